@@ -1,0 +1,15 @@
+#pragma once
+// Writes the two crash lines of the program log when the process crashes, then lets the crash
+// go on as it would without us. Used by CrashLog only.
+#include <QString>
+
+class QBasicMutex;
+
+namespace CrashHandler {
+// Installs the handler. `logPath` is the log file; `mutex` is the
+// log's mutex, which the handler only ever tries (it never blocks on it).
+void install(const QString& logPath, QBasicMutex* mutex);
+// Local time offset from UTC in seconds, kept up to date by the normal writer so the handler can
+// stamp its lines without calling anything that is unsafe in a crash.
+void setUtcOffset(int seconds);
+}  // namespace CrashHandler

@@ -1,0 +1,14 @@
+#pragma once
+// The program log: one time-stamped line per event in "marvendo_log.txt" in the per-user
+// application data folder. Any thread may call it; before init() every call is a no-op.
+#include <QString>
+
+namespace CrashLog {
+// Starts the log: writes the three start lines, routes Qt's messages into the log and installs
+// the crash handler. Called once by the CAD program's start-up, after the application exists.
+void init();
+// Appends one line. Secrets (passwords, tokens, credentials in addresses) are masked first.
+void log(const QString& text);
+// Full path of the log file; empty before init().
+QString logFilePath();
+}  // namespace CrashLog

@@ -1,0 +1,297 @@
+// The program log, driven through child runs of this same executable so that each run has its
+// own message handler, crash handler and application data folder.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "base/CrashLog.h"
+#include "base/LogRedaction.h"
+
+namespace {
+volatile int g_depth = 1;
+// Held in volatile globals so the compiler cannot see (and warn about) the bad addresses.
+volatile uintptr_t g_badMain = 0x10;
+volatile uintptr_t g_badThread = 0x20;
+
+int deepRecursion(int n) {
+  volatile char frame[4096];
+  frame[0] = char(n);
+  if (g_depth == 0) return frame[0];
+  return deepRecursion(n + 1) + frame[0];
+}
+
+void crash(const QByteArray& kind) {
+  // No core files from the crashes we cause on purpose.
+  prctl(PR_SET_DUMPABLE, 0);
+  if (kind == "segv") {
+    *reinterpret_cast<volatile int*>(g_badMain) = 1;
+  } else if (kind == "pilha") {
+    deepRecursion(0);
+  } else if (kind == "abort") {
+    abort();
+  } else if (kind == "fpe") {
+    volatile int zero = 0;
+    volatile int x = 7 / zero;
+    (void)x;
+  } else if (kind == "ill") {
+    __builtin_trap();
+  } else if (kind == "bus") {
+    // Touching a mapped page beyond the end of a file is a bus error.
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/vazio.bin"));
+    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    void* p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    *static_cast<volatile char*>(p) = 1;
+  } else if (kind == "fatal") {
+    qFatal("falha fatal %d", 42);
+  } else if (kind == "thread") {
+    std::thread t([] { *reinterpret_cast<volatile int*>(g_badThread) = 1; });
+    t.join();
+  }
+}
+
+// The child side: "--filho <mode> [arg]".
+int runChild(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Marvendo"));
+  QCoreApplication::setApplicationName(QStringLiteral("Marvendo"));
+  const QByteArray mode = argv[2];
+  const QByteArray arg = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+  CrashLog::log(QStringLiteral("antes do init"));
+  CrashLog::init();
+  if (mode == "banner") {
+    CrashLog::log(QString());
+    CrashLog::log(QStringLiteral("primeira\nsegunda"));
+    CrashLog::log(QStringLiteral("acentuação çãé"));
+    qDebug("depurar %d", 1);
+    qInfo("informar %d", 2);
+    qWarning("avisar %d", 3);
+    qCritical("erro %d", 4);
+    CrashLog::log(QStringLiteral("senha=abc123 usuario=ana"));
+    CrashLog::log(QStringLiteral("GET https://ana:Xy9%40z@servidor.gov.br/wms?x=1"));
+  } else if (mode == "threads") {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([t] {
+        for (int i = 0; i < 1000; ++i)
+          CrashLog::log(QStringLiteral("t%1 n%2 %3").arg(t).arg(i).arg(QString(60, QChar('x'))));
+      });
+    }
+    for (auto& th : threads) th.join();
+  } else if (mode == "crash") {
+    CrashLog::log(QStringLiteral("prestes a travar"));
+    crash(arg);
+    return 3;  // the crash did not happen
+  }
+  return 0;
+}
+
+const QRegularExpression kStamp(
+    QStringLiteral(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})  (.*)$)"));
+}  // namespace
+
+class TstCrashLog : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_home;
+
+  QString dataHome() const { return m_home.path() + QStringLiteral("/dados"); }
+  QString logPath() const { return dataHome() + QStringLiteral("/Marvendo/Marvendo/marvendo_log.txt"); }
+
+  // Runs one child and returns how it ended.
+  QProcess::ExitStatus child(const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("TZ"), QStringLiteral("BRT3"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_home.path());
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--filho")} + args);
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      qWarning("filho não terminou: %s", qPrintable(args.join(' ')));
+    }
+    if (exitCode) *exitCode = p.exitCode();
+    return p.exitStatus();
+  }
+
+  QStringList logLines() const {
+    QFile f(logPath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString all = QString::fromUtf8(f.readAll());
+    if (all.endsWith('\n')) all.chop(1);
+    return all.split('\n');
+  }
+
+ private slots:
+  void init() {
+    QDir(dataHome()).removeRecursively();
+  }
+
+  void logBeforeInitWritesNothing() {
+    CrashLog::log(QStringLiteral("nada"));
+    QVERIFY(CrashLog::logFilePath().isEmpty());
+    QVERIFY(!QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/marvendo_log.txt")));
+  }
+
+  void bannerLinesAndQtMessages() {
+    int code = -1;
+    QCOMPARE(child({QStringLiteral("banner")}, &code), QProcess::NormalExit);
+    QCOMPARE(code, 0);
+    const QStringList lines = logLines();
+    const QStringList want{
+        QString(40, QChar('=')),
+        QStringLiteral("Sessão iniciada — Marvendo v1.0 (Qt %1)").arg(QStringLiteral(QT_VERSION_STR)),
+        QStringLiteral("Arquivo de log: %1").arg(logPath()),
+        QString(),
+        QStringLiteral("primeira"),
+        QStringLiteral("segunda"),
+        QStringLiteral("acentuação çãé"),
+        QStringLiteral("[QT-DEBUG] depurar 1"),
+        QStringLiteral("[QT-INFO] informar 2"),
+        QStringLiteral("[QT-AVISO] avisar 3"),
+        QStringLiteral("[QT-ERRO] erro 4"),
+        QStringLiteral("senha=*** usuario=ana"),
+        QStringLiteral("GET https://ana:***@servidor.gov.br/wms?x=1"),
+    };
+    QCOMPARE(lines.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) {
+      if (i == 5) {  // the continuation of a multi-line text carries no stamp
+        QCOMPARE(lines[i], want[i]);
+        continue;
+      }
+      const auto m = kStamp.match(lines[i]);
+      QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
+      QCOMPARE(m.captured(2), want[i]);
+    }
+    // A second run appends below the first.
+    QCOMPARE(child({QStringLiteral("banner")}), QProcess::NormalExit);
+    const QStringList again = logLines();
+    QCOMPARE(again.size(), 2 * want.size());
+    QCOMPARE(again.mid(0, want.size()), lines);
+    QVERIFY(again[want.size()].endsWith(QString(40, QChar('='))));
+  }
+
+  void unwritableLogIsSilent() {
+    QVERIFY(QDir().mkpath(logPath()));  // a folder where the file should be
+    int code = -1;
+    QCOMPARE(child({QStringLiteral("banner")}, &code), QProcess::NormalExit);
+    QCOMPARE(code, 0);
+    QVERIFY(QFileInfo(logPath()).isDir());
+  }
+
+  void threadsWriteWholeLines() {
+    QCOMPARE(child({QStringLiteral("threads")}), QProcess::NormalExit);
+    const QStringList lines = logLines().mid(3);
+    QCOMPARE(lines.size(), 8000);
+    const QRegularExpression whole(QStringLiteral(R"(^t([0-7]) n(\d+) x{60}$)"));
+    QSet<QString> seen;
+    for (const QString& l : lines) {
+      const auto m = kStamp.match(l);
+      QVERIFY2(m.hasMatch(), qPrintable(l));
+      const auto w = whole.match(m.captured(2));
+      QVERIFY2(w.hasMatch(), qPrintable(l));
+      seen.insert(w.captured(1) + ':' + w.captured(2));
+    }
+    QCOMPARE(seen.size(), 8000);
+  }
+
+  void crashLeavesBothLines_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("address");  // empty: not checked
+    QTest::addColumn<QString>("before");   // a line expected just before the crash lines
+    QTest::newRow("ponteiro nulo") << "segv" << "SIGSEGV" << SIGSEGV << "10" << "prestes a travar";
+    QTest::newRow("estouro da pilha") << "pilha" << "SIGSEGV" << SIGSEGV << "" << "prestes a travar";
+    QTest::newRow("abort") << "abort" << "SIGABRT" << SIGABRT << "" << "prestes a travar";
+    QTest::newRow("divisão por zero") << "fpe" << "SIGFPE" << SIGFPE << "" << "prestes a travar";
+    QTest::newRow("instrução ilegal") << "ill" << "SIGILL" << SIGILL << "" << "prestes a travar";
+    QTest::newRow("erro de barramento") << "bus" << "SIGBUS" << SIGBUS << "" << "prestes a travar";
+    QTest::newRow("qFatal") << "fatal" << "SIGABRT" << SIGABRT << "" << "[QT-FATAL] falha fatal 42";
+    QTest::newRow("outra thread") << "thread" << "SIGSEGV" << SIGSEGV << "20" << "prestes a travar";
+  }
+
+  void crashLeavesBothLines() {
+    QFETCH(QString, kind);
+    QFETCH(QString, signal);
+    QFETCH(int, number);
+    QFETCH(QString, address);
+    QFETCH(QString, before);
+    QCOMPARE(child({QStringLiteral("crash"), kind}), QProcess::CrashExit);
+    const QStringList lines = logLines();
+    QVERIFY2(lines.size() >= 6, qPrintable(lines.join('\n')));
+    const auto prev = kStamp.match(lines[lines.size() - 3]);
+    const auto first = kStamp.match(lines[lines.size() - 2]);
+    const auto second = kStamp.match(lines[lines.size() - 1]);
+    QVERIFY2(prev.hasMatch() && first.hasMatch() && second.hasMatch(), qPrintable(lines.join('\n')));
+    QCOMPARE(prev.captured(2), before);
+    const QRegularExpression crashLine(
+        QStringLiteral(R"(^\*\*\* O PROGRAMA TRAVOU — sinal (\w+), código=0x([0-9a-f]+), )"
+                       R"(endereço=0x([0-9a-f]+) \*\*\*$)"));
+    const auto c = crashLine.match(first.captured(2));
+    QVERIFY2(c.hasMatch(), qPrintable(first.captured(2)));
+    QCOMPARE(c.captured(1), signal);
+    QCOMPARE(c.captured(2), QString::number(number, 16));
+    if (!address.isEmpty()) QCOMPARE(c.captured(3), address);
+    QCOMPARE(second.captured(2),
+             QStringLiteral("*** Veja as linhas ANTERIORES a esta pra saber o que estava "
+                            "acontecendo no programa bem antes do travamento. ***"));
+    // The handler stamps its own lines: the same local time as the line before.
+    const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    const QDateTime t0 = QDateTime::fromString(prev.captured(1), fmt);
+    const QDateTime t1 = QDateTime::fromString(first.captured(1), fmt);
+    QVERIFY(t0.isValid() && t1.isValid());
+    QVERIFY2(qAbs(t0.msecsTo(t1)) < 5000, qPrintable(prev.captured(1) + " / " + first.captured(1)));
+  }
+
+  void secretsAreMasked_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("comum") << "Comando: LINHA 10,20" << "Comando: LINHA 10,20";
+    QTest::newRow("e-mail") << "contato ana@x.com.br" << "contato ana@x.com.br";
+    QTest::newRow("senha=") << "Certificado aberto, senha=segr3do!" << "Certificado aberto, senha=***";
+    QTest::newRow("Senha: com espaço") << "Senha: abc def" << "Senha: *** def";
+    QTest::newRow("entre aspas") << "password=\"a b c\" fim" << "password=*** fim";
+    QTest::newRow("consulta") << "https://h/api?token=abc&x=1&api_key=zz"
+                              << "https://h/api?token=***&x=1&api_key=***";
+    QTest::newRow("endereço") << "proxy http://joao:s3nh4@10.0.0.1:3128/ falhou"
+                              << "proxy http://joao:***@10.0.0.1:3128/ falhou";
+    QTest::newRow("endereço sem senha") << "ftp://joao@host/a" << "ftp://joao@host/a";
+    QTest::newRow("Authorization") << "Authorization: Basic YW5hOnNlbmhh"
+                                   << "Authorization: Basic ***";
+    QTest::newRow("PIN") << "PIN=1234" << "PIN=***";
+  }
+
+  void secretsAreMasked() {
+    QFETCH(QString, text);
+    QFETCH(QString, want);
+    QCOMPARE(LogRedaction::redact(text), want);
+  }
+};
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && qstrcmp(argv[1], "--filho") == 0) return runChild(argc, argv);
+  QCoreApplication app(argc, argv);
+  TstCrashLog tc;
+  return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_crashlog.moc"
