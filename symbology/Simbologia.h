@@ -1,0 +1,94 @@
+#pragma once
+// Layer symbols: the value types, their JSON form, painting with them,
+// the built-in libraries and the import of QGIS layer styles.
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QPolygonF>
+#include <QString>
+
+class QPainter;
+class QImage;
+class QSize;
+
+namespace Simbologia {
+
+enum Tipo : int { Preenchimento = 0, PadraoLinhas = 1, PadraoSimbolos = 2, Contorno = 3 };
+
+enum Marca : int { Ponto = 0, Arvore = 1, Brejo = 2, Pasto = 3, Cruz = 4, CruzMais = 5 };
+
+enum Linha : int {
+  Simples = 0,
+  Cerca = 1,
+  Talude = 2,
+  Transmissao = 3,
+  Dupla = 4,
+  Ferrovia = 5,
+  Muro = 6,
+  Setas = 7,
+  Dentes = 8,
+  Circulos = 9,
+  Semicirculos = 10,
+  ZigueZague = 11,
+  PontosCheios = 12,
+  TracosDuplos = 13
+};
+
+// One layer of a symbol. Lengths are millimetres on the output unless the
+// matching metres flag makes them ground metres.
+struct Camada {
+  Tipo tipo = Preenchimento;
+  QColor cor = QColor(0x7c, 0xc5, 0x76);
+  double espessura = 0.26;
+  bool espessuraMetros = false;
+  double angulo = 45;
+  double espacamento = 3;
+  bool espacamentoMetros = false;
+  double tamanho = 2;
+  double deslocamento = 0;
+  int traco = 1;  // Qt pen style number; 6 = custom from tracoMm
+  QList<double> tracoMm;
+  double opacidade = 1;
+  Marca marca = Ponto;
+  Linha linha = Simples;
+  bool visivel = true;
+  bool travada = false;
+};
+
+struct Simbolo {
+  QString nome;
+  bool poligono = true;
+  QList<Camada> camadas;
+};
+
+// Equality as stored: colours compare at the 8 bits per channel the JSON keeps.
+bool operator==(const Camada& a, const Camada& b);
+inline bool operator!=(const Camada& a, const Camada& b) { return !(a == b); }
+bool operator==(const Simbolo& a, const Simbolo& b);
+inline bool operator!=(const Simbolo& a, const Simbolo& b) { return !(a == b); }
+
+QString nomeTipo(Tipo t);
+QString nomeMarca(Marca m);
+QString nomeLinha(Linha l);
+
+QJsonObject toJson(const Simbolo& s);
+// Never fails: missing, mistyped or out-of-range values take their defaults or are clamped.
+Simbolo fromJson(const QJsonObject& o);
+
+// Paints one polygon or polyline given in device pixels.
+void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bool fechado,
+              double pxPorMm, double pxPorMetro, bool fundoEscuro);
+// Sample of the symbol on a polygon (poligono true) or a wavy line.
+QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const QColor& fundo);
+
+// "NBR 15777 · ": the start of every name of the NBR 15777 library.
+extern const QString kPrefixoNbr;
+QList<Simbolo> biblioteca();
+QList<Simbolo> bibliotecaNbr15777();
+
+// Imports the first fill or line symbol of a QGIS layer style (.qml). A result
+// without layers means failure; `mensagem` gets the outcome (empty when all was read).
+Simbolo deQml(const QByteArray& bytes, QString* mensagem = nullptr);
+
+}  // namespace Simbologia
