@@ -1,0 +1,42 @@
+#pragma once
+// File dialogs of both programs: they start in the folder where the user last chose something
+// (settings key Paths/lastDrawingFolder, shared by all dialogs) unless the caller proposes a
+// usable path, and remember the folder of what the user chose.
+//
+// Tests: while a MrvdTestResponder is installed the dialogs are not shown; each call takes the
+// next scripted path or cancel (see base/MrvdTestResponder.h). The folder is still remembered.
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace MrvdFile {
+
+// Each returns the choice, or an empty value when the user cancels. Filters and options are
+// handed to QFileDialog as they are.
+QString getOpenFileName(QWidget* parent = nullptr, const QString& caption = QString(),
+                        const QString& proposed = QString(), const QString& filter = QString(),
+                        QString* selectedFilter = nullptr,
+                        QFileDialog::Options options = QFileDialog::Options());
+QStringList getOpenFileNames(QWidget* parent = nullptr, const QString& caption = QString(),
+                             const QString& proposed = QString(), const QString& filter = QString(),
+                             QString* selectedFilter = nullptr,
+                             QFileDialog::Options options = QFileDialog::Options());
+QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = QString(),
+                        const QString& proposed = QString(), const QString& filter = QString(),
+                        QString* selectedFilter = nullptr,
+                        QFileDialog::Options options = QFileDialog::Options());
+QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = QString(),
+                             const QString& proposed = QString(),
+                             QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+
+// The path a dialog starts at for a proposed path: the proposal when its folder exists, else
+// its file name inside the remembered folder (also for bare names and files on the Desktop).
+QString startPath(const QString& proposed);
+// The remembered folder when it still exists, else the Desktop folder.
+QString lastFolder();
+// Stores the folder of a chosen path (the path itself when it is a folder), when it exists.
+void rememberFolder(const QString& path);
+
+}  // namespace MrvdFile

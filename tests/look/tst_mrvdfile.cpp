@@ -1,0 +1,138 @@
+// File dialogs that remember the folder: start-path rules and what is remembered.
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/MrvdFile.h"
+#include "base/MrvdTestResponder.h"
+
+namespace {
+const QString kKey = QStringLiteral("Paths/lastDrawingFolder");
+
+#define MARVENDO_SETTINGS(name) \
+  QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"))
+}  // namespace
+
+class TestMrvdFile : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void startPath_data();
+  void startPath();
+  void remember_data();
+  void remember();
+
+ private:
+  // $T: a temporary tree; $D: the Desktop; $L: the remembered folder.
+  QString expand(QString s) const {
+    s.replace(QLatin1String("$T"), tmp_.path());
+    s.replace(QLatin1String("$D"), desktop_);
+    s.replace(QLatin1String("$L"), remembered_);
+    return s;
+  }
+  QTemporaryDir tmp_;
+  QString desktop_, remembered_;
+};
+
+void TestMrvdFile::initTestCase() {
+  QVERIFY(tmp_.isValid());
+  desktop_ = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  QVERIFY(!desktop_.isEmpty());
+  QVERIFY(QDir().mkpath(desktop_ + QStringLiteral("/sub")));
+  remembered_ = tmp_.filePath(QStringLiteral("lembrada"));
+  QVERIFY(QDir().mkpath(remembered_));
+  QVERIFY(QDir().mkpath(tmp_.filePath(QStringLiteral("existe"))));
+  QVERIFY(QDir().mkpath(tmp_.filePath(QStringLiteral("outra"))));
+  QFile f(tmp_.filePath(QStringLiteral("existe/a.txt")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void TestMrvdFile::init() {
+  MARVENDO_SETTINGS(s);
+  s.remove(kKey);
+}
+
+void TestMrvdFile::startPath_data() {
+  QTest::addColumn<QString>("stored");  // value of the key before the call
+  QTest::addColumn<QString>("proposed");
+  QTest::addColumn<QString>("expected");
+
+  QTest::newRow("nada guardado") << "" << "" << "$D";
+  QTest::newRow("vazio") << "$L" << "" << "$L";
+  QTest::newRow("só espaços") << "$L" << "   " << "$L";
+  QTest::newRow("nome solto") << "$L" << "lote 12.dxf" << "$L/lote 12.dxf";
+  QTest::newRow("a própria área de trabalho") << "$L" << "$D" << "$L";
+  QTest::newRow("área de trabalho com barra") << "$L" << "$D/" << "$L";
+  QTest::newRow("arquivo na área de trabalho") << "$L" << "$D/mapa.pdf" << "$L/mapa.pdf";
+  QTest::newRow("subpasta da área de trabalho fica") << "$L" << "$D/sub/mapa.pdf" << "$D/sub/mapa.pdf";
+  QTest::newRow("pasta existente fica") << "$L" << "$T/existe/novo.dxf" << "$T/existe/novo.dxf";
+  QTest::newRow("a pasta mesma") << "$L" << "$T/existe/" << "$T/existe";
+  QTest::newRow("barras invertidas") << "$L" << "$T\\existe\\novo.dxf" << "$T/existe/novo.dxf";
+  QTest::newRow("pasta que não existe") << "$L" << "$T/sumiu/novo.dxf" << "$L/novo.dxf";
+  QTest::newRow("lembrada apagada") << "$T/apagada" << "lote.dxf" << "$D/lote.dxf";
+  QTest::newRow("lembrada apagada, pasta inexistente") << "$T/apagada" << "$T/sumiu/x.kml" << "$D/x.kml";
+}
+
+void TestMrvdFile::startPath() {
+  QFETCH(QString, stored);
+  QFETCH(QString, proposed);
+  QFETCH(QString, expected);
+  MARVENDO_SETTINGS(s);
+  if (!stored.isEmpty()) s.setValue(kKey, expand(stored));
+  QCOMPARE(MrvdFile::startPath(expand(proposed)), expand(expected));
+  // The upper-case Desktop is recognised too (names compared ignoring case).
+  if (proposed.startsWith(QLatin1String("$D")) && !proposed.contains(QLatin1String("/sub")))
+    QCOMPARE(MrvdFile::startPath(expand(proposed).replace(desktop_, desktop_.toUpper())), expand(expected));
+}
+
+void TestMrvdFile::remember_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QStringList>("answer");  // empty: cancel
+  QTest::addColumn<QString>("expected");    // the key afterwards ("$L" unchanged)
+
+  QTest::newRow("abrir arquivo") << "open" << QStringList{"$T/existe/a.txt"} << "$T/existe";
+  QTest::newRow("salvar arquivo novo") << "save" << QStringList{"$T/existe/novo.dxf"} << "$T/existe";
+  QTest::newRow("vários: o primeiro") << "many" << QStringList{"$T/outra/b.txt", "$T/existe/a.txt"} << "$T/outra";
+  QTest::newRow("pasta com barras invertidas") << "folder" << QStringList{"$T\\existe\\\\"} << "$T/existe";
+  QTest::newRow("pasta que não existe") << "save" << QStringList{"$T/sumiu/x.dxf"} << "$L";
+  for (const char* d : {"open", "many", "save", "folder"})
+    QTest::newRow(qPrintable(QStringLiteral("cancelar %1").arg(QLatin1String(d)))) << d << QStringList() << "$L";
+}
+
+void TestMrvdFile::remember() {
+  QFETCH(QString, dialog);
+  QFETCH(QStringList, answer);
+  QFETCH(QString, expected);
+  {
+    MARVENDO_SETTINGS(s);
+    s.setValue(kKey, remembered_);
+  }
+  QStringList chosen;
+  for (const QString& a : answer) chosen << expand(a);
+  MrvdTestResponder r;
+  if (chosen.isEmpty())
+    r.cancel();
+  else
+    r.paths(chosen);
+  QStringList got;
+  if (dialog == QLatin1String("open"))
+    got << MrvdFile::getOpenFileName(nullptr, "Abrir", QString(), "Todos (*)");
+  else if (dialog == QLatin1String("save"))
+    got << MrvdFile::getSaveFileName(nullptr, "Salvar", QStringLiteral("novo.dxf"));
+  else if (dialog == QLatin1String("many"))
+    got = MrvdFile::getOpenFileNames(nullptr, "Abrir");
+  else
+    got << MrvdFile::getExistingDirectory(nullptr, "Pasta");
+  got.removeAll(QString());
+  QCOMPARE(got, chosen);
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).startPath, dialog == QLatin1String("save") ? remembered_ + "/novo.dxf" : remembered_);
+  MARVENDO_SETTINGS(s);
+  QCOMPARE(s.value(kKey).toString(), expand(expected));
+}
+
+QTEST_MAIN(TestMrvdFile)
+#include "tst_mrvdfile.moc"
