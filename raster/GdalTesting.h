@@ -1,0 +1,13 @@
+#pragma once
+// Test seams of the GDAL loader. Not for program code.
+#include <QStringList>
+
+namespace GdalTesting {
+// Replaces the list of libraries tried (a list naming no real file simulates
+// "GDAL not found"). Takes effect at the next load.
+void setCandidates(const QStringList& files);
+// Forgets a failed load so that another case can run; does nothing once GDAL is loaded.
+void resetFailedLoad();
+// How many times the library search has run in this process.
+int searchCount();
+}  // namespace GdalTesting

@@ -1,0 +1,437 @@
+#include "raster/RasterReader.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "raster/Gdal.h"
+#include "raster/GdalApi.h"
+
+namespace {
+std::atomic<int> g_live{0};
+
+const char* kNoCrs =
+    "sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)";
+
+const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
+}  // namespace
+
+struct RasterReader::Window {
+  int left = 0, top = 0, cw = 0, ch = 0;
+  double lox = 0, hix = 0, loy = 0, hiy = 0;  // exact source window
+  int xoff = 0, yoff = 0, xsize = 0, ysize = 0;
+};
+
+RasterReader::RasterReader(const QString& p, int drawingEpsg) {
+  ++g_live;
+  open(p, drawingEpsg);
+}
+
+RasterReader::~RasterReader() {
+  --g_live;
+  if (!api().loaded.load()) return;
+  GdalApi& a = api();
+  if (dataset && dataset != source) a.GDALClose(dataset);
+  if (source) a.GDALClose(source);
+}
+
+int RasterReader::liveReaders() { return g_live.load(); }
+
+void RasterReader::open(const QString& p, int drawingEpsg) {
+  if (!loadApi(&error)) return;
+  GdalApi& a = api();
+  const bool descriptor = Gdal::isDescriptor(p);
+  QByteArray name;
+  if (descriptor) {
+    // Descriptor text may come from someone else's drawing: only our own shapes pass.
+    const QString safe = Gdal::safeDescriptor(p, &error);
+    if (safe.isEmpty()) {
+      error = QStringLiteral("Não foi possível conectar na camada online: ") + error;
+      return;
+    }
+    name = safe.toUtf8();
+  } else {
+    const QString abs = QFileInfo(p).absoluteFilePath();
+    if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {
+      error = QStringLiteral("Não foi possível abrir a imagem: caminho não aceito.");
+      return;
+    }
+    name = abs.toUtf8();
+  }
+  source = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
+  if (!source) {
+    error = (descriptor ? QStringLiteral("Não foi possível conectar na camada online: ")
+                        : QStringLiteral("Não foi possível abrir a imagem: ")) +
+            lastError();
+    return;
+  }
+  dataset = source;
+  double gt[6] = {0, 1, 0, 0, 0, 1};
+  if (a.GDALGetGeoTransform(source, gt) != GdalC::CE_None ||
+      (gt[0] == 0 && gt[3] == 0 && gt[1] == 1 && gt[5] == 1)) {
+    error = QStringLiteral("A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).");
+    return;
+  }
+
+  QByteArray wkt;
+  if (const char* pr = a.GDALGetProjectionRef(source)) wkt = QByteArray(pr);
+  if (wkt.isEmpty()) {
+    const int assumed = Gdal::assumedEpsg(p);
+    if (assumed > 0) wkt = wktOfEpsg(assumed);
+  }
+  OGRSpatialReferenceH srs = wkt.isEmpty() ? nullptr : a.OSRNewSpatialReference(wkt.constData());
+  if (!srs) {
+    crsName = QString::fromUtf8(kNoCrs);
+  } else {
+    if (a.OSRSetAxisMappingStrategy)
+      a.OSRSetAxisMappingStrategy(srs, GdalC::OAMS_TRADITIONAL_GIS_ORDER);
+    a.OSRAutoIdentifyEPSG(srs);
+    bool num = false;
+    const char* code = a.OSRGetAuthorityCode(srs, nullptr);
+    sourceEpsg = code ? QByteArray(code).toInt(&num) : 0;
+    if (!num) sourceEpsg = 0;
+    const char* nm = a.OSRGetName(srs);
+    crsName = nm ? QString::fromUtf8(nm) : QString();
+
+    if (drawingEpsg > 0) {
+      OGRSpatialReferenceH dst = a.OSRNewSpatialReference(nullptr);
+      if (dst && a.OSRImportFromEPSG(dst, drawingEpsg) == 0) {
+        if (a.OSRSetAxisMappingStrategy)
+          a.OSRSetAxisMappingStrategy(dst, GdalC::OAMS_TRADITIONAL_GIS_ORDER);
+        if (!a.OSRIsSame(srs, dst)) {
+          char* dstWkt = nullptr;
+          a.OSRExportToWkt(dst, &dstWkt);
+          dataset = a.GDALAutoCreateWarpedVRT(source, wkt.constData(), dstWkt,
+                                              GdalC::GRA_Bilinear, 0.125, nullptr);
+          if (dstWkt) a.VSIFree(dstWkt);
+          if (!dataset) {
+            dataset = source;
+            error = QStringLiteral("Não foi possível converter a imagem pro fuso do desenho: ") +
+                    lastError();
+          } else {
+            warped = true;
+          }
+        }
+      }
+      if (dst) a.OSRDestroySpatialReference(dst);
+    }
+    a.OSRDestroySpatialReference(srs);
+    if (!error.isEmpty()) return;
+  }
+
+  if (a.GDALGetGeoTransform(dataset, geoTransform) != GdalC::CE_None) {
+    error = QStringLiteral("A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).");
+    return;
+  }
+  if (geoTransform[2] != 0 || geoTransform[4] != 0) {
+    rotated = true;
+    error = QStringLiteral("Imagem com rotação no georreferenciamento (não suportada).");
+    return;
+  }
+  width = a.GDALGetRasterXSize(dataset);
+  height = a.GDALGetRasterYSize(dataset);
+  bandCount = a.GDALGetRasterCount(dataset);
+  if (width < 1 || height < 1 || bandCount < 1) {
+    error = QStringLiteral("Imagem vazia.");
+    return;
+  }
+  const double x0 = geoTransform[0], y0 = geoTransform[3];
+  const double x1 = x0 + geoTransform[1] * width, y1 = y0 + geoTransform[5] * height;
+  bounds = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
+                  QPointF(std::max(x0, x1), std::max(y0, y1)));
+
+  if (GDALRasterBandH b1 = a.GDALGetRasterBand(source, 1))
+    hasOverviews = a.GDALGetOverviewCount(b1) > 0;
+
+  if (bandCount < 3) {
+    bandUse = 1;
+  } else {
+    bandUse = 3;
+    for (int b = 1; b <= bandCount; ++b) {
+      GDALRasterBandH h = a.GDALGetRasterBand(dataset, b);
+      if (h && a.GDALGetRasterColorInterpretation(h) == GdalC::GCI_Alpha) {
+        bandMap[3] = b;
+        bandUse = 4;
+        hasAlpha = true;
+        break;
+      }
+    }
+  }
+  GDALRasterBandH d1 = a.GDALGetRasterBand(dataset, 1);
+  if (d1) {
+    byteData = a.GDALGetRasterDataType(d1) == GdalC::GDT_Byte;
+    int has = 0;
+    noData = a.GDALGetRasterNoDataValue(d1, &has);
+    hasNoData = has != 0;
+  }
+  elevation = bandCount == 1 && !byteData;
+  if (!byteData) {
+    for (int i = 0; i < std::min(bandUse, 3); ++i) {
+      GDALRasterBandH h = a.GDALGetRasterBand(source, bandMap[i]);
+      double mm[2] = {std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::quiet_NaN()};
+      if (h && a.GDALComputeRasterMinMax(h, 1, mm) == GdalC::CE_None && std::isfinite(mm[0]) &&
+          std::isfinite(mm[1])) {
+        minValue[i] = mm[0];
+        maxValue[i] = mm[1] > mm[0] ? mm[1] : mm[0] + 1;
+      }
+    }
+  }
+  ok = true;
+}
+
+bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) const {
+  const int W = size.width(), H = size.height();
+  if (!ok || W < 1 || H < 1 || !(area.width() > 0) || !(area.height() > 0)) return false;
+  const QRectF I = area.intersected(bounds);
+  if (!(I.width() > 0) || !(I.height() > 0)) return false;
+  const double x = area.x(), y = area.y(), aw = area.width(), ah = area.height();
+  const double sx = W / aw, sy = H / ah, top = y + ah;
+  double left = std::floor((I.x() - x) * sx);
+  double topRow = std::floor((top - (I.y() + I.height())) * sy);
+  double right = std::ceil((I.x() + I.width() - x) * sx) - 1;
+  double bottom = std::ceil((top - I.y()) * sy) - 1;
+  left = std::max(left, 0.0);
+  topRow = std::max(topRow, 0.0);
+  right = std::min(right, double(W - 1));
+  bottom = std::min(bottom, double(H - 1));
+  if (right < left || bottom < topRow) return false;
+  w->left = int(left);
+  w->top = int(topRow);
+  w->cw = int(right - left + 1);
+  w->ch = int(bottom - topRow + 1);
+  const double* gt = geoTransform;
+  double cx0 = (left / sx + x - gt[0]) / gt[1];
+  double cx1 = ((right + 1) / sx + x - gt[0]) / gt[1];
+  double ry0 = (top - topRow / sy - gt[3]) / gt[5];
+  double ry1 = (top - (bottom + 1) / sy - gt[3]) / gt[5];
+  if (cx0 > cx1) std::swap(cx0, cx1);
+  if (ry0 > ry1) std::swap(ry0, ry1);
+  cx0 = std::max(cx0, 0.0);
+  ry0 = std::max(ry0, 0.0);
+  cx1 = std::min(cx1, double(width));
+  ry1 = std::min(ry1, double(height));
+  if (!(cx1 > cx0) || !(ry1 > ry0)) return false;
+  w->lox = cx0; w->hix = cx1; w->loy = ry0; w->hiy = ry1;
+  w->xoff = int(cx0);
+  w->yoff = int(ry0);
+  w->xsize = std::max(1, std::min(int(std::ceil(cx1)), width) - w->xoff);
+  w->ysize = std::max(1, std::min(int(std::ceil(ry1)), height) - w->yoff);
+  return true;
+}
+
+namespace {
+inline bool usable(float v, bool hasNd, double nd) {
+  return !std::isnan(v) && !(hasNd && v == nd) && v > -10000 && v < 100000;
+}
+}  // namespace
+
+QImage RasterReader::read(const QRectF& area, const QSize& size) {
+  QImage img(size.isValid() && !size.isEmpty() ? size : QSize(), QImage::Format_ARGB32_Premultiplied);
+  if (!img.isNull()) img.fill(Qt::transparent);
+  Window w;
+  if (!window(area, size, &w)) return img;
+  GdalApi& a = api();
+  const int nb = bandUse;
+  const int tsize = byteData ? 1 : 4;
+  const size_t count = size_t(w.cw) * size_t(w.ch) * size_t(nb);
+  std::vector<unsigned char> bytes;
+  std::vector<float> floats;
+  void* buf;
+  if (byteData) {
+    bytes.assign(count, 0);
+    buf = bytes.data();
+  } else {
+    floats.assign(count, std::numeric_limits<float>::quiet_NaN());
+    buf = floats.data();
+  }
+  GdalRasterIOExtraArg ex;
+  ex.eResampleAlg = w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Bilinear : GdalC::GRIORA_NearestNeighbour;
+  ex.bFloatingPointWindowValidity = 1;
+  ex.dfXOff = w.lox;
+  ex.dfYOff = w.loy;
+  ex.dfXSize = w.hix - w.lox;
+  ex.dfYSize = w.hiy - w.loy;
+  int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
+  const int err = a.GDALDatasetRasterIOEx(
+      dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw, w.ch,
+      byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map, (long long)nb * tsize,
+      (long long)nb * tsize * w.cw, tsize, &ex);
+  if (err != GdalC::CE_None) {
+    readError = lastError();
+    if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
+    return img;
+  }
+  readError.clear();
+
+  const int W = size.width(), H = size.height();
+  const double cellX = area.width() / W, cellY = area.height() / H;
+  for (int r = 0; r < w.ch; ++r) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(w.top + r)) + w.left;
+    for (int c = 0; c < w.cw; ++c) {
+      const size_t i = (size_t(r) * w.cw + c) * nb;
+      if (byteData) {
+        const unsigned char* p = bytes.data() + i;
+        if (nb == 1) {
+          if (hasNoData && p[0] == noData) continue;
+          line[c] = qRgb(p[0], p[0], p[0]);
+        } else if (nb == 3) {
+          if (hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+          line[c] = qRgb(p[0], p[1], p[2]);
+        } else {
+          if (p[3] == 0) continue;
+          line[c] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+        }
+        continue;
+      }
+      const float* p = floats.data() + i;
+      if (nb == 1) {
+        const float v = p[0];
+        if (!usable(v, hasNoData, noData)) continue;
+        double t = std::clamp((v - minValue[0]) / (maxValue[0] - minValue[0]), 0.0, 1.0) * 4;
+        const int k = std::min(int(t), 3);
+        const double f = t - k;
+        auto neighbour = [&](int cc, int rr) -> double {
+          if (cc < 0 || rr < 0 || cc >= w.cw || rr >= w.ch) return v;
+          const float n = floats[size_t(rr) * w.cw + cc];
+          if (std::isnan(n) || (hasNoData && n == noData) || !(n > -10000) || !(n < 100000))
+            return v;
+          return n;
+        };
+        const double east = neighbour(c + 1, r), west = neighbour(c - 1, r);
+        const double north = neighbour(c, r - 1), south = neighbour(c, r + 1);
+        const double dzdx = 2 * (east - west) / (2 * cellX);
+        const double dzdy = 2 * (north - south) / (2 * cellY);
+        double s = (0.5000000000000001 * dzdx - 0.4999999999999999 * dzdy + 0.7071067811865475) /
+                   std::sqrt(dzdx * dzdx + dzdy * dzdy + 1);
+        if (std::isnan(s)) s = 0;
+        s = std::clamp(s, 0.0, 1.0);
+        const double factor = 0.85 * s + 0.35;
+        int ch[3];
+        for (int q = 0; q < 3; ++q) {
+          const double base = kRampa[k][q] + (kRampa[k + 1][q] - kRampa[k][q]) * f;
+          ch[q] = int(std::min(255.0, base * factor));
+        }
+        line[c] = qRgb(ch[0], ch[1], ch[2]);
+        continue;
+      }
+      if (nb == 3 && hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+      int ch[3];
+      for (int q = 0; q < 3; ++q) {
+        const double s = (p[q] - minValue[q]) / (maxValue[q] - minValue[q]) * 255;
+        ch[q] = std::isnan(s) ? 0 : int(std::clamp(s, 0.0, 255.0));
+      }
+      line[c] = qRgb(ch[0], ch[1], ch[2]);
+    }
+  }
+  (void)H;
+  return img;
+}
+
+bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVector<int>& bands,
+                             QVector<QVector<float>>* out, QString* err) {
+  const int W = size.width(), H = size.height();
+  const qint64 n = (W > 0 && H > 0) ? qint64(W) * H : 0;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  if (out) {
+    out->clear();
+    for (int i = 0; i < bands.size(); ++i) out->append(QVector<float>(n, nan));
+  }
+  auto fail = [&](const QString& m) {
+    if (err) *err = m;
+    return false;
+  };
+  if (!ok) return fail(error);
+  if (W < 1 || H < 1 || !(area.width() > 0) || !(area.height() > 0) || bands.isEmpty())
+    return fail(QStringLiteral("trecho vazio"));
+  for (int b : bands)
+    if (b < 1 || b > bandCount)
+      return fail(QStringLiteral("a imagem tem %1 banda(s); a banda %2 não existe")
+                      .arg(bandCount)
+                      .arg(b));
+  Window w;
+  if (!window(area, size, &w)) return true;
+  GdalApi& a = api();
+  const int nb = bands.size();
+  std::vector<float> buf(size_t(w.cw) * w.ch * nb, nan);
+  GdalRasterIOExtraArg ex;
+  ex.eResampleAlg = w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Average : GdalC::GRIORA_NearestNeighbour;
+  ex.bFloatingPointWindowValidity = 1;
+  ex.dfXOff = w.lox;
+  ex.dfYOff = w.loy;
+  ex.dfXSize = w.hix - w.lox;
+  ex.dfYSize = w.hiy - w.loy;
+  std::vector<int> map(bands.begin(), bands.end());
+  if (a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize,
+                              buf.data(), w.cw, w.ch, GdalC::GDT_Float32, nb, map.data(),
+                              (long long)nb * 4, (long long)nb * 4 * w.cw, 4, &ex) != GdalC::CE_None)
+    return fail(lastError());
+  std::vector<int> has(nb, 0);
+  std::vector<float> nd(nb, 0);
+  for (int k = 0; k < nb; ++k) {
+    GDALRasterBandH h = a.GDALGetRasterBand(dataset, bands[k]);
+    if (h) nd[k] = float(a.GDALGetRasterNoDataValue(h, &has[k]));
+  }
+  if (!out) return true;
+  for (int r = 0; r < w.ch; ++r) {
+    for (int c = 0; c < w.cw; ++c) {
+      const float* p = buf.data() + (size_t(r) * w.cw + c) * nb;
+      bool skip = false;
+      for (int k = 0; k < nb && !skip; ++k) skip = has[k] && p[k] == nd[k];
+      if (skip) continue;
+      const qint64 at = qint64(w.top + r) * W + (w.left + c);
+      for (int k = 0; k < nb; ++k) (*out)[k][at] = p[k];
+    }
+  }
+  return true;
+}
+
+// ---- Pool ----
+namespace {
+struct Pool {
+  QMutex mutex;
+  std::map<QString, std::vector<std::unique_ptr<RasterReader>>> idle;
+  quint64 generation = 0;
+};
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+}  // namespace
+
+std::shared_ptr<RasterReader> RasterReader::shared(const QString& p, int drawingEpsg) {
+  const QString key = QString::number(drawingEpsg) + QLatin1Char('|') + p;
+  Pool& pl = pool();
+  RasterReader* r = nullptr;
+  quint64 gen;
+  {
+    QMutexLocker lock(&pl.mutex);
+    gen = pl.generation;
+    auto it = pl.idle.find(key);
+    if (it != pl.idle.end() && !it->second.empty()) {
+      r = it->second.back().release();
+      it->second.pop_back();
+    }
+  }
+  if (!r) r = new RasterReader(p, drawingEpsg);
+  return std::shared_ptr<RasterReader>(r, [key, gen](RasterReader* rr) {
+    Pool& pl = pool();
+    QMutexLocker lock(&pl.mutex);
+    auto& list = pl.idle[key];
+    if (rr->ok && gen == pl.generation && list.size() <= 3)
+      list.emplace_back(rr);
+    else
+      delete rr;
+  });
+}
+
+void RasterReader::clearPool() {
+  Pool& pl = pool();
+  QMutexLocker lock(&pl.mutex);
+  pl.idle.clear();
+  ++pl.generation;
+}

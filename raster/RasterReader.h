@@ -1,0 +1,55 @@
+#pragma once
+// One georeferenced raster (a file or an online layer descriptor) read in the
+// drawing's coordinate system, plus the process-wide pool that lends readers.
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class RasterReader {
+ public:
+  RasterReader(const QString& pathOrDescriptor, int drawingEpsg);
+  ~RasterReader();
+  RasterReader(const RasterReader&) = delete;
+  RasterReader& operator=(const RasterReader&) = delete;
+
+  void* source = nullptr;   // GDAL dataset opened
+  void* dataset = nullptr;  // what is read (the warped dataset when reprojected)
+  bool ok = false;
+  QString error;
+  int width = 0, height = 0, bandCount = 0;
+  bool elevation = false;
+  double geoTransform[6] = {0, 1, 0, 0, 0, 1};
+  QRectF bounds;
+  QString crsName;
+  int sourceEpsg = 0;
+  bool warped = false;
+  bool hasOverviews = false;
+  bool rotated = false;
+  int bandMap[4] = {1, 2, 3, 4};
+  int bandUse = 1;
+  bool hasAlpha = false;
+  bool byteData = true;
+  double minValue[4] = {0, 0, 0, 0};
+  double maxValue[4] = {255, 255, 255, 255};
+  bool hasNoData = false;
+  double noData = 0;
+  QString readError;
+
+  // Premultiplied ARGB image of exactly `size`, transparent where the raster has nothing.
+  QImage read(const QRectF& area, const QSize& size);
+  bool readBands(const QRectF& area, const QSize& size, const QVector<int>& bands,
+                 QVector<QVector<float>>* out = nullptr, QString* error = nullptr);
+
+  static std::shared_ptr<RasterReader> shared(const QString& pathOrDescriptor, int drawingEpsg);
+  static void clearPool();
+  // Readers currently constructed and not yet destroyed (diagnostics and tests).
+  static int liveReaders();
+
+ private:
+  struct Window;
+  bool window(const QRectF& area, const QSize& size, Window* w) const;
+  void open(const QString& pathOrDescriptor, int drawingEpsg);
+};
