@@ -1,0 +1,47 @@
+#pragma once
+// The program's ZIP reader and writer and its minimal ODF spreadsheet (.ods) writer.
+// Archives are read from memory through their central directory (stored and deflated
+// members); archives are written with stored members, built in memory and saved
+// atomically (a failed write leaves any previous file as it was).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace OdsWriter {
+
+// (member name with "/" separators, member bytes)
+using Members = std::vector<std::pair<QString, QByteArray>>;
+
+struct Sheet {
+  QString name;
+  std::vector<QStringList> rows;  // one string per cell, left to right
+};
+
+// Members in central-directory order; an empty list and the error text on failure.
+Members readZip(const QByteArray& archive, QString* error = nullptr);
+
+// Member names in central-directory order; stops quietly at the first bad record.
+QStringList zipEntryNames(const QByteArray& archive);
+
+// Members named exactly "mimetype" first, then the others, in their given order.
+bool writeZip(const QString& path, const Members& members, QString* error = nullptr);
+
+// Extracts the members into `folder` (which must exist), flattening the archive's own
+// folders. Folder members, members without a file name and members the accept function
+// rejects are skipped; names that could leave the folder are refused. `written` receives
+// the output paths.
+bool extractZipToDir(const QByteArray& archive, const QString& folder,
+                     const std::function<bool(const QString&)>& accept,
+                     QStringList* written, QString* error = nullptr);
+
+// A spreadsheet of string cells, one table per sheet.
+bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,
+                      QString* error = nullptr);
+
+// "&", "<", ">", the double quote and the apostrophe as XML entities.
+QString xmlEscape(const QString& text);
+
+}  // namespace OdsWriter

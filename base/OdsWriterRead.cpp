@@ -1,0 +1,229 @@
+// Reading ZIP archives through their central directory.
+#include <QDir>
+#include <QSaveFile>
+
+#include "base/Inflate.h"
+#include "base/OdsWriter.h"
+
+namespace OdsWriter {
+namespace {
+
+constexpr int kMemberMax = 268435456;             // 256 MiB in memory per member
+constexpr qint64 kExtractMemberMax = 8589934592;  // 8 GiB on disk per member
+constexpr qint64 kExtractTotalMax = 8589934592;   // and for the whole extraction
+
+quint32 rd16(const QByteArray& a, qint64 at) {
+  const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
+  return quint32(p[0]) | (quint32(p[1]) << 8);
+}
+quint32 rd32(const QByteArray& a, qint64 at) { return rd16(a, at) | (rd16(a, at + 2) << 16); }
+bool sigAt(const QByteArray& a, qint64 at, quint32 sig) {
+  return at >= 0 && at + 4 <= a.size() && rd32(a, at) == sig;
+}
+
+struct Record {
+  QString name;
+  quint32 method = 0;
+  qint64 compressed = 0;
+  qint64 uncompressed = 0;
+  qint64 localOffset = 0;
+};
+
+// The end-of-central-directory record nearest the end, within the reach of a maximal comment.
+bool findEnd(const QByteArray& a, quint32* count, qint64* dirOffset) {
+  const qint64 size = a.size();
+  for (qint64 at = size - 22; at >= 0 && at >= size - 65557; --at) {
+    if (sigAt(a, at, 0x06054b50)) {
+      *count = rd16(a, at + 10);
+      *dirOffset = rd32(a, at + 16);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the central directory record at *pos and moves *pos past it.
+bool nextRecord(const QByteArray& a, qint64* pos, Record* r) {
+  const qint64 at = *pos;
+  if (at < 0 || at + 46 > a.size() || rd32(a, at) != 0x02014b50) return false;
+  const qint64 nameLen = rd16(a, at + 28);
+  const qint64 extraLen = rd16(a, at + 30);
+  const qint64 commentLen = rd16(a, at + 32);
+  if (at + 46 + nameLen > a.size()) return false;
+  r->method = rd16(a, at + 10);
+  r->compressed = rd32(a, at + 20);
+  r->uncompressed = rd32(a, at + 24);
+  r->localOffset = rd32(a, at + 42);
+  r->name = QString::fromUtf8(a.constData() + at + 46, int(nameLen));
+  *pos = at + 46 + nameLen + extraLen + commentLen;
+  return true;
+}
+
+enum class Local { Ok, Corrupt, Truncated };
+
+// Where the member's data start, from its local header.
+Local memberData(const QByteArray& a, const Record& r, qint64* start) {
+  const qint64 at = r.localOffset;
+  if (at + 30 > a.size() || rd32(a, at) != 0x04034b50) return Local::Corrupt;
+  *start = at + 30 + qint64(rd16(a, at + 26)) + qint64(rd16(a, at + 28));
+  if (*start + r.compressed > a.size()) return Local::Truncated;
+  return Local::Ok;
+}
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QByteArray view(const QByteArray& a, qint64 start, qint64 size) {
+  return QByteArray::fromRawData(a.constData() + start, qsizetype(size));
+}
+
+// A flattened file name that stays inside the target folder.
+bool safeFileName(const QString& fileName) {
+  if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    return false;
+  for (const QChar c : fileName) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Members readZip(const QByteArray& archive, QString* error) {
+  Members out;
+  quint32 count = 0;
+  qint64 pos = 0;
+  if (!findEnd(archive, &count, &pos)) {
+    setError(error, QStringLiteral("arquivo .ods/.zip inválido (sem diretório central)"));
+    return {};
+  }
+  out.reserve(count);
+  for (quint32 i = 0; i < count; ++i) {
+    Record r;
+    if (!nextRecord(archive, &pos, &r)) {
+      setError(error, QStringLiteral("diretório central corrompido"));
+      return {};
+    }
+    qint64 start = 0;
+    const Local local = memberData(archive, r, &start);
+    if (local == Local::Corrupt) {
+      setError(error, QStringLiteral("entrada do zip corrompida: ") + r.name);
+      return {};
+    }
+    if (local == Local::Truncated) {
+      setError(error, QStringLiteral("entrada do zip truncada: ") + r.name);
+      return {};
+    }
+    QByteArray bytes;
+    if (r.method == 0) {
+      bytes = archive.mid(qsizetype(start), qsizetype(r.compressed));
+    } else if (r.method == 8) {
+      if (r.uncompressed != 0) {
+        const int hint = int(qMin(r.uncompressed, qint64(kMemberMax)));
+        bytes = Inflate::rawDeflate(view(archive, start, r.compressed), hint, kMemberMax);
+        if (bytes.isEmpty()) {
+          setError(error, QStringLiteral("falha ao descomprimir: ") + r.name);
+          return {};
+        }
+      }
+    } else {
+      setError(error, QStringLiteral("método de compressão não suportado em ") + r.name);
+      return {};
+    }
+    out.emplace_back(r.name, bytes);
+  }
+  return out;
+}
+
+QStringList zipEntryNames(const QByteArray& archive) {
+  QStringList names;
+  quint32 count = 0;
+  qint64 pos = 0;
+  if (!findEnd(archive, &count, &pos)) return names;
+  for (quint32 i = 0; i < count; ++i) {
+    Record r;
+    if (!nextRecord(archive, &pos, &r)) break;
+    names << r.name;
+  }
+  return names;
+}
+
+bool extractZipToDir(const QByteArray& archive, const QString& folder,
+                     const std::function<bool(const QString&)>& accept, QStringList* written,
+                     QString* error) {
+  quint32 count = 0;
+  qint64 pos = 0;
+  if (!findEnd(archive, &count, &pos)) {
+    setError(error, QStringLiteral("arquivo .zip inválido (sem diretório central)"));
+    return false;
+  }
+  qint64 total = 0;
+  for (quint32 i = 0; i < count; ++i) {
+    Record r;
+    if (!nextRecord(archive, &pos, &r)) {
+      setError(error, QStringLiteral("diretório central corrompido"));
+      return false;
+    }
+    const QString fileName = r.name.section(QLatin1Char('/'), -1);
+    if (fileName.isEmpty() || r.name.endsWith(QLatin1Char('/'))) continue;
+    if (accept && !accept(r.name)) continue;
+    if (!safeFileName(fileName)) {
+      setError(error, QStringLiteral("nome de arquivo inválido no zip: ") + r.name);
+      return false;
+    }
+    qint64 start = 0;
+    const Local local = memberData(archive, r, &start);
+    if (local == Local::Corrupt) {
+      setError(error, QStringLiteral("entrada do zip corrompida: ") + r.name);
+      return false;
+    }
+    if (local == Local::Truncated) {
+      setError(error, QStringLiteral("entrada do zip truncada: ") + r.name);
+      return false;
+    }
+    const QString outPath = folder + QLatin1Char('/') + fileName;
+    // Written beside the target and renamed over it once complete: a failed member leaves
+    // no half-written file, and a link already in the folder is replaced, not followed.
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+      setError(error, QStringLiteral("não foi possível gravar ") + outPath);
+      return false;
+    }
+    const qint64 room = kExtractTotalMax - total;
+    bool ok = false;
+    if (r.method == 0) {
+      if (r.compressed > room) {
+        file.cancelWriting();
+        setError(error, QStringLiteral("o conteúdo do zip passa do limite de 8 GiB: ") + r.name);
+        return false;
+      }
+      ok = file.write(archive.constData() + start, r.compressed) == r.compressed;
+      total += r.compressed;
+    } else if (r.method == 8) {
+      qint64 produced = 0;
+      ok = Inflate::rawDeflateToSink(
+          view(archive, start, r.compressed),
+          [&file, &produced](const char* p, qint64 n) {
+            produced += n;
+            return file.write(p, n) == n;
+          },
+          qMin(kExtractMemberMax, room));
+      total += produced;
+    } else {
+      file.cancelWriting();
+      setError(error, QStringLiteral("método de compressão não suportado em ") + r.name);
+      return false;
+    }
+    if (!ok) file.cancelWriting();
+    if (!ok || !file.commit()) {
+      setError(error, QStringLiteral("falha ao descomprimir: ") + r.name);
+      return false;
+    }
+    if (written) *written << outPath;
+  }
+  return true;
+}
+
+}  // namespace OdsWriter
