@@ -77,15 +77,18 @@ QByteArray build(const Members& members, const QDateTime& when) {
   out.reserve(qsizetype(total));
   struct Entry {
     QByteArray name;
-    quint32 crc, size, offset;
+    quint32 crc, size, offset, flags;
   };
   std::vector<Entry> entries;
   entries.reserve(members.size());
   for (const auto& m : members) {
-    Entry e{m.first.toUtf8(), crc32(m.second), quint32(m.second.size()), quint32(out.size())};
+    Entry e{m.first.toUtf8(), crc32(m.second), quint32(m.second.size()), quint32(out.size()), 0};
+    // Bit 11 tells other tools the name is UTF-8; plain ASCII names keep flags 0.
+    for (char c : e.name)
+      if (uchar(c) >= 0x80) e.flags = 0x800;
     put32(out, 0x04034b50);
     put16(out, 20);  // version needed
-    put16(out, 0);   // flags
+    put16(out, e.flags);
     put16(out, 0);   // stored
     put16(out, time);
     put16(out, date);
@@ -103,7 +106,7 @@ QByteArray build(const Members& members, const QDateTime& when) {
     put32(out, 0x02014b50);
     put16(out, 20);  // version made by
     put16(out, 20);  // version needed
-    put16(out, 0);
+    put16(out, e.flags);
     put16(out, 0);
     put16(out, time);
     put16(out, date);

@@ -1,0 +1,369 @@
+// ZIP reading and writing and ODS spreadsheets, with Python's zipfile, unzip and LibreOffice
+// as the outside judges.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "base/OdsWriter.h"
+#include "tests/common/RunTool.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Members as Python's zipfile reads them: one "name<TAB>hex" line each.
+OdsWriter::Members pythonRead(const QString& path) {
+  const RunTool::Result r = RunTool::python(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1])\n"
+      "for i in z.infolist(): print(i.filename.encode('utf-8').hex()+'\\t'+z.read(i).hex())",
+      {path});
+  OdsWriter::Members m;
+  for (const QByteArray& line : r.out.split('\n')) {
+    const int tab = line.indexOf('\t');
+    if (tab < 0) continue;
+    m.emplace_back(QString::fromUtf8(QByteArray::fromHex(line.left(tab))),
+                   QByteArray::fromHex(line.mid(tab + 1)));
+  }
+  return m;
+}
+
+// Python snippet that writes the archive sys.argv[1]; `kind` picks the writer's mode.
+const char* kMakeArchive = R"PY(
+import io, os, random, sys, zipfile
+path, kind = sys.argv[1], sys.argv[2]
+rnd = random.Random(7)
+members = [("texto.txt", b"linha 1\nlinha 2\n" * 300), ("vazio.txt", b""),
+           ("pasta/", None), ("pasta/binario.bin", rnd.randbytes(100000)),
+           ("\u00c1rea/medi\u00e7\u00e3o.csv", "v\u00e9rtice;E;N\n".encode() * 50)]
+class Unseekable:
+    def __init__(self, f): self.f = f
+    def write(self, b): return self.f.write(b)
+    def flush(self): self.f.flush()
+method = zipfile.ZIP_STORED if kind == "stored" else zipfile.ZIP_DEFLATED
+raw = open(path, "wb")
+z = zipfile.ZipFile(Unseekable(raw) if kind == "descriptors" else raw, "w", method)
+for name, data in members:
+    if data is None:
+        z.mkdir(name[:-1]) if hasattr(z, "mkdir") else z.writestr(name, b"")
+    else:
+        z.writestr(name, data)
+if kind == "comment":
+    z.comment = b"c" * 65535
+if kind == "bzip2":
+    z.writestr("comprimido.bz2", b"x" * 1000, compress_type=zipfile.ZIP_BZIP2)
+z.close()
+raw.close()
+if kind == "far end":
+    open(path, "ab").write(b"\0" * 65536)
+)PY";
+
+bool makeArchive(const QString& path, const QString& kind) {
+  const RunTool::Result r = RunTool::python(QString::fromUtf8(kMakeArchive), {path, kind});
+  if (r.exitCode != 0) qWarning("%s", r.err.constData());
+  return r.exitCode == 0;
+}
+
+void wr32(QByteArray& a, int at, quint32 v) {
+  for (int i = 0; i < 4; ++i) a[at + i] = char((v >> (8 * i)) & 0xff);
+}
+void wr16(QByteArray& a, int at, quint32 v) {
+  a[at] = char(v & 0xff);
+  a[at + 1] = char((v >> 8) & 0xff);
+}
+// Offset of the n-th central directory record.
+int centralRecord(const QByteArray& a, int n) {
+  int at = -1;
+  for (int i = 0; i <= n; ++i) at = a.indexOf(QByteArray("PK\x01\x02", 4), at + 1);
+  return at;
+}
+
+}  // namespace
+
+class TestOdsWriter : public QObject {
+  Q_OBJECT
+ private slots:
+  void readsPythonArchives_data();
+  void readsPythonArchives();
+  void readErrors_data();
+  void readErrors();
+  void declaredEmptyDeflated();
+  void memberOverMemoryLimit();
+  void writeZipPassesOutsideChecks();
+  void writeZipOrderAndLimits();
+  void extractFlattensAndSkips();
+  void extractRefusesEscapingNames_data();
+  void extractRefusesEscapingNames();
+  void spreadsheetOpensInLibreOffice();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void TestOdsWriter::readsPythonArchives_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* k : {"stored", "deflated", "descriptors", "comment"}) QTest::newRow(k) << k;
+}
+
+void TestOdsWriter::readsPythonArchives() {
+  QFETCH(QString, kind);
+  const QString path = dir_.filePath(kind + ".zip");
+  QVERIFY(makeArchive(path, kind));
+  const QByteArray archive = readFile(path);
+  QString error;
+  const OdsWriter::Members got = OdsWriter::readZip(archive, &error);
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  const OdsWriter::Members expected = pythonRead(path);
+  QCOMPARE(got.size(), size_t(5));
+  QVERIFY(got == expected);
+  QStringList names;
+  for (const auto& m : expected) names << m.first;
+  QCOMPARE(OdsWriter::zipEntryNames(archive), names);
+
+  // Extraction gives the same bytes, folders flattened.
+  QDir out(dir_.filePath("out-" + kind));
+  QVERIFY(out.mkpath("."));
+  QStringList written;
+  QVERIFY2(OdsWriter::extractZipToDir(archive, out.path(), {}, &written, &error),
+           qPrintable(error));
+  QCOMPARE(written.size(), 4);
+  QCOMPARE(readFile(out.filePath("binario.bin")), expected[3].second);
+  QCOMPARE(readFile(out.filePath(QStringLiteral("medição.csv"))), expected[4].second);
+  QVERIFY(QFileInfo(out.filePath("vazio.txt")).exists());
+}
+
+void TestOdsWriter::readErrors_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("mutation");
+  QTest::addColumn<QString>("error");
+  QTest::addColumn<int>("names");  // what zipEntryNames still lists
+  const QString noDir = QStringLiteral("arquivo .ods/.zip inválido (sem diretório central)");
+  QTest::newRow("end record too far") << "far end" << "" << noDir << 0;
+  QTest::newRow("not a zip") << "stored" << "garbage" << noDir << 0;
+  QTest::newRow("directory offset outside")
+      << "stored" << "dir offset" << QStringLiteral("diretório central corrompido") << 0;
+  QTest::newRow("count above the records")
+      << "deflated" << "count" << QStringLiteral("diretório central corrompido") << 5;
+  QTest::newRow("local header outside")
+      << "stored" << "local offset" << QStringLiteral("entrada do zip corrompida: texto.txt") << 5;
+  QTest::newRow("data past the end")
+      << "stored" << "size" << QStringLiteral("entrada do zip truncada: texto.txt") << 5;
+  QTest::newRow("bzip2 member") << "bzip2" << ""
+                                << QStringLiteral("método de compressão não suportado em comprimido.bz2")
+                                << 6;
+  QTest::newRow("damaged deflate data")
+      << "deflated" << "damage" << QStringLiteral("falha ao descomprimir: texto.txt") << 5;
+}
+
+void TestOdsWriter::readErrors() {
+  QFETCH(QString, kind);
+  QFETCH(QString, mutation);
+  QFETCH(QString, error);
+  QFETCH(int, names);
+  const QString path = dir_.filePath("err-" + QString(QTest::currentDataTag()) + ".zip");
+  QVERIFY(makeArchive(path, kind));
+  QByteArray a = readFile(path);
+  const int end = a.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  const int first = centralRecord(a, 0);
+  if (mutation == "garbage") a = QByteArray(5000, 'z');
+  if (mutation == "dir offset") wr32(a, end + 16, 0x7ffffff0);
+  if (mutation == "count") wr16(a, end + 10, 9);
+  if (mutation == "local offset") wr32(a, first + 42, 0xfffffff0u);
+  if (mutation == "size") wr32(a, first + 20, 0xffffff00u);
+  if (mutation == "damage") {
+    const int data = 30 + 9;  // first member's data, no extra field
+    for (int i = 0; i < 12; ++i) a[data + i] = char(0xff);
+  }
+  QString got = QStringLiteral("previous");
+  QVERIFY(OdsWriter::readZip(a, &got).empty());
+  QCOMPARE(got, error);
+  QCOMPARE(OdsWriter::zipEntryNames(a).size(), names);
+  QTemporaryDir out;
+  QString extractError;
+  if (mutation != "damage" && kind != "bzip2") {
+    QVERIFY(!OdsWriter::extractZipToDir(a, out.path(), {}, nullptr, &extractError));
+    QCOMPARE(extractError.section(QLatin1Char(':'), 0, 0),
+             QString(error).replace(".ods/.zip", ".zip").section(QLatin1Char(':'), 0, 0));
+  }
+}
+
+void TestOdsWriter::declaredEmptyDeflated() {
+  const QString path = dir_.filePath("declared-empty.zip");
+  QVERIFY(makeArchive(path, "deflated"));
+  QByteArray a = readFile(path);
+  const int rec = centralRecord(a, 0);
+  wr32(a, rec + 24, 0);  // declared uncompressed size 0: read as empty, never inflated
+  for (int i = 0; i < 12; ++i) a[39 + i] = char(0xff);
+  QString error;
+  const OdsWriter::Members m = OdsWriter::readZip(a, &error);
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  QCOMPARE(m.size(), size_t(5));
+  QVERIFY(m[0].second.isEmpty());
+}
+
+void TestOdsWriter::memberOverMemoryLimit() {
+  const QString path = dir_.filePath("big.zip");
+  const RunTool::Result r = RunTool::python(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED,compresslevel=1)\n"
+      "z.writestr('grande.bin', b'\\0'*(268435456+1)); z.close()",
+      {path});
+  QCOMPARE(r.exitCode, 0);
+  const QByteArray a = readFile(path);
+  QString error;
+  QVERIFY(OdsWriter::readZip(a, &error).empty());
+  QCOMPARE(error, QStringLiteral("falha ao descomprimir: grande.bin"));
+  QTemporaryDir out;
+  QStringList written;
+  QVERIFY2(OdsWriter::extractZipToDir(a, out.path(), {}, &written, &error), qPrintable(error));
+  QCOMPARE(QFileInfo(out.filePath("grande.bin")).size(), qint64(268435457));
+}
+
+void TestOdsWriter::writeZipPassesOutsideChecks() {
+  const QString path = dir_.filePath("escrito.zip");
+  QByteArray binary;
+  for (int i = 0; i < 70000; ++i) binary.append(char((i * 7919) >> 3));
+  const OdsWriter::Members members = {{"content.xml", "<x/>"},
+                                      {QStringLiteral("pasta/ção.txt"), "acentuado"},
+                                      {"vazio", {}},
+                                      {"mimetype", "application/zip"},
+                                      {"dados.bin", binary}};
+  QString error;
+  QVERIFY2(OdsWriter::writeZip(path, members, &error), qPrintable(error));
+  const RunTool::Result t = RunTool::python(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None\n"
+      "i=z.infolist(); assert i[0].filename=='mimetype' and i[0].compress_type==0\n"
+      "v=z.getinfo('vazio'); assert v.CRC==0 and v.file_size==0 and v.compress_size==0\n"
+      "print('ok')",
+      {path});
+  QVERIFY2(t.out.trimmed() == "ok", t.err.constData());
+  const RunTool::Result u = RunTool::run("unzip", {"-t", path});
+  QVERIFY2(u.exitCode == 0, u.out.constData());
+  const OdsWriter::Members back = pythonRead(path);
+  QCOMPARE(back.size(), members.size());
+  QCOMPARE(back[0].first, QStringLiteral("mimetype"));
+  for (const auto& m : members)
+    QVERIFY(std::find(back.begin(), back.end(), m) != back.end());
+  QVERIFY(OdsWriter::readZip(readFile(path)) == back);
+}
+
+void TestOdsWriter::writeZipOrderAndLimits() {
+  const QString path = dir_.filePath("ordem.zip");
+  QVERIFY(OdsWriter::writeZip(path, {{"content.xml", "a"}, {"MimeType", "b"}, {"mimetype", "c"}}));
+  QCOMPARE(OdsWriter::zipEntryNames(readFile(path)),
+           QStringList({"mimetype", "content.xml", "MimeType"}));
+
+  QVERIFY(OdsWriter::writeZip(path, {}));
+  QCOMPARE(readFile(path), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+
+  // Past the format's limits: refused, the earlier file stays.
+  QVERIFY(OdsWriter::writeZip(path, {{"a", "1"}}));
+  const QByteArray before = readFile(path);
+  OdsWriter::Members many(65536, {QString("x"), QByteArray()});
+  QString error;
+  QVERIFY(!OdsWriter::writeZip(path, many, &error));
+  QVERIFY(error.contains("65.535"));
+  QCOMPARE(readFile(path), before);
+
+  QVERIFY(!OdsWriter::writeZip(dir_.filePath("falta/a.zip"), {{"a", "1"}}, &error));
+  QVERIFY(error.startsWith(QStringLiteral("Não foi possível criar o arquivo: ")));
+}
+
+void TestOdsWriter::extractFlattensAndSkips() {
+  const QString path = dir_.filePath("achatar.zip");
+  QVERIFY(OdsWriter::writeZip(path, {{"a/x.txt", "primeiro"},
+                                     {"b/c/x.txt", "segundo"},
+                                     {"pasta/", {}},
+                                     {"fica.txt", "fica"},
+                                     {"pula.dat", "pula"}}));
+  QTemporaryDir out;
+  QStringList written;
+  QString error;
+  auto accept = [](const QString& name) { return !name.endsWith(".dat"); };
+  QVERIFY2(OdsWriter::extractZipToDir(readFile(path), out.path(), accept, &written, &error),
+           qPrintable(error));
+  const QString x = out.filePath("x.txt");
+  QCOMPARE(written, QStringList({x, x, out.filePath("fica.txt")}));
+  QCOMPARE(readFile(x), QByteArray("segundo"));
+  QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+           QStringList({"fica.txt", "x.txt"}));
+  QVERIFY(!OdsWriter::extractZipToDir(readFile(path), out.filePath("falta"), {}, nullptr, &error));
+  QCOMPARE(error, QStringLiteral("não foi possível gravar ") + out.filePath("falta") + "/x.txt");
+}
+
+void TestOdsWriter::extractRefusesEscapingNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("dot dot") << "..";
+  QTest::newRow("folder then dot dot") << "a/..";
+  QTest::newRow("dot") << "a/.";
+  QTest::newRow("backslashes") << "..\\..\\fora.txt";
+  QTest::newRow("drive") << "c:fora.txt";
+  QTest::newRow("control character") << "fo\x01ra.txt";
+  QTest::newRow("line break") << "fora\n.txt";
+}
+
+void TestOdsWriter::extractRefusesEscapingNames() {
+  QFETCH(QString, name);
+  QTemporaryDir outer;
+  QDir(outer.path()).mkdir("alvo");
+  const QString zip = outer.filePath("hostil.zip");
+  QVERIFY(OdsWriter::writeZip(zip, {{"boa.txt", "ok"}, {name, "fora"}}));
+  QStringList written;
+  QString error;
+  QVERIFY(!OdsWriter::extractZipToDir(readFile(zip), outer.filePath("alvo"), {}, &written,
+                                      &error));
+  QCOMPARE(error, QStringLiteral("nome de arquivo inválido no zip: ") + name);
+  QCOMPARE(written, QStringList({outer.filePath("alvo/boa.txt")}));
+  QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+           QStringList({"alvo", "hostil.zip"}));
+  QCOMPARE(QDir(outer.filePath("alvo")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+           QStringList({"boa.txt"}));
+}
+
+void TestOdsWriter::spreadsheetOpensInLibreOffice() {
+  QTemporaryDir work;
+  const QString ods = work.filePath("planilha.ods");
+  OdsWriter::Sheet sheet;
+  sheet.name = QStringLiteral("Vértices & <limites>");
+  sheet.rows = {{"Código", "E", "N"},
+                {"M-0001", "512345.67", "7456789.01"},
+                {"a<b & c", "", QStringLiteral("ção 'x' \"y\"")}};
+  OdsWriter::Sheet second{"Outra", {{"z"}}};
+  QString error;
+  QVERIFY2(OdsWriter::writeSpreadsheet(ods, {sheet, second}, &error), qPrintable(error));
+
+  const OdsWriter::Members m = OdsWriter::readZip(readFile(ods), &error);
+  QCOMPARE(m.size(), size_t(5));
+  QCOMPARE(m[0], std::make_pair(QString("mimetype"),
+                                QByteArray("application/vnd.oasis.opendocument.spreadsheet")));
+  QVERIFY(m[2].second.contains("<text:p>a&lt;b &amp; c</text:p>"));
+  QVERIFY(m[2].second.contains("table:name=\"Vértices &amp; &lt;limites&gt;\""));
+  const RunTool::Result z = RunTool::python(
+      "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+      "i=z.infolist()[0]; assert z.testzip() is None\n"
+      "print(i.filename, i.compress_type, i.header_offset)",
+      {ods});
+  QCOMPARE(z.out.trimmed(), QByteArray("mimetype 0 0"));
+
+  const QString profile = QUrl::fromLocalFile(work.filePath("perfil")).toString();
+  const RunTool::Result lo = RunTool::run(
+      "soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false", "--outdir", work.path(), ods},
+      {}, 180000);
+  QVERIFY2(lo.started, "soffice is missing (libreoffice-calc-nogui)");
+  const QByteArray csv = readFile(work.filePath("planilha.csv"));
+  QVERIFY2(!csv.isEmpty(), lo.err.constData());
+  QCOMPARE(QString::fromUtf8(csv).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+           QStringList({QStringLiteral("Código,E,N"), QStringLiteral("M-0001,512345.67,7456789.01"),
+                        QStringLiteral("a<b & c,,\"ção 'x' \"\"y\"\"\"")}));
+}
+
+QTEST_GUILESS_MAIN(TestOdsWriter)
+#include "tst_odswriter.moc"
