@@ -1,0 +1,306 @@
+// UTM and datum conversion checked against PROJ (cs2cs with the EPSG codes of the zone table, cct
+// with explicit pipelines for SAD69 so that no grid is involved), plus the angle texts.
+#include <QtTest>
+
+#include <cmath>
+
+#include "base/CoordConvert.h"
+#include "tests/common/RunTool.h"
+
+using namespace CoordConvert;
+
+namespace {
+constexpr double kDeg = 0.017453292519943295;
+
+int epsgOfZone(int zone) { return zone == 26 ? 5396 : 31960 + zone; }
+
+// Points over Brazil's latitudes, in and somewhat beyond each zone.
+QVector<Geo> pointsOfZone(int zone) {
+  const double cm = 6.0 * zone - 183.0;
+  QVector<Geo> pts;
+  for (double lat : {-33.75, -23.5, -15.0, -7.25, -0.5, 0.0, 3.1, 5.27})
+    for (double off : {-4.5, -3.0, -1.7, 0.0, 0.9, 2.99, 4.5}) pts.append({lat, cm + off});
+  return pts;
+}
+
+// Rows of numbers printed by cs2cs / cct.
+QVector<QVector<double>> runRows(const QString& tool, const QStringList& args, const QByteArray& in) {
+  const RunTool::Result r = RunTool::run(tool, args, in);
+  if (!r.started || r.exitCode != 0) {
+    qWarning("%s falhou: %s", qPrintable(tool), r.err.constData());
+    return {};
+  }
+  QVector<QVector<double>> rows;
+  for (const QByteArray& line : r.out.split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (line.trimmed().isEmpty()) continue;
+    QVector<double> row;
+    for (const QByteArray& x : f) row.append(x.toDouble());
+    rows.append(row);
+  }
+  return rows;
+}
+
+// Distance on the ground, in metres, between two nearby geographic positions.
+double groundGap(const Geo& a, const Geo& b) {
+  const double dn = (a.latitude - b.latitude) * kDeg * 6378137.0;
+  const double de = (a.longitude - b.longitude) * kDeg * 6378137.0 * std::cos(a.latitude * kDeg);
+  return std::hypot(dn, de);
+}
+
+QString shiftPipeline(bool fromSad69) {
+  const QString src = fromSad69 ? "aust_SA" : "GRS80", dst = fromSad69 ? "GRS80" : "aust_SA";
+  const QString t = fromSad69 ? "+x=-67.35 +y=3.88 +z=-38.22" : "+x=67.35 +y=-3.88 +z=38.22";
+  return QStringLiteral("+proj=cart +ellps=%1 +step +proj=helmert %2 +step +inv +proj=cart +ellps=%3")
+      .arg(src, t, dst);
+}
+}  // namespace
+
+class TstCoordConvert : public QObject {
+  Q_OBJECT
+ private slots:
+  void knownValues() {
+    const Utm s = geoToUtm({-15, -47}, Sirgas2000, 0);
+    QCOMPARE(s.zone, 23);
+    QVERIFY(std::fabs(s.easting - 284946.983) < 0.0005);
+    QVERIFY(std::fabs(s.northing - 8340702.273) < 0.0005);
+    const Utm d = geoToUtm({-15, -47}, Sad69, 0);
+    QVERIFY(std::fabs(d.easting - 284946.206) < 0.0005);
+    QVERIFY(std::fabs(d.northing - 8340696.550) < 0.0005);
+    const Geo back = utmToGeo(s, Sirgas2000);
+    QVERIFY(std::fabs(back.latitude + 15) < 1e-12 && std::fabs(back.longitude + 47) < 1e-12);
+    const Utm n = geoToUtm({10, -75}, Sirgas2000, 0);
+    QCOMPARE(n.zone, 18);
+    QVERIFY(std::fabs(n.easting - 500000) < 0.0005);
+    QVERIFY(std::fabs(n.northing - 11105412.491) < 0.0005);
+    const Geo shifted = transformDatum({-15, -47}, Sad69, Sirgas2000);
+    QVERIFY(std::fabs(shifted.latitude + 15.000445046) < 5e-10);
+    QVERIFY(std::fabs(shifted.longitude + 47.000433385) < 5e-10);
+    const Geo home = transformDatum(shifted, Sirgas2000, Sad69);
+    QVERIFY(std::fabs(home.latitude + 15) < 1e-8 && std::fabs(home.longitude + 47) < 1e-8);
+    const Geo same = transformDatum({-15.123456789, -47.987654321}, Sad69, Sad69);
+    QCOMPARE(same.latitude, -15.123456789);
+    QCOMPARE(same.longitude, -47.987654321);
+    QCOMPARE(datumName(Sad69), QStringLiteral("SAD69"));
+    QCOMPARE(datumName(Sirgas2000), QStringLiteral("SIRGAS 2000"));
+    QCOMPARE(datumName(Datum(7)), QStringLiteral("SIRGAS 2000"));
+  }
+
+  void zoneOfLongitude_data() {
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("zone");
+    QTest::newRow("-80 -> 18 (17 clamped)") << -80.0 << 18;
+    QTest::newRow("-72 -> 19") << -72.0 << 19;
+    QTest::newRow("-47 -> 23") << -47.0 << 23;
+    QTest::newRow("-30.5 -> 25") << -30.5 << 25;
+    QTest::newRow("-30 -> 26 (a zone starts at its western meridian)") << -30.0 << 26;
+    QTest::newRow("-29.3 -> 26 (Trindade)") << -29.3 << 26;
+    QTest::newRow("-20 -> 26 (27 clamped)") << -20.0 << 26;
+  }
+  void zoneOfLongitude() {
+    QFETCH(double, longitude);
+    QFETCH(int, zone);
+    QCOMPARE(zoneForLongitude(longitude), zone);
+    QCOMPARE(geoToUtm({-10, longitude}).zone, zone);
+  }
+
+  // SIRGAS 2000 both ways against cs2cs for every zone of the table, zone 26 being EPSG 5396.
+  void sirgasAgreesWithCs2cs_data() {
+    QTest::addColumn<int>("zone");
+    for (int z = 18; z <= 26; ++z) QTest::newRow(qPrintable(QStringLiteral("fuso %1").arg(z))) << z;
+  }
+  void sirgasAgreesWithCs2cs() {
+    QFETCH(int, zone);
+    const QString target = QStringLiteral("EPSG:%1").arg(epsgOfZone(zone));
+    const QVector<Geo> pts = pointsOfZone(zone);
+    QByteArray in;
+    for (const Geo& g : pts) in += QByteArray::number(g.latitude, 'f', 12) + ' ' +
+                                   QByteArray::number(g.longitude, 'f', 12) + '\n';
+    const auto fwd = runRows(QStringLiteral("cs2cs"),
+                             {"-f", "%.6f", "EPSG:4674", target}, in);
+    QCOMPARE(fwd.size(), pts.size());
+    QByteArray inv;
+    for (int i = 0; i < pts.size(); ++i) {
+      const Utm u = geoToUtm(pts[i], Sirgas2000, zone);
+      QCOMPARE(u.zone, zone);
+      const double gap = std::hypot(u.easting - fwd[i][0], u.northing - fwd[i][1]);
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude)
+                                           .arg(pts[i].longitude).arg(gap)));
+      inv += QByteArray::number(fwd[i][0], 'f', 6) + ' ' + QByteArray::number(fwd[i][1], 'f', 6) + '\n';
+    }
+    const auto back = runRows(QStringLiteral("cs2cs"), {"-f", "%.12f", target, "EPSG:4674"}, inv);
+    QCOMPARE(back.size(), pts.size());
+    for (int i = 0; i < pts.size(); ++i) {
+      const Geo g = utmToGeo({fwd[i][0], fwd[i][1], zone}, Sirgas2000);
+      const double gap = groundGap(g, {back[i][0], back[i][1]});
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(fwd[i][0], 0, 'f', 3)
+                                           .arg(fwd[i][1], 0, 'f', 3).arg(gap)));
+      QVERIFY(groundGap(g, pts[i]) < 1e-6);  // our own round trip
+    }
+  }
+
+  // The datum shift against the same three-parameter translation done by PROJ, both ways.
+  void sad69ShiftAgreesWithPipeline_data() {
+    QTest::addColumn<bool>("fromSad69");
+    QTest::newRow("SAD69 -> SIRGAS 2000") << true;
+    QTest::newRow("SIRGAS 2000 -> SAD69") << false;
+  }
+  void sad69ShiftAgreesWithPipeline() {
+    QFETCH(bool, fromSad69);
+    QVector<Geo> pts;
+    for (int z = 18; z <= 26; ++z) pts += pointsOfZone(z);
+    QByteArray in;
+    for (const Geo& g : pts) in += QByteArray::number(g.longitude, 'f', 12) + ' ' +
+                                   QByteArray::number(g.latitude, 'f', 12) + " 0 0\n";
+    const QString pipe = QStringLiteral(
+        "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step %1 "
+        "+step +proj=unitconvert +xy_in=rad +xy_out=deg").arg(shiftPipeline(fromSad69));
+    const auto rows = runRows(QStringLiteral("cct"), QStringList{"-d", "12"} + pipe.split(' '), in);
+    QCOMPARE(rows.size(), pts.size());
+    for (int i = 0; i < pts.size(); ++i) {
+      const Geo g = transformDatum(pts[i], fromSad69 ? Sad69 : Sirgas2000,
+                                   fromSad69 ? Sirgas2000 : Sad69);
+      const double gap = groundGap(g, {rows[i][1], rows[i][0]});
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude)
+                                           .arg(pts[i].longitude).arg(gap)));
+    }
+  }
+
+  // A SAD69 UTM position to SIRGAS 2000 UTM in the same zone, through both ellipsoids' series.
+  void sad69UtmToSirgasUtm_data() {
+    QTest::addColumn<int>("zone");
+    for (int z = 18; z <= 26; ++z) QTest::newRow(qPrintable(QStringLiteral("fuso %1").arg(z))) << z;
+  }
+  void sad69UtmToSirgasUtm() {
+    QFETCH(int, zone);
+    QVector<Utm> pts;
+    for (const Geo& g : pointsOfZone(zone)) pts.append(geoToUtm(g, Sad69, zone));
+    QByteArray in;
+    for (const Utm& u : pts) in += QByteArray::number(u.easting, 'f', 6) + ' ' +
+                                   QByteArray::number(u.northing, 'f', 6) + " 0 0\n";
+    const QString pipe =
+        QStringLiteral("+proj=pipeline +step +inv +proj=utm +zone=%1 +south +ellps=aust_SA "
+                       "+step %2 +step +proj=utm +zone=%1 +south +ellps=GRS80")
+            .arg(zone).arg(shiftPipeline(true));
+    const auto rows = runRows(QStringLiteral("cct"), QStringList{"-d", "6"} + pipe.split(' '), in);
+    QCOMPARE(rows.size(), pts.size());
+    for (int i = 0; i < pts.size(); ++i) {
+      const Geo sad = utmToGeo(pts[i], Sad69);
+      const Utm u = geoToUtm(transformDatum(sad, Sad69, Sirgas2000), Sirgas2000, zone);
+      const double gap = std::hypot(u.easting - rows[i][0], u.northing - rows[i][1]);
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].easting, 0, 'f', 3)
+                                           .arg(pts[i].northing, 0, 'f', 3).arg(gap)));
+    }
+  }
+
+  void plausibleUtm_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("want");
+    QTest::newRow("lower bounds") << 100000.0 << 500000.0 << true;
+    QTest::newRow("upper bounds") << 900000.0 << 10700000.0 << true;
+    QTest::newRow("x below") << 99999.999 << 500000.0 << false;
+    QTest::newRow("y below") << 100000.0 << 499999.999 << false;
+    QTest::newRow("x above") << 900000.001 << 8000000.0 << false;
+    QTest::newRow("y above") << 500000.0 << 10700000.001 << false;
+    QTest::newRow("degrees") << -47.0 << -15.0 << false;
+  }
+  void plausibleUtm() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, want);
+    QCOMPARE(looksLikeUtm(x, y), want);
+  }
+
+  void dms_data() {
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("latitude");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("-15.5 lat") << -15.5 << true << 2 << "15°30'00,00\" S";
+    QTest::newRow("carry to degrees") << 0.9999999 << false << 2 << "1°00'00,00\" E";
+    QTest::newRow("-47.25 lon 3") << -47.25 << false << 3 << "47°15'00,000\" W";
+    QTest::newRow("north") << 5.2 << true << 2 << "5°12'00,00\" N";
+    QTest::newRow("seconds padded") << -23.5043055556 << true << 2 << "23°30'15,50\" S";
+    QTest::newRow("carry to minutes") << -10.0 - 29.0 / 60 - 59.9996 / 3600 << true << 3
+                                      << "10°30'00,000\" S";
+    QTest::newRow("no carry") << -10.0 - 29.0 / 60 - 59.994 / 3600 << true << 2
+                              << "10°29'59,99\" S";
+  }
+  void dms() {
+    QFETCH(double, angle);
+    QFETCH(bool, latitude);
+    QFETCH(int, decimals);
+    QFETCH(QString, want);
+    QCOMPARE(formatDms(angle, latitude, decimals), want);
+  }
+
+  void angles_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("want");
+    const double v = 23.5 + 15.5 / 3600;
+    QTest::newRow("marks, trailing S") << "23°30'15,5\" S" << true << -v;
+    QTest::newRow("no marks, trailing s") << "23 30 15,5 s" << true << -v;
+    QTest::newRow("leading S, point") << "S 23 30 15.5" << true << -v;
+    QTest::newRow("minus, comma") << "-46,5" << true << -46.5;
+    QTest::newRow("W") << "46 30 W" << true << -46.5;
+    QTest::newRow("O") << "46 30 O" << true << -46.5;
+    QTest::newRow("L") << "46 30 L" << true << 46.5;
+    QTest::newRow("minus with N") << "-10 N" << true << 10.0;
+    QTest::newRow("plus") << "+12.25" << true << 12.25;
+    QTest::newRow("degrees beyond 360") << "400" << true << 400.0;
+    QTest::newRow("minutes 60") << "23 60 0" << false << 0.0;
+    QTest::newRow("seconds 60") << "23 10 60" << false << 0.0;
+    QTest::newRow("four numbers") << "1 2 3 4" << false << 0.0;
+    QTest::newRow("empty") << "  " << false << 0.0;
+    QTest::newRow("only a letter") << "S" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+  }
+  void angles() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, want);
+    double got = 777;
+    QCOMPARE(parseAngle(text, &got), ok);
+    if (ok)
+      QVERIFY2(std::fabs(got - want) < 1e-12, qPrintable(QString::number(got, 'g', 17)));
+    else
+      QCOMPARE(got, 777.0);
+  }
+
+  void pairs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::newRow("X= Y=") << "X=284946.983 Y=8340702.273" << true << 284946.983 << 8340702.273;
+    QTest::newRow("E: N:") << "e: 284946.983 n: 8340702.273" << true << 284946.983 << 8340702.273;
+    QTest::newRow("COORD(X)") << "COORD(X) 284946,983 COORD( Y ) 8340702,273" << true << 284946.983
+                              << 8340702.273;
+    QTest::newRow("decimal commas, space") << "284946,983 8340702,273" << true << 284946.983
+                                           << 8340702.273;
+    QTest::newRow("points, comma and space") << "284946.983, 8340702.273" << true << 284946.983
+                                             << 8340702.273;
+    QTest::newRow("semicolon") << "284946;8340702" << true << 284946.0 << 8340702.0;
+    QTest::newRow("tab") << "284946,5\t8340702,5" << true << 284946.5 << 8340702.5;
+    QTest::newRow("single comma") << "284946,8340702" << true << 284946.0 << 8340702.0;
+    QTest::newRow("one number") << "284946.983" << false << 0.0 << 0.0;
+    QTest::newRow("three numbers") << "1 2 3" << false << 0.0 << 0.0;
+    QTest::newRow("letter left") << "X=1 Z=2" << false << 0.0 << 0.0;
+    QTest::newRow("empty") << "X=" << false << 0.0 << 0.0;
+  }
+  void pairs() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    double x = 777, y = 777;
+    QCOMPARE(parseCoordinatePair(text, &x, &y), ok);
+    QCOMPARE(x, ok ? a : 777.0);
+    QCOMPARE(y, ok ? b : 777.0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCoordConvert)
+#include "tst_coordconvert.moc"
