@@ -50,11 +50,10 @@ const Ellipsoid& ellipsoid(Datum d) { return d == Sad69 ? kSad69 : kGrs80; }
 double centralMeridian(int zone) { return 6.0 * zone - 183.0; }
 
 // Sums Σ c[j-1]·sin(2jξ)·cosh(2jη) and Σ c[j-1]·cos(2jξ)·sinh(2jη) for j = 1..6 at once, as
-// the imaginary and real parts of Σ c·sin(2j(ξ + iη)) by Clenshaw's recurrence: one sine,
-// cosine, sinh and cosh instead of twenty-four.
-void kruegerSums(const double (&c)[6], double xi, double eta, double* sumXi, double* sumEta) {
-  const double s2 = std::sin(2 * xi), c2 = std::cos(2 * xi);
-  const double sh2 = std::sinh(2 * eta), ch2 = std::cosh(2 * eta);
+// the real and imaginary parts of Σ c·sin(2j(ξ + iη)) by Clenshaw's recurrence. Takes
+// sin 2ξ, cos 2ξ, sinh 2η and cosh 2η, so no further sine or hyperbolic function is needed.
+void kruegerSums(const double (&c)[6], double s2, double c2, double sh2, double ch2,
+                 double* sumXi, double* sumEta) {
   // a = 2·cos(2ζ) as a complex number.
   const double ar = 2 * c2 * ch2, ai = -2 * s2 * sh2;
   double y0r = 0, y0i = 0, y1r = 0, y1i = 0;
@@ -70,6 +69,66 @@ void kruegerSums(const double (&c)[6], double xi, double eta, double* sumXi, dou
   const double sr = s2 * ch2, si = c2 * sh2;
   *sumXi = sr * y0r - si * y0i;
   *sumEta = sr * y0i + si * y0r;
+}
+
+// atan2 for the usual case of a positive x, where the plain arctangent is much cheaper.
+inline double atan2Fast(double y, double x) { return x > 0 ? std::atan(y / x) : std::atan2(y, x); }
+
+// sinh and cosh from one expm1, accurate also for small arguments.
+inline void sinhCosh(double x, double* sh, double* ch) {
+  const double m = std::expm1(x);
+  const double inv = 1.0 / (m + 1.0);
+  *sh = 0.5 * (m + m * inv);
+  *ch = *sh + inv;
+}
+
+// Latitude (as tan φ) of a conformal latitude (as tan χ): Newton's method from τ = τ′, at most
+// 8 steps, stopping once a step is below 1e-14.
+double tauOfTauPrime(const Ellipsoid& el, double tauP) {
+  double tau = tauP;
+  for (int i = 0; i < 8; ++i) {
+    const double s = std::sqrt(tau * tau + 1.0);
+    const double sigma = std::sinh(el.e * std::atanh(el.e * tau / s));
+    const double tauPP = tau * std::sqrt(1.0 + sigma * sigma) - sigma * s;
+    const double step = (tauP - tauPP) / std::sqrt(1.0 + tauPP * tauPP) *
+                        (1.0 + el.oneMinusE2 * tau * tau) / (el.oneMinusE2 * s);
+    tau += step;
+    if (std::fabs(step) < 1e-14) break;
+  }
+  return tau;
+}
+
+// φ − χ is an odd function of period π with a fast-falling sine series (its terms go as e^2j).
+// Its coefficients are taken once per ellipsoid from the Newton solution above, sampled over
+// one period, so the inverse needs one arctangent and a short sum instead of the iteration;
+// the result agrees with the iteration to about 1e-16 rad.
+constexpr int kChiTerms = 8;
+struct ChiSeries {
+  double c[kChiTerms];
+};
+
+ChiSeries chiSeriesOf(const Ellipsoid& el) {
+  constexpr int kSamples = 64;
+  constexpr double kPi = 3.14159265358979323846;
+  double f[kSamples];
+  for (int k = 0; k < kSamples; ++k) {
+    double chi = k * kPi / kSamples;
+    if (chi > kPi / 2) chi -= kPi;
+    f[k] = (2 * k == kSamples) ? 0.0 : std::atan(tauOfTauPrime(el, std::tan(chi))) - chi;
+  }
+  ChiSeries s{};
+  for (int j = 1; j <= kChiTerms; ++j) {
+    double sum = 0;
+    for (int k = 0; k < kSamples; ++k) sum += f[k] * std::sin(2.0 * j * k * kPi / kSamples);
+    s.c[j - 1] = 2.0 * sum / kSamples;
+  }
+  return s;
+}
+
+const ChiSeries& chiSeries(Datum d) {
+  static const ChiSeries grs80 = chiSeriesOf(kGrs80);
+  static const ChiSeries sad69 = chiSeriesOf(kSad69);
+  return d == Sad69 ? sad69 : grs80;
 }
 }  // namespace
 
@@ -89,42 +148,63 @@ Utm geoToUtm(const Geo& geo, Datum datum, int zone) {
   if (zone < 1) zone = zoneForLongitude(geo.longitude);
   const double lam = (geo.longitude - centralMeridian(zone)) * kDeg;
   const double phi = geo.latitude * kDeg;
-  const double sphi = std::sin(phi);
-  const double tauP = std::sinh(std::atanh(sphi) - el.e * std::atanh(el.e * sphi));
-  const double xiP = std::atan2(tauP, std::cos(lam));
-  const double etaP = std::atanh(std::sin(lam) / std::sqrt(tauP * tauP + 1.0));
+  const double sphi = std::sin(phi), cphi = std::cos(phi);
+  const double slam = std::sin(lam), clam = std::cos(lam);
+  // τ′ = sinh(atanh(sin φ) − e·atanh(e·sin φ)), written as τ·√(1 + σ²) − σ·√(1 + τ²) with
+  // σ = sinh(e·atanh(e·sin φ)) and τ = tan φ, which saves two transcendental calls.
+  const double es = el.e * sphi;
+  const double a = el.e * 0.5 * std::log1p(2.0 * es / (1.0 - es));
+  double sigma, coshA;
+  sinhCosh(a, &sigma, &coshA);
+  const double tauP = (sphi * coshA - sigma) / cphi;  // cos φ ≥ 0 for latitudes in range
+  // ξ′ = atan2(τ′, cos λ); η′ = atanh(u) with u = sin λ / √(τ′² + 1).
+  const double xiP = atan2Fast(tauP, clam);
+  const double q2 = tauP * tauP + 1.0;
+  const double u = slam / std::sqrt(q2);
+  const double etaP = 0.5 * std::log1p(2.0 * u / (1.0 - u));
+  // sin 2ξ′, cos 2ξ′, sinh 2η′ and cosh 2η′ follow from the same ratios.
+  const double r2 = tauP * tauP + clam * clam;
+  const double s2 = 2.0 * tauP * clam / r2, c2 = (clam * clam - tauP * tauP) / r2;
+  const double w = 1.0 - u * u;
+  const double sh2 = 2.0 * u / w, ch2 = (1.0 + u * u) / w;
   double dXi = 0, dEta = 0;
-  kruegerSums(el.alpha, xiP, etaP, &dXi, &dEta);
-  Utm u;
-  u.easting = el.k0A * (etaP + dEta) + kFalseEasting;
-  u.northing = el.k0A * (xiP + dXi) + kFalseNorthing;
-  u.zone = zone;
-  return u;
+  kruegerSums(el.alpha, s2, c2, sh2, ch2, &dXi, &dEta);
+  Utm out;
+  out.easting = el.k0A * (etaP + dEta) + kFalseEasting;
+  out.northing = el.k0A * (xiP + dXi) + kFalseNorthing;
+  out.zone = zone;
+  return out;
 }
 
 Geo utmToGeo(const Utm& utm, Datum datum) {
   const Ellipsoid& el = ellipsoid(datum);
   const double xi = (utm.northing - kFalseNorthing) / el.k0A;
   const double eta = (utm.easting - kFalseEasting) / el.k0A;
+  double sh2, ch2;
+  sinhCosh(2.0 * eta, &sh2, &ch2);
   double dXi = 0, dEta = 0;
-  kruegerSums(el.beta, xi, eta, &dXi, &dEta);
+  kruegerSums(el.beta, std::sin(2.0 * xi), std::cos(2.0 * xi), sh2, ch2, &dXi, &dEta);
   const double xiP = xi - dXi;
   const double etaP = eta - dEta;
-  const double shEta = std::sinh(etaP), cXi = std::cos(xiP);
-  const double tauP = std::sin(xiP) / std::sqrt(shEta * shEta + cXi * cXi);
-  const double lam = std::atan2(shEta, cXi);
-  double tau = tauP;
-  for (int i = 0; i < 8; ++i) {
-    const double s = std::sqrt(tau * tau + 1.0);
-    const double sigma = std::sinh(el.e * std::atanh(el.e * tau / s));
-    const double tauPP = tau * std::sqrt(1.0 + sigma * sigma) - sigma * s;
-    const double step = (tauP - tauPP) / std::sqrt(1.0 + tauPP * tauPP) *
-                        (1.0 + el.oneMinusE2 * tau * tau) / (el.oneMinusE2 * s);
-    tau += step;
-    if (std::fabs(step) < 1e-14) break;
+  double shEta, chEta;
+  sinhCosh(etaP, &shEta, &chEta);
+  const double sXi = std::sin(xiP), cXi = std::cos(xiP);
+  // Conformal latitude χ with tan χ = τ′ = sin ξ′ / √(sinh² η′ + cos² ξ′).
+  const double den = std::sqrt(shEta * shEta + cXi * cXi);
+  const double chi = atan2Fast(sXi, den);
+  const double lam = atan2Fast(shEta, cXi);
+  // φ = χ + Σ c_j·sin(2jχ), by Clenshaw's recurrence from sin 2χ and cos 2χ.
+  const double rr = sXi * sXi + den * den;
+  const double s2x = 2.0 * sXi * den / rr, c2x = (den * den - sXi * sXi) / rr;
+  const ChiSeries& cs = chiSeries(datum);
+  double b0 = 0, b1 = 0;
+  for (int j = kChiTerms - 1; j >= 0; --j) {
+    const double b = 2.0 * c2x * b0 - b1 + cs.c[j];
+    b1 = b0;
+    b0 = b;
   }
   Geo g;
-  g.latitude = std::atan(tau) / kDeg;
+  g.latitude = (chi + s2x * b0) / kDeg;
   g.longitude = lam / kDeg + centralMeridian(utm.zone);
   return g;
 }

@@ -48,6 +48,60 @@ double groundGap(const Geo& a, const Geo& b) {
   return std::hypot(dn, de);
 }
 
+// The series written term by term and the latitude found by Newton's method: the plain forms that
+// the conversions compute in fewer steps.
+struct PlainEllipsoid {
+  double e, e2m, k0A, alpha[6], beta[6];
+};
+const PlainEllipsoid kPlain[2] = {
+    {0.08181919104281579, 0.9933056199770992, 6364902.16611274,
+     {0.0008377318247285513, 7.608527848149476e-7, 1.1976455209422675e-9, 2.4291706548410134e-12,
+      5.711757817902035e-15, 1.4911177751870803e-17},
+     {0.0008377321681620353, 5.905870210368961e-8, 1.6734826899173422e-10, 2.16479808256513e-13,
+      3.787978139134215e-16, 7.248749104244061e-19}},
+    {0.08182017999605988, 0.9933054581454124, 6364924.859792871,
+     {0.0008377520988794719, 7.608896263599446e-7, 1.1977325303052928e-9, 2.4294060031522318e-12,
+      5.712449630010812e-15, 1.4913347959672842e-17},
+     {0.0008377524423379027, 5.906157468586736e-8, 1.6736043815278102e-10, 2.1650080520652362e-13,
+      3.788437411275046e-16, 7.249804104199316e-19}}};
+
+Utm plainGeoToUtm(const Geo& g, int datum, int zone) {
+  const PlainEllipsoid& el = kPlain[datum];
+  const double lam = (g.longitude - (6.0 * zone - 183.0)) * kDeg, phi = g.latitude * kDeg;
+  const double tp = std::sinh(std::atanh(std::sin(phi)) - el.e * std::atanh(el.e * std::sin(phi)));
+  const double xp = std::atan2(tp, std::cos(lam));
+  const double ep = std::atanh(std::sin(lam) / std::sqrt(tp * tp + 1));
+  double xi = xp, eta = ep;
+  for (int j = 1; j <= 6; ++j) {
+    xi += el.alpha[j - 1] * std::sin(2 * j * xp) * std::cosh(2 * j * ep);
+    eta += el.alpha[j - 1] * std::cos(2 * j * xp) * std::sinh(2 * j * ep);
+  }
+  return {el.k0A * eta + 500000, el.k0A * xi + 10000000, zone};
+}
+
+Geo plainUtmToGeo(const Utm& u, int datum) {
+  const PlainEllipsoid& el = kPlain[datum];
+  const double xi = (u.northing - 10000000) / el.k0A, eta = (u.easting - 500000) / el.k0A;
+  double xp = xi, ep = eta;
+  for (int j = 1; j <= 6; ++j) {
+    xp -= el.beta[j - 1] * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
+    ep -= el.beta[j - 1] * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
+  }
+  const double tp = std::sin(xp) / std::sqrt(std::sinh(ep) * std::sinh(ep) + std::cos(xp) * std::cos(xp));
+  const double lam = std::atan2(std::sinh(ep), std::cos(xp));
+  double tau = tp;
+  for (int i = 0; i < 8; ++i) {
+    const double s = std::sqrt(tau * tau + 1);
+    const double sg = std::sinh(el.e * std::atanh(el.e * tau / s));
+    const double tpp = tau * std::sqrt(1 + sg * sg) - sg * s;
+    const double step =
+        (tp - tpp) / std::sqrt(1 + tpp * tpp) * (1 + el.e2m * tau * tau) / (el.e2m * s);
+    tau += step;
+    if (std::fabs(step) < 1e-14) break;
+  }
+  return {std::atan(tau) / kDeg, lam / kDeg + 6.0 * u.zone - 183.0};
+}
+
 QString shiftPipeline(bool fromSad69) {
   const QString src = fromSad69 ? "aust_SA" : "GRS80", dst = fromSad69 ? "GRS80" : "aust_SA";
   const QString t = fromSad69 ? "+x=-67.35 +y=3.88 +z=-38.22" : "+x=67.35 +y=-3.88 +z=38.22";
@@ -84,6 +138,33 @@ class TstCoordConvert : public QObject {
     QCOMPARE(datumName(Sad69), QStringLiteral("SAD69"));
     QCOMPARE(datumName(Sirgas2000), QStringLiteral("SIRGAS 2000"));
     QCOMPARE(datumName(Datum(7)), QStringLiteral("SIRGAS 2000"));
+  }
+
+  // The shortcuts in the conversions give the plain forms' results, far from the zone and near
+  // the poles too.
+  void sameAsPlainForms_data() {
+    QTest::addColumn<int>("datum");
+    QTest::newRow("SIRGAS 2000") << 0;
+    QTest::newRow("SAD69") << 1;
+  }
+  void sameAsPlainForms() {
+    QFETCH(int, datum);
+    double worstUtm = 0, worstGeo = 0;
+    for (double lat = -85.0; lat <= 85.0; lat += 2.5) {
+      for (double off = -9.0; off <= 9.0; off += 0.75) {
+        const Geo g{lat + 0.123456789, -45.0 + off};
+        const Utm fast = geoToUtm(g, Datum(datum), 23);
+        const Utm plain = plainGeoToUtm(g, datum, 23);
+        worstUtm = std::max(worstUtm, std::hypot(fast.easting - plain.easting,
+                                                 fast.northing - plain.northing));
+        const Geo back = utmToGeo(plain, Datum(datum));
+        const Geo backPlain = plainUtmToGeo(plain, datum);
+        worstGeo = std::max({worstGeo, std::fabs(back.latitude - backPlain.latitude),
+                             std::fabs(back.longitude - backPlain.longitude)});
+      }
+    }
+    QVERIFY2(worstUtm < 1e-8, qPrintable(QString::number(worstUtm)));
+    QVERIFY2(worstGeo < 1e-13, qPrintable(QString::number(worstGeo)));
   }
 
   void zoneOfLongitude_data() {
