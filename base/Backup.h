@@ -1,0 +1,13 @@
+#pragma once
+// The backup archive "Backup.zip" kept beside files that are about to be overwritten: the
+// ten newest copies of each file name, as stored members named after the moment of the copy.
+#include <QString>
+
+namespace Backup {
+
+// Copies the current content of `path` into <folder>/Backup.zip before it is overwritten.
+// True when there was nothing to back up or the copy was written; on false `error` (when
+// given) holds a Portuguese sentence and the previous archive is unchanged.
+bool backupBeforeSave(const QString& path, QString* error = nullptr);
+
+}  // namespace Backup
