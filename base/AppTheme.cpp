@@ -6,7 +6,15 @@
 
 #include "base/MdiTitleBarStyle.h"
 
+// The arrow and tick images the sheets name live in the static library's resources.
+static void initLookResources() { Q_INIT_RESOURCE(look); }
+
 namespace {
+
+void ensureResources() {
+  static const bool done = (initLookResources(), true);
+  Q_UNUSED(done);
+}
 
 // Fixed texts, one rule per line; "dark" and "classic" differ only in colours and a few rules.
 const char* const kAppDark =
@@ -296,7 +304,10 @@ const char* const kPanelClassic =
     "QTabBar::tab:selected{background:#0e639c;color:white;}"
     ;
 
-QString pick(bool dark, const char* d, const char* c) { return QString::fromUtf8(dark ? d : c); }
+QString pick(bool dark, const char* d, const char* c) {
+  ensureResources();
+  return QString::fromUtf8(dark ? d : c);
+}
 
 }  // namespace
 
