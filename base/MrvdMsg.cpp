@@ -89,6 +89,9 @@ QString plainToHtml(const QString& s) {
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) {
+  // No buttons named: a question asks Yes/No, the others show OK (as Qt's own calls do).
+  if (buttons == QMessageBox::NoButton)
+    buttons = icon == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
   QMessageBox box(icon, title, text, buttons, parent,
                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   box.setTextFormat(Qt::PlainText);

@@ -71,6 +71,12 @@ void TestMrvdResponder::cancelAndMismatch() {
   QCOMPARE(MrvdMsg::warning(nullptr, "t", "b", QMessageBox::Ok | QMessageBox::Cancel), QMessageBox::Cancel);
   QCOMPARE(MrvdMsg::information(nullptr, "t", "c"), QMessageBox::Ok);
   QCOMPARE(MrvdFile::getOpenFileName(nullptr, "Abrir"), QString());
+  // No buttons named at all: the usual ones.
+  r.cancel().cancel();
+  QCOMPARE(MrvdMsg::question(nullptr, "t", "d?", QMessageBox::NoButton), QMessageBox::No);
+  QCOMPARE(MrvdMsg::warning(nullptr, "t", "e", QMessageBox::NoButton), QMessageBox::Ok);
+  QCOMPARE(r.calls().at(4).buttons, (QStringList{"Sim", "Não"}));
+  QCOMPARE(r.calls().at(5).buttons, QStringList{"OK"});
   for (const auto& c : r.calls()) {
     QCOMPARE(c.answer, QStringLiteral("cancel"));
     QVERIFY(c.scripted);
