@@ -3,6 +3,7 @@
 // gdalwarp oracle.
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,42 @@ inline QVector<float> asFloats(const QByteArray& raw) {
   QVector<float> v(raw.size() / 4);
   std::memcpy(v.data(), raw.constData(), size_t(v.size()) * 4);
   return v;
+}
+
+// The stand-in map server (python http.server on 127.0.0.1, a free port).
+class StandInServer {
+ public:
+  StandInServer(const QString& root, const QString& log) : log_(log) {
+    proc_.setProgram(TestPaths::python());
+    proc_.setArguments({TestPaths::data("raster/stand_in_server.py"), root, log});
+    proc_.start();
+    if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
+      port_ = proc_.readLine().trimmed().toInt();
+  }
+  ~StandInServer() {
+    proc_.kill();
+    proc_.waitForFinished(3000);
+  }
+  int port() const { return port_; }
+  QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  QStringList requests() const {
+    QFile f(log_);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+
+ private:
+  QProcess proc_;
+  QString log_;
+  int port_ = 0;
+};
+
+// Keeps every HTTP request of GDAL and Qt on the loopback stand-in.
+inline void loopbackOnly() {
+  for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+    qunsetenv(v);
+  qputenv("NO_PROXY", "127.0.0.1,localhost");
+  qputenv("no_proxy", "127.0.0.1,localhost");
 }
 
 }  // namespace RasterTestUtil

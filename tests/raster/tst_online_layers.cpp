@@ -1,0 +1,184 @@
+// Online layers end to end against a stand-in server on 127.0.0.1: tiles made
+// with gdal2tiles, capabilities documents, empty, refused and slow answers.
+#include <QtTest>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include "RasterTestUtil.h"
+#include "raster/Gdal.h"
+#include "raster/OnlineCaps.h"
+#include "raster/RasterReader.h"
+
+using namespace RasterTestUtil;
+
+namespace {
+const QRectF kArea(330000, 7395000, 1000, 800);  // zone 23 south, inside the source raster
+const QRectF kInner(330200, 7395200, 600, 400);
+const QSize kSize(120, 80);
+
+QByteArray fetch(const QString& url) {
+  QNetworkAccessManager nam;
+  QNetworkReply* r = nam.get(QNetworkRequest(QUrl(url)));
+  QEventLoop loop;
+  QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const QByteArray b = r->readAll();
+  r->deleteLater();
+  return b;
+}
+
+double similar(const QImage& a, const QImage& b, int tol) {
+  int good = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (qAlpha(p) == 255 && qAlpha(q) == 255 && std::abs(qRed(p) - qRed(q)) <= tol &&
+          std::abs(qGreen(p) - qGreen(q)) <= tol && std::abs(qBlue(p) - qBlue(q)) <= tol)
+        ++good;
+    }
+  return double(good) / (a.width() * a.height());
+}
+
+int opaque(const QImage& a) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += qAlpha(a.pixel(x, y)) == 255;
+  return n;
+}
+}  // namespace
+
+class TstOnlineLayers : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString src;
+  std::unique_ptr<StandInServer> server;
+  QImage reference;
+
+  QString descriptor(const QString& route, int maxZoom = 14) {
+    OnlineSource s;
+    s.kind = 2;
+    s.url = server->base() + route + "/{z}/{x}/{y}.png";
+    s.maxZoom = maxZoom;
+    QString e;
+    const QString d = Gdal::onlineDescriptor(s, kArea, 31983, dir.filePath("cache"), &e);
+    if (d.isEmpty()) qWarning("%s", qPrintable(e));
+    return d;
+  }
+
+ private slots:
+  void initTestCase();
+  void xyzReadsBack();
+  void answers_data();
+  void answers();
+  void wmtsFromCapabilities();
+  void wmsCapabilities();
+};
+
+void TstOnlineLayers::initTestCase() {
+  loopbackOnly();
+  QVERIFY(Gdal::available());
+  src = dir.filePath("src.tif");
+  QVERIFY(make("rgb", src, 1500, 1500, 31983, 328500, 7397000, 2.0));
+  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "11-14", "-w", "none", "-r", "bilinear",
+                                                src, dir.filePath("root/tiles")});
+  QVERIFY2(t.exitCode == 0, t.err.constData());
+  for (const char* f : {"wmts.xml", "wms.xml"})
+    QVERIFY(QFile::copy(TestPaths::data(QString("raster/") + f), dir.filePath(QString("root/") + f)));
+  server = std::make_unique<StandInServer>(dir.filePath("root"), dir.filePath("requests.log"));
+  QVERIFY(server->port() > 0);
+  RasterReader direct(src, 31983);
+  QVERIFY(direct.ok);
+  reference = direct.read(kInner, kSize);
+}
+
+void TstOnlineLayers::xyzReadsBack() {
+  const QString d = descriptor("/tiles");
+  QVERIFY(!d.isEmpty());
+  RasterReader r(d, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QVERIFY(r.warped);
+  QCOMPARE(r.bandUse, 4);
+  const QImage img = r.read(kInner, kSize);
+  QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+  const double share = similar(img, reference, 10);
+  QVERIFY2(share >= 0.95, qPrintable(QString::number(share)));
+  bool sawTile = false;
+  for (const QString& line : server->requests()) {
+    if (!line.startsWith("/tiles/14/")) continue;
+    sawTile = true;
+    QVERIFY(line.section('\t', 1).startsWith("Mozilla/5.0"));
+  }
+  QVERIFY(sawTile);
+  // The tiles went to our own cache folder, whatever the descriptor said.
+  QVERIFY(QDir(Gdal::tileCacheFolder()).exists());
+  QVERIFY(!QDir(dir.filePath("cache")).exists());
+}
+
+void TstOnlineLayers::answers_data() {
+  QTest::addColumn<QString>("route");
+  QTest::addColumn<bool>("painted");
+  QTest::addColumn<bool>("failed");
+  QTest::newRow("204 no content") << "/t204" << false << false;
+  QTest::newRow("404 missing") << "/none" << false << false;
+  QTest::newRow("403 refused") << "/t403" << false << true;
+  QTest::newRow("slow answer") << "/slow" << true << false;
+}
+
+void TstOnlineLayers::answers() {
+  QFETCH(QString, route);
+  QFETCH(bool, painted);
+  QFETCH(bool, failed);
+  const QString d = descriptor(route, 14);
+  RasterReader r(d, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  const QImage img = r.read(kInner, kSize);
+  QCOMPARE(img.size(), kSize);
+  QCOMPARE(!r.readError.isEmpty(), failed);
+  if (painted)
+    QVERIFY(similar(img, reference, 10) >= 0.95);
+  else
+    QCOMPARE(opaque(img), 0);
+}
+
+void TstOnlineLayers::wmtsFromCapabilities() {
+  const QString typed = server->base() + "/wmts";
+  const QByteArray doc = fetch(OnlineCaps::capabilitiesUrl(1, typed));
+  const OnlineCaps::Capabilities c = OnlineCaps::parse(doc);
+  QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+  QCOMPARE(c.layers.size(), 3);
+  QCOMPARE(c.layers[0].name, QString("orto"));
+  QCOMPARE(c.tileMatrixSetIds, QStringList({"WGS84", "GoogleMaps"}));
+  const OnlineSource s = OnlineCaps::sourceFor(c, 0, typed, 31983, true);
+  QCOMPARE(s.tileMatrixSet, QString("GoogleMaps"));
+  QString e;
+  const QString d = Gdal::onlineDescriptor(s, kArea, 31983, {}, &e);
+  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  const QString file = dir.filePath("wmts_desc.xml");
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(d.toUtf8());
+  f.close();
+  const auto info = RunTool::run("gdalinfo", {file});
+  QVERIFY2(info.exitCode == 0 && info.out.contains("Driver: WMTS"), info.err.constData());
+  RasterReader r(d, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  const QImage img = r.read(kInner, kSize);
+  if (!r.readError.isEmpty()) qDebug() << server->requests();
+  QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+  QVERIFY(opaque(img) > kSize.width() * kSize.height() / 2);
+}
+
+void TstOnlineLayers::wmsCapabilities() {
+  const OnlineCaps::Capabilities c =
+      OnlineCaps::parse(fetch(OnlineCaps::capabilitiesUrl(0, server->base() + "/wms?map=teste")));
+  QCOMPARE(c.error, QString());
+  QCOMPARE(c.getMapUrl, server->base() + "/wms/mapa?");
+  QCOMPARE(c.layers.size(), 2);
+  const OnlineSource s = OnlineCaps::sourceFor(c, 0, "x", 31983, true);
+  QCOMPARE(s.crs, QString("EPSG:31983"));
+  QCOMPARE(s.version, QString("1.3.0"));
+}
+
+QTEST_GUILESS_MAIN(TstOnlineLayers)
+#include "tst_online_layers.moc"
