@@ -8,7 +8,7 @@
 namespace CoordConvert {
 namespace {
 constexpr double kDeg = 0.017453292519943295;
-constexpr double kK0 = 0.9996;
+// Scale factor k0 = 0.9996 is folded into the k0·A constants of each ellipsoid.
 constexpr double kFalseEasting = 500000.0;
 constexpr double kFalseNorthing = 10000000.0;
 

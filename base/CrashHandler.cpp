@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMutex>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>

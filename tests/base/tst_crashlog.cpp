@@ -93,6 +93,16 @@ int runChild(int argc, char** argv) {
       });
     }
     for (auto& th : threads) th.join();
+  } else if (mode == "crash-busy") {
+    // Other threads keep the log mutex busy while the main thread crashes.
+    for (int t = 0; t < 4; ++t) {
+      std::thread([t] {
+        for (int i = 0;; ++i) CrashLog::log(QStringLiteral("ocupado t%1 n%2").arg(t).arg(i));
+      }).detach();
+    }
+    QThread::msleep(50);
+    crash("segv");
+    return 3;
   } else if (mode == "crash") {
     CrashLog::log(QStringLiteral("prestes a travar"));
     crash(arg);
@@ -260,6 +270,21 @@ class TstCrashLog : public QObject {
     const QDateTime t1 = QDateTime::fromString(first.captured(1), fmt);
     QVERIFY(t0.isValid() && t1.isValid());
     QVERIFY2(qAbs(t0.msecsTo(t1)) < 5000, qPrintable(prev.captured(1) + " / " + first.captured(1)));
+  }
+
+  void crashWhileOthersLog() {
+    QCOMPARE(child({QStringLiteral("crash-busy")}), QProcess::CrashExit);
+    const QStringList lines = logLines();
+    const int at = lines.indexOf(QRegularExpression(QStringLiteral(".*O PROGRAMA TRAVOU.*")));
+    QVERIFY2(at > 3 && at + 1 < lines.size(), qPrintable(lines.mid(lines.size() - 5).join('\n')));
+    QVERIFY(lines[at].contains(QStringLiteral("sinal SIGSEGV, código=0xb, endereço=0x10 ***")));
+    QVERIFY(lines[at + 1].endsWith(QStringLiteral("bem antes do travamento. ***")));
+    const QRegularExpression busy(QStringLiteral(R"(^ocupado t[0-3] n\d+$)"));
+    for (int i = 3; i < lines.size(); ++i) {
+      if (i == at || i == at + 1) continue;
+      const auto m = kStamp.match(lines[i]);
+      QVERIFY2(m.hasMatch() && busy.match(m.captured(2)).hasMatch(), qPrintable(lines[i]));
+    }
   }
 
   void secretsAreMasked_data() {
