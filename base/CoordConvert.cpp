@@ -263,7 +263,7 @@ QString formatDms(double degrees, bool isLatitude, int decimals) {
   sec = sec.rightJustified(decimals + 3, QLatin1Char('0'));
   return QStringLiteral("%1°%2'%3\" %4")
       .arg(QString::number(d, 'f', 0))
-      .arg(int(minutes), 2, 10, QLatin1Char('0'))
+      .arg(QString::number(minutes, 'f', 0).rightJustified(2, QLatin1Char('0')))
       .arg(sec, QString(letter));
 }
 
