@@ -1,0 +1,272 @@
+#include "sigef/PdfFontes.h"
+
+#include <QList>
+
+namespace PdfText::interno {
+namespace {
+
+constexpr quint64 kMaiorCodigo = 0xFFFF;
+constexpr quint64 kCodigosPorFaixa = 65536;
+
+bool ehHex(char c) {
+  return ehDigito(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+struct Hex {
+  qsizetype ini = 0, fim = 0;  // the digits
+  qsizetype depois = 0;        // past the closing ">"
+};
+
+// "<" hex+ ">" at p.
+bool hexEm(QByteArrayView t, qsizetype p, Hex& h) {
+  if (p >= t.size() || t[p] != '<') return false;
+  qsizetype q = p + 1;
+  while (q < t.size() && ehHex(t[q])) ++q;
+  if (q == p + 1 || q >= t.size() || t[q] != '>') return false;
+  h = {p + 1, q, q + 1};
+  return true;
+}
+
+qsizetype pularBrancos(QByteArrayView t, qsizetype p) {
+  while (p < t.size() && ehBranco(t[p])) ++p;
+  return p;
+}
+
+// The text of a destination: its bytes in pairs, big-endian UTF-16 units.
+QString textoHex(QByteArrayView t, const Hex& h) {
+  const QByteArray b = QByteArray::fromHex(fatia(t, h.ini, h.fim - h.ini).toByteArray());
+  QString s;
+  s.reserve(b.size() / 2);
+  for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+    s += QChar(char16_t((uchar(b[i]) << 8) | uchar(b[i + 1])));
+  return s;
+}
+
+quint32 valor(QByteArrayView t, const Hex& h) { return hex32(fatia(t, h.ini, h.fim - h.ini)); }
+
+// Each block between `abre` and `fecha`, shortest first, left to right.
+QList<QByteArrayView> blocos(QByteArrayView t, QByteArrayView abre, QByteArrayView fecha) {
+  QList<QByteArrayView> r;
+  qsizetype pos = 0;
+  for (;;) {
+    const qsizetype a = t.indexOf(abre, pos);
+    if (a < 0) break;
+    const qsizetype f = t.indexOf(fecha, a + abre.size());
+    if (f < 0) break;  // no later block can close either
+    r.push_back(fatia(t, a + abre.size(), f - a - abre.size()));
+    pos = f + fecha.size();
+  }
+  return r;
+}
+
+// Leftmost, non-overlapping matches of n hexadecimal strings separated by blanks.
+template <typename F>
+void paresHex(QByteArrayView t, int n, F&& achou) {
+  qsizetype p = 0;
+  while ((p = t.indexOf('<', p)) >= 0) {
+    Hex h[3];
+    qsizetype q = p;
+    bool ok = true;
+    for (int k = 0; k < n && ok; ++k) {
+      if (k) q = pularBrancos(t, q);
+      ok = hexEm(t, q, h[k]);
+      if (ok) q = h[k].depois;
+    }
+    if (!ok) {
+      ++p;
+      continue;
+    }
+    achou(h, p, q);
+    p = q;
+  }
+}
+
+void guardar(QHash<quint32, QString>& mapa, quint64 codigo, const QString& texto) {
+  if (codigo <= kMaiorCodigo) mapa.insert(quint32(codigo), texto);
+}
+
+void lerToUnicode(QByteArrayView cmap, FontePdf& f, Orcamento& orc) {
+  for (QByteArrayView b : blocos(cmap, "beginbfchar", "endbfchar"))
+    paresHex(b, 2, [&](const Hex* h, qsizetype, qsizetype) {
+      guardar(f.toUnicode, valor(b, h[0]), textoHex(b, h[1]));
+    });
+  for (QByteArrayView b : blocos(cmap, "beginbfrange", "endbfrange")) {
+    // Ranges with an array, then (with those removed) ranges with one destination.
+    QByteArray resto;
+    qsizetype copiado = 0;
+    qsizetype p = 0;
+    Proxima fechaColchete(b, "]");
+    while ((p = b.indexOf('<', p)) >= 0) {
+      Hex h0, h1;
+      qsizetype q = p;
+      bool ok = hexEm(b, q, h0);
+      if (ok) ok = hexEm(b, pularBrancos(b, h0.depois), h1);
+      if (ok) {
+        q = pularBrancos(b, h1.depois);
+        ok = q < b.size() && b[q] == '[';
+      }
+      const qsizetype fecha = ok ? fechaColchete.em(q + 1) : -1;
+      if (!ok || fecha < 0) {
+        ++p;
+        continue;
+      }
+      quint64 codigo = valor(b, h0);
+      const QByteArrayView lista = fatia(b, q + 1, fecha - q - 1);
+      qsizetype r = 0;
+      while ((r = lista.indexOf('<', r)) >= 0) {
+        Hex e;
+        if (!hexEm(lista, r, e)) {
+          ++r;
+          continue;
+        }
+        guardar(f.toUnicode, codigo++, textoHex(lista, e));
+        r = e.depois;
+      }
+      resto += fatia(b, copiado, p - copiado);
+      copiado = fecha + 1;
+      p = fecha + 1;
+    }
+    resto += fatia(b, copiado);
+    paresHex(resto, 3, [&](const Hex* h, qsizetype, qsizetype) {
+      const quint64 lo = valor(resto, h[0]), hi = valor(resto, h[1]);
+      const quint32 destino = valor(resto, h[2]);
+      if (hi < lo || lo > kMaiorCodigo) return;
+      const quint64 ultimo = qMin(qMin(hi, lo + kCodigosPorFaixa - 1), kMaiorCodigo);
+      if (!orc.gastarVarrido(qint64(ultimo - lo + 1))) return;
+      for (quint64 c = lo; c <= ultimo; ++c)
+        f.toUnicode.insert(quint32(c), QString(QChar(char16_t((destino + (c - lo)) & 0xFFFF))));
+    });
+  }
+}
+
+double numeroLargura(QByteArrayView t) {
+  bool ok = false;
+  const double v = t.toByteArray().toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+quint64 semSinal(QByteArrayView t) {
+  bool ok = false;
+  const uint v = t.toByteArray().toUInt(&ok);
+  return ok ? v : 0;
+}
+
+QList<QByteArrayView> tokens(QByteArrayView t) {
+  QList<QByteArrayView> r;
+  qsizetype i = 0;
+  while (i < t.size()) {
+    if (ehBranco(t[i])) {
+      ++i;
+      continue;
+    }
+    if (t[i] == '[' || t[i] == ']') {
+      r.push_back(fatia(t, i, 1));
+      ++i;
+      continue;
+    }
+    const qsizetype ini = i;
+    while (i < t.size() && !ehBranco(t[i]) && t[i] != '[' && t[i] != ']') ++i;
+    r.push_back(fatia(t, ini, i - ini));
+  }
+  return r;
+}
+
+void lerW(QByteArrayView desc, FontePdf& f, Orcamento& orc) {
+  const qsizetype w = desc.indexOf(QByteArrayView("/W"));
+  if (w < 0) return;
+  const qsizetype a = desc.indexOf('[', w);
+  if (a < 0) return;
+  int prof = 1;
+  qsizetype q = a + 1;
+  for (; q < desc.size(); ++q) {
+    if (desc[q] == '[') ++prof;
+    else if (desc[q] == ']' && --prof == 0) break;
+  }
+  const qsizetype fim = q < desc.size() ? q : qMax(a + 1, desc.size() - 1);
+  const QList<QByteArrayView> tk = tokens(fatia(desc, a + 1, fim - a - 1));
+  qsizetype i = 0;
+  while (i < tk.size()) {
+    quint64 c = semSinal(tk[i]);
+    if (i + 1 < tk.size() && tk[i + 1] == QByteArrayView("[")) {
+      qsizetype j = i + 2;
+      for (; j < tk.size() && tk[j] != QByteArrayView("]"); ++j, ++c)
+        if (c <= kMaiorCodigo) f.larguras.insert(quint32(c), numeroLargura(tk[j]));
+      i = j + 1;
+    } else if (i + 2 < tk.size()) {
+      const quint64 ultimo = semSinal(tk[i + 1]);
+      const double largura = numeroLargura(tk[i + 2]);
+      if (ultimo >= c && c <= kMaiorCodigo) {
+        const quint64 ate = qMin(qMin(ultimo, c + kCodigosPorFaixa - 1), kMaiorCodigo);
+        if (orc.gastarVarrido(qint64(ate - c + 1)))
+          for (quint64 k = c; k <= ate; ++k) f.larguras.insert(quint32(k), largura);
+      }
+      i += 3;
+    } else {
+      break;
+    }
+  }
+}
+
+// "/FirstChar" blanks digits, and "/Widths" blanks* "[" ... "]": the first of each.
+void lerWidths(QByteArrayView d, FontePdf& f) {
+  qint64 primeiro = -1;
+  for (qsizetype p = d.indexOf(QByteArrayView("/FirstChar")); p >= 0 && primeiro < 0;
+       p = d.indexOf(QByteArrayView("/FirstChar"), p + 1)) {
+    qsizetype q = p + 10;
+    const qsizetype b = pularBrancos(d, q);
+    if (b == q) continue;
+    qsizetype e = b;
+    while (e < d.size() && ehDigito(d[e])) ++e;
+    if (e > b) primeiro = qint64(semSinal(fatia(d, b, e - b)));
+  }
+  if (primeiro < 0) return;
+  for (qsizetype p = d.indexOf(QByteArrayView("/Widths")); p >= 0;
+       p = d.indexOf(QByteArrayView("/Widths"), p + 1)) {
+    const qsizetype a = pularBrancos(d, p + 7);
+    if (a >= d.size() || d[a] != '[') continue;
+    const qsizetype fecha = d.indexOf(']', a + 1);
+    if (fecha < 0) return;  // no later array can close either
+    quint64 c = quint64(primeiro);
+    for (QByteArrayView v : tokens(fatia(d, a + 1, fecha - a - 1))) {
+      if (c <= kMaiorCodigo) f.larguras.insert(quint32(c), numeroLargura(v));
+      ++c;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+quint32 hex32(QByteArrayView d) {
+  quint64 v = 0;
+  for (char c : d) {
+    const int n = ehDigito(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+    v = (v << 4) | quint64(n);
+    if (v > 0xFFFFFFFFull) return 0;
+  }
+  return quint32(v);
+}
+
+FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
+  FontePdf f;
+  const QByteArrayView d = indice.dict(numero, orc);
+  if (d.contains(QByteArrayView("/Type0"))) f.bytesPorCodigo = 2;
+  const int tu = refApos(d, "/ToUnicode");
+  if (tu >= 0) {
+    const QByteArray cmap = indice.stream(tu, orc);
+    lerToUnicode(cmap, f, orc);
+  }
+  if (f.bytesPorCodigo == 2) {
+    const QByteArrayView chave("/DescendantFonts");
+    qint64 desc = -1;
+    for (qsizetype p = d.indexOf(chave); p >= 0 && desc < 0; p = d.indexOf(chave, p + 1)) {
+      const qsizetype a = pularBrancos(d, p + chave.size());
+      if (a < d.size() && d[a] == '[') desc = referenciaEm(d, a + 1, nullptr, false);
+    }
+    if (desc >= 0) lerW(indice.dict(qint32(desc), orc), f, orc);
+  }
+  lerWidths(d, f);
+  return f;
+}
+
+}  // namespace PdfText::interno

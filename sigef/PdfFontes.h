@@ -1,0 +1,24 @@
+#pragma once
+// What the page extractor takes from a font: bytes per character code, the ToUnicode
+// map and the glyph widths. Private to the PDF text reader.
+#include <QHash>
+#include <QString>
+
+#include "sigef/PdfObjetos.h"
+
+namespace PdfText::interno {
+
+// Codes are one or two bytes, so only codes up to 0xFFFF are kept: no other code can
+// ever be looked up.
+struct FontePdf {
+  QHash<quint32, QString> toUnicode;
+  int bytesPorCodigo = 1;
+  QHash<quint32, double> larguras;  // thousandths of the font size
+};
+
+FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc);
+
+// A run of hexadecimal digits as an unsigned 32-bit number; 0 when it does not fit.
+quint32 hex32(QByteArrayView digitos);
+
+}  // namespace PdfText::interno

@@ -1,0 +1,37 @@
+#pragma once
+// Reader of the descriptive memorial that SIGEF issues as a PDF: the vertex table and
+// the parcel's name, area and perimeter.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace SigefReturn {
+
+struct Row {
+  QString code;
+  QString longitude;
+  QString latitude;
+  QString altitude;
+  QString nextCode;
+  QString azimuth;
+  QString distance;
+  QString confrontation;
+};
+
+struct Result {
+  QVector<Row> rows;
+  QString denominacao;
+  QString areaText;
+  QString perimeterText;
+  double areaHa = 0;
+  double perimeterM = 0;
+};
+
+Result parsePdf(const QString& path);
+Result parseText(const QString& text);
+// Signed decimal degrees of a degrees-minutes-seconds text; a quiet NaN when it is not one.
+double dmsToDegrees(const QString& text);
+QStringList headers();
+QStringList rowCells(const Row& row);
+
+}  // namespace SigefReturn
