@@ -8,6 +8,39 @@ namespace {
 constexpr quint64 kMaiorCodigo = 0xFFFF;
 constexpr quint64 kCodigosPorFaixa = 65536;
 
+// Definitions of codes in file order, the later one winning. Resolved from the last to
+// the first, each code taken once: a map with thousands of full-size ranges costs no
+// more than the 65,536 codes it can hold.
+struct Definicao {
+  quint64 lo, hi;  // hi clipped to the largest code kept
+  qsizetype indice;
+};
+
+template <typename F>
+void resolver(const QList<Definicao>& defs, F&& atribuir) {
+  if (defs.isEmpty()) return;
+  QList<quint32> proximo(int(kMaiorCodigo) + 2);
+  for (int i = 0; i < proximo.size(); ++i) proximo[i] = quint32(i);
+  auto achar = [&](quint32 c) {
+    quint32 r = c;
+    while (proximo[r] != r) r = proximo[r];
+    while (proximo[c] != r) {
+      const quint32 n = proximo[c];
+      proximo[c] = r;
+      c = n;
+    }
+    return r;
+  };
+  for (qsizetype i = defs.size() - 1; i >= 0; --i) {
+    const Definicao& d = defs[i];
+    if (d.lo > kMaiorCodigo || d.hi < d.lo) continue;
+    for (quint32 c = achar(quint32(d.lo)); c <= d.hi; c = achar(c)) {
+      atribuir(d, c);
+      proximo[c] = c + 1;
+    }
+  }
+}
+
 bool ehHex(char c) {
   return ehDigito(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -81,15 +114,18 @@ void paresHex(QByteArrayView t, int n, F&& achou) {
   }
 }
 
-void guardar(QHash<quint32, QString>& mapa, quint64 codigo, const QString& texto) {
-  if (codigo <= kMaiorCodigo) mapa.insert(quint32(codigo), texto);
-}
-
-void lerToUnicode(QByteArrayView cmap, FontePdf& f, Orcamento& orc) {
+void lerToUnicode(QByteArrayView cmap, FontePdf& f) {
+  QList<Definicao> defs;
+  QList<QString> textos;       // single codes: their text
+  QList<quint32> destinos;     // ranges: their first destination
+  auto codigo = [&](quint64 c, const QString& texto) {
+    if (c > kMaiorCodigo) return;
+    defs.push_back({c, c, textos.size()});
+    textos.push_back(texto);
+    destinos.push_back(0);
+  };
   for (QByteArrayView b : blocos(cmap, "beginbfchar", "endbfchar"))
-    paresHex(b, 2, [&](const Hex* h, qsizetype, qsizetype) {
-      guardar(f.toUnicode, valor(b, h[0]), textoHex(b, h[1]));
-    });
+    paresHex(b, 2, [&](const Hex* h, qsizetype, qsizetype) { codigo(valor(b, h[0]), textoHex(b, h[1])); });
   for (QByteArrayView b : blocos(cmap, "beginbfrange", "endbfrange")) {
     // Ranges with an array, then (with those removed) ranges with one destination.
     QByteArray resto;
@@ -110,7 +146,7 @@ void lerToUnicode(QByteArrayView cmap, FontePdf& f, Orcamento& orc) {
         ++p;
         continue;
       }
-      quint64 codigo = valor(b, h0);
+      quint64 c = valor(b, h0);
       const QByteArrayView lista = fatia(b, q + 1, fecha - q - 1);
       qsizetype r = 0;
       while ((r = lista.indexOf('<', r)) >= 0) {
@@ -119,7 +155,7 @@ void lerToUnicode(QByteArrayView cmap, FontePdf& f, Orcamento& orc) {
           ++r;
           continue;
         }
-        guardar(f.toUnicode, codigo++, textoHex(lista, e));
+        codigo(c++, textoHex(lista, e));
         r = e.depois;
       }
       resto += fatia(b, copiado, p - copiado);
@@ -129,14 +165,21 @@ void lerToUnicode(QByteArrayView cmap, FontePdf& f, Orcamento& orc) {
     resto += fatia(b, copiado);
     paresHex(resto, 3, [&](const Hex* h, qsizetype, qsizetype) {
       const quint64 lo = valor(resto, h[0]), hi = valor(resto, h[1]);
-      const quint32 destino = valor(resto, h[2]);
       if (hi < lo || lo > kMaiorCodigo) return;
       const quint64 ultimo = qMin(qMin(hi, lo + kCodigosPorFaixa - 1), kMaiorCodigo);
-      if (!orc.gastarVarrido(qint64(ultimo - lo + 1))) return;
-      for (quint64 c = lo; c <= ultimo; ++c)
-        f.toUnicode.insert(quint32(c), QString(QChar(char16_t((destino + (c - lo)) & 0xFFFF))));
+      defs.push_back({lo, ultimo, -1 - destinos.size()});
+      textos.push_back(QString());
+      destinos.push_back(valor(resto, h[2]));
     });
   }
+  resolver(defs, [&](const Definicao& d, quint32 c) {
+    if (d.indice >= 0) {
+      f.toUnicode.insert(c, textos[d.indice]);
+    } else {
+      const quint32 destino = destinos[-1 - d.indice];
+      f.toUnicode.insert(c, QString(QChar(char16_t((destino + (c - quint32(d.lo))) & 0xFFFF))));
+    }
+  });
 }
 
 double numeroLargura(QByteArrayView t) {
@@ -171,7 +214,7 @@ QList<QByteArrayView> tokens(QByteArrayView t) {
   return r;
 }
 
-void lerW(QByteArrayView desc, FontePdf& f, Orcamento& orc) {
+void lerW(QByteArrayView desc, FontePdf& f) {
   const qsizetype w = desc.indexOf(QByteArrayView("/W"));
   if (w < 0) return;
   const qsizetype a = desc.indexOf('[', w);
@@ -184,27 +227,31 @@ void lerW(QByteArrayView desc, FontePdf& f, Orcamento& orc) {
   }
   const qsizetype fim = q < desc.size() ? q : qMax(a + 1, desc.size() - 1);
   const QList<QByteArrayView> tk = tokens(fatia(desc, a + 1, fim - a - 1));
+  QList<Definicao> defs;
+  QList<double> valores;
   qsizetype i = 0;
   while (i < tk.size()) {
     quint64 c = semSinal(tk[i]);
     if (i + 1 < tk.size() && tk[i + 1] == QByteArrayView("[")) {
       qsizetype j = i + 2;
-      for (; j < tk.size() && tk[j] != QByteArrayView("]"); ++j, ++c)
-        if (c <= kMaiorCodigo) f.larguras.insert(quint32(c), numeroLargura(tk[j]));
+      for (; j < tk.size() && tk[j] != QByteArrayView("]"); ++j, ++c) {
+        if (c > kMaiorCodigo) continue;
+        defs.push_back({c, c, valores.size()});
+        valores.push_back(numeroLargura(tk[j]));
+      }
       i = j + 1;
     } else if (i + 2 < tk.size()) {
       const quint64 ultimo = semSinal(tk[i + 1]);
-      const double largura = numeroLargura(tk[i + 2]);
       if (ultimo >= c && c <= kMaiorCodigo) {
-        const quint64 ate = qMin(qMin(ultimo, c + kCodigosPorFaixa - 1), kMaiorCodigo);
-        if (orc.gastarVarrido(qint64(ate - c + 1)))
-          for (quint64 k = c; k <= ate; ++k) f.larguras.insert(quint32(k), largura);
+        defs.push_back({c, qMin(qMin(ultimo, c + kCodigosPorFaixa - 1), kMaiorCodigo), valores.size()});
+        valores.push_back(numeroLargura(tk[i + 2]));
       }
       i += 3;
     } else {
       break;
     }
   }
+  resolver(defs, [&](const Definicao& d, quint32 c) { f.larguras.insert(c, valores[d.indice]); });
 }
 
 // "/FirstChar" blanks digits, and "/Widths" blanks* "[" ... "]": the first of each.
@@ -254,7 +301,7 @@ FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
   const int tu = refApos(d, "/ToUnicode");
   if (tu >= 0) {
     const QByteArray cmap = indice.stream(tu, orc);
-    lerToUnicode(cmap, f, orc);
+    lerToUnicode(cmap, f);
   }
   if (f.bytesPorCodigo == 2) {
     const QByteArrayView chave("/DescendantFonts");
@@ -263,7 +310,7 @@ FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
       const qsizetype a = pularBrancos(d, p + chave.size());
       if (a < d.size() && d[a] == '[') desc = referenciaEm(d, a + 1, nullptr, false);
     }
-    if (desc >= 0) lerW(indice.dict(qint32(desc), orc), f, orc);
+    if (desc >= 0) lerW(indice.dict(qint32(desc), orc), f);
   }
   lerWidths(d, f);
   return f;

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""Makes the PDF fixtures of the PDF text reader's tests with reportlab.
+
+gerar_pdf.py ttf SAIDA        pages in DejaVu Sans, embedded (ToUnicode maps)
+gerar_pdf.py base14 SAIDA     pages in Helvetica (WinAnsi), compressed content
+gerar_pdf.py memorial SAIDA [PAGINAS [esboco]]
+                              a SIGEF-like memorial: vertex rows, a page footer falling
+                              inside a row, area and perimeter lines; with "esboco" every
+                              page also carries a large vector sketch (benchmark size)
+"""
+import random
+import sys
+
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfbase import pdfmetrics
+from reportlab.pdfbase.ttfonts import TTFont
+from reportlab.pdfgen import canvas
+
+PALAVRAS = ("Memorial descritivo do imóvel rural Fazenda São João, município de "
+            "Conceição do Araguaia, Pará. Confrontação ao norte com a Estrada Municipal; "
+            "ao sul com o córrego Água Limpa; área em hectares e perímetro em metros. "
+            "Ação, coração, pêssego, último, înício, avô, ÁREA, ÇÃO.").split()
+
+
+def paginas_de_texto(c, fonte, n):
+    rnd = random.Random(7)
+    for p in range(n):
+        t = c.beginText(60, 780)
+        t.setFont(fonte, 11)
+        for linha in range(30):
+            palavras = [rnd.choice(PALAVRAS) for _ in range(rnd.randint(4, 10))]
+            t.textLine(" ".join(palavras + ["p%dl%d" % (p + 1, linha + 1)]))
+        c.drawText(t)
+        c.showPage()
+
+
+def ttf(saida):
+    pdfmetrics.registerFont(TTFont("DejaVu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    c = canvas.Canvas(saida, pagesize=A4)
+    paginas_de_texto(c, "DejaVu", 3)
+    c.save()
+
+
+def base14(saida):
+    c = canvas.Canvas(saida, pagesize=A4, pageCompression=1)
+    paginas_de_texto(c, "Helvetica", 3)
+    c.save()
+
+
+def dms(v, neg):
+    g = int(v)
+    m = int((v - g) * 60)
+    s = (v - g - m / 60) * 3600
+    return ("-" if neg else "") + "%d°%02d'%s\"" % (g, m, ("%.3f" % s).replace(".", ","))
+
+
+def memorial(saida, paginas=2, esboco=False):
+    c = canvas.Canvas(saida, pagesize=A4, pageCompression=0 if esboco else 1)
+    rnd = random.Random(11)
+    por_pagina = 40
+    vertice = 1
+    for p in range(paginas):
+        t = c.beginText(40, 800)
+        t.setFont("Helvetica", 8)
+        if p == 0:
+            t.textLine("MEMORIAL DESCRITIVO")
+            t.textLine("Denominação: Fazenda São João")
+            t.textLine("Área Total (ha): 99,9999 ha")
+            t.textLine("De Longitude Latitude Altitude Para Azimute Distância (m) Confrontações")
+        elif pendente:
+            t.textLine(pendente)
+        for i in range(por_pagina):
+            cod, prox = "QXZA-M-%04d" % vertice, "QXZA-M-%04d" % (vertice + 1)
+            vertice += 1
+            coords = "%s %s %s %s" % (cod, dms(47.5 + rnd.random() / 100, True),
+                                      dms(15.25 + rnd.random() / 100, True),
+                                      ("%.2f" % (800 + rnd.random() * 20)).replace(".", ","))
+            lado = "%s %d°%02d'%02d,%02d\" %s CNS: 12.096-4 | Mat. %d | Fazenda Vizinha %d" % (
+                prox, rnd.randint(0, 359), rnd.randint(0, 59), rnd.randint(0, 59), rnd.randint(0, 99),
+                ("%.2f" % (10 + rnd.random() * 200)).replace(".", ","), 1000 + vertice, vertice)
+            pendente = None
+            if i == por_pagina - 1 and p + 1 < paginas:
+                # The row breaks over the page: the footer falls between its halves.
+                t.textLine(coords)
+                pendente = lado
+            else:
+                t.textLine(coords + " " + lado)
+        if p + 1 == paginas:
+            t.textLine("Área (Sistema Geodésico Local)*: 12,3456 ha")
+            t.textLine("Perímetro (m): 1.234,56")
+        t.textLine("Este Memorial Descritivo foi gerado automaticamente pelo Sigef em 03/02/2025 10:11.")
+        t.textLine("Página %d/%d" % (p + 1, paginas))
+        c.drawText(t)
+        if esboco:
+            caminho = c.beginPath()
+            caminho.moveTo(300, 300)
+            for k in range(4000):
+                caminho.lineTo(100 + rnd.random() * 400, 100 + rnd.random() * 300)
+            c.drawPath(caminho)
+        c.showPage()
+    c.save()
+
+
+if __name__ == "__main__":
+    modo, saida = sys.argv[1], sys.argv[2]
+    if modo == "ttf":
+        ttf(saida)
+    elif modo == "base14":
+        base14(saida)
+    else:
+        memorial(saida, int(sys.argv[3]) if len(sys.argv) > 3 else 2, len(sys.argv) > 4)

@@ -1,0 +1,227 @@
+// PDF text extraction, plain and page by page: edge cases on small hand-made files and
+// the words of files made by outside tools compared with those of pdftotext.
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "sigef/PdfText.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
+
+namespace {
+
+// A file of numbered objects; the reader needs no cross-reference table.
+QByteArray pdfDe(const QList<QPair<int, QByteArray>>& objetos) {
+  QByteArray f = "%PDF-1.4\n";
+  for (const auto& [n, corpo] : objetos) f += QByteArray::number(n) + " 0 obj\n" + corpo + "\nendobj\n";
+  return f + "%%EOF\n";
+}
+
+QByteArray streamObj(const QByteArray& dados, const QByteArray& extra = {}) {
+  return "<< /Length " + QByteArray::number(dados.size()) + extra + " >>\nstream\n" + dados + "\nendstream";
+}
+
+// One page (object 3) with font F1 (object 4, a simple font without ToUnicode).
+QByteArray umaPagina(const QByteArray& conteudo) {
+  return pdfDe({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                {3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>"},
+                {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                {5, streamObj(conteudo)}});
+}
+
+QStringList palavras(const QString& t) {
+  QStringList r = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  r.sort();
+  return r;
+}
+
+}  // namespace
+
+class TstPdfText : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  int n_ = 0;
+
+  QString escrever(const QByteArray& bytes) {
+    const QString p = dir_.filePath(QStringLiteral("f%1.pdf").arg(++n_));
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("temp");
+    f.write(bytes);
+    return p;
+  }
+
+  QString gerar(const QString& modo) {
+    const QString p = dir_.filePath(modo + QStringLiteral(".pdf"));
+    if (QFile::exists(p)) return p;
+    const RunTool::Result r = RunTool::run(TestPaths::python(),
+                                           {TestPaths::data(QStringLiteral("sigef/pdf/gerar_pdf.py")), modo, p});
+    if (r.exitCode != 0) qWarning("gerar_pdf.py %s: %s", qPrintable(modo), r.err.constData());
+    return p;
+  }
+
+  QString qpdf(const QString& origem, const QStringList& opcoes, const QString& nome) {
+    const QString p = dir_.filePath(nome);
+    const RunTool::Result r = RunTool::run(QStringLiteral("qpdf"), opcoes + QStringList{origem, p});
+    if (r.exitCode != 0 && r.exitCode != 3) qWarning("qpdf: %s", r.err.constData());
+    return p;
+  }
+
+  QString libreoffice() {
+    const QString txt = dir_.filePath(QStringLiteral("relatorio.txt"));
+    QFile f(txt);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("temp");
+    f.write(QStringLiteral("Relatório de análise do SIGEF\n\n"
+                           "[ERRO] O vértice QXZA-M-0012 já existe na base de dados com altitude de 812,4 m.\n"
+                           "Confrontação: córrego Água Limpa; Ação de divisão, pêssego, último.\n")
+                .repeated(3)
+                .toUtf8());
+    f.close();
+    const RunTool::Result r = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("--headless"),
+         QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("lo")),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir_.path(), txt});
+    if (r.exitCode != 0) qWarning("soffice: %s", r.err.constData());
+    return dir_.filePath(QStringLiteral("relatorio.pdf"));
+  }
+
+  // Qt's PDF engine embeds its fonts as Type0 fonts with ToUnicode maps.
+  QString qtPdf() {
+    const QString p = dir_.filePath(QStringLiteral("qt.pdf"));
+    QPdfWriter w(p);
+    QPainter pt(&w);
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setPointSize(12);
+    pt.setFont(fonte);
+    const QStringList linhas = {QStringLiteral("Confrontação com o córrego Água Limpa"),
+                                QStringLiteral("Perímetro 1.234,56 m; área 12,3456 ha"),
+                                QStringLiteral("Ação pêssego último avô ÁREA ÇÃO")};
+    for (int i = 0; i < linhas.size(); ++i) pt.drawText(200, 400 + i * 400, linhas[i]);
+    w.newPage();
+    pt.drawText(200, 400, QStringLiteral("Segunda página: São João do Araguaia"));
+    pt.end();
+    return p;
+  }
+
+ private slots:
+  void pageExtraction_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("td") << QByteArray("BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -14 Td (World) Tj ET") << "Hello\nWorld";
+    QTest::newRow("espaço pelo avanço") << QByteArray("BT /F1 10 Tf 0 0 Td (a) Tj 20 0 Td (b) Tj ET") << "a b";
+    QTest::newRow("sem espaço") << QByteArray("BT /F1 10 Tf 0 0 Td (a) Tj 6 0 Td (b) Tj ET") << "ab";
+    QTest::newRow("tj") << QByteArray("BT /F1 12 Tf [(Hel) -20 (lo) -300 (World)] TJ ET") << "Hello World";
+    QTest::newRow("tm") << QByteArray("BT /F1 12 Tf 1 0 0 1 100 700 Tm (A) Tj 1 0 0 1 200 700 Tm (B) Tj "
+                                      "1 0 0 1 100 690 Tm (C) Tj ET") << "A B\nC";
+    QTest::newRow("linhas em branco") << QByteArray("BT /F1 12 Tf (  ) Tj T* ( x ) Tj T* ET") << " x ";
+    QTest::newRow("hex ímpar") << QByteArray("BT /F1 12 Tf <414> Tj ET") << "A@";
+    QTest::newRow("fonte desconhecida") << QByteArray("BT /F9 12 Tf (\\351) Tj ET") << "é";
+    QTest::newRow("aspas") << QByteArray("BT /F1 12 Tf (a) ' (b) \" ET") << "ab";
+    QTest::newRow("lixo") << QByteArray("BT << >> } { ) /F1 12 Tf (ok) Tj ET") << "ok";
+  }
+  void pageExtraction() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, texto);
+    QCOMPARE(PdfText::extractTextToUnicode(escrever(umaPagina(conteudo))), texto);
+  }
+
+  void plainExtraction() {
+    const QString p = escrever(umaPagina("BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -14 Td (World) Tj ET"));
+    QCOMPARE(PdfText::extractText(p), QStringLiteral("\nHello\nWorld\n"));
+    // Inline image data holding "(" give no text; hex strings; A85 + Flate abbreviations.
+    const QByteArray img = "q BI /W 2 /H 1 /BPC 8 /CS /G ID (x( EI Q BT (fim) Tj <414> Tj ET";
+    QCOMPARE(PdfText::extractText(escrever(pdfDe({{1, streamObj(img)}}))), QStringLiteral("fimA@\n"));
+    QCOMPARE(PdfText::extractText(escrever(pdfDe({{1, streamObj("   ")}, {2, "<< >>"}}))), QString());
+    QVERIFY(PdfText::extractText(dir_.filePath(QStringLiteral("nada.pdf"))).isNull());
+    QVERIFY(PdfText::extractTextToUnicode(dir_.filePath(QStringLiteral("nada.pdf"))).isNull());
+  }
+
+  void pageOrderAndForms() {
+    // Pages by object number; resources and fonts by reference; content as an array;
+    // a Type0 font with ToUnicode and widths.
+    const QByteArray cmap = "beginbfchar <0001> <00C1> <0002> <0072> <0003> <0065> <0004> <0061> endbfchar";
+    const QByteArray f = pdfDe({
+        {12, "<< /Type /Page /Resources 20 0 R /Contents [30 0 R 31 0 R] >>"},
+        {5, "<< /Type /Page /Resources << /Font 21 0 R >> /Contents 32 0 R >>"},
+        {6, "<< /Type /Pages /Kids [12 0 R 5 0 R] >>"},
+        {20, "<< /Font << /F1 22 0 R >> >>"},
+        {21, "<< /T0 23 0 R >>"},
+        {22, "<< /Type /Font /Subtype /Type1 >>"},
+        {23, "<< /Type /Font /Subtype /Type0 /DescendantFonts [24 0 R] /ToUnicode 25 0 R >>"},
+        {24, "<< /W [1 [1000 400 500 500]] >>"},
+        {25, streamObj(cmap)},
+        {30, streamObj("BT /F1 12 Tf 0 0 Td (doze) Tj ET")},
+        {31, streamObj("BT /F1 12 Tf 0 -20 Td (mais) Tj ET")},
+        {32, streamObj("BT /T0 10 Tf 0 0 Td <0001000200030004> Tj 30 0 Td <0004> Tj ET")},
+    });
+    QCOMPARE(PdfText::extractTextToUnicode(escrever(f)), QStringLiteral("Área a\ndoze\nmais"));
+  }
+
+  // A crafted file: every page names one large stream many times; the call's budget
+  // ends the text early instead of running out of memory.
+  void decodedTotalIsCapped() {
+    QByteArray lista;
+    for (int i = 0; i < 300; ++i) lista += "9 0 R ";
+    QList<QPair<int, QByteArray>> objs;
+    for (int i = 1; i <= 40; ++i) objs.append({i, "<< /Type /Page /Contents [" + lista + "] >>"});
+    objs.append({9, streamObj("BT (x) Tj ET " + QByteArray(100000, ' '))});
+    QElapsedTimer t;
+    t.start();
+    const QString texto = PdfText::extractTextToUnicode(escrever(pdfDe(objs)));
+    QVERIFY(t.elapsed() < 20000);
+    QVERIFY(!texto.isEmpty());
+    QVERIFY(texto.size() < 40 * 300);
+  }
+
+  void oracle_data() {
+    QTest::addColumn<QString>("fonte");
+    QTest::addColumn<bool>("porPagina");
+    QTest::addColumn<bool>("simples");
+    QTest::newRow("reportlab ttf") << "ttf" << true << false;
+    QTest::newRow("reportlab base14") << "base14" << true << true;
+    QTest::newRow("qpdf object streams") << "objstm" << false << true;
+    QTest::newRow("qpdf descomprimido") << "uncompress" << true << true;
+    QTest::newRow("qpdf comprimido") << "compress" << true << true;
+    QTest::newRow("libreoffice") << "libreoffice" << true << false;
+    QTest::newRow("qt type0") << "qt" << true << false;
+  }
+  void oracle() {
+    QFETCH(QString, fonte);
+    QFETCH(bool, porPagina);
+    QFETCH(bool, simples);
+    QString p;
+    if (fonte == QLatin1String("ttf") || fonte == QLatin1String("base14")) p = gerar(fonte);
+    else if (fonte == QLatin1String("objstm"))
+      p = qpdf(gerar(QStringLiteral("base14")), {QStringLiteral("--object-streams=generate")}, fonte + ".pdf");
+    else if (fonte == QLatin1String("uncompress"))
+      p = qpdf(gerar(QStringLiteral("base14")), {QStringLiteral("--stream-data=uncompress")}, fonte + ".pdf");
+    else if (fonte == QLatin1String("compress"))
+      p = qpdf(gerar(QStringLiteral("memorial")), {QStringLiteral("--stream-data=compress"),
+                                                   QStringLiteral("--recompress-flate")}, fonte + ".pdf");
+    else if (fonte == QLatin1String("libreoffice")) p = libreoffice();
+    else p = qtPdf();
+    QVERIFY2(QFile::exists(p), qPrintable(p));
+    const RunTool::Result r = RunTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), p, QStringLiteral("-")});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList esperado = palavras(QString::fromUtf8(r.out));
+    QVERIFY(esperado.size() > 20);
+    if (porPagina) QCOMPARE(palavras(PdfText::extractTextToUnicode(p)), esperado);
+    if (!simples) return;
+    const QStringList nossas = palavras(PdfText::extractText(p));
+    if (fonte != QLatin1String("objstm")) {
+      QCOMPARE(nossas, esperado);
+      return;
+    }
+    // The plain extractor also reads the object stream, whose document information
+    // strings come out as text: every word of the pages must be there all the same.
+    QStringList resto = nossas;
+    for (const QString& w : esperado) QVERIFY2(resto.removeOne(w), qPrintable(w));
+    QVERIFY(resto.size() < 12);
+  }
+};
+
+QTEST_MAIN(TstPdfText)
+#include "tst_pdftext.moc"
