@@ -10,4 +10,6 @@ void setCandidates(const QStringList& files);
 void resetFailedLoad();
 // How many times the library search has run in this process.
 int searchCount();
+// Makes conversions behave as with a GDAL that has no COG driver.
+void setCogDriverHidden(bool hidden);
 }  // namespace GdalTesting

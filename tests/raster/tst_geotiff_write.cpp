@@ -1,0 +1,350 @@
+// GeoTIFF writers, overviews and image conversion, checked with gdalinfo -json.
+#include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+#include "RasterTestUtil.h"
+#include "raster/Gdal.h"
+#include "raster/GdalTesting.h"
+
+using namespace RasterTestUtil;
+
+namespace {
+QJsonObject info(const QString& path) {
+  const auto r = RunTool::run("gdalinfo", {"-json", path});
+  return QJsonDocument::fromJson(r.out).object();
+}
+QString structure(const QJsonObject& j, const QString& key) {
+  return j["metadata"].toObject()["IMAGE_STRUCTURE"].toObject()[key].toString();
+}
+QString value(const QString& path, int px, int py, int band = 1) {
+  const auto r = RunTool::run("gdallocationinfo", {"-valonly", "-b", QString::number(band), path,
+                                                   QString::number(px), QString::number(py)});
+  return QString::fromUtf8(r.out).trimmed();
+}
+Gdal::RenderFn gradient() {
+  return [](const QRectF& w, const QSize& s) {
+    QImage img(s, QImage::Format_ARGB32);
+    img.fill(QColor(200, 100, int(w.x()) % 256, 255));
+    return img;
+  };
+}
+const Gdal::Progress kGo = [](double) { return true; };
+QStringList leftovers(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class TstGeoTiffWrite : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString rgb, rgba, u16, dem;
+ private slots:
+  void initTestCase();
+  void colourFile();
+  void wrongSizedChunkIsTransparent();
+  void elevationFile();
+  void sizeLimits();
+  void cancelKeepsExistingFile();
+  void cancelDuringOverviewsKeepsImage();
+  void unknownEpsgWritesNoProjection();
+  void overviewFactors_data();
+  void overviewFactors();
+  void convert_data();
+  void convert();
+  void convertRefusals_data();
+  void convertRefusals();
+  void convertCancel_data();
+  void convertCancel();
+  void transformWkt();
+};
+
+void TstGeoTiffWrite::initTestCase() {
+  QVERIFY(Gdal::available());
+  rgb = dir.filePath("src/rgb.tif");
+  rgba = dir.filePath("src/rgba.tif");
+  u16 = dir.filePath("src/u16.tif");
+  dem = dir.filePath("src/dem.tif");
+  QDir().mkpath(dir.filePath("src"));
+  QVERIFY(make("rgb", rgb, 1200, 700, 31982, 800000, 7450000, 1.0));
+  QVERIFY(make("rgba", rgba, 1200, 700, 31982, 800000, 7450000, 1.0));
+  QVERIFY(make("rgba16", u16, 600, 400, 31982, 800000, 7450000, 1.0));
+  QVERIFY(make("dem", dem, 600, 400, 31983, 300000, 7400000, 5.0));
+}
+
+void TstGeoTiffWrite::colourFile() {
+  const QString out = dir.filePath("cor.tif");
+  QList<double> seen;
+  QString e;
+  const Gdal::Progress p = [&](double f) { seen << f; return true; };
+  QVERIFY2(Gdal::writeGeoTiff(out, QRectF(700000, 7400000, 2100.4, 2100), 1.0, 31982, gradient(), p, &e),
+           qPrintable(e));
+  const QJsonObject j = info(out);
+  QCOMPARE(j["size"].toArray(), QJsonArray({2101, 2100}));
+  QCOMPARE(j["geoTransform"].toArray(), QJsonArray({700000.0, 1.0, 0.0, 7402100.0, 0.0, -1.0}));
+  QCOMPARE(structure(j, "COMPRESSION"), QString("DEFLATE"));
+  QCOMPARE(structure(j, "PREDICTOR"), QString("2"));
+  QVERIFY(j["coordinateSystem"].toObject()["wkt"].toString().contains("31982"));
+  const QJsonArray bands = j["bands"].toArray();
+  QCOMPARE(bands.size(), 4);
+  const QStringList ci{"Red", "Green", "Blue", "Alpha"};
+  for (int i = 0; i < 4; ++i) {
+    const QJsonObject b = bands[i].toObject();
+    QCOMPARE(b["colorInterpretation"].toString(), ci[i]);
+    QCOMPARE(b["block"].toArray(), QJsonArray({256, 256}));  // tiled
+    QCOMPARE(b["overviews"].toArray().size(), 3);            // 2, 4, 8 for 2101 pixels
+  }
+  QVERIFY(QFileInfo::exists(out + ".ovr"));
+  // Four chunks of at most 2048 pixels, then the overview step, ending at 1.
+  QVERIFY(seen.size() >= 4);
+  QCOMPARE(seen[0], 0.85 / 4);
+  QCOMPARE(seen[3], 0.85);
+  QVERIFY(std::abs(seen.last() - 1.0) < 1e-9);
+  QCOMPARE(value(out, 10, 10, 1), QString("200"));
+  QCOMPARE(value(out, 10, 10, 4), QString("255"));
+  QCOMPARE(leftovers(dir.path()).filter(QRegularExpression("^\\.")), QStringList());
+}
+
+void TstGeoTiffWrite::wrongSizedChunkIsTransparent() {
+  const QString out = dir.filePath("buraco.tif");
+  const Gdal::RenderFn render = [](const QRectF& w, const QSize& s) {
+    if (w.x() > 700000) return QImage();  // the eastern chunk gives nothing
+    QImage img(s, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    return img;
+  };
+  QVERIFY(Gdal::writeGeoTiff(out, QRectF(700000, 7400000, 2100, 10), 1.0, 31982, render, kGo));
+  QCOMPARE(value(out, 10, 5, 4), QString("255"));
+  QCOMPARE(value(out, 2080, 5, 4), QString("0"));
+  QCOMPARE(value(out, 2080, 5, 1), QString("0"));
+}
+
+void TstGeoTiffWrite::elevationFile() {
+  const QString out = dir.filePath("mdt.tif");
+  const Gdal::SampleFn sample = [](const QRectF& w, const QSize& s) {
+    std::vector<float> v(size_t(s.width()) * s.height(), 512.5f);
+    v[0] = std::nanf("");
+    if (w.x() > 700000) v.pop_back();  // one value too few: the whole chunk is no-data
+    return v;
+  };
+  QString e;
+  QVERIFY2(Gdal::writeGeoTiffFloat(out, QRectF(700000, 7400000, 2100, 20), 1.0, 31983, sample, kGo, &e),
+           qPrintable(e));
+  const QJsonObject j = info(out);
+  QCOMPARE(structure(j, "PREDICTOR"), QString("3"));
+  const QJsonObject b = j["bands"].toArray()[0].toObject();
+  QCOMPARE(b["type"].toString(), QString("Float32"));
+  QCOMPARE(b["noDataValue"].toDouble(), -9999.0);
+  QCOMPARE(value(out, 0, 0), QString("-9999"));
+  QCOMPARE(value(out, 5, 5), QString("512.5"));
+  QCOMPARE(value(out, 2060, 5), QString("-9999"));
+}
+
+void TstGeoTiffWrite::sizeLimits() {
+  QString e;
+  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 0, 10), 1.0, 31982, gradient(), kGo, &e));
+  QCOMPARE(e, QString("Tamanho de imagem inválido (diminua a resolução ou a área)."));
+  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000.1), 1.0, 31982, gradient(), kGo, &e));
+  QCOMPARE(e, QString("Tamanho de imagem inválido (diminua a resolução ou a área)."));
+  // Exactly two billion pixels pass the size check (cancelled at the first chunk).
+  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000), 1.0, 31982, gradient(),
+                              [](double) { return false; }, &e));
+  QCOMPARE(e, QString("Cancelado."));
+  QVERIFY(Gdal::writeGeoTiff(dir.filePath("fino.tif"), QRectF(0, 0, 0.4, 3), 1.0, 31982, gradient(), kGo, &e));
+  QCOMPARE(info(dir.filePath("fino.tif"))["size"].toArray(), QJsonArray({1, 3}));
+  QVERIFY(!QFileInfo::exists(dir.filePath("z.tif")));
+}
+
+void TstGeoTiffWrite::cancelKeepsExistingFile() {
+  const QString out = dir.filePath("existente.tif");
+  QFile f(out);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("conteudo anterior");
+  f.close();
+  QString e;
+  QVERIFY(!Gdal::writeGeoTiff(out, QRectF(0, 0, 3000, 10), 1.0, 31982, gradient(),
+                              [](double f) { return f < 0.3; }, &e));
+  QCOMPARE(e, QString("Cancelado."));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("conteudo anterior"));
+  QCOMPARE(leftovers(dir.path()).filter(QRegularExpression("^\\.")), QStringList());
+}
+
+void TstGeoTiffWrite::cancelDuringOverviewsKeepsImage() {
+  const QString out = dir.filePath("semov.tif");
+  QString e;
+  QVERIFY(Gdal::writeGeoTiff(out, QRectF(0, 0, 1000, 1000), 1.0, 31982, gradient(),
+                             [](double f) { return f <= 0.85; }, &e));
+  QCOMPARE(info(out)["size"].toArray(), QJsonArray({1000, 1000}));
+  QVERIFY(!QFileInfo::exists(out + ".ovr"));
+}
+
+void TstGeoTiffWrite::unknownEpsgWritesNoProjection() {
+  const QString out = dir.filePath("semsrs.tif");
+  QVERIFY(Gdal::writeGeoTiff(out, QRectF(0, 0, 10, 10), 1.0, 999999, gradient(), kGo));
+  QVERIFY(!info(out).contains("coordinateSystem") ||
+          info(out)["coordinateSystem"].toObject()["wkt"].toString().isEmpty());
+}
+
+void TstGeoTiffWrite::overviewFactors_data() {
+  QTest::addColumn<int>("w");
+  QTest::addColumn<int>("h");
+  QTest::addColumn<QJsonArray>("sizes");
+  QTest::newRow("511x300") << 511 << 300 << QJsonArray({256});
+  QTest::newRow("1024x100") << 1024 << 100 << QJsonArray({512, 256});
+}
+void TstGeoTiffWrite::overviewFactors() {
+  QFETCH(int, w);
+  QFETCH(int, h);
+  QFETCH(QJsonArray, sizes);
+  const QString p = dir.filePath(QString("ov%1.tif").arg(w));
+  QVERIFY(make("gray", p, w, h, 31982, 0, 1000, 1.0));
+  QString e;
+  QVERIFY2(buildRasterOverviews(p, kGo, &e), qPrintable(e));
+  QJsonArray got;
+  for (const auto& o : info(p)["bands"].toArray()[0].toObject()["overviews"].toArray())
+    got << o.toObject()["size"].toArray()[0];
+  QCOMPARE(got, sizes);
+  QVERIFY(!buildRasterOverviews(dir.filePath("nada.tif"), kGo, &e));
+  QVERIFY(!e.isEmpty());
+}
+
+void TstGeoTiffWrite::convert_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("cog");
+  QTest::addColumn<bool>("pyramids");
+  QTest::addColumn<QString>("compression");
+  QTest::addColumn<QString>("predictor");
+  QTest::addColumn<int>("bands");
+  QTest::addColumn<int>("overviews");
+  QTest::newRow("rgb photo, cog") << "rgb" << 0 << true << true << "YCbCr JPEG" << "" << 3 << 2;
+  QTest::newRow("rgb photo, cog, no pyramids") << "rgb" << 0 << true << false << "YCbCr JPEG" << "" << 3 << 0;
+  QTest::newRow("rgba photo, gtiff: alpha as mask") << "rgba" << 0 << false << true << "YCbCr JPEG" << "" << 3 << 2;
+  QTest::newRow("rgba lossless, gtiff") << "rgba" << 2 << false << true << "DEFLATE" << "2" << 4 << 2;
+  QTest::newRow("16-bit photo, gtiff") << "u16" << 0 << false << false << "DEFLATE" << "2" << 4 << 0;
+  QTest::newRow("float dem, gtiff") << "dem" << 1 << false << true << "DEFLATE" << "3" << 1 << 1;
+  QTest::newRow("float dem, cog") << "dem" << 1 << true << false << "DEFLATE" << "3" << 1 << 0;
+}
+
+void TstGeoTiffWrite::convert() {
+  QFETCH(QString, source);
+  QFETCH(int, mode);
+  QFETCH(bool, cog);
+  QFETCH(bool, pyramids);
+  QFETCH(QString, compression);
+  QFETCH(QString, predictor);
+  QFETCH(int, bands);
+  QFETCH(int, overviews);
+  const QString in = dir.filePath("src/" + source + ".tif");
+  const QString out = dir.filePath("conv/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".tif");
+  QDir().mkpath(dir.filePath("conv"));
+  GdalTesting::setCogDriverHidden(!cog);
+  double last = -1;
+  bool monotone = true;
+  QString e;
+  const bool ok = Gdal::converterParaGeoTiff(in, out, mode, pyramids,
+                                             [&](double f) { monotone = monotone && f >= last; last = f; return true; }, &e);
+  GdalTesting::setCogDriverHidden(false);
+  QVERIFY2(ok, qPrintable(e));
+  QCOMPARE(last, 1.0);
+  QVERIFY(monotone);
+  const QJsonObject j = info(out);
+  QCOMPARE(structure(j, "COMPRESSION"), compression);
+  if (!predictor.isEmpty()) QCOMPARE(structure(j, "PREDICTOR"), predictor);
+  if (cog) QCOMPARE(structure(j, "LAYOUT"), QString("COG"));
+  const QJsonArray b = j["bands"].toArray();
+  QCOMPARE(b.size(), bands);
+  QCOMPARE(b[0].toObject()["overviews"].toArray().size(), overviews);
+  if (source == "rgba" && mode == 0)
+    QVERIFY(b[0].toObject()["mask"].toObject()["flags"].toArray().contains("PER_DATASET"));
+  QCOMPARE(j["geoTransform"].toArray()[0].toDouble(), source == "dem" ? 300000.0 : 800000.0);
+  QVERIFY(!QFileInfo::exists(out + ".ovr"));
+  QCOMPARE(leftovers(dir.filePath("conv")).filter(QRegularExpression("^\\.")), QStringList());
+}
+
+void TstGeoTiffWrite::convertRefusals_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<QString>("destination");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("same file") << "src/rgb.tif" << "src/../src/rgb.tif"
+                             << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
+  QTest::newRow("link to the source") << "src/rgb.tif" << "link.tif"
+                                      << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
+  QTest::newRow("no georeference") << "nogeo.tif" << "out_nogeo.tif"
+                                   << "A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado) — não dá "
+                                      "para gerar um GeoTIFF que caia no lugar certo.";
+  QTest::newRow("missing") << "nada.tif" << "out_nada.tif" << "Não foi possível abrir a imagem: ";
+  QTest::newRow("ecw") << "foto.ecw" << "out_ecw.tif" << "Este computador não tem leitor de ECW.";
+}
+
+void TstGeoTiffWrite::convertRefusals() {
+  QFETCH(QString, source);
+  QFETCH(QString, destination);
+  QFETCH(QString, message);
+  QFile::link(rgb, dir.filePath("link.tif"));
+  if (!QFileInfo::exists(dir.filePath("nogeo.tif")))
+    QVERIFY(make("nogeo", dir.filePath("nogeo.tif"), 50, 50, 31982, 0, 0, 1.0));
+  if (Gdal::hasDriver("ECW") && source.endsWith(".ecw")) QSKIP("this GDAL reads ECW");
+  QString e;
+  QVERIFY(!Gdal::converterParaGeoTiff(dir.filePath(source), dir.filePath(destination), 0, true, {}, &e));
+  QVERIFY2(e.startsWith(message), qPrintable(e));
+  QVERIFY(QFileInfo(rgb).size() > 1000);  // the source is intact
+  if (!destination.contains("rgb") && destination != "link.tif")
+    QVERIFY(!QFileInfo::exists(dir.filePath(destination)));
+}
+
+void TstGeoTiffWrite::convertCancel_data() {
+  QTest::addColumn<bool>("cog");
+  QTest::addColumn<double>("stopAt");
+  QTest::newRow("while translating") << true << 0.3;
+  QTest::newRow("while building pyramids") << false << 0.71;
+}
+
+void TstGeoTiffWrite::convertCancel() {
+  QFETCH(bool, cog);
+  QFETCH(double, stopAt);
+  const QString folder = dir.filePath("cancel_" + QString::number(cog));
+  QDir().mkpath(folder);
+  const QString out = folder + "/saida.tif";
+  QFile f(out);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("GeoTIFF anterior");
+  f.close();
+  GdalTesting::setCogDriverHidden(!cog);
+  QString e;
+  const bool ok = Gdal::converterParaGeoTiff(rgb, out, 2, true, [&](double x) { return x < stopAt; }, &e);
+  GdalTesting::setCogDriverHidden(false);
+  QVERIFY(!ok);
+  QCOMPARE(e, QString("Conversão cancelada."));
+  QCOMPARE(leftovers(folder), QStringList({"saida.tif"}));  // no .ovr, .aux.xml or temporary
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("GeoTIFF anterior"));
+}
+
+void TstGeoTiffWrite::transformWkt() {
+  const QString wkt = QString::fromUtf8(RunTool::run("gdalsrsinfo", {"-o", "wkt1", "EPSG:31982"}).out).trimmed();
+  QVERIFY(!wkt.isEmpty());
+  QVector<QPointF> none;
+  QString e;
+  QVERIFY2(Gdal::transformFromWkt(wkt, 31983, none, &e), qPrintable(e));
+  QVERIFY(!Gdal::transformFromWkt("isto não é WKT", 31983, none, &e));
+  QVERIFY(e.startsWith("Não foi possível converter as coordenadas: "));
+  QVector<QPointF> pts{{800000, 7450000}, {810000, 7460000}};
+  QVERIFY(Gdal::transformFromWkt(wkt, 31983, pts, &e));
+  const auto r = RunTool::run("cs2cs", {"-f", "%.3f", "EPSG:31982", "EPSG:31983"}, "800000 7450000\n810000 7460000\n");
+  const auto lines = r.out.split('\n');
+  for (int i = 0; i < 2; ++i) {
+    const auto f = lines[i].simplified().split(' ');
+    QVERIFY(std::abs(f[0].toDouble() - pts[i].x()) < 0.01);
+    QVERIFY(std::abs(f[1].toDouble() - pts[i].y()) < 0.01);
+  }
+  QVector<QPointF> keep{{1, 2}};
+  QVERIFY(!Gdal::transformFromWkt(wkt, 999999, keep, &e));
+  QCOMPARE(keep[0], QPointF(1, 2));
+}
+
+QTEST_GUILESS_MAIN(TstGeoTiffWrite)
+#include "tst_geotiff_write.moc"
