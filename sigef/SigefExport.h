@@ -1,0 +1,52 @@
+#pragma once
+// The SIGEF data spreadsheet: the official model filled with one parcel's data.
+#include <QList>
+#include <QString>
+
+namespace Sigef {
+struct GeodeticPoint;
+}
+
+namespace SigefExport {
+
+// The identification tab of the SIGEF spreadsheet, written as given (no trimming).
+struct IdentificationData {
+  QString naturezaServico;
+  QString tipoPessoa;  // "Física" or "Jurídica"
+  QString nome;
+  QString cpfCnpj;
+  QString denominacao;
+  QString situacao;
+  QString naturezaArea;
+  QString codigoImovel;
+  QString cns;
+  QString tipoIdentificacao;  // "Matrícula:" or "Transcrição:"; empty means "Matrícula:"
+  QString valorIdentificacao;
+  QString municipios;
+  QString parcelaNumero;  // empty means "001"
+  QString lado;           // "Externo" or "Interno"
+};
+
+// The extra columns of one vertex of the perimeter table.
+struct VertexExtra {
+  double sigmaLong = 0.0;
+  double sigmaLat = 0.0;
+  double sigmaH = 0.0;
+  QString metodoPosicionamento;
+  QString tipoLimite;
+  QString cns;
+  QString matricula;
+  QString descritivo;
+};
+
+// Writes the SIGEF spreadsheet to `path`. True when a file was written; true with a
+// text in `error` (beginning "aviso: ") when the code-built spreadsheet had to stand in
+// for the official model.
+bool exportSpreadsheet(const QString& path, int utmZone, const IdentificationData& ident,
+                       const QList<Sigef::GeodeticPoint>& vertices,
+                       const QList<VertexExtra>& extras, QString* error = nullptr);
+
+// An angle as SIGEF wants it in the spreadsheet: "51 30 00,000 W".
+QString formatDmsSigefOds(double degrees, char positive, char negative);
+
+}  // namespace SigefExport

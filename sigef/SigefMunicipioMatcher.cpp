@@ -1,0 +1,98 @@
+// Turns a municipality as written by a user or a document into its official list entry.
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QVector>
+
+#include "sigef/SigefAutofill.h"
+
+namespace SigefAutofill {
+
+namespace {
+
+const QHash<QString, QString>& stateNames() {
+  static const QHash<QString, QString> table = [] {
+    const char* const pairs[][2] = {
+        {"ACRE", "AC"},          {"ALAGOAS", "AL"},
+        {"AMAPA", "AP"},         {"AMAZONAS", "AM"},
+        {"BAHIA", "BA"},         {"CEARA", "CE"},
+        {"DISTRITO FEDERAL", "DF"}, {"ESPIRITO SANTO", "ES"},
+        {"GOIAS", "GO"},         {"MARANHAO", "MA"},
+        {"MATO GROSSO", "MT"},   {"MATO GROSSO DO SUL", "MS"},
+        {"MINAS GERAIS", "MG"},  {"PARA", "PA"},
+        {"PARAIBA", "PB"},       {"PARANA", "PR"},
+        {"PERNAMBUCO", "PE"},    {"PIAUI", "PI"},
+        {"RIO DE JANEIRO", "RJ"}, {"RIO GRANDE DO NORTE", "RN"},
+        {"RIO GRANDE DO SUL", "RS"}, {"RONDONIA", "RO"},
+        {"RORAIMA", "RR"},       {"SANTA CATARINA", "SC"},
+        {"SAO PAULO", "SP"},     {"SERGIPE", "SE"},
+        {"TOCANTINS", "TO"},
+    };
+    QHash<QString, QString> h;
+    for (const auto& p : pairs) h.insert(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
+    return h;
+  }();
+  return table;
+}
+
+// The list folded once: entry indices by the key of their name, and each entry's state.
+struct FoldedList {
+  QStringList list;
+  QHash<QString, QVector<int>> byKey;
+  QVector<QString> states;
+};
+
+void fold(FoldedList& f, const QStringList& list) {
+  f.list = list;
+  f.byKey.clear();
+  f.states = QVector<QString>(list.size());
+  for (int i = 0; i < list.size(); ++i) {
+    const QString& entry = list[i];
+    const int hyphen = int(entry.lastIndexOf(QLatin1Char('-')));
+    if (hyphen < 0) continue;
+    f.states[i] = entry.mid(hyphen + 1).toUpper();
+    f.byKey[chave(entry.left(hyphen))].append(i);
+  }
+}
+
+}  // namespace
+
+QString municipioOficial(const QString& municipio, const QString& uf, const QStringList& lista) {
+  static const QRegularExpression withState(
+      QStringLiteral("^(.*?)\\s*[-/]\\s*([A-Za-z]{2})$"));
+  static const QRegularExpression parenthesis(QStringLiteral("\\s*\\(.*\\)$"));
+  static const QRegularExpression prefix(
+      QStringLiteral("^(munic[ií]pio|comarca)\\s+de\\s+"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+
+  QString name = municipio.trimmed();
+  QString state = uf.trimmed().toUpper();
+  const QRegularExpressionMatch m = withState.match(name);
+  if (m.hasMatch()) {
+    name = m.captured(1);
+    if (state.size() != 2) state = m.captured(2).toUpper();
+  }
+  if (state.size() != 2) state = stateNames().value(chave(state));
+  name.remove(parenthesis);
+  name.remove(prefix);
+  const QString key = chave(name);
+  if (key.isEmpty() || lista.isEmpty()) return QString();
+
+  // The same list is asked again and again (normally the official one): fold it once.
+  static QMutex mutex;
+  static FoldedList folded;
+  QMutexLocker lock(&mutex);
+  if (folded.list.constData() != lista.constData() || folded.list.size() != lista.size())
+    fold(folded, lista);
+  const auto hit = folded.byKey.constFind(key);
+  if (hit == folded.byKey.constEnd()) return QString();
+  const QVector<int>& indices = hit.value();
+  if (!state.isEmpty()) {
+    for (int i : indices)
+      if (folded.states[i] == state) return folded.list[i];
+    return QString();
+  }
+  return indices.size() == 1 ? folded.list[indices.front()] : QString();
+}
+
+}  // namespace SigefAutofill

@@ -1,0 +1,115 @@
+// The sheets of an OpenDocument content.xml as rows of cell texts, read as a stream.
+#include <QXmlStreamReader>
+
+#include "sigef/SigefOdsImport.h"
+
+namespace SigefOdsImport {
+
+namespace {
+
+// Bounds against hostile repeat counts and space runs; a real SIGEF sheet stays far below.
+constexpr int kMaxCellCopies = 64;
+constexpr int kMaxRowCopies = 1000;
+constexpr qint64 kMaxCells = 4000000;       // cells kept over all sheets
+constexpr qsizetype kMaxCellText = 1 << 20;  // characters of one cell
+
+QStringView localName(QStringView qualified) {
+  const qsizetype colon = qualified.lastIndexOf(QLatin1Char(':'));
+  return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+int repeatOf(const QXmlStreamAttributes& attrs, QLatin1String name) {
+  bool ok = false;
+  const int n = attrs.value(name).toInt(&ok);
+  return ok && n >= 1 ? n : 1;
+}
+
+void appendCapped(QString& text, QStringView more) {
+  const qsizetype room = kMaxCellText - text.size();
+  if (room > 0) text.append(more.left(room));
+}
+
+}  // namespace
+
+QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
+  QMap<QString, QList<QStringList>> sheets;
+  QXmlStreamReader reader(contentXml);
+  reader.setNamespaceProcessing(false);
+  QList<QStringList>* sheet = nullptr;
+  QStringList row;
+  int rowRepeat = 1;
+  bool inRow = false;
+  QString cell;
+  int cellRepeat = 1;
+  int cellDepth = 0;  // element depth inside the current cell, 0 outside any cell
+  int paragraphs = 0;
+  qint64 cells = 0;
+  while (!reader.atEnd() && cells <= kMaxCells) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      const QStringView name = localName(reader.qualifiedName());
+      const QXmlStreamAttributes attrs = reader.attributes();
+      if (cellDepth > 0) {
+        ++cellDepth;
+        if (name == QLatin1String("p")) {
+          if (paragraphs++ > 0) appendCapped(cell, u" ");
+        } else if (name == QLatin1String("s")) {
+          bool ok = false;
+          const int c = attrs.value(QLatin1String("text:c")).toInt(&ok);
+          const qsizetype n = ok && c >= 2 ? c : 1;
+          const qsizetype room = kMaxCellText - cell.size();
+          if (room > 0) cell.append(QString(std::min(n, room), QLatin1Char(' ')));
+        }
+      } else if (name == QLatin1String("table")) {
+        sheet = &sheets[attrs.value(QLatin1String("table:name")).toString()];
+      } else if (name == QLatin1String("table-row")) {
+        row.clear();
+        inRow = true;
+        rowRepeat = repeatOf(attrs, QLatin1String("table:number-rows-repeated"));
+      } else if (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell")) {
+        cell.clear();
+        cellDepth = 1;
+        paragraphs = 0;
+        cellRepeat = repeatOf(attrs, QLatin1String("table:number-columns-repeated"));
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (cellDepth > 1) {
+        --cellDepth;
+      } else if (cellDepth == 1) {
+        cellDepth = 0;
+        const int copies = std::min(cellRepeat, kMaxCellCopies);
+        if (inRow) {
+          for (int i = 0; i < copies; ++i) row.append(cell);
+          cells += copies;
+        }
+      } else if (localName(reader.qualifiedName()) == QLatin1String("table-row") && inRow) {
+        inRow = false;
+        while (!row.isEmpty() && row.last().trimmed().isEmpty()) row.removeLast();
+        if (sheet) {
+          const int copies = row.isEmpty() ? 1 : std::min(rowRepeat, kMaxRowCopies);
+          for (int i = 0; i < copies; ++i) sheet->append(row);
+          cells += qint64(row.size()) * (copies - 1);
+        }
+      } else if (localName(reader.qualifiedName()) == QLatin1String("table")) {
+        sheet = nullptr;
+      }
+    } else if (token == QXmlStreamReader::Characters && cellDepth > 0) {
+      appendCapped(cell, reader.text());
+    }
+  }
+  return sheets;
+}
+
+QString semAcento(const QString& text) {
+  const QString nfd = text.normalized(QString::NormalizationForm_D);
+  QString out;
+  out.reserve(nfd.size());
+  for (const QChar c : nfd) {
+    if (c.category() == QChar::Mark_NonSpacing) continue;
+    if (c == QLatin1Char(' ')) continue;
+    out.append(c);
+  }
+  return out.toLower();
+}
+
+}  // namespace SigefOdsImport
