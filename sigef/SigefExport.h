@@ -3,9 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace Sigef {
-struct GeodeticPoint;
-}
+#include "base/SigefCalculator.h"
 
 namespace SigefExport {
 

@@ -95,9 +95,9 @@ bool isNaturezaAreaSituacaoCompativel(const QString& naturezaArea, const QString
   bool ok;
   if (situacao == kRegistrado)
     ok = row->registrado;
-  else if (situacao == QLatin1String("Área Titulada não Registrada"))
+  else if (situacao == QStringLiteral("Área Titulada não Registrada"))
     ok = row->tituladaNaoRegistrada;
-  else if (situacao == QLatin1String("Área não Titulada"))
+  else if (situacao == QStringLiteral("Área não Titulada"))
     ok = row->naoTitulada;
   else
     return fail(error, QStringLiteral("Valor da situação (%1) inválido!").arg(situacao));
@@ -109,7 +109,7 @@ bool isNaturezaAreaSituacaoCompativel(const QString& naturezaArea, const QString
 
 QStringList validateIdentification(const SigefExport::IdentificationData& d) {
   QStringList problems;
-  const bool pj = d.tipoPessoa == QLatin1String("Jurídica");
+  const bool pj = d.tipoPessoa == QStringLiteral("Jurídica");
   if (d.nome.trimmed().isEmpty())
     problems << QStringLiteral("Falta preencher o campo '%1'.")
                     .arg(pj ? QStringLiteral("Razão Social") : QStringLiteral("Nome"));

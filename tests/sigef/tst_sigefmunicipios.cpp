@@ -77,7 +77,9 @@ class TestSigefMunicipios : public QObject {
     QTest::newRow("hyphenated name") << "Xique-Xique" << "BA" << "Xique-Xique-BA";
     QTest::newRow("parenthesis dropped") << u("Embu-Guaçu (SP)") << "" << u("Embu-Guaçu-SP");
     QTest::newRow("unknown state kept") << u("São Paulo") << "XX" << "";
-    QTest::newRow("unknown state name") << u("São Paulo") << "Atlantida" << "";
+    // A state name that is no state counts as no state at all.
+    QTest::newRow("unknown state name") << u("São Paulo") << "Atlantida" << u("São Paulo-SP");
+    QTest::newRow("unknown state name, ambiguous") << "Bom Jesus" << "Atlantida" << "";
     QTest::newRow("plain apostrophe") << "Sant'Ana do Livramento" << "RS" << "";
     QTest::newRow("stored apostrophe form") << "Sant&apos;Ana do Livramento" << "" << u("Sant&apos;Ana do Livramento-RS");
     QTest::newRow("empty") << "  " << "SP" << "";
@@ -193,18 +195,21 @@ from shapely.geometry import Point, Polygon
 from shapely.prepared import prep
 d = json.load(sys.stdin)
 rings = [(r['uf'], Polygon(r['pts'])) for r in d['rings']]
-prepared = [(uf, prep(p), p) for uf, p in rings]
+prepared = [(uf, prep(p), p.exterior, p.bounds) for uf, p in rings]
 out = []
 for lon, lat in d['points']:
     pt = Point(lon, lat)
-    inside = next((uf for uf, pp, _ in prepared if pp.contains(pt)), None)
+    inside = next((uf for uf, pp, _, _ in prepared if pp.contains(pt)), None)
     if inside:
         out.append('in:' + inside)
         continue
     c = math.cos(math.radians(lat))
-    near = sorted(set(uf for uf, _, p in prepared if p.exterior.distance(pt) * c < 0.0901))
-    far = all(p.exterior.distance(pt) >= 0.0899 for _, _, p in prepared)
-    out.append('out:' + ','.join(near) + (':far' if far else ''))
+    # Rings whose box lies farther than 0.2 degree cannot be within reach.
+    dist = [(uf, ext.distance(pt)) for uf, _, ext, (x0, y0, x1, y1) in prepared
+            if x0 - 0.2 <= lon <= x1 + 0.2 and y0 - 0.2 <= lat <= y1 + 0.2]
+    near = sorted(set(uf for uf, dd in dist if dd * c < 0.0901))
+    close = any(dd < 0.0899 for _, dd in dist)
+    out.append('out:' + ','.join(near) + (':close' if close else ''))
 print('\n'.join(out))
 )PY";
     const RunTool::Result r = RunTool::python(QString::fromLatin1(script), {}, input);
@@ -226,7 +231,7 @@ print('\n'.join(out))
         } else {
           QVERIFY2(near.contains(got), qPrintable(line + " -> " + got));
         }
-        if (parts.value(2) == "far") QCOMPARE(got, QString());
+        if (parts.value(2) == "close") QVERIFY2(!got.isEmpty(), qPrintable(line));
       }
     }
     QVERIFY(inside > 3000);
