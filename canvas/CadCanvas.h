@@ -1,0 +1,702 @@
+#pragma once
+// The drawing: one widget per open drawing that is also the document holding every
+// entity of it. All members are public and are read and written directly by the
+// main window and the other canvas sources; the canvas reports to its owner only
+// through the std::function members below (it declares no signals).
+//
+// The entity containers are CadList (implicitly shared chunks): an undo snapshot is a
+// handful of reference counts until the document changes.
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "canvas/CadList.h"
+#include "symbology/Simbologia.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+
+class CadCanvas : public QWidget {
+ public:
+  // ---- records -------------------------------------------------------------------
+  using Vertices = QList<QPointF>;
+
+  struct LineStyle {
+    int type = 1;            // 1..6, see lineTypeName()
+    double weightMm = 0.25;  // millimetres on paper
+  };
+
+  struct SurveyPoint {
+    QString name;
+    double x = 0, y = 0;
+    double elevation = 0;
+    double markerSize = 0.1;
+    double textHeight = 0.1;
+    QString layer;
+    bool showName = true;
+    bool showElevation = false;
+    double textRotation = 90;
+    int namePositions = 2;
+    int elevationPositions = 0;
+    double labelSpacing = 0.01;
+    double sigmaX = 0, sigmaY = 0, sigmaZ = 0;
+    QColor color = QColor(0xd7, 0xdd, 0xe5);
+  };
+
+  struct TextLabel {
+    double x = 0, y = 0;
+    QString text;
+    double height = 1.0;
+    double rotation = 0;
+    QString layer = QStringLiteral("0");
+    QColor color = QColor(0xd7, 0xdd, 0xe5);
+    int horizontalAlign = 0;
+    int verticalAlign = 0;
+    QString infoRole;
+    QString fontFamily;
+  };
+
+  struct HatchEntity {
+    Vertices boundary;
+    QList<Vertices> extraLoops;
+    QString pattern = QStringLiteral("SOLIDO");
+    double scale = 1.0;
+    QColor color = QColor(0xd7, 0xdd, 0xe5);
+    QString layer = QStringLiteral("0");
+  };
+
+  struct TableEntity {
+    double originX = 0, originY = 0;
+    double textHeight = 2.0;
+    double rowHeight = 3.6;
+    double escala = 0;
+    QString layer;
+    QList<std::pair<QString, int>> groups;
+    QList<QString> headers;
+    QList<QList<QString>> rows;
+    QList<std::pair<QString, QList<QString>>> footer;
+    double footerLabelWidth = 0, footerValueWidth = 0;
+    QList<double> columnWidths;
+    QString title;
+  };
+
+  struct ImageEntity {
+    QPixmap pixmap;
+    double centerX = 0, centerY = 0;
+    double widthMetres = 50;
+    double heightMetres = 0;
+    QString layer = QStringLiteral("0");
+    QPixmap scaledCache;
+    QSize scaledCacheSize;
+  };
+
+  // Render cache of one raster layer; shared by the layer's copies and the workers.
+  struct RasterView {
+    QImage image;
+    QRectF imageRect;
+    double imageScale = 0;
+    QPointF imageShift;
+    std::atomic<std::int64_t> generation{0};
+    bool pending = false;
+    QRectF requestedRect;
+    double requestedScale = 0;
+    bool dirty = false;
+  };
+
+  struct RasterLayer {
+    QString path;
+    QString layer;
+    QRectF bounds;
+    int epsg = 0;
+    bool missing = false;
+    double shiftX = 0, shiftY = 0;
+    double opacity = 0;
+    QString title;
+    std::shared_ptr<RasterView> view;
+    bool frente = false;
+    QRectF recorte;
+  };
+
+  struct PropertyInfoOwner {
+    QString nome;
+    QString cpfCnpj;
+    int condicao = 0;
+    bool pj = false;
+    QString representante;
+    QString representanteCpf;
+  };
+
+  struct PropertyInfoBlock {
+    double x = 0, y = 0;
+    QString layer;
+    QString tipoMapa, imovel, municipioComarca, estado, cep, localizacao, matricula,
+        finalidade, areaTotal, perimetro, escala, data, ccir, cns, bioma;
+    QList<PropertyInfoOwner> proprietarios;
+    bool proprietario1EOutros = false;
+  };
+
+  // The neighbour of one boundary stretch of a perimeter polyline.
+  struct ConfrontanteEntry {
+    int perimeterObjectIndex = -1;  // polyline index, -1 for none
+    int vertexStart = 1;            // 1-based, stretch runs forward and wraps
+    int vertexEnd = 1;
+    QList<QPointF> trechoVertexPositions;
+    QString cpfCnpj;
+    QString nome;  // owners separated by ";"
+    int tipoPessoa = 0;
+    QString nacionalidade, profissao, estadoCivil, endereco, rg, regimeBens;
+    bool labelDefinido = false;  // labelX/labelY hold a position the user chose
+    double labelX = 0, labelY = 0;
+    bool mostrarProprietarioNoMapa = true;
+    int imovelTipo = 0;
+    QString imovelNumero;
+    QString cns;
+    int divisaTipo = 0;
+    int cursoTipo = 0;
+    QString cursoNome;
+    int cursoSentido = 0;
+    int viaTipo = 0;
+    QString viaNome;
+
+    // The object of the drawing file's "confrontantes" array.
+    QJsonObject toJson() const;
+    static ConfrontanteEntry fromJson(const QJsonObject& o);
+  };
+
+  struct ImportedObject {
+    std::vector<QPointF> points;
+    QColor color;
+    QString layer;
+    int lineType = 1;
+  };
+
+  struct ClipboardPolyline {
+    Vertices points;
+    QColor color;
+    QString layer;
+    LineStyle style;
+  };
+
+  struct ClipboardRaster {
+    QString path;
+    QString title;
+    int epsg = 0;
+    double shiftX = 0, shiftY = 0;
+    double opacity = 1.0;
+    QRectF recorte;
+    bool frente = false;
+  };
+
+  struct BlockDefinition {
+    std::vector<ClipboardPolyline> polylines;
+    std::vector<TableEntity> tables;
+    std::vector<TextLabel> textLabels;
+    std::vector<HatchEntity> hatches;
+    std::vector<SurveyPoint> points;
+    std::vector<ImageEntity> images;
+  };
+
+  struct FeatureItem {
+    int kind = 0;  // 0 polyline, 1 text, 2 point, 3 table, 4 hatch, 5 image, 6 info block
+    int index = 0;
+    QString layer;
+    QColor color;
+  };
+
+  struct MatchObjectFlags {
+    bool color = true;
+    bool weight = true;
+    bool layer = true;
+    bool lineType = false;
+    bool textHeight = false;
+  };
+
+  enum class LayerMove : int { Up = 0, Down = 1, Front = 2, Back = 3 };
+
+  struct LotPreview {
+    std::vector<std::vector<QPointF>> lots;
+    std::vector<bool> lotFlags;
+    std::vector<QString> labels;
+    std::vector<QPointF> labelPositions;
+    QPointF arrowStart, arrowEnd;
+    bool active = false;
+  };
+
+  struct PointPickGhostText {
+    QPointF position;
+    QString text;
+    double height = 0;
+    int horizontalAlign = 0;
+    int verticalAlign = 0;
+  };
+  struct PointPickGhostTemplate {
+    std::vector<std::vector<QPointF>> polylines;
+    std::vector<std::vector<QPointF>> fills;
+    std::vector<PointPickGhostText> texts;
+    bool aimed = false;
+    double pivotX = 0, pivotY = 0;
+  };
+
+  struct ViewAppearance {
+    bool whiteBackground = false;
+    QColor selectionHighlightColor = QColor(0x16, 0x83, 0xc5);
+    int crosshairSize = 50;
+    QColor snapColor = QColor(0x44, 0xc7, 0x67);
+    QColor wideSnapColor = QColor(0xff, 0x9f, 0x0a);
+  };
+
+  struct PurgeReport {
+    QStringList emptyLayers;
+    int zeroLengthLines = 0;
+    int emptyTexts = 0;
+    int zeroAreaHatches = 0;
+  };
+
+  struct SelectionSnapshot {
+    std::set<int> objects, tables, textLabels, surveyPoints, hatches, images, infoBlocks;
+  };
+
+  // ---- construction -------------------------------------------------------------
+  explicit CadCanvas(QWidget* parent = nullptr);
+  ~CadCanvas() override;
+
+  // ---- members, in declaration order --------------------------------------------
+  std::function<bool(const QString&)> onConfirmRasterMoveCallback;
+  int paintCulledCount = 0;
+  std::function<QAction*(QMenu*)> execMenuCallback;
+  double labelFontCacheKey = -1;
+  QFont labelFontCache;
+  QHash<QString, double> labelFamilyFactors;
+  QString blockToolName;
+
+  CadList<Vertices> polylines;
+  std::vector<CadList<Vertices>> polylinesUndo;
+  std::vector<CadList<Vertices>> polylinesRedo;
+  CadList<QColor> polylineColors;
+  std::vector<CadList<QColor>> polylineColorsUndo;
+  std::vector<QMap<QString, QColor>> layerColorsUndo;
+  std::vector<QMap<QString, QColor>> layerColorsRedo;
+  std::vector<CadList<QColor>> polylineColorsRedo;
+  CadList<LineStyle> polylineStyles;
+  double pixelsPerMm = 3.78;
+  std::vector<CadList<LineStyle>> polylineStylesUndo;
+  std::vector<CadList<LineStyle>> polylineStylesRedo;
+  CadList<QString> polylineLayers;
+  LotPreview lotPreview;
+  std::vector<CadList<QString>> polylineLayersUndo;
+  std::vector<CadList<QString>> polylineLayersRedo;
+  CadList<SurveyPoint> surveyPoints;
+  std::vector<CadList<SurveyPoint>> surveyPointsUndo;
+  std::vector<CadList<SurveyPoint>> surveyPointsRedo;
+  CadList<TableEntity> tables;
+  std::vector<std::vector<QPointF>> highlightPolylines;
+  QColor highlightColor = QColor(0xff, 0x17, 0x44);
+  bool roadDrawing = false;
+  std::function<void(const std::vector<QPointF>&)> roadDoneCallback;
+  QColor roadColor = QColor(0xff, 0x3b, 0x30);
+  double roadWidth = 0;
+  bool roadOptionFirst = false;
+  bool roadOptionSecond = false;
+  std::vector<std::vector<QPointF>> roadReferenceLines;
+  std::vector<QPointF> roadReferenceAxis;
+  double roadReferenceWidth = 0;
+  bool roadMixed = false;
+  std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> roadMixedDoneCallback;
+  std::vector<std::pair<int, bool>> roadLateralMarks;
+  QJsonObject extraData;
+  std::vector<CadList<TableEntity>> tablesUndo;
+  std::vector<CadList<TableEntity>> tablesRedo;
+  CadList<TextLabel> textLabels;
+  std::vector<ConfrontanteEntry> confrontantes;
+  QJsonObject requerimentoCri;
+  QString pontuacaoSitio;
+  QMap<QString, QString> individualProximo;
+  double pontuacaoEscala = 0;
+  double pontuacaoPonto = 0;
+  double pontuacaoTexto = 0;
+  std::function<void(const QString&)> pointNameCallback;
+  int fusoUtm = 0;
+  QJsonArray checklistPecas;
+  QHash<QString, Simbologia::Simbolo> layerSymbols;
+  std::vector<CadList<TextLabel>> textLabelsUndo;
+  std::vector<CadList<TextLabel>> textLabelsRedo;
+  CadList<HatchEntity> hatches;
+  std::vector<CadList<HatchEntity>> hatchesUndo;
+  std::vector<CadList<HatchEntity>> hatchesRedo;
+  CadList<ImageEntity> images;
+  std::vector<CadList<RasterLayer>> rastersUndo;
+  std::vector<CadList<RasterLayer>> rastersRedo;
+  CadList<RasterLayer> rasters;
+  QList<QString> layerOrder;
+  bool hasLayerOrder = false;
+  QTimer* rasterRenderTimer = nullptr;
+  // rectangle pick and draw
+  bool rectanglePicking = false;
+  bool rectangleCornerSet = false;
+  bool rectangleDrawMode = false;
+  bool rectangleKeyDown = false;
+  QPointF rectangleCorner;
+  QPointF rectanglePress;
+  std::vector<CadList<ImageEntity>> imagesUndo;
+  std::vector<CadList<ImageEntity>> imagesRedo;
+  CadList<PropertyInfoBlock> infoBlocks;
+  std::vector<CadList<PropertyInfoBlock>> infoBlocksUndo;
+  std::vector<CadList<PropertyInfoBlock>> infoBlocksRedo;
+  std::set<int> selectedTables;
+  std::set<int> selectedImages;
+  std::set<int> selectedRasters;
+  std::set<int> selectedTextLabels;
+  std::set<int> selectedSurveyPoints;
+  std::set<int> selectedHatches;
+  std::set<int> selectedInfoBlocks;
+  TableEntity pendingTable;
+  QPixmap pendingImage;
+  double pendingImageWidth = 50;
+  QString filePath;
+  QString suggestedFolder;
+  std::vector<QPointF> polylineInProgress;
+  QString typedDistance;
+  std::set<int> selectedObjects;
+  bool selectionAdditive = false;
+  // match point and match properties
+  SurveyPoint matchPointSource;
+  int matchPointSourceIndex = -1;
+  MatchObjectFlags matchObjectFlags;
+  int matchObjectIndex = -1;
+  int matchObjectTextIndex = -1;
+  QColor matchObjectColor;
+  LineStyle matchObjectStyle;
+  QString matchObjectLayer;
+  double matchObjectTextHeight = 0;
+  QString matchObjectFontFamily;
+  QPointF cursorWorld;
+  QPointF lastMouseScreen;
+  double panX = 0;
+  double panY = 0;
+  double viewScale = 1.0;
+  // pointer and edit tools
+  QPointF rubberBandStart, rubberBandEnd;
+  bool selectionWindowOpen = false;
+  bool selectionWindowDragged = false;
+  bool selectionWindowButtonHeld = false;
+  bool panning = false;
+  std::int64_t middlePressTime = 0;
+  QPointF middlePressPos;
+  QPointF basePoint, secondPoint, thirdPoint, scaleCenter, toolPoint;
+  double scaleReferenceLength = 0;
+  std::vector<QPointF> transientPoints;
+  std::vector<std::vector<QPointF>> previewPolylines;
+  int toolMode = 0;
+  bool snapEnabled = false;
+  bool wideSnap = false;
+  bool showSegmentLength = false;
+  bool nearestSnap = false;
+  bool perpendicularSnap = false;
+  bool midpointSnapArmed = false;
+  bool ortho = false;
+  bool modified = false;
+  // grip drag
+  bool dragging = false;
+  bool dragChanged = false;
+  int dragObject = -1;
+  int dragVertex = -1;
+  bool dragMoved = false;
+  QPointF dragStart;
+  QColor currentColor = QColor(0xd7, 0xdd, 0xe5);
+  LineStyle currentLineStyle;
+  QList<QColor> recentColors;
+  QString currentLayer = QStringLiteral("0");
+  // individual points and point style
+  QString individualPrefix;
+  int individualNextNumber = 1;
+  int individualNumberWidth = 0;
+  double individualElevation = 0;
+  double individualMarkerSize = 0.1;
+  double individualTextHeight = 0.1;
+  double individualTextRotation = 90;
+  int individualNamePositions = 2;
+  int individualElevationPositions = 0;
+  double individualLabelSpacing = 0.01;
+  bool individualShowName = true;
+  bool individualShowElevation = false;
+  double pointMarkerSize = 1.0;
+  double pointTextHeight = 2.0;
+  double pointLabelSpacing = 0;
+  // text and hatch tools
+  QString textToolText;
+  double textToolHeight = 2.0;
+  double textToolRotation = 0;
+  int textToolHAlign = 0;
+  int textToolVAlign = 0;
+  QColor textToolColor = QColor(0xd7, 0xdd, 0xe5);
+  QString hatchToolPattern = QStringLiteral("SOLIDO");
+  double hatchToolScale = 1.0;
+  QColor hatchToolColor = QColor(0xd7, 0xdd, 0xe5);
+  QMap<QString, bool> layerVisible;
+  QMap<QString, bool> layerLocked;
+  QSet<QString> layerVerticesShown;
+  QMap<QString, QColor> layerColors;
+  // owner callbacks and the pick tools
+  std::function<void()> focusCommandLineCallback;
+  std::function<void(const QString&)> textCallback;
+  std::function<void()> scaleRequestCallback;
+  std::function<void()> joinRequestCallback;
+  std::function<void()> blockDefineRequestCallback;
+  std::function<void()> exportSelectionDoneCallback;
+  std::function<void(const std::vector<QPointF>&, const QPointF&)> polylinePickDoneCallback;
+  std::function<void()> polylinePickCancelCallback;
+  bool polylinePickClosedOnly = false;
+  bool polylinePickOnLine = false;
+  std::function<void(const QPointF&)> pointPickDoneCallback;
+  std::function<void()> pointPickCancelCallback;
+  QSizeF pointPickGhostSize = QSizeF(-1, -1);
+  PointPickGhostTemplate pointPickGhost;
+  std::function<void(int, const std::vector<int>&)> meshBoundaryDoneCallback;
+  std::function<void()> meshBoundaryCancelCallback;
+  int meshBoundaryObject = -1;
+  std::vector<int> meshBoundaryIndices;
+  std::vector<QPointF> sigefWallPoints;
+  std::function<void(const std::vector<QPointF>&, bool)> sigefWallDoneCallback;
+  std::vector<QPointF> markerPerimeter;
+  std::set<int> markerVertices;
+  std::function<void(const std::set<int>&)> markerDoneCallback;
+  QPointF printWindowStart, printWindowEnd;
+  bool printWindowFirstSet = false;
+  bool printWindowDragging = false;
+  bool printWindowTwoClick = false;
+  QPointF printWindowPress;
+  std::function<void(QRectF, bool)> printWindowDoneCallback;
+  bool printWindowSnapped = false;
+  bool printRendering = false;
+  std::set<int> keySelection;
+  // lengthen, trim, true boundary and offset
+  int lengthenMode = 0;
+  double lengthenValue = 0;
+  int lengthenObject = -1;
+  int lengthenVertex = -1;
+  bool lengthenAtEnd = true;
+  std::set<int> trimEdges;
+  std::vector<QPointF> boundaryResult;
+  std::vector<QPointF> boundaryGaps;
+  QPointF boundaryPoint;
+  double boundaryTolerance = 0.01;
+  std::set<int> boundarySelection;
+  int offsetObject = -1;
+  double offsetDistance = 0;
+  std::function<void(int)> offsetDoneCallback;
+  // the edit callbacks
+  std::function<void(int)> editSurveyPointCallback;
+  std::function<void(int)> editTableCallback;
+  std::function<void(int)> perimeterInfoCallback;
+  std::function<void(int)> editTextLabelCallback;
+  std::function<void(int)> editHatchCallback;
+  std::function<void(int)> editInfoBlockCallback;
+  QPointF openGapPoint;
+  bool openGapFlashing = false;
+  std::function<void()> selectionChangedCallback;
+  SelectionSnapshot selectionSnapshot;
+  std::function<void(const QPoint&)> contextMenuCallback;
+  std::unique_ptr<CadCanvas> printPreviewCanvas;
+  bool printPreviewCacheEnabled = false;
+  bool typedPointPending = false;
+  QPointF typedPoint;
+
+  // ---- statics shared by every canvas of the process ----------------------------
+  static std::vector<ClipboardPolyline> clipboardPolylines_;
+  static std::vector<TableEntity> clipboardTables_;
+  static std::vector<SurveyPoint> clipboardPoints_;
+  static std::vector<TextLabel> clipboardTextLabels_;
+  static std::vector<HatchEntity> clipboardHatches_;
+  static std::vector<ImageEntity> clipboardImages_;
+  static std::vector<ClipboardRaster> clipboardRasters_;
+  static bool clipboardHasContent_;
+  static QPointF clipboardAnchor_;
+  static QMap<QString, BlockDefinition> blocks_;
+
+  // ---- records (CadCanvasRecords.cpp) --------------------------------------------
+  QRectF tableWorldBounds(const TableEntity& t) const;
+  static QString lineTypeName(int type);
+
+  // ---- entity operations (CadCanvasDocument.cpp) ---------------------------------
+  void addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer, bool zoom);
+  void addImportedObjects(const std::vector<ImportedObject>& objects, bool zoom);
+  void addTextLabels(const std::vector<TextLabel>& labels);
+  void addHatches(const std::vector<HatchEntity>& list, bool zoom);
+  void addSurveyPoints(const std::vector<SurveyPoint>& points);
+  std::vector<int> addLayerPolygons(const std::vector<std::vector<QPointF>>& polygons,
+                                    const QString& polygonLayer,
+                                    const std::vector<std::vector<QPointF>>& lines,
+                                    const QString& lineLayer);
+  void addImage(const QPixmap& pixmap, const QPointF& center, double widthMetres, double heightMetres);
+  void updateSurveyPoint(int index, const SurveyPoint& point);
+  void updateTextLabel(int index, const TextLabel& label);
+  void updateHatch(int index, const QString& pattern, double scale, const QColor& color, bool remove);
+  void removeTextLabel(int index);
+  bool setObjectGeometry(int index, const Vertices& vertices);
+  void setSelectedColor(const QColor& color);
+  void setSelectedLineStyle(const LineStyle& style);
+  void setSurveyPointStyle(double markerSize, double textHeight, double labelSpacing);
+  void addRecentColor(const QColor& color);
+  SurveyPoint surveyPoint(int index) const;
+  TextLabel textLabel(int index) const;
+  Vertices objectGeometry(int index) const;
+  QString objectLayer(int index) const;
+  int objectIndexForGeometry(const Vertices& vertices) const;
+  bool hasMovableSelection() const;
+  // Removes polylines from the four parallel vectors (each for the indices it reaches)
+  // and keeps the neighbour entries on their perimeters.
+  void removePolylineIndices(const std::set<int>& indices);
+  // Neighbour entries follow their perimeter when polylines go away or move:
+  // an entry on a removed polyline gets -1, later indices move down.
+  void remapConfrontantesAfterRemoval(const std::set<int>& removedPolylines);
+  // `newIndexOfOld[i]` is the new index of polyline i.
+  void remapConfrontantesAfterReorder(const std::vector<int>& newIndexOfOld);
+
+  // ---- selection reporting (CadCanvasSelection.cpp) -------------------------------
+  // Called at the end of every paint: reports a selection that differs from the one
+  // last reported, once.
+  void reportSelectionIfChanged();
+
+  // ---- undo (CadCanvasUndo.cpp) ---------------------------------------------------
+  void pushUndo();
+  void undo();
+  void redo();
+  int undoDepth() const { return int(polylinesUndo.size()); }
+  int redoDepth() const { return int(polylinesRedo.size()); }
+
+  // ---- draw order (CadCanvasOrder.cpp) ---------------------------------------------
+  void bringSelectionToFront();
+  void sendSelectionToBack();
+
+  // ---- layers (CadCanvasLayers.cpp, CadCanvasLayerOrder.cpp) ----------------------
+  bool addLayer(const QString& name);
+  void setCurrentLayer(const QString& name);
+  QStringList layerNames() const;
+  QColor layerColor(const QString& name) const;
+  bool isLayerVisible(const QString& name) const;
+  bool isLayerLocked(const QString& name) const;
+  bool toggleLayer(const QString& name);
+  bool toggleLayerLock(const QString& name);
+  void ligarCamadaAtualSeDesligada();
+  void setLayerColor(const QString& name, const QColor& color);
+  int recolorLayer(const QString& name, const QColor& color);
+  bool renameLayer(const QString& oldName, const QString& newName);
+  bool deleteLayer(const QString& name);
+  bool forceDeleteLayer(const QString& name);
+  void setLayerSymbol(const QString& name, const Simbologia::Simbolo& symbol);
+  void inferMissingLayerColors();
+  QStringList orderedLayers() const;
+  bool moveLayer(const QString& name, LayerMove direction);
+
+  // ---- purge and inventory (CadCanvasPurge.cpp) -----------------------------------
+  PurgeReport purgeCandidates() const;
+  PurgeReport purge(const QStringList& layers, bool zeroLengthLines, bool emptyTexts,
+                    bool zeroAreaHatches);
+  int layerItemCount(const QString& name) const;
+  QRectF layerBounds(const QString& name) const;
+  std::vector<FeatureItem> featureInventory(bool* fromSelection = nullptr) const;
+
+  // ---- drawing file (CadCanvasFile*.cpp) ------------------------------------------
+  // A failed write keeps the old file; `error` then gets the reason in Portuguese.
+  bool saveToFile(const QString& path, QString* error = nullptr);
+  // Refuses unreadable files, invalid JSON and a root that is not an object, leaving
+  // the canvas untouched; inside a readable file wrong values take their defaults.
+  bool loadFromFile(const QString& path, QString* error = nullptr);
+  // The two halves without the file, for the readers' tests and tools.
+  QJsonObject documentToJson(const QString& filePathForRasters);
+  bool documentFromJson(const QByteArray& bytes, const QString& filePathForRasters,
+                        QString* error = nullptr);
+
+  // ---- clipboard (CadCanvasClipboard*.cpp) ----------------------------------------
+  bool copySelection();
+  void pasteAtCoordinate();
+  int pasteClipboardRasters(int targetEpsg, QList<QString>* failures);
+  int clipboardRasterSourceZone() const;
+  bool clipboardHasNonRaster() const;
+  // The clip rectangle of a raster copied in a drawing of `sourceEpsg` as it lies in a
+  // drawing of `targetEpsg` (both SIRGAS 2000 / UTM south): the box of the converted corners.
+  static QRectF carryClipAcrossZones(const QRectF& clip, int sourceZone, int targetZone);
+
+  // ---- block library (CadCanvasBlocks*.cpp) ---------------------------------------
+  static QString blocksFilePath();
+  // A file that cannot be read as a library leaves the library as it is and gives false
+  // with the reason; a missing file is no error.
+  static bool loadBlocksFromDisk(QString* error = nullptr);
+  // Written atomically: a failed write keeps the old file and gives false with the reason.
+  static bool saveBlocksToDisk(QString* error = nullptr);
+  static bool deleteBlock(const QString& name);
+  static bool renameBlock(const QString& oldName, const QString& newName);
+  QStringList blockNames() const;
+  static QJsonObject clipboardPolylineToJson(const ClipboardPolyline& p);
+  static ClipboardPolyline clipboardPolylineFromJson(const QJsonObject& o);
+  static QJsonObject blockPointToJson(const SurveyPoint& p);
+  static SurveyPoint blockPointFromJson(const QJsonObject& o);
+  static QJsonObject blockTextLabelToJson(const TextLabel& t);
+  static TextLabel blockTextLabelFromJson(const QJsonObject& o);
+  static QJsonObject blockHatchToJson(const HatchEntity& h);
+  static HatchEntity blockHatchFromJson(const QJsonObject& o);
+  static QJsonObject blockTableToJson(const TableEntity& t);
+  static TableEntity blockTableFromJson(const QJsonObject& o);
+  static QJsonObject blockImageToJson(const ImageEntity& i);
+  static std::optional<ImageEntity> blockImageFromJson(const QJsonObject& o);
+
+  // ---- view (CadCanvasView.cpp) ---------------------------------------------------
+  QPointF toScreen(const QPointF& world) const;
+  QPointF toWorld(const QPointF& screen) const;
+  void zoomAt(const QPointF& screen, double factor);
+  void zoomIn();
+  void zoomOut();
+  void zoomToWorldRect(const QRectF& rect);
+  QRectF visibleWorldRect() const;
+  void zoomExtents();
+  QRectF drawingBounds() const;
+  static QSize printRenderSize(double pageWidth, double pageHeight, bool cap300Dpi, int dpi);
+  void setPrintPreviewCache(bool on);
+
+  // ---- raster adding (its own sources) --------------------------------------------
+  bool addRaster(const QString& path, int epsg, QString* error, QString* info);
+  bool addOnlineRaster(const QString& descriptor, int epsg, const QString& title, double opacity,
+                       QString* error, const QString& layerPrefix);
+
+  // ---- widget overrides (the interaction and painting sources own their behaviour) -
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+  // ---- helpers of the document sources ----------------------------------------------
+  // Trims and replaces an empty name by "0"; enters a missing layer as shown.
+  QString normalizeLayer(const QString& name);
+  void ensureLayer(const QString& name);
+  void clearAllSelections();
+  void refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore);
+};

@@ -1,0 +1,105 @@
+// What the records compute themselves: a table's world rectangle and the neighbour
+// entry's object in the drawing file.
+#include <QJsonArray>
+
+#include "canvas/CadCanvas.h"
+#include "canvas/MrvdJson.h"
+
+#include <algorithm>
+
+QRectF CadCanvas::tableWorldBounds(const TableEntity& t) const {
+  double sumCols = 0;
+  for (double w : t.columnWidths) sumCols += w;
+  const double width = std::max(t.footerLabelWidth + t.footerValueWidth, sumCols);
+  double height = (1.0 + double(t.rows.size())) * t.rowHeight;
+  if (!t.title.isEmpty()) height += 1.25 * t.rowHeight;
+  if (!t.groups.isEmpty()) height += t.rowHeight;
+  for (const auto& f : t.footer) height += double(std::max<qsizetype>(f.second.size(), 1)) * t.rowHeight;
+  return QRectF(t.originX, t.originY - height, width, height).normalized();
+}
+
+QString CadCanvas::lineTypeName(int type) { return MrvdJson::lineTypeName(type); }
+
+QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
+  QJsonObject o;
+  o.insert(QStringLiteral("perimeterObjectIndex"), perimeterObjectIndex);
+  o.insert(QStringLiteral("vertexStart"), vertexStart);
+  o.insert(QStringLiteral("vertexEnd"), vertexEnd);
+  QJsonArray trecho;
+  for (const QPointF& p : trechoVertexPositions)
+    trecho.append(QJsonObject{{QStringLiteral("x"), p.x()}, {QStringLiteral("y"), p.y()}});
+  o.insert(QStringLiteral("trechoVertexPositions"), trecho);
+  o.insert(QStringLiteral("cpfCnpj"), cpfCnpj);
+  o.insert(QStringLiteral("nome"), nome);
+  o.insert(QStringLiteral("tipoPessoa"), tipoPessoa);
+  o.insert(QStringLiteral("nacionalidade"), nacionalidade);
+  o.insert(QStringLiteral("profissao"), profissao);
+  o.insert(QStringLiteral("estadoCivil"), estadoCivil);
+  o.insert(QStringLiteral("endereco"), endereco);
+  o.insert(QStringLiteral("rg"), rg);
+  o.insert(QStringLiteral("regimeBens"), regimeBens);
+  if (labelDefinido) {
+    o.insert(QStringLiteral("labelX"), labelX);
+    o.insert(QStringLiteral("labelY"), labelY);
+  }
+  o.insert(QStringLiteral("mostrarProprietarioNoMapa"), mostrarProprietarioNoMapa);
+  o.insert(QStringLiteral("imovelTipo"), imovelTipo);
+  o.insert(QStringLiteral("imovelNumero"), imovelNumero);
+  if (!cns.isEmpty()) o.insert(QStringLiteral("cns"), cns);
+  if (divisaTipo != 0) {
+    o.insert(QStringLiteral("divisaTipo"), divisaTipo);
+    o.insert(QStringLiteral("cursoTipo"), cursoTipo);
+    o.insert(QStringLiteral("cursoNome"), cursoNome);
+    o.insert(QStringLiteral("cursoSentido"), cursoSentido);
+    o.insert(QStringLiteral("viaTipo"), viaTipo);
+    o.insert(QStringLiteral("viaNome"), viaNome);
+  }
+  return o;
+}
+
+CadCanvas::ConfrontanteEntry CadCanvas::ConfrontanteEntry::fromJson(const QJsonObject& o) {
+  using namespace MrvdJson;
+  ConfrontanteEntry e;
+  e.perimeterObjectIndex = integer(o, QStringLiteral("perimeterObjectIndex"), -1);
+  e.vertexStart = integer(o, QStringLiteral("vertexStart"), 1);
+  e.vertexEnd = integer(o, QStringLiteral("vertexEnd"), 1);
+  for (const QJsonValue& v : array(o, QStringLiteral("trechoVertexPositions"))) {
+    const QJsonObject p = object(v);
+    const double x = measure(p, QStringLiteral("x"), 0);
+    const double y = measure(p, QStringLiteral("y"), 0);
+    e.trechoVertexPositions.append(QPointF(x, y));
+  }
+  e.cpfCnpj = string(o, QStringLiteral("cpfCnpj"));
+  e.nome = string(o, QStringLiteral("nome"));
+  e.tipoPessoa = integer(o, QStringLiteral("tipoPessoa"), 0);
+  e.nacionalidade = string(o, QStringLiteral("nacionalidade"));
+  e.profissao = string(o, QStringLiteral("profissao"));
+  e.estadoCivil = string(o, QStringLiteral("estadoCivil"));
+  e.endereco = string(o, QStringLiteral("endereco"));
+  e.rg = string(o, QStringLiteral("rg"));
+  e.regimeBens = string(o, QStringLiteral("regimeBens"));
+  if (o.contains(QStringLiteral("labelX")) && o.contains(QStringLiteral("labelY"))) {
+    const double x = number(o, QStringLiteral("labelX"), 0);
+    const double y = number(o, QStringLiteral("labelY"), 0);
+    // A label far outside any survey is no position the user chose.
+    if (plausible(x) && plausible(y)) {
+      e.labelDefinido = true;
+      e.labelX = x;
+      e.labelY = y;
+    }
+  }
+  e.mostrarProprietarioNoMapa = boolean(o, QStringLiteral("mostrarProprietarioNoMapa"), true);
+  if (o.contains(QStringLiteral("imovelTipo")))
+    e.imovelTipo = integer(o, QStringLiteral("imovelTipo"), 0);
+  else
+    e.imovelTipo = boolean(o, QStringLiteral("imovelEhMatricula"), true) ? 0 : 2;
+  e.imovelNumero = string(o, QStringLiteral("imovelNumero"));
+  e.cns = string(o, QStringLiteral("cns"));
+  e.divisaTipo = integer(o, QStringLiteral("divisaTipo"), 0);
+  e.cursoTipo = integer(o, QStringLiteral("cursoTipo"), 0);
+  e.cursoNome = string(o, QStringLiteral("cursoNome"));
+  e.cursoSentido = integer(o, QStringLiteral("cursoSentido"), 0);
+  e.viaTipo = integer(o, QStringLiteral("viaTipo"), 0);
+  e.viaNome = string(o, QStringLiteral("viaNome"));
+  return e;
+}

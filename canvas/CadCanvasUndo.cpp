@@ -1,0 +1,142 @@
+// Snapshot undo and redo over the twelve parts of the document. The parts are
+// implicitly shared, so a snapshot costs reference counts until something changes.
+#include "canvas/CadCanvas.h"
+
+namespace {
+constexpr std::size_t kMaxUndo = 50;
+
+template <typename T>
+void restore(T& current, std::vector<T>& from, std::vector<T>& to) {
+  to.push_back(current);
+  current = std::move(from.back());
+  from.pop_back();
+}
+}  // namespace
+
+void CadCanvas::pushUndo() {
+  modified = true;
+  polylinesUndo.push_back(polylines);
+  polylineColorsUndo.push_back(polylineColors);
+  polylineLayersUndo.push_back(polylineLayers);
+  polylineStylesUndo.push_back(polylineStyles);
+  surveyPointsUndo.push_back(surveyPoints);
+  tablesUndo.push_back(tables);
+  textLabelsUndo.push_back(textLabels);
+  hatchesUndo.push_back(hatches);
+  imagesUndo.push_back(images);
+  rastersUndo.push_back(rasters);
+  infoBlocksUndo.push_back(infoBlocks);
+  layerColorsUndo.push_back(layerColors);
+  if (polylinesUndo.size() > kMaxUndo) {
+    polylinesUndo.erase(polylinesUndo.begin());
+    polylineColorsUndo.erase(polylineColorsUndo.begin());
+    polylineLayersUndo.erase(polylineLayersUndo.begin());
+    polylineStylesUndo.erase(polylineStylesUndo.begin());
+    surveyPointsUndo.erase(surveyPointsUndo.begin());
+    tablesUndo.erase(tablesUndo.begin());
+    textLabelsUndo.erase(textLabelsUndo.begin());
+    hatchesUndo.erase(hatchesUndo.begin());
+    imagesUndo.erase(imagesUndo.begin());
+    rastersUndo.erase(rastersUndo.begin());
+    infoBlocksUndo.erase(infoBlocksUndo.begin());
+    layerColorsUndo.erase(layerColorsUndo.begin());
+  }
+  polylinesRedo.clear();
+  polylineColorsRedo.clear();
+  polylineLayersRedo.clear();
+  polylineStylesRedo.clear();
+  surveyPointsRedo.clear();
+  tablesRedo.clear();
+  textLabelsRedo.clear();
+  hatchesRedo.clear();
+  imagesRedo.clear();
+  rastersRedo.clear();
+  infoBlocksRedo.clear();
+  layerColorsRedo.clear();
+}
+
+void CadCanvas::undo() {
+  modified = true;
+  if (polylinesUndo.empty()) return;
+  // Neighbour entries are not in the snapshot: remember which polyline each names.
+  std::vector<Vertices> perimeters;
+  perimeters.reserve(confrontantes.size());
+  for (const ConfrontanteEntry& e : confrontantes) {
+    const int i = e.perimeterObjectIndex;
+    perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
+  }
+  const std::size_t countBefore = polylines.size();
+  restore(polylines, polylinesUndo, polylinesRedo);
+  restore(polylineColors, polylineColorsUndo, polylineColorsRedo);
+  restore(polylineLayers, polylineLayersUndo, polylineLayersRedo);
+  restore(polylineStyles, polylineStylesUndo, polylineStylesRedo);
+  restore(surveyPoints, surveyPointsUndo, surveyPointsRedo);
+  restore(tables, tablesUndo, tablesRedo);
+  restore(textLabels, textLabelsUndo, textLabelsRedo);
+  restore(hatches, hatchesUndo, hatchesRedo);
+  restore(images, imagesUndo, imagesRedo);
+  restore(rasters, rastersUndo, rastersRedo);
+  restore(infoBlocks, infoBlocksUndo, infoBlocksRedo);
+  restore(layerColors, layerColorsUndo, layerColorsRedo);
+  refollowPerimeters(perimeters, countBefore);
+  if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
+  clearAllSelections();
+  modified = true;
+  update();
+  if (selectionChangedCallback) selectionChangedCallback();
+}
+
+void CadCanvas::redo() {
+  modified = true;
+  if (polylinesRedo.empty()) return;
+  std::vector<Vertices> perimeters;
+  perimeters.reserve(confrontantes.size());
+  for (const ConfrontanteEntry& e : confrontantes) {
+    const int i = e.perimeterObjectIndex;
+    perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
+  }
+  const std::size_t countBefore = polylines.size();
+  restore(polylines, polylinesRedo, polylinesUndo);
+  restore(polylineColors, polylineColorsRedo, polylineColorsUndo);
+  restore(polylineLayers, polylineLayersRedo, polylineLayersUndo);
+  restore(polylineStyles, polylineStylesRedo, polylineStylesUndo);
+  restore(surveyPoints, surveyPointsRedo, surveyPointsUndo);
+  restore(tables, tablesRedo, tablesUndo);
+  restore(textLabels, textLabelsRedo, textLabelsUndo);
+  restore(hatches, hatchesRedo, hatchesUndo);
+  restore(images, imagesRedo, imagesUndo);
+  restore(rasters, rastersRedo, rastersUndo);
+  restore(infoBlocks, infoBlocksRedo, infoBlocksUndo);
+  restore(layerColors, layerColorsRedo, layerColorsUndo);
+  refollowPerimeters(perimeters, countBefore);
+  if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
+  clearAllSelections();
+  modified = true;
+  update();
+  if (selectionChangedCallback) selectionChangedCallback();
+}
+
+// After a restore, each neighbour entry names the polyline it named before: the one
+// with the same vertices (at the same index first), else, when the polyline count did
+// not change, the same index (an edit of the perimeter itself was undone), else none.
+void CadCanvas::refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore) {
+  for (std::size_t k = 0; k < confrontantes.size() && k < before.size(); ++k) {
+    ConfrontanteEntry& e = confrontantes[k];
+    if (e.perimeterObjectIndex < 0) continue;
+    const std::size_t i = std::size_t(e.perimeterObjectIndex);
+    if (i >= countBefore) {  // stale before the restore
+      e.perimeterObjectIndex = -1;
+      continue;
+    }
+    if (i < polylines.size() && polylines.at(i) == before[k]) continue;
+    int found = -1;
+    for (std::size_t j = 0; j < polylines.size(); ++j) {
+      if (polylines.at(j).size() == before[k].size() && polylines.at(j) == before[k]) {
+        found = int(j);
+        break;
+      }
+    }
+    if (found < 0 && polylines.size() == countBefore && i < polylines.size()) found = int(i);
+    e.perimeterObjectIndex = found;
+  }
+}
