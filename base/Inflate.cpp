@@ -185,7 +185,10 @@ class Decoder {
   bool grow(qint64 need) {
     qint64 cap = qint64(buf_.size());
     qint64 want = qMax(need, cap * 2);
+    // Memory output never needs more than the maximum plus one symbol; a sink's buffer never
+    // more than the flush threshold plus one stored block.
     if (!sink_) want = qMin(want, qMax(need, opt_.maxOutput + kSlack));
+    else want = qMin(want, qMax(need, kFlushAbove + 65535 + kSlack + 1));
     want = qMax(want, qint64(65536));
     if (want > qint64(0x7fffffffffffLL)) return false;
     buf_.resize(qsizetype(want));
@@ -235,9 +238,6 @@ Status Decoder::run() {
   if (mem_) {
     const qint64 hint = qBound(qint64(0), opt_.sizeHint, qMax(qint64(0), opt_.maxOutput));
     if (hint > 0) grow(hint + kSlack);
-  } else {
-    // One flush threshold, one stored block and the slack: the buffer never grows again.
-    grow(kFlushAbove + 65535 + kSlack + 1);
   }
   if (Status s = checkpoint(); s != Status::Ok) return s;
   for (;;) {
