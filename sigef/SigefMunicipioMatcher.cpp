@@ -89,10 +89,10 @@ QString municipioOficial(const QString& municipio, const QString& uf, const QStr
   const QVector<int>& indices = hit.value();
   if (!state.isEmpty()) {
     for (int i : indices)
-      if (folded.states[i] == state) return folded.list[i];
+      if (folded.states.at(i) == state) return folded.list.at(i);
     return QString();
   }
-  return indices.size() == 1 ? folded.list[indices.front()] : QString();
+  return indices.size() == 1 ? folded.list.at(indices.front()) : QString();
 }
 
 }  // namespace SigefAutofill

@@ -220,18 +220,23 @@ class TestSigefOdsImport : public QObject {
         "<table:table-cell table:number-columns-repeated=\"200\"><text:p>r</text:p></table:table-cell>"
         "</table:table-row>"
         "<table:table-row table:number-rows-repeated=\"5000\"><table:table-cell><text:p>W</text:p>"
+        "</table:table-cell></table:table-row>"
+        // A hostile run of blanks is bounded, not allocated.
+        "<table:table-row><table:table-cell><text:p>S<text:s text:c=\"2000000000\"/>T</text:p>"
         "</table:table-cell></table:table-row>";
     const QByteArray content = contentXml(tableXml("perimetro_1", perimeterRows({}), extra));
     const auto sheets = SigefOdsImport::abas(content);
     const QList<QStringList> rows = sheets.value("perimetro_1");
-    QCOMPARE(rows.size(), 5 + 1 + 1000);
+    QCOMPARE(rows.size(), 5 + 1 + 1000 + 1);
+    QVERIFY(rows.last().first().size() <= (1 << 20));
+    QVERIFY(rows.last().first().startsWith("S  "));
     const QStringList v = rows[5];
     QCOMPARE(v.size(), 3 + 64);
     QCOMPARE(v[1], QStringLiteral("a bc"));
     QCOMPARE(v[2], QStringLiteral("x   y z"));
     Planilha p;
     QVERIFY(SigefOdsImport::lerBytes(package(content, dir.path()), p));
-    QCOMPARE(p.vertices.size(), 1001);
+    QCOMPARE(p.vertices.size(), 1002);
     QCOMPARE(p.vertices[0][2], QStringLiteral("x y z"));
   }
 
