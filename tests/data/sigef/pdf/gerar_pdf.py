@@ -94,7 +94,7 @@ def memorial(saida, paginas=2, esboco=False):
         if esboco:
             caminho = c.beginPath()
             caminho.moveTo(300, 300)
-            for k in range(4000):
+            for k in range(3000):
                 caminho.lineTo(100 + rnd.random() * 400, 100 + rnd.random() * 300)
             c.drawPath(caminho)
         c.showPage()

@@ -1,0 +1,106 @@
+// Text extraction of a 300-page memorial-like PDF (reportlab, about 20 MB: vertex rows and a
+// vector sketch on every page) side by side with pdftotext on the same file. Both are timed
+// as whole processes (this program re-runs itself with --extrair), with each process's peak
+// resident memory as a counter.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sigef/PdfText.h"
+
+extern char** environ;
+
+namespace {
+
+std::string g_self;
+std::string g_pdf;
+
+// Runs a program to its end; returns its peak resident memory in KiB, or -1.
+long rodar(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  if (rc != 0) return -1;
+  int status = 0;
+  rusage uso{};
+  if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return uso.ru_maxrss;
+}
+
+void medir(benchmark::State& state, const std::vector<std::string>& args) {
+  long pico = 0;
+  for (auto _ : state) {
+    const long kb = rodar(args);
+    if (kb < 0) {
+      state.SkipWithError("o processo falhou");
+      return;
+    }
+    pico = std::max(pico, kb);
+  }
+  const double arquivo = double(QFileInfo(QString::fromStdString(g_pdf)).size());
+  state.counters["pico_MB"] = double(pico) / 1024.0;
+  state.counters["pico_por_arquivo"] = double(pico) * 1024.0 / arquivo;
+  state.counters["arquivo_MB"] = arquivo / (1024.0 * 1024.0);
+}
+
+void BM_extractText(benchmark::State& s) { medir(s, {g_self, "--extrair", "texto", g_pdf}); }
+void BM_extractTextToUnicode(benchmark::State& s) { medir(s, {g_self, "--extrair", "paginas", g_pdf}); }
+void BM_pdftotext(benchmark::State& s) { medir(s, {"pdftotext", g_pdf, "-"}); }
+
+BENCHMARK(BM_extractText)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_extractTextToUnicode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+bool gerarPdf() {
+  g_pdf = (QDir::tempPath() + QStringLiteral("/bench_pdftext_memorial300.pdf")).toStdString();
+  if (QFile::exists(QString::fromStdString(g_pdf))) return true;
+  const QString script =
+      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/data/sigef/pdf/gerar_pdf.py");
+  return rodar({"/usr/bin/python3", script.toStdString(), "memorial", g_pdf, "300", "esboco"}) >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--extrair") {
+    const QString p = QString::fromLocal8Bit(argv[3]);
+    const QString t = std::string(argv[2]) == "paginas" ? PdfText::extractTextToUnicode(p) : PdfText::extractText(p);
+    const QByteArray u = t.toUtf8();
+    fwrite(u.constData(), 1, size_t(u.size()), stdout);
+    return t.isEmpty() ? 1 : 0;
+  }
+  g_self = "/proc/self/exe";
+  {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) g_self.assign(buf, size_t(n));
+  }
+  if (!gerarPdf()) {
+    fprintf(stderr, "não foi possível gerar o PDF de teste (python3-reportlab)\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
