@@ -273,7 +273,8 @@ QString extractTextToUnicode(const QString& path) {
     tokensDoConteudo(conteudo, [&](QByteArrayView tk) { p.token(tk); });
     p.encerrarLinha();
   }
-  return linhas.join(QLatin1Char('\n'));
+  // A readable file without pages gives an empty, not a null, string.
+  return linhas.isEmpty() ? QStringLiteral("") : linhas.join(QLatin1Char('\n'));
 }
 
 }  // namespace PdfText

@@ -161,7 +161,8 @@ QString extractText(const QString& path) {
     }
     pos = es + 9;
   }
-  return QString::fromLatin1(resultado);
+  // A readable file without text gives an empty, not a null, string.
+  return resultado.isEmpty() ? QStringLiteral("") : QString::fromLatin1(resultado);
 }
 
 }  // namespace PdfText

@@ -134,7 +134,9 @@ class TstPdfText : public QObject {
     // Inline image data holding "(" give no text; hex strings; A85 + Flate abbreviations.
     const QByteArray img = "q BI /W 2 /H 1 /BPC 8 /CS /G ID (x( EI Q BT (fim) Tj <414> Tj ET";
     QCOMPARE(PdfText::extractText(escrever(pdfDe({{1, streamObj(img)}}))), QStringLiteral("fimA@\n"));
-    QCOMPARE(PdfText::extractText(escrever(pdfDe({{1, streamObj("   ")}, {2, "<< >>"}}))), QString());
+    const QString semTexto = escrever(pdfDe({{1, streamObj("   ")}, {2, "<< >>"}}));
+    QVERIFY(PdfText::extractText(semTexto).isEmpty() && !PdfText::extractText(semTexto).isNull());
+    QVERIFY(PdfText::extractTextToUnicode(semTexto).isEmpty() && !PdfText::extractTextToUnicode(semTexto).isNull());
     QVERIFY(PdfText::extractText(dir_.filePath(QStringLiteral("nada.pdf"))).isNull());
     QVERIFY(PdfText::extractTextToUnicode(dir_.filePath(QStringLiteral("nada.pdf"))).isNull());
   }
@@ -174,6 +176,34 @@ class TstPdfText : public QObject {
     QVERIFY(t.elapsed() < 20000);
     QVERIFY(!texto.isEmpty());
     QVERIFY(texto.size() < 40 * 300);
+  }
+
+  // Hostile files: a Flate stream cut short keeps the text decoded before the cut; a file
+  // above the size limit is not read at all.
+  void damagedFiles() {
+    QByteArray texto;
+    for (int i = 0; i < 400; ++i) texto += "BT 0 -12 Td (palavra" + QByteArray::number(i) + ") Tj ET\n";
+    const RunTool::Result z = RunTool::python(
+        QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read()))"), {}, texto);
+    QCOMPARE(z.exitCode, 0);
+    const QByteArray cortado = z.out.left(z.out.size() / 2);
+    const QString p = escrever(pdfDe({{3, "<< /Type /Page /Contents 5 0 R >>"},
+                                      {5, streamObj(cortado, " /Filter /FlateDecode")}}));
+    const QString plano = PdfText::extractText(p);
+    const QString paginas = PdfText::extractTextToUnicode(p);
+    QVERIFY(plano.startsWith(QStringLiteral("\npalavra0\npalavra1\n")));
+    QVERIFY(paginas.startsWith(QStringLiteral("palavra0\npalavra1\n")));
+    QVERIFY(!plano.contains(QStringLiteral("palavra399")));
+
+    const QString grande = dir_.filePath(QStringLiteral("grande.pdf"));
+    QFile f(grande);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(umaPagina("BT (x) Tj ET"));
+    QVERIFY(f.resize(qint64(300) << 20));  // sparse: no disk is spent
+    f.close();
+    QVERIFY(PdfText::extractText(grande).isNull());
+    QVERIFY(PdfText::extractTextToUnicode(grande).isNull());
+    QFile::remove(grande);
   }
 
   void oracle_data() {
