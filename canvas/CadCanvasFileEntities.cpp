@@ -232,12 +232,13 @@ QString encodePng(const QPixmap& pixmap) {
 QPixmap decodePng(const QString& base64) {
   if (base64.isEmpty()) return QPixmap();
   QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
-  if (bytes.isEmpty()) return QPixmap();
+  static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  if (!bytes.startsWith(kPngSignature)) return QPixmap();
   QBuffer buf(&bytes);
   buf.open(QIODevice::ReadOnly);
   // PNG only: the drawing travels by e-mail, and the other decoders are needless surface.
   QImageReader reader(&buf, "png");
-  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   QImage img;
   if (!reader.read(&img) || img.isNull()) return QPixmap();
   return QPixmap::fromImage(img);
