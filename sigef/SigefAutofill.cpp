@@ -6,7 +6,10 @@
 namespace SigefAutofill {
 
 QString chave(const QString& text) {
-  const QString nfd = text.normalized(QString::NormalizationForm_D);
+  bool ascii = true;
+  for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+  // Plain ASCII has nothing to decompose.
+  const QString nfd = ascii ? text : text.normalized(QString::NormalizationForm_D);
   QString out;
   out.reserve(nfd.size());
   for (const QChar c : nfd) {

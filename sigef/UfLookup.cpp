@@ -12,6 +12,7 @@ namespace detail {
 namespace {
 
 constexpr double kReach = 0.09;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 bool insideRing(const Ring& r, double x, double y) {
   bool inside = false;
@@ -49,7 +50,7 @@ QString ufAtReference(double lon, double lat) {
   if (!std::isfinite(lon) || !std::isfinite(lat)) return QString();
   for (int k = 0; k < kRingCount; ++k)
     if (kRings[k].count > 0 && insideRing(kRings[k], lon, lat)) return QString::fromLatin1(kRings[k].uf);
-  const double c = std::cos(lat * M_PI / 180.0);
+  const double c = std::cos(lat * kDegree);
   double best = kReach;
   int bestRing = -1;
   for (int k = 0; k < kRingCount; ++k) {
@@ -93,7 +94,7 @@ struct Grid {
     }
     // The nearest-ring step reaches 0.09 / cos(latitude) degrees of longitude.
     const double maxAbsLat = std::max(std::fabs(double(miny)), std::fabs(double(maxy))) + 1.0;
-    reachX = kReach / std::cos(maxAbsLat * M_PI / 180.0) + 1e-6;
+    reachX = kReach / std::cos(maxAbsLat * kDegree) + 1e-6;
     reachY = kReach + 1e-6;
     x0 = minx - reachX - kCell;
     y0 = miny - reachY - kCell;
@@ -163,7 +164,7 @@ QString ufAt(double lon, double lat) {
     if (ref.covers || insideRing(kRings[ref.ring], lon, lat))
       return QString::fromLatin1(kRings[ref.ring].uf);
   }
-  const double c = std::cos(lat * M_PI / 180.0);
+  const double c = std::cos(lat * kDegree);
   double best = kReach;
   int bestRing = -1;
   for (const Grid::Edge& e : g.near[id]) {
