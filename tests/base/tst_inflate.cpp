@@ -133,15 +133,16 @@ void TestInflate::initTestCase() {
   QVERIFY(dir_.isValid());
   // Deterministic mixed text and binary; compressed with every level and strategy.
   const QString script = QStringLiteral(R"PY(
-import os, random, sys, zlib
+import concurrent.futures, os, random, sys, zlib
 out = sys.argv[1]
 rnd = random.Random(1951)
 words = [b"vertice", b"SIGEF", b"azimute", b"coordenada", b"\n", b"  ", b"123.4567", b"M-0001"]
+vocab = [w + str(i).encode() for w in words for i in range(100)]
 def mixed(n):
     parts, tot = [], 0
     while tot < n:
         if rnd.random() < 0.6:
-            c = b" ".join(rnd.choice(words) + str(rnd.randint(0, 99)).encode() for _ in range(100))
+            c = b" ".join(rnd.choices(vocab, k=100))
         elif rnd.random() < 0.5:
             c = bytes([rnd.randint(0, 255)]) * rnd.randint(1, 600)
         else:
@@ -150,25 +151,32 @@ def mixed(n):
     return b"".join(parts)[:n]
 strategies = {"default": zlib.Z_DEFAULT_STRATEGY, "fixed": zlib.Z_FIXED,
               "huffman": zlib.Z_HUFFMAN_ONLY, "rle": zlib.Z_RLE}
+def job(size, data, level, name):
+    if name == "syncflush":
+        # sync flushes put empty stored blocks between pieces; small memLevel, many blocks
+        c = zlib.compressobj(level, zlib.DEFLATED, -15, 1)
+        comp = b"".join(c.compress(data[i:i + 5000]) + c.flush(zlib.Z_SYNC_FLUSH)
+                        for i in range(0, len(data), 5000)) + c.flush()
+    else:
+        c = zlib.compressobj(level, zlib.DEFLATED, -15, 8, strategies[name])
+        comp = c.compress(data) + c.flush()
+    assert zlib.decompress(comp, -15) == data
+    open(os.path.join(out, "%d_%d_%s.bin" % (size, level, name)), "wb").write(comp)
+    return "%d %d %s" % (size, level, name)
+jobs = []
 for size in [0, 1, 2, 258, 32768, 65535, 65536, 70000, (1 << 20) + 3, 10 << 20]:
     data = mixed(size)
     open(os.path.join(out, "%d.raw" % size), "wb").write(data)
     for level in range(10):
-        for name, strat in strategies.items():
+        for name in strategies:
             if size == 10 << 20 and (level not in (0, 1, 6, 9) or (name != "default" and level != 6)):
                 continue
-            c = zlib.compressobj(level, zlib.DEFLATED, -15, 8, strat)
-            comp = c.compress(data) + c.flush()
-            assert zlib.decompress(comp, -15) == data
-            print("%d %d %s" % (size, level, name))
-            open(os.path.join(out, "%d_%d_%s.bin" % (size, level, name)), "wb").write(comp)
-    # sync flushes put empty stored blocks between pieces; small memLevel, many blocks
-    c = zlib.compressobj(6, zlib.DEFLATED, -15, 1)
-    comp = b"".join(c.compress(data[i:i + 5000]) + c.flush(zlib.Z_SYNC_FLUSH)
-                    for i in range(0, len(data), 5000)) + c.flush()
-    assert zlib.decompress(comp, -15) == data
-    print("%d 6 syncflush" % size)
-    open(os.path.join(out, "%d_6_syncflush.bin" % size), "wb").write(comp)
+            jobs.append((size, data, level, name))
+    jobs.append((size, data, 6, "syncflush"))
+# zlib lets go of the GIL while it compresses
+with concurrent.futures.ThreadPoolExecutor(6) as pool:
+    for line in pool.map(lambda j: job(*j), jobs):
+        print(line)
 )PY");
   const RunTool::Result r = RunTool::python(script, {dir_.path()});
   QVERIFY2(r.exitCode == 0, r.err.constData());

@@ -9,6 +9,7 @@
 
 #include "base/OdsWriter.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ class TestOdsWriter : public QObject {
   void extractFlattensAndSkips();
   void extractRefusesEscapingNames_data();
   void extractRefusesEscapingNames();
+  void extractZipSlipFixture();
   void spreadsheetOpensInLibreOffice();
 
  private:
@@ -325,6 +327,24 @@ void TestOdsWriter::extractRefusesEscapingNames() {
            QStringList({"alvo", "hostil.zip"}));
   QCOMPARE(QDir(outer.filePath("alvo")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
            QStringList({"boa.txt"}));
+}
+
+void TestOdsWriter::extractZipSlipFixture() {
+  // Written by Python's zipfile: climbing, absolute and Windows-style names.
+  const QByteArray a = readFile(TestPaths::data("zip/zipslip.zip"));
+  QVERIFY(!a.isEmpty());
+  QTemporaryDir outer;
+  QDir(outer.path()).mkdir("alvo");
+  const QDir target(outer.filePath("alvo"));
+  QStringList written;
+  QString error;
+  QVERIFY(!OdsWriter::extractZipToDir(a, target.path(), {}, &written, &error));
+  QCOMPARE(error, QStringLiteral("nome de arquivo inválido no zip: C:\\Windows\\mal.txt"));
+  QCOMPARE(written, QStringList({target.filePath("boa.txt"), target.filePath("fora.txt"),
+                                 target.filePath("absoluto.txt")}));
+  QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+           QStringList({"alvo"}));
+  QCOMPARE(readFile(target.filePath("fora.txt")), QByteArray("fora"));
 }
 
 void TestOdsWriter::spreadsheetOpensInLibreOffice() {
