@@ -383,6 +383,22 @@ void TestOdsWriter::spreadsheetOpensInLibreOffice() {
   QCOMPARE(QString::fromUtf8(csv).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
            QStringList({QStringLiteral("Código,E,N"), QStringLiteral("M-0001,512345.67,7456789.01"),
                         QStringLiteral("a<b & c,,\"ção 'x' \"\"y\"\"\"")}));
+
+  // And what LibreOffice itself writes (deflated members) reads back through readZip.
+  QDir(work.path()).mkdir("lo");
+  const RunTool::Result back = RunTool::run(
+      "soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "ods",
+                  "--outdir", work.filePath("lo"), work.filePath("planilha.csv")},
+      {}, 180000);
+  const OdsWriter::Members loZip = OdsWriter::readZip(
+      readFile(work.filePath("lo/planilha.ods")), &error);
+  QVERIFY2(!loZip.empty(), qPrintable(error + back.err));
+  QCOMPARE(loZip[0].first, QStringLiteral("mimetype"));
+  const auto content = std::find_if(loZip.begin(), loZip.end(),
+                                    [](const auto& m) { return m.first == "content.xml"; });
+  QVERIFY(content != loZip.end());
+  QVERIFY(content->second.contains("7456789.01"));
+  QVERIFY(content->second.contains("a&lt;b &amp; c"));
 }
 
 QTEST_GUILESS_MAIN(TestOdsWriter)
