@@ -31,11 +31,11 @@ namespace {
 const QString kChaveMeus = QStringLiteral("Estilos/meus");
 
 // The settings file shared by both programs, opened once for the rest of the process.
-QSettings& ajustes() {
-  static QSettings* s =
-      new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-  return *s;
-}
+Q_GLOBAL_STATIC_WITH_ARGS(QSettings, g_ajustes,
+                          (QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                           QStringLiteral("Marvendo")))
+
+QSettings& ajustes() { return *g_ajustes; }
 
 QList<Simbolo> lerLista(const QJsonArray& a) {
   QList<Simbolo> r;
