@@ -335,6 +335,7 @@ void EstiloCamadaDialog::carregarPropriedades() {
 }
 
 void EstiloCamadaDialog::guardarPropriedadesSemMarcar() {
+  if (!selecaoValida()) return;
   Camada& c = simbolo.camadas[camadaAtual];
   c.tipo = Tipo(tipoCombo->currentIndex());
   if (corEscolhida.isValid()) c.cor = corEscolhida;
