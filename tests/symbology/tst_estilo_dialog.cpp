@@ -116,6 +116,7 @@ class TstEstiloDialog : public QObject {
   void filtrosEBusca();
   void estiloDaBibliotecaComCamadaTravada();
   void usarDaBiblioteca();
+  void gradeAcompanhaALargura();
   void salvarApagarExportarImportar();
   void exportacaoQueFalha();
   void importarQgis();
@@ -453,6 +454,25 @@ void TstEstiloDialog::usarDaBiblioteca() {
   QCOMPARE(d.simbolo.nome, QStringLiteral("Muro"));
   QCOMPARE(d.nomesNbr15777().size(), 36);
   QCOMPARE(d.nomesBiblioteca().size(), 35);
+}
+
+void TstEstiloDialog::gradeAcompanhaALargura() {
+  EstiloCamadaDialog d("L", 1, Simbolo(), false);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  auto primeiraFila = [&] {
+    int n = 0;
+    for (QToolButton* b : tiles(d)) n += b->y() == tiles(d).first()->y();
+    return n;
+  };
+  QList<int> colunas;
+  for (int largura : {760, 1280, 740}) {
+    d.resize(largura, 700);
+    QTRY_COMPARE(primeiraFila(), d.colunasBiblioteca());
+    colunas << d.colunasBiblioteca();
+  }
+  QVERIFY(colunas[1] > colunas[0]);  // wider: more tiles per row, and back
+  QCOMPARE(colunas[2], colunas[0]);
 }
 
 void TstEstiloDialog::salvarApagarExportarImportar() {
