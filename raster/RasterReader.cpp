@@ -234,7 +234,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size) {
   QImage img(size.isValid() && !size.isEmpty() ? size : QSize(), QImage::Format_ARGB32_Premultiplied);
   if (!img.isNull()) img.fill(Qt::transparent);
   Window w;
-  if (!window(area, size, &w)) return img;
+  if (img.isNull() || !window(area, size, &w)) return img;  // null: the size could not be allocated
   GdalApi& a = api();
   const int nb = bandUse;
   const int tsize = byteData ? 1 : 4;
