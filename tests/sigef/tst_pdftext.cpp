@@ -238,7 +238,23 @@ class TstPdfText : public QObject {
     QCOMPARE(r.exitCode, 0);
     const QStringList esperado = palavras(QString::fromUtf8(r.out));
     QVERIFY(esperado.size() > 20);
-    if (porPagina) QCOMPARE(palavras(PdfText::extractTextToUnicode(p)), esperado);
+    if (porPagina) {
+      QCOMPARE(palavras(PdfText::extractTextToUnicode(p)), esperado);
+      // Page by page: each page split off by qpdf into a file of its own.
+      const RunTool::Result n = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), p});
+      const int paginas = n.out.trimmed().toInt();
+      QVERIFY(paginas >= 1);
+      for (int i = 1; i <= paginas; ++i) {
+        const QString pag = dir_.filePath(QStringLiteral("%1-p%2.pdf").arg(fonte).arg(i));
+        const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"),
+            {p, QStringLiteral("--pages"), p, QString::number(i), QStringLiteral("--"), pag});
+        QVERIFY2(q.exitCode == 0 || q.exitCode == 3, q.err.constData());
+        const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pag, QStringLiteral("-")});
+        const QStringList daPagina = palavras(QString::fromUtf8(o.out));
+        QVERIFY(!daPagina.isEmpty());
+        QCOMPARE(palavras(PdfText::extractTextToUnicode(pag)), daPagina);
+      }
+    }
     if (!simples) return;
     const QStringList nossas = palavras(PdfText::extractText(p));
     if (fonte != QLatin1String("objstm")) {
