@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSet>
 #include <QSize>
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,8 @@
 #include "symbology/Simbologia.h"
 
 class QAction;
+class QPainter;
+class QPrinter;
 class QMenu;
 class QTimer;
 
@@ -699,4 +703,28 @@ class CadCanvas : public QWidget {
   void ensureLayer(const QString& name);
   void clearAllSelections();
   void refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore);
+  // ---- scene painting, text-label metrics, identification-block annotations,
+  //      raster layers and printing (CadCanvasScene*.cpp, CadCanvasText.cpp,
+  //      CadCanvasInfoBlock.cpp, CadCanvasRasterAdd.cpp, CadCanvasPrint*.cpp) -------
+  // Paints the whole scene in widget pixels; the painter's state is left as the last
+  // pass set it.
+  void paintScene(QPainter& painter);
+  // A font whose capitals are `pixelHeight` screen pixels high (empty family: the
+  // widget's own family).
+  QFont textLabelFontForScreen(double pixelHeight, const QString& family) const;
+  QFont textLabelFont(double worldHeight, const QString& family) const;
+  // Screen outline of text label `index` (five points, closed); empty out of range.
+  QPolygonF textLabelScreenQuad(int index) const;
+  double textLabelWidthWorld(const TextLabel& label) const;
+  void syncInfoBlockToTextLabels(const PropertyInfoBlock& block);
+  void setInfoBlockData(int index, const PropertyInfoBlock& data, bool remove);
+  PropertyInfoBlock infoBlockAt(int index) const;
+  QString rasterPath(int index) const;
+  QString rasterLayer(int index) const;
+  bool printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window);
+  bool exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
+                          double scaleDenominator, const QRectF& window, QString* error);
+  QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
+                             double scaleDenominator, const QRectF& window,
+                             double* effectiveScale);
 };
