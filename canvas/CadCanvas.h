@@ -38,9 +38,10 @@
 #include "symbology/Simbologia.h"
 
 class QAction;
+class QFontMetricsF;
+class QMenu;
 class QPainter;
 class QPrinter;
-class QMenu;
 class QTimer;
 
 class CadCanvas : public QWidget {
@@ -697,6 +698,93 @@ class CadCanvas : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
 
+  // ---- painting services: appearance, rasters, primitives, selection, annotations ---
+  // (CadCanvasAppearance.cpp, CadCanvasRaster*.cpp, CadCanvasPrimitives.cpp,
+  //  CadCanvasHighlight.cpp, CadCanvasInfoTexts.cpp, CadCanvasConfrontantes.cpp,
+  //  CadCanvasTables.cpp, CadCanvasSigefPoints.cpp)
+  static ViewAppearance& viewAppearance();
+  // Copies the record, clamps the crosshair to 10..4000 and repaints every canvas.
+  static void setViewAppearance(const ViewAppearance& appearance);
+  // The colour an entity colour is painted in: dark-theme colours turn to paper
+  // colours on a white background and on the off-screen print canvases.
+  QColor pc(const QColor& c) const;
+
+  void paintRaster(QPainter& p, RasterLayer& r);
+  void paintRasterInteira(QPainter& p, RasterLayer& r);
+  void startRasterRenders();
+  // No render in flight, nothing dirty and every visible raster cached at this scale.
+  bool rasterRenderSettled() const;
+
+  void setRasterClipOfLayer(const QString& layer, const QRectF& clip);
+  QRectF rasterClipOfLayer(const QString& layer) const;
+  void setRasterOpacityOfLayer(const QString& layer, double opacity);
+  double rasterOpacityOfLayer(const QString& layer) const;
+  void setRasterOpacity(int index, double opacity);
+  bool rasterIsOnline(int index) const;
+  QString rasterTitle(int index) const;
+  QStringList missingRasterFiles() const;
+
+  std::vector<int> hatchPaintOrder() const;
+  void drawVertexMarker(QPainter& p, const QRectF& clip, const QPointF& world, const QColor& color) const;
+  void drawWorldPolyline(QPainter& p, const Vertices& world) const;
+  void drawWorldPolyline(QPainter& p, const std::vector<QPointF>& world) const;
+  void drawHatchSelectionOutline(QPainter& p, const Vertices& world) const;
+  void drawRoadWidthCircle(QPainter& p, const QPointF& worldCentre, double radiusMetres, int alpha) const;
+  static void drawPickBox(QPainter& p, const QPointF& widgetPoint);
+  static bool labelOverlapsKeepOut(const QPointF& start, const QPointF& direction,
+                                   const std::vector<QPointF>& corners, const QRectF& keepOut, double t);
+  static void textBlockMetrics(const QFontMetricsF& fm, const QStringList& lines, double& width,
+                               double& height);
+  static void reportExportFailure(QString* error, const QString& message);
+
+  QColor selectionColor() const;
+  QString selectionLayer() const;
+  LineStyle selectionLineStyle() const;
+  bool selectionColorsMixed() const;
+  void setHighlight(const std::vector<std::vector<QPointF>>& polygons, const QColor& color, bool zoom);
+  void clearHighlight();
+  void flashOpenGap(const QPointF& world);
+  // The highlight and the open-gap marker, drawn by the scene painter after all else.
+  void drawHighlightOverlays(QPainter& p) const;
+  // How long the open-gap marker stays (4 s); tests shorten it.
+  static int openGapFlashMs;
+
+  QString textLabelWithInfoRole(const QString& role) const;
+  static QString ownerDocumentLine(const QList<int>& positions, const PropertyInfoBlock& block, int i);
+
+  void setConfrontantesForPerimeter(int perimeterIndex, const std::vector<ConfrontanteEntry>& entries);
+  std::vector<ConfrontanteEntry> confrontantesForPerimeter(const std::vector<QPointF>& ring,
+                                                           int perimeterIndex, bool claim);
+
+  static TableEntity buildTableEntity(const QString& title, const QList<std::pair<QString, int>>& groups,
+                                      const QList<QString>& headers, const QList<QList<QString>>& rows,
+                                      const QList<std::pair<QString, QList<QString>>>& footer,
+                                      double textHeight);
+  void drawTable(QPainter& p, const TableEntity& t) const;
+  QRectF tableScreenRect(int index) const;
+  void updateTable(int index, const QString& title, const QList<std::pair<QString, int>>& groups,
+                   const QList<QString>& headers, const QList<QList<QString>>& rows,
+                   const QList<std::pair<QString, QList<QString>>>& footer, double textHeight);
+  bool canSplitSelectedTable() const;
+  bool splitSelectedTable();
+
+  void startIndividualPoints(const QString& startName, double elevation, double markerSize,
+                             double textHeight, double textRotation, int namePositions,
+                             int elevationPositions, double labelSpacing, bool showName,
+                             bool showElevation);
+  int applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& points, double elevation,
+                       double markerSize, double textHeight, double textRotation, int namePositions,
+                       int elevationPositions, double labelSpacing, bool showName, bool showElevation,
+                       const std::vector<int>& positionIndexes, const std::vector<double>& extraSpacings,
+                       const std::vector<double>& rotations);
+  int applyAutomaticPoints(const std::vector<QPointF>& vertices, const QPointF& startPoint,
+                           const QString& startName, double elevation, double markerSize,
+                           double textHeight, double textRotation, int namePositions,
+                           int elevationPositions, double labelSpacing, bool showName,
+                           bool showElevation);
+  // The size step shared by the three point placements.
+  void applyPointSizes(double markerSize, double textHeight);
+
   // ---- helpers of the document sources ----------------------------------------------
   // Trims and replaces an empty name by "0"; enters a missing layer as shown.
   QString normalizeLayer(const QString& name);
@@ -728,3 +816,6 @@ class CadCanvas : public QWidget {
                              double scaleDenominator, const QRectF& window,
                              double* effectiveScale);
 };
+
+// The view appearance shared by every canvas of the process.
+extern CadCanvas::ViewAppearance gViewAppearance;

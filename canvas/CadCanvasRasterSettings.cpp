@@ -1,0 +1,64 @@
+// Clip, opacity, title and online state of the drawing's rasters.
+#include <QFileInfo>
+#include <algorithm>
+
+#include "canvas/CadCanvas.h"
+#include "raster/Gdal.h"
+
+namespace {
+double clampOpacity(double o) { return std::isnan(o) ? 1.0 : std::clamp(o, 0.05, 1.0); }
+}  // namespace
+
+void CadCanvas::setRasterClipOfLayer(const QString& layer, const QRectF& clip) {
+  const QRectF n = clip.normalized();
+  for (RasterLayer& r : rasters)
+    if (r.layer == layer) r.recorte = n;
+  modified = true;
+  update();
+}
+
+QRectF CadCanvas::rasterClipOfLayer(const QString& layer) const {
+  for (const RasterLayer& r : rasters)
+    if (r.layer == layer) return r.recorte;
+  return QRectF(0, 0, 0, 0);
+}
+
+void CadCanvas::setRasterOpacityOfLayer(const QString& layer, double opacity) {
+  const double o = clampOpacity(opacity);
+  for (RasterLayer& r : rasters)
+    if (r.layer == layer) r.opacity = o;
+  modified = true;
+  update();
+}
+
+double CadCanvas::rasterOpacityOfLayer(const QString& layer) const {
+  for (const RasterLayer& r : rasters)
+    if (r.layer == layer) return r.opacity;
+  return 1.0;
+}
+
+void CadCanvas::setRasterOpacity(int index, double opacity) {
+  if (index < 0 || std::size_t(index) >= rasters.size()) return;
+  rasters[std::size_t(index)].opacity = clampOpacity(opacity);
+  modified = true;
+  update();
+}
+
+bool CadCanvas::rasterIsOnline(int index) const {
+  if (index < 0 || std::size_t(index) >= rasters.size()) return false;
+  return Gdal::isDescriptor(rasters[std::size_t(index)].path);
+}
+
+QString CadCanvas::rasterTitle(int index) const {
+  if (index < 0 || std::size_t(index) >= rasters.size()) return QString();
+  const RasterLayer& r = rasters[std::size_t(index)];
+  if (!r.title.isEmpty()) return r.title;
+  return QFileInfo(r.path).completeBaseName();
+}
+
+QStringList CadCanvas::missingRasterFiles() const {
+  QStringList out;
+  for (const RasterLayer& r : rasters)
+    if (r.missing) out << r.path;
+  return out;
+}
