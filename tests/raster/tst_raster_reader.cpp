@@ -13,7 +13,7 @@ using namespace RasterTestUtil;
 
 namespace {
 // A little-endian GeoTIFF header claiming an absurd size, with one tiny strip.
-QByteArray hugeTiff() {
+QByteArray hugeTiff(quint32 side) {
   QByteArray b("II*\0", 4);
   auto u16 = [&](quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
   auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff)); };
@@ -24,8 +24,8 @@ QByteArray hugeTiff() {
   auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
     u16(tag); u16(type); u32(count); u32(value);
   };
-  entry(256, 4, 1, 2000000000u);
-  entry(257, 4, 1, 2000000000u);
+  entry(256, 4, 1, side);
+  entry(257, 4, 1, side);
   entry(258, 3, 1, 8);
   entry(259, 3, 1, 1);
   entry(262, 3, 1, 1);
@@ -220,21 +220,31 @@ void TstRasterReader::refusals() {
 }
 
 void TstRasterReader::hugeTiffDoesNotCrash() {
+  // Beyond what GDAL takes: refused with our sentence.
   const QString p = dir.filePath("huge.tif");
   QFile f(p);
   QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(hugeTiff());
+  f.write(hugeTiff(0xFFFFFFFFu));
   f.close();
   RasterReader r(p, 0);
-  if (!r.ok) {
-    QVERIFY(!r.error.isEmpty());
+  QVERIFY(!r.ok);
+  QVERIFY2(r.error.startsWith("Não foi possível abrir a imagem: "), qPrintable(r.error));
+  // Two billion pixels a side with one tiny strip: opens, and reads without crashing.
+  const QString q = dir.filePath("huge2.tif");
+  QFile g(q);
+  QVERIFY(g.open(QIODevice::WriteOnly));
+  g.write(hugeTiff(2000000000u));
+  g.close();
+  RasterReader big(q, 0);
+  if (!big.ok) {
+    QVERIFY(!big.error.isEmpty());
     return;
   }
-  const QImage img = r.read(QRectF(500000, 7399000, 1000, 1000), QSize(64, 64));
+  const QImage img = big.read(QRectF(500000, 7399000, 1000, 1000), QSize(64, 64));
   QCOMPARE(img.size(), QSize(64, 64));
   QVector<QVector<float>> v;
   QString e;
-  r.readBands(QRectF(500000, 7399000, 1000, 1000), QSize(8, 8), {1}, &v, &e);
+  big.readBands(QRectF(500000, 7399000, 1000, 1000), QSize(8, 8), {1}, &v, &e);
   QCOMPARE(v.size(), 1);
 }
 
