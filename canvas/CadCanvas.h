@@ -5,7 +5,9 @@
 // through the std::function members below (it declares no signals).
 //
 // The entity containers are CadList (implicitly shared chunks): an undo snapshot is a
-// handful of reference counts until the document changes.
+// handful of reference counts until the document changes. Read them through const
+// access (std::as_const, .at()) where nothing is changed: non-const access copies the
+// chunks that a snapshot shares.
 #include <QColor>
 #include <QFont>
 #include <QHash>

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QCache>
 #include <QJsonArray>
+#include <QMutex>
 
 #include "canvas/MrvdJson.h"
 #include "raster/Gdal.h"
@@ -221,12 +223,35 @@ bool hatchFromJson(const QJsonObject& o, CadCanvas::HatchEntity* h) {
   return true;
 }
 
+namespace {
+// The base64 PNG text of bitmaps read or written lately, by pixmap cache key: saving a
+// drawing again does not encode its unchanged bitmaps again (a changed pixmap gets a
+// new key). Bounded by size; the cost unit is a kilobyte.
+QMutex g_pngMutex;
+QCache<qint64, QByteArray>& pngCache() {
+  static QCache<qint64, QByteArray> cache(256 * 1024);
+  return cache;
+}
+
+void remember(const QPixmap& pixmap, const QByteArray& base64) {
+  QMutexLocker lock(&g_pngMutex);
+  pngCache().insert(pixmap.cacheKey(), new QByteArray(base64), qMax<qsizetype>(1, base64.size() / 1024));
+}
+}  // namespace
+
 QString encodePng(const QPixmap& pixmap) {
+  if (pixmap.isNull()) return QString();
+  {
+    QMutexLocker lock(&g_pngMutex);
+    if (const QByteArray* hit = pngCache().object(pixmap.cacheKey())) return QString::fromLatin1(*hit);
+  }
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
   pixmap.save(&buf, "PNG");
-  return QString::fromLatin1(bytes.toBase64());
+  const QByteArray base64 = bytes.toBase64();
+  remember(pixmap, base64);
+  return QString::fromLatin1(base64);
 }
 
 QPixmap decodePng(const QString& base64) {
@@ -241,7 +266,18 @@ QPixmap decodePng(const QString& base64) {
   reader.setAutoDetectImageFormat(false);
   QImage img;
   if (!reader.read(&img) || img.isNull()) return QPixmap();
-  return QPixmap::fromImage(img);
+  QPixmap pixmap = QPixmap::fromImage(img);
+  // The text read is kept for the next save only in the form the writer itself uses:
+  // the standard alphabet, padded, without line breaks.
+  const QByteArray text = base64.toLatin1();
+  bool plain = text.size() % 4 == 0;
+  for (qsizetype i = 0; plain && i < text.size(); ++i) {
+    const char ch = text.at(i);
+    const bool alpha = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '+' || ch == '/';
+    plain = alpha || (ch == '=' && i >= text.size() - 2);
+  }
+  if (plain) remember(pixmap, text);
+  return pixmap;
 }
 
 QJsonObject imageToJson(const CadCanvas::ImageEntity& i) {
