@@ -716,6 +716,11 @@ class CadCanvas : public QWidget {
   void startRasterRenders();
   // No render in flight, nothing dirty and every visible raster cached at this scale.
   bool rasterRenderSettled() const;
+  // Pixel size of a print-mode read of a raster covering sw x sh screen pixels: at most
+  // 4096 on the longer side.
+  static QSize rasterPrintReadSize(double sw, double sh);
+  // Waits until the raster pools have no task left (shutdown and tests); true when idle.
+  static bool waitForRasterPools(int msecs);
 
   void setRasterClipOfLayer(const QString& layer, const QRectF& clip);
   QRectF rasterClipOfLayer(const QString& layer) const;

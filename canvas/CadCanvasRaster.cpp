@@ -1,0 +1,275 @@
+// Raster rendering: painting from each raster's render cache on screen, background
+// renders on the two process-wide pools, and direct reads on the print canvases.
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "canvas/CadCanvas.h"
+#include "raster/Gdal.h"
+#include "raster/RasterReader.h"
+
+namespace {
+
+QThreadPool* gLocalPool = nullptr;
+QThreadPool* gOnlinePool = nullptr;
+
+// Both pools are made at the first render request, the local-file one first, and live
+// as long as the process.
+void ensurePools() {
+  if (gLocalPool) return;
+  gLocalPool = new QThreadPool;
+  gLocalPool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  gOnlinePool = new QThreadPool;
+  gOnlinePool->setMaxThreadCount(6);
+}
+
+bool fuzzyEqual(const QPointF& a, const QPointF& b) {
+  return qFuzzyCompare(1.0 + a.x(), 1.0 + b.x()) && qFuzzyCompare(1.0 + a.y(), 1.0 + b.y());
+}
+
+bool layerShown(const QMap<QString, bool>& table, const QString& layer) {
+  auto it = table.constFind(layer);
+  return it == table.constEnd() || it.value();
+}
+
+struct TileJob {
+  QPointer<CadCanvas> canvas;
+  std::weak_ptr<CadCanvas::RasterView> view;
+  QString path;
+  int epsg = 0;
+  QPointF shift;
+  double scale = 0;
+  std::int64_t generation = 0;
+  QRectF target;
+  QSize full;
+  QRectF tileRect;
+  QSize tileSize;
+  QPoint offset;
+  std::shared_ptr<std::atomic<int>> remaining;
+  std::shared_ptr<QImage> composition;
+};
+
+// On the GUI thread: one finished tile joins the request's composition image.
+void receiveTile(const TileJob& job, const QImage& tile, bool last) {
+  std::shared_ptr<CadCanvas::RasterView> view = job.view.lock();
+  if (!view || job.canvas.isNull() || view->generation.load() != job.generation) return;
+  QImage& comp = *job.composition;
+  const double s = job.scale;
+  const double top = job.target.y() + job.target.height();
+  if (comp.isNull()) {
+    comp = QImage(job.full, QImage::Format_ARGB32_Premultiplied);
+    comp.fill(Qt::transparent);
+    // The previous picture stays in place, resampled, until new tiles cover it.
+    if (!view->image.isNull() && view->imageScale > 0 && fuzzyEqual(view->imageShift, job.shift)) {
+      const QRectF old = view->imageRect;
+      QPainter p(&comp);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.drawImage(QRectF((old.x() - job.target.x()) * s, (top - (old.y() + old.height())) * s, old.width() * s,
+                         old.height() * s),
+                  view->image);
+    }
+  }
+  {
+    QPainter p(&comp);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(job.offset, tile);
+  }
+  view->image = comp;
+  view->imageRect = job.target;
+  view->imageScale = s;
+  view->imageShift = job.shift;
+  if (last) view->pending = false;
+  job.canvas->update();
+}
+
+void runTile(const TileJob& job) {
+  {
+    std::shared_ptr<CadCanvas::RasterView> view = job.view.lock();
+    if (!view) return;
+    // A newer request has superseded this one: nothing to read.
+    if (view->generation.load() != job.generation) return;
+  }
+  QImage tile;
+  {
+    std::shared_ptr<RasterReader> reader = RasterReader::shared(job.path, job.epsg);
+    tile = reader->read(job.tileRect.translated(-job.shift), job.tileSize);
+  }
+  if (tile.isNull()) {
+    tile = QImage(job.tileSize, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+  }
+  const bool last = job.remaining->fetch_sub(1) == 1;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app, [job, tile, last] { receiveTile(job, tile, last); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void CadCanvas::paintRaster(QPainter& p, RasterLayer& r) {
+  if (r.recorte.width() <= 0 || r.recorte.height() <= 0) {
+    paintRasterInteira(p, r);
+    return;
+  }
+  p.save();
+  const QRectF clip(toScreen(r.recorte.topLeft()), toScreen(QPointF(r.recorte.x() + r.recorte.width(),
+                                                                     r.recorte.y() + r.recorte.height())));
+  p.setClipRect(clip.normalized(), Qt::IntersectClip);
+  paintRasterInteira(p, r);
+  p.restore();
+}
+
+QSize CadCanvas::rasterPrintReadSize(double sw, double sh) {
+  const double longest = std::max(sw, sh);
+  const double f = longest > 0 ? std::min(1.0, 4096.0 / longest) : 1.0;
+  const auto side = [f](double v) {
+    const double t = std::trunc(v * f);
+    return t >= 1 ? int(std::min(t, 4096.0)) : 1;
+  };
+  return QSize(side(sw), side(sh));
+}
+
+void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
+  if (r.missing || r.bounds.width() <= 0 || r.bounds.height() <= 0 || !r.view) return;
+  const QRectF visible = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+  if (!visible.intersects(r.bounds)) return;
+  const QPointF shift(r.shiftX, r.shiftY);
+  if (printRendering) {
+    const QRectF part = visible & r.bounds;
+    const QRectF screen =
+        QRectF(toScreen(part.topLeft()), toScreen(QPointF(part.x() + part.width(), part.y() + part.height())))
+            .normalized();
+    const QSize size = rasterPrintReadSize(screen.width(), screen.height());
+    QImage img;
+    {
+      std::shared_ptr<RasterReader> reader = RasterReader::shared(r.path, r.epsg);
+      img = reader->read(part.translated(-shift), size);
+    }
+    p.save();
+    p.setOpacity(r.opacity);
+    if (!img.isNull()) p.drawImage(screen, img);
+    p.restore();
+    return;
+  }
+  RasterView& v = *r.view;
+  if (!v.image.isNull() && !fuzzyEqual(v.imageShift, shift)) v.image = QImage();
+  if (!v.image.isNull()) {
+    const QRectF screen = QRectF(toScreen(v.imageRect.topLeft()),
+                                 toScreen(QPointF(v.imageRect.x() + v.imageRect.width(),
+                                                  v.imageRect.y() + v.imageRect.height())))
+                              .normalized();
+    p.save();
+    p.setOpacity(r.opacity);
+    if (v.imageScale > 0 && std::abs(v.imageScale / viewScale - 1) < 0.001) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      p.drawImage(screen.topLeft(), v.image);
+    } else {
+      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.drawImage(screen, v.image);
+    }
+    p.restore();
+  }
+  // The containers are chunked: the raster's index is found by its address.
+  int index = -1;
+  const CadList<RasterLayer>& all = rasters;
+  for (std::size_t i = 0; i < all.size() && index < 0; ++i)
+    if (&all[i] == &r) index = int(i);
+  if (index >= 0 && selectedRasters.count(index)) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor blue(QStringLiteral("#3794ff"));
+    p.setPen(QPen(QBrush(blue), 2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF a = toScreen(r.bounds.topLeft());
+    const QPointF b = toScreen(QPointF(r.bounds.x() + r.bounds.width(), r.bounds.y() + r.bounds.height()));
+    p.drawRect(QRectF(a, b).normalized());
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    for (const QPointF& c : {a, b, QPointF(a.x(), b.y()), QPointF(b.x(), a.y())})
+      p.drawRect(QRectF(c.x() - 4, c.y() - 4, 9, 9));
+    p.restore();
+  }
+  const QRectF part = visible & r.bounds;
+  if (!v.image.isNull() && std::abs(v.imageScale / viewScale - 1) < 0.02 && v.imageRect.contains(part)) return;
+  if (v.pending && std::abs(v.requestedScale / viewScale - 1) < 0.02 && v.requestedRect.contains(part)) return;
+  v.dirty = true;
+  if (!rasterRenderTimer) {
+    rasterRenderTimer = new QTimer(this);
+    rasterRenderTimer->setSingleShot(true);
+    rasterRenderTimer->setInterval(70);
+    QObject::connect(rasterRenderTimer, &QTimer::timeout, this, [this] { startRasterRenders(); });
+  }
+  if (!rasterRenderTimer->isActive()) rasterRenderTimer->start();
+}
+
+void CadCanvas::startRasterRenders() {
+  const QRectF visible = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+  const QRectF target = visible.adjusted(-visible.width() / 4, -visible.height() / 4, visible.width() / 4,
+                                         visible.height() / 4);
+  const double s = viewScale;
+  const double fw = std::round(target.width() * s), fh = std::round(target.height() * s);
+  if (!(fw <= 12000) || !(fh <= 12000)) return;
+  const int W = std::max(1, int(fw)), H = std::max(1, int(fh));
+  const double top = target.y() + target.height();
+  for (RasterLayer& r : rasters) {
+    if (!r.view || !r.view->dirty || r.missing || !layerShown(layerVisible, r.layer)) continue;
+    ensurePools();
+    RasterView& v = *r.view;
+    v.dirty = false;
+    v.pending = true;
+    v.requestedScale = s;
+    v.requestedRect = target;
+    const std::int64_t g = v.generation.fetch_add(1) + 1;
+    const bool online = Gdal::isDescriptor(r.path);
+    const int n = online ? 2 : 1;
+    auto remaining = std::make_shared<std::atomic<int>>(n * n);
+    auto composition = std::make_shared<QImage>();
+    QThreadPool* pool = online ? gOnlinePool : gLocalPool;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int x0 = i * W / n, x1 = (i + 1) * W / n;
+        const int y0 = j * H / n, y1 = (j + 1) * H / n;
+        TileJob job;
+        job.canvas = this;
+        job.view = r.view;
+        job.path = r.path;
+        job.epsg = r.epsg;
+        job.shift = QPointF(r.shiftX, r.shiftY);
+        job.scale = s;
+        job.generation = g;
+        job.target = target;
+        job.full = QSize(W, H);
+        job.tileRect = QRectF(target.x() + x0 / s, top - y1 / s, (x1 - x0) / s, (y1 - y0) / s);
+        job.tileSize = QSize(std::max(1, x1 - x0), std::max(1, y1 - y0));
+        job.offset = QPoint(x0, y0);
+        job.remaining = remaining;
+        job.composition = composition;
+        pool->start(QRunnable::create([job] { runTile(job); }));
+      }
+  }
+}
+
+bool CadCanvas::waitForRasterPools(int msecs) {
+  if (!gLocalPool) return true;
+  return gLocalPool->waitForDone(msecs) && gOnlinePool->waitForDone(msecs);
+}
+
+bool CadCanvas::rasterRenderSettled() const {
+  if (rasterRenderTimer && rasterRenderTimer->isActive()) return false;
+  const QRectF visible = visibleWorldRect();
+  for (const RasterLayer& r : rasters) {
+    if (!r.view || r.missing || r.bounds.width() <= 0 || r.bounds.height() <= 0) continue;
+    if (!layerShown(layerVisible, r.layer) || !visible.intersects(r.bounds)) continue;
+    const RasterView& v = *r.view;
+    if (v.image.isNull() || v.pending || v.dirty || !(std::abs(v.imageScale / viewScale - 1) < 0.02)) return false;
+  }
+  return true;
+}
