@@ -139,6 +139,12 @@ class TstPdfObjetos : public QObject {
     // Fixed block: literal 'a' then a back-reference of distance 2 (past the output).
     // Bits: final fixed block, 'a', length 3, distance code 1 (2 bytes back), end of block.
     QCOMPARE(inflateRaw(QByteArray::fromHex("4b044200")), QByteArray("a"));
+    // Over-subscribed code sets (every symbol of every tree one bit long) are taken as
+    // they are: each data bit decodes to literal 0 or 1 until the input ends.
+    // (The last three literals come from the padding bits of the final byte.)
+    QCOMPARE(inflateRaw(QByteArray::fromHex("0de093244992244992fcffffffffffffffffffffffff"
+                                            "ffffffffffffffffffffffffffffffffffffffdfe201")),
+             QByteArray::fromHex("00010100010000000101010100000000000000"));
   }
 
   void inflateOutputLimit() {
