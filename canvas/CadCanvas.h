@@ -822,6 +822,20 @@ class CadCanvas : public QWidget {
   QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
                              double scaleDenominator, const QRectF& window,
                              double* effectiveScale);
+  // Marks that commands leave on the drawing until they clear them: the preview lines
+  // of the area subdivision and the problem points of the perimeter checks.
+  std::vector<std::vector<QPointF>> subdivisionLines;
+  std::vector<QPointF> markedPoints;
+  // The tools' own painting inside the scene (previews, road references, cursor);
+  // `stage` is the ToolPaintStage the scene has reached.
+  enum class ToolPaintStage : int {
+    PlacementMoveCopy = 1,
+    ScaleBrushRotatePaste = 2,
+    RoadReferences = 3,
+    DrawingTools = 4,
+    Cursor = 5
+  };
+  void paintToolStage(QPainter& painter, ToolPaintStage stage);
 };
 
 // The view appearance shared by every canvas of the process.

@@ -1,6 +1,6 @@
-// The widget's event handlers. The tools of the canvas interaction and the scene
-// painter give them their behaviour; until then they keep the widget's own and the
-// paint reports selection changes.
+// The widget's event handlers. The tools of the canvas interaction give them their
+// behaviour; until then they keep the widget's own. The paint handler lives with the
+// scene painter.
 #include <QPaintEvent>
 
 #include "canvas/CadCanvas.h"
@@ -13,4 +13,4 @@ void CadCanvas::keyPressEvent(QKeyEvent* e) { QWidget::keyPressEvent(e); }
 void CadCanvas::keyReleaseEvent(QKeyEvent* e) { QWidget::keyReleaseEvent(e); }
 void CadCanvas::focusOutEvent(QFocusEvent* e) { QWidget::focusOutEvent(e); }
 void CadCanvas::contextMenuEvent(QContextMenuEvent* e) { QWidget::contextMenuEvent(e); }
-void CadCanvas::paintEvent(QPaintEvent*) { reportSelectionIfChanged(); }
+

@@ -1,0 +1,72 @@
+// The frame of every paint: background, pass order and the selection report that
+// ends it. The entity passes live in the ScenePasses sources.
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "canvas/CadCanvas.h"
+#include "canvas/ScenePasses.h"
+
+void CadCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintScene(p);
+  p.end();
+}
+
+bool ScenePasses::layerShown(const CadCanvas& c, const QString& layer) {
+  auto it = c.layerVisible.constFind(layer);
+  return it == c.layerVisible.constEnd() || it.value();
+}
+
+void CadCanvas::paintScene(QPainter& p) {
+  // 1. background
+  const bool white = printRendering || viewAppearance().whiteBackground;
+  p.fillRect(rect(), white ? Qt::white : Qt::black);
+  // 2. default pen
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPen defaultPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
+                        Qt::BevelJoin);
+  p.setPen(defaultPen);
+  // 3. The snapped cursor serves only the tools' previews and the cursor marker,
+  // which take it from the snapping themselves.
+  // 4. rasters behind the drawing
+  for (std::size_t i = 0; i < rasters.size(); ++i) {
+    const RasterLayer& r = rasters.at(i);
+    if (r.frente || r.missing || !ScenePasses::layerShown(*this, r.layer)) continue;
+    paintRaster(p, rasters[i]);
+  }
+  // 5.-8.
+  ScenePasses::images(*this, p);
+  ScenePasses::hatches(*this, p);
+  p.setPen(defaultPen);
+  ScenePasses::polylines(*this, p);
+  ScenePasses::tables(*this, p);
+  // 9.
+  paintToolStage(p, ToolPaintStage::PlacementMoveCopy);
+  // 10.
+  ScenePasses::subdivisionAndLots(*this, p);
+  // 11.
+  paintToolStage(p, ToolPaintStage::ScaleBrushRotatePaste);
+  // 12.
+  ScenePasses::surveyPoints(*this, p);
+  // 13. rasters in front
+  for (std::size_t i = 0; i < rasters.size(); ++i) {
+    const RasterLayer& r = rasters.at(i);
+    if (!r.frente || r.missing || !ScenePasses::layerShown(*this, r.layer)) continue;
+    paintRaster(p, rasters[i]);
+  }
+  // 14.-16.
+  ScenePasses::markedPoints(*this, p);
+  ScenePasses::surveyPointAndInfoBlockMarks(*this, p);
+  ScenePasses::textLabels(*this, p);
+  // 17.
+  paintToolStage(p, ToolPaintStage::RoadReferences);
+  // 18.
+  if (!printRendering) ScenePasses::vertexDisplay(*this, p);
+  // 19.
+  paintToolStage(p, ToolPaintStage::DrawingTools);
+  paintToolStage(p, ToolPaintStage::Cursor);
+  // 20.
+  drawHighlightOverlays(p);
+  // 21.
+  reportSelectionIfChanged();
+}

@@ -1,0 +1,263 @@
+// Survey points: declutter grid, markers, and name/elevation labels in eight
+// positions pulled in toward the marker by a measured, remembered amount.
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QTransform>
+#include <cmath>
+#include <vector>
+
+#include "canvas/CadCanvas.h"
+#include "canvas/SceneMarks.h"
+#include "canvas/ScenePasses.h"
+
+namespace {
+struct MeasureKey {
+  QString text;
+  int pixelSize;
+  bool operator==(const MeasureKey& o) const { return pixelSize == o.pixelSize && text == o.text; }
+};
+size_t qHash(const MeasureKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.pixelSize); }
+
+struct PullKey {
+  QString text;
+  int code;
+  qint64 rotation, marker, spacing;
+  bool operator==(const PullKey& o) const {
+    return code == o.code && rotation == o.rotation && marker == o.marker && spacing == o.spacing &&
+           text == o.text;
+  }
+};
+size_t qHash(const PullKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.code, k.rotation, k.marker, k.spacing);
+}
+
+QHash<MeasureKey, QSizeF>& medidaCache() {
+  static QHash<MeasureKey, QSizeF> c;
+  return c;
+}
+QHash<PullKey, QPointF>& pullCache() {
+  static QHash<PullKey, QPointF> c;
+  return c;
+}
+
+// Rounded to `unit`, with NaN and huge values folded into fixed ends so that the key
+// stays a valid integer.
+qint64 keyPart(double v, double unit) {
+  if (std::isnan(v)) return std::numeric_limits<qint64>::min();
+  const double r = std::round(v / unit);
+  if (r > 1e15) return std::numeric_limits<qint64>::max();
+  if (r < -1e15) return std::numeric_limits<qint64>::min() + 1;
+  return qint64(r);
+}
+
+// max(v, floor) that also takes NaN to the floor.
+double atLeast(double v, double floor) { return v > floor ? v : floor; }
+
+// Sizes in pixels are bounded so that a huge value in a drawing file stays drawable.
+constexpr double kMaxPx = 1.0e7;
+
+struct PointCtx {
+  QPointF s;
+  double h = 0, p = 0, t = 0, k = 1;
+  const CadCanvas::SurveyPoint* pt = nullptr;
+};
+
+void drawSurveyPointLabel(QPainter& painter, const PointCtx& c, const QString& text, int code) {
+  const QFont& font = painter.font();
+  const QFontMetricsF fm(font);
+  QSizeF wh;
+  {
+    auto& mc = medidaCache();
+    const MeasureKey key{text, font.pixelSize()};
+    auto it = mc.constFind(key);
+    if (it != mc.constEnd()) {
+      wh = it.value();
+    } else {
+      wh = QSizeF(std::max(1.0, fm.horizontalAdvance(text)), std::max(1.0, fm.height()));
+      if (mc.size() > 50000) mc.clear();
+      mc.insert(key, wh);
+    }
+  }
+  const double w = wh.width(), ht = wh.height();
+  const QRectF B(-w / 2, -ht / 2, w, ht);
+  const double angle = c.pt->textRotation - 90.0;
+  QTransform rot;
+  rot.rotate(angle);
+  rot.scale(c.k, c.k);
+  const QRectF R = rot.mapRect(B);
+
+  QPointF A = c.s;
+  const double hp = c.h + c.p;
+  if (code == 0 || code == 3 || code == 5) A.rx() = c.s.x() - hp - R.width() / 2;
+  else if (code == 2 || code == 4 || code == 7) A.rx() = c.s.x() + hp + R.width() / 2;
+  if (code == 0 || code == 1 || code == 2) A.ry() = c.s.y() - hp - R.height() / 2;
+  else if (code == 5 || code == 6 || code == 7) A.ry() = c.s.y() + hp + R.height() / 2;
+
+  double dx = (code == 0 || code == 3 || code == 5) ? 1 : (code == 2 || code == 4 || code == 7) ? -1 : 0;
+  double dy = (code == 0 || code == 1 || code == 2) ? 1 : (code >= 5) ? -1 : 0;
+  const double dl = std::hypot(dx, dy);
+  const QPointF d(dx / dl, dy / dl);
+
+  QPointF o(0, 0);
+  const double t = c.t;
+  const double th = atLeast(c.pt->textHeight, 1e-9);
+  const PullKey key{text, code, keyPart(c.pt->textRotation, 0.01),
+                    keyPart(c.pt->markerSize / th, 1e-4), keyPart(c.pt->labelSpacing / th, 1e-4)};
+  auto& pc = pullCache();
+  auto cached = t >= 2 ? pc.constFind(key) : pc.constEnd();
+  if (t >= 2 && cached != pc.constEnd()) {
+    o = cached.value() * t;
+  } else {
+    const QRectF ink = t >= 2 ? fm.tightBoundingRect(text) : QRectF();
+    if (t >= 2 && !ink.isEmpty()) {
+      const QRectF q(-w / 2 + ink.left(), -ht / 2 + fm.ascent() + ink.top(), ink.width(), ink.height());
+      const QPolygonF qp = rot.map(QPolygonF(q));
+      const std::vector<QPointF> corners{qp.at(0), qp.at(1), qp.at(2), qp.at(3)};
+      const QRectF keep(c.s.x() - hp, c.s.y() - hp, 2 * hp, 2 * hp);
+      auto overlaps = [&](double u) { return CadCanvas::labelOverlapsKeepOut(A, d, corners, keep, u); };
+      const double D = c.h + std::hypot(R.width(), R.height()) + c.p + 1;
+      if (!overlaps(0) && std::isfinite(D)) {
+        const double step = std::max(D / 80.0, 0.5);
+        double freeU = 0, hit = -1;
+        // At most 80 steps however large the marker or spacing is.
+        for (int i = 1; i <= 80; ++i) {
+          const double u = i * step;
+          if (u > D) break;
+          if (overlaps(u)) {
+            hit = u;
+            break;
+          }
+          freeU = u;
+        }
+        if (hit > 0) {
+          double lo = freeU, hi = hit;
+          for (int b = 0; b < 14; ++b) {
+            const double mid = (lo + hi) / 2;
+            if (overlaps(mid)) hi = mid;
+            else lo = mid;
+          }
+          const double a = lo;
+          double g = a / 3;
+          if (code == 1 || code == 3 || code == 4 || code == 6) g = std::max(g, 0.3 * t);
+          o = d * (a - g);
+        }
+      }
+    }
+    if (t >= 2) {
+      if (pc.size() > 20000) pc.clear();
+      pc.insert(key, o / t);
+    }
+  }
+
+  // A label wholly outside the widget would paint nothing: skip the glyphs.
+  const QRectF placed = R.translated(A + o);
+  if (!placed.intersects(QRectF(0, 0, painter.device()->width(), painter.device()->height())
+                             .adjusted(-2, -2, 2, 2)) &&
+      painter.transform().isIdentity())
+    return;
+  painter.save();
+  painter.translate(A + o);
+  painter.rotate(angle);
+  painter.scale(c.k, c.k);
+  painter.drawText(B, Qt::AlignHCenter | Qt::AlignVCenter, text);
+  painter.restore();
+}
+}  // namespace
+
+void ScenePasses::clearLabelCaches() {
+  medidaCache().clear();
+  pullCache().clear();
+}
+int ScenePasses::measureCacheSize() { return int(medidaCache().size()); }
+int ScenePasses::pullCacheSize() { return int(pullCache().size()); }
+
+void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
+  p.setFont(QFont(QStringLiteral("Segoe UI")));
+  const int W = c.width(), H = c.height();
+  const bool declutter = !c.printRendering;
+  const int gw = std::max(1, W / 6 + 2), gh = std::max(1, H / 6 + 2);
+  std::vector<bool> taken;
+  if (declutter) taken.assign(std::size_t(gw) * std::size_t(gh), false);
+  const double scale = c.viewScale;
+
+  for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
+    const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
+    if (!layerShown(c, pt.layer)) continue;
+    const QPointF s = c.toScreen(QPointF(pt.x, pt.y));
+    if (!SceneMarks::finite(s)) continue;  // nothing to place
+    if (declutter && pt.markerSize * scale < 6 && s.x() >= 0 && s.x() < W && s.y() >= 0 && s.y() < H) {
+      const std::size_t cell = std::size_t(int(s.y()) / 6) * std::size_t(gw) + std::size_t(int(s.x()) / 6);
+      if (cell < taken.size()) {
+        if (taken[cell]) continue;
+        taken[cell] = true;
+      }
+    }
+    const double t0 = std::min(atLeast(pt.textHeight * scale, 0.05), kMaxPx);
+    const double m = std::min(atLeast(pt.markerSize * scale, 0.5), kMaxPx);
+    const double sp = std::min(atLeast(pt.labelSpacing * scale, 0), kMaxPx);
+    const double margin = (std::max<qsizetype>(pt.name.size(), 10) * 0.8 + 2) * t0 + sp + m + 4;
+    if (s.x() < -2 - margin || s.x() > W + 2 + margin || s.y() < -2 - margin || s.y() > H + 2 + margin)
+      continue;
+
+    const QColor col = c.pc(pt.color);
+    p.setPen(QPen(QBrush(col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(s.x() - m / 2, s.y() - m / 2, m, m));
+    p.setPen(Qt::NoPen);
+    p.setBrush(col);
+    p.drawEllipse(QRectF(s.x() - 1.5, s.y() - 1.5, 3, 3));
+
+    const double t = t0;
+    const double F = t <= 24 ? 24 : (t <= 2000 ? t : 2000);
+    const double k = std::min(t, 2000.0) / F;
+    const int Fi = int(std::round(F));
+    const QFont cur = p.font();
+    if (cur.pixelSize() != Fi || cur.hintingPreference() != QFont::PreferNoHinting) {
+      QFont f = cur;
+      f.setPixelSize(Fi);
+      f.setHintingPreference(QFont::PreferNoHinting);
+      p.setFont(f);
+    }
+    p.setPen(QPen(QBrush(col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setBrush(Qt::NoBrush);
+    if (t < 0.6) continue;
+    PointCtx ctx;
+    ctx.s = s;
+    ctx.h = m / 2;
+    ctx.p = sp;
+    ctx.t = t;
+    ctx.k = k;
+    ctx.pt = &pt;
+    if (pt.showName)
+      for (int b = 0; b < 8; ++b)
+        if (pt.namePositions & (1 << b)) drawSurveyPointLabel(p, ctx, pt.name, b);
+    if (pt.showElevation) {
+      const QString e = QString::number(pt.elevation, 'f', 3);
+      for (int b = 0; b < 8; ++b)
+        if (pt.elevationPositions & (1 << b)) drawSurveyPointLabel(p, ctx, e, b);
+    }
+  }
+}
+
+void ScenePasses::surveyPointAndInfoBlockMarks(CadCanvas& c, QPainter& p) {
+  const QColor sel = CadCanvas::viewAppearance().selectionHighlightColor;
+  for (int i : c.selectedSurveyPoints) {
+    if (i < 0 || std::size_t(i) >= c.surveyPoints.size()) continue;
+    const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(std::size_t(i));
+    const QPointF s = c.toScreen(QPointF(pt.x, pt.y));
+    if (!SceneMarks::finite(s)) continue;
+    const double m = std::min(atLeast(pt.markerSize * c.viewScale, 0.5), kMaxPx);
+    const double r = std::max(m / 2, 6.0) + 4;
+    SceneMarks::dashedOutline(p, QPolygonF(QRectF(s.x() - r, s.y() - r, 2 * r, 2 * r)));
+    SceneMarks::grips(p, sel, &s, 1);
+  }
+  for (int i : c.selectedInfoBlocks) {
+    if (i < 0 || std::size_t(i) >= c.infoBlocks.size()) continue;
+    const CadCanvas::PropertyInfoBlock& b = c.infoBlocks.at(std::size_t(i));
+    const QPointF s = c.toScreen(QPointF(b.x, b.y));
+    if (!SceneMarks::finite(s)) continue;
+    SceneMarks::dashedOutline(p, QPolygonF(QRectF(s.x() - 10, s.y() - 10, 20, 20)));
+    SceneMarks::grips(p, sel, &s, 1);
+  }
+}
