@@ -114,14 +114,14 @@ class TestInfoBlockLabels : public QObject {
 
   void displayOrder_data() {
     QTest::addColumn<QList<int>>("condicoes");
-    QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<QStringList>("slotNames");
     QTest::newRow("bare owner and usufructuary") << QList<int>{2, 1, 0} << QStringList{"B", "C", "A"};
     QTest::newRow("only usufructuary") << QList<int>{2, 0} << QStringList{"A", "B", ""};
     QTest::newRow("one owner") << QList<int>{0} << QStringList{"A", "", ""};
   }
   void displayOrder() {
     QFETCH(QList<int>, condicoes);
-    QFETCH(QStringList, slots);
+    QFETCH(QStringList, slotNames);
     CadCanvas c;
     for (const char* p : {"Proprietario01", "Proprietario02", "Proprietario03", "2CPF nº"})
       c.textLabels.append(label(p));
@@ -130,9 +130,9 @@ class TestInfoBlockLabels : public QObject {
     for (int i = 0; i < condicoes.size(); ++i)
       b.proprietarios.append(owner(names.mid(i, 1), condicoes.at(i), QString("doc%1").arg(i)));
     c.syncInfoBlockToTextLabels(b);
-    for (int k = 0; k < 3; ++k) QCOMPARE(c.textLabels.at(k).text, slots.at(k));
+    for (int k = 0; k < 3; ++k) QCOMPARE(c.textLabels.at(k).text, slotNames.at(k));
     if (condicoes.size() >= 2)
-      QCOMPARE(c.textLabels.at(3).text, QString("doc%1").arg(names.indexOf(slots.at(1))));
+      QCOMPARE(c.textLabels.at(3).text, QString("doc%1").arg(names.indexOf(slotNames.at(1))));
     else
       QCOMPARE(c.textLabels.at(3).text, QString());
   }
