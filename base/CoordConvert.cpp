@@ -260,7 +260,8 @@ QString formatDms(double degrees, bool isLatitude, int decimals) {
   }
   QString sec = QString::number(s, 'f', decimals);
   sec.replace(QLatin1Char('.'), QLatin1Char(','));
-  sec = sec.rightJustified(decimals + 3, QLatin1Char('0'));
+  // Two whole digits, plus the comma and the decimals when there are any.
+  sec = sec.rightJustified(decimals > 0 ? decimals + 3 : 2, QLatin1Char('0'));
   return QStringLiteral("%1°%2'%3\" %4")
       .arg(QString::number(d, 'f', 0))
       .arg(QString::number(minutes, 'f', 0).rightJustified(2, QLatin1Char('0')))

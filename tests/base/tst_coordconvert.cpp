@@ -307,6 +307,9 @@ class TstCoordConvert : public QObject {
                                       << "10°30'00,000\" S";
     QTest::newRow("no carry") << -10.0 - 29.0 / 60 - 59.994 / 3600 << true << 2
                               << "10°29'59,99\" S";
+    QTest::newRow("whole seconds: two digits") << -47.0 - 15.0 / 60 - 5.2 / 3600 << false << 0
+                                               << "47°15'05\" W";
+    QTest::newRow("whole seconds carry") << 59.99999999 << true << 0 << "60°00'00\" N";
   }
   void dms() {
     QFETCH(double, angle);
