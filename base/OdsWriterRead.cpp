@@ -1,5 +1,7 @@
 // Reading ZIP archives through their central directory.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "base/Inflate.h"
@@ -184,8 +186,14 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
       return false;
     }
     const QString outPath = folder + QLatin1Char('/') + fileName;
+    // A link already in the folder is replaced, not followed: QSaveFile would write through
+    // it to wherever it points, outside the folder.
+    if (QFileInfo(outPath).isSymLink() && !QFile::remove(outPath)) {
+      setError(error, QStringLiteral("não foi possível gravar ") + outPath);
+      return false;
+    }
     // Written beside the target and renamed over it once complete: a failed member leaves
-    // no half-written file, and a link already in the folder is replaced, not followed.
+    // no half-written file.
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly)) {
       setError(error, QStringLiteral("não foi possível gravar ") + outPath);

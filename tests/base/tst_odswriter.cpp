@@ -2,6 +2,7 @@
 // as the outside judges.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -16,6 +17,11 @@ namespace {
 QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Members as Python's zipfile reads them: one "name<TAB>hex" line each.
@@ -102,6 +108,7 @@ class TestOdsWriter : public QObject {
   void extractRefusesEscapingNames_data();
   void extractRefusesEscapingNames();
   void extractZipSlipFixture();
+  void extractReplacesLinks();
   void spreadsheetOpensInLibreOffice();
 
  private:
@@ -345,6 +352,27 @@ void TestOdsWriter::extractZipSlipFixture() {
   QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
            QStringList({"alvo"}));
   QCOMPARE(readFile(target.filePath("fora.txt")), QByteArray("fora"));
+}
+
+// A link already in the target folder under a member's name is replaced by the member; the
+// file it pointed to, outside the folder, stays as it was.
+void TestOdsWriter::extractReplacesLinks() {
+  QTemporaryDir outer;
+  QDir(outer.path()).mkdir("alvo");
+  const QString outside = outer.filePath("fora.txt");
+  QVERIFY(writeFile(outside, "original"));
+  QVERIFY(QFile::link(outside, outer.filePath("alvo/a.txt")));
+  const QString zip = outer.filePath("z.zip");
+  QVERIFY(OdsWriter::writeZip(zip, {{"pasta/a.txt", "do zip"}}));
+  QStringList written;
+  QString error;
+  QVERIFY2(OdsWriter::extractZipToDir(readFile(zip), outer.filePath("alvo"), {}, &written, &error),
+           qPrintable(error));
+  QCOMPARE(readFile(outside), QByteArray("original"));
+  const QFileInfo member(outer.filePath("alvo/a.txt"));
+  QVERIFY(!member.isSymLink());
+  QCOMPARE(readFile(member.filePath()), QByteArray("do zip"));
+  QCOMPARE(written, QStringList({member.filePath()}));
 }
 
 void TestOdsWriter::spreadsheetOpensInLibreOffice() {
