@@ -231,6 +231,9 @@ SigefResult SigefCalculator::calculate(const std::vector<GeodeticPoint>& vertice
 
 QString SigefCalculator::formatAzimuthDms(double x) {
   if (!std::isfinite(x)) x = 0.0;  // the loops below would never end
+  // Far from the circle one step of 360 no longer changes x; the exact remainder gets it
+  // back into reach first. Nearer in, the loops give the same result as ever.
+  if (std::fabs(x) >= 360000.0) x = std::fmod(x, 360.0);
   while (x < 0) x += 360.0;
   while (x >= 360.0) x -= 360.0;
   const long long m = static_cast<long long>(std::floor(x * 60.0 + 0.0000001));

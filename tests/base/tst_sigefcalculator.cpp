@@ -126,9 +126,11 @@ void TstSigefCalculator::formatAzimuth_data() {
   QTest::newRow("wraps") << 359.9999999999 << "00°00'";
   QTest::newRow("above 360") << 725.5 << "05°30'";
   QTest::newRow("seconds cut") << 10.0 + 59.9 / 3600.0 << "10°00'";
-  // Non-finite input must not spin the normalising loops forever.
+  // Non-finite or huge input must not spin the normalising loops forever.
   QTest::newRow("infinity") << HUGE_VAL << "00°00'";
   QTest::newRow("nan") << std::nan("") << "00°00'";
+  QTest::newRow("far above") << 1e20 << "280°00'";
+  QTest::newRow("far below") << -3.6e12 - 90.0 << "270°00'";
 }
 
 void TstSigefCalculator::formatAzimuth() {
