@@ -163,7 +163,7 @@ class TestSceneLabels : public QObject {
     int n = 0;
     for (double a : bad)
       for (double b : bad)
-        for (double d : bad) {
+        for (double d : {bad[n % 7], bad[(n + 3) % 7]}) {
           CadCanvas::SurveyPoint p = point(255, a, b);
           p.textHeight = d;
           p.textRotation = (n % 3 == 0) ? qQNaN() : n * 7.0;

@@ -1,0 +1,292 @@
+// Printing, image export and print preview never paint the live canvas: each saves a
+// temporary copy of the drawing, reads it into an invisible canvas in print mode, sets
+// that canvas's view for the paper and paints it. The copy holds owners' names and
+// documents, so it goes into a private temporary folder and is removed on every path.
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cmath>
+
+#include "base/CrashLog.h"
+#include "canvas/CadCanvas.h"
+
+namespace {
+enum class CopyFailure { None, Save, Load };
+
+struct PrintCopy {
+  std::unique_ptr<CadCanvas> canvas;
+  QString tempPath;
+  CopyFailure failure = CopyFailure::None;
+};
+
+PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
+  PrintCopy out;
+  const QString savedPath = live.filePath;
+  const bool savedModified = live.modified;
+  QTemporaryDir dir;  // owner-only folder, removed with everything in it on return
+  out.tempPath = (dir.isValid() ? dir.path() : QDir::tempPath()) + QLatin1Char('/') +
+                 QStringLiteral("marvendo_%1_%2.mrvd")
+                     .arg(kind, QUuid::createUuid().toString(QUuid::WithoutBraces));
+  const bool saved = dir.isValid() && live.saveToFile(out.tempPath);
+  live.filePath = savedPath;
+  live.modified = savedModified;
+  if (!saved) {
+    QFile::remove(out.tempPath);
+    out.failure = CopyFailure::Save;
+    return out;
+  }
+  auto copy = std::make_unique<CadCanvas>(nullptr);
+  copy->setAttribute(Qt::WA_DontShowOnScreen, true);
+  const bool loaded = copy->loadFromFile(out.tempPath);
+  QFile::remove(out.tempPath);
+  if (!loaded) {
+    out.failure = CopyFailure::Load;
+    return out;
+  }
+  copy->printRendering = true;
+  out.canvas = std::move(copy);
+  return out;
+}
+
+// View of the copy for `pixelsPerInch` render pixels per inch of paper.
+void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const QRectF& window) {
+  c.pixelsPerMm = pixelsPerInch / 25.4;
+  const double scaleFor = pixelsPerInch > 0 && denominator > 0 ? pixelsPerInch / (denominator * 0.0254) : 1.0;
+  const double W = c.width(), H = c.height();
+  const QRectF w = window.normalized();
+  if (window.width() > 0 && window.height() > 0) {
+    double s;
+    if (denominator > 0) {
+      s = scaleFor;
+    } else {
+      s = std::min((H - 20) / std::max(w.height(), 1.0), (W - 20) / std::max(w.width(), 1.0));
+      s = std::clamp(s, 0.00001, 1000000.0);
+    }
+    c.viewScale = s;
+    c.panX = -(w.left() + w.width() / 2) * s;
+    c.panY = (w.top() + w.height() / 2) * s;
+  } else if (denominator > 0) {
+    const QRectF b = c.drawingBounds();
+    const QPointF centre = b.isNull() ? QPointF(0, 0) : b.center();
+    c.viewScale = scaleFor;
+    c.panX = -centre.x() * scaleFor;
+    c.panY = centre.y() * scaleFor;
+  } else {
+    c.zoomExtents();
+  }
+}
+
+long long roundAway(double v) { return (long long)std::llround(v); }
+}  // namespace
+
+bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window) {
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  const bool hasWindow = window.width() > 0 && window.height() > 0;
+  CrashLog::log(QStringLiteral("printDrawing — início (saída %1, escala 1:%2, janela %3)")
+                    .arg(pdf ? QStringLiteral("PDF interno") : QStringLiteral("impressora do Windows"),
+                         QString::number(scaleDenominator, 'g', QLocale::FloatingPointShortest),
+                         hasWindow ? QStringLiteral("sim") : QStringLiteral("não")));
+  PrintCopy pc = makePrintCopy(*this, QStringLiteral("print"));
+  if (pc.failure == CopyFailure::Save) {
+    CrashLog::log(QStringLiteral("printDrawing — FALHOU ao gravar a cópia temporária em ") + pc.tempPath);
+    return false;
+  }
+  if (pc.failure == CopyFailure::Load) {
+    CrashLog::log(QStringLiteral("printDrawing — FALHOU ao recarregar a cópia temporária"));
+    return false;
+  }
+  CadCanvas& copy = *pc.canvas;
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  const double PW = page.width(), PH = page.height();
+  const int dpi = printer.resolution();
+  CrashLog::log(QStringLiteral("printDrawing — página %1 x %2 px do dispositivo, %3 dpi")
+                    .arg(roundAway(PW))
+                    .arg(roundAway(PH))
+                    .arg(dpi));
+  if (!(PW >= 10) || !(PH >= 10)) {
+    CrashLog::log(QStringLiteral("printDrawing — FALHOU: página da impressora com tamanho inválido"));
+    return false;
+  }
+  const bool raster = printer.outputFormat() == QPrinter::NativeFormat;
+  const QSize rs = printRenderSize(PW, PH, raster, dpi);
+  copy.resize(rs);
+  const int W = rs.width(), H = rs.height();
+  const double k = W / PW;
+  setPaperView(copy, dpi * k, scaleDenominator, window);
+  CrashLog::log(QStringLiteral("printDrawing — renderizando %1 x %2 px").arg(W).arg(H));
+
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    CrashLog::log(QStringLiteral(
+        "printDrawing — FALHOU: não consegui começar a desenhar na impressora/PDF (arquivo aberto "
+        "em outro programa? impressora indisponível?)"));
+    return false;
+  }
+  if (!raster) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(PW / W, PH / H);
+    painter.setClipRect(QRectF(0, 0, W, H));
+    copy.paintScene(painter);
+    const bool ok = painter.end();
+    CrashLog::log(QStringLiteral("printDrawing — fim, PDF vetorial (%1)")
+                      .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou ao finalizar o arquivo")));
+    return ok;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const int B = std::min(H, std::max(64, int(16000000LL / std::max(W, 1))));
+  for (int y = 0; y < H; y += B) {
+    const int h = std::min(B, H - y);
+    QImage band(W, h, QImage::Format_RGB32);
+    if (band.isNull()) {
+      CrashLog::log(QStringLiteral("printDrawing — FALHOU: sem memória pra uma faixa"));
+      painter.end();
+      return false;
+    }
+    CrashLog::log(QStringLiteral("printDrawing — faixa %1..%2").arg(y).arg(y + h));
+    band.fill(Qt::white);
+    copy.render(&band, QPoint(0, 0), QRegion(0, y, W, h),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const double rowH = PH / H;
+    const bool last = y + h >= H;
+    painter.drawImage(QRectF(0, y * rowH, PW, h * rowH + (last ? 0 : rowH)), band);
+  }
+  const bool ok = painter.end();
+  CrashLog::log(QStringLiteral("printDrawing — fim (%1)")
+                    .arg(ok ? QStringLiteral("ok")
+                            : QStringLiteral("falhou ao finalizar o arquivo/trabalho de impressão")));
+  return ok;
+}
+
+bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
+                                   double scaleDenominator, const QRectF& window, QString* error) {
+  // Sizes in double first: a huge dpi is refused by the checks, never wrapped.
+  const double iwD = std::round(paperMm.width() / 25.4 * dpi);
+  const double ihD = std::round(paperMm.height() / 25.4 * dpi);
+  if (!(iwD >= 10) || !(ihD >= 10)) {
+    reportExportFailure(error, QStringLiteral("Tamanho de papel inválido."));
+    return false;
+  }
+  if (iwD * ihD / 1000000.0 > 150) {
+    reportExportFailure(
+        error, QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
+                              "abrir nos outros programas. Use 300 dpi ou um papel menor.")
+                   .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
+    return false;
+  }
+  const int IW = int(iwD), IH = int(ihD);
+  PrintCopy pc = makePrintCopy(*this, QStringLiteral("img"));
+  if (pc.failure != CopyFailure::None) {
+    reportExportFailure(error, QStringLiteral("Não foi possível preparar o desenho."));
+    return false;
+  }
+  CadCanvas& copy = *pc.canvas;
+  const QSize rs = printRenderSize(IW, IH, false, dpi);
+  copy.resize(rs);
+  const int W = rs.width(), H = rs.height();
+  const double k = double(W) / IW;
+  setPaperView(copy, dpi * k, scaleDenominator, window);
+
+  QImage img(IW, IH, QImage::Format_RGB888);
+  if (img.isNull()) {
+    reportExportFailure(error, QStringLiteral("Sem memória para uma imagem de %1 × %2 pixels. Use 300 "
+                                              "dpi ou um papel menor.")
+                                   .arg(IW)
+                                   .arg(IH));
+    return false;
+  }
+  img.fill(Qt::white);
+  const int dpm = int(std::llround(dpi / 0.0254));
+  img.setDotsPerMeterX(dpm);
+  img.setDotsPerMeterY(dpm);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(double(IW) / W, double(IH) / H);
+    p.setClipRect(QRectF(0, 0, W, H));
+    copy.paintScene(p);
+  }
+  const QString lower = path.toLower();
+  const bool jpeg = lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"));
+  QImageWriter writer(path, jpeg ? QByteArrayLiteral("jpg") : QByteArrayLiteral("png"));
+  if (jpeg)
+    writer.setQuality(std::clamp(quality, 1, 100));
+  else
+    writer.setCompression(6);
+  if (!writer.write(img)) {
+    reportExportFailure(error, QStringLiteral("Não foi possível gravar a imagem: ") + writer.errorString());
+    return false;
+  }
+  CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)").arg(path).arg(IW).arg(IH).arg(dpi));
+  return true;
+}
+
+QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
+                                      double scaleDenominator, const QRectF& window,
+                                      double* effectiveScale) {
+  if (effectiveScale) *effectiveScale = 0;
+  if (previewSize.width() <= 3 || previewSize.height() <= 3) return QPixmap();
+  std::unique_ptr<CadCanvas> owned;
+  CadCanvas* copy = nullptr;
+  if (printPreviewCacheEnabled && printPreviewCanvas) {
+    copy = printPreviewCanvas.get();
+  } else {
+    PrintCopy pc = makePrintCopy(*this, QStringLiteral("preview"));
+    if (pc.failure != CopyFailure::None) return QPixmap();
+    if (printPreviewCacheEnabled) {
+      printPreviewCanvas = std::move(pc.canvas);
+      copy = printPreviewCanvas.get();
+    } else {
+      owned = std::move(pc.canvas);
+      copy = owned.get();
+    }
+  }
+
+  QPrinter paper(QPrinter::HighResolution);
+  paper.setOutputFormat(QPrinter::PdfFormat);
+  paper.setFullPage(true);
+  paper.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  const double a = std::min(paperMm.width(), paperMm.height());
+  const double b = std::max(paperMm.width(), paperMm.height());
+  paper.setPageSize(QPageSize(QSizeF(a, b), QPageSize::Millimeter));
+  paper.setPageOrientation(paperMm.width() > paperMm.height() ? QPageLayout::Landscape
+                                                               : QPageLayout::Portrait);
+  const QRectF paperRect = paper.paperRect(QPrinter::Millimeter);
+  const QRectF pageRect = paper.pageRect(QPrinter::Millimeter);
+  double PWmm = paperMm.width(), PHmm = paperMm.height(), px = 0, py = 0;
+  if (pageRect.width() > 0 && pageRect.height() > 0 && paperRect.width() > 0) {
+    PWmm = pageRect.width();
+    PHmm = pageRect.height();
+    px = pageRect.left();
+    py = pageRect.top();
+  }
+  const int dpi = paper.resolution() > 0 ? paper.resolution() : 1200;
+  const QSize rs = printRenderSize(PWmm / 25.4 * dpi, PHmm / 25.4 * dpi, false, dpi);
+  copy->resize(rs);
+  const double W = rs.width();
+  const double P = PWmm > 0 ? W / (PWmm / 25.4) : 96.0;
+  setPaperView(*copy, P, scaleDenominator, window);
+  const double scaleBefore = copy->viewScale;
+
+  const double s = previewSize.width() / std::max(paperRect.width(), 1.0);
+  const int aw = std::max(4, int(std::llround(PWmm * s)));
+  const int ah = std::max(4, int(std::llround(PHmm * s)));
+  const int ox = int(std::llround((px - paperRect.left()) * s));
+  const int oy = int(std::llround((py - paperRect.top()) * s));
+  const double shrink = aw / W;
+  copy->viewScale *= shrink;
+  copy->panX *= shrink;
+  copy->panY *= shrink;
+  copy->resize(aw, ah);
+  if (effectiveScale && scaleBefore > 0) *effectiveScale = P / (scaleBefore * 0.0254);
+
+  QPixmap out(previewSize);
+  out.fill(Qt::white);
+  copy->render(&out, QPoint(ox, oy), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  return out;
+}
