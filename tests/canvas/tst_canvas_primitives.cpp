@@ -245,18 +245,19 @@ void TstCanvasPrimitives::highlightZoom() {
 }
 
 void TstCanvasPrimitives::openGapFlash() {
-  // The 4 s interval shortened: two calls 3/4 of it apart, hidden 1/4 later at the second point.
-  CadCanvas::openGapFlashMs = 400;
+  // The 4 s interval shortened to 1 s: two calls 3/4 of it apart, hidden 1/4 later at the second point.
+  CadCanvas::openGapFlashMs = 1000;
   CadCanvas c;
   QElapsedTimer t;
   t.start();
   c.flashOpenGap(QPointF(1, 1));
   QVERIFY(c.openGapFlashing);
-  QTest::qWait(300);
+  QTest::qWait(750);
   c.flashOpenGap(QPointF(2, 2));
   QCOMPARE(c.openGapPoint, QPointF(2, 2));
-  QTRY_VERIFY_WITH_TIMEOUT(!c.openGapFlashing, 2000);
-  QVERIFY(t.elapsed() >= 380 && t.elapsed() < 650);
+  QTRY_VERIFY_WITH_TIMEOUT(!c.openGapFlashing, 3000);
+  // Hidden by the first call's timer, long before the second one's would fire.
+  QVERIFY2(t.elapsed() >= 980 && t.elapsed() < 1650, qPrintable(QString::number(t.elapsed())));
   QCOMPARE(c.openGapPoint, QPointF(2, 2));
   // A destroyed canvas takes its timers with it.
   {

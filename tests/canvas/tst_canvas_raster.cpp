@@ -151,10 +151,13 @@ void TstCanvasRaster::panKeepsCacheZoomRenders() {
   c.resize(380, 290);
   paintRasters(c);
   QVERIFY(c.rasterRenderSettled());
-  // One wheel step in renders anew.
+  // One wheel step in renders anew; meanwhile the old picture is shown stretched.
+  const QImage before = paintRasters(c);
   c.zoomIn();
-  paintRasters(c);
+  const QImage stretched = paintRasters(c);
   QVERIFY(!c.rasterRenderSettled());
+  QVERIFY(stretched.pixel(200, 150) != QColor(Qt::black).rgba());
+  QVERIFY(stretched != before);
   QVERIFY(settle(c, 5000));
   QCOMPARE(c.rasters[0].view->generation.load(), g + 1);
   QVERIFY(std::abs(c.rasters[0].view->imageScale - c.viewScale) < 1e-12);
