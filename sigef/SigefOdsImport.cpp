@@ -2,9 +2,8 @@
 #include "sigef/SigefOdsImport.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
-#include "base/OdsWriter.h"
+#include "base/Inflate.h"
 
 namespace SigefOdsImport {
 
@@ -96,29 +95,60 @@ bool readPerimeter(const QList<QStringList>& rows, Planilha& p, QString* error) 
   return true;
 }
 
-// Only content.xml is inflated, into a scratch folder: the other members of an outside
-// file (a zip bomb among them) are never expanded.
-QByteArray contentOf(const QByteArray& ods, QString* error) {
-  constexpr qint64 kMaxContent = 268435456;
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) {
-    *error = QStringLiteral("não foi possível criar uma pasta temporária");
+// Reads the ZIP's central directory up to the first member named "content.xml" and
+// inflates that member alone, in memory and capped like any member the ZIP reader
+// inflates: the other members of an outside file are never expanded, and a content.xml
+// that inflates without end (a zip bomb) stops at the cap instead of filling the disk.
+QByteArray contentOf(const QByteArray& zip, QString* error) {
+  constexpr int kMaxContent = 268435456;
+  const qint64 size = zip.size();
+  const auto* bytes = reinterpret_cast<const uchar*>(zip.constData());
+  auto u16 = [&](qint64 at) { return qint64(bytes[at]) | (qint64(bytes[at + 1]) << 8); };
+  auto u32 = [&](qint64 at) { return u16(at) | (u16(at + 2) << 16); };
+  auto fail = [&](const QString& text) {
+    *error = text;
     return QByteArray();
+  };
+  qint64 end = -1;
+  for (qint64 at = size - 22; at >= 0 && at >= size - 65557; --at) {
+    if (u32(at) == 0x06054b50) {
+      end = at;
+      break;
+    }
   }
-  bool taken = false;
-  QStringList written;
-  const bool ok = OdsWriter::extractZipToDir(
-      ods, scratch.path(),
-      [&taken](const QString& name) {
-        if (taken || name != QLatin1String("content.xml")) return false;
-        taken = true;
-        return true;
-      },
-      &written, error);
-  if (!ok || written.isEmpty()) return QByteArray();
-  QFile f(written.front());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxContent) return QByteArray();
-  return f.readAll();
+  if (end < 0) return fail(QStringLiteral("arquivo .ods/.zip inválido (sem diretório central)"));
+  const qint64 count = u16(end + 10);
+  qint64 pos = u32(end + 16);
+  const QString member = QStringLiteral("content.xml");
+  for (qint64 i = 0; i < count; ++i) {
+    if (pos < 0 || pos + 46 > size || u32(pos) != 0x02014b50)
+      return fail(QStringLiteral("diretório central corrompido"));
+    const qint64 nameLen = u16(pos + 28);
+    if (pos + 46 + nameLen > size) return fail(QStringLiteral("diretório central corrompido"));
+    const bool wanted = QByteArray::fromRawData(zip.constData() + pos + 46, qsizetype(nameLen)) ==
+                        QByteArrayLiteral("content.xml");
+    const qint64 method = u16(pos + 10);
+    const qint64 compressed = u32(pos + 20);
+    const qint64 declared = u32(pos + 24);
+    const qint64 local = u32(pos + 42);
+    pos += 46 + nameLen + u16(pos + 30) + u16(pos + 32);
+    if (!wanted) continue;
+    if (local + 30 > size || u32(local) != 0x04034b50)
+      return fail(QStringLiteral("entrada do zip corrompida: ") + member);
+    const qint64 start = local + 30 + u16(local + 26) + u16(local + 28);
+    if (start + compressed > size) return fail(QStringLiteral("entrada do zip truncada: ") + member);
+    const QByteArray data =
+        QByteArray::fromRawData(zip.constData() + start, qsizetype(compressed));
+    if (method == 0) return QByteArray(data.constData(), data.size());
+    if (method != 8)
+      return fail(QStringLiteral("método de compressão não suportado em ") + member);
+    const QByteArray out =
+        Inflate::rawDeflate(data, int(qMin(declared, qint64(kMaxContent))), kMaxContent);
+    if (out.isEmpty() && compressed > 0)
+      return fail(QStringLiteral("falha ao descomprimir: ") + member);
+    return out;
+  }
+  return QByteArray();
 }
 
 }  // namespace

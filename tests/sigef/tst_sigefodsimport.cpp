@@ -5,6 +5,7 @@
 #include "sigef/SigefExport.h"
 #include "sigef/SigefExportInternal.h"
 #include "sigef/SigefOdsImport.h"
+#include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
 using SigefOdsImport::Planilha;
@@ -274,7 +275,7 @@ class TestSigefOdsImport : public QObject {
     Planilha p;
     QString err;
     QVERIFY(!SigefOdsImport::lerBytes("isto não é zip", p, &err));
-    QVERIFY2(err.startsWith(u("Não é uma planilha .ods válida: ")), qPrintable(err));
+    QCOMPARE(err, u("Não é uma planilha .ods válida: arquivo .ods/.zip inválido (sem diretório central)"));
     QVERIFY(!SigefOdsImport::ler(dir.filePath("nada.ods"), p, &err));
     QCOMPARE(err, u("Não foi possível abrir ") + dir.filePath("nada.ods"));
   }
@@ -288,6 +289,77 @@ class TestSigefOdsImport : public QObject {
     QVERIFY2(SigefOdsImport::ler(TestPaths::data("sigef/bomba.ods"), p, &err), qPrintable(err));
     QCOMPARE(p.vertices.size(), 1);
     QVERIFY(t.elapsed() < 5000);
+  }
+
+  // content.xml itself inflating past the in-memory cap (a zip bomb written by Python's
+  // zipfile) is refused with the reason, quickly, without expanding it anywhere.
+  void contentBombIsRefused() {
+    const QString path = dir.filePath("bomba-conteudo.ods");
+    const RunTool::Result w = RunTool::python(
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
+        "z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')\n"
+        "with z.open('content.xml', 'w') as f:\n"
+        "    f.write(b'<?xml version=\"1.0\"?><office:document-content>')\n"
+        "    block = b' ' * (16 << 20)\n"
+        "    for _ in range(17): f.write(block)\n"
+        "z.close()\n",
+        {path});
+    QVERIFY2(w.exitCode == 0, w.err.constData());
+    QVERIFY(QFileInfo(path).size() < (4 << 20));
+    Planilha p;
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!SigefOdsImport::ler(path, p, &err));
+    QCOMPARE(err, u("Não é uma planilha .ods válida: falha ao descomprimir: content.xml"));
+    QVERIFY(t.elapsed() < 5000);
+  }
+
+  // LibreOffice saves our export again, deflating every member: it reads back the same.
+  void readsAnExportSavedByLibreOffice() {
+    QList<Sigef::GeodeticPoint> pts;
+    QList<SigefExport::VertexExtra> extras;
+    for (int i = 0; i < 3; ++i) {
+      Sigef::GeodeticPoint pt;
+      pt.latitude = -15.8 - i * 0.01;
+      pt.longitude = -47.9 + i * 0.01;
+      pt.height = 1100.5 + i;
+      pt.name = QStringLiteral("ABCD-M-%1").arg(i + 1);
+      pts << pt;
+      SigefExport::VertexExtra e;
+      e.sigmaLong = e.sigmaLat = 0.03;
+      e.sigmaH = 0.05;
+      e.metodoPosicionamento = "PG1";
+      e.tipoLimite = "LA2";
+      e.matricula = QString::number(500 + i);
+      extras << e;
+    }
+    const QString src = dir.filePath("para-lo.ods");
+    QVERIFY(SigefExport::exportSpreadsheet(src, 23, ident(), pts, extras));
+    const QString out = dir.filePath("lo-salvo");
+    QDir().mkpath(out);
+    const RunTool::Result r = RunTool::run(
+        "soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("lo-perfil"),
+                    "--convert-to", "ods", "--outdir", out, src});
+    QVERIFY2(r.started, "soffice não encontrado");
+    QCOMPARE(r.exitCode, 0);
+    const QString saved = out + "/para-lo.ods";
+    const RunTool::Result z = RunTool::python(
+        "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).getinfo('content.xml').compress_type)",
+        {saved});
+    QCOMPARE(z.out.trimmed(), QByteArray("8"));
+    Planilha p;
+    QString err;
+    QVERIFY2(SigefOdsImport::ler(saved, p, &err), qPrintable(err));
+    const SigefExport::IdentificationData d = ident();
+    QCOMPARE(p.detentorNome, d.nome.simplified());
+    QCOMPARE(p.cpfCnpj, d.cpfCnpj);
+    QCOMPARE(p.tipoIdentificacao, d.tipoIdentificacao);
+    QCOMPARE(p.municipios, QStringList{d.municipios});
+    QCOMPARE(p.meridianoCentral, QStringLiteral("-45"));
+    QCOMPARE(p.vertices.size(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(p.vertices[i], SigefExport::vertexRow(pts[i], extras[i]));
   }
 
   void semAcento() {
