@@ -107,9 +107,15 @@ def significance(pts):
 
 ds = netCDF4.Dataset(src)
 ds.set_auto_maskandscale(False)
+rings_of = {uf: decode(ds, uf) for uf in UFS}
+# The DCW files Fernando de Noronha under RN; it is a district of PE, so its main
+# island (the largest ring east of 33 W) moves to PE.
+noronha = max((r for r in rings_of['RN'] if min(p[0] for p in r) > -33.0), key=area)
+rings_of['RN'].remove(noronha)
+rings_of['PE'].append(noronha)
 chosen = []  # (uf, points)
 for uf in UFS:
-    rings = sorted(decode(ds, uf), key=area, reverse=True)
+    rings = sorted(rings_of[uf], key=area, reverse=True)
     keep = RINGS_PER_UF.get(uf, 1)
     assert len(rings) >= keep, (uf, len(rings))
     chosen += [(uf, r) for r in rings[:keep]]

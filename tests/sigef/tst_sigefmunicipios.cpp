@@ -145,6 +145,8 @@ class TestSigefMunicipios : public QObject {
   void capitals() {
     for (const Capital& c : kCapitals)
       QCOMPARE(UfLookup::ufAt(c.lon, c.lat), QString::fromLatin1(c.uf));
+    // Fernando de Noronha, 350 km off the coast, is a district of PE.
+    QCOMPARE(UfLookup::ufAt(-32.42, -3.85), QStringLiteral("PE"));
   }
 
   void offshoreAndInvalid() {
