@@ -9,6 +9,31 @@ namespace ScenePasses {
 // Layer visibility as the scene reads it: a name missing from the table is shown.
 bool layerShown(const CadCanvas& c, const QString& layer);
 
+// The same answer for long runs of entities: layer names are mostly copies of a few
+// shared strings, so the last answers are kept by the string's data address.
+class LayerLookup {
+ public:
+  explicit LayerLookup(const CadCanvas& c) : c_(c) {}
+  bool operator()(const QString& layer) {
+    for (const Entry& e : e_)
+      if (e.data == layer.constData() && e.size == layer.size() && e.data) return e.shown;
+    const bool v = layerShown(c_, layer);
+    e_[next_] = {layer.constData(), layer.size(), v};
+    next_ = (next_ + 1) % 4;
+    return v;
+  }
+
+ private:
+  struct Entry {
+    const QChar* data = nullptr;
+    qsizetype size = 0;
+    bool shown = true;
+  };
+  const CadCanvas& c_;
+  Entry e_[4];
+  int next_ = 0;
+};
+
 void images(CadCanvas& c, QPainter& p);
 void hatches(CadCanvas& c, QPainter& p);
 void polylines(CadCanvas& c, QPainter& p);

@@ -180,10 +180,11 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
   std::vector<bool> taken;
   if (declutter) taken.assign(std::size_t(gw) * std::size_t(gh), false);
   const double scale = c.viewScale;
+  LayerLookup shown(c);
 
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
-    if (!layerShown(c, pt.layer)) continue;
+    if (!shown(pt.layer)) continue;
     const QPointF s = c.toScreen(QPointF(pt.x, pt.y));
     if (!SceneMarks::finite(s)) continue;  // nothing to place
     if (declutter && pt.markerSize * scale < 6 && s.x() >= 0 && s.x() < W && s.y() >= 0 && s.y() < H) {

@@ -179,11 +179,13 @@ void ScenePasses::polylines(CadCanvas& c, QPainter& p) {
   const bool dark = !CadCanvas::viewAppearance().whiteBackground;
   const QColor defaultColour(0xd7, 0xdd, 0xe5);
   const std::size_t n = c.polylines.size();
+  const double hx = c.width() / 2.0, hy = c.height() / 2.0, scale = c.viewScale;
+  ScenePasses::LayerLookup shown(c);
   for (std::size_t i = 0; i < n; ++i) {
     const bool hasLayer = i < c.polylineLayers.size();
-    if (hasLayer && !layerShown(c, c.polylineLayers.at(i))) continue;
+    if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
     const CadCanvas::Vertices& v = c.polylines.at(i);
-    // culling on the world box
+    // culling on the world box, mapped as toScreen maps it
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     if (!v.isEmpty()) {
       minX = maxX = v.front().x();
@@ -195,11 +197,12 @@ void ScenePasses::polylines(CadCanvas& c, QPainter& p) {
         maxY = std::max(maxY, q.y());
       }
     }
-    QRectF sb = QRectF(c.toScreen(QPointF(minX, minY)), c.toScreen(QPointF(maxX, maxY))).normalized();
-    if (sb.width() < 1) sb.setWidth(1);
-    if (sb.height() < 1) sb.setHeight(1);
-    if (std::isfinite(sb.left()) && std::isfinite(sb.right()) && std::isfinite(sb.top()) &&
-        std::isfinite(sb.bottom()) && !sb.intersects(cull))
+    const double ax = hx + c.panX + minX * scale, bx = hx + c.panX + maxX * scale;
+    const double ay = hy + c.panY - minY * scale, by = hy + c.panY - maxY * scale;
+    const double left = std::min(ax, bx), top = std::min(ay, by);
+    const double sw = std::max(std::abs(bx - ax), 1.0), sh = std::max(std::abs(by - ay), 1.0);
+    if (std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) && std::isfinite(top + sh) &&
+        !QRectF(left, top, sw, sh).intersects(cull))
       continue;
 
     if (c.selectedObjects.count(int(i))) {

@@ -24,9 +24,10 @@ void ScenePasses::tables(CadCanvas& c, QPainter& p) {
 
 void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
   const double W = c.width(), H = c.height();
+  LayerLookup shown(c);
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
     const CadCanvas::TextLabel& t = c.textLabels.at(i);
-    if (!layerShown(c, t.layer)) continue;
+    if (!shown(t.layer)) continue;
     const QPointF s = c.toScreen(QPointF(t.x, t.y));
     const double z = t.height * c.viewScale;
     const double z1 = z > 1 ? z : 1;

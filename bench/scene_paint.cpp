@@ -1,0 +1,133 @@
+// Scene painting of a large synthetic drawing into a 1920x1080 image: 200,000
+// polylines of 10 vertices, 50,000 survey points with name labels, 20,000 text
+// labels and 500 hatches. Zoom to extents, a 1:1000 view (3.78 px per metre on
+// screen) and print mode; each case paints 50 frames and reports their median, with
+// the survey-point label caches cold (emptied before every frame) or warm.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "canvas/CadCanvas.h"
+#include "canvas/ScenePasses.h"
+
+namespace {
+CadCanvas* g_canvas = nullptr;
+
+void buildDrawing(CadCanvas& c) {
+  QRandomGenerator g(7);
+  c.addLayer("Lotes");
+  c.addLayer("Pontos");
+  c.addLayer("Textos");
+  c.addLayer("Areas");
+  for (int i = 0; i < 200000; ++i) {
+    CadCanvas::Vertices v;
+    v.reserve(10);
+    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    for (int k = 0; k < 10; ++k) v.append(QPointF(x + k * 1.25, y + (k % 3) * 0.75));
+    c.polylines.push_back(v);
+    c.polylineColors.push_back(QColor(200, 10, 10));
+    c.polylineLayers.push_back(i % 2 ? QStringLiteral("Lotes") : QStringLiteral("0"));
+    c.polylineStyles.push_back({1 + i % 3, 0.25 + (i % 4) * 0.25});
+  }
+  for (int i = 0; i < 50000; ++i) {
+    CadCanvas::SurveyPoint p;
+    p.name = QStringLiteral("M-%1").arg(i, 5, 10, QLatin1Char('0'));
+    p.x = 400000 + g.bounded(100000.0);
+    p.y = 7000000 + g.bounded(100000.0);
+    p.elevation = g.bounded(900.0);
+    p.markerSize = 1;
+    p.textHeight = 2;
+    p.labelSpacing = 0.5;
+    p.layer = QStringLiteral("Pontos");
+    c.surveyPoints.push_back(p);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    CadCanvas::TextLabel t;
+    t.x = 400000 + g.bounded(100000.0);
+    t.y = 7000000 + g.bounded(100000.0);
+    t.text = QStringLiteral("Texto %1").arg(i);
+    t.height = 2.5;
+    t.layer = QStringLiteral("Textos");
+    c.textLabels.push_back(t);
+  }
+  const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
+  for (int i = 0; i < 500; ++i) {
+    CadCanvas::HatchEntity h;
+    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    h.boundary = {QPointF(x, y), QPointF(x + 200, y), QPointF(x + 200, y + 150), QPointF(x, y + 150)};
+    h.pattern = patterns[i % 3];
+    h.scale = 5;
+    h.layer = QStringLiteral("Areas");
+    h.color = QColor(10, 120, 200);
+    c.hatches.push_back(h);
+  }
+}
+
+enum View { Extents = 0, OneToThousand = 1, Print = 2 };
+
+void paintFrames(benchmark::State& state) {
+  const View view = View(state.range(0));
+  const bool cold = state.range(1) != 0;
+  CadCanvas& c = *g_canvas;
+  c.printRendering = view == Print;
+  c.pixelsPerMm = 3.78;
+  c.zoomExtents();
+  if (view == OneToThousand) {
+    const double s = 3.78;  // 1 m of world on 1 mm of a 96 dpi screen
+    c.viewScale = s;
+    c.panX = -450000 * s;
+    c.panY = 7050000 * s;
+  }
+  QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    ScenePasses::clearLabelCaches();
+    for (int f = 0; f < 50; ++f) {
+      if (cold) ScenePasses::clearLabelCaches();
+      QElapsedTimer t;
+      t.start();
+      QPainter p(&img);
+      c.paintScene(p);
+      p.end();
+      ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+  state.counters["max_ms"] = ms.back();
+}
+}  // namespace
+
+BENCHMARK(paintFrames)
+    ->ArgNames({"view", "cold"})
+    ->Args({Extents, 1})
+    ->Args({Extents, 0})
+    ->Args({OneToThousand, 1})
+    ->Args({OneToThousand, 0})
+    ->Args({Print, 1})
+    ->Args({Print, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  auto canvas = std::make_unique<CadCanvas>();
+  canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
+  canvas->resize(1920, 1080);
+  buildDrawing(*canvas);
+  g_canvas = canvas.get();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
