@@ -89,8 +89,12 @@ QString pastaDaCopia(const QString& pasta, const QString& key, int epsg, const Q
 QString nomeDoArquivo(const QString& nome, const QDate& data) {
   QString n = nome.trimmed();
   static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|]"));
-  n.replace(bad, QStringLiteral("-"));
-  if (n.trimmed().isEmpty()) n = QStringLiteral("Imagem online");
+  // A name of nothing but forbidden characters and spaces says nothing: use the fallback.
+  static const QRegularExpression onlyBad(QStringLiteral("^[\\\\/:*?\"<>|\\s]*$"));
+  if (onlyBad.match(n).hasMatch())
+    n = QStringLiteral("Imagem online");
+  else
+    n.replace(bad, QStringLiteral("-"));
   return QStringLiteral("%1 (cópia de %2).tif").arg(n, data.toString(QStringLiteral("dd-MM-yyyy")));
 }
 

@@ -82,7 +82,8 @@ void TstCopiaOnline::names() {
   QCOMPARE(CopiaOnline::nomeDoArquivo(" Voo/2019: sul ", QDate(2024, 3, 5)),
            QString("Voo-2019- sul (cópia de 05-03-2024).tif"));
   QCOMPARE(CopiaOnline::nomeDoArquivo(" \\/:*?\"<>| ", QDate(2024, 3, 5)),
-           QString("--------- (cópia de 05-03-2024).tif"));
+           QString("Imagem online (cópia de 05-03-2024).tif"));
+  QCOMPARE(CopiaOnline::nomeDoArquivo("a/", QDate(2024, 3, 5)), QString("a- (cópia de 05-03-2024).tif"));
   QCOMPARE(CopiaOnline::nomeDoArquivo("   ", QDate(2024, 3, 5)), QString("Imagem online (cópia de 05-03-2024).tif"));
 }
 
