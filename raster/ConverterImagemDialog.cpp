@@ -373,13 +373,19 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
                                           ptBR().toString(double(altura_), 'f', 0), bandasTexto,
                                           mb(double(fi.size())))));
 
+  // The reader names a missing system with a sentence of its own; here that means no description.
+  const QString descricao =
+      leitor.crsName == QLatin1String("sem sistema de coordenadas (usando as coordenadas do arquivo "
+                                      "como E/N do desenho)")
+          ? QString()
+          : leitor.crsName;
   const double* gt = leitor.geoTransform;
   const bool temCoords = !(gt[0] == 0 && gt[3] == 0 && gt[1] == 1);
   QString geo;
   if (temCoords) {
     const double p = std::abs(gt[1]);
     const int dec = p >= 10 ? 0 : p >= 1 ? 1 : p >= 0.1 ? 2 : 3;
-    const QString sistema = leitor.crsName.isEmpty() ? QStringLiteral("sem sistema no arquivo") : esc(leitor.crsName);
+    const QString sistema = descricao.isEmpty() ? QStringLiteral("sem sistema no arquivo") : esc(descricao);
     geo = sistema + QStringLiteral(" · pixel de ") + ptBR().toString(p, 'f', dec) + QStringLiteral(" m") + checkMark();
   } else {
     geo = QStringLiteral("<b>não encontrada</b>");
@@ -390,7 +396,7 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
     rejeitar(semGeo);
     return;
   }
-  if (leitor.crsName.isEmpty())
+  if (descricao.isEmpty())
     mostrarAviso(QStringLiteral("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
                                 "coordenadas, e o fuso é perguntado ao abrir no desenho."));
   aceita_ = true;

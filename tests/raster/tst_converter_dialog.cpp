@@ -31,6 +31,7 @@ class TstConverterDialog : public QObject {
   void estimates();
   void destinationChoice();
   void notGeoreferenced();
+  void noCoordinateSystem();
   void convertsAndSignals();
   void cancelWhileConverting();
   void cancelWhenIdleCloses();
@@ -178,6 +179,18 @@ void TstConverterDialog::notGeoreferenced() {
                               "quem enviou todos os arquivos de mesmo nome."));
   QVERIFY(!d.podeConverter());
   QVERIFY(!d.converter());
+}
+
+void TstConverterDialog::noCoordinateSystem() {
+  // Coordinates but no system: allowed, with the warning that the zone is asked on opening.
+  QVERIFY(make("noproj", p("semsistema.tif"), 60, 40, 0, 300000, 7400000, 1.0));
+  ConverterImagemDialog d(false, dir.path());
+  d.setOrigem(p("semsistema.tif"));
+  QVERIFY(d.podeConverter());
+  QCOMPARE(d.aviso(), QString("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
+                              "coordenadas, e o fuso é perguntado ao abrir no desenho."));
+  QVERIFY2(d.textoInfo().contains("Georreferência: sem sistema no arquivo · pixel de 1,0 m ✔"),
+           qPrintable(d.textoInfo()));
 }
 
 void TstConverterDialog::convertsAndSignals() {
