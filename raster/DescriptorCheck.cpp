@@ -17,6 +17,13 @@ const char* kRefused =
     "a descrição da camada online não tem um formato aceito (só WMS, WMTS ou ladrilhos XYZ "
     "por http ou https).";
 
+// Reference systems are named the way our builders write them, so GDAL never
+// takes one of them as a file name or a network address.
+bool epsgCode(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^EPSG:[0-9]{1,6}$"));
+  return re.match(s.trimmed()).hasMatch();
+}
+
 bool httpUrl(const QString& s) {
   const QString t = s.trimmed();
   return t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -74,6 +81,9 @@ QString rewriteService(const QString& text, const QStringList& services, const Q
           }
           sawUrl = true;
         }
+        if ((stack.last() == "SRS" || stack.last() == "CRS" || stack.last() == "Projection") &&
+            !epsgCode(r.text().toString()))
+          return {};
         w.writeCharacters(r.text().toString());
         break;
       case QXmlStreamReader::StartElement: {
@@ -173,6 +183,7 @@ QString checkVrt(const QString& text) {
           if (!quadkeyFileOk(r.text().toString().trimmed())) return {};
           sawSource = true;
         }
+        if (stack.last() == "SRS" && !epsgCode(r.text().toString())) return {};
         break;
       case QXmlStreamReader::StartElement: {
         const QString n = r.name().toString();

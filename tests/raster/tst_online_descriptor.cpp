@@ -44,6 +44,8 @@ class TstOnlineDescriptor : public QObject {
   void tiles();
   void quadkeyFile();
   void refusals();
+  void referenceSystemsChecked_data();
+  void referenceSystemsChecked();
   void gdalinfoOpens_data();
   void gdalinfoOpens();
   void volunteerCourtesy();
@@ -230,6 +232,49 @@ void TstOnlineDescriptor::refusals() {
   QCOMPARE(e, QString("Área do desenho inválida."));
   QCOMPARE(Gdal::onlineDescriptor(source(2, "ftp://h/{z}"), kArea, 31983, {}, &e), QString());
   QCOMPARE(e, QString("Cole o endereço completo, começando com https://"));
+}
+
+void TstOnlineDescriptor::referenceSystemsChecked_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("url");
+  QTest::addColumn<QString>("version");
+  QTest::newRow("wms 1.1.1") << 0 << "http://127.0.0.1:9/wms" << "1.1.1";
+  QTest::newRow("wms 1.3.0") << 0 << "http://127.0.0.1:9/wms" << "1.3.0";
+  QTest::newRow("tiles") << 2 << "http://127.0.0.1:9/{z}/{x}/{y}.png" << "";
+  QTest::newRow("quadkey") << 2 << "http://127.0.0.1:9/{q}.png" << "";
+}
+
+void TstOnlineDescriptor::referenceSystemsChecked() {
+  // Our own descriptors pass; the same text with a reference system that is not an
+  // EPSG code (GDAL could take it as a file to read) is refused.
+  QFETCH(int, kind);
+  QFETCH(QString, url);
+  QFETCH(QString, version);
+  OnlineSource s = source(kind, url);
+  s.layer = "camada";
+  s.version = version;
+  s.crs = "EPSG:31983";
+  s.maxZoom = 16;
+  const QString d = Gdal::onlineDescriptor(s, kArea, 31983, dir.filePath("cache"), nullptr);
+  QVERIFY(!d.isEmpty());
+  QVERIFY(!Gdal::safeDescriptor(d).isEmpty());
+  const QString epsg = kind == 0 ? "EPSG:31983" : "EPSG:3857";
+  QVERIFY(d.contains(epsg));
+  QString e;
+  QCOMPARE(Gdal::safeDescriptor(QString(d).replace(epsg, "/etc/passwd"), &e), QString());
+  QVERIFY(!e.isEmpty());
+  if (kind == 2 && url.contains("{q}")) {
+    // The tile description file that the quadkey text names is checked too.
+    const QString file = field(d, "SourceFilename");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray inner = f.readAll();
+    f.close();
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(inner).replace("EPSG:3857", "/etc/passwd"));
+    f.close();
+    QCOMPARE(Gdal::safeDescriptor(d), QString());
+  }
 }
 
 void TstOnlineDescriptor::gdalinfoOpens_data() {
