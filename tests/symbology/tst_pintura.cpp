@@ -128,7 +128,7 @@ void TstPintura::decoracoesAEsquerda() {
   c.espacamento = 6;
   c.tamanho = 4;
   QImage img = branca(300, 200);
-  QPolygonF v({{20, 100}, {280, 100}});
+  QPolygonF v(QList<QPointF>{{20, 100}, {280, 100}});
   if (!paraDireita) std::reverse(v.begin(), v.end());
   pintar(img, v, umaCamada(c, false), false, 3.78, 1, false, false);
   int acima = 0, abaixo = 0;
@@ -157,7 +157,7 @@ void TstPintura::taludeAlternaCurtoELongo() {
   c.espacamento = 10;  // step 20 px
   c.tamanho = 10;      // size 20 px
   QImage img = branca(200, 150);
-  pintar(img, QPolygonF({{20, 100}, {190, 100}}), umaCamada(c, false), false, 2, 1, false, false);
+  pintar(img, QPolygonF(QList<QPointF>{{20, 100}, {190, 100}}), umaCamada(c, false), false, 2, 1, false, false);
   auto alcance = [&](int x) {
     for (int y = 0; y < 150; ++y)
       if (pintado(img, x, y)) return 100 - y;
@@ -298,7 +298,7 @@ void TstPintura::tracejados() {
   c.tracoMm = mm;
   QImage img = branca(700, 20);
   // At 20 px/mm the pattern still comes out at 3.78 px/mm.
-  pintar(img, QPolygonF({{0, 10.5}, {700, 10.5}}), umaCamada(c, false), false, 10, 1, false, false);
+  pintar(img, QPolygonF(QList<QPointF>{{0, 10.5}, {700, 10.5}}), umaCamada(c, false), false, 10, 1, false, false);
   QList<int> corridas;
   bool atual = pintado(img, 0, 10);
   QVERIFY(atual);
