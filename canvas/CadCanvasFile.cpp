@@ -181,12 +181,19 @@ bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, Q
   CadList<QColor> pc;
   CadList<QString> pla;
   CadList<LineStyle> ps;
+  // Position in memory of each polyline object of the file, -1 for one that was dropped:
+  // neighbour entries name their perimeter by its place in the file.
+  std::vector<int> keptAt;
   for (const QJsonValue& v : array(root, k("polylines"))) {
     Vertices pts;
     QColor c;
     QString layer;
     LineStyle st;
-    if (!E::polylineFromJson(object(v), &pts, &c, &layer, &st)) continue;
+    if (!E::polylineFromJson(object(v), &pts, &c, &layer, &st)) {
+      keptAt.push_back(-1);
+      continue;
+    }
+    keptAt.push_back(int(pl.size()));
     pl.push_back(std::move(pts));
     pc.push_back(c);
     pla.push_back(layer);
@@ -274,8 +281,9 @@ bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, Q
   confrontantes.clear();
   for (const QJsonValue& v : array(root, k("confrontantes"))) {
     ConfrontanteEntry e = ConfrontanteEntry::fromJson(object(v));
-    // An index that names no polyline of this file would attach the neighbour elsewhere.
-    if (e.perimeterObjectIndex < -1 || e.perimeterObjectIndex >= int(polylines.size())) e.perimeterObjectIndex = -1;
+    // An index that names no kept polyline of this file would attach the neighbour elsewhere.
+    const int i = e.perimeterObjectIndex;
+    e.perimeterObjectIndex = i >= 0 && std::size_t(i) < keptAt.size() ? keptAt[std::size_t(i)] : -1;
     confrontantes.push_back(std::move(e));
   }
 

@@ -337,6 +337,7 @@ class TstDrawingFile : public QObject {
   void refusedFilesLeaveTheCanvas();
   void hostileFilesTakeDefaults();
   void hugeArrays();
+  void neighboursKeepTheirPerimeterWhenReadingDropsPolylines();
   void failedWriteKeepsTheOldFile();
 
  private:
@@ -622,6 +623,37 @@ void TstDrawingFile::hugeArrays() {
   QVERIFY(loadText(c, json, tmp_.path()));
   QCOMPARE(c.polylines.size(), std::size_t(1));
   QCOMPARE(c.surveyPoints.size(), std::size_t(100001));
+}
+
+void TstDrawingFile::neighboursKeepTheirPerimeterWhenReadingDropsPolylines() {
+  // A one-vertex polyline is saved but dropped on reading: the perimeters after it move
+  // down one place, and their neighbour entries must move with them.
+  CadCanvas c;
+  const CadCanvas::Vertices ring{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 0)};
+  const CadCanvas::Vertices other{QPointF(50, 50), QPointF(60, 50), QPointF(60, 60), QPointF(50, 50)};
+  for (const CadCanvas::Vertices& v : {ring, CadCanvas::Vertices{QPointF(5, 5)}, other}) {
+    c.polylines.push_back(v);
+    c.polylineColors.push_back(Qt::red);
+    c.polylineLayers.push_back("0");
+    c.polylineStyles.push_back({});
+  }
+  for (int i : {0, 1, 2, 3}) {
+    CadCanvas::ConfrontanteEntry e;
+    e.perimeterObjectIndex = i;
+    e.nome = QString::number(i);
+    c.confrontantes.push_back(e);
+  }
+  const QString path = tmp_.filePath("dropped.mrvd");
+  QVERIFY(c.saveToFile(path));
+  CadCanvas r;
+  QVERIFY(r.loadFromFile(path));
+  QCOMPARE(r.polylines.size(), std::size_t(2));
+  QCOMPARE(r.polylines.at(1), other);
+  QCOMPARE(r.confrontantes.size(), std::size_t(4));
+  QCOMPARE(r.confrontantes.at(0).perimeterObjectIndex, 0);
+  QCOMPARE(r.confrontantes.at(1).perimeterObjectIndex, -1);  // its polyline is gone
+  QCOMPARE(r.confrontantes.at(2).perimeterObjectIndex, 1);   // still the second perimeter
+  QCOMPARE(r.confrontantes.at(3).perimeterObjectIndex, -1);  // named no polyline
 }
 
 void TstDrawingFile::failedWriteKeepsTheOldFile() {
