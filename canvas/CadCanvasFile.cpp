@@ -273,6 +273,8 @@ bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, Q
   for (auto it = ip.constBegin(); it != ip.constEnd(); ++it)
     individualProximo.insert(it.key(), it.value().isString() ? it.value().toString() : QString());
   fusoUtm = integer(root, k("fusoUtm"), 0);
+  // Only the zones of the table (18 to 26) name a reference system; anything else is none.
+  if (fusoUtm < 18 || fusoUtm > 26) fusoUtm = 0;
   checklistPecas = array(root, k("checklistPecas"));
   layerSymbols.clear();
   const QJsonObject sym = object(root.value(k("estilosCamada")));

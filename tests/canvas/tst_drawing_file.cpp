@@ -437,6 +437,9 @@ void TstDrawingFile::readingDefaults_data() {
   QTest::newRow("point colour default") << QByteArray(R"({"points":[{"name":"P"}]})") << "point" << "#d7dde5 0 0";
   QTest::newRow("version ignored") << QByteArray(R"({"version":"dois","fusoUtm":23})") << "zone" << "23";
   QTest::newRow("fractional int") << QByteArray(R"({"fusoUtm":22.5})") << "zone" << "0";
+  QTest::newRow("zone 26") << QByteArray(R"({"fusoUtm":26})") << "zone" << "26";
+  QTest::newRow("zone outside the table") << QByteArray(R"({"fusoUtm":99})") << "zone" << "0";
+  QTest::newRow("negative zone") << QByteArray(R"({"fusoUtm":-23})") << "zone" << "0";
   QTest::newRow("owner representative") << QByteArray(R"({"infoBlocks":[{"proprietarios":[{"pj":false,"representante":"R"}]}]})") << "owner" << "R";
 }
 
