@@ -65,13 +65,14 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
     while (!moved.empty() && std::size_t(moved.back()) >= full) moved.pop_back();
     std::set<int> selection(moved.begin(), moved.end());
     std::set<int> s1 = selection, s2 = selection, s3 = selection;
-    const std::vector<int> pos = newPositions(full, moved, toEnd);
+    // Neighbour entries follow the vertex lists, which move over their whole length.
+    const std::vector<int> pos = newPositions(n, moved, toEnd);
     reorderIndices(c.polylines, selection, toEnd);
     reorderIndices(c.polylineColors, s1, toEnd);
     reorderIndices(c.polylineLayers, s2, toEnd);
     reorderIndices(c.polylineStyles, s3, toEnd);
     c.selectedObjects = selection;
-    if (full == n) c.remapConfrontantesAfterReorder(pos);
+    c.remapConfrontantesAfterReorder(pos);
   }
   reorderIndices(c.tables, c.selectedTables, toEnd);
   reorderIndices(c.textLabels, c.selectedTextLabels, toEnd);

@@ -188,6 +188,16 @@ void TstCanvasUndo::neighboursFollowTheirPerimeter() {
   QVERIFY(c.forceDeleteLayer("P"));
   QCOMPARE(c.confrontantes[0].perimeterObjectIndex, -1);
   QCOMPARE(c.confrontantes[1].perimeterObjectIndex, 3);
+  // A colour list shorter than the polylines: the vertex lists still move, so do the entries.
+  CadCanvas s;
+  s.addPolylines({six[0], six[1], six[2]}, "0", false);
+  s.polylineColors.pop_back();
+  s.confrontantes = {entry(0), entry(2)};
+  s.selectedObjects = {0};
+  s.bringSelectionToFront();
+  QVERIFY(s.confrontantes[0].perimeterObjectIndex >= 0 && s.confrontantes[1].perimeterObjectIndex >= 0);
+  QCOMPARE(s.polylines[std::size_t(s.confrontantes[0].perimeterObjectIndex)].first(), QPointF(0, 0));
+  QCOMPARE(s.polylines[std::size_t(s.confrontantes[1].perimeterObjectIndex)].first(), QPointF(2, 0));
 }
 
 QTEST_MAIN(TstCanvasUndo)
