@@ -498,6 +498,8 @@ class CadCanvas : public QWidget {
   std::function<void(QRectF, bool)> printWindowDoneCallback;
   bool printWindowSnapped = false;
   bool printRendering = false;
+  // Longest a print or export waits for one online raster layer.
+  static qint64 printOnlineReadMs;
   std::set<int> keySelection;
   // lengthen, trim, true boundary and offset
   int lengthenMode = 0;

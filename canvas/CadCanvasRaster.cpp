@@ -127,6 +127,8 @@ void CadCanvas::paintRaster(QPainter& p, RasterLayer& r) {
   p.restore();
 }
 
+qint64 CadCanvas::printOnlineReadMs = 60000;
+
 QSize CadCanvas::rasterPrintReadSize(double sw, double sh) {
   const double longest = std::max(sw, sh);
   const double f = longest > 0 ? std::min(1.0, 4096.0 / longest) : 1.0;
@@ -151,7 +153,10 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
     QImage img;
     {
       std::shared_ptr<RasterReader> reader = RasterReader::shared(r.path, r.epsg);
-      img = reader->read(part.translated(-shift), size);
+      // Printing runs on the calling thread: an online layer whose server stalls is
+      // left out once the limit passes, so the rest of the sheet still prints.
+      const qint64 limit = Gdal::isDescriptor(r.path) ? printOnlineReadMs : 0;
+      img = reader->read(part.translated(-shift), size, limit);
     }
     p.save();
     p.setOpacity(r.opacity);

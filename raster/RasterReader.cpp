@@ -1,5 +1,7 @@
 #include "raster/RasterReader.h"
 
+#include <QDeadlineTimer>
+
 #include <QFileInfo>
 #include <QMutex>
 #include <atomic>
@@ -53,7 +55,11 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
       error = QStringLiteral("Não foi possível conectar na camada online: ") + error;
       return;
     }
-    name = safe.toUtf8();
+    QString withLimit = safe;
+    const int end = withLimit.lastIndexOf(QLatin1String("</GDAL_WMS>"));
+    if (end >= 0 && onlineRequestSeconds > 0)
+      withLimit.insert(end, QStringLiteral("<Timeout>%1</Timeout>").arg(onlineRequestSeconds));
+    name = withLimit.toUtf8();
   } else {
     const QString abs = QFileInfo(p).absoluteFilePath();
     if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {
@@ -224,13 +230,20 @@ bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) cons
   return true;
 }
 
+int RasterReader::onlineRequestSeconds = 30;
+
 namespace {
+int stopAtDeadline(double, const char*, void* data) {
+  return static_cast<QDeadlineTimer*>(data)->hasExpired() ? 0 : 1;
+}
+
 inline bool usable(float v, bool hasNd, double nd) {
   return !std::isnan(v) && !(hasNd && v == nd) && v > -10000 && v < 100000;
 }
 }  // namespace
 
-QImage RasterReader::read(const QRectF& area, const QSize& size) {
+QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimitMs) {
+  QDeadlineTimer deadline(timeLimitMs > 0 ? timeLimitMs : 0);
   QImage img(size.isValid() && !size.isEmpty() ? size : QSize(), QImage::Format_ARGB32_Premultiplied);
   if (!img.isNull()) img.fill(Qt::transparent);
   Window w;
@@ -256,13 +269,19 @@ QImage RasterReader::read(const QRectF& area, const QSize& size) {
   ex.dfYOff = w.loy;
   ex.dfXSize = w.hix - w.lox;
   ex.dfYSize = w.hiy - w.loy;
+  if (timeLimitMs > 0) {
+    ex.pfnProgress = stopAtDeadline;
+    ex.pProgressData = &deadline;
+  }
   int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
   const int err = a.GDALDatasetRasterIOEx(
       dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw, w.ch,
       byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map, (long long)nb * tsize,
       (long long)nb * tsize * w.cw, tsize, &ex);
   if (err != GdalC::CE_None) {
-    readError = lastError();
+    readError = timeLimitMs > 0 && deadline.hasExpired()
+                    ? QStringLiteral("o servidor não respondeu a tempo")
+                    : lastError();
     if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
     return img;
   }

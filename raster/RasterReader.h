@@ -39,9 +39,14 @@ class RasterReader {
   QString readError;
 
   // Premultiplied ARGB image of exactly `size`, transparent where the raster has nothing.
-  QImage read(const QRectF& area, const QSize& size);
+  // With `timeLimitMs` > 0 the read gives up (as a failed read) once that much time has passed.
+  QImage read(const QRectF& area, const QSize& size, qint64 timeLimitMs = 0);
   bool readBands(const QRectF& area, const QSize& size, const QVector<int>& bands,
                  QVector<QVector<float>>* out = nullptr, QString* error = nullptr);
+
+  // Seconds one request to an online server may take. GDAL's own HTTP time-out is not
+  // used by its tile and WMS services, so it is written into each online layer opened.
+  static int onlineRequestSeconds;
 
   static std::shared_ptr<RasterReader> shared(const QString& pathOrDescriptor, int drawingEpsg);
   static void clearPool();
