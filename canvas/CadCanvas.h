@@ -800,6 +800,7 @@ class CadCanvas : public QWidget {
   void ensureLayer(const QString& name);
   void clearAllSelections();
   void refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore);
+  void stepAndRefollow(bool backwards);  // the shared body of undo and redo
   // ---- scene painting, text-label metrics, identification-block annotations,
   //      raster layers and printing (CadCanvasScene*.cpp, CadCanvasText.cpp,
   //      CadCanvasInfoBlock.cpp, CadCanvasRasterAdd.cpp, CadCanvasPrint*.cpp) -------

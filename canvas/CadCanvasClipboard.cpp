@@ -1,6 +1,7 @@
 // The entity clipboard shared by every drawing of the process: copying the selection
 // with its anchor and pasting it back at the same coordinates.
 #include "canvas/CadCanvas.h"
+#include "canvas/WorldBounds.h"
 #include "raster/Gdal.h"
 
 #include <algorithm>
@@ -23,20 +24,8 @@ bool CadCanvas::copySelection() {
   clipboardHatches_.clear();
   clipboardImages_.clear();
   clipboardRasters_.clear();
-  bool any = false;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  auto take = [&](double x, double y) {
-    if (!any) {
-      x0 = x1 = x;
-      y0 = y1 = y;
-      any = true;
-      return;
-    }
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
-    y0 = std::min(y0, y);
-    y1 = std::max(y1, y);
-  };
+  WorldBounds wb;
+  auto take = [&wb](double x, double y) { wb.take(x, y); };
   const auto& c = std::as_const(*this);
   for (int i : selectedObjects) {
     if (!within(i, c.polylines)) continue;
@@ -95,7 +84,7 @@ bool CadCanvas::copySelection() {
     cr.frente = r.frente;
     clipboardRasters_.push_back(cr);
   }
-  clipboardAnchor_ = any ? QPointF((x0 + x1) / 2, (y0 + y1) / 2) : QPointF(0, 0);
+  clipboardAnchor_ = wb.any ? QPointF((wb.x0 + wb.x1) / 2, (wb.y0 + wb.y1) / 2) : QPointF(0, 0);
   clipboardHasContent_ = !clipboardPolylines_.empty() || !clipboardTables_.empty() || !clipboardPoints_.empty() ||
                          !clipboardTextLabels_.empty() || !clipboardHatches_.empty() || !clipboardImages_.empty() ||
                          !clipboardRasters_.empty();

@@ -1,6 +1,7 @@
 // Purge of useless objects and empty layers, per-layer counts and bounds, and the
 // feature inventory the properties dialog selects from.
 #include "canvas/CadCanvas.h"
+#include "canvas/WorldBounds.h"
 #include "canvas/CadIndexRemoval.h"
 
 #include <cmath>
@@ -116,20 +117,8 @@ int CadCanvas::layerItemCount(const QString& name) const {
 }
 
 QRectF CadCanvas::layerBounds(const QString& name) const {
-  bool any = false;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  auto take = [&](double x, double y) {
-    if (!any) {
-      x0 = x1 = x;
-      y0 = y1 = y;
-      any = true;
-      return;
-    }
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
-    y0 = std::min(y0, y);
-    y1 = std::max(y1, y);
-  };
+  WorldBounds wb;
+  auto take = [&wb](double x, double y) { wb.take(x, y); };
   const std::size_t n = std::min(polylines.size(), polylineLayers.size());
   for (std::size_t i = 0; i < n; ++i)
     if (polylineLayers[i] == name)
@@ -146,17 +135,17 @@ QRectF CadCanvas::layerBounds(const QString& name) const {
       take(r.bounds.left(), r.bounds.top());
       take(r.bounds.right(), r.bounds.bottom());
     }
-  if (!any) return QRectF(0, 0, 0, 0);
-  double w = x1 - x0, h = y1 - y0;
+  if (!wb.any) return QRectF(0, 0, 0, 0);
+  double w = wb.x1 - wb.x0, h = wb.y1 - wb.y0;
   if (w < 1) {
-    x0 -= 5;
+    wb.x0 -= 5;
     w += 10;
   }
   if (h < 1) {  // the lower edge: world y grows upward
-    y0 -= 5;
+    wb.y0 -= 5;
     h += 10;
   }
-  return QRectF(x0, y0, w, h);
+  return QRectF(wb.x0, wb.y0, w, h);
 }
 
 std::vector<CadCanvas::FeatureItem> CadCanvas::featureInventory(bool* fromSelection) const {

@@ -55,9 +55,44 @@ void CadCanvas::pushUndo() {
   layerColorsRedo.clear();
 }
 
+namespace {
+// Moves the newest snapshot of `from` into the document and the current state onto
+// `to`: undo and redo are the same step in opposite directions.
+void stepHistory(CadCanvas& c, bool backwards) {
+  auto step = [backwards](auto& current, auto& undoStack, auto& redoStack) {
+    if (backwards)
+      restore(current, undoStack, redoStack);
+    else
+      restore(current, redoStack, undoStack);
+  };
+  step(c.polylines, c.polylinesUndo, c.polylinesRedo);
+  step(c.polylineColors, c.polylineColorsUndo, c.polylineColorsRedo);
+  step(c.polylineLayers, c.polylineLayersUndo, c.polylineLayersRedo);
+  step(c.polylineStyles, c.polylineStylesUndo, c.polylineStylesRedo);
+  step(c.surveyPoints, c.surveyPointsUndo, c.surveyPointsRedo);
+  step(c.tables, c.tablesUndo, c.tablesRedo);
+  step(c.textLabels, c.textLabelsUndo, c.textLabelsRedo);
+  step(c.hatches, c.hatchesUndo, c.hatchesRedo);
+  step(c.images, c.imagesUndo, c.imagesRedo);
+  step(c.rasters, c.rastersUndo, c.rastersRedo);
+  step(c.infoBlocks, c.infoBlocksUndo, c.infoBlocksRedo);
+  step(c.layerColors, c.layerColorsUndo, c.layerColorsRedo);
+}
+}  // namespace
+
 void CadCanvas::undo() {
   modified = true;
   if (polylinesUndo.empty()) return;
+  stepAndRefollow(true);
+}
+
+void CadCanvas::redo() {
+  modified = true;
+  if (polylinesRedo.empty()) return;
+  stepAndRefollow(false);
+}
+
+void CadCanvas::stepAndRefollow(bool backwards) {
   // Neighbour entries are not in the snapshot: remember which polyline each names.
   std::vector<Vertices> perimeters;
   perimeters.reserve(confrontantes.size());
@@ -66,48 +101,7 @@ void CadCanvas::undo() {
     perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
   }
   const std::size_t countBefore = polylines.size();
-  restore(polylines, polylinesUndo, polylinesRedo);
-  restore(polylineColors, polylineColorsUndo, polylineColorsRedo);
-  restore(polylineLayers, polylineLayersUndo, polylineLayersRedo);
-  restore(polylineStyles, polylineStylesUndo, polylineStylesRedo);
-  restore(surveyPoints, surveyPointsUndo, surveyPointsRedo);
-  restore(tables, tablesUndo, tablesRedo);
-  restore(textLabels, textLabelsUndo, textLabelsRedo);
-  restore(hatches, hatchesUndo, hatchesRedo);
-  restore(images, imagesUndo, imagesRedo);
-  restore(rasters, rastersUndo, rastersRedo);
-  restore(infoBlocks, infoBlocksUndo, infoBlocksRedo);
-  restore(layerColors, layerColorsUndo, layerColorsRedo);
-  refollowPerimeters(perimeters, countBefore);
-  if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
-  clearAllSelections();
-  modified = true;
-  update();
-  if (selectionChangedCallback) selectionChangedCallback();
-}
-
-void CadCanvas::redo() {
-  modified = true;
-  if (polylinesRedo.empty()) return;
-  std::vector<Vertices> perimeters;
-  perimeters.reserve(confrontantes.size());
-  for (const ConfrontanteEntry& e : confrontantes) {
-    const int i = e.perimeterObjectIndex;
-    perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
-  }
-  const std::size_t countBefore = polylines.size();
-  restore(polylines, polylinesRedo, polylinesUndo);
-  restore(polylineColors, polylineColorsRedo, polylineColorsUndo);
-  restore(polylineLayers, polylineLayersRedo, polylineLayersUndo);
-  restore(polylineStyles, polylineStylesRedo, polylineStylesUndo);
-  restore(surveyPoints, surveyPointsRedo, surveyPointsUndo);
-  restore(tables, tablesRedo, tablesUndo);
-  restore(textLabels, textLabelsRedo, textLabelsUndo);
-  restore(hatches, hatchesRedo, hatchesUndo);
-  restore(images, imagesRedo, imagesUndo);
-  restore(rasters, rastersRedo, rastersUndo);
-  restore(infoBlocks, infoBlocksRedo, infoBlocksUndo);
-  restore(layerColors, layerColorsRedo, layerColorsUndo);
+  stepHistory(*this, backwards);
   refollowPerimeters(perimeters, countBefore);
   if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
   clearAllSelections();

@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/WorldBounds.h"
 #include "raster/Gdal.h"
 
 #include <algorithm>
@@ -79,20 +80,8 @@ QRectF CadCanvas::drawingBounds() const {
     return QRectF(0, 0, 0, 0);
   for (int pass = 0; pass < 2; ++pass) {
     const bool all = pass == 1;
-    bool any = false;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    auto take = [&](double x, double y) {
-      if (!any) {
-        x0 = x1 = x;
-        y0 = y1 = y;
-        any = true;
-        return;
-      }
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
-    };
+    WorldBounds wb;
+    auto take = [&wb](double x, double y) { wb.take(x, y); };
     auto shown = [&](const QString& layer) { return all || visibleIn(layerVisible, layer); };
     for (std::size_t i = 0; i < polylines.size(); ++i) {
       const QString layer = i < polylineLayers.size() ? polylineLayers.at(i) : QStringLiteral("0");
@@ -117,7 +106,7 @@ QRectF CadCanvas::drawingBounds() const {
     }
     for (const PropertyInfoBlock& b : std::as_const(infoBlocks))
       if (shown(b.layer)) take(b.x, b.y);
-    if (any) return QRectF(x0, y0, x1 - x0, y1 - y0);
+    if (wb.any) return QRectF(wb.x0, wb.y0, wb.x1 - wb.x0, wb.y1 - wb.y0);
   }
   return QRectF(0, 0, 0, 0);
 }
