@@ -133,14 +133,14 @@ TranslateApi& translateApi() {
 }
 
 // Shared body of the colour and the elevation writer.
-struct WriteSpec {
+struct WriteFormat {
   int bands;
   int type;
   const char* predictor;
   int bytesPerSample;
 };
 
-bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, const WriteSpec& spec,
+bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, const WriteFormat& fmt,
                 const std::function<bool(int, int, int, int, const QRectF&, GDALDatasetH)>& chunk,
                 const Gdal::Progress& progress, QString* error) {
   if (!loadApi(error)) return false;
@@ -156,11 +156,11 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, c
   if (temp.isEmpty())
     return fail(error, QStringLiteral("Não foi possível criar o arquivo: ") +
                            QDir::toNativeSeparators(dest));
-  QByteArray pred = QByteArray("PREDICTOR=") + spec.predictor;
+  QByteArray pred = QByteArray("PREDICTOR=") + fmt.predictor;
   char* opts[] = {const_cast<char*>("COMPRESS=DEFLATE"), const_cast<char*>("TILED=YES"),
                   const_cast<char*>("BIGTIFF=IF_SAFER"), pred.data(), nullptr};
   const QByteArray name = QDir::toNativeSeparators(temp).toUtf8();
-  GDALDatasetH ds = a.GDALCreate(drv, name.constData(), W, H, spec.bands, spec.type, opts);
+  GDALDatasetH ds = a.GDALCreate(drv, name.constData(), W, H, fmt.bands, fmt.type, opts);
   if (!ds) {
     const QString m = lastError();
     removeWithSidecars(temp);
@@ -170,7 +170,7 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, c
   a.GDALSetGeoTransform(ds, gt);
   const QByteArray wkt = wktOfEpsg(epsg);
   if (!wkt.isEmpty()) a.GDALSetProjection(ds, wkt.constData());
-  if (spec.bands == 4) {
+  if (fmt.bands == 4) {
     const int ci[4] = {GdalC::GCI_Red, GdalC::GCI_Green, GdalC::GCI_Blue, GdalC::GCI_Alpha};
     for (int b = 1; b <= 4; ++b)
       if (GDALRasterBandH h = a.GDALGetRasterBand(ds, b)) a.GDALSetRasterColorInterpretation(h, ci[b - 1]);
