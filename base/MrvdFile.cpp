@@ -72,17 +72,26 @@ QString startPath(const QString& proposed) {
   return QDir(last).filePath(info.fileName());
 }
 
+namespace {
+// One path from the test script or from the real dialog, then the folder remembered.
+template <typename Dialog>
+QString chooseOne(MrvdTestResponder::Kind kind, const QString& caption, const QString& start,
+                  const QString& filter, QString* selectedFilter, Dialog dialog) {
+  QStringList chosen;
+  const QString result = scripted(kind, caption, start, filter, &chosen, selectedFilter)
+                             ? chosen.value(0)
+                             : dialog();
+  rememberFolder(result);
+  return result;
+}
+}  // namespace
+
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
                         const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
   const QString start = startPath(proposed);
-  QStringList chosen;
-  QString result;
-  if (scripted(MrvdTestResponder::Kind::OpenFile, caption, start, filter, &chosen, selectedFilter))
-    result = chosen.value(0);
-  else
-    result = QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options);
-  rememberFolder(result);
-  return result;
+  return chooseOne(MrvdTestResponder::Kind::OpenFile, caption, start, filter, selectedFilter, [&] {
+    return QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options);
+  });
 }
 
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& proposed,
@@ -99,27 +108,17 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                         const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
   const QString start = startPath(proposed);
-  QStringList chosen;
-  QString result;
-  if (scripted(MrvdTestResponder::Kind::SaveFile, caption, start, filter, &chosen, selectedFilter))
-    result = chosen.value(0);
-  else
-    result = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);
-  rememberFolder(result);
-  return result;
+  return chooseOne(MrvdTestResponder::Kind::SaveFile, caption, start, filter, selectedFilter, [&] {
+    return QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);
+  });
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& proposed,
                              QFileDialog::Options options) {
   const QString start = startPath(proposed);
-  QStringList chosen;
-  QString result;
-  if (scripted(MrvdTestResponder::Kind::Folder, caption, start, QString(), &chosen, nullptr))
-    result = chosen.value(0);
-  else
-    result = QFileDialog::getExistingDirectory(parent, caption, start, options);
-  rememberFolder(result);
-  return result;
+  return chooseOne(MrvdTestResponder::Kind::Folder, caption, start, QString(), nullptr, [&] {
+    return QFileDialog::getExistingDirectory(parent, caption, start, options);
+  });
 }
 
 }  // namespace MrvdFile
