@@ -53,6 +53,8 @@ bool hasName(const ZipStore::Members& members, const QString& name) {
 
 }  // namespace
 
+QDateTime (*clock)() = nullptr;
+
 bool backupBeforeSave(const QString& path, QString* error) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) return true;
@@ -80,8 +82,8 @@ bool backupBeforeSave(const QString& path, QString* error) {
       if (!hasName(members, m.first)) members.push_back(std::move(m));
   }
 
-  const QString stamp =
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+  const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+  const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
   const QString name = extension.isEmpty()
                            ? QStringLiteral("%1_%2").arg(base, stamp)
                            : QStringLiteral("%1_%2.%3").arg(base, stamp, extension);
@@ -121,7 +123,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
     setError(error, QStringLiteral("Não foi possível criar o backup: %1").arg(file.errorString()));
     return false;
   }
-  const QByteArray archive = ZipStore::build(members, QDateTime::currentDateTime());
+  const QByteArray archive = ZipStore::build(members, now);
   if (file.write(archive) != archive.size() || !file.commit()) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup."));

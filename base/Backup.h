@@ -1,6 +1,7 @@
 #pragma once
 // The backup archive "Backup.zip" kept beside files that are about to be overwritten: the
 // ten newest copies of each file name, as stored members named after the moment of the copy.
+#include <QDateTime>
 #include <QString>
 
 namespace Backup {
@@ -9,5 +10,9 @@ namespace Backup {
 // True when there was nothing to back up or the copy was written; on false `error` (when
 // given) holds a Portuguese sentence and the previous archive is unchanged.
 bool backupBeforeSave(const QString& path, QString* error = nullptr);
+
+// The clock that stamps the copies; tests set it so that "the same second" does not
+// depend on how busy the machine is. Null means the system clock.
+extern QDateTime (*clock)();
 
 }  // namespace Backup

@@ -135,8 +135,8 @@ void TestBackup::memberNames() {
 void TestBackup::sameSecondReplaces() {
   QTemporaryDir dir;
   const QString path = dir.filePath("planta.mrvd");
-  // Start early in a second so that both copies fall within it.
-  while (QTime::currentTime().msec() > 300) QThread::msleep(20);
+  // Both copies within one second, whatever the machine's load.
+  Backup::clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)); };
   QVERIFY(writeFile(path, "primeira"));
   QVERIFY(Backup::backupBeforeSave(path));
   QVERIFY(writeFile(path, "segunda"));
@@ -144,6 +144,8 @@ void TestBackup::sameSecondReplaces() {
   const OdsWriter::Members m = OdsWriter::readZip(readFile(dir.filePath("Backup.zip")));
   QCOMPARE(m.size(), size_t(1));
   QCOMPARE(m[0].second, QByteArray("segunda"));
+  QCOMPARE(m[0].first, QString("planta_2026-03-04_10-20-30.mrvd"));
+  Backup::clock = nullptr;
 }
 
 void TestBackup::mergesEarlierLayout_data() {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "base/JanelaTitulo.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 // Sees what the frame's own filter lets through (installed first, so it runs after it).
@@ -72,7 +73,7 @@ void TestJanelaTitulo::structure() {
   QCOMPARE(split->iconSize(), QSize(18, 18));
   auto* close = f.dialog.findChild<QToolButton*>(QStringLiteral("janelaFechar"));
   QCOMPARE(close->toolTip(), QStringLiteral("Fechar"));
-  QTRY_COMPARE(split->width(), 46);
+  QTRY_COMPARE_WITH_TIMEOUT(split->width(), 46, TimeScale::timeout(10000));
   QVERIFY(split->x() < close->x());
   QTest::mouseClick(close, Qt::LeftButton);
   QVERIFY(!f.dialog.isVisible());
@@ -108,7 +109,7 @@ void TestJanelaTitulo::edgeCursor() {
   f.dialog.layout()->setSizeConstraint(QLayout::SetNoConstraint);
   f.dialog.setMinimumSize(1, 1);
   f.dialog.resize(size);
-  QTRY_COMPARE(f.dialog.size(), size);
+  QTRY_COMPARE_WITH_TIMEOUT(f.dialog.size(), size, TimeScale::timeout(10000));
   // Start from another cursor so that each row shows a change.
   const QPoint from = cursor == Qt::SizeFDiagCursor ? QPoint(size.width() - 3, 3) : QPoint(2, 2);
   QTest::mouseMove(&f.dialog, from);
@@ -151,15 +152,15 @@ void TestJanelaTitulo::dragAndMaximise() {
   QTest::mousePress(f.bar, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
   QTest::mouseMove(f.bar, QPoint(130, 52));
   QTest::mouseRelease(f.bar, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
-  QTRY_COMPARE(f.dialog.pos(), start + QPoint(50, 40));
+  QTRY_COMPARE_WITH_TIMEOUT(f.dialog.pos(), start + QPoint(50, 40), TimeScale::timeout(10000));
   // After the release, moving does not drag.
   QTest::mouseMove(f.bar, QPoint(20, 12));
   QCOMPARE(f.dialog.pos(), start + QPoint(50, 40));
 
   QTest::mouseDClick(f.bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 12));
-  QTRY_VERIFY(f.dialog.isMaximized());
+  QTRY_VERIFY_WITH_TIMEOUT(f.dialog.isMaximized(), TimeScale::timeout(10000));
   QTest::mouseDClick(f.bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 12));
-  QTRY_VERIFY(!f.dialog.isMaximized());
+  QTRY_VERIFY_WITH_TIMEOUT(!f.dialog.isMaximized(), TimeScale::timeout(10000));
 }
 
 void TestJanelaTitulo::splitIcon() {

@@ -12,6 +12,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "tests/common/TimeScale.h"
 
 using Btn = QMessageBox::StandardButton;
 using Btns = QMessageBox::StandardButtons;
@@ -19,7 +20,7 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
 
 namespace {
 
-// Calls `act` on the modal box once it is up; gives up (closing it) after two seconds.
+// Calls `act` on the modal box once it is up; gives up (closing it) after a generous time.
 void whenBoxShows(std::function<void(QMessageBox*)> act) {
   auto* timer = new QTimer;
   auto started = std::make_shared<QElapsedTimer>();
@@ -30,7 +31,7 @@ void whenBoxShows(std::function<void(QMessageBox*)> act) {
       timer->stop();
       timer->deleteLater();
       act(box);
-    } else if (started->elapsed() > 2000) {
+    } else if (started->elapsed() > TimeScale::ms(20000)) {
       timer->stop();
       timer->deleteLater();
       if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
+#include "tests/common/TimeScale.h"
 
 class TstCanvasAppearance : public QObject {
   Q_OBJECT
@@ -92,7 +93,7 @@ void TstCanvasAppearance::setterClampsAndRepaints() {
   two->installEventFilter(&c2);
   a.whiteBackground = true;
   CadCanvas::setViewAppearance(a);
-  QTRY_VERIFY(c1.count > 0 && c2.count > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(c1.count > 0 && c2.count > 0, TimeScale::timeout(10000));
 }
 
 void TstCanvasAppearance::rasterSettings() {

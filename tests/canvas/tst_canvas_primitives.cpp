@@ -7,6 +7,7 @@
 
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
+#include "tests/common/TimeScale.h"
 
 using V = std::vector<QPointF>;
 using Corners = std::vector<QPointF>;
@@ -245,26 +246,28 @@ void TstCanvasPrimitives::highlightZoom() {
 }
 
 void TstCanvasPrimitives::openGapFlash() {
-  // The 4 s interval shortened to 1 s: two calls 3/4 of it apart, hidden 1/4 later at the second point.
-  CadCanvas::openGapFlashMs = 1000;
+  // The interval is read at each call: a short first timer and a very long second one
+  // show, by order alone, that the earliest timer hides the marker (none is cancelled)
+  // and that the point stays the second call's.
+  CadCanvas::openGapFlashMs = 200;
   CadCanvas c;
-  QElapsedTimer t;
-  t.start();
   c.flashOpenGap(QPointF(1, 1));
   QVERIFY(c.openGapFlashing);
-  QTest::qWait(750);
+  CadCanvas::openGapFlashMs = 1000 * 1000 * 1000;
   c.flashOpenGap(QPointF(2, 2));
+  QVERIFY(c.openGapFlashing);
   QCOMPARE(c.openGapPoint, QPointF(2, 2));
-  QTRY_VERIFY_WITH_TIMEOUT(!c.openGapFlashing, 3000);
-  // Hidden by the first call's timer, long before the second one's would fire.
-  QVERIFY2(t.elapsed() >= 980 && t.elapsed() < 1650, qPrintable(QString::number(t.elapsed())));
+  QTRY_VERIFY_WITH_TIMEOUT(!c.openGapFlashing, TimeScale::timeout(20000));
   QCOMPARE(c.openGapPoint, QPointF(2, 2));
-  // A destroyed canvas takes its timers with it.
+  // A destroyed canvas takes its timers with it: the timer must not touch freed memory.
+  CadCanvas::openGapFlashMs = 50;
   {
     CadCanvas gone;
     gone.flashOpenGap(QPointF());
   }
-  QTest::qWait(500);
+  bool fired = false;
+  QTimer::singleShot(100, Qt::PreciseTimer, [&] { fired = true; });
+  QTRY_VERIFY_WITH_TIMEOUT(fired, TimeScale::timeout(20000));
   CadCanvas::openGapFlashMs = 4000;
 }
 

@@ -8,6 +8,7 @@
 #include "canvas/CadCanvas.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
+#include "tests/common/TimeScale.h"
 
 using namespace RasterTestUtil;
 
@@ -45,7 +46,7 @@ QImage paintRasters(CadCanvas& c, QColor background = Qt::black) {
 bool settle(CadCanvas& c, int timeoutMs, QImage* out = nullptr) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < timeoutMs) {
+  while (t.elapsed() < TimeScale::ms(timeoutMs)) {
     paintRasters(c);
     QTest::qWait(20);
     if (c.rasterRenderSettled()) {
@@ -93,7 +94,7 @@ class TstCanvasRaster : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanupTestCase() { QVERIFY(CadCanvas::waitForRasterPools(30000)); }
+  void cleanupTestCase() { QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(30000))); }
   void localFileSettlesAndMatchesGdalwarp();
   void panKeepsCacheZoomRenders();
   void hiddenMissingClipOpacity();
@@ -170,7 +171,7 @@ void TstCanvasRaster::hiddenMissingClipOpacity() {
   c.layerVisible.insert("Imagem", false);
   centre(c, QPointF(329700, 7395600), 0.5);
   paintRasters(c);
-  QTest::qWait(200);
+  c.startRasterRenders();  // what the gathering timer does when it fires
   QVERIFY(c.rasters[0].view->dirty);
   QVERIFY(!c.rasters[0].view->pending);
   QVERIFY(c.rasters[0].view->image.isNull());
@@ -218,7 +219,7 @@ void TstCanvasRaster::newerRequestWins() {
   c.rasters[0].view->dirty = true;
   c.startRasterRenders();
   QCOMPARE(c.rasters[0].view->generation.load(), g1 + 1);
-  QVERIFY(CadCanvas::waitForRasterPools(10000));
+  QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(10000)));
   QVERIFY(settle(c, 5000));
   QCOMPARE(c.rasters[0].view->imageScale, 0.8);
   QCOMPARE(c.rasters[0].view->imageRect, c.rasters[0].view->requestedRect);
@@ -264,7 +265,7 @@ void TstCanvasRaster::destroyedMidRender() {
     if (round % 2) QTest::qWait(5);  // some tiles may already be on their way back
     delete c;
   }
-  QVERIFY(CadCanvas::waitForRasterPools(10000));
+  QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(10000)));
   QTest::qWait(50);  // queued tiles of the closed canvases arrive and vanish
 }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
+#include "tests/common/TimeScale.h"
 
 using Groups = QList<std::pair<QString, int>>;
 using Rows = QList<QList<QString>>;
@@ -254,7 +255,7 @@ void TstCanvasTables::absurdSizesPaint() {
   t.textHeight = 1e300;
   c.drawTable(p, t);
   p.end();
-  QVERIFY2(timer.elapsed() < 5000, "painting absurd sizes took too long");
+  QVERIFY2(timer.elapsed() < TimeScale::ms(5000), "painting absurd sizes took too long");  // hang guard
 }
 
 QTEST_MAIN(TstCanvasTables)

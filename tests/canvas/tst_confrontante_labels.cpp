@@ -11,6 +11,7 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 using Ring = std::vector<QPointF>;
 using Entry = CadCanvas::ConfrontanteEntry;
@@ -273,7 +274,7 @@ void TstConfrontanteLabels::absurdSizesFinish() {
   wild[10] = QPointF(1e300, 1e300);
   wild[20] = QPointF(std::nan(""), 0);
   QCOMPARE(ConfrontanteLabels::layout(wild, es, 2.0).size(), es.size());
-  QVERIFY2(t.elapsed() < 5000, "layout of absurd sizes took too long");
+  QVERIFY2(t.elapsed() < TimeScale::ms(5000), "layout of absurd sizes took too long");  // hang guard
 }
 
 void TstConfrontanteLabels::storeAndFind() {

@@ -12,6 +12,7 @@
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 QJsonObject saveAndParse(CadCanvas& c, const QString& path) {
@@ -624,6 +625,7 @@ void TstDrawingFile::hugeArrays() {
   QElapsedTimer t;
   t.start();
   QVERIFY(loadText(c, json, tmp_.path()));
+  QVERIFY(t.elapsed() < TimeScale::ms(20000));  // hang guard: a quadratic walk would take minutes
   QCOMPARE(c.polylines.size(), std::size_t(1));
   QCOMPARE(c.surveyPoints.size(), std::size_t(100001));
 }

@@ -9,6 +9,7 @@
 #include "canvas/CadCanvas.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
+#include "tests/common/TimeScale.h"
 
 class TestPrintStalledServer : public QObject {
   Q_OBJECT
@@ -64,7 +65,7 @@ class TestPrintStalledServer : public QObject {
     t.start();
     QVERIFY2(c.exportDrawingImage(path, QSizeF(100, 100), 100, 90, 5000, QRectF(), &e), qPrintable(e));
     // Untouched, a stalled tile request waits minutes; a wide margin keeps slow machines green.
-    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < TimeScale::ms(30000), qPrintable(QString::number(t.elapsed())));
     QVERIFY(server.hasPendingConnections() || server.waitForNewConnection(0));  // tiles were asked for
 
     const QImage img(path);

@@ -4,6 +4,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/ScenePasses.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 QImage paint(CadCanvas& c) {
@@ -192,7 +193,8 @@ class TestSceneLabels : public QObject {
     QElapsedTimer timer;
     timer.start();
     paint(c);
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    // A hang guard: absurd sizes must not turn into endless loops or huge allocations.
+    QVERIFY2(timer.elapsed() < TimeScale::ms(10000), qPrintable(QString::number(timer.elapsed())));
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "../common/RunTool.h"
 #include "../common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 
 namespace RasterTestUtil {
 
@@ -61,7 +62,7 @@ class StandInServer {
     proc_.setProgram(TestPaths::python());
     proc_.setArguments({TestPaths::data("raster/stand_in_server.py"), root, log});
     proc_.start();
-    if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(10000))
+    if (proc_.waitForStarted(TimeScale::timeout(30000)) && proc_.waitForReadyRead(TimeScale::timeout(30000)))
       port_ = proc_.readLine().trimmed().toInt();
   }
   ~StandInServer() {

@@ -8,6 +8,7 @@
 #include "raster/Gdal.h"
 #include "raster/OnlineCaps.h"
 #include "raster/RasterReader.h"
+#include "tests/common/TimeScale.h"
 
 using namespace RasterTestUtil;
 
@@ -21,7 +22,7 @@ QByteArray fetch(const QString& url) {
   QNetworkReply* r = nam.get(QNetworkRequest(QUrl(url)));
   QEventLoop loop;
   QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(TimeScale::timeout(10000), &loop, &QEventLoop::quit);
   loop.exec();
   const QByteArray b = r->readAll();
   r->deleteLater();

@@ -6,6 +6,7 @@
 #include "sigef/PdfInflate.h"
 #include "sigef/PdfObjetos.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 using namespace PdfText::interno;
 
@@ -80,7 +81,7 @@ class TstPdfObjetos : public QObject {
     QElapsedTimer t;
     t.start();
     const IndicePdf idx = indexarObjetos(arquivo);
-    QVERIFY2(t.elapsed() < 5000, "scan took too long");
+    QVERIFY2(t.elapsed() < TimeScale::ms(5000), "scan took too long");  // hang guard
     QVERIFY(idx.tamanho() <= 1);
   }
 
@@ -221,7 +222,7 @@ class TstPdfObjetos : public QObject {
     QElapsedTimer t;
     t.start();
     const FontePdf f = lerFonte(idx, 1, orc);
-    QVERIFY(t.elapsed() < 20000);
+    QVERIFY(t.elapsed() < TimeScale::ms(20000));  // hang guard
     QCOMPARE(f.toUnicode.size(), 65536);
   }
 };

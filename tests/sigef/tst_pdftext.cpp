@@ -9,6 +9,7 @@
 #include "sigef/PdfText.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ class TstPdfText : public QObject {
     QElapsedTimer t;
     t.start();
     const QString texto = PdfText::extractTextToUnicode(escrever(pdfDe(objs)));
-    QVERIFY(t.elapsed() < 20000);
+    QVERIFY(t.elapsed() < TimeScale::ms(20000));  // hang guard
     QVERIFY(!texto.isEmpty());
     QVERIFY(texto.size() < 40 * 300);
   }

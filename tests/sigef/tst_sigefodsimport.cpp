@@ -7,6 +7,7 @@
 #include "sigef/SigefOdsImport.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 
 using SigefOdsImport::Planilha;
 
@@ -288,7 +289,7 @@ class TestSigefOdsImport : public QObject {
     t.start();
     QVERIFY2(SigefOdsImport::ler(TestPaths::data("sigef/bomba.ods"), p, &err), qPrintable(err));
     QCOMPARE(p.vertices.size(), 1);
-    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(t.elapsed() < TimeScale::ms(10000));  // hang guard
   }
 
   // content.xml itself inflating past the in-memory cap (a zip bomb written by Python's
@@ -313,7 +314,7 @@ class TestSigefOdsImport : public QObject {
     t.start();
     QVERIFY(!SigefOdsImport::ler(path, p, &err));
     QCOMPARE(err, u("Não é uma planilha .ods válida: falha ao descomprimir: content.xml"));
-    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(t.elapsed() < TimeScale::ms(10000));  // hang guard
   }
 
   // LibreOffice saves our export again, deflating every member: it reads back the same.

@@ -23,6 +23,7 @@
 #include "symbology/EstiloCamadaDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 
 using namespace Simbologia;
 
@@ -468,7 +469,7 @@ void TstEstiloDialog::gradeAcompanhaALargura() {
   QList<int> colunas;
   for (int largura : {760, 1280, 740}) {
     d.resize(largura, 700);
-    QTRY_COMPARE(primeiraFila(), d.colunasBiblioteca());
+    QTRY_COMPARE_WITH_TIMEOUT(primeiraFila(), d.colunasBiblioteca(), TimeScale::timeout(10000));
     colunas << d.colunasBiblioteca();
   }
   QVERIFY(colunas[1] > colunas[0]);  // wider: more tiles per row, and back

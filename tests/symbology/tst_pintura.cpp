@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "symbology/Simbologia.h"
+#include "tests/common/TimeScale.h"
 
 using namespace Simbologia;
 
@@ -189,7 +190,7 @@ void TstPintura::limitesComPoligonoEnorme() {
     QElapsedTimer t;
     t.start();
     pintar(img, enorme, umaCamada(c), true, 0.001, 1e-6);
-    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(t.elapsed() < TimeScale::ms(5000));  // hang guard
     // Beyond the bounds the layer is skipped.
     QCOMPARE(img, branca(200, 200));
   }
@@ -221,7 +222,7 @@ void TstPintura::linhaLongaComDecoracoes() {
     QElapsedTimer t;
     t.start();
     pintar(img, v, umaCamada(c, false), false);
-    QVERIFY2(t.elapsed() < 10000, qPrintable(nomeLinha(l)));
+    QVERIFY2(t.elapsed() < TimeScale::ms(10000), qPrintable(nomeLinha(l)));  // hang guard
     QVERIFY(img != branca(300, 100));
   }
 }
