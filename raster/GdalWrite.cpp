@@ -448,9 +448,18 @@ bool transformFromWkt(const QString& wkt, int epsg, QVector<QPointF>& points, QS
       xs.push_back(p.x());
       ys.push_back(p.y());
     }
-    ok = a.OCTTransform(ct, int(points.size()), xs.data(), ys.data(), zs.data()) != 0;
+    // GDAL counts points in an int: long lists go in chunks. It also reports success when
+    // only some points transformed (the others come back as HUGE_VAL): every result must be
+    // finite for the list to count as transformed.
+    constexpr size_t chunk = size_t(1) << 20;
+    for (size_t from = 0; ok && from < xs.size(); from += chunk) {
+      const int n = int(std::min(chunk, xs.size() - from));
+      ok = a.OCTTransform(ct, n, xs.data() + from, ys.data() + from, zs.data() + from) != 0;
+    }
+    for (size_t i = 0; ok && i < xs.size(); ++i)
+      ok = std::isfinite(xs[i]) && std::isfinite(ys[i]) && std::abs(xs[i]) < 1e300 && std::abs(ys[i]) < 1e300;
     if (ok)
-      for (int i = 0; i < points.size(); ++i) points[i] = QPointF(xs[size_t(i)], ys[size_t(i)]);
+      for (qsizetype i = 0; i < points.size(); ++i) points[i] = QPointF(xs[size_t(i)], ys[size_t(i)]);
   }
   const QString m = ok ? QString() : lastError();
   if (ct) a.OCTDestroyCoordinateTransformation(ct);

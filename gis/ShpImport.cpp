@@ -1,0 +1,385 @@
+// Shapefile records into layers; the coordinate system resolved from the .prj or the values.
+#include "gis/ShpImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/OdsWriter.h"
+#include "gis/ShpImportInternal.h"
+#include "raster/Gdal.h"
+
+namespace ShpImport {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Point-in-ring tests spent on finding holes in one file; a hostile file of thousands of
+// nested rings must not turn the read quadratic.
+constexpr qint64 kHoleTestBudget = 200'000'000;
+
+qint32 be32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return qint32(quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]));
+}
+qint32 le32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return qint32(quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24);
+}
+double le64d(const char* p) {
+  double d;
+  std::memcpy(&d, p, 8);  // shapefiles are little-endian, as is every platform we build for
+  return d;
+}
+
+bool finitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+bool insideRing(const QPointF& p, const QVector<QPointF>& ring) {
+  bool in = false;
+  for (qsizetype i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const QPointF& a = ring[i];
+    const QPointF& b = ring[j];
+    if ((a.y() > p.y()) != (b.y() > p.y()) &&
+        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+      in = !in;
+  }
+  return in;
+}
+
+// Marks the rings of one polygon record that lie inside an odd number of its other rings.
+void markHoles(Layer& layer, qsizetype first, qint64* budget) {
+  const qsizetype n = layer.lines.size() - first;
+  if (n < 2) return;
+  QVector<QRectF> boxes;
+  boxes.reserve(n);
+  for (qsizetype k = first; k < layer.lines.size(); ++k) {
+    const QVector<QPointF>& r = layer.lines[k];
+    double x0 = r[0].x(), x1 = x0, y0 = r[0].y(), y1 = y0;
+    for (const QPointF& p : r) {
+      x0 = std::min(x0, p.x());
+      x1 = std::max(x1, p.x());
+      y0 = std::min(y0, p.y());
+      y1 = std::max(y1, p.y());
+    }
+    boxes.append(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+  }
+  for (qsizetype a = 0; a < n; ++a) {
+    const QVector<QPointF>& ring = layer.lines[first + a];
+    // The middle of the first side: rarely a vertex another ring touches.
+    const QPointF probe = (ring[0] + ring[1]) / 2;
+    int around = 0;
+    for (qsizetype b = 0; b < n; ++b) {
+      if (b == a) continue;
+      const QRectF& bb = boxes[b];
+      if (probe.x() < bb.left() || probe.x() > bb.right() || probe.y() < bb.top() ||
+          probe.y() > bb.bottom())
+        continue;
+      *budget -= layer.lines[first + b].size();
+      if (*budget < 0) return;
+      if (insideRing(probe, layer.lines[first + b])) ++around;
+    }
+    layer.lineHoles[first + a] = around % 2 == 1;
+  }
+}
+
+// Every coordinate of the layer, lines first, then points.
+QVector<QPointF> allCoordinates(const Layer& l) {
+  QVector<QPointF> all;
+  qsizetype n = l.points.size();
+  for (const auto& line : l.lines) n += line.size();
+  all.reserve(n);
+  for (const auto& line : l.lines) all += line;
+  all += l.points;
+  return all;
+}
+
+void putBack(Layer& l, const QVector<QPointF>& all) {
+  qsizetype k = 0;
+  for (auto& line : l.lines)
+    for (QPointF& p : line) p = all[k++];
+  for (QPointF& p : l.points) p = all[k++];
+}
+
+void resolveCrs(Layer& layer, const QString& prjText, int zone) {
+  const QString t = prjText.trimmed();
+  const bool present = !t.isEmpty();
+  bool geographic;
+  if (present) {
+    geographic = !t.contains(QLatin1String("PROJCS"), Qt::CaseInsensitive) &&
+                 !t.contains(QLatin1String("PROJCRS"), Qt::CaseInsensitive);
+    static const QRegularExpression named(QStringLiteral("^\\s*\\w+\\[\"([^\"]+)\""));
+    const QRegularExpressionMatch m = named.match(prjText);
+    layer.crsNote = m.hasMatch() ? m.captured(1).replace(QLatin1Char('_'), QLatin1Char(' '))
+                                 : QStringLiteral("do .prj");
+  } else {
+    geographic = true;
+    for (const auto& line : layer.lines)
+      for (const QPointF& p : line)
+        if (!(std::abs(p.x()) <= 180 && std::abs(p.y()) <= 90)) geographic = false;
+    for (const QPointF& p : layer.points)
+      if (!(std::abs(p.x()) <= 180 && std::abs(p.y()) <= 90)) geographic = false;
+    layer.crsNote = geographic
+                        ? QStringLiteral("sem .prj — coordenadas em graus, tratadas como SIRGAS 2000")
+                        : QStringLiteral("sem .prj — coordenadas tratadas como UTM do desenho");
+  }
+
+  static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const auto namesOurZone = [&] {
+    const QRegularExpressionMatch m = utmZone.match(prjText);
+    return m.hasMatch() && m.captured(1).toInt() == zone &&
+           m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+  };
+
+  if (present && Gdal::available()) {
+    // The .prj reaches GDAL only as WKT text, never as a name GDAL would open.
+    QVector<QPointF> all = allCoordinates(layer);
+    QString why;
+    if (Gdal::transformFromWkt(prjText, Gdal::sirgasUtmEpsg(zone, true), all, &why)) {
+      putBack(layer, all);
+      return;
+    }
+    // A .prj naming the drawing's own zone needs no conversion; any other failure leaves
+    // coordinates that cannot be trusted.
+    if (!namesOurZone()) layer.error = why;
+    return;
+  }
+  if (geographic) {
+    for (auto& line : layer.lines)
+      for (QPointF& p : line) p = interno::geographicToUtmSouth(p, zone);
+    for (QPointF& p : layer.points) p = interno::geographicToUtmSouth(p, zone);
+    return;
+  }
+  if (present && !namesOurZone())
+    layer.error = QStringLiteral(
+        "o sistema de coordenadas do .prj não é o do desenho e o componente de conversão (GDAL) "
+        "não está instalado");
+}
+
+QJsonValue number(double v) { return std::isfinite(v) ? QJsonValue(v) : QJsonValue(); }
+
+QJsonArray pointsJson(const QVector<QPointF>& pts) {
+  QJsonArray a;
+  for (const QPointF& p : pts) a.append(QJsonArray{p.x(), p.y()});
+  return a;
+}
+
+}  // namespace
+
+namespace interno {
+
+QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
+  constexpr double a = 6378137.0;
+  constexpr double e2 = 0.006694380022900787;
+  constexpr double ep2 = e2 / (1 - e2);
+  constexpr double k0 = 0.9996;
+  constexpr double deg = M_PI / 180.0;
+  const double phi = lonLat.y() * deg;
+  const double lam = lonLat.x() * deg;
+  const double lam0 = (6.0 * zone - 183.0) * deg;
+  const double s = std::sin(phi), c = std::cos(phi), tn = std::tan(phi);
+  const double N = a / std::sqrt(1 - e2 * s * s);
+  const double T = tn * tn;
+  const double C = ep2 * c * c;
+  const double A = (lam - lam0) * c;
+  const double e4 = e2 * e2, e6 = e4 * e2;
+  const double M = a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
+                        (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
+                        (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) -
+                        (35 * e6 / 3072) * std::sin(6 * phi));
+  const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
+  const double x = k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2) * A5 / 120);
+  const double y = k0 * (M + N * tn * (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
+                                       (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720));
+  return QPointF(x + 500000.0, lonLat.y() < 0 ? y + 10000000.0 : y);
+}
+
+}  // namespace interno
+
+Layer readComCotas(const QByteArray& shp, const QString& prjText, const QString& name, int zone,
+                   const QVector<double>& elevations, const QString& elevationField) {
+  Layer layer;
+  layer.name = name;
+  layer.elevationField = elevationField;
+  if (shp.size() < 100 || be32(shp.constData()) != 9994) {
+    layer.error = QStringLiteral("não é um arquivo .shp válido");
+    return layer;
+  }
+  const char* d = shp.constData();
+  const qint64 size = shp.size();
+  qint64 budget = kHoleTestBudget;
+  qint64 pos = 100;
+  for (qint64 index = 0; pos + 8 <= size; ++index) {
+    const qint64 content = qint64(be32(d + pos + 4)) * 2;
+    if (content < 4 || pos + 8 + content > size) break;
+    const char* r = d + pos;
+    const qint64 end = 8 + content;  // record length, header included
+    const qint32 type = le32(r + 8);
+    const double e = index < elevations.size() ? elevations[qsizetype(index)] : kNaN;
+    const auto at = [&](qint64 off) { return le64d(r + off); };
+
+    if (type == 1 || type == 11 || type == 21) {
+      if (content >= 20) {
+        const QPointF p(at(12), at(20));
+        double z = e;
+        if (std::isnan(z) && type == 11 && content >= 28) z = at(28);
+        if (finitePoint(p)) {
+          layer.points.append(p);
+          layer.pointElevations.append(std::isfinite(z) ? z : kNaN);
+        }
+      }
+    } else if (type == 8 || type == 18 || type == 28) {
+      if (content >= 40) {
+        const qint64 n = le32(r + 44);
+        if (n > 0 && 48 + 16 * n <= end) {
+          const qint64 zs = 48 + 16 * n + 16;
+          const bool zArray = type == 18 && std::isnan(e) && zs + 8 * n <= end;
+          for (qint64 k = 0; k < n; ++k) {
+            const QPointF p(at(48 + 16 * k), at(56 + 16 * k));
+            if (!finitePoint(p)) continue;
+            double z = e;
+            if (type == 18 && std::isnan(e)) z = zArray ? at(zs + 8 * k) : kNaN;
+            layer.points.append(p);
+            layer.pointElevations.append(std::isfinite(z) ? z : kNaN);
+          }
+        }
+      }
+    } else if (type == 3 || type == 5 || type == 13 || type == 15 || type == 23 || type == 25) {
+      if (content >= 44) {
+        const qint64 parts = le32(r + 44);
+        const qint64 count = le32(r + 48);
+        const qint64 ptsAt = 52 + 4 * parts;
+        if (parts > 0 && count > 0 && ptsAt + 16 * count <= end) {
+          const bool polygon = type == 5 || type == 15 || type == 25;
+          const qint64 zs = ptsAt + 16 * count + 16;
+          const bool zArray = (type == 13 || type == 15) && zs + 8 * count <= end;
+          const qsizetype firstOfRecord = layer.lines.size();
+          for (qint64 k = 0; k < parts; ++k) {
+            const qint64 from = le32(r + 52 + 4 * k);
+            const qint64 to = k + 1 < parts ? le32(r + 56 + 4 * k) : count;
+            if (from < 0 || to > count || to - from < 2) continue;
+            QVector<QPointF> line;
+            line.reserve(qsizetype(to - from + 1));
+            double zSum = 0;
+            for (qint64 i = from; i < to; ++i) {
+              const QPointF p(at(ptsAt + 16 * i), at(ptsAt + 16 * i + 8));
+              if (!finitePoint(p)) continue;  // a vertex that cannot be drawn
+              line.append(p);
+              if (zArray) zSum += at(zs + 8 * i);
+            }
+            if (line.size() < 2) continue;
+            if (polygon && std::hypot(line.front().x() - line.back().x(),
+                                      line.front().y() - line.back().y()) > 1e-9)
+              line.append(line.front());
+            double z = e;
+            if (std::isnan(z) && zArray) {
+              const double mean = zSum / double(to - from);
+              z = mean == 0 || !std::isfinite(mean) ? kNaN : mean;
+            }
+            layer.lines.append(line);
+            layer.lineElevations.append(std::isfinite(z) ? z : kNaN);
+            layer.lineHoles.append(false);
+          }
+          if (polygon) markHoles(layer, firstOfRecord, &budget);
+        }
+      }
+    }
+    pos += end;
+  }
+  if (layer.lines.isEmpty() && layer.points.isEmpty()) {
+    layer.error = QStringLiteral("o arquivo não tem polígonos, linhas nem pontos");
+    return layer;
+  }
+  resolveCrs(layer, prjText, zone);
+  return layer;
+}
+
+Layer read(const QByteArray& shpBytes, const QString& prjText, const QString& name, int zone,
+           const QByteArray& dbfBytes) {
+  QString field;
+  const QVector<double> elevations = dbfBytes.isEmpty() ? QVector<double>() : cotasDoDbf(dbfBytes, &field);
+  return readComCotas(shpBytes, prjText, name, zone, elevations, field);
+}
+
+QList<Layer> readFile(const QString& path, int zone, QString* error) {
+  const auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return QList<Layer>();
+  };
+  QFile file(path);
+  const QFileInfo info(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("Não foi possível abrir ") + info.fileName());
+  // Read whole, as the format's records are; beyond what one buffer holds it cannot be.
+  if (file.size() >= qint64(std::numeric_limits<int>::max()))
+    return fail(QStringLiteral("Não foi possível abrir ") + info.fileName() +
+                QStringLiteral(": arquivo grande demais"));
+
+  if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
+    QTemporaryDir tmp;  // removed with everything in it on every return
+    if (!tmp.isValid()) return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip"));
+    const QByteArray zip = file.readAll();
+    QStringList written;
+    QString why;
+    const auto wanted = [](const QString& entry) {
+      const QString s = QFileInfo(entry).suffix().toLower();
+      return s == QLatin1String("shp") || s == QLatin1String("dbf") || s == QLatin1String("prj");
+    };
+    if (!OdsWriter::extractZipToDir(zip, tmp.path(), wanted, &written, &why))
+      return fail(why.isEmpty() ? QStringLiteral("Não foi possível abrir o .zip")
+                                : QStringLiteral("Não foi possível abrir o .zip: ") + why);
+    QList<Layer> layers;
+    QStringList seen;
+    for (const QString& f : written) {
+      // A later member of the same name overwrote the earlier one: read it once.
+      if (!f.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive) || seen.contains(f)) continue;
+      seen << f;
+      layers += readFile(f, zone, error);
+    }
+    if (layers.isEmpty()) return fail(QStringLiteral("O .zip não tem nenhum .shp."));
+    return layers;
+  }
+
+  const QByteArray shp = file.readAll();
+  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  QString prj;
+  for (const char* ext : {".prj", ".PRJ"}) {
+    QFile f(stem + QLatin1String(ext));
+    if (f.open(QIODevice::ReadOnly)) {
+      prj = QString::fromUtf8(f.readAll());
+      break;
+    }
+  }
+  QVector<double> elevations;
+  QString field;
+  for (const char* ext : {".dbf", ".DBF"}) {
+    if (QFileInfo::exists(stem + QLatin1String(ext))) {
+      elevations = cotasDoDbfArquivo(stem + QLatin1String(ext), &field);
+      break;
+    }
+  }
+  return {readComCotas(shp, prj, info.completeBaseName(), zone, elevations, field)};
+}
+
+QJsonObject layerToJson(const Layer& l) {
+  QJsonArray lines, lineZ, holes, pointZ;
+  for (const auto& line : l.lines) lines.append(pointsJson(line));
+  for (double z : l.lineElevations) lineZ.append(number(z));
+  for (bool h : l.lineHoles) holes.append(h);
+  for (double z : l.pointElevations) pointZ.append(number(z));
+  return QJsonObject{{QStringLiteral("name"), l.name},
+                     {QStringLiteral("lines"), lines},
+                     {QStringLiteral("lineElevations"), lineZ},
+                     {QStringLiteral("lineHoles"), holes},
+                     {QStringLiteral("elevationField"), l.elevationField},
+                     {QStringLiteral("points"), pointsJson(l.points)},
+                     {QStringLiteral("pointElevations"), pointZ},
+                     {QStringLiteral("crsNote"), l.crsNote},
+                     {QStringLiteral("error"), l.error}};
+}
+
+}  // namespace ShpImport

@@ -1,0 +1,46 @@
+#pragma once
+// Shapefiles (.shp with the .prj and .dbf beside it, also inside a .zip) as layers of
+// polylines and points in metres of the drawing's SIRGAS 2000 / UTM south zone, with an
+// elevation per line and point where the data has one. No state, no dialogs.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+namespace ShpImport {
+
+struct Layer {
+  QString name;                      // base name of the .shp
+  QVector<QVector<QPointF>> lines;   // one entry per kept part, in file order
+  QVector<double> lineElevations;    // one per line; NaN: none
+  // One per line: a polygon ring lying inside an odd number of its record's other rings
+  // (a hole, not an area of its own).
+  QVector<bool> lineHoles;
+  QString elevationField;            // upper-case .dbf field the elevations came from
+  QVector<QPointF> points;
+  QVector<double> pointElevations;   // one per point; NaN: none
+  QString crsNote;                   // the coordinate system the data was taken in
+  QString error;                     // why the layer cannot be used; empty: usable
+};
+
+// A .shp or a .zip holding shapefiles; `utmZone` is the drawing's zone (south).
+QList<Layer> readFile(const QString& path, int utmZone, QString* error = nullptr);
+// One shapefile already in memory; elevations from the .dbf bytes (empty: none).
+Layer read(const QByteArray& shpBytes, const QString& prjText, const QString& name, int utmZone,
+           const QByteArray& dbfBytes = QByteArray());
+// The parser proper: `elevations` indexed by shape record number (NaN or missing: none).
+Layer readComCotas(const QByteArray& shpBytes, const QString& prjText, const QString& name,
+                   int utmZone, const QVector<double>& elevations,
+                   const QString& elevationField = QString());
+// The elevation field of a dBASE table in memory: one value per record (NaN: no number),
+// empty when the table names no elevation field. `fieldName` gets the chosen name.
+QVector<double> cotasDoDbf(const QByteArray& dbfBytes, QString* fieldName = nullptr);
+// The same over a .dbf on disk, read in blocks.
+QVector<double> cotasDoDbfArquivo(const QString& dbfPath, QString* fieldName = nullptr);
+
+// Every field, for logs and tests (NaN elevations as null).
+QJsonObject layerToJson(const Layer& layer);
+
+}  // namespace ShpImport
