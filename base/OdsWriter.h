@@ -41,6 +41,18 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
 bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,
                       QString* error = nullptr);
 
+// One member read alone: the first, in central-directory order, whose name `accept` takes.
+// Only that member is inflated; every member up to it must unpack to at most `limit` bytes.
+struct MemberRead {
+  enum Status { Read, NoDirectory, NotFound, Corrupt, TooLarge, Unsupported, Undecodable };
+  Status status = NoDirectory;
+  QString name;
+  quint32 method = 0;
+  QByteArray bytes;
+};
+MemberRead readFirstMember(const QByteArray& archive,
+                           const std::function<bool(const QString&)>& accept, qint64 limit);
+
 // "&", "<", ">", the double quote and the apostrophe as XML entities.
 QString xmlEscape(const QString& text);
 

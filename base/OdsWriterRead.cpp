@@ -234,4 +234,52 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
   return true;
 }
 
+MemberRead readFirstMember(const QByteArray& archive,
+                           const std::function<bool(const QString&)>& accept, qint64 limit) {
+  MemberRead out;
+  quint32 count = 0;
+  qint64 pos = 0;
+  if (!findEnd(archive, &count, &pos)) return out;  // NoDirectory
+  out.status = MemberRead::NotFound;
+  for (quint32 i = 0; i < count; ++i) {
+    Record r;
+    if (!nextRecord(archive, &pos, &r)) {
+      out.status = MemberRead::Corrupt;
+      return out;
+    }
+    if (r.uncompressed > limit) {
+      out.status = MemberRead::TooLarge;
+      out.name = r.name;
+      return out;
+    }
+    if (!accept(r.name)) continue;
+    out.name = r.name;
+    out.method = r.method;
+    qint64 start = 0;
+    if (memberData(archive, r, &start) != Local::Ok) {
+      out.status = MemberRead::Corrupt;
+      return out;
+    }
+    if (r.method == 0) {
+      out.bytes = archive.mid(qsizetype(start), qsizetype(r.compressed));
+    } else if (r.method == 8) {
+      const int cap = int(qMin(limit, qint64(kMemberMax)));
+      if (r.uncompressed != 0) {
+        out.bytes = Inflate::rawDeflate(view(archive, start, r.compressed),
+                                        int(qMin(r.uncompressed, qint64(cap))), cap);
+        if (out.bytes.isEmpty()) {
+          out.status = MemberRead::Undecodable;
+          return out;
+        }
+      }
+    } else {
+      out.status = MemberRead::Unsupported;
+      return out;
+    }
+    out.status = MemberRead::Read;
+    return out;
+  }
+  return out;
+}
+
 }  // namespace OdsWriter
