@@ -1,0 +1,74 @@
+// KML 2.2 writer for drawing polylines.
+#include "gis/KmlExport.h"
+
+#include <QSaveFile>
+#include <cmath>
+
+#include "base/CoordConvert.h"
+#include "base/OdsWriter.h"
+
+namespace KmlExport {
+namespace {
+
+bool allowedInXml(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
+  QByteArray out;
+  out.reserve(utm.size() * 32);
+  for (const QPointF& p : utm) {
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone});
+    if (!std::isfinite(g.latitude) || !std::isfinite(g.longitude)) continue;
+    if (!out.isEmpty()) out += ' ';
+    out += QByteArray::number(g.longitude, 'f', 9) + ',' + QByteArray::number(g.latitude, 'f', 9) + ",0";
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isClosed(const QVector<QPointF>& utm) {
+  return utm.size() >= 4 && std::hypot(utm.front().x() - utm.back().x(), utm.front().y() - utm.back().y()) < 1e-9;
+}
+
+QString xmlText(const QString& text) {
+  QString clean;
+  clean.reserve(text.size());
+  for (const char32_t c : text.toUcs4())
+    if (allowedInXml(c)) clean += QString::fromUcs4(&c, 1);
+  return OdsWriter::xmlEscape(clean);
+}
+
+QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone) {
+  QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+  k += "  <name>" + xmlText(documentName).toUtf8() + "</name>\n";
+  for (const Feature& f : features) {
+    if (f.utm.size() < 2) continue;
+    const QByteArray c = coordinates(f.utm, zone);
+    k += "  <Placemark>\n    <name>" + xmlText(f.name).toUtf8() + "</name>\n";
+    if (isClosed(f.utm))
+      k += "    <Polygon><outerBoundaryIs><LinearRing><coordinates>" + c +
+           "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n";
+    else
+      k += "    <LineString><coordinates>" + c + "</coordinates></LineString>\n";
+    k += "  </Placemark>\n";
+  }
+  k += "</Document>\n</kml>\n";
+  return k;
+}
+
+bool write(const QString& path, const QString& documentName, const QVector<Feature>& features, int zone,
+           QString* error) {
+  const QByteArray bytes = build(documentName, features, zone);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace KmlExport

@@ -1,0 +1,28 @@
+#pragma once
+// Polylines of a drawing as a KML 2.2 document: closed ones as polygons, open ones as lines,
+// in SIRGAS 2000 geographic coordinates.
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+namespace KmlExport {
+
+struct Feature {
+  QString name;
+  QVector<QPointF> utm;  // easting, northing in the drawing's zone (south)
+};
+
+// Closed: at least four vertices and the last on the first.
+bool isClosed(const QVector<QPointF>& utm);
+
+// The document's bytes; `zone` is the drawing's UTM zone (18-26).
+QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone);
+
+// Written atomically; false with a Portuguese sentence when the file cannot be written.
+bool write(const QString& path, const QString& documentName, const QVector<Feature>& features,
+           int zone, QString* error = nullptr);
+
+// Text without the characters XML 1.0 forbids, escaped for element content.
+QString xmlText(const QString& text);
+
+}  // namespace KmlExport
