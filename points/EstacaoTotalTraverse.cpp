@@ -60,8 +60,12 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
   const double sigmaAlfa = (cfg.precisaoAngular / 3600.0) * M_PI / 180.0;
 
   QStringList faltando;
+  QSet<QString> jaFaltando;  // a file of thousands of unknown stations stays linear
   const auto falta = [&](const QString& nome) {
-    if (!faltando.contains(nome)) faltando << nome;
+    if (!jaFaltando.contains(nome)) {
+      jaFaltando.insert(nome);
+      faltando << nome;
+    }
   };
   interno::Observacoes obs;
 
