@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <unordered_map>
+
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/MrvdJson.h"
@@ -184,15 +186,19 @@ bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, Q
   // Position in memory of each polyline object of the file, -1 for one that was dropped:
   // neighbour entries name their perimeter by its place in the file.
   std::vector<int> keptAt;
+  // Kept polylines that lost vertices on reading, by their position in memory.
+  std::unordered_map<int, DroppedVertices> lostVertices;
   for (const QJsonValue& v : array(root, k("polylines"))) {
     Vertices pts;
     QColor c;
     QString layer;
     LineStyle st;
-    if (!E::polylineFromJson(object(v), &pts, &c, &layer, &st)) {
+    DroppedVertices dropped;
+    if (!E::polylineFromJson(object(v), &pts, &c, &layer, &st, &dropped)) {
       keptAt.push_back(-1);
       continue;
     }
+    if (!dropped.places.empty()) lostVertices.emplace(int(pl.size()), std::move(dropped));
     keptAt.push_back(int(pl.size()));
     pl.push_back(std::move(pts));
     pc.push_back(c);
@@ -286,6 +292,19 @@ bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, Q
     // An index that names no kept polyline of this file would attach the neighbour elsewhere.
     const int i = e.perimeterObjectIndex;
     e.perimeterObjectIndex = i >= 0 && std::size_t(i) < keptAt.size() ? keptAt[std::size_t(i)] : -1;
+    // The stretch names vertices by their number in the file: follow the kept vertices,
+    // and a stretch whose end vertex is gone no longer belongs to that perimeter.
+    const auto lost = lostVertices.find(e.perimeterObjectIndex);
+    if (lost != lostVertices.end()) {
+      const int start = renumberVertex(lost->second, e.vertexStart);
+      const int end = renumberVertex(lost->second, e.vertexEnd);
+      if (start == 0 || end == 0) {
+        e.perimeterObjectIndex = -1;
+      } else {
+        e.vertexStart = start;
+        e.vertexEnd = end;
+      }
+    }
     confrontantes.push_back(std::move(e));
   }
 

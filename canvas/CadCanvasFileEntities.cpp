@@ -47,8 +47,8 @@ QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, 
 }
 
 bool polylineFromJson(const QJsonObject& o, CadCanvas::Vertices* pts, QColor* color, QString* layer,
-                      CadCanvas::LineStyle* style) {
-  *pts = points(o.value(k("points")));
+                      CadCanvas::LineStyle* style, DroppedVertices* dropped) {
+  *pts = points(o.value(k("points")), dropped);
   if (pts->size() < 2) return false;
   *color = MrvdJson::color(o, k("color"), kDefaultColor);
   *layer = string(o, k("layer"), k("0"));
@@ -239,11 +239,13 @@ void remember(const QPixmap& pixmap, const QByteArray& base64) {
 }
 }  // namespace
 
-QString encodePng(const QPixmap& pixmap) {
-  if (pixmap.isNull()) return QString();
+QString encodePng(const QPixmap& pixmap) { return QString::fromLatin1(encodePngBase64(pixmap)); }
+
+QByteArray encodePngBase64(const QPixmap& pixmap) {
+  if (pixmap.isNull()) return QByteArray();
   {
     QMutexLocker lock(&g_pngMutex);
-    if (const QByteArray* hit = pngCache().object(pixmap.cacheKey())) return QString::fromLatin1(*hit);
+    if (const QByteArray* hit = pngCache().object(pixmap.cacheKey())) return *hit;
   }
   QByteArray bytes;
   QBuffer buf(&bytes);
@@ -251,7 +253,7 @@ QString encodePng(const QPixmap& pixmap) {
   pixmap.save(&buf, "PNG");
   const QByteArray base64 = bytes.toBase64();
   remember(pixmap, base64);
-  return QString::fromLatin1(base64);
+  return base64;
 }
 
 QPixmap decodePng(const QString& base64) {

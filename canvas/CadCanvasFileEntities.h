@@ -5,13 +5,15 @@
 #include <QJsonObject>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/MrvdJson.h"
 
 namespace MrvdFileEntities {
 
 QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, const QString& layer,
                            const CadCanvas::LineStyle& style);
+// `dropped`, when given, gets the vertices of the file's list that were not kept.
 bool polylineFromJson(const QJsonObject& o, CadCanvas::Vertices* pts, QColor* color, QString* layer,
-                      CadCanvas::LineStyle* style);
+                      CadCanvas::LineStyle* style, MrvdJson::DroppedVertices* dropped = nullptr);
 QJsonObject pointToJson(const CadCanvas::SurveyPoint& p);
 bool pointFromJson(const QJsonObject& o, CadCanvas::SurveyPoint* p);
 QJsonObject tableToJson(const CadCanvas::TableEntity& t);
@@ -31,5 +33,7 @@ bool infoBlockFromJson(const QJsonObject& o, CadCanvas::PropertyInfoBlock* b);
 // PNG only, within the image library's allocation limit; a null pixmap on failure.
 QPixmap decodePng(const QString& base64);
 QString encodePng(const QPixmap& pixmap);
+// The same text as bytes, shared with the cache of unchanged bitmaps.
+QByteArray encodePngBase64(const QPixmap& pixmap);
 
 }  // namespace MrvdFileEntities

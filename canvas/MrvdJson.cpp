@@ -1,5 +1,6 @@
 #include "canvas/MrvdJson.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MrvdJson {
@@ -48,21 +49,36 @@ QJsonArray array(const QJsonObject& o, const QString& key) {
   return v.isArray() ? v.toArray() : QJsonArray();
 }
 
-QList<QPointF> points(const QJsonValue& v) {
+QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) {
   QList<QPointF> out;
+  if (dropped) *dropped = DroppedVertices();
   if (!v.isArray()) return out;
   const QJsonArray a = v.toArray();
   out.reserve(a.size());
+  int place = 0;
   for (const QJsonValue& e : a) {
-    if (!e.isArray()) continue;
-    const QJsonArray p = e.toArray();
-    if (p.size() < 2) continue;
-    const double x = p.at(0).isDouble() ? p.at(0).toDouble() : 0.0;
-    const double y = p.at(1).isDouble() ? p.at(1).toDouble() : 0.0;
-    if (!plausible(x) || !plausible(y)) continue;
+    const int here = place++;
+    const QJsonArray p = e.isArray() ? e.toArray() : QJsonArray();
+    const double x = p.size() >= 2 && p.at(0).isDouble() ? p.at(0).toDouble() : 0.0;
+    const double y = p.size() >= 2 && p.at(1).isDouble() ? p.at(1).toDouble() : 0.0;
+    if (p.size() < 2 || !plausible(x) || !plausible(y)) {
+      if (dropped) dropped->places.push_back(here);
+      continue;
+    }
     out.append(QPointF(x, y));
   }
+  if (dropped) dropped->fileCount = place;
   return out;
+}
+
+QList<QPointF> points(const QJsonValue& v) { return points(v, nullptr); }
+
+int renumberVertex(const DroppedVertices& dropped, int number) {
+  if (number < 1 || number > dropped.fileCount) return number;
+  const auto& d = dropped.places;
+  const auto at = std::lower_bound(d.begin(), d.end(), number - 1);
+  if (at != d.end() && *at == number - 1) return 0;
+  return number - int(at - d.begin());
 }
 
 QJsonArray pointToJson(const QPointF& p) { return QJsonArray{p.x(), p.y()}; }
