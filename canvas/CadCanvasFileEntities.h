@@ -2,6 +2,7 @@
 // The entity objects of the drawing file, one writer and one lenient reader per kind.
 // Readers return false for an entity that is to be dropped.
 #include <QDir>
+#include <QImage>
 #include <QJsonObject>
 
 #include "canvas/CadCanvas.h"
@@ -32,6 +33,15 @@ bool infoBlockFromJson(const QJsonObject& o, CadCanvas::PropertyInfoBlock* b);
 
 // PNG only, within the image library's allocation limit; a null pixmap on failure.
 QPixmap decodePng(const QString& base64);
+// The two halves of decodePng: the decoding, safe on any thread, and the pixmap, made on
+// the GUI thread, which also keeps the text for the next save when it is in the
+// writer's own form.
+struct DecodedPng {
+  QImage image;
+  bool plain = false;  // standard alphabet, padded, no line breaks
+};
+DecodedPng decodePngImage(const QByteArray& base64);
+QPixmap pixmapFromDecoded(DecodedPng decoded, const QByteArray& base64);
 QString encodePng(const QPixmap& pixmap);
 // The same text as bytes, shared with the cache of unchanged bitmaps.
 QByteArray encodePngBase64(const QPixmap& pixmap);

@@ -1,28 +1,19 @@
 #include "canvas/MrvdJson.h"
+#include "canvas/MrvdJsonView.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace MrvdJson {
 
-double number(const QJsonObject& o, const QString& key, double def) {
-  const QJsonValue v = o.value(key);
-  if (!v.isDouble()) return def;
-  const double d = v.toDouble();
-  return std::isfinite(d) ? d : def;
-}
+double number(const QJsonObject& o, const QString& key, double def) { return View::numberOf(o.value(key), def); }
 
 double measure(const QJsonObject& o, const QString& key, double def) {
   const double d = number(o, key, def);
   return plausible(d) ? d : def;
 }
 
-int integer(const QJsonValue& v, int def) {
-  if (!v.isDouble()) return def;
-  const double d = v.toDouble();
-  if (!std::isfinite(d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return def;
-  return int(d);
-}
+int integer(const QJsonValue& v, int def) { return View::integerOf(v, def); }
 
 int integer(const QJsonObject& o, const QString& key, int def) { return integer(o.value(key), def); }
 
@@ -49,27 +40,7 @@ QJsonArray array(const QJsonObject& o, const QString& key) {
   return v.isArray() ? v.toArray() : QJsonArray();
 }
 
-QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) {
-  QList<QPointF> out;
-  if (dropped) *dropped = DroppedVertices();
-  if (!v.isArray()) return out;
-  const QJsonArray a = v.toArray();
-  out.reserve(a.size());
-  int place = 0;
-  for (const QJsonValue& e : a) {
-    const int here = place++;
-    const QJsonArray p = e.isArray() ? e.toArray() : QJsonArray();
-    const double x = p.size() >= 2 && p.at(0).isDouble() ? p.at(0).toDouble() : 0.0;
-    const double y = p.size() >= 2 && p.at(1).isDouble() ? p.at(1).toDouble() : 0.0;
-    if (p.size() < 2 || !plausible(x) || !plausible(y)) {
-      if (dropped) dropped->places.push_back(here);
-      continue;
-    }
-    out.append(QPointF(x, y));
-  }
-  if (dropped) dropped->fileCount = place;
-  return out;
-}
+QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) { return View::points(v, dropped); }
 
 QList<QPointF> points(const QJsonValue& v) { return points(v, nullptr); }
 
