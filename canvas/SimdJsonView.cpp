@@ -1,5 +1,6 @@
 #include "canvas/SimdJsonView.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace SimdJsonView {
@@ -46,7 +47,14 @@ QJsonValue Value::toQJson() const {
     case element_type::INT64: return QJsonValue(qint64(e_.get_int64().value_unsafe()));
     // Beyond the 64-bit integers QJsonDocument reads a number as a double too.
     case element_type::UINT64: return QJsonValue(double(e_.get_uint64().value_unsafe()));
-    case element_type::DOUBLE: return QJsonValue(e_.get_double().value_unsafe());
+    case element_type::DOUBLE: {
+      // QJsonDocument keeps a whole number that fits in 64 bits as an integer, also when
+      // written with a fraction or an exponent ("5.0", "1e17").
+      const double d = e_.get_double().value_unsafe();
+      if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return QJsonValue(qint64(d));
+      return QJsonValue(d);
+    }
     case element_type::STRING: return QJsonValue(toString());
     case element_type::BOOL: return QJsonValue(toBool());
     case element_type::NULL_VALUE: return QJsonValue(QJsonValue::Null);
