@@ -264,4 +264,81 @@ CadCanvas::ConfrontanteEntry confrontante(const O& o) {
   return e;
 }
 
+// The block library's forms: positions relative to the block's base point, kept even
+// when out of range (then 0), a hatch keeps its outer boundary whatever its size.
+template <class O>
+CadCanvas::ClipboardPolyline blockPolyline(const O& o) {
+  CadCanvas::ClipboardPolyline p;
+  p.points = points(o.value(L("points")));
+  p.color = color(o, L("color"), kDefaultColor);
+  p.layer = string(o, L("layer"), QStringLiteral("0"));
+  p.style.type = MrvdJson::lineStyleFromString(string(o, L("lineType"), QStringLiteral("continua")));
+  p.style.weightMm = measure(o, L("lineWeightMm"), 0.25);
+  return p;
+}
+
+template <class O>
+CadCanvas::SurveyPoint blockPoint(const O& o) {
+  CadCanvas::SurveyPoint p;
+  p.name = string(o, L("name"));
+  p.x = measure(o, L("x"), 0);
+  p.y = measure(o, L("y"), 0);
+  p.elevation = measure(o, L("elevation"), 0);
+  p.markerSize = measure(o, L("markerSize"), 0.1);
+  p.textHeight = measure(o, L("textHeight"), 0.1);
+  p.layer = string(o, L("layer"), QStringLiteral("0"));
+  p.showName = boolean(o, L("showName"), true);
+  p.showElevation = boolean(o, L("showElevation"), false);
+  p.textRotation = measure(o, L("textRotation"), 90);
+  p.namePositions = integer(o, L("namePositions"), 2);
+  p.elevationPositions = integer(o, L("elevationPositions"), 0);
+  p.labelSpacing = measure(o, L("labelSpacing"), 0.01);
+  p.sigmaX = measure(o, L("sigmaX"), 0);
+  p.sigmaY = measure(o, L("sigmaY"), 0);
+  p.sigmaZ = measure(o, L("sigmaZ"), 0);
+  return p;
+}
+
+template <class O>
+CadCanvas::TextLabel blockTextLabel(const O& o) {
+  CadCanvas::TextLabel t;
+  textLabel(o, &t);
+  if (!MrvdJson::plausible(t.x) || !MrvdJson::plausible(t.y)) t.x = t.y = 0;
+  return t;
+}
+
+template <class O>
+CadCanvas::HatchEntity blockHatch(const O& o) {
+  CadCanvas::HatchEntity h;
+  h.boundary = points(o.value(L("boundary")));
+  h.pattern = string(o, L("pattern"), QStringLiteral("SOLIDO"));
+  h.scale = measure(o, L("scale"), 1.0);
+  h.layer = string(o, L("layer"), QStringLiteral("0"));
+  h.color = color(o, L("color"), kDefaultColor);
+  for (const auto& v : array(o, L("extraLoops"))) {
+    CadCanvas::Vertices loop = points(v);
+    if (loop.size() >= 3) h.extraLoops.append(loop);
+  }
+  return h;
+}
+
+template <class O>
+CadCanvas::TableEntity blockTable(const O& o) {
+  CadCanvas::TableEntity t;
+  if (!table(o, &t)) t.originX = t.originY = 0;
+  return t;
+}
+
+// Everything of a block's bitmap but the bitmap.
+template <class O>
+CadCanvas::ImageEntity blockImagePlacement(const O& o) {
+  CadCanvas::ImageEntity i;
+  i.centerX = measure(o, L("centerX"), 0);
+  i.centerY = measure(o, L("centerY"), 0);
+  i.widthMetres = measure(o, L("widthMetres"), 50);
+  i.heightMetres = measure(o, L("heightMetres"), 0);
+  i.layer = string(o, L("layer"), QStringLiteral("0"));
+  return i;
+}
+
 }  // namespace MrvdFileEntities::Read

@@ -22,6 +22,9 @@ bool read(CadCanvas& canvas, const QByteArray& bytes, const QString& path, QStri
 bool saveViaDom(CadCanvas& canvas, const QString& path, QString* error);
 bool readViaDom(CadCanvas& canvas, const QByteArray& bytes, const QString& path, QString* error);
 
+// The block library as the whole-document path writes it, for the writer's tests.
+QByteArray blockLibraryViaDom();
+
 // The file's bytes with room after them for the parser's wide reads.
 bool readWholeFile(const QString& path, QByteArray* bytes, QString* error);
 

@@ -334,6 +334,7 @@ class TstDrawingStream : public QObject {
   void filesOfOtherWritersReadTheSame_data();
   void filesOfOtherWritersReadTheSame();
   void failedWriteMidwayKeepsTheOldFile();
+  void blockLibraryOnTheStreamingPath();
 
  private:
   QTemporaryDir tmp_;
@@ -552,6 +553,49 @@ void TstDrawingStream::failedWriteMidwayKeepsTheOldFile() {
   // Without the limit the same drawing is written whole.
   QVERIFY(c.saveToFile(path, &err));
   QVERIFY(fileBytes(path).size() > 3 * 1024 * 1024);
+}
+
+void TstDrawingStream::blockLibraryOnTheStreamingPath() {
+  // Blocks made of the edge drawing's entities: written as the whole-document path
+  // wrote them; read back by simdjson, the same library as when Python rewrote the file
+  // with floats for every integer ("0.0" sends it through QJsonDocument).
+  CadCanvas c;
+  fillEdgeDrawing(c, 41, raster_);
+  CadCanvas::blocks_.clear();
+  for (int b = 0; b < 3; ++b) {
+    CadCanvas::BlockDefinition def;
+    for (std::size_t i = std::size_t(b); i < c.polylines.size(); i += 3)
+      def.polylines.push_back({c.polylines[i], c.polylineColors[i], c.polylineLayers[i], c.polylineStyles[i]});
+    def.tables.assign(c.tables.begin(), c.tables.end());
+    def.textLabels.assign(c.textLabels.begin(), c.textLabels.end());
+    def.hatches.assign(c.hatches.begin(), c.hatches.end());
+    def.points.assign(c.surveyPoints.begin(), c.surveyPoints.end());
+    def.images.assign(c.images.begin(), c.images.end());
+    CadCanvas::blocks_.insert(b == 0 ? QString("Marco") : b == 1 ? QString("Árvore \"1\"") : QString("z\u0001"), def);
+  }
+  QVERIFY(CadCanvas::saveBlocksToDisk());
+  const QString path = CadCanvas::blocksFilePath();
+  const QByteArray written = fileBytes(path);
+  QCOMPARE(written, MrvdDrawingFile::blockLibraryViaDom());
+  CadCanvas::blocks_.clear();
+  QVERIFY(CadCanvas::loadBlocksFromDisk());
+  QCOMPARE(CadCanvas::blocks_.size(), qsizetype(3));
+  const QByteArray streamed = MrvdDrawingFile::blockLibraryViaDom();
+  const RunTool::Result r = RunTool::python(
+      "import json, sys\n"
+      "def f(v):\n"
+      "    if isinstance(v, dict): return {k: f(x) for k, x in v.items()}\n"
+      "    if isinstance(v, list): return [f(x) for x in v]\n"
+      "    if isinstance(v, int) and not isinstance(v, bool) and abs(v) < 2**53: return float(v)\n"
+      "    return v\n"
+      "d = f(json.load(open(sys.argv[1], encoding='utf-8')))\n"
+      "open(sys.argv[1], 'w', encoding='utf-8').write(json.dumps(d, indent=2))\n",
+      {path});
+  QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
+  QVERIFY(fileBytes(path) != written);
+  CadCanvas::blocks_.clear();
+  QVERIFY(CadCanvas::loadBlocksFromDisk());
+  QCOMPARE(MrvdDrawingFile::blockLibraryViaDom(), streamed);
 }
 
 QTEST_MAIN(TstDrawingStream)
