@@ -21,6 +21,7 @@
 #include <memory>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
@@ -105,12 +106,21 @@ void ensureFile() {
   bare.saveToFile(noImagesPath());
 }
 
-double heapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return double(m.uordblks + m.hblkhd);
+// Resident memory of the process: what the machine really gives the load (allocations
+// the parser reserves but never touches do not count).
+double residentBytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  long size = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-// The highest heap use seen while `work` runs, sampled every half millisecond.
+double heapInUse() { return residentBytes(); }
+
+// The highest resident size seen while `work` runs, sampled every half millisecond.
 template <class F>
 double peakHeapDuring(F work) {
   std::atomic<bool> done{false};
@@ -129,7 +139,7 @@ double peakHeapDuring(F work) {
 }
 
 // Loading through `streaming` or the whole-document path; counters give the file size,
-// the document's own heap and the peak above the heap before loading.
+// the loaded document's own resident memory and the peak above the memory before loading.
 void loadRun(benchmark::State& state, const QString& path, bool streaming) {
   ensureFile();
   double docMb = 0, peakMb = 0;

@@ -161,7 +161,7 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
   return true;
 }
 
-bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* error) {
+bool read(CadCanvas& c, QByteArray bytes, const QString& path, QString* error) {
   simdjson::dom::parser parser;
   const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
   simdjson::dom::element root;
@@ -171,6 +171,7 @@ bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* e
   if (parser.parse(bytes.constData(), std::size_t(bytes.size()), !padded).get(root) != simdjson::SUCCESS ||
       root.get_object().get(object) != simdjson::SUCCESS || SimdJsonView::hasFloatingZero(root))
     return readViaDom(c, bytes, path, error);
+  bytes = QByteArray();  // the tree holds its own copy of every text
   const SimdJsonView::Object view(object);
   ImagesOnPool images(view);
   Detail::readDocument(c, view, folderOf(path), images);

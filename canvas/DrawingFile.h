@@ -16,7 +16,9 @@ namespace MrvdDrawingFile {
 bool write(CadCanvas& canvas, QIODevice* out, const QDir& drawingDir);
 // The document read from `bytes`; a file simdjson cannot take is read through the
 // reference path, so every file it reads opens and every refusal is worded the same.
-bool read(CadCanvas& canvas, const QByteArray& bytes, const QString& path, QString* error);
+// The bytes are let go once parsed: a caller that hands over its only copy does not
+// keep the file and the parsed tree in memory together with the document.
+bool read(CadCanvas& canvas, QByteArray bytes, const QString& path, QString* error);
 
 // The reference path: the whole file as one QJsonObject.
 bool saveViaDom(CadCanvas& canvas, const QString& path, QString* error);

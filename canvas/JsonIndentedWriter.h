@@ -10,6 +10,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class JsonIndentedWriter {
@@ -41,18 +42,25 @@ class JsonIndentedWriter {
   bool finish();
   bool failed() const { return failed_; }
 
-  // The library's text for a number and for a string (without the quotes).
-  static void appendNumber(QByteArray& out, double d);
-  static void appendEscaped(QByteArray& out, QStringView s);
+  // The library's text for a number (at most 32 bytes) and for a string without the
+  // quotes (at most 6 bytes per UTF-16 unit); both return the end of what they wrote.
+  static char* putNumber(char* out, double d);
+  static char* putEscaped(char* out, const char16_t* s, const char16_t* end);
 
  private:
   void beforeValue();
   void indent(std::size_t depth);
-  void flushIfFull();
-  void subtree(const QByteArray& compactless);
+  // Room for `n` more bytes in the buffer, writing out what it holds when needed.
+  char* room(qsizetype n);
+  void put(const char* data, qsizetype n);
+  void putString(const QString& s);  // quoted and escaped
+  void flush();
+  void subtree(const QByteArray& text);
 
   QIODevice* out_;
-  QByteArray buf_;
+  std::unique_ptr<char[]> buf_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
   std::vector<bool> empty_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
   bool failed_ = false;
