@@ -411,9 +411,11 @@ void TstDrawingStream::sameDocumentAsTheDocumentReader_data() {
   QTest::addColumn<QString>("file");
   const QDir data(TestPaths::data("canvas"));
   for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files)) QTest::newRow(qPrintable(f)) << data.filePath(f);
-  const QDir corpus(TestPaths::sourceDir() + "/fuzz/corpus/fuzz_drawing_reader");
-  for (const QString& f : corpus.entryList(QDir::Files))
-    QTest::newRow(qPrintable("corpus " + f)) << corpus.filePath(f);
+  for (const char* target : {"fuzz_drawing_reader", "fuzz_drawing_differential"}) {
+    const QDir corpus(TestPaths::sourceDir() + "/fuzz/corpus/" + target);
+    for (const QString& f : corpus.entryList(QDir::Files))
+      QTest::newRow(qPrintable(QString(target) + " " + f)) << corpus.filePath(f);
+  }
   for (quint32 seed : {21u, 22u, 23u, 24u, 25u, 26u}) QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString::number(seed);
 }
 
