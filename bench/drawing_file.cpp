@@ -1,7 +1,10 @@
 // The drawing file and undo snapshots on a large synthetic drawing: 200,000 polylines
 // of 10 vertices, 50,000 survey points, 20,000 text labels and two 4000x3000 images.
-// Loading and saving run beside a bare QJsonDocument parse and serialisation of the
-// same file; the undo run reports the time per edit and the memory growth.
+// Loading and saving (the streaming path, and the whole-document path it replaced) run
+// beside a bare QJsonDocument parse and serialisation of the same file; loading also
+// reports the heap's peak against the loaded document's own size, and a copy without
+// the images shows what the bitmaps add. The undo run reports the time per edit and the
+// memory growth.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,12 +15,16 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/DrawingFile.h"
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
@@ -83,6 +90,8 @@ void buildDrawing(CadCanvas& c) {
 CadCanvas* g_source = nullptr;
 QByteArray g_bytes;
 
+QString noImagesPath() { return g_dir->filePath("sem-imagens.mrvd"); }
+
 void ensureFile() {
   if (g_source) return;
   g_source = new CadCanvas;
@@ -91,18 +100,79 @@ void ensureFile() {
   QFile f(drawingPath());
   f.open(QIODevice::ReadOnly);
   g_bytes = f.readAll();
+  CadCanvas bare;
+  bare.loadFromFile(drawingPath());
+  bare.images.clear();
+  bare.saveToFile(noImagesPath());
 }
 
-void BM_LoadDrawing(benchmark::State& state) {
-  ensureFile();
-  for (auto _ : state) {
-    CadCanvas c;
-    c.resize(1200, 800);
-    if (!c.loadFromFile(drawingPath())) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(c.polylines.size());
+// Resident memory of the process: what the machine really gives the load (allocations
+// the parser reserves but never touches do not count).
+double residentBytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  long size = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
   }
-  state.counters["MB"] = double(g_bytes.size()) / 1e6;
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
+
+double heapInUse() { return residentBytes(); }
+
+// The highest resident size seen while `work` runs, sampled every half millisecond.
+template <class F>
+double peakHeapDuring(F work) {
+  std::atomic<bool> done{false};
+  std::atomic<double> peak{heapInUse()};
+  std::thread sampler([&] {
+    while (!done.load()) {
+      const double now = heapInUse();
+      if (now > peak.load()) peak.store(now);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  work();
+  done.store(true);
+  sampler.join();
+  return std::max(peak.load(), heapInUse());
+}
+
+// Loading through `streaming` or the whole-document path; counters give the file size,
+// the loaded document's own resident memory and the peak above the memory before loading.
+void loadRun(benchmark::State& state, const QString& path, bool streaming) {
+  ensureFile();
+  double docMb = 0, peakMb = 0;
+  for (auto _ : state) {
+    auto c = std::make_unique<CadCanvas>();
+    c->resize(1200, 800);
+    malloc_trim(0);
+    const double before = heapInUse();
+    bool ok = false;
+    const double peak = peakHeapDuring([&] {
+      if (streaming) {
+        ok = c->loadFromFile(path);
+      } else {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        ok = MrvdDrawingFile::readViaDom(*c, f.readAll(), path, nullptr);
+      }
+    });
+    if (!ok) state.SkipWithError("load failed");
+    docMb = (heapInUse() - before) / 1048576.0;
+    peakMb = (peak - before) / 1048576.0;
+    benchmark::DoNotOptimize(c->polylines.size());
+  }
+  QFile f(path);
+  state.counters["MB"] = double(f.size()) / 1e6;
+  state.counters["doc_MB"] = docMb;
+  state.counters["peak_MB"] = peakMb;
+  state.counters["peak_x_doc"] = docMb > 0 ? peakMb / docMb : 0;
+}
+
+void BM_LoadDrawing(benchmark::State& state) { loadRun(state, drawingPath(), true); }
+void BM_LoadDrawingViaDom(benchmark::State& state) { loadRun(state, drawingPath(), false); }
+void BM_LoadDrawingNoImages(benchmark::State& state) { loadRun(state, noImagesPath(), true); }
 
 void BM_BareParse(benchmark::State& state) {
   ensureFile();
@@ -121,6 +191,16 @@ void BM_SaveDrawing(benchmark::State& state) {
   const QString out = g_dir->filePath("copia.mrvd");
   for (auto _ : state) {
     if (!c.saveToFile(out)) state.SkipWithError("save failed");
+  }
+}
+
+void BM_SaveDrawingViaDom(benchmark::State& state) {
+  ensureFile();
+  CadCanvas c;
+  c.loadFromFile(drawingPath());
+  const QString out = g_dir->filePath("copia-dom.mrvd");
+  for (auto _ : state) {
+    if (!MrvdDrawingFile::saveViaDom(c, out, nullptr)) state.SkipWithError("save failed");
   }
 }
 
@@ -164,8 +244,11 @@ void BM_UndoPushes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDrawingNoImages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDrawingViaDom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveDrawingViaDom)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSerialise)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoPushes)->Unit(benchmark::kMicrosecond)->Iterations(3)->UseManualTime();
 

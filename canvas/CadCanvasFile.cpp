@@ -1,6 +1,6 @@
 // The drawing file: one indented UTF-8 JSON object. Saving goes through QSaveFile, so a
 // failed write keeps the previous file; reading refuses what is not a JSON object and
-// reads everything inside leniently.
+// reads everything inside leniently (DrawingFile.h holds both paths).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +9,13 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
+#include "canvas/DrawingFile.h"
 #include "canvas/MrvdJson.h"
 
 using namespace MrvdJson;
 namespace E = MrvdFileEntities;
 
 namespace {
-const QColor kDefaultColor(0xd7, 0xdd, 0xe5);
 inline QString k(const char* s) { return QString::fromLatin1(s); }
 
 QDir folderOf(const QString& filePath) { return QFileInfo(filePath).absoluteDir(); }
@@ -99,14 +99,13 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
 }
 
 bool CadCanvas::saveToFile(const QString& path, QString* error) {
-  const QJsonObject root = documentToJson(path);
-  const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
     if (error) *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
-  if (f.write(bytes) != bytes.size() || !f.commit()) {
+  // Written as it is produced; QSaveFile keeps the old file until the commit.
+  if (!MrvdDrawingFile::write(*this, &f, folderOf(path)) || !f.commit()) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());
@@ -119,14 +118,9 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
 }
 
 bool CadCanvas::loadFromFile(const QString& path, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
-    return false;
-  }
-  const QByteArray bytes = f.readAll();
-  f.close();
-  if (!documentFromJson(bytes, path, error)) return false;
+  QByteArray bytes;
+  if (!MrvdDrawingFile::readWholeFile(path, &bytes, error)) return false;
+  if (!MrvdDrawingFile::read(*this, std::move(bytes), path, error)) return false;
   filePath = path;
   modified = false;
   zoomExtents();
@@ -135,201 +129,5 @@ bool CadCanvas::loadFromFile(const QString& path, QString* error) {
 }
 
 bool CadCanvas::documentFromJson(const QByteArray& bytes, const QString& path, QString* error) {
-  QJsonParseError pe;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
-  if (pe.error != QJsonParseError::NoError) {
-    if (error)
-      *error = QStringLiteral("O arquivo “%1” não é um desenho válido (JSON com erro na posição %2: %3).")
-                   .arg(QFileInfo(path).fileName())
-                   .arg(pe.offset)
-                   .arg(pe.errorString());
-    return false;
-  }
-  if (!doc.isObject()) {
-    if (error) *error = QStringLiteral("O arquivo “%1” não é um desenho válido.").arg(QFileInfo(path).fileName());
-    return false;
-  }
-  const QJsonObject root = doc.object();
-  const QDir dir = folderOf(path);
-
-  // Layer table.
-  layerVisible.clear();
-  layerColors.clear();
-  layerLocked.clear();
-  layerVerticesShown.clear();
-  for (const QJsonValue& v : array(root, k("layers"))) {
-    const QJsonObject l = object(v);
-    const QString name = string(l, k("name"));
-    if (name.isEmpty()) continue;
-    layerVisible.insert(name, boolean(l, k("visible"), true));
-    layerColors.remove(name);
-    layerLocked.remove(name);
-    layerVerticesShown.remove(name);
-    const QColor c = color(l, k("color"), QColor());
-    if (c.isValid()) layerColors.insert(name, c);
-    if (boolean(l, k("locked"), false)) layerLocked.insert(name, true);
-    if (boolean(l, k("nos"), false)) layerVerticesShown.insert(name);
-  }
-  if (layerVisible.isEmpty()) layerVisible.insert(k("0"), true);
-
-  layerOrder.clear();
-  hasLayerOrder = root.contains(k("layerOrder"));
-  for (const QJsonValue& v : array(root, k("layerOrder"))) layerOrder.append(v.isString() ? v.toString() : QString());
-
-  // Entities, each container built apart and then put in place.
-  CadList<Vertices> pl;
-  CadList<QColor> pc;
-  CadList<QString> pla;
-  CadList<LineStyle> ps;
-  // Position in memory of each polyline object of the file, -1 for one that was dropped:
-  // neighbour entries name their perimeter by its place in the file.
-  std::vector<int> keptAt;
-  for (const QJsonValue& v : array(root, k("polylines"))) {
-    Vertices pts;
-    QColor c;
-    QString layer;
-    LineStyle st;
-    if (!E::polylineFromJson(object(v), &pts, &c, &layer, &st)) {
-      keptAt.push_back(-1);
-      continue;
-    }
-    keptAt.push_back(int(pl.size()));
-    pl.push_back(std::move(pts));
-    pc.push_back(c);
-    pla.push_back(layer);
-    ps.push_back(st);
-  }
-  polylines = std::move(pl);
-  polylineColors = std::move(pc);
-  polylineLayers = std::move(pla);
-  polylineStyles = std::move(ps);
-
-  CadList<SurveyPoint> sp;
-  for (const QJsonValue& v : array(root, k("points"))) {
-    SurveyPoint p;
-    if (!E::pointFromJson(object(v), &p)) continue;
-    ensureLayer(p.layer);
-    sp.push_back(std::move(p));
-  }
-  surveyPoints = std::move(sp);
-  CadList<TableEntity> tb;
-  for (const QJsonValue& v : array(root, k("tables"))) {
-    TableEntity t;
-    if (!E::tableFromJson(object(v), &t)) continue;
-    ensureLayer(t.layer);
-    tb.push_back(std::move(t));
-  }
-  tables = std::move(tb);
-  CadList<TextLabel> tl;
-  for (const QJsonValue& v : array(root, k("textLabels"))) {
-    TextLabel t;
-    if (!E::textLabelFromJson(object(v), &t)) continue;
-    ensureLayer(t.layer);
-    tl.push_back(std::move(t));
-  }
-  textLabels = std::move(tl);
-  CadList<HatchEntity> ha;
-  for (const QJsonValue& v : array(root, k("hatches"))) {
-    HatchEntity h;
-    if (!E::hatchFromJson(object(v), &h)) continue;
-    ensureLayer(h.layer);
-    ha.push_back(std::move(h));
-  }
-  hatches = std::move(ha);
-  CadList<RasterLayer> ra;
-  for (const QJsonValue& v : array(root, k("rasters"))) {
-    RasterLayer r;
-    if (!E::rasterFromJson(object(v), dir, &r)) continue;
-    ensureLayer(r.layer);
-    ra.push_back(std::move(r));
-  }
-  rasters = std::move(ra);
-  CadList<ImageEntity> im;
-  for (const QJsonValue& v : array(root, k("images"))) {
-    ImageEntity img;
-    if (!E::imageFromJson(object(v), &img)) continue;
-    ensureLayer(img.layer);
-    im.push_back(std::move(img));
-  }
-  images = std::move(im);
-
-  extraData = object(root.value(k("extra")));
-  CadList<PropertyInfoBlock> ib;
-  for (const QJsonValue& v : array(root, k("infoBlocks"))) {
-    PropertyInfoBlock b;
-    if (!E::infoBlockFromJson(object(v), &b)) continue;
-    ensureLayer(b.layer);
-    ib.push_back(std::move(b));
-  }
-  infoBlocks = std::move(ib);
-  requerimentoCri = object(root.value(k("requerimentoCri")));
-  pontuacaoSitio = string(root, k("pontuacaoSitio"));
-  const QJsonObject tam = object(root.value(k("pontuacaoTamanho")));
-  pontuacaoEscala = measure(tam, k("escala"), 0);
-  pontuacaoPonto = measure(tam, k("ponto"), 0);
-  pontuacaoTexto = measure(tam, k("texto"), 0);
-  individualProximo.clear();
-  const QJsonObject ip = object(root.value(k("individualProximo")));
-  for (auto it = ip.constBegin(); it != ip.constEnd(); ++it)
-    individualProximo.insert(it.key(), it.value().isString() ? it.value().toString() : QString());
-  fusoUtm = integer(root, k("fusoUtm"), 0);
-  // Only the zones of the table (18 to 26) name a reference system; anything else is none.
-  if (fusoUtm < 18 || fusoUtm > 26) fusoUtm = 0;
-  checklistPecas = array(root, k("checklistPecas"));
-  layerSymbols.clear();
-  const QJsonObject sym = object(root.value(k("estilosCamada")));
-  for (auto it = sym.constBegin(); it != sym.constEnd(); ++it)
-    layerSymbols.insert(it.key(), Simbologia::fromJson(object(it.value())));
-  confrontantes.clear();
-  for (const QJsonValue& v : array(root, k("confrontantes"))) {
-    ConfrontanteEntry e = ConfrontanteEntry::fromJson(object(v));
-    // An index that names no kept polyline of this file would attach the neighbour elsewhere.
-    const int i = e.perimeterObjectIndex;
-    e.perimeterObjectIndex = i >= 0 && std::size_t(i) < keptAt.size() ? keptAt[std::size_t(i)] : -1;
-    confrontantes.push_back(std::move(e));
-  }
-
-  inferMissingLayerColors();
-
-  polylinesUndo.clear();
-  polylinesRedo.clear();
-  polylineColorsUndo.clear();
-  polylineColorsRedo.clear();
-  polylineLayersUndo.clear();
-  polylineLayersRedo.clear();
-  polylineStylesUndo.clear();
-  polylineStylesRedo.clear();
-  surveyPointsUndo.clear();
-  surveyPointsRedo.clear();
-  tablesUndo.clear();
-  tablesRedo.clear();
-  textLabelsUndo.clear();
-  textLabelsRedo.clear();
-  hatchesUndo.clear();
-  hatchesRedo.clear();
-  imagesUndo.clear();
-  imagesRedo.clear();
-  rastersUndo.clear();
-  rastersRedo.clear();
-  infoBlocksUndo.clear();
-  infoBlocksRedo.clear();
-  layerColorsUndo.clear();
-  layerColorsRedo.clear();
-
-  if (!layerVisible.contains(currentLayer))
-    currentLayer = layerVisible.contains(k("0")) ? k("0") : layerVisible.firstKey();
-  if (!layerVisible.value(currentLayer, true)) {
-    for (auto it = layerVisible.cbegin(); it != layerVisible.cend(); ++it) {
-      if (it.value()) {
-        currentLayer = it.key();
-        break;
-      }
-    }
-  }
-  currentColor = layerColors.value(currentLayer, kDefaultColor);
-
-  clearAllSelections();
-  polylineInProgress.clear();
-  toolMode = 0;
-  return true;
+  return MrvdDrawingFile::read(*this, bytes, path, error);
 }

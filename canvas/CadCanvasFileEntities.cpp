@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QMutex>
 
+#include "canvas/DrawingEntityReaders.h"
 #include "canvas/MrvdJson.h"
 #include "raster/Gdal.h"
 
@@ -25,14 +26,6 @@ QJsonArray stringsToJson(const QList<QString>& l) {
   return a;
 }
 
-QList<QString> stringsFromJson(const QJsonValue& v) {
-  QList<QString> out;
-  if (!v.isArray()) return out;
-  const QJsonArray a = v.toArray();
-  out.reserve(a.size());
-  for (const QJsonValue& e : a) out.append(e.isString() ? e.toString() : QString());
-  return out;
-}
 }  // namespace
 
 QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, const QString& layer,
@@ -47,14 +40,8 @@ QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, 
 }
 
 bool polylineFromJson(const QJsonObject& o, CadCanvas::Vertices* pts, QColor* color, QString* layer,
-                      CadCanvas::LineStyle* style) {
-  *pts = points(o.value(k("points")));
-  if (pts->size() < 2) return false;
-  *color = MrvdJson::color(o, k("color"), kDefaultColor);
-  *layer = string(o, k("layer"), k("0"));
-  style->type = lineStyleFromString(string(o, k("lineType"), k("continua")));
-  style->weightMm = measure(o, k("lineWeightMm"), 0.25);
-  return true;
+                      CadCanvas::LineStyle* style, DroppedVertices* dropped) {
+  return Read::polyline(o, pts, color, layer, style, dropped);
 }
 
 QJsonObject pointToJson(const CadCanvas::SurveyPoint& p) {
@@ -81,27 +68,7 @@ QJsonObject pointToJson(const CadCanvas::SurveyPoint& p) {
 }
 
 bool pointFromJson(const QJsonObject& o, CadCanvas::SurveyPoint* p) {
-  *p = CadCanvas::SurveyPoint();
-  p->x = number(o, k("x"), 0);
-  p->y = number(o, k("y"), 0);
-  if (!plausible(p->x) || !plausible(p->y)) return false;
-  p->name = string(o, k("name"));
-  p->elevation = measure(o, k("elevation"), 0);
-  p->markerSize = measure(o, k("markerSize"), 0.1);
-  p->textHeight = measure(o, k("textHeight"), 0.1);
-  p->layer = string(o, k("layer"), k("0"));
-  p->showName = boolean(o, k("showName"), true);
-  p->showElevation = boolean(o, k("showElevation"), false);
-  p->textRotation = measure(o, k("textRotation"), 90);
-  p->namePositions = integer(o, k("namePositions"), 2);
-  p->elevationPositions = integer(o, k("elevationPositions"), 0);
-  p->labelSpacing = measure(o, k("labelSpacing"), 0);
-  p->sigmaX = measure(o, k("sigmaX"), 0);
-  p->sigmaY = measure(o, k("sigmaY"), 0);
-  p->sigmaZ = measure(o, k("sigmaZ"), 0);
-  const QColor c = MrvdJson::color(o, k("color"), kDefaultColor);
-  p->color = c.isValid() ? c : kDefaultColor;
-  return true;
+  return Read::point(o, p);
 }
 
 QJsonObject tableToJson(const CadCanvas::TableEntity& t) {
@@ -133,33 +100,7 @@ QJsonObject tableToJson(const CadCanvas::TableEntity& t) {
 }
 
 bool tableFromJson(const QJsonObject& o, CadCanvas::TableEntity* t) {
-  *t = CadCanvas::TableEntity();
-  t->originX = number(o, k("originX"), 0);
-  t->originY = number(o, k("originY"), 0);
-  if (!plausible(t->originX) || !plausible(t->originY)) return false;
-  t->textHeight = measure(o, k("textHeight"), 2.0);
-  t->rowHeight = measure(o, k("rowHeight"), 1.9 * t->textHeight);
-  t->escala = measure(o, k("escala"), 0);
-  t->layer = string(o, k("layer"), k("0"));
-  t->title = string(o, k("title"));
-  for (const QJsonValue& v : array(o, k("groups"))) {
-    const QJsonObject g = object(v);
-    // A span is a column count: negative counts make no sense to the painter.
-    t->groups.append({string(g, k("label")), std::max(0, integer(g, k("span"), 0))});
-  }
-  t->headers = stringsFromJson(o.value(k("headers")));
-  for (const QJsonValue& v : array(o, k("columnWidths"))) {
-    const double w = v.isDouble() ? v.toDouble() : 0.0;
-    t->columnWidths.append(plausible(w) ? w : 0.0);
-  }
-  for (const QJsonValue& v : array(o, k("rows"))) t->rows.append(stringsFromJson(v));
-  for (const QJsonValue& v : array(o, k("footer"))) {
-    const QJsonObject f = object(v);
-    t->footer.append({string(f, k("label")), stringsFromJson(f.value(k("values")))});
-  }
-  t->footerLabelWidth = measure(o, k("footerLabelWidth"), 0);
-  t->footerValueWidth = measure(o, k("footerValueWidth"), 0);
-  return true;
+  return Read::table(o, t);
 }
 
 QJsonObject textLabelToJson(const CadCanvas::TextLabel& t) {
@@ -179,20 +120,7 @@ QJsonObject textLabelToJson(const CadCanvas::TextLabel& t) {
 }
 
 bool textLabelFromJson(const QJsonObject& o, CadCanvas::TextLabel* t) {
-  *t = CadCanvas::TextLabel();
-  t->x = number(o, k("x"), 0);
-  t->y = number(o, k("y"), 0);
-  if (!plausible(t->x) || !plausible(t->y)) return false;
-  t->text = string(o, k("text"));
-  t->height = measure(o, k("height"), 1.0);
-  t->rotation = measure(o, k("rotation"), 0);
-  t->layer = string(o, k("layer"), k("0"));
-  t->color = MrvdJson::color(o, k("color"), kDefaultColor);
-  t->horizontalAlign = integer(o, k("horizontalAlign"), 0);
-  t->verticalAlign = integer(o, k("verticalAlign"), 0);
-  t->infoRole = string(o, k("infoRole"));
-  t->fontFamily = string(o, k("fontFamily"));
-  return true;
+  return Read::textLabel(o, t);
 }
 
 QJsonObject hatchToJson(const CadCanvas::HatchEntity& h) {
@@ -209,18 +137,7 @@ QJsonObject hatchToJson(const CadCanvas::HatchEntity& h) {
 }
 
 bool hatchFromJson(const QJsonObject& o, CadCanvas::HatchEntity* h) {
-  *h = CadCanvas::HatchEntity();
-  h->boundary = points(o.value(k("boundary")));
-  if (h->boundary.size() < 3) return false;
-  h->pattern = string(o, k("pattern"), k("SOLIDO"));
-  h->scale = measure(o, k("scale"), 1.0);
-  h->layer = string(o, k("layer"), k("0"));
-  h->color = MrvdJson::color(o, k("color"), kDefaultColor);
-  for (const QJsonValue& v : array(o, k("extraLoops"))) {
-    CadCanvas::Vertices loop = points(v);
-    if (loop.size() >= 3) h->extraLoops.append(loop);
-  }
-  return true;
+  return Read::hatch(o, h);
 }
 
 namespace {
@@ -239,11 +156,13 @@ void remember(const QPixmap& pixmap, const QByteArray& base64) {
 }
 }  // namespace
 
-QString encodePng(const QPixmap& pixmap) {
-  if (pixmap.isNull()) return QString();
+QString encodePng(const QPixmap& pixmap) { return QString::fromLatin1(encodePngBase64(pixmap)); }
+
+QByteArray encodePngBase64(const QPixmap& pixmap) {
+  if (pixmap.isNull()) return QByteArray();
   {
     QMutexLocker lock(&g_pngMutex);
-    if (const QByteArray* hit = pngCache().object(pixmap.cacheKey())) return QString::fromLatin1(*hit);
+    if (const QByteArray* hit = pngCache().object(pixmap.cacheKey())) return *hit;
   }
   QByteArray bytes;
   QBuffer buf(&bytes);
@@ -251,32 +170,46 @@ QString encodePng(const QPixmap& pixmap) {
   pixmap.save(&buf, "PNG");
   const QByteArray base64 = bytes.toBase64();
   remember(pixmap, base64);
-  return QString::fromLatin1(base64);
+  return base64;
 }
 
 QPixmap decodePng(const QString& base64) {
-  if (base64.isEmpty()) return QPixmap();
-  QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
+  const QByteArray text = base64.toLatin1();
+  return pixmapFromDecoded(decodePngImage(text), text);
+}
+
+DecodedPng decodePngImage(const QByteArray& base64) {
+  DecodedPng out;
+  if (base64.isEmpty()) return out;
+  QByteArray bytes = QByteArray::fromBase64(base64);
   static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
-  if (!bytes.startsWith(kPngSignature)) return QPixmap();
+  if (!bytes.startsWith(kPngSignature)) return out;
   QBuffer buf(&bytes);
   buf.open(QIODevice::ReadOnly);
   // PNG only: the drawing travels by e-mail, and the other decoders are needless surface.
   QImageReader reader(&buf, "png");
   reader.setAutoDetectImageFormat(false);
   QImage img;
-  if (!reader.read(&img) || img.isNull()) return QPixmap();
-  QPixmap pixmap = QPixmap::fromImage(img);
+  if (!reader.read(&img) || img.isNull()) return out;
+  out.image = std::move(img);
   // The text read is kept for the next save only in the form the writer itself uses:
   // the standard alphabet, padded, without line breaks.
-  const QByteArray text = base64.toLatin1();
+  const QByteArray& text = base64;
   bool plain = text.size() % 4 == 0;
   for (qsizetype i = 0; plain && i < text.size(); ++i) {
     const char ch = text.at(i);
     const bool alpha = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '+' || ch == '/';
     plain = alpha || (ch == '=' && i >= text.size() - 2);
   }
-  if (plain) remember(pixmap, text);
+  out.plain = plain;
+  return out;
+}
+
+QPixmap pixmapFromDecoded(DecodedPng decoded, const QByteArray& base64) {
+  if (decoded.image.isNull()) return QPixmap();
+  QPixmap pixmap = QPixmap::fromImage(std::move(decoded.image));
+  // A deep copy: the text may live in a parser's buffer that goes away.
+  if (decoded.plain) remember(pixmap, QByteArray(base64.constData(), base64.size()));
   return pixmap;
 }
 
@@ -292,15 +225,7 @@ QJsonObject imageToJson(const CadCanvas::ImageEntity& i) {
 }
 
 bool imageFromJson(const QJsonObject& o, CadCanvas::ImageEntity* i) {
-  *i = CadCanvas::ImageEntity();
-  i->centerX = number(o, k("centerX"), 0);
-  i->centerY = number(o, k("centerY"), 0);
-  i->widthMetres = number(o, k("widthMetres"), 50);
-  i->heightMetres = number(o, k("heightMetres"), 0);
-  if (!plausible(i->centerX) || !plausible(i->centerY) || !plausible(i->widthMetres) ||
-      !plausible(i->heightMetres))
-    return false;
-  i->layer = string(o, k("layer"), k("0"));
+  if (!Read::imagePlacement(o, i)) return false;
   i->pixmap = decodePng(string(o, k("pngBase64")));
   return !i->pixmap.isNull();
 }
@@ -336,46 +261,7 @@ QJsonObject rasterToJson(const CadCanvas::RasterLayer& r, const QDir& drawingDir
 }
 
 bool rasterFromJson(const QJsonObject& o, const QDir& drawingDir, CadCanvas::RasterLayer* r) {
-  *r = CadCanvas::RasterLayer();
-  r->opacity = 1;
-  const bool online = o.contains(k("online"));
-  r->path = online ? string(o, k("online")) : string(o, k("path"));
-  r->title = string(o, k("title"));
-  r->opacity = std::clamp(number(o, k("opacity"), 1.0), 0.05, 1.0);
-  r->frente = boolean(o, k("frente"), false);
-  const QJsonArray clip = array(o, k("recorte"));
-  if (clip.size() == 4) {
-    double c[4];
-    bool ok = true;
-    for (int i = 0; i < 4; ++i) {
-      c[i] = clip.at(i).isDouble() ? clip.at(i).toDouble() : 0.0;
-      ok = ok && plausible(c[i]);
-    }
-    if (ok) r->recorte = QRectF(QPointF(c[0], c[1]), QPointF(c[2], c[3])).normalized();
-  }
-  if (!online) {
-    const QString rel = string(o, k("relativePath"));
-    if (!r->path.isEmpty() && QFileInfo::exists(r->path)) {
-      // the stored absolute path wins
-    } else if (!rel.isEmpty()) {
-      const QString resolved = QDir::cleanPath(drawingDir.absoluteFilePath(rel));
-      if (QFileInfo::exists(resolved)) r->path = resolved;
-    }
-  }
-  r->layer = string(o, k("layer"), k("Imagem"));
-  if (!online) {
-    const int origem = integer(o, k("epsgOrigem"), 0);
-    if (origem > 0 && !r->path.isEmpty()) Gdal::setAssumedEpsg(r->path, origem);
-  }
-  r->epsg = integer(o, k("epsg"), 0);
-  r->shiftX = measure(o, k("shiftX"), 0);
-  r->shiftY = measure(o, k("shiftY"), 0);
-  const double x0 = number(o, k("minX"), 0), y0 = number(o, k("minY"), 0);
-  const double x1 = number(o, k("maxX"), 0), y1 = number(o, k("maxY"), 0);
-  if (plausible(x0) && plausible(y0) && plausible(x1) && plausible(y1)) r->bounds = QRectF(x0, y0, x1 - x0, y1 - y0);
-  r->missing = !online && (r->path.isEmpty() || !QFileInfo::exists(r->path));
-  r->view = std::make_shared<CadCanvas::RasterView>();
-  return true;
+  return Read::raster(o, drawingDir, r);
 }
 
 QJsonObject infoBlockToJson(const CadCanvas::PropertyInfoBlock& b) {
@@ -417,39 +303,7 @@ QJsonObject infoBlockToJson(const CadCanvas::PropertyInfoBlock& b) {
 }
 
 bool infoBlockFromJson(const QJsonObject& o, CadCanvas::PropertyInfoBlock* b) {
-  *b = CadCanvas::PropertyInfoBlock();
-  b->x = number(o, k("x"), 0);
-  b->y = number(o, k("y"), 0);
-  if (!plausible(b->x) || !plausible(b->y)) return false;
-  b->layer = string(o, k("layer"), k("0"));
-  b->tipoMapa = string(o, k("tipoMapa"));
-  b->imovel = string(o, k("imovel"));
-  b->municipioComarca = string(o, k("municipioComarca"));
-  b->estado = string(o, k("estado"));
-  b->cep = string(o, k("cep"));
-  b->localizacao = string(o, k("localizacao"));
-  b->matricula = string(o, k("matricula"));
-  b->finalidade = string(o, k("finalidade"));
-  b->areaTotal = string(o, k("areaTotal"));
-  b->perimetro = string(o, k("perimetro"));
-  b->escala = string(o, k("escala"));
-  b->data = string(o, k("data"));
-  b->ccir = string(o, k("ccir"));
-  b->cns = string(o, k("cns"));
-  b->bioma = string(o, k("bioma"));
-  for (const QJsonValue& v : array(o, k("proprietarios"))) {
-    const QJsonObject w = object(v);
-    CadCanvas::PropertyInfoOwner p;
-    p.nome = string(w, k("nome"));
-    p.cpfCnpj = string(w, k("cpfCnpj"));
-    p.condicao = integer(w, k("condicao"), 0);
-    p.pj = boolean(w, k("pj"), false);
-    p.representante = string(w, k("representante"));
-    p.representanteCpf = string(w, k("representanteCpf"));
-    b->proprietarios.append(p);
-  }
-  b->proprietario1EOutros = boolean(o, k("proprietario1EOutros"), false);
-  return true;
+  return Read::infoBlock(o, b);
 }
 
 }  // namespace MrvdFileEntities

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/DrawingEntityReaders.h"
 #include "canvas/MrvdJson.h"
 
 #include <algorithm>
@@ -58,48 +59,5 @@ QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
 }
 
 CadCanvas::ConfrontanteEntry CadCanvas::ConfrontanteEntry::fromJson(const QJsonObject& o) {
-  using namespace MrvdJson;
-  ConfrontanteEntry e;
-  e.perimeterObjectIndex = integer(o, QStringLiteral("perimeterObjectIndex"), -1);
-  e.vertexStart = integer(o, QStringLiteral("vertexStart"), 1);
-  e.vertexEnd = integer(o, QStringLiteral("vertexEnd"), 1);
-  for (const QJsonValue& v : array(o, QStringLiteral("trechoVertexPositions"))) {
-    const QJsonObject p = object(v);
-    const double x = measure(p, QStringLiteral("x"), 0);
-    const double y = measure(p, QStringLiteral("y"), 0);
-    e.trechoVertexPositions.append(QPointF(x, y));
-  }
-  e.cpfCnpj = string(o, QStringLiteral("cpfCnpj"));
-  e.nome = string(o, QStringLiteral("nome"));
-  e.tipoPessoa = integer(o, QStringLiteral("tipoPessoa"), 0);
-  e.nacionalidade = string(o, QStringLiteral("nacionalidade"));
-  e.profissao = string(o, QStringLiteral("profissao"));
-  e.estadoCivil = string(o, QStringLiteral("estadoCivil"));
-  e.endereco = string(o, QStringLiteral("endereco"));
-  e.rg = string(o, QStringLiteral("rg"));
-  e.regimeBens = string(o, QStringLiteral("regimeBens"));
-  if (o.contains(QStringLiteral("labelX")) && o.contains(QStringLiteral("labelY"))) {
-    const double x = number(o, QStringLiteral("labelX"), 0);
-    const double y = number(o, QStringLiteral("labelY"), 0);
-    // A label far outside any survey is no position the user chose.
-    if (plausible(x) && plausible(y)) {
-      e.labelDefinido = true;
-      e.labelX = x;
-      e.labelY = y;
-    }
-  }
-  e.mostrarProprietarioNoMapa = boolean(o, QStringLiteral("mostrarProprietarioNoMapa"), true);
-  if (o.contains(QStringLiteral("imovelTipo")))
-    e.imovelTipo = integer(o, QStringLiteral("imovelTipo"), 0);
-  else
-    e.imovelTipo = boolean(o, QStringLiteral("imovelEhMatricula"), true) ? 0 : 2;
-  e.imovelNumero = string(o, QStringLiteral("imovelNumero"));
-  e.cns = string(o, QStringLiteral("cns"));
-  e.divisaTipo = integer(o, QStringLiteral("divisaTipo"), 0);
-  e.cursoTipo = integer(o, QStringLiteral("cursoTipo"), 0);
-  e.cursoNome = string(o, QStringLiteral("cursoNome"));
-  e.cursoSentido = integer(o, QStringLiteral("cursoSentido"), 0);
-  e.viaTipo = integer(o, QStringLiteral("viaTipo"), 0);
-  e.viaNome = string(o, QStringLiteral("viaNome"));
-  return e;
+  return MrvdFileEntities::Read::confrontante(o);
 }

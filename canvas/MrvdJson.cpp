@@ -1,27 +1,19 @@
 #include "canvas/MrvdJson.h"
+#include "canvas/MrvdJsonView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MrvdJson {
 
-double number(const QJsonObject& o, const QString& key, double def) {
-  const QJsonValue v = o.value(key);
-  if (!v.isDouble()) return def;
-  const double d = v.toDouble();
-  return std::isfinite(d) ? d : def;
-}
+double number(const QJsonObject& o, const QString& key, double def) { return View::numberOf(o.value(key), def); }
 
 double measure(const QJsonObject& o, const QString& key, double def) {
   const double d = number(o, key, def);
   return plausible(d) ? d : def;
 }
 
-int integer(const QJsonValue& v, int def) {
-  if (!v.isDouble()) return def;
-  const double d = v.toDouble();
-  if (!std::isfinite(d) || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return def;
-  return int(d);
-}
+int integer(const QJsonValue& v, int def) { return View::integerOf(v, def); }
 
 int integer(const QJsonObject& o, const QString& key, int def) { return integer(o.value(key), def); }
 
@@ -48,21 +40,16 @@ QJsonArray array(const QJsonObject& o, const QString& key) {
   return v.isArray() ? v.toArray() : QJsonArray();
 }
 
-QList<QPointF> points(const QJsonValue& v) {
-  QList<QPointF> out;
-  if (!v.isArray()) return out;
-  const QJsonArray a = v.toArray();
-  out.reserve(a.size());
-  for (const QJsonValue& e : a) {
-    if (!e.isArray()) continue;
-    const QJsonArray p = e.toArray();
-    if (p.size() < 2) continue;
-    const double x = p.at(0).isDouble() ? p.at(0).toDouble() : 0.0;
-    const double y = p.at(1).isDouble() ? p.at(1).toDouble() : 0.0;
-    if (!plausible(x) || !plausible(y)) continue;
-    out.append(QPointF(x, y));
-  }
-  return out;
+QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) { return View::points(v, dropped); }
+
+QList<QPointF> points(const QJsonValue& v) { return points(v, nullptr); }
+
+int renumberVertex(const DroppedVertices& dropped, int number) {
+  if (number < 1 || number > dropped.fileCount) return number;
+  const auto& d = dropped.places;
+  const auto at = std::lower_bound(d.begin(), d.end(), number - 1);
+  if (at != d.end() && *at == number - 1) return 0;
+  return number - int(at - d.begin());
 }
 
 QJsonArray pointToJson(const QPointF& p) { return QJsonArray{p.x(), p.y()}; }

@@ -10,6 +10,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <vector>
+
 namespace MrvdJson {
 
 // Larger magnitudes than this are no survey coordinates (UTM metres stay below 1e7);
@@ -33,6 +35,18 @@ QJsonArray array(const QJsonObject& o, const QString& key);
 // [[x, y], ...]: elements that are not arrays of two or more entries are skipped,
 // non-numbers read as 0, vertices with an implausible coordinate are dropped.
 QList<QPointF> points(const QJsonValue& v);
+
+// The vertices a vertex list lost on reading: how many elements the file's list had and
+// the 0-based places of the skipped ones, ascending. Neighbour entries number the
+// vertices of their perimeter as the file did.
+struct DroppedVertices {
+  int fileCount = 0;
+  std::vector<int> places;
+};
+QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped);
+// A 1-based vertex number of the file as a number of the kept list; 0 when that vertex
+// was dropped. Numbers that name no vertex of the file stay as they are.
+int renumberVertex(const DroppedVertices& dropped, int number);
 QJsonArray pointsToJson(const QList<QPointF>& pts);
 QJsonArray pointToJson(const QPointF& p);
 
