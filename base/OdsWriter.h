@@ -41,6 +41,12 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
 bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,
                       QString* error = nullptr);
 
+// The paragraphs of one cell's text, fit for XML: line breaks (LF, CR, CR LF, vertical
+// tab, form feed, U+2028, U+2029) end a paragraph, a tab becomes a blank, and other
+// control characters and non-characters are dropped. An empty text gives one empty
+// paragraph.
+QStringList cellParagraphs(const QString& text);
+
 // "&", "<", ">", the double quote and the apostrophe as XML entities.
 QString xmlEscape(const QString& text);
 
