@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QPair>
+
+#include "sigef/PdfFiltros.h"
 #include "sigef/PdfInflate.h"
 
 namespace PdfText::interno {
@@ -60,7 +63,7 @@ IndicePdf indexarObjetos(const QByteArray& arquivo) { return IndicePdf(arquivo);
 // Headers "N G obj" are taken left to right; each body runs to the next "endobj". All
 // searches move forward only (or are cached per position), so overlapping or unclosed
 // objects cost no rescans.
-IndicePdf::IndicePdf(const QByteArray& arquivo) : dados_(arquivo) {
+IndicePdf::IndicePdf(const QByteArray& arquivo, Orcamento* orc) : dados_(arquivo) {
   const QByteArrayView d(dados_);
   const qsizetype n = d.size();
   Proxima endobj(d, "endobj"), stream(d, "stream");
@@ -128,6 +131,77 @@ IndicePdf::IndicePdf(const QByteArray& arquivo) : dados_(arquivo) {
     entradas_.insert(numero, ent);
     o = mFim;
   }
+  if (orc) {
+    lerObjStms(*orc);
+  } else {
+    Orcamento proprio(dados_.size());
+    lerObjStms(proprio);
+  }
+}
+
+qint64 inteiroApos(QByteArrayView d, QByteArrayView chave) {
+  for (qsizetype p = d.indexOf(chave); p >= 0; p = d.indexOf(chave, p + 1)) {
+    qsizetype q = p + chave.size();
+    if (q < d.size() && (ehPalavra(d[q]) || d[q] == '.' || d[q] == '-')) continue;
+    while (q < d.size() && ehBranco(d[q])) ++q;
+    qsizetype e = q;
+    while (e < d.size() && ehDigito(d[e]) && e - q < 12) ++e;
+    if (e == q) continue;
+    return fatia(d, q, e - q).toByteArray().toLongLong();
+  }
+  return -1;
+}
+
+// Each object stream's header holds N pairs "number offset"; the objects follow from
+// /First on, each running to the next one's offset.
+void IndicePdf::lerObjStms(Orcamento& orc) {
+  QList<qint32> caixas;
+  for (auto it = entradas_.cbegin(); it != entradas_.cend(); ++it) {
+    if (!it->temStream) continue;
+    const QByteArrayView d(dados_.constData() + it->dictIni, it->dictFim - it->dictIni);
+    if (d.contains(QByteArrayView("/ObjStm"))) caixas.push_back(it.key());
+  }
+  std::sort(caixas.begin(), caixas.end());
+  QHash<qint32, Entrada> novos;
+  for (const qint32 caixa : caixas) {
+    if (orc.esgotado()) break;
+    const Entrada e = entradas_.value(caixa);
+    const QByteArrayView d(dados_.constData() + e.dictIni, e.dictFim - e.dictIni);
+    const qint64 n = inteiroApos(d, "/N"), primeiro = inteiroApos(d, "/First");
+    const QByteArray s = stream(caixa, orc);
+    if (n <= 0 || primeiro < 0 || primeiro > s.size()) continue;
+    QList<QPair<qint32, qint64>> pares;
+    const QByteArrayView cab = fatia(QByteArrayView(s), 0, primeiro);
+    qsizetype i = 0;
+    qint64 numeros[2];
+    int k = 0;
+    while (i < cab.size() && pares.size() < n) {
+      while (i < cab.size() && ehBranco(cab[i])) ++i;
+      const qsizetype ini = i;
+      while (i < cab.size() && ehDigito(cab[i]) && i - ini < 12) ++i;
+      if (i == ini) break;
+      numeros[k++] = fatia(cab, ini, i - ini).toByteArray().toLongLong();
+      if (k == 2) {
+        if (numeros[0] <= 2147483647 && numeros[1] <= s.size() - primeiro)
+          pares.push_back({qint32(numeros[0]), numeros[1]});
+        k = 0;
+      }
+    }
+    const qsizetype base = comprimidos_.size();
+    comprimidos_ += s;
+    for (int j = 0; j < pares.size(); ++j) {
+      const qint64 ini = primeiro + pares[j].second;
+      qint64 fim = j + 1 < pares.size() ? primeiro + pares[j + 1].second : s.size();
+      if (fim < ini) fim = ini;
+      if (entradas_.contains(pares[j].first)) continue;
+      Entrada x;
+      x.comprimido = true;
+      x.dictIni = base + ini;
+      x.dictFim = base + fim;
+      novos.insert(pares[j].first, x);
+    }
+  }
+  for (auto it = novos.cbegin(); it != novos.cend(); ++it) entradas_.insert(it.key(), it.value());
 }
 
 QList<qint32> IndicePdf::numeros() const {
@@ -141,15 +215,16 @@ QByteArrayView IndicePdf::dict(qint32 numero, Orcamento& orc) const {
   if (it == entradas_.cend()) return {};
   const qsizetype len = it->dictFim - it->dictIni;
   if (!orc.gastarVarrido(len)) return {};
-  return QByteArrayView(dados_.constData() + it->dictIni, len);
+  const QByteArray& fonte = it->comprimido ? comprimidos_ : dados_;
+  return QByteArrayView(fonte.constData() + it->dictIni, len);
 }
 
 QByteArray IndicePdf::stream(qint32 numero, Orcamento& orc) const {
   const auto it = entradas_.constFind(numero);
   if (it == entradas_.cend() || !it->temStream) return {};
   const QByteArrayView d(dados_);
-  return aplicarFiltros(fatia(d, it->dictIni, it->dictFim - it->dictIni),
-                        fatia(d, it->dadosIni, it->dadosFim - it->dadosIni), orc, false);
+  return decodificarStream(fatia(d, it->dictIni, it->dictFim - it->dictIni),
+                           fatia(d, it->dadosIni, it->dadosFim - it->dadosIni), orc, this);
 }
 
 ObjPdf IndicePdf::objeto(qint32 numero, Orcamento& orc) const {

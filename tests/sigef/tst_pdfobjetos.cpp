@@ -33,7 +33,8 @@ class TstPdfObjetos : public QObject {
         "7 0 obj (old) endobj\n"
         "7 0 obj (new) endobj\n"
         "99999999999 0 obj (big) endobj\n"
-        "8 0 obj << /Filter [/FlateDecode /ASCII85Decode] >> stream\n" +
+        // Filters apply in the order the array names them.
+        "8 0 obj << /Filter [/ASCII85Decode /FlateDecode] >> stream\n" +
         QByteArray("GhQ.<~") /* placeholder replaced below */ + "\nendstream\nendobj\n"
         "9 0 obj << /Filter /FlateDecode >> stream\nx\nendstream\nendobj\n"
         "10 0 obj << /X 1 >>\nstream\ndata\n";  // no endobj: the scan ends here

@@ -119,7 +119,8 @@ class TstPdfText : public QObject {
     QTest::newRow("linhas em branco") << QByteArray("BT /F1 12 Tf (  ) Tj T* ( x ) Tj T* ET") << " x ";
     QTest::newRow("hex ímpar") << QByteArray("BT /F1 12 Tf <414> Tj ET") << "A@";
     QTest::newRow("fonte desconhecida") << QByteArray("BT /F9 12 Tf (\\351) Tj ET") << "é";
-    QTest::newRow("aspas") << QByteArray("BT /F1 12 Tf (a) ' (b) \" ET") << "ab";
+    // The quote operators move to the next line before they show.
+    QTest::newRow("aspas") << QByteArray("BT /F1 12 Tf (a) ' 1 2 (b) \" ET") << "a\nb";
     QTest::newRow("lixo") << QByteArray("BT << >> } { ) /F1 12 Tf (ok) Tj ET") << "ok";
   }
   void pageExtraction() {
