@@ -192,6 +192,7 @@ QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, in
     return dados;
   const int bpp = std::max(1, cores * bits / 8);
   const qsizetype linha = (qsizetype(colunas) * cores * bits + 7) / 8;
+  if (linha > dados.size()) return dados;  // not one whole row: no row buffers to spend
   if (preditor == 2) {
     if (bits != 8) return dados;
     QByteArray r = dados;

@@ -221,6 +221,23 @@ class TstPdfText : public QObject {
     QCOMPARE(PdfText::extractTextToUnicode(escrever(pdfDe(objs))), texto);
   }
 
+  // The fuzz target's seeds, the hostile ones among them (forms drawing each other, lying
+  // object stream headers, damaged LZW and run-length data, a predictor wider than its
+  // data): both extractors return, and forms are read once per nesting.
+  void fuzzSeeds() {
+    const QDir seeds(TestPaths::sourceDir() + QStringLiteral("/fuzz/corpus/fuzz_pdf_texto"));
+    const QStringList arquivos = seeds.entryList(QDir::Files);
+    QVERIFY(arquivos.contains(QStringLiteral("hostil.pdf")));
+    for (const QString& f : arquivos) {
+      QElapsedTimer t;
+      t.start();
+      PdfText::extractText(seeds.filePath(f));
+      const QString paginas = PdfText::extractTextToUnicode(seeds.filePath(f));
+      QVERIFY2(t.elapsed() < 20000, qPrintable(f));
+      if (f == QLatin1String("hostil.pdf")) QCOMPARE(paginas.count(QStringLiteral("aé")), 2);
+    }
+  }
+
   // A crafted file: every page names one large stream many times; the call's budget
   // ends the text early instead of running out of memory.
   void decodedTotalIsCapped() {
