@@ -107,6 +107,7 @@ QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
         cellDepth = 0;
         const QString& text = value.isNull() ? cell : value;
         if (inRow && !text.trimmed().isEmpty() && column < kMaxColumns) {
+          cells += column - row.size();  // the empty cells before it now take memory
           while (row.size() < column) row.append(QString());
           const qint64 copies = std::min(cellRepeat, kMaxColumns - column);
           for (qint64 i = 0; i < copies; ++i) row.append(text);

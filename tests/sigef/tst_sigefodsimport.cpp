@@ -278,6 +278,16 @@ class TestSigefOdsImport : public QObject {
     QCOMPARE(hostile[1].size(), 16384);
     QCOMPARE(hostile[1].last(), QStringLiteral("y"));
     QCOMPARE(hostile[2], QStringList(16384, "z"));
+    // Row after row with one cell far right: the empty cells before it count toward the
+    // reader's cell cap, so the sheet stops growing instead of taking gigabytes.
+    const QByteArray longe = QByteArray("<table:table-row><table:table-cell table:number-columns-repeated=\"16000\"/>"
+                                        "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>")
+                                 .repeated(2000);
+    const QList<QStringList> muitas = SigefOdsImport::abas(contentXml(tableXml("l", {}, longe))).value("l");
+    qint64 total = 0;
+    for (const QStringList& r : muitas) total += r.size();
+    QVERIFY(muitas.size() < 400);
+    QVERIFY(total <= 4000000 + 16384);
     Planilha p;
     QVERIFY(SigefOdsImport::lerBytes(package(content, dir.path()), p));
     QCOMPARE(p.vertices.size(), 1002);
