@@ -1,9 +1,7 @@
 // The PDF text reader over files of the producers users have (LibreOffice, Ghostscript,
-// cairo, reportlab, Qt, and qpdf rewrites of each with object streams), page by page
+// cairo, reportlab, Qt's QPdfWriter, and qpdf rewrites of each with object streams), page by page
 // against pdftotext: words found and words right, and no control characters.
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QtTest>
 
 #include "sigef/PdfText.h"
@@ -37,38 +35,15 @@ class TstPdfCorpus : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
 
-  // Qt's own PDF writer: Type0 fonts with ToUnicode maps, text placed glyph run by run.
-  QString qtPdf() {
-    const QString p = dir_.filePath(QStringLiteral("qt.pdf"));
-    QPdfWriter w(p);
-    QPainter pt(&w);
-    QFont fonte(QStringLiteral("DejaVu Sans"));
-    fonte.setPointSize(11);
-    pt.setFont(fonte);
-    const QStringList linhas = {
-        QStringLiteral("Memorial descritivo do imóvel Fazenda Água Limpa"),
-        QStringLiteral("Confrontação com o córrego Ávila, a jusante, até o vértice QXZA-M-0013"),
-        QStringLiteral("Perímetro 4.567,89 m; área 123,4567 ha; WAVE Tomé Yvone"),
-        QStringLiteral("Ação pêssego último avô ÁREA ÇÃO São João do Araguaia")};
-    for (int i = 0; i < linhas.size(); ++i) pt.drawText(200, 400 + i * 300, linhas[i]);
-    w.newPage();
-    pt.drawText(200, 400, QStringLiteral("Segunda página: município de Conceição do Araguaia"));
-    pt.end();
-    QFile::copy(p, "/tmp/i28lo/qt.pdf");
-    return p;
-  }
-
  private slots:
   void producers_data() {
     QTest::addColumn<QString>("arquivo");
     const QDir corpus(TestPaths::data(QStringLiteral("sigef/pdf/corpus")));
     for (const QString& f : corpus.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
       QTest::newRow(qPrintable(f)) << corpus.filePath(f);
-    QTest::newRow("qt.pdf") << QString();
   }
   void producers() {
     QFETCH(QString, arquivo);
-    if (arquivo.isEmpty()) arquivo = qtPdf();
     const RunTool::Result n = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), arquivo});
     const int paginas = n.out.trimmed().toInt();
     QVERIFY(paginas >= 1);

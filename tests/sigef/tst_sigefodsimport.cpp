@@ -371,23 +371,8 @@ class TestSigefOdsImport : public QObject {
 
   // LibreOffice saves our export again, deflating every member: it reads back the same.
   void readsAnExportSavedByLibreOffice() {
-    QList<Sigef::GeodeticPoint> pts;
-    QList<SigefExport::VertexExtra> extras;
-    for (int i = 0; i < 3; ++i) {
-      Sigef::GeodeticPoint pt;
-      pt.latitude = -15.8 - i * 0.01;
-      pt.longitude = -47.9 + i * 0.01;
-      pt.height = 1100.5 + i;
-      pt.name = QStringLiteral("ABCD-M-%1").arg(i + 1);
-      pts << pt;
-      SigefExport::VertexExtra e;
-      e.sigmaLong = e.sigmaLat = 0.03;
-      e.sigmaH = 0.05;
-      e.metodoPosicionamento = "PG1";
-      e.tipoLimite = "LA2";
-      e.matricula = QString::number(500 + i);
-      extras << e;
-    }
+    const QList<Sigef::GeodeticPoint> pts = pontos(3);
+    const QList<SigefExport::VertexExtra> extras = extrasDe(3);
     const QString src = dir.filePath("para-lo.ods");
     QVERIFY(SigefExport::exportSpreadsheet(src, 23, ident(), pts, extras));
     const QString out = dir.filePath("lo-salvo");

@@ -2,6 +2,8 @@
 # Makes the PDF corpus of the text reader's tests: small files from the producers users
 # have, each showing a feature of theirs, and qpdf rewrites of each with object streams
 # (and so cross-reference streams). Run from anywhere; writes into corpus/ beside it.
+# corpus/qt.pdf is kept as it is: Qt 6.4's QPdfWriter wrote it (DejaVu Sans 11 pt, four
+# lines of memorial text and a second page), the way the program's own printing does.
 # Needs soffice, ps2pdf, pdftocairo, qpdf and Debian's python3 with reportlab.
 set -eu
 aqui=$(cd "$(dirname "$0")" && pwd)
@@ -71,6 +73,6 @@ pdftocairo -pdf "$saida/libreoffice-table.pdf" "$saida/cairo.pdf"
 /usr/bin/python3 "$aqui/gerar_pdf.py" corpus-base14 "$saida/reportlab-base14.pdf"
 
 for f in libreoffice libreoffice-tagged libreoffice-pdfa libreoffice-table ghostscript cairo \
-         reportlab-ttf reportlab-base14; do
+         reportlab-ttf reportlab-base14 qt; do
   qpdf --object-streams=generate "$saida/$f.pdf" "$saida/$f-objstm.pdf" || [ $? -eq 3 ]
 done
