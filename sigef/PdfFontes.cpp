@@ -382,7 +382,13 @@ FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
       const qsizetype a = pularBrancos(d, p + chave.size());
       if (a < d.size() && d[a] == '[') desc = referenciaEm(d, a + 1, nullptr, false);
     }
-    if (desc >= 0) lerW(indice.dict(qint32(desc), orc), f);
+    if (desc >= 0) {
+      const QByteArrayView dd = indice.dict(qint32(desc), orc);
+      lerW(dd, f);
+      // Codes the /W array leaves out have the default width, 1000 unless /DW says.
+      const qint64 dw = inteiroApos(dd, "/DW");
+      f.larguraPadrao = dw >= 0 && dw < 100000 ? double(dw) : 1000.0;
+    }
   }
   lerWidths(d, f);
   if (f.bytesPorCodigo == 1) lerCodificacao(indice, d, orc, f);

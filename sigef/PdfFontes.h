@@ -18,6 +18,8 @@ struct FontePdf {
   // codes without a ToUnicode entry; 0 where it names no known character.
   bool temCodificacao = false;
   char32_t codificacao[256] = {};
+  // Width of codes without an entry in `larguras` (a CID font's /DW); -1 when unknown.
+  double larguraPadrao = -1;
   // Width of the blank (code 32, or of the code the encoding maps to a blank); 0 unknown.
   double larguraEspaco = 0;
 };

@@ -361,7 +361,8 @@ class Pagina {
         quint32 codigo = 0;
         for (int k = 0; k < bpc; ++k) codigo = (codigo << 8) | uchar(bytes[i + k]);
         const auto lw = f->larguras.constFind(codigo);
-        if (!temTexto_) larguraConhecida_ = lw != f->larguras.cend();
+        const bool conhecida = lw != f->larguras.cend() || f->larguraPadrao >= 0;
+        if (!temTexto_) larguraConhecida_ = conhecida;
         separar(*f);
         const auto tu = f->toUnicode.constFind(codigo);
         if (tu != f->toUnicode.cend()) {
@@ -370,8 +371,10 @@ class Pagina {
           const char32_t c = f->temCodificacao ? f->codificacao[codigo] : char32_t(codigo);
           if (ehCaractereVisivel(c)) linha_ += QString::fromUcs4(&c, 1);
         }
-        const double w = lw != f->larguras.cend() ? lw.value() / 1000.0 : 0.5;
-        larguraConhecida_ = larguraConhecida_ && lw != f->larguras.cend();
+        const double w = lw != f->larguras.cend() ? lw.value() / 1000.0
+                         : f->larguraPadrao >= 0   ? f->larguraPadrao / 1000.0
+                                                   : 0.5;
+        larguraConhecida_ = larguraConhecida_ && conhecida;
         avanco_ += w * tamanho_;
         const bool branco = bpc == 1 && codigo == 32;
         x_ += (w * tamanho_ + espacoLetra_ + (branco ? espacoPalavra_ : 0)) * horizontal_ * escala_;
