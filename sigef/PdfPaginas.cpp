@@ -299,7 +299,6 @@ class Pagina {
                             ? lerRecursos(indice_, subDictOuRef(indice_, d, "/Resources", orc_), orc_)
                             : rec_;
     std::swap(rec_, proprios);
-    const QList<QByteArrayView> ops = std::move(ops_);
     ops_.clear();
     emUso_.insert(obj);
     ++profundidade_;
@@ -308,7 +307,6 @@ class Pagina {
     emUso_.remove(obj);
     ops_.clear();  // views into the form's content, which is gone on return
     std::swap(rec_, proprios);
-    Q_UNUSED(ops);
   }
 
   // A blank where the pen moved on past the last glyph by more than a part of a blank's
