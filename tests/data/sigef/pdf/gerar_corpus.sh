@@ -66,13 +66,36 @@ showpage
 PS
 ps2pdf "$tmp/gs.ps" "$saida/ghostscript.pdf"
 
+# Ghostscript with a Type 3 font (glyphs drawn by procedures, names from the standard
+# encoding): the text is in its /Differences.
+cat > "$tmp/t3.ps" <<'PS'
+%!PS
+/T3 10 dict begin
+  /FontType 3 def
+  /FontMatrix [0.001 0 0 0.001 0 0] def
+  /FontBBox [0 0 600 700] def
+  /Encoding StandardEncoding def
+  /BuildChar { 600 0 0 0 500 700 setcachedevice pop
+    50 0 moveto 450 0 lineto 450 650 lineto 50 650 lineto closepath fill } def
+  currentdict
+end definefont pop
+/T3 findfont 12 scalefont setfont
+72 700 moveto (Memorial descritivo em fonte de tipo tres) show
+72 680 moveto (Confrontante: Estrada Municipal, azimute 95 graus) show
+/T3 findfont 9 scalefont setfont
+72 660 moveto (Area 123,4567 ha; perimetro 4.567,89 m.) show
+showpage
+PS
+ps2pdf "$tmp/t3.ps" "$saida/ghostscript-type3.pdf"
+
 # cairo rewrites LibreOffice's file with fonts of its own.
 pdftocairo -pdf "$saida/libreoffice-table.pdf" "$saida/cairo.pdf"
 
 /usr/bin/python3 "$aqui/gerar_pdf.py" corpus-ttf "$saida/reportlab-ttf.pdf"
 /usr/bin/python3 "$aqui/gerar_pdf.py" corpus-base14 "$saida/reportlab-base14.pdf"
 
-for f in libreoffice libreoffice-tagged libreoffice-pdfa libreoffice-table ghostscript cairo \
+for f in libreoffice libreoffice-tagged libreoffice-pdfa libreoffice-table ghostscript \
+         ghostscript-type3 cairo \
          reportlab-ttf reportlab-base14 qt; do
   qpdf --object-streams=generate "$saida/$f.pdf" "$saida/$f-objstm.pdf" || [ $? -eq 3 ]
 done
