@@ -452,6 +452,8 @@ class TestSigefExport : public QObject {
     QTest::newRow("bad xml") << "badxml" << u("XML do modelo inválido: ");
     QTest::newRow("no sheets") << "nosheets" << "modelo sem as abas identificacao/perimetro_1";
     QTest::newRow("no row 12") << "norow" << u("modelo sem a linha de dados do perímetro");
+    // No empty rows behind the data row to make room: the sheet would outgrow the model.
+    QTest::newRow("no room") << "noroom" << u("o modelo não tem linhas vazias para 3 vértices");
   }
   void codeBuiltWhenTheModelFails() {
     QFETCH(QString, kind);
@@ -466,6 +468,11 @@ class TestSigefExport : public QObject {
     if (kind == "norow")
       content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
                        "<table:table-row table:number-rows-repeated='11'><table:table-cell/></table:table-row>"
+                       "</table:table></office:spreadsheet></office:body></office:document-content>";
+    if (kind == "noroom")
+      content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
+                       "<table:table-row table:number-rows-repeated='12'><table:table-cell/></table:table-row>"
+                       "<table:table-row><table:table-cell/></table:table-row>"
                        "</table:table></office:spreadsheet></office:body></office:document-content>";
     if (kind == "garbage" || kind == "empty") {
       QFile f(model);
