@@ -212,22 +212,29 @@ class Pagina {
       }
       if (std::fabs(y - linhaY_) > 0.5 * tamanhoEfetivo()) encerrarLinha();
       else movido_ = Movimento::Tm;
-      linhaY_ = y;
+      linhaY_ = matrizY_ = y;
       avanco_ = 0;
       ops_.clear();
     } else if (tk == "Td" || tk == "TD") {
       if (ops_.size() >= 2) {
         const double ty = comoNumero(ops_.last()), tx = comoNumero(ops_[ops_.size() - 2]);
         if (tk == "TD") entrelinha_ = -ty;
-        if (std::fabs(ty) > 0.01) {
+        // The move is relative to the line matrix, which every BT resets: cells that
+        // separate text objects place on one baseline stay on one line.
+        matrizY_ += ty * escala_;
+        const bool outraLinha = std::fabs(matrizY_ - linhaY_) > 0.5 * tamanhoEfetivo();
+        if (outraLinha) {
           encerrarLinha();
-          linhaY_ += ty * escala_;
-        } else if (!larguraConhecida_ && tx > 0.2 * tamanho_ + avanco_) {
-          linha_ += QLatin1Char(' ');  // no widths to measure the gap by
+        } else if (!larguraConhecida_ && temTexto_) {
+          // No widths to measure the gap by: a clear step on, or any step back.
+          const double novoX = inicioX_ + tx * escala_;
+          if (novoX > fimTexto_ + 0.2 * tamanhoEfetivo() || novoX < fimTexto_ - tamanhoEfetivo())
+            linha_ += QLatin1Char(' ');
         }
+        linhaY_ = matrizY_;
         inicioX_ += tx * escala_;
         x_ = inicioX_;
-        if (std::fabs(ty) <= 0.01) movido_ = Movimento::Td;
+        if (!outraLinha) movido_ = Movimento::Td;
       }
       avanco_ = 0;
       ops_.clear();
@@ -256,6 +263,7 @@ class Pagina {
     } else if (tk == "BT") {
       escala_ = 1;
       x_ = inicioX_ = 0;
+      matrizY_ = 0;
       ops_.clear();
     } else if (tk == "ET") {
       ops_.clear();
@@ -282,7 +290,8 @@ class Pagina {
 
   void novaLinha() {
     encerrarLinha();
-    linhaY_ -= entrelinha_ * escala_;
+    matrizY_ -= entrelinha_ * escala_;
+    linhaY_ = matrizY_;
     x_ = inicioX_;
   }
 
@@ -390,7 +399,8 @@ class Pagina {
   qint32 fonte_ = -1;
   double tamanho_ = 12;
   double avanco_ = 0;
-  double linhaY_ = 1e18;
+  double linhaY_ = 1e18;  // baseline of the line being built
+  double matrizY_ = 0;     // baseline of the text line matrix
   // Pen position, start of the line and end of the last glyph, in the page's units.
   double x_ = 0, inicioX_ = 0, fimTexto_ = 0;
   double escala_ = 1;

@@ -183,6 +183,14 @@ class TstPdfText : public QObject {
     QTest::newRow("separate shows") << QByteArray("BT /F4 10 Tf 1 0 0 1 0 0 Tm (um) Tj 1 0 0 1 11 0 Tm (dois) Tj "
                                                   "1 0 0 1 33 0 Tm (tr) Tj 1 0 0 1 43 0 Tm (es) Tj ET")
                                     << "um dois tres";
+    // Table cells, each its own text object placed from the reset line matrix: one line
+    // per baseline, as pdftotext reads them.
+    QTest::newRow("cells on one baseline")
+        << QByteArray("BT /F1 10 Tf 40 700 Td (Col1) Tj ET BT /F1 10 Tf 200 700 Td (Col2) Tj ET "
+                      "BT /F4 10 Tf 300 700 Td (Col3) Tj ET BT /F1 10 Tf 40 680 Td (Linha2) Tj ET")
+        << "Col1 Col2 Col3\nLinha2";
+    QTest::newRow("small baseline shift") << QByteArray("BT /F4 10 Tf 0 0 Td (H) Tj 5 -2 Td (2) Tj 5 2 Td (O) Tj ET")
+                                          << "H2O";
     QTest::newRow("scaled text matrix") << QByteArray("BT /F4 1 Tf 10 0 0 10 0 0 Tm (um) Tj 1.1 0 Td (dois) Tj "
                                                       "0 -1.4 Td (outra) Tj ET")
                                         << "um dois\noutra";
@@ -258,7 +266,8 @@ class TstPdfText : public QObject {
   // above the size limit is not read at all.
   void damagedFiles() {
     QByteArray texto;
-    for (int i = 0; i < 400; ++i) texto += "BT 0 -12 Td (palavra" + QByteArray::number(i) + ") Tj ET\n";
+    for (int i = 0; i < 400; ++i)
+      texto += "BT 0 " + QByteArray::number(9000 - 20 * i) + " Td (palavra" + QByteArray::number(i) + ") Tj ET\n";
     const RunTool::Result z = RunTool::python(
         QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read()))"), {}, texto);
     QCOMPARE(z.exitCode, 0);
