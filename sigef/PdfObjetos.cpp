@@ -162,6 +162,7 @@ void IndicePdf::lerObjStms(Orcamento& orc) {
     if (d.contains(QByteArrayView("/ObjStm"))) caixas.push_back(it.key());
   }
   std::sort(caixas.begin(), caixas.end());
+  const QHash<qint32, bool> naXref = caixas.isEmpty() ? QHash<qint32, bool>() : comprimidosPelaXref(orc);
   QHash<qint32, Entrada> novos;
   for (const qint32 caixa : caixas) {
     if (orc.esgotado()) break;
@@ -193,7 +194,7 @@ void IndicePdf::lerObjStms(Orcamento& orc) {
       const qint64 ini = primeiro + pares[j].second;
       qint64 fim = j + 1 < pares.size() ? primeiro + pares[j + 1].second : s.size();
       if (fim < ini) fim = ini;
-      if (entradas_.contains(pares[j].first)) continue;
+      if (entradas_.contains(pares[j].first) && !naXref.value(pares[j].first, false)) continue;
       Entrada x;
       x.comprimido = true;
       x.dictIni = base + ini;
@@ -202,6 +203,58 @@ void IndicePdf::lerObjStms(Orcamento& orc) {
     }
   }
   for (auto it = novos.cbegin(); it != novos.cend(); ++it) entradas_.insert(it.key(), it.value());
+}
+
+// Each cross-reference stream in file order, a later one (an update) overriding earlier
+// entries: rows of /W field widths, type 2 rows being objects in object streams.
+QHash<qint32, bool> IndicePdf::comprimidosPelaXref(Orcamento& orc) const {
+  QList<QPair<qsizetype, qint32>> xrefs;
+  for (auto it = entradas_.cbegin(); it != entradas_.cend(); ++it) {
+    if (!it->temStream || it->comprimido) continue;
+    const QByteArrayView d(dados_.constData() + it->dictIni, it->dictFim - it->dictIni);
+    if (d.contains(QByteArrayView("/XRef"))) xrefs.push_back({it->dictIni, it.key()});
+  }
+  std::sort(xrefs.begin(), xrefs.end());
+  QHash<qint32, bool> r;
+  for (const auto& x : xrefs) {
+    const Entrada e = entradas_.value(x.second);
+    const QByteArrayView d(dados_.constData() + e.dictIni, e.dictFim - e.dictIni);
+    const qsizetype w = d.indexOf(QByteArrayView("/W"));
+    const qsizetype a = w < 0 ? -1 : d.indexOf('[', w);
+    const qsizetype f = a < 0 ? -1 : d.indexOf(']', a);
+    if (f < 0) continue;
+    int larguras[3] = {0, 0, 0};
+    int k = 0;
+    for (const QByteArray& t : fatia(d, a + 1, f - a - 1).toByteArray().simplified().split(' '))
+      if (k < 3 && !t.isEmpty()) larguras[k++] = qBound(0, t.toInt(), 8);
+    const int linha = larguras[0] + larguras[1] + larguras[2];
+    if (k != 3 || linha == 0) continue;
+    // /Index pairs (first number, count); without it, 0 to /Size.
+    QList<qint64> indice;
+    const qsizetype ix = d.indexOf(QByteArrayView("/Index"));
+    const qsizetype ia = ix < 0 ? -1 : d.indexOf('[', ix);
+    const qsizetype ifim = ia < 0 ? -1 : d.indexOf(']', ia);
+    if (ifim >= 0)
+      for (const QByteArray& t : fatia(d, ia + 1, ifim - ia - 1).toByteArray().simplified().split(' '))
+        if (!t.isEmpty()) indice.push_back(t.toLongLong());
+    if (indice.size() < 2) indice = {0, qMax<qint64>(0, inteiroApos(d, "/Size"))};
+    const QByteArray s = stream(x.second, orc);
+    auto campo = [&](qsizetype at, int n) {
+      quint64 v = 0;
+      for (int b = 0; b < n; ++b) v = (v << 8) | uchar(s[at + b]);
+      return v;
+    };
+    qsizetype pos = 0;
+    for (int p = 0; p + 1 < indice.size(); p += 2) {
+      for (qint64 i = 0; i < indice[p + 1] && pos + linha <= s.size(); ++i, pos += linha) {
+        const quint64 tipo = larguras[0] ? campo(pos, larguras[0]) : 1;
+        const qint64 numero = indice[p] + i;
+        if (numero < 0 || numero > 2147483647) continue;
+        r.insert(qint32(numero), tipo == 2);
+      }
+    }
+  }
+  return r;
 }
 
 QList<qint32> IndicePdf::numeros() const {

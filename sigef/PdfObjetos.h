@@ -52,7 +52,9 @@ class IndicePdf {
   IndicePdf() = default;
   // Objects kept inside object streams (/Type /ObjStm) are indexed too, decoded from
   // `orc` when given (else from a budget of their own); an object stored plainly in the
-  // file wins over one of the same number in an object stream.
+  // file wins over one of the same number in an object stream, unless the newest
+  // cross-reference stream (/Type /XRef, read with its /W and /Index) places that number
+  // in an object stream.
   explicit IndicePdf(const QByteArray& arquivo, Orcamento* orc = nullptr);
 
   bool contem(qint32 numero) const { return entradas_.contains(numero); }
@@ -72,6 +74,8 @@ class IndicePdf {
     bool comprimido = false;  // the text lies in `comprimidos_`, not in the file
   };
   void lerObjStms(Orcamento& orc);
+  // Object numbers that the newest cross-reference stream places in an object stream.
+  QHash<qint32, bool> comprimidosPelaXref(Orcamento& orc) const;
   QByteArray dados_;
   QByteArray comprimidos_;  // the decoded object streams, one after the other
   QHash<qint32, Entrada> entradas_;

@@ -194,6 +194,21 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
     QVERIFY(!idx.objeto(11).temStream);
     QCOMPARE(idx.objeto(12).dict, QByteArray(" (plain wins) "));
     QCOMPARE(idx.objeto(13).dict, QByteArray("[1 2 3]"));
+    // An update that moved object 12 into the object stream says so in its
+    // cross-reference stream (type 2 rows, with a PNG predictor as producers write
+    // them): the compressed copy wins; a later update with a type 1 row gives it back.
+    auto xref = [](const QByteArray& linhas) {
+      QByteArray png;
+      for (qsizetype i = 0; i < linhas.size(); i += 4) png += '\0' + linhas.mid(i, 4);
+      const QByteArray z = zlibDe(png);
+      return "<< /Type /XRef /W [1 2 1] /Index [11 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+             "/Columns 4 >> /Length " + QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream";
+    };
+    const QByteArray comXref = arquivo + "30 0 obj " + xref(QByteArray::fromHex("0200140002001401")) + "\nendobj\n";
+    QCOMPARE(IndicePdf(comXref).objeto(12).dict, QByteArray("(plain loses) "));
+    const QByteArray devolvido =
+        comXref + "31 0 obj " + xref(QByteArray::fromHex("0200140001000900")) + "\nendobj\n";
+    QCOMPARE(IndicePdf(devolvido).objeto(12).dict, QByteArray(" (plain wins) "));
     // A header that points past the data or claims more objects than it lists.
     const QByteArray ruim = "%PDF-1.5\n20 0 obj << /Type /ObjStm /N 999 /First 6 >> stream\n"
                             "5 999 (x)\nendstream\nendobj\n";
