@@ -69,8 +69,10 @@ QByteArray contentXml(const std::vector<Sheet>& sheets) {
         if (cell.isEmpty()) {
           x += QStringLiteral("<table:table-cell/>");
         } else {
-          x += QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>") +
-               xmlEscape(cell) + QStringLiteral("</text:p></table:table-cell>");
+          x += QStringLiteral("<table:table-cell office:value-type=\"string\">");
+          for (const QString& p : cellParagraphs(cell))
+            x += QStringLiteral("<text:p>") + xmlEscape(p) + QStringLiteral("</text:p>");
+          x += QStringLiteral("</table:table-cell>");
         }
       }
       x += QStringLiteral("</table:table-row>\n");
@@ -87,6 +89,32 @@ QByteArray emptyDocument(const char* element, const char* inner) {
 }
 
 }  // namespace
+
+QStringList cellParagraphs(const QString& text) {
+  QStringList out;
+  QString current;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) continue;
+    if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x2028 || c == 0x2029) {
+      out << current;
+      current.clear();
+    } else if (c == u'\t') {
+      current += QLatin1Char(' ');
+    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0xfffe || c == 0xffff) {
+      continue;  // not allowed in XML 1.0, or invisible in a cell
+    } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      current += text[i];
+      current += text[++i];
+    } else if (QChar::isSurrogate(c)) {
+      continue;  // a lone half of a pair
+    } else {
+      current += text[i];
+    }
+  }
+  out << current;
+  return out;
+}
 
 QString xmlEscape(const QString& text) {
   QString s = text;

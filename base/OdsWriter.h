@@ -53,6 +53,12 @@ struct MemberRead {
 MemberRead readFirstMember(const QByteArray& archive,
                            const std::function<bool(const QString&)>& accept, qint64 limit);
 
+// The paragraphs of one cell's text, fit for XML: line breaks (LF, CR, CR LF, vertical
+// tab, form feed, U+2028, U+2029) end a paragraph, a tab becomes a blank, and other
+// control characters and non-characters are dropped. An empty text gives one empty
+// paragraph.
+QStringList cellParagraphs(const QString& text);
+
 // "&", "<", ">", the double quote and the apostrophe as XML entities.
 QString xmlEscape(const QString& text);
 

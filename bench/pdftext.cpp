@@ -1,5 +1,6 @@
 // Text extraction of a 300-page memorial-like PDF (reportlab, about 20 MB: vertex rows and a
-// vector sketch on every page) side by side with pdftotext on the same file. Both are timed
+// vector sketch on every page) side by side with pdftotext on the same file, and the same
+// over the producers' corpus of the reader's tests (every file once per iteration). Both are timed
 // as whole processes (this program re-runs itself with --extrair), with each process's peak
 // resident memory as a counter.
 #include <benchmark/benchmark.h>
@@ -67,6 +68,26 @@ void BM_extractText(benchmark::State& s) { medir(s, {g_self, "--extrair", "texto
 void BM_extractTextToUnicode(benchmark::State& s) { medir(s, {g_self, "--extrair", "paginas", g_pdf}); }
 void BM_pdftotext(benchmark::State& s) { medir(s, {"pdftotext", g_pdf, "-"}); }
 
+std::vector<std::string> g_corpus;
+
+void medirCorpus(benchmark::State& state, bool nosso) {
+  for (auto _ : state) {
+    for (const std::string& f : g_corpus) {
+      const long kb = nosso ? rodar({g_self, "--extrair", "paginas", f}) : rodar({"pdftotext", f, "-"});
+      if (kb < 0) {
+        state.SkipWithError(("o processo falhou em " + f).c_str());
+        return;
+      }
+    }
+  }
+  state.counters["arquivos"] = double(g_corpus.size());
+}
+
+void BM_corpus_extractTextToUnicode(benchmark::State& s) { medirCorpus(s, true); }
+void BM_corpus_pdftotext(benchmark::State& s) { medirCorpus(s, false); }
+
+BENCHMARK(BM_corpus_extractTextToUnicode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_corpus_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_extractText)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_extractTextToUnicode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -77,6 +98,13 @@ bool gerarPdf() {
   const QString script =
       QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/data/sigef/pdf/gerar_pdf.py");
   return rodar({"/usr/bin/python3", script.toStdString(), "memorial", g_pdf, "300", "esboco"}) >= 0;
+}
+
+void listarCorpus() {
+  const QDir dir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                 QStringLiteral("/../tests/data/sigef/pdf/corpus"));
+  for (const QString& f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+    g_corpus.push_back(dir.filePath(f).toStdString());
 }
 
 }  // namespace
@@ -99,6 +127,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "não foi possível gerar o PDF de teste (python3-reportlab)\n");
     return 1;
   }
+  listarCorpus();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "sigef/PdfCodificacoes.h"
+
 namespace PdfText::interno {
 namespace {
 
@@ -282,6 +284,76 @@ void lerWidths(QByteArrayView d, FontePdf& f) {
   }
 }
 
+const char16_t* tabelaPadrao(QByteArrayView nome) {
+  if (nome == "WinAnsiEncoding") return kWinAnsi;
+  if (nome == "MacRomanEncoding") return kMacRoman;
+  if (nome == "StandardEncoding") return kStandard;
+  return nullptr;
+}
+
+// The name that follows `chave` directly ("/Encoding /WinAnsiEncoding"), or empty.
+QByteArrayView nomeApos(QByteArrayView d, QByteArrayView chave) {
+  const qsizetype p = d.indexOf(chave);
+  if (p < 0) return {};
+  const qsizetype q = pularBrancos(d, p + chave.size());
+  if (q >= d.size() || d[q] != '/') return {};
+  qsizetype e = q + 1;
+  while (e < d.size() && !ehBranco(d[e]) && d[e] != '/' && d[e] != '[' && d[e] != ']' &&
+         d[e] != '<' && d[e] != '>' && d[e] != '(' && d[e] != ')')
+    ++e;
+  return fatia(d, q + 1, e - q - 1);
+}
+
+// A one-byte font's encoding: a standard one by name, or a dictionary (direct or
+// indirect) with a /BaseEncoding and /Differences. Without one, WinAnsi, which agrees
+// with Latin-1 wherever Latin-1 has a printable character.
+void lerCodificacao(const IndicePdf& indice, QByteArrayView d, Orcamento& orc, FontePdf& f) {
+  const char16_t* base = kWinAnsi;
+  QByteArrayView enc;
+  const QByteArrayView nome = nomeApos(d, "/Encoding");
+  QByteArray direto;
+  if (!nome.isEmpty()) {
+    if (const char16_t* t = tabelaPadrao(nome)) base = t;
+  } else if (d.contains(QByteArrayView("/Encoding"))) {
+    direto = subDict(d, "/Encoding");
+    enc = direto;
+    if (enc.isEmpty()) {
+      const int ref = refApos(d, "/Encoding");
+      if (ref >= 0) enc = indice.dict(ref, orc);
+    }
+    if (const char16_t* t = tabelaPadrao(nomeApos(enc, "/BaseEncoding"))) base = t;
+  }
+  f.temCodificacao = true;
+  for (int c = 0; c < 256; ++c) f.codificacao[c] = base[c];
+  const qsizetype p = enc.indexOf(QByteArrayView("/Differences"));
+  if (p < 0) return;
+  const qsizetype a = enc.indexOf('[', p);
+  const qsizetype fecha = a < 0 ? -1 : enc.indexOf(']', a);
+  if (fecha < 0) return;
+  const QByteArrayView lista = fatia(enc, a + 1, fecha - a - 1);
+  qint64 codigo = 0;
+  qsizetype i = 0;
+  while (i < lista.size()) {
+    if (ehBranco(lista[i])) {
+      ++i;
+    } else if (ehDigito(lista[i])) {
+      qsizetype e = i;
+      while (e < lista.size() && ehDigito(lista[e]) && e - i < 6) ++e;
+      codigo = fatia(lista, i, e - i).toByteArray().toLongLong();
+      i = e;
+    } else if (lista[i] == '/') {
+      qsizetype e = i + 1;
+      while (e < lista.size() && !ehBranco(lista[e]) && lista[e] != '/') ++e;
+      const QByteArrayView glifo = fatia(lista, i + 1, e - i - 1);
+      if (codigo >= 0 && codigo < 256) f.codificacao[codigo] = unicodeDoGlifo(glifo);
+      ++codigo;
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+}
+
 }  // namespace
 
 quint32 hex32(QByteArrayView d) {
@@ -310,9 +382,36 @@ FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
       const qsizetype a = pularBrancos(d, p + chave.size());
       if (a < d.size() && d[a] == '[') desc = referenciaEm(d, a + 1, nullptr, false);
     }
-    if (desc >= 0) lerW(indice.dict(qint32(desc), orc), f);
+    if (desc >= 0) {
+      const QByteArrayView dd = indice.dict(qint32(desc), orc);
+      lerW(dd, f);
+      // Codes the /W array leaves out have the default width, 1000 unless /DW says.
+      const qint64 dw = inteiroApos(dd, "/DW");
+      f.larguraPadrao = dw >= 0 && dw < 100000 ? double(dw) : 1000.0;
+    }
   }
   lerWidths(d, f);
+  if (f.bytesPorCodigo == 1) lerCodificacao(indice, d, orc, f);
+  // Type 3 glyph widths are in glyph space: the font matrix makes them text space.
+  if (d.contains(QByteArrayView("/Type3"))) {
+    const qsizetype m = d.indexOf(QByteArrayView("/FontMatrix"));
+    const qsizetype a = m < 0 ? -1 : d.indexOf('[', m);
+    if (a >= 0) {
+      const QList<QByteArrayView> tk = tokens(fatia(d, a + 1, d.indexOf(']', a) - a - 1));
+      const double escala = tk.isEmpty() ? 0.001 : numeroLargura(tk[0]);
+      if (escala > 0 && escala < 1)
+        for (double& w : f.larguras) w *= escala * 1000;
+    }
+  }
+  for (quint32 c = 0; c < 256; ++c) {
+    const auto tu = f.toUnicode.constFind(c);
+    const bool branco = tu != f.toUnicode.cend() ? tu.value() == QLatin1String(" ")
+                                                 : (f.temCodificacao ? f.codificacao[c] == U' ' : c == 32);
+    if (branco && f.larguras.contains(c)) {
+      f.larguraEspaco = f.larguras.value(c);
+      break;
+    }
+  }
   return f;
 }
 

@@ -14,6 +14,14 @@ struct FontePdf {
   QHash<quint32, QString> toUnicode;
   int bytesPorCodigo = 1;
   QHash<quint32, double> larguras;  // thousandths of the font size
+  // A one-byte font's encoding (its base encoding and /Differences) as Unicode, used for
+  // codes without a ToUnicode entry; 0 where it names no known character.
+  bool temCodificacao = false;
+  char32_t codificacao[256] = {};
+  // Width of codes without an entry in `larguras` (a CID font's /DW); -1 when unknown.
+  double larguraPadrao = -1;
+  // Width of the blank (code 32, or of the code the encoding maps to a blank); 0 unknown.
+  double larguraEspaco = 0;
 };
 
 FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc);

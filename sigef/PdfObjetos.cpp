@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QPair>
+
+#include "sigef/PdfFiltros.h"
 #include "sigef/PdfInflate.h"
 
 namespace PdfText::interno {
@@ -60,7 +63,7 @@ IndicePdf indexarObjetos(const QByteArray& arquivo) { return IndicePdf(arquivo);
 // Headers "N G obj" are taken left to right; each body runs to the next "endobj". All
 // searches move forward only (or are cached per position), so overlapping or unclosed
 // objects cost no rescans.
-IndicePdf::IndicePdf(const QByteArray& arquivo) : dados_(arquivo) {
+IndicePdf::IndicePdf(const QByteArray& arquivo, Orcamento* orc) : dados_(arquivo) {
   const QByteArrayView d(dados_);
   const qsizetype n = d.size();
   Proxima endobj(d, "endobj"), stream(d, "stream");
@@ -128,6 +131,130 @@ IndicePdf::IndicePdf(const QByteArray& arquivo) : dados_(arquivo) {
     entradas_.insert(numero, ent);
     o = mFim;
   }
+  if (orc) {
+    lerObjStms(*orc);
+  } else {
+    Orcamento proprio(dados_.size());
+    lerObjStms(proprio);
+  }
+}
+
+qint64 inteiroApos(QByteArrayView d, QByteArrayView chave) {
+  for (qsizetype p = d.indexOf(chave); p >= 0; p = d.indexOf(chave, p + 1)) {
+    qsizetype q = p + chave.size();
+    if (q < d.size() && (ehPalavra(d[q]) || d[q] == '.' || d[q] == '-')) continue;
+    while (q < d.size() && ehBranco(d[q])) ++q;
+    qsizetype e = q;
+    while (e < d.size() && ehDigito(d[e]) && e - q < 12) ++e;
+    if (e == q) continue;
+    return fatia(d, q, e - q).toByteArray().toLongLong();
+  }
+  return -1;
+}
+
+// Each object stream's header holds N pairs "number offset"; the objects follow from
+// /First on, each running to the next one's offset.
+void IndicePdf::lerObjStms(Orcamento& orc) {
+  QList<qint32> caixas;
+  for (auto it = entradas_.cbegin(); it != entradas_.cend(); ++it) {
+    if (!it->temStream) continue;
+    const QByteArrayView d(dados_.constData() + it->dictIni, it->dictFim - it->dictIni);
+    if (d.contains(QByteArrayView("/ObjStm"))) caixas.push_back(it.key());
+  }
+  std::sort(caixas.begin(), caixas.end());
+  const QHash<qint32, bool> naXref = caixas.isEmpty() ? QHash<qint32, bool>() : comprimidosPelaXref(orc);
+  QHash<qint32, Entrada> novos;
+  for (const qint32 caixa : caixas) {
+    if (orc.esgotado()) break;
+    const Entrada e = entradas_.value(caixa);
+    const QByteArrayView d(dados_.constData() + e.dictIni, e.dictFim - e.dictIni);
+    const qint64 n = inteiroApos(d, "/N"), primeiro = inteiroApos(d, "/First");
+    const QByteArray s = stream(caixa, orc);
+    if (n <= 0 || primeiro < 0 || primeiro > s.size()) continue;
+    QList<QPair<qint32, qint64>> pares;
+    const QByteArrayView cab = fatia(QByteArrayView(s), 0, primeiro);
+    qsizetype i = 0;
+    qint64 numeros[2];
+    int k = 0;
+    while (i < cab.size() && pares.size() < n) {
+      while (i < cab.size() && ehBranco(cab[i])) ++i;
+      const qsizetype ini = i;
+      while (i < cab.size() && ehDigito(cab[i]) && i - ini < 12) ++i;
+      if (i == ini) break;
+      numeros[k++] = fatia(cab, ini, i - ini).toByteArray().toLongLong();
+      if (k == 2) {
+        if (numeros[0] <= 2147483647 && numeros[1] <= s.size() - primeiro)
+          pares.push_back({qint32(numeros[0]), numeros[1]});
+        k = 0;
+      }
+    }
+    const qsizetype base = comprimidos_.size();
+    comprimidos_ += s;
+    for (int j = 0; j < pares.size(); ++j) {
+      const qint64 ini = primeiro + pares[j].second;
+      qint64 fim = j + 1 < pares.size() ? primeiro + pares[j + 1].second : s.size();
+      if (fim < ini) fim = ini;
+      if (entradas_.contains(pares[j].first) && !naXref.value(pares[j].first, false)) continue;
+      Entrada x;
+      x.comprimido = true;
+      x.dictIni = base + ini;
+      x.dictFim = base + fim;
+      novos.insert(pares[j].first, x);
+    }
+  }
+  for (auto it = novos.cbegin(); it != novos.cend(); ++it) entradas_.insert(it.key(), it.value());
+}
+
+// Each cross-reference stream in file order, a later one (an update) overriding earlier
+// entries: rows of /W field widths, type 2 rows being objects in object streams.
+QHash<qint32, bool> IndicePdf::comprimidosPelaXref(Orcamento& orc) const {
+  QList<QPair<qsizetype, qint32>> xrefs;
+  for (auto it = entradas_.cbegin(); it != entradas_.cend(); ++it) {
+    if (!it->temStream || it->comprimido) continue;
+    const QByteArrayView d(dados_.constData() + it->dictIni, it->dictFim - it->dictIni);
+    if (d.contains(QByteArrayView("/XRef"))) xrefs.push_back({it->dictIni, it.key()});
+  }
+  std::sort(xrefs.begin(), xrefs.end());
+  QHash<qint32, bool> r;
+  for (const auto& x : xrefs) {
+    const Entrada e = entradas_.value(x.second);
+    const QByteArrayView d(dados_.constData() + e.dictIni, e.dictFim - e.dictIni);
+    const qsizetype w = d.indexOf(QByteArrayView("/W"));
+    const qsizetype a = w < 0 ? -1 : d.indexOf('[', w);
+    const qsizetype f = a < 0 ? -1 : d.indexOf(']', a);
+    if (f < 0) continue;
+    int larguras[3] = {0, 0, 0};
+    int k = 0;
+    for (const QByteArray& t : fatia(d, a + 1, f - a - 1).toByteArray().simplified().split(' '))
+      if (k < 3 && !t.isEmpty()) larguras[k++] = qBound(0, t.toInt(), 8);
+    const int linha = larguras[0] + larguras[1] + larguras[2];
+    if (k != 3 || linha == 0) continue;
+    // /Index pairs (first number, count); without it, 0 to /Size.
+    QList<qint64> indice;
+    const qsizetype ix = d.indexOf(QByteArrayView("/Index"));
+    const qsizetype ia = ix < 0 ? -1 : d.indexOf('[', ix);
+    const qsizetype ifim = ia < 0 ? -1 : d.indexOf(']', ia);
+    if (ifim >= 0)
+      for (const QByteArray& t : fatia(d, ia + 1, ifim - ia - 1).toByteArray().simplified().split(' '))
+        if (!t.isEmpty()) indice.push_back(t.toLongLong());
+    if (indice.size() < 2) indice = {0, qMax<qint64>(0, inteiroApos(d, "/Size"))};
+    const QByteArray s = stream(x.second, orc);
+    auto campo = [&](qsizetype at, int n) {
+      quint64 v = 0;
+      for (int b = 0; b < n; ++b) v = (v << 8) | uchar(s[at + b]);
+      return v;
+    };
+    qsizetype pos = 0;
+    for (int p = 0; p + 1 < indice.size(); p += 2) {
+      for (qint64 i = 0; i < indice[p + 1] && pos + linha <= s.size(); ++i, pos += linha) {
+        const quint64 tipo = larguras[0] ? campo(pos, larguras[0]) : 1;
+        const qint64 numero = indice[p] + i;
+        if (numero < 0 || numero > 2147483647) continue;
+        r.insert(qint32(numero), tipo == 2);
+      }
+    }
+  }
+  return r;
 }
 
 QList<qint32> IndicePdf::numeros() const {
@@ -141,15 +268,16 @@ QByteArrayView IndicePdf::dict(qint32 numero, Orcamento& orc) const {
   if (it == entradas_.cend()) return {};
   const qsizetype len = it->dictFim - it->dictIni;
   if (!orc.gastarVarrido(len)) return {};
-  return QByteArrayView(dados_.constData() + it->dictIni, len);
+  const QByteArray& fonte = it->comprimido ? comprimidos_ : dados_;
+  return QByteArrayView(fonte.constData() + it->dictIni, len);
 }
 
 QByteArray IndicePdf::stream(qint32 numero, Orcamento& orc) const {
   const auto it = entradas_.constFind(numero);
   if (it == entradas_.cend() || !it->temStream) return {};
   const QByteArrayView d(dados_);
-  return aplicarFiltros(fatia(d, it->dictIni, it->dictFim - it->dictIni),
-                        fatia(d, it->dadosIni, it->dadosFim - it->dadosIni), orc, false);
+  return decodificarStream(fatia(d, it->dictIni, it->dictFim - it->dictIni),
+                           fatia(d, it->dadosIni, it->dadosFim - it->dadosIni), orc, this);
 }
 
 ObjPdf IndicePdf::objeto(qint32 numero, Orcamento& orc) const {

@@ -50,7 +50,12 @@ class Orcamento {
 class IndicePdf {
  public:
   IndicePdf() = default;
-  explicit IndicePdf(const QByteArray& arquivo);
+  // Objects kept inside object streams (/Type /ObjStm) are indexed too, decoded from
+  // `orc` when given (else from a budget of their own); an object stored plainly in the
+  // file wins over one of the same number in an object stream, unless the newest
+  // cross-reference stream (/Type /XRef, read with its /W and /Index) places that number
+  // in an object stream.
+  explicit IndicePdf(const QByteArray& arquivo, Orcamento* orc = nullptr);
 
   bool contem(qint32 numero) const { return entradas_.contains(numero); }
   qsizetype tamanho() const { return entradas_.size(); }
@@ -66,12 +71,19 @@ class IndicePdf {
   struct Entrada {
     qsizetype dictIni = 0, dictFim = 0, dadosIni = 0, dadosFim = 0;
     bool temStream = false;
+    bool comprimido = false;  // the text lies in `comprimidos_`, not in the file
   };
+  void lerObjStms(Orcamento& orc);
+  // Object numbers that the newest cross-reference stream places in an object stream.
+  QHash<qint32, bool> comprimidosPelaXref(Orcamento& orc) const;
   QByteArray dados_;
+  QByteArray comprimidos_;  // the decoded object streams, one after the other
   QHash<qint32, Entrada> entradas_;
 };
 
 IndicePdf indexarObjetos(const QByteArray& arquivo);
+// The integer after the name `chave` (a whole name) in a dictionary text; -1 without one.
+qint64 inteiroApos(QByteArrayView texto, QByteArrayView chave);
 
 QByteArray subDict(QByteArrayView texto, QByteArrayView chave);
 int refApos(QByteArrayView texto, QByteArrayView chave);

@@ -2,6 +2,7 @@
 #include "sigef/SigefExport.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "base/OdsWriter.h"
 #include "sigef/SigefExportInternal.h"
@@ -20,6 +21,16 @@ namespace SigefExport {
 namespace {
 
 const char kModelResource[] = ":/sigef/sigef_planilha_modelo.ods";
+// The zones of Brazil.
+constexpr int kFirstZone = 18;
+constexpr int kLastZone = 26;
+// Rows above the vertex table, and the row limit of OpenDocument spreadsheet programs.
+constexpr int kHeaderRows = 11;
+constexpr int kSheetRows = 1048576;
+constexpr int kMaxVertices = kSheetRows - kHeaderRows;
+// Beyond these a value is a slip or a broken computation, never a survey.
+constexpr double kMaxSigma = 1000.0;
+constexpr double kMaxHeight = 10000.0;
 
 bool juridica(const IdentificationData& d) { return d.tipoPessoa == QStringLiteral("Jurídica"); }
 
@@ -55,6 +66,7 @@ std::vector<QStringList> identificationSheet(const IdentificationData& d) {
 }
 
 std::vector<QStringList> perimeterSheet(const IdentificationData& d, const QString& meridian,
+                                        const QString& hemisphere,
                                         const QList<QStringList>& vertexRows) {
   std::vector<QStringList> rows{
       {QStringLiteral("Tabela de Perímetro")},
@@ -67,7 +79,7 @@ std::vector<QStringList> perimeterSheet(const IdentificationData& d, const QStri
       {},
       {QStringLiteral("Tipo de Coordenada:"), QStringLiteral("Geográfica"),
        QStringLiteral("Meridiano Central (°):"), meridian, QStringLiteral("Hemisfério:"),
-       QStringLiteral("Sul")},
+       hemisphere},
   };
   QStringList confrontante(8, QString());
   confrontante << QStringLiteral("Confrontante");
@@ -87,8 +99,31 @@ void putCell(XmlNode* table, int row, int column, const QString& text) {
   setCellText(cellAt(rowAt(table, row), column), text);
 }
 
+// Removes `count` rows from the repeated row groups that follow `after` in `table`, the
+// last group first, so that spliced-in rows leave the sheet's row count as it was. False
+// when those groups hold fewer rows.
+bool shrinkTrailingGroups(XmlNode* table, int after, qint64 count) {
+  const QString repeatAttr = QStringLiteral("table:number-rows-repeated");
+  for (int i = int(table->children.size()); i-- > after && count > 0;) {
+    XmlNode* row = table->children[size_t(i)].get();
+    if (row->isText || row->name != QLatin1String("table:table-row")) continue;
+    bool ok = false;
+    const qint64 repeat = row->attribute(repeatAttr).toLongLong(&ok);
+    if (!ok || repeat < 2) continue;
+    const qint64 taken = std::min(repeat, count);
+    count -= taken;
+    if (taken == repeat)
+      table->takeChild(i);
+    else if (repeat - taken == 1)
+      row->removeAttribute(repeatAttr);
+    else
+      row->setAttribute(repeatAttr, QString::number(repeat - taken));
+  }
+  return count == 0;
+}
+
 bool exportFromOfficialTemplate(const QString& modelPath, const QString& path, int meridian,
-                                const IdentificationData& d,
+                                const QString& hemisphere, const IdentificationData& d,
                                 const QList<QStringList>& vertexRows, QString* error) {
   initSigefResources();
   QByteArray model;
@@ -152,18 +187,17 @@ bool exportFromOfficialTemplate(const QString& modelPath, const QString& path, i
   const QString parcel = parcelNumber(d);
   const QString meridianText = QString::number(meridian);
   const QString geographic = QStringLiteral("Geográfica");
-  const QString south = QStringLiteral("Sul");
   putCell(perim, 2, 1, d.denominacao);
   putCell(perim, 3, 1, parcel);
   putCell(perim, 4, 1, d.lado);
   putCell(perim, 8, 1, geographic);
   putCell(perim, 8, 3, meridianText);
-  putCell(perim, 8, 5, south);
+  putCell(perim, 8, 5, hemisphere);
   setFieldValue(doc.get(), QStringLiteral("fieldParcelNumber"), parcel);
   selectListOption(doc.get(), QStringLiteral("lstTypeSide"), d.lado);
   selectListOption(doc.get(), QStringLiteral("lstTypeCoord"), geographic);
-  selectListOption(doc.get(), QStringLiteral("lstMeridianos"), meridianText);
-  selectListOption(doc.get(), QStringLiteral("lstHemisferio"), south);
+  selectListOption(doc.get(), QStringLiteral("lstMeridianos"), meridianText, true);
+  selectListOption(doc.get(), QStringLiteral("lstHemisferio"), hemisphere);
 
   XmlNode* dataRow = rowAt(perim, 11);
   if (!dataRow) {
@@ -183,11 +217,53 @@ bool exportFromOfficialTemplate(const QString& modelPath, const QString& path, i
   // One splice instead of one shifting insertion per vertex.
   perim->children.insert(perim->children.begin() + at, std::make_move_iterator(filled.begin()),
                          std::make_move_iterator(filled.end()));
+  // The model fills the sheet to the spreadsheet's row limit; programs drop the rows
+  // past it, so the empty rows behind make room for the vertices.
+  if (!shrinkTrailingGroups(perim, at + int(vertexRows.size()), qint64(vertexRows.size()) - 1)) {
+    *error = QStringLiteral("o modelo não tem linhas vazias para %1 vértices").arg(vertexRows.size());
+    return false;
+  }
 
   entries[contentIndex].second = serialize(doc.get());
   doc.reset();
   // The writer replaces the file only once the whole package is written.
   return OdsWriter::writeZip(path, entries, error);
+}
+
+// The first value of the vertices that no spreadsheet should carry, as a sentence.
+QString badVertexValue(const QList<Sigef::GeodeticPoint>& vertices,
+                       const QList<VertexExtra>& extras) {
+  struct Check {
+    const char* field;
+    double value;
+    double low, high;
+  };
+  for (int i = 0; i < vertices.size(); ++i) {
+    const Sigef::GeodeticPoint& p = vertices[i];
+    const VertexExtra& e = extras[i];
+    const Check checks[] = {{"longitude", p.longitude, -180, 180},
+                            {"sigma long", e.sigmaLong, 0, kMaxSigma},
+                            {"latitude", p.latitude, -90, 90},
+                            {"sigma lat", e.sigmaLat, 0, kMaxSigma},
+                            {"altitude (h)", p.height, -kMaxHeight, kMaxHeight},
+                            {"sigma h", e.sigmaH, 0, kMaxSigma}};
+    for (const Check& c : checks) {
+      if (c.value >= c.low && c.value <= c.high) continue;  // NaN fails both
+      const QString name = p.name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.name);
+      return QStringLiteral(
+                 "O vértice %1%2 tem %3 inválido: %4. Corrija-o antes de exportar; nada foi "
+                 "gravado.")
+          .arg(i + 1)
+          .arg(name, QString::fromLatin1(c.field), QString::number(c.value));
+    }
+  }
+  return QString();
+}
+
+QString hemisphereOf(const QList<Sigef::GeodeticPoint>& vertices) {
+  double sum = 0;
+  for (const Sigef::GeodeticPoint& p : vertices) sum += p.latitude;
+  return sum >= 0 ? QStringLiteral("Norte") : QStringLiteral("Sul");
 }
 
 }  // namespace
@@ -218,19 +294,38 @@ bool exportSpreadsheetWithModel(const QString& modelPath, const QString& path, i
           "exportar.");
     return false;
   }
+  auto refuse = [&](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (utmZone < kFirstZone || utmZone > kLastZone)
+    return refuse(utmZone == 0 ? QStringLiteral("defina o fuso UTM do desenho")
+                               : QStringLiteral("Fuso UTM %1 fora do Brasil: defina o fuso UTM do "
+                                                "desenho (18 a 26).")
+                                     .arg(utmZone));
+  if (vertices.size() > kMaxVertices)
+    return refuse(QStringLiteral("A planilha do SIGEF comporta no máximo %1 vértices por "
+                                 "perímetro; este tem %2.")
+                      .arg(kMaxVertices)
+                      .arg(vertices.size()));
+  const QString bad = badVertexValue(vertices, extras);
+  if (!bad.isEmpty()) return refuse(bad);
   const int meridian = 6 * utmZone - 183;
   const QString meridianText = QString::number(meridian);
+  // Each latitude carries its own letter; the sheet's hemisphere is the parcel's.
+  const QString hemisphere = hemisphereOf(vertices);
   QList<QStringList> vertexRows;
   vertexRows.reserve(vertices.size());
   for (int i = 0; i < vertices.size(); ++i) vertexRows << vertexRow(vertices[i], extras[i]);
 
   QString templateError;
-  if (exportFromOfficialTemplate(modelPath, path, meridian, ident, vertexRows, &templateError))
+  if (exportFromOfficialTemplate(modelPath, path, meridian, hemisphere, ident, vertexRows,
+                                 &templateError))
     return true;
 
   const std::vector<OdsWriter::Sheet> sheets{
       {QStringLiteral("identificacao"), identificationSheet(ident)},
-      {QStringLiteral("perimetro_1"), perimeterSheet(ident, meridianText, vertexRows)}};
+      {QStringLiteral("perimetro_1"), perimeterSheet(ident, meridianText, hemisphere, vertexRows)}};
   if (!OdsWriter::writeSpreadsheet(path, sheets, error)) return false;
   if (error) *error = QStringLiteral("aviso: gerada sem o modelo oficial (%1)").arg(templateError);
   return true;

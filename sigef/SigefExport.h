@@ -39,12 +39,16 @@ struct VertexExtra {
 
 // Writes the SIGEF spreadsheet to `path`. True when a file was written; true with a
 // text in `error` (beginning "aviso: ") when the code-built spreadsheet had to stand in
-// for the official model.
+// for the official model. Refused, with nothing written: a zone outside 18 to 26, more
+// vertices than a sheet holds, and a vertex with a coordinate, height or sigma that is
+// not finite or out of range (the sentence names the first such vertex and field).
 bool exportSpreadsheet(const QString& path, int utmZone, const IdentificationData& ident,
                        const QList<Sigef::GeodeticPoint>& vertices,
                        const QList<VertexExtra>& extras, QString* error = nullptr);
 
-// An angle as SIGEF wants it in the spreadsheet: "51 30 00,000 W".
+// An angle as SIGEF wants it in the spreadsheet: "51 30 00,000 W"; rounded once to the
+// thousandth of a second, so 45.99999999999 gives "46 00 00,000 N". Empty when the angle
+// is not finite.
 QString formatDmsSigefOds(double degrees, char positive, char negative);
 
 }  // namespace SigefExport

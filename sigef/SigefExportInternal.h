@@ -14,6 +14,9 @@ class QXmlStreamWriter;
 
 namespace SigefExport {
 
+// `value` with `decimals` decimals and a decimal comma, rounded half away from zero on
+// its shortest decimal text (0.015 gives "0,02"); an empty text when not finite.
+QString decimalText(double value, int decimals);
 // A sigma with two decimals and a decimal comma: 0.05 gives "0,05".
 QString formatSigma(double value);
 // A height with three decimals and a decimal comma: 812.3456 gives "812,346".
@@ -47,7 +50,11 @@ QByteArray serialize(const XmlNode* document);
 XmlNode* findElement(XmlNode* start, const QString& elementName, const QString& attrName,
                      const QString& attrValue);
 void setFieldValue(XmlNode* document, const QString& controlName, const QString& value);
-void selectListOption(XmlNode* document, const QString& listName, const QString& optionText);
+// Marks the options whose trimmed label is `optionText`; without one, the list is left
+// as it is, or, with `addMissing`, gets such an option (label with a leading blank, as
+// the model's meridians) and selects it.
+void selectListOption(XmlNode* document, const QString& listName, const QString& optionText,
+                      bool addMissing = false);
 void setCellText(XmlNode* cell, const QString& text);
 XmlNode* splitRepeated(XmlNode* node, const QString& repeatAttr, int offset);
 XmlNode* rowAt(XmlNode* table, int index);

@@ -35,7 +35,9 @@ bool ler(const QString& path, Planilha& planilha, QString* error = nullptr);
 // True when a vertex table with at least one row was read.
 bool lerBytes(const QByteArray& ods, Planilha& planilha, QString* error = nullptr);
 
-// Sheet name to rows of cell texts, from the bytes of content.xml.
+// Sheet name to rows of cell texts, from the bytes of content.xml. A number, percentage
+// or currency cell gives its stored value ("-34.79166667"), a boolean "true" or "false",
+// any other cell its text; repeated cells keep their columns up to column 16384.
 QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml);
 // Lower case, accents and blanks removed: "Natureza do serviço:" -> "naturezadoservico:".
 QString semAcento(const QString& text);

@@ -8,8 +8,12 @@ namespace SigefOdsImport {
 namespace {
 
 // Bounds against hostile repeat counts and space runs; a real SIGEF sheet stays far below.
-constexpr int kMaxCellCopies = 64;
+// Repeated cells keep their columns up to the column limit of spreadsheet programs;
+// empty ones are never stored unless a filled cell follows them.
+constexpr qint64 kMaxColumns = 16384;
 constexpr int kMaxRowCopies = 1000;
+// Enough empty rows to end a vertex table, whatever an empty row's repeat count.
+constexpr int kMaxEmptyRowCopies = 3;
 constexpr qint64 kMaxCells = 4000000;       // cells kept over all sheets
 constexpr qsizetype kMaxCellText = 1 << 20;  // characters of one cell
 
@@ -18,10 +22,30 @@ QStringView localName(QStringView qualified) {
   return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
-int repeatOf(const QXmlStreamAttributes& attrs, QLatin1String name) {
+qint64 repeatOf(const QXmlStreamAttributes& attrs, QLatin1String name) {
   bool ok = false;
-  const int n = attrs.value(name).toInt(&ok);
+  const qint64 n = attrs.value(name).toLongLong(&ok);
   return ok && n >= 1 ? n : 1;
+}
+
+// What a cell holds for a reader: the stored value of a number, percentage or currency
+// cell ("-34.79166667", not the shown "-34,791667"), "true" or "false" for a boolean,
+// and the shown text of every other cell. Empty when the text is to be read.
+QString storedValue(const QXmlStreamAttributes& attrs) {
+  QStringView type = attrs.value(QLatin1String("office:value-type"));
+  if (type.isEmpty()) type = attrs.value(QLatin1String("calcext:value-type"));
+  if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
+      type == QLatin1String("currency"))
+    return attrs.value(QLatin1String("office:value")).left(kMaxCellText).toString();
+  if (type == QLatin1String("boolean")) {
+    // LibreOffice also stores a boolean as the number it was typed as ("2" shows TRUE).
+    const QStringView v = attrs.value(QLatin1String("office:boolean-value")).trimmed();
+    bool number = false;
+    const double n = v.toDouble(&number);
+    const bool no = v == QLatin1String("false") || v.isEmpty() || (number && n == 0);
+    return no ? QStringLiteral("false") : QStringLiteral("true");
+  }
+  return QString();
 }
 
 void appendCapped(QString& text, QStringView more) {
@@ -37,10 +61,12 @@ QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
   reader.setNamespaceProcessing(false);
   QList<QStringList>* sheet = nullptr;
   QStringList row;
-  int rowRepeat = 1;
+  qint64 column = 0;  // position after the cells read so far, empty ones included
+  qint64 rowRepeat = 1;
   bool inRow = false;
   QString cell;
-  int cellRepeat = 1;
+  QString value;  // the stored value, when the cell has one
+  qint64 cellRepeat = 1;
   int cellDepth = 0;  // element depth inside the current cell, 0 outside any cell
   int paragraphs = 0;
   qint64 cells = 0;
@@ -64,10 +90,12 @@ QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
         sheet = &sheets[attrs.value(QLatin1String("table:name")).toString()];
       } else if (name == QLatin1String("table-row")) {
         row.clear();
+        column = 0;
         inRow = true;
         rowRepeat = repeatOf(attrs, QLatin1String("table:number-rows-repeated"));
       } else if (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell")) {
         cell.clear();
+        value = storedValue(attrs);
         cellDepth = 1;
         paragraphs = 0;
         cellRepeat = repeatOf(attrs, QLatin1String("table:number-columns-repeated"));
@@ -77,17 +105,22 @@ QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
         --cellDepth;
       } else if (cellDepth == 1) {
         cellDepth = 0;
-        const int copies = std::min(cellRepeat, kMaxCellCopies);
-        if (inRow) {
-          for (int i = 0; i < copies; ++i) row.append(cell);
+        const QString& text = value.isNull() ? cell : value;
+        if (inRow && !text.trimmed().isEmpty() && column < kMaxColumns) {
+          cells += column - row.size();  // the empty cells before it now take memory
+          while (row.size() < column) row.append(QString());
+          const qint64 copies = std::min(cellRepeat, kMaxColumns - column);
+          for (qint64 i = 0; i < copies; ++i) row.append(text);
           cells += copies;
         }
+        column += std::min(cellRepeat, kMaxColumns);
       } else if (localName(reader.qualifiedName()) == QLatin1String("table-row") && inRow) {
         inRow = false;
         while (!row.isEmpty() && row.last().trimmed().isEmpty()) row.removeLast();
         if (sheet) {
-          const int copies = row.isEmpty() ? 1 : std::min(rowRepeat, kMaxRowCopies);
-          for (int i = 0; i < copies; ++i) sheet->append(row);
+          const qint64 copies =
+              std::min<qint64>(rowRepeat, row.isEmpty() ? kMaxEmptyRowCopies : kMaxRowCopies);
+          for (qint64 i = 0; i < copies; ++i) sheet->append(row);
           cells += qint64(row.size()) * (copies - 1);
         }
       } else if (localName(reader.qualifiedName()) == QLatin1String("table")) {

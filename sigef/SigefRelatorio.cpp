@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "sigef/PdfText.h"
+
 namespace SigefRelatorio {
 
 QList<Achado> analisar(const QString& textoOriginal) {
@@ -61,6 +63,12 @@ QList<Achado> analisar(const QString& textoOriginal) {
     }
     achados.push_back(a);
   }
+  return achados;
+}
+
+QList<Achado> analisarPdf(const QString& path) {
+  QList<Achado> achados = analisar(PdfText::extractTextToUnicode(path));
+  if (achados.isEmpty()) achados = analisar(PdfText::extractText(path));
   return achados;
 }
 

@@ -17,5 +17,8 @@ struct Achado {
 };
 
 QList<Achado> analisar(const QString& texto);
+// The findings of a report printed to PDF: its text read through the fonts' character
+// maps, or plainly when that gives no finding (and the other way round).
+QList<Achado> analisarPdf(const QString& path);
 
 }  // namespace SigefRelatorio

@@ -60,7 +60,16 @@ int casasDoTexto(const QString& t) {
 
 }  // namespace
 
-Result parsePdf(const QString& path) { return parseText(PdfText::extractText(path)); }
+Result parsePdf(const QString& path) {
+  Result r = parseText(PdfText::extractText(path));
+  // The plain reader finds nothing in files with subset fonts (a memorial saved again by
+  // LibreOffice, say): their text is only readable through the fonts' character maps.
+  if (r.rows.isEmpty()) {
+    Result porFontes = parseText(PdfText::extractTextToUnicode(path));
+    if (!porFontes.rows.isEmpty()) r = std::move(porFontes);
+  }
+  return r;
+}
 
 Result parseText(const QString& text) {
   static const QString code = QStringLiteral("[A-Z][A-Z0-9]{1,5}-[A-Z]-[A-Z0-9]+");

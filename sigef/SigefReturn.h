@@ -27,6 +27,8 @@ struct Result {
   double perimeterM = 0;
 };
 
+// The memorial's text by the plain extractor, or by the page extractor (through the
+// fonts' character maps) when the plain one gives no vertex row.
 Result parsePdf(const QString& path);
 Result parseText(const QString& text);
 // Signed decimal degrees of a degrees-minutes-seconds text; a quiet NaN when it is not one.

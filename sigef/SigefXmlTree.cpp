@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "base/OdsWriter.h"
 #include "sigef/SigefExportInternal.h"
 
 namespace SigefExport {
@@ -169,10 +170,14 @@ XmlNode* findElement(XmlNode* start, const QString& elementName, const QString& 
 void setFieldValue(XmlNode* document, const QString& controlName, const QString& value) {
   XmlNode* field = findElement(document, QStringLiteral("form:formatted-text"),
                                QStringLiteral("form:name"), controlName);
-  if (field) field->setAttribute(QStringLiteral("form:current-value"), value);
+  // An attribute holds no paragraphs: line breaks become blanks there.
+  if (field)
+    field->setAttribute(QStringLiteral("form:current-value"),
+                        OdsWriter::cellParagraphs(value).join(QLatin1Char(' ')));
 }
 
-void selectListOption(XmlNode* document, const QString& listName, const QString& optionText) {
+void selectListOption(XmlNode* document, const QString& listName, const QString& optionText,
+                      bool addMissing) {
   XmlNode* list = findElement(document, QStringLiteral("form:listbox"),
                               QStringLiteral("form:name"), listName);
   if (!list) return;
@@ -186,7 +191,16 @@ void selectListOption(XmlNode* document, const QString& listName, const QString&
     options.push_back(child.get());
     if (child->attribute(label).trimmed() == wanted) any = true;
   }
-  if (!any) return;
+  if (!any) {
+    if (!addMissing || options.empty()) return;
+    // A choice the model does not offer: a copy of its last option, so the list shows
+    // what the cell says instead of a stale selection.
+    auto added = options.back()->clone();
+    added->setAttribute(label, QLatin1Char(' ') + wanted);
+    added->removeAttribute(QStringLiteral("form:selected"));
+    options.push_back(added.get());
+    list->insertChild(list->indexOf(options[options.size() - 2]) + 1, std::move(added));
+  }
   for (XmlNode* o : options) {
     if (o->attribute(label).trimmed() == wanted)
       o->setAttribute(current, QStringLiteral("true"));
@@ -208,13 +222,16 @@ void setCellText(XmlNode* cell, const QString& text) {
   }
   cell->setAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
   cell->setAttribute(QStringLiteral("calcext:value-type"), QStringLiteral("string"));
-  auto p = std::make_unique<XmlNode>();
-  p->name = QStringLiteral("text:p");
-  auto t = std::make_unique<XmlNode>();
-  t->isText = true;
-  t->text = text;
-  p->insertChild(0, std::move(t));
-  cell->insertChild(int(cell->children.size()), std::move(p));
+  // A line break of the text is a paragraph of the cell, as LibreOffice writes it.
+  for (const QString& paragraph : OdsWriter::cellParagraphs(text)) {
+    auto p = std::make_unique<XmlNode>();
+    p->name = QStringLiteral("text:p");
+    auto t = std::make_unique<XmlNode>();
+    t->isText = true;
+    t->text = paragraph;
+    p->insertChild(0, std::move(t));
+    cell->insertChild(int(cell->children.size()), std::move(p));
+  }
 }
 
 namespace {

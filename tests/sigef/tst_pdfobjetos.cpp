@@ -2,6 +2,7 @@
 // the Flate policy and the fonts' character maps.
 #include <QtTest>
 
+#include "sigef/PdfFiltros.h"
 #include "sigef/PdfFontes.h"
 #include "sigef/PdfInflate.h"
 #include "sigef/PdfObjetos.h"
@@ -34,7 +35,8 @@ class TstPdfObjetos : public QObject {
         "7 0 obj (old) endobj\n"
         "7 0 obj (new) endobj\n"
         "99999999999 0 obj (big) endobj\n"
-        "8 0 obj << /Filter [/FlateDecode /ASCII85Decode] >> stream\n" +
+        // Filters apply in the order the array names them.
+        "8 0 obj << /Filter [/ASCII85Decode /FlateDecode] >> stream\n" +
         QByteArray("GhQ.<~") /* placeholder replaced below */ + "\nendstream\nendobj\n"
         "9 0 obj << /Filter /FlateDecode >> stream\nx\nendstream\nendobj\n"
         "10 0 obj << /X 1 >>\nstream\ndata\n";  // no endobj: the scan ends here
@@ -65,6 +67,153 @@ class TstPdfObjetos : public QObject {
     QVERIFY(!idx.contem(10));
     QVERIFY(!idx.objeto(42).temStream);
     QCOMPARE(idx.numeros(), QList<qint32>({0, 5, 6, 7, 8, 9}));
+  }
+
+  // Each filter and predictor against data encoded by Python (zlib, binascii, base64 and
+  // small encoders written out here), alone and chained, named directly or by reference.
+  void filters_data() {
+    QTest::addColumn<QString>("codificar");  // Python: bytes d -> encoded bytes
+    QTest::addColumn<QByteArray>("filtro");   // the dictionary's /Filter and /DecodeParms
+    QTest::newRow("flate") << "zlib.compress(d)" << QByteArray("/Filter /FlateDecode");
+    QTest::newRow("ascii hex") << "binascii.hexlify(d, b' ', 7) + b'>'" << QByteArray("/Filter /ASCIIHexDecode");
+    QTest::newRow("run length") << "rle(d)" << QByteArray("/Filter /RunLengthDecode");
+    QTest::newRow("lzw") << "lzw(d, 1)" << QByteArray("/Filter /LZWDecode");
+    QTest::newRow("lzw, no early change")
+        << "lzw(d, 0)" << QByteArray("/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>");
+    QTest::newRow("chain in array order")
+        << "base64.a85encode(zlib.compress(d)) + b'~>'" << QByteArray("/Filter [/ASCII85Decode /FlateDecode]");
+    QTest::newRow("chain, other order")
+        << "zlib.compress(binascii.hexlify(d) + b'>')" << QByteArray("/Filter [/FlateDecode /ASCIIHexDecode]");
+    QTest::newRow("png up predictor")
+        << "zlib.compress(png(d, 9, 2))"
+        << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 9 >>");
+    QTest::newRow("png paeth predictor, two colours")
+        << "zlib.compress(png(d, 6, 4, 2))"
+        << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 2 /Columns 3 >>");
+    QTest::newRow("tiff predictor")
+        << "zlib.compress(tiff(d, 9))"
+        << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 9 >>");
+    QTest::newRow("indirect filter and parameters")
+        << "zlib.compress(png(d, 9, 2))" << QByteArray("/Filter 40 0 R /DecodeParms 41 0 R");
+    QTest::newRow("parameters in an array")
+        << "base64.a85encode(zlib.compress(png(d, 9, 1))) + b'~>'"
+        << QByteArray("/Filter [/ASCII85Decode /FlateDecode] /DecodeParms [null << /Predictor 11 /Columns 9 >>]");
+  }
+  void filters() {
+    QFETCH(QString, codificar);
+    QFETCH(QByteArray, filtro);
+    const QByteArray original = QByteArray("BT /F1 12 Tf (Conteúdo da página) Tj ET\n").repeated(40);
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+import sys, zlib, binascii, base64
+def rle(d):
+    out = bytearray(); i = 0
+    while i < len(d):
+        j = i
+        while j < len(d) and j - i < 128 and d[j] == d[i]: j += 1
+        if j - i >= 3:
+            out += bytes([257 - (j - i), d[i]]); i = j
+        else:
+            k = min(len(d), i + 100); out += bytes([k - i - 1]) + d[i:k]; i = k
+    return bytes(out + b'\x80')
+def lzw(d, early):
+    table = {bytes([i]): i for i in range(256)}
+    nxt, width, acc, nbits, out, w = 258, 9, 0, 0, bytearray(), b''
+    def emit(code):
+        nonlocal acc, nbits
+        acc = (acc << width) | code; nbits += width
+        while nbits >= 8:
+            nbits -= 8; out.append((acc >> nbits) & 255)
+    emit(256)
+    for byte in d:
+        wc = w + bytes([byte])
+        if wc in table: w = wc; continue
+        emit(table[w])
+        if nxt < 4095:
+            table[wc] = nxt; nxt += 1
+            if nxt + early > (1 << width) and width < 12: width += 1
+        w = bytes([byte])
+    emit(table[w]); emit(257)
+    if nbits: out.append((acc << (8 - nbits)) & 255)
+    return bytes(out)
+def png(d, row, kind, bpp=1):
+    d = d + b'\0' * (-len(d) % row); out = bytearray(); prev = bytes(row)
+    for i in range(0, len(d), row):
+        cur = d[i:i + row]; enc = bytearray()
+        for k in range(row):
+            a = cur[k - bpp] if k >= bpp else 0; b = prev[k]; c = prev[k - bpp] if k >= bpp else 0
+            if kind == 1: p = a
+            elif kind == 2: p = b
+            else:
+                q = a + b - c; pa, pb, pc = abs(q - a), abs(q - b), abs(q - c)
+                p = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+            enc.append((cur[k] - p) & 255)
+        out += bytes([{1: 1, 2: 2, 4: 4}[kind]]) + enc; prev = cur
+    return bytes(out)
+def tiff(d, row):
+    d = d + b'\0' * (-len(d) % row); out = bytearray()
+    for i in range(0, len(d), row):
+        cur = d[i:i + row]
+        out += bytes([cur[0]] + [(cur[k] - cur[k - 1]) & 255 for k in range(1, row)])
+    return bytes(out)
+d = sys.stdin.buffer.read()
+sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
+                                              {}, original);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QByteArray arquivo = "%PDF-1.5\n1 0 obj << " + filtro + " >> stream\n" + r.out +
+                               "\nendstream\nendobj\n40 0 obj [/FlateDecode] endobj\n"
+                               "41 0 obj << /Predictor 12 /Columns 9 >> endobj\n";
+    const IndicePdf idx(arquivo);
+    const QByteArray lido = idx.objeto(1).stream;
+    // Predictors work on whole rows: the padding of the last row may follow the data.
+    QCOMPARE(lido.left(original.size()), original);
+    QVERIFY(lido.size() - original.size() < 9);
+  }
+
+  // An image filter ends the chain: no text is taken from what it holds.
+  void imageFilterGivesNothing() {
+    const IndicePdf idx(QByteArray("%PDF-1.5\n1 0 obj << /Filter [/FlateDecode /DCTDecode] >> stream\n") +
+                        kHelloZlib + "\nendstream\nendobj\n");
+    QCOMPARE(idx.objeto(1).stream, QByteArray());
+  }
+
+  // Objects kept in an object stream are indexed (one stored plainly wins), with their
+  // texts as the stream's header places them.
+  void objectStreams() {
+    const QByteArray dentro = "11 0 12 23 13 37 "
+                              "<< /Type /Page /A 1 >> "
+                              "(plain loses) "
+                              "[1 2 3]";
+    const QByteArray cab = "11 0 12 23 13 37 ";
+    const QByteArray z = zlibDe(dentro);
+    const QByteArray arquivo = "%PDF-1.5\n12 0 obj (plain wins) endobj\n"
+                               "20 0 obj << /Type /ObjStm /N 3 /First " +
+                               QByteArray::number(cab.size()) + " /Filter /FlateDecode /Length " +
+                               QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream\nendobj\n";
+    const IndicePdf idx(arquivo);
+    QCOMPARE(idx.numeros(), QList<qint32>({11, 12, 13, 20}));
+    QCOMPARE(idx.objeto(11).dict, QByteArray("<< /Type /Page /A 1 >> "));
+    QVERIFY(!idx.objeto(11).temStream);
+    QCOMPARE(idx.objeto(12).dict, QByteArray(" (plain wins) "));
+    QCOMPARE(idx.objeto(13).dict, QByteArray("[1 2 3]"));
+    // An update that moved object 12 into the object stream says so in its
+    // cross-reference stream (type 2 rows, with a PNG predictor as producers write
+    // them): the compressed copy wins; a later update with a type 1 row gives it back.
+    auto xref = [](const QByteArray& linhas) {
+      QByteArray png;
+      for (qsizetype i = 0; i < linhas.size(); i += 4) png += '\0' + linhas.mid(i, 4);
+      const QByteArray z = zlibDe(png);
+      return "<< /Type /XRef /W [1 2 1] /Index [11 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+             "/Columns 4 >> /Length " + QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream";
+    };
+    const QByteArray comXref = arquivo + "30 0 obj " + xref(QByteArray::fromHex("0200140002001401")) + "\nendobj\n";
+    QCOMPARE(IndicePdf(comXref).objeto(12).dict, QByteArray("(plain loses) "));
+    const QByteArray devolvido =
+        comXref + "31 0 obj " + xref(QByteArray::fromHex("0200140001000900")) + "\nendobj\n";
+    QCOMPARE(IndicePdf(devolvido).objeto(12).dict, QByteArray(" (plain wins) "));
+    // A header that points past the data or claims more objects than it lists.
+    const QByteArray ruim = "%PDF-1.5\n20 0 obj << /Type /ObjStm /N 999 /First 6 >> stream\n"
+                            "5 999 (x)\nendstream\nendobj\n";
+    QCOMPARE(IndicePdf(ruim).numeros(), QList<qint32>({20}));
   }
 
   // Crafted files that made the naive scan rescan to the end for every header.

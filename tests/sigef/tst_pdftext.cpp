@@ -120,7 +120,8 @@ class TstPdfText : public QObject {
     QTest::newRow("linhas em branco") << QByteArray("BT /F1 12 Tf (  ) Tj T* ( x ) Tj T* ET") << " x ";
     QTest::newRow("hex ímpar") << QByteArray("BT /F1 12 Tf <414> Tj ET") << "A@";
     QTest::newRow("fonte desconhecida") << QByteArray("BT /F9 12 Tf (\\351) Tj ET") << "é";
-    QTest::newRow("aspas") << QByteArray("BT /F1 12 Tf (a) ' (b) \" ET") << "ab";
+    // The quote operators move to the next line before they show.
+    QTest::newRow("aspas") << QByteArray("BT /F1 12 Tf (a) ' 1 2 (b) \" ET") << "a\nb";
     QTest::newRow("lixo") << QByteArray("BT << >> } { ) /F1 12 Tf (ok) Tj ET") << "ok";
   }
   void pageExtraction() {
@@ -163,6 +164,89 @@ class TstPdfText : public QObject {
     QCOMPARE(PdfText::extractTextToUnicode(escrever(f)), QStringLiteral("Área a\ndoze\nmais"));
   }
 
+  // What current producers rely on: a page inheriting its resources from the page tree,
+  // its /Contents naming an array object, form XObjects (nested, one naming itself,
+  // forms past the depth limit), encodings with /Differences, a Type 3 font, a blank
+  // glyph mapped to a tab, and word gaps measured with the glyph widths.
+  void producersFeatures_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("forms") << QByteArray("BT /F1 12 Tf 0 700 Td (antes) Tj ET /Fm1 Do BT /F1 12 Tf 0 600 Td (depois) Tj ET")
+                           << "antes\nmarca\ninterna\ndepois";
+    QTest::newRow("form depth limit") << QByteArray("/Fp0 Do") << "p0\np1\np2\np3\np4\np5\np6\np7";
+    QTest::newRow("differences") << QByteArray("BT /F2 12 Tf (ABC\227D\001E) Tj ET") << u8"Áçé—DE";
+    QTest::newRow("winansi by default") << QByteArray("BT /F1 12 Tf (a\227b\200\002) Tj ET") << u8"a—b€";
+    QTest::newRow("type 3") << QByteArray("BT /F3 10 Tf 0 0 Td <0102> Tj 12 0 Td <01> Tj ET") << "ab a";
+    QTest::newRow("tab as blank") << QByteArray("BT /T0 10 Tf <000100020001> Tj ET") << "x x";
+    QTest::newRow("kerning keeps the word") << QByteArray("BT /F4 10 Tf [(Pal) -40 (avra)] TJ ET") << "Palavra";
+    QTest::newRow("wide gap is a blank") << QByteArray("BT /F4 10 Tf [(Duas) -200 (palavras)] TJ ET")
+                                         << "Duas palavras";
+    QTest::newRow("separate shows") << QByteArray("BT /F4 10 Tf 1 0 0 1 0 0 Tm (um) Tj 1 0 0 1 11 0 Tm (dois) Tj "
+                                                  "1 0 0 1 33 0 Tm (tr) Tj 1 0 0 1 43 0 Tm (es) Tj ET")
+                                    << "um dois tres";
+    // Table cells, each its own text object placed from the reset line matrix: one line
+    // per baseline, as pdftotext reads them.
+    QTest::newRow("cells on one baseline")
+        << QByteArray("BT /F1 10 Tf 40 700 Td (Col1) Tj ET BT /F1 10 Tf 200 700 Td (Col2) Tj ET "
+                      "BT /F4 10 Tf 300 700 Td (Col3) Tj ET BT /F1 10 Tf 40 680 Td (Linha2) Tj ET")
+        << "Col1 Col2 Col3\nLinha2";
+    QTest::newRow("small baseline shift") << QByteArray("BT /F4 10 Tf 0 0 Td (H) Tj 5 -2 Td (2) Tj 5 2 Td (O) Tj ET")
+                                          << "H2O";
+    QTest::newRow("scaled text matrix") << QByteArray("BT /F4 1 Tf 10 0 0 10 0 0 Tm (um) Tj 1.1 0 Td (dois) Tj "
+                                                      "0 -1.4 Td (outra) Tj ET")
+                                        << "um dois\noutra";
+  }
+  void producersFeatures() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, texto);
+    QList<QPair<int, QByteArray>> objs{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources 6 0 R >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>"},
+        {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {6, "<< /Font << /F1 4 0 R /F2 9 0 R /F3 10 0 R /F4 11 0 R /T0 12 0 R >> "
+            "/XObject << /Fm1 20 0 R /Fp0 30 0 R >> >>"},
+        {7, "[8 0 R]"},
+        {8, streamObj(conteudo)},
+        {9, "<< /Type /Font /Subtype /Type1 /Encoding 13 0 R >>"},
+        {13, "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [65 /Aacute /ccedilla /uni00E9] >>"},
+        {10, "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 1 /Widths [50 50] "
+             "/Encoding << /Differences [1 /a /b] >> >>"},
+        {11, "<< /Type /Font /Subtype /TrueType /FirstChar 32 /Widths [250 " +
+                 QByteArray("500 ").repeated(95) + "] >>"},
+        {12, "<< /Type /Font /Subtype /Type0 /DescendantFonts [14 0 R] /ToUnicode 15 0 R >>"},
+        {14, "<< /W [1 [500 300]] >>"},
+        {15, streamObj("beginbfchar <0001> <0078> <0002> <0009> endbfchar")},
+        {20, streamObj("BT /F1 12 Tf 0 680 Td (marca) Tj ET /Fm2 Do /Fm1 Do", " /Type /XObject /Subtype /Form "
+                       "/Resources << /XObject << /Fm1 20 0 R /Fm2 21 0 R >> /Font << /F1 4 0 R >> >>")},
+        {21, streamObj("BT /F1 12 Tf 0 660 Td (interna) Tj ET", " /Subtype /Form")},
+    };
+    // Forms naming the next one, ten deep: only the first eight levels are read.
+    for (int i = 0; i < 10; ++i)
+      objs.append({30 + i, streamObj("BT /F1 12 Tf 0 " + QByteArray::number(700 - 20 * i) + " Td (p" +
+                                         QByteArray::number(i) + ") Tj ET /Fp" + QByteArray::number(i + 1) + " Do",
+                                     " /Subtype /Form /Resources << /Font << /F1 4 0 R >> /XObject << /Fp" +
+                                         QByteArray::number(i + 1) + " " + QByteArray::number(31 + i) + " 0 R >> >>")});
+    QCOMPARE(PdfText::extractTextToUnicode(escrever(pdfDe(objs))), texto);
+  }
+
+  // The fuzz target's seeds, the hostile ones among them (forms drawing each other, lying
+  // object stream headers, damaged LZW and run-length data, a predictor wider than its
+  // data): both extractors return, and forms are read once per nesting.
+  void fuzzSeeds() {
+    const QDir seeds(TestPaths::sourceDir() + QStringLiteral("/fuzz/corpus/fuzz_pdf_texto"));
+    const QStringList arquivos = seeds.entryList(QDir::Files);
+    QVERIFY(arquivos.contains(QStringLiteral("hostil.pdf")));
+    for (const QString& f : arquivos) {
+      QElapsedTimer t;
+      t.start();
+      PdfText::extractText(seeds.filePath(f));
+      const QString paginas = PdfText::extractTextToUnicode(seeds.filePath(f));
+      QVERIFY2(t.elapsed() < 20000, qPrintable(f));
+      if (f == QLatin1String("hostil.pdf")) QCOMPARE(paginas.count(QStringLiteral("aé")), 2);
+    }
+  }
+
   // A crafted file: every page names one large stream many times; the call's budget
   // ends the text early instead of running out of memory.
   void decodedTotalIsCapped() {
@@ -183,7 +267,8 @@ class TstPdfText : public QObject {
   // above the size limit is not read at all.
   void damagedFiles() {
     QByteArray texto;
-    for (int i = 0; i < 400; ++i) texto += "BT 0 -12 Td (palavra" + QByteArray::number(i) + ") Tj ET\n";
+    for (int i = 0; i < 400; ++i)
+      texto += "BT 0 " + QByteArray::number(9000 - 20 * i) + " Td (palavra" + QByteArray::number(i) + ") Tj ET\n";
     const RunTool::Result z = RunTool::python(
         QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read()))"), {}, texto);
     QCOMPARE(z.exitCode, 0);

@@ -5,6 +5,7 @@
 #include "base/OdsWriter.h"
 #include "sigef/SigefExport.h"
 #include "sigef/SigefExportInternal.h"
+#include "sigef/SigefOdsImport.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -127,11 +128,11 @@ class TestSigefExport : public QObject {
         << u("jurídica") << "" << "" << 18
         << QStringList{"Nome:", "CPF:", u("Física"), u("Matrícula:"), u("Matrícula:"), "001",
                        "-75", " -75"};
-    // No option for -27: the model's selection stays.
+    // The model has no -27: the list gets that option, so it says what D9 says.
     QTest::newRow("zone 26")
         << u("Física") << "" << "" << 26
         << QStringList{"Nome:", "CPF:", u("Física"), u("Matrícula:"), u("Matrícula:"), "001",
-                       "-27", " -63"};
+                       "-27", " -27"};
   }
   void labelsAndControls() {
     QFETCH(QString, tipoPessoa);
@@ -262,6 +263,185 @@ class TestSigefExport : public QObject {
     QCOMPARE(pe[13].value(5), QStringLiteral("-3,500"));
   }
 
+  // Nothing absurd reaches the sheet: the export refuses before writing, and a file
+  // already at the path stays as it was.
+  void refused_data() {
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("vertex");  // -1: all vertices good
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("error");
+    const double nan = qQNaN();
+    auto bad = [](const char* v, const char* field, const char* value) {
+      return u("O vértice %1 (ABCD-M-000%1) tem %2 inválido: %3. Corrija-o antes de exportar; "
+               "nada foi gravado.").arg(v, field, value);
+    };
+    QTest::newRow("no zone") << 0 << -1 << "" << 0.0 << u("defina o fuso UTM do desenho");
+    QTest::newRow("zone 17") << 17 << -1 << "" << 0.0
+                             << u("Fuso UTM 17 fora do Brasil: defina o fuso UTM do desenho (18 a 26).");
+    QTest::newRow("latitude nan") << 22 << 1 << "latitude" << nan << bad("2", "latitude", "nan");
+    QTest::newRow("longitude 1e300") << 22 << 2 << "longitude" << 1e300
+                                     << bad("3", "longitude", "1e+300");
+    QTest::newRow("height infinite") << 22 << 0 << "height" << qInf() << bad("1", "altitude (h)", "inf");
+    QTest::newRow("height 1e300") << 22 << 1 << "height" << -1e300 << bad("2", "altitude (h)", "-1e+300");
+    QTest::newRow("sigma long nan") << 22 << 0 << "sigmaLong" << nan << bad("1", "sigma long", "nan");
+    QTest::newRow("sigma lat huge") << 22 << 1 << "sigmaLat" << 1e300 << bad("2", "sigma lat", "1e+300");
+    QTest::newRow("sigma h negative") << 22 << 2 << "sigmaH" << -0.01 << bad("3", "sigma h", "-0.01");
+  }
+  void refused() {
+    QFETCH(int, zone);
+    QFETCH(int, vertex);
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, error);
+    QList<Sigef::GeodeticPoint> pts = points(3);
+    QList<VertexExtra> ex = extras(3);
+    if (vertex >= 0) {
+      if (field == "latitude") pts[vertex].latitude = value;
+      if (field == "longitude") pts[vertex].longitude = value;
+      if (field == "height") pts[vertex].height = value;
+      if (field == "sigmaLong") ex[vertex].sigmaLong = value;
+      if (field == "sigmaLat") ex[vertex].sigmaLat = value;
+      if (field == "sigmaH") ex[vertex].sigmaH = value;
+    }
+    const QString path = dir.filePath(QStringLiteral("recusa-%1.ods").arg(QTest::currentDataTag()));
+    const QString missing = dir.filePath("sem-modelo.ods");
+    for (const bool model : {true, false}) {
+      {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+      }
+      QString err;
+      QVERIFY(!exportSpreadsheetWithModel(model ? modelPath() : missing, path, zone, ident(), pts,
+                                          ex, &err));
+      QCOMPARE(err, error);
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArray("anterior"));
+    }
+  }
+
+  // F9 and the hemisphere list follow the parcel's latitudes, in the model and in the
+  // code-built sheet.
+  void hemisphereFollowsTheLatitudes_data() {
+    QTest::addColumn<bool>("model");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<QString>("hemisphere");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("model, south") << true << -23.1 << "Sul" << "S";
+    QTest::newRow("model, north") << true << 2.5 << "Norte" << "N";
+    QTest::newRow("code-built, north") << false << 2.5 << "Norte" << "N";
+    QTest::newRow("code-built, south") << false << -0.2 << "Sul" << "S";
+  }
+  void hemisphereFollowsTheLatitudes() {
+    QFETCH(bool, model);
+    QFETCH(double, latitude);
+    QFETCH(QString, hemisphere);
+    QFETCH(QString, letter);
+    QList<Sigef::GeodeticPoint> pts = points(3);
+    for (Sigef::GeodeticPoint& p : pts) p.latitude = latitude;
+    const QString path = dir.filePath(QStringLiteral("hemisferio-%1.ods").arg(QTest::currentDataTag()));
+    QString err;
+    QVERIFY(exportSpreadsheetWithModel(model ? modelPath() : dir.filePath("nenhum.ods"), path, 20,
+                                       ident(), pts, extras(3), &err));
+    const QJsonObject o = inspect(path);
+    QCOMPARE(cell(o, "perimetro_1", "F9"), hemisphere);
+    QCOMPARE(cell(o, "perimetro_1", "D9"), QStringLiteral("-63"));
+    QVERIFY(cell(o, "perimetro_1", "D12").endsWith(" " + letter));
+    if (model) {
+      QCOMPARE(current(o, "lstHemisferio"), QStringList{hemisphere});
+      QCOMPARE(current(o, "lstMeridianos"), QStringList{" -63"});
+    }
+  }
+
+  // 2,000 vertices: the sheet keeps the model's 1,048,576 rows, and LibreOffice opens and
+  // saves it again with every vertex row (read back by our reader and by its CSV).
+  void manyVerticesKeepTheRowLimit() {
+    const int n = 2000;
+    const QString path = dir.filePath("muitos.ods");
+    QVERIFY(exportSpreadsheet(path, 22, ident(), points(n), extras(n)));
+    const char* countRows =
+        "import sys, zipfile, xml.etree.ElementTree as ET\n"
+        "T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'\n"
+        "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+        "for t in root.iter(T + 'table'):\n"
+        "    if t.get(T + 'name') == 'perimetro_1':\n"
+        "        print(sum(int(r.get(T + 'number-rows-repeated', '1')) for r in t.iter(T + 'table-row')))\n";
+    QCOMPARE(RunTool::python(countRows, {modelPath()}).out.trimmed(), QByteArray("1048576"));
+    QCOMPARE(RunTool::python(countRows, {path}).out.trimmed(), QByteArray("1048576"));
+
+    const QString saved = dir.filePath("muitos-lo");
+    QDir().mkpath(saved);
+    const QString profile = "-env:UserInstallation=file://" + dir.filePath("lo-perfil");
+    RunTool::Result r = RunTool::run(
+        "soffice", {"--headless", profile, "--convert-to", "ods", "--outdir", saved, path});
+    QVERIFY2(r.started, "soffice não encontrado");
+    QCOMPARE(r.exitCode, 0);
+    const QString resaved = saved + "/muitos.ods";
+    QCOMPARE(RunTool::python(countRows, {resaved}).out.trimmed(), QByteArray("1048576"));
+    SigefOdsImport::Planilha p;
+    QString err;
+    QVERIFY2(SigefOdsImport::ler(resaved, p, &err), qPrintable(err));
+    QCOMPARE(p.vertices.size(), n);
+    const QList<Sigef::GeodeticPoint> pts = points(n);
+    const QList<VertexExtra> ex = extras(n);
+    for (int i = 0; i < n; ++i) QCOMPARE(p.vertices[i], vertexRow(pts[i], ex[i]));
+
+    const QString csv = dir.filePath("muitos-csv");
+    QDir().mkpath(csv);
+    r = RunTool::run("soffice",
+                     {"--headless", profile, "--convert-to",
+                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                      "--outdir", csv, resaved});
+    QCOMPARE(r.exitCode, 0);
+    QFile f(csv + "/muitos-perimetro_1.csv");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const RunTool::Result rows = RunTool::python(
+        "import csv, json, sys; print(json.dumps(list(csv.reader(sys.stdin))))", {}, f.readAll());
+    const QJsonArray table = QJsonDocument::fromJson(rows.out).array();
+    QVERIFY(table.size() >= 11 + n);
+    for (int i = 0; i < n; ++i) {
+      QStringList cells;
+      for (const QJsonValue& c : table[11 + i].toArray()) cells << c.toString();
+      QCOMPARE(cells.mid(0, 12), vertexRow(pts[i], ex[i]));
+    }
+    QVERIFY(table.size() == 11 + n || table[11 + n].toArray().first().toString().isEmpty());
+  }
+
+  // Control characters of typed or pasted texts: line breaks become the cell's paragraphs,
+  // a tab a blank, the rest is dropped, and content.xml stays well-formed for xmllint.
+  void controlCharacters_data() {
+    QTest::addColumn<bool>("model");
+    QTest::newRow("model") << true;
+    QTest::newRow("code-built") << false;
+  }
+  void controlCharacters() {
+    QFETCH(bool, model);
+    IdentificationData d = ident();
+    d.nome = u("José\u000bda\tSilva\u0001");
+    d.cpfCnpj = u("123\u000b456");
+    d.municipios = u("São Paulo-SP\r\nCampinas-SP\u2028Santos-SP\u0007\uffff");
+    QList<VertexExtra> ex = extras(3);
+    ex[0].descritivo = u("Cerca\u000bde arame\u001b[0m\rfim");
+    const QString path = dir.filePath(QStringLiteral("controle-%1.ods").arg(model));
+    QString err;
+    QVERIFY(exportSpreadsheetWithModel(model ? modelPath() : dir.filePath("nenhum.ods"), path, 22,
+                                       d, points(3), ex, &err));
+    const QString xml = dir.filePath(QStringLiteral("content-%1.xml").arg(model));
+    QCOMPARE(RunTool::python("import sys, zipfile; open(sys.argv[2], 'wb').write("
+                             "zipfile.ZipFile(sys.argv[1]).read('content.xml'))",
+                             {path, xml}).exitCode, 0);
+    const RunTool::Result lint = RunTool::run("xmllint", {"--noout", xml});
+    QVERIFY2(lint.started, "xmllint não encontrado");
+    QVERIFY2(lint.exitCode == 0, lint.err.constData());
+    const QJsonObject o = inspect(path);
+    QCOMPARE(cell(o, "identificacao", "B6"), u("José\nda Silva"));
+    QCOMPARE(cell(o, "identificacao", "B17"), u("São Paulo-SP\nCampinas-SP\nSantos-SP"));
+    QCOMPARE(cell(o, "perimetro_1", "L12"), u("Cerca\nde arame[0m\nfim"));
+    if (model) QCOMPARE(o["fields"].toObject()["fieldCPF"].toString(), QStringLiteral("123 456"));
+  }
+
   void codeBuiltWhenTheModelFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -272,6 +452,8 @@ class TestSigefExport : public QObject {
     QTest::newRow("bad xml") << "badxml" << u("XML do modelo inválido: ");
     QTest::newRow("no sheets") << "nosheets" << "modelo sem as abas identificacao/perimetro_1";
     QTest::newRow("no row 12") << "norow" << u("modelo sem a linha de dados do perímetro");
+    // No empty rows behind the data row to make room: the sheet would outgrow the model.
+    QTest::newRow("no room") << "noroom" << u("o modelo não tem linhas vazias para 3 vértices");
   }
   void codeBuiltWhenTheModelFails() {
     QFETCH(QString, kind);
@@ -286,6 +468,11 @@ class TestSigefExport : public QObject {
     if (kind == "norow")
       content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
                        "<table:table-row table:number-rows-repeated='11'><table:table-cell/></table:table-row>"
+                       "</table:table></office:spreadsheet></office:body></office:document-content>";
+    if (kind == "noroom")
+      content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
+                       "<table:table-row table:number-rows-repeated='12'><table:table-cell/></table:table-row>"
+                       "<table:table-row><table:table-cell/></table:table-row>"
                        "</table:table></office:spreadsheet></office:body></office:document-content>";
     if (kind == "garbage" || kind == "empty") {
       QFile f(model);

@@ -67,6 +67,33 @@ QList<QStringList> perimeterRows(const QList<QStringList>& vertices) {
   return rows;
 }
 
+QList<Sigef::GeodeticPoint> pontos(int n) {
+  QList<Sigef::GeodeticPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    Sigef::GeodeticPoint pt;
+    pt.latitude = -15.8 - i * 0.01;
+    pt.longitude = -47.9 + i * 0.01;
+    pt.height = 1100.5 + i;
+    pt.name = QStringLiteral("ABCD-M-%1").arg(i + 1);
+    pts << pt;
+  }
+  return pts;
+}
+
+QList<SigefExport::VertexExtra> extrasDe(int n) {
+  QList<SigefExport::VertexExtra> extras;
+  for (int i = 0; i < n; ++i) {
+    SigefExport::VertexExtra e;
+    e.sigmaLong = e.sigmaLat = 0.03;
+    e.sigmaH = 0.05;
+    e.metodoPosicionamento = "PG1";
+    e.tipoLimite = "LA2";
+    e.matricula = QString::number(500 + i);
+    extras << e;
+  }
+  return extras;
+}
+
 }  // namespace
 
 class TestSigefOdsImport : public QObject {
@@ -233,9 +260,35 @@ class TestSigefOdsImport : public QObject {
     QVERIFY(rows.last().first().size() <= (1 << 20));
     QVERIFY(rows.last().first().startsWith("S  "));
     const QStringList v = rows[5];
-    QCOMPARE(v.size(), 3 + 64);
+    QCOMPARE(v.size(), 3 + 200);
     QCOMPARE(v[1], QStringLiteral("a bc"));
     QCOMPARE(v[2], QStringLiteral("x   y z"));
+    // Hostile repeat counts keep memory to the column limit: a cell past it is dropped,
+    // a run of equal cells stops at it.
+    const QByteArray far =
+        "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\"/>"
+        "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell table:number-columns-repeated=\"16383\"/>"
+        "<table:table-cell table:number-columns-repeated=\"2000000000\"><text:p>y</text:p>"
+        "</table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\">"
+        "<text:p>z</text:p></table:table-cell></table:table-row>";
+    const QList<QStringList> hostile = SigefOdsImport::abas(contentXml(tableXml("h", {}, far))).value("h");
+    QCOMPARE(hostile.size(), 3);
+    QVERIFY(hostile[0].isEmpty());
+    QCOMPARE(hostile[1].size(), 16384);
+    QCOMPARE(hostile[1].last(), QStringLiteral("y"));
+    QCOMPARE(hostile[2], QStringList(16384, "z"));
+    // Row after row with one cell far right: the empty cells before it count toward the
+    // reader's cell cap, so the sheet stops growing instead of taking gigabytes.
+    const QByteArray longe = QByteArray("<table:table-row><table:table-cell table:number-columns-repeated=\"16000\"/>"
+                                        "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>")
+                                 .repeated(2000);
+    const QList<QStringList> muitas = SigefOdsImport::abas(contentXml(tableXml("l", {}, longe))).value("l");
+    qint64 total = 0;
+    for (const QStringList& r : muitas) total += r.size();
+    QVERIFY(muitas.size() < 400);
+    QVERIFY(total <= 4000000 + 16384);
     Planilha p;
     QVERIFY(SigefOdsImport::lerBytes(package(content, dir.path()), p));
     QCOMPARE(p.vertices.size(), 1002);
@@ -319,23 +372,8 @@ class TestSigefOdsImport : public QObject {
 
   // LibreOffice saves our export again, deflating every member: it reads back the same.
   void readsAnExportSavedByLibreOffice() {
-    QList<Sigef::GeodeticPoint> pts;
-    QList<SigefExport::VertexExtra> extras;
-    for (int i = 0; i < 3; ++i) {
-      Sigef::GeodeticPoint pt;
-      pt.latitude = -15.8 - i * 0.01;
-      pt.longitude = -47.9 + i * 0.01;
-      pt.height = 1100.5 + i;
-      pt.name = QStringLiteral("ABCD-M-%1").arg(i + 1);
-      pts << pt;
-      SigefExport::VertexExtra e;
-      e.sigmaLong = e.sigmaLat = 0.03;
-      e.sigmaH = 0.05;
-      e.metodoPosicionamento = "PG1";
-      e.tipoLimite = "LA2";
-      e.matricula = QString::number(500 + i);
-      extras << e;
-    }
+    const QList<Sigef::GeodeticPoint> pts = pontos(3);
+    const QList<SigefExport::VertexExtra> extras = extrasDe(3);
     const QString src = dir.filePath("para-lo.ods");
     QVERIFY(SigefExport::exportSpreadsheet(src, 23, ident(), pts, extras));
     const QString out = dir.filePath("lo-salvo");
@@ -361,6 +399,81 @@ class TestSigefOdsImport : public QObject {
     QCOMPARE(p.meridianoCentral, QStringLiteral("-45"));
     QCOMPARE(p.vertices.size(), 3);
     for (int i = 0; i < 3; ++i) QCOMPARE(p.vertices[i], SigefExport::vertexRow(pts[i], extras[i]));
+  }
+
+  // Cells typed through LibreOffice itself (numbers in several formats, booleans, a cell
+  // far right, a run of equal cells LibreOffice stores repeated) and every sheet of the
+  // model as LibreOffice saves it: the values and columns we read are those of its CSV.
+  void readsWhatLibreOfficeEdited() {
+    const QString src = dir.filePath("para-editar.ods");
+    QVERIFY(SigefExport::exportSpreadsheet(src, 23, ident(), pontos(3), extrasDe(3)));
+    const QString edited = dir.filePath("editada.ods");
+    const RunTool::Result e = RunTool::run(
+        TestPaths::python(),
+        {TestPaths::data("sigef/lo_edit.py"), dir.filePath("lo-perfil-uno"), src, edited}, {},
+        300000);
+    QVERIFY2(e.exitCode == 0 && QFile::exists(edited), e.err.constData());
+    const QString out = dir.filePath("editada-csv");
+    QDir().mkpath(out);
+    const RunTool::Result c = RunTool::run(
+        "soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("lo-perfil"),
+                    "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                    "--outdir", out, edited});
+    QCOMPARE(c.exitCode, 0);
+    const RunTool::Result x = RunTool::python(
+        "import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('content.xml'))",
+        {edited});
+    const QMap<QString, QList<QStringList>> sheets = SigefOdsImport::abas(x.out);
+    QVERIFY(sheets.size() >= 3);
+    // A number as LibreOffice's CSV writes it (a percentage with its sign) and as we read
+    // it compare as numbers; booleans as words in any case.
+    auto same = [](const QString& ours, const QString& csv) {
+      bool a = false, b = false;
+      const double x = ours.toDouble(&a);
+      double y = csv.endsWith('%') ? csv.chopped(1).toDouble(&b) / 100 : csv.toDouble(&b);
+      if (a && b) return qAbs(x - y) <= 1e-12 * qMax(1.0, qAbs(y));
+      return ours.simplified().compare(csv.simplified(), Qt::CaseInsensitive) == 0;
+    };
+    for (auto it = sheets.constBegin(); it != sheets.constEnd(); ++it) {
+      QFile f(out + "/editada-" + it.key() + ".csv");
+      QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(it.key()));
+      const RunTool::Result p = RunTool::python(
+          "import csv, json, sys; print(json.dumps(list(csv.reader(sys.stdin))))", {}, f.readAll());
+      QList<QStringList> csvRows, ourRows;
+      for (const QJsonValue& row : QJsonDocument::fromJson(p.out).array()) {
+        QStringList cells;
+        for (const QJsonValue& v : row.toArray()) cells << v.toString();
+        while (!cells.isEmpty() && cells.last().trimmed().isEmpty()) cells.removeLast();
+        if (!cells.isEmpty()) csvRows << cells;
+      }
+      for (const QStringList& row : it.value())
+        if (!row.isEmpty()) ourRows << row;
+      QCOMPARE(ourRows.size(), csvRows.size());
+      for (int r = 0; r < csvRows.size(); ++r) {
+        QCOMPARE(ourRows[r].size(), csvRows[r].size());
+        for (int k = 0; k < csvRows[r].size(); ++k)
+          QVERIFY2(same(ourRows[r][k], csvRows[r][k]),
+                   qPrintable(QStringLiteral("%1 linha %2 coluna %3: %4 / %5")
+                                  .arg(it.key()).arg(r).arg(k).arg(ourRows[r][k], csvRows[r][k])));
+      }
+    }
+    // The cells typed, as the reader gives them to the vertex table.
+    Planilha p;
+    QString err;
+    QVERIFY2(SigefOdsImport::ler(edited, p, &err), qPrintable(err));
+    QCOMPARE(p.vertices.size(), 3);
+    QCOMPARE(p.vertices[0], (QStringList{"V-1", "-34.79166667", "0.015", "0.5", "812.3456", "true",
+                                         "false"} +
+                             SigefExport::vertexRow(pontos(3)[0], extrasDe(3)[0]).mid(7)));
+    QCOMPARE(p.vertices[1], QStringList{"V-2"} + QStringList(11, "r"));
+    QCOMPARE(p.vertices[2][1], QStringLiteral("0.0000001"));
+    const QList<QStringList>& perim = sheets.value("perimetro_1");
+    QCOMPARE(perim[11].size(), 1024);
+    QCOMPARE(perim[11][1023], QStringLiteral("longe"));
+    QCOMPARE(perim[12].size(), 101);
+    QCOMPARE(perim[13].size(), 300);
+    QCOMPARE(perim[13][299], QStringLiteral("fim"));
   }
 
   void semAcento() {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "sigef/SigefRelatorio.h"
+#include "tests/common/RunTool.h"
 
 using SigefRelatorio::Achado;
 
@@ -21,6 +22,41 @@ class TstSigefRelatorio : public QObject {
   }
 
  private slots:
+  // A report printed to PDF by LibreOffice: found through the fonts' character maps,
+  // with the findings that pdftotext's text of the same file gives.
+  void reportPrintedByLibreOffice() {
+    QTemporaryDir dir;
+    const QString txt = dir.filePath(QStringLiteral("relatorio.txt"));
+    QFile f(txt);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("Relatório de análise do SIGEF\n"
+                           "[ERRO] O vértice QXZA-M-0012 já existe na base de dados com altitude de 812,4 m.\n"
+                           "[ALERTA] O limite QXZA-M-0012 -> QXZA-M-0013 possui um confrontante malformado "
+                           "(CNS vazio).\n[AVISO] Confrontação com o córrego Água Limpa.\n")
+                .toUtf8());
+    f.close();
+    const RunTool::Result c = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), txt});
+    QCOMPARE(c.exitCode, 0);
+    const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+    const QList<Achado> achados = SigefRelatorio::analisarPdf(pdf);
+    const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    const QList<Achado> esperado = SigefRelatorio::analisar(QString::fromUtf8(o.out));
+    QCOMPARE(esperado.size(), 3);
+    QCOMPARE(achados.size(), esperado.size());
+    for (int i = 0; i < achados.size(); ++i) {
+      QCOMPARE(achados[i].tipo, esperado[i].tipo);
+      QCOMPARE(achados[i].vertice, esperado[i].vertice);
+      QCOMPARE(achados[i].verticeDestino, esperado[i].verticeDestino);
+      QCOMPARE(achados[i].altitude, esperado[i].altitude);
+      QCOMPARE(achados[i].texto, esperado[i].texto);
+    }
+    QVERIFY(SigefRelatorio::analisarPdf(dir.filePath(QStringLiteral("nada.pdf"))).isEmpty());
+  }
+
   void analisar_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QList<Achado>>("esperado");

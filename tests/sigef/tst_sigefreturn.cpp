@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "sigef/PdfText.h"
 #include "sigef/SigefReturn.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
@@ -44,6 +45,40 @@ class TstSigefReturn : public QObject {
     const Result ro = parseText(QString::fromUtf8(o.out));
     QCOMPARE(ro.rows.size(), r.rows.size());
     for (int i = 0; i < r.rows.size(); ++i) QCOMPARE(rowCells(ro.rows[i]), rowCells(r.rows[i]));
+  }
+
+  // A memorial saved by LibreOffice (subset TrueType fonts): the plain extractor gives no
+  // rows, the reader falls back to the page extractor and reads what pdftotext reads.
+  void memorialSavedByLibreOffice() {
+    QString txt = QStringLiteral("MEMORIAL DESCRITIVO\nDenominação: Fazenda Água Limpa\n");
+    for (int i = 1; i <= 12; ++i)
+      txt += QStringLiteral("QXZA-M-%1 -47°12'%2,567\" -15°10'00,1%3\" 812,30 QXZA-M-%4 123°45'12,34\" "
+                            "123,46 Córrego Ávila\n")
+                 .arg(i, 4, 10, QLatin1Char('0')).arg(10 + i).arg(i)
+                 .arg(i + 1, 4, 10, QLatin1Char('0'));
+    txt += QStringLiteral("Área (Sistema Geodésico Local)*: 12,3456 ha\nPerímetro (m): 1.234,56\n");
+    const QString fonte = dir_.filePath(QStringLiteral("memorial-lo.txt"));
+    QFile f(fonte);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(txt.toUtf8());
+    f.close();
+    const RunTool::Result c = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("lo")),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir_.path(), fonte});
+    QCOMPARE(c.exitCode, 0);
+    const QString pdf = dir_.filePath(QStringLiteral("memorial-lo.pdf"));
+    QVERIFY(parseText(PdfText::extractText(pdf)).rows.isEmpty());
+    const Result r = parsePdf(pdf);
+    QCOMPARE(r.rows.size(), 12);
+    const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    const Result ro = parseText(QString::fromUtf8(o.out));
+    QCOMPARE(ro.rows.size(), 12);
+    for (int i = 0; i < 12; ++i) QCOMPARE(rowCells(r.rows[i]), rowCells(ro.rows[i]));
+    QCOMPARE(r.rows[11].confrontation, QStringLiteral("Córrego Ávila"));
+    QCOMPARE(r.areaHa, 12.3456);
+    QCOMPARE(r.perimeterM, 1234.56);
   }
 
   void rows_data() {

@@ -3,6 +3,9 @@
 
 gerar_pdf.py ttf SAIDA        pages in DejaVu Sans, embedded (ToUnicode maps)
 gerar_pdf.py base14 SAIDA     pages in Helvetica (WinAnsi), compressed content
+gerar_pdf.py corpus-ttf SAIDA / corpus-base14 SAIDA
+                              corpus pages: words placed one by one, character spacing,
+                              a header drawn through a form XObject (nested once)
 gerar_pdf.py memorial SAIDA [PAGINAS [esboco]]
                               a SIGEF-like memorial: vertex rows, a page footer falling
                               inside a row, area and perimeter lines; with "esboco" every
@@ -44,6 +47,42 @@ def ttf(saida):
 def base14(saida):
     c = canvas.Canvas(saida, pagesize=A4, pageCompression=1)
     paginas_de_texto(c, "Helvetica", 3)
+    c.save()
+
+
+def corpus(saida, fonte, ttf):
+    if ttf:
+        pdfmetrics.registerFont(TTFont(fonte, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    c = canvas.Canvas(saida, pagesize=A4, pageCompression=1)
+    c.beginForm("marca")
+    c.setFont(fonte, 9)
+    c.drawString(60, 815, "Instituto Nacional de Colonização e Reforma Agrária")
+    c.endForm()
+    c.beginForm("cabecalho")
+    c.doForm("marca")
+    c.setFont(fonte, 10)
+    c.drawString(60, 800, "Sistema de Gestão Fundiária — Relatório")
+    c.endForm()
+    rnd = random.Random(3)
+    for p in range(2):
+        c.doForm("cabecalho")
+        y = 770
+        for linha in range(20):
+            x = 60
+            for palavra in [rnd.choice(PALAVRAS) for _ in range(rnd.randint(3, 8))]:
+                c.setFont(fonte, 11)
+                c.drawString(x, y, palavra)
+                x += pdfmetrics.stringWidth(palavra, fonte, 11) + rnd.choice((3.2, 4, 6))
+            y -= 16
+        t = c.beginText(60, y - 10)
+        t.setFont(fonte, 11)
+        t.setCharSpace(1.5)
+        t.textLine("Espaçamento entre letras: Perímetro 4.567,89 m")
+        t.setCharSpace(0)
+        t.setWordSpace(6)
+        t.textLine("Espaçamento entre palavras: área 123,4567 ha")
+        c.drawText(t)
+        c.showPage()
     c.save()
 
 
@@ -107,5 +146,9 @@ if __name__ == "__main__":
         ttf(saida)
     elif modo == "base14":
         base14(saida)
+    elif modo == "corpus-ttf":
+        corpus(saida, "DejaVu", True)
+    elif modo == "corpus-base14":
+        corpus(saida, "Helvetica", False)
     else:
         memorial(saida, int(sys.argv[3]) if len(sys.argv) > 3 else 2, len(sys.argv) > 4)
