@@ -46,7 +46,7 @@ void conferirLeitura(const Config& cfg, const QString& estacao, const Coord& est
 
 void conferirDepois(const Levantamento& lev, const Observacoes& obs, std::vector<Conferencia>* out) {
   for (const QString& key : obs.ordem) {
-    const auto& p = obs.pares.value(key);
+    const auto& p = *obs.pares.constFind(key);
     if (p.size() < 2) continue;
     const qsizetype bar = key.indexOf(QLatin1Char('|'));
     const QString estacao = key.left(bar), ponto = key.mid(bar + 1);
@@ -89,8 +89,8 @@ void conferirDepois(const Levantamento& lev, const Observacoes& obs, std::vector
   std::sort(pares.begin(), pares.end(),
             [](const auto& x, const auto& y) { return std::tie(std::get<0>(x), std::get<1>(x)) < std::tie(std::get<0>(y), std::get<1>(y)); });
   for (const auto& [ia, ib, a, b] : pares) {
-    const auto& ab = obs.pares.value(a + QLatin1Char('|') + b).front();
-    const auto& ba = obs.pares.value(b + QLatin1Char('|') + a).front();
+    const std::pair<double, double> ab = obs.pares.constFind(a + QLatin1Char('|') + b)->front();
+    const std::pair<double, double> ba = obs.pares.constFind(b + QLatin1Char('|') + a)->front();
     const double dD = std::abs(ab.first - ba.first), dV = std::abs(ab.second + ba.second);
     const int alerta = dD > 0.02 ? 1 : (dV > 0.03 ? 1 : 0);
     out->push_back({alerta, QStringLiteral("%1 ↔ %2 ida e volta: %3 × %4 m (%5 mm) · desnível %6 × %7 (%8 mm)")
