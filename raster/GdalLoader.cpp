@@ -87,6 +87,10 @@ void clearEntryPoints(GdalApi& a) {
   MRVD_CLEAR(OCTTransform); MRVD_CLEAR(GDALGetDriverByName); MRVD_CLEAR(GDALCreate);
   MRVD_CLEAR(GDALSetGeoTransform); MRVD_CLEAR(GDALSetProjection);
   MRVD_CLEAR(GDALSetRasterColorInterpretation); MRVD_CLEAR(GDALSetRasterNoDataValue);
+  MRVD_CLEAR(GDALGetMaskFlags); MRVD_CLEAR(GDALGetMaskBand); MRVD_CLEAR(GDALRasterIOEx);
+  MRVD_CLEAR(GDALGetRasterColorTable); MRVD_CLEAR(GDALGetColorEntryCount);
+  MRVD_CLEAR(GDALGetColorEntry); MRVD_CLEAR(GDALWarpAppOptionsNew);
+  MRVD_CLEAR(GDALWarpAppOptionsFree); MRVD_CLEAR(GDALWarp); MRVD_CLEAR(CPLGetConfigOption);
 #undef MRVD_CLEAR
   a.error = keepError;
 }
@@ -211,6 +215,16 @@ bool loadApi(QString* error) {
   resolve(a.lib, a.OSRSetAxisMappingStrategy, "OSRSetAxisMappingStrategy");
   resolve(a.lib, a.GDALSetRasterNoDataValue, "GDALSetRasterNoDataValue");
   resolve(a.lib, a.OSRSetPROJSearchPaths, "OSRSetPROJSearchPaths");
+  resolve(a.lib, a.GDALGetMaskFlags, "GDALGetMaskFlags");
+  resolve(a.lib, a.GDALGetMaskBand, "GDALGetMaskBand");
+  resolve(a.lib, a.GDALRasterIOEx, "GDALRasterIOEx");
+  resolve(a.lib, a.GDALGetRasterColorTable, "GDALGetRasterColorTable");
+  resolve(a.lib, a.GDALGetColorEntryCount, "GDALGetColorEntryCount");
+  resolve(a.lib, a.GDALGetColorEntry, "GDALGetColorEntry");
+  resolve(a.lib, a.GDALWarpAppOptionsNew, "GDALWarpAppOptionsNew");
+  resolve(a.lib, a.GDALWarpAppOptionsFree, "GDALWarpAppOptionsFree");
+  resolve(a.lib, a.GDALWarp, "GDALWarp");
+  resolve(a.lib, a.CPLGetConfigOption, "CPLGetConfigOption");
   if (!complete) {
     QString file = loadedFileName(a);
     if (!QFileInfo(file).isAbsolute()) file = a.lib.fileName();
