@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
 #include "raster/OnlineCaps.h"
@@ -72,6 +73,7 @@ class TstOnlineLayers : public QObject {
   void answers_data();
   void answers();
   void wmtsFromCapabilities();
+  void stalledWmtsGivesUp();
   void wmsCapabilities();
 };
 
@@ -167,6 +169,34 @@ void TstOnlineLayers::wmtsFromCapabilities() {
   if (!r.readError.isEmpty()) qDebug() << server->requests();
   QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
   QVERIFY(opaque(img) > kSize.width() * kSize.height() / 2);
+}
+
+// Tiles that never come: the WMTS layer gives up after the request limit, as WMS and
+// XYZ layers do, instead of GDAL's own five minutes.
+void TstOnlineLayers::stalledWmtsGivesUp() {
+  OnlineSource s;
+  s.kind = 1;
+  s.url = server->base() + "/stalled-wmts?SERVICE=WMTS&REQUEST=GetCapabilities";
+  s.layer = "orto";
+  s.tileMatrixSet = "GoogleMaps";
+  QString e;
+  const QString d = Gdal::onlineDescriptor(s, kArea, 31983, {}, &e);
+  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  const int before = RasterReader::onlineRequestSeconds;
+  RasterReader::onlineRequestSeconds = 1;
+  RasterReader r(d, 31983);
+  RasterReader::onlineRequestSeconds = before;
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QElapsedTimer t;
+  t.start();
+  const QImage img = r.read(kInner, kSize);
+  QVERIFY2(t.elapsed() < TimeScale::ms(30000), qPrintable(QString::number(t.elapsed())));
+  QCOMPARE(img.size(), kSize);
+  QCOMPARE(opaque(img), 0);
+  QVERIFY(!r.readError.isEmpty());
+  bool asked = false;
+  for (const QString& line : server->requests()) asked = asked || line.startsWith("/stalled/");
+  QVERIFY(asked);
 }
 
 void TstOnlineLayers::wmsCapabilities() {
