@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -20,7 +22,46 @@ const char* kNoCrs =
     "sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)";
 
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
+
+// One lock per online source (its address): GDAL's tile cache writes a downloaded tile
+// in place, and another reader of the same tiles that opens it meanwhile finds it
+// missing or cut short ("Unable to open downloaded block") and leaves the tile empty.
+QMutex* cacheMutexFor(const QString& descriptor) {
+  static const QRegularExpression re(
+      QStringLiteral("<(ServerUrl|GetCapabilitiesUrl|SourceFilename)[^>]*>([^<]*)<"));
+  const QRegularExpressionMatch m = re.match(descriptor);
+  const QString key = m.hasMatch() ? m.captured(2).trimmed() : descriptor;
+  static QMutex guard;
+  static std::map<QString, std::unique_ptr<QMutex>> locks;  // one per source, kept
+  QMutexLocker lock(&guard);
+  std::unique_ptr<QMutex>& l = locks[key];
+  if (!l) l = std::make_unique<QMutex>();
+  return l.get();
+}
 }  // namespace
+
+// Holds a source's cache lock for one read; with a deadline, waits no longer than it.
+class RasterReader::CacheTurn {
+ public:
+  CacheTurn(QMutex* m, const QDeadlineTimer* deadline) {
+    if (!m) return;
+    if (deadline ? m->tryLock(int(std::clamp<qint64>(deadline->remainingTime(), 0, INT_MAX)))
+                 : (m->lock(), true))
+      m_ = m;
+    else
+      failed_ = true;
+  }
+  ~CacheTurn() { release(); }
+  bool held() const { return !failed_; }
+  void release() {
+    if (m_) m_->unlock();
+    m_ = nullptr;
+  }
+
+ private:
+  QMutex* m_ = nullptr;
+  bool failed_ = false;
+};
 
 struct RasterReader::Window {
   int left = 0, top = 0, cw = 0, ch = 0;
@@ -62,6 +103,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     if (end >= 0 && onlineRequestSeconds > 0)
       withLimit.insert(end, QStringLiteral("<Timeout>%1</Timeout>").arg(onlineRequestSeconds));
     name = withLimit.toUtf8();
+    cacheMutex_ = cacheMutexFor(safe);
   } else {
     const QString abs = QFileInfo(p).absoluteFilePath();
     if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {
@@ -163,7 +205,9 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
 
 namespace {
 std::atomic<bool> g_maskWork{true};
+
 }  // namespace
+
 
 namespace GdalTesting {
 void setMaskWork(bool on) { g_maskWork = on; }
@@ -374,15 +418,17 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   }
   int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
   if (nb == 2) map[1] = bandMap[3];  // gray and alpha
-  const int err = a.GDALDatasetRasterIOEx(
+  CacheTurn turn(cacheMutex_, timeLimitMs > 0 ? &deadline : nullptr);
+  const int err = !turn.held() ? -1 : a.GDALDatasetRasterIOEx(
       dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw, w.ch,
       byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map, (long long)nb * tsize,
       (long long)nb * tsize * w.cw, tsize, &ex);
   QString maskError;
   const std::vector<unsigned char> mask = err == GdalC::CE_None ? maskOf(w, &maskError)
                                                                 : std::vector<unsigned char>();
+  turn.release();
   if (err != GdalC::CE_None || !maskError.isEmpty()) {
-    readError = timeLimitMs > 0 && deadline.hasExpired()
+    readError = !turn.held() || (timeLimitMs > 0 && deadline.hasExpired())
                     ? QStringLiteral("o servidor não respondeu a tempo")
                     : err != GdalC::CE_None ? lastError() : maskError;
     if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
@@ -513,6 +559,7 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   ex.dfYSize = w.hiy - w.loy;
   std::vector<int> map(bands.begin(), bands.end());
   if (hasAlpha) map.push_back(bandMap[3]);
+  CacheTurn turn(cacheMutex_, nullptr);
   if (a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize,
                               buf.data(), w.cw, w.ch, GdalC::GDT_Float32, stride, map.data(),
                               (long long)stride * 4, (long long)stride * 4 * w.cw, 4,

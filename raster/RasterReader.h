@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QMutex;
+
 class RasterReader {
  public:
   RasterReader(const QString& pathOrDescriptor, int drawingEpsg);
@@ -56,6 +58,7 @@ class RasterReader {
 
  private:
   struct Window;
+  class CacheTurn;
   bool window(const QRectF& area, const QSize& size, Window* w) const;
   void open(const QString& pathOrDescriptor, int drawingEpsg);
   void* warpInto(const QByteArray& sourceWkt, const char* drawingWkt);
@@ -68,4 +71,5 @@ class RasterReader {
 
   bool useMaskBand_ = false;         // band 1 has a mask that is not alpha nor no-data
   QVector<unsigned int> palette_;    // colours (unpremultiplied ARGB) of a paletted band 1
+  QMutex* cacheMutex_ = nullptr;  // online sources: one reader at a time per source
 };

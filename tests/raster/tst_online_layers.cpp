@@ -3,6 +3,8 @@
 #include <QtTest>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QThread>
 
 #include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
@@ -74,6 +76,7 @@ class TstOnlineLayers : public QObject {
   void answers();
   void wmtsFromCapabilities();
   void stalledWmtsGivesUp();
+  void readersShareTheCache();
   void wmsCapabilities();
 };
 
@@ -197,6 +200,43 @@ void TstOnlineLayers::stalledWmtsGivesUp() {
   bool asked = false;
   for (const QString& line : server->requests()) asked = asked || line.startsWith("/stalled/");
   QVERIFY(asked);
+}
+
+// Readers of one layer on several threads, as the canvas paints, over a cold cache each
+// round: every one gets every tile (the shared cache folder is never read half-written).
+void TstOnlineLayers::readersShareTheCache() {
+  const QString d = descriptor("/tiles");
+  QVERIFY(!d.isEmpty());
+  const int kReaders = 8;
+  for (int round = 0; round < 4; ++round) {
+    RasterReader::clearPool();
+    QDir(Gdal::tileCacheFolder()).removeRecursively();
+    std::vector<std::unique_ptr<RasterReader>> readers;
+    for (int i = 0; i < kReaders; ++i) {
+      readers.push_back(std::make_unique<RasterReader>(d, 31983));
+      QVERIFY2(readers.back()->ok, qPrintable(readers.back()->error));
+    }
+    std::vector<QImage> images(kReaders);
+    QSemaphore go;
+    QList<QThread*> threads;
+    for (int i = 0; i < kReaders; ++i) {
+      threads << QThread::create([&, i] {
+        go.acquire();
+        images[i] = readers[i]->read(kInner, kSize);
+      });
+      threads.last()->start();
+    }
+    go.release(kReaders);
+    for (QThread* t : threads) {
+      QVERIFY(t->wait(TimeScale::ms(60000)));
+      delete t;
+    }
+    for (int i = 0; i < kReaders; ++i) {
+      QVERIFY2(readers[i]->readError.isEmpty(), qPrintable(readers[i]->readError));
+      const double share = similar(images[i], reference, 10);
+      QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
+    }
+  }
 }
 
 void TstOnlineLayers::wmsCapabilities() {
