@@ -77,6 +77,9 @@ class TstOnlineLayers : public QObject {
   void wmtsFromCapabilities();
   void stalledWmtsGivesUp();
   void readersShareTheCache();
+  void connectionTextsOpen();
+  void connectionTextsRefused_data();
+  void connectionTextsRefused();
   void wmsCapabilities();
 };
 
@@ -237,6 +240,68 @@ void TstOnlineLayers::readersShareTheCache() {
       QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
     }
   }
+}
+
+// Layers stored as GDAL connection texts by other programs open as the same checked
+// descriptors our builders write.
+void TstOnlineLayers::connectionTextsOpen() {
+  const QString wmts = "WMTS:" + server->base() + "/wmts?SERVICE=WMTS&REQUEST=GetCapabilities,layer=orto,tilematrixset=GoogleMaps";
+  QString e;
+  QCOMPARE(Gdal::safeDescriptor(wmts, &e),
+           QString("<GDAL_WMTS><GetCapabilitiesUrl>%1/wmts?SERVICE=WMTS&amp;REQUEST=GetCapabilities</GetCapabilitiesUrl>"
+                   "<Layer>orto</Layer><TileMatrixSet>GoogleMaps</TileMatrixSet><BandsCount>4</BandsCount>"
+                   "<Cache><Path>%2</Path></Cache></GDAL_WMTS>")
+               .arg(server->base(), QDir::toNativeSeparators(Gdal::tileCacheFolder())));
+  RasterReader r(wmts, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QVERIFY(r.warped);
+
+  const QString wms = "WMS:" + server->base() +
+                      "/wms/mapa?map=teste&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&LAYERS=orto&SRS=EPSG:31983"
+                      "&BBOX=330000,7395000,331000,7395800&WIDTH=512&HEIGHT=512&FORMAT=image/png&TRANSPARENT=TRUE";
+  const QString d = Gdal::safeDescriptor(wms, &e);
+  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  OnlineSource s;
+  s.kind = 0;
+  s.url = server->base() + "/wms/mapa?map=teste";
+  s.layer = "orto";
+  s.version = "1.1.1";
+  s.crs = "EPSG:31983";
+  s.format = "image/png";
+  const QString ours = Gdal::safeDescriptor(
+      Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983, Gdal::tileCacheFolder(), &e), &e);
+  QCOMPARE(d, ours);
+  RasterReader w(wms, 31983);
+  QVERIFY2(w.ok, qPrintable(w.error));
+  QCOMPARE(w.bounds, QRectF(330000, 7395000, 1000, 800));
+}
+
+void TstOnlineLayers::connectionTextsRefused_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("WMS without a layer") << "WMS:http://127.0.0.1:1/wms?SERVICE=WMS&REQUEST=GetMap"
+                                       << "o endereço WMS: não diz a camada (LAYERS).";
+  QTest::newRow("WMS without a box") << "WMS:http://127.0.0.1:1/wms?LAYERS=a&SRS=EPSG:31983"
+                                     << "o endereço WMS: não diz a área (BBOX).";
+  QTest::newRow("WMS in a system without EPSG code")
+      << "WMS:http://127.0.0.1:1/wms?LAYERS=a&SRS=AUTO:42001,9001,-45,0&BBOX=1,2,3,4"
+      << "o endereço WMS: usa um sistema de coordenadas sem código EPSG.";
+  QTest::newRow("WMTS without a layer") << "WMTS:http://127.0.0.1:1/wmts" << "o endereço WMTS: não diz a camada (layer=).";
+  QTest::newRow("WMTS of a local file") << "WMTS:/etc/passwd,layer=a"
+                                        << "o endereço da camada online precisa começar com http:// ou https://.";
+  QTest::newRow("WMS of a local file") << "WMS:file:///etc/passwd?LAYERS=a&SRS=EPSG:4326&BBOX=1,2,3,4"
+                                       << "o endereço da camada online precisa começar com http:// ou https://.";
+}
+
+void TstOnlineLayers::connectionTextsRefused() {
+  QFETCH(QString, text);
+  QFETCH(QString, reason);
+  QString e;
+  QVERIFY(Gdal::safeDescriptor(text, &e).isEmpty());
+  QCOMPARE(e, reason);
+  RasterReader r(text, 31983);
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error, "Não foi possível conectar na camada online: " + reason);
 }
 
 void TstOnlineLayers::wmsCapabilities() {
