@@ -122,7 +122,10 @@ void setOpt(GdalApi& a, const char* key, const QByteArray& value) {
 }
 
 void configure(GdalApi& a) {
-  const QDir libDir = QFileInfo(a.path).absoluteDir();
+  // The loader may report the library by a linked folder (/lib for /usr/lib on Debian):
+  // its data lies beside the real one.
+  const QString real = QFileInfo(a.path).canonicalFilePath();
+  const QDir libDir = QFileInfo(real.isEmpty() ? a.path : real).absoluteDir();
   const QString proj = firstExisting(libDir,
                                      {"../share/proj", "../../share/proj", "../Resources/proj",
                                       "../Resources/qgis/proj", "proj", "share/proj"},
