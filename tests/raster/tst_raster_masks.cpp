@@ -15,24 +15,8 @@ namespace {
 // gdalwarp -dstalpha over exactly the reader's grid; band-sequential bytes or floats.
 QByteArray oracle(const QString& src, const RasterReader& r, int dstEpsg, bool nearest,
                   const QString& type, const QString& workDir) {
-  const QString out = workDir + "/alpha.raw";
-  QFile::remove(out);
-  QFile::remove(workDir + "/alpha.hdr");
-  const QRectF b = r.bounds;
-  QStringList args{"-q", "-overwrite", "-of", "ENVI", "-ot", type, "-r",
-                   nearest ? "near" : "bilinear", "-et", "0.125", "-dstalpha",
-                   "-te", QString::number(b.left(), 'f', 9), QString::number(b.top(), 'f', 9),
-                   QString::number(b.right(), 'f', 9), QString::number(b.bottom(), 'f', 9),
-                   "-ts", QString::number(r.width), QString::number(r.height)};
-  if (dstEpsg > 0) args << "-t_srs" << QStringLiteral("EPSG:%1").arg(dstEpsg);
-  args << src << out;
-  const auto res = RunTool::run("gdalwarp", args);
-  if (res.exitCode != 0) {
-    qWarning("gdalwarp: %s", res.err.constData());
-    return {};
-  }
-  QFile f(out);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return warp(src, r.bounds, r.width, r.height, dstEpsg, type, workDir, {"-et", "0.125", "-dstalpha"},
+              nearest ? "near" : "bilinear");
 }
 
 struct Diff {
