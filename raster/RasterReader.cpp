@@ -24,8 +24,8 @@ const char* kNoCrs =
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
 
 // One lock per online source (its address): GDAL's tile cache writes a downloaded tile
-// in place, and another reader of the same tiles that opens it meanwhile finds it
-// missing or cut short ("Unable to open downloaded block") and leaves the tile empty.
+// in place, and another reader of the same tiles that opens it meanwhile may find it
+// missing or cut short ("Unable to open downloaded block") and leave the tile empty.
 QMutex* cacheMutexFor(const QString& descriptor) {
   static const QRegularExpression re(
       QStringLiteral("<(ServerUrl|GetCapabilitiesUrl|SourceFilename)[^>]*>([^<]*)<"));
@@ -205,9 +205,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
 
 namespace {
 std::atomic<bool> g_maskWork{true};
-
 }  // namespace
-
 
 namespace GdalTesting {
 void setMaskWork(bool on) { g_maskWork = on; }
