@@ -13,6 +13,9 @@ namespace {
 constexpr int kMemberMax = 268435456;             // 256 MiB in memory per member
 constexpr qint64 kExtractMemberMax = 8589934592;  // 8 GiB on disk per member
 constexpr qint64 kExtractTotalMax = 8589934592;   // and for the whole extraction
+// All members read into memory together: a small archive of a few highly compressed
+// members must not fill the machine's memory.
+constexpr qint64 kReadTotalMax = 536870912;  // 512 MiB
 
 quint32 rd16(const QByteArray& a, qint64 at) {
   const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
@@ -102,6 +105,7 @@ Members readZip(const QByteArray& archive, QString* error) {
     return {};
   }
   out.reserve(count);
+  qint64 total = 0;
   for (quint32 i = 0; i < count; ++i) {
     Record r;
     if (!nextRecord(archive, &pos, &r)) {
@@ -118,14 +122,26 @@ Members readZip(const QByteArray& archive, QString* error) {
       setError(error, QStringLiteral("entrada do zip truncada: ") + r.name);
       return {};
     }
+    const qint64 room = kReadTotalMax - total;
+    auto overTotal = [&] {
+      setError(error, QStringLiteral("o conteúdo do zip passa do limite de 512 MiB: ") + r.name);
+      return Members();
+    };
     QByteArray bytes;
     if (r.method == 0) {
+      if (r.compressed > room) return overTotal();
       bytes = archive.mid(qsizetype(start), qsizetype(r.compressed));
     } else if (r.method == 8) {
       if (r.uncompressed != 0) {
-        const int hint = int(qMin(r.uncompressed, qint64(kMemberMax)));
-        bytes = Inflate::rawDeflate(view(archive, start, r.compressed), hint, kMemberMax);
-        if (bytes.isEmpty()) {
+        // The declared size is only a hint; the room left decides where decoding stops.
+        const qint64 limit = qMin(qint64(kMemberMax), room);
+        Inflate::Options opt;
+        opt.maxOutput = limit;
+        opt.sizeHint = qMin(r.uncompressed, limit);
+        const QByteArray in = view(archive, start, r.compressed);
+        const Inflate::Status st = Inflate::decode(in.constData(), in.size(), opt, &bytes, nullptr);
+        if (st == Inflate::Status::OutputLimit && limit < kMemberMax) return overTotal();
+        if (st != Inflate::Status::Ok || bytes.isEmpty()) {
           setError(error, QStringLiteral("falha ao descomprimir: ") + r.name);
           return {};
         }
@@ -134,6 +150,7 @@ Members readZip(const QByteArray& archive, QString* error) {
       setError(error, QStringLiteral("método de compressão não suportado em ") + r.name);
       return {};
     }
+    total += bytes.size();
     out.emplace_back(r.name, bytes);
   }
   return out;

@@ -1,6 +1,8 @@
 // 200 random 1920x1080 windows read from a 20,000 x 20,000 tiled RGB GeoTIFF with
 // overviews, natively and reprojected into the next UTM zone: RasterReader side by
 // side with GDAL's own GDALWarp of the same windows (bilinear, in-memory output).
+// Reprojected reads carry the warp's alpha band (transparent outside the footprint),
+// and so does the peer (-dstalpha); the "NoMask" pair measures both without it.
 //
 // The raster is made once (about a minute) at $MRVD_BENCH_RASTER or
 // /tmp/mrvd_bench_20k.tif with gdal_translate and gdaladdo.
@@ -14,6 +16,7 @@
 
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
+#include "raster/GdalTesting.h"
 #include "raster/RasterReader.h"
 #include "raster/TransformBox.h"
 
@@ -94,18 +97,22 @@ bool ready(benchmark::State& state) {
   return true;
 }
 
-void ours(benchmark::State& state, bool reprojected) {
+void ours(benchmark::State& state, bool reprojected, bool maskWork = true) {
   if (!ready(state)) return;
+  RasterReader::clearPool();
+  GdalTesting::setMaskWork(maskWork);
   const auto& list = reprojected ? windows().reprojected : windows().native;
   const int epsg = reprojected ? 31983 : 31982;
   for (auto _ : state) {
     auto reader = RasterReader::shared(rasterPath(), epsg);
     for (const QRectF& r : list) benchmark::DoNotOptimize(reader->read(r, QSize(kW, kH)));
   }
+  GdalTesting::setMaskWork(true);
+  RasterReader::clearPool();
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void peer(benchmark::State& state, bool reprojected) {
+void peer(benchmark::State& state, bool reprojected, bool alpha = true) {
   if (!ready(state)) return;
   const WarpApi& w = warpApi();
   if (!w.warp) {
@@ -122,6 +129,7 @@ void peer(benchmark::State& state, bool reprojected) {
                              QByteArray::number(r.right(), 'f', 3), QByteArray::number(r.bottom(), 'f', 3),
                              "-ts", QByteArray::number(kW), QByteArray::number(kH)};
       if (reprojected) args << "-t_srs" << "EPSG:31983";
+      if (reprojected && alpha) args << "-dstalpha";
       std::vector<char*> argv;
       for (QByteArray& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -140,12 +148,16 @@ void BM_RasterReader_Native(benchmark::State& s) { ours(s, false); }
 void BM_GDALWarp_Native(benchmark::State& s) { peer(s, false); }
 void BM_RasterReader_Reprojected(benchmark::State& s) { ours(s, true); }
 void BM_GDALWarp_Reprojected(benchmark::State& s) { peer(s, true); }
+void BM_RasterReader_Reprojected_NoMask(benchmark::State& s) { ours(s, true, false); }
+void BM_GDALWarp_Reprojected_NoMask(benchmark::State& s) { peer(s, true, false); }
 }  // namespace
 
 BENCHMARK(BM_RasterReader_Native)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GDALWarp_Native)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RasterReader_Reprojected)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GDALWarp_Reprojected)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RasterReader_Reprojected_NoMask)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GDALWarp_Reprojected_NoMask)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

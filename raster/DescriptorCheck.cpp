@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "raster/ConnectionText.h"
 #include "raster/Gdal.h"
 
 namespace {
@@ -232,9 +233,19 @@ QString tileCacheFolder() {
 }
 
 QString safeDescriptor(const QString& descriptor, QString* error) {
-  const QString t = descriptor.trimmed();
+  QString t = descriptor.trimmed();
   QString why = QString::fromUtf8(kRefused);
   QString out;
+  // Layers stored by other programs as GDAL connection texts: the same checks apply to
+  // the descriptor they stand for.
+  if (t.startsWith(QLatin1String("WMS:"), Qt::CaseInsensitive) ||
+      t.startsWith(QLatin1String("WMTS:"), Qt::CaseInsensitive)) {
+    t = descriptorFromConnection(t, &why);
+    if (t.isEmpty()) {
+      if (error) *error = why;
+      return {};
+    }
+  }
   if (t.startsWith(QLatin1String("<GDAL_WMS")) || t.startsWith(QLatin1String("<GDAL_WMTS"))) {
     out = rewriteService(t, {QStringLiteral("WMS"), QStringLiteral("TMS")}, tileCacheFolder(),
                          &why);

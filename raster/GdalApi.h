@@ -13,7 +13,13 @@ typedef void* GDALRasterBandH;
 typedef void* GDALDriverH;
 typedef void* OGRSpatialReferenceH;
 typedef void* OGRCoordinateTransformationH;
+typedef void* GDALColorTableH;
 typedef int (*GDALProgressFunc)(double, const char*, void*);
+
+// Same layout as GDAL's GDALColorEntry.
+struct GdalColorEntry {
+  short c1, c2, c3, c4;
+};
 
 // Same layout as GDAL's GDALRasterIOExtraArg (version 1).
 struct GdalRasterIOExtraArg {
@@ -32,7 +38,8 @@ enum { CE_None = 0 };
 enum { GA_ReadOnly = 0, GA_Update = 1 };
 enum { GF_Read = 0, GF_Write = 1 };
 enum { GDT_Unknown = 0, GDT_Byte = 1, GDT_UInt16 = 2, GDT_Int16 = 3, GDT_Float32 = 6 };
-enum { GCI_Red = 3, GCI_Green = 4, GCI_Blue = 5, GCI_Alpha = 6 };
+enum { GCI_PaletteIndex = 2, GCI_Red = 3, GCI_Green = 4, GCI_Blue = 5, GCI_Alpha = 6 };
+enum { GMF_ALL_VALID = 0x01, GMF_PER_DATASET = 0x02, GMF_ALPHA = 0x04, GMF_NODATA = 0x08 };
 enum { GRIORA_NearestNeighbour = 0, GRIORA_Bilinear = 1, GRIORA_Average = 5 };
 enum { GRA_Bilinear = 1 };
 enum { OAMS_TRADITIONAL_GIS_ORDER = 0 };
@@ -89,6 +96,19 @@ struct GdalApi {
   int (*GDALSetProjection)(GDALDatasetH, const char*) = nullptr;
   int (*GDALSetRasterColorInterpretation)(GDALRasterBandH, int) = nullptr;
   int (*GDALSetRasterNoDataValue)(GDALRasterBandH, double) = nullptr;  // optional
+  // Optional: masks, colour tables, the warp utility and reading configuration back.
+  int (*GDALGetMaskFlags)(GDALRasterBandH) = nullptr;
+  GDALRasterBandH (*GDALGetMaskBand)(GDALRasterBandH) = nullptr;
+  int (*GDALRasterIOEx)(GDALRasterBandH, int, int, int, int, int, void*, int, int, int, long long,
+                        long long, GdalRasterIOExtraArg*) = nullptr;
+  GDALColorTableH (*GDALGetRasterColorTable)(GDALRasterBandH) = nullptr;
+  int (*GDALGetColorEntryCount)(GDALColorTableH) = nullptr;
+  const GdalColorEntry* (*GDALGetColorEntry)(GDALColorTableH, int) = nullptr;
+  void* (*GDALWarpAppOptionsNew)(char**, void*) = nullptr;
+  void (*GDALWarpAppOptionsFree)(void*) = nullptr;
+  GDALDatasetH (*GDALWarp)(const char*, GDALDatasetH, int, GDALDatasetH*, const void*,
+                           int*) = nullptr;
+  const char* (*CPLGetConfigOption)(const char*, const char*) = nullptr;
 };
 
 // Internal to the raster module.

@@ -87,6 +87,10 @@ void clearEntryPoints(GdalApi& a) {
   MRVD_CLEAR(OCTTransform); MRVD_CLEAR(GDALGetDriverByName); MRVD_CLEAR(GDALCreate);
   MRVD_CLEAR(GDALSetGeoTransform); MRVD_CLEAR(GDALSetProjection);
   MRVD_CLEAR(GDALSetRasterColorInterpretation); MRVD_CLEAR(GDALSetRasterNoDataValue);
+  MRVD_CLEAR(GDALGetMaskFlags); MRVD_CLEAR(GDALGetMaskBand); MRVD_CLEAR(GDALRasterIOEx);
+  MRVD_CLEAR(GDALGetRasterColorTable); MRVD_CLEAR(GDALGetColorEntryCount);
+  MRVD_CLEAR(GDALGetColorEntry); MRVD_CLEAR(GDALWarpAppOptionsNew);
+  MRVD_CLEAR(GDALWarpAppOptionsFree); MRVD_CLEAR(GDALWarp); MRVD_CLEAR(CPLGetConfigOption);
 #undef MRVD_CLEAR
   a.error = keepError;
 }
@@ -118,7 +122,10 @@ void setOpt(GdalApi& a, const char* key, const QByteArray& value) {
 }
 
 void configure(GdalApi& a) {
-  const QDir libDir = QFileInfo(a.path).absoluteDir();
+  // The loader may report the library by a linked folder (/lib for /usr/lib on Debian):
+  // its data lies beside the real one.
+  const QString real = QFileInfo(a.path).canonicalFilePath();
+  const QDir libDir = QFileInfo(real.isEmpty() ? a.path : real).absoluteDir();
   const QString proj = firstExisting(libDir,
                                      {"../share/proj", "../../share/proj", "../Resources/proj",
                                       "../Resources/qgis/proj", "proj", "share/proj"},
@@ -211,6 +218,16 @@ bool loadApi(QString* error) {
   resolve(a.lib, a.OSRSetAxisMappingStrategy, "OSRSetAxisMappingStrategy");
   resolve(a.lib, a.GDALSetRasterNoDataValue, "GDALSetRasterNoDataValue");
   resolve(a.lib, a.OSRSetPROJSearchPaths, "OSRSetPROJSearchPaths");
+  resolve(a.lib, a.GDALGetMaskFlags, "GDALGetMaskFlags");
+  resolve(a.lib, a.GDALGetMaskBand, "GDALGetMaskBand");
+  resolve(a.lib, a.GDALRasterIOEx, "GDALRasterIOEx");
+  resolve(a.lib, a.GDALGetRasterColorTable, "GDALGetRasterColorTable");
+  resolve(a.lib, a.GDALGetColorEntryCount, "GDALGetColorEntryCount");
+  resolve(a.lib, a.GDALGetColorEntry, "GDALGetColorEntry");
+  resolve(a.lib, a.GDALWarpAppOptionsNew, "GDALWarpAppOptionsNew");
+  resolve(a.lib, a.GDALWarpAppOptionsFree, "GDALWarpAppOptionsFree");
+  resolve(a.lib, a.GDALWarp, "GDALWarp");
+  resolve(a.lib, a.CPLGetConfigOption, "CPLGetConfigOption");
   if (!complete) {
     QString file = loadedFileName(a);
     if (!QFileInfo(file).isAbsolute()) file = a.lib.fileName();

@@ -12,4 +12,7 @@ void resetFailedLoad();
 int searchCount();
 // Makes conversions behave as with a GDAL that has no COG driver.
 void setCogDriverHidden(bool hidden);
+// Readers opened afterwards skip masks and the warp's alpha band, as before they were
+// honoured (benchmarks measure what that work costs).
+void setMaskWork(bool on);
 }  // namespace GdalTesting

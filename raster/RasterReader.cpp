@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -20,7 +22,46 @@ const char* kNoCrs =
     "sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)";
 
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
+
+// One lock per online source (its address): GDAL's tile cache writes a downloaded tile
+// in place, and another reader of the same tiles that opens it meanwhile may find it
+// missing or cut short ("Unable to open downloaded block") and leave the tile empty.
+QMutex* cacheMutexFor(const QString& descriptor) {
+  static const QRegularExpression re(
+      QStringLiteral("<(ServerUrl|GetCapabilitiesUrl|SourceFilename)[^>]*>([^<]*)<"));
+  const QRegularExpressionMatch m = re.match(descriptor);
+  const QString key = m.hasMatch() ? m.captured(2).trimmed() : descriptor;
+  static QMutex guard;
+  static std::map<QString, std::unique_ptr<QMutex>> locks;  // one per source, kept
+  QMutexLocker lock(&guard);
+  std::unique_ptr<QMutex>& l = locks[key];
+  if (!l) l = std::make_unique<QMutex>();
+  return l.get();
+}
 }  // namespace
+
+// Holds a source's cache lock for one read; with a deadline, waits no longer than it.
+class RasterReader::CacheTurn {
+ public:
+  CacheTurn(QMutex* m, const QDeadlineTimer* deadline) {
+    if (!m) return;
+    if (deadline ? m->tryLock(int(std::clamp<qint64>(deadline->remainingTime(), 0, INT_MAX)))
+                 : (m->lock(), true))
+      m_ = m;
+    else
+      failed_ = true;
+  }
+  ~CacheTurn() { release(); }
+  bool held() const { return !failed_; }
+  void release() {
+    if (m_) m_->unlock();
+    m_ = nullptr;
+  }
+
+ private:
+  QMutex* m_ = nullptr;
+  bool failed_ = false;
+};
 
 struct RasterReader::Window {
   int left = 0, top = 0, cw = 0, ch = 0;
@@ -56,10 +97,13 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
       return;
     }
     QString withLimit = safe;
-    const int end = withLimit.lastIndexOf(QLatin1String("</GDAL_WMS>"));
+    // WMTS tiles are fetched by the same HTTP code as WMS and tiles: it takes the limit too.
+    int end = withLimit.lastIndexOf(QLatin1String("</GDAL_WMS>"));
+    if (end < 0) end = withLimit.lastIndexOf(QLatin1String("</GDAL_WMTS>"));
     if (end >= 0 && onlineRequestSeconds > 0)
       withLimit.insert(end, QStringLiteral("<Timeout>%1</Timeout>").arg(onlineRequestSeconds));
     name = withLimit.toUtf8();
+    cacheMutex_ = cacheMutexFor(safe);
   } else {
     const QString abs = QFileInfo(p).absoluteFilePath();
     if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {
@@ -111,8 +155,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
         if (!a.OSRIsSame(srs, dst)) {
           char* dstWkt = nullptr;
           a.OSRExportToWkt(dst, &dstWkt);
-          dataset = a.GDALAutoCreateWarpedVRT(source, wkt.constData(), dstWkt,
-                                              GdalC::GRA_Bilinear, 0.125, nullptr);
+          dataset = warpInto(wkt, dstWkt);
           if (dstWkt) a.VSIFree(dstWkt);
           if (!dataset) {
             dataset = source;
@@ -141,6 +184,10 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
   width = a.GDALGetRasterXSize(dataset);
   height = a.GDALGetRasterYSize(dataset);
   bandCount = a.GDALGetRasterCount(dataset);
+  // The alpha band the warp adds says where the warped image has source pixels; it is
+  // not one of the raster's own bands.
+  const bool addedAlpha = warped && bandCount > a.GDALGetRasterCount(source);
+  if (addedAlpha) --bandCount;
   if (width < 1 || height < 1 || bandCount < 1) {
     error = QStringLiteral("Imagem vazia.");
     return;
@@ -152,19 +199,68 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
 
   if (GDALRasterBandH b1 = a.GDALGetRasterBand(source, 1))
     hasOverviews = a.GDALGetOverviewCount(b1) > 0;
+  examineBands();
+  ok = true;
+}
 
-  if (bandCount < 3) {
+namespace {
+std::atomic<bool> g_maskWork{true};
+}  // namespace
+
+namespace GdalTesting {
+void setMaskWork(bool on) { g_maskWork = on; }
+}  // namespace GdalTesting
+
+// The warped dataset in the drawing's system. With GDAL's warp utility it carries an
+// alpha band (as `gdalwarp -dstalpha`), so what lies outside the source's footprint, and
+// what the source masks or marks as no-data, is transparent instead of black or 0.
+void* RasterReader::warpInto(const QByteArray& sourceWkt, const char* drawingWkt) {
+  GdalApi& a = api();
+  const bool paletted = [&] {
+    GDALRasterBandH b1 = a.GDALGetRasterBand(source, 1);
+    return b1 && a.GDALGetRasterCount(source) == 1 && a.GDALGetRasterColorTable &&
+           a.GDALGetRasterColorInterpretation(b1) == GdalC::GCI_PaletteIndex &&
+           a.GDALGetRasterColorTable(b1);
+  }();
+  if (!g_maskWork.load() || !a.GDALWarp || !a.GDALWarpAppOptionsNew || !a.GDALWarpAppOptionsFree)
+    return a.GDALAutoCreateWarpedVRT(source, sourceWkt.constData(), drawingWkt,
+                                     GdalC::GRA_Bilinear, 0.125, nullptr);
+  // Palette indices are not quantities: mixing two of them names an unrelated colour.
+  QList<QByteArray> args{"-of", "VRT", "-s_srs", sourceWkt, "-t_srs", QByteArray(drawingWkt),
+                         "-r", paletted ? "near" : "bilinear", "-et", "0.125", "-dstalpha"};
+  std::vector<char*> argv;
+  for (QByteArray& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  void* opts = a.GDALWarpAppOptionsNew(argv.data(), nullptr);
+  if (!opts) return nullptr;
+  int usage = 0;
+  GDALDatasetH src = source;
+  GDALDatasetH out = a.GDALWarp("", nullptr, 1, &src, opts, &usage);
+  a.GDALWarpAppOptionsFree(opts);
+  return out;
+}
+
+void RasterReader::examineBands() {
+  GdalApi& a = api();
+  const int total = a.GDALGetRasterCount(dataset);
+  int alpha = 0;
+  for (int b = 1; b <= total && !alpha; ++b) {
+    GDALRasterBandH h = a.GDALGetRasterBand(dataset, b);
+    if (h && a.GDALGetRasterColorInterpretation(h) == GdalC::GCI_Alpha) alpha = b;
+  }
+  const int colour = alpha ? total - 1 : total;
+  if (colour < 3) {
     bandUse = 1;
+    if (alpha > 1) {  // gray and alpha
+      bandMap[3] = alpha;
+      hasAlpha = true;
+    }
   } else {
     bandUse = 3;
-    for (int b = 1; b <= bandCount; ++b) {
-      GDALRasterBandH h = a.GDALGetRasterBand(dataset, b);
-      if (h && a.GDALGetRasterColorInterpretation(h) == GdalC::GCI_Alpha) {
-        bandMap[3] = b;
-        bandUse = 4;
-        hasAlpha = true;
-        break;
-      }
+    if (alpha) {
+      bandMap[3] = alpha;
+      bandUse = 4;
+      hasAlpha = true;
     }
   }
   GDALRasterBandH d1 = a.GDALGetRasterBand(dataset, 1);
@@ -173,8 +269,28 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     int has = 0;
     noData = a.GDALGetRasterNoDataValue(d1, &has);
     hasNoData = has != 0;
+    // Internal and per-dataset masks are neither an alpha band nor a no-data value.
+    if (!hasAlpha && g_maskWork.load() && a.GDALGetMaskFlags && a.GDALGetMaskBand &&
+        a.GDALRasterIOEx) {
+      const int flags = a.GDALGetMaskFlags(d1);
+      useMaskBand_ = !(flags & GdalC::GMF_ALL_VALID) && !(flags & GdalC::GMF_NODATA);
+    }
   }
-  elevation = bandCount == 1 && !byteData;
+  GDALRasterBandH s1 = a.GDALGetRasterBand(source, 1);
+  if (bandUse == 1 && byteData && s1 && a.GDALGetRasterColorTable && a.GDALGetColorEntryCount &&
+      a.GDALGetColorEntry &&
+      a.GDALGetRasterColorInterpretation(s1) == GdalC::GCI_PaletteIndex) {
+    if (GDALColorTableH t = a.GDALGetRasterColorTable(s1)) {
+      // Indices beyond the table are drawn transparent, as GDAL's own expansion does.
+      palette_.fill(0u, 256);
+      const int n = std::min(256, a.GDALGetColorEntryCount(t));
+      for (int i = 0; i < n; ++i)
+        if (const GdalColorEntry* e = a.GDALGetColorEntry(t, i))
+          palette_[i] = qRgba(std::clamp<int>(e->c1, 0, 255), std::clamp<int>(e->c2, 0, 255),
+                              std::clamp<int>(e->c3, 0, 255), std::clamp<int>(e->c4, 0, 255));
+    }
+  }
+  elevation = bandUse == 1 && !byteData && bandCount == 1;
   if (!byteData) {
     for (int i = 0; i < std::min(bandUse, 3); ++i) {
       GDALRasterBandH h = a.GDALGetRasterBand(source, bandMap[i]);
@@ -187,7 +303,30 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
       }
     }
   }
-  ok = true;
+}
+
+std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err) const {
+  std::vector<unsigned char> out;
+  if (!useMaskBand_) return out;
+  GdalApi& a = api();
+  GDALRasterBandH m = a.GDALGetMaskBand(a.GDALGetRasterBand(dataset, 1));
+  if (!m) return out;
+  out.assign(size_t(w.cw) * w.ch, 0);
+  // Nearest: a mask says valid or not, and the data bands were already resampled from
+  // valid pixels only.
+  GdalRasterIOExtraArg ex;
+  ex.eResampleAlg = GdalC::GRIORA_NearestNeighbour;
+  ex.bFloatingPointWindowValidity = 1;
+  ex.dfXOff = w.lox;
+  ex.dfYOff = w.loy;
+  ex.dfXSize = w.hix - w.lox;
+  ex.dfYSize = w.hiy - w.loy;
+  if (a.GDALRasterIOEx(m, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, out.data(), w.cw,
+                       w.ch, GdalC::GDT_Byte, 1, w.cw, &ex) != GdalC::CE_None) {
+    if (err) *err = lastError();
+    out.assign(size_t(w.cw) * w.ch, 0);
+  }
+  return out;
 }
 
 bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) const {
@@ -249,7 +388,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   Window w;
   if (img.isNull() || !window(area, size, &w)) return img;  // null: the size could not be allocated
   GdalApi& a = api();
-  const int nb = bandUse;
+  const int nb = readCount();
   const int tsize = byteData ? 1 : 4;
   const size_t count = size_t(w.cw) * size_t(w.ch) * size_t(nb);
   std::vector<unsigned char> bytes;
@@ -262,8 +401,10 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     floats.assign(count, std::numeric_limits<float>::quiet_NaN());
     buf = floats.data();
   }
+  const bool paletted = !palette_.isEmpty();
   GdalRasterIOExtraArg ex;
-  ex.eResampleAlg = w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Bilinear : GdalC::GRIORA_NearestNeighbour;
+  ex.eResampleAlg = !paletted && w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Bilinear
+                                                          : GdalC::GRIORA_NearestNeighbour;
   ex.bFloatingPointWindowValidity = 1;
   ex.dfXOff = w.lox;
   ex.dfYOff = w.loy;
@@ -274,14 +415,20 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     ex.pProgressData = &deadline;
   }
   int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
-  const int err = a.GDALDatasetRasterIOEx(
+  if (nb == 2) map[1] = bandMap[3];  // gray and alpha
+  CacheTurn turn(cacheMutex_, timeLimitMs > 0 ? &deadline : nullptr);
+  const int err = !turn.held() ? -1 : a.GDALDatasetRasterIOEx(
       dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw, w.ch,
       byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map, (long long)nb * tsize,
       (long long)nb * tsize * w.cw, tsize, &ex);
-  if (err != GdalC::CE_None) {
-    readError = timeLimitMs > 0 && deadline.hasExpired()
+  QString maskError;
+  const std::vector<unsigned char> mask = err == GdalC::CE_None ? maskOf(w, &maskError)
+                                                                : std::vector<unsigned char>();
+  turn.release();
+  if (err != GdalC::CE_None || !maskError.isEmpty()) {
+    readError = !turn.held() || (timeLimitMs > 0 && deadline.hasExpired())
                     ? QStringLiteral("o servidor não respondeu a tempo")
-                    : lastError();
+                    : err != GdalC::CE_None ? lastError() : maskError;
     if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
     return img;
   }
@@ -289,26 +436,46 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
 
   const int W = size.width(), H = size.height();
   const double cellX = area.width() / W, cellY = area.height() / H;
+  const int colours = std::min(bandUse, 3);
+  const int alphaAt = hasAlpha ? nb - 1 : -1;
+  // Coverage of a buffer pixel: 0 where the raster has nothing there.
+  auto coverage = [&](size_t px) -> int {
+    if (!mask.empty() && mask[px] == 0) return 0;
+    if (alphaAt < 0) return 255;
+    if (byteData) return bytes[px * nb + alphaAt];
+    // Alpha of deeper data says only whether a pixel is there.
+    const float v = floats[px * nb + alphaAt];
+    return std::isnan(v) || v <= 0 ? 0 : 255;
+  };
   for (int r = 0; r < w.ch; ++r) {
     QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(w.top + r)) + w.left;
     for (int c = 0; c < w.cw; ++c) {
-      const size_t i = (size_t(r) * w.cw + c) * nb;
+      const size_t px = size_t(r) * w.cw + c;
+      const size_t i = px * nb;
+      const int cover = coverage(px);
+      if (cover == 0) continue;
       if (byteData) {
         const unsigned char* p = bytes.data() + i;
-        if (nb == 1) {
+        QRgb rgb;
+        if (colours == 1) {
           if (hasNoData && p[0] == noData) continue;
-          line[c] = qRgb(p[0], p[0], p[0]);
-        } else if (nb == 3) {
-          if (hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
-          line[c] = qRgb(p[0], p[1], p[2]);
+          if (paletted) {
+            const QRgb e = palette_[p[0]];
+            const int al = qAlpha(e) * cover / 255;
+            if (al == 0) continue;
+            line[c] = qPremultiply(qRgba(qRed(e), qGreen(e), qBlue(e), al));
+            continue;
+          }
+          rgb = qRgb(p[0], p[0], p[0]);
         } else {
-          if (p[3] == 0) continue;
-          line[c] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+          if (hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+          rgb = qRgb(p[0], p[1], p[2]);
         }
+        line[c] = cover == 255 ? rgb : qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), cover));
         continue;
       }
       const float* p = floats.data() + i;
-      if (nb == 1) {
+      if (colours == 1) {
         const float v = p[0];
         if (!usable(v, hasNoData, noData)) continue;
         double t = std::clamp((v - minValue[0]) / (maxValue[0] - minValue[0]), 0.0, 1.0) * 4;
@@ -316,9 +483,11 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
         const double f = t - k;
         auto neighbour = [&](int cc, int rr) -> double {
           if (cc < 0 || rr < 0 || cc >= w.cw || rr >= w.ch) return v;
-          const float n = floats[size_t(rr) * w.cw + cc];
+          const size_t q = size_t(rr) * w.cw + cc;
+          const float n = floats[q * nb];
           if (std::isnan(n) || (hasNoData && n == noData) || !(n > -10000) || !(n < 100000))
             return v;
+          if ((alphaAt >= 0 || !mask.empty()) && coverage(q) == 0) return v;
           return n;
         };
         const double east = neighbour(c + 1, r), west = neighbour(c - 1, r);
@@ -338,7 +507,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
         line[c] = qRgb(ch[0], ch[1], ch[2]);
         continue;
       }
-      if (nb == 3 && hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+      if (colours == 3 && hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
       int ch[3];
       for (int q = 0; q < 3; ++q) {
         const double s = (p[q] - minValue[q]) / (maxValue[q] - minValue[q]) * 255;
@@ -376,7 +545,9 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   if (!window(area, size, &w)) return true;
   GdalApi& a = api();
   const int nb = bands.size();
-  std::vector<float> buf(size_t(w.cw) * w.ch * nb, nan);
+  // The alpha band is read along: where it is 0 the raster has no data.
+  const int stride = nb + (hasAlpha ? 1 : 0);
+  std::vector<float> buf(size_t(w.cw) * w.ch * stride, nan);
   GdalRasterIOExtraArg ex;
   ex.eResampleAlg = w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Average : GdalC::GRIORA_NearestNeighbour;
   ex.bFloatingPointWindowValidity = 1;
@@ -385,10 +556,16 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   ex.dfXSize = w.hix - w.lox;
   ex.dfYSize = w.hiy - w.loy;
   std::vector<int> map(bands.begin(), bands.end());
+  if (hasAlpha) map.push_back(bandMap[3]);
+  CacheTurn turn(cacheMutex_, nullptr);
   if (a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize,
-                              buf.data(), w.cw, w.ch, GdalC::GDT_Float32, nb, map.data(),
-                              (long long)nb * 4, (long long)nb * 4 * w.cw, 4, &ex) != GdalC::CE_None)
+                              buf.data(), w.cw, w.ch, GdalC::GDT_Float32, stride, map.data(),
+                              (long long)stride * 4, (long long)stride * 4 * w.cw, 4,
+                              &ex) != GdalC::CE_None)
     return fail(lastError());
+  QString maskError;
+  const std::vector<unsigned char> mask = maskOf(w, &maskError);
+  if (!maskError.isEmpty()) return fail(maskError);
   std::vector<int> has(nb, 0);
   std::vector<float> nd(nb, 0);
   for (int k = 0; k < nb; ++k) {
@@ -398,7 +575,10 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   if (!out) return true;
   for (int r = 0; r < w.ch; ++r) {
     for (int c = 0; c < w.cw; ++c) {
-      const float* p = buf.data() + (size_t(r) * w.cw + c) * nb;
+      const size_t px = size_t(r) * w.cw + c;
+      const float* p = buf.data() + px * stride;
+      if (!mask.empty() && mask[px] == 0) continue;
+      if (hasAlpha && !(p[nb] > 0)) continue;
       bool skip = false;
       for (int k = 0; k < nb && !skip; ++k) skip = has[k] && p[k] == nd[k];
       if (skip) continue;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <vector>
+
+class QMutex;
 
 class RasterReader {
  public:
@@ -55,6 +58,18 @@ class RasterReader {
 
  private:
   struct Window;
+  class CacheTurn;
   bool window(const QRectF& area, const QSize& size, Window* w) const;
   void open(const QString& pathOrDescriptor, int drawingEpsg);
+  void* warpInto(const QByteArray& sourceWkt, const char* drawingWkt);
+  void examineBands();
+  // Bands read per pixel: the colour bands, then the alpha band when there is one.
+  int readCount() const { return bandUse == 4 ? 4 : bandUse + (hasAlpha ? 1 : 0); }
+  // Per-pixel coverage (0 = nothing) from the dataset's mask band, when neither an alpha
+  // band nor a no-data value describes what is missing; empty when every pixel is valid.
+  std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
+
+  bool useMaskBand_ = false;         // band 1 has a mask that is not alpha nor no-data
+  QVector<unsigned int> palette_;    // colours (unpremultiplied ARGB) of a paletted band 1
+  QMutex* cacheMutex_ = nullptr;  // online sources: one reader at a time per source
 };

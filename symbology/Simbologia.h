@@ -87,7 +87,8 @@ extern const QString kPrefixoNbr;
 QList<Simbolo> biblioteca();
 QList<Simbolo> bibliotecaNbr15777();
 
-// Imports the first fill or line symbol of a QGIS layer style (.qml). A result
+// Imports the first fill or line symbol of the renderer of a QGIS layer style (.qml),
+// from QGIS 1.x to 3.x; label, elevation and diagram symbols are not the layer's. A result
 // without layers means failure; `mensagem` gets the outcome (empty when all was read).
 Simbolo deQml(const QByteArray& bytes, QString* mensagem = nullptr);
 

@@ -1,10 +1,11 @@
-// Import of a QGIS layer style (.qml): the first fill or line symbol and the symbol
-// layers the painter can reproduce.
+// Import of a QGIS layer style (.qml): the first fill or line symbol of the layer's
+// renderer and the symbol layers the painter can reproduce.
 #include "symbology/Simbologia.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -20,6 +21,7 @@ constexpr qint64 kMaxNos = 1000000;
 
 struct No {
   QString nome;
+  QString texto;  // text directly inside the element, trimmed (read by the 1.x format)
   QHash<QString, QString> atributos;
   std::vector<No> filhos;
 
@@ -54,7 +56,10 @@ bool lerNo(Leitura& l, No& no, int profundidade) {
       no.filhos.emplace_back();
       if (!lerNo(l, no.filhos.back(), profundidade + 1)) return false;
     } else if (t == QXmlStreamReader::EndElement) {
+      no.texto = no.texto.trimmed();
       return true;
+    } else if (t == QXmlStreamReader::Characters && no.texto.size() < 1024) {
+      no.texto += l.r.text();
     }
   }
   l.erro = l.r.errorString();
@@ -68,22 +73,31 @@ const No* achar(const No& no, const std::function<bool(const No&)>& teste) {
   return nullptr;
 }
 
-void juntarProps(const No& no, Props& p) {
+// Only the layer's own settings: its "prop" list and its "Option" map. Effects,
+// data-defined properties and nested symbols also hold "color", "name" or "width"
+// entries, which are not this layer's.
+void juntarOptions(const No& no, Props& p) {
   for (const No& f : no.filhos) {
-    if (f.nome == QLatin1String("symbol")) continue;  // nested symbols keep their own settings
-    if (f.nome == QLatin1String("prop")) {
-      p.insert(f.atributo(QStringLiteral("k")), f.atributo(QStringLiteral("v")));
-    } else if (f.nome == QLatin1String("Option") && f.atributos.contains(QStringLiteral("name")) &&
-               f.atributos.contains(QStringLiteral("value"))) {
+    if (f.nome != QLatin1String("Option")) continue;
+    if (f.atributos.contains(QStringLiteral("name")) && f.atributos.contains(QStringLiteral("value")))
       p.insert(f.atributo(QStringLiteral("name")), f.atributo(QStringLiteral("value")));
-    }
-    juntarProps(f, p);
+    else
+      juntarOptions(f, p);
   }
 }
 
 Props props(const No& camada) {
   Props p;
-  juntarProps(camada, p);
+  for (const No& f : camada.filhos) {
+    if (f.nome == QLatin1String("prop")) {
+      p.insert(f.atributo(QStringLiteral("k")), f.atributo(QStringLiteral("v")));
+    } else if (f.nome == QLatin1String("Option")) {
+      if (f.atributos.contains(QStringLiteral("name")) && f.atributos.contains(QStringLiteral("value")))
+        p.insert(f.atributo(QStringLiteral("name")), f.atributo(QStringLiteral("value")));
+      else
+        juntarOptions(f, p);
+    }
+  }
   return p;
 }
 
@@ -165,6 +179,11 @@ QString val2(const Props& a, const char* ka, const Props& b, const char* kb, con
   return val(b, kb, padrao);
 }
 
+// QGIS 1.8 and 2.x name several settings differently; the current name wins.
+QString valAntigo(const Props& p, const char* k, const char* antigo, const char* padrao) {
+  return val2(p, k, p, antigo, padrao);
+}
+
 void simpleFill(const Props& P, QList<Camada>& saida) {
   const QString estilo = val(P, "style", "solid");
   const QColor cor = corExterno(val(P, "color", "0,0,0,255"));
@@ -204,14 +223,16 @@ void simpleFill(const Props& P, QList<Camada>& saida) {
     c.cor = cor;
     saida.append(c);
   }
-  const QString contorno = val(P, "outline_style", "solid");
+  const QString contorno = valAntigo(P, "outline_style", "style_border", "solid");
   if (contorno == QLatin1String("no")) return;
   Camada c;
   c.tipo = Contorno;
   c.traco = tracoExterno(contorno);
-  c.espessura = mmExterno(val(P, "outline_width", "0.26"), val(P, "outline_width_unit", "MM"), 0.26);
-  c.espessuraMetros = metrosExterno(val(P, "outline_width_unit", ""));
-  c.cor = corExterno(val(P, "outline_color", "35,35,35,255"));
+  const QString unidade = valAntigo(P, "outline_width_unit", "border_width_unit", "");
+  c.espessura = mmExterno(valAntigo(P, "outline_width", "width_border", "0.26"),
+                          unidade.isEmpty() ? QStringLiteral("MM") : unidade, 0.26);
+  c.espessuraMetros = metrosExterno(unidade);
+  c.cor = corExterno(valAntigo(P, "outline_color", "color_border", "35,35,35,255"));
   c.linha = Simples;
   c.espacamento = 4;
   c.tamanho = 1.6;
@@ -221,12 +242,14 @@ void simpleFill(const Props& P, QList<Camada>& saida) {
 Camada linePatternFill(const Props& P, const Props& S) {
   Camada c;
   c.tipo = PadraoLinhas;
-  c.espessura = mmExterno(val2(S, "line_width", P, "linewidth", "0.26"), val(S, "line_width_unit", "MM"), 0.26);
-  c.espessuraMetros = metrosExterno(val(S, "line_width_unit", ""));
+  const QString unidade = valAntigo(S, "line_width_unit", "width_unit", "");
+  c.espessura = mmExterno(val2(S, "line_width", S, "width", qPrintable(val(P, "linewidth", "0.26"))),
+                          unidade.isEmpty() ? QStringLiteral("MM") : unidade, 0.26);
+  c.espessuraMetros = metrosExterno(unidade);
   c.espacamento = mmExterno(val(P, "distance", "2"), val(P, "distance_unit", "MM"), 2);
   c.espacamentoMetros = metrosExterno(val(P, "distance_unit", ""));
   c.angulo = numeroOuZero(val(P, "lineangle", "45"));
-  c.cor = corExterno(val2(S, "line_color", P, "color", "0,0,0,255"));
+  c.cor = corExterno(val2(S, "line_color", S, "color", qPrintable(val(P, "color", "0,0,0,255"))));
   c.deslocamento = numeroOuZero(val(P, "offset", "0"));
   return c;
 }
@@ -249,14 +272,121 @@ Camada simpleLine(const Props& P) {
   Camada c;
   c.tipo = Contorno;
   c.linha = Simples;
-  c.traco = val(P, "use_custom_dash", "") == QLatin1String("1") ? 6 : tracoExterno(val(P, "line_style", "solid"));
-  c.espessura = mmExterno(val(P, "line_width", "0.26"), val(P, "line_width_unit", "MM"), 0.26);
-  c.espessuraMetros = metrosExterno(val(P, "line_width_unit", ""));
+  c.traco = val(P, "use_custom_dash", "") == QLatin1String("1")
+                ? 6
+                : tracoExterno(valAntigo(P, "line_style", "penstyle", "solid"));
+  const QString unidade = valAntigo(P, "line_width_unit", "width_unit", "");
+  c.espessura = mmExterno(valAntigo(P, "line_width", "width", "0.26"),
+                          unidade.isEmpty() ? QStringLiteral("MM") : unidade, 0.26);
+  c.espessuraMetros = metrosExterno(unidade);
   c.cor = corExterno(val2(P, "line_color", P, "color", "35,35,35,255"));
   c.espacamento = 4;
   c.tamanho = 1.6;
   return c;
 }
+
+
+bool simboloAceito(const No& n) {
+  if (n.nome != QLatin1String("symbol")) return false;
+  const QString tipo = n.atributo(QStringLiteral("type"));
+  return tipo == QLatin1String("fill") || tipo == QLatin1String("line");
+}
+
+// The first fill or line symbol of the layer's renderer. Labels, elevation profiles,
+// diagrams and effects hold symbols too, but those do not draw the features.
+const No* simboloEmRenderizador(const No& r) {
+  for (const No& f : r.filhos) {
+    if (f.nome != QLatin1String("symbols")) continue;
+    for (const No& sym : f.filhos)
+      if (simboloAceito(sym)) return &sym;
+  }
+  // Renderers that wrap another one (inverted polygons, merged features).
+  for (const No& f : r.filhos)
+    if (f.nome == QLatin1String("renderer-v2"))
+      if (const No* a = simboloEmRenderizador(f)) return a;
+  return nullptr;
+}
+
+const No* simboloDoRenderizador(const No& raiz) {
+  const No* r = achar(raiz, [](const No& n) { return n.nome == QLatin1String("renderer-v2"); });
+  return r ? simboloEmRenderizador(*r) : nullptr;
+}
+
+// QGIS 1.x wrote its renderer as "singlesymbol", "graduatedsymbol", "continuoussymbol"
+// or "uniquevalue", each with "symbol" elements of fixed children.
+const No* simboloAntigo(const No& raiz) {
+  for (const No& f : raiz.filhos) {
+    if (f.nome != QLatin1String("singlesymbol") && f.nome != QLatin1String("graduatedsymbol") &&
+        f.nome != QLatin1String("continuoussymbol") && f.nome != QLatin1String("uniquevalue"))
+      continue;
+    for (const No& sym : f.filhos)
+      if (sym.nome == QLatin1String("symbol")) return &sym;
+  }
+  return nullptr;
+}
+
+const No* filho(const No& no, const char* nome) {
+  for (const No& f : no.filhos)
+    if (f.nome == QLatin1String(nome)) return &f;
+  return nullptr;
+}
+
+// The 1.x format writes colours as red, green and blue attributes.
+QColor corAntiga(const No* no) {
+  if (!no) return QColor();
+  bool ok[3] = {false, false, false};
+  const int r = no->atributo(QStringLiteral("red")).toInt(&ok[0]);
+  const int g = no->atributo(QStringLiteral("green")).toInt(&ok[1]);
+  const int b = no->atributo(QStringLiteral("blue")).toInt(&ok[2]);
+  if (!ok[0] || !ok[1] || !ok[2] || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+    return QColor();
+  return QColor(r, g, b);
+}
+
+int tracoAntigo(const QString& estilo) {
+  if (estilo == QLatin1String("NoPen")) return 0;
+  if (estilo == QLatin1String("DashLine")) return 2;
+  if (estilo == QLatin1String("DotLine")) return 3;
+  if (estilo == QLatin1String("DashDotLine")) return 4;
+  if (estilo == QLatin1String("DashDotDotLine")) return 5;
+  return 1;
+}
+
+QString textoDe(const No& no, const char* nome) {
+  const No* f = filho(no, nome);
+  return f ? f->texto : QString();
+}
+
+Simbolo deSimboloAntigo(const No& raiz, const No& sym) {
+  Simbolo s;
+  s.nome = textoDe(sym, "label");
+  const QString padrao = textoDe(sym, "fillpattern");
+  s.poligono = padrao != QLatin1String("NoBrush");
+  // 0 is fully transparent, 255 opaque.
+  double nivel = 255;
+  if (!numero(textoDe(raiz, "transparencyLevelInt"), &nivel)) nivel = 255;
+  const double opacidade = std::clamp(nivel / 255.0, 0.0, 1.0);
+  if (s.poligono) {
+    Camada c;
+    c.cor = corAntiga(filho(sym, "fillcolor"));
+    c.opacidade = opacidade;
+    s.camadas.append(c);
+  }
+  const int traco = tracoAntigo(textoDe(sym, "outlinestyle"));
+  if (traco != 0) {
+    Camada c;
+    c.tipo = Contorno;
+    c.traco = traco;
+    c.espessura = mmExterno(textoDe(sym, "outlinewidth"), QStringLiteral("MM"), 0.26);
+    c.cor = corAntiga(filho(sym, "outlinecolor"));
+    c.espacamento = 4;
+    c.tamanho = 1.6;
+    c.opacidade = opacidade;
+    s.camadas.append(c);
+  }
+  return s;
+}
+
 
 }  // namespace
 
@@ -278,17 +408,24 @@ Simbolo deQml(const QByteArray& bytes, QString* mensagem) {
     if (l.r.hasError()) l.erro = l.r.errorString();
     return falhar(QStringLiteral("Arquivo ilegível: %1").arg(l.erro));
   }
-  const No* simbolo = achar(raiz, [](const No& n) {
-    if (n.nome != QLatin1String("symbol")) return false;
-    const QString tipo = n.atributo(QStringLiteral("type"));
-    return tipo == QLatin1String("fill") || tipo == QLatin1String("line");
-  });
+  const No* simbolo = simboloDoRenderizador(raiz);
   if (!simbolo) {
+    if (const No* antigo = simboloAntigo(raiz)) {
+      s = deSimboloAntigo(raiz, *antigo);
+      if (mensagem) mensagem->clear();
+      return s;
+    }
     return falhar(QStringLiteral(
         "O arquivo não tem símbolo de polígono ou de linha (estilo de camada com um símbolo só)."));
   }
   s.nome = simbolo->atributo(QStringLiteral("name"));
   s.poligono = simbolo->atributo(QStringLiteral("type")) == QLatin1String("fill");
+  // The symbol's own opacity applies to each of its layers, on top of the colours' alpha.
+  double opacidade = 1;
+  if (numero(simbolo->atributo(QStringLiteral("alpha"), QStringLiteral("1")), &opacidade))
+    opacidade = std::clamp(opacidade, 0.0, 1.0);
+  else
+    opacidade = 1;
   QStringList deFora;
   for (const No& camada : simbolo->filhos) {
     if (camada.nome != QLatin1String("layer")) continue;
@@ -309,7 +446,10 @@ Simbolo deQml(const QByteArray& bytes, QString* mensagem) {
       deFora.append(classe);
       continue;
     }
-    for (Camada& c : novas) c.visivel = visivel;
+    for (Camada& c : novas) {
+      c.visivel = visivel;
+      c.opacidade = opacidade;
+    }
     s.camadas.append(novas);
   }
   QString texto;

@@ -102,6 +102,7 @@ class TestOdsWriter : public QObject {
   void readErrors();
   void declaredEmptyDeflated();
   void memberOverMemoryLimit();
+  void totalOverMemoryLimit();
   void writeZipPassesOutsideChecks();
   void writeZipOrderAndLimits();
   void extractFlattensAndSkips();
@@ -214,6 +215,24 @@ void TestOdsWriter::declaredEmptyDeflated() {
   QVERIFY2(error.isEmpty(), qPrintable(error));
   QCOMPARE(m.size(), size_t(5));
   QVERIFY(m[0].second.isEmpty());
+}
+
+void TestOdsWriter::totalOverMemoryLimit() {
+  // Under a megabyte on disk, 800 MiB inflated: each member passes alone, the third one
+  // takes the whole past 512 MiB.
+  const QString path = dir_.filePath("bomba.zip");
+  const RunTool::Result r = RunTool::python(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED,compresslevel=9)\n"
+      "b=b'\\0'*(200<<20)\n"
+      "[z.writestr('parte%d.bin'%i, b) for i in range(1,5)]; z.close()",
+      {path});
+  QCOMPARE(r.exitCode, 0);
+  const QByteArray a = readFile(path);
+  QVERIFY(a.size() < 1 << 20);
+  QString error;
+  QVERIFY(OdsWriter::readZip(a, &error).empty());
+  QCOMPARE(error, QStringLiteral("o conteúdo do zip passa do limite de 512 MiB: parte3.bin"));
 }
 
 void TestOdsWriter::memberOverMemoryLimit() {

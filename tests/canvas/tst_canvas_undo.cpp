@@ -61,6 +61,7 @@ class TstCanvasUndo : public QObject {
   void restoresCurrentColourAndClearsSelection();
   void layerTableNotInSnapshot();
   void neighboursFollowTheirPerimeter();
+  void twelvePartsWholeContent();
 };
 
 void TstCanvasUndo::depthLimit() {
@@ -198,6 +199,73 @@ void TstCanvasUndo::neighboursFollowTheirPerimeter() {
   QVERIFY(s.confrontantes[0].perimeterObjectIndex >= 0 && s.confrontantes[1].perimeterObjectIndex >= 0);
   QCOMPARE(s.polylines[std::size_t(s.confrontantes[0].perimeterObjectIndex)].first(), QPointF(0, 0));
   QCOMPARE(s.polylines[std::size_t(s.confrontantes[1].perimeterObjectIndex)].first(), QPointF(2, 0));
+}
+
+namespace {
+// Changes the content of every part without changing any size.
+void changeAllParts(CadCanvas& c) {
+  c.polylines[0][1] = QPointF(9, 9);
+  c.polylineColors[0] = QColor(9, 9, 9);
+  c.polylineLayers[0] = "L9";
+  c.polylineStyles[0].weightMm = 0.9;
+  c.surveyPoints[0].name = "nove";
+  c.surveyPoints[0].x = 9;
+  c.tables[0].title = "nove";
+  c.tables[0].rows = {{"9"}};
+  c.textLabels[0].text = "nove";
+  c.hatches[0].pattern = "nove";
+  c.hatches[0].boundary = {QPointF(0, 0), QPointF(9, 0), QPointF(9, 9)};
+  QImage im(3, 2, QImage::Format_ARGB32);
+  im.fill(qRgba(9, 90, 180, 255));
+  c.images[0].pixmap = QPixmap::fromImage(im);
+  c.rasters[0].title = "nove";
+  c.rasters[0].opacity = 0.9;
+  c.infoBlocks[0].imovel = "nove";
+  c.layerColors.insert("L1", QColor(9, 9, 9));
+}
+
+QByteArray imageBytes(const CadCanvas& c) {
+  QByteArray out;
+  for (const auto& i : c.images) {
+    const QImage im = i.pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    out += QByteArray(reinterpret_cast<const char*>(im.constBits()), int(im.sizeInBytes()));
+  }
+  return out;
+}
+}  // namespace
+
+// Undo and redo give back exactly the content of each part, not only its size: the
+// whole document as the drawing file writes it, and the images' pixels.
+void TstCanvasUndo::twelvePartsWholeContent() {
+  CadCanvas c;
+  fillAllParts(c, 1);
+  QImage im(4, 3, QImage::Format_ARGB32);
+  im.fill(qRgba(200, 10, 20, 255));
+  c.images[0].pixmap = QPixmap::fromImage(im);
+  const QJsonObject before = c.documentToJson(QString());
+  const QByteArray pixelsBefore = imageBytes(c);
+  const auto coloursBefore = c.layerColors;
+  const QStringList sizes = signature(c);
+  c.pushUndo();
+  changeAllParts(c);
+  const QJsonObject after = c.documentToJson(QString());
+  const QByteArray pixelsAfter = imageBytes(c);
+  const auto coloursAfter = c.layerColors;
+  QCOMPARE(signature(c), sizes);  // sizes alone cannot tell the two apart
+  // Every entity key the edit touched differs, so a restore of any one part shows.
+  for (const char* key : {"polylines", "points", "tables", "textLabels", "hatches", "images",
+                          "rasters", "infoBlocks"})
+    QVERIFY2(before.value(key) != after.value(key), key);
+  QVERIFY(pixelsBefore != pixelsAfter);
+  QVERIFY(coloursBefore != coloursAfter);
+  c.undo();
+  QCOMPARE(c.documentToJson(QString()), before);
+  QCOMPARE(imageBytes(c), pixelsBefore);
+  QCOMPARE(c.layerColors, coloursBefore);
+  c.redo();
+  QCOMPARE(c.documentToJson(QString()), after);
+  QCOMPARE(imageBytes(c), pixelsAfter);
+  QCOMPARE(c.layerColors, coloursAfter);
 }
 
 QTEST_MAIN(TstCanvasUndo)

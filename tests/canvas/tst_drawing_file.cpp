@@ -340,6 +340,8 @@ class TstDrawingFile : public QObject {
   void hugeArrays();
   void neighboursKeepTheirPerimeterWhenReadingDropsPolylines();
   void failedWriteKeepsTheOldFile();
+  void wholeDocumentSurvivesTheRoundTrip_data();
+  void wholeDocumentSurvivesTheRoundTrip();
 
  private:
   QTemporaryDir tmp_;
@@ -694,6 +696,39 @@ void TstDrawingFile::failedWriteKeepsTheOldFile() {
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("{\"version\": 1}\n"));
+}
+
+void TstDrawingFile::wholeDocumentSurvivesTheRoundTrip_data() {
+  QTest::addColumn<quint32>("seed");
+  QTest::newRow("a") << 3u;
+  QTest::newRow("b") << 2024u;
+}
+
+// Every key of every entity, read back: the whole document as JSON before saving and
+// after reading, and the embedded images by their pixels.
+void TstDrawingFile::wholeDocumentSurvivesTheRoundTrip() {
+  QFETCH(quint32, seed);
+  const QString raster = tmp_.filePath("orto.tif");
+  QFile(raster).open(QIODevice::WriteOnly);
+  CadCanvas a;
+  fillRandom(a, seed, raster);
+  const QString path = tmp_.filePath(QString("whole%1.mrvd").arg(seed));
+  const QJsonObject written = a.documentToJson(path);
+  QVERIFY(a.saveToFile(path));
+  CadCanvas b;
+  QVERIFY(b.loadFromFile(path));
+  const QJsonObject read = b.documentToJson(path);
+  for (auto it = written.begin(); it != written.end(); ++it)
+    QVERIFY2(read.value(it.key()) == it.value(), qPrintable(it.key()));
+  QCOMPARE(read.keys(), written.keys());
+  QCOMPARE(b.images.size(), a.images.size());
+  for (std::size_t i = 0; i < a.images.size(); ++i) {
+    const QImage x = a.images.at(i).pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.images.at(i).pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(y.size(), x.size());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(y.constBits()), int(y.sizeInBytes())),
+             QByteArray(reinterpret_cast<const char*>(x.constBits()), int(x.sizeInBytes())));
+  }
 }
 
 QTEST_MAIN(TstDrawingFile)

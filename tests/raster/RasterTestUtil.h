@@ -28,15 +28,18 @@ inline bool make(const QString& kind, const QString& out, int w, int h, int epsg
 }
 
 // gdalwarp of one window into a raw band-sequential buffer (ENVI).
+// `extra` adds options (such as -dstalpha); `resampling` is gdalwarp's -r.
 inline QByteArray warp(const QString& src, const QRectF& area, int W, int H, int dstEpsg,
-                       const QString& type, const QString& workDir) {
+                       const QString& type, const QString& workDir, const QStringList& extra = {},
+                       const QString& resampling = "bilinear") {
   const QString out = workDir + "/oracle.raw";
   QFile::remove(out);
   QFile::remove(workDir + "/oracle.hdr");
-  QStringList args{"-q", "-overwrite", "-of", "ENVI", "-ot", type, "-r", "bilinear",
-                   "-te", QString::number(area.left(), 'f', 6), QString::number(area.top(), 'f', 6),
-                   QString::number(area.right(), 'f', 6), QString::number(area.bottom(), 'f', 6),
+  QStringList args{"-q", "-overwrite", "-of", "ENVI", "-ot", type, "-r", resampling,
+                   "-te", QString::number(area.left(), 'f', 9), QString::number(area.top(), 'f', 9),
+                   QString::number(area.right(), 'f', 9), QString::number(area.bottom(), 'f', 9),
                    "-ts", QString::number(W), QString::number(H)};
+  args << extra;
   if (dstEpsg > 0) args << "-t_srs" << QStringLiteral("EPSG:%1").arg(dstEpsg);
   args << src << out;
   const auto r = RunTool::run("gdalwarp", args);

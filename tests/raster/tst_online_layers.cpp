@@ -3,7 +3,10 @@
 #include <QtTest>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
+#include <QThread>
 
+#include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
 #include "raster/OnlineCaps.h"
@@ -73,6 +76,11 @@ class TstOnlineLayers : public QObject {
   void answers_data();
   void answers();
   void wmtsFromCapabilities();
+  void stalledWmtsGivesUp();
+  void readersShareTheCache();
+  void connectionTextsOpen();
+  void connectionTextsRefused_data();
+  void connectionTextsRefused();
   void wmsCapabilities();
 };
 
@@ -168,6 +176,133 @@ void TstOnlineLayers::wmtsFromCapabilities() {
   if (!r.readError.isEmpty()) qDebug() << server->requests();
   QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
   QVERIFY(opaque(img) > kSize.width() * kSize.height() / 2);
+}
+
+// Tiles that never come: the WMTS layer gives up after the request limit, as WMS and
+// XYZ layers do, instead of GDAL's own five minutes.
+void TstOnlineLayers::stalledWmtsGivesUp() {
+  OnlineSource s;
+  s.kind = 1;
+  s.url = server->base() + "/stalled-wmts?SERVICE=WMTS&REQUEST=GetCapabilities";
+  s.layer = "orto";
+  s.tileMatrixSet = "GoogleMaps";
+  QString e;
+  const QString d = Gdal::onlineDescriptor(s, kArea, 31983, {}, &e);
+  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  const int before = RasterReader::onlineRequestSeconds;
+  RasterReader::onlineRequestSeconds = 1;
+  RasterReader r(d, 31983);
+  RasterReader::onlineRequestSeconds = before;
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QElapsedTimer t;
+  t.start();
+  const QImage img = r.read(kInner, kSize);
+  QVERIFY2(t.elapsed() < TimeScale::ms(30000), qPrintable(QString::number(t.elapsed())));
+  QCOMPARE(img.size(), kSize);
+  QCOMPARE(opaque(img), 0);
+  QVERIFY(!r.readError.isEmpty());
+  bool asked = false;
+  for (const QString& line : server->requests()) asked = asked || line.startsWith("/stalled/");
+  QVERIFY(asked);
+}
+
+// Readers of one layer on several threads, as the canvas paints, over a cold cache each
+// round: every one gets every tile (the shared cache folder is never read half-written).
+void TstOnlineLayers::readersShareTheCache() {
+  const QString d = descriptor("/tiles");
+  QVERIFY(!d.isEmpty());
+  const int kReaders = 8;
+  for (int round = 0; round < 4; ++round) {
+    RasterReader::clearPool();
+    QDir(Gdal::tileCacheFolder()).removeRecursively();
+    std::vector<std::unique_ptr<RasterReader>> readers;
+    for (int i = 0; i < kReaders; ++i) {
+      readers.push_back(std::make_unique<RasterReader>(d, 31983));
+      QVERIFY2(readers.back()->ok, qPrintable(readers.back()->error));
+    }
+    std::vector<QImage> images(kReaders);
+    QSemaphore go;
+    QList<QThread*> threads;
+    for (int i = 0; i < kReaders; ++i) {
+      threads << QThread::create([&, i] {
+        go.acquire();
+        images[i] = readers[i]->read(kInner, kSize);
+      });
+      threads.last()->start();
+    }
+    go.release(kReaders);
+    for (QThread* t : threads) {
+      QVERIFY(t->wait(TimeScale::ms(60000)));
+      delete t;
+    }
+    for (int i = 0; i < kReaders; ++i) {
+      QVERIFY2(readers[i]->readError.isEmpty(), qPrintable(readers[i]->readError));
+      const double share = similar(images[i], reference, 10);
+      QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
+    }
+  }
+}
+
+// Layers stored as GDAL connection texts by other programs open as the same checked
+// descriptors our builders write.
+void TstOnlineLayers::connectionTextsOpen() {
+  const QString wmts = "WMTS:" + server->base() + "/wmts?SERVICE=WMTS&REQUEST=GetCapabilities,layer=orto,tilematrixset=GoogleMaps";
+  QString e;
+  QCOMPARE(Gdal::safeDescriptor(wmts, &e),
+           QString("<GDAL_WMTS><GetCapabilitiesUrl>%1/wmts?SERVICE=WMTS&amp;REQUEST=GetCapabilities</GetCapabilitiesUrl>"
+                   "<Layer>orto</Layer><TileMatrixSet>GoogleMaps</TileMatrixSet><BandsCount>4</BandsCount>"
+                   "<Cache><Path>%2</Path></Cache></GDAL_WMTS>")
+               .arg(server->base(), QDir::toNativeSeparators(Gdal::tileCacheFolder())));
+  RasterReader r(wmts, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QVERIFY(r.warped);
+
+  const QString wms = "WMS:" + server->base() +
+                      "/wms/mapa?map=teste&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&LAYERS=orto&SRS=EPSG:31983"
+                      "&BBOX=330000,7395000,331000,7395800&WIDTH=512&HEIGHT=512&FORMAT=image/png&TRANSPARENT=TRUE";
+  const QString d = Gdal::safeDescriptor(wms, &e);
+  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  OnlineSource s;
+  s.kind = 0;
+  s.url = server->base() + "/wms/mapa?map=teste";
+  s.layer = "orto";
+  s.version = "1.1.1";
+  s.crs = "EPSG:31983";
+  s.format = "image/png";
+  const QString ours = Gdal::safeDescriptor(
+      Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983, Gdal::tileCacheFolder(), &e), &e);
+  QCOMPARE(d, ours);
+  RasterReader w(wms, 31983);
+  QVERIFY2(w.ok, qPrintable(w.error));
+  QCOMPARE(w.bounds, QRectF(330000, 7395000, 1000, 800));
+}
+
+void TstOnlineLayers::connectionTextsRefused_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("WMS without a layer") << "WMS:http://127.0.0.1:1/wms?SERVICE=WMS&REQUEST=GetMap"
+                                       << "o endereço WMS: não diz a camada (LAYERS).";
+  QTest::newRow("WMS without a box") << "WMS:http://127.0.0.1:1/wms?LAYERS=a&SRS=EPSG:31983"
+                                     << "o endereço WMS: não diz a área (BBOX).";
+  QTest::newRow("WMS in a system without EPSG code")
+      << "WMS:http://127.0.0.1:1/wms?LAYERS=a&SRS=AUTO:42001,9001,-45,0&BBOX=1,2,3,4"
+      << "o endereço WMS: usa um sistema de coordenadas sem código EPSG.";
+  QTest::newRow("WMTS without a layer") << "WMTS:http://127.0.0.1:1/wmts" << "o endereço WMTS: não diz a camada (layer=).";
+  QTest::newRow("WMTS of a local file") << "WMTS:/etc/passwd,layer=a"
+                                        << "o endereço da camada online precisa começar com http:// ou https://.";
+  QTest::newRow("WMS of a local file") << "WMS:file:///etc/passwd?LAYERS=a&SRS=EPSG:4326&BBOX=1,2,3,4"
+                                       << "o endereço da camada online precisa começar com http:// ou https://.";
+}
+
+void TstOnlineLayers::connectionTextsRefused() {
+  QFETCH(QString, text);
+  QFETCH(QString, reason);
+  QString e;
+  QVERIFY(Gdal::safeDescriptor(text, &e).isEmpty());
+  QCOMPARE(e, reason);
+  RasterReader r(text, 31983);
+  QVERIFY(!r.ok);
+  QCOMPARE(r.error, "Não foi possível conectar na camada online: " + reason);
 }
 
 void TstOnlineLayers::wmsCapabilities() {

@@ -105,7 +105,8 @@ void TstRasterReader::rgbMatchesGdalwarp() {
   QFETCH(QSize, size);
   RasterReader r(rgb, epsg);
   QVERIFY2(r.ok, qPrintable(r.error));
-  QCOMPARE(r.bandUse, 3);
+  QCOMPARE(r.bandUse, epsg == 31982 ? 3 : 4);  // the warp adds the alpha of its footprint
+  QCOMPARE(r.bandCount, 3);
   QVERIFY(r.hasOverviews);
   if (area.isNull()) {
     QVERIFY(r.warped);
@@ -280,7 +281,8 @@ void TstRasterReader::alphaBorder() {
   QCOMPARE(qAlpha(a.pixel(2, 50)), 0);
   QCOMPARE(qAlpha(a.pixel(50, 2)), 0);
   QCOMPARE(qAlpha(a.pixel(50, 50)), 255);
-  QCOMPARE(qAlpha(b.pixel(2, 50)), 255);  // alpha of a 16-bit image is not used
+  QCOMPARE(qAlpha(b.pixel(2, 50)), 255);
+  QCOMPARE(qAlpha(b.pixel(50, 2)), 0);  // the alpha of deeper data counts as well
 }
 
 void TstRasterReader::elevationColouring() {

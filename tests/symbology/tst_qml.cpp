@@ -106,6 +106,56 @@ void TstQml::arquivosReais_data() {
   QTest::newRow("categorizado: o primeiro símbolo de área")
       << "pontos-categorizado.qml" << "Pasto sujo" << true << QList<Camada>{pontos, diagonal}
       << "Ficaram de fora (o Marvendo ainda não desenha): GradientFill";
+
+  // One style per QGIS layout, each with its colour, width and unit, dash and opacity.
+  auto opaco = [](Camada c, double o) {
+    c.opacidade = o;
+    return c;
+  };
+  Camada legadoFill;
+  legadoFill.cor = QColor(120, 200, 60);
+  QTest::newRow("QGIS 1.8, renderizador antigo")
+      << "qgis18-legado.qml" << "Reserva legal" << true
+      << QList<Camada>{opaco(legadoFill, 153 / 255.0), opaco(contorno(QColor(20, 90, 40), 0.5, 2), 153 / 255.0)}
+      << QString();
+
+  Camada amarelo;
+  amarelo.cor = QColor(255, 215, 0);
+  QTest::newRow("QGIS 1.8, nomes antigos das propriedades")
+      << "qgis18-v2.qml" << "0" << true
+      << QList<Camada>{opaco(amarelo, 0.6), opaco(contorno(QColor(128, 0, 128), 0.6, 2), 0.6)} << QString();
+
+  Camada diagonal2;
+  diagonal2.tipo = PadraoLinhas;
+  diagonal2.cor = QColor(0, 128, 0, 200);
+  diagonal2.espessura = 0.2;
+  diagonal2.espacamento = 2;
+  diagonal2.angulo = 45;
+  Camada vermelhoMetros = contorno(QColor(255, 0, 0), 1.5, 3);
+  vermelhoMetros.espessuraMetros = true;
+  QTest::newRow("QGIS 2.18, prop")
+      << "qgis2-props.qml" << "0" << true
+      << QList<Camada>{opaco(diagonal2, 0.8), opaco(vermelhoMetros, 0.8)} << QString();
+
+  Camada cruzes;
+  cruzes.tipo = PadraoSimbolos;
+  cruzes.tamanho = 1.8 * 2;
+  cruzes.espacamento = 5;
+  cruzes.cor = QColor(0, 100, 0);
+  cruzes.marca = Cruz;  // the empty "name" of the data-defined section is not the marker's
+  QTest::newRow("QGIS 3.4, prop e propriedades definidas por dados")
+      << "qgis34-prop.qml" << "0" << true
+      << QList<Camada>{cruzes, contorno(QColor(0, 100, 0), 0.4, 4)} << QString();
+
+  QTest::newRow("QGIS 3.16, Option")
+      << "qgis310-option.qml" << "0" << false
+      << QList<Camada>{opaco(contorno(QColor(0, 0, 255), 3 * 25.4 / 72, 2), 0.75)} << QString();
+
+  Camada roxo;
+  roxo.cor = QColor(141, 90, 153, 204);
+  QTest::newRow("QGIS 3.34, elevação e efeito desligado")
+      << "qgis328-elevacao-efeito.qml" << "0" << true
+      << QList<Camada>{opaco(roxo, 0.5), opaco(contorno(QColor(35, 35, 35), 0.66), 0.5)} << QString();
 }
 
 void TstQml::arquivosReais() {
@@ -223,6 +273,11 @@ void TstQml::falhas_data() {
   QTest::newRow("só marcadores")
       << QByteArray("<qgis><symbols><symbol type=\"marker\" name=\"a\"><layer class=\"SimpleMarker\"/></symbol></symbols></qgis>")
       << "O arquivo não tem símbolo de polígono ou de linha (estilo de camada com um símbolo só)." << "";
+  const QString semSimbolo =
+      "O arquivo não tem símbolo de polígono ou de linha (estilo de camada com um símbolo só).";
+  QTest::newRow("só rótulos (com fundo de área)") << fixture("so-rotulos.qml") << semSimbolo << "";
+  QTest::newRow("estilo de imagem") << fixture("raster.qml") << semSimbolo << "";
+  QTest::newRow("pontos com rótulos de fundo") << fixture("so-pontos.qml") << semSimbolo << "";
   QTest::newRow("nenhuma camada lida")
       << estilo("<layer class=\"GradientFill\"/><layer class=\"ShapeburstFill\"/>")
       << "Nenhuma camada do símbolo pôde ser lida (GradientFill, ShapeburstFill)." << "0";

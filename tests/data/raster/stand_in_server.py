@@ -6,6 +6,8 @@
 #   /slow/<path>    the same files after a delay of 1.5 s
 #   /t204/...       204 No Content       /t403/...   403 Forbidden
 #   /wmts...        ROOT/wmts.xml        /wms...     ROOT/wms.xml (capabilities)
+#   /stalled-wmts   ROOT/wmts.xml with its tiles under /stalled/, which never answer
+#                   (two minutes of silence, then 404)
 # Every "@PORT@" in the XML files is replaced by the port. Each request is logged
 # as "path<TAB>user agent" to LOGFILE.
 import http.server
@@ -28,13 +30,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if body:
             self.wfile.write(body)
 
-    def file(self, rel, ctype):
+    def file(self, rel, ctype, tiles=b"/tiles/"):
         p = os.path.normpath(os.path.join(root, rel))
         if not p.startswith(os.path.abspath(root)) or not os.path.isfile(p):
             return self.send(404, b"not found", "text/plain")
         data = open(p, "rb").read()
         if rel.endswith(".xml"):
             data = data.replace(b"@PORT@", str(self.server.server_address[1]).encode())
+            data = data.replace(b"/tiles/", tiles)
         self.send(200, data, ctype)
 
     def do_GET(self):
@@ -51,6 +54,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(204)
         if p.startswith("/t403/"):
             return self.send(403, b"forbidden", "text/plain")
+        if p.startswith("/stalled/"):
+            time.sleep(120)
+            return self.send(404, b"not found", "text/plain")
+        if p.startswith("/stalled-wmts"):
+            return self.file("wmts.xml", "application/xml", b"/stalled/")
         if p.startswith("/wmts"):
             return self.file("wmts.xml", "application/xml")
         if p.startswith("/wms"):
