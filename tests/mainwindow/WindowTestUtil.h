@@ -1,0 +1,63 @@
+#pragma once
+// The real main window for tests: shown offscreen with its first empty drawing, typed
+// into through the command line as a user would.
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "tests/common/TimeScale.h"
+
+namespace WindowTest {
+
+inline std::unique_ptr<MainWindow> makeWindow() {
+  MainWindow::deferInitialShow = true;
+  auto w = std::make_unique<MainWindow>();
+  w->resize(1600, 950);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get(), TimeScale::timeout(5000))) return nullptr;
+  MainWindow* raw = w.get();
+  if (!QTest::qWaitFor([raw] { return raw->canvas() != nullptr; }, TimeScale::timeout(5000))) return nullptr;
+  return w;
+}
+
+// Types the line into the command line and presses Enter.
+inline void type(MainWindow& w, const QString& line) {
+  w.commandLine->setFocus();
+  w.commandLine->clear();
+  QTest::keyClicks(w.commandLine, line);
+  QTest::keyClick(w.commandLine, Qt::Key_Return);
+}
+
+inline QStringList history(const MainWindow& w) {
+  return w.commandHistory->toPlainText().split(QLatin1Char('\n'));
+}
+
+// The lines written since `before` lines were there.
+inline QStringList newLines(const MainWindow& w, int before) { return history(w).mid(before); }
+
+inline QList<QMdiSubWindow*> drawings(const MainWindow& w) {
+  return w.documentArea->subWindowList(QMdiArea::CreationOrder);
+}
+
+// Runs `answer` on the next modal dialog once it shows (a zone dialog, a message box).
+inline void onNextModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(m);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace WindowTest
