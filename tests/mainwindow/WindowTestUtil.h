@@ -27,11 +27,25 @@ inline std::unique_ptr<MainWindow> makeWindow() {
   return w;
 }
 
+// Key presses for every character, also those QTest::keyClicks cannot map (accents).
+inline void keyChars(QWidget* target, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch.unicode() < 128) {
+      QTest::keyClick(target, ch.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &release);
+    }
+  }
+}
+
 // Types the line into the command line and presses Enter.
 inline void type(MainWindow& w, const QString& line) {
   w.commandLine->setFocus();
   w.commandLine->clear();
-  QTest::keyClicks(w.commandLine, line);
+  keyChars(w.commandLine, line);
   QTest::keyClick(w.commandLine, Qt::Key_Return);
 }
 
