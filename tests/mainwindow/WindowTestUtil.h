@@ -1,6 +1,7 @@
 #pragma once
 // The real main window for tests: shown offscreen with its first empty drawing, typed
 // into through the command line as a user would.
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +70,25 @@ inline void onNextModal(std::function<void(QWidget*)> answer) {
       timer->stop();
       timer->deleteLater();
       answer(m);
+    }
+  });
+  timer->start();
+}
+
+// Runs `answer` on the next shown dialog with that title (dialogs over the drawing are not
+// modal, so activeModalWidget does not find them).
+inline void onNextDialog(const QString& title, std::function<void(QDialog*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, title, answer] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(top);
+      if (d && d->isVisible() && d->windowTitle() == title) {
+        timer->stop();
+        timer->deleteLater();
+        answer(d);
+        return;
+      }
     }
   });
   timer->start();
