@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
 
 #include "canvas/CadCanvas.h"
 #include "mainwindow/CanvasTools.h"
@@ -19,6 +20,10 @@ bool takesTypedValues(int mode) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && routeKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  // A single drawing keeps filling the document area when the area changes size.
+  if (event->type() == QEvent::Resize && documentArea && watched == documentArea->viewport() &&
+      visibleDrawingCount() == 1)
+    tileDrawings(false);
   return QMainWindow::eventFilter(watched, event);
 }
 
