@@ -410,6 +410,12 @@ class MainWindow : public QMainWindow {
   void startPlaceholderCommand(const QString& word, const QString& name);
   void focusCommandLine();
   void keepQuestionBoxInside();
+  void flushHistory();
+
+  // While a typed line runs, its history lines are written to the view in one go at its
+  // end (or when a window opens meanwhile); the log gets each line at once.
+  QStringList pendingHistory;
+  int historyBatchDepth = 0;
   void scheduleDockSizing();
 };
 

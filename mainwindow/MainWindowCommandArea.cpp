@@ -106,11 +106,22 @@ void MainWindow::scheduleDockSizing() {
 }
 
 void MainWindow::appendCommand(const QString& text) {
-  if (commandHistory) {
-    commandHistory->appendPlainText(text);
-    commandHistory->moveCursor(QTextCursor::End);
-  }
   CrashLog::log(text);
+  if (!commandHistory) return;
+  if (historyBatchDepth > 0) {
+    pendingHistory << text;
+    return;
+  }
+  commandHistory->appendPlainText(text);
+  commandHistory->moveCursor(QTextCursor::End);
+}
+
+void MainWindow::flushHistory() {
+  if (pendingHistory.isEmpty() || !commandHistory) return;
+  const QString text = pendingHistory.join(QLatin1Char('\n'));
+  pendingHistory.clear();
+  commandHistory->appendPlainText(text);
+  commandHistory->moveCursor(QTextCursor::End);
 }
 
 void MainWindow::focusCommandLine() {

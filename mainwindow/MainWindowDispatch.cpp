@@ -99,6 +99,15 @@ bool MainWindow::runAliasTable(const QString& word) {
 
 void MainWindow::executeCommand() {
   if (!commandLine) return;
+  // The lines of one typed command reach the view together: one layout instead of one
+  // per line.
+  struct HistoryBatch {
+    MainWindow* w;
+    explicit HistoryBatch(MainWindow* window) : w(window) { ++w->historyBatchDepth; }
+    ~HistoryBatch() {
+      if (--w->historyBatchDepth == 0) w->flushHistory();
+    }
+  } batch(this);
   const QString typed = commandLine->text().trimmed();
   if (!typed.isEmpty()) {
     typedCommands.removeAll(typed);

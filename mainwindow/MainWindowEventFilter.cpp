@@ -20,6 +20,10 @@ bool takesTypedValues(int mode) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && routeKey(watched, static_cast<QKeyEvent*>(event)))
     return true;
+  // A window opened by a command (a dialog) shows the command's lines written so far.
+  if (event->type() == QEvent::Show && !pendingHistory.isEmpty() && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow())
+    flushHistory();
   // A single drawing keeps filling the document area when the area changes size.
   if (event->type() == QEvent::Resize && documentArea && watched == documentArea->viewport() &&
       visibleDrawingCount() == 1)
