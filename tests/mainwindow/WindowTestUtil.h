@@ -3,6 +3,8 @@
 // into through the command line as a user would.
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSettings>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -40,6 +42,18 @@ inline void keyChars(QWidget* target, const QString& text) {
       QApplication::sendEvent(target, &release);
     }
   }
+}
+
+// The program's settings file in the test's home.
+inline QSettings settings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+}
+
+// A mouse event at a point of the widget, with the buttons held after it.
+inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(target, &e);
 }
 
 // Types the line into the command line and presses Enter.

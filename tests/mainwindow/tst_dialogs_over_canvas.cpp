@@ -49,8 +49,7 @@ struct ToolDialog : QDialog {
 };
 
 void mouse(QWidget* w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPoint at = QPoint(50, 50)) {
-  QMouseEvent e(t, QPointF(at), QPointF(w->mapToGlobal(at)), b, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
+  WindowTest::sendMouse(w, t, at, b, held);
 }
 
 void wheel(QWidget* w) {

@@ -30,11 +30,7 @@ QList<QRect> geometries(const MainWindow& w) {
 
 SubWrapper* frameOf(QMdiSubWindow* s) { return static_cast<SubWrapper*>(s->widget()); }
 
-void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
-}
+using WindowTest::sendMouse;
 }  // namespace
 
 class TstDocuments : public QObject {

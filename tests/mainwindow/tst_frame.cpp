@@ -13,9 +13,7 @@
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
-QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-}
+using WindowTest::settings;
 const QString kLayoutKey = QStringLiteral("Janela/barrasFlutuantes");
 }  // namespace
 

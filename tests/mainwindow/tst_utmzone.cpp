@@ -14,9 +14,7 @@
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
-QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-}
+using WindowTest::settings;
 void setLastZone(const QVariant& v) {
   QSettings s = settings();
   if (v.isValid())
