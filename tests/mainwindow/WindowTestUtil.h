@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +76,15 @@ inline QList<QMdiSubWindow*> drawings(const MainWindow& w) {
   return w.documentArea->subWindowList(QMdiArea::CreationOrder);
 }
 
+// A failed check inside an answer leaves its dialog open: close it after a while so the
+// test ends with its failure instead of hanging.
+inline void closeLater(QWidget* dialog) {
+  QPointer<QWidget> keep(dialog);
+  QTimer::singleShot(TimeScale::timeout(20000), [keep] {
+    if (keep && keep->isVisible()) keep->close();
+  });
+}
+
 // Runs `answer` on the next modal dialog once it shows (a zone dialog, a message box).
 inline void onNextModal(std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
@@ -83,6 +93,7 @@ inline void onNextModal(std::function<void(QWidget*)> answer) {
     if (QWidget* m = QApplication::activeModalWidget()) {
       timer->stop();
       timer->deleteLater();
+      closeLater(m);
       answer(m);
     }
   });
@@ -100,6 +111,7 @@ inline void onNextDialog(const QString& title, std::function<void(QDialog*)> ans
       if (d && d->isVisible() && d->windowTitle() == title) {
         timer->stop();
         timer->deleteLater();
+        closeLater(d);
         answer(d);
         return;
       }

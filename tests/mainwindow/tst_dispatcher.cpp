@@ -192,6 +192,12 @@ void TstDispatcher::rows_data() {
                                               << "PL" << line;
   QTest::newRow("C with two points") << "polyline2" << QStringList{"c"}
                                      << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
+  QTest::newRow("C with three points") << "polyline3" << QStringList{"c"}
+                                       << QStringList{"PL — polilinha fechada"} << "" << line;
+  QTest::newRow("-5 is no segment length") << "polyline2" << QStringList{"-5"}
+                                           << QStringList{"Comando: -5", "Comando desconhecido: -5"} << "" << line;
+  QTest::newRow("inf is no segment length") << "polyline2" << QStringList{"inf"}
+                                            << QStringList{"Comando: INF", "Comando desconhecido: INF"} << "" << line;
   QTest::newRow("CLOSE with two points") << "polyline2" << QStringList{"close"}
                                          << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
   QTest::newRow("MID with no point awaited") << "idle" << QStringList{"mid"}
@@ -461,6 +467,19 @@ void TstDispatcher::toolCoreAnswers() {
   WindowTest::type(*w, QStringLiteral("50"));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{"PL — trecho de 50,00 m"});
   QCOMPARE(int(c->polylineInProgress.size()), 2);
+  // Scale: 2 and 2X are factors.
+  for (const QString& factor : {QStringLiteral("2"), QStringLiteral("2x")}) {
+    CanvasTools::cancelCommand(*c);
+    c->selectedObjects = {0};
+    CanvasTools::startScale(*c);
+    const int lines = int(WindowTest::history(*w).size());
+    WindowTest::type(*w, factor);
+    QCOMPARE(WindowTest::newLines(*w, lines), QStringList{"SC — fator 2.000 aplicado"});
+    QCOMPARE(w->lastCommand, QStringLiteral("SC"));
+  }
+  CanvasTools::cancelCommand(*c);
+  c->toolMode = 3;
+  c->polylineInProgress = {QPointF(0, 0)};
   before = int(WindowTest::history(*w).size());
   WindowTest::type(*w, QStringLiteral("-5"));
   WindowTest::type(*w, QStringLiteral("0"));

@@ -183,9 +183,10 @@ void TstUtmZone::fusoCommandProposesLastZone() {
   QVERIFY(w);
   setLastZone(20);
   w->canvas()->fusoUtm = 24;
-  QString proposed, title;
+  QString proposed, title, shownLine;
   WindowTest::onNextModal([&](QWidget* dlg) {
     title = dlg->windowTitle();
+    shownLine = WindowTest::history(*w).last();  // the echo shows while the dialog is open
     proposed = zoneCombo(dlg)->currentText();
     QComboBox* combo = zoneCombo(dlg);
     QTest::keyClick(combo, Qt::Key_Down);  // the next zone, as a user would pick it
@@ -194,6 +195,7 @@ void TstUtmZone::fusoCommandProposesLastZone() {
   const int before = int(WindowTest::history(*w).size());
   WindowTest::type(*w, QStringLiteral("fuso"));
   QCOMPARE(title, QStringLiteral("Fuso UTM do desenho"));
+  QCOMPARE(shownLine, QStringLiteral("Comando: FUSO"));
   QCOMPARE(proposed, utmZoneLabel(20));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{QStringLiteral("Comando: FUSO"),
