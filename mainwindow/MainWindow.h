@@ -413,7 +413,8 @@ class MainWindow : public QMainWindow {
   void flushHistory();
 
   // While a typed line runs, its history lines are written to the view in one go at its
-  // end (or when a window opens meanwhile); the log gets each line at once.
+  // end (or earlier, when a window opens or an event loop turns meanwhile); the log gets
+  // each line at once.
   QStringList pendingHistory;
   int historyBatchDepth = 0;
   void scheduleDockSizing();

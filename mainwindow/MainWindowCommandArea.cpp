@@ -109,6 +109,8 @@ void MainWindow::appendCommand(const QString& text) {
   CrashLog::log(text);
   if (!commandHistory) return;
   if (historyBatchDepth > 0) {
+    // A command that runs a local event loop (progress, a dialog) shows its lines there.
+    if (pendingHistory.isEmpty()) QTimer::singleShot(0, this, [this] { flushHistory(); });
     pendingHistory << text;
     return;
   }
