@@ -31,6 +31,8 @@ void TstWindowGallery::pictures() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->applyDarkTheme(dark);
+  // The command dock settles its height after the window shows; tile after that.
+  QTest::qWait(1000);
   for (int i = 1; i < drawings; ++i) w->newDrawing();
   int k = 0;
   for (QMdiSubWindow* s : WindowTest::drawings(*w)) {
@@ -40,7 +42,10 @@ void TstWindowGallery::pictures() {
                     QStringLiteral("0"), true);
     c->modified = k % 2 == 0;
   }
-  for (const char* line : {"pl", "712345.67,7345678.90", "xyz", "dr", "fuso-no"}) WindowTest::type(*w, QString::fromLatin1(line));
+  for (const char* line : {"pl", "712345.67,7345678.90", "xyz", "dr", "fuso-no"}) {
+    WindowTest::type(*w, QString::fromLatin1(line));
+    QTest::qWait(20);  // as between a user's lines: the history view lays out and scrolls
+  }
   w->refreshDocumentTabs();
   QApplication::processEvents();
   const QImage img = w->grab().toImage();
