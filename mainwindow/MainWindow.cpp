@@ -1,0 +1,180 @@
+// Construction and destruction of the main window, the layout of bars and docks (kept,
+// restored, reset, and the context menu that lists them), resizing, the state-base
+// progress line and the drawing access of plug-in modules.
+#include "mainwindow/MainWindow.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+#include "base/AppInfo.h"
+#include "base/AppTheme.h"
+#include "base/CrashLog.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/IconSet.h"
+#include "mainwindow/Themes.h"
+#include "mainwindow/modules/DesenhoHost.h"
+#include "sigef/SigefStateBase.h"
+
+bool MainWindow::deferInitialShow = false;
+
+namespace {
+QSettings shellSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
+}
+constexpr int kBarStateVersion = 1;
+}  // namespace
+
+MainWindow::MainWindow() : QMainWindow(nullptr) {
+  QString blockError;
+  if (!CadCanvas::loadBlocksFromDisk(&blockError) && !blockError.isEmpty())
+    CrashLog::log(QStringLiteral("Biblioteca de blocos não lida: ") + blockError);
+  setWindowTitle(AppInfo::nomeVersao());
+  setMinimumSize(1100, 700);
+  resize(1600, 950);
+  networkManager = new QNetworkAccessManager(this);
+  setAcceptDrops(true);
+
+  // Guarded: the downloads may outlive the window.
+  QPointer<MainWindow> self(this);
+  SigefStateBase::setListener([self](const SigefStateBase::Progress& p) {
+    if (!self) return;
+    if (!p.message.isEmpty()) self->appendCommand(p.message);
+    if (p.finished) {
+      if (p.message.isEmpty())
+        self->statusBar()->clearMessage();
+      else
+        self->statusBar()->showMessage(p.message, 8000);
+      return;
+    }
+    if (p.announced > 0) {
+      const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+      self->statusBar()->showMessage(QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
+                                         .arg(p.uf, br.toString(p.received), br.toString(p.announced)),
+                                     4000);
+    }
+  });
+
+  buildMenus();
+  buildToolbars();
+  iconesNosMenus();
+  buildLayersDock();
+  buildWorkspace();
+  buildCommandArea();
+  buildStatusBar();
+  applyNativeTitleBarColor(nullptr);
+  defaultBarState = saveState(kBarStateVersion);
+  for (QToolBar* bar : findChildren<QToolBar*>()) initialToolbarNames << bar->objectName();
+  restoreBarsLayout();
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBarsLayout(); });
+
+  const QString theme = shellSettings().value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString();
+  if (theme == QLatin1String("classic"))
+    applyDarkTheme(false);
+  else
+    applyApplicationTheme(darkTheme);
+  const bool iconStyle = gIconColors;
+  applyStoredViewAppearance();
+  if (gIconColors != iconStyle) refreshToolbarIconColors();
+
+  qApp->installEventFilter(this);
+  if (!deferInitialShow) showMaximized();
+  QTimer::singleShot(0, this, [this] { newDrawing(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [] {
+    CrashLog::log(QStringLiteral(
+        "Sessão encerrada normalmente (o programa fechou pelo caminho esperado, não travou)."));
+  });
+}
+
+MainWindow::~MainWindow() {
+  if (qApp) {
+    qApp->removeEventFilter(this);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+  }
+  // Children emit focus, activation and timer signals while they go: none may reach a
+  // lambda of the half-destroyed window.
+  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+void MainWindow::saveBarsLayout() {
+  if (!isVisible()) return;
+  QSettings s = shellSettings();
+  s.setValue(QStringLiteral("Janela/barrasFlutuantes"), saveState(kBarStateVersion));
+}
+
+void MainWindow::restoreBarsLayout() {
+  const QByteArray stored = shellSettings().value(QStringLiteral("Janela/barrasFlutuantes")).toByteArray();
+  if (stored.isEmpty()) return;
+  restoreState(stored, kBarStateVersion);
+  for (QToolBar* bar : findChildren<QToolBar*>())
+    if (!bar->isFloatable() && !bar->isMovable()) bar->show();
+  layersDockModoAplicado = false;
+  applyLayersDockMode();
+}
+
+void MainWindow::resetBarsLayout() {
+  restoreState(defaultBarState, kBarStateVersion);
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    if (!bar->isFloatable()) continue;
+    if (!initialToolbarNames.contains(bar->objectName())) {
+      removeToolBar(bar);
+      addToolBar(Qt::TopToolBarArea, bar);
+    }
+    bar->show();
+  }
+  layersDockModoAplicado = false;
+  applyLayersDockMode();
+  saveBarsLayout();
+}
+
+QMenu* MainWindow::createPopupMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(QStringLiteral("Menus flutuantes"))->setEnabled(false);
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    if (!bar->isFloatable()) continue;
+    QAction* toggle = bar->toggleViewAction();
+    QString title = bar->windowTitle();
+    toggle->setText(title.replace(QLatin1String("&"), QLatin1String("&&")));
+    menu->addAction(toggle);
+  }
+  if (layersDock && layersDock->toggleViewAction()->isVisible()) {
+    menu->addSeparator();
+    QAction* toggle = layersDock->toggleViewAction();
+    toggle->setText(QStringLiteral("Painel Camadas"));
+    menu->addAction(toggle);
+  }
+  menu->addSeparator();
+  connect(menu->addAction(QStringLiteral("Restaurar posição padrão")), &QAction::triggered, this,
+          [this] { resetBarsLayout(); });
+  return menu;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  keepQuestionBoxInside();
+  if (pergunteBarra) {
+    pergunteBarra->setText(width() >= 1300 ? QStringLiteral("?  Pergunte ao Marvendo…  (F1)")
+                                           : QStringLiteral("?  Pergunte (F1)"));
+    pergunteBarra->setMinimumWidth(pergunteBarra->sizeHint().width());
+  }
+}
+
+DesenhoHost* MainWindow::desenhoForTesting() {
+  static std::unique_ptr<DesenhoHost> host;
+  if (!host) host = std::make_unique<DesenhoHost>();
+  CadCanvas* c = canvas();
+  host->bind(this, c);
+  return c ? host.get() : nullptr;
+}

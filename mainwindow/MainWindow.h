@@ -1,0 +1,424 @@
+#pragma once
+// The CAD main window: one per process, holding the menus and bars, the layers dock, the
+// document area with one framed sub-window per drawing, the command area and the status
+// bar, and the state that commands share between uses.
+//
+// The class adds nothing to the meta-object system: every reaction is a lambda or a
+// member-function pointer connected with the window (or a widget it owns) as context.
+// The member functions are spread over the sources of this folder by topic, and the
+// feature commands over the folders beneath it (commands/, gis/, points/, documents/,
+// stamps/, terrain/, imagery/, perimeter/, sigef/, printing/, modules/, help/).
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CadCanvas;
+class ConfrontantesDialog;
+class DesenhoHost;
+class LayerComboBox;
+class LineTypeButton;
+class LineWeightButton;
+class ModuleHost;
+class PergunteMarvendo;
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QNetworkAccessManager;
+class QPlainTextEdit;
+class QProgressBar;
+class QSlider;
+class QTabBar;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+class MainWindow : public QMainWindow {
+ public:
+  // ---- records used by the feature subsystems ----------------------------------------
+  // One module file found by the module loader.
+  struct ModuleEntry {
+    QString productId;
+    QString path;
+    QString name;
+    QString version;
+    QString message;
+    bool loaded = false;
+    int apiVersion = 0;
+    int warningKind = 0;
+  };
+  // A button that a module registered for a host dialog.
+  struct BotaoModulo {
+    QString dialogo;  // the host dialog that shows it
+    QString texto;
+    QString icone;
+    QString modulo;
+    std::function<void(QWidget*)> acao;
+  };
+  // A command registered by a module; aliases are stored trimmed and upper-cased.
+  struct ComandoPlugin {
+    QStringList aliases;
+    QString nome;
+    QString descricao;
+    QString modulo;
+    std::function<void()> acao;
+  };
+  // The common data of the consent letters.
+  struct AnuenciaHeaderData {
+    QString profissional;
+    QString titulo;
+    QString crea;
+    QString codigoIncra;
+    QString timbre;  // letterhead image path
+    QString cidade;
+  };
+  // One vertex of the stake-out TXT.
+  struct LocacaoPoint {
+    QString name;
+    QPointF position;
+    double altitude = 0;
+    double sigmaX = 0, sigmaY = 0, sigmaZ = 0;
+  };
+
+  // Set by the CAD start-up before construction: it shows the window itself after the splash.
+  static bool deferInitialShow;
+
+  MainWindow();
+  ~MainWindow() override;
+
+  // ---- overrides ----------------------------------------------------------------------
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QMenu* createPopupMenu() override;
+
+  // ---- data members, in declaration order ---------------------------------------------
+  bool fluxoAtivo = false;
+  int fluxoEtapa = 0;
+  std::vector<QPointF> fluxoPerimetro;
+  int fluxoBase = 0;
+  int fluxoGeracao = 0;
+  QString fluxoNome;
+  QToolBar* fluxoBarra = nullptr;
+  QTimer* fluxoTimer = nullptr;
+  int marcacoesConfrontantesFeitas = 0;
+  int carimbosInseridos = 0;
+  int tempoTesteCamadaOnline = 10;
+  QHash<QString, QPointF> posicoesRotulosConfrontantes;
+  QHash<QString, double> rotacoesRotulosConfrontantes;
+  std::optional<QPointF> pontoRotuloConfrontante;
+  QPointer<ConfrontantesDialog> dialogoConfrontantes;
+  bool criandoPontos = false;
+  int ultimoDesenhoEmSP = -1;
+  QToolBar* imagemFundoBar = nullptr;
+  QActionGroup* imagemFundoGrupo = nullptr;
+  QSlider* imagemFundoOpacidade = nullptr;
+  bool imagemFundoSegundaLinha = false;
+  int alongarAguardando = 0;
+  int alongarModo = 0;
+  std::array<double, 4> alongarValores{{0, 0, 100, 0}};
+  std::array<bool, 4> alongarValorDado{{false, false, false, false}};
+  std::vector<ComandoPlugin> comandosPlugin;
+  QString moduloEmInicializacao;
+  std::vector<std::function<void()>> antesDoChecklist;
+  std::vector<BotaoModulo> botoesModulo;
+  QByteArray defaultBarState;
+  QStringList initialToolbarNames;
+  double simboloUltimoValor = 0;
+  int esperaCsvSigefTicks = 180;
+  PergunteMarvendo* pergunteBox = nullptr;
+  QToolButton* pergunteBarra = nullptr;
+  bool layersDockAtivo = false;
+  bool layersDockModoAplicado = false;
+  bool extensaoSigefOcupada = false;
+  int tempoLimiteExtensaoMs = 12000;
+  QStringList csvsSigefPreDefinidos;
+  bool usarCsvsPreDefinidos = false;
+  QString textoSigefPreDefinido;
+  QTabBar* openDrawingsTabs = nullptr;
+  QStringList typedCommands;
+  int typedCommandsIndex = -1;
+  QMenu* recentMenu = nullptr;
+  QMdiArea* documentArea = nullptr;
+  QPlainTextEdit* commandHistory = nullptr;
+  QLineEdit* commandLine = nullptr;
+  LayerComboBox* layerCombo = nullptr;
+  QToolButton* addButton = nullptr;
+  QToolButton* removeButton = nullptr;
+  QToolButton* colorButton = nullptr;
+  LineTypeButton* lineTypeButton = nullptr;
+  LineWeightButton* lineWeightButton = nullptr;
+  QToolButton* snapToggle = nullptr;
+  QProgressBar* saveProgressBar = nullptr;
+  QToolButton* wideSnapToggle = nullptr;
+  QToolButton* nearestToggle = nullptr;
+  QToolButton* perpToggle = nullptr;
+  QToolButton* orthoToggle = nullptr;
+  QString pointControlSite;
+  QString pointControlStatus;
+  QToolButton* distanceToggle = nullptr;
+  QLabel* crsLabel = nullptr;
+  int drawingCounter = 0;
+  QString lastCommand;
+  bool darkTheme = true;
+  QColor drawingColor = QColor(0xd7, 0xdd, 0xe5);
+  QList<QPair<QAction*, QString>> themedActions;
+  QList<QAction*> georrefActions;
+  bool memorialEmAndamento = false;
+  QDockWidget* layersDock = nullptr;
+  QTableWidget* layersTable = nullptr;
+  QLabel* layersCount = nullptr;
+  QLineEdit* layerFilter = nullptr;
+  QLabel* layersFooterLabel = nullptr;
+  QWidget* layersFooterIcon = nullptr;
+  QWidget* layersHeader = nullptr;
+  bool layersPanelDetails = true;
+  QString draggedLayerName;
+  bool layersPanelRebuildPending = false;
+  QList<ModuleEntry> modulos;
+  ModuleHost* moduleHost = nullptr;
+  double boundaryTolerance = 0.01;
+  bool layerChoiceRunning = false;
+  QPoint posicaoDialogoConfrontantes = QPoint(-1, -1);
+  bool ordemAguardando = false;
+  bool apagarAguardando = false;
+  QPointer<CadCanvas> canvasOverride;
+  QNetworkAccessManager* networkManager = nullptr;
+
+  // ---- frame: bars layout, resizing, module drawing access (MainWindow.cpp) -----------
+  void saveBarsLayout();
+  void restoreBarsLayout();
+  void resetBarsLayout();
+  DesenhoHost* desenhoForTesting();
+
+  // ---- document area (MainWindowDocuments.cpp) ----------------------------------------
+  void buildWorkspace();
+  void newDrawing();
+  CadCanvas* canvas() const;
+  QMdiSubWindow* subWindowFor(CadCanvas* canvas) const;
+  int visibleDrawingCount() const;
+  void tileDrawings(bool announce);
+  void arrangeSideBySide();
+  void updateSplitButtonVisibility();
+  void styleSubWindow(QMdiSubWindow* subWindow);
+  void updateSubWindowIcons();
+
+  // ---- document tabs (MainWindowTabs.cpp) ---------------------------------------------
+  void refreshDocumentTabs();
+
+  // ---- command area and dispatcher (MainWindowCommandArea.cpp, MainWindowDispatch.cpp,
+  //      MainWindowTypedAnswers.cpp) ------------------------------------------------------
+  void buildCommandArea();
+  void appendCommand(const QString& text);
+  void executeCommand();
+
+  // ---- command glossary (CommandGlossary.cpp) -----------------------------------------
+  void openCommandGlossary();
+
+  // ---- drawing UTM zone (MainWindowUtmZone.cpp) ---------------------------------------
+  int currentUtmZone() const;
+  void setDrawingUtmZone(int zone);
+  void syncCrsLabelFromCanvas();
+  void chooseUtmZone();
+  int confirmarFusoDoPerimetro(const QString& title, const std::vector<QPointF>& vertices);
+  QString avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& vertices) const;
+  static QString estadoDaLongLat(double longitude, double latitude);
+
+  // ---- point-name registration (PointNames.cpp) ---------------------------------------
+  void pointNamed(CadCanvas* canvas, const QString& name);
+
+  // ---- saving, closing and recent files (MainWindowFiles.cpp) -------------------------
+  bool saveDrawing(CadCanvas* canvas, bool saveAs);
+  QStringList recentFiles() const;
+  void addRecentFile(const QString& path);
+  void rebuildRecentMenu();
+
+  // ---- menus, toolbars, menu paths and icons (MainWindowLooks.cpp) --------------------
+  void buildMenus();
+  void buildToolbars();
+  void refreshToolbarIconColors();
+  void iconesNosMenus();
+  QAction* acaoDoMenu(const QString& path) const;
+  bool temMenu(const QString& path) const;
+  bool acionarMenu(const QString& path);
+  void buildStatusBar();
+
+  // ---- themes, context menu and support dialogs (MainWindowLooks.cpp) -----------------
+  void applyDarkTheme(bool dark);
+  void applyNativeTitleBarColor(QWidget* widget);
+  void openAppearanceDialog();
+  void showCanvasContextMenu(CadCanvas* canvas, const QPoint& globalPos);
+  void abrirPergunte();
+  void openContactDialog();
+  void openDiagnosticsLog();
+
+  // ---- drawing commands and layers panel (commands/) ----------------------------------
+  void activatePolyline();
+  void activateRectangle();
+  void activateMove();
+  void activateCopy();
+  void activateRotate();
+  void activateExtend();
+  void activateLengthen();
+  void activateTrim();
+  void activateMatchObject();
+  void activateInsertVertex();
+  void activateRemoveVertex();
+  void activateInsertSymbol();
+  void activateCutTip();
+  void activateBoundary();
+  void activateClosePolyline();
+  void activateOffset();
+  void activateScale();
+  void activateText();
+  void activateHatch();
+  void activateExplode();
+  void activateJoin();
+  void activatePurge();
+  void bringSelectionToFront();
+  void sendSelectionToBack();
+  void activateAlign();
+  void activateFeatureProperties();
+  void activateLayerChoice(const QString& layer);
+  void abrirEstiloCamada(const QString& layer);
+  void applyLayersDockMode();
+  void buildLayersDock();
+  void copySelectionToClipboard();
+  void editHatch(CadCanvas* canvas, int index);
+  void editTextLabel(CadCanvas* canvas, int index);
+  void eraseSelectionCommand();
+  void openLayersDialog();
+  void pasteClipboard();
+  void performJoin();
+  void promptBlockNameAndDefine();
+  void refreshColorButtonForSelection();
+  void refreshLayerComboForSelection();
+  void refreshLayers();
+  void refreshLayersPanel();
+  void refreshLineStyleButtonsForSelection();
+
+  // ---- GIS file exchange (gis/) -------------------------------------------------------
+  void openPathAsDrawing(const QString& path);
+  void openDrawing();
+  bool exportDrawingAsDxf(CadCanvas* canvas, const QString& path, bool r12);
+  void importKml();
+  void exportKml();
+  void importDroppedFiles(const QStringList& paths);
+
+  // ---- survey points (points/) --------------------------------------------------------
+  void activateMatchPoint();
+  void openIndividualPointDialog();
+  void openAutomaticPointDialog();
+  void activateCreatePoints();
+  bool createPointFromCommand(const QString& text, bool requireUtm);
+  void exportLocacaoTxt();
+  void editSurveyPoint(CadCanvas* canvas, int index);
+  void guardarSitioDoDesenho(CadCanvas* canvas, const QString& site);
+  void importPoints();
+  void importEstacaoTotal();
+  void openPointControlDialog();
+  void openPointStyleDialog();
+
+  // ---- property documents (documents/) ------------------------------------------------
+  void abrirChecklistPecas();
+  void activateGerarAnuencias();
+  void activateGerarRequerimento();
+  void activateInsertConfrontantes();
+  void generateMemorialStep();
+  void showPerimeterInfo(CadCanvas* canvas, int index);
+
+  // ---- identification block and stamps (stamps/) -------------------------------------
+  void activateInfoBlock();
+  void activateInserirProprietarios(QWidget* parent, std::function<void()> done);
+  void activateInsertCarimbo();
+  void editInfoBlock(CadCanvas* canvas, int index);
+  void exportTraverseDigitacao();
+
+  // ---- SIGEF vertex table (tables/) ---------------------------------------------------
+  void activateCotar();
+  void generateTable();
+  void generateSigefTable();
+  void editPlottedTable(CadCanvas* canvas, int index);
+
+  // ---- terrain and coordinate tools (terrain/) ----------------------------------------
+  void activateMeasure();
+  void openCoordinateConverter();
+  void activateMdtCurvas();
+  void activateInsertMalha();
+  void contourPoints();
+  void demPoints();
+
+  // ---- background imagery and location sketch (imagery/) ------------------------------
+  void activateCroqui();
+  void atualizarBarraImagemFundo();
+  void converterImagem();
+  void salvarRecortesImagem(CadCanvas* canvas, const QString& savedPath);
+
+  // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
+  void activateDesmembrarArea();
+  void perimetroInteligente();
+
+  // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------
+  void generateSigefWall();
+  void importSigef();
+  void importSigefReturn(QWidget* parent);
+  void importSigefReturnMap();
+  void instalarExtensaoNavegador();
+  void importBaseSigef();
+
+  // ---- printing and signing (printing/) -----------------------------------------------
+  void activatePrint();
+  void activateSignPdf(const QStringList& paths);
+
+  // ---- plug-in modules (modules/) -----------------------------------------------------
+  bool executarComandoDePlugin(const QString& word);
+  void avisarVersoesDosModulos();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // Internal steps of the sources above.
+  void onSubWindowActivated(QMdiSubWindow* subWindow);
+  void onSubWindowDestroyed();
+  void onTabClicked(int index);
+  bool routeKey(QObject* watched, QKeyEvent* event);
+  void browseTypedCommands(bool up);
+  bool runTypedAnswersBeforeEcho(QString& word);
+  bool runTypedAnswersAfterEcho(const QString& word);
+  bool runAliasTable(const QString& word);
+  void writeNotAvailable(const QString& name);
+  void startPlaceholderCommand(const QString& word, const QString& name);
+  void focusCommandLine();
+  void keepQuestionBoxInside();
+  void flushHistory();
+
+  // While a typed line runs, its history lines are written to the view in one go at its
+  // end (or earlier, when a window opens or an event loop turns meanwhile); the log gets
+  // each line at once.
+  QStringList pendingHistory;
+  int historyBatchDepth = 0;
+  void scheduleDockSizing();
+};
+
+// The canvas inside a drawing's sub-window, or null.
+CadCanvas* canvasOf(QMdiSubWindow* subWindow);

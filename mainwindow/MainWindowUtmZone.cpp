@@ -1,0 +1,98 @@
+// The zone every feature works in, the CRS cell, the FUSO command and the perimeter's
+// zone confirmation with its state check.
+#include <QLabel>
+#include <QLineEdit>
+
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/UtmZone.h"
+#include "mainwindow/stamps/UfDoCarimbo.h"
+#include "sigef/SigefExport.h"
+
+namespace {
+QString crsCellText(int zone) { return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone); }
+}  // namespace
+
+int MainWindow::currentUtmZone() const {
+  if (CadCanvas* c = canvas(); c && isValidUtmZone(c->fusoUtm)) return c->fusoUtm;
+  int fallback = savedUtmZone();
+  if (fallback == 0) fallback = 22;
+  return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), fallback);
+}
+
+void MainWindow::setDrawingUtmZone(int zone) {
+  if (!isValidUtmZone(zone)) return;
+  if (crsLabel) crsLabel->setText(crsCellText(zone));
+  rememberUtmZone(zone);
+  if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) {
+    c->fusoUtm = zone;
+    c->modified = true;
+  }
+}
+
+void MainWindow::syncCrsLabelFromCanvas() {
+  CadCanvas* c = canvas();
+  if (c && isValidUtmZone(c->fusoUtm) && crsLabel) crsLabel->setText(crsCellText(c->fusoUtm));
+}
+
+void MainWindow::chooseUtmZone() {
+  const int zone = pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
+                               QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"),
+                               savedUtmZone());
+  if (zone > 0) {
+    setDrawingUtmZone(zone);
+    appendCommand(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "
+                                 "longitude/latitude, memorial, SIGEF, KML e croqui")
+                      .arg(zone)
+                      .arg(epsgOfUtmZone(zone)));
+  }
+  focusCommandLine();
+}
+
+QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& vertices) const {
+  const QString uf = ufDoCarimbo(canvas());
+  if (uf.isEmpty() || vertices.empty() || !isValidUtmZone(zone)) return QString();
+  double sx = 0, sy = 0;
+  for (const QPointF& v : vertices) {
+    sx += v.x();
+    sy += v.y();
+  }
+  const QPointF mean(sx / double(vertices.size()), sy / double(vertices.size()));
+  const QPointF geo = utmSouthToGeographic(mean, zone);
+  if (dentroDaUf(uf, geo.x(), geo.y())) return QString();
+  const QString state = estadoDaLongLat(geo.x(), geo.y());
+  const QString place =
+      state.isEmpty() ? QStringLiteral("fora do Brasil") : QStringLiteral("em ") + state;
+  const QString coords = QStringLiteral("%1, %2").arg(SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W'),
+                                                      SigefExport::formatDmsSigefOds(geo.y(), 'N', 'S'));
+  return QStringLiteral("O carimbo diz %1, mas no fuso %2 o perímetro cai %3 (%4).")
+      .arg(uf)
+      .arg(zone)
+      .arg(place, coords);
+}
+
+int MainWindow::confirmarFusoDoPerimetro(const QString& title,
+                                         const std::vector<QPointF>& vertices) {
+  const int zone = currentUtmZone();
+  int preselected = zone;
+  QString prompt = QStringLiteral("Fuso do perímetro (SIRGAS 2000):");
+  const QString warning = avisoFusoForaDoEstado(zone, vertices);
+  if (!warning.isEmpty()) {
+    QString extra = QStringLiteral("\nConfira o fuso.");
+    for (const UtmZoneInfo& z : brazilUtmZones()) {
+      if (avisoFusoForaDoEstado(z.zone, vertices).isEmpty()) {
+        extra = QStringLiteral("\nNo fuso %1 ele cai em %2 — já deixei marcado o %1. Confira.")
+                    .arg(z.zone)
+                    .arg(ufDoCarimbo(canvas()));
+        preselected = z.zone;
+        break;
+      }
+    }
+    prompt = QStringLiteral("⚠ ") + warning + extra + QStringLiteral("\n\n") + prompt;
+  }
+  const int chosen =
+      pickUtmZone(this, title + QStringLiteral(" — confirmar fuso"), prompt, preselected);
+  if (chosen > 0) setDrawingUtmZone(chosen);
+  return chosen;
+}

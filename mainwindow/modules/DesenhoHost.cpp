@@ -1,0 +1,10 @@
+#include "mainwindow/modules/DesenhoHost.h"
+
+#include "mainwindow/MainWindow.h"
+
+void DesenhoHost::bind(MainWindow* window, CadCanvas* canvas) {
+  window_ = window;
+  canvas_ = canvas;
+}
+
+MainWindow* DesenhoHost::window() const { return static_cast<MainWindow*>(window_.data()); }

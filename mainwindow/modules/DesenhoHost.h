@@ -1,0 +1,20 @@
+#pragma once
+// The drawing access handed to plug-in modules: the main window and the drawing a module
+// works on, both guarded so that a closed drawing reads as none.
+#include <QPointer>
+
+#include "canvas/CadCanvas.h"
+
+class MainWindow;
+
+class DesenhoHost {
+ public:
+  DesenhoHost() = default;
+  void bind(MainWindow* window, CadCanvas* canvas);
+  MainWindow* window() const;
+  CadCanvas* canvas() const { return canvas_.data(); }
+
+ private:
+  QPointer<QObject> window_;
+  QPointer<CadCanvas> canvas_;
+};

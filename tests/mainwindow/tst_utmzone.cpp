@@ -1,0 +1,287 @@
+// The drawing's UTM zone: the zone in use, the CRS cell, the last zone used, the zone
+// dialog and the FUSO command, and the perimeter's state check.
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/UtmZone.h"
+#include "sigef/SigefExport.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+using WindowTest::settings;
+void setLastZone(const QVariant& v) {
+  QSettings s = settings();
+  if (v.isValid())
+    s.setValue(QStringLiteral("Fuso/ultimo"), v);
+  else
+    s.remove(QStringLiteral("Fuso/ultimo"));
+  s.sync();
+}
+QVariant lastZone() { return settings().value(QStringLiteral("Fuso/ultimo")); }
+
+QComboBox* zoneCombo(QWidget* dlg) { return dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")); }
+QPushButton* okButton(QWidget* dlg) {
+  return dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+std::vector<QPointF> squareAround(const QPointF& c) {
+  return {c + QPointF(-50, -50), c + QPointF(50, -50), c + QPointF(50, 50), c + QPointF(-50, 50)};
+}
+}  // namespace
+
+class TstUtmZone : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { setLastZone({}); }
+  void zoneTable();
+  void zoneFromText_data();
+  void zoneFromText();
+  void currentZoneFallbacks();
+  void settingTheZone();
+  void dialogPlaceholderAndOk();
+  void dialogPreselectedAndCancel();
+  void fusoCommandProposesLastZone();
+  void stateWarning();
+  void confirmationPreselectsFittingZone();
+};
+
+void TstUtmZone::zoneTable() {
+  QList<int> epsg;
+  for (const UtmZoneInfo& z : brazilUtmZones()) epsg << z.epsg;
+  QCOMPARE(epsg, (QList<int>{31978, 31979, 31980, 31981, 31982, 31983, 31984, 31985, 5396}));
+  QCOMPARE(utmZoneLabel(26), QStringLiteral("SIRGAS 2000 / UTM 26S (EPSG:5396)"));
+  QCOMPARE(utmZoneLabel(17), QStringLiteral("SIRGAS 2000 / UTM 17S"));
+  rememberUtmZone(27);
+  QVERIFY(!lastZone().isValid());
+  rememberUtmZone(24);
+  QCOMPARE(lastZone().toInt(), 24);
+  QCOMPARE(savedUtmZone(), 24);
+  setLastZone(17);
+  QCOMPARE(savedUtmZone(), 0);
+}
+
+void TstUtmZone::zoneFromText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("zone");
+  QTest::newRow("label") << utmZoneLabel(23) << 23;
+  QTest::newRow("cell") << "SIRGAS 2000 / UTM 25S" << 25;
+  QTest::newRow("no zone") << "SIRGAS 2000 / escolher fuso" << 22;
+  QTest::newRow("first invalid") << "17S depois 23S" << 22;
+  QTest::newRow("lower case") << "UTM 23s" << 22;
+  QTest::newRow("glued to a word") << "X23S" << 22;
+}
+
+void TstUtmZone::zoneFromText() {
+  QFETCH(QString, text);
+  QFETCH(int, zone);
+  QCOMPARE(utmZoneFromText(text, 22), zone);
+}
+
+void TstUtmZone::currentZoneFallbacks() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  // No drawing, no CRS cell, no last zone.
+  WindowTest::drawings(*w).first()->close();
+  QTRY_VERIFY(!w->canvas());
+  QCOMPARE(w->currentUtmZone(), 22);
+  setLastZone(17);
+  QCOMPARE(w->currentUtmZone(), 22);
+  setLastZone(25);
+  QCOMPARE(w->currentUtmZone(), 25);
+  // A CRS cell naming a zone wins over the last zone.
+  QLabel cell(QStringLiteral("SIRGAS 2000 / UTM 19S"));
+  w->crsLabel = &cell;
+  QCOMPARE(w->currentUtmZone(), 19);
+  w->newDrawing();
+  CadCanvas* c = w->canvas();
+  for (int stored : {0, 27}) {
+    c->fusoUtm = stored;
+    QCOMPARE(w->currentUtmZone(), 19);
+  }
+  c->fusoUtm = 24;
+  QCOMPARE(w->currentUtmZone(), 24);
+  // Activating a drawing with a zone shows it; one without leaves the cell alone.
+  w->syncCrsLabelFromCanvas();
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
+  c->fusoUtm = 0;
+  w->syncCrsLabelFromCanvas();
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
+  w->crsLabel = nullptr;
+}
+
+void TstUtmZone::settingTheZone() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QLabel cell(QStringLiteral("SIRGAS 2000 / escolher fuso"));
+  w->crsLabel = &cell;
+  CadCanvas* c = w->canvas();
+  c->modified = false;
+  w->setDrawingUtmZone(27);
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / escolher fuso"));
+  QVERIFY(!lastZone().isValid());
+  QCOMPARE(c->fusoUtm, 0);
+  QVERIFY(!c->modified);
+  w->setDrawingUtmZone(23);
+  QCOMPARE(c->fusoUtm, 23);
+  QVERIFY(c->modified);
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 23S"));
+  QCOMPARE(lastZone().toInt(), 23);
+  c->modified = false;
+  w->setDrawingUtmZone(23);
+  QVERIFY(!c->modified);
+  QCOMPARE(w->currentUtmZone(), 23);
+  w->crsLabel = nullptr;
+}
+
+void TstUtmZone::dialogPlaceholderAndOk() {
+  QStringList items;
+  bool okAtStart = true, okAfterChoice = false;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    QComboBox* combo = zoneCombo(dlg);
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    okAtStart = okButton(dlg)->isEnabled();
+    combo->setCurrentIndex(combo->findData(21));
+    okAfterChoice = okButton(dlg)->isEnabled();
+    QTest::mouseClick(okButton(dlg), Qt::LeftButton);
+  });
+  const int z = pickUtmZone(nullptr, QStringLiteral("Fuso"), QStringLiteral("Escolha:"), 0);
+  QCOMPARE(z, 21);
+  QCOMPARE(items.size(), 10);
+  QCOMPARE(items.first(), QStringLiteral("Selecione o fuso UTM..."));
+  QCOMPARE(items.at(1), utmZoneLabel(18));
+  QVERIFY(!okAtStart);
+  QVERIFY(okAfterChoice);
+  QCOMPARE(lastZone().toInt(), 21);
+}
+
+void TstUtmZone::dialogPreselectedAndCancel() {
+  setLastZone(20);
+  int count = 0;
+  QString current;
+  bool ok = false;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    count = zoneCombo(dlg)->count();
+    current = zoneCombo(dlg)->currentText();
+    ok = okButton(dlg)->isEnabled();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+  });
+  QCOMPARE(pickUtmZone(nullptr, QStringLiteral("Fuso"), QStringLiteral("Escolha:"), 24), 0);
+  QCOMPARE(count, 9);
+  QCOMPARE(current, utmZoneLabel(24));
+  QVERIFY(ok);
+  QCOMPARE(lastZone().toInt(), 20);
+}
+
+void TstUtmZone::fusoCommandProposesLastZone() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  setLastZone(20);
+  w->canvas()->fusoUtm = 24;
+  QString proposed, title, shownLine;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    title = dlg->windowTitle();
+    shownLine = WindowTest::history(*w).last();  // the echo shows while the dialog is open
+    proposed = zoneCombo(dlg)->currentText();
+    QComboBox* combo = zoneCombo(dlg);
+    QTest::keyClick(combo, Qt::Key_Down);  // the next zone, as a user would pick it
+    QTest::mouseClick(okButton(dlg), Qt::LeftButton);
+  });
+  const int before = int(WindowTest::history(*w).size());
+  WindowTest::type(*w, QStringLiteral("fuso"));
+  QCOMPARE(title, QStringLiteral("Fuso UTM do desenho"));
+  QCOMPARE(shownLine, QStringLiteral("Comando: FUSO"));
+  QCOMPARE(proposed, utmZoneLabel(20));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{QStringLiteral("Comando: FUSO"),
+                        QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 21S (EPSG:31981) — usado em "
+                                       "longitude/latitude, memorial, SIGEF, KML e croqui")}));
+  QCOMPARE(w->canvas()->fusoUtm, 21);
+  QCOMPARE(lastZone().toInt(), 21);
+  QCOMPARE(w->focusWidget(), w->commandLine);
+}
+
+void TstUtmZone::stateWarning() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  // No identification block: nothing can be checked.
+  const QPointF saoPaulo = geographicToUtmSouth(QPointF(-46.633, -23.55), 23);
+  QCOMPARE(w->avisoFusoForaDoEstado(19, squareAround(saoPaulo)), QString());
+  CadCanvas::PropertyInfoBlock block;
+  block.estado = QStringLiteral("São Paulo");
+  c->infoBlocks.push_back(block);
+  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(saoPaulo)), QString());
+  QCOMPARE(w->avisoFusoForaDoEstado(23, {}), QString());
+  QCOMPARE(w->avisoFusoForaDoEstado(27, squareAround(saoPaulo)), QString());
+  auto expected = [](int zone, const QPointF& mean, const QString& place) {
+    const QPointF g = utmSouthToGeographic(mean, zone);
+    return QStringLiteral("O carimbo diz SP, mas no fuso %1 o perímetro cai %2 (%3, %4).")
+        .arg(zone)
+        .arg(place, SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
+             SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'));
+  };
+  // Read six degrees too far west, São Paulo falls in no state box.
+  QCOMPARE(w->avisoFusoForaDoEstado(19, squareAround(saoPaulo)),
+           expected(19, saoPaulo, QStringLiteral("fora do Brasil")));
+  // Rio de Janeiro read in its own zone with a São Paulo stamp.
+  const QPointF rio = geographicToUtmSouth(QPointF(-43.2, -22.9), 23);
+  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(rio)), expected(23, rio, QStringLiteral("em RJ")));
+  // The mean counts a repeated closing vertex twice.
+  std::vector<QPointF> closed = squareAround(rio);
+  closed.push_back(closed.front());
+  double sx = 0, sy = 0;
+  for (const QPointF& p : closed) sx += p.x(), sy += p.y();
+  QCOMPARE(w->avisoFusoForaDoEstado(23, closed),
+           expected(23, QPointF(sx / 5, sy / 5), QStringLiteral("em RJ")));
+  // A stamp state that is no known abbreviation never warns.
+  c->infoBlocks.clear();
+  block.estado = QStringLiteral("Xanadu");
+  c->infoBlocks.push_back(block);
+  QCOMPARE(w->avisoFusoForaDoEstado(19, squareAround(saoPaulo)), QString());
+}
+
+void TstUtmZone::confirmationPreselectsFittingZone() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  CadCanvas::PropertyInfoBlock block;
+  block.estado = QStringLiteral("SP");
+  c->infoBlocks.push_back(block);
+  c->fusoUtm = 23;
+  const QPointF rio = geographicToUtmSouth(QPointF(-43.2, -22.9), 23);
+  QString title, prompt, preselected;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    title = dlg->windowTitle();
+    prompt = dlg->findChild<QLabel*>()->text();
+    preselected = zoneCombo(dlg)->currentText();
+    QTest::mouseClick(okButton(dlg), Qt::LeftButton);
+  });
+  QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(rio)), 22);
+  QCOMPARE(title, QStringLiteral("Gerar Tabela — confirmar fuso"));
+  QCOMPARE(preselected, utmZoneLabel(22));
+  QCOMPARE(prompt, QStringLiteral("⚠ ") + w->avisoFusoForaDoEstado(23, squareAround(rio)) +
+                       QStringLiteral("\nNo fuso 22 ele cai em SP — já deixei marcado o 22. Confira.\n\n"
+                                      "Fuso do perímetro (SIRGAS 2000):"));
+  QCOMPARE(c->fusoUtm, 22);
+  // Nowhere in SP whatever the zone: the current zone stays and the prompt says to check.
+  c->fusoUtm = 23;
+  const QPointF sea = geographicToUtmSouth(QPointF(-30.0, -10.0), 23);
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    prompt = dlg->findChild<QLabel*>()->text();
+    preselected = zoneCombo(dlg)->currentText();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+  });
+  QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(sea)), 0);
+  QVERIFY(prompt.contains(QStringLiteral("\nConfira o fuso.\n\n")));
+  QCOMPARE(preselected, utmZoneLabel(23));
+  QCOMPARE(c->fusoUtm, 23);
+}
+
+QTEST_MAIN(TstUtmZone)
+#include "tst_utmzone.moc"
