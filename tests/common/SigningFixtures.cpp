@@ -1,0 +1,130 @@
+#include "tests/common/SigningFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+
+namespace SigningFixtures {
+
+QString pfxPassword() { return QStringLiteral("açaí ção"); }
+
+int shell(const QString& cmd, QByteArray* out) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), cmd});
+  if (!p.waitForStarted(30000)) return -1;
+  p.waitForFinished(300000);
+  if (out) *out = p.readAll();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
+namespace {
+QString q(const QString& s) {
+  QString t = s;
+  t.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+}  // namespace
+
+Certs makeCerts(const QString& dir) {
+  Certs c;
+  c.dir = dir;
+  QDir().mkpath(dir);
+  QFile cnf(dir + QStringLiteral("/ca.cnf"));
+  cnf.open(QIODevice::WriteOnly);
+  cnf.write("[ca]\ndefault_ca = d\n[d]\ndir = .\ndatabase = index.txt\nnew_certs_dir = .\n"
+            "serial = serial\ndefault_md = sha256\npolicy = p\nunique_subject = no\n"
+            "x509_extensions = leaf\n[p]\ncommonName = supplied\n"
+            "[leaf]\nbasicConstraints = CA:FALSE\nkeyUsage = critical, digitalSignature, nonRepudiation\n"
+            "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n"
+            "[cax]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign, cRLSign\n"
+            "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n");
+  cnf.close();
+  const QString pw = q(pfxPassword());
+  QString script = QStringLiteral(
+      "set -e; cd %1; : > index.txt; echo 1000 > serial;"
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout root.key -out root.pem -subj '/CN=AC Raiz Teste'"
+      " -days 3650 -addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign' 2>/dev/null;"
+      "openssl req -new -newkey rsa:2048 -nodes -keyout inter.key -out inter.csr -subj '/CN=AC Intermediaria Teste' 2>/dev/null;"
+      "openssl x509 -req -in inter.csr -CA root.pem -CAkey root.key -set_serial 2 -days 3650 -extfile ca.cnf -extensions cax -out inter.pem 2>/dev/null;"
+      "leaf() { openssl req -new -newkey rsa:2048 -nodes -keyout $1.key -out $1.csr -subj \"/CN=$2\" 2>/dev/null;"
+      " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in $1.csr -out $1.pem -notext $3 2>/dev/null; };"
+      "leaf fulano 'FULANO DE TAL:12345678901' '-days 365';"
+      "leaf empresa 'EMPRESA TESTE LTDA:12345678000195' '-days 365';"
+      "leaf vencido 'CERTIFICADO VENCIDO:12345678901' '-startdate 20200101000000Z -enddate 20210101000000Z';"
+      "leaf futuro 'CERTIFICADO FUTURO:12345678901' '-startdate 20991231000000Z -enddate 21001231000000Z';"
+      "for n in fulano empresa vencido futuro; do openssl pkcs12 -export -inkey $n.key -in $n.pem -certfile inter.pem -out $n.pfx -passout pass:%2; done;"
+      "openssl pkcs12 -export -legacy -inkey fulano.key -in fulano.pem -certfile inter.pem -out fulano-legacy.pfx -passout pass:%2;")
+                       .arg(q(dir), pw);
+  QByteArray out;
+  if (shell(script, &out) != 0) {
+    c.error = QString::fromLocal8Bit(out);
+    return c;
+  }
+  c.rootPem = dir + QStringLiteral("/root.pem");
+  c.interPem = dir + QStringLiteral("/inter.pem");
+  c.fulanoPfx = dir + QStringLiteral("/fulano.pfx");
+  c.fulanoLegacyPfx = dir + QStringLiteral("/fulano-legacy.pfx");
+  c.empresaPfx = dir + QStringLiteral("/empresa.pfx");
+  c.expiredPfx = dir + QStringLiteral("/vencido.pfx");
+  c.futurePfx = dir + QStringLiteral("/futuro.pfx");
+  c.fulanoKey = dir + QStringLiteral("/fulano.key");
+  c.fulanoPem = dir + QStringLiteral("/fulano.pem");
+  c.ok = true;
+  return c;
+}
+
+bool writeQtPdf(const QString& path, int pages) {
+  QPdfWriter w(path);
+  w.setPageSize(QPageSize(QPageSize::A4));
+  w.setResolution(72);
+  w.setTitle(QStringLiteral("Planta"));
+  QPainter p(&w);
+  if (!p.isActive()) return false;
+  for (int i = 0; i < pages; ++i) {
+    if (i) w.newPage();
+    p.fillRect(QRectF(40, 40, 200, 120), QColor(200, 220, 240));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(60, 100), QStringLiteral("Folha %1 — memorial").arg(i + 1));
+    p.drawLine(QPointF(40, 300), QPointF(500, 700));
+  }
+  return p.end();
+}
+
+bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("qpdf"), QStringList(args) << in << out);
+  p.waitForFinished(120000);
+  // qpdf exits 3 for warnings, which still writes the file.
+  const int rc = p.exitCode();
+  if (error) *error = QString::fromLocal8Bit(p.readAll());
+  return p.exitStatus() == QProcess::NormalExit && (rc == 0 || rc == 3);
+}
+
+bool writeCropBoxPdf(const QString& path) {
+  const QByteArray content = "0.2 0.4 0.8 rg 120 170 260 410 re f\nBT /F1 18 Tf 150 500 Td (Recorte) Tj ET\n";
+  QList<QByteArray> objs;
+  objs << "<</Type/Catalog/Pages 2 0 R>>"
+       << "<</Type/Pages/Kids[3 0 R]/Count 1/MediaBox[0 0 595 842]>>"
+       << "<</Type/Page/Parent 2 0 R/CropBox[100 150 400 600]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>"
+       << "<</Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content + "endstream"
+       << "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>";
+  QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  QList<qint64> offs;
+  for (int i = 0; i < objs.size(); ++i) {
+    offs << pdf.size();
+    pdf += QByteArray::number(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
+  }
+  const qint64 x = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(objs.size() + 1) + "\n0000000000 65535 f\r\n";
+  for (qint64 o : offs) pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n\r\n";
+  pdf += "trailer\n<</Size " + QByteArray::number(objs.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
+         QByteArray::number(x) + "\n%%EOF\n";
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size();
+}
+
+}  // namespace SigningFixtures

@@ -1,0 +1,35 @@
+#pragma once
+// Test certificates and PDFs for the signing tests, made with the openssl command line tool,
+// QPdfWriter and qpdf in a folder of the test.
+#include <QString>
+#include <QStringList>
+
+namespace SigningFixtures {
+
+// The password of every .pfx made here.
+QString pfxPassword();
+
+struct Certs {
+  QString dir;
+  QString rootPem;
+  QString interPem;
+  // .pfx files (password pfxPassword()), default and -legacy encryption
+  QString fulanoPfx, fulanoLegacyPfx, empresaPfx, expiredPfx, futurePfx;
+  QString fulanoKey, fulanoPem;  // PEM key and certificate, for tokens and NSS
+  bool ok = false;
+  QString error;
+};
+// Root, intermediate, "FULANO DE TAL:12345678901", "EMPRESA TESTE LTDA:12345678000195",
+// an expired and a not yet valid certificate, all under the intermediate.
+Certs makeCerts(const QString& dir);
+
+// A PDF of `pages` A4 pages with some text, written by QPdfWriter.
+bool writeQtPdf(const QString& path, int pages);
+// qpdf with the given arguments from `in` to `out`.
+bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error = nullptr);
+// A small hand-written PDF whose page has a CropBox off the origin.
+bool writeCropBoxPdf(const QString& path);
+// Runs a shell command line; returns its exit code (stdout/stderr into `out`).
+int shell(const QString& cmd, QByteArray* out = nullptr);
+
+}  // namespace SigningFixtures
