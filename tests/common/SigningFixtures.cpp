@@ -76,6 +76,40 @@ Certs makeCerts(const QString& dir) {
   return c;
 }
 
+QString softhsmModule() { return QStringLiteral("/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"); }
+
+bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
+               QString* error) {
+  QDir().mkpath(dir + QStringLiteral("/tokens"));
+  QFile conf(dir + QStringLiteral("/softhsm2.conf"));
+  if (!conf.open(QIODevice::WriteOnly)) return false;
+  conf.write("directories.tokendir = " + QFile::encodeName(dir) + "/tokens\nobjectstore.backend = file\nlog.level = ERROR\n");
+  conf.close();
+  qputenv("SOFTHSM2_CONF", QFile::encodeName(conf.fileName()));
+  const QString m = softhsmModule();
+  const QString script = QStringLiteral(
+      "set -e; cd %1;"
+      "softhsm2-util --init-token --free --label %2 --pin %3 --so-pin 87654321 >/dev/null;"
+      "openssl x509 -in %4 -outform DER -out cert.der; openssl x509 -in %5 -outform DER -out inter.der;"
+      "openssl pkcs8 -topk8 -nocrypt -in %6 -outform DER -out key.der;"
+      "openssl pkey -in %6 -pubout -outform DER -out pub.der;"
+      "P=\"pkcs11-tool --module %7 --login --pin %8\";"
+      "$P --write-object cert.der --type cert --id 01 --label fulano >/dev/null;"
+      "$P --write-object key.der --type privkey --id 01 --label fulano >/dev/null;"
+      "$P --write-object pub.der --type pubkey --id 01 --label fulano >/dev/null;"
+      "$P --write-object inter.der --type cert --id 99 --label ac >/dev/null;")
+                             .arg(q(dir), q(label), q(pin), q(certs.fulanoPem), q(certs.interPem),
+                                  q(certs.fulanoKey), m, pin);  // %7 and %8 unquoted: inside $P quotes would stay literal
+  QByteArray out;
+  const int rc = shell(script, &out);
+  if (error) *error = QString::fromLocal8Bit(out);
+  return rc == 0;
+}
+
+bool removeTokens(const QString& dir) {
+  return QDir(dir + QStringLiteral("/tokens")).removeRecursively() && QDir().mkpath(dir + QStringLiteral("/tokens"));
+}
+
 bool writeQtPdf(const QString& path, int pages) {
   QPdfWriter w(path);
   w.setPageSize(QPageSize(QPageSize::A4));

@@ -23,6 +23,15 @@ struct Certs {
 // an expired and a not yet valid certificate, all under the intermediate.
 Certs makeCerts(const QString& dir);
 
+// A SoftHSM2 token in `dir` (SOFTHSM2_CONF is set for this process, so the p11-kit proxy
+// finds it) holding FULANO's certificate and key pair under CKA_ID 01 and the intermediate
+// CA certificate. PIN `pin`.
+bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
+               QString* error);
+// Removes every token of the SoftHSM2 folder (as if the token were pulled out).
+bool removeTokens(const QString& dir);
+QString softhsmModule();
+
 // A PDF of `pages` A4 pages with some text, written by QPdfWriter.
 bool writeQtPdf(const QString& path, int pages);
 // qpdf with the given arguments from `in` to `out`.
