@@ -291,7 +291,8 @@ QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByt
   return out;
 }
 
-CmsCheck checkCms(const QByteArray& derIn, const QByteArray& signedBytes) {
+CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, const char* second,
+                  qint64 secondLen) {
   CmsCheck r;
   // The reserve after the CMS is zero padding: only the first DER element counts.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(derIn.constData());
@@ -316,11 +317,14 @@ CmsCheck checkCms(const QByteArray& derIn, const QByteArray& signedBytes) {
     case NID_sha512: r.digestName = QStringLiteral("SHA-512"); break;
     default: break;
   }
+  X509* signer = nullptr;
   STACK_OF(X509)* certs = CMS_get1_certs(cms);
   for (int i = 0; certs && i < sk_X509_num(certs); ++i) {
     X509* x = sk_X509_value(certs, i);
     if (CMS_SignerInfo_cert_cmp(si, x) == 0) {
       r.signerCommonName = PdfSignCrypto::x509Name(X509_get_subject_name(x), true);
+      X509_up_ref(x);
+      signer = x;
       break;
     }
   }
@@ -328,23 +332,41 @@ CmsCheck checkCms(const QByteArray& derIn, const QByteArray& signedBytes) {
   const EVP_MD* md = EVP_get_digestbynid(nid);
   if (!md) {
     r.parsed = false;  // an unknown digest cannot be compared
+    X509_free(signer);
     return r;
   }
+  // One pass over the ranges for the digest; the signature value is then checked over the
+  // signed attributes alone, so a large file is read once.
   unsigned char h[EVP_MAX_MD_SIZE];
   unsigned int hl = 0;
-  EVP_Digest(signedBytes.constData(), size_t(signedBytes.size()), h, &hl, md, nullptr);
+  EVP_MD_CTX* mctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(mctx, md, nullptr);
+  EVP_DigestUpdate(mctx, first, size_t(firstLen));
+  EVP_DigestUpdate(mctx, second, size_t(secondLen));
+  EVP_DigestFinal_ex(mctx, h, &hl);
+  EVP_MD_CTX_free(mctx);
   ASN1_OCTET_STRING* mdAttr = static_cast<ASN1_OCTET_STRING*>(
       CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
-  BIO* content = BIO_new_mem_buf(signedBytes.constData(), int(signedBytes.size()));
-  r.signatureValid =
-      CMS_verify(cms, nullptr, nullptr, content, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
-  BIO_free(content);
   if (mdAttr) {
     r.digestMatches = ASN1_STRING_length(mdAttr) == int(hl) &&
                       memcmp(ASN1_STRING_get0_data(mdAttr), h, hl) == 0;
+    if (signer) {
+      CMS_SignerInfo_set1_signer_cert(si, signer);
+      r.signatureValid = CMS_SignerInfo_verify(si) == 1;
+    }
   } else {
-    r.digestMatches = r.signatureValid;  // without attributes the signature covers the digest
+    // Without signed attributes the signature covers the content itself.
+    QByteArray content;
+    content.reserve(int(firstLen + secondLen));
+    content.append(first, int(firstLen));
+    content.append(second, int(secondLen));
+    BIO* bio = BIO_new_mem_buf(content.constData(), int(content.size()));
+    r.signatureValid =
+        CMS_verify(cms, nullptr, nullptr, bio, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+    BIO_free(bio);
+    r.digestMatches = r.signatureValid;
   }
+  X509_free(signer);
   ERR_clear_error();
   return r;
 }

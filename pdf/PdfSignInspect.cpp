@@ -59,7 +59,8 @@ bool sameExcept(const Obj& a, const Obj& b, const char* key) {
 bool changedAfterRange(const interno::Document& doc, qint64 rangeEnd) {
   if (rangeEnd >= doc.bytes().size()) return false;
   interno::Document old;
-  const bool haveOld = old.load(doc.bytes().left(rangeEnd), nullptr);
+  // The signed revision, read in place (the bytes outlive this call).
+  const bool haveOld = old.load(QByteArray::fromRawData(doc.bytes().constData(), int(rangeEnd)), nullptr);
   QSet<qint64> pageNums;
   for (const interno::Page& p : doc.pages()) pageNums.insert(p.num);
   qint64 rootNum = -1;
@@ -223,11 +224,7 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
     const bool known = s.subFilter == QLatin1String("ETSI.CAdES.detached") ||
                        s.subFilter == QLatin1String("adbe.pkcs7.detached");
     if (rangeOk && contents && contents->type == Obj::String) {
-      QByteArray signedBytes;
-      signedBytes.reserve(int(v[1] + v[3]));
-      signedBytes.append(pdf.constData(), int(v[1]));
-      signedBytes.append(pdf.constData() + v[2], int(v[3]));
-      const interno::CmsCheck c = interno::checkCms(contents->bytes, signedBytes);
+      const interno::CmsCheck c = interno::checkCms(contents->bytes, pdf.constData(), v[1], pdf.constData() + v[2], v[3]);
       s.digestName = c.digestName;
       s.signerName = c.signerCommonName;
       if (known && c.parsed) {

@@ -196,6 +196,8 @@ struct CmsCheck {
   QString digestName;
   QString signerCommonName;
 };
-CmsCheck checkCms(const QByteArray& der, const QByteArray& signedBytes);
+// The signed bytes are the two ranges around the gap, read in place.
+CmsCheck checkCms(const QByteArray& der, const char* first, qint64 firstLen, const char* second,
+                  qint64 secondLen);
 }  // namespace interno
 }  // namespace PdfSign

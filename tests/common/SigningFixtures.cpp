@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFileInfo>
 #include <QProcess>
+
+#include "tests/common/RunTool.h"
 
 namespace SigningFixtures {
 
@@ -159,6 +162,35 @@ bool writeCropBoxPdf(const QString& path) {
          QByteArray::number(x) + "\n%%EOF\n";
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size();
+}
+
+QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work) {
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  QByteArray out;
+  const QString base = QFileInfo(file).fileName();
+  SigningFixtures::shell(QStringLiteral("cd '%1' && pdfsig -dump '%2'").arg(work, file), &out);
+  const QString sig = QStringLiteral("%1/%2.sig%3").arg(work, base).arg(index);
+  if (!QFile::exists(sig)) return QStringLiteral("sem dump: ") + QString::fromUtf8(out);
+  // The signed ranges, cut by Python from the index-th /ByteRange.
+  const RunTool::Result cut = RunTool::python(QStringLiteral(
+      "import re,sys\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "m=list(re.finditer(rb'/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]',d))[int(sys.argv[2])]\n"
+      "a,b,c,e=map(int,m.groups())\n"
+      "open(sys.argv[3],'wb').write(d[a:a+b]+d[c:c+e])\n"),
+      {file, QString::number(index), work + "/content.bin"});
+  if (cut.exitCode != 0) return QStringLiteral("corte falhou: ") + QString::fromUtf8(cut.err);
+  QByteArray v;
+  const int rc = SigningFixtures::shell(
+      QStringLiteral("openssl cms -verify -binary -inform DER -in '%1' -content '%2/content.bin' "
+                     "-CAfile '%3' -purpose any -out /dev/null")
+          .arg(sig, work, rootPem),
+      &v);
+  QByteArray printed;
+  SigningFixtures::shell(QStringLiteral("openssl cms -cmsout -print -inform DER -in '%1'").arg(sig), &printed);
+  return (rc == 0 ? QStringLiteral("VERIFY_OK\n") : QStringLiteral("VERIFY_FAIL\n") + QString::fromUtf8(v)) +
+         QString::fromUtf8(printed);
 }
 
 }  // namespace SigningFixtures

@@ -38,6 +38,10 @@ bool writeQtPdf(const QString& path, int pages);
 bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error = nullptr);
 // A small hand-written PDF whose page has a CropBox off the origin.
 bool writeCropBoxPdf(const QString& path);
+// The index-th signature of `file` as pdfsig -dump writes it, checked with `openssl cms -verify`
+// over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
+// and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.
+QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work);
 // Runs a shell command line; returns its exit code (stdout/stderr into `out`).
 int shell(const QString& cmd, QByteArray* out = nullptr);
 

@@ -41,8 +41,6 @@ class TestPdfSign : public QObject {
 
  private:
   PdfSign::Signer pfxSigner(const QString& pfx) const;
-  // Checks the N-th signature of `file` with openssl against the root; returns the printout.
-  QString verifyWithOpenssl(const QString& file, int index);
   QTemporaryDir dir_;
   SigningFixtures::Certs certs_;
   QString input_[5];
@@ -122,36 +120,6 @@ void TestPdfSign::stampSize() {
            qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
 }
 
-QString TestPdfSign::verifyWithOpenssl(const QString& file, int index) {
-  const QString work = dir_.filePath(QStringLiteral("dump"));
-  QDir(work).removeRecursively();
-  QDir().mkpath(work);
-  QByteArray out;
-  const QString base = QFileInfo(file).fileName();
-  SigningFixtures::shell(QStringLiteral("cd '%1' && pdfsig -dump '%2'").arg(work, file), &out);
-  const QString sig = QStringLiteral("%1/%2.sig%3").arg(work, base).arg(index);
-  if (!QFile::exists(sig)) return QStringLiteral("sem dump: ") + QString::fromUtf8(out);
-  // The signed ranges, cut by Python from the index-th /ByteRange.
-  const RunTool::Result cut = RunTool::python(QStringLiteral(
-      "import re,sys\n"
-      "d=open(sys.argv[1],'rb').read()\n"
-      "m=list(re.finditer(rb'/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]',d))[int(sys.argv[2])]\n"
-      "a,b,c,e=map(int,m.groups())\n"
-      "open(sys.argv[3],'wb').write(d[a:a+b]+d[c:c+e])\n"),
-      {file, QString::number(index), work + "/content.bin"});
-  if (cut.exitCode != 0) return QStringLiteral("corte falhou: ") + QString::fromUtf8(cut.err);
-  QByteArray v;
-  const int rc = SigningFixtures::shell(
-      QStringLiteral("openssl cms -verify -binary -inform DER -in '%1' -content '%2/content.bin' "
-                     "-CAfile '%3' -purpose any -out /dev/null")
-          .arg(sig, work, certs_.rootPem),
-      &v);
-  QByteArray printed;
-  SigningFixtures::shell(QStringLiteral("openssl cms -cmsout -print -inform DER -in '%1'").arg(sig), &printed);
-  return (rc == 0 ? QStringLiteral("VERIFY_OK\n") : QStringLiteral("VERIFY_FAIL\n") + QString::fromUtf8(v)) +
-         QString::fromUtf8(printed);
-}
-
 void TestPdfSign::signProducers_data() {
   QTest::addColumn<int>("producer");
   QTest::addColumn<bool>("legacy");
@@ -181,7 +149,7 @@ void TestPdfSign::signProducers() {
   QVERIFY2(report.contains(QStringLiteral("ETSI.CAdES.detached")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("Total document signed")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("FULANO DE TAL:12345678901")), qPrintable(report));
-  const QString cms = verifyWithOpenssl(out, 0);
+  const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
   QVERIFY2(cms.startsWith(QStringLiteral("VERIFY_OK")), qPrintable(cms));
   QVERIFY2(cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")) ||
                cms.contains(QStringLiteral("signingCertificateV2")),

@@ -81,6 +81,12 @@ void TestPkcs11Store::signsOnToken() {
   QVERIFY2(sig.out.contains("Signature is Valid.") && sig.out.contains("ETSI.CAdES.detached") &&
                sig.out.contains("Total document signed") && sig.out.contains("FULANO DE TAL:12345678901"),
            sig.out.constData());
+  // The CA certificate kept on the token travels in the CMS: the root alone verifies it.
+  const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
+  QVERIFY2(cms.startsWith(QStringLiteral("VERIFY_OK")), qPrintable(cms));
+  QVERIFY(cms.contains(QStringLiteral("signingCertificateV2")) || cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")));
+  const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
+  QVERIFY2(check.exitCode == 0, check.out.constData());
   PdfSign::DocumentInfo info;
   QVERIFY(PdfSign::inspect([&] { QFile f(out); f.open(QIODevice::ReadOnly); return f.readAll(); }(), &info));
   QCOMPARE(info.signatures.size(), 1);
