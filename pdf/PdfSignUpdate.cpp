@@ -86,8 +86,12 @@ struct NewObject {
 
 }  // namespace
 
-bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& signer,
-               QByteArray* out, QString* error) {
+namespace {
+// Signs the PDF held in `buffer`, which holds the signed copy afterwards (emptied on failure).
+// With spare capacity in the buffer the section is appended without a second copy of the file.
+bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signer, QString* error) {
+  QByteArray* out = buffer;
+  const QByteArray& input = *buffer;
   const auto fail = [&](const QString& t) {
     if (error) *error = t;
     return false;
@@ -323,8 +327,7 @@ bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& si
     tail += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
   }
 
-  // The document is released; the output grows from the input's own buffer.
-  *out = input;
+  // The document is released: the buffer is ours alone again and grows in place.
   if (out->size() + tail.size() > qint64(std::numeric_limits<int>::max()) - 16)
     return fail(QStringLiteral("o PDF é grande demais para ser assinado"));
   out->reserve(out->size() + tail.size());
@@ -357,6 +360,18 @@ bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& si
   return true;
 }
 
+}  // namespace
+
+bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& signer,
+               QByteArray* out, QString* error) {
+  *out = input;
+  if (!signInPlace(out, stamp, signer, error)) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
 bool signFileTo(const QString& inputPath, const QString& outputPath, const StampInfo& stamp,
                 const Signer& signer, QString* error) {
   QByteArray input;
@@ -366,15 +381,25 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
       if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
       return false;
     }
-    input = f.readAll();
+    // Room for the new section, so it is appended without copying the file.
+    const qint64 size = f.size();
+    if (size > qint64(std::numeric_limits<int>::max()) - (8 << 20)) {
+      if (error) *error = QStringLiteral("o PDF é grande demais para ser assinado");
+      return false;
+    }
+    input.reserve(int(size) + (4 << 20));
+    input.resize(int(size));
+    if (f.read(input.data(), size) != size) {
+      if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+      return false;
+    }
     if (f.error() != QFileDevice::NoError) {
       if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
       return false;
     }
   }
-  QByteArray out;
-  if (!signBytes(input, stamp, signer, &out, error)) return false;
-  input.clear();
+  if (!signInPlace(&input, stamp, signer, error)) return false;
+  const QByteArray& out = input;
   QSaveFile save(outputPath);
   const auto writeFail = [&] {
     if (error) *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
