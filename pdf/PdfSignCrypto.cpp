@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QTimeZone>
+#include <algorithm>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
@@ -248,6 +249,35 @@ QByteArray policyAttribute(const PdfSignCrypto::Policy& p) {
   return derTlv(0x30, body);
 }
 
+// The time of signing is /M in the signature dictionary; a CAdES signature in a PDF carries no
+// signing-time attribute. OpenSSL always adds one, so it is taken out and the signed
+// attributes (a DER SET OF, sorted) are signed again with the same key.
+bool dropSigningTime(CMS_SignerInfo* si, EVP_PKEY* key) {
+  const int idx = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, -1);
+  if (idx < 0) return true;
+  X509_ATTRIBUTE_free(CMS_signed_delete_attr(si, idx));
+  QList<QByteArray> attrs;
+  for (int i = 0; i < CMS_signed_get_attr_count(si); ++i) {
+    unsigned char* d = nullptr;
+    const int n = i2d_X509_ATTRIBUTE(CMS_signed_get_attr(si, i), &d);
+    if (n <= 0) return false;
+    attrs << QByteArray(reinterpret_cast<const char*>(d), n);
+    OPENSSL_free(d);
+  }
+  std::sort(attrs.begin(), attrs.end());
+  const QByteArray set = derTlv(0x31, attrs.join());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  size_t sigLen = 0;
+  bool ok = EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+            EVP_DigestSign(ctx, nullptr, &sigLen, reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+  QByteArray sig(int(sigLen), '\0');
+  ok = ok && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &sigLen,
+                            reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) return false;
+  return ASN1_STRING_set(CMS_SignerInfo_get0_signature(si), sig.constData(), int(sigLen)) == 1;
+}
+
 QString opensslError() {
   const unsigned long e = ERR_get_error();
   ERR_clear_error();
@@ -283,6 +313,7 @@ QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByt
   const int finalOk = CMS_final(cms, in, nullptr, CMS_BINARY | CMS_DETACHED);
   BIO_free(in);
   if (!finalOk) return fail(QStringLiteral("a chave privada recusou a assinatura"));
+  if (!dropSigningTime(si, key)) return fail(QStringLiteral("a chave privada recusou a assinatura"));
   unsigned char* der = nullptr;
   const int len = i2d_CMS_ContentInfo(cms, &der);
   if (len <= 0) return fail(QStringLiteral("não foi possível codificar a assinatura CMS"));

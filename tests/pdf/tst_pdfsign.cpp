@@ -154,6 +154,9 @@ void TestPdfSign::signProducers() {
   QVERIFY2(cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")) ||
                cms.contains(QStringLiteral("signingCertificateV2")),
            qPrintable(cms));
+  // The time of signing is /M: the CMS carries no signing-time attribute.
+  QVERIFY2(!cms.contains(QStringLiteral("signingTime")) && !cms.contains(QStringLiteral("1.2.840.113549.1.9.5")),
+           qPrintable(cms));
   const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
   QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.out + check.err)));
   // Our own reading agrees.
