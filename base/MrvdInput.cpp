@@ -30,6 +30,27 @@ void wipe(QString* s) {
   s->clear();
 }
 
+// A number dialog: the scripted answer read with `parse`, or the real dialog set up by
+// `setUp` and read by `read`.
+template <typename T, typename Parse, typename SetUp, typename Read>
+T number(QWidget* parent, const QString& title, const QString& label, T value, T min, T max,
+         bool* ok, Parse parse, SetUp setUp, Read read) {
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    bool parsed = false;
+    const T n = r->answerInput(title, label, false, &v) ? parse(v.trimmed(), &parsed) : T(0);
+    const bool good = parsed && n >= min && n <= max;
+    setOk(ok, good);
+    return good ? n : value;
+  }
+  QInputDialog d(parent);
+  prepare(&d, title, label);
+  setUp(&d);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? read(d) : value;
+}
+
 }  // namespace
 
 namespace MrvdInput {
@@ -76,46 +97,30 @@ bool getSecret(QWidget* parent, const QString& title, const QString& label, QByt
 
 int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
            int max, int step, bool* ok) {
-  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    QString v;
-    bool parsed = false;
-    const int n = r->answerInput(title, label, false, &v) ? v.trimmed().toInt(&parsed) : 0;
-    const bool good = parsed && n >= min && n <= max;
-    setOk(ok, good);
-    return good ? n : value;
-  }
-  QInputDialog d(parent);
-  prepare(&d, title, label);
-  d.setInputMode(QInputDialog::IntInput);
-  d.setIntRange(min, max);
-  d.setIntStep(step);
-  d.setIntValue(value);
-  const bool accepted = d.exec() == QDialog::Accepted;
-  setOk(ok, accepted);
-  return accepted ? d.intValue() : value;
+  return number<int>(
+      parent, title, label, value, min, max, ok, [](const QString& t, bool* p) { return t.toInt(p); },
+      [&](QInputDialog* d) {
+        d->setInputMode(QInputDialog::IntInput);
+        d->setIntRange(min, max);
+        d->setIntStep(step);
+        d->setIntValue(value);
+      },
+      [](const QInputDialog& d) { return d.intValue(); });
 }
 
 double getDouble(QWidget* parent, const QString& title, const QString& label, double value,
                  double min, double max, int decimals, bool* ok, double step) {
-  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    QString v;
-    bool parsed = false;
-    const double n =
-        r->answerInput(title, label, false, &v) ? QLocale::c().toDouble(v.trimmed(), &parsed) : 0;
-    const bool good = parsed && n >= min && n <= max;
-    setOk(ok, good);
-    return good ? n : value;
-  }
-  QInputDialog d(parent);
-  prepare(&d, title, label);
-  d.setInputMode(QInputDialog::DoubleInput);
-  d.setDoubleRange(min, max);
-  d.setDoubleDecimals(decimals);
-  d.setDoubleStep(step);
-  d.setDoubleValue(value);
-  const bool accepted = d.exec() == QDialog::Accepted;
-  setOk(ok, accepted);
-  return accepted ? d.doubleValue() : value;
+  return number<double>(
+      parent, title, label, value, min, max, ok,
+      [](const QString& t, bool* p) { return QLocale::c().toDouble(t, p); },
+      [&](QInputDialog* d) {
+        d->setInputMode(QInputDialog::DoubleInput);
+        d->setDoubleRange(min, max);
+        d->setDoubleDecimals(decimals);
+        d->setDoubleStep(step);
+        d->setDoubleValue(value);
+      },
+      [](const QInputDialog& d) { return d.doubleValue(); });
 }
 
 QString getItem(QWidget* parent, const QString& title, const QString& label,

@@ -74,6 +74,8 @@ class Parser {
 
 // Writes an object in PDF syntax.
 QByteArray serialize(const Obj& o);
+// A literal string, escaped: "(...)".
+QByteArray literalString(const QByteArray& bytes);
 // A PDF text string: literal for plain ASCII, UTF-16BE with a byte order mark otherwise.
 QByteArray textString(const QString& s);
 // Decodes a PDF text string (PDFDocEncoding treated as Latin-1, or UTF-16BE with its mark).

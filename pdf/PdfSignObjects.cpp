@@ -439,6 +439,8 @@ void write(const Obj& o, QByteArray* s) {
 }
 }  // namespace
 
+QByteArray literalString(const QByteArray& bytes) { return literal(bytes); }
+
 QByteArray serialize(const Obj& o) {
   QByteArray s;
   write(o, &s);

@@ -63,14 +63,6 @@ QByteArray colorOp(const QColor& c, bool stroke) {
   return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()) + (stroke ? " RG\n" : " rg\n");
 }
 
-QByteArray literalOf(const QByteArray& b) {
-  QByteArray s = "(";
-  for (char c : b) {
-    if (c == '(' || c == ')' || c == '\\') s += '\\';
-    s += c;
-  }
-  return s + ')';
-}
 }  // namespace
 
 void splitIcpCommonName(const QString& commonName, QString* name, QString* document) {
@@ -229,7 +221,7 @@ QByteArray appearanceContent(const QList<StampPrim>& prims, double scale, double
         s += QByteArray(p.bold ? "/F2 " : "/F1 ") + num(p.fontSize * scale) + " Tf\n";
         if (p.letterSpacing != 0) s += num(p.letterSpacing * scale) + " Tc\n";
         s += num(p.rect.left() * scale) + ' ' + num(h - p.rect.top() * scale) + " Td\n";
-        s += literalOf(winAnsi(p.text)) + " Tj\nET\n";
+        s += literalString(winAnsi(p.text)) + " Tj\nET\n";
         break;
       default: break;
     }

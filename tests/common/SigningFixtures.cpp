@@ -11,6 +11,16 @@
 
 namespace SigningFixtures {
 
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QString pfxPassword() { return QStringLiteral("açaí ção"); }
 
 int shell(const QString& cmd, QByteArray* out) {

@@ -42,6 +42,9 @@ bool writeCropBoxPdf(const QString& path);
 // over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
 // and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.
 QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work);
+// Whole-file read and write (empty / false on failure).
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
 // Runs a shell command line; returns its exit code (stdout/stderr into `out`).
 int shell(const QString& cmd, QByteArray* out = nullptr);
 

@@ -18,10 +18,6 @@ namespace {
 QSettings ini() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
 }
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 class TestCertificateChoice : public QObject {
@@ -219,10 +215,10 @@ void TestCertificateChoice::secretsStayHidden() {
     QVERIFY(!call.text.contains(secret) && !call.text.contains(QStringLiteral("errada-distinta-77")));
   }
   ini().sync();
-  const QByteArray iniBytes = readAll(ini().fileName());
+  const QByteArray iniBytes = SigningFixtures::readFile(ini().fileName());
   QVERIFY(!iniBytes.isEmpty());
   QVERIFY(!iniBytes.contains(secret.toUtf8()) && !iniBytes.contains("errada-distinta-77"));
-  const QByteArray log = readAll(CrashLog::logFilePath());
+  const QByteArray log = SigningFixtures::readFile(CrashLog::logFilePath());
   QVERIFY(!log.contains(secret.toUtf8()) && !log.contains("errada-distinta-77"));
   // The holder reads zero once wiped, for every copy that shares it.
   const PdfSignCrypto::Secret copy = c.password;

@@ -11,14 +11,6 @@
 #include "tests/common/SigningFixtures.h"
 
 namespace {
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool writeAll(const QString& path, const QByteArray& b) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
 // Offsets of /ByteRange's four numbers in the last signature dictionary.
 bool byteRange(const QByteArray& pdf, qint64 v[4], qint64* fieldAt, qint64* fieldLen) {
   const qint64 at = pdf.lastIndexOf("/ByteRange");
@@ -66,7 +58,7 @@ void TestPdfInspect::initTestCase() {
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
   const QString qt = dir_.filePath(QStringLiteral("qt.pdf"));
   QVERIFY(SigningFixtures::writeQtPdf(qt, 2));
-  plain_ = readAll(qt);
+  plain_ = SigningFixtures::readFile(qt);
   // An NSS database with the same key, for files signed by pdfsig itself.
   const QString nss = dir_.filePath(QStringLiteral("nss"));
   QDir().mkpath(nss);
@@ -161,20 +153,20 @@ void TestPdfInspect::cases_data() {
   // Files signed by pdfsig itself (adbe.pkcs7.detached, and the digest asked for).
   const QString nss = dir_.filePath(QStringLiteral("nss"));
   const QString in = dir_.filePath(QStringLiteral("para_pdfsig.pdf"));
-  QVERIFY(writeAll(in, plain_));
+  QVERIFY(SigningFixtures::writeFile(in, plain_));
   const QString bySig = dir_.filePath(QStringLiteral("pdfsig_sha256.pdf"));
   const RunTool::Result r = RunTool::run(QStringLiteral("pdfsig"),
                                          {"-add-signature", "-nssdir", "sql:" + nss, "-nick",
                                           "NSS Certificate DB:FULANO DE TAL:12345678901", "-digest", "SHA256", "-reason", "teste", in, bySig});
   QVERIFY2(r.exitCode == 0, (r.out + r.err).constData());
-  const QByteArray pdfsigPdf = readAll(bySig);
+  const QByteArray pdfsigPdf = SigningFixtures::readFile(bySig);
   QTest::newRow("pdfsig -add-signature") << pdfsigPdf << true << 1 << true << true << true << false << "SHA-256"
                                          << "adbe.pkcs7.detached" << "Signature is Valid.";
   // poppler 22.12 signs with SHA-256 only: the other digests come from openssl cms over the
   // ranges of the file pdfsig prepared.
   qint64 pbr[4], pAt = 0, pLen = 0;
   QVERIFY(byteRange(pdfsigPdf, pbr, &pAt, &pLen));
-  QVERIFY(writeAll(dir_.filePath(QStringLiteral("ranges.bin")), pdfsigPdf.left(pbr[1]) + pdfsigPdf.mid(pbr[2])));
+  QVERIFY(SigningFixtures::writeFile(dir_.filePath(QStringLiteral("ranges.bin")), pdfsigPdf.left(pbr[1]) + pdfsigPdf.mid(pbr[2])));
   for (const char* md : {"sha384", "sha512"}) {
     const QString cmsPath = dir_.filePath(QStringLiteral("cms_%1.der").arg(md));
     QByteArray log;
@@ -184,7 +176,7 @@ void TestPdfInspect::cases_data() {
                                              dir_.filePath(QStringLiteral("ranges.bin")), cmsPath),
                                     &log) == 0,
              log.constData());
-    const QByteArray hex = readAll(cmsPath).toHex();
+    const QByteArray hex = SigningFixtures::readFile(cmsPath).toHex();
     QByteArray resigned = pdfsigPdf;
     const qint64 room = pbr[2] - pbr[1] - 2;
     QVERIFY(hex.size() <= room);
@@ -198,7 +190,7 @@ void TestPdfInspect::cases_data() {
   QTest::newRow("unsigned") << plain_ << true << 0 << false << false << false << false << "" << "" << "";
   const QString enc = dir_.filePath(QStringLiteral("enc.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--encrypt", "u", "o", "256", "--"}, in, enc));
-  QTest::newRow("encrypted") << readAll(enc) << false << 0 << false << false << false << false << "" << "" << "";
+  QTest::newRow("encrypted") << SigningFixtures::readFile(enc) << false << 0 << false << false << false << false << "" << "" << "";
 }
 
 void TestPdfInspect::cases() {
@@ -229,7 +221,7 @@ void TestPdfInspect::cases() {
   }
   if (!pdfsigSays.isEmpty()) {
     const QString file = dir_.filePath(QStringLiteral("caso.pdf"));
-    QVERIFY(writeAll(file, pdf));
+    QVERIFY(SigningFixtures::writeFile(file, pdf));
     const RunTool::Result r = RunTool::run(QStringLiteral("pdfsig"), {"-nocert", file});
     QVERIFY2(QString::fromUtf8(r.out).contains(pdfsigSays), r.out.constData());
   }
@@ -252,7 +244,7 @@ void TestPdfInspect::twoSignatures() {
   QVERIFY(info.signatures[0].fieldName != info.signatures[1].fieldName);
   // qpdf sees two signature fields on the last page.
   const QString file = dir_.filePath(QStringLiteral("duas.pdf"));
-  QVERIFY(writeAll(file, twice));
+  QVERIFY(SigningFixtures::writeFile(file, twice));
   const RunTool::Result j = RunTool::run(QStringLiteral("qpdf"), {"--json=2", "--json-key=acroform", file});
   const QJsonObject acro = QJsonDocument::fromJson(j.out).object().value("acroform").toObject();
   const QJsonArray fields = acro.value("fields").toArray();

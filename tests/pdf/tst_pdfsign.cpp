@@ -13,14 +13,6 @@
 #include "tests/common/SigningFixtures.h"
 
 namespace {
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool writeAll(const QString& path, const QByteArray& b) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
 QString pdfsig(const QString& file) {
   const RunTool::Result r = RunTool::run(QStringLiteral("pdfsig"), {file});
   return QString::fromUtf8(r.out + r.err);
@@ -142,7 +134,7 @@ void TestPdfSign::signProducers() {
   QString error;
   QVERIFY2(PdfSign::signFileTo(in, out, stamp, pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx), &error),
            qPrintable(error));
-  const QByteArray before = readAll(in), after = readAll(out);
+  const QByteArray before = SigningFixtures::readFile(in), after = SigningFixtures::readFile(out);
   QVERIFY(after.startsWith(before));
   const QString report = pdfsig(out);
   QVERIFY2(report.contains(QStringLiteral("Signature is Valid.")), qPrintable(report));
@@ -201,7 +193,7 @@ void TestPdfSign::writeFailures() {
   QVERIFY(!QFile::exists(out));
   // A write failing under a file-size limit keeps the old output and leaves no stray file.
   const QByteArray old("%PDF-1.4 antigo");
-  QVERIFY(writeAll(out, old));
+  QVERIFY(SigningFixtures::writeFile(out, old));
   const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
   struct rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -214,13 +206,13 @@ void TestPdfSign::writeFailures() {
   std::signal(SIGXFSZ, oldHandler);
   QVERIFY(!ok);
   QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar o PDF assinado: ")), qPrintable(error));
-  QCOMPARE(readAll(out), old);
+  QCOMPARE(SigningFixtures::readFile(out), old);
   QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
   // Input and output may be the same file.
   const QString same = dir_.filePath(QStringLiteral("mesmo.pdf"));
   QVERIFY(QFile::copy(in, same));
   QVERIFY2(PdfSign::signFileTo(same, same, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error), qPrintable(error));
-  QVERIFY(readAll(same).startsWith(readAll(in)));
+  QVERIFY(SigningFixtures::readFile(same).startsWith(SigningFixtures::readFile(in)));
   QVERIFY(pdfsig(same).contains(QStringLiteral("Signature is Valid.")));
 }
 

@@ -12,10 +12,6 @@
 #include "tests/common/SigningFixtures.h"
 
 namespace {
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Sheet `page` (0-based) as shown (its crop box) at 72 dpi: one pixel per point.
 QImage render(const QString& pdf, int page, const QString& prefix) {
@@ -107,7 +103,7 @@ void TestPdfStamp::renders() {
                                &error),
            qPrintable(error));
   PdfSign::DocumentInfo info;
-  QVERIFY(PdfSign::inspect(readAll(out), &info));
+  QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &info));
   QCOMPARE(info.signatures.size(), 1);
   const PdfSign::SignatureInfo& s = info.signatures.first();
   const int target = page < 0 ? info.pageCount - 1 : page;
@@ -169,7 +165,7 @@ void TestPdfStamp::appearanceHoldsTheName() {
                               },
                               &error));
   PdfSign::interno::Document doc;
-  QVERIFY(doc.load(readAll(out), &error));
+  QVERIFY(doc.load(SigningFixtures::readFile(out), &error));
   // The widget of the new field and its normal appearance.
   qint64 ap = -1;
   for (auto it = doc.xref().constBegin(); it != doc.xref().constEnd(); ++it) {

@@ -88,7 +88,7 @@ void TestPkcs11Store::signsOnToken() {
   const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
   QVERIFY2(check.exitCode == 0, check.out.constData());
   PdfSign::DocumentInfo info;
-  QVERIFY(PdfSign::inspect([&] { QFile f(out); f.open(QIODevice::ReadOnly); return f.readAll(); }(), &info));
+  QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &info));
   QCOMPARE(info.signatures.size(), 1);
   QVERIFY(info.signatures[0].intact);
 }
