@@ -43,6 +43,9 @@ class TestPdfStamp : public QObject {
   void renders_data();
   void renders();
   void appearanceHoldsTheName();
+  void imageStamp();
+  void holderShrunkThenCut_data();
+  void holderShrunkThenCut();
 
  private:
   QTemporaryDir dir_;
@@ -179,6 +182,77 @@ void TestPdfStamp::appearanceHoldsTheName() {
   QVERIFY2(r.out.contains("(JOS\xc9 DA CONCEI\xc7\xc3O) Tj"), r.out.constData());
   QVERIFY(r.out.contains("(Assinado digitalmente por) Tj"));
   QVERIFY(r.out.contains("(Data: 04/03/2026 05:06:07) Tj"));
+}
+
+void TestPdfStamp::imageStamp() {
+  // Left half opaque red, right half transparent: the sheet shows through the mask.
+  QImage img(200, 60, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) img.setPixelColor(x, y, QColor(220, 0, 0));
+  PdfSign::StampInfo stamp;
+  stamp.image = img;
+  stamp.placed = true;
+  stamp.x = 0.5;
+  stamp.y = 0.5;
+  const QString out = dir_.filePath(QStringLiteral("imagem.pdf"));
+  QString error;
+  QVERIFY2(PdfSign::signFileTo(qt_, out, stamp,
+                               [&](const QByteArray& d, QString* e) {
+                                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
+                               },
+                               &error),
+           qPrintable(error));
+  const int last = 2;
+  const QImage a = render(qt_, last, dir_.filePath(QStringLiteral("ia")));
+  const QImage b = render(out, last, dir_.filePath(QStringLiteral("ib")));
+  const QRect diff = differences(a, b);
+  const QSizeF size = PdfSign::stampSizeOnPage(stamp, QSizeF(a.width(), a.height()));
+  const QRectF px(0.5 * a.width(), 0.5 * a.height(), size.width(), size.height());
+  QVERIFY(px.adjusted(-2, -2, 2, 2).contains(QRectF(diff)));
+  const QColor left = b.pixelColor(int(px.left() + px.width() / 4), int(px.center().y()));
+  QVERIFY2(left.red() > 200 && left.green() < 30 && left.blue() < 30, qPrintable(left.name()));
+  const QPoint right(int(px.left() + 3 * px.width() / 4), int(px.center().y()));
+  QCOMPARE(b.pixelColor(right), a.pixelColor(right));
+  QVERIFY(diff.right() < px.center().x() + 2);  // nothing drawn over the transparent half
+}
+
+void TestPdfStamp::holderShrunkThenCut_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<double>("size");
+  QTest::addColumn<bool>("cut");
+  QTest::newRow("fits") << "FULANO DE TAL" << 10.0 << false;
+  QTest::newRow("shrunk") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS" << -1.0 << false;  // below 10, above 7
+  QTest::newRow("cut") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS PEREIRA DE ALBUQUERQUE" << 7.0 << true;
+}
+
+void TestPdfStamp::holderShrunkThenCut() {
+  QFETCH(QString, name);
+  QFETCH(double, size);
+  QFETCH(bool, cut);
+  PdfSign::StampInfo stamp;
+  stamp.name = name;
+  stamp.signingTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+  const QList<PdfSign::StampPrim> art = PdfSign::stampArt(stamp);
+  QStringList texts;
+  const PdfSign::StampPrim* holder = nullptr;
+  for (const PdfSign::StampPrim& p : art) {
+    if (p.kind != 5) continue;
+    texts << p.text;
+    if (p.bold) holder = &p;
+    QVERIFY(p.rect.left() + PdfSign::interno::helveticaWidth(p.text, p.fontSize, p.bold) <= stamp.width - 8 + 1e-9);
+    QVERIFY(p.rect.top() > 0 && p.rect.top() < stamp.height);
+  }
+  QVERIFY(holder);
+  QCOMPARE(texts.first(), QStringLiteral("Assinado digitalmente por"));
+  QVERIFY(texts.contains(QStringLiteral("Data: 02/01/2026 03:04:05")));
+  if (size > 0) {
+    QVERIFY(qAbs(holder->fontSize - size) < 0.26);
+  } else {
+    QVERIFY2(holder->fontSize > 7 && holder->fontSize < 10, qPrintable(QString::number(holder->fontSize)));
+  }
+  QCOMPARE(holder->text.endsWith(QChar(0x2026)), cut);
+  if (!cut) QCOMPARE(holder->text, name);
 }
 
 QTEST_MAIN(TestPdfStamp)
