@@ -33,13 +33,18 @@ QDateTime parsePdfDate(const QByteArray& raw) {
 
 bool nameIs(const Obj* o, const char* n) { return o && o->type == Obj::Name && o->bytes == n; }
 
-// Whether a later revision of an object only serves signatures.
-bool signatureRelated(const Obj& o) {
-  if (!o.isDict()) return o.type == Obj::Array;  // /Annots or /Fields arrays
+// Whether a later revision of an object only serves signatures. Arrays count only as the
+// pages' /Annots or the form's /Fields (`listArray`).
+bool signatureRelated(const interno::Document& doc, const Obj& o, bool listArray) {
+  if (!o.isDict()) return o.type == Obj::Array && listArray;
   if (nameIs(o.get("Type"), "Sig") || o.get("ByteRange")) return true;
   if (nameIs(o.get("Type"), "XRef") || nameIs(o.get("Type"), "ObjStm")) return true;
   if (nameIs(o.get("FT"), "Sig")) return true;
-  if (nameIs(o.get("Subtype"), "Widget") && (nameIs(o.get("FT"), "Sig") || o.get("Parent"))) return true;
+  if (nameIs(o.get("Subtype"), "Widget")) {
+    if (nameIs(o.get("FT"), "Sig")) return true;
+    const Obj* parent = o.get("Parent");
+    return parent && nameIs(doc.resolve(*parent).get("FT"), "Sig");
+  }
   if (nameIs(o.get("Subtype"), "Form") || nameIs(o.get("Subtype"), "Image")) return true;  // appearances
   if (nameIs(o.get("Type"), "Font") || nameIs(o.get("Type"), "FontDescriptor")) return true;
   if (o.get("Fields") && !o.get("Type")) return true;  // an /AcroForm dictionary
@@ -64,7 +69,19 @@ bool changedAfterRange(const interno::Document& doc, qint64 rangeEnd) {
   QSet<qint64> pageNums;
   for (const interno::Page& p : doc.pages()) pageNums.insert(p.num);
   qint64 rootNum = -1;
-  if (const Obj* r = doc.trailer().get("Root"); r && r->type == Obj::Ref) rootNum = r->integer;
+  QSet<qint64> lists;  // indirect /Annots and /Fields arrays
+  if (const Obj* r = doc.trailer().get("Root"); r && r->type == Obj::Ref) {
+    rootNum = r->integer;
+    const Obj root = doc.object(rootNum);
+    if (const Obj* a = root.get("AcroForm")) {
+      const Obj form = doc.resolve(*a);
+      if (const Obj* f = form.get("Fields"); f && f->type == Obj::Ref) lists.insert(f->integer);
+    }
+  }
+  for (const interno::Page& p : doc.pages()) {
+    const Obj page = doc.object(p.num);
+    if (const Obj* a = page.get("Annots"); a && a->type == Obj::Ref) lists.insert(a->integer);
+  }
   const auto& x = doc.xref();
   for (auto it = x.constBegin(); it != x.constEnd(); ++it) {
     const interno::XrefEntry& e = it.value();
@@ -86,7 +103,7 @@ bool changedAfterRange(const interno::Document& doc, qint64 rangeEnd) {
       continue;
     }
     if (now.isNull()) continue;
-    if (!signatureRelated(now)) {
+    if (!signatureRelated(doc, now, lists.contains(num))) {
       // A changed object that existed before: a real change; a new one unknown to the
       // signature's revision is one too unless it is signature material.
       return true;
