@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
+#include "pdf/CertificateChoice.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/Pkcs11Store.h"
@@ -59,6 +60,17 @@ void TestPkcs11Store::listsUsableCertificates() {
   QCOMPARE(c.source, QStringLiteral("Token PKCS#11"));
   QVERIFY2(c.id.startsWith(QStringLiteral("pkcs11:serial=")) && c.id.endsWith(QStringLiteral(";id=%01")), qPrintable(c.id));
   QVERIFY(Pkcs11Store::isPresent(c.id));
+  // The choice layer sees the same certificate, and a token choice is ready without a PIN.
+  const QList<PdfSignCrypto::Certificate> usable = CertificateChoice::usableCertificates(&error);
+  QCOMPARE(usable.size(), 1);
+  QCOMPARE(usable.first().id, c.id);
+  CertificateChoice::Choice choice;
+  choice.id = c.id;
+  MrvdTestResponder r;
+  QString reason;
+  QVERIFY2(CertificateChoice::ready(nullptr, &choice, &reason), qPrintable(reason));
+  QCOMPARE(choice.certificate.commonName, c.commonName);
+  QCOMPARE(r.calls().size(), 0);
 }
 
 void TestPkcs11Store::signsOnToken() {
