@@ -208,6 +208,17 @@ void TestPdfSign::writeFailures() {
   QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar o PDF assinado: ")), qPrintable(error));
   QCOMPARE(SigningFixtures::readFile(out), old);
   QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+  // An encrypted file (qpdf --encrypt) is refused, nothing written.
+  const QString enc = dir_.filePath(QStringLiteral("enc.pdf"));
+  QVERIFY(SigningFixtures::qpdf({"--encrypt", "u", "o", "256", "--"}, in, enc));
+  const QString encOut = dir_.filePath(QStringLiteral("enc_assinado.pdf"));
+  QVERIFY(!PdfSign::signFileTo(enc, encOut, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
+  QVERIFY2(error.contains(QStringLiteral("protegido")), qPrintable(error));
+  QVERIFY(!QFile::exists(encOut));
+  // A missing input.
+  QVERIFY(!PdfSign::signFileTo(dir_.filePath(QStringLiteral("nada.pdf")), encOut, PdfSign::StampInfo(),
+                               pfxSigner(certs_.fulanoPfx), &error));
+  QVERIFY2(error.startsWith(QStringLiteral("não foi possível abrir o PDF: ")), qPrintable(error));
   // Input and output may be the same file.
   const QString same = dir_.filePath(QStringLiteral("mesmo.pdf"));
   QVERIFY(QFile::copy(in, same));
