@@ -35,7 +35,7 @@ class TestPdfSign : public QObject {
   PdfSign::Signer pfxSigner(const QString& pfx) const;
   QTemporaryDir dir_;
   SigningFixtures::Certs certs_;
-  QString input_[5];
+  QString input_[6];
 };
 
 PdfSign::Signer TestPdfSign::pfxSigner(const QString& pfx) const {
@@ -60,6 +60,8 @@ void TestPdfSign::initTestCase() {
   QVERIFY(SigningFixtures::writeCropBoxPdf(input_[3]));
   input_[4] = dir_.filePath(QStringLiteral("qpdf-plain.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--object-streams=disable", "--compress-streams=n"}, qt, input_[4]));
+  input_[5] = dir_.filePath(QStringLiteral("linear.pdf"));
+  QVERIFY(SigningFixtures::qpdf({"--linearize"}, qt, input_[5]));
 }
 
 void TestPdfSign::splitName_data() {
@@ -115,8 +117,9 @@ void TestPdfSign::stampSize() {
 void TestPdfSign::signProducers_data() {
   QTest::addColumn<int>("producer");
   QTest::addColumn<bool>("legacy");
-  const char* names[] = {"QPdfWriter", "qpdf object streams", "qpdf rotated", "CropBox off origin", "qpdf plain"};
-  for (int i = 0; i < 5; ++i) {
+  const char* names[] = {"QPdfWriter", "qpdf object streams", "qpdf rotated", "CropBox off origin", "qpdf plain",
+                         "qpdf linearized"};
+  for (int i = 0; i < 6; ++i) {
     QTest::newRow(qPrintable(QStringLiteral("%1 / pfx").arg(names[i]))) << i << false;
     QTest::newRow(qPrintable(QStringLiteral("%1 / legacy pfx").arg(names[i]))) << i << true;
   }
