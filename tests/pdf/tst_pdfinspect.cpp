@@ -150,6 +150,32 @@ void TestPdfInspect::cases_data() {
                                                  << ets << "Signature is Valid.";
   }
 
+  // A later update that adds a note to the signed page: more than a signature.
+  {
+    PdfSign::interno::Document doc;
+    QVERIFY(doc.load(signedPdf, nullptr));
+    const PdfSign::interno::Page pg = doc.pages().last();
+    PdfSign::interno::Obj page = doc.object(pg.num);
+    const qint64 note = doc.size();
+    page.type = PdfSign::interno::Obj::Dict;
+    PdfSign::interno::Obj annots = doc.resolve(*page.get("Annots"));
+    annots.items.push_back(PdfSign::interno::Obj::makeRef(note));
+    page.set("Annots", annots);
+    QByteArray upd = signedPdf;
+    const qint64 o1 = upd.size();
+    upd += QByteArray::number(note) + " 0 obj\n<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(nota)>>\nendobj\n";
+    const qint64 o2 = upd.size();
+    upd += QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
+    const qint64 x = upd.size();
+    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" + QByteArray::number(o2).rightJustified(10, '0') +
+           " 00000 n\r\n" + QByteArray::number(note) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
+           " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(note + 1) + "/Root " +
+           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " + QByteArray::number(doc.lastStartxref()) +
+           ">>\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
+    QTest::newRow("later update adds a note") << upd << true << 1 << true << true << false << true << "SHA-256" << ets
+                                              << "Signature is Valid.";
+  }
+
   // Files signed by pdfsig itself (adbe.pkcs7.detached, and the digest asked for).
   const QString nss = dir_.filePath(QStringLiteral("nss"));
   const QString in = dir_.filePath(QStringLiteral("para_pdfsig.pdf"));
