@@ -1,4 +1,4 @@
-// The token key rides on an RSA key method: in OpenSSL 3.0 that (deprecated) route is the one
+// The token key rides on an RSA or EC key method: in OpenSSL 3.0 that (deprecated) route is the one
 // that puts a key living elsewhere under the CMS code without an engine or a provider.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "pdf/Pkcs11Store.h"
@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/ec.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <p11-kit/pkcs11.h>
@@ -176,6 +177,69 @@ const RSA_METHOD* tokenMethod() {
   return m;
 }
 
+int g_ecIndex = -1;
+
+// ECDSA on the token: CKM_ECDSA over the digest gives r and s side by side.
+ECDSA_SIG* tokenEcSignSig(const unsigned char* dgst, int dlen, const BIGNUM*, const BIGNUM*, EC_KEY* ec) {
+  TokenKey* k = static_cast<TokenKey*>(EC_KEY_get_ex_data(ec, g_ecIndex));
+  if (!k) return nullptr;
+  CK_MECHANISM mech = {CKM_ECDSA, nullptr, 0};
+  k->lastRv = k->f->C_SignInit(k->session, &mech, k->key);
+  if (k->lastRv != CKR_OK) return nullptr;
+  unsigned char raw[256];
+  CK_ULONG len = sizeof raw;
+  k->lastRv = k->f->C_Sign(k->session, const_cast<unsigned char*>(dgst), CK_ULONG(dlen), raw, &len);
+  if (k->lastRv != CKR_OK || len == 0 || len % 2 != 0) return nullptr;
+  ECDSA_SIG* sig = ECDSA_SIG_new();
+  ECDSA_SIG_set0(sig, BN_bin2bn(raw, int(len / 2), nullptr), BN_bin2bn(raw + len / 2, int(len / 2), nullptr));
+  return sig;
+}
+
+int tokenEcSign(int, const unsigned char* dgst, int dlen, unsigned char* out, unsigned int* outlen, const BIGNUM* kinv,
+                const BIGNUM* r, EC_KEY* ec) {
+  ECDSA_SIG* sig = tokenEcSignSig(dgst, dlen, kinv, r, ec);
+  if (!sig) return 0;
+  unsigned char* p = out;
+  *outlen = static_cast<unsigned int>(i2d_ECDSA_SIG(sig, &p));
+  ECDSA_SIG_free(sig);
+  return 1;
+}
+
+const EC_KEY_METHOD* tokenEcMethod() {
+  static EC_KEY_METHOD* m = [] {
+    g_ecIndex = EC_KEY_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    EC_KEY_METHOD* meth = EC_KEY_METHOD_new(EC_KEY_OpenSSL());
+    EC_KEY_METHOD_set_sign(meth, tokenEcSign, nullptr, tokenEcSignSig);
+    return meth;
+  }();
+  return m;
+}
+
+// The certificate's public key with the token doing the private operation.
+EVP_PKEY* tokenKey(EVP_PKEY* pub, TokenKey* tk) {
+  if (const RSA* pubRsa = pub ? EVP_PKEY_get0_RSA(pub) : nullptr) {
+    RSA* rsa = RSA_new();
+    RSA_set_method(rsa, tokenMethod());
+    RSA_set0_key(rsa, BN_dup(RSA_get0_n(pubRsa)), BN_dup(RSA_get0_e(pubRsa)), nullptr);
+    RSA_set_flags(rsa, RSA_FLAG_EXT_PKEY);
+    RSA_set_ex_data(rsa, g_exIndex, tk);
+    EVP_PKEY* key = EVP_PKEY_new();
+    EVP_PKEY_assign_RSA(key, rsa);
+    return key;
+  }
+  if (const EC_KEY* pubEc = pub ? EVP_PKEY_get0_EC_KEY(pub) : nullptr) {
+    EC_KEY* ec = EC_KEY_new();
+    EC_KEY_set_method(ec, tokenEcMethod());
+    EC_KEY_set_group(ec, EC_KEY_get0_group(pubEc));
+    EC_KEY_set_public_key(ec, EC_KEY_get0_public_key(pubEc));
+    EC_KEY_set_ex_data(ec, g_ecIndex, tk);
+    EVP_PKEY* key = EVP_PKEY_new();
+    EVP_PKEY_assign_EC_KEY(key, ec);
+    return key;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QString modulePath() {
@@ -279,16 +343,9 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
     if (!x) return fail(kRemoved);
     std::unique_ptr<X509, decltype(&X509_free)> xg(x, X509_free);
     EVP_PKEY* pub = X509_get0_pubkey(x);
-    const RSA* pubRsa = pub ? EVP_PKEY_get0_RSA(pub) : nullptr;
-    if (!pubRsa) return fail(QStringLiteral("somente chaves RSA de token são suportadas"));
     TokenKey tk{f, s, keys.first()};
-    RSA* rsa = RSA_new();
-    RSA_set_method(rsa, tokenMethod());
-    RSA_set0_key(rsa, BN_dup(RSA_get0_n(pubRsa)), BN_dup(RSA_get0_e(pubRsa)), nullptr);
-    RSA_set_flags(rsa, RSA_FLAG_EXT_PKEY);
-    RSA_set_ex_data(rsa, g_exIndex, &tk);
-    EVP_PKEY* key = EVP_PKEY_new();
-    EVP_PKEY_assign_RSA(key, rsa);
+    EVP_PKEY* key = tokenKey(pub, &tk);
+    if (!key) return fail(QStringLiteral("o tipo de chave do token não é suportado (somente RSA e curvas elípticas)"));
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> kg(key, EVP_PKEY_free);
     // The CA certificates kept on the token travel with the signature.
     STACK_OF(X509)* chain = sk_X509_new_null();

@@ -68,6 +68,8 @@ Certs makeCerts(const QString& dir) {
       "leaf empresa 'EMPRESA TESTE LTDA:12345678000195' '-days 365';"
       "leaf vencido 'CERTIFICADO VENCIDO:12345678901' '-startdate 20200101000000Z -enddate 20210101000000Z';"
       "leaf futuro 'CERTIFICADO FUTURO:12345678901' '-startdate 20991231000000Z -enddate 21001231000000Z';"
+      "openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout curva.key -out curva.csr -subj '/CN=CURVA ELIPTICA:12345678901' 2>/dev/null;"
+      " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in curva.csr -out curva.pem -notext -days 365 2>/dev/null;"
       "for n in fulano empresa vencido futuro; do openssl pkcs12 -export -inkey $n.key -in $n.pem -certfile inter.pem -out $n.pfx -passout pass:%2; done;"
       "openssl pkcs12 -export -legacy -inkey fulano.key -in fulano.pem -certfile inter.pem -out fulano-legacy.pfx -passout pass:%2;")
                        .arg(q(dir), pw);
@@ -104,15 +106,21 @@ bool makeToken(const QString& dir, const Certs& certs, const QString& label, con
       "set -e; cd %1;"
       "softhsm2-util --init-token --free --label %2 --pin %3 --so-pin 87654321 >/dev/null;"
       "openssl x509 -in %4 -outform DER -out cert.der; openssl x509 -in %5 -outform DER -out inter.der;"
-      "openssl pkcs8 -topk8 -nocrypt -in %6 -outform DER -out key.der;"
+      "openssl pkcs8 -topk8 -nocrypt -in %6 -outform DER -out key.der; cp %9/curva.pem %9/curva.key .;"
       "openssl pkey -in %6 -pubout -outform DER -out pub.der;"
       "P=\"pkcs11-tool --module %7 --login --pin %8\";"
       "$P --write-object cert.der --type cert --id 01 --label fulano >/dev/null;"
       "$P --write-object key.der --type privkey --id 01 --label fulano >/dev/null;"
       "$P --write-object pub.der --type pubkey --id 01 --label fulano >/dev/null;"
-      "$P --write-object inter.der --type cert --id 99 --label ac >/dev/null;")
+      "$P --write-object inter.der --type cert --id 99 --label ac >/dev/null;"
+      "openssl x509 -in curva.pem -outform DER -out ec.der; openssl pkcs8 -topk8 -nocrypt -in curva.key -outform DER -out eckey.der;"
+      "openssl pkey -in curva.key -pubout -outform DER -out ecpub.der;"
+      "$P --write-object ec.der --type cert --id 02 --label curva >/dev/null;"
+      "$P --write-object eckey.der --type privkey --id 02 --label curva >/dev/null;"
+      "$P --write-object ecpub.der --type pubkey --id 02 --label curva >/dev/null;")
                              .arg(q(dir), q(label), q(pin), q(certs.fulanoPem), q(certs.interPem),
-                                  q(certs.fulanoKey), m, pin);  // %7 and %8 unquoted: inside $P quotes would stay literal
+                                  q(certs.fulanoKey), m, pin)
+                             .arg(q(certs.dir));  // %7 and %8 unquoted: inside $P quotes would stay literal
   QByteArray out;
   const int rc = shell(script, &out);
   if (error) *error = QString::fromLocal8Bit(out);

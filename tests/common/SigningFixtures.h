@@ -25,7 +25,8 @@ Certs makeCerts(const QString& dir);
 
 // A SoftHSM2 token in `dir` (SOFTHSM2_CONF is set for this process, so the p11-kit proxy
 // finds it) holding FULANO's certificate and key pair under CKA_ID 01 and the intermediate
-// CA certificate. PIN `pin`.
+// CA certificate, and "CURVA ELIPTICA:12345678901" with a P-256 key pair under CKA_ID 02.
+// PIN `pin`.
 bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
                QString* error);
 // Removes every token of the SoftHSM2 folder (as if the token were pulled out).

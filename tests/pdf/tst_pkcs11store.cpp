@@ -14,6 +14,15 @@
 
 namespace {
 const QString kPin = QStringLiteral("Pin#7781x");
+// The identifier of the token certificate with that common name.
+QString tokenId(const QString& cn) {
+  for (const PdfSignCrypto::Certificate& c : Pkcs11Store::certificates(nullptr))
+    if (c.commonName == cn) return c.id;
+  return QString();
+}
+const QString kRsa = QStringLiteral("FULANO DE TAL:12345678901");
+const QString kEc = QStringLiteral("CURVA ELIPTICA:12345678901");
+
 QSettings ini() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
 }
@@ -24,6 +33,7 @@ class TestPkcs11Store : public QObject {
  private slots:
   void initTestCase();
   void listsUsableCertificates();
+  void signsOnToken_data();
   void signsOnToken();
   void pfxThenToken();
   void wrongPinFailsOnce();
@@ -53,8 +63,8 @@ void TestPkcs11Store::listsUsableCertificates() {
   QString error;
   const QList<PdfSignCrypto::Certificate> list = Pkcs11Store::certificates(&error);
   QVERIFY2(error.isEmpty(), qPrintable(error));
-  QCOMPARE(list.size(), 1);  // the CA certificate has no key; the system trust store none either
-  const PdfSignCrypto::Certificate& c = list.first();
+  QCOMPARE(list.size(), 2);  // the CA certificate has no key; the system trust store none either
+  const PdfSignCrypto::Certificate c = list.first().commonName == kRsa ? list.first() : list.last();
   QCOMPARE(c.commonName, QStringLiteral("FULANO DE TAL:12345678901"));
   QCOMPARE(c.issuerName, QStringLiteral("AC Intermediaria Teste"));
   QCOMPARE(c.source, QStringLiteral("Token PKCS#11"));
@@ -62,8 +72,9 @@ void TestPkcs11Store::listsUsableCertificates() {
   QVERIFY(Pkcs11Store::isPresent(c.id));
   // The choice layer sees the same certificate, and a token choice is ready without a PIN.
   const QList<PdfSignCrypto::Certificate> usable = CertificateChoice::usableCertificates(&error);
-  QCOMPARE(usable.size(), 1);
-  QCOMPARE(usable.first().id, c.id);
+  QCOMPARE(usable.size(), 2);
+  QCOMPARE(usable.first().commonName, kEc);  // sorted by name
+  QCOMPARE(usable.last().id, c.id);
   CertificateChoice::Choice choice;
   choice.id = c.id;
   MrvdTestResponder r;
@@ -73,8 +84,16 @@ void TestPkcs11Store::listsUsableCertificates() {
   QCOMPARE(r.calls().size(), 0);
 }
 
+void TestPkcs11Store::signsOnToken_data() {
+  QTest::addColumn<QString>("cn");
+  QTest::newRow("RSA") << kRsa;
+  QTest::newRow("P-256") << kEc;
+}
+
 void TestPkcs11Store::signsOnToken() {
-  const QString id = Pkcs11Store::certificates(nullptr).value(0).id;
+  QFETCH(QString, cn);
+  const QString id = tokenId(cn);
+  QVERIFY(!id.isEmpty());
   MrvdTestResponder r;
   r.text(kPin);
   const QString out = dir_.filePath(QStringLiteral("token.pdf"));
@@ -91,7 +110,7 @@ void TestPkcs11Store::signsOnToken() {
   QCOMPARE(r.calls().at(0).answer, QStringLiteral("***"));
   const RunTool::Result sig = RunTool::run(QStringLiteral("pdfsig"), {"-nocert", out});
   QVERIFY2(sig.out.contains("Signature is Valid.") && sig.out.contains("ETSI.CAdES.detached") &&
-               sig.out.contains("Total document signed") && sig.out.contains("FULANO DE TAL:12345678901"),
+               sig.out.contains("Total document signed") && sig.out.contains(cn.toUtf8()),
            sig.out.constData());
   // The CA certificate kept on the token travels in the CMS: the root alone verifies it.
   const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
@@ -106,7 +125,7 @@ void TestPkcs11Store::signsOnToken() {
 }
 
 void TestPkcs11Store::pfxThenToken() {
-  const QString id = Pkcs11Store::certificates(nullptr).value(0).id;
+  const QString id = tokenId(kRsa);
   const QString out = dir_.filePath(QStringLiteral("dois.pdf"));
   QString error;
   QVERIFY(PdfSign::signFileTo(pdf_, out, PdfSign::StampInfo(),
@@ -129,7 +148,7 @@ void TestPkcs11Store::pfxThenToken() {
 }
 
 void TestPkcs11Store::wrongPinFailsOnce() {
-  const QString id = Pkcs11Store::certificates(nullptr).value(0).id;
+  const QString id = tokenId(kRsa);
   MrvdTestResponder r;
   r.text(QStringLiteral("0000")).text(kPin);
   QString error;
@@ -150,12 +169,12 @@ void TestPkcs11Store::noModule() {
   QVERIFY2(error.startsWith(QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ")), qPrintable(error));
   // Another module named in the settings is used as it is.
   ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"), SigningFixtures::softhsmModule());
-  QCOMPARE(Pkcs11Store::certificates(&error).size(), 1);
+  QCOMPARE(Pkcs11Store::certificates(&error).size(), 2);
   ini().remove(QStringLiteral("Assinatura/moduloPkcs11"));
 }
 
 void TestPkcs11Store::tokenRemoved() {
-  const QString id = Pkcs11Store::certificates(nullptr).value(0).id;
+  const QString id = tokenId(kRsa);
   QVERIFY(!id.isEmpty());
   QVERIFY(SigningFixtures::removeTokens(tokenDir_));
   QString error;
