@@ -148,6 +148,16 @@ bool writeQtPdf(const QString& path, int pages) {
   return p.end();
 }
 
+QString writeLibreOfficePdf(const QString& dir) {
+  const QString txt = dir + QStringLiteral("/memorial.txt");
+  writeFile(txt, QStringLiteral("Memorial descritivo\n\nImóvel: Fazenda Água Limpa\nÁrea: 12,3456 ha\n").repeated(20).toUtf8());
+  const RunTool::Result r = RunTool::run(
+      QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo"),
+                                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir, txt});
+  const QString pdf = dir + QStringLiteral("/memorial.pdf");
+  return r.exitCode == 0 && QFile::exists(pdf) ? pdf : QString();
+}
+
 bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);

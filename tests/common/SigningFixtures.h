@@ -35,6 +35,8 @@ QString softhsmModule();
 
 // A PDF of `pages` A4 pages with some text, written by QPdfWriter.
 bool writeQtPdf(const QString& path, int pages);
+// A PDF written by LibreOffice (soffice --convert-to pdf) from a short text, in `dir`.
+QString writeLibreOfficePdf(const QString& dir);
 // qpdf with the given arguments from `in` to `out`.
 bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error = nullptr);
 // A small hand-written PDF whose page has a CropBox off the origin.

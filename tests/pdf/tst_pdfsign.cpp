@@ -35,7 +35,7 @@ class TestPdfSign : public QObject {
   PdfSign::Signer pfxSigner(const QString& pfx) const;
   QTemporaryDir dir_;
   SigningFixtures::Certs certs_;
-  QString input_[6];
+  QString input_[7];
 };
 
 PdfSign::Signer TestPdfSign::pfxSigner(const QString& pfx) const {
@@ -62,6 +62,8 @@ void TestPdfSign::initTestCase() {
   QVERIFY(SigningFixtures::qpdf({"--object-streams=disable", "--compress-streams=n"}, qt, input_[4]));
   input_[5] = dir_.filePath(QStringLiteral("linear.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--linearize"}, qt, input_[5]));
+  input_[6] = SigningFixtures::writeLibreOfficePdf(dir_.path());
+  QVERIFY(!input_[6].isEmpty());
 }
 
 void TestPdfSign::splitName_data() {
@@ -118,8 +120,8 @@ void TestPdfSign::signProducers_data() {
   QTest::addColumn<int>("producer");
   QTest::addColumn<bool>("legacy");
   const char* names[] = {"QPdfWriter", "qpdf object streams", "qpdf rotated", "CropBox off origin", "qpdf plain",
-                         "qpdf linearized"};
-  for (int i = 0; i < 6; ++i) {
+                         "qpdf linearized", "LibreOffice"};
+  for (int i = 0; i < 7; ++i) {
     QTest::newRow(qPrintable(QStringLiteral("%1 / pfx").arg(names[i]))) << i << false;
     QTest::newRow(qPrintable(QStringLiteral("%1 / legacy pfx").arg(names[i]))) << i << true;
   }
