@@ -72,6 +72,14 @@ MrvdTestResponder& MrvdTestResponder::paths(const QStringList& ps, const QString
   return *this;
 }
 
+MrvdTestResponder& MrvdTestResponder::text(const QString& value) {
+  Answer a;
+  a.type = Answer::Text;
+  a.text = value;
+  queue_.append(a);
+  return *this;
+}
+
 MrvdTestResponder& MrvdTestResponder::cancel() {
   queue_.append(Answer{});
   return *this;
@@ -161,6 +169,38 @@ bool MrvdTestResponder::answerDialog(Kind kind, const QString& caption, const QS
   } else {
     call.answer = QStringLiteral("cancel");
   }
+  calls_.append(call);
+  return ok;
+}
+
+bool MrvdTestResponder::answerInput(const QString& title, const QString& label, bool secret,
+                                    QString* value) {
+  Call call;
+  call.kind = Kind::Input;
+  call.title = title;
+  call.text = label;
+  Answer a;
+  bool ok = false;
+  if (!take(&a)) {
+    call.scripted = false;
+    qWarning("MrvdTestResponder: entrada \"%s\" sem resposta no roteiro; cancelada",
+             qUtf8Printable(title));
+  } else if (a.type == Answer::Text) {
+    ok = true;
+  } else if (a.type != Answer::Cancel) {
+    call.scripted = false;
+    qWarning("MrvdTestResponder: a resposta do roteiro não serve para a entrada \"%s\"; cancelada",
+             qUtf8Printable(title));
+  }
+  if (ok) {
+    if (value) *value = a.text;
+    call.answer = secret ? QStringLiteral("***") : a.text;
+  } else {
+    call.answer = QStringLiteral("cancel");
+  }
+  // The scripted secret leaves the queue with this call; nothing of it stays here.
+  a.text.fill(QChar(0));
+  a.text.clear();
   calls_.append(call);
   return ok;
 }

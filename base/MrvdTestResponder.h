@@ -6,7 +6,8 @@
 //   MrvdTestResponder r;                 // installs itself; its destructor removes it
 //   r.button(QMessageBox::Yes)           // next box: "Sim" is pressed
 //       .cancel()                        // next call: Esc on a box / Cancel on a file dialog
-//       .path(dir + "/saida.dxf");       // next file dialog chooses this path
+//       .path(dir + "/saida.dxf")        // next file dialog chooses this path
+//       .text("1234");                   // next input dialog (MrvdInput) gets this text
 //   runTheCommand();
 //   QCOMPARE(r.pending(), 0);            // every scripted answer was used
 //   QCOMPARE(r.calls().at(0).text, QStringLiteral("Substituir o arquivo?"));
@@ -20,6 +21,9 @@
 // - Cancel on a box acts as Esc: the escape button (Cancel, else No for the MrvdMsg calls, else
 //   the only button, else the one reject-role button) is clicked; with none the box is closed
 //   without a button (MrvdMsg::question and the others then return Cancel).
+// - Input dialogs (MrvdInput) take a text answer: the text typed, the item chosen by its text,
+//   or the number written with a decimal point. The call records title and label; an answer
+//   given to a password prompt is recorded as "***", never as typed.
 // - File dialogs still remember the folder of a scripted path, like a real choice.
 // - GUI thread only; installing a second responder hides the first until it is destroyed.
 #include <QList>
@@ -31,14 +35,15 @@ class QAbstractButton;
 
 class MrvdTestResponder {
  public:
-  enum class Kind { Box, OpenFile, OpenFiles, SaveFile, Folder };
+  enum class Kind { Box, OpenFile, OpenFiles, SaveFile, Folder, Input };
 
   // What a call would have shown, and how it was answered.
   struct Call {
     Kind kind = Kind::Box;
     QMessageBox::Icon icon = QMessageBox::NoIcon;  // boxes only
     QString title;            // window title of the box, caption of the dialog
-    QString text;             // box text as the caller gave it (before the title/body split)
+    QString text;             // box text as the caller gave it (before the title/body split);
+                              // the label of an input dialog
     QString informativeText;  // box informative text as the caller gave it
     QStringList buttons;      // texts of the box's buttons as shown (Portuguese), in box order
     QString defaultButton;    // text of the default button (`primaryButton`), empty if none
@@ -58,6 +63,7 @@ class MrvdTestResponder {
   MrvdTestResponder& buttonText(const QString& text);  // a custom button, by its text
   MrvdTestResponder& path(const QString& path, const QString& selectedFilter = QString());
   MrvdTestResponder& paths(const QStringList& paths, const QString& selectedFilter = QString());
+  MrvdTestResponder& text(const QString& value);  // the next input dialog's answer
   MrvdTestResponder& cancel();
 
   const QList<Call>& calls() const { return calls_; }
@@ -74,10 +80,13 @@ class MrvdTestResponder {
   // (and `selectedFilter` when both it and a scripted filter are given).
   bool answerDialog(Kind kind, const QString& caption, const QString& startPath,
                     const QString& filter, QStringList* chosen, QString* selectedFilter);
+  // Used by MrvdInput: records the prompt; returns false on cancel, else fills `value`.
+  // With `secret` the answer stays out of the record.
+  bool answerInput(const QString& title, const QString& label, bool secret, QString* value);
 
  private:
   struct Answer {
-    enum Type { Button, ButtonText, Paths, Cancel } type = Cancel;
+    enum Type { Button, ButtonText, Paths, Text, Cancel } type = Cancel;
     QMessageBox::StandardButton button = QMessageBox::NoButton;
     QString text;
     QStringList paths;

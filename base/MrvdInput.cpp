@@ -1,0 +1,146 @@
+#include "base/MrvdInput.h"
+
+#include <QInputDialog>
+#include <QLocale>
+
+#include "base/AppTheme.h"
+#include "base/MrvdMsg.h"
+#include "base/MrvdTestResponder.h"
+
+namespace {
+
+void setOk(bool* ok, bool v) {
+  if (ok) *ok = v;
+}
+
+// A QInputDialog with the panel look and Portuguese buttons.
+void prepare(QInputDialog* d, const QString& title, const QString& label) {
+  d->setWindowTitle(title);
+  d->setLabelText(label);
+  d->setOkButtonText(QStringLiteral("OK"));
+  d->setCancelButtonText(QStringLiteral("Cancelar"));
+  d->setStyleSheet(panelDialogStyleSheet(MrvdMsg::darkTheme()));
+}
+
+// Wipes a QString buffer that nobody else shares any more.
+void wipe(QString* s) {
+  if (s->isEmpty()) return;
+  QChar* p = s->data();
+  for (qsizetype i = 0; i < s->size(); ++i) p[i] = QChar(0);
+  s->clear();
+}
+
+// A number dialog: the scripted answer read with `parse`, or the real dialog set up by
+// `setUp` and read by `read`.
+template <typename T, typename Parse, typename SetUp, typename Read>
+T number(QWidget* parent, const QString& title, const QString& label, T value, T min, T max,
+         bool* ok, Parse parse, SetUp setUp, Read read) {
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    bool parsed = false;
+    const T n = r->answerInput(title, label, false, &v) ? parse(v.trimmed(), &parsed) : T(0);
+    const bool good = parsed && n >= min && n <= max;
+    setOk(ok, good);
+    return good ? n : value;
+  }
+  QInputDialog d(parent);
+  prepare(&d, title, label);
+  setUp(&d);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? read(d) : value;
+}
+
+}  // namespace
+
+namespace MrvdInput {
+
+QString getText(QWidget* parent, const QString& title, const QString& label,
+                QLineEdit::EchoMode echo, const QString& text, bool* ok) {
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    const bool answered = r->answerInput(title, label, echo != QLineEdit::Normal, &v);
+    setOk(ok, answered);
+    return answered ? v : QString();
+  }
+  QInputDialog d(parent);
+  prepare(&d, title, label);
+  d.setInputMode(QInputDialog::TextInput);
+  d.setTextEchoMode(echo);
+  d.setTextValue(text);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? d.textValue() : QString();
+}
+
+bool getSecret(QWidget* parent, const QString& title, const QString& label, QByteArray* utf8) {
+  utf8->clear();
+  QString typed;
+  bool accepted = false;
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    accepted = r->answerInput(title, label, true, &typed);
+  } else {
+    QInputDialog d(parent);
+    prepare(&d, title, label);
+    d.setInputMode(QInputDialog::TextInput);
+    d.setTextEchoMode(QLineEdit::Password);
+    accepted = d.exec() == QDialog::Accepted;
+    if (accepted) typed = d.textValue();
+    // Empty the line edit so the dialog's own copy goes before ours is wiped.
+    d.setTextValue(QString());
+    if (QLineEdit* e = d.findChild<QLineEdit*>()) e->clear();
+  }
+  if (accepted) *utf8 = typed.toUtf8();
+  wipe(&typed);
+  return accepted;
+}
+
+int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
+           int max, int step, bool* ok) {
+  return number<int>(
+      parent, title, label, value, min, max, ok, [](const QString& t, bool* p) { return t.toInt(p); },
+      [&](QInputDialog* d) {
+        d->setInputMode(QInputDialog::IntInput);
+        d->setIntRange(min, max);
+        d->setIntStep(step);
+        d->setIntValue(value);
+      },
+      [](const QInputDialog& d) { return d.intValue(); });
+}
+
+double getDouble(QWidget* parent, const QString& title, const QString& label, double value,
+                 double min, double max, int decimals, bool* ok, double step) {
+  return number<double>(
+      parent, title, label, value, min, max, ok,
+      [](const QString& t, bool* p) { return QLocale::c().toDouble(t, p); },
+      [&](QInputDialog* d) {
+        d->setInputMode(QInputDialog::DoubleInput);
+        d->setDoubleRange(min, max);
+        d->setDoubleDecimals(decimals);
+        d->setDoubleStep(step);
+        d->setDoubleValue(value);
+      },
+      [](const QInputDialog& d) { return d.doubleValue(); });
+}
+
+QString getItem(QWidget* parent, const QString& title, const QString& label,
+                const QStringList& items, int current, bool editable, bool* ok) {
+  const QString fallback = items.value(current);
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    const bool answered = r->answerInput(title, label, false, &v);
+    const bool good = answered && (editable || items.contains(v));
+    setOk(ok, good);
+    return good ? v : fallback;
+  }
+  QInputDialog d(parent);
+  prepare(&d, title, label);
+  d.setComboBoxItems(items);
+  d.setComboBoxEditable(editable);
+  d.setTextValue(fallback);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? d.textValue() : fallback;
+}
+
+}  // namespace MrvdInput

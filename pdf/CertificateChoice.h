@@ -1,0 +1,39 @@
+#pragma once
+// The certificate a user signs with: choosing it in a box, checking that it can sign now,
+// asking the .pfx password, remembering the last one used and making the signer callable.
+#include <QList>
+#include <QString>
+
+#include "pdf/PdfSign.h"
+#include "pdf/PdfSignCrypto.h"
+
+class QComboBox;
+class QWidget;
+
+namespace CertificateChoice {
+
+struct Choice {
+  QString id;       // "pfx" for a .pfx file, else the token certificate's identifier
+  QString pfxPath;
+  // The .pfx password in its wiping holder; copies of the choice share it, and wipe() zeroes
+  // it for all of them.
+  PdfSignCrypto::Secret password;
+  PdfSignCrypto::Certificate certificate;
+};
+
+QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
+QString certificateLabel(const PdfSignCrypto::Certificate& c);
+QString certificateTooltip(const PdfSignCrypto::Certificate& c);
+void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const Choice& choice);
+Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const QString& pfxPath);
+Choice lastUsed();
+void remember(const Choice& choice);
+// Completes the choice (password, certificate) and checks it can sign now.
+bool ready(QWidget* parent, Choice* choice, QString* reason);
+// Up to three attempts; true with the password and the file's certificate.
+bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret* password,
+                    PdfSignCrypto::Certificate* cert);
+PdfSign::Signer signerFor(const Choice& choice);
+void fillStampIdentity(const Choice& choice, PdfSign::StampInfo* stamp);
+
+}  // namespace CertificateChoice

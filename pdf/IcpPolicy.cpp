@@ -1,0 +1,118 @@
+#include "pdf/IcpPolicy.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "pdf/PdfSignCrypto.h"
+
+namespace IcpPolicy {
+
+int fetchTimeoutMs = 15000;
+
+namespace {
+// Published in the ICP-Brasil policy list (LPA_PAdES.der at politicas.icpbrasil.gov.br).
+const char* kDefaultUrl = "http://politicas.icpbrasil.gov.br/PA_PAdES_AD_RB_v1_1.der";
+const char* kDefaultOid = "2.16.76.1.7.1.11.1.1";
+const char* kDefaultSha256 = "95752d26ca974d46675ae7fb787b606a71ea941f26b59f6b6a321f97d63b9cb1";
+constexpr qint64 kMaxPolicyBytes = 1 << 20;
+
+QSettings settings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+}
+
+bool matches(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == policySha256().toLatin1().toLower();
+}
+
+void use(const QByteArray& bytes) {
+  PdfSignCrypto::Policy p;
+  p.oid = policyOid().toLatin1();
+  p.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  p.uri = policyUrl();
+  PdfSignCrypto::setPolicy(p);
+}
+
+void setStatus(QString* status, const QString& s) {
+  if (status) *status = s;
+}
+}  // namespace
+
+QString policyUrl() { return settings().value(QStringLiteral("Assinatura/politicaUrl"), QString::fromLatin1(kDefaultUrl)).toString(); }
+QString policyOid() { return settings().value(QStringLiteral("Assinatura/politicaOid"), QString::fromLatin1(kDefaultOid)).toString(); }
+QString policySha256() {
+  return settings().value(QStringLiteral("Assinatura/politicaSha256"), QString::fromLatin1(kDefaultSha256)).toString();
+}
+
+QString cacheFile() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (base.isEmpty()) base = QDir::tempPath();
+  return base + QStringLiteral("/Marvendo/politicas/") + policyOid() + QStringLiteral(".der");
+}
+
+bool prepareForSigning(QString* status) {
+  PdfSignCrypto::setPolicy(PdfSignCrypto::Policy());
+  {
+    QFile cached(cacheFile());
+    if (cached.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = cached.read(kMaxPolicyBytes + 1);
+      if (matches(bytes)) {
+        use(bytes);
+        setStatus(status, QStringLiteral("política de assinatura AD-RB do cache"));
+        return true;
+      }
+    }
+  }
+  // A network manager of our own: the caller may be on any thread with an event loop.
+  QNetworkAccessManager nam;
+  QNetworkRequest req{QUrl(policyUrl())};
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  QNetworkReply* reply = nam.get(req);
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  bool timedOut = false;
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64) {
+    if (got > kMaxPolicyBytes) reply->abort();
+  });
+  timer.start(fetchTimeoutMs);
+  if (!reply->isFinished()) loop.exec();
+  timer.stop();
+  const QByteArray bytes = reply->readAll();
+  const QString err = reply->errorString();
+  const bool failed = reply->error() != QNetworkReply::NoError;
+  reply->deleteLater();
+  if (timedOut) {
+    setStatus(status, QStringLiteral("o servidor da política de assinatura não respondeu a tempo; assinando sem política"));
+    return false;
+  }
+  if (failed) {
+    setStatus(status, QStringLiteral("não foi possível obter a política de assinatura (%1); assinando sem política").arg(err));
+    return false;
+  }
+  if (!matches(bytes)) {
+    setStatus(status, QStringLiteral("a política de assinatura obtida não confere com o resumo SHA-256 esperado; assinando sem política"));
+    return false;
+  }
+  use(bytes);
+  QDir().mkpath(QFileInfo(cacheFile()).absolutePath());
+  QSaveFile save(cacheFile());
+  if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size()) save.commit();
+  setStatus(status, QStringLiteral("política de assinatura AD-RB obtida de ") + policyUrl());
+  return true;
+}
+
+}  // namespace IcpPolicy

@@ -1,0 +1,406 @@
+#include "pdf/PdfSignCrypto.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTimeZone>
+#include <algorithm>
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/x509v3.h>
+
+#include "pdf/PdfSignInterno.h"
+#include "pdf/Pkcs11Store.h"
+
+namespace PdfSignCrypto {
+
+struct Secret::Holder {
+  QByteArray b;
+  ~Holder() {
+    if (!b.isEmpty()) OPENSSL_cleanse(b.data(), size_t(b.size()));
+  }
+};
+
+Secret::Secret(QByteArray utf8) : h_(std::make_shared<Holder>()) {
+  h_->b = QByteArray(utf8.constData(), utf8.size());  // our own buffer, never shared
+  if (!utf8.isEmpty()) OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
+}
+
+Secret Secret::fromString(const QString& s) { return Secret(s.toUtf8()); }
+
+const QByteArray& Secret::bytes() const {
+  static const QByteArray empty;
+  return h_ ? h_->b : empty;
+}
+
+void Secret::wipe() {
+  if (h_ && !h_->b.isEmpty()) OPENSSL_cleanse(h_->b.data(), size_t(h_->b.size()));
+}
+
+namespace {
+QMutex g_policyMutex;
+Policy g_policy;
+
+QString x509Name(X509_NAME* n, bool cnOnly) {
+  if (!n) return QString();
+  const int idx = X509_NAME_get_index_by_NID(n, NID_commonName, -1);
+  if (idx >= 0) {
+    ASN1_STRING* s = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(n, idx));
+    unsigned char* utf8 = nullptr;
+    const int len = ASN1_STRING_to_UTF8(&utf8, s);
+    if (len >= 0) {
+      const QString out = QString::fromUtf8(reinterpret_cast<const char*>(utf8), len);
+      OPENSSL_free(utf8);
+      return out;
+    }
+  }
+  if (cnOnly) return QString();
+  char buf[512];
+  X509_NAME_oneline(n, buf, sizeof buf);
+  return QString::fromUtf8(buf);
+}
+
+QDateTime asn1Time(const ASN1_TIME* t) {
+  struct tm tmv = {};
+  if (!t || !ASN1_TIME_to_tm(t, &tmv)) return QDateTime();
+  return QDateTime(QDate(tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday),
+                   QTime(tmv.tm_hour, tmv.tm_min, tmv.tm_sec), QTimeZone::utc());
+}
+
+// Loads the legacy provider once, for RC2/3DES files of older exports.
+void loadLegacyProvider() {
+  static bool done = false;
+  static QMutex m;
+  QMutexLocker lock(&m);
+  if (done) return;
+  done = true;
+  OSSL_PROVIDER_load(nullptr, "legacy");
+  OSSL_PROVIDER_load(nullptr, "default");  // loading one provider stops the automatic default
+}
+
+struct PfxParts {
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  STACK_OF(X509)* ca = nullptr;
+  ~PfxParts() {
+    EVP_PKEY_free(key);
+    X509_free(cert);
+    sk_X509_pop_free(ca, X509_free);
+  }
+};
+
+bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QString* error) {
+  const auto fail = [&](const QString& t) {
+    if (error) *error = t;
+    ERR_clear_error();
+    return false;
+  };
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("não foi possível abrir o arquivo do certificado: ") + f.errorString());
+  const QByteArray der = f.readAll();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+  PKCS12* p12 = d2i_PKCS12(nullptr, &p, der.size());
+  if (!p12) return fail(QStringLiteral("o arquivo não é um certificado .pfx válido"));
+  const QByteArray& pw = password.bytes();
+  const char* pass = pw.isEmpty() ? "" : pw.constData();
+  bool macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
+  if (!macOk && pw.isEmpty()) {
+    macOk = PKCS12_verify_mac(p12, nullptr, 0) == 1;
+    if (macOk) pass = nullptr;
+  }
+  if (!macOk) {
+    // The MAC may use an algorithm only the legacy provider has.
+    loadLegacyProvider();
+    ERR_clear_error();
+    macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
+  }
+  if (!macOk) {
+    PKCS12_free(p12);
+    return fail(QStringLiteral("senha do certificado incorreta"));
+  }
+  bool ok = PKCS12_parse(p12, pass, &parts->key, &parts->cert, &parts->ca) == 1;
+  if (!ok) {
+    loadLegacyProvider();
+    ERR_clear_error();
+    ok = PKCS12_parse(p12, pass, &parts->key, &parts->cert, &parts->ca) == 1;
+  }
+  PKCS12_free(p12);
+  if (!ok) return fail(QStringLiteral("não foi possível ler o certificado .pfx (formato não suportado)"));
+  if (!parts->key || !parts->cert) return fail(QStringLiteral("o arquivo .pfx não tem certificado com chave privada"));
+  ERR_clear_error();
+  return true;
+}
+}  // namespace
+
+Certificate certificateFromDer(const QByteArray& der) {
+  Certificate c;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+  X509* x = d2i_X509(nullptr, &p, der.size());
+  if (!x) return c;
+  c.der = der;
+  c.commonName = x509Name(X509_get_subject_name(x), false);
+  c.issuerName = x509Name(X509_get_issuer_name(x), false);
+  c.validFrom = asn1Time(X509_get0_notBefore(x));
+  c.validTo = asn1Time(X509_get0_notAfter(x));
+  if (BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(x), nullptr)) {
+    char* hex = BN_bn2hex(bn);
+    c.serialNumber = QString::fromLatin1(hex);
+    OPENSSL_free(hex);
+    BN_free(bn);
+  }
+  X509_free(x);
+  return c;
+}
+
+bool isSupported() { return true; }
+
+QByteArray preferredSubFilter() { return QByteArrayLiteral("ETSI.CAdES.detached"); }
+
+bool readPfx(const QString& path, const Secret& password, Certificate* cert, QString* error) {
+  PfxParts parts;
+  if (!openPfx(path, password, &parts, error)) return false;
+  if (cert) {
+    unsigned char* der = nullptr;
+    const int len = i2d_X509(parts.cert, &der);
+    *cert = certificateFromDer(QByteArray(reinterpret_cast<const char*>(der), len));
+    OPENSSL_free(der);
+    cert->id = QStringLiteral("pfx");
+    cert->source = QFileInfo(path).fileName();
+    cert->hasPrivateKey = true;
+  }
+  return true;
+}
+
+QByteArray signWithPfx(const QString& path, const Secret& password, const QByteArray& data,
+                       QString* error) {
+  PfxParts parts;
+  if (!openPfx(path, password, &parts, error)) return QByteArray();
+  return PdfSign::interno::buildCms(parts.cert, parts.ca, parts.key, data, error);
+}
+
+QByteArray signWithPfx(const QString& path, const QString& password, const QByteArray& data,
+                       QString* error) {
+  return signWithPfx(path, Secret::fromString(password), data, error);
+}
+
+QByteArray signWithSystemCertificate(const QString& id, const QByteArray& data, QString* error) {
+  return Pkcs11Store::sign(id, data, error);
+}
+
+void setPolicy(const Policy& p) {
+  QMutexLocker lock(&g_policyMutex);
+  g_policy = p;
+}
+
+Policy policy() {
+  QMutexLocker lock(&g_policyMutex);
+  return g_policy;
+}
+
+}  // namespace PdfSignCrypto
+
+namespace PdfSign {
+namespace interno {
+
+namespace {
+// DER helpers for the signature-policy-identifier attribute.
+QByteArray derTlv(uchar tag, const QByteArray& body) {
+  QByteArray out(1, char(tag));
+  const qint64 n = body.size();
+  if (n < 128) {
+    out += char(n);
+  } else {
+    QByteArray len;
+    for (qint64 v = n; v > 0; v >>= 8) len.prepend(char(v & 0xff));
+    out += char(0x80 | len.size());
+    out += len;
+  }
+  return out + body;
+}
+
+QByteArray derOid(const QByteArray& dotted) {
+  ASN1_OBJECT* o = OBJ_txt2obj(dotted.constData(), 1);
+  if (!o) return QByteArray();
+  unsigned char* der = nullptr;
+  const int len = i2d_ASN1_OBJECT(o, &der);
+  QByteArray out(reinterpret_cast<const char*>(der), len);
+  OPENSSL_free(der);
+  ASN1_OBJECT_free(o);
+  return out;
+}
+
+// SignaturePolicyIdentifier: SEQUENCE { oid, SEQUENCE { AlgorithmIdentifier sha256, OCTET STRING },
+// SEQUENCE OF { SEQUENCE { id-spq-ets-uri, IA5String } } }
+QByteArray policyAttribute(const PdfSignCrypto::Policy& p) {
+  const QByteArray oid = derOid(p.oid);
+  if (oid.isEmpty() || p.sha256.size() != 32) return QByteArray();
+  const QByteArray alg = derTlv(0x30, derOid("2.16.840.1.101.3.4.2.1"));
+  const QByteArray hash = derTlv(0x30, alg + derTlv(0x04, p.sha256));
+  QByteArray body = oid + hash;
+  if (!p.uri.isEmpty()) {
+    const QByteArray q = derTlv(0x30, derOid("1.2.840.113549.1.9.16.5.1") + derTlv(0x16, p.uri.toLatin1()));
+    body += derTlv(0x30, q);
+  }
+  return derTlv(0x30, body);
+}
+
+// The time of signing is /M in the signature dictionary; a CAdES signature in a PDF carries no
+// signing-time attribute. OpenSSL always adds one, so it is taken out and the signed
+// attributes (a DER SET OF, sorted) are signed again with the same key.
+bool dropSigningTime(CMS_SignerInfo* si, EVP_PKEY* key) {
+  const int idx = CMS_signed_get_attr_by_NID(si, NID_pkcs9_signingTime, -1);
+  if (idx < 0) return true;
+  X509_ATTRIBUTE_free(CMS_signed_delete_attr(si, idx));
+  QList<QByteArray> attrs;
+  for (int i = 0; i < CMS_signed_get_attr_count(si); ++i) {
+    unsigned char* d = nullptr;
+    const int n = i2d_X509_ATTRIBUTE(CMS_signed_get_attr(si, i), &d);
+    if (n <= 0) return false;
+    attrs << QByteArray(reinterpret_cast<const char*>(d), n);
+    OPENSSL_free(d);
+  }
+  std::sort(attrs.begin(), attrs.end());
+  const QByteArray set = derTlv(0x31, attrs.join());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  size_t sigLen = 0;
+  bool ok = EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+            EVP_DigestSign(ctx, nullptr, &sigLen, reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+  QByteArray sig(int(sigLen), '\0');
+  ok = ok && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &sigLen,
+                            reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) return false;
+  return ASN1_STRING_set(CMS_SignerInfo_get0_signature(si), sig.constData(), int(sigLen)) == 1;
+}
+
+QString opensslError() {
+  const unsigned long e = ERR_get_error();
+  ERR_clear_error();
+  if (!e) return QString();
+  char buf[256];
+  ERR_error_string_n(e, buf, sizeof buf);
+  return QString::fromLatin1(buf);
+}
+}  // namespace
+
+QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByteArray& data,
+                    QString* error) {
+  const auto fail = [&](const QString& t) {
+    const QString detail = opensslError();
+    if (error) *error = detail.isEmpty() ? t : t + QStringLiteral(" (") + detail + QLatin1Char(')');
+    return QByteArray();
+  };
+  const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL | CMS_NOSMIMECAP;
+  CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
+  if (!cms) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms, CMS_ContentInfo_free);
+  CMS_SignerInfo* si = CMS_add1_signer(cms, cert, key, EVP_sha256(), flags | CMS_CADES);
+  if (!si) return fail(QStringLiteral("o certificado ou a chave não servem para assinar"));
+  const QByteArray pol = policyAttribute(PdfSignCrypto::policy());
+  if (!pol.isEmpty()) {
+    ASN1_OBJECT* o = OBJ_txt2obj("1.2.840.113549.1.9.16.2.15", 1);
+    const int ok = CMS_signed_add1_attr_by_OBJ(si, o, V_ASN1_SEQUENCE, pol.constData(), pol.size());
+    ASN1_OBJECT_free(o);
+    if (!ok) return fail(QStringLiteral("não foi possível incluir a política de assinatura"));
+  }
+  for (int i = 0; chain && i < sk_X509_num(chain); ++i) CMS_add1_cert(cms, sk_X509_value(chain, i));
+  BIO* in = BIO_new_mem_buf(data.constData(), int(data.size()));
+  const int finalOk = CMS_final(cms, in, nullptr, CMS_BINARY | CMS_DETACHED);
+  BIO_free(in);
+  if (!finalOk) return fail(QStringLiteral("a chave privada recusou a assinatura"));
+  if (!dropSigningTime(si, key)) return fail(QStringLiteral("a chave privada recusou a assinatura"));
+  unsigned char* der = nullptr;
+  const int len = i2d_CMS_ContentInfo(cms, &der);
+  if (len <= 0) return fail(QStringLiteral("não foi possível codificar a assinatura CMS"));
+  QByteArray out(reinterpret_cast<const char*>(der), len);
+  OPENSSL_free(der);
+  return out;
+}
+
+CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, const char* second,
+                  qint64 secondLen) {
+  CmsCheck r;
+  // The reserve after the CMS is zero padding: only the first DER element counts.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(derIn.constData());
+  CMS_ContentInfo* cms = d2i_CMS_ContentInfo(nullptr, &p, derIn.size());
+  if (!cms) {
+    ERR_clear_error();
+    return r;
+  }
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms, CMS_ContentInfo_free);
+  STACK_OF(CMS_SignerInfo)* sis = CMS_get0_SignerInfos(cms);
+  if (!sis || sk_CMS_SignerInfo_num(sis) < 1) return r;
+  CMS_SignerInfo* si = sk_CMS_SignerInfo_value(sis, 0);
+  X509_ALGOR* dig = nullptr;
+  CMS_SignerInfo_get0_algs(si, nullptr, nullptr, &dig, nullptr);
+  if (!dig) return r;
+  r.parsed = true;
+  const int nid = OBJ_obj2nid(dig->algorithm);
+  switch (nid) {
+    case NID_sha1: r.digestName = QStringLiteral("SHA-1"); break;
+    case NID_sha256: r.digestName = QStringLiteral("SHA-256"); break;
+    case NID_sha384: r.digestName = QStringLiteral("SHA-384"); break;
+    case NID_sha512: r.digestName = QStringLiteral("SHA-512"); break;
+    default: break;
+  }
+  X509* signer = nullptr;
+  STACK_OF(X509)* certs = CMS_get1_certs(cms);
+  for (int i = 0; certs && i < sk_X509_num(certs); ++i) {
+    X509* x = sk_X509_value(certs, i);
+    if (CMS_SignerInfo_cert_cmp(si, x) == 0) {
+      r.signerCommonName = PdfSignCrypto::x509Name(X509_get_subject_name(x), true);
+      X509_up_ref(x);
+      signer = x;
+      break;
+    }
+  }
+  sk_X509_pop_free(certs, X509_free);
+  const EVP_MD* md = EVP_get_digestbynid(nid);
+  if (!md) {
+    r.parsed = false;  // an unknown digest cannot be compared
+    X509_free(signer);
+    return r;
+  }
+  // One pass over the ranges for the digest; the signature value is then checked over the
+  // signed attributes alone, so a large file is read once.
+  unsigned char h[EVP_MAX_MD_SIZE];
+  unsigned int hl = 0;
+  EVP_MD_CTX* mctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(mctx, md, nullptr);
+  EVP_DigestUpdate(mctx, first, size_t(firstLen));
+  EVP_DigestUpdate(mctx, second, size_t(secondLen));
+  EVP_DigestFinal_ex(mctx, h, &hl);
+  EVP_MD_CTX_free(mctx);
+  ASN1_OCTET_STRING* mdAttr = static_cast<ASN1_OCTET_STRING*>(
+      CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
+  if (mdAttr) {
+    r.digestMatches = ASN1_STRING_length(mdAttr) == int(hl) &&
+                      memcmp(ASN1_STRING_get0_data(mdAttr), h, hl) == 0;
+    if (signer) {
+      CMS_SignerInfo_set1_signer_cert(si, signer);
+      r.signatureValid = CMS_SignerInfo_verify(si) == 1;
+    }
+  } else {
+    // Without signed attributes the signature covers the content itself.
+    QByteArray content;
+    content.reserve(int(firstLen + secondLen));
+    content.append(first, int(firstLen));
+    content.append(second, int(secondLen));
+    BIO* bio = BIO_new_mem_buf(content.constData(), int(content.size()));
+    r.signatureValid =
+        CMS_verify(cms, nullptr, nullptr, bio, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+    BIO_free(bio);
+    r.digestMatches = r.signatureValid;
+  }
+  X509_free(signer);
+  ERR_clear_error();
+  return r;
+}
+
+}  // namespace interno
+}  // namespace PdfSign

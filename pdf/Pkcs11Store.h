@@ -1,0 +1,29 @@
+#pragma once
+// The platform certificate store: PKCS#11 tokens reached through the p11-kit proxy module
+// (loaded at run time; the setting Assinatura/moduloPkcs11 names another module). Keys stay
+// on the token; a certificate is usable when a private or public key carries its CKA_ID
+// (private keys of a token hide until login).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "pdf/PdfSignCrypto.h"
+
+class QWidget;
+
+namespace Pkcs11Store {
+
+// The module path in use.
+QString modulePath();
+// Usable certificates of every token present; empty with the error text when the module
+// cannot be opened ("não foi possível abrir os certificados do token (PKCS#11): ...").
+QList<PdfSignCrypto::Certificate> certificates(QString* error);
+// Whether a certificate with that identifier is on a token present now.
+bool isPresent(const QString& id);
+// Signs with the token key of the certificate; asks the PIN (MrvdInput, password mode) unless
+// the token has a protected authentication path. A wrong PIN fails once: no retry.
+QByteArray sign(const QString& id, const QByteArray& data, QString* error);
+// Parent widget for the PIN prompt (null: no parent).
+void setPromptParent(QWidget* parent);
+
+}  // namespace Pkcs11Store

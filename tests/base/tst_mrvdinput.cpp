@@ -1,0 +1,89 @@
+// Input dialogs: scripted answers through the responder, and the real dialog typed into.
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "base/MrvdInput.h"
+#include "base/MrvdTestResponder.h"
+
+class TestMrvdInput : public QObject {
+  Q_OBJECT
+ private slots:
+  void scriptedAnswers();
+  void secretStaysOutOfRecord();
+  void realDialogTyped();
+};
+
+void TestMrvdInput::scriptedAnswers() {
+  MrvdTestResponder r;
+  r.text(QStringLiteral("Lote 7")).text(QStringLiteral("42")).text(QStringLiteral("2.5"))
+      .text(QStringLiteral("B")).cancel().text(QStringLiteral("x")).text(QStringLiteral("Z"));
+  bool ok = false;
+  QCOMPARE(MrvdInput::getText(nullptr, "T", "Nome:", QLineEdit::Normal, QString(), &ok),
+           QStringLiteral("Lote 7"));
+  QVERIFY(ok);
+  QCOMPARE(MrvdInput::getInt(nullptr, "T", "N:", 1, 0, 100, 1, &ok), 42);
+  QVERIFY(ok);
+  QCOMPARE(MrvdInput::getDouble(nullptr, "T", "D:", 1, 0, 10, 2, &ok), 2.5);
+  QVERIFY(ok);
+  QCOMPARE(MrvdInput::getItem(nullptr, "T", "I:", {"A", "B"}, 0, false, &ok), QStringLiteral("B"));
+  QVERIFY(ok);
+  QCOMPARE(MrvdInput::getText(nullptr, "T", "Nome:", QLineEdit::Normal, QString(), &ok), QString());
+  QVERIFY(!ok);
+  // A number that does not read keeps the given value and reports no answer.
+  QCOMPARE(MrvdInput::getInt(nullptr, "T", "N:", 9, 0, 100, 1, &ok), 9);
+  QVERIFY(!ok);
+  // A fixed list refuses an item it does not hold.
+  QCOMPARE(MrvdInput::getItem(nullptr, "T", "I:", {"A", "B"}, 1, false, &ok), QStringLiteral("B"));
+  QVERIFY(!ok);
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().size(), 7);
+  QCOMPARE(r.calls().at(0).kind, MrvdTestResponder::Kind::Input);
+  QCOMPARE(r.calls().at(0).title, QStringLiteral("T"));
+  QCOMPARE(r.calls().at(0).text, QStringLiteral("Nome:"));
+  QCOMPARE(r.calls().at(0).answer, QStringLiteral("Lote 7"));
+  QCOMPARE(r.calls().at(4).answer, QStringLiteral("cancel"));
+}
+
+void TestMrvdInput::secretStaysOutOfRecord() {
+  MrvdTestResponder r;
+  const QString secret = QStringLiteral("açaí ção");
+  r.text(secret).text(secret);
+  QByteArray bytes;
+  QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "PIN:", &bytes));
+  QCOMPARE(bytes, secret.toUtf8());
+  bool ok = false;
+  QCOMPARE(MrvdInput::getText(nullptr, "Assinar PDF", "Senha:", QLineEdit::Password, QString(), &ok),
+           secret);
+  for (const auto& c : r.calls()) {
+    QCOMPARE(c.answer, QStringLiteral("***"));
+    QVERIFY(!c.text.contains(secret));
+  }
+  r.cancel();
+  QVERIFY(!MrvdInput::getSecret(nullptr, "Assinar PDF", "PIN:", &bytes));
+  QVERIFY(bytes.isEmpty());
+}
+
+void TestMrvdInput::realDialogTyped() {
+  QLineEdit* seen = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Assinar PDF"));
+    seen = d->findChild<QLineEdit*>();
+    QVERIFY(seen);
+    QCOMPARE(seen->echoMode(), QLineEdit::Password);
+    // Key clicks carry Latin-1 only; the accented part is typed as an input method would.
+    QTest::keyClicks(seen, QStringLiteral("senha "));
+    seen->insert(QStringLiteral("açaí ção"));
+    QTest::keyClick(seen, Qt::Key_Return);
+  });
+  QByteArray bytes;
+  QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "Senha:", &bytes));
+  QCOMPARE(QString::fromUtf8(bytes), QStringLiteral("senha açaí ção"));
+}
+
+QTEST_MAIN(TestMrvdInput)
+#include "tst_mrvdinput.moc"

@@ -1,0 +1,54 @@
+#pragma once
+// Test certificates and PDFs for the signing tests, made with the openssl command line tool,
+// QPdfWriter and qpdf in a folder of the test.
+#include <QString>
+#include <QStringList>
+
+namespace SigningFixtures {
+
+// The password of every .pfx made here.
+QString pfxPassword();
+
+struct Certs {
+  QString dir;
+  QString rootPem;
+  QString interPem;
+  // .pfx files (password pfxPassword()), default and -legacy encryption
+  QString fulanoPfx, fulanoLegacyPfx, empresaPfx, expiredPfx, futurePfx;
+  QString fulanoKey, fulanoPem;  // PEM key and certificate, for tokens and NSS
+  bool ok = false;
+  QString error;
+};
+// Root, intermediate, "FULANO DE TAL:12345678901", "EMPRESA TESTE LTDA:12345678000195",
+// an expired and a not yet valid certificate, all under the intermediate.
+Certs makeCerts(const QString& dir);
+
+// A SoftHSM2 token in `dir` (SOFTHSM2_CONF is set for this process, so the p11-kit proxy
+// finds it) holding FULANO's certificate and key pair under CKA_ID 01 and the intermediate
+// CA certificate, and "CURVA ELIPTICA:12345678901" with a P-256 key pair under CKA_ID 02.
+// PIN `pin`.
+bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
+               QString* error);
+// Removes every token of the SoftHSM2 folder (as if the token were pulled out).
+bool removeTokens(const QString& dir);
+QString softhsmModule();
+
+// A PDF of `pages` A4 pages with some text, written by QPdfWriter.
+bool writeQtPdf(const QString& path, int pages);
+// A PDF written by LibreOffice (soffice --convert-to pdf) from a short text, in `dir`.
+QString writeLibreOfficePdf(const QString& dir);
+// qpdf with the given arguments from `in` to `out`.
+bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error = nullptr);
+// A small hand-written PDF whose page has a CropBox off the origin.
+bool writeCropBoxPdf(const QString& path);
+// The index-th signature of `file` as pdfsig -dump writes it, checked with `openssl cms -verify`
+// over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
+// and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.
+QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work);
+// Whole-file read and write (empty / false on failure).
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
+// Runs a shell command line; returns its exit code (stdout/stderr into `out`).
+int shell(const QString& cmd, QByteArray* out = nullptr);
+
+}  // namespace SigningFixtures
