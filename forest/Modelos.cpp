@@ -1,0 +1,115 @@
+// Evaluation of the dendrometric models.
+#include "forest/Modelos.h"
+
+#include <QJsonArray>
+#include <cmath>
+#include <limits>
+
+namespace Inventario {
+
+namespace {
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+double floor13(double h) { return (std::isnan(h) || h < 1.3) ? 1.3 : h; }
+double coef(const QVector<double>& b, int i) { return i < b.size() ? b[i] : 0.0; }
+}  // namespace
+
+QString AjusteHipso::nome() const {
+  switch (tipo) {
+    case Curtis: return QStringLiteral("Curtis");
+    case Henricksen: return QStringLiteral("Henricksen");
+    case Stoffels: return QStringLiteral("Stoffels");
+    case Parabolico: return QStringLiteral("Parabólico");
+  }
+  return {};
+}
+
+QString AjusteHipso::formula() const {
+  switch (tipo) {
+    case Curtis: return QStringLiteral("ln h = b0 + b1 · 1/DAP");
+    case Henricksen: return QStringLiteral("h = b0 + b1 · ln DAP");
+    case Stoffels: return QStringLiteral("ln h = b0 + b1 · ln DAP");
+    case Parabolico: return QStringLiteral("h = b0 + b1 · DAP + b2 · DAP²");
+  }
+  return {};
+}
+
+double AjusteHipso::altura(double dap) const {
+  if (!ok || !(dap > 0)) return kNaN;
+  const double b0 = coef(b, 0), b1 = coef(b, 1), b2 = coef(b, 2);
+  switch (tipo) {
+    case Curtis: return std::exp(b0 + b1 / dap) * meyer;
+    case Henricksen: return floor13(b0 + b1 * std::log(dap));
+    case Stoffels: return std::exp(b0 + b1 * std::log(dap)) * meyer;
+    case Parabolico: return floor13(b0 + b1 * dap + b2 * dap * dap);
+  }
+  return kNaN;
+}
+
+double EquacaoVolume::volume(double dap, double h) const {
+  if (!(dap > 0) || !(h > 0)) return 0;
+  if (fatorDeForma) return fator * areaBasal(dap) * h;
+  return std::exp(b0 + b1 * std::log(dap) + b2 * std::log(h)) * meyer;
+}
+
+double Afilamento::diametro(double dap, double H, double h) const {
+  if (!ok || !(H > 0) || h >= H) return 0;
+  const double r = std::max(h / H, 0.0);
+  double soma = 0, peso = 1;
+  for (double c : b) {
+    soma += c * peso;
+    peso *= r;
+  }
+  return std::max(dap * soma, 0.0);
+}
+
+double Afilamento::alturaDoDiametro(double dap, double H, double d) const {
+  const double d13 = (ok && H > 1.3) ? diametro(dap, H, 1.3) : 0.0;
+  if (d > d13) return 1.3;
+  double lo = 1.3, hi = H;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (lo + hi) * 0.5;
+    if (diametro(dap, H, mid) >= d)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const {
+  const double top = std::min(H, h2);
+  if (h1 >= top) return 0;
+  const double q = (top - h1) / 0.1;
+  // The quotient of a huge span is capped so that a wild height cannot stall the run.
+  long long k = q < 1e7 ? static_cast<long long>(q) : 10000000LL;
+  if (k < 10) k = 10;
+  const double step = (top - h1) / static_cast<double>(k);
+  double soma = 0;
+  double gA = areaBasal(diametro(dap, H, h1));
+  for (long long i = 0; i < k; ++i) {
+    // Each section's area is evaluated once and shared by the two slices that meet there.
+    const double gB = areaBasal(diametro(dap, H, h1 + static_cast<double>(i + 1) * step));
+    soma += (gA + gB) / 2 * step;
+    gA = gB;
+  }
+  return soma;
+}
+
+double Crescimento::volume(double I) const { return (ok && I > 0) ? std::exp(b0 + b1 / I) : 0.0; }
+
+double Crescimento::ima(double I) const { return (ok && I > 0) ? std::exp(b0 + b1 / I) / I : 0.0; }
+
+double Crescimento::ica(double I) const {
+  if (!(I > 0)) return 0;
+  const double v = ok ? std::exp(b0 + b1 / I) : 0.0;
+  return -b1 * v / (I * I);
+}
+
+double Crescimento::idadeTecnica() const { return ok ? -b1 : 0.0; }
+
+double Sitio::indice(double hdom, double I, double Iref) const {
+  if (!ok || !(I > 0) || !(Iref > 0)) return 0;
+  return hdom * std::exp(b1 * (1 / Iref - 1 / I));
+}
+
+}  // namespace Inventario
