@@ -47,9 +47,15 @@ int pilotoDoTalhao(double areaHa, const Config& cfg) {
 double areaDoAnel(const QVector<QPointF>& r) {
   const int n = r.size();
   if (n < 2) return 0;
+  // The shoelace sum taken about the first point: the same area, without the cancellation of
+  // products of UTM coordinates (millions of metres) that would cost square metres.
+  const double x0 = r[0].x(), y0 = r[0].y();
+  auto termo = [&](const QPointF& a, const QPointF& b) {
+    return (a.x() - x0) * (b.y() - y0) - (b.x() - x0) * (a.y() - y0);
+  };
   double s = 0;
-  for (int i = 0; i + 1 < n; ++i) s += r[i].x() * r[i + 1].y() - r[i + 1].x() * r[i].y();
-  if (!mesmoPonto(r[n - 1], r[0])) s += r[n - 1].x() * r[0].y() - r[0].x() * r[n - 1].y();
+  for (int i = 0; i + 1 < n; ++i) s += termo(r[i], r[i + 1]);
+  if (!mesmoPonto(r[n - 1], r[0])) s += termo(r[n - 1], r[0]);
   return std::fabs(s) / 2;
 }
 
