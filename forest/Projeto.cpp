@@ -151,7 +151,10 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
   QSaveFile f(caminho);
   if (f.open(QIODevice::WriteOnly)) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
-    if (f.write(bytes) == bytes.size() && f.commit()) return true;
+    // The size on disk is checked too: a write cut short by the system (a full disk, a size
+    // limit) can still report every byte as written.
+    if (f.write(bytes) == bytes.size() && f.flush() && f.size() == bytes.size() && f.commit())
+      return true;
     f.cancelWriting();
   }
   if (erro) *erro = QStringLiteral("Não foi possível gravar:\n") + caminho;
