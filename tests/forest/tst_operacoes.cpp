@@ -119,10 +119,10 @@ class TstOperacoes : public QObject {
     // A stand where fewer fit than wanted is named once.
     Projeto q;
     adicionarTalhao(q, QStringLiteral("Mini"), quadrado(0, 0, 3), QStringLiteral("m.kml"));
-    q.dados.cfg.haPiloto = 0.00001;  // 90 wanted, 9 grid points
+    q.dados.cfg.minPiloto = 50;  // 50 wanted, 9 grid points
     QStringList lista;
     const int n = lancarParcelas(q, false, &lista);
-    QVERIFY(n > 0 && n < Inventario::pilotoDoTalhao(q.dados.estratos[0].area, q.dados.cfg));
+    QCOMPARE(n, 9);
     QCOMPARE(lista, QStringList{QStringLiteral("Mini")});
     QCOMPARE(q.dados.parcelas.first().nome, QStringLiteral("P-01"));
   }
