@@ -86,10 +86,10 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
   }
   auto linha = [&](const QString& g, const QString& item, const QString& calc, double v) {
     c.linhas.append({g, item, calc, v});
-    if (g == QLatin1String("Equipe")) c.custoEquipe += v;
-    else if (g == QLatin1String("Despesas")) c.custoDespesas += v;
-    else if (g == QLatin1String("Veículo")) c.custoVeiculo += v;
-    else if (g == QLatin1String("Equipamentos")) c.custoEquipamentos += v;
+    if (g == QStringLiteral("Equipe")) c.custoEquipe += v;
+    else if (g == QStringLiteral("Despesas")) c.custoDespesas += v;
+    else if (g == QStringLiteral("Veículo")) c.custoVeiculo += v;
+    else if (g == QStringLiteral("Equipamentos")) c.custoEquipamentos += v;
     else c.custoEscritorio += v;
   };
   const QString dt = QString::number(c.diasTotais);

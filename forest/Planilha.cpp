@@ -18,15 +18,15 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
                    QStringLiteral("Valor (R$)")};
   for (const Linha& l : c.linhas) orc.linhas.append({l.grupo, l.item, l.calculo, l.valor});
   const QString fech = QStringLiteral("Fechamento");
-  auto pct = [](double v, const char* de) {
-    return QStringLiteral("%1% ").arg(Relatorio::num(v, 1)) + QLatin1String(de);
+  auto pct = [](double v, const QString& de) {
+    return QStringLiteral("%1% ").arg(Relatorio::num(v, 1)) + de;
   };
   orc.linhas.append({fech, QStringLiteral("Custo direto"), QString(), c.custoDireto});
-  orc.linhas.append({fech, QStringLiteral("Administração"), pct(o.adm, "do custo direto"), c.administracao});
-  orc.linhas.append({fech, QStringLiteral("Imprevistos"), pct(o.imprevistos, "do custo direto"), c.imprevistos});
+  orc.linhas.append({fech, QStringLiteral("Administração"), pct(o.adm, QStringLiteral("do custo direto")), c.administracao});
+  orc.linhas.append({fech, QStringLiteral("Imprevistos"), pct(o.imprevistos, QStringLiteral("do custo direto")), c.imprevistos});
   orc.linhas.append({fech, QStringLiteral("Custo total"), QString(), c.custoTotal});
-  orc.linhas.append({fech, QStringLiteral("Impostos"), pct(o.impostos, "do preço"), c.impostos});
-  orc.linhas.append({fech, QStringLiteral("Lucro"), pct(o.lucro, "do preço"), c.lucro});
+  orc.linhas.append({fech, QStringLiteral("Impostos"), pct(o.impostos, QStringLiteral("do preço")), c.impostos});
+  orc.linhas.append({fech, QStringLiteral("Lucro"), pct(o.lucro, QStringLiteral("do preço")), c.lucro});
   orc.linhas.append({fech, QStringLiteral("PREÇO"),
                      QStringLiteral("custo total ÷ (1 − impostos − lucro)"), c.preco});
   orc.linhas.append({fech, QStringLiteral("Preço por hectare"), QString(), c.precoHa});
