@@ -13,6 +13,14 @@
 
 namespace Lumbrasi {
 
+namespace {
+// Day and tree counts of absurd parameters stay within int.
+int contagem(double v) {
+  if (!(v > 0)) return 0;
+  return v > 1e9 ? 1000000000 : static_cast<int>(v);
+}
+}  // namespace
+
 QString rs(double v) { return QStringLiteral("R$ ") + Relatorio::num(v, 2); }
 
 Estimativa estimar(const Projeto& p, const Orcamento& o) {
@@ -34,13 +42,13 @@ Estimativa estimar(const Projeto& p, const Orcamento& o) {
       if (x.talhao == s.nome) ++t.lancadas;
     t.parcelas = std::max({t.piloto, t.suficiencia, t.lancadas});
     e.talhoes.append(t);
-    e.parcelas += t.parcelas;
+    e.parcelas = contagem(double(e.parcelas) + t.parcelas);
     e.area += t.area;
     const QString k = chaveMaterial(s);
     chaves.insert(k.isEmpty() ? QStringLiteral("?") : k);
   }
   e.materiais = chaves.size();
-  e.arvores = o.comCubagem ? o.arvoresPorMaterial * e.materiais : 0;
+  e.arvores = o.comCubagem ? contagem(double(o.arvoresPorMaterial) * e.materiais) : 0;
   return e;
 }
 
@@ -60,10 +68,9 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
   const int E = std::max(o.equipes, 1);
   double P = o.parcelasDia();
   if (!(P > 0.1)) P = 0.1;
-  c.diasParcelas = c.parcelas == 0 ? 0 : static_cast<int>(std::ceil(c.parcelas / (P * E) - 1e-9));
+  c.diasParcelas = c.parcelas == 0 ? 0 : contagem(std::ceil(c.parcelas / (P * E) - 1e-9));
   if (c.arvores > 0) {
-    c.diasCubagem =
-        static_cast<int>(std::ceil(c.arvores / (std::max(o.arvoresDia, 0.1) * E) - 1e-9));
+    c.diasCubagem = contagem(std::ceil(c.arvores / (std::max(o.arvoresDia, 0.1) * E) - 1e-9));
     c.diasCampo = std::max(1, c.diasParcelas + c.diasCubagem);
   } else {
     c.diasCubagem = 0;

@@ -3,6 +3,7 @@
 #include "forest/Conferencia.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "forest/Interno.h"
@@ -24,8 +25,12 @@ QStringList conferirParcela(const Parcela& p, const Config& cfg) {
   for (const Arvore& a : p.arvores) ++vezes[a.num];
   const QString rotuloMedida = cfg.cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
   QStringList out;
+  QSet<QString> vistos;
   auto add = [&](const QString& s) {
-    if (!out.contains(s)) out << s;
+    if (!vistos.contains(s)) {
+      vistos.insert(s);
+      out << s;
+    }
   };
   for (const Arvore& a : p.arvores) {
     const QString rot = QStringLiteral("Árvore %1").arg(a.num);

@@ -140,12 +140,14 @@ QVector<double> sortimentar(const Afilamento& taper, double dap, double H,
   std::stable_sort(ordem.begin(), ordem.end(),
                    [&](int a, int b) { return produtos[a].dmin > produtos[b].dmin; });
   double pos = toco;
+  // No stem holds more logs than this; a wild height or a tiny log length cannot stall the run.
+  int toras = 0;
   for (int i : ordem) {
     const Produto& p = produtos[i];
     const double L = p.comp;
     if (!(L > 0)) continue;
     double top = pos + L;
-    while (top <= H + 1e-9) {
+    while (top <= H + 1e-9 && ++toras <= 10000) {
       if (taper.diametro(dap, H, top) < p.dmin) break;
       vol[i] += taper.volumeEntre(dap, H, pos, top);
       pos = top;

@@ -40,8 +40,10 @@ QVector<QPointF> contornoDaParcela(const QPointF& c, const Config& cfg) {
 }
 
 int pilotoDoTalhao(double areaHa, const Config& cfg) {
-  const int n = static_cast<int>(std::ceil(areaHa / std::max(cfg.haPiloto, 0.01) - 1e-9));
-  return std::max(n, cfg.minPiloto);
+  // Bounded like the plots needed by the statistics (100,000), so a wild area cannot overflow.
+  const double q = std::ceil(areaHa / std::max(cfg.haPiloto, 0.01) - 1e-9);
+  const int n = q > 100000 ? 100000 : (q > -100000 ? static_cast<int>(q) : -100000);
+  return std::max(n, std::min(cfg.minPiloto, 100000));
 }
 
 double areaDoAnel(const QVector<QPointF>& r) {

@@ -80,8 +80,8 @@ double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const
   const double top = std::min(H, h2);
   if (h1 >= top) return 0;
   const double q = (top - h1) / 0.1;
-  // The quotient of a huge span is capped so that a wild height cannot stall the run.
-  long long k = q < 1e7 ? static_cast<long long>(q) : 10000000LL;
+  // The slices of a span beyond 10 km are capped so that a wild height cannot stall the run.
+  long long k = q < 1e5 ? static_cast<long long>(q) : 100000LL;
   if (k < 10) k = 10;
   const double step = (top - h1) / static_cast<double>(k);
   double soma = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "forest/Ajustes.h"
+#include "forest/Layout.h"
 
 namespace Inventario {
 
@@ -71,8 +72,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
     t.material = s.material;
     t.area = s.area;
     t.hipso = hipso.value(s.nome);
-    const int n = static_cast<int>(std::ceil(s.area / std::max(cfg.haPiloto, 0.01) - 1e-9));
-    t.parcelasPiloto = std::max(n, cfg.minPiloto);
+    t.parcelasPiloto = pilotoDoTalhao(s.area, cfg);
     t.produtos = QVector<double>(nProd, 0.0);
     const QVector<int> grupo = grupos.value(s.nome);
     t.parcelas = grupo.size();
