@@ -14,34 +14,44 @@ bool minimosQuadrados(const QVector<QVector<double>>& x, const QVector<double>& 
   const int m = x.size();
   if (m == 0) return false;
   const int p = x.first().size();
+  std::vector<double> linhas(static_cast<size_t>(m) * p, 0.0);
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < p && j < x[i].size(); ++j) linhas[static_cast<size_t>(i) * p + j] = x[i][j];
+  return minimosQuadrados(linhas.data(), m, p, y.constData(), b);
+}
+
+bool minimosQuadrados(const double* linhas, int m, int p, const double* y, QVector<double>& b) {
+  if (m == 0) return false;
   if (m < p) return false;
   if (p == 0) {
     b.clear();
     return true;
   }
-  QVector<QVector<double>> A(p, QVector<double>(p + 1, 0.0));
+  std::vector<double> A(static_cast<size_t>(p) * (p + 1), 0.0);
+  auto a = [&](int r, int c) -> double& { return A[static_cast<size_t>(r) * (p + 1) + c]; };
   for (int i = 0; i < m; ++i) {
-    const QVector<double>& r = x[i];
+    const double* r = linhas + static_cast<size_t>(i) * p;
     for (int j = 0; j < p; ++j) {
-      const double xj = j < r.size() ? r[j] : 0.0;
-      for (int k = 0; k < p; ++k) A[j][k] += xj * (k < r.size() ? r[k] : 0.0);
-      A[j][p] += xj * y[i];
+      const double xj = r[j];
+      for (int k = 0; k < p; ++k) a(j, k) += xj * r[k];
+      a(j, p) += xj * y[i];
     }
   }
   for (int j = 0; j < p; ++j) {
     int piv = j;
     for (int r = j + 1; r < p; ++r)
-      if (std::fabs(A[r][j]) > std::fabs(A[piv][j])) piv = r;
-    if (!(std::fabs(A[piv][j]) >= 1e-12)) return false;
-    std::swap(A[j], A[piv]);
+      if (std::fabs(a(r, j)) > std::fabs(a(piv, j))) piv = r;
+    if (!(std::fabs(a(piv, j)) >= 1e-12)) return false;
+    if (piv != j)
+      for (int c = 0; c <= p; ++c) std::swap(a(j, c), a(piv, c));
     for (int k = 0; k < p; ++k) {
       if (k == j) continue;
-      const double f = A[k][j] / A[j][j];
-      for (int c = j; c <= p; ++c) A[k][c] -= f * A[j][c];
+      const double f = a(k, j) / a(j, j);
+      for (int c = j; c <= p; ++c) a(k, c) -= f * a(j, c);
     }
   }
   b.resize(p);
-  for (int l = 0; l < p; ++l) b[l] = A[l][p] / A[l][l];
+  for (int l = 0; l < p; ++l) b[l] = a(l, p) / a(l, l);
   return true;
 }
 
@@ -68,15 +78,21 @@ Qualidade qualidade(const QVector<double>& obs, const QVector<double>& pred, int
 }
 
 // exp(SSE / (2 (m − p))) of the residuals in log space.
-double fatorMeyer(const QVector<QVector<double>>& x, const QVector<double>& y,
-                  const QVector<double>& b) {
+double fatorMeyer(const double* x, int p, const QVector<double>& y, const QVector<double>& b) {
   double sse = 0;
-  for (int i = 0; i < x.size(); ++i) {
+  for (int i = 0; i < y.size(); ++i) {
     double pred = 0;
-    for (int j = 0; j < b.size(); ++j) pred += b[j] * x[i][j];
+    for (int j = 0; j < b.size(); ++j) pred += b[j] * x[static_cast<size_t>(i) * p + j];
     sse += (y[i] - pred) * (y[i] - pred);
   }
-  return std::exp(sse / (2.0 * (x.size() - b.size())));
+  return std::exp(sse / (2.0 * (y.size() - b.size())));
+}
+
+double fatorMeyer(const QVector<QVector<double>>& x, const QVector<double>& y,
+                  const QVector<double>& b) {
+  std::vector<double> linhas;
+  for (const auto& r : x) linhas.insert(linhas.end(), r.begin(), r.end());
+  return fatorMeyer(linhas.data(), b.size(), y, b);
 }
 
 // Schumacher's 1/I model in log space; `n` receives the kept pairs.
@@ -118,26 +134,32 @@ QVector<AjusteHipso> ajustarHipsometricos(const Pares& paresIn) {
       out.append(a);
       continue;
     }
-    QVector<QVector<double>> x;
+    std::vector<double> x;
+    x.reserve(static_cast<size_t>(m) * p);
     QVector<double> y;
+    y.reserve(m);
     const bool logH = tipo == AjusteHipso::Curtis || tipo == AjusteHipso::Stoffels;
     for (const auto& pr : pares) {
       const double d = pr.first;
+      x.push_back(1.0);
       switch (tipo) {
-        case AjusteHipso::Curtis: x.append({1.0, 1.0 / d}); break;
+        case AjusteHipso::Curtis: x.push_back(1.0 / d); break;
         case AjusteHipso::Henricksen:
-        case AjusteHipso::Stoffels: x.append({1.0, std::log(d)}); break;
-        default: x.append({1.0, d, d * d}); break;
+        case AjusteHipso::Stoffels: x.push_back(std::log(d)); break;
+        default:
+          x.push_back(d);
+          x.push_back(d * d);
+          break;
       }
       y.append(logH ? std::log(pr.second) : pr.second);
     }
     QVector<double> b;
-    if (!minimosQuadrados(x, y, b)) {
+    if (!minimosQuadrados(x.data(), m, p, y.constData(), b)) {
       out.append(a);
       continue;
     }
     a.b = b;
-    if (logH) a.meyer = fatorMeyer(x, y, b);
+    if (logH) a.meyer = fatorMeyer(x.data(), p, y, b);
     a.ok = true;
     QVector<double> obs, pred;
     for (const auto& pr : pares) {

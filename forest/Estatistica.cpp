@@ -83,10 +83,14 @@ double tStudent(double prob, int gl) {
   double lo = 0, hi = 1000;
   for (int i = 0; i < 200; ++i) {
     const double mid = (lo + hi) / 2;
+    const double antesLo = lo, antesHi = hi;
     if (cdf(mid, nu, lnFrente0) < alvo)
       lo = mid;
     else
       hi = mid;
+    // A round that changes neither end repeats itself in every later round: the 200 rounds
+    // end here with the same bracket (after about 60 rounds the ends are adjacent doubles).
+    if (lo == antesLo && hi == antesHi) break;
   }
   return (lo + hi) / 2;
 }
@@ -107,30 +111,31 @@ int parcelasNecessarias(double cv, double N, double erro, double prob, int atual
   const Exigencia ex{cv * cv, erro * erro, N};
   auto atende = [&](int n) { return n >= ex.valor(t(n)) - 1e-9; };
   const int kMax = 99999;
-  // First n whose requirement takes the infinite-population form (n0 falls with n).
-  int lo = 2, hi = kMax + 1;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (!ex.finita(t(mid)))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  const int troca = lo;
-  auto primeiro = [&](int a, int b) {  // first n in [a, b) meeting it, or b
-    int l = a, h = b;
+  // First n in [a, b) for which a predicate that stays true once true holds, or b: steps that
+  // double from a, then bisection of the last step (the answers are usually small).
+  auto primeiro = [](int a, int b, const auto& pred) {
+    if (a >= b) return b;
+    int passo = 1, antes = a - 1, n = a;
+    while (n < b && !pred(n)) {
+      antes = n;
+      n = (b - n > passo) ? n + passo : b;
+      passo *= 2;
+    }
+    int l = antes + 1, h = n;
     while (l < h) {
       const int mid = l + (h - l) / 2;
-      if (atende(mid))
+      if (pred(mid))
         h = mid;
       else
         l = mid + 1;
     }
     return l;
   };
-  const int emFinita = primeiro(2, troca);
+  // First n whose requirement takes the infinite-population form (n0 falls with n).
+  const int troca = N > 0 ? primeiro(2, kMax + 1, [&](int n) { return !ex.finita(t(n)); }) : 2;
+  const int emFinita = primeiro(2, troca, atende);
   if (emFinita < troca) return emFinita;
-  const int emInfinita = primeiro(troca, kMax + 1);
+  const int emInfinita = primeiro(troca, kMax + 1, atende);
   if (emInfinita <= kMax) return emInfinita;
   return 100000;
 }

@@ -17,6 +17,8 @@ QString semAcento(const QString& text);
 // Ordinary least squares by the normal equations; false when singular or short.
 bool minimosQuadrados(const QVector<QVector<double>>& x, const QVector<double>& y,
                       QVector<double>& b);
+// The same over rows stored one after another, p values each (no allocation per row).
+bool minimosQuadrados(const double* linhas, int m, int p, const double* y, QVector<double>& b);
 // Continued fraction of the incomplete beta function (modified Lentz).
 double betacf(double a, double b, double x);
 // Point equality of rings: relative 1e-12, absolute near zero.

@@ -84,13 +84,32 @@ double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const
   long long k = q < 1e5 ? static_cast<long long>(q) : 100000LL;
   if (k < 10) k = 10;
   const double step = (top - h1) / static_cast<double>(k);
+  if (!ok || !(H > 0)) return 0;  // every diameter is 0
+  // The diameter of `diametro`, evaluated inline with the same operations in the same order;
+  // each section's area is computed once and shared by the two slices that meet there.
+  const double* c = b.constData();
+  const int nc = b.size();
+  auto g = [&](double h) {
+    if (h >= H) return 0.0;
+    const double r = std::max(h / H, 0.0);
+    double soma = 0, peso = 1;
+    for (int i = 0; i < nc; ++i) {
+      soma += c[i] * peso;
+      peso *= r;
+    }
+    return areaBasal(std::max(dap * soma, 0.0));
+  };
+  // The areas first (independent, so the compiler can evaluate several at once), then the
+  // slices summed in their order.
+  double areas[1025];
   double soma = 0;
-  double gA = areaBasal(diametro(dap, H, h1));
-  for (long long i = 0; i < k; ++i) {
-    // Each section's area is evaluated once and shared by the two slices that meet there.
-    const double gB = areaBasal(diametro(dap, H, h1 + static_cast<double>(i + 1) * step));
-    soma += (gA + gB) / 2 * step;
-    gA = gB;
+  double gA = g(h1);
+  for (long long ini = 0; ini < k; ini += 1024) {
+    const int n = static_cast<int>(std::min<long long>(1024, k - ini));
+    for (int j = 1; j <= n; ++j) areas[j] = g(h1 + static_cast<double>(ini + j) * step);
+    areas[0] = gA;
+    for (int j = 0; j < n; ++j) soma += (areas[j] + areas[j + 1]) / 2 * step;
+    gA = areas[n];
   }
   return soma;
 }

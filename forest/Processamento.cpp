@@ -45,7 +45,7 @@ ResultadoParcela resultadoDaParcela(const Entrada& e, const Parcela& p, const Es
     r.sortimento = true;
   }
   QVector<double> acum(e.produtos.size(), 0.0);
-  QSet<qint32> vivas;
+  std::vector<qint32> vivas;
   QVector<QPair<double, double>> pares;
   double somaH = 0, somaG = 0, somaV = 0;
   int comVolume = 0;
@@ -58,7 +58,7 @@ ResultadoParcela resultadoDaParcela(const Entrada& e, const Parcela& p, const Es
       ++rp.mortas;
       continue;
     }
-    vivas.insert(a.num);
+    vivas.push_back(a.num);
     if (!(a.medida > 0)) continue;
     const double dap = cfg.cap ? a.medida / kPi : a.medida;
     ++rp.fustes;
@@ -84,7 +84,8 @@ ResultadoParcela resultadoDaParcela(const Entrada& e, const Parcela& p, const Es
     somaV += v;
     ++comVolume;
   }
-  rp.vivas = vivas.size();
+  std::sort(vivas.begin(), vivas.end());
+  rp.vivas = static_cast<qint32>(std::unique(vivas.begin(), vivas.end()) - vivas.begin());
   rp.nha = rp.fatorHa * rp.vivas;
   const int T = rp.vivas + rp.mortas + rp.falhas;
   if (T > 0) {
@@ -96,12 +97,14 @@ ResultadoParcela resultadoDaParcela(const Entrada& e, const Parcela& p, const Es
   rp.vha = rp.fatorHa * somaV;
   rp.dg = rp.fustes > 0 ? std::sqrt(somaG / rp.fustes * 40000 / kPi) : 0.0;
   rp.hMedia = comVolume > 0 ? somaH / comVolume : 0.0;
-  std::stable_sort(pares.begin(), pares.end(),
-                   [](const QPair<double, double>& a, const QPair<double, double>& b) {
-                     return a.first > b.first;
-                   });
-  const int k = std::max(1, static_cast<int>(std::round(A / 100)));
+  const double kD = std::round(A / 100);
+  const int k = kD > 1 ? (kD < 1e9 ? static_cast<int>(kD) : 1000000000) : 1;
   const int nDom = std::min(k, static_cast<int>(pares.size()));
+  // Only the thickest nDom stems matter (their order among equal diameters is free).
+  std::partial_sort(pares.begin(), pares.begin() + nDom, pares.end(),
+                    [](const QPair<double, double>& a, const QPair<double, double>& b) {
+                      return a.first > b.first;
+                    });
   if (nDom > 0) {
     double s = 0;
     for (int i = 0; i < nDom; ++i) s += pares[i].second;
