@@ -57,14 +57,7 @@ QString semProibidos(const QString& s) {
   return out;
 }
 
-QString escapar(const QString& s) {
-  QString t = semProibidos(s);
-  t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-  t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-  t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-  t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-  return t;
-}
+QString escapar(const QString& s) { return semProibidos(s).toHtmlEscaped(); }
 
 // One cell of the crew CSV: texts that a spreadsheet would take as a formula get a leading
 // apostrophe, and cells holding the separator, a quote or a line break are quoted.

@@ -18,14 +18,7 @@ namespace Lumbrasi {
 
 namespace {
 
-QString esc(const QString& s) {
-  QString t = s;
-  t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-  t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-  t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-  t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-  return t;
-}
+QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 const char kTabela[] =
     "<table width='100%' cellspacing='0' cellpadding='4' border='1' style='border-collapse:collapse'>";

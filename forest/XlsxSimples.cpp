@@ -15,14 +15,8 @@ const char kNsMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/mai
 const char kNsRel[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char kNsDocRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-QString esc(const QString& s) {
-  QString t = s;
-  t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-  t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-  t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-  t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-  return t;
-}
+// "&", "<", ">" and the double quote as entities.
+QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 QString textoInline(const QString& ref, int estilo, const QString& texto) {
   return QStringLiteral("<c r=\"%1\" t=\"inlineStr\" s=\"%2\"><is><t xml:space=\"preserve\">%3</t></is></c>")

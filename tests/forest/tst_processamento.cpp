@@ -94,6 +94,18 @@ QJsonObject paraOraculo(const Entrada& e) {
   return {{"estratos", est}, {"parcelas", par}, {"sh", QJsonArray{sh.b0, sh.b1, sh.b2, sh.meyer}}};
 }
 
+// One stand "T" of 10 ha holding the given plot.
+Entrada umTalhao(Parcela p) {
+  Entrada e;
+  Estrato s;
+  s.nome = QStringLiteral("T");
+  s.area = 10;
+  e.estratos << s;
+  p.talhao = s.nome;
+  e.parcelas << p;
+  return e;
+}
+
 // The same rules written plainly with numpy (lstsq fits, scipy t quantiles).
 const char kOraculo[] = R"PY(
 import json, sys, math, datetime
@@ -280,17 +292,11 @@ class TstProcessamento : public QObject {
 
   void areaBasalSemAltura() {
     // No height anywhere: every living stem with a diameter still counts in G and dg.
-    Entrada e;
-    e.cfg.cap = false;
-    Estrato s;
-    s.nome = QStringLiteral("T");
-    s.area = 10;
-    e.estratos << s;
     Parcela p;
     p.nome = QStringLiteral("P-01");
-    p.talhao = QStringLiteral("T");
     for (double d : {20.0, 30.0}) p.arvores.append({int(d), 0, d, 0, Normal, {}});
-    e.parcelas << p;
+    Entrada e = umTalhao(p);
+    e.cfg.cap = false;
     const Processamento r = processar(e);
     const ResultadoParcela& rp = r.parcelas.first();
     const double G = kPi * (400 + 900) / 40000;
@@ -344,19 +350,13 @@ class TstProcessamento : public QObject {
     QFETCH(bool, inclinacao);
     QFETCH(double, fatorHa);
     QFETCH(int, k);
-    Entrada e;
-    e.cfg.area = area;
-    e.cfg.inclinacao = inclinacao;
-    Estrato s;
-    s.nome = QStringLiteral("T");
-    s.area = 10;
-    e.estratos << s;
     Parcela p;
     p.nome = QStringLiteral("P");
-    p.talhao = QStringLiteral("T");
     p.decl = decl;
     for (int i = 0; i < 8; ++i) p.arvores.append({i + 1, 0, (10.0 + i) * kPi, 10.0 + i, Normal, {}});
-    e.parcelas << p;
+    Entrada e = umTalhao(p);
+    e.cfg.area = area;
+    e.cfg.inclinacao = inclinacao;
     const ResultadoParcela rp = processar(e).parcelas.first();
     QVERIFY(perto(rp.fatorHa, fatorHa, 1e-12));
     double s2 = 0;
@@ -370,16 +370,11 @@ class TstProcessamento : public QObject {
   }
 
   void situacoes() {
-    Entrada e;
-    Estrato s;
-    s.nome = QStringLiteral("T");
-    s.area = 10;
-    e.estratos << s;
     Parcela p;
     p.nome = QStringLiteral("P");
     p.talhao = QStringLiteral("T");
     p.arvores = {{1, 0, 50, 0, Morta, {}}, {2, 0, 0, 0, Falha, {}}, {3, 0, 0, 0, Falha, {}}};
-    e.parcelas << p;
+    Entrada e = umTalhao(p);
     Parcela q = p;
     q.nome = QStringLiteral("Q");
     q.arvores = {{4, 0, 60, 12, Bifurcada, {}}, {4, 0, 50, 11, Bifurcada, {}}, {5, 0, 70, 14, Quebrada, {}}};
