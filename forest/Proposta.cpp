@@ -91,8 +91,9 @@ bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o, Q
     doc.setDefaultFont(fonte);
     doc.print(&w);
   }
-  // Only a complete PDF takes the place of the target; an old file never counts as success.
-  if (arquivo.size() == 0 || !arquivo.commit()) {
+  // Only a complete PDF takes the place of the target; an old file never counts as success,
+  // nor one cut short by the system (its size on disk below what was written).
+  if (arquivo.pos() == 0 || !arquivo.flush() || arquivo.size() != arquivo.pos() || !arquivo.commit()) {
     arquivo.cancelWriting();
     return falha();
   }

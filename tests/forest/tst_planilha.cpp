@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "base/OdsWriter.h"
 #include "forest/Calculo.h"
@@ -196,6 +198,24 @@ class TstPlanilha : public QObject {
     const QString t2 = QString::fromUtf8(RunTool::run(QStringLiteral("pdftotext"), {c, QStringLiteral("-")}).out);
     QVERIFY(t2.contains(QStringLiteral("(R$ 0,00 por hectare)")));
     QVERIFY(t2.contains(QStringLiteral("Relatório: até 5 dia(s) úteis")));
+    // A write cut short by a file-size limit: false, and the old file stays.
+    {
+      QFile velho(c);
+      velho.open(QIODevice::WriteOnly);
+      velho.write("velho");
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit antes;
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    const bool gravou = propostaPdf(c, p, o, &erro);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    QVERIFY(!gravou);
+    QFile lido(c);
+    QVERIFY(lido.open(QIODevice::ReadOnly));
+    QCOMPARE(lido.readAll(), QByteArray("velho"));
     // A folder that does not exist: false, the message, and no file.
     const QString sem = d.filePath(QStringLiteral("nao/existe.pdf"));
     QVERIFY(!propostaPdf(sem, p, o, &erro));
