@@ -90,8 +90,8 @@ class GradeArestas {
     x0_ = minX;
     y0_ = minY;
     c_ = celula;
-    nx_ = static_cast<int>(std::min(w / c_ + 1, 4096.0));
-    ny_ = static_cast<int>(std::min(h / c_ + 1, 4096.0));
+    nx_ = static_cast<int>(std::min(w / c_ + 1, 2048.0));
+    ny_ = static_cast<int>(std::min(h / c_ + 1, 2048.0));
     c_ = std::max({c_, w / nx_, h / ny_});
     inicio_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
     const int n = anel.size();
@@ -252,8 +252,8 @@ class GradeCandidatos {
       x1 = std::max(x1, p.x());
       y1 = std::max(y1, p.y());
     }
-    nx_ = static_cast<int>(std::min((x1 - x0_) / cel_ + 1, 8192.0));
-    ny_ = static_cast<int>(std::min((y1 - y0_) / cel_ + 1, 8192.0));
+    nx_ = static_cast<int>(std::min((x1 - x0_) / cel_ + 1, 2048.0));
+    ny_ = static_cast<int>(std::min((y1 - y0_) / cel_ + 1, 2048.0));
     cel_ = std::max({cel_, (x1 - x0_) / nx_, (y1 - y0_) / ny_});
     inicio_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
     for (const QPointF& p : c) ++inicio_[celula(p.x(), p.y()) + 1];
@@ -311,7 +311,22 @@ QVector<QPointF> distribuirParcelas(const QVector<QPointF>& anel, int quantidade
   if (quantidade <= 0 || anel.size() < 3) return out;
   const double A = areaDoAnel(anel);
   const int N = std::max(1, quantidade + static_cast<int>(existentes.size()));
-  const double S = std::max(1.0, std::sqrt(std::max(A, 1.0) / (40.0 * N)));
+  double S = std::max(1.0, std::sqrt(std::max(A, 1.0) / (40.0 * N)));
+  {
+    // A sliver whose bounding box dwarfs its area would call for billions of grid points:
+    // the grid is kept within 2·10⁷ points and 2·10⁸ row-edge crossings (real stands never
+    // come near either bound).
+    double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+    for (const QPointF& p : anel) {
+      minX = std::min(minX, p.x());
+      maxX = std::max(maxX, p.x());
+      minY = std::min(minY, p.y());
+      maxY = std::max(maxY, p.y());
+    }
+    const double w = maxX - minX, hh = maxY - minY;
+    S = std::max({S, std::sqrt(w * hh / 2e7), hh * anel.size() / 2e8, w / 2e7, hh / 2e7});
+    if (!std::isfinite(S)) return out;
+  }
   const double h = cfg.meiaDiagonal();
   QVector<QPointF> cand;
   for (double d : {cfg.borda + h, h, 0.0}) {

@@ -1,5 +1,6 @@
 // Plot geometry and placement: outlines, pilot counts, ring area and boundary distance against
 // shapely, placed centres inside and apart, and the same centres as the plain loop.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 
 #include "forest/Layout.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 using namespace Inventario;
 
@@ -236,6 +238,12 @@ class TstLayout : public QObject {
     // Asking for more than fit at S/2 gives fewer; existing centres are kept away from.
     const QVector<QPointF> tiny = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
     QVERIFY(distribuirParcelas(tiny, 50, c, {}).size() < 50);
+    // A sliver of 1 m² spanning a kilometre-wide box returns promptly.
+    QElapsedTimer relogio;
+    relogio.start();
+    (void)distribuirParcelas({{0, 0}, {1e6, 1e6}, {1e6 + 2e-6, 1e6}}, 5, c, {});
+    (void)distribuirParcelas({{0, 0}, {1e300, 0}, {1e300, 1e300}}, 5, c, {});
+    QVERIFY(relogio.elapsed() < TimeScale::ms(20000));
     const QVector<QPointF> ex = {{200, 200}};
     const QVector<QPointF> n = distribuirParcelas(quadrado, 4, c, ex);
     QCOMPARE(n.size(), 4);
