@@ -2,6 +2,9 @@
 #include "forest/Modelos.h"
 
 #include <QJsonArray>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <limits>
 
@@ -106,7 +109,28 @@ double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const
   double gA = g(h1);
   for (long long ini = 0; ini < k; ini += 1024) {
     const int n = static_cast<int>(std::min<long long>(1024, k - ini));
-    for (int j = 1; j <= n; ++j) areas[j] = g(h1 + static_cast<double>(ini + j) * step);
+    int j = 1;
+#if defined(__SSE2__)
+    // Two areas at a time with the same IEEE operations in the same order as g().
+    const __m128d vH = _mm_set1_pd(H), vH1 = _mm_set1_pd(h1), vStep = _mm_set1_pd(step);
+    const __m128d zero = _mm_setzero_pd(), vDap = _mm_set1_pd(dap);
+    const __m128d vPi = _mm_set1_pd(3.141592653589793), v40000 = _mm_set1_pd(40000.0);
+    for (; j + 1 <= n; j += 2) {
+      const __m128d idx = _mm_set_pd(static_cast<double>(ini + j + 1), static_cast<double>(ini + j));
+      const __m128d x = _mm_add_pd(vH1, _mm_mul_pd(idx, vStep));
+      const __m128d topo = _mm_cmpge_pd(x, vH);
+      const __m128d r = _mm_max_pd(zero, _mm_div_pd(x, vH));  // (0 > q) ? 0 : q, as std::max(q, 0)
+      __m128d soma = zero, peso = _mm_set1_pd(1.0);
+      for (int i = 0; i < nc; ++i) {
+        soma = _mm_add_pd(soma, _mm_mul_pd(_mm_set1_pd(c[i]), peso));
+        peso = _mm_mul_pd(peso, r);
+      }
+      const __m128d d = _mm_max_pd(zero, _mm_mul_pd(vDap, soma));
+      const __m128d gv = _mm_div_pd(_mm_mul_pd(_mm_mul_pd(vPi, d), d), v40000);
+      _mm_storeu_pd(areas + j, _mm_andnot_pd(topo, gv));
+    }
+#endif
+    for (; j <= n; ++j) areas[j] = g(h1 + static_cast<double>(ini + j) * step);
     areas[0] = gA;
     for (int j = 0; j < n; ++j) soma += (areas[j] + areas[j + 1]) / 2 * step;
     gA = areas[n];

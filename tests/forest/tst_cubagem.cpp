@@ -1,5 +1,6 @@
 // Felled-tree scaling, DAP interpolation, felling plan, taper evaluation and assortment.
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 
@@ -11,6 +12,8 @@ using namespace Inventario;
 namespace {
 constexpr double kPi = 3.141592653589793;
 double g(double d) { return kPi * d * d / 40000; }
+
+double g2(const Afilamento& t, double dap, double H, double h) { return g(t.diametro(dap, H, h)); }
 
 Afilamento taper() {
   Afilamento t;
@@ -214,6 +217,27 @@ class TstCubagem : public QObject {
       manual += (g(t.diametro(dap, H, h1 + i * step)) + g(t.diametro(dap, H, h1 + (i + 1) * step))) / 2 * step;
     QCOMPARE(v, manual);
     Q_UNUSED(passoMaior);
+  }
+
+  void volumeIgualPorFatias() {
+    // The sum equals the plain per-slice trapezoids to the bit, over random tapers and spans.
+    QRandomGenerator g(77);
+    for (int k = 0; k < 400; ++k) {
+      Afilamento t;
+      t.ok = true;
+      for (int i = 0; i < 6; ++i) t.b << g.bounded(4.0) - 2;
+      const double dap = 5 + g.bounded(40.0), H = 5 + g.bounded(40.0);
+      const double h1 = g.bounded(H) - 1, h2 = h1 + g.bounded(30.0) + 0.01;
+      const double top = std::min(H, h2);
+      if (h1 >= top) continue;
+      long long n = static_cast<long long>((top - h1) / 0.1);
+      if (n < 10) n = 10;
+      const double step = (top - h1) / n;
+      double manual = 0;
+      for (long long i = 0; i < n; ++i)
+        manual += (g2(t, dap, H, h1 + i * step) + g2(t, dap, H, h1 + (i + 1) * step)) / 2 * step;
+      QCOMPARE(t.volumeEntre(dap, H, h1, h2), manual);
+    }
   }
 
   void modelos() {
