@@ -103,15 +103,18 @@ def run():
   for s in range(stand.max() + 1):
     m = (stand == s) & (alt > 0); D = dap[m]; H = alt[m]
     best = None
-    for X, y, lg in ((np.c_[np.ones_like(D), 1/D], np.log(H), True), (np.c_[np.ones_like(D), np.log(D)], H, False),
-                     (np.c_[np.ones_like(D), np.log(D)], np.log(H), True), (np.c_[np.ones_like(D), D, D*D], H, False)):
+    for tipo, X, y, lg in ((0, np.c_[np.ones_like(D), 1/D], np.log(H), True), (1, np.c_[np.ones_like(D), np.log(D)], H, False),
+                           (2, np.c_[np.ones_like(D), np.log(D)], np.log(H), True), (3, np.c_[np.ones_like(D), D, D*D], H, False)):
       b = np.linalg.lstsq(X, y, rcond=None)[0]; r = y - X@b
-      pred = np.exp(X@b)*np.exp(np.sum(r*r)/(2*(len(y)-X.shape[1]))) if lg else np.maximum(X@b, 1.3)
+      meyer = np.exp(np.sum(r*r)/(2*(len(y)-X.shape[1]))) if lg else 1.0
+      pred = np.exp(X@b)*meyer if lg else np.maximum(X@b, 1.3)
       syx = math.sqrt(np.sum((H-pred)**2)/(len(H)-X.shape[1]))
-      if best is None or syx < best[0]: best = (syx, b, lg)
-    sel = (stand == s) & (alt <= 0); Ds = dap[sel]
-    if best[2]: hh[sel] = np.exp(best[1][0] + best[1][1]*(1/Ds if len(best[1]) == 2 else 0))
-    else: hh[sel] = np.maximum(best[1][0] + best[1][1]*np.log(Ds), 1.3)
+      if best is None or syx < best[0]: best = (syx, b, tipo, meyer)
+    sel = (stand == s) & (alt <= 0); Ds = dap[sel]; _, b, tipo, meyer = best
+    if tipo == 0: hh[sel] = np.exp(b[0] + b[1]/Ds)*meyer
+    elif tipo == 1: hh[sel] = np.maximum(b[0] + b[1]*np.log(Ds), 1.3)
+    elif tipo == 2: hh[sel] = np.exp(b[0] + b[1]*np.log(Ds))*meyer
+    else: hh[sel] = np.maximum(b[0] + b[1]*Ds + b[2]*Ds*Ds, 1.3)
   for k, rows in enumerate(secs):
     a = np.array(rows); X = np.c_[np.ones(len(a)), np.log(a[:,0]), np.log(a[:,1])]
     b = np.linalg.lstsq(X, np.log(a[:,2]), rcond=None)[0]
