@@ -81,6 +81,12 @@ double distPontos(const QPointF& a, const QPointF& b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// A cell index clamped into 0..n−1 before the conversion (far values stay defined).
+int celulaLimitada(double v, int n) {
+  if (!(v > 0)) return 0;
+  return v < n - 1 ? static_cast<int>(v) : n - 1;
+}
+
 // Grid of the ring's edges, for "is any edge closer than d" near a point.
 class GradeArestas {
  public:
@@ -143,8 +149,8 @@ class GradeArestas {
   }
 
  private:
-  int celX(double x) const { return std::clamp(static_cast<int>((x - x0_) / c_), 0, nx_ - 1); }
-  int celY(double y) const { return std::clamp(static_cast<int>((y - y0_) / c_), 0, ny_ - 1); }
+  int celX(double x) const { return celulaLimitada((x - x0_) / c_, nx_); }
+  int celY(double y) const { return celulaLimitada((y - y0_) / c_, ny_); }
   const QVector<QPointF>* anel_ = nullptr;
   double x0_ = 0, y0_ = 0, c_ = 1;
   int nx_ = 1, ny_ = 1;
@@ -272,8 +278,8 @@ class GradeCandidatos {
       for (int i = 0; i < c_.size(); ++i) f(i);
       return;
     }
-    const int ax = std::clamp(static_cast<int>(ix0), 0, nx_ - 1), bx = std::clamp(static_cast<int>(ix1), 0, nx_ - 1);
-    const int ay = std::clamp(static_cast<int>(iy0), 0, ny_ - 1), by = std::clamp(static_cast<int>(iy1), 0, ny_ - 1);
+    const int ax = celulaLimitada(ix0, nx_), bx = celulaLimitada(ix1, nx_);
+    const int ay = celulaLimitada(iy0, ny_), by = celulaLimitada(iy1, ny_);
     for (int iy = ay; iy <= by; ++iy)
       for (int ix = ax; ix <= bx; ++ix) {
         const size_t cel = static_cast<size_t>(iy) * nx_ + ix;
@@ -283,8 +289,8 @@ class GradeCandidatos {
 
  private:
   size_t celula(double x, double y) const {
-    const int ix = std::clamp(static_cast<int>((x - x0_) / cel_), 0, nx_ - 1);
-    const int iy = std::clamp(static_cast<int>((y - y0_) / cel_), 0, ny_ - 1);
+    const int ix = celulaLimitada((x - x0_) / cel_, nx_);
+    const int iy = celulaLimitada((y - y0_) / cel_, ny_);
     return static_cast<size_t>(iy) * nx_ + ix;
   }
   const QVector<QPointF>& c_;

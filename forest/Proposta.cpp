@@ -51,7 +51,8 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
   h += QStringLiteral("<p>O número final de parcelas é definido pela suficiência amostral depois do inventário piloto.</p>");
   const QString viagem =
       c.diasViagem != 0 ? QStringLiteral(" + %1 dia(s) de viagem").arg(c.diasViagem) : QString();
-  const int diasRel = std::max(5, static_cast<int>(std::ceil(c.horasEscritorio * 0.125)) + 3);
+  const double horas = std::ceil(c.horasEscritorio * 0.125);
+  const int diasRel = std::max(5, (horas < 1e9 ? static_cast<int>(horas) : 1000000000) + 3);
   h += QStringLiteral("<h3>3. Prazo</h3><p>Campo: <b>%1 dia(s)</b>%2. Relatório: até <b>%3 dia(s) úteis</b> após o campo.</p>")
            .arg(QString::number(c.diasCampo), viagem, QString::number(diasRel));
   h += QStringLiteral("<h3>4. Valor</h3><p style='font-size:14pt'><b>%1</b> (%2 por hectare).</p>")

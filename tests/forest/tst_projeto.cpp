@@ -1,5 +1,6 @@
 // Inventory records and their JSON, the project file: read by Python's json, written and read
 // back equal, the old file kept when a write fails, and the reader's defaults.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,10 @@
 #include "forest/InventarioJson.h"
 #include "forest/Layout.h"
 #include "forest/Projeto.h"
+#include "forest/Calculo.h"
+#include "forest/Motor.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 using namespace Inventario;
 
@@ -290,6 +294,26 @@ class TstProjeto : public QObject {
     QVERIFY(n.volume().fatorDeForma);
     QCOMPARE(p.equacoes.value(QStringLiteral("o")).fator, 0.45);
     QVERIFY(!Lumbrasi::paraJson(p).contains(QStringLiteral("orcamento")));
+  }
+
+  void arquivoHostil() {
+    // Wild numbers from a file: the project opens, processes and budgets promptly.
+    QFile f(QStringLiteral(MRVD_SOURCE_DIR "/fuzz/corpus/fuzz_lmbs/hostil.lmbs"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("h.lmbs"));
+    gravar(caminho, f.readAll());
+    Lumbrasi::Projeto p;
+    QString erro;
+    QVERIFY(Lumbrasi::abrir(caminho, &p, &erro));
+    QElapsedTimer t;
+    t.start();
+    const Inventario::Processamento r = Lumbrasi::processar(p);
+    const Lumbrasi::Calculo c = Lumbrasi::calcular(p, Lumbrasi::Orcamento::deJson(p.orcamento));
+    QVERIFY(t.elapsed() < TimeScale::ms(20000));
+    QCOMPARE(r.talhoes.size(), 2);
+    QVERIFY(c.linhas.size() > 0);
+    QVERIFY(Lumbrasi::salvar(caminho, p, &erro));
   }
 
   void textoDaEquacao() {
