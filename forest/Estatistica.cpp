@@ -95,19 +95,25 @@ double tStudent(double prob, int gl) {
   return (lo + hi) / 2;
 }
 
+double TabelaT::t(int gl) {
+  auto it = valores_.constFind(gl);
+  if (it != valores_.constEnd()) return *it;
+  const double v = tStudent(prob_, gl);
+  valores_.insert(gl, v);
+  return v;
+}
+
 int parcelasNecessarias(double cv, double N, double erro, double prob, int atual) {
+  TabelaT tab(prob);
+  return parcelasNecessarias(cv, N, erro, tab, atual);
+}
+
+int parcelasNecessarias(double cv, double N, double erro, TabelaT& tab, int atual) {
   if (cv <= 0 || erro <= 0) return std::max(atual, 2);
   // The requirement falls as n grows within each of its two forms (finite and infinite
-  // population), so the first n that meets it is found by bisection in each form's range
-  // instead of a scan; t is kept per degree of freedom.
-  QHash<int, double> cache;
-  auto t = [&](int n) {
-    auto it = cache.constFind(n);
-    if (it != cache.constEnd()) return *it;
-    const double v = tStudent(prob, n - 1);
-    cache.insert(n, v);
-    return v;
-  };
+  // population), so the first n that meets it is found by doubling steps and bisection in
+  // each form's range instead of a scan; t is kept per degree of freedom.
+  auto t = [&](int n) { return tab.t(n - 1); };
   const Exigencia ex{cv * cv, erro * erro, N};
   auto atende = [&](int n) { return n >= ex.valor(t(n)) - 1e-9; };
   const int kMax = 99999;
@@ -141,6 +147,11 @@ int parcelasNecessarias(double cv, double N, double erro, double prob, int atual
 }
 
 Estatistica estatistica(const QVector<double>& v, double N, double erro, double prob) {
+  TabelaT tab(prob);
+  return estatistica(v, N, erro, tab);
+}
+
+Estatistica estatistica(const QVector<double>& v, double N, double erro, TabelaT& tab) {
   Estatistica e;
   e.nPossiveis = N;
   e.n = v.size();
@@ -164,12 +175,12 @@ Estatistica estatistica(const QVector<double>& v, double N, double erro, double 
     f = q < 0.98 ? std::max(q, 0.0) : 1.0;
   }
   e.erroPadrao = std::sqrt(f) * e.desvio / std::sqrt(static_cast<double>(n));
-  e.t = tStudent(prob, n - 1);
+  e.t = tab.t(n - 1);
   e.erroAbs = e.t * e.erroPadrao;
   e.erroPct = e.media == 0 ? 0.0 : e.erroAbs / e.media * 100;
   e.icMin = e.media - e.erroAbs;
   e.icMax = e.media + e.erroAbs;
-  e.necessarias = parcelasNecessarias(e.cv, N, erro, prob, n);
+  e.necessarias = parcelasNecessarias(e.cv, N, erro, tab, n);
   e.suficiente = e.erroPct <= erro + 1e-9;
   return e;
 }

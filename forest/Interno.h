@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the forest engine that other modules do not call; tests reach them here.
+#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -21,6 +22,20 @@ bool minimosQuadrados(const QVector<QVector<double>>& x, const QVector<double>& 
 bool minimosQuadrados(const double* linhas, int m, int p, const double* y, QVector<double>& b);
 // Continued fraction of the incomplete beta function (modified Lentz).
 double betacf(double a, double b, double x);
+// Student t quantiles of one probability, each degree of freedom computed once.
+class TabelaT {
+ public:
+  explicit TabelaT(double prob) : prob_(prob) {}
+  double t(int gl);
+  double prob() const { return prob_; }
+
+ private:
+  double prob_;
+  QHash<int, double> valores_;
+};
+int parcelasNecessarias(double cv, double N, double erro, TabelaT& tab, int atual);
+struct Estatistica;
+Estatistica estatistica(const QVector<double>& valores, double N, double erro, TabelaT& tab);
 // Point equality of rings: relative 1e-12, absolute near zero.
 bool mesmoPonto(const QPointF& a, const QPointF& b);
 

@@ -137,13 +137,18 @@ Processamento processar(const Entrada& e) {
   for (const Parcela& p : e.parcelas) {
     auto it = indice.constFind(p.talhao);
     if (it == indice.constEnd()) continue;
-    const QString grupo = chaveGrupo(e.estratos[*it]);
+    Pares* doTalhao = nullptr;
+    Pares* doGrupo = nullptr;
     for (const Arvore& a : p.arvores) {
       if (!(a.sit == Normal || a.sit == Dominante || a.sit == Bifurcada)) continue;
       if (!(a.medida > 0) || !(a.altura > 0)) continue;
+      if (!doTalhao) {  // looked up once per plot
+        doTalhao = &porTalhao[p.talhao];
+        doGrupo = &porGrupo[chaveGrupo(e.estratos[*it])];
+      }
       const QPair<double, double> par(e.cfg.cap ? a.medida / kPi : a.medida, a.altura);
-      porTalhao[p.talhao].append(par);
-      porGrupo[grupo].append(par);
+      doTalhao->append(par);
+      doGrupo->append(par);
       global.append(par);
       r.alturas.append(par);
     }
@@ -180,6 +185,9 @@ Processamento processar(const Entrada& e) {
                       .arg(nome);
     hipso.insert(nome, m);
   }
+  qsizetype arvores = 0;
+  for (const Parcela& p : e.parcelas) arvores += p.arvores.size();
+  r.daps.reserve(arvores);
   for (const Parcela& p : e.parcelas) {
     if (p.arvores.isEmpty()) continue;
     auto it = indice.constFind(p.talhao);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "forest/Ajustes.h"
+#include "forest/Interno.h"
 #include "forest/Layout.h"
 
 namespace Inventario {
@@ -64,6 +65,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
   QMap<QString, Pares> crescimento;
   Pares sitio;
   const int nProd = e.produtos.size();
+  TabelaT tabelaT(cfg.prob);  // the stands share their t quantiles
   for (const Estrato& s : e.estratos) {
     if (!s.usar) continue;
     ResumoTalhao t;
@@ -103,7 +105,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
       for (double& v : t.produtos) v /= g;
       t.dg = t.nha > 0 ? std::sqrt(t.gha / t.nha * 40000 / kPi) : 0.0;
     }
-    t.estatistica = estatistica(vhas, s.area * 10000 / cfg.area, cfg.erro, cfg.prob);
+    t.estatistica = estatistica(vhas, s.area * 10000 / cfg.area, cfg.erro, tabelaT);
     t.vTotal = t.vha * t.area;
     const bool comIdade = !std::isnan(t.idade) && t.idade > 0;
     t.ima = comIdade ? t.vha / t.idade : 0.0;
