@@ -164,16 +164,27 @@ bool finito(const QVector<QPointF>& r) {
   return true;
 }
 
+struct Caixa {
+  double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+  double w() const { return maxX - minX; }
+  double h() const { return maxY - minY; }
+};
+
+Caixa caixa(const QVector<QPointF>& anel) {
+  Caixa c;
+  for (const QPointF& p : anel) {
+    c.minX = std::min(c.minX, p.x());
+    c.maxX = std::max(c.maxX, p.x());
+    c.minY = std::min(c.minY, p.y());
+    c.maxY = std::max(c.maxY, p.y());
+  }
+  return c;
+}
+
 // Grid points inside the ring with at least d of clearance, south to north, west to east.
 QVector<QPointF> candidatos(const QVector<QPointF>& anel, double S, double d) {
-  double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-  for (const QPointF& p : anel) {
-    minX = std::min(minX, p.x());
-    maxX = std::max(maxX, p.x());
-    minY = std::min(minY, p.y());
-    maxY = std::max(maxY, p.y());
-  }
-  const double w = maxX - minX, h = maxY - minY;
+  const Caixa cx = caixa(anel);
+  const double minX = cx.minX, minY = cx.minY, w = cx.w(), h = cx.h();
   QVector<QPointF> out;
   const int n = anel.size();
   const bool rapido = finito(anel);
@@ -322,14 +333,8 @@ QVector<QPointF> distribuirParcelas(const QVector<QPointF>& anel, int quantidade
     // A sliver whose bounding box dwarfs its area would call for billions of grid points:
     // the grid is kept within 2·10⁷ points and 2·10⁸ row-edge crossings (real stands never
     // come near either bound).
-    double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-    for (const QPointF& p : anel) {
-      minX = std::min(minX, p.x());
-      maxX = std::max(maxX, p.x());
-      minY = std::min(minY, p.y());
-      maxY = std::max(maxY, p.y());
-    }
-    const double w = maxX - minX, hh = maxY - minY;
+    const Caixa cx = caixa(anel);
+    const double w = cx.w(), hh = cx.h();
     S = std::max({S, std::sqrt(w * hh / 2e7), hh * anel.size() / 2e8, w / 2e7, hh / 2e7});
     if (!std::isfinite(S)) return out;
   }
