@@ -1,0 +1,236 @@
+// Field-data CSV reader and the plot list writers.
+#include "forest/Coleta.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+
+#include "forest/Cubagem.h"
+#include "forest/Interno.h"
+
+namespace Inventario {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+
+double numero(const QString& celula) {
+  QString t = celula.trimmed();
+  t.remove(QLatin1Char(' '));
+  if (t.contains(QLatin1Char(','))) {
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+  }
+  bool ok = false;
+  const double v = t.toDouble(&ok);  // QString::toDouble reads the C locale
+  return ok ? v : 0.0;
+}
+
+// Truncated toward zero; a value that does not fit 32 bits counts as missing (0).
+qint32 inteiro(double v) {
+  if (!std::isfinite(v)) return 0;
+  const double t = std::trunc(v);
+  if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max()) return 0;
+  return static_cast<qint32>(t);
+}
+
+bool comeca(const QString& s, const char* p) { return s.startsWith(QLatin1String(p)); }
+
+// Characters that XML 1.0 does not allow in a document.
+QString semProibidos(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
+      const char32_t u = QChar::surrogateToUcs4(c, s.at(i + 1).unicode());
+      if ((u & 0xFFFE) != 0xFFFE) out.append(s.mid(i, 2));
+      ++i;
+      continue;
+    }
+    if (QChar::isSurrogate(c)) continue;
+    if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) continue;
+    if (c == 0xFFFE || c == 0xFFFF) continue;
+    out.append(QChar(c));
+  }
+  return out;
+}
+
+QString escapar(const QString& s) { return semProibidos(s).toHtmlEscaped(); }
+
+// One cell of the crew CSV: texts that a spreadsheet would take as a formula get a leading
+// apostrophe, and cells holding the separator, a quote or a line break are quoted.
+QString celulaCsv(const QString& s) {
+  QString t = s;
+  if (!t.isEmpty()) {
+    const QChar c = t.at(0);
+    if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+        c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+      t.prepend(QLatin1Char('\''));
+  }
+  if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) ||
+      t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'))) {
+    t.replace(QLatin1String("\""), QLatin1String("\"\""));
+    t = QLatin1Char('"') + t + QLatin1Char('"');
+  }
+  return t;
+}
+
+QString grau(double v) { return QString::number(v, 'f', 9); }
+
+}  // namespace
+
+Situacao situacaoDoTexto(const QString& texto) {
+  const QString t = semAcento(texto.trimmed());
+  if (t.isEmpty()) return Normal;
+  if (comeca(t, "norm") || t == QLatin1String("n")) return Normal;
+  if (comeca(t, "dom") || t == QLatin1String("d")) return Dominante;
+  if (comeca(t, "bif") || t == QLatin1String("b")) return Bifurcada;
+  if (comeca(t, "queb") || t == QLatin1String("q")) return Quebrada;
+  if (comeca(t, "mort") || t == QLatin1String("m")) return Morta;
+  if (comeca(t, "falh") || t == QLatin1String("f")) return Falha;
+  if (comeca(t, "cova")) return Falha;
+  return Normal;
+}
+
+QString decodificarColeta(const QByteArray& bytes) {
+  QByteArray b = bytes;
+  if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString texto = utf8.decode(b);
+  if (!utf8.hasError()) return texto;
+  QStringDecoder cp1252("windows-1252");
+  if (cp1252.isValid()) return cp1252.decode(b);
+  return QString::fromLatin1(b);
+}
+
+Coleta lerColetaCsv(const QString& conteudo, bool cap) {
+  Coleta c;
+  static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
+  QStringList linhas = conteudo.split(quebra, Qt::SkipEmptyParts);
+  if (linhas.size() < 2) {
+    c.erroLeitura = QStringLiteral("Arquivo vazio.");
+    return c;
+  }
+  const QString& cab = linhas.first();
+  const int nSemi = cab.count(QLatin1Char(';')), nTab = cab.count(QLatin1Char('\t')),
+            nVirg = cab.count(QLatin1Char(','));
+  QChar sep = QLatin1Char(',');
+  if (nSemi >= nTab && nSemi >= nVirg)
+    sep = QLatin1Char(';');
+  else if (nTab >= nVirg)
+    sep = QLatin1Char('\t');
+  enum { P, Num, Lin, Med, Alt, Sit, Obs, NCol };
+  int col[NCol];
+  std::fill(col, col + NCol, -1);
+  bool arquivoCap = false;
+  const QStringList cabecalho = cab.split(sep);
+  for (int i = 0; i < cabecalho.size(); ++i) {
+    const QString h = semAcento(cabecalho[i].trimmed());
+    if (col[P] < 0 && comeca(h, "parc")) {
+      col[P] = i;
+    } else if (col[Num] < 0 && (comeca(h, "arv") || h == QLatin1String("n") ||
+                                h == QLatin1String("no") || comeca(h, "num"))) {
+      col[Num] = i;
+    } else if (col[Lin] < 0 && comeca(h, "lin")) {
+      col[Lin] = i;
+    } else if (col[Med] < 0 &&
+               (comeca(h, "cap") || comeca(h, "circ") || comeca(h, "dap") || comeca(h, "diam"))) {
+      col[Med] = i;
+      arquivoCap = comeca(h, "cap") || comeca(h, "circ");
+    } else if (col[Alt] < 0 && (comeca(h, "alt") || h == QLatin1String("ht") ||
+                                h == QLatin1String("h") || comeca(h, "h ("))) {
+      col[Alt] = i;
+    } else if (col[Sit] < 0 && (comeca(h, "sit") || comeca(h, "cod"))) {
+      col[Sit] = i;
+    } else if (col[Obs] < 0 && comeca(h, "obs")) {
+      col[Obs] = i;
+    }
+  }
+  if (col[P] < 0 || col[Med] < 0) {
+    c.erroLeitura = QStringLiteral("O arquivo precisa das colunas Parcela e CAP (ou DAP).");
+    return c;
+  }
+  QHash<QString, qint32> contador;
+  for (int l = 1; l < linhas.size(); ++l) {
+    const QStringList cel = linhas[l].split(sep);
+    auto tem = [&](int k) { return col[k] >= 0 && col[k] < cel.size(); };
+    if (!tem(P)) continue;
+    const QString nome = cel[col[P]].trimmed().toUpper();
+    if (nome.isEmpty()) continue;
+    Arvore a;
+    qint32& cont = contador[nome];
+    const qint32 n = tem(Num) ? inteiro(numero(cel[col[Num]])) : 0;
+    if (n >= 1) {
+      a.num = n;
+      cont = std::max(cont, n);
+    } else {
+      a.num = cont < std::numeric_limits<qint32>::max() ? cont + 1 : cont;
+      cont = a.num;
+    }
+    a.linha = tem(Lin) ? inteiro(numero(cel[col[Lin]])) : 0;
+    double m = tem(Med) ? numero(cel[col[Med]]) : 0.0;
+    if (!arquivoCap && cap)
+      m *= kPi;
+    else if (arquivoCap && !cap)
+      m /= kPi;
+    QString motivo;
+    if (!medidaAceitavel(m, &motivo)) {
+      c.avisos << QStringLiteral("Linha %1: %2").arg(l + 1).arg(motivo);
+      m = 0;
+    }
+    a.medida = m;
+    a.altura = tem(Alt) ? numero(cel[col[Alt]]) : 0.0;
+    if (!std::isfinite(a.altura)) a.altura = 0;
+    if (tem(Sit))
+      a.sit = situacaoDoTexto(cel[col[Sit]]);
+    else
+      a.sit = a.medida > 0 ? Normal : Falha;
+    a.obs = tem(Obs) ? cel[col[Obs]].trimmed() : QString();
+    c.parcelas[nome].append(a);
+    ++c.linhas;
+  }
+  if (c.parcelas.isEmpty()) c.erroLeitura = QStringLiteral("Nenhuma árvore lida.");
+  return c;
+}
+
+QString csvParaCampo(const QVector<Parcela>& parcelas) {
+  QString s = QStringLiteral("Parcela;Talhão;E;N\n");
+  for (const Parcela& p : parcelas)
+    s += QStringLiteral("%1;%2;%3;%4\n")
+             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(p.x, 3), br(p.y, 3));
+  return s;
+}
+
+QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
+  QString s = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+      "<Document>\n"
+      "<name>Parcelas do inventário</name>\n");
+  const int n = std::min(parcelas.size(), ll.size());
+  for (int i = 0; i < n; ++i)
+    s += QStringLiteral(
+             "<Placemark><name>%1</name><description>%2</description><Point><coordinates>%3,%4,0"
+             "</coordinates></Point></Placemark>\n")
+             .arg(escapar(parcelas[i].nome), escapar(parcelas[i].talhao), grau(ll[i].x()),
+                  grau(ll[i].y()));
+  s += QStringLiteral("</Document>\n</kml>\n");
+  return s;
+}
+
+QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
+  QString s = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"Marvendo Duduridez\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+  const int n = std::min(parcelas.size(), ll.size());
+  for (int i = 0; i < n; ++i)
+    s += QStringLiteral("<wpt lat=\"%1\" lon=\"%2\"><name>%3</name><desc>%4</desc></wpt>\n")
+             .arg(grau(ll[i].y()), grau(ll[i].x()), escapar(parcelas[i].nome),
+                  escapar(parcelas[i].talhao));
+  s += QStringLiteral("</gpx>\n");
+  return s;
+}
+
+}  // namespace Inventario

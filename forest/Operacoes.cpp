@@ -1,0 +1,151 @@
+// Stand removal, renaming and adding, plot launching and the plot positions.
+#include "forest/Operacoes.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "base/CoordConvert.h"
+#include "forest/Interno.h"
+#include "forest/Layout.h"
+#include "forest/Motor.h"
+
+namespace Lumbrasi {
+
+namespace {
+
+bool nomeUsado(const Projeto& p, const QString& nome) {
+  for (const Inventario::Estrato& s : p.dados.estratos)
+    if (s.nome.compare(nome, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The number after a name's first hyphen, or -1 when there is none to read.
+qint64 numeroDoNome(const QString& nome) {
+  const int h = nome.indexOf(QLatin1Char('-'));
+  if (h < 0) return -1;
+  bool ok = false;
+  const qint64 n = nome.mid(h + 1).toLongLong(&ok, 10);
+  // Bounded so that the next number cannot overflow.
+  return ok ? std::min<qint64>(n, 1000000000000000LL) : -1;
+}
+
+}  // namespace
+
+void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
+                     const QString& arquivo) {
+  if (anel.size() >= 2 && Inventario::mesmoPonto(anel.last(), anel.first())) anel.removeLast();
+  QString nome = proposto.simplified();
+  if (nome.isEmpty()) nome = QStringLiteral("Talhão");
+  if (nomeUsado(p, nome)) {
+    for (int k = 2;; ++k) {
+      const QString c = QStringLiteral("%1 (%2)").arg(nome).arg(k);
+      if (!nomeUsado(p, c)) {
+        nome = c;
+        break;
+      }
+    }
+  }
+  Inventario::Estrato s;
+  s.nome = nome;
+  s.anel = anel;
+  s.area = Inventario::areaDoAnel(anel) / 10000;
+  s.usar = true;
+  p.arquivos[nome] = arquivo;
+  p.dados.estratos.append(s);
+}
+
+void removerArea(Projeto& p, const QString& nome) {
+  auto& est = p.dados.estratos;
+  est.erase(std::remove_if(est.begin(), est.end(),
+                           [&](const Inventario::Estrato& s) { return s.nome == nome; }),
+            est.end());
+  auto& par = p.dados.parcelas;
+  par.erase(std::remove_if(par.begin(), par.end(),
+                           [&](const Inventario::Parcela& x) { return x.talhao == nome; }),
+            par.end());
+  p.arquivos.remove(nome);
+}
+
+bool renomearArea(Projeto& p, const QString& atual, const QString& novoIn) {
+  const QString novo = novoIn.simplified();
+  if (novo.isEmpty() || novo == atual || nomeUsado(p, novo)) return false;
+  for (Inventario::Estrato& s : p.dados.estratos)
+    if (s.nome == atual) s.nome = novo;
+  for (Inventario::Parcela& x : p.dados.parcelas)
+    if (x.talhao == atual) x.talhao = novo;
+  auto it = p.arquivos.find(atual);
+  if (it != p.arquivos.end()) {
+    const QString arq = *it;
+    p.arquivos.erase(it);
+    p.arquivos.insert(novo, arq);
+  }
+  return true;
+}
+
+int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
+  QVector<Inventario::ResumoTalhao> resumos;
+  if (faltantes) resumos = processar(p).talhoes;
+  qint64 maior = 0;
+  for (const Inventario::Parcela& x : p.dados.parcelas) maior = std::max(maior, numeroDoNome(x.nome));
+  int total = 0;
+  // Stands are read by index: appending plots never changes the stand list.
+  for (int si = 0; si < p.dados.estratos.size(); ++si) {
+    const Inventario::Estrato s = p.dados.estratos[si];
+    if (!s.usar || s.anel.size() < 3) continue;
+    QVector<QPointF> existentes;
+    for (const Inventario::Parcela& x : p.dados.parcelas)
+      if (x.talhao == s.nome) existentes.append(QPointF(x.x, x.y));
+    int querem = 0;
+    if (!faltantes) {
+      querem = Inventario::pilotoDoTalhao(s.area, p.dados.cfg) - existentes.size();
+    } else {
+      for (const Inventario::ResumoTalhao& r : resumos)
+        if (r.talhao == s.nome) {
+          querem = (r.estatistica.n > 1 && !r.estatistica.suficiente)
+                       ? r.estatistica.necessarias - existentes.size()
+                       : 0;
+        }
+    }
+    if (querem <= 0) continue;
+    const QVector<QPointF> novos =
+        Inventario::distribuirParcelas(s.anel, querem, p.dados.cfg, existentes);
+    if (novos.size() < querem && semEspaco) semEspaco->append(s.nome);
+    for (const QPointF& c : novos) {
+      Inventario::Parcela x;
+      ++maior;
+      x.nome = QStringLiteral("P-%1").arg(maior, 2, 10, QLatin1Char('0'));
+      x.talhao = s.nome;
+      x.x = c.x();
+      x.y = c.y();
+      p.dados.parcelas.append(x);
+      ++total;
+    }
+  }
+  return total;
+}
+
+QVector<QPointF> lonLatDasParcelas(const Projeto& p) {
+  QVector<QPointF> out;
+  const int zona = p.fuso > 0 ? p.fuso : 22;
+  for (const Inventario::Parcela& x : p.dados.parcelas) {
+    CoordConvert::Utm u;
+    u.easting = x.temCampo ? x.cx : x.x;
+    u.northing = x.temCampo ? x.cy : x.y;
+    u.zone = zona;
+    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+    out.append(QPointF(g.longitude, g.latitude));
+  }
+  return out;
+}
+
+QStringList materiais(const Projeto& p) {
+  QStringList out;
+  for (const Inventario::Estrato& s : p.dados.estratos) {
+    if (!s.usar) continue;
+    const QString k = chaveMaterial(s);
+    if (!k.isEmpty() && !out.contains(k)) out << k;
+  }
+  return out;
+}
+
+}  // namespace Lumbrasi

@@ -1,0 +1,59 @@
+// Report header JSON, the number text and the column headers of the report tables.
+#include "forest/Relatorio.h"
+
+#include <QLocale>
+#include <cfloat>
+#include <cmath>
+
+namespace Relatorio {
+
+QString num(double valor, int decimais) {
+  if (std::isnan(valor) || std::fabs(valor) > DBL_MAX) return QStringLiteral("—");
+  // Named explicitly so that the process's default locale never changes the text.
+  static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+  return ptBr.toString(valor, 'f', decimais);
+}
+
+namespace {
+const char* const kChaves[] = {"inventario", "fazenda",     "municipio", "proprietario",
+                               "responsavel", "crea", "art"};
+QString* campos(Info& i, int k) {
+  QString* c[] = {&i.inventario, &i.fazenda, &i.municipio, &i.proprietario,
+                  &i.responsavel, &i.crea, &i.art};
+  return c[k];
+}
+}  // namespace
+
+Info infoDeJson(const QJsonObject& o) {
+  Info info;
+  for (int k = 0; k < 7; ++k) {
+    const QJsonValue v = o.value(QLatin1String(kChaves[k]));
+    if (v.isString()) *campos(info, k) = v.toString();
+  }
+  return info;
+}
+
+QJsonObject infoParaJson(const Info& info) {
+  QJsonObject o;
+  Info copia = info;
+  for (int k = 0; k < 7; ++k) o.insert(QLatin1String(kChaves[k]), *campos(copia, k));
+  return o;
+}
+
+const QStringList kCabTalhoes = {
+    QStringLiteral("Talhão"),        QStringLiteral("Espécie"),        QStringLiteral("Material"),
+    QStringLiteral("Área útil (ha)"), QStringLiteral("Idade (anos)"),   QStringLiteral("Parcelas"),
+    QStringLiteral("N/ha"),          QStringLiteral("Sobrev. (%)"),    QStringLiteral("G (m²/ha)"),
+    QStringLiteral("dg (cm)"),       QStringLiteral("Hdom (m)"),       QStringLiteral("V (m³/ha)"),
+    QStringLiteral("V total (m³)"),  QStringLiteral("IMA (m³/ha/ano)"), QStringLiteral("Sítio (m)")};
+const QStringList kCabEstat = {
+    QStringLiteral("Talhão"),      QStringLiteral("n"),          QStringLiteral("Média (m³/ha)"),
+    QStringLiteral("CV (%)"),      QStringLiteral("Erro padrão"), QStringLiteral("Erro (%)"),
+    QStringLiteral("IC (m³/ha)"),  QStringLiteral("Necessárias"), QStringLiteral("Situação")};
+const QStringList kCabParcelas = {
+    QStringLiteral("Parcela"),      QStringLiteral("Talhão"),   QStringLiteral("E (m)"),
+    QStringLiteral("N (m)"),        QStringLiteral("Desloc. GPS (m)"), QStringLiteral("Decliv. (%)"),
+    QStringLiteral("Data"),         QStringLiteral("Equipe"),   QStringLiteral("N/ha"),
+    QStringLiteral("V (m³/ha)")};
+
+}  // namespace Relatorio
