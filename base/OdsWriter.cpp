@@ -25,7 +25,10 @@ bool writeEntries(const QString& path, const Members& members, QString* error) {
     return false;
   }
   const QByteArray archive = ZipStore::build(members, QDateTime::currentDateTime());
-  if (file.write(archive) != archive.size() || !file.commit()) {
+  // Flushed and checked before the rename: a write the system cut short (disk full, a
+  // file-size limit) must never replace the old file.
+  if (file.write(archive) != archive.size() || !file.flush() || file.error() != QFileDevice::NoError ||
+      file.size() != archive.size() || !file.commit()) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
     return false;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "base/OdsWriter.h"
 #include "tests/common/RunTool.h"
@@ -105,6 +107,8 @@ class TestOdsWriter : public QObject {
   void totalOverMemoryLimit();
   void writeZipPassesOutsideChecks();
   void writeZipOrderAndLimits();
+  void cutShortWriteKeepsOldFile_data();
+  void cutShortWriteKeepsOldFile();
   void extractFlattensAndSkips();
   void extractRefusesEscapingNames_data();
   void extractRefusesEscapingNames();
@@ -446,6 +450,39 @@ void TestOdsWriter::spreadsheetOpensInLibreOffice() {
   QVERIFY(content != loZip.end());
   QVERIFY(content->second.contains("7456789.01"));
   QVERIFY(content->second.contains("a&lt;b &amp; c"));
+}
+
+void TestOdsWriter::cutShortWriteKeepsOldFile_data() {
+  QTest::addColumn<int>("size");
+  QTest::newRow("small, buffered") << 3000;
+  QTest::newRow("large, written through") << 200000;
+}
+
+void TestOdsWriter::cutShortWriteKeepsOldFile() {
+  // Files may not grow past 1 KiB: the archive cannot be written whole, and the old file
+  // must stay as it was, whether the bytes sat in the buffer or went straight to disk.
+  QFETCH(int, size);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("velho.zip");
+  QVERIFY(OdsWriter::writeZip(path, {{"a.txt", "antigo"}}));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  rlimit saved{};
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+  QString error;
+  const bool ok = OdsWriter::writeZip(path, {{"b.bin", QByteArray(size, 'x')}}, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), before);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velho.zip"});
 }
 
 QTEST_GUILESS_MAIN(TestOdsWriter)
