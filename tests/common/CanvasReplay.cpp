@@ -110,7 +110,9 @@ bool CanvasReplay::line(const QStringList& w, QString* error) {
     const QPoint ip = p->toPoint();
     if (cmd == "press") QTest::mousePress(&c, button, mods, ip);
     else if (cmd == "release") QTest::mouseRelease(&c, button, mods, ip);
-    else if (cmd == "move") mouse(QEvent::MouseMove, *p, Qt::NoButton, QGuiApplication::mouseButtons());
+    else if (cmd == "move")
+      mouse(QEvent::MouseMove, *p, Qt::NoButton,
+            w.contains(QStringLiteral("held")) ? Qt::MouseButtons(Qt::LeftButton) : QGuiApplication::mouseButtons());
     else if (cmd == "click") QTest::mouseClick(&c, button, mods, ip);
     else if (cmd == "dclick") {
       QTest::mousePress(&c, button, mods, ip);

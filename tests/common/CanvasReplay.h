@@ -4,7 +4,8 @@
 //
 // Lines (blank lines and lines starting with # are skipped); a position is two pixel
 // numbers, or "w" followed by two world numbers; modifiers are the words shift, ctrl:
-//   press|release|move|click|dclick X Y [left|middle|right] [shift] [ctrl]
+//   press|release|move|click|dclick X Y [left|middle|right] [shift] [ctrl] [held]
+//                                         (held: a move with the left button down)
 //   drag X1 Y1 X2 Y2 [shift] [ctrl]       press, two moves, release
 //   key NAME [shift] [ctrl]               a key: Escape, Enter, Return, Space, Backspace,
 //                                         Delete, F3, F8, Shift, or one letter or digit
