@@ -302,7 +302,10 @@ bool labelBoxHit(const CadCanvas& c, int i, const QPointF& p, double margin) {
 }  // namespace
 
 int CadCanvas::hitTextLabel(const QPointF& p) const {
-  for (int i = int(textLabels.size()) - 1; i >= 0; --i) {
+  std::vector<int> ids;
+  index().textLabels(*this, p, 0, ids);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    const int i = *it;
     const TextLabel& t = textLabels.at(std::size_t(i));
     if (t.text.isEmpty() || !isPickableLayer(t.layer)) continue;
     double m = 4;
@@ -322,7 +325,9 @@ int CadCanvas::hitInfoBlock(const QPointF& p) const {
   if (infoBlocks.empty()) return -1;
   const int last = int(infoBlocks.size()) - 1;
   if (!isPickableLayer(infoBlocks.at(std::size_t(last)).layer)) return -1;
-  for (int i = 0; i < int(textLabels.size()); ++i) {
+  std::vector<int> ids;
+  index().textLabels(*this, p, 10, ids);
+  for (int i : ids) {
     const TextLabel& t = textLabels.at(std::size_t(i));
     if (t.infoRole.isEmpty() || t.infoRole.startsWith(QLatin1String("confrontante_")) || t.text.isEmpty() ||
         !isPickableLayer(t.layer))

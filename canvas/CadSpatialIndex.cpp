@@ -249,6 +249,71 @@ void CadSpatialIndex::syncTables(const CadCanvas& c) {
   for (std::size_t i = 0; i < n; ++i) tableGrid_.insert(std::uint32_t(i), tableBoxes_[i]);
 }
 
+namespace {
+// A label's reach in units of its screen cap height (at least one pixel): the advance of
+// a character and the spacing of a line stay under two cap heights in the fonts used,
+// the box's height and alignment add under five, a neighbour label's margin 0.4.
+double textReach(const QString& text) {
+  return 2.0 * double(text.size()) + 2.5 * double(text.count(QLatin1Char('\n')) + 1) + 5.4;
+}
+constexpr double kTextClassReach[] = {16, 32, 64, 128};
+constexpr double kTextSlackPx = 4;
+}  // namespace
+
+void CadSpatialIndex::syncTexts(const CadCanvas& c) {
+  bool same = c.textLabels.size() == texts_.size();
+  for (std::size_t k = 0; same && k < texts_.chunkCount(); ++k) same = c.textLabels.sharesChunk(texts_, k);
+  if (same && built_) return;
+  texts_ = c.textLabels;
+  const std::size_t n = texts_.size();
+  textAnchor_.assign(n, QPointF());
+  textAlways_.clear();
+  Box ext{0, 0, 0, 0};
+  bool have = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CadCanvas::TextLabel& t = texts_.at(i);
+    textAnchor_[i] = QPointF(t.x, t.y);
+    if (!std::isfinite(t.x) || !std::isfinite(t.y)) continue;
+    if (!have) ext = Box{t.x, t.y, t.x, t.y};
+    ext = Box{std::min(ext.x0, t.x), std::min(ext.y0, t.y), std::max(ext.x1, t.x), std::max(ext.y1, t.y)};
+    have = true;
+  }
+  for (Grid& g : textGrid_) g.reset(cellFor(ext, n, 2), ext.x0, ext.y0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CadCanvas::TextLabel& t = texts_.at(i);
+    const double k = textReach(t.text);
+    int cls = 0;
+    while (cls < kTextClasses && k > kTextClassReach[cls]) ++cls;
+    // Tabs advance by tab stops, not by characters: such labels are always measured.
+    if (cls == kTextClasses || t.text.contains(QLatin1Char('\t')) || !std::isfinite(t.height) || !(t.height >= 0)) {
+      textAlways_.push_back(int(i));
+      continue;
+    }
+    const double r = t.height * k;
+    textGrid_[cls].insert(std::uint32_t(i), Box{t.x - r, t.y - r, t.x + r, t.y + r});
+  }
+}
+
+void CadSpatialIndex::textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const {
+  out = textAlways_;
+  const double scale = std::max(c.viewScale, 1e-12);
+  for (int cls = 0; cls < kTextClasses; ++cls) {
+    const double px = kTextClassReach[cls] + marginPx + kTextSlackPx;
+    const Box q = around(c, p, px);
+    scratch_.clear();
+    textGrid_[cls].query(q, scratch_);
+    for (std::uint32_t id : scratch_) {
+      const CadCanvas::TextLabel& t = texts_.at(id);
+      const double k = textReach(t.text);
+      const double r = t.height * k + (k + marginPx + kTextSlackPx + 1) / scale;
+      const QPointF w = c.toWorld(p);
+      if (std::fabs(t.x - w.x()) <= r && std::fabs(t.y - w.y()) <= r) out.push_back(int(id));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 void CadSpatialIndex::sync(const CadCanvas& c) {
   // Styles: only the largest weight is kept, for the line-weight tolerance.
   bool stylesSame = c.polylineStyles.size() == styles_.size();
@@ -262,6 +327,7 @@ void CadSpatialIndex::sync(const CadCanvas& c) {
   }
   syncPoints(c);
   syncTables(c);
+  syncTexts(c);
 
   if (!built_) {
     rebuild(c);

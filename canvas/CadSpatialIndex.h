@@ -40,6 +40,9 @@ class CadSpatialIndex {
   void points(const Box& q, std::vector<int>& out) const;
   // Tables whose world rectangle meets q, ascending.
   void tables(const Box& q, std::vector<int>& out) const;
+  // Text labels whose box, grown by `marginPx`, may hold the widget position p (a
+  // superset: each label's reach is bounded from its text and height), ascending.
+  void textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const;
   // Polylines of four or more vertices whose box contains w (grown by `margin`), ascending.
   void boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const;
 
@@ -78,6 +81,7 @@ class CadSpatialIndex {
   void unindexPolyline(int i);
   void syncPoints(const CadCanvas& c);
   void syncTables(const CadCanvas& c);
+  void syncTexts(const CadCanvas& c);
 
   CadList<CadCanvas::Vertices> polys_;
   CadList<CadCanvas::LineStyle> styles_;
@@ -96,6 +100,14 @@ class CadSpatialIndex {
   Grid pointGrid_;
   std::vector<Box> tableBoxes_;
   Grid tableGrid_;
+
+  // Labels by reach class; a label's box never leaves a circle of
+  // height·k world metres plus k + margin pixels around its anchor.
+  static constexpr int kTextClasses = 4;
+  CadList<CadCanvas::TextLabel> texts_;
+  std::vector<QPointF> textAnchor_;
+  Grid textGrid_[kTextClasses];
+  std::vector<int> textAlways_;
 
   double maxMarker_ = 0;
   double maxWeight_ = 0;

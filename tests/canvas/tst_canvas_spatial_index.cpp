@@ -50,6 +50,21 @@ void randomDrawing(CadCanvas& c, QRandomGenerator& r, int lines) {
     s.layer = kLayers[r.bounded(kLayers.size())];
     c.surveyPoints.push_back(s);
   }
+  const QStringList texts{"M", "Lote 12", "Confrontante: Fazenda Boa Vista", "WWWWWWWWWW", "duas\nlinhas",
+                          "com\ttab", QString(150, QLatin1Char('x')), "Área = 12,5 ha"};
+  for (int i = 0; i < lines / 3; ++i) {
+    CadCanvas::TextLabel t;
+    t.x = r.bounded(1000.0);
+    t.y = r.bounded(1000.0);
+    t.text = texts[r.bounded(texts.size())];
+    t.height = r.bounded(3) == 0 ? 0.05 : 0.5 + r.bounded(6.0);
+    t.rotation = r.bounded(4) == 0 ? r.bounded(360.0) : 0;
+    t.horizontalAlign = r.bounded(5);
+    t.verticalAlign = r.bounded(4);
+    t.layer = kLayers[r.bounded(kLayers.size())];
+    if (r.bounded(4) == 0) t.infoRole = "confrontante_1";
+    c.textLabels.push_back(t);
+  }
   for (int i = 0; i < 10; ++i) {
     CadCanvas::TableEntity t = CadCanvas::buildTableEntity("T", {}, {"a", "b"}, {{"1", "2"}}, {}, 2);
     t.originX = r.bounded(1000.0);
@@ -103,6 +118,7 @@ void compareAll(CadCanvas& c, QRandomGenerator& r, int n, const char* where) {
     QCOMPARE(c.hitTable(p), CanvasReference::hitTable(c, p));
     QCOMPARE(c.hitSurveyPoint(p), CanvasReference::hitSurveyPoint(c, p));
     QCOMPARE(c.nearestSurveyPointAt(p), CanvasReference::nearestSurveyPointAt(c, p));
+    if (q % 8 == 0) QCOMPARE(c.hitTextLabel(p), CanvasReference::hitTextLabel(c, p));
   }
 }
 
@@ -188,6 +204,8 @@ class TestCanvasSpatialIndex : public QObject {
     c.pushUndo();
     c.surveyPoints[2].x += 5;
     c.tables[1].originY -= 7;
+    c.textLabels[3].text = "outro texto bem mais comprido";
+    c.textLabels[4].x += 30;
     compareAll(c, r, 500, "point and table moved");
 
     c.layerVisible["A"] = false;

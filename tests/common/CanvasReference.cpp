@@ -1,5 +1,7 @@
 #include "tests/common/CanvasReference.h"
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 
@@ -284,4 +286,21 @@ int CanvasReference::nearestSurveyPointAt(const CadCanvas& c, const QPointF& p) 
     }
   }
   return found;
+}
+
+int CanvasReference::hitTextLabel(const CadCanvas& c, const QPointF& p) {
+  for (int i = int(c.textLabels.size()) - 1; i >= 0; --i) {
+    const CadCanvas::TextLabel& t = c.textLabels.at(std::size_t(i));
+    if (t.text.isEmpty() || !pickable(c, t.layer)) continue;
+    double m = 4;
+    if (t.infoRole.startsWith(QLatin1String("confrontante_"))) m = std::max(4.0, 0.4 * std::max(t.height * c.viewScale, 1.0));
+    const QPolygonF quad = c.textLabelScreenQuad(i);
+    const QPointF s = c.toScreen(QPointF(t.x, t.y));
+    QTransform tr;
+    tr.translate(s.x(), s.y());
+    tr.rotate(-t.rotation);
+    const QTransform inv = tr.inverted();
+    if (inv.map(quad).boundingRect().adjusted(-m, -m, m, m).contains(inv.map(p))) return i;
+  }
+  return -1;
 }

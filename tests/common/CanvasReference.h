@@ -14,4 +14,5 @@ bool lineUnderScreen(const CadCanvas& c, const QPointF& p);
 int hitTable(const CadCanvas& c, const QPointF& p);
 int hitSurveyPoint(const CadCanvas& c, const QPointF& p);
 int nearestSurveyPointAt(const CadCanvas& c, const QPointF& p);
+int hitTextLabel(const CadCanvas& c, const QPointF& p);
 }  // namespace CanvasReference
