@@ -4,6 +4,8 @@
 // spread over 100 km by 100 km of UTM coordinates.
 #include <QRandomGenerator>
 
+#include <memory>
+
 #include "canvas/CadCanvas.h"
 
 namespace BenchDrawing {
@@ -55,5 +57,14 @@ inline void build(CadCanvas& c) {
     h.color = QColor(10, 120, 200);
     c.hatches.push_back(h);
   }
+}
+
+// The hidden 1920x1080 canvas of the benchmarks, holding the drawing.
+inline std::unique_ptr<CadCanvas> canvas() {
+  auto c = std::make_unique<CadCanvas>();
+  c->setAttribute(Qt::WA_DontShowOnScreen, true);
+  c->resize(1920, 1080);
+  build(*c);
+  return c;
 }
 }  // namespace BenchDrawing

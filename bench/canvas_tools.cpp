@@ -203,10 +203,7 @@ BENCHMARK(gripStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  auto canvas = std::make_unique<CadCanvas>();
-  canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
-  canvas->resize(1920, 1080);
-  BenchDrawing::build(*canvas);
+  auto canvas = BenchDrawing::canvas();
   QRandomGenerator g(3);
   for (int i = 0; i < 1000; ++i) {
     CadCanvas::TableEntity t = CadCanvas::buildTableEntity("Tabela", {}, {"Vértice", "E", "N"},

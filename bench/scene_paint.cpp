@@ -72,10 +72,7 @@ BENCHMARK(paintFrames)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  auto canvas = std::make_unique<CadCanvas>();
-  canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
-  canvas->resize(1920, 1080);
-  BenchDrawing::build(*canvas);
+  auto canvas = BenchDrawing::canvas();
   g_canvas = canvas.get();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

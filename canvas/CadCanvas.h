@@ -882,6 +882,8 @@ class CadCanvas : public QWidget {
   // The first movement of a grip drag: keeps the history for `abandonGripDrag`, then
   // takes the drag's one undo step.
   void beginGripChange();
+  // The point pick's result: mode 0, the callbacks released, then the result called.
+  void deliverPointPick(const QPointF& world);
   // The window's undo action and Ctrl+Z on the canvas: one rule for both.
   void stepBackOrUndo();
   // A coordinate an edit may write: finite and within the drawing file's 1e9 m.

@@ -97,13 +97,7 @@ void CadCanvas::mouseReleaseEvent(QMouseEvent* e) {
     rectangleKeyDown = false;
     if (toolMode == ToolMode::PointPick && rectangleDrawMode && rectangleCornerSet && dist(pos, rectanglePress) > 8) {
       rectangleSquare = e->modifiers().testFlag(Qt::ShiftModifier);
-      const QPointF corner = snapped(toWorld(pos));
-      toolMode = ToolMode::Idle;
-      auto done = std::move(pointPickDoneCallback);
-      pointPickDoneCallback = nullptr;
-      pointPickCancelCallback = nullptr;
-      update();
-      if (done) done(corner);
+      deliverPointPick(snapped(toWorld(pos)));
       return;
     }
   }

@@ -126,15 +126,7 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
     update();
     return;
   }
-  if (m == ToolMode::PointPick) {
-    toolMode = ToolMode::Idle;
-    auto done = std::move(pointPickDoneCallback);
-    pointPickDoneCallback = nullptr;
-    pointPickCancelCallback = nullptr;
-    update();
-    if (done) done(click);
-    return;
-  }
+  if (m == ToolMode::PointPick) return deliverPointPick(click);
   if (m == ToolMode::ExtendEnds) return extendAt(pos);
   if (m == ToolMode::TrimCut) return trimAt(pos);
   if (m == ToolMode::CutTip) return cutTipAt(pos);

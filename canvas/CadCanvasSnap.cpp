@@ -19,6 +19,21 @@ bool fuzzyEqual(double a, double b) {
   return std::fabs(a - b) * 1000000000000. <= std::min(std::fabs(a), std::fabs(b));
 }
 bool fuzzyEqual(const QPointF& a, const QPointF& b) { return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()); }
+
+// The point of segment AB nearest to `from`, in widget pixels; A itself for a segment
+// shorter than 1e-9 px².
+QPointF footOnSegment(const QPointF& A, const QPointF& B, const QPointF& from) {
+  const double abx = B.x() - A.x(), aby = B.y() - A.y();
+  const double l2 = abx * abx + aby * aby;
+  double t = 0;
+  if (l2 > 1e-9) t = std::clamp(((from.x() - A.x()) * abx + (from.y() - A.y()) * aby) / l2, 0.0, 1.0);
+  return QPointF(A.x() + t * abx, A.y() + t * aby);
+}
+
+bool degenerate(const QPointF& A, const QPointF& B) {
+  const double abx = B.x() - A.x(), aby = B.y() - A.y();
+  return !(abx * abx + aby * aby > 1e-9);
+}
 }  // namespace
 
 QPointF CadCanvas::snapped(const QPointF& w) const {
@@ -34,6 +49,8 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     QPointF mid;
     const CadSpatialIndex& ix = index();
     ix.pieces(CadSpatialIndex::around(*this, s, 75), cand);
+    // A piece whose box lies farther than the best so far cannot win.
+    auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, viewScale) > std::sqrt(best) + 2; };
     int shownPoly = -1;
     bool shown = false;
     for (const CadSpatialIndex::Piece& pc : cand) {
@@ -41,7 +58,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
         shownPoly = pc.poly;
         shown = polylines.at(std::size_t(pc.poly)).size() >= 2 && polyShown(pc.poly);
       }
-      if (!shown) continue;
+      if (!shown || far(pc)) continue;
       const Vertices& v = polylines.at(std::size_t(pc.poly));
       for (int j = pc.first; j < pc.first + pc.segs; ++j) {
         const QPointF m = (v.at(j) + v.at(j + 1)) / 2;
@@ -74,6 +91,16 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
   const CadSpatialIndex& ix = index();
   const double hw = width() / 2.0, hh = height() / 2.0, sc = viewScale;
   const CadSpatialIndex::Box q = CadSpatialIndex::around(*this, s, radius);
+  auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, sc) > std::sqrt(best) + 2; };
+  // A point on a segment, in widget pixels, as a candidate.
+  auto tryFoot = [&](const QPointF& F) {
+    const double dx = s.x() - F.x(), dy = s.y() - F.y();
+    const double d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      result = toWorld(F);
+    }
+  };
   if (pointStages) {
     // 3. polyline vertices, transformed inline
     ix.pieces(q, cand);
@@ -84,7 +111,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
         shownPoly = pc.poly;
         shown = polyShown(pc.poly);
       }
-      if (!shown) continue;
+      if (!shown || far(pc)) continue;
       const Vertices& v = polylines.at(std::size_t(pc.poly));
       const int end = pc.first + pc.segs + (pc.last ? 1 : 0);
       for (int k = pc.first; k < end; ++k) {
@@ -153,20 +180,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     }
     // 7. nearest point of a segment
     if (nearestSnap) {
-      auto trySegment = [&](const QPointF& a, const QPointF& b) {
-        const QPointF A = toScreen(a), B = toScreen(b);
-        const double abx = B.x() - A.x(), aby = B.y() - A.y();
-        const double l2 = abx * abx + aby * aby;
-        double t = 0;
-        if (l2 > 1e-9) t = std::clamp(((s.x() - A.x()) * abx + (s.y() - A.y()) * aby) / l2, 0.0, 1.0);
-        const QPointF F(A.x() + t * abx, A.y() + t * aby);
-        const double dx = s.x() - F.x(), dy = s.y() - F.y();
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-          best = d;
-          result = toWorld(F);
-        }
-      };
+      auto trySegment = [&](const QPointF& a, const QPointF& b) { tryFoot(footOnSegment(toScreen(a), toScreen(b), s)); };
       if (roadDrawing)
         for (const auto& line : roadReferenceLines)
           for (std::size_t k = 0; k + 1 < line.size(); ++k) trySegment(line[k], line[k + 1]);
@@ -176,7 +190,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
           shownPoly = pc.poly;
           shown = polyShown(pc.poly);
         }
-        if (!shown) continue;
+        if (!shown || far(pc)) continue;
         const Vertices& v = polylines.at(std::size_t(pc.poly));
         for (int j = pc.first; j < pc.first + pc.segs; ++j) trySegment(v.at(j), v.at(j + 1));
       }
@@ -193,47 +207,30 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
         shownPoly = pc.poly;
         shown = polyShown(pc.poly);
       }
-      if (!shown) continue;
+      if (!shown || far(pc)) continue;
       const Vertices& v = polylines.at(std::size_t(pc.poly));
       for (int j = pc.first; j < pc.first + pc.segs; ++j) {
         const QPointF A = toScreen(v.at(j)), B = toScreen(v.at(j + 1));
-        const double abx = B.x() - A.x(), aby = B.y() - A.y();
-        const double l2 = abx * abx + aby * aby;
-        if (l2 <= 1e-9) continue;
-        const double t = std::clamp(((L.x() - A.x()) * abx + (L.y() - A.y()) * aby) / l2, 0.0, 1.0);
-        const QPointF F(A.x() + t * abx, A.y() + t * aby);
-        const double dx = s.x() - F.x(), dy = s.y() - F.y();
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-          best = d;
-          result = toWorld(F);
-        }
+        if (degenerate(A, B)) continue;
+        tryFoot(footOnSegment(A, B, L));
       }
     }
   }
   return result;
 }
 
-void CadCanvas::toggleSnap() {
-  snapEnabled = !snapEnabled;
-  update();
+namespace {
+void flip(CadCanvas& c, bool& b) {
+  b = !b;
+  c.update();
 }
-void CadCanvas::toggleWideSnap() {
-  wideSnap = !wideSnap;
-  update();
-}
-void CadCanvas::toggleNearestSnap() {
-  nearestSnap = !nearestSnap;
-  update();
-}
-void CadCanvas::togglePerpendicularSnap() {
-  perpendicularSnap = !perpendicularSnap;
-  update();
-}
-void CadCanvas::toggleOrtho() {
-  ortho = !ortho;
-  update();
-}
+}  // namespace
+
+void CadCanvas::toggleSnap() { flip(*this, snapEnabled); }
+void CadCanvas::toggleWideSnap() { flip(*this, wideSnap); }
+void CadCanvas::toggleNearestSnap() { flip(*this, nearestSnap); }
+void CadCanvas::togglePerpendicularSnap() { flip(*this, perpendicularSnap); }
+void CadCanvas::toggleOrtho() { flip(*this, ortho); }
 
 bool CadCanvas::armMidpointSnapOverride() {
   static const int takesPoints[] = {3, 6, 9, 12, 13, 14, 17, 22, 26, 29, 30, 31, 32, 38, 39, 40, 45};

@@ -237,6 +237,15 @@ void CadCanvas::cancelCommand() {
   if (focusCommandLineCallback) focusCommandLineCallback();
 }
 
+void CadCanvas::deliverPointPick(const QPointF& world) {
+  toolMode = ToolMode::Idle;
+  auto done = std::move(pointPickDoneCallback);
+  pointPickDoneCallback = nullptr;
+  pointPickCancelCallback = nullptr;
+  update();
+  if (done) done(world);
+}
+
 bool CadCanvas::acceptsTypedPoint() const {
   return toolMode == ToolMode::MoveBase || toolMode == ToolMode::MoveTarget || toolMode == ToolMode::CopyBase ||
          toolMode == ToolMode::CopyTarget;

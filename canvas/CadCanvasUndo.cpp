@@ -181,27 +181,13 @@ void CadCanvas::beginGripChange() {
 }
 
 void CadCanvas::abandonGripDrag() {
-  if (dragChanged && !polylinesUndo.empty()) {
+  if (dragChanged && dragHistory && !polylinesUndo.empty()) {
     // Back to the snapshot of the drag's first movement, which is then dropped; the
     // redo stacks and the modified flag return to their state before the drag.
     stepHistory(*this, true);
-    if (dragHistory) {
-      swapRedo(*dragHistory, *this);
-      modified = dragHistory->modified;
-    } else {
-      polylinesRedo.pop_back();
-      polylineColorsRedo.pop_back();
-      polylineLayersRedo.pop_back();
-      polylineStylesRedo.pop_back();
-      surveyPointsRedo.pop_back();
-      tablesRedo.pop_back();
-      textLabelsRedo.pop_back();
-      hatchesRedo.pop_back();
-      imagesRedo.pop_back();
-      rastersRedo.pop_back();
-      infoBlocksRedo.pop_back();
-      layerColorsRedo.pop_back();
-    }
+    // The history of before the drag is always kept with the drag's first movement.
+    swapRedo(*dragHistory, *this);
+    modified = dragHistory->modified;
   }
   dragHistory.reset();
   dragging = false;

@@ -22,7 +22,24 @@ double cellFor(const CadSpatialIndex::Box& ext, std::size_t n, double perCell) {
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
   return cell;
 }
+float down(double v) {
+  float f = float(v);
+  if (double(f) > v) f = std::nextafter(f, -INFINITY);
+  return f;
+}
+float up(double v) {
+  float f = float(v);
+  if (double(f) < v) f = std::nextafter(f, INFINITY);
+  return f;
+}
 }  // namespace
+
+double CadSpatialIndex::Piece::pixelsFrom(const QPointF& w, double scale) const {
+  const double dx = std::max({double(x0) - w.x(), 0.0, w.x() - double(x1)});
+  const double dy = std::max({double(y0) - w.y(), 0.0, w.y() - double(y1)});
+  const double d = std::hypot(dx, dy) * scale;
+  return std::isfinite(d) ? d : 0;
+}
 
 // ---- grid ------------------------------------------------------------------------
 
@@ -115,8 +132,6 @@ std::size_t CadSpatialIndex::Grid::memoryBytes() const {
 void CadSpatialIndex::indexPolyline(int i) {
   const CadCanvas::Vertices& v = polys_.at(std::size_t(i));
   polyFirst_[std::size_t(i)] = std::uint32_t(pieces_.size());
-  Box all{0, 0, 0, 0};
-  bool haveAll = false;
   const int n = int(v.size());
   std::uint32_t count = 0;
   for (int first = 0; first < std::max(n - 1, n == 1 ? 1 : 0); first += kPieceSegments) {
@@ -134,22 +149,25 @@ void CadSpatialIndex::indexPolyline(int i) {
     // A piece with an unordered coordinate is read by every query, as a scan would.
     if (nan) b = Box{NAN, NAN, NAN, NAN};
     const std::uint32_t id = std::uint32_t(pieces_.size());
-    pieces_.push_back(Piece{i, first, segs, first + segs >= n - 1});
-    pieceBoxes_.push_back(b);
-    pieceGrid_.insert(id, b);
+    Piece pc;
+    pc.poly = i;
+    pc.first = first;
+    pc.segs = std::uint16_t(segs);
+    pc.last = first + segs >= n - 1;
+    pc.x0 = down(b.x0);
+    pc.y0 = down(b.y0);
+    pc.x1 = up(b.x1);
+    pc.y1 = up(b.y1);
+    pieces_.push_back(pc);
+    pieceGrid_.insert(id, pc.box());
     ++count;
-    if (!haveAll) all = b;
-    else all = Box{std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
-    if (nan) all = b;
-    haveAll = true;
   }
   polyCount_[std::size_t(i)] = count;
-  polyBoxes_[std::size_t(i)] = all;
 }
 
 void CadSpatialIndex::unindexPolyline(int i) {
   const std::uint32_t f = polyFirst_[std::size_t(i)], n = polyCount_[std::size_t(i)];
-  for (std::uint32_t k = f; k < f + n; ++k) pieceGrid_.remove(k, pieceBoxes_[k]);
+  for (std::uint32_t k = f; k < f + n; ++k) pieceGrid_.remove(k, pieces_[k].box());
   deadPieces_ += n;
   polyCount_[std::size_t(i)] = 0;
 }
@@ -158,12 +176,10 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
   ++fullBuilds_;
   polys_ = c.polylines;
   pieces_.clear();
-  pieceBoxes_.clear();
   deadPieces_ = 0;
   const std::size_t n = polys_.size();
   polyFirst_.assign(n, 0);
   polyCount_.assign(n, 0);
-  polyBoxes_.assign(n, Box{});
   Box ext{0, 0, 0, 0};
   bool have = false;
   std::size_t segs = 0;
@@ -178,8 +194,7 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
     }
   }
   pieces_.reserve(n + segs / kPieceSegments);
-  pieceBoxes_.reserve(n + segs / kPieceSegments);
-  pieceGrid_.reset(cellFor(ext, n + segs / kPieceSegments, 4), ext.x0, ext.y0);
+  pieceGrid_.reset(cellFor(ext, n + segs / kPieceSegments, 16), ext.x0, ext.y0);
   for (std::size_t i = 0; i < n; ++i) indexPolyline(int(i));
 }
 
@@ -357,7 +372,6 @@ void CadSpatialIndex::sync(const CadCanvas& c) {
   polys_ = now;
   polyFirst_.resize(newN, 0);
   polyCount_.resize(newN, 0);
-  polyBoxes_.resize(newN, Box{});
   for (int i : changed)
     if (std::size_t(i) < newN) indexPolyline(i);
   if (deadPieces_ > pieces_.size() / 2 + 1024) rebuild(c);
@@ -374,7 +388,7 @@ void CadSpatialIndex::pieces(const Box& q, std::vector<Piece>& out) const {
   for (std::uint32_t id : scratch_) {
     const Piece& p = pieces_[id];
     // Dead pieces were taken out of the grid; only live ones come back.
-    const Box& b = pieceBoxes_[id];
+    const Box b = p.box();
     if (finiteBox(b) && !b.meets(q)) continue;
     out.push_back(p);
   }
@@ -411,13 +425,24 @@ void CadSpatialIndex::tables(const Box& q, std::vector<int>& out) const {
 
 void CadSpatialIndex::boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const {
   out.clear();
-  for (std::size_t i = 0; i < polyBoxes_.size(); ++i) {
+  for (std::size_t i = 0; i < polyFirst_.size(); ++i) {
     if (polys_.at(i).size() < 4) continue;
-    const Box& b = polyBoxes_[i];
-    if (finiteBox(b) && !(w.x() >= b.x0 - margin && w.x() <= b.x1 + margin && w.y() >= b.y0 - margin &&
-                          w.y() <= b.y1 + margin))
-      continue;
-    out.push_back(int(i));
+    // The polygon lies within the union of its pieces' boxes; one with an unordered or
+    // infinite coordinate is always measured.
+    const std::uint32_t f = polyFirst_[i], n = polyCount_[i];
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool unbounded = false;
+    for (std::uint32_t k = f; k < f + n; ++k) {
+      const Box b = pieces_[k].box();
+      unbounded = unbounded || !finiteBox(b);
+      x0 = std::min(x0, b.x0);
+      y0 = std::min(y0, b.y0);
+      x1 = std::max(x1, b.x1);
+      y1 = std::max(y1, b.y1);
+    }
+    const bool inside =
+        unbounded || (w.x() >= x0 - margin && w.x() <= x1 + margin && w.y() >= y0 - margin && w.y() <= y1 + margin);
+    if (inside) out.push_back(int(i));
   }
 }
 
@@ -431,8 +456,8 @@ CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& 
 
 std::size_t CadSpatialIndex::memoryBytes() const {
   std::size_t b = sizeof(*this);
-  b += pieces_.capacity() * sizeof(Piece) + pieceBoxes_.capacity() * sizeof(Box);
-  b += (polyFirst_.capacity() + polyCount_.capacity()) * sizeof(std::uint32_t) + polyBoxes_.capacity() * sizeof(Box);
+  b += pieces_.capacity() * sizeof(Piece);
+  b += (polyFirst_.capacity() + polyCount_.capacity()) * sizeof(std::uint32_t);
   b += ptPos_.capacity() * sizeof(QPointF) + tableBoxes_.capacity() * sizeof(Box);
   b += pieceGrid_.memoryBytes() + pointGrid_.memoryBytes() + tableGrid_.memoryBytes();
   return b;

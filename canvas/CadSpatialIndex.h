@@ -25,11 +25,16 @@ class CadSpatialIndex {
   };
   // Vertices first .. first + segs of polyline `poly`; `last` marks the polyline's last
   // piece, the only one that owns its end vertex in the vertex stage.
+  // Its box is kept in floats rounded outward: a little larger, never smaller.
   struct Piece {
     int poly = 0;
     int first = 0;
-    int segs = 0;
+    std::uint16_t segs = 0;
     bool last = true;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Box box() const { return Box{x0, y0, x1, y1}; }
+    // How many pixels at least lie between the box and world point w (0 when unknown).
+    double pixelsFrom(const QPointF& w, double scale) const;
   };
 
   void sync(const CadCanvas& c);
@@ -90,9 +95,7 @@ class CadSpatialIndex {
   bool built_ = false;
 
   std::vector<Piece> pieces_;
-  std::vector<Box> pieceBoxes_;
   std::vector<std::uint32_t> polyFirst_, polyCount_;
-  std::vector<Box> polyBoxes_;
   std::size_t deadPieces_ = 0;
   Grid pieceGrid_;
 

@@ -22,6 +22,13 @@ QJsonArray screenLine(const CadCanvas& c, const CadCanvas::Vertices& v) {
   return a;
 }
 
+// Runs an oracle script over the JSON input; its answer is one JSON array.
+QJsonArray oracle(const char* code, const QJsonObject& input) {
+  const RunTool::Result res = RunTool::python(QString::fromLatin1(code), {}, QJsonDocument(input).toJson());
+  if (!res.started || res.exitCode != 0) qWarning("%s", res.err.constData());
+  return QJsonDocument::fromJson(res.out).array();
+}
+
 const char* kSelectionOracle = R"(
 import json, sys
 from shapely.geometry import LineString, Point, box
@@ -105,10 +112,7 @@ class TestCanvasSelectionShapely : public QObject {
       c.finishSelection(b);
       got.push_back(c.selectedObjects);
     }
-    const QByteArray input = QJsonDocument(QJsonObject{{"lines", lines}, {"rects", rects}}).toJson();
-    const RunTool::Result res = RunTool::python(QString::fromLatin1(kSelectionOracle), {}, input);
-    QVERIFY2(res.started && res.exitCode == 0, res.err.constData());
-    const QJsonArray expected = QJsonDocument::fromJson(res.out).array();
+    const QJsonArray expected = oracle(kSelectionOracle, {{"lines", lines}, {"rects", rects}});
     QCOMPARE(expected.size(), int(got.size()));
     int nonEmpty = 0;
     for (int k = 0; k < expected.size(); ++k) {
@@ -154,11 +158,7 @@ class TestCanvasSelectionShapely : public QObject {
       clicks.append(QJsonArray{p.x(), p.y()});
       got.push_back(c.hitObject(p, true, false));
     }
-    const QByteArray input =
-        QJsonDocument(QJsonObject{{"lines", lines}, {"closed", closed}, {"clicks", clicks}}).toJson();
-    const RunTool::Result res = RunTool::python(QString::fromLatin1(kAreaOracle), {}, input);
-    QVERIFY2(res.started && res.exitCode == 0, res.err.constData());
-    const QJsonArray expected = QJsonDocument::fromJson(res.out).array();
+    const QJsonArray expected = oracle(kAreaOracle, {{"lines", lines}, {"closed", closed}, {"clicks", clicks}});
     QCOMPARE(expected.size(), int(got.size()));
     int inside = 0;
     for (int k = 0; k < expected.size(); ++k) {
