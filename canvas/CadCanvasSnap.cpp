@@ -87,9 +87,33 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     const double r = wideSnap ? 75.0 : (perpendicularSnap ? 20.0 : 11.0);
     best = r * r;
   }
-  const double radius = std::sqrt(best);
   const CadSpatialIndex& ix = index();
   const double hw = width() / 2.0, hh = height() / 2.0, sc = viewScale;
+  // A bound first, from the vertices (and segment points) nearest the cursor: the
+  // winner lies no farther than any real candidate, so the full query may shrink to
+  // that distance. Candidates beyond it could never be the first nearest one.
+  double radius = std::sqrt(best);
+  if (pointStages) {
+    ix.pieces(CadSpatialIndex::around(*this, s, std::min(radius, 8.0)), cand);
+    double bound = best;
+    for (const CadSpatialIndex::Piece& pc : cand) {
+      if (!polyShown(pc.poly)) continue;
+      const Vertices& v = polylines.at(std::size_t(pc.poly));
+      for (int k = pc.first; k <= pc.first + pc.segs; ++k) {
+        const QPointF& p = v.at(k);
+        const double dx = hw + panX + p.x() * sc - s.x();
+        const double dy = hh + panY - p.y() * sc - s.y();
+        bound = std::min(bound, dx * dx + dy * dy);
+      }
+      if (nearestSnap)
+        for (int j = pc.first; j < pc.first + pc.segs; ++j) {
+          const QPointF F = footOnSegment(toScreen(v.at(j)), toScreen(v.at(j + 1)), s);
+          const double dx = s.x() - F.x(), dy = s.y() - F.y();
+          bound = std::min(bound, dx * dx + dy * dy);
+        }
+    }
+    if (bound < best) radius = std::min(radius, std::sqrt(bound) + 2);
+  }
   const CadSpatialIndex::Box q = CadSpatialIndex::around(*this, s, radius);
   auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, sc) > std::sqrt(best) + 2; };
   // A point on a segment, in widget pixels, as a candidate.

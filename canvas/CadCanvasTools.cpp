@@ -194,6 +194,8 @@ void CadCanvas::cancelCommand() {
       appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor, currentLayer,
                      currentLineStyle);
       modified = true;
+    } else if (textCallback) {
+      textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
     }
   }
   polylineInProgress.clear();
