@@ -170,6 +170,31 @@ class TestCanvasPointer : public QObject {
                                QStringLiteral("contextMenu(%1,%2)").arg(g2.x()).arg(g2.y())}));
   }
 
+  void middleDoublePress_data() {
+    QTest::addColumn<int>("apart");
+    QTest::addColumn<bool>("zoomed");
+    QTest::newRow("5 px apart: extents") << 5 << true;
+    QTest::newRow("13 px apart: two pans") << 13 << false;
+  }
+  void middleDoublePress() {
+    QFETCH(int, apart);
+    QFETCH(bool, zoomed);
+    auto r = replay();
+    CadCanvas& c = r->canvas();
+    QVERIFY(r->play(QStringLiteral("press 300 300 middle\nrelease 300 300 middle\npress %1 300 middle").arg(300 + apart)));
+    QCOMPARE(c.viewScale != 10, zoomed);
+    QCOMPARE(c.panning, !zoomed);
+  }
+
+  void escapeClearsHighlightAndSelection() {
+    auto r = replay();
+    CadCanvas& c = r->canvas();
+    c.highlightPolylines = {{QPointF(0, 0), QPointF(1, 1)}};
+    QVERIFY(r->play("click w 5 0\nkey Escape"));
+    QVERIFY(c.highlightPolylines.empty());
+    QVERIFY(c.selectedObjects.empty());
+  }
+
   void panFollowsThePointer() {
     auto r = replay();
     CadCanvas& c = r->canvas();
