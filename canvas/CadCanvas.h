@@ -893,6 +893,10 @@ class CadCanvas : public QWidget {
   bool applyTypedPolylineDistance(double distance);
   bool stepBackActiveDrawing();
   void finishPolyline(bool closed);
+  // Two or more drawn vertices become a polyline in one undo step (closed: the first
+  // vertex repeated at the end unless already there); refused with a message when a
+  // vertex lies beyond what the drawing can store.
+  void commitDrawnPolyline(bool closed);
   bool closeObjectPolyline(int index);
   bool closeOpenPolyline(int index);
 

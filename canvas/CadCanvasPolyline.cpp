@@ -53,23 +53,25 @@ bool CadCanvas::stepBackActiveDrawing() {
   return true;
 }
 
-void CadCanvas::finishPolyline(bool closed) {
-  if (polylineInProgress.size() >= 2) {
-    bool ok = true;
-    for (const QPointF& p : polylineInProgress) ok = ok && editablePoint(p);
-    if (ok) {
-      pushUndo();
-      const QPointF& a = polylineInProgress.front();
-      const QPointF& b = polylineInProgress.back();
-      if (closed && !(fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()))) polylineInProgress.push_back(a);
-      ligarCamadaAtualSeDesligada();
-      appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor, currentLayer,
-                     currentLineStyle);
-      modified = true;
-    } else if (textCallback) {
-      textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
+void CadCanvas::commitDrawnPolyline(bool closed) {
+  if (polylineInProgress.size() < 2) return;
+  for (const QPointF& p : polylineInProgress)
+    if (!editablePoint(p)) {
+      if (textCallback) textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
+      return;
     }
-  }
+  pushUndo();
+  const QPointF a = polylineInProgress.front();
+  const QPointF& b = polylineInProgress.back();
+  if (closed && !(fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()))) polylineInProgress.push_back(a);
+  ligarCamadaAtualSeDesligada();
+  appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor, currentLayer,
+                 currentLineStyle);
+  modified = true;
+}
+
+void CadCanvas::finishPolyline(bool closed) {
+  commitDrawnPolyline(closed);
   toolMode = ToolMode::Idle;
   polylineInProgress.clear();
   typedDistance.clear();

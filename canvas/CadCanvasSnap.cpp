@@ -30,6 +30,22 @@ QPointF footOnSegment(const QPointF& A, const QPointF& B, const QPointF& from) {
   return QPointF(A.x() + t * abx, A.y() + t * aby);
 }
 
+// Calls f(piece, vertices) for each candidate piece of a shown polyline that `far`
+// does not rule out, in the candidates' order.
+template <typename Shown, typename Far, typename F>
+void eachShown(const CadCanvas& c, const std::vector<CadSpatialIndex::Piece>& cand, Shown&& shown, Far&& far, F&& f) {
+  int last = -1;
+  bool ok = false;
+  for (const CadSpatialIndex::Piece& pc : cand) {
+    if (pc.poly != last) {
+      last = pc.poly;
+      ok = shown(pc.poly);
+    }
+    if (!ok || far(pc)) continue;
+    f(pc, c.polylines.at(std::size_t(pc.poly)));
+  }
+}
+
 bool degenerate(const QPointF& A, const QPointF& B) {
   const double abx = B.x() - A.x(), aby = B.y() - A.y();
   return !(abx * abx + aby * aby > 1e-9);
@@ -51,15 +67,8 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     ix.pieces(CadSpatialIndex::around(*this, s, 75), cand);
     // A piece whose box lies farther than the best so far cannot win.
     auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, viewScale) > std::sqrt(best) + 2; };
-    int shownPoly = -1;
-    bool shown = false;
-    for (const CadSpatialIndex::Piece& pc : cand) {
-      if (pc.poly != shownPoly) {
-        shownPoly = pc.poly;
-        shown = polylines.at(std::size_t(pc.poly)).size() >= 2 && polyShown(pc.poly);
-      }
-      if (!shown || far(pc)) continue;
-      const Vertices& v = polylines.at(std::size_t(pc.poly));
+    auto shownLine = [&](int i) { return polylines.at(std::size_t(i)).size() >= 2 && polyShown(i); };
+    eachShown(*this, cand, shownLine, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
       for (int j = pc.first; j < pc.first + pc.segs; ++j) {
         const QPointF m = (v.at(j) + v.at(j + 1)) / 2;
         const QPointF ms = toScreen(m);
@@ -71,7 +80,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
           found = true;
         }
       }
-    }
+    });
     if (found) return mid;
   }
   // 2. radius
@@ -128,15 +137,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
   if (pointStages) {
     // 3. polyline vertices, transformed inline
     ix.pieces(q, cand);
-    int shownPoly = -1;
-    bool shown = false;
-    for (const CadSpatialIndex::Piece& pc : cand) {
-      if (pc.poly != shownPoly) {
-        shownPoly = pc.poly;
-        shown = polyShown(pc.poly);
-      }
-      if (!shown || far(pc)) continue;
-      const Vertices& v = polylines.at(std::size_t(pc.poly));
+    eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
       const int end = pc.first + pc.segs + (pc.last ? 1 : 0);
       for (int k = pc.first; k < end; ++k) {
         const QPointF& p = v.at(k);
@@ -148,7 +149,7 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
           result = p;
         }
       }
-    }
+    });
     // 4. survey points
     std::vector<int> ids;
     ix.points(q, ids);
@@ -208,37 +209,22 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
       if (roadDrawing)
         for (const auto& line : roadReferenceLines)
           for (std::size_t k = 0; k + 1 < line.size(); ++k) trySegment(line[k], line[k + 1]);
-      shownPoly = -1;
-      for (const CadSpatialIndex::Piece& pc : cand) {
-        if (pc.poly != shownPoly) {
-          shownPoly = pc.poly;
-          shown = polyShown(pc.poly);
-        }
-        if (!shown || far(pc)) continue;
-        const Vertices& v = polylines.at(std::size_t(pc.poly));
+      eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
         for (int j = pc.first; j < pc.first + pc.segs; ++j) trySegment(v.at(j), v.at(j + 1));
-      }
+      });
     }
   }
   // 8. perpendicular foot from the last drawn vertex
   if (perpendicularSnap && toolMode == ToolMode::Polyline && !polylineInProgress.empty()) {
     const QPointF L = toScreen(polylineInProgress.back());
     ix.pieces(q, cand);
-    int shownPoly = -1;
-    bool shown = false;
-    for (const CadSpatialIndex::Piece& pc : cand) {
-      if (pc.poly != shownPoly) {
-        shownPoly = pc.poly;
-        shown = polyShown(pc.poly);
-      }
-      if (!shown || far(pc)) continue;
-      const Vertices& v = polylines.at(std::size_t(pc.poly));
+    eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
       for (int j = pc.first; j < pc.first + pc.segs; ++j) {
         const QPointF A = toScreen(v.at(j)), B = toScreen(v.at(j + 1));
         if (degenerate(A, B)) continue;
         tryFoot(footOnSegment(A, B, L));
       }
-    }
+    });
   }
   return result;
 }

@@ -185,19 +185,7 @@ void CadCanvas::cancelCommand() {
   roadReferenceLines.clear();
   roadReferenceAxis.clear();
   // 6.-7. Esc while drawing keeps what was drawn
-  if (polylineInProgress.size() >= 2) {
-    bool ok = true;
-    for (const QPointF& p : polylineInProgress) ok = ok && editablePoint(p);
-    if (ok) {
-      pushUndo();
-      ligarCamadaAtualSeDesligada();
-      appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor, currentLayer,
-                     currentLineStyle);
-      modified = true;
-    } else if (textCallback) {
-      textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
-    }
-  }
+  commitDrawnPolyline(false);
   polylineInProgress.clear();
   typedDistance.clear();
   // 8.
