@@ -1,6 +1,7 @@
 #include "canvas/CadSpatialIndex.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -22,12 +23,20 @@ double cellFor(const CadSpatialIndex::Box& ext, std::size_t n, double perCell) {
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
   return cell;
 }
+// Outside the float range the bound is the range's end or infinity (the conversion
+// itself would be undefined there).
 float down(double v) {
+  if (std::isnan(v)) return NAN;
+  if (v > double(FLT_MAX)) return FLT_MAX;
+  if (v < -double(FLT_MAX)) return -INFINITY;
   float f = float(v);
   if (double(f) > v) f = std::nextafter(f, -INFINITY);
   return f;
 }
 float up(double v) {
+  if (std::isnan(v)) return NAN;
+  if (v > double(FLT_MAX)) return INFINITY;
+  if (v < -double(FLT_MAX)) return -FLT_MAX;
   float f = float(v);
   if (double(f) < v) f = std::nextafter(f, INFINITY);
   return f;
