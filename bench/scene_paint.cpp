@@ -16,59 +16,10 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/ScenePasses.h"
+#include "bench/BenchDrawing.h"
 
 namespace {
 CadCanvas* g_canvas = nullptr;
-
-void buildDrawing(CadCanvas& c) {
-  QRandomGenerator g(7);
-  c.addLayer("Lotes");
-  c.addLayer("Pontos");
-  c.addLayer("Textos");
-  c.addLayer("Areas");
-  for (int i = 0; i < 200000; ++i) {
-    CadCanvas::Vertices v;
-    v.reserve(10);
-    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
-    for (int k = 0; k < 10; ++k) v.append(QPointF(x + k * 1.25, y + (k % 3) * 0.75));
-    c.polylines.push_back(v);
-    c.polylineColors.push_back(QColor(200, 10, 10));
-    c.polylineLayers.push_back(i % 2 ? QStringLiteral("Lotes") : QStringLiteral("0"));
-    c.polylineStyles.push_back({1 + i % 3, 0.25 + (i % 4) * 0.25});
-  }
-  for (int i = 0; i < 50000; ++i) {
-    CadCanvas::SurveyPoint p;
-    p.name = QStringLiteral("M-%1").arg(i, 5, 10, QLatin1Char('0'));
-    p.x = 400000 + g.bounded(100000.0);
-    p.y = 7000000 + g.bounded(100000.0);
-    p.elevation = g.bounded(900.0);
-    p.markerSize = 1;
-    p.textHeight = 2;
-    p.labelSpacing = 0.5;
-    p.layer = QStringLiteral("Pontos");
-    c.surveyPoints.push_back(p);
-  }
-  for (int i = 0; i < 20000; ++i) {
-    CadCanvas::TextLabel t;
-    t.x = 400000 + g.bounded(100000.0);
-    t.y = 7000000 + g.bounded(100000.0);
-    t.text = QStringLiteral("Texto %1").arg(i);
-    t.height = 2.5;
-    t.layer = QStringLiteral("Textos");
-    c.textLabels.push_back(t);
-  }
-  const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
-  for (int i = 0; i < 500; ++i) {
-    CadCanvas::HatchEntity h;
-    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
-    h.boundary = {QPointF(x, y), QPointF(x + 200, y), QPointF(x + 200, y + 150), QPointF(x, y + 150)};
-    h.pattern = patterns[i % 3];
-    h.scale = 5;
-    h.layer = QStringLiteral("Areas");
-    h.color = QColor(10, 120, 200);
-    c.hatches.push_back(h);
-  }
-}
 
 enum View { Extents = 0, OneToThousand = 1, Print = 2 };
 
@@ -121,10 +72,7 @@ BENCHMARK(paintFrames)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  auto canvas = std::make_unique<CadCanvas>();
-  canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
-  canvas->resize(1920, 1080);
-  buildDrawing(*canvas);
+  auto canvas = BenchDrawing::canvas();
   g_canvas = canvas.get();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,4 +1,5 @@
 #include "canvas/CadCanvas.h"
+#include "canvas/CadSpatialIndex.h"
 
 std::vector<CadCanvas::ClipboardPolyline> CadCanvas::clipboardPolylines_;
 std::vector<CadCanvas::TableEntity> CadCanvas::clipboardTables_;
@@ -17,6 +18,12 @@ CadCanvas::CadCanvas(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_MouseTracking);
   setCursor(Qt::BlankCursor);
+  spatialIndex = std::make_unique<CadSpatialIndex>();
+}
+
+const CadSpatialIndex& CadCanvas::index() const {
+  spatialIndex->sync(*this);
+  return *spatialIndex;
 }
 
 // Members go in reverse declaration order, the owned print-preview canvas first.

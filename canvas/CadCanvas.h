@@ -45,6 +45,7 @@ class QMenu;
 class QPainter;
 class QPrinter;
 class QTimer;
+class CadSpatialIndex;
 
 class CadCanvas : public QWidget {
  public:
@@ -532,6 +533,19 @@ class CadCanvas : public QWidget {
   bool printPreviewCacheEnabled = false;
   bool typedPointPending = false;
   QPointF typedPoint;
+  // grip drag, continued: clicked rather than dragged (follows the cursor until the
+  // next press), and the widget position of the press that took the grip
+  bool dragSticky = false;
+  QPointF dragPressPos;
+  // Shift held while a rectangle is drawn: the rectangle is a square
+  bool rectangleSquare = false;
+  // The redo stacks and modified flag from before a grip drag's first movement, so
+  // an abandoned drag leaves the history as it found it (CadCanvasUndo.cpp).
+  struct DragHistory;
+  std::shared_ptr<DragHistory> dragHistory;
+  // Buckets over polyline pieces, survey points and table corners; brought up to date
+  // at every query, so no edit can leave it stale (CadSpatialIndex.h).
+  std::unique_ptr<CadSpatialIndex> spatialIndex;
 
   // ---- statics shared by every canvas of the process ----------------------------
   static std::vector<ClipboardPolyline> clipboardPolylines_;
@@ -839,6 +853,120 @@ class CadCanvas : public QWidget {
     Cursor = 5
   };
   void paintToolStage(QPainter& painter, ToolPaintStage stage);
+
+  // ---- tool starts and cancel (CadCanvasTools.cpp); modes in canvas/ToolMode.h ----
+  void startPolyline();
+  // Asks before moving survey points; false (mode unchanged) when not confirmed.
+  bool startMove();
+  void startCopy();
+  void startRotate();
+  void startTextPlace(const QString& text, double height, double rotation, int hAlign, int vAlign,
+                      const QColor& color);
+  void startHatch(const QString& pattern, double scale, const QColor& color);
+  void startImagePlacement(const QPixmap& pixmap, double widthMetres);
+  void startInfoBlockPlace();
+  void startPaste();
+  void startBlockSelect();
+  void startBlockDefine(const QString& name);
+  void startBlockInsert(const QString& name);
+  void cancelCommand();
+  bool acceptsTypedPoint() const;
+  bool submitTypedPoint(const QPointF& world);
+  // The one way a tool adds a polyline: the side lists are padded first, so the new
+  // entries line up with the new geometry.
+  void appendPolyline(const Vertices& vertices, const QColor& color, const QString& layer,
+                      const LineStyle& style);
+  // A grip drag given up (cancel, focus loss, double click): the vertex goes back and
+  // the undo and redo stacks and `modified` are as before the drag.
+  void abandonGripDrag();
+  // The first movement of a grip drag: keeps the history for `abandonGripDrag`, then
+  // takes the drag's one undo step.
+  void beginGripChange();
+  // The point pick's result: mode 0, the callbacks released, then the result called.
+  void deliverPointPick(const QPointF& world);
+  // The window's undo action and Ctrl+Z on the canvas: one rule for both.
+  void stepBackOrUndo();
+  // A coordinate an edit may write: finite and within the drawing file's 1e9 m.
+  static bool editablePoint(const QPointF& p);
+
+  // ---- polyline drawing (CadCanvasPolyline.cpp) ------------------------------------
+  bool applyTypedPolylineDistance(double distance);
+  bool stepBackActiveDrawing();
+  void finishPolyline(bool closed);
+  // Two or more drawn vertices become a polyline in one undo step (closed: the first
+  // vertex repeated at the end unless already there); refused with a message when a
+  // vertex lies beyond what the drawing can store.
+  void commitDrawnPolyline(bool closed);
+  bool closeObjectPolyline(int index);
+  bool closeOpenPolyline(int index);
+
+  // ---- snapping and ortho (CadCanvasSnap.cpp) --------------------------------------
+  QPointF snapped(const QPointF& world) const;
+  void toggleSnap();
+  void toggleWideSnap();
+  void toggleNearestSnap();
+  void togglePerpendicularSnap();
+  void toggleOrtho();
+  bool armMidpointSnapOverride();
+  QPointF applyOrtho(const QPointF& previous, const QPointF& p) const;
+  QPointF polylineNext(const QPointF& p) const;
+  static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b);
+  double vertexClickRadiusPx(const QPointF&) const { return 8; }
+  // The index, up to date with the drawing.
+  const CadSpatialIndex& index() const;
+
+  // ---- hit tests (CadCanvasHitTest.cpp); positions in widget pixels ----------------
+  int hitObject(const QPointF& p, bool preferSmallestArea, bool byLineWeight) const;
+  int hitObjectVertex(const QPointF& p) const;
+  bool vertexUnderScreen(const QPointF& p) const;
+  bool lineUnderScreen(const QPointF& p) const;
+  int hitTable(const QPointF& p) const;
+  int hitImage(const QPointF& p) const;
+  int hitSurveyPoint(const QPointF& p) const;
+  int hitRasterFrame(const QPointF& p) const;
+  int hitHatch(const QPointF& p) const;
+  int hitTextLabel(const QPointF& p) const;
+  int hitInfoBlock(const QPointF& p) const;
+  int nearestSurveyPointAt(const QPointF& p) const;
+  bool isPickableLayer(const QString& layer) const;
+  bool polylinePickable(std::size_t i) const;
+
+  // ---- selection (CadCanvasSelect.cpp) ---------------------------------------------
+  void selectionClick(const QPointF& pos, Qt::KeyboardModifiers mods, const QPointF& click);
+  void finishSelection(const QPointF& end);
+  void selectObjects(const std::set<int>& indices, bool zoom);
+  void selectFeatures(const std::vector<FeatureItem>& items);
+  int selectLayerItems(const QString& layer);
+  void setSelectedLayer(const QString& layer);
+  std::vector<Vertices> selectedGeometry() const;
+  bool anySelected() const;
+
+  // ---- operations of the other tools, called by the dispatch and the keys; they do
+  //      nothing until their tools are built -------------------------------------------
+  bool insertVertexAt(const QPointF& world, double toleranceMetres, QString* error, int* polylineIndex,
+                      int* vertexCount);
+  bool removeVertexAt(const QPointF& world, double toleranceMetres, QString* error, int* polylineIndex,
+                      int* vertexCount);
+  void extendAt(const QPointF& widget);
+  void trimAt(const QPointF& widget);
+  void cutTipAt(const QPointF& widget);
+  void matchPointClick(const QPointF& widget);
+  void matchObjectClick(const QPointF& widget);
+  bool lengthenAt(const QPointF& widget);
+  void finishRoadDraw(bool accept);
+  void roadRightClick(const QPoint& global);
+  void finishSigefWallPick(bool close);
+  void finishExportSelection();
+  void finishMeshBoundaryPick();
+  void confirmTrueBoundary();
+  void forceCloseTrueBoundary();
+  void finishConfrontanteMarkerPick();
+  // The left click of the tools whose branch is theirs (placement, move, copy, rotate,
+  // scale, picks, edits): mode, snapped click point, widget position, modifiers.
+  void toolClick(int mode, const QPointF& click, const QPointF& widget, Qt::KeyboardModifiers mods);
+
+  // ---- cursor marker (CadCanvasCursor.cpp) -----------------------------------------
+  void paintCursor(QPainter& p);
 };
 
 // The view appearance shared by every canvas of the process.

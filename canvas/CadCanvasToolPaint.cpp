@@ -1,5 +1,7 @@
-// The running tool's previews and the cursor marker are painted by the interaction
-// sources at these stages of the scene; an idle canvas paints nothing here.
+// The running tool's previews and the cursor marker are painted at these stages of the
+// scene; the previews belong to their tools, the cursor to CadCanvasCursor.cpp.
 #include "canvas/CadCanvas.h"
 
-void CadCanvas::paintToolStage(QPainter&, ToolPaintStage) {}
+void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
+  if (stage == ToolPaintStage::Cursor) paintCursor(p);
+}

@@ -134,3 +134,66 @@ void CadCanvas::refollowPerimeters(const std::vector<Vertices>& before, std::siz
     e.perimeterObjectIndex = found;
   }
 }
+
+// What a grip drag's first movement replaces: the redo stacks that its undo step
+// empties, and whether the drawing was modified.
+struct CadCanvas::DragHistory {
+  std::vector<CadList<Vertices>> polylines;
+  std::vector<CadList<QColor>> colors;
+  std::vector<CadList<QString>> layers;
+  std::vector<CadList<LineStyle>> styles;
+  std::vector<CadList<SurveyPoint>> points;
+  std::vector<CadList<TableEntity>> tables;
+  std::vector<CadList<TextLabel>> texts;
+  std::vector<CadList<HatchEntity>> hatches;
+  std::vector<CadList<ImageEntity>> images;
+  std::vector<CadList<RasterLayer>> rasters;
+  std::vector<CadList<PropertyInfoBlock>> infoBlocks;
+  std::vector<QMap<QString, QColor>> layerColors;
+  bool modified = false;
+};
+
+namespace {
+template <typename H, typename C>
+void swapRedo(H& h, C& c) {
+  std::swap(h.polylines, c.polylinesRedo);
+  std::swap(h.colors, c.polylineColorsRedo);
+  std::swap(h.layers, c.polylineLayersRedo);
+  std::swap(h.styles, c.polylineStylesRedo);
+  std::swap(h.points, c.surveyPointsRedo);
+  std::swap(h.tables, c.tablesRedo);
+  std::swap(h.texts, c.textLabelsRedo);
+  std::swap(h.hatches, c.hatchesRedo);
+  std::swap(h.images, c.imagesRedo);
+  std::swap(h.rasters, c.rastersRedo);
+  std::swap(h.infoBlocks, c.infoBlocksRedo);
+  std::swap(h.layerColors, c.layerColorsRedo);
+}
+}  // namespace
+
+void CadCanvas::beginGripChange() {
+  auto h = std::make_shared<DragHistory>();
+  h->modified = modified;
+  swapRedo(*h, *this);
+  dragHistory = h;
+  pushUndo();
+  dragChanged = true;
+}
+
+void CadCanvas::abandonGripDrag() {
+  if (dragChanged && dragHistory && !polylinesUndo.empty()) {
+    // Back to the snapshot of the drag's first movement, which is then dropped; the
+    // redo stacks and the modified flag return to their state before the drag.
+    stepHistory(*this, true);
+    // The history of before the drag is always kept with the drag's first movement.
+    swapRedo(*dragHistory, *this);
+    modified = dragHistory->modified;
+  }
+  dragHistory.reset();
+  dragging = false;
+  dragChanged = false;
+  dragSticky = false;
+  dragObject = -1;
+  dragVertex = -1;
+  update();
+}

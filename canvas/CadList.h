@@ -161,6 +161,16 @@ class CadList {
   const_iterator cbegin() const { return begin(); }
   const_iterator cend() const { return end(); }
 
+  // Change detection for the spatial index, which keeps a copy: a chunk still shared
+  // with the copy holds the same elements.
+  std::size_t chunkCount() const { return std::size_t(chunks_.size()); }
+  static constexpr std::size_t chunkSize() { return kChunk; }
+  bool sharesChunk(const CadList& o, std::size_t k) const {
+    return k < std::size_t(chunks_.size()) && k < std::size_t(o.chunks_.size()) &&
+           chunks_.at(qsizetype(k)).isSharedWith(o.chunks_.at(qsizetype(k))) &&
+           chunks_.at(qsizetype(k)).size() == o.chunks_.at(qsizetype(k)).size();
+  }
+
   friend bool operator==(const CadList& a, const CadList& b) { return a.size_ == b.size_ && a.chunks_ == b.chunks_; }
   friend bool operator!=(const CadList& a, const CadList& b) { return !(a == b); }
 

@@ -1,0 +1,119 @@
+#pragma once
+// World buckets over the drawing's polyline pieces (runs of up to 16 segments), survey
+// points and table rectangles, so that snapping and hit tests look at the entities
+// near the cursor only. The index keeps implicitly shared copies of the containers it
+// covers; `sync` compares them chunk by chunk (and polyline by polyline inside a
+// changed chunk) with the canvas, so every change reaches it however it was made, and
+// a grip drag re-indexes only its polyline. Queries return candidates in container
+// order; the callers measure them exactly as a scan of the whole container would, so
+// ties fall the same way. Visibility and locks are not indexed: callers read them.
+#include <QPointF>
+#include <QRectF>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "canvas/CadCanvas.h"
+
+class CadSpatialIndex {
+ public:
+  struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  };
+  // Vertices first .. first + segs of polyline `poly`; `last` marks the polyline's last
+  // piece, the only one that owns its end vertex in the vertex stage.
+  // Its box is kept in floats rounded outward: a little larger, never smaller.
+  struct Piece {
+    int poly = 0;
+    int first = 0;
+    std::uint16_t segs = 0;
+    bool last = true;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Box box() const { return Box{x0, y0, x1, y1}; }
+    // How many pixels at least lie between the box and world point w (0 when unknown).
+    double pixelsFrom(const QPointF& w, double scale) const;
+  };
+
+  void sync(const CadCanvas& c);
+
+  // Pieces whose box meets q, sorted by polyline and first vertex.
+  void pieces(const Box& q, std::vector<Piece>& out) const;
+  // Survey points whose position lies in q, ascending.
+  void points(const Box& q, std::vector<int>& out) const;
+  // Tables whose world rectangle meets q, ascending.
+  void tables(const Box& q, std::vector<int>& out) const;
+  // Text labels whose box, grown by `marginPx`, may hold the widget position p (a
+  // superset: each label's reach is bounded from its text and height), ascending.
+  void textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const;
+  // Polylines of four or more vertices whose box contains w (grown by `margin`), ascending.
+  void boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const;
+
+  double maxMarkerSize() const { return maxMarker_; }
+  double maxWeightMm() const { return maxWeight_; }
+  bool anyPolylineBeyondStyles() const { return polys_.size() > styles_.size(); }
+  std::size_t memoryBytes() const;
+  int fullBuilds() const { return fullBuilds_; }
+  // The world box around a widget position, radius in pixels, with a pixel of margin.
+  static Box around(const CadCanvas& c, const QPointF& widget, double radiusPx);
+
+ private:
+  class Grid {
+   public:
+    void reset(double cell, double ox, double oy);
+    void insert(std::uint32_t id, const Box& b);
+    void remove(std::uint32_t id, const Box& b);
+    // Ids of entries whose cells meet q (a superset), unsorted, possibly repeated.
+    void query(const Box& q, std::vector<std::uint32_t>& out) const;
+    std::size_t memoryBytes() const;
+    bool empty() const { return cells_.empty() && large_.empty(); }
+
+   private:
+    bool cellRange(const Box& b, std::int64_t& ix0, std::int64_t& iy0, std::int64_t& ix1,
+                   std::int64_t& iy1) const;
+    static std::uint64_t key(std::int64_t ix, std::int64_t iy) {
+      return (std::uint64_t(std::uint32_t(ix)) << 32) | std::uint32_t(iy);
+    }
+    double cell_ = 1, ox_ = 0, oy_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> large_;
+  };
+
+  void rebuild(const CadCanvas& c);
+  void indexPolyline(int i);
+  void unindexPolyline(int i);
+  void syncPoints(const CadCanvas& c);
+  void syncTables(const CadCanvas& c);
+  void syncTexts(const CadCanvas& c);
+
+  CadList<CadCanvas::Vertices> polys_;
+  CadList<CadCanvas::LineStyle> styles_;
+  CadList<CadCanvas::SurveyPoint> pts_;
+  CadList<CadCanvas::TableEntity> tabs_;
+  bool built_ = false;
+
+  std::vector<Piece> pieces_;
+  std::vector<std::uint32_t> polyFirst_, polyCount_;
+  std::size_t deadPieces_ = 0;
+  Grid pieceGrid_;
+
+  std::vector<QPointF> ptPos_;
+  Grid pointGrid_;
+  std::vector<Box> tableBoxes_;
+  Grid tableGrid_;
+
+  // Labels by reach class; a label's box never leaves a circle of
+  // height·k world metres plus k + margin pixels around its anchor.
+  static constexpr int kTextClasses = 4;
+  CadList<CadCanvas::TextLabel> texts_;
+  std::vector<QPointF> textAnchor_;
+  Grid textGrid_[kTextClasses];
+  std::vector<int> textAlways_;
+
+  double maxMarker_ = 0;
+  double maxWeight_ = 0;
+  int fullBuilds_ = 0;
+  mutable std::vector<std::uint32_t> scratch_;
+};
