@@ -956,7 +956,7 @@ class CadCanvas : public QWidget {
   void finishRoadDraw(bool accept);
   void roadRightClick(const QPoint& global);
   void finishSigefWallPick(bool close);
-  void finishExportSelection();
+  bool finishExportSelection();  // whether the export callback ran
   void finishMeshBoundaryPick();
   void confirmTrueBoundary();
   void forceCloseTrueBoundary();

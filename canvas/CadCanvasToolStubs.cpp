@@ -14,7 +14,7 @@ bool CadCanvas::lengthenAt(const QPointF&) { return false; }
 void CadCanvas::finishRoadDraw(bool) {}
 void CadCanvas::roadRightClick(const QPoint&) {}
 void CadCanvas::finishSigefWallPick(bool) {}
-void CadCanvas::finishExportSelection() {}
+bool CadCanvas::finishExportSelection() { return false; }
 void CadCanvas::finishMeshBoundaryPick() {}
 void CadCanvas::confirmTrueBoundary() {}
 void CadCanvas::forceCloseTrueBoundary() {}

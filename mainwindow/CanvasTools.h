@@ -109,6 +109,12 @@ constexpr auto hasToolCore(int) -> decltype(std::declval<C&>().submitTypedPoint(
 }
 template <class C>
 constexpr bool hasToolCore(long) { return false; }
+template <class C>
+constexpr auto hasTypedScale(int) -> decltype(std::declval<C&>().applyTypedScaleFactor(1.0), true) {
+  return true;
+}
+template <class C>
+constexpr bool hasTypedScale(long) { return false; }
 }  // namespace detail
 
 inline bool acceptsTypedPoint(const CadCanvas& c) { return detail::acceptsTypedPoint(c, 0); }
@@ -132,6 +138,8 @@ inline bool stepBackActiveDrawing(CadCanvas& c) { return detail::stepBackActiveD
 inline void startScale(CadCanvas& c) { detail::startScale(c, 0); }
 // The typed-answer operations of the tool core are all present.
 constexpr bool hasToolCore() { return detail::hasToolCore<CadCanvas>(0); }
+// The scale tool's typed factor (built with the transform tools).
+constexpr bool hasTypedScale() { return detail::hasTypedScale<CadCanvas>(0); }
 }  // namespace CanvasTools
 
 namespace CanvasTools {

@@ -180,8 +180,11 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   if (drawingPolyline && !c->polylineInProgress.empty() && !(c->roadDrawing && c->roadOptionSecond) &&
       !word.isEmpty() && readTypedNumber(word, &value) && value > 0) {
     // Without the canvas's typed distance nothing was drawn: the word goes on.
+    const size_t vertices = c->polylineInProgress.size();
     if (CanvasTools::applyTypedPolylineDistance(*c, value)) {
-      appendCommand(QStringLiteral("PL — trecho de %1 m").arg(brGrouped(value, 2)));
+      // Taken without a new vertex (the cursor sits on the last one): the canvas said why.
+      if (c->polylineInProgress.size() > vertices)
+        appendCommand(QStringLiteral("PL — trecho de %1 m").arg(brGrouped(value, 2)));
       c->setFocus(Qt::OtherFocusReason);
       return true;
     }
@@ -272,8 +275,10 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
     const bool factorOnly = word.endsWith(QLatin1Char('X'));
     double value = 0;
     if (readTypedNumber(factorOnly ? word.chopped(1) : word, &value)) {
+      const size_t vertices = c->polylineInProgress.size();
       if (!factorOnly && CanvasTools::applyTypedPolylineDistance(*c, value)) {
-        appendCommand(QStringLiteral("PL — trecho de %1 m na direção do cursor").arg(brGrouped(value, 2)));
+        if (c->polylineInProgress.size() > vertices)
+          appendCommand(QStringLiteral("PL — trecho de %1 m na direção do cursor").arg(brGrouped(value, 2)));
         c->setFocus(Qt::OtherFocusReason);
         focusCommandLine();
         return true;

@@ -463,12 +463,22 @@ void TstDispatcher::toolCoreAnswers() {
   c->toolMode = 0;
   c->toolMode = 3;
   c->polylineInProgress = {QPointF(0, 0)};
+  // With the cursor on the last vertex there is no direction: the canvas says so, no segment.
+  c->cursorWorld = QPointF(0, 0);
   int before = int(WindowTest::history(*w).size());
+  WindowTest::type(*w, QStringLiteral("50"));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"PL — mova o cursor na direção da linha antes de digitar a distância"});
+  QCOMPARE(int(c->polylineInProgress.size()), 1);
+  c->cursorWorld = QPointF(10, 0);
+  before = int(WindowTest::history(*w).size());
   WindowTest::type(*w, QStringLiteral("50"));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{"PL — trecho de 50,00 m"});
   QCOMPARE(int(c->polylineInProgress.size()), 2);
-  // Scale: 2 and 2X are factors.
+  QCOMPARE(c->polylineInProgress.back(), QPointF(50, 0));
+  // Scale: 2 and 2X are factors (once the scale tool takes typed factors).
   for (const QString& factor : {QStringLiteral("2"), QStringLiteral("2x")}) {
+    if (!CanvasTools::hasTypedScale()) break;
     CanvasTools::cancelCommand(*c);
     c->selectedObjects = {0};
     CanvasTools::startScale(*c);
