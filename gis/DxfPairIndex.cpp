@@ -83,6 +83,10 @@ std::int32_t parseCode(const char* b, const char* e) {
 
 }  // namespace
 
+bool PairIndex::isUtf8(const QByteArray& bytes) {
+  return validUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
 bool PairIndex::build(const QByteArray& bytes) {
   pairs_.clear();
   names_.clear();

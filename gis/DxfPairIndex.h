@@ -20,6 +20,8 @@ class PairIndex {
   // does not decode, Latin-1; lines at LF, one CR removed, an odd last line ignored.
   // False for more than 4 GiB (the slices are 32-bit).
   bool build(const QByteArray& bytes);
+  // Whether the bytes decode as strict UTF-8, as the reader decides its encoding.
+  static bool isUtf8(const QByteArray& bytes);
 
   std::size_t size() const { return pairs_.size(); }
   int code(std::size_t i) const { return pairs_[i].code; }

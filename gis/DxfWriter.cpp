@@ -1,0 +1,67 @@
+#include "gis/DxfWriter.h"
+
+#include <cstdio>
+
+#include "gis/DxfExport.h"
+
+namespace DxfExport {
+
+void DxfWriter::code(int c) {
+  out_ += QByteArray::number(c);
+  out_ += '\n';
+}
+
+void DxfWriter::str(int c, const QString& value) {
+  code(c);
+  // A line end inside a value would cut the file into wrong pairs.
+  QString v = value;
+  v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (!r12_) {
+    out_ += v.toUtf8();
+  } else {
+    for (const QChar ch : std::as_const(v)) {
+      const char16_t u = ch.unicode();
+      if (u < 0x80 || (!escapeAll_ && u >= 0xA0 && u <= 0xFF)) {
+        out_ += char(u);
+      } else {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(u));
+        out_ += buf;
+      }
+    }
+  }
+  out_ += '\n';
+}
+
+void DxfWriter::raw(int c, const char* value) {
+  code(c);
+  out_ += value;
+  out_ += '\n';
+}
+
+void DxfWriter::num(int c, double value) {
+  code(c);
+  out_ += number(value);
+  out_ += '\n';
+}
+
+void DxfWriter::integer(int c, long long value) {
+  code(c);
+  out_ += QByteArray::number(value);
+  out_ += '\n';
+}
+
+QString DxfWriter::handle() {
+  if (r12_) return QString();
+  return QString::number(next_++, 16).toUpper();
+}
+
+void DxfWriter::head(const char* type, const QString& handle, const QString& owner, int handleCode) {
+  raw(0, type);
+  if (r12_) return;
+  str(handleCode, handle);
+  str(330, owner);
+}
+
+}  // namespace DxfExport
