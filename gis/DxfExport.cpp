@@ -283,7 +283,7 @@ void tables(Context& x, const QRectF& ext) {
     w.num(50, 0);
     w.integer(71, 0);
     w.num(42, 2.5);
-    QString file = family.isEmpty() ? QStringLiteral("txt") : family.toLower().remove(QLatin1Char(' ')) + QStringLiteral(".ttf");
+    QString file = family.isEmpty() ? QStringLiteral("txt.shx") : family.toLower().remove(QLatin1Char(' ')) + QStringLiteral(".ttf");
     w.str(3, file);
     w.raw(4, "");
     if (!family.isEmpty()) {
