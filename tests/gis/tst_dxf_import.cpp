@@ -7,7 +7,10 @@
 
 #include <cmath>
 
+#include "canvas/CadCanvas.h"
+#include "gis/DxfDrawing.h"
 #include "gis/DxfImport.h"
+#include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 #include "tests/gis/DxfText.h"
 
@@ -32,6 +35,7 @@ class TstDxfImport : public QObject {
   void arcsAndCircles();
   void hostile_data();
   void hostile();
+  void fuzzSeedsOpen();
   void concurrentImportsWait();
 };
 
@@ -370,6 +374,26 @@ void TstDxfImport::hostile() {
   }
 }
 
+void TstDxfImport::fuzzSeedsOpen() {
+  // The hostile fixtures of the fuzz target, opened as the window opens a file.
+  const QDir seeds(TestPaths::sourceDir() + "/fuzz/corpus/fuzz_dxf_import");
+  const QStringList files = seeds.entryList(QDir::Files);
+  QVERIFY(files.size() >= 8);
+  for (const QString& name : files) {
+    QElapsedTimer t;
+    t.start();
+    DxfDrawing::Opened o;
+    QString error;
+    if (DxfDrawing::read(seeds.filePath(name), &o, &error)) {
+      CadCanvas c;
+      DxfDrawing::apply(c, o, seeds.filePath(name));
+      for (std::size_t i = 0; i < c.polylines.size(); ++i)
+        for (const QPointF& p : c.polylines.at(i)) QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+    }
+    QVERIFY2(t.elapsed() < TimeScale::ms(20000), qPrintable(name));
+  }
+}
+
 void TstDxfImport::concurrentImportsWait() {
   // Two imports on two threads: each sees only its own styles.
   const QByteArray a = file({"0|TEXT", "1|a", "7|S"}, {}, {"0|STYLE", "2|S", "3|arial.ttf"});
@@ -393,5 +417,5 @@ void TstDxfImport::concurrentImportsWait() {
   QCOMPARE(wrong.load(), 0);
 }
 
-QTEST_GUILESS_MAIN(TstDxfImport)
+QTEST_MAIN(TstDxfImport)
 #include "tst_dxf_import.moc"
