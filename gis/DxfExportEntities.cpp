@@ -6,6 +6,7 @@
 
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExportContext.h"
+#include "gis/PaintedShapes.h"
 #include "gis/SurveyLabelSpots.h"
 
 namespace DxfExport {
@@ -219,6 +220,17 @@ void writeEntities(Context& x) {
     }
     ++x.sum.texts;
   }
+
+  // Tables as the lines and texts they paint.
+  for (std::size_t i = 0; i < c.tables.size(); ++i) {
+    const CadCanvas::TableEntity& t = c.tables.at(i);
+    const PaintedShapes::Shapes s = PaintedShapes::ofTable(t);
+    for (const auto& l : s.lines) polyline(x, l, QColor(0xd7, 0xdd, 0xe5), t.layer, 1, 0.25, std::nan(""), false);
+    for (const auto& tx : s.texts)
+      textEntity(x, tx.text, tx.baseline, tx.height, 0, tx.color, t.layer, 0, 0, QStringLiteral("Standard"));
+    ++x.sum.tables;
+  }
+  x.sum.infoBlocks = int(c.infoBlocks.size());  // their texts are text labels, written above
 
   for (std::size_t i = 0; i < c.hatches.size(); ++i) {
     const CadCanvas::HatchEntity& h = c.hatches.at(i);

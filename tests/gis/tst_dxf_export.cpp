@@ -27,6 +27,7 @@ class TstDxfExport : public QObject {
   void ezdxfReadsWhatWasWritten();
   void ogrCounts_data();
   void ogrCounts();
+  void tablesAsLinesAndTexts();
   void deterministic();
   void failedWriteKeepsOldFile();
 };
@@ -268,6 +269,50 @@ void TstDxfExport::ogrCounts() {
   const int expected = int(c.polylines.size()) + int(c.surveyPoints.size()) + labels +
                        (r12 ? lines + loops : int(c.textLabels.size()) + int(c.hatches.size()));
   QCOMPARE(m.captured(1).toInt(), expected);
+}
+
+void TstDxfExport::tablesAsLinesAndTexts() {
+  CadCanvas c;
+  CadCanvas::TableEntity t = CadCanvas::buildTableEntity(
+      "Quadro de áreas", {}, {"Vértice", "E", "N"},
+      {{"M-01", "712345,67", "7412345,89"}, {"M-02", "712400,00", "7412300,10"}}, {{"Área", {"2,5 ha"}}}, 2.0);
+  t.originX = 712300;
+  t.originY = 7412500;
+  t.layer = "Quadros";
+  c.ensureLayer("Quadros");
+  c.tables.push_back(t);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.dxf");
+  DxfExport::Summary sum;
+  QVERIFY(DxfExport::write(c, path, false, nullptr, &sum));
+  QCOMPARE(sum.tables, 1);
+  const char* code = R"(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+aud = doc.audit()
+texts = sorted(e.dxf.text for e in doc.modelspace().query('TEXT'))
+pts = [p for e in doc.modelspace().query('LWPOLYLINE') for p in e.get_points('xy')]
+layers = sorted(set(e.dxf.layer for e in doc.modelspace()))
+print(json.dumps({'errors': len(aud.errors), 'texts': texts, 'layers': layers,
+                  'box': [min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts)]}))
+)";
+  const RunTool::Result r = RunTool::python(code, {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+  QCOMPARE(o["errors"].toInt(), 0);
+  QStringList want{"Quadro de áreas", "Vértice", "E", "N", "M-01", "712345,67", "7412345,89", "M-02", "712400,00", "7412300,10", "Área", "2,5 ha"};
+  want.sort();
+  QStringList got;
+  for (const QJsonValue& v : o["texts"].toArray()) got << v.toString();
+  QCOMPARE(got, want);
+  QCOMPARE(o["layers"].toArray(), QJsonArray{"Quadros"});
+  // The frame lies where the drawing puts the table.
+  const QRectF b = c.tableWorldBounds(t);
+  const QJsonArray box = o["box"].toArray();
+  QVERIFY(std::fabs(box[0].toDouble() - b.left()) < 0.05);
+  QVERIFY(std::fabs(box[2].toDouble() - b.right()) < 0.05);
+  QVERIFY(std::fabs(box[3].toDouble() - std::max(b.top(), b.bottom())) < 0.05);
+  QVERIFY(std::fabs(box[1].toDouble() - std::min(b.top(), b.bottom())) < 0.05);
 }
 
 void TstDxfExport::deterministic() {
