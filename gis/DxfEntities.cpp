@@ -58,17 +58,14 @@ void Reader::walkEntities(std::size_t from) {
     }
     if (px_.valueIs(i, "ENDSEC")) return;
     std::size_t next;
-    if (px_.valueIs(i, "LINE")) next = readLine(i);
-    else if (px_.valueIs(i, "LWPOLYLINE")) next = readLwPolyline(i);
-    else if (px_.valueIs(i, "POLYLINE")) next = readPolyline(i);
-    else if (px_.valueIs(i, "POINT")) next = readPoint(i);
+    if (px_.valueIs(i, "LINE")) next = readLine(i, false, res_.polylines);
+    else if (px_.valueIs(i, "LWPOLYLINE")) next = readLwPolyline(i, false, res_.polylines);
+    else if (px_.valueIs(i, "POLYLINE")) next = readPolyline(i, false, res_.polylines);
+    else if (px_.valueIs(i, "POINT")) next = readPoint(i, false, res_.points);
     else if (px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC")) next = readCircle(i);
-    else if (px_.valueIs(i, "TEXT")) next = readText(i);
-    else if (px_.valueIs(i, "MTEXT")) {
-      Text t;
-      next = readMText(i, &t, s_);
-      if (!t.text.isEmpty()) res_.texts.push_back(std::move(t));
-    } else if (px_.valueIs(i, "HATCH")) next = readHatch(i);
+    else if (px_.valueIs(i, "TEXT")) next = readText(i, TextKind::Entity, QStringLiteral("0"), res_.texts);
+    else if (px_.valueIs(i, "MTEXT")) next = readMText(i, s_, res_.texts);
+    else if (px_.valueIs(i, "HATCH")) next = readHatch(i);
     else if (px_.valueIs(i, "INSERT")) next = readInsert(i);
     else if (px_.valueIs(i, "SEQEND") || px_.valueIs(i, "VERTEX")) next = next0(i + 1);
     else {
@@ -79,7 +76,7 @@ void Reader::walkEntities(std::size_t from) {
   }
 }
 
-std::size_t Reader::readLine(std::size_t i) {
+std::size_t Reader::readLine(std::size_t i, bool block, std::vector<Polyline>& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   double v[4] = {0, 0, 0, 0};
@@ -95,17 +92,18 @@ std::size_t Reader::readLine(std::size_t i) {
     }
   }
   if (have != 15) return e;
+  const double s = block ? 1.0 : s_;
   Polyline p;
-  p.points = {QPointF(v[0] * s_, v[1] * s_), QPointF(v[2] * s_, v[3] * s_)};
-  if (!sane(p.points)) return e;
+  p.points = {QPointF(v[0] * s, v[1] * s), QPointF(v[2] * s, v[3] * s)};
+  if (!block && !sane(p.points)) return e;
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.layer = c.layer;
-  p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
-  res_.polylines.push_back(std::move(p));
+  if (!block) p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
+  out.push_back(std::move(p));
   return e;
 }
 
-std::size_t Reader::readLwPolyline(std::size_t i) {
+std::size_t Reader::readLwPolyline(std::size_t i, bool block, std::vector<Polyline>& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   Ocs ocs;
@@ -137,17 +135,19 @@ std::size_t Reader::readLwPolyline(std::size_t i) {
   if (v.size() < 2) return e;
   Polyline p;
   p.points = tessellate(v, (flags & 1) != 0);
-  for (QPointF& q : p.points) q = scaled(ocs.toWcs(q, elevation), s_);
-  if (!sane(p.points)) return e;
-  if (hasElevation) p.elevation = elevation * s_;
-  p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.layer = c.layer;
-  res_.polylines.push_back(std::move(p));
+  if (!block) {
+    for (QPointF& q : p.points) q = scaled(ocs.toWcs(q, elevation), s_);
+    if (!sane(p.points)) return e;
+    if (hasElevation) p.elevation = elevation * s_;
+    p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
+  }
+  out.push_back(std::move(p));
   return e;
 }
 
-std::size_t Reader::readPolyline(std::size_t i) {
+std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline>& out) {
   const std::size_t n = size();
   std::size_t e = next0(i + 1);
   Common c;
@@ -166,7 +166,9 @@ std::size_t Reader::readPolyline(std::size_t i) {
   bool allZ = true;
   std::vector<double> zs;
   std::size_t k = e;
-  while (k < n && !px_.is(k, 0, "SEQEND")) {
+  // In a block the vertices also end at the block's end, so that a missing SEQEND does not
+  // swallow the blocks after it.
+  while (k < n && !px_.is(k, 0, "SEQEND") && !(block && px_.is(k, 0, "ENDBLK"))) {
     const std::size_t ve = next0(k + 1);
     if (px_.is(k, 0, "VERTEX")) {
       Vertex vx{0, 0, 0};
@@ -187,24 +189,26 @@ std::size_t Reader::readPolyline(std::size_t i) {
     }
     k = ve;
   }
-  const std::size_t after = k < n ? next0(k + 1) : n;  // past the SEQEND's groups
+  const std::size_t after = k < n && px_.is(k, 0, "SEQEND") ? next0(k + 1) : k;  // past the SEQEND's groups
   if (v.size() < 2) return after;
   Polyline p;
   p.points = tessellate(v, (flags & 1) != 0);
-  for (QPointF& q : p.points) q = scaled(q, s_);
-  if (!sane(p.points)) return after;
-  bool flat = allZ && !zs.empty();
-  for (double z : zs) flat = flat && std::fabs(z - zs.front()) <= 1e-6;
-  if (flat && zs.front() != 0) p.elevation = zs.front() * s_;
-  else if (hasHeaderZ && headerZ != 0) p.elevation = headerZ * s_;
-  p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.layer = c.layer;
-  res_.polylines.push_back(std::move(p));
+  if (!block) {
+    for (QPointF& q : p.points) q = scaled(q, s_);
+    if (!sane(p.points)) return after;
+    bool flat = allZ && !zs.empty();
+    for (double z : zs) flat = flat && std::fabs(z - zs.front()) <= 1e-6;
+    if (flat && zs.front() != 0) p.elevation = zs.front() * s_;
+    else if (hasHeaderZ && headerZ != 0) p.elevation = headerZ * s_;
+    p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
+  }
+  out.push_back(std::move(p));
   return after;
 }
 
-std::size_t Reader::readPoint(std::size_t i) {
+std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   double x = 0, y = 0;
@@ -218,7 +222,7 @@ std::size_t Reader::readPoint(std::size_t i) {
       case 10: x = px_.real(j); have |= 1; break;
       case 20: y = px_.real(j); have |= 2; break;
       case 1001:
-        if (px_.name(j) == QLatin1String("MARVENDO")) ours = true;
+        if (!block && px_.name(j) == QLatin1String("MARVENDO")) ours = true;
         break;
       case 1040:
         if (ours) {
@@ -242,11 +246,12 @@ std::size_t Reader::readPoint(std::size_t i) {
     }
   }
   if (have != 3) return e;
-  p.pos = QPointF(x * s_, y * s_);
-  if (!sane(p.pos)) return e;
+  const double s = block ? 1.0 : s_;
+  p.pos = QPointF(x * s, y * s);
+  if (!block && !sane(p.pos)) return e;
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.layer = c.layer;
-  res_.points.push_back(std::move(p));
+  out.push_back(std::move(p));
   return e;
 }
 
@@ -360,9 +365,13 @@ std::size_t Reader::readHatch(std::size_t i) {
   return e;
 }
 
-std::size_t Reader::readText(std::size_t i) {
+std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaultLayer,
+                             std::vector<Text>& out) {
   const std::size_t e = next0(i + 1);
+  const bool block = kind == TextKind::Block;
+  const int vCode = kind == TextKind::Attrib ? 74 : 73;
   Common c;
+  c.layer = defaultLayer;
   Ocs ocs;
   double z1 = 0, z2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, height = 1, rotation = 0;
   int h = 0, v = 0;
@@ -372,9 +381,14 @@ std::size_t Reader::readText(std::size_t i) {
   for (std::size_t j = i + 1; j < e; ++j) {
     if (c.take(px_, j)) continue;
     const int code = px_.code(j);
+    if (code == vCode) {
+      v = px_.integer(j);
+      continue;
+    }
     switch (code) {
       case 210: case 220: case 230:
-        if (!ours) ocs.read(code, px_.real(j));
+        // Once the survey-label data has started its groups are not the extrusion.
+        if (!ours && !block) ocs.read(code, px_.real(j));
         break;
       case 30: z1 = px_.real(j); break;
       case 31: z2 = px_.real(j); break;
@@ -385,11 +399,10 @@ std::size_t Reader::readText(std::size_t i) {
       case 40: height = px_.real(j); break;
       case 50: rotation = px_.real(j); break;
       case 72: h = px_.integer(j); break;
-      case 73: v = px_.integer(j); break;
       case 7: style = px_.name(j); break;
       case 1: text = px_.text(j); break;
       case 1001:
-        if (px_.name(j) == QLatin1String("MARVENDO")) ours = true;
+        if (kind == TextKind::Entity && px_.name(j) == QLatin1String("MARVENDO")) ours = true;
         break;
       case 1000:
         if (ours && px_.name(j) == QLatin1String("SURVEYLABEL_ELEV")) t.elevationLabel = true;
@@ -402,22 +415,31 @@ std::size_t Reader::readText(std::size_t i) {
   }
   if (text.isEmpty() || !(height > 0)) return e;
   const bool second = h != 0 || v != 0;
-  t.pos = scaled(ocs.toWcs(second ? QPointF(x2, y2) : QPointF(x1, y1), second ? z2 : z1), s_);
-  if (!sane(t.pos) || !(height * s_ <= kMaxCoordinate)) return e;
+  const QPointF anchor = second ? QPointF(x2, y2) : QPointF(x1, y1);
+  if (block) {
+    t.pos = anchor;
+    t.height = height;
+    t.rotation = rotation;
+  } else {
+    t.pos = scaled(ocs.toWcs(anchor, second ? z2 : z1), s_);
+    if (!sane(t.pos) || !(height * s_ <= kMaxCoordinate)) return e;
+    t.height = height * s_;
+    t.rotation = ocs.angleToWcs(rotation);
+  }
   // Bearings and tolerances written as %%d, %%p, %%c read as their signs, as in MTEXT.
   t.text = replaceDxfControlCodes(text);
-  t.height = height * s_;
-  t.rotation = ocs.angleToWcs(rotation);
   t.hAlign = h;
   t.vAlign = v;
   t.fontFamily = fontForStyle(style);
   t.color = entityColor(c.color, c.layer, c.trueColor);
   t.layer = c.layer;
-  res_.texts.push_back(std::move(t));
+  out.push_back(std::move(t));
   return e;
 }
 
-std::size_t Reader::readMText(std::size_t i, Text* out, double scale) {
+std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& result) {
+  Text t;
+  Text* out = &t;
   const std::size_t e = next0(i + 1);
   Common c;
   double x = 0, y = 0, dx = 0, dy = 0, height = 1, rotation = 0;
@@ -440,7 +462,6 @@ std::size_t Reader::readMText(std::size_t i, Text* out, double scale) {
       default: break;
     }
   }
-  out->text.clear();
   const QString text = cleanMTextFormatting(chunks + last);
   // Only codes and paragraph breaks: nothing to show.
   if (text.trimmed().isEmpty() || !(height > 0)) return e;
@@ -455,51 +476,7 @@ std::size_t Reader::readMText(std::size_t i, Text* out, double scale) {
   out->fontFamily = fontForStyle(style);
   out->color = entityColor(c.color, c.layer, c.trueColor);
   out->layer = c.layer;
-  return e;
-}
-
-std::size_t Reader::readAttrib(std::size_t i, const QString& insertLayer, Text* out, bool* made) {
-  const std::size_t e = next0(i + 1);
-  Common c;
-  c.layer = insertLayer;
-  Ocs ocs;
-  double z1 = 0, z2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, height = 1, rotation = 0;
-  int h = 0, v = 0;
-  QString style, text;
-  for (std::size_t j = i + 1; j < e; ++j) {
-    if (c.take(px_, j)) continue;
-    const int code = px_.code(j);
-    switch (code) {
-      case 210: case 220: case 230: ocs.read(code, px_.real(j)); break;
-      case 30: z1 = px_.real(j); break;
-      case 31: z2 = px_.real(j); break;
-      case 10: x1 = px_.real(j); break;
-      case 20: y1 = px_.real(j); break;
-      case 11: x2 = px_.real(j); break;
-      case 21: y2 = px_.real(j); break;
-      case 40: height = px_.real(j); break;
-      case 50: rotation = px_.real(j); break;
-      case 72: h = px_.integer(j); break;
-      case 74: v = px_.integer(j); break;
-      case 7: style = px_.name(j); break;
-      case 1: text = px_.text(j); break;
-      default: break;
-    }
-  }
-  *made = false;
-  if (text.isEmpty() || !(height > 0)) return e;
-  const bool second = h != 0 || v != 0;
-  out->pos = scaled(ocs.toWcs(second ? QPointF(x2, y2) : QPointF(x1, y1), second ? z2 : z1), s_);
-  if (!sane(out->pos) || !(height * s_ <= kMaxCoordinate)) return e;
-  out->text = replaceDxfControlCodes(text);
-  out->height = height * s_;
-  out->rotation = ocs.angleToWcs(rotation);
-  out->hAlign = h;
-  out->vAlign = v;
-  out->fontFamily = fontForStyle(style);
-  out->color = entityColor(c.color, c.layer, c.trueColor);
-  out->layer = c.layer;
-  *made = true;
+  result.push_back(std::move(t));
   return e;
 }
 

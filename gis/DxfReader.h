@@ -35,16 +35,19 @@ class Reader {
 
   // ENTITIES section (DxfEntities.cpp).
   void walkEntities(std::size_t from);
-  std::size_t readLine(std::size_t i);
-  std::size_t readLwPolyline(std::size_t i);
-  std::size_t readPolyline(std::size_t i);
-  std::size_t readPoint(std::size_t i);
+  // With `block` the block variant: block units, no object coordinates, elevation, linetype
+  // or extended data. What an entity produces is appended to `out`.
+  std::size_t readLine(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readLwPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readPoint(std::size_t i, bool block, std::vector<Point>& out);
   std::size_t readCircle(std::size_t i);
   std::size_t readHatch(std::size_t i);
-  std::size_t readText(std::size_t i);
-  std::size_t readMText(std::size_t i, Text* out, double scale);
-  // An ATTRIB after an INSERT on `insertLayer`; false when it produced no text.
-  std::size_t readAttrib(std::size_t i, const QString& insertLayer, Text* out, bool* made);
+  // TEXT of the ENTITIES (with the survey-label data), ATTRIB after an INSERT (vertical
+  // justification in group 74, layer defaulting to the INSERT's), TEXT of a block.
+  enum class TextKind { Entity, Attrib, Block };
+  std::size_t readText(std::size_t i, TextKind kind, const QString& defaultLayer, std::vector<Text>& out);
+  std::size_t readMText(std::size_t i, double scale, std::vector<Text>& out);
 
   // BLOCKS section and INSERT (DxfBlocks.cpp).
   void readBlocks(std::size_t from);
