@@ -94,7 +94,7 @@ void BM_ReadImportDxf(benchmark::State& s) { report(s, {g_self, "--import", file
 void BM_ReadEzdxf(benchmark::State& s) {
   report(s, {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", file() ? file() : ""});
 }
-void BM_ReadOgrinfo(benchmark::State& s) { report(s, {"ogrinfo", "-ro", "-al", "-so", "-q", file() ? file() : ""}); }
+void BM_ReadOgrinfo(benchmark::State& s) { report(s, {"ogrinfo", "-ro", "-al", "-so", file() ? file() : ""}); }
 
 void BM_WriteDxfExport(benchmark::State& s) { report(s, {g_self, "--export", file() ? file() : "", "/tmp/mrvd_bench_out.dxf"}); }
 void BM_WriteEzdxf(benchmark::State& s) {

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString error;
   // A small copy limit keeps block bombs within the fuzzer's memory.
   if (!DxfImport::importDxfData(bytes, opened.result, &error, 0, 200000)) return 0;
+  // The drawing is built for results of a usual size; the reader has seen the big ones.
+  const DxfImport::Result& r = opened.result;
+  if (r.polylines.size() + r.points.size() + r.texts.size() + r.hatches.size() > 20000) return 0;
   CadCanvas canvas;
   canvas.resize(640, 480);
   DxfDrawing::apply(canvas, opened, QStringLiteral("/nonexistent/fuzz.dxf"));

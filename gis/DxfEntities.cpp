@@ -34,13 +34,24 @@ int mtextHAlign(int a) {
 int mtextVAlign(int a) { return a < 4 ? 3 : (a < 7 ? 2 : 1); }
 }  // namespace
 
+// The points tessellateBulge appends for one segment.
+std::size_t Reader::bulgePointCount(const Vertex& a, const Vertex& b) {
+  const double chord = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(std::fabs(a.bulge) >= 1e-9) || !(chord >= 1e-9)) return 1;
+  const double theta = 4.0 * std::atan(a.bulge);
+  return std::size_t(std::clamp(int(std::ceil(std::fabs(theta) / (5.0 * M_PI / 180.0))), 2, 180));
+}
+
 std::vector<QPointF> Reader::tessellate(const std::vector<Vertex>& v, bool closed) {
   std::vector<QPointF> pts;
   const std::size_t n = v.size();
-  pts.reserve(n + 1);
+  // The exact count first: a growing vector would keep up to twice the room.
+  std::size_t count = 1;
+  const std::size_t segments = closed ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i) count += bulgePointCount(v[i], v[(i + 1) % n]);
+  pts.reserve(count);
   pts.emplace_back(v[0].x, v[0].y);
-  const std::size_t segs = closed ? n : n - 1;
-  for (std::size_t i = 0; i < segs; ++i) {
+  for (std::size_t i = 0; i < segments; ++i) {
     const Vertex& a = v[i];
     const Vertex& b = v[(i + 1) % n];
     tessellateBulge(pts, QPointF(a.x, a.y), QPointF(b.x, b.y), a.bulge);
@@ -48,7 +59,44 @@ std::vector<QPointF> Reader::tessellate(const std::vector<Vertex>& v, bool close
   return pts;
 }
 
+void Reader::reserveResults(std::size_t from) {
+  // Counted first so that the record lists are allocated once: growing them would hold up
+  // to twice their size, and the old and new blocks together while they move.
+  const std::size_t n = size();
+  std::size_t pl = 0, tx = 0, pt = 0, ha = 0;
+  qint64 copies = 0;
+  for (std::size_t i = from + 1; i < n; ++i) {
+    if (px_.code(i) != 0) continue;
+    if (px_.valueIs(i, "ENDSEC")) break;
+    if (px_.valueIs(i, "LINE") || px_.valueIs(i, "LWPOLYLINE") || px_.valueIs(i, "POLYLINE") ||
+        px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC"))
+      ++pl;
+    else if (px_.valueIs(i, "TEXT") || px_.valueIs(i, "MTEXT") || px_.valueIs(i, "ATTRIB")) ++tx;
+    else if (px_.valueIs(i, "POINT")) ++pt;
+    else if (px_.valueIs(i, "HATCH")) ++ha;
+    else if (px_.valueIs(i, "INSERT")) {
+      for (std::size_t j = i + 1; j < n && px_.code(j) != 0; ++j) {
+        if (px_.code(j) != 2) continue;
+        const auto b = blocks_.constFind(px_.name(j));
+        if (b == blocks_.constEnd()) break;
+        const qint64 r = qint64(b->polylines.size() + b->texts.size() + b->points.size());
+        if (copies + r > maxCopies_) break;
+        copies += r;
+        pl += b->polylines.size();
+        tx += b->texts.size();
+        pt += b->points.size();
+        break;
+      }
+    }
+  }
+  res_.polylines.reserve(res_.polylines.size() + pl);
+  res_.texts.reserve(res_.texts.size() + tx);
+  res_.points.reserve(res_.points.size() + pt);
+  res_.hatches.reserve(res_.hatches.size() + ha);
+}
+
 void Reader::walkEntities(std::size_t from) {
+  reserveResults(from);
   const std::size_t n = size();
   std::size_t i = from + 1;
   while (i < n) {
@@ -57,6 +105,11 @@ void Reader::walkEntities(std::size_t from) {
       continue;
     }
     if (px_.valueIs(i, "ENDSEC")) return;
+    // Nothing before this entity is read again.
+    if ((i & 0xffff) == 0 || i - released_ > 0x20000) {
+      px_.releaseBefore(i);
+      released_ = i;
+    }
     std::size_t next;
     if (px_.valueIs(i, "LINE")) next = readLine(i, false, res_.polylines);
     else if (px_.valueIs(i, "LWPOLYLINE")) next = readLwPolyline(i, false, res_.polylines);

@@ -103,6 +103,10 @@ QByteArray number(double v) {
 int nearestAci(const QColor& c) {
   if (!c.isValid()) return 256;
   if (c.rgb() == QColor(0xd7, 0xdd, 0xe5).rgb()) return 7;
+  // Drawings use few colours many times: each is searched once per thread.
+  thread_local QHash<QRgb, int> known;
+  const auto hit = known.constFind(c.rgb());
+  if (hit != known.constEnd()) return hit.value();
   int best = 1;
   long bestD = -1;
   for (int n = 1; n < 256; ++n) {
@@ -115,6 +119,8 @@ int nearestAci(const QColor& c) {
       bestD = d;
     }
   }
+  if (known.size() > 65536) known.clear();
+  known.insert(c.rgb(), best);
   return best;
 }
 

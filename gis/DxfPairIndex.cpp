@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 
 #include "gis/DxfImport.h"
 
@@ -63,7 +64,7 @@ void trim(const char*& b, const char*& e) {
 }
 
 // "0", "10", "-1": the texts the readers compare codes with; anything else is no code.
-std::int32_t parseCode(const char* b, const char* e) {
+std::int16_t parseCode(const char* b, const char* e) {
   trim(b, e);
   if (b == e) return PairIndex::kNoCode;
   bool neg = false;
@@ -71,14 +72,15 @@ std::int32_t parseCode(const char* b, const char* e) {
     neg = true;
     ++b;
   }
-  if (b == e || e - b > 9) return PairIndex::kNoCode;
+  if (b == e || e - b > 5) return PairIndex::kNoCode;
   if (*b == '0' && (e - b > 1 || neg)) return PairIndex::kNoCode;
   std::int32_t v = 0;
   for (const char* p = b; p < e; ++p) {
     if (*p < '0' || *p > '9') return PairIndex::kNoCode;
     v = v * 10 + (*p - '0');
   }
-  return neg ? -v : v;
+  if (v > INT16_MAX) return PairIndex::kNoCode;
+  return std::int16_t(neg ? -v : v);
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ bool PairIndex::isUtf8(const QByteArray& bytes) {
 }
 
 bool PairIndex::build(const QByteArray& bytes) {
-  pairs_.clear();
+  chunks_.clear();
+  size_ = 0;
   names_.clear();
   if (quint64(bytes.size()) >= 0xFFFFFFFFull) return false;
   bytes_ = bytes;
@@ -105,7 +108,6 @@ bool PairIndex::build(const QByteArray& bytes) {
   std::size_t lineStart = start;
   bool haveCode = false;
   std::size_t codeB = 0, codeE = 0;
-  pairs_.reserve(n / 12 + 1);
   auto endLine = [&](std::size_t b, std::size_t e) {
     if (e > b && d[e - 1] == '\r') --e;
     if (!haveCode) {
@@ -113,7 +115,8 @@ bool PairIndex::build(const QByteArray& bytes) {
       codeE = e;
       haveCode = true;
     } else {
-      pairs_.push_back(Entry{parseCode(d + codeB, d + codeE), std::uint32_t(b), std::uint32_t(e - b)});
+      const std::size_t len = e - b;
+      push(Entry{parseCode(d + codeB, d + codeE), len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)});
       haveCode = false;
     }
   };
@@ -131,12 +134,34 @@ bool PairIndex::build(const QByteArray& bytes) {
   return true;
 }
 
+void PairIndex::push(const Entry& e) {
+  if ((size_ & (kChunk - 1)) == 0) chunks_.emplace_back(new Entry[kChunk]);
+  chunks_.back()[size_ & (kChunk - 1)] = e;
+  ++size_;
+}
+
+std::uint32_t PairIndex::length(std::size_t i) const {
+  const Entry& e = at(i);
+  if (e.len != kLongValue) return e.len;
+  const char* p = bytes_.constData() + e.off;
+  const char* end = bytes_.constData() + bytes_.size();
+  const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+  const char* stop = lf ? static_cast<const char*>(lf) : end;
+  if (stop > p && stop[-1] == '\r') --stop;
+  return std::uint32_t(stop - p);
+}
+
+void PairIndex::releaseBefore(std::size_t i) {
+  const std::size_t whole = std::min(i, size_) >> kChunkBits;
+  for (std::size_t c = 0; c < whole && c < chunks_.size(); ++c) chunks_[c].reset();
+}
+
 bool PairIndex::valueIs(std::size_t i, const char* text) const {
-  const Entry& e = pairs_[i];
+  const std::size_t n = length(i);
   const std::size_t len = std::strlen(text);
-  if (e.len == len && std::memcmp(data(i), text, len) == 0) return true;
+  if (n == len && std::memcmp(data(i), text, len) == 0) return true;
   // A value spelled with escapes can still decode to the text.
-  if (std::memchr(data(i), '\\', e.len) == nullptr) return false;
+  if (std::memchr(data(i), '\\', n) == nullptr) return false;
   return this->text(i) == QLatin1String(text);
 }
 
@@ -146,11 +171,11 @@ QString PairIndex::decode(const char* p, std::uint32_t n) const {
   return decodeDxfUnicodeEscapes(s);
 }
 
-QString PairIndex::text(std::size_t i) const { return decode(data(i), pairs_[i].len); }
+QString PairIndex::text(std::size_t i) const { return decode(data(i), length(i)); }
 
 QString PairIndex::name(std::size_t i) const {
   const char* b = data(i);
-  const char* e = b + pairs_[i].len;
+  const char* e = b + length(i);
   trim(b, e);
   const QByteArray key = QByteArray::fromRawData(b, qsizetype(e - b));
   auto it = names_.constFind(key);
@@ -162,7 +187,7 @@ QString PairIndex::name(std::size_t i) const {
 
 double PairIndex::real(std::size_t i) const {
   const char* b = data(i);
-  const char* e = b + pairs_[i].len;
+  const char* e = b + length(i);
   QByteArray decoded;
   if (std::memchr(b, '\\', std::size_t(e - b))) {
     decoded = text(i).toUtf8();
@@ -183,7 +208,7 @@ double PairIndex::real(std::size_t i) const {
 
 int PairIndex::integer(std::size_t i) const {
   const char* b = data(i);
-  const char* e = b + pairs_[i].len;
+  const char* e = b + length(i);
   QByteArray decoded;
   if (std::memchr(b, '\\', std::size_t(e - b))) {
     decoded = text(i).toUtf8();
@@ -202,7 +227,7 @@ int PairIndex::integer(std::size_t i) const {
 QString PairIndex::codeText(std::size_t i) const {
   // The code line ends at the line feed just before the value line.
   const char* d = bytes_.constData();
-  std::size_t e = pairs_[i].off;  // one past the LF
+  std::size_t e = at(i).off;  // one past the LF
   std::size_t b = e > 0 ? e - 1 : 0;
   std::size_t lineEnd = b;  // at the LF
   while (b > start_ && d[b - 1] != '\n') --b;

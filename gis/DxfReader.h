@@ -12,9 +12,9 @@ namespace DxfImport {
 
 class Reader {
  public:
-  Reader(const PairIndex& px, Result& result) : px_(px), res_(result) {}
+  Reader(PairIndex& px, Result& result) : px_(px), res_(result) {}
 
-  const PairIndex& px_;
+  PairIndex& px_;
   Result& res_;
   double s_ = 1.0;
   QMap<QString, QColor> layerColors_;
@@ -35,6 +35,7 @@ class Reader {
 
   // ENTITIES section (DxfEntities.cpp).
   void walkEntities(std::size_t from);
+  void reserveResults(std::size_t from);
   // With `block` the block variant: block units, no object coordinates, elevation, linetype
   // or extended data. What an entity produces is appended to `out`.
   std::size_t readLine(std::size_t i, bool block, std::vector<Polyline>& out);
@@ -58,6 +59,8 @@ class Reader {
     double x, y, bulge;
   };
   static std::vector<QPointF> tessellate(const std::vector<Vertex>& v, bool closed);
+  static std::size_t bulgePointCount(const Vertex& a, const Vertex& b);
+  std::size_t released_ = 0;
   // Finite and within kMaxCoordinate.
   static bool sane(const QPointF& p) {
     return std::fabs(p.x()) <= kMaxCoordinate && std::fabs(p.y()) <= kMaxCoordinate;

@@ -15,8 +15,10 @@ void DxfWriter::str(int c, const QString& value) {
   code(c);
   // A line end inside a value would cut the file into wrong pairs.
   QString v = value;
-  v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'))) {
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  }
   if (!r12_) {
     out_ += v.toUtf8();
   } else {

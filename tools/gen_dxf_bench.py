@@ -56,7 +56,8 @@ def main():
         ds = drv.CreateDataSource(sys.argv[2])
         srs = osr.SpatialReference()
         srs.ImportFromEPSG(31983)
-        lyr = ds.CreateLayer('linhas', srs, ogr.wkbLineString)
+        # One layer: a DXF written by GDAL holds a single layer of entities.
+        lyr = ds.CreateLayer('entidades', srs, ogr.wkbUnknown)
         lyr.StartTransaction()
         for pts in lines:
             g = ogr.Geometry(ogr.wkbLineString)
@@ -65,16 +66,14 @@ def main():
             f = ogr.Feature(lyr.GetLayerDefn())
             f.SetGeometry(g)
             lyr.CreateFeature(f)
-        lyr.CommitTransaction()
-        pl = ds.CreateLayer('pontos', srs, ogr.wkbPoint)
-        pl.StartTransaction()
+        pl = lyr
         for x, y in points:
             g = ogr.Geometry(ogr.wkbPoint)
             g.AddPoint_2D(x, y)
             f = ogr.Feature(pl.GetLayerDefn())
             f.SetGeometry(g)
             pl.CreateFeature(f)
-        pl.CommitTransaction()
+        lyr.CommitTransaction()
         ds = None
 
 

@@ -58,6 +58,7 @@ void TstDxfImport::pairs_data() {
   QTest::newRow("Latin-1") << QByteArray("1\n\xE7\n1\n\xC3\xAD\n") << "1=ç;1=Ã\u00AD";
   QTest::newRow("one line") << QByteArray("0\n") << "";
   QTest::newRow("empty lines kept") << QByteArray("0\n\n\n\n") << "0=;=";
+  QTest::newRow("long value") << QByteArray("1\n" + QByteArray(70000, 'a') + "\r\n0\nx\n") << "1=" + QString(70000, 'a') + ";0=x";
 }
 
 void TstDxfImport::pairs() {
@@ -185,6 +186,8 @@ void TstDxfImport::results_data() {
   QTest::newRow("unsupported kinds") << file({"0|SPLINE", "0|SPLINE", "0|ELLIPSE", "0|SPLINE"})
                                      << "unsupported 4 SPLINE,ELLIPSE";
   QTest::newRow("codes with zeros not read") << file({"0|LINE", "010|1", "20|0", "11|2", "21|0"}) << "";
+  QTest::newRow("huge code read as none") << file({"0|LINE", "65546|1", "10|0", "20|0", "11|2", "21|0"}) << "pl 0 #d7dde5 pen1 z=nan [0,0 2,0]";
+  QTest::newRow("long text") << file({"0|TEXT", "1|" + QString(70000, 'x')}) << "text \"" + QString(70000, 'x') + "\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
   QTest::newRow("nan and inf read 0") << file({"0|LINE", "10|nan", "20|inf", "11|1e999", "21|-Infinity"})
                                       << "pl 0 #d7dde5 pen1 z=nan [0,0 0,0]";
   QTest::newRow("beyond 1e9 m dropped") << file({"0|LINE", "10|2e9", "20|0", "11|1", "21|0", "0|POINT", "10|1e300", "20|0"}) << "";
