@@ -214,13 +214,28 @@ bool isEmpty(const CadCanvas& c) {
          c.tables.empty() && c.infoBlocks.empty();
 }
 
-bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error) {
+bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
+                   DxfExport::Summary* summary) {
   if (isEmpty(canvas)) {
     if (error) *error = QStringLiteral("O desenho está vazio: não há nada para gravar em DXF.");
     return false;
   }
   if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, error)) return false;
-  return DxfExport::write(canvas, path, r12, error);
+  return DxfExport::write(canvas, path, r12, error, summary);
+}
+
+QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  QString line = QStringLiteral("DXF %1 gravado em %2: %3 linhas, %4 pontos (%5 rótulos), %6 textos, %7 hachuras, %8 quadros.")
+                     .arg(r12 ? QStringLiteral("R12") : QStringLiteral("2013"), path, br.toString(s.polylines),
+                          br.toString(s.points), br.toString(s.labels), br.toString(s.texts), br.toString(s.hatches),
+                          br.toString(s.tables));
+  if (s.imagesLeftOut > 0 || s.rastersLeftOut > 0)
+    line += QStringLiteral(" Não vão para o DXF: %1 imagens e %2 camadas raster.")
+                .arg(br.toString(s.imagesLeftOut), br.toString(s.rastersLeftOut));
+  if (s.layersRenamed > 0)
+    line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.").arg(br.toString(s.layersRenamed));
+  return line;
 }
 
 }  // namespace DxfDrawing

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "gis/DxfExport.h"
 #include "gis/DxfImport.h"
 
 class CadCanvas;
@@ -43,6 +44,9 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path);
 bool isEmpty(const CadCanvas& canvas);
 // Refuses an empty drawing, keeps the file being replaced in Backup.zip, writes atomically.
 // The drawing's path, name and modified flag stay as they are.
-bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr);
+bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr,
+                   DxfExport::Summary* summary = nullptr);
+// The command-history line of a DXF copy: what was written and what was left out.
+QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s);
 
 }  // namespace DxfDrawing

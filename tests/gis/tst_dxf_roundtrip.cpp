@@ -197,7 +197,12 @@ void TstDxfRoundTrip::exportKeepsBackupAndRefusesEmpty() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("previous DXF");
   }
-  QVERIFY2(DxfDrawing::exportDrawing(c, path, true, &error), qPrintable(error));
+  c.images.push_back(CadCanvas::ImageEntity{});
+  DxfExport::Summary sum;
+  QVERIFY2(DxfDrawing::exportDrawing(c, path, true, &error, &sum), qPrintable(error));
+  QCOMPARE(DxfDrawing::exportLine(path, true, sum),
+           "DXF R12 gravado em " + path + ": 14 linhas, 6 pontos (9 rótulos), 6 textos, 3 hachuras, 0 quadros. "
+           "Não vão para o DXF: 1 imagens e 0 camadas raster. 1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.");
   QCOMPARE(c.filePath, QString("/x/planta.mrvd"));
   QCOMPARE(c.objectName(), QString("planta"));
   QVERIFY(c.modified);
