@@ -185,17 +185,24 @@ QString PairIndex::name(std::size_t i) const {
   return s;
 }
 
-double PairIndex::real(std::size_t i) const {
-  const char* b = data(i);
-  const char* e = b + length(i);
-  QByteArray decoded;
-  if (std::memchr(b, '\\', std::size_t(e - b))) {
-    decoded = text(i).toUtf8();
-    b = decoded.constData();
-    e = b + decoded.size();
+// The number text of value i: escapes decoded (into `keep`), white space and a plus sign
+// removed.
+void PairIndex::numberText(std::size_t i, QByteArray* keep, const char** b, const char** e) const {
+  *b = data(i);
+  *e = *b + length(i);
+  if (std::memchr(*b, '\\', std::size_t(*e - *b))) {
+    *keep = text(i).toUtf8();
+    *b = keep->constData();
+    *e = *b + keep->size();
   }
-  trim(b, e);
-  if (b < e && *b == '+') ++b;
+  trim(*b, *e);
+  if (*b < *e && **b == '+') ++*b;
+}
+
+double PairIndex::real(std::size_t i) const {
+  QByteArray keep;
+  const char *b, *e;
+  numberText(i, &keep, &b, &e);
   if (b == e) return 0;
   // from_chars would take "inf" and "nan": such values read 0, like any unreadable one.
   const char c = *b == '-' && e - b > 1 ? b[1] : *b;
@@ -207,16 +214,9 @@ double PairIndex::real(std::size_t i) const {
 }
 
 int PairIndex::integer(std::size_t i) const {
-  const char* b = data(i);
-  const char* e = b + length(i);
-  QByteArray decoded;
-  if (std::memchr(b, '\\', std::size_t(e - b))) {
-    decoded = text(i).toUtf8();
-    b = decoded.constData();
-    e = b + decoded.size();
-  }
-  trim(b, e);
-  if (b < e && *b == '+') ++b;
+  QByteArray keep;
+  const char *b, *e;
+  numberText(i, &keep, &b, &e);
   if (b == e || *b == '+') return 0;
   long long v = 0;
   const auto r = std::from_chars(b, e, v, 10);

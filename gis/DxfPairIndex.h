@@ -61,6 +61,7 @@ class PairIndex {
   void push(const Entry& e);
   const char* data(std::size_t i) const { return bytes_.constData() + at(i).off; }
   QString decode(const char* p, std::uint32_t n) const;
+  void numberText(std::size_t i, QByteArray* keep, const char** b, const char** e) const;
 
   QByteArray bytes_;
   bool latin1_ = false;
