@@ -1,14 +1,20 @@
 #include "gis/DxfWriter.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "gis/DxfExport.h"
 
 namespace DxfExport {
 
+// Numbers go through a buffer on the stack: a file of millions of groups would otherwise
+// allocate a small array for every one of them.
 void DxfWriter::code(int c) {
-  out_ += QByteArray::number(c);
-  out_ += '\n';
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, c);
+  *r.ptr = '\n';
+  out_.append(buf, qsizetype(r.ptr + 1 - buf));
 }
 
 void DxfWriter::str(int c, const QString& value) {
@@ -44,14 +50,20 @@ void DxfWriter::raw(int c, const char* value) {
 
 void DxfWriter::num(int c, double value) {
   code(c);
-  out_ += number(value);
-  out_ += '\n';
+  char buf[40];
+  char* end = buf;
+  if (!std::isfinite(value) || value == 0) *end++ = '0';
+  else end = std::to_chars(buf, buf + sizeof buf - 1, value).ptr;
+  *end++ = '\n';
+  out_.append(buf, qsizetype(end - buf));
 }
 
 void DxfWriter::integer(int c, long long value) {
   code(c);
-  out_ += QByteArray::number(value);
-  out_ += '\n';
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  *r.ptr = '\n';
+  out_.append(buf, qsizetype(r.ptr + 1 - buf));
 }
 
 QString DxfWriter::handle() {
