@@ -16,6 +16,7 @@
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
+#include "gis/DxfImport.h"
 #include "tests/common/RunTool.h"
 #include "tests/gis/SampleDrawing.h"
 
@@ -28,6 +29,8 @@ class TstDxfExport : public QObject {
   void ogrCounts_data();
   void ogrCounts();
   void tablesAsLinesAndTexts();
+  void r12Encoding_data();
+  void r12Encoding();
   void deterministic();
   void failedWriteKeepsOldFile();
 };
@@ -313,6 +316,36 @@ print(json.dumps({'errors': len(aud.errors), 'texts': texts, 'layers': layers,
   QVERIFY(std::fabs(box[2].toDouble() - b.right()) < 0.05);
   QVERIFY(std::fabs(box[3].toDouble() - std::max(b.top(), b.bottom())) < 0.05);
   QVERIFY(std::fabs(box[1].toDouble() - std::min(b.top(), b.bottom())) < 0.05);
+}
+
+void TstDxfExport::r12Encoding_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("written");
+  QTest::newRow("Latin-1 letters as ANSI bytes") << "Vértice ç" << QByteArray("V\xE9rtice \xE7");
+  QTest::newRow("others as escapes") << "Сад ✓ €" << QByteArray("\\U+0421\\U+0430\\U+0434 \\U+2713 \\U+20AC");
+  // These two Latin-1 bytes would read as one UTF-8 letter: escapes instead.
+  QTest::newRow("bytes that look like UTF-8") << "Ã©" << QByteArray("\\U+00C3\\U+00A9");
+}
+
+void TstDxfExport::r12Encoding() {
+  QFETCH(QString, text);
+  QFETCH(QByteArray, written);
+  CadCanvas c;
+  CadCanvas::TextLabel t;
+  t.text = text;
+  c.textLabels.push_back(t);
+  const QByteArray r12 = DxfExport::build(c, true);
+  QVERIFY2(r12.contains("\n1\n" + written + "\n"), r12.constData());
+  QVERIFY(DxfExport::build(c, false).contains("\n1\n" + text.toUtf8() + "\n"));
+  // And our reader gets the text back.
+  QTemporaryDir dir;
+  QFile f(dir.filePath("e.dxf"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(r12);
+  f.close();
+  DxfImport::Result r;
+  QVERIFY(DxfImport::importDxf(f.fileName(), r));
+  QCOMPARE(r.texts.at(0).text, text);
 }
 
 void TstDxfExport::deterministic() {
