@@ -2,6 +2,7 @@
 // the entities come from DxfExportEntities.cpp.
 #include "gis/DxfExport.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include "gis/DxfExportContext.h"
 #include "gis/DxfImport.h"
 #include "gis/DxfPairIndex.h"
+#include "gis/PaintedShapes.h"
 
 namespace DxfExport {
 
@@ -330,13 +332,26 @@ void tables(Context& x, const QRectF& ext) {
 
 }  // namespace
 
-QByteArray build(const CadCanvas& canvas, bool r12, Summary* summary) {
-  // R12 text is ANSI_1252 with escapes; if its Latin-1 bytes happened to form valid UTF-8,
-  // a reader would take them for UTF-8: then every such letter is written as an escape.
-  for (bool escapeAll : {false, true}) {
+namespace {
+
+enum class Outcome { Written, Redo, Failed };
+
+// Entities need at most this many handles: each drawing element gives one entity, a survey
+// point up to sixteen labels, a table its painted lines and texts.
+std::uint64_t entityHandleBound(const Context& x) {
+  const CadCanvas& c = x.c;
+  std::uint64_t n = 16 + c.polylines.size() + 17 * std::uint64_t(c.surveyPoints.size()) + c.hatches.size();
+  for (std::size_t i = 0; i < c.textLabels.size(); ++i) n += 1 + std::uint64_t(c.textLabels.at(i).text.count(QLatin1Char('\n')));
+  for (const PaintedShapes::Shapes& s : x.tableShapes) n += s.lines.size() + s.texts.size();
+  return n;
+}
+
+Outcome emitFile(const CadCanvas& canvas, bool r12, bool escapeAll, QIODevice* sink, Summary* summary) {
+  {
     Context x(canvas, r12, escapeAll);
     DxfWriter& w = x.w;
     collectNames(x);
+    for (std::size_t i = 0; i < canvas.tables.size(); ++i) x.tableShapes.push_back(PaintedShapes::ofTable(canvas.tables.at(i)));
     QRectF ext = canvas.drawingBounds();
     if (!ext.isValid() || !std::isfinite(ext.width()) || !std::isfinite(ext.height())) ext = QRectF(0, 0, 1, 1);
 
@@ -388,6 +403,14 @@ QByteArray build(const CadCanvas& canvas, bool r12, Summary* summary) {
       if (!r12) w.raw(100, "AcDbBlockEnd");
     }
     w.raw(0, "ENDSEC");
+
+    // The header goes first and names the next free handle: room for every entity is kept.
+    DxfWriter head(r12, escapeAll);
+    header(x, head, w.handleSeed() + entityHandleBound(x), ext);
+    head.setSink(sink);
+    head.flush();
+    w.setSink(sink);
+    w.flush();
 
     w.raw(0, "SECTION");
     w.raw(2, "ENTITIES");
@@ -472,38 +495,51 @@ QByteArray build(const CadCanvas& canvas, bool r12, Summary* summary) {
       w.raw(0, "ENDSEC");
     }
     w.raw(0, "EOF");
-
-    DxfWriter head(r12, escapeAll);
-    header(x, head, w.handleSeed(), ext);
-    QByteArray bytes = head.out() + w.out();
-    if (r12 && !escapeAll) {
-      bool high = false;
-      for (char ch : std::as_const(bytes)) high = high || (static_cast<unsigned char>(ch) >= 0x80);
-      if (high && DxfImport::PairIndex::isUtf8(bytes)) continue;
-    }
+    w.flush();
+    if (w.failed() || head.failed()) return Outcome::Failed;
+    // R12 text is ANSI_1252 with escapes; if its Latin-1 letters happened to form valid UTF-8,
+    // a reader would take the file for UTF-8: then every such letter is written as an escape.
+    if (r12 && !escapeAll && w.needsEscapes()) return Outcome::Redo;
     x.sum.imagesLeftOut = int(canvas.images.size());
     x.sum.rastersLeftOut = int(canvas.rasters.size());
     if (summary) *summary = x.sum;
-    return bytes;
+  }
+  return Outcome::Written;
+}
+
+}  // namespace
+
+QByteArray build(const CadCanvas& canvas, bool r12, Summary* summary) {
+  for (bool escapeAll : {false, true}) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    if (emitFile(canvas, r12, escapeAll, &buf, summary) == Outcome::Written) return buf.data();
   }
   return QByteArray();
 }
 
 bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* error, Summary* summary) {
-  const QByteArray bytes = build(canvas, r12, summary);
-  QSaveFile f(path);
-  // Unbuffered: Qt's commit does not see a failed flush of its buffer (a full disk or a
-  // file-size limit would leave a cut file behind a reported success), a direct write does.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
-    return false;
+  for (bool escapeAll : {false, true}) {
+    QSaveFile f(path);
+    // Unbuffered: Qt's commit does not see a failed flush of its buffer (a full disk or a
+    // file-size limit would leave a cut file behind a reported success), a direct write does.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+      return false;
+    }
+    const Outcome o = emitFile(canvas, r12, escapeAll, &f, summary);
+    if (o == Outcome::Redo) {
+      f.cancelWriting();
+      continue;
+    }
+    if (o == Outcome::Failed || !f.commit()) {
+      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+      f.cancelWriting();
+      return false;
+    }
+    return true;
   }
-  if (f.write(bytes) != bytes.size() || !f.commit()) {
-    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
-    f.cancelWriting();
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace DxfExport

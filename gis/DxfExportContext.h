@@ -8,6 +8,7 @@
 #include "canvas/CadCanvas.h"
 #include "gis/DxfExport.h"
 #include "gis/DxfWriter.h"
+#include "gis/PaintedShapes.h"
 
 namespace DxfExport {
 
@@ -21,6 +22,7 @@ struct Context {
   QHash<QString, QString> layerName;  // drawing name -> DXF name
   QMap<QString, QString> styles;      // DXF style name -> family ("" for Standard)
   QHash<QString, QString> styleOfFamily;
+  std::vector<PaintedShapes::Shapes> tableShapes;  // painted once, before the header
 
   QString layer(const QString& name) const {
     const QString n = name.trimmed().isEmpty() ? QStringLiteral("0") : name;

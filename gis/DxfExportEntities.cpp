@@ -166,6 +166,7 @@ void writeEntities(Context& x) {
     const CadCanvas::LineStyle st = i < c.polylineStyles.size() ? c.polylineStyles.at(i) : CadCanvas::LineStyle();
     polyline(x, pts, col, layer, st.type, st.weightMm, z, false);
     ++x.sum.polylines;
+    w.flushIfBig();
   }
 
   const double cap = SurveyLabelSpots::capHeightRatio();
@@ -197,6 +198,7 @@ void writeEntities(Context& x) {
     if (p.showName) labels(p.name, p.namePositions, "SURVEYLABEL_NAME");
     if (p.showElevation)
       labels(SurveyLabelSpots::elevationText(p.elevation), p.elevationPositions, "SURVEYLABEL_ELEV");
+    w.flushIfBig();
   }
 
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
@@ -219,12 +221,13 @@ void writeEntities(Context& x) {
       }
     }
     ++x.sum.texts;
+    w.flushIfBig();
   }
 
   // Tables as the lines and texts they paint.
   for (std::size_t i = 0; i < c.tables.size(); ++i) {
     const CadCanvas::TableEntity& t = c.tables.at(i);
-    const PaintedShapes::Shapes s = PaintedShapes::ofTable(t);
+    const PaintedShapes::Shapes& s = x.tableShapes[i];
     for (const auto& l : s.lines) polyline(x, l, QColor(0xd7, 0xdd, 0xe5), t.layer, 1, 0.25, std::nan(""), false);
     for (const auto& tx : s.texts)
       textEntity(x, tx.text, tx.baseline, tx.height, 0, tx.color, t.layer, 0, 0, QStringLiteral("Standard"));
@@ -306,6 +309,7 @@ void writeEntities(Context& x) {
       }
     }
     w.integer(98, 0);
+    w.flushIfBig();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gis/DxfExport.h"
+#include "gis/DxfPairIndex.h"
 
 namespace DxfExport {
 
@@ -28,18 +29,33 @@ void DxfWriter::str(int c, const QString& value) {
   if (!r12_) {
     out_ += v.toUtf8();
   } else {
+    const qsizetype start = out_.size();
+    bool high = false;
     for (const QChar ch : std::as_const(v)) {
       const char16_t u = ch.unicode();
       if (u < 0x80 || (!escapeAll_ && u >= 0xA0 && u <= 0xFF)) {
         out_ += char(u);
+        high = high || u >= 0x80;
       } else {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(u));
         out_ += buf;
       }
     }
+    // Values are separated by ASCII line ends: the file is valid UTF-8 exactly when every
+    // value with Latin-1 letters is.
+    if (high) {
+      sawHigh_ = true;
+      if (!DxfImport::PairIndex::isUtf8(out_.mid(start))) sawInvalid_ = true;
+    }
   }
   out_ += '\n';
+}
+
+void DxfWriter::flush() {
+  if (!sink_ || out_.isEmpty()) return;
+  if (!failed_ && sink_->write(out_) != out_.size()) failed_ = true;
+  out_.clear();
 }
 
 void DxfWriter::raw(int c, const char* value) {
