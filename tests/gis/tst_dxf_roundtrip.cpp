@@ -16,6 +16,11 @@
 namespace {
 QString dxfLayer(QString n) { return n.replace('/', '_'); }
 QColor viaAci(const QColor& c) { return DxfImport::aciColor(DxfExport::nearestAci(c)); }
+int loopsOf(const CadCanvas& c) {
+  int n = 0;
+  for (std::size_t i = 0; i < c.hatches.size(); ++i) n += 1 + int(c.hatches.at(i).extraLoops.size());
+  return n;
+}
 }  // namespace
 
 class TstDxfRoundTrip : public QObject {
@@ -56,6 +61,9 @@ void TstDxfRoundTrip::drawingComesBack() {
   QVERIFY(b.filePath.isEmpty());
   QCOMPARE(b.suggestedFolder, dir.path());
   QVERIFY(b.modified);  // the contours were stored
+  QCOMPARE(b.undoDepth(), 0);  // the opened file is where the history starts
+  b.undo();
+  QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loopsOf(a)) : 0));
 
   // Layers: visibility and the colour of their colour number.
   for (const QString& n : a.layerNames()) {
@@ -64,8 +72,7 @@ void TstDxfRoundTrip::drawingComesBack() {
   }
 
   // Polylines, then the boundaries of the hatches in R12.
-  int loops = 0;
-  for (std::size_t i = 0; i < a.hatches.size(); ++i) loops += 1 + int(a.hatches.at(i).extraLoops.size());
+  const int loops = loopsOf(a);
   QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loops) : 0));
   for (std::size_t i = 0; i < a.polylines.size(); ++i) {
     QCOMPARE(b.polylines.at(i), a.polylines.at(i));
