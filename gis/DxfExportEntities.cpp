@@ -268,13 +268,14 @@ void writeEntities(Context& x) {
     if (!solid) {
       if (h.pattern == QLatin1String("NET")) {
         name = "ANSI37";
-        lines = {{45, -d, d}, {135, -d, -d}};
+        lines.push_back(Line{45, -d, d});
+        lines.push_back(Line{135, -d, -d});
       } else if (h.pattern == QLatin1String("STEEL")) {
         name = "ANSI31";
-        lines = {{45, -d / 2, d / 2}};
+        lines.push_back(Line{45, -d / 2, d / 2});
       } else {
         name = "LINE";
-        lines = {{0, 0, s}};
+        lines.push_back(Line{0, 0, s});
       }
     }
     w.raw(2, name);
