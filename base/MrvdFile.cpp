@@ -38,6 +38,8 @@ bool scripted(MrvdTestResponder::Kind kind, const QString& caption, const QStrin
 
 namespace MrvdFile {
 
+QSettings* settings() { return g_settings(); }
+
 QString lastFolder() {
   const QString stored = g_settings()->value(kKey).toString();
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSettings;
 class QWidget;
 
 namespace MrvdFile {
@@ -38,5 +39,8 @@ QString startPath(const QString& proposed);
 QString lastFolder();
 // Stores the folder of a chosen path (the path itself when it is a folder), when it exists.
 void rememberFolder(const QString& path);
+// The settings file shared by both programs (INI, user scope, Marvendo/Marvendo), opened
+// once per process; the remembered folder lives in it.
+QSettings* settings();
 
 }  // namespace MrvdFile

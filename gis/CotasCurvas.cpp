@@ -1,0 +1,126 @@
+#include "gis/CotasCurvas.h"
+
+#include <QJsonValue>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace CotasCurvas {
+
+namespace {
+// Millimetres as a plain integer text; std::round rounds halves away from zero. Values too
+// large for an integer are written as they round, without an exponent.
+QString mm(double v) {
+  const double r = std::round(v * 1000.0);
+  if (std::fabs(r) < 9.0e18) return QString::number(qint64(r));
+  return QString::number(r, 'f', 0);
+}
+
+double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+}  // namespace
+
+QString chave(const Linha& p) {
+  if (p.empty()) return QString();
+  return QStringLiteral("%1|%2,%3|%4,%5")
+      .arg(qulonglong(p.size()))
+      .arg(mm(p.front().x()), mm(p.front().y()), mm(p.back().x()), mm(p.back().y()));
+}
+
+void guardar(QJsonObject& object, const std::vector<Linha>& polylines,
+             const std::vector<double>& elevations) {
+  const std::size_t n = std::min(polylines.size(), elevations.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const double z = elevations[i];
+    if (!std::isfinite(z) || z == 0 || polylines[i].size() < 2) continue;
+    object.insert(chave(polylines[i]), z);
+  }
+}
+
+bool cotaGuardada(const QJsonObject& object, const Linha& polyline, double* elevation) {
+  const QJsonValue v = object.value(chave(polyline));
+  if (!v.isDouble()) return false;
+  if (elevation) *elevation = v.toDouble();
+  return true;
+}
+
+bool numeroDoTexto(const QString& text, double* value) {
+  static const QRegularExpression prefix(QStringLiteral("^(cota|cn|curva|elev\\.?)\\s*[:=]?\\s*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression unit(QStringLiteral("\\s*m\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression number(QStringLiteral("^-?\\d{1,5}(?:[.,]\\d{1,3})?$"));
+  QString s = text.trimmed();
+  s.remove(prefix);
+  s.remove(unit);
+  if (!number.match(s).hasMatch()) return false;
+  s.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = s.toDouble(&ok);
+  if (!ok) return false;
+  if (value) *value = v;
+  return true;
+}
+
+double distanciaAte(const Linha& p, const QPointF& pt) {
+  double best = 1e300;
+  if (p.size() == 1) return dist(p.front(), pt);
+  for (std::size_t k = 1; k < p.size(); ++k) {
+    const QPointF a = p[k - 1], b = p[k];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double d;
+    if (len2 == 0) {
+      d = dist(a, pt);
+    } else {
+      const double t = ((pt.x() - a.x()) * dx + (pt.y() - a.y()) * dy) / len2;
+      if (t < 0) d = dist(a, pt);
+      else if (t > 1) d = dist(b, pt);
+      else d = dist(QPointF(a.x() + t * dx, a.y() + t * dy), pt);
+    }
+    best = std::min(best, d);
+  }
+  return best;
+}
+
+bool cotaPeloTexto(const Linha& polyline, const QList<Texto>& textos, double minDistance,
+                   double* value) {
+  bool found = false;
+  double bestD = 0, bestV = 0;
+  for (const Texto& t : textos) {
+    double v = 0;
+    if (!numeroDoTexto(t.texto, &v)) continue;
+    const double d = distanciaAte(polyline, t.posicao);
+    if (!(d <= std::max(3.0 * t.altura, minDistance))) continue;
+    if (!found || d < bestD) {
+      found = true;
+      bestD = d;
+      bestV = v;
+    }
+  }
+  if (found && value) *value = bestV;
+  return found;
+}
+
+Linha amostrar(const Linha& p, double spacing) {
+  Linha out;
+  if (p.empty()) return out;
+  if (!(spacing > 0)) return p;
+  out.push_back(p.front());
+  double r = spacing;
+  for (std::size_t k = 1; k < p.size(); ++k) {
+    const QPointF a = p[k - 1], b = p[k];
+    const double g = dist(a, b);
+    double at = 0;  // distance travelled on this segment
+    while (r <= g - at) {
+      at += r;
+      const double t = at / g;
+      out.emplace_back(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y()));
+      r = spacing;
+    }
+    r -= g - at;
+  }
+  if (dist(out.back(), p.back()) > 0.25 * spacing) out.push_back(p.back());
+  return out;
+}
+
+}  // namespace CotasCurvas

@@ -1,0 +1,35 @@
+#pragma once
+// Elevations of imported contour lines kept inside the drawing (extra JSON, key
+// "cotasCurvas"), keyed by the line's point count and end points; elevations read from label
+// texts; the contour resampled at even spacing. Pure functions.
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+namespace CotasCurvas {
+
+struct Texto {
+  QString texto;
+  QPointF posicao;
+  double altura = 0;
+};
+
+using Linha = std::vector<QPointF>;
+
+// "n|x1,y1|x2,y2" with the end points in millimetres (rounded, halves away from zero).
+QString chave(const Linha& polyline);
+// Stores elevations[i] under chave(polylines[i]) when it is a number other than 0 and the
+// line has two points or more.
+void guardar(QJsonObject& object, const std::vector<Linha>& polylines,
+             const std::vector<double>& elevations);
+bool cotaGuardada(const QJsonObject& object, const Linha& polyline, double* elevation = nullptr);
+bool numeroDoTexto(const QString& text, double* value = nullptr);
+double distanciaAte(const Linha& polyline, const QPointF& point);
+bool cotaPeloTexto(const Linha& polyline, const QList<Texto>& textos, double minDistance,
+                   double* value = nullptr);
+Linha amostrar(const Linha& polyline, double spacing);
+
+}  // namespace CotasCurvas

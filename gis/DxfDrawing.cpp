@@ -1,0 +1,266 @@
+#include "gis/DxfDrawing.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
+
+#include "base/Backup.h"
+#include "base/CoordConvert.h"
+#include "canvas/CadCanvas.h"
+#include "gis/CotasCurvas.h"
+#include "gis/DxfExport.h"
+#include "gis/LastFolder.h"
+#include "gis/SurveyLabelSpots.h"
+
+namespace DxfDrawing {
+
+namespace {
+
+// The middle of everything read, the point the unit check looks at.
+bool centre(const DxfImport::Result& r, QPointF* c) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  auto add = [&](const QPointF& p) {
+    if (!any) {
+      x0 = x1 = p.x();
+      y0 = y1 = p.y();
+      any = true;
+      return;
+    }
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  };
+  for (const auto& p : r.polylines)
+    for (const QPointF& q : p.points) add(q);
+  for (const auto& p : r.points) add(p.pos);
+  for (const auto& t : r.texts) add(t.pos);
+  for (const auto& h : r.hatches)
+    for (const auto& l : h.loops)
+      for (const QPointF& q : l) add(q);
+  if (any) *c = QPointF((x0 + x1) / 2, (y0 + y1) / 2);
+  return any;
+}
+
+}  // namespace
+
+bool read(const QString& path, Opened* out, QString* error) {
+  Opened first;
+  if (!DxfImport::importDxf(path, first.result, error, 0)) return false;
+  first.declaredScale = first.result.unitScale;
+  QPointF c;
+  const double s = first.result.unitScale;
+  if (s != 1.0 && s > 0 && centre(first.result, &c) && !CoordConvert::looksLikeUtm(c.x(), c.y()) &&
+      CoordConvert::looksLikeUtm(c.x() / s, c.y() / s)) {
+    Opened again;
+    if (DxfImport::importDxf(path, again.result, error, 1.0)) {
+      again.declaredScale = first.declaredScale;
+      again.rereadAtOne = true;
+      *out = std::move(again);
+      return true;
+    }
+  }
+  *out = std::move(first);
+  return true;
+}
+
+QStringList Report::lines() const {
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  QStringList out;
+  out << QStringLiteral("DXF lido: %1 linhas, %2 textos, %3 hachuras, %4 pontos, %5 camadas.")
+             .arg(br.toString(polylines), br.toString(texts), br.toString(hatches), br.toString(points),
+                  br.toString(layers));
+  if (contours > 0) out << QStringLiteral("Cotas de %1 curvas de nível guardadas no desenho.").arg(br.toString(contours));
+  if (rereadAtOne)
+    out << QStringLiteral("A unidade declarada no arquivo (%1 m por unidade) não dava coordenadas UTM: lido em metros.")
+               .arg(br.toString(declaredScale, 'g', 10));
+  if (unsupportedCount > 0)
+    out << QStringLiteral("Entidades não importadas: %1 (%2).").arg(br.toString(unsupportedCount), unsupportedTypes.join(QStringLiteral(", ")));
+  if (cut)
+    out << QStringLiteral("O desenho foi cortado: as inserções de blocos passaram de %1 elementos e as demais não foram copiadas.")
+               .arg(br.toString(qlonglong(DxfImport::kMaxBlockCopyRecords)));
+  return out;
+}
+
+Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
+  const DxfImport::Result& r = opened.result;
+  Report rep;
+  rep.declaredScale = opened.declaredScale;
+  rep.rereadAtOne = opened.rereadAtOne;
+  rep.unsupportedCount = r.unsupportedCount;
+  rep.unsupportedTypes = r.unsupportedTypes;
+  rep.cut = r.blockCopiesCut;
+
+  for (const DxfImport::Layer& l : r.layers) {
+    const QString name = canvas.normalizeLayer(l.name);
+    canvas.layerColors[name] = l.color;
+    canvas.layerVisible[name] = l.visible;
+  }
+  rep.layers = int(canvas.layerNames().size());
+
+  std::vector<CadCanvas::ImportedObject> objects;
+  objects.reserve(r.polylines.size());
+  std::vector<CotasCurvas::Linha> contourLines;
+  std::vector<double> contourZ;
+  for (const DxfImport::Polyline& p : r.polylines) {
+    objects.push_back(CadCanvas::ImportedObject{p.points, p.color, p.layer, p.penStyle});
+    // A DXF elevation of 0 is also the format's default: only other values are contours.
+    if (std::isfinite(p.elevation) && p.elevation != 0) {
+      contourLines.push_back(p.points);
+      contourZ.push_back(p.elevation);
+    }
+  }
+  canvas.addImportedObjects(objects, false);
+  rep.polylines = int(objects.size());
+
+  std::vector<CadCanvas::HatchEntity> hatches;
+  for (const DxfImport::Hatch& h : r.hatches) {
+    CadCanvas::HatchEntity e;
+    e.boundary = CadCanvas::Vertices(h.loops.front().begin(), h.loops.front().end());
+    for (std::size_t k = 1; k < h.loops.size(); ++k)
+      e.extraLoops << CadCanvas::Vertices(h.loops[k].begin(), h.loops[k].end());
+    e.color = h.color;
+    e.layer = h.layer;
+    hatches.push_back(e);
+  }
+  canvas.addHatches(hatches, false);
+  rep.hatches = int(hatches.size());
+
+  std::vector<CadCanvas::SurveyPoint> points;
+  QHash<int, int> byOrder;  // order number -> first point with it
+  for (const DxfImport::Point& p : r.points) {
+    CadCanvas::SurveyPoint s;
+    s.x = p.pos.x();
+    s.y = p.pos.y();
+    s.layer = canvas.normalizeLayer(p.layer);
+    s.color = p.color;
+    if (p.markerSize >= 0) s.markerSize = p.markerSize;
+    else if (r.pointSize >= 0) s.markerSize = r.pointSize;
+    if (p.textHeight >= 0) s.textHeight = p.textHeight;
+    if (std::isfinite(p.elevation)) s.elevation = p.elevation;
+    if (p.sigmaX >= 0) s.sigmaX = p.sigmaX;
+    if (p.sigmaY >= 0) s.sigmaY = p.sigmaY;
+    if (p.sigmaZ >= 0) s.sigmaZ = p.sigmaZ;
+    if (p.order >= 0) {
+      // Our own points: what they show comes with their labels.
+      s.showName = s.showElevation = false;
+      s.namePositions = s.elevationPositions = 0;
+      if (!byOrder.contains(p.order)) byOrder.insert(p.order, int(points.size()));
+    }
+    points.push_back(s);
+  }
+
+  std::vector<CadCanvas::TextLabel> texts;
+  for (const DxfImport::Text& t : r.texts) {
+    const auto it = t.surveyPointOrder >= 0 ? byOrder.constFind(t.surveyPointOrder) : byOrder.constEnd();
+    if (it != byOrder.constEnd()) {
+      CadCanvas::SurveyPoint& s = points[std::size_t(it.value())];
+      double rot = std::fmod(90.0 - t.rotation, 360.0);
+      if (rot < 0) rot += 360.0;
+      s.textRotation = rot;
+      const int spot = SurveyLabelSpots::nearest(s, t.text, t.pos);
+      if (t.elevationLabel) {
+        s.showElevation = true;
+        s.elevationPositions |= 1 << spot;
+      } else {
+        s.name = t.text;
+        s.showName = true;
+        s.namePositions |= 1 << spot;
+      }
+      ++rep.labels;
+      continue;
+    }
+    CadCanvas::TextLabel l;
+    l.x = t.pos.x();
+    l.y = t.pos.y();
+    l.text = t.text;
+    l.height = t.height;
+    l.rotation = t.rotation;
+    l.layer = t.layer;
+    l.color = t.color;
+    l.horizontalAlign = t.hAlign;
+    l.verticalAlign = t.vAlign;
+    l.fontFamily = t.fontFamily;
+    texts.push_back(l);
+  }
+  canvas.addSurveyPoints(points);
+  canvas.addTextLabels(texts);
+  rep.points = int(points.size());
+  rep.texts = int(texts.size());
+
+  bool stored = false;
+  if (!contourLines.empty()) {
+    QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
+    const int before = int(cotas.size());
+    CotasCurvas::guardar(cotas, contourLines, contourZ);
+    canvas.extraData.insert(QStringLiteral("cotasCurvas"), cotas);
+    rep.contours = int(contourLines.size());
+    stored = cotas.size() > before || !contourLines.empty();
+  }
+  // An opened file is where the history starts: undo must not take parts of it away.
+  canvas.polylinesUndo.clear();
+  canvas.polylinesRedo.clear();
+  canvas.polylineColorsUndo.clear();
+  canvas.polylineColorsRedo.clear();
+  canvas.polylineLayersUndo.clear();
+  canvas.polylineLayersRedo.clear();
+  canvas.polylineStylesUndo.clear();
+  canvas.polylineStylesRedo.clear();
+  canvas.surveyPointsUndo.clear();
+  canvas.surveyPointsRedo.clear();
+  canvas.tablesUndo.clear();
+  canvas.tablesRedo.clear();
+  canvas.textLabelsUndo.clear();
+  canvas.textLabelsRedo.clear();
+  canvas.hatchesUndo.clear();
+  canvas.hatchesRedo.clear();
+  canvas.imagesUndo.clear();
+  canvas.imagesRedo.clear();
+  canvas.rastersUndo.clear();
+  canvas.rastersRedo.clear();
+  canvas.infoBlocksUndo.clear();
+  canvas.infoBlocksRedo.clear();
+  canvas.layerColorsUndo.clear();
+  canvas.layerColorsRedo.clear();
+  canvas.setObjectName(cleanDrawingBaseName(path));
+  canvas.filePath.clear();
+  canvas.suggestedFolder = QFileInfo(path).absolutePath();
+  canvas.modified = stored;
+  canvas.zoomExtents();
+  return rep;
+}
+
+bool isEmpty(const CadCanvas& c) {
+  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() && c.hatches.empty() &&
+         c.tables.empty() && c.infoBlocks.empty();
+}
+
+bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
+                   DxfExport::Summary* summary) {
+  if (isEmpty(canvas)) {
+    if (error) *error = QStringLiteral("O desenho está vazio: não há nada para gravar em DXF.");
+    return false;
+  }
+  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, error)) return false;
+  return DxfExport::write(canvas, path, r12, error, summary);
+}
+
+QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  QString line = QStringLiteral("DXF %1 gravado em %2: %3 linhas, %4 pontos (%5 rótulos), %6 textos, %7 hachuras, %8 quadros.")
+                     .arg(r12 ? QStringLiteral("R12") : QStringLiteral("2013"), path, br.toString(s.polylines),
+                          br.toString(s.points), br.toString(s.labels), br.toString(s.texts), br.toString(s.hatches),
+                          br.toString(s.tables));
+  if (s.imagesLeftOut > 0 || s.rastersLeftOut > 0)
+    line += QStringLiteral(" Não vão para o DXF: %1 imagens e %2 camadas raster.")
+                .arg(br.toString(s.imagesLeftOut), br.toString(s.rastersLeftOut));
+  if (s.layersRenamed > 0)
+    line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.").arg(br.toString(s.layersRenamed));
+  return line;
+}
+
+}  // namespace DxfDrawing

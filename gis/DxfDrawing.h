@@ -1,0 +1,52 @@
+#pragma once
+// The drawing side of the DXF exchange without the window: reading a DXF file for opening
+// (with the unit check), building the drawing from the records, and writing a drawing as
+// DXF after a backup of the file it replaces. The main window's open and save commands call
+// these and add the dialogs, the busy indicator and the messages.
+#include <QString>
+#include <QStringList>
+
+#include "gis/DxfExport.h"
+#include "gis/DxfImport.h"
+
+class CadCanvas;
+
+namespace DxfDrawing {
+
+struct Opened {
+  DxfImport::Result result;
+  double declaredScale = 1.0;  // unitScale of the first reading
+  bool rereadAtOne = false;    // the declared unit gave no UTM coordinates, 1.0 did
+};
+
+// Reads with the declared unit; when the coordinates so scaled do not look like UTM and the
+// unscaled ones do, reads again at 1.0. Touches no widget: may run off the GUI thread.
+bool read(const QString& path, Opened* out, QString* error = nullptr);
+
+struct Report {
+  int polylines = 0, texts = 0, hatches = 0, points = 0, labels = 0, contours = 0, layers = 0;
+  int unsupportedCount = 0;
+  QStringList unsupportedTypes;
+  bool cut = false;
+  double declaredScale = 1.0;
+  bool rereadAtOne = false;
+  // The lines for the command history, in Portuguese.
+  QStringList lines() const;
+};
+
+// Fills a fresh canvas from an opened DXF: layers, objects, hatches, survey points with their
+// labels, free texts, contour elevations. The drawing is named after the file, has no file
+// path of its own, remembers the DXF's folder and is marked modified only when contours were
+// stored.
+Report apply(CadCanvas& canvas, const Opened& opened, const QString& path);
+
+// Nothing in it that a DXF could carry.
+bool isEmpty(const CadCanvas& canvas);
+// Refuses an empty drawing, keeps the file being replaced in Backup.zip, writes atomically.
+// The drawing's path, name and modified flag stay as they are.
+bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr,
+                   DxfExport::Summary* summary = nullptr);
+// The command-history line of a DXF copy: what was written and what was left out.
+QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s);
+
+}  // namespace DxfDrawing

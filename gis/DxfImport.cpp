@@ -1,0 +1,194 @@
+// The flow of one DXF import: the pairs, the header's unit and point size, the layer and
+// style tables, then the blocks and the entities.
+#include "gis/DxfImport.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+#include "gis/DxfPairIndex.h"
+#include "gis/DxfReader.h"
+#include "gis/DxfStyleFonts.h"
+
+namespace DxfImport {
+
+namespace {
+const QColor kDefaultGrey(0xd7, 0xdd, 0xe5);
+
+bool readFile(const QString& path, QByteArray* bytes, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Não foi possível abrir o arquivo: ") + path;
+    return false;
+  }
+  *bytes = f.readAll();
+  return true;
+}
+
+double unitScaleOf(int u) {
+  switch (u) {
+    case 1: return 0.0254;
+    case 2: return 0.3048;
+    case 3: return 1609.344;
+    case 4: return 0.001;
+    case 5: return 0.01;
+    case 6: return 1.0;
+    case 7: return 1000.0;
+    case 8: return 2.54e-8;
+    case 9: return 2.54e-5;
+    case 10: return 0.9144;
+    default: return 1.0;
+  }
+}
+}  // namespace
+
+QList<Pair> readPairs(const QString& path, QString* error) {
+  QList<Pair> out;
+  QByteArray bytes;
+  if (!readFile(path, &bytes, error)) return out;
+  PairIndex px;
+  if (!px.build(bytes)) return out;
+  out.reserve(qsizetype(px.size()));
+  for (std::size_t i = 0; i < px.size(); ++i) out.append(Pair{px.codeText(i), px.text(i)});
+  return out;
+}
+
+std::size_t Reader::next0(std::size_t i) const {
+  const std::size_t n = size();
+  while (i < n && px_.code(i) != 0) ++i;
+  return i;
+}
+
+std::size_t Reader::findSection(const char* name) const {
+  const std::size_t n = size();
+  // A layer or block named like a section must not start the walk inside TABLES.
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    if (px_.is(i, 0, "SECTION") && px_.is(i + 1, 2, name)) return i + 1;
+  for (std::size_t i = 0; i < n; ++i)
+    if (px_.is(i, 2, name)) return i;
+  return n;
+}
+
+QColor Reader::entityColor(int c, const QString& layer, int trueColor) const {
+  if (trueColor >= 0)
+    return QColor((trueColor >> 16) & 0xff, (trueColor >> 8) & 0xff, trueColor & 0xff);
+  if (c != 0 && c != 256) return aciColor(c < 0 ? (c == INT32_MIN ? 256 : -c) : c);
+  return layerColors_.value(layer, kDefaultGrey);
+}
+
+void Reader::unsupported(const QString& type) {
+  ++res_.unsupportedCount;
+  if (!res_.unsupportedTypes.contains(type)) res_.unsupportedTypes.append(type);
+}
+
+void Reader::readHeader(double forcedScale) {
+  s_ = forcedScale > 0 ? forcedScale : 1.0;
+  const std::size_t n = size();
+  if (n < 4) {
+    res_.unitScale = s_;
+    return;
+  }
+  // Both scans stop at the first ENDSEC and never look at the last three pairs.
+  auto scan = [&](const char* var, int code, auto&& take) {
+    for (std::size_t i = 0; i + 3 < n; ++i) {
+      if (px_.is(i, 0, "ENDSEC")) return;
+      if (!px_.is(i, 9, var)) continue;
+      for (std::size_t k = i + 1; k <= i + 4 && k < n; ++k)
+        if (px_.code(k) == code) {
+          take(k);
+          break;
+        }
+      return;
+    }
+  };
+  if (!(forcedScale > 0)) scan("$INSUNITS", 70, [&](std::size_t k) { s_ = unitScaleOf(px_.integer(k)); });
+  res_.unitScale = s_;
+  scan("$PDSIZE", 40, [&](std::size_t k) {
+    const double v = px_.real(k);
+    if (v > 0) res_.pointSize = v * s_;
+  });
+}
+
+void Reader::readTables(std::size_t from) {
+  const std::size_t n = size();
+  std::size_t i = from + 1;
+  while (i < n) {
+    if (px_.is(i, 0, "ENDSEC")) return;
+    if (px_.is(i, 0, "STYLE")) {
+      const std::size_t e = next0(i + 1);
+      QString name, fontFile, family;
+      bool acad = false;
+      for (std::size_t j = i + 1; j < e; ++j) {
+        switch (px_.code(j)) {
+          case 2: name = px_.name(j); break;
+          case 3: fontFile = px_.name(j); break;
+          case 1001: acad = px_.name(j) == QLatin1String("ACAD"); break;
+          case 1000:
+            if (acad && family.isEmpty()) family = px_.name(j);
+            break;
+          default: break;
+        }
+      }
+      if (family.isEmpty()) family = familyFromFontFile(fontFile);
+      if (!name.isEmpty() && !family.isEmpty()) StyleFonts::set(name.toUpper(), family);
+      i = e;
+    } else if (px_.is(i, 0, "LAYER")) {
+      const std::size_t e = next0(i + 1);
+      QString name;
+      int color = 7, flags = 0;
+      for (std::size_t j = i + 1; j < e; ++j) {
+        switch (px_.code(j)) {
+          case 2: name = px_.name(j); break;
+          case 62: color = px_.integer(j); break;
+          case 70: flags = px_.integer(j); break;
+          default: break;
+        }
+      }
+      if (name.isEmpty()) name = QStringLiteral("0");
+      const QColor c = aciColor(color < 0 ? (color == INT32_MIN ? 256 : -color) : color);
+      layerColors_.insert(name, c);
+      res_.layers.push_back(Layer{name, c, (flags & 1) == 0 && color >= 0});
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+}
+
+bool importDxfData(const QByteArray& bytes, Result& result, QString* error, double forcedScale,
+                   qint64 maxBlockCopyRecords) {
+  QMutexLocker lock(&StyleFonts::importLock());
+  StyleFonts::clear();
+  PairIndex px;
+  if (!px.build(bytes) || px.size() == 0) {
+    if (error && error->isEmpty()) *error = QStringLiteral("Arquivo DXF vazio ou ilegível.");
+    return false;
+  }
+  Reader r(px, result);
+  r.maxCopies_ = maxBlockCopyRecords;
+  r.layerColors_.insert(QStringLiteral("0"), kDefaultGrey);
+  r.readHeader(forcedScale);
+  const std::size_t tables = r.findSection("TABLES");
+  if (tables < px.size()) r.readTables(tables);
+  const std::size_t blocks = r.findSection("BLOCKS");
+  if (blocks < px.size()) r.readBlocks(blocks);
+  const std::size_t entities = r.findSection("ENTITIES");
+  if (entities >= px.size()) {
+    if (error) *error = QStringLiteral("O arquivo DXF não tem uma seção ENTITIES.");
+    return false;
+  }
+  r.walkEntities(entities);
+  return true;
+}
+
+bool importDxf(const QString& path, Result& result, QString* error, double forcedScale) {
+  QByteArray bytes;
+  if (!readFile(path, &bytes, error)) {
+    // The style table still reflects this call: it read nothing.
+    QMutexLocker lock(&StyleFonts::importLock());
+    StyleFonts::clear();
+    return false;
+  }
+  return importDxfData(bytes, result, error, forcedScale);
+}
+
+}  // namespace DxfImport

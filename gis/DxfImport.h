@@ -1,0 +1,137 @@
+#pragma once
+// Reading ASCII DXF files into plain records that the drawing is built from. Nothing here
+// touches a canvas; a binary DXF is not read.
+//
+// Units: every coordinate and size in a record is in metres (the file value times the unit
+// scale), angles in degrees counter-clockwise from +X, colours already resolved.
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace DxfImport {
+
+struct Layer {
+  QString name;
+  QColor color;
+  bool visible = true;
+};
+
+struct Polyline {
+  std::vector<QPointF> points;  // at least two; a closed figure ends at its first point again
+  QColor color = QColor(0xd7, 0xdd, 0xe5);
+  QString layer = QStringLiteral("0");
+  double elevation = std::numeric_limits<double>::quiet_NaN();  // NaN: none
+  int penStyle = 1;  // Qt pen style number, 1 solid ... 6 custom dash
+};
+
+struct Text {
+  QPointF pos;
+  QString text;  // lines separated by line feeds
+  double height = 1.0;
+  double rotation = 0;
+  QColor color = QColor(0xd7, 0xdd, 0xe5);
+  QString layer = QStringLiteral("0");
+  int hAlign = 0;  // DXF group 72 numbering
+  int vAlign = 0;  // DXF group 73 numbering
+  int surveyPointOrder = -1;
+  bool elevationLabel = false;
+  QString fontFamily;
+};
+
+struct Hatch {
+  std::vector<std::vector<QPointF>> loops;  // each of three points or more, closing edge implied
+  QColor color;
+  QString layer;
+};
+
+struct Point {
+  QPointF pos;
+  QColor color = QColor(0xd7, 0xdd, 0xe5);
+  QString layer = QStringLiteral("0");
+  double markerSize = -1;  // -1: not given
+  double textHeight = -1;
+  int order = -1;
+  // NaN: not given. Points below the datum keep their negative elevation.
+  double elevation = std::numeric_limits<double>::quiet_NaN();
+  double sigmaX = -1, sigmaY = -1, sigmaZ = -1;  // unscaled, as written
+};
+
+// Filled by one importDxf call, which only appends: pass a fresh Result every time.
+struct Result {
+  std::vector<Layer> layers;
+  std::vector<Polyline> polylines;
+  std::vector<Text> texts;
+  std::vector<Hatch> hatches;
+  std::vector<Point> points;
+  int unsupportedCount = 0;
+  QStringList unsupportedTypes;
+  double unitScale = 1.0;
+  double pointSize = -1.0;
+  // True when block insertions stopped at the copy limit: the drawing came in cut.
+  bool blockCopiesCut = false;
+};
+
+// One block of the BLOCKS section, in its own units, untransformed, colours resolved.
+struct BlockDef {
+  QPointF base;
+  std::vector<Polyline> polylines;
+  std::vector<Text> texts;
+  std::vector<Point> points;
+};
+
+// One group of the file: the trimmed code line and the untrimmed value line with its
+// "\U+XXXX" escapes decoded.
+struct Pair {
+  QString code;
+  QString value;
+};
+
+// Object coordinate system of one entity (its extrusion normal).
+struct Ocs {
+  double nx = 0, ny = 0, nz = 1;
+  // Takes groups 210, 220 and 230; false for any other code.
+  bool read(const QString& code, const QString& value);
+  bool read(int code, double value);
+  QPointF toWcs(const QPointF& p, double elevation) const;
+  double angleToWcs(double degrees) const;
+};
+
+// Records produced by block insertions beyond which later INSERTs are not expanded, so that
+// a small file cannot ask for billions of copies.
+constexpr qint64 kMaxBlockCopyRecords = 5000000;
+// Entities with a coordinate beyond this many metres (or not finite) are dropped.
+constexpr double kMaxCoordinate = 1e9;
+
+QList<Pair> readPairs(const QString& path, QString* error = nullptr);
+QString familyFromFontFile(const QString& fontFile);
+
+// True when the file has an ENTITIES section. forcedScale > 0 replaces the declared unit.
+// Imports run one at a time (the style-font table is process-wide); a second caller waits.
+bool importDxf(const QString& path, Result& result, QString* error = nullptr,
+               double forcedScale = 0);
+// The same over bytes already in memory (what importDxf does after reading the file), with
+// the block-copy limit as a parameter for tests and the fuzz target.
+bool importDxfData(const QByteArray& bytes, Result& result, QString* error = nullptr,
+                   double forcedScale = 0, qint64 maxBlockCopyRecords = kMaxBlockCopyRecords);
+
+// ---- helpers of the readers ----------------------------------------------------------
+QColor aciColor(int n);
+QString decodeDxfUnicodeEscapes(const QString& value);
+int penStyleFromDxfLinetypeName(const QString& name);
+// The family of a text style from the table of the last import.
+QString fontForStyle(const QString& style);
+void tessellateBulge(std::vector<QPointF>& out, const QPointF& a, const QPointF& b, double bulge);
+QString cleanMTextFormatting(const QString& text);
+// "%%d", "%%p" and "%%c" as the degree, plus-minus and diameter signs.
+QString replaceDxfControlCodes(const QString& text);
+
+}  // namespace DxfImport

@@ -1,0 +1,240 @@
+#include "gis/DxfPairIndex.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+
+#include "gis/DxfImport.h"
+
+namespace DxfImport {
+
+namespace {
+
+// Strict UTF-8 as Qt's decoder sees it: no overlong forms, no surrogates, nothing past
+// U+10FFFF.
+bool validUtf8(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    // Fast path over ASCII runs.
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    unsigned cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + std::size_t(extra) >= n) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned cc = p[i + std::size_t(k)];
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return false;
+    if (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) return false;
+    i += std::size_t(extra) + 1;
+  }
+  return true;
+}
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void trim(const char*& b, const char*& e) {
+  while (b < e && isSpace(*b)) ++b;
+  while (e > b && isSpace(e[-1])) --e;
+}
+
+// "0", "10", "-1": the texts the readers compare codes with; anything else is no code.
+std::int16_t parseCode(const char* b, const char* e) {
+  trim(b, e);
+  if (b == e) return PairIndex::kNoCode;
+  bool neg = false;
+  if (*b == '-') {
+    neg = true;
+    ++b;
+  }
+  if (b == e || e - b > 5) return PairIndex::kNoCode;
+  if (*b == '0' && (e - b > 1 || neg)) return PairIndex::kNoCode;
+  std::int32_t v = 0;
+  for (const char* p = b; p < e; ++p) {
+    if (*p < '0' || *p > '9') return PairIndex::kNoCode;
+    v = v * 10 + (*p - '0');
+  }
+  if (v > INT16_MAX) return PairIndex::kNoCode;
+  return std::int16_t(neg ? -v : v);
+}
+
+}  // namespace
+
+bool PairIndex::isUtf8(const QByteArray& bytes) {
+  return validUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+bool PairIndex::build(const QByteArray& bytes) {
+  chunks_.clear();
+  size_ = 0;
+  names_.clear();
+  if (quint64(bytes.size()) >= 0xFFFFFFFFull) return false;
+  bytes_ = bytes;
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes_.constData());
+  const std::size_t n = std::size_t(bytes_.size());
+  latin1_ = !validUtf8(u, n);
+  std::size_t start = 0;
+  if (!latin1_ && n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) start = 3;
+  start_ = std::uint32_t(start);
+
+  // One pass: every two lines make a pair; an odd last line (or the empty piece after a
+  // final LF) is dropped.
+  const char* d = bytes_.constData();
+  std::size_t lineStart = start;
+  bool haveCode = false;
+  std::size_t codeB = 0, codeE = 0;
+  auto endLine = [&](std::size_t b, std::size_t e) {
+    if (e > b && d[e - 1] == '\r') --e;
+    if (!haveCode) {
+      codeB = b;
+      codeE = e;
+      haveCode = true;
+    } else {
+      const std::size_t len = e - b;
+      push(Entry{parseCode(d + codeB, d + codeE), len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)});
+      haveCode = false;
+    }
+  };
+  const char* p = d + start;
+  const char* end = d + n;
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+    if (!lf) break;
+    const std::size_t at = std::size_t(static_cast<const char*>(lf) - d);
+    endLine(lineStart, at);
+    lineStart = at + 1;
+    p = d + lineStart;
+  }
+  if (lineStart < n) endLine(lineStart, n);  // last line without a line end
+  return true;
+}
+
+void PairIndex::push(const Entry& e) {
+  if ((size_ & (kChunk - 1)) == 0) chunks_.emplace_back(new Entry[kChunk]);
+  chunks_.back()[size_ & (kChunk - 1)] = e;
+  ++size_;
+}
+
+std::uint32_t PairIndex::length(std::size_t i) const {
+  const Entry& e = at(i);
+  if (e.len != kLongValue) return e.len;
+  const char* p = bytes_.constData() + e.off;
+  const char* end = bytes_.constData() + bytes_.size();
+  const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+  const char* stop = lf ? static_cast<const char*>(lf) : end;
+  if (stop > p && stop[-1] == '\r') --stop;
+  return std::uint32_t(stop - p);
+}
+
+void PairIndex::releaseBefore(std::size_t i) {
+  const std::size_t whole = std::min(i, size_) >> kChunkBits;
+  for (std::size_t c = 0; c < whole && c < chunks_.size(); ++c) chunks_[c].reset();
+}
+
+bool PairIndex::valueIs(std::size_t i, const char* text) const {
+  const std::size_t n = length(i);
+  const std::size_t len = std::strlen(text);
+  if (n == len && std::memcmp(data(i), text, len) == 0) return true;
+  // A value spelled with escapes can still decode to the text.
+  if (std::memchr(data(i), '\\', n) == nullptr) return false;
+  return this->text(i) == QLatin1String(text);
+}
+
+QString PairIndex::decode(const char* p, std::uint32_t n) const {
+  const QString s = latin1_ ? QString::fromLatin1(p, qsizetype(n)) : QString::fromUtf8(p, qsizetype(n));
+  if (std::memchr(p, '\\', n) == nullptr) return s;
+  return decodeDxfUnicodeEscapes(s);
+}
+
+QString PairIndex::text(std::size_t i) const { return decode(data(i), length(i)); }
+
+QString PairIndex::name(std::size_t i) const {
+  const char* b = data(i);
+  const char* e = b + length(i);
+  trim(b, e);
+  const QByteArray key = QByteArray::fromRawData(b, qsizetype(e - b));
+  auto it = names_.constFind(key);
+  if (it != names_.constEnd()) return it.value();
+  QString s = text(i).trimmed();
+  if (names_.size() < 100000) names_.insert(QByteArray(b, qsizetype(e - b)), s);
+  return s;
+}
+
+// The number text of value i: escapes decoded (into `keep`), white space and a plus sign
+// removed.
+void PairIndex::numberText(std::size_t i, QByteArray* keep, const char** b, const char** e) const {
+  *b = data(i);
+  *e = *b + length(i);
+  if (std::memchr(*b, '\\', std::size_t(*e - *b))) {
+    *keep = text(i).toUtf8();
+    *b = keep->constData();
+    *e = *b + keep->size();
+  }
+  trim(*b, *e);
+  if (*b < *e && **b == '+') ++*b;
+}
+
+double PairIndex::real(std::size_t i) const {
+  QByteArray keep;
+  const char *b, *e;
+  numberText(i, &keep, &b, &e);
+  if (b == e) return 0;
+  // from_chars would take "inf" and "nan": such values read 0, like any unreadable one.
+  const char c = *b == '-' && e - b > 1 ? b[1] : *b;
+  if (!(c == '.' || (c >= '0' && c <= '9'))) return 0;
+  double v = 0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return 0;
+  return v;
+}
+
+int PairIndex::integer(std::size_t i) const {
+  QByteArray keep;
+  const char *b, *e;
+  numberText(i, &keep, &b, &e);
+  if (b == e || *b == '+') return 0;
+  long long v = 0;
+  const auto r = std::from_chars(b, e, v, 10);
+  if (r.ec != std::errc() || r.ptr != e || v < INT32_MIN || v > INT32_MAX) return 0;
+  return int(v);
+}
+
+QString PairIndex::codeText(std::size_t i) const {
+  // The code line ends at the line feed just before the value line.
+  const char* d = bytes_.constData();
+  std::size_t e = at(i).off;  // one past the LF
+  std::size_t b = e > 0 ? e - 1 : 0;
+  std::size_t lineEnd = b;  // at the LF
+  while (b > start_ && d[b - 1] != '\n') --b;
+  if (lineEnd > b && d[lineEnd - 1] == '\r') --lineEnd;
+  const char* p = d + b;
+  const qsizetype len = qsizetype(lineEnd - b);
+  return (latin1_ ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len)).trimmed();
+}
+
+}  // namespace DxfImport

@@ -1,0 +1,74 @@
+#pragma once
+// The group pairs of a DXF file as a compact index over its bytes: one code number and one
+// value slice per pair, so a large file does not become millions of small strings. Strings
+// are made only for the values a reader keeps.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace DxfImport {
+
+class PairIndex {
+ public:
+  // A code line that is not a plain decimal number ("010", "+10", "x") matches no code.
+  static constexpr int kNoCode = INT16_MIN;
+
+  // Splits the bytes as the file reader does: UTF-8 (byte-order mark dropped) or, when that
+  // does not decode, Latin-1; lines at LF, one CR removed, an odd last line ignored.
+  // False for more than 4 GiB (the slices are 32-bit).
+  bool build(const QByteArray& bytes);
+  // Whether the bytes decode as strict UTF-8, as the reader decides its encoding.
+  static bool isUtf8(const QByteArray& bytes);
+
+  std::size_t size() const { return size_; }
+  int code(std::size_t i) const { return at(i).code; }
+  // Whether value i is exactly `text` (ASCII, case-sensitive, untrimmed).
+  bool valueIs(std::size_t i, const char* text) const;
+  bool is(std::size_t i, int code, const char* text) const {
+    return at(i).code == code && valueIs(i, text);
+  }
+  // Frees the index of the pairs before i: a reader that walks on only forward keeps the
+  // index of what is still ahead, while its records grow.
+  void releaseBefore(std::size_t i);
+  // The value untrimmed, escapes decoded.
+  QString text(std::size_t i) const;
+  // The value trimmed (names). Repeated names share one string.
+  QString name(std::size_t i) const;
+  // C-locale real; unparsable, not finite or out of range gives 0.
+  double real(std::size_t i) const;
+  // Trimmed base-10 integer; unparsable or beyond 32 bits gives 0.
+  int integer(std::size_t i) const;
+  // The code line as text, trimmed (for readPairs).
+  QString codeText(std::size_t i) const;
+
+ private:
+  // 8 bytes a pair; the code line is found again just before its value line, and a value
+  // longer than 65534 bytes is measured again when it is read.
+  struct Entry {
+    std::int16_t code;
+    std::uint16_t len;
+    std::uint32_t off;
+  };
+  static constexpr std::uint16_t kLongValue = 0xffff;
+  std::uint32_t length(std::size_t i) const;
+  static constexpr int kChunkBits = 16;
+  static constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
+  const Entry& at(std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  void push(const Entry& e);
+  const char* data(std::size_t i) const { return bytes_.constData() + at(i).off; }
+  QString decode(const char* p, std::uint32_t n) const;
+  void numberText(std::size_t i, QByteArray* keep, const char** b, const char** e) const;
+
+  QByteArray bytes_;
+  bool latin1_ = false;
+  std::uint32_t start_ = 0;  // after a byte-order mark
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::size_t size_ = 0;
+  mutable QHash<QByteArray, QString> names_;
+};
+
+}  // namespace DxfImport

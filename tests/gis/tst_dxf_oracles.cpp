@@ -1,0 +1,327 @@
+// The DXF reader against outside tools: the colour palette, object coordinate systems and
+// bulge arcs of ezdxf; files written by ezdxf in four versions; a file written by
+// ogr2ogr read to what ogrinfo prints.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+
+#include "gis/DxfDrawing.h"
+#include "gis/DxfImport.h"
+#include "tests/common/RunTool.h"
+
+namespace {
+QJsonValue runJson(const char* code, const QStringList& args, const QByteArray& input = {}) {
+  const RunTool::Result r = RunTool::python(code, args, input);
+  if (r.exitCode != 0) qWarning("%s", r.err.constData());
+  return QJsonDocument::fromJson(r.out).isArray() ? QJsonValue(QJsonDocument::fromJson(r.out).array())
+                                                  : QJsonValue(QJsonDocument::fromJson(r.out).object());
+}
+double dist(const QPointF& a, double x, double y) { return std::hypot(a.x() - x, a.y() - y); }
+}  // namespace
+
+class TstDxfOracles : public QObject {
+  Q_OBJECT
+ private slots:
+  void palette();
+  void objectCoordinates();
+  void bulgeArcs();
+  void ezdxfFiles_data();
+  void ezdxfFiles();
+  void ogrFile();
+};
+
+void TstDxfOracles::palette() {
+  const QJsonArray rgb = runJson("import json; from ezdxf.colors import aci2rgb; print(json.dumps([list(aci2rgb(i)) for i in range(1, 256)]))", {}).toArray();
+  QCOMPARE(rgb.size(), 255);
+  for (int n = 1; n <= 255; ++n) {
+    if (n == 7) continue;  // the reader's light grey
+    const QJsonArray c = rgb[n - 1].toArray();
+    QCOMPARE(DxfImport::aciColor(n), QColor(c[0].toInt(), c[1].toInt(), c[2].toInt()));
+  }
+}
+
+void TstDxfOracles::objectCoordinates() {
+  QRandomGenerator g(12);
+  QJsonArray cases;
+  std::vector<std::array<double, 7>> v;
+  for (int i = 0; i < 60; ++i) {
+    std::array<double, 7> c{g.bounded(2.0) - 1, g.bounded(2.0) - 1, g.bounded(2.0) - 1, g.bounded(200.0) - 100,
+                            g.bounded(200.0) - 100, g.bounded(50.0), g.bounded(360.0)};
+    if (i < 4) c[0] = c[1] = 0, c[2] = i % 2 ? -1 : -0.5;              // plain mirrored
+    if (i >= 4 && i < 8) c[0] = 0.001 * (i - 5), c[1] = 0.01, c[2] = -1;  // below 1/64
+    v.push_back(c);
+    cases.append(QJsonArray{c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
+  }
+  const char* code = R"(
+import json, sys, math
+from ezdxf.math import OCS, Vec3
+out = []
+for nx, ny, nz, x, y, z, a in json.load(sys.stdin):
+    ocs = OCS((nx, ny, nz))
+    p = ocs.to_wcs((x, y, z))
+    d = ocs.to_wcs(Vec3.from_deg_angle(a))
+    out.append([p.x, p.y, math.degrees(math.atan2(d.y, d.x))])
+print(json.dumps(out))
+)";
+  const QJsonArray got = runJson(code, {}, QJsonDocument(cases).toJson()).toArray();
+  QCOMPARE(got.size(), cases.size());
+  for (int i = 0; i < got.size(); ++i) {
+    const auto& c = v[std::size_t(i)];
+    DxfImport::Ocs o{c[0], c[1], c[2]};
+    const QPointF p = o.toWcs(QPointF(c[3], c[4]), c[5]);
+    const QJsonArray e = got[i].toArray();
+    QVERIFY2(dist(p, e[0].toDouble(), e[1].toDouble()) < 1e-9, qPrintable(QString::number(i)));
+    double da = std::fmod(o.angleToWcs(c[6]) - e[2].toDouble() + 540.0, 360.0) - 180.0;
+    QVERIFY(std::fabs(da) < 1e-9);
+  }
+}
+
+void TstDxfOracles::bulgeArcs() {
+  QRandomGenerator g(5);
+  QJsonArray cases;
+  std::vector<std::array<double, 5>> v;
+  for (int i = 0; i < 80; ++i) {
+    std::array<double, 5> c{g.bounded(100.0), g.bounded(100.0), g.bounded(100.0), g.bounded(100.0), g.bounded(6.0) - 3};
+    if (i == 0) c[4] = 1;
+    if (i == 1) c[4] = -1;
+    if (i == 2) c[4] = 1e-6;
+    v.push_back(c);
+    cases.append(QJsonArray{c[0], c[1], c[2], c[3], c[4]});
+  }
+  const char* code = R"(
+import json, sys
+from ezdxf.math import bulge_to_arc
+out = []
+for x0, y0, x1, y1, b in json.load(sys.stdin):
+    c, s, e, r = bulge_to_arc((x0, y0), (x1, y1), b)
+    out.append([c.x, c.y, r])
+print(json.dumps(out))
+)";
+  const QJsonArray got = runJson(code, {}, QJsonDocument(cases).toJson()).toArray();
+  QCOMPARE(got.size(), cases.size());
+  for (int i = 0; i < got.size(); ++i) {
+    const auto& c = v[std::size_t(i)];
+    std::vector<QPointF> pts;
+    DxfImport::tessellateBulge(pts, QPointF(c[0], c[1]), QPointF(c[2], c[3]), c[4]);
+    const QJsonArray e = got[i].toArray();
+    const double cx = e[0].toDouble(), cy = e[1].toDouble(), r = e[2].toDouble();
+    const int k = std::clamp(int(std::ceil(std::fabs(4 * std::atan(c[4])) / (5 * M_PI / 180))), 2, 180);
+    QCOMPARE(int(pts.size()), k);
+    QCOMPARE(pts.back(), QPointF(c[2], c[3]));
+    for (const QPointF& p : pts) QVERIFY2(std::fabs(dist(p, cx, cy) - r) < 1e-9 * std::max(1.0, r), qPrintable(QString::number(i)));
+    // Counter-clockwise for a positive bulge: the first step turns left of the chord.
+    const double cross = (c[2] - c[0]) * (pts[0].y() - c[1]) - (c[3] - c[1]) * (pts[0].x() - c[0]);
+    QVERIFY(c[4] > 0 ? cross <= 1e-9 : cross >= -1e-9);
+  }
+}
+
+void TstDxfOracles::ezdxfFiles_data() {
+  QTest::addColumn<QString>("version");
+  QTest::newRow("R12") << "R12";
+  QTest::newRow("R2000") << "R2000";
+  QTest::newRow("R2007") << "R2007";
+  QTest::newRow("R2018") << "R2018";
+}
+
+// ezdxf writes the file and says what is in it, in world coordinates.
+void TstDxfOracles::ezdxfFiles() {
+  QFETCH(QString, version);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.dxf");
+  const char* code = R"(
+import json, sys, math
+import ezdxf
+from ezdxf.math import Vec3, bulge_to_arc
+from ezdxf.colors import aci2rgb
+ver, path = sys.argv[1], sys.argv[2]
+doc = ezdxf.new(ver)
+if ver != 'R12':
+    doc.header['$INSUNITS'] = 6
+doc.layers.add('Visivel', color=1)
+doc.layers.add('Desligada', color=3).off()
+doc.layers.add('Congelada', color=5).freeze()
+doc.styles.add('ARIALSTYLE', font='arial.ttf')
+doc.appids.add('MARVENDO')
+msp = doc.modelspace()
+verts = [(0, 0, 0.5), (10, 0, 0), (10, 10, -1), (0, 10, 0)]
+if ver == 'R12':
+    pl = msp.add_polyline2d([(x, y) for x, y, b in verts], dxfattribs={'layer': 'Visivel'})
+    for v, (x, y, b) in zip(pl.vertices, verts):
+        v.dxf.bulge = b
+    pl.close(True)
+else:
+    msp.add_lwpolyline(verts, format='xyb', close=True, dxfattribs={'layer': 'Visivel'})
+msp.add_circle((5, 2), 1, dxfattribs={'extrusion': (0, 0, -1), 'layer': 'Desligada'})
+t = msp.add_text('Marco %%d', dxfattribs={'style': 'ARIALSTYLE', 'height': 2, 'rotation': 30, 'extrusion': (0, 0, -1)})
+t.dxf.insert = (5, 2)
+if ver != 'R12':
+    msp.add_mtext('{\\fArial|b1;Lote}\\P\\H2.5;área %%d 1', dxfattribs={'insert': (3, 4), 'char_height': 1.5})
+blk = doc.blocks.new('BLK', base_point=(1, 1))
+blk.add_line((1, 1), (3, 1))
+blk.add_attdef('TAG', (1, 2), dxfattribs={'height': 0.5})
+ins = msp.add_blockref('BLK', (100, 200), dxfattribs={'xscale': 2, 'yscale': 2, 'rotation': 30, 'layer': 'Congelada'})
+ins.add_auto_attribs({'TAG': 'Valor'})
+p = msp.add_point((700000.5, 7400000.25))
+p.set_xdata('MARVENDO', [(1040, 0.2), (1040, 0.15), (1040, -3.5), (1040, 0.01), (1040, 0.02), (1040, 0.03), (1071, 3)])
+doc.saveas(path)
+
+doc = ezdxf.readfile(path)
+out = {'layers': [], 'arcs': [], 'circle': None, 'texts': [], 'lines': [], 'points': []}
+for l in doc.layers:
+    rgb = aci2rgb(abs(l.dxf.color)) if abs(l.dxf.color) not in (0, 7) else (0xd7, 0xdd, 0xe5)
+    out['layers'].append([l.dxf.name, '#%02x%02x%02x' % tuple(rgb), l.is_on() and not l.is_frozen()])
+for e in doc.modelspace():
+    t = e.dxftype()
+    if t in ('LWPOLYLINE', 'POLYLINE'):
+        pts = list(e.get_points('xyb')) if t == 'LWPOLYLINE' else [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices]
+        for i in range(len(pts)):
+            a, b = pts[i], pts[(i + 1) % len(pts)]
+            if abs(a[2]) > 1e-9:
+                c, s, en, r = bulge_to_arc(a[:2], b[:2], a[2])
+                out['arcs'].append([a[0], a[1], b[0], b[1], c.x, c.y, r])
+            else:
+                out['arcs'].append([a[0], a[1], b[0], b[1], 0, 0, 0])
+    elif t == 'CIRCLE':
+        c = e.ocs().to_wcs(e.dxf.center)
+        out['circle'] = [c.x, c.y, e.dxf.radius]
+    elif t == 'TEXT':
+        p = e.ocs().to_wcs(e.dxf.insert)
+        d = e.ocs().to_wcs(Vec3.from_deg_angle(e.dxf.rotation))
+        out['texts'].append([e.dxf.text.replace('%%d', '\u00b0'), p.x, p.y, e.dxf.height, math.degrees(math.atan2(d.y, d.x))])
+    elif t == 'MTEXT':
+        out['texts'].append(['\n'.join(' '.join(l.split()) for l in e.plain_text().split('\n')), e.dxf.insert.x, e.dxf.insert.y, e.dxf.char_height, 0])
+    elif t == 'INSERT':
+        for a in e.attribs:
+            out['texts'].append([a.dxf.text, a.dxf.insert.x, a.dxf.insert.y, a.dxf.height, a.dxf.rotation])
+        for v in e.virtual_entities():
+            if v.dxftype() == 'LINE':
+                out['lines'].append([v.dxf.start.x, v.dxf.start.y, v.dxf.end.x, v.dxf.end.y, e.dxf.layer])
+    elif t == 'POINT':
+        out['points'].append([e.dxf.location.x, e.dxf.location.y] + [v for c, v in e.get_xdata('MARVENDO')])
+print(json.dumps(out))
+)";
+  const QJsonObject o = runJson(code, {version, path}).toObject();
+  QVERIFY(!o.isEmpty());
+  DxfImport::Result r;
+  QString error;
+  QVERIFY2(DxfImport::importDxf(path, r, &error), qPrintable(error));
+  QCOMPARE(r.unitScale, 1.0);
+  QCOMPARE(r.unsupportedCount, 0);
+
+  // Layers as ezdxf sees them, in file order.
+  const QJsonArray layers = o["layers"].toArray();
+  QCOMPARE(int(r.layers.size()), layers.size());
+  for (int i = 0; i < layers.size(); ++i) {
+    const QJsonArray l = layers[i].toArray();
+    QCOMPARE(r.layers[std::size_t(i)].name, l[0].toString());
+    QCOMPARE(r.layers[std::size_t(i)].color.name(), l[1].toString());
+    QCOMPARE(r.layers[std::size_t(i)].visible, l[2].toBool());
+  }
+
+  // The bulged figure: every vertex kept, every point on ezdxf's arc of its segment.
+  const DxfImport::Polyline& fig = r.polylines.at(0);
+  QCOMPARE(fig.layer, QString("Visivel"));
+  QCOMPARE(fig.color, QColor(255, 0, 0));
+  QCOMPARE(fig.points.front(), fig.points.back());
+  std::size_t at = 1;
+  for (const QJsonValue& sv : o["arcs"].toArray()) {
+    const QJsonArray s = sv.toArray();
+    const double r0 = s[6].toDouble();
+    for (; at < fig.points.size(); ++at) {
+      const QPointF& p = fig.points[at];
+      if (r0 > 0) QVERIFY(std::fabs(dist(p, s[4].toDouble(), s[5].toDouble()) - r0) < 1e-9);
+      if (dist(p, s[2].toDouble(), s[3].toDouble()) < 1e-9) break;  // the segment's end
+    }
+    QVERIFY(at < fig.points.size());
+    ++at;
+  }
+  QCOMPARE(at, fig.points.size());
+
+  // The mirrored circle.
+  const QJsonArray c = o["circle"].toArray();
+  const DxfImport::Polyline& circle = r.polylines.at(1);
+  QCOMPARE(circle.points.size(), std::size_t(73));
+  for (const QPointF& p : circle.points) QVERIFY(std::fabs(dist(p, c[0].toDouble(), c[1].toDouble()) - c[2].toDouble()) < 1e-9);
+
+  // Texts: TEXT, MTEXT, the attribute; then the block's line copied to the insertion.
+  const QJsonArray texts = o["texts"].toArray();
+  QCOMPARE(int(r.texts.size()), texts.size());
+  for (int i = 0; i < texts.size(); ++i) {
+    const QJsonArray t = texts[i].toArray();
+    const DxfImport::Text& u = r.texts[std::size_t(i)];
+    QCOMPARE(u.text, t[0].toString());
+    QVERIFY(dist(u.pos, t[1].toDouble(), t[2].toDouble()) < 1e-9);
+    QCOMPARE(u.height, t[3].toDouble());
+    QVERIFY(std::fabs(std::remainder(u.rotation - t[4].toDouble(), 360.0)) < 1e-9);
+  }
+  QCOMPARE(r.texts[0].fontFamily, QString("Arial"));
+  const QJsonArray lines = o["lines"].toArray();
+  QCOMPARE(lines.size(), 1);
+  const QJsonArray l = lines[0].toArray();
+  const DxfImport::Polyline& copy = r.polylines.at(2);
+  QVERIFY(dist(copy.points[0], l[0].toDouble(), l[1].toDouble()) < 1e-9);
+  QVERIFY(dist(copy.points[1], l[2].toDouble(), l[3].toDouble()) < 1e-9);
+  QCOMPARE(copy.layer, QString("Congelada"));
+
+  // The survey point and its data, the negative elevation included.
+  const QJsonArray p = o["points"].toArray()[0].toArray();
+  const DxfImport::Point& q = r.points.at(0);
+  QCOMPARE(q.pos, QPointF(p[0].toDouble(), p[1].toDouble()));
+  QCOMPARE(q.markerSize, p[2].toDouble());
+  QCOMPARE(q.textHeight, p[3].toDouble());
+  QCOMPARE(q.elevation, p[4].toDouble());
+  QCOMPARE(q.sigmaX, p[5].toDouble());
+  QCOMPARE(q.sigmaY, p[6].toDouble());
+  QCOMPARE(q.sigmaZ, p[7].toDouble());
+  QCOMPARE(q.order, p[8].toInt());
+}
+
+void TstDxfOracles::ogrFile() {
+  QTemporaryDir dir;
+  const QString src = dir.filePath("src.geojson"), path = dir.filePath("ogr.dxf");
+  QFile f(src);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[712345.125,7412345.5],[712400.25,7412380.75],[712410,7412300]]}},
+{"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[712350.5,7412350.25]}},
+{"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[712000,7412000],[712001.5,7412002.5]]}}]})");
+  f.close();
+  const RunTool::Result w = RunTool::run("ogr2ogr", {"-f", "DXF", path, src});
+  QVERIFY2(w.exitCode == 0, w.err.constData());
+  const RunTool::Result info = RunTool::run("ogrinfo", {"-ro", "-al", path});
+  QVERIFY2(info.exitCode == 0, info.err.constData());
+  // The geometries ogrinfo prints, in feature order.
+  QList<std::vector<QPointF>> lines;
+  QList<QPointF> points;
+  const QRegularExpression geom(QStringLiteral("^\\s*(LINESTRING|POINT)[^(]*\\((.*)\\)\\s*$"), QRegularExpression::MultilineOption);
+  for (auto it = geom.globalMatch(QString::fromUtf8(info.out)); it.hasNext();) {
+    const auto m = it.next();
+    std::vector<QPointF> pts;
+    for (const QString& xy : m.captured(2).split(',')) {
+      const QStringList n = xy.trimmed().split(' ');
+      pts.emplace_back(n[0].toDouble(), n[1].toDouble());
+    }
+    if (m.captured(1) == "POINT") points << pts[0];
+    else lines << pts;
+  }
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(points.size(), 1);
+  // GDAL's header template declares inches; the opening finds UTM metres only at 1.0.
+  DxfDrawing::Opened opened;
+  QVERIFY(DxfDrawing::read(path, &opened));
+  QCOMPARE(opened.declaredScale, 0.0254);
+  QVERIFY(opened.rereadAtOne);
+  const DxfImport::Result& r = opened.result;
+  QCOMPARE(int(r.polylines.size()), lines.size());
+  for (int i = 0; i < lines.size(); ++i) QCOMPARE(r.polylines[std::size_t(i)].points, lines[i]);
+  QCOMPARE(int(r.points.size()), 1);
+  QCOMPARE(r.points[0].pos, points[0]);
+}
+
+QTEST_GUILESS_MAIN(TstDxfOracles)
+#include "tst_dxf_oracles.moc"
