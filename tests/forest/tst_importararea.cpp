@@ -162,6 +162,24 @@ class TstImportarArea : public QObject {
     QCOMPARE(p.fuso, zona);
   }
 
+  void kmlCortado() {
+    // The polygons read before the XML fault become stands; the text still tells of it.
+    QByteArray kml = lerTudo(em("fazenda.kml"));
+    kml.truncate(kml.indexOf("</Placemark>") + 12);
+    const QString caminho = em("cortado.kml");
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kml);
+    f.close();
+    Projeto p;
+    QString erro;
+    int furos = -1;
+    QCOMPARE(importarArea(p, caminho, &erro, &furos), 1);
+    QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("Talhão A"));
+    QCOMPARE(furos, 1);
+    QVERIFY2(erro.startsWith("KML inválido: "), qPrintable(erro));
+  }
+
   void recusa_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("fuso");
