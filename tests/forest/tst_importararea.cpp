@@ -64,6 +64,8 @@ class TstImportarArea : public QObject {
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("z24.shp"), src}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("metros.shp"), src}));
     QVERIFY(QFile::remove(em("metros.prj")));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("graus.shp"), src}));
+    QVERIFY(QFile::remove(em("graus.prj")));
     QFile l(em("linhas.geojson"));
     QVERIFY(l.open(QIODevice::WriteOnly));
     l.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
@@ -96,6 +98,8 @@ class TstImportarArea : public QObject {
         << "fazenda.kmz" << 22 << "4674" << 22 << QStringList{"Talhão A", "fazenda 2"};
     QTest::newRow("geographic shapefile: zone of its first polygon")
         << "geo.shp" << 0 << "4674" << 23 << QStringList{"geo 1", "geo 2"};
+    QTest::newRow("degrees without .prj: zone of its first polygon")
+        << "graus.shp" << 0 << "4674" << 23 << QStringList{"graus 1", "graus 2"};
     QTest::newRow("shapefile whose .prj names zone 24")
         << "z24.shp" << 0 << "31984" << 24 << QStringList{"z24 1", "z24 2"};
     QTest::newRow("zone 24 shapefile into a zone 23 project")
