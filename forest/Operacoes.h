@@ -1,6 +1,7 @@
 #pragma once
-// Operations on the project as a whole: removing and renaming stands with what refers to
-// them, launching plots, plot positions in longitude/latitude and the list of materials.
+// Operations on the project as a whole: importing stands from KML, KMZ and shapefiles,
+// removing and renaming stands with what refers to them, launching plots, plot positions in
+// longitude/latitude and the list of materials.
 #include <QPointF>
 #include <QStringList>
 #include <QVector>
@@ -9,6 +10,11 @@
 
 namespace Lumbrasi {
 
+// The polygons of a .kml, .kmz or .shp as new stands; the number added (0: `erro` says why,
+// the project unchanged). Inner rings (holes) are not stands: `furos` gets how many were
+// left inside the stands added, whose areas include them. A project without a zone takes
+// the zone the file names, else the one of its first polygon's mean longitude.
+int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // faltantes false: pilot plots; true: the plots still missing by the statistics.

@@ -1,0 +1,220 @@
+// Stand boundaries from KML, KMZ and shapefiles. Every polygon is read and converted first
+// and the project changed only at the end, so a refused file leaves it as it was.
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "base/CoordConvert.h"
+#include "base/OdsWriter.h"
+#include "forest/Interno.h"
+#include "forest/Operacoes.h"
+#include "gis/ShpImport.h"
+#include "sigef/SigefBase.h"
+
+namespace Lumbrasi {
+
+namespace {
+
+struct Poligono {
+  QString nome;
+  QVector<QPointF> anel;  // UTM metres of the zone chosen
+};
+
+struct Leitura {
+  QVector<Poligono> poligonos;
+  int furos = 0;
+  int zona = 0;
+  QString erro;
+};
+
+constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
+constexpr int kMembrosMax = 64;
+
+int zonaDaLongitudeMedia(const QVector<QPointF>& lonLat) {
+  double soma = 0;
+  for (const QPointF& q : lonLat) soma += q.x();
+  return CoordConvert::zoneForLongitude(soma / lonLat.size());
+}
+
+// The lines of a KMZ: the first .kml member, as every producer puts the document first;
+// when that one holds no coordinates (GDAL writes a doc.kml that only links its layers
+// under layers/), the next .kml members in turn.
+QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
+  QString porque;
+  const QByteArray primeiro = SigefBase::extractKmlFromKmz(kmz, &porque);
+  if (primeiro.isEmpty()) {
+    *erro = porque.isEmpty() ? QStringLiteral("Não há .kml dentro do .kmz.") : porque;
+    return {};
+  }
+  QString erroKml;
+  QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml);
+  QSet<QString> lidos;
+  for (int k = 0; linhas.isEmpty() && k < kMembrosMax; ++k) {
+    const OdsWriter::MemberRead m = OdsWriter::readFirstMember(
+        kmz,
+        [&](const QString& n) {
+          return n.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive) && !lidos.contains(n);
+        },
+        kMembroMax);
+    if (m.status != OdsWriter::MemberRead::Read) break;
+    lidos.insert(m.name);
+    if (k == 0) continue;  // the first member, read above
+    QString e;
+    linhas = SigefBase::readKmlLines(m.bytes, 3, &e);
+  }
+  if (linhas.isEmpty()) *erro = erroKml;
+  return linhas;
+}
+
+Leitura lerKml(const QString& caminho, bool kmz, int fuso) {
+  Leitura r;
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly)) {
+    r.erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
+    return r;
+  }
+  const QByteArray bytes = f.readAll();
+  QString erro;
+  const QVector<SigefBase::KmlLine> linhas =
+      kmz ? linhasDoKmz(bytes, &erro) : SigefBase::readKmlLines(bytes, 3, &erro);
+  if (linhas.isEmpty()) {
+    r.erro = erro;
+    return r;
+  }
+  const QString base = QFileInfo(caminho).completeBaseName();
+  r.zona = fuso;
+  int n = 0;
+  for (const SigefBase::KmlLine& l : linhas) {
+    if (l.inner) {
+      ++r.furos;
+      continue;
+    }
+    if (r.zona <= 0) r.zona = zonaDaLongitudeMedia(l.points);
+    Poligono pg;
+    pg.anel.reserve(l.points.size());
+    for (const QPointF& q : l.points) {
+      CoordConvert::Geo g;
+      g.latitude = q.y();
+      g.longitude = q.x();
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, r.zona);
+      pg.anel.append(QPointF(u.easting, u.northing));
+    }
+    ++n;
+    pg.nome = l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name;
+    r.poligonos.append(pg);
+  }
+  r.erro = erro;  // lines read before an XML error are kept
+  return r;
+}
+
+QString prjAoLado(const QString& caminho) {
+  const QFileInfo info(caminho);
+  const QString raiz = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  for (const char* ext : {".prj", ".PRJ"}) {
+    QFile f(raiz + QLatin1String(ext));
+    if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.read(1 << 20));
+  }
+  return QString();
+}
+
+// The UTM zone a .prj names ("SIRGAS_2000_UTM_Zone_23S", "WGS 84 / UTM zone 23S"), when it
+// is one of Brazil's; 0 otherwise.
+int zonaDoPrj(const QString& prj) {
+  static const QRegularExpression re(QStringLiteral("UTM[ _]?zone[ _]?(\\d{1,2})(?!\\d)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(prj);
+  const int z = m.hasMatch() ? m.captured(1).toInt() : 0;
+  return z >= 18 && z <= 26 ? z : 0;
+}
+
+// Polygon rings of the usable layers read in `zona`; the layer of the first ring tells
+// whether its coordinates were taken as degrees.
+Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
+  Leitura r;
+  r.zona = zona;
+  QString erro;
+  const QList<ShpImport::Layer> camadas = ShpImport::readFile(caminho, zona, &erro);
+  if (camadas.isEmpty()) {
+    r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível ler o shapefile.") : erro;
+    return r;
+  }
+  const QString base = QFileInfo(caminho).completeBaseName();
+  int n = 0;
+  for (const ShpImport::Layer& c : camadas) {
+    if (!c.error.isEmpty()) continue;
+    for (qsizetype k = 0; k < c.lines.size(); ++k) {
+      const QVector<QPointF>& l = c.lines[k];
+      if (l.size() < 4 || !Inventario::mesmoPonto(l.last(), l.first())) continue;
+      if (c.lineHoles.value(k)) {
+        ++r.furos;
+        continue;
+      }
+      if (n == 0 && notaDoPrimeiro) *notaDoPrimeiro = c.crsNote;
+      ++n;
+      r.poligonos.append({QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l});
+    }
+  }
+  if (r.poligonos.isEmpty()) r.erro = QStringLiteral("O shapefile não tem polígonos (talhões).");
+  return r;
+}
+
+Leitura lerShpNoFuso(const QString& caminho, int fuso) {
+  if (fuso > 0) return lerShp(caminho, fuso, nullptr);
+  const QString prj = prjAoLado(caminho);
+  const int nomeada = zonaDoPrj(prj);
+  if (nomeada > 0) return lerShp(caminho, nomeada, nullptr);
+  // Read in a provisional zone, then in the zone of the first polygon's mean longitude.
+  constexpr int kProvisoria = 22;
+  QString nota;
+  Leitura r = lerShp(caminho, kProvisoria, &nota);
+  if (r.poligonos.isEmpty()) return r;
+  if (prj.trimmed().isEmpty() && !nota.startsWith(QStringLiteral("sem .prj — coordenadas em graus"))) {
+    r = Leitura();
+    r.erro = QStringLiteral(
+        "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
+        "Defina o fuso do projeto ou inclua o .prj do shapefile.");
+    return r;
+  }
+  QVector<QPointF> lonLat;
+  for (const QPointF& q : r.poligonos.first().anel) {
+    CoordConvert::Utm u;
+    u.easting = q.x();
+    u.northing = q.y();
+    u.zone = kProvisoria;
+    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+    lonLat.append(QPointF(g.longitude, g.latitude));
+  }
+  const int zona = zonaDaLongitudeMedia(lonLat);
+  return zona == kProvisoria ? r : lerShp(caminho, zona, nullptr);
+}
+
+}  // namespace
+
+int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) {
+  if (furos) *furos = 0;
+  const QFileInfo info(caminho);
+  const QString sufixo = info.suffix().toLower();
+  Leitura r;
+  if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
+    r = lerKml(caminho, sufixo == QLatin1String("kmz"), p.fuso);
+  else if (sufixo == QLatin1String("shp"))
+    r = lerShpNoFuso(caminho, p.fuso);
+  else
+    r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
+  if (r.poligonos.isEmpty()) {
+    if (erro)
+      *erro = r.erro.isEmpty() ? QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName())
+                               : r.erro;
+    return 0;
+  }
+  if (p.fuso <= 0) p.fuso = r.zona;
+  const int antes = int(p.dados.estratos.size());
+  for (const Poligono& pg : r.poligonos) adicionarTalhao(p, pg.nome, pg.anel, info.fileName());
+  // A file cut short still gives the stands read before the fault; the text says so.
+  if (erro && !r.erro.isEmpty()) *erro = r.erro;
+  if (furos) *furos = r.furos;
+  return int(p.dados.estratos.size()) - antes;
+}
+
+}  // namespace Lumbrasi

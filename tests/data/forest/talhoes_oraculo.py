@@ -1,0 +1,36 @@
+# Oracle of the stand import: the outer rings of a file as GDAL reads them, converted by
+# cs2cs, and shapely's areas of the rings the engine stored (JSON on standard input).
+# Arguments: file, EPSG of its coordinates, EPSG of the project's zone.
+import json
+import subprocess
+import sys
+
+from shapely.geometry import Polygon
+
+arquivo, origem, destino = sys.argv[1], sys.argv[2], sys.argv[3]
+doc = json.loads(subprocess.run(["ogr2ogr", "-f", "GeoJSON", "/vsistdout/", arquivo],
+                                check=True, capture_output=True).stdout)
+aneis, furos = [], 0
+for f in doc["features"]:
+    g = f["geometry"]
+    partes = [g["coordinates"]] if g["type"] == "Polygon" else g["coordinates"]
+    for p in partes:
+        aneis.append([c[:2] for c in p[0][:-1]])  # stored open
+        furos += len(p) - 1
+
+geografica = origem == "4674"
+entrada = "".join("%r %r\n" % ((y, x) if geografica else (x, y)) for a in aneis for x, y in a)
+saida = subprocess.run(["cs2cs", "EPSG:" + origem, "+to", "EPSG:" + destino, "-f", "%.6f"],
+                       input=entrada, check=True, capture_output=True, text=True).stdout.split("\n")
+convertidos, k = [], 0
+for a in aneis:
+    anel = []
+    for _ in a:
+        x, y = saida[k].split()[:2]
+        anel.append([float(x), float(y)])
+        k += 1
+    convertidos.append(anel)
+
+nossos = json.load(sys.stdin)
+print(json.dumps({"aneis": convertidos, "furos": furos,
+                  "areas": [Polygon(a).area for a in nossos]}))

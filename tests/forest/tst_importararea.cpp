@@ -1,0 +1,231 @@
+// Stand import from KML, KMZ and shapefiles written by ogr2ogr: rings against cs2cs, areas
+// against shapely, the zone taken from the file, holes left out, refusals.
+#include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "forest/Operacoes.h"
+#include "forest/Projeto.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
+
+using namespace Lumbrasi;
+
+namespace {
+
+// A stand with a hole in zone 23, a triangle without a name in zone 24 and a second part
+// of a multipolygon; the triangle keeps the zone of the first polygon.
+const char kFonte[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Talhão A"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.5123456789,-23.5187654321],[-45.4891234567,-23.5176543219],[-45.4879876543,-23.4912345678],
+  [-45.5011111111,-23.4888888888],[-45.5134567891,-23.4998765432],[-45.5123456789,-23.5187654321]],
+ [[-45.5051234567,-23.5054321098],[-45.5049876543,-23.4951234567],[-45.4951234567,-23.4949876543],
+  [-45.4949876543,-23.5051234567],[-45.5051234567,-23.5054321098]]]}},
+{"type":"Feature","properties":{"Name":null},"geometry":{"type":"Polygon","coordinates":[
+ [[-41.9012345678,-20.1023456789],[-41.8798765432,-20.1001234567],[-41.8898765432,-20.0812345678],
+  [-41.9012345678,-20.1023456789]]]}}
+]})";
+
+QByteArray lerTudo(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ogr2ogr(const QStringList& args) {
+  const RunTool::Result r = RunTool::run(QStringLiteral("ogr2ogr"), args);
+  if (r.exitCode != 0) qWarning("ogr2ogr: %s", r.err.constData());
+  return r.exitCode == 0;
+}
+
+QByteArray json(const Projeto& p) { return QJsonDocument(paraJson(p)).toJson(QJsonDocument::Compact); }
+
+}  // namespace
+
+class TstImportarArea : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  QString em(const QString& nome) const { return dir.filePath(nome); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    QFile f(em("fonte.geojson"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kFonte);
+    f.close();
+    const QString src = em("fonte.geojson");
+    QVERIFY(ogr2ogr({"-f", "KML", em("fazenda.kml"), src}));
+    // LIBKML writes a doc.kml that only links layers/fonte.kml.
+    QVERIFY(ogr2ogr({"-f", "LIBKML", em("fazenda.kmz"), src}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("geo.shp"), src}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("z24.shp"), src}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("metros.shp"), src}));
+    QVERIFY(QFile::remove(em("metros.prj")));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("graus.shp"), src}));
+    QVERIFY(QFile::remove(em("graus.prj")));
+    QFile l(em("linhas.geojson"));
+    QVERIFY(l.open(QIODevice::WriteOnly));
+    l.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+            R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4],[-45.3,-23.5]]}}]})");
+    l.close();
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("linhas.shp"), em("linhas.geojson")}));
+    QFile txt(em("sem_kml.kmz"));
+    QVERIFY(txt.open(QIODevice::WriteOnly));
+    txt.write("PK\x05\x06" + QByteArray(18, '\0'));  // an empty archive
+    txt.close();
+    QFile ruim(em("ruim.kml"));
+    QVERIFY(ruim.open(QIODevice::WriteOnly));
+    ruim.write("<kml><Document><Placemark><name>x</Document>");
+    ruim.close();
+    QFile vazio(em("vazio.kml"));
+    QVERIFY(vazio.open(QIODevice::WriteOnly));
+    vazio.write("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document/></kml>");
+    vazio.close();
+  }
+
+  void importa_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("fuso");
+    QTest::addColumn<QString>("origem");  // EPSG of the file's coordinates
+    QTest::addColumn<int>("zona");        // the project's zone afterwards
+    QTest::addColumn<QStringList>("nomes");
+    QTest::newRow("KML: zone of the first polygon's mean longitude")
+        << "fazenda.kml" << 0 << "4674" << 23 << QStringList{"Talhão A", "fazenda 2"};
+    QTest::newRow("KMZ of GDAL into a zone 22 project")
+        << "fazenda.kmz" << 22 << "4674" << 22 << QStringList{"Talhão A", "fazenda 2"};
+    QTest::newRow("geographic shapefile: zone of its first polygon")
+        << "geo.shp" << 0 << "4674" << 23 << QStringList{"geo 1", "geo 2"};
+    QTest::newRow("degrees without .prj: zone of its first polygon")
+        << "graus.shp" << 0 << "4674" << 23 << QStringList{"graus 1", "graus 2"};
+    QTest::newRow("shapefile whose .prj names zone 24")
+        << "z24.shp" << 0 << "31984" << 24 << QStringList{"z24 1", "z24 2"};
+    QTest::newRow("zone 24 shapefile into a zone 23 project")
+        << "z24.shp" << 23 << "31984" << 23 << QStringList{"z24 1", "z24 2"};
+    QTest::newRow("metres without .prj into a zone 24 project")
+        << "metros.shp" << 24 << "31984" << 24 << QStringList{"metros 1", "metros 2"};
+  }
+
+  void importa() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, fuso);
+    QFETCH(QString, origem);
+    QFETCH(int, zona);
+    QFETCH(QStringList, nomes);
+    Projeto p;
+    p.fuso = fuso;
+    QString erro;
+    int furos = -1;
+    QCOMPARE(importarArea(p, em(arquivo), &erro, &furos), 2);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QCOMPARE(furos, 1);
+    QCOMPARE(p.fuso, zona);
+
+    QJsonArray nossos;
+    for (const auto& s : p.dados.estratos) {
+      QJsonArray a;
+      for (const QPointF& q : s.anel) a.append(QJsonArray{q.x(), q.y()});
+      nossos.append(a);
+    }
+    const QString epsg = QString::number(zona == 26 ? 5396 : 31960 + zona);
+    const RunTool::Result r = RunTool::python(
+        QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
+        {em(arquivo), origem, epsg}, QJsonDocument(nossos).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o["furos"].toInt(), 1);
+    const QJsonArray aneis = o["aneis"].toArray();
+    const QJsonArray areas = o["areas"].toArray();
+    QCOMPARE(p.dados.estratos.size(), aneis.size());
+    for (int i = 0; i < aneis.size(); ++i) {
+      const auto& s = p.dados.estratos[i];
+      QCOMPARE(s.nome, nomes[i]);
+      QCOMPARE(p.arquivos.value(s.nome), arquivo);
+      QVERIFY(s.usar);
+      const QJsonArray want = aneis[i].toArray();
+      QCOMPARE(s.anel.size(), want.size());
+      for (int k = 0; k < want.size(); ++k) {
+        const QPointF w(want[k][0].toDouble(), want[k][1].toDouble());
+        QVERIFY2(std::abs(s.anel[k].x() - w.x()) < 1e-3 && std::abs(s.anel[k].y() - w.y()) < 1e-3,
+                 qPrintable(QString("%1/%2: %3 %4 vs %5 %6").arg(i).arg(k)
+                                .arg(s.anel[k].x(), 0, 'f', 4).arg(s.anel[k].y(), 0, 'f', 4)
+                                .arg(w.x(), 0, 'f', 4).arg(w.y(), 0, 'f', 4)));
+      }
+      const double a = areas[i].toDouble() / 10000;
+      QVERIFY2(std::abs(s.area - a) <= 1e-9 * a, qPrintable(QString("%1 vs %2").arg(s.area, 0, 'g', 17).arg(a, 0, 'g', 17)));
+    }
+
+    // The same file again: new stands under free names, pointing to the file.
+    QCOMPARE(importarArea(p, em(arquivo), &erro), 2);
+    QCOMPARE(p.dados.estratos[2].nome, nomes[0] + " (2)");
+    QCOMPARE(p.dados.estratos[3].nome, nomes[1] + " (2)");
+    QCOMPARE(p.arquivos.value(nomes[1] + " (2)"), arquivo);
+    QCOMPARE(p.dados.estratos[3].anel, p.dados.estratos[1].anel);
+    QCOMPARE(p.fuso, zona);
+  }
+
+  void kmlCortado() {
+    // The polygons read before the XML fault become stands; the text still tells of it.
+    QByteArray kml = lerTudo(em("fazenda.kml"));
+    kml.truncate(kml.indexOf("</Placemark>") + 12);
+    const QString caminho = em("cortado.kml");
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kml);
+    f.close();
+    Projeto p;
+    QString erro;
+    int furos = -1;
+    QCOMPARE(importarArea(p, caminho, &erro, &furos), 1);
+    QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("Talhão A"));
+    QCOMPARE(furos, 1);
+    QVERIFY2(erro.startsWith("KML inválido: "), qPrintable(erro));
+  }
+
+  void recusa_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("fuso");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<bool>("inteiro");  // the whole text, else its beginning
+    QTest::newRow("suffix") << "fonte.geojson" << 0 << "Formato não aceito: use KML, KMZ ou SHP." << true;
+    QTest::newRow("missing KML") << "nada.kml" << 0 << "Não foi possível abrir:\n%1" << true;
+    QTest::newRow("KMZ without KML")
+        << "sem_kml.kmz" << 0
+        << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)" << true;
+    QTest::newRow("broken KML") << "ruim.kml" << 0 << "KML inválido: " << false;
+    QTest::newRow("KML without polygons") << "vazio.kml" << 23 << "Nenhum polígono encontrado em vazio.kml." << true;
+    QTest::newRow("shapefile of lines") << "linhas.shp" << 0 << "O shapefile não tem polígonos (talhões)." << true;
+    QTest::newRow("missing shapefile") << "nada.shp" << 0 << "Não foi possível abrir nada.shp" << true;
+    QTest::newRow("metres without .prj, project without zone")
+        << "metros.shp" << 0
+        << "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
+           "Defina o fuso do projeto ou inclua o .prj do shapefile."
+        << true;
+  }
+
+  void recusa() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, fuso);
+    QFETCH(QString, erro);
+    QFETCH(bool, inteiro);
+    Projeto p;
+    p.fuso = fuso;
+    const QByteArray antes = json(p);
+    QString got;
+    int furos = -1;
+    QCOMPARE(importarArea(p, em(arquivo), &got, &furos), 0);
+    const QString want = erro.contains("%1") ? erro.arg(em(arquivo)) : erro;
+    if (inteiro)
+      QCOMPARE(got, want);
+    else
+      QVERIFY2(got.startsWith(want) && got.size() > want.size(), qPrintable(got));
+    QCOMPARE(furos, 0);
+    QCOMPARE(json(p), antes);
+    QCOMPARE(importarArea(p, em(arquivo)), 0);  // no error text asked for
+  }
+};
+
+QTEST_GUILESS_MAIN(TstImportarArea)
+#include "tst_importararea.moc"
