@@ -7,7 +7,7 @@
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/gis/DrawingFileNames.h"
+#include "gis/LastFolder.h"
 
 namespace {
 bool isEmptyDrawing(const CadCanvas& c) {
