@@ -316,6 +316,10 @@ class MainWindow : public QMainWindow {
   void openPathAsDrawing(const QString& path);
   void openDrawing();
   bool exportDrawingAsDxf(CadCanvas* canvas, const QString& path, bool r12);
+  // The recognition of coded survey points in a drawing just opened (next event-loop turn).
+  void reconhecerPontosIncra(CadCanvas* canvas, const QString& path);
+  void scheduleCodedPointRecognition(CadCanvas* canvas, const QString& path);
+  void openDxfPath(const QString& path);
   void importKml();
   void exportKml();
   void importDroppedFiles(const QStringList& paths);

@@ -1,12 +1,21 @@
 // Opening drawings by path and the file-exchange commands. The native drawing file is
 // read here; DXF, DWG, KML and dropped files come with the file exchange.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "gis/DxfDrawing.h"
 #include "gis/LastFolder.h"
 
 namespace {
@@ -27,7 +36,7 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   }
   if (path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) {
     addRecentFile(path);
-    writeNotAvailable(QStringLiteral("Abrir DXF"));
+    openDxfPath(path);
     return;
   }
   CadCanvas* target = canvas();
@@ -56,6 +65,65 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
   addRecentFile(path);
   focusCommandLine();
+  scheduleCodedPointRecognition(target, path);
+}
+
+void MainWindow::scheduleCodedPointRecognition(CadCanvas* canvas, const QString& path) {
+  QPointer<CadCanvas> alive(canvas);
+  QTimer::singleShot(0, this, [this, alive, path] {
+    if (alive) reconhecerPontosIncra(alive, path);
+  });
+}
+
+void MainWindow::reconhecerPontosIncra(CadCanvas*, const QString&) {
+  // The recognition of coded points comes with the survey-point register.
+}
+
+void MainWindow::openDxfPath(const QString& path) {
+  // The file is read off the GUI thread; the window stays responsive behind a busy bar.
+  QProgressBar* busy = saveProgressBar;
+  if (busy) {
+    busy->setRange(0, 0);
+    busy->show();
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  auto* watcher = new QFutureWatcher<std::pair<bool, std::pair<DxfDrawing::Opened, QString>>>(this);
+  QPointer<MainWindow> self(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, busy] {
+    QApplication::restoreOverrideCursor();
+    if (busy) {
+      busy->setRange(0, 100);
+      busy->hide();
+    }
+    const auto r = watcher->result();
+    watcher->deleteLater();
+    if (!r.first) {
+      MrvdMsg::critical(this, QStringLiteral("Abrir desenho"),
+                        QStringLiteral("Não foi possível abrir o arquivo selecionado.") +
+                            (r.second.second.isEmpty() ? QString() : QStringLiteral("\n") + r.second.second));
+      return;
+    }
+    CadCanvas* target = canvas();
+    if (!target || !isEmptyDrawing(*target)) {
+      newDrawing();
+      target = canvas();
+    }
+    if (!target) return;
+    const DxfDrawing::Report rep = DxfDrawing::apply(*target, r.second.first, path);
+    if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
+    refreshLayers();
+    syncCrsLabelFromCanvas();
+    refreshDocumentTabs();
+    appendCommand(QStringLiteral("Desenho aberto: ") + path);
+    for (const QString& line : rep.lines()) appendCommand(line);
+    focusCommandLine();
+    scheduleCodedPointRecognition(target, path);
+  });
+  watcher->setFuture(QtConcurrent::run([path] {
+    std::pair<bool, std::pair<DxfDrawing::Opened, QString>> out;
+    out.first = DxfDrawing::read(path, &out.second.first, &out.second.second);
+    return out;
+  }));
 }
 
 void MainWindow::openDrawing() {
@@ -65,9 +133,29 @@ void MainWindow::openDrawing() {
   if (!path.isEmpty()) openPathAsDrawing(path);
 }
 
-bool MainWindow::exportDrawingAsDxf(CadCanvas*, const QString&, bool) {
-  writeNotAvailable(QStringLiteral("Exportar DXF"));
-  return false;
+bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12) {
+  if (!c) return false;
+  // The export measures fonts and paints tables: it runs here, with the bar showing a while.
+  if (saveProgressBar) {
+    saveProgressBar->setRange(0, 0);
+    saveProgressBar->show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 300) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  QString error;
+  DxfExport::Summary summary;
+  const bool ok = DxfDrawing::exportDrawing(*c, path, r12, &error, &summary);
+  if (saveProgressBar) {
+    saveProgressBar->setRange(0, 100);
+    saveProgressBar->hide();
+  }
+  if (!ok) {
+    MrvdMsg::critical(this, QStringLiteral("Exportar DXF"), error);
+    return false;
+  }
+  appendCommand(DxfDrawing::exportLine(path, r12, summary));
+  return true;
 }
 
 void MainWindow::importKml() { writeNotAvailable(QStringLiteral("Importar KML")); }
