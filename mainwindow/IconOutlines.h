@@ -1,0 +1,11 @@
+#pragma once
+// The outline drawings of the procedural icons, in the caller's colour, laid out in the
+// 40 x 40 icon box. The painter comes with the standard icon pen and no brush.
+#include <QColor>
+#include <QPainter>
+#include <QString>
+
+namespace IconOutlines {
+// Draws the outline of the name; false (nothing drawn) for a name without one.
+bool draw(QPainter& p, const QString& name, const QColor& color);
+}  // namespace IconOutlines
