@@ -1,6 +1,6 @@
 // The icon set by pixels: every name, both styles, both theme colours; accents probed at
 // their coordinates; the pictures against the files as Python's PIL reads them.
-#include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
@@ -104,6 +104,7 @@ class TstIcons : public QObject {
   void pictureSizesAndRecolour();
   void kmlArrows_data();
   void kmlArrows();
+  void iconSheet();
 };
 
 void TstIcons::drawnNames_data() {
@@ -457,6 +458,44 @@ void TstIcons::kmlArrows() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
       if (a.pixel(x, y) != b.pixel(x, y)) QVERIFY2(x >= 44 && y >= 36, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+}
+
+// A sheet of every name for review (build/gallery/window/icones.png): both styles on both
+// theme backgrounds. Every cell must show something over its background.
+void TstIcons::iconSheet() {
+  StyleGuard guard;
+  QStringList names;
+  for (const char* n : kDrawn) names << QString::fromLatin1(n);
+  for (const auto& p : kPictures) names << QString::fromLatin1(p.name);
+  const int cell = 48, cols = 12, rows = (int(names.size()) + cols - 1) / cols;
+  const struct { bool colours; QColor ink; QColor back; } panels[] = {
+      {true, kDark, QColor(0x1e, 0x22, 0x27)}, {false, kDark, QColor(0x1e, 0x22, 0x27)},
+      {true, kClassic, QColor(0xf3, 0xf3, 0xf3)}, {false, kClassic, QColor(0xf3, 0xf3, 0xf3)}};
+  QImage sheet(cols * cell * 2, rows * cell * 2, QImage::Format_ARGB32);
+  QPainter p(&sheet);
+  for (int k = 0; k < 4; ++k) {
+    const QPoint origin((k % 2) * cols * cell, (k / 2) * rows * cell);
+    p.fillRect(QRect(origin, QSize(cols * cell, rows * cell)), panels[k].back);
+    gIconColors = panels[k].colours;
+    for (int i = 0; i < names.size(); ++i) {
+      const QPoint at = origin + QPoint((i % cols) * cell + 4, (i / cols) * cell + 4);
+      p.drawPixmap(at, icon(names[i], panels[k].ink).pixmap(40, 40));
+    }
+  }
+  p.end();
+  for (int k = 0; k < 4; ++k) {
+    const QPoint origin((k % 2) * cols * cell, (k / 2) * rows * cell);
+    for (int i = 0; i < names.size(); ++i) {
+      const QPoint at = origin + QPoint((i % cols) * cell + 4, (i / cols) * cell + 4);
+      bool shows = false;
+      for (int y = 0; y < 40 && !shows; ++y)
+        for (int x = 0; x < 40 && !shows; ++x) shows = sheet.pixel(at + QPoint(x, y)) != panels[k].back.rgb();
+      QVERIFY2(shows, qPrintable(names[i]));
+    }
+  }
+  const QString dir = QStringLiteral(MRVD_BINARY_DIR "/gallery/window");
+  QVERIFY(QDir().mkpath(dir));
+  QVERIFY(sheet.save(dir + QStringLiteral("/icones.png")));
 }
 
 QTEST_MAIN(TstIcons)
