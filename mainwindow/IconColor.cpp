@@ -1,5 +1,7 @@
 #include "mainwindow/IconColor.h"
 
+#include "mainwindow/IconOutlines.h"
+
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -68,19 +70,7 @@ void arrowDown(QPainter& p, qreal x, qreal y1, qreal y2, const QColor& col) {
 void line(QPainter& p, qreal x1, qreal y1, qreal x2, qreal y2) {
   p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
-QPainterPath closedPath(std::initializer_list<QPointF> pts) {
-  QPainterPath path;
-  bool first = true;
-  for (const QPointF& pt : pts) {
-    if (first)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-    first = false;
-  }
-  path.closeSubpath();
-  return path;
-}
+using IconOutlines::closedPath;
 
 const QColor kRed = rgba("#e53935");
 const QColor kGreen = rgba("#43a047");

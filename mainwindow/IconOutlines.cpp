@@ -76,20 +76,6 @@ struct Ink {
   }
 };
 
-QPainterPath closedPath(Pts pts) {
-  QPainterPath path;
-  bool first = true;
-  for (const QPointF& pt : pts) {
-    if (first)
-      path.moveTo(pt);
-    else
-      path.lineTo(pt);
-    first = false;
-  }
-  path.closeSubpath();
-  return path;
-}
-
 QPolygonF star(QPointF m, int points, qreal step, qreal rEven, qreal rOdd) {
   QPolygonF poly;
   for (int i = 0; i < points; ++i) {
@@ -133,6 +119,8 @@ void vertexBase(Ink& k) {
   k.line(24, 30, 34, 30);
 }
 void padlockBody(Ink& k) { k.rounded(9, 18, 22, 17, 2); }
+
+using IconOutlines::closedPath;
 
 const QHash<QString, Drawing>& drawings() {
   static const QHash<QString, Drawing> table = {
@@ -951,4 +939,18 @@ bool IconOutlines::draw(QPainter& p, const QString& name, const QColor& color) {
   Ink k{p, color};
   d(k);
   return true;
+}
+
+QPainterPath IconOutlines::closedPath(std::initializer_list<QPointF> pts) {
+  QPainterPath path;
+  bool first = true;
+  for (const QPointF& pt : pts) {
+    if (first)
+      path.moveTo(pt);
+    else
+      path.lineTo(pt);
+    first = false;
+  }
+  path.closeSubpath();
+  return path;
 }

@@ -3,9 +3,15 @@
 // 40 x 40 icon box. The painter comes with the standard icon pen and no brush.
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
 #include <QString>
+
+#include <initializer_list>
 
 namespace IconOutlines {
 // Draws the outline of the name; false (nothing drawn) for a name without one.
 bool draw(QPainter& p, const QString& name, const QColor& color);
+// The closed path of straight segments through the points (pages, brooms, symbols).
+QPainterPath closedPath(std::initializer_list<QPointF> pts);
 }  // namespace IconOutlines
