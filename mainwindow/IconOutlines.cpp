@@ -941,6 +941,8 @@ bool IconOutlines::draw(QPainter& p, const QString& name, const QColor& color) {
   return true;
 }
 
+QStringList IconOutlines::names() { return drawings().keys(); }
+
 QPainterPath IconOutlines::closedPath(std::initializer_list<QPointF> pts) {
   QPainterPath path;
   bool first = true;

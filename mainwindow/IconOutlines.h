@@ -6,12 +6,15 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
 namespace IconOutlines {
 // Draws the outline of the name; false (nothing drawn) for a name without one.
 bool draw(QPainter& p, const QString& name, const QColor& color);
+// Every name with an outline drawing, in no particular order.
+QStringList names();
 // The closed path of straight segments through the points (pages, brooms, symbols).
 QPainterPath closedPath(std::initializer_list<QPointF> pts);
 }  // namespace IconOutlines
