@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include "base/MrvdTestResponder.h"
 #include "points/ImportPontosDialog.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 using namespace ImportPontos;
 using Dialogo = std::unique_ptr<ImportPontosDialog>;
@@ -314,6 +317,56 @@ class TstImportPontosDialog : public QObject {
     QCOMPARE(d->minimumSize(), QSize(qMin(w, 760), qMin(h, 520)));
     QCOMPARE(d->findChildren<QFrame*>("ipCard").at(2)->width(), g.width() < 1500 ? 280 : 330);
     QCOMPARE(d->windowTitle(), QStringLiteral("Importar Pontos"));
+  }
+
+  // Screens of given sizes: the offscreen platform reads them from a JSON file, so each row
+  // runs this program again with that file and checks the dialog there.
+  void tamanhoTelas_data() {
+    QTest::addColumn<QSize>("tela");
+    QTest::addColumn<QSize>("dialogo");
+    QTest::addColumn<int>("lateral");
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << QSize(1284, 706) << 280;
+    QTest::newRow("1920 x 1040") << QSize(1920, 1040) << QSize(1500, 920) << 330;
+    QTest::newRow("800 x 500") << QSize(800, 500) << QSize(752, 460) << 280;
+  }
+  void tamanhoTelas() {
+    QFETCH(QSize, tela);
+    QFETCH(QSize, dialogo);
+    QFETCH(int, lateral);
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("telas.json"));
+    QFile f(json);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("{\"screens\":[{\"name\":\"t\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                           "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                .arg(tela.width())
+                .arg(tela.height())
+                .toUtf8());
+    f.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + json);
+    env.insert(QStringLiteral("MRVD_TELA_ESPERADA"), QStringLiteral("%1,%2,%3,%4,%5")
+                                                         .arg(dialogo.width())
+                                                         .arg(dialogo.height())
+                                                         .arg(qMin(dialogo.width(), 760))
+                                                         .arg(qMin(dialogo.height(), 520))
+                                                         .arg(lateral));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tamanhoNaTela")});
+    QVERIFY(p.waitForFinished(TimeScale::timeout(30000)));
+    const QByteArray saida = p.readAllStandardOutput();
+    QVERIFY2(p.exitCode() == 0, saida.constData());
+    QVERIFY2(saida.contains("PASS   : TstImportPontosDialog::tamanhoNaTela()"), saida.constData());
+  }
+  void tamanhoNaTela() {
+    const QStringList e = qEnvironmentVariable("MRVD_TELA_ESPERADA").split(',');
+    if (e.size() != 5) QSKIP("run by tamanhoTelas");
+    Dialogo d = abrir(kBasico);
+    QCOMPARE(d->size(), QSize(e[0].toInt(), e[1].toInt()));
+    QCOMPARE(d->minimumSize(), QSize(e[2].toInt(), e[3].toInt()));
+    QCOMPARE(d->findChildren<QFrame*>("ipCard").at(2)->width(), e[4].toInt());
+    QCOMPARE(d->findChildren<QFrame*>("ipCard").at(3)->width(), e[4].toInt());
   }
 
   void textoDeFora() {
