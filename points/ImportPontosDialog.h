@@ -31,6 +31,9 @@ class ImportPontosDialog : public QDialog {
    public:
     using QWidget::QWidget;
     std::function<const ImportPontos::Resultado&()> fonte;
+    // Many dots are blended from precomputed coverage masks instead of one antialiased
+    // ellipse each; off, every dot is drawn by QPainter (the reference picture).
+    bool rapida = true;
 
    protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,8 @@
 // The point import dialog's verdict: the points built again after every change, the check
 // list, the summary, the import button and the plot of the points.
 #include <QComboBox>
+#include <QImage>
+#include <cmath>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -10,6 +12,58 @@
 #include "points/ImportPontosDialog.h"
 
 namespace {
+
+// Above this many points the dots are blended by hand: a million antialiased ellipses take
+// seconds, the masks a few tens of milliseconds.
+constexpr size_t kPontosRapidos = 5000;
+constexpr int kSub = 4;  // subpixel steps of a dot's centre
+
+// Coverage (0-255) of a disc of radius `r` on the pixels around a centre that lies (fx, fy)
+// quarter pixels right and below a pixel corner; 4 x 4 samples per pixel.
+struct Mascaras {
+  int meio = 0, lado = 0;
+  std::vector<quint8> alfa;  // kSub * kSub masks of lado x lado
+  explicit Mascaras(double r) {
+    meio = int(std::ceil(r)) + 1;
+    lado = 2 * meio + 1;
+    alfa.assign(size_t(kSub * kSub * lado * lado), 0);
+    for (int fy = 0; fy < kSub; ++fy)
+      for (int fx = 0; fx < kSub; ++fx) {
+        quint8* m = &alfa[size_t((fy * kSub + fx) * lado * lado)];
+        const double cx = meio + double(fx) / kSub, cy = meio + double(fy) / kSub;
+        for (int y = 0; y < lado; ++y)
+          for (int x = 0; x < lado; ++x) {
+            int dentro = 0;
+            for (int sy = 0; sy < 4; ++sy)
+              for (int sx = 0; sx < 4; ++sx) {
+                const double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
+                dentro += dx * dx + dy * dy <= r * r;
+              }
+            m[y * lado + x] = quint8((dentro * 255 + 8) / 16);
+          }
+      }
+  }
+  // Source-over of an opaque colour through the mask onto a premultiplied image.
+  void pintar(QImage& img, double cx, double cy, QRgb cor) const {
+    const double qx = std::floor(cx * kSub + 0.5) / kSub, qy = std::floor(cy * kSub + 0.5) / kSub;
+    const int ix = int(std::floor(qx)), iy = int(std::floor(qy));
+    const int fx = int((qx - ix) * kSub), fy = int((qy - iy) * kSub);
+    const quint8* m = &alfa[size_t((fy * kSub + fx) * lado * lado)];
+    const int x0 = ix - meio, y0 = iy - meio;
+    const int r = qRed(cor), g = qGreen(cor), b = qBlue(cor);
+    for (int y = qMax(0, -y0); y < lado && y0 + y < img.height(); ++y) {
+      QRgb* linha = reinterpret_cast<QRgb*>(img.scanLine(y0 + y));
+      for (int x = qMax(0, -x0); x < lado && x0 + x < img.width(); ++x) {
+        const int a = m[y * lado + x];
+        if (!a) continue;
+        QRgb& d = linha[x0 + x];
+        const int na = 255 - a;
+        d = qRgba((r * a + qRed(d) * na + 127) / 255, (g * a + qGreen(d) * na + 127) / 255,
+                  (b * a + qBlue(d) * na + 127) / 255, (255 * a + qAlpha(d) * na + 127) / 255);
+      }
+    }
+  }
+};
 
 QString bom(const QString& t) { return QStringLiteral("<span style='color:#5f9a2a'>✓ %1</span>").arg(t); }
 QString aviso(const QString& t) { return QStringLiteral("<span style='color:#d08a10'>! %1</span>").arg(t); }
@@ -132,13 +186,28 @@ void ImportPontosDialog::Previa::paintEvent(QPaintEvent*) {
   const double s = qMin((H - 40) / spanN, (W - 28) / spanE);
   const double x0 = ((W - 28) - spanE * s) / 2 + 14;
   const double y0 = ((H - 40) - spanN * s) / 2 + 18;
-  p.setPen(Qt::NoPen);
   const QColor verde(0x9cc31f), laranja(0xf0a020);
-  for (const ImportPontos::Ponto& q : r.pontos) {
-    const QPointF c(x0 + (q.e - minE) * s, y0 + (maxN - q.n) * s);
-    p.setBrush(q.flutuante ? laranja : verde);
-    const double rr = q.flutuante ? raio + 1 : raio;
-    p.drawEllipse(c, rr, rr);
+  if (rapida && total > kPontosRapidos) {
+    // Dots in device pixels on a transparent layer, drawn over the background at once.
+    const qreal dpr = devicePixelRatioF();
+    QImage camada((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    camada.fill(Qt::transparent);
+    const Mascaras fixos(raio * dpr), flutuantes((raio + 1) * dpr);
+    // Pixel i covers [i, i + 1), as for QPainter, so centres need no shift.
+    for (const ImportPontos::Ponto& q : r.pontos) {
+      const double cx = (x0 + (q.e - minE) * s) * dpr, cy = (y0 + (maxN - q.n) * s) * dpr;
+      (q.flutuante ? flutuantes : fixos).pintar(camada, cx, cy, q.flutuante ? laranja.rgb() : verde.rgb());
+    }
+    camada.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(0, 0), camada);
+  } else {
+    p.setPen(Qt::NoPen);
+    for (const ImportPontos::Ponto& q : r.pontos) {
+      const QPointF c(x0 + (q.e - minE) * s, y0 + (maxN - q.n) * s);
+      p.setBrush(q.flutuante ? laranja : verde);
+      const double rr = q.flutuante ? raio + 1 : raio;
+      p.drawEllipse(c, rr, rr);
+    }
   }
   p.setPen(QColor(0xc9d6b8));
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);

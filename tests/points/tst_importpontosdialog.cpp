@@ -542,6 +542,33 @@ class TstImportPontosDialog : public QObject {
     }
   }
 
+  // The hand-blended dots of a large survey against QPainter's ellipses: at most 1 % of the
+  // pixels differ by more than 32 levels in a channel.
+  void previaRapida() {
+    QByteArray bytes = "Nome;Este;Norte;Status\n";
+    quint32 semente = 12345;
+    const auto aleatorio = [&semente] { return (semente = semente * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 20000; ++i)
+      bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + aleatorio() % 100000 / 10.0) + ";" +
+               QByteArray::number(7500000 + aleatorio() % 70000 / 10.0) + ";" + (i % 50 ? "FIX" : "FLOAT") + "\n";
+    Dialogo d = abrir(bytes);
+    auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>("ipPrevia"));
+    p->resize(320, 260);
+    const QImage rapida = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    p->rapida = false;
+    const QImage simples = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(rapida.size(), simples.size());
+    int diferentes = 0, pontos = 0;
+    for (int y = 0; y < rapida.height(); ++y)
+      for (int x = 0; x < rapida.width(); ++x) {
+        const QRgb a = rapida.pixel(x, y), b = simples.pixel(x, y);
+        pontos += b != QColor(0x10140f).rgb();
+        diferentes += qAbs(qRed(a) - qRed(b)) > 32 || qAbs(qGreen(a) - qGreen(b)) > 32 || qAbs(qBlue(a) - qBlue(b)) > 32;
+      }
+    QVERIFY(pontos > rapida.width() * rapida.height() / 10);  // a real picture, not an empty one
+    QVERIFY2(diferentes * 100 <= rapida.width() * rapida.height(), qPrintable(QString::number(diferentes)));
+  }
+
   void previaVazia() {
     Dialogo d = abrir("Nome;Este;Norte\nP1;x;y\n");
     auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>("ipPrevia"));
