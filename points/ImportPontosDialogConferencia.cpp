@@ -23,6 +23,12 @@ constexpr int kSub = 4;  // subpixel steps of a dot's centre
 struct Mascaras {
   int meio = 0, lado = 0;
   std::vector<quint8> alfa;  // kSub * kSub masks of lado x lado
+  // The covered pixels of each mask: (dx, dy, coverage), so a dot touches only those.
+  struct Pixel {
+    qint16 dx, dy;
+    quint16 a;
+  };
+  std::vector<std::vector<Pixel>> cobertos;
   explicit Mascaras(double r) {
     meio = int(std::ceil(r)) + 1;
     lado = 2 * meio + 1;
@@ -42,6 +48,11 @@ struct Mascaras {
             m[y * lado + x] = quint8((dentro * 255 + 8) / 16);
           }
       }
+    cobertos.resize(size_t(kSub * kSub));
+    for (int k = 0; k < kSub * kSub; ++k)
+      for (int i = 0; i < lado * lado; ++i)
+        if (const quint8 a = alfa[size_t(k * lado * lado + i)])
+          cobertos[size_t(k)].push_back({qint16(i % lado), qint16(i / lado), a});
   }
   // Source-over of an opaque colour through the mask onto a premultiplied image.
   void pintar(QImage& img, double cx, double cy, QRgb cor) const {
@@ -50,18 +61,30 @@ struct Mascaras {
     const int fx = int((qx - ix) * kSub), fy = int((qy - iy) * kSub);
     const quint8* m = &alfa[size_t((fy * kSub + fx) * lado * lado)];
     const int x0 = ix - meio, y0 = iy - meio;
-    const int r = qRed(cor), g = qGreen(cor), b = qBlue(cor);
+    if (x0 >= 0 && y0 >= 0 && x0 + lado <= img.width() && y0 + lado <= img.height()) {
+      uchar* base = img.bits();  // no copy: the layer is not shared
+      const qsizetype passo = img.bytesPerLine();
+      for (const Pixel& px : cobertos[size_t(fy * kSub + fx)]) {
+        QRgb& d = reinterpret_cast<QRgb*>(base + (y0 + px.dy) * passo)[x0 + px.dx];
+        d = misturar(cor | 0xff000000u, px.a, d, 255 - px.a);
+      }
+      return;
+    }
     for (int y = qMax(0, -y0); y < lado && y0 + y < img.height(); ++y) {
       QRgb* linha = reinterpret_cast<QRgb*>(img.scanLine(y0 + y));
       for (int x = qMax(0, -x0); x < lado && x0 + x < img.width(); ++x) {
-        const int a = m[y * lado + x];
-        if (!a) continue;
-        QRgb& d = linha[x0 + x];
-        const int na = 255 - a;
-        d = qRgba((r * a + qRed(d) * na + 127) / 255, (g * a + qGreen(d) * na + 127) / 255,
-                  (b * a + qBlue(d) * na + 127) / 255, (255 * a + qAlpha(d) * na + 127) / 255);
+        const uint a = m[y * lado + x];
+        if (a) linha[x0 + x] = misturar(cor | 0xff000000u, a, linha[x0 + x], 255 - a);
       }
     }
+  }
+  // x * a / 255 + y * b / 255 on all four channels at once, two at a time.
+  static QRgb misturar(uint x, uint a, uint y, uint b) {
+    uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint u = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return t | u;
   }
 };
 
