@@ -339,6 +339,10 @@ void ImportPontosDialog::esvaziar(QHBoxLayout* linha) {
   }
 }
 
+QString ImportPontosDialog::semAtalho(QString texto) {
+  return texto.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void ImportPontosDialog::reler() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ImportPontos::Opcoes o;

@@ -77,6 +77,8 @@ class ImportPontosDialog : public QDialog {
   // Takes every widget out of a layout and deletes it once control is back in the event
   // loop: the widget whose signal started the rebuild may still be running.
   static void esvaziar(QHBoxLayout* linha);
+  // Menu and button texts take "&" as a mnemonic mark; the file's own ampersands stay visible.
+  static QString semAtalho(QString texto);
 
   QString arquivo;
   QByteArray bytes;

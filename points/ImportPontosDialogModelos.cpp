@@ -64,7 +64,6 @@ QJsonArray modelosSalvos() {
   return out;
 }
 
-QString semAtalho(QString texto) { return texto.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 }  // namespace
 

@@ -47,8 +47,6 @@ QString amostra(const ImportPontos::Tabela& t, int coluna) {
   return QStringLiteral("(vazia)");
 }
 
-// Menu texts take "&" as a mnemonic mark; the file's own ampersands stay visible.
-QString semAtalho(QString texto) { return texto.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 }  // namespace
 
