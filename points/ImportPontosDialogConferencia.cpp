@@ -161,7 +161,10 @@ void ImportPontosDialog::atualizar() {
   if (!temDescricao && radioPorDescricao->isChecked()) radioUmaCamada->setChecked(true);
   ocupado = antes;
 
-  const int n = int(pontos().size());
+  // Counted, not copied: a large survey holds a million points.
+  int n = int(resultado.pontos.size());
+  if (comboFlutuantes->currentIndex() == 1)
+    for (const ImportPontos::Ponto& p : resultado.pontos) n -= p.flutuante;
   botaoImportar->setEnabled(resultado.erro.isEmpty() && zona > 0 && n > 0);
   botaoImportar->setText(QStringLiteral("Importar %1 ponto(s)").arg(br.toString(n)));
   if (!resultado.erro.isEmpty()) {
