@@ -120,6 +120,36 @@ class TstImportPoints : public QObject {
     QCOMPARE(int(c->surveyPoints.size()), 0);
   }
 
+  // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched.
+  void semImportar() {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    MrvdTestResponder resp;
+    resp.path(dir.path()).button(QMessageBox::Ok);
+    const int antes = WindowTest::history(*w).size();
+    w->importPoints();
+    QCOMPARE(resp.pending(), 0);
+    QCOMPARE(resp.calls().at(1).text, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    QCOMPARE(resp.calls().at(1).icon, QMessageBox::Critical);
+
+    const QString caminho = dir.filePath(QStringLiteral("cancelado.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Nome;Este;Norte\nP1;500000;7500000\n");
+    f.close();
+    resp.path(caminho);
+    bool respondido = false;
+    WindowTest::onNextModal([&](QWidget* m) {
+      respondido = true;
+      for (QPushButton* b : m->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Cancelar")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    w->importPoints();
+    QVERIFY(respondido);
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
+    QCOMPARE(WindowTest::history(*w).size(), antes);
+  }
+
   void grandeDemais() {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
