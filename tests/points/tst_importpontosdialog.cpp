@@ -378,6 +378,18 @@ class TstImportPontosDialog : public QObject {
     QVERIFY(r->textoConferencia().contains(QStringLiteral("repetido(s): &lt;i&gt;A&lt;/i&gt;")));
   }
 
+  void linhasCortadas() {
+    QByteArray bytes = "Nome;Este;Norte\nP1;500000;7500000\nP2;500001;7500001";
+    for (int i = 0; i < 1200; ++i) bytes += ";x";
+    bytes += "\nP3;500002;7500002\n";
+    Dialogo d = abrir(bytes);
+    QVERIFY2(d->textoConferencia().contains(QStringLiteral(
+                 "<span style='color:#d08a10'>! 1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)</span>")),
+             qPrintable(d->textoConferencia()));
+    Dialogo s = abrir(kBasico);
+    QVERIFY(!s->textoConferencia().contains(QStringLiteral("cortadas")));
+  }
+
   void modelos() {
     MrvdTestResponder resp;
     resp.text(QStringLiteral("  Emlid & Reach "));
