@@ -363,8 +363,8 @@ void ImportPontosDialog::reler() {
 
   montarModelos();
   montarChips();
-  QApplication::restoreOverrideCursor();
   montarTabela();
+  QApplication::restoreOverrideCursor();
 }
 
 void ImportPontosDialog::montarChips() {
