@@ -1,0 +1,75 @@
+// The point import dialog on the 1,000,000-row point file: construction to the first frame,
+// one role change (re-map, rebuild of the table and checks) and one paint of the preview.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bench/PontosFile.h"
+#include "points/ImportPontosDialog.h"
+
+namespace {
+
+struct PaintSpy : QObject {
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+std::unique_ptr<ImportPontosDialog> abrir() {
+  auto d = std::make_unique<ImportPontosDialog>(QStringLiteral("/tmp/pontos.csv"), PontosFile::file(), 23,
+                                                ImportPontosDialog::Preenchedor());
+  PaintSpy spy;
+  d->installEventFilter(&spy);
+  d->show();
+  while (!spy.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  d->removeEventFilter(&spy);
+  return d;
+}
+
+void BM_DialogFirstFrame(benchmark::State& state) {
+  PontosFile::file();
+  for (auto _ : state) benchmark::DoNotOptimize(abrir());
+}
+BENCHMARK(BM_DialogFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DialogRoleChange(benchmark::State& state) {
+  auto d = abrir();
+  bool cota = false;
+  for (auto _ : state) {
+    d->definirPapel(3, cota ? ImportPontos::Cota : ImportPontos::SigmaZ);
+    cota = !cota;
+  }
+}
+BENCHMARK(BM_DialogRoleChange)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DialogPreviewPaint(benchmark::State& state) {
+  auto d = abrir();
+  auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>(QStringLiteral("ipPrevia")));
+  QImage img(p->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    p->render(&img);
+    benchmark::DoNotOptimize(img.bits());
+  }
+}
+BENCHMARK(BM_DialogPreviewPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir dir;
+  setenv("HOME", qPrintable(dir.path()), 1);
+  setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,140 @@
+// Importar Pontos: a delimited point file through the import dialog into the active drawing,
+// on one layer or one per description, sized for the extent of the survey.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSet>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
+#include "mainwindow/commands/LayerComboBox.h"
+#include "points/ImportPontosDialog.h"
+#include "points/PointSizes.h"
+
+namespace {
+
+// Point files are text tables; anything larger is not one, and would be held in memory whole.
+constexpr qint64 kMaxBytes = qint64(128) * 1024 * 1024;
+
+QString camadaDoPonto(const ImportPontos::Ponto& p, bool porDescricao, bool flutuanteAParte) {
+  QString camada = QStringLiteral("Pontos_Importados");
+  if (porDescricao) {
+    const QString d = p.descricao.trimmed();
+    camada = d.isEmpty() ? QStringLiteral("Pontos - sem descrição") : QStringLiteral("Pontos - %1").arg(d);
+  }
+  if (p.flutuante && flutuanteAParte) camada += QStringLiteral(" - FLOAT");
+  return camada;
+}
+
+}  // namespace
+
+void MainWindow::importPoints() {
+  CadCanvas* c = canvas();
+  if (!c) return;
+  const QString titulo = QStringLiteral("Importar Pontos");
+  const QString caminho = MrvdFile::getOpenFileName(
+      this, titulo, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+      QStringLiteral("Arquivos de pontos (*.txt *.csv *.TXT *.CSV *.dat *.xyz);;Todos os arquivos (*.*)"));
+  if (caminho.isEmpty()) return;
+
+  QFile f(caminho);
+  const qint64 tamanho = QFileInfo(caminho).size();
+  if (tamanho > kMaxBytes) {
+    MrvdMsg::critical(this, titulo,
+                      QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.")
+                          .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
+    return;
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    MrvdMsg::critical(this, titulo, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    return;
+  }
+  const QByteArray bytes = f.read(kMaxBytes + 1);
+  f.close();
+  if (bytes.size() > kMaxBytes) {  // grew after the size was taken
+    MrvdMsg::critical(this, titulo,
+                      QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.").arg(129));
+    return;
+  }
+
+  const int ultimo = savedUtmZone();
+  ImportPontosDialog dlg(caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
+                         this);
+  if (dlg.exec() != QDialog::Accepted) {
+    focusCommandLine();
+    return;
+  }
+  const int zona = dlg.fuso();
+  rememberUtmZone(zona);
+  const std::vector<ImportPontos::Ponto> pontos = dlg.pontos();
+  if (pontos.empty()) {
+    MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
+    return;
+  }
+
+  double minX = pontos.front().e, maxX = minX, minY = pontos.front().n, maxY = minY;
+  for (const ImportPontos::Ponto& p : pontos) {
+    minX = std::min(minX, p.e);
+    maxX = std::max(maxX, p.e);
+    minY = std::min(minY, p.n);
+    maxY = std::max(maxY, p.n);
+  }
+  const QPair<double, double> tamanhos = autoPointSize(std::hypot(maxX - minX, maxY - minY));
+
+  const bool porDescricao = dlg.camadaPorDescricao();
+  const bool flutuanteAParte = dlg.flutuantes() == 2;
+  std::vector<CadCanvas::SurveyPoint> novos;
+  novos.reserve(pontos.size());
+  QStringList camadas;  // in the order they first occur
+  QSet<QString> vistas;
+  int flutuantes = 0;
+  for (const ImportPontos::Ponto& p : pontos) {
+    CadCanvas::SurveyPoint s;
+    s.name = p.nome;
+    s.x = p.e;
+    s.y = p.n;
+    s.elevation = p.z;
+    s.markerSize = tamanhos.first;
+    s.textHeight = tamanhos.second;
+    s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
+    s.showName = dlg.nomeAoNorte();
+    s.showElevation = dlg.cotaAoSul();
+    s.textRotation = 90;
+    s.namePositions = 2;
+    s.elevationPositions = 64;
+    s.labelSpacing = 0.01;
+    s.sigmaX = p.sigmaX;
+    s.sigmaY = p.sigmaY;
+    s.sigmaZ = p.sigmaZ;
+    s.color = QColor(0xd7, 0xdd, 0xe5);
+    if (!vistas.contains(s.layer)) {
+      vistas.insert(s.layer);
+      camadas << s.layer;
+    }
+    flutuantes += p.flutuante;
+    novos.push_back(std::move(s));
+  }
+
+  c->addSurveyPoints(novos);
+  c->setCurrentLayer(QStringLiteral("0"));
+  refreshLayers();
+  if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
+  setDrawingUtmZone(zona);
+
+  appendCommand(QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")
+                    .arg(novos.size())
+                    .arg(zona)
+                    .arg(camadas.join(QStringLiteral(", ")),
+                         flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));
+  appendCommand(QStringLiteral(
+      "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da área; use Formatar > "
+      "Estilo do Ponto para mudar."));
+  focusCommandLine();
+}

@@ -1,0 +1,173 @@
+// Importar Pontos on the real main window: the file answered by the responder, the dialog
+// driven as a user would, the drawing saved and read back by Python's json.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "mainwindow/commands/LayerComboBox.h"
+#include "tests/common/RunTool.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+
+// Each point as "name x y z layer marker text showName showElev rot namePos elevPos spacing sx sy sz color".
+const char* const kLeitor =
+    "import json,sys\n"
+    "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+    "print(d.get('fusoUtm'))\n"
+    "f=lambda v: str(v) if isinstance(v,(bool,str)) else '%.10g' % v\n"
+    "for p in d['points']:\n"
+    "  print('|'.join(f(p[k]) for k in ['name','x','y','elevation','layer','markerSize','textHeight',"
+    "'showName','showElevation','textRotation','namePositions','elevationPositions','labelSpacing',"
+    "'sigmaX','sigmaY','sigmaZ']) + '|' + str(p.get('color')))\n";
+
+}  // namespace
+
+class TstImportPoints : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void importar_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<bool>("porDescricao");
+    QTest::addColumn<int>("flutuantes");
+    QTest::addColumn<bool>("nome");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<QString>("historia");
+    const QByteArray cab = "Nome;Este;Norte;Cota;Descrição;Status;SigmaX\n";
+    // Diagonal 1000 m: 600 x 800.
+    QTest::newRow("uma camada, 1 km")
+        << cab + "P1;500000;7500000;10,5;CERCA;FIX;0,01\nP2;500600;7500800;11;CERCA;FLOAT;0,02\n" << false << 2 << true
+        << QStringList({"22",
+                        "P1|500000|7500000|10.5|Pontos_Importados|1.5|2|True|True|90|2|64|0.01|0.01|0|0|#d7dde5",
+                        "P2|500600|7500800|11|Pontos_Importados - FLOAT|1.5|2|True|True|90|2|64|0.01|0.02|0|0|#d7dde5"})
+        << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados, Pontos_Importados - FLOAT; 1 FLOAT";
+    // Diagonal 100 m: 60 x 80; blanks around descriptions ignored.
+    QTest::newRow("por descrição, 100 m")
+        << cab + "A; 500000;7500000;1; CERCA ;FIX;0\nB;500060;7500080;2;CERCA;FLOAT;0\nC;500010;7500010;3;;FIX;0\n"
+        << true << 2 << false
+        << QStringList({"22", "A|500000|7500000|1|Pontos - CERCA|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
+                        "B|500060|7500080|2|Pontos - CERCA - FLOAT|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
+                        "C|500010|7500010|3|Pontos - sem descrição|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << "Importar Pontos: 3 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos - CERCA, Pontos - CERCA - FLOAT, "
+           "Pontos - sem descrição; 1 FLOAT";
+    // Diagonal 10 km, FLOAT skipped: no FLOAT part.
+    QTest::newRow("10 km, FLOAT pulado")
+        << cab + "A;500000;7500000;1;;FIX;0\nB;506000;7508000;2;;FIX;0\nX;503000;7503000;2;;FLOAT;0\n" << false << 1
+        << true
+        << QStringList({"22", "A|500000|7500000|1|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5",
+                        "B|506000|7508000|2|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados";
+    QTest::newRow("um ponto")
+        << QByteArray("Nome;Este;Norte;Cota;Sistema\nM1;500000;7500000;5;UTM 23S\n") << false << 0 << true
+        << QStringList({"23", "M1|500000|7500000|5|Pontos_Importados|0.3|0.4|True|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << "Importar Pontos: 1 ponto(s), SIRGAS 2000 / UTM 23S, camada Pontos_Importados";
+  }
+
+  void importar() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, porDescricao);
+    QFETCH(int, flutuantes);
+    QFETCH(bool, nome);
+    QFETCH(QStringList, esperado);
+    QFETCH(QString, historia);
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    const QString caminho = dir.filePath(QStringLiteral("pontos.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(arquivo);
+    f.close();
+    MrvdTestResponder resp;
+    resp.path(caminho);
+    bool respondido = false;
+    WindowTest::onNextModal([&](QWidget* m) {
+      respondido = true;
+      if (porDescricao) QTest::mouseClick(m->findChild<QRadioButton*>("ipPorDescricao"), Qt::LeftButton);
+      if (auto* fl = m->findChild<QComboBox*>("ipFlutuantes"); fl && fl->isVisible()) fl->setCurrentIndex(flutuantes);
+      if (!nome) {
+        for (QCheckBox* c : m->findChildren<QCheckBox*>())
+          if (c->text() == QStringLiteral("Nome ao norte")) QTest::mouseClick(c, Qt::LeftButton);
+      }
+      QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
+    });
+    const int antes = WindowTest::history(*w).size();
+    w->importPoints();
+    QVERIFY(respondido);
+    QCOMPARE(WindowTest::newLines(*w, antes),
+             QStringList({historia, "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da "
+                                    "área; use Formatar > Estilo do Ponto para mudar."}));
+    CadCanvas* c = w->canvas();
+    QCOMPARE(c->currentLayer, QStringLiteral("0"));
+    // The layer box belongs to the properties toolbar, which may not be built.
+    if (w->layerCombo) QCOMPARE(w->layerCombo->currentText(), QStringLiteral("0"));
+    QVERIFY(w->commandLine->hasFocus() || !QApplication::focusWidget());
+
+    const QString salvo = dir.filePath(QStringLiteral("d.mrvd"));
+    QVERIFY(c->saveToFile(salvo));
+    const RunTool::Result py = RunTool::python(QString::fromLatin1(kLeitor), {salvo});
+    QCOMPARE(py.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(py.out).trimmed().split('\n'), esperado);
+
+    c->undo();
+    QCOMPARE(int(c->surveyPoints.size()), 0);
+  }
+
+  // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched.
+  void semImportar() {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    MrvdTestResponder resp;
+    resp.path(dir.path()).button(QMessageBox::Ok);
+    const int antes = WindowTest::history(*w).size();
+    w->importPoints();
+    QCOMPARE(resp.pending(), 0);
+    QCOMPARE(resp.calls().at(1).text, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    QCOMPARE(resp.calls().at(1).icon, QMessageBox::Critical);
+
+    const QString caminho = dir.filePath(QStringLiteral("cancelado.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Nome;Este;Norte\nP1;500000;7500000\n");
+    f.close();
+    resp.path(caminho);
+    bool respondido = false;
+    WindowTest::onNextModal([&](QWidget* m) {
+      respondido = true;
+      for (QPushButton* b : m->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Cancelar")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    w->importPoints();
+    QVERIFY(respondido);
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
+    QCOMPARE(WindowTest::history(*w).size(), antes);
+  }
+
+  void grandeDemais() {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    const QString caminho = dir.filePath(QStringLiteral("enorme.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(qint64(200) * 1024 * 1024));  // sparse: nothing written
+    f.close();
+    MrvdTestResponder resp;
+    resp.path(caminho).button(QMessageBox::Ok);
+    w->importPoints();
+    QCOMPARE(resp.pending(), 0);
+    QCOMPARE(resp.calls().at(1).title, QStringLiteral("Importar Pontos"));
+    QCOMPARE(resp.calls().at(1).text, QStringLiteral("O arquivo tem 200 MiB; o limite para importar pontos é 128 MiB."));
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
+    QFile::remove(caminho);
+  }
+};
+
+QTEST_MAIN(TstImportPoints)
+#include "tst_importpoints.moc"
