@@ -48,6 +48,8 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
   };
 
   QHash<QString, int> seen;
+  seen.reserve(qsizetype(t.linhas.size()));
+  r.pontos.reserve(t.linhas.size());
   int eastLong = 0, northLong = 0;
   for (size_t i = 0; i < t.linhas.size(); ++i) {
     const QStringList& row = t.linhas[i];
