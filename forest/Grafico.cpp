@@ -10,9 +10,9 @@ namespace Grafico {
 
 namespace {
 
-const QVector<QColor> kPaleta = {QColor(0x2a, 0x78, 0xd6), QColor(0xeb, 0x68, 0x34), QColor(0x1b, 0xaf, 0x7a),
-                                 QColor(0xed, 0xa1, 0x00), QColor(0xe8, 0x7b, 0xa4), QColor(0x00, 0x83, 0x00),
-                                 QColor(0x62, 0x50, 0xd6), QColor(0xe3, 0x49, 0x48)};
+// Constant-initialised, so colours built from it in other files at start-up are safe.
+constexpr QRgb kPaleta[8] = {0xff2a78d6, 0xffeb6834, 0xff1baf7a, 0xffeda100,
+                             0xffe87ba4, 0xff008300, 0xff6250d6, 0xffe34948};
 const QColor kBase(0x8f, 0x8e, 0x89);
 
 bool finito(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -32,7 +32,7 @@ QVector<double> contar(double inicio, double passo, double ate) {
 
 }  // namespace
 
-QColor cor(int i) { return kPaleta[i & 7]; }
+QColor cor(int i) { return QColor::fromRgb(kPaleta[i & 7]); }
 QColor fundo() { return QColor(0xfc, 0xfc, 0xfb); }
 QColor textoPrimario() { return QColor(0x0b, 0x0b, 0x0b); }
 QColor textoSecundario() { return QColor(0x52, 0x51, 0x4e); }
