@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "forest/Motor.h"
 #include "forest/Projeto.h"
 
 namespace ProjetoFloresta {
@@ -29,6 +30,10 @@ inline Inventario::ArvoreCubada cubada(const QString& material, double dap, doub
   return a;
 }
 
+// Ages run through five values while materials cycle through their own count, so each
+// material has stands of different ages and gets a growth curve.
+inline int idade(const Tamanho& t, int talhao) { return t.idadesDiferentes ? 3 + talhao % 5 : 6; }
+
 inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
   QRandomGenerator g(semente);
   Lumbrasi::Projeto p;
@@ -43,7 +48,7 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
     e.area = lado * lado / 10000;
     e.especie = QStringLiteral("Eucalipto");
     e.material = QStringLiteral("Clone %1").arg(i % std::max(1, t.materiais) + 1);
-    const int anos = t.idadesDiferentes ? 3 + (i * 2) % 6 : 6;
+    const int anos = idade(t, i);
     e.plantio = QDate(2026 - anos, 3, 1).toString(QStringLiteral("dd/MM/yyyy"));
     p.dados.estratos.append(e);
   }
@@ -62,12 +67,12 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
     pc.decl = k % 4 * 5;
     pc.data = QStringLiteral("10/02/2026");
     pc.equipe = QStringLiteral("Equipe %1").arg(k % 2 + 1);
-    const double idade = 3 + (i * 2) % 6;
+    const double anosDoTalhao = idade(t, i);
     for (int a = 0; a < t.arvoresPorParcela; ++a) {
       Inventario::Arvore arv;
       arv.num = a + 1;
       arv.linha = a / 10 + 1;
-      const double dap = 6 + idade * 1.8 + g.generateDouble() * 8;
+      const double dap = 6 + anosDoTalhao * 1.8 + g.generateDouble() * 8;
       arv.medida = dap * M_PI;  // CAP, cm
       if (a % std::max(1, t.alturaCada) == 0) arv.altura = 4 + 1.1 * dap + g.generateDouble() * 2;
       arv.sit = a % 17 == 16 ? Inventario::Falha : (a % 23 == 22 ? Inventario::Morta : Inventario::Normal);
@@ -84,6 +89,19 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
       p.dados.cubagem.append(a);
     }
   return p;
+}
+
+// The package of a generated project whose materials take the equation fitted on their felled
+// trees (when there are any), the stands as strata of one sample.
+inline Relatorio::Pacote pacote(const Tamanho& t, quint32 semente = 7) {
+  Lumbrasi::Projeto pr = gerar(t, semente);
+  for (int m = 1; m <= t.materiais; ++m) {
+    Lumbrasi::Equacao e;
+    e.cubagem = t.cubadasPorMaterial > 0;
+    pr.equacoes.insert(QStringLiteral("Clone %1").arg(m), e);
+  }
+  pr.estratificado = true;
+  return Lumbrasi::pacote(pr);
 }
 
 }  // namespace ProjetoFloresta

@@ -34,11 +34,7 @@ const char kLer[] =
     "s = d.sections[0]\n"
     "print(json.dumps({'body': out, 'size': [s.page_width.twips, s.page_height.twips, int(s.orientation)]}))\n";
 
-QJsonObject ler(const QString& caminho) {
-  const RunTool::Result r = RunTool::python(QString::fromLatin1(kLer), {caminho});
-  if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).object();
-}
+QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
 
 QStringList textos(const QJsonArray& corpo) {
   QStringList t;
@@ -59,14 +55,7 @@ Relatorio::Pacote gerado(int talhoes, int parcelas, int cubadas) {
   t.talhoes = talhoes;
   t.parcelas = parcelas;
   t.cubadasPorMaterial = cubadas;
-  Lumbrasi::Projeto pr = ProjetoFloresta::gerar(t);
-  for (const QString& m : {QStringLiteral("Clone 1"), QStringLiteral("Clone 2")}) {
-    Lumbrasi::Equacao e;
-    e.cubagem = cubadas > 0;
-    pr.equacoes.insert(m, e);
-  }
-  pr.estratificado = true;
-  return Lumbrasi::pacote(pr);
+  return ProjetoFloresta::pacote(t);
 }
 
 }  // namespace

@@ -20,14 +20,7 @@ Relatorio::Pacote completo() {
   t.parcelas = 24;
   t.arvoresPorParcela = 20;
   t.cubadasPorMaterial = 12;
-  Lumbrasi::Projeto pr = ProjetoFloresta::gerar(t);
-  for (const QString& m : {QStringLiteral("Clone 1"), QStringLiteral("Clone 2")}) {
-    Lumbrasi::Equacao e;
-    e.cubagem = true;
-    pr.equacoes.insert(m, e);
-  }
-  pr.estratificado = true;
-  Relatorio::Pacote p = Lumbrasi::pacote(pr);
+  Relatorio::Pacote p = ProjetoFloresta::pacote(t);
   p.info = {QStringLiteral("Fazenda <b> & Cia"), QStringLiteral("Boa Vista"), QStringLiteral("Lençóis"),
             QStringLiteral("José"), QStringLiteral("Maria Silva"), QStringLiteral("12345/D"), QStringLiteral("987")};
   p.criador = QStringLiteral("Lumbrasi teste");

@@ -29,11 +29,7 @@ const char kLer[] =
     "  out[ws.title] = rows\n"
     "print(json.dumps(out))\n";
 
-QJsonObject ler(const QString& caminho) {
-  const RunTool::Result r = RunTool::python(QString::fromLatin1(kLer), {caminho});
-  if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).object();
-}
+QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
 
 // The values the package holds, as the test expects them in the sheet: a double (rounded to
 // the six decimals the file keeps), an int, a text, or null for no cell.
@@ -87,20 +83,14 @@ Relatorio::Pacote gerado(int cubadas) {
   t.talhoes = 3;
   t.parcelas = 9;
   t.cubadasPorMaterial = cubadas;
-  Lumbrasi::Projeto pr = ProjetoFloresta::gerar(t);
-  for (const QString& m : {QStringLiteral("Clone 1"), QStringLiteral("Clone 2")}) {
-    Lumbrasi::Equacao e;
-    e.cubagem = cubadas > 0;
-    pr.equacoes.insert(m, e);
-  }
+  Relatorio::Pacote p = ProjetoFloresta::pacote(t);
   // A plot without a result, a tree of measure 0 and one without height, a note.
-  Inventario::Parcela vazia = pr.dados.parcelas[0];
+  Inventario::Parcela vazia = p.parcelas[0];
   vazia.nome = QStringLiteral("Sem resultado");
   vazia.talhao = QStringLiteral("Nenhum");
-  pr.dados.parcelas << vazia;
-  pr.dados.parcelas[1].arvores[1].medida = 0;
-  pr.dados.parcelas[1].arvores[1].obs = QStringLiteral("oca\u0002 <x>");
-  Relatorio::Pacote p = Lumbrasi::pacote(pr);
+  p.parcelas << vazia;
+  p.parcelas[1].arvores[1].medida = 0;
+  p.parcelas[1].arvores[1].obs = QStringLiteral("oca\u0002 <x>");
   p.resultado.talhoes[1].idade = NAN;  // an age not known
   p.resultado.talhoes[2].sitio = INFINITY;
   return p;
