@@ -4,13 +4,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QThread>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 
@@ -118,6 +121,23 @@ class TstRelatorioPdf : public QObject {
     const int graficos = Relatorio::graficos(p, QSize(10, 10)).size();
     QCOMPARE(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, graficos);
     QCOMPARE(graficos, cheio ? 6 : 0);
+  }
+
+  // The window writes on a worker thread: the three writers there, side by side.
+  void emOutraThread() {
+    const Relatorio::Pacote p = completo();
+    QTemporaryDir dir;
+    bool ok[3] = {false, false, false};
+    std::unique_ptr<QThread> t[3] = {
+        std::unique_ptr<QThread>(QThread::create([&] { ok[0] = Relatorio::pdf(dir.filePath(QStringLiteral("a.pdf")), p); })),
+        std::unique_ptr<QThread>(QThread::create([&] { ok[1] = Relatorio::docx(dir.filePath(QStringLiteral("a.docx")), p); })),
+        std::unique_ptr<QThread>(QThread::create([&] { ok[2] = Relatorio::xlsx(dir.filePath(QStringLiteral("a.xlsx")), p); }))};
+    for (auto& x : t) x->start();
+    for (auto& x : t) QVERIFY(x->wait(TimeScale::timeout(60000)));
+    QVERIFY(ok[0] && ok[1] && ok[2]);
+    const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("a.pdf"))});
+    QCOMPARE(q.exitCode, 0);
+    QCOMPARE(texto(dir.filePath(QStringLiteral("a.pdf"))).count(QStringLiteral("8. Parcelas")), 1);
   }
 
   void falhas() {
