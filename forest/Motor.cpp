@@ -77,6 +77,7 @@ Relatorio::Pacote pacote(const Projeto& p) {
   k.cubadas = p.dados.cubagem;
   k.parcelas = p.dados.parcelas;
   k.criador = QStringLiteral("Marvendo Duduridez");
+  k.estratificado = p.estratificado;
   return k;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Report header data and the package that carries everything the inventory report needs.
+#include <QColor>
+#include <QImage>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include "forest/Grafico.h"
 #include "forest/Inventario.h"
 #include "forest/Processamento.h"
 #include "forest/RelatorioNum.h"
@@ -28,6 +35,8 @@ struct Pacote {
   QVector<Inventario::ArvoreCubada> cubadas;
   QVector<Inventario::Parcela> parcelas;
   QString criador = QStringLiteral("Marvendo Duduridez");
+  // The sampling design chosen: the stands as strata of one sample, else one sample per stand.
+  bool estratificado = false;
 };
 
 Info infoDeJson(const QJsonObject& o);
@@ -37,5 +46,23 @@ QJsonObject infoParaJson(const Info& info);
 extern const QStringList kCabTalhoes;
 extern const QStringList kCabEstat;
 extern const QStringList kCabParcelas;
+
+// Chart colours of the report, from the painter's palette.
+extern const QColor kAzul;
+extern const QColor kLaranja;
+extern const QColor kVerde;
+extern const QColor kMarrom;
+extern const QColor kVermelho;
+
+// The report charts in their order, (title, image) painted at `tamanho`.
+QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho);
+// The IMA × ICA chart of one growth model with the stands' (age, volume per ha) points.
+Grafico::Spec imaIca(const Inventario::Crescimento& c, const QString& nome, const QVector<QPointF>& pontos);
+
+// The report files; each reads the package only, may run on a worker thread, and on failure
+// leaves any earlier file as it was and returns false with a Portuguese sentence.
+bool pdf(const QString& caminho, const Pacote& p, QString* erro = nullptr);
+bool docx(const QString& caminho, const Pacote& p, QString* erro = nullptr);
+bool xlsx(const QString& caminho, const Pacote& p, QString* erro = nullptr);
 
 }  // namespace Relatorio

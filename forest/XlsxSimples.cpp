@@ -15,8 +15,8 @@ const char kNsMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/mai
 const char kNsRel[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char kNsDocRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// "&", "<", ">" and the double quote as entities.
-QString esc(const QString& s) { return s.toHtmlEscaped(); }
+// "&", "<", ">" and the double quote as entities, after the forbidden characters are dropped.
+QString esc(const QString& s) { return textoXml(s).toHtmlEscaped(); }
 
 QString textoInline(const QString& ref, int estilo, const QString& texto) {
   return QStringLiteral("<c r=\"%1\" t=\"inlineStr\" s=\"%2\"><is><t xml:space=\"preserve\">%3</t></is></c>")
@@ -106,6 +106,23 @@ QByteArray estilos() {
 }
 
 }  // namespace
+
+QString textoXml(const QString& s) {
+  QString r;
+  r.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+      r += s[i];
+      r += s[++i];
+      continue;
+    }
+    if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) continue;
+    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) continue;
+    r += s[i];
+  }
+  return r;
+}
 
 QString coluna(int n) {
   QString s;

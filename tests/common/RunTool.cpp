@@ -1,5 +1,6 @@
 #include "tests/common/RunTool.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 
 #include "tests/common/TestPaths.h"
@@ -29,5 +30,11 @@ Result python(const QString& code, const QStringList& args, const QByteArray& in
   QStringList a{QStringLiteral("-c"), code};
   a += args;
   return run(TestPaths::python(), a, input, timeoutMs);
+}
+
+QJsonObject pythonJson(const QString& code, const QStringList& args) {
+  const Result r = python(code, args);
+  if (r.exitCode != 0) qWarning("%s", r.err.constData());
+  return QJsonDocument::fromJson(r.out).object();
 }
 }  // namespace RunTool

@@ -1,0 +1,124 @@
+// The inventory report on a generated project (25 stands, 500 plots, 20,000 trees, one in five
+// with a height, three materials with 40 felled trees each, so that every sheet, section and
+// chart appears; the package is built outside the timing): our PDF, DOCX and workbook beside
+// LibreOffice converting the DOCX just written to PDF (first run on a fresh profile, then a
+// second on the same profile); the charts alone at 1400 × 760. Each writer also reports the
+// growth of the peak resident memory it caused (VmHWM, reset before the call).
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "forest/Motor.h"
+#include "forest/Relatorio.h"
+#include "tests/common/ProjetoFloresta.h"
+
+namespace {
+
+const Relatorio::Pacote& pacote() {
+  static const Relatorio::Pacote p = [] {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 25;
+    t.parcelas = 500;
+    t.arvoresPorParcela = 40;
+    t.alturaCada = 5;
+    t.materiais = 3;
+    t.cubadasPorMaterial = 40;
+    return ProjetoFloresta::pacote(t, 25);
+  }();
+  return p;
+}
+
+QTemporaryDir& pasta() {
+  static QTemporaryDir d;
+  return d;
+}
+
+long kbDe(const char* campo) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith(campo)) return l.mid(int(qstrlen(campo))).trimmed().split(' ').first().toLong();
+  return 0;
+}
+
+// Resets the peak to the current resident size, so the next peak is this call's own.
+void zerarPico() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+template <typename F>
+void escritor(benchmark::State& st, const QString& nome, F escrever) {
+  const Relatorio::Pacote& p = pacote();
+  const QString caminho = pasta().filePath(nome);
+  double pico = 0;
+  for (auto _ : st) {
+    zerarPico();
+    const long antes = kbDe("VmRSS:");
+    QString erro;
+    if (!escrever(caminho, p, &erro)) st.SkipWithError(qPrintable(erro));
+    pico = std::max(pico, double(kbDe("VmHWM:") - antes) / 1024.0);
+  }
+  st.counters["pico_MB"] = pico;
+  st.counters["bytes"] = double(QFile(caminho).size());
+}
+
+void BM_Pdf(benchmark::State& st) {
+  escritor(st, QStringLiteral("r.pdf"), Relatorio::pdf);
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pasta().filePath(QStringLiteral("r.pdf"))});
+  info.waitForFinished();
+  const QString t = QString::fromUtf8(info.readAllStandardOutput());
+  const int i = t.indexOf(QStringLiteral("Pages:"));
+  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+}
+void BM_Docx(benchmark::State& st) { escritor(st, QStringLiteral("r.docx"), Relatorio::docx); }
+void BM_Xlsx(benchmark::State& st) { escritor(st, QStringLiteral("r.xlsx"), Relatorio::xlsx); }
+
+// LibreOffice converting the DOCX of BM_Docx: iteration 1 on a fresh profile, then the same.
+void BM_LibreOfficeDocxParaPdf(benchmark::State& st) {
+  const QString docx = pasta().filePath(QStringLiteral("r.docx"));
+  if (!QFile::exists(docx)) Relatorio::docx(docx, pacote());
+  const QString perfil = QStringLiteral("-env:UserInstallation=file://") + pasta().filePath(QStringLiteral("perfil"));
+  const QString saida = pasta().filePath(QStringLiteral("lo"));
+  for (auto _ : st) {
+    QProcess lo;
+    lo.start(QStringLiteral("soffice"), {perfil, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                         QStringLiteral("pdf"), QStringLiteral("--outdir"), saida, docx});
+    if (!lo.waitForFinished(600000)) st.SkipWithError("soffice não terminou");
+  }
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {saida + QStringLiteral("/r.pdf")});
+  info.waitForFinished();
+  const QString t = QString::fromUtf8(info.readAllStandardOutput());
+  const int i = t.indexOf(QStringLiteral("Pages:"));
+  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+}
+
+void BM_Graficos(benchmark::State& st) {
+  const Relatorio::Pacote& p = pacote();
+  int n = 0;
+  for (auto _ : st) n = Relatorio::graficos(p, QSize(1400, 760)).size();
+  st.counters["graficos"] = n;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibreOfficeDocxParaPdf)->Name("BM_LibreOfficeDocxParaPdf/primeira")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibreOfficeDocxParaPdf)->Name("BM_LibreOfficeDocxParaPdf/segunda")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Graficos)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

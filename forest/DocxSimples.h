@@ -1,0 +1,21 @@
+#pragma once
+// A minimal WordprocessingML writer: paragraphs of plain runs, bordered tables and page breaks
+// as text, packaged with one fixed style part into a .docx file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace DocxSimples {
+
+// One paragraph; `alinhamento` is a w:jc value ("left", "center", "both"), `tamanho` in
+// half-points, `espacoDepois` in twentieths of a point. Line feeds become line breaks.
+QString par(const QString& texto, const QString& alinhamento = QStringLiteral("left"), bool negrito = false,
+            int tamanho = 22, int espacoDepois = 120);
+// A full-width table (header row repeated on every page, rows never split) and a spacer
+// paragraph; `larguras` in twentieths of a point, may be empty.
+QString tabela(const QStringList& cabecalho, const QList<QStringList>& linhas, const QList<int>& larguras = {},
+               int tamanho = 18);
+QString quebraPagina();
+bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QString* erro = nullptr);
+
+}  // namespace DocxSimples

@@ -1,0 +1,109 @@
+// The inventory report as PDF: one HTML text laid out by a text document and printed once,
+// page by page, into a PDF writer over a save file.
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "forest/RelatorioInterno.h"
+
+namespace Relatorio {
+
+namespace {
+
+QString e(const QString& s) { return s.toHtmlEscaped(); }
+
+QString html(const Pacote& p, int graficos) {
+  const Inventario::Processamento& r = p.resultado;
+  QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
+  h += QStringLiteral("<h2 align='center'>INVENTÁRIO DUDURIDEZ</h2><p align='center'><b>%1</b></p>").arg(e(p.info.inventario));
+  h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"), QStringLiteral("Proprietário"), QStringLiteral("Data")},
+                  {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}});
+  h += QStringLiteral("<h3>1. Área inventariada</h3><p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
+           .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4));
+  h += QStringLiteral("<h3>2. Metodologia</h3><p align='justify'>%1</p>").arg(e(metodologia(p)));
+  h += QStringLiteral("<h3>3. Resultados por talhão</h3>") + tabelaHtml(kCabTalhoes, linhasTalhoes(p)) +
+       QStringLiteral("<p>Volume total com casca: <b>%1 m³</b>.</p>").arg(num(r.volumeTotal, 1));
+  h += QStringLiteral("<h3>4. Estatística do inventário</h3>") + tabelaHtml(kCabEstat, linhasEstat(p));
+  if (r.estratificada.ok)
+    h += QStringLiteral(
+             "<p>Amostragem estratificada (toda a área): média de <b>%1 m³/ha</b>, erro de amostragem de <b>%2%</b> "
+             "(IC de %3 a %4 m³/ha a %5% de probabilidade).</p>")
+             .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2), num(r.estratificada.icMin, 1),
+                  num(r.estratificada.icMax, 1), num(p.entrada.cfg.prob, 0));
+  if (r.sortimento) {
+    QStringList cab;
+    const Linhas linhas = linhasSortimento(p, &cab);
+    h += QStringLiteral("<h3>5. Sortimento e valores</h3>") + tabelaHtml(cab, linhas);
+  }
+  h += QStringLiteral("<h3>6. Incremento (IMA × ICA)</h3><p>%1</p>").arg(e(incremento(p)));
+  h += QStringLiteral("<h3>7. Gráficos</h3>");
+  for (int k = 0; k < graficos; ++k)
+    h += QStringLiteral("<p align='center'><img src='grafico%1.png' width='620'></p>").arg(k);
+  h += QStringLiteral("<h3>8. Parcelas</h3>") + tabelaHtml(kCabParcelas, linhasParcelas(p));
+  if (!r.avisos.isEmpty())
+    h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>").arg(e(r.avisos.join(QStringLiteral("; "))));
+  h += QStringLiteral(
+           "<br><br><p align='center'>_______________________________________<br><b>%1</b><br>Responsável técnico — "
+           "CREA %2<br>ART nº %3</p>")
+           .arg(e(p.info.responsavel), e(p.info.crea), e(p.info.art));
+  return h + QStringLiteral("</body></html>");
+}
+
+}  // namespace
+
+bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
+  const QString falha = QStringLiteral("Não foi possível criar o PDF:\n") + caminho;
+  auto falhar = [&] {
+    if (erro) *erro = falha;
+    return false;
+  };
+  const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
+  // The file is replaced only when the whole document was written: an old report stays
+  // as it was when the folder is missing or the disk fills.
+  QSaveFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly)) return falhar();
+  bool comecou = false;
+  {
+    QPdfWriter w(&arquivo);
+    w.setResolution(150);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageOrientation(QPageLayout::Portrait);
+    w.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+    w.setTitle(QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    w.setCreator(p.criador);
+    QTextDocument doc;
+    // Laid out for the writer's resolution, so points and image widths print at their size.
+    doc.documentLayout()->setPaintDevice(&w);
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    for (int k = 0; k < imagens.size(); ++k)
+      doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("grafico%1.png").arg(k)),
+                      QVariant(imagens[k].second));
+    doc.setHtml(html(p, imagens.size()));
+    const QSizeF pagina(w.width(), w.height());
+    doc.setPageSize(pagina);
+    QPainter painter;
+    comecou = painter.begin(&w);
+    if (comecou) {
+      const int paginas = doc.pageCount();
+      for (int i = 0; i < paginas; ++i) {
+        if (i > 0) w.newPage();
+        painter.save();
+        painter.translate(0, -i * pagina.height());
+        doc.drawContents(&painter, QRectF(0, i * pagina.height(), pagina.width(), pagina.height()));
+        painter.restore();
+      }
+      comecou = painter.end();
+    }
+  }
+  if (!comecou) {
+    arquivo.cancelWriting();
+    return falhar();
+  }
+  if (!arquivo.commit()) return falhar();
+  return true;
+}
+
+}  // namespace Relatorio

@@ -1,0 +1,123 @@
+// The report's tables as rows of texts, and the HTML table of the PDF.
+#include <QDate>
+#include <QHash>
+#include <cmath>
+
+#include "forest/RelatorioInterno.h"
+
+namespace Relatorio {
+
+namespace {
+QString inteiro(qint64 n) { return QString::number(n); }
+const QString kTraco = QStringLiteral("—");
+}  // namespace
+
+QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
+  QString h = QStringLiteral(
+      "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
+      "style='border-collapse:collapse;font-size:8pt'><tr>");
+  for (const QString& c : cabecalho) h += QStringLiteral("<th style='background:#e8f0e3'>") + c.toHtmlEscaped() + QStringLiteral("</th>");
+  h += QStringLiteral("</tr>");
+  for (const QStringList& l : linhas) {
+    h += QStringLiteral("<tr>");
+    for (int i = 0; i < l.size(); ++i)
+      h += QStringLiteral("<td align='%1'>").arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right")) +
+           l[i].toHtmlEscaped() + QStringLiteral("</td>");
+    h += QStringLiteral("</tr>");
+  }
+  return h + QStringLiteral("</table>");
+}
+
+Linhas linhasTalhoes(const Pacote& p) {
+  Linhas r;
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    r << QStringList{t.talhao,
+                     t.especie,
+                     t.material,
+                     num(t.area, 4),
+                     num(t.idade, 1),
+                     inteiro(t.parcelas),
+                     num(t.nha, 0),
+                     num(t.sobrevivencia, 1),
+                     num(t.gha, 2),
+                     num(t.dg, 1),
+                     num(t.hdom, 1),
+                     num(t.vha, 1),
+                     num(t.vTotal, 1),
+                     num(t.ima, 1),
+                     t.classeSitio.isEmpty() ? kTraco
+                                             : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};
+  }
+  return r;
+}
+
+Linhas linhasEstat(const Pacote& p) {
+  Linhas r;
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    const Inventario::Estatistica& e = t.estatistica;
+    if (e.n <= 1) {
+      r << QStringList{t.talhao, inteiro(e.n), num(e.media, 2), kTraco, kTraco, kTraco, kTraco, kTraco,
+                       QStringLiteral("parcelas insuficientes")};
+      continue;
+    }
+    const QString situacao = e.suficiente ? QStringLiteral("suficiente")
+                                          : QStringLiteral("faltam %1").arg(std::max<qint64>(0, qint64(e.necessarias) - e.n));
+    r << QStringList{t.talhao,
+                     inteiro(e.n),
+                     num(e.media, 2),
+                     num(e.cv, 2),
+                     num(e.erroPadrao, 2),
+                     num(e.erroPct, 2),
+                     num(e.icMin, 1) + QStringLiteral(" a ") + num(e.icMax, 1),
+                     inteiro(e.necessarias),
+                     situacao};
+  }
+  return r;
+}
+
+Linhas linhasParcelas(const Pacote& p) {
+  QHash<QString, int> porNome;
+  for (int i = 0; i < p.resultado.parcelas.size(); ++i) porNome.insert(p.resultado.parcelas[i].parcela, i);
+  Linhas r;
+  for (const Inventario::Parcela& pc : p.parcelas) {
+    const int i = porNome.value(pc.nome, -1);
+    const double e = pc.temCampo ? pc.cx : pc.x;
+    const double n = pc.temCampo ? pc.cy : pc.y;
+    const QString desloc = pc.temCampo ? num(std::hypot(pc.cx - pc.x, pc.cy - pc.y), 1) : kTraco;
+    r << QStringList{pc.nome,
+                     pc.talhao,
+                     num(e, 2),
+                     num(n, 2),
+                     desloc,
+                     num(pc.decl, 0),
+                     pc.data,
+                     pc.equipe,
+                     i < 0 ? kTraco : num(p.resultado.parcelas[i].nha, 0),
+                     i < 0 ? QStringLiteral("não medida") : num(p.resultado.parcelas[i].vha, 1)};
+  }
+  return r;
+}
+
+Linhas linhasSortimento(const Pacote& p, QStringList* cabecalho) {
+  QStringList cab{QStringLiteral("Talhão")};
+  for (const Inventario::Produto& pr : p.entrada.produtos)
+    cab << pr.nome + (pr.st ? QStringLiteral(" (st/ha)") : QStringLiteral(" (m³/ha)"));
+  cab << QStringLiteral("Valor (R$/ha)") << QStringLiteral("Valor total (R$)");
+  if (cabecalho) *cabecalho = cab;
+  Linhas r;
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    QStringList l{t.talhao};
+    for (double v : t.produtos) l << num(v, 1);
+    l << num(t.valorHa, 2) << num(t.valorTotal, 2);
+    r << l;
+  }
+  QStringList total{QStringLiteral("TOTAL")};
+  for (int j = 0; j <= p.entrada.produtos.size(); ++j) total << QString();
+  total << num(p.resultado.valorTotal, 2);
+  r << total;
+  return r;
+}
+
+}  // namespace Relatorio

@@ -1,0 +1,182 @@
+// The inventory report DOCX read by python-docx (texts, tables, section, repeated headers) and
+// converted by LibreOffice (landscape pages; the plot header on every page with plot rows).
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "forest/Motor.h"
+#include "forest/RelatorioInterno.h"
+#include "tests/common/ProjetoFloresta.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
+
+namespace {
+
+// Body order as Word sees it: ["p", text] for paragraphs, ["t", rows, header flags, shading].
+const char kLer[] =
+    "import docx, docx.table, docx.text.paragraph, sys, json\n"
+    "from docx.oxml.ns import qn\n"
+    "d = docx.Document(sys.argv[1])\n"
+    "out = []\n"
+    "for el in d.element.body.iterchildren():\n"
+    "  if el.tag == qn('w:p'):\n"
+    "    p = docx.text.paragraph.Paragraph(el, d)\n"
+    "    out.append(['p', p.text, bool(p.runs and p.runs[0].bold), str(p.alignment)])\n"
+    "  elif el.tag == qn('w:tbl'):\n"
+    "    t = docx.table.Table(el, d)\n"
+    "    rows = [[c.text for c in r.cells] for r in t.rows]\n"
+    "    hdr = [r._tr.trPr is not None and r._tr.trPr.find(qn('w:tblHeader')) is not None for r in t.rows]\n"
+    "    shd = [el.find('.//' + qn('w:shd')).get(qn('w:fill')) if el.find('.//' + qn('w:shd')) is not None else '']\n"
+    "    out.append(['t', rows, hdr, shd])\n"
+    "s = d.sections[0]\n"
+    "print(json.dumps({'body': out, 'size': [s.page_width.twips, s.page_height.twips, int(s.orientation)]}))\n";
+
+QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
+
+QStringList textos(const QJsonArray& corpo) {
+  QStringList t;
+  for (const QJsonValue& v : corpo)
+    if (v[0].toString() == QLatin1String("p")) t << v[1].toString();
+    else t << QStringLiteral("[tabela]");
+  return t;
+}
+
+QJsonArray linhas(const Relatorio::Linhas& cab) {
+  QJsonArray a;
+  for (const QStringList& l : cab) a << QJsonArray::fromStringList(l);
+  return a;
+}
+
+Relatorio::Pacote gerado(int talhoes, int parcelas, int cubadas) {
+  ProjetoFloresta::Tamanho t;
+  t.talhoes = talhoes;
+  t.parcelas = parcelas;
+  t.cubadasPorMaterial = cubadas;
+  return ProjetoFloresta::pacote(t);
+}
+
+}  // namespace
+
+class TstRelatorioDocx : public QObject {
+  Q_OBJECT
+ private slots:
+  void corpo_data() {
+    QTest::addColumn<int>("caso");
+    QTest::newRow("vazio") << 0;
+    QTest::newRow("sem estratificada nem sortimento") << 1;
+    QTest::newRow("todas as seções, textos com < e &") << 2;
+  }
+  void corpo() {
+    QFETCH(int, caso);
+    Relatorio::Pacote p;
+    if (caso == 1) {
+      p = gerado(2, 2, 0);
+      QVERIFY(!p.resultado.estratificada.ok && !p.resultado.sortimento);
+    } else if (caso == 2) {
+      p = gerado(3, 12, 12);
+      QVERIFY(p.resultado.estratificada.ok && p.resultado.sortimento);
+      p.info = {QStringLiteral("A & <B>"), QStringLiteral("Faz. <1>"), QStringLiteral("M & M"), QStringLiteral("Dono"),
+                QString(), QStringLiteral("C1"), QStringLiteral("A2")};
+    }
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
+    const QJsonObject o = ler(caminho);
+    QCOMPARE(o.value("size").toArray(), (QJsonArray{16838, 11906, 1}));
+    const QJsonArray corpo = o.value("body").toArray();
+    QStringList esperado{"INVENTÁRIO DUDURIDEZ", p.info.inventario, "[tabela]", "", "1. Área inventariada",
+                         QStringLiteral("%1 talhão(ões), área útil total de %2 ha.")
+                             .arg(p.resultado.talhoes.size())
+                             .arg(Relatorio::num(p.resultado.areaTotal, 4)),
+                         "2. Metodologia", Relatorio::metodologia(p), "3. Resultados por talhão", "[tabela]", "",
+                         "Volume total com casca: " + Relatorio::num(p.resultado.volumeTotal, 1) + " m³.",
+                         "4. Estatística do inventário", "[tabela]", ""};
+    if (caso == 2) {
+      const auto& e = p.resultado.estratificada;
+      esperado << QStringLiteral("Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de "
+                                 "%2% (IC de %3 a %4 m³/ha).")
+                      .arg(Relatorio::num(e.media, 1), Relatorio::num(e.erroPct, 2), Relatorio::num(e.icMin, 1),
+                           Relatorio::num(e.icMax, 1))
+               << "5. Sortimento e valores" << "[tabela]" << "";
+    }
+    esperado << "6. Parcelas" << "[tabela]" << "" << "Os gráficos estão no relatório em PDF." << ""
+             << "_______________________________________" << p.info.responsavel
+             << QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art);
+    QCOMPARE(textos(corpo), esperado);
+    QCOMPARE(corpo[corpo.size() - 2][2].toBool(), true);  // the responsible's name, bold even when empty
+    QVERIFY(corpo[corpo.size() - 2][3].toString().startsWith(QStringLiteral("CENTER")));
+    // Tables: every cell as built, header rows marked to repeat and shaded.
+    QList<QJsonArray> tabelas;
+    for (const QJsonValue& v : corpo)
+      if (v[0].toString() == QLatin1String("t")) tabelas << v.toArray();
+    QStringList cabSort;
+    const Relatorio::Linhas sort = Relatorio::linhasSortimento(p, &cabSort);
+    QList<Relatorio::Linhas> linhasEsperadas{{{"Imóvel", "Município", "Proprietário", "Data"},
+                                              {p.info.fazenda, p.info.municipio, p.info.proprietario, Relatorio::hoje()}},
+                                             Relatorio::Linhas{Relatorio::kCabTalhoes} + Relatorio::linhasTalhoes(p),
+                                             Relatorio::Linhas{Relatorio::kCabEstat} + Relatorio::linhasEstat(p)};
+    if (caso == 2) {
+      // Word pads the shorter total row to the grid; the writer itself gives each row the grid's cells.
+      Relatorio::Linhas s{cabSort};
+      for (QStringList l : sort) {
+        while (l.size() < cabSort.size()) l << QString();
+        s << l;
+      }
+      linhasEsperadas << s;
+    }
+    linhasEsperadas << Relatorio::Linhas{Relatorio::kCabParcelas} + Relatorio::linhasParcelas(p);
+    QCOMPARE(tabelas.size(), linhasEsperadas.size());
+    for (int k = 0; k < tabelas.size(); ++k) {
+      QCOMPARE(tabelas[k][1].toArray(), linhas(linhasEsperadas[k]));
+      const QJsonArray cab = tabelas[k][2].toArray();
+      QCOMPARE(cab.first().toBool(), true);
+      for (int r = 1; r < cab.size(); ++r) QCOMPARE(cab[r].toBool(), false);
+      QCOMPARE(tabelas[k][3].toArray(), QJsonArray{QStringLiteral("E7ECEF")});
+    }
+  }
+
+  // LibreOffice as a second reader: landscape A4 pages, the plot header repeated on every
+  // page with plot rows, and a stand name holding U+0001 still opens.
+  void libreOffice() {
+    Relatorio::Pacote p = gerado(5, 500, 0);
+    p.resultado.talhoes[0].talhao = QStringLiteral("T\u00011");
+    p.parcelas[0].talhao = QStringLiteral("T\u00011");
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("grande.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
+    QVERIFY(!ler(caminho).value("body").toArray().isEmpty());
+    const RunTool::Result r = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+         dir.path(), caminho},
+        {}, TimeScale::ms(180000));
+    const QString pdf = dir.filePath(QStringLiteral("grande.pdf"));
+    QVERIFY2(QFile::exists(pdf), r.err.constData());
+    const QString info = QString::fromUtf8(RunTool::run(QStringLiteral("pdfinfo"), {pdf}).out);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts"))), qPrintable(info));
+    const int paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    QVERIFY(paginas > 5);
+    const QRegularExpression linhaDeParcela(QStringLiteral("\\bP\\d+\\b"));
+    int comParcelas = 0;
+    for (int n = 1; n <= paginas; ++n) {
+      const QString t = QString::fromUtf8(
+          RunTool::run(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n), pdf,
+                        QStringLiteral("-")})
+              .out);
+      if (!linhaDeParcela.match(t).hasMatch()) continue;
+      ++comParcelas;
+      QVERIFY2(t.contains(QStringLiteral("Desloc. GPS (m)")), qPrintable(QStringLiteral("página %1").arg(n)));
+    }
+    QVERIFY(comParcelas > 3);
+  }
+};
+
+QTEST_MAIN(TstRelatorioDocx)
+#include "tst_relatorio_docx.moc"

@@ -1,0 +1,177 @@
+// The inventory report PDF read back by qpdf and poppler: page box, metadata, section order,
+// cells, words inside the margins, one image per chart; a failed write keeps the old file.
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QThread>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+#include "forest/Motor.h"
+#include "forest/RelatorioInterno.h"
+#include "tests/common/ProjetoFloresta.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
+
+namespace {
+
+Relatorio::Pacote completo() {
+  ProjetoFloresta::Tamanho t;
+  t.talhoes = 4;
+  t.parcelas = 24;
+  t.arvoresPorParcela = 20;
+  t.cubadasPorMaterial = 12;
+  Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+  p.info = {QStringLiteral("Fazenda <b> & Cia"), QStringLiteral("Boa Vista"), QStringLiteral("Lençóis"),
+            QStringLiteral("José"), QStringLiteral("Maria Silva"), QStringLiteral("12345/D"), QStringLiteral("987")};
+  p.criador = QStringLiteral("Lumbrasi teste");
+  return p;
+}
+
+QString texto(const QString& pdf, const QStringList& extra = {}) {
+  const RunTool::Result r = RunTool::run(QStringLiteral("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")});
+  return QString::fromUtf8(r.out);
+}
+
+}  // namespace
+
+class TstRelatorioPdf : public QObject {
+  Q_OBJECT
+ private slots:
+  void arquivo_data() {
+    QTest::addColumn<bool>("cheio");
+    QTest::newRow("vazio") << false;
+    QTest::newRow("todas as seções") << true;
+  }
+  void arquivo() {
+    QFETCH(bool, cheio);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("relatório.pdf"));
+    Relatorio::Pacote p;
+    if (cheio) {
+      p = completo();
+      QVERIFY(p.resultado.sortimento);
+      QVERIFY(p.resultado.estratificada.ok);
+    } else {
+      p.info.inventario = QStringLiteral("A & B");
+      p.info.crea = QStringLiteral("555");
+      p.info.art = QStringLiteral("777");
+      p.criador = QStringLiteral("Criador X");
+    }
+    QString erro;
+    QVERIFY2(Relatorio::pdf(caminho, p, &erro), qPrintable(erro));
+    const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), caminho});
+    QVERIFY2(q.exitCode == 0, q.out.constData());
+    const QString info = QString::fromUtf8(RunTool::run(QStringLiteral("pdfinfo"), {caminho}).out);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))),
+             qPrintable(info));
+    auto campo = [&](const char* nome) {
+      return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(nome)),
+                                QRegularExpression::MultilineOption)
+          .match(info)
+          .captured(1);
+    };
+    QCOMPARE(campo("Title"), QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    QCOMPARE(campo("Creator"), p.criador);
+    const int paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    QVERIFY(paginas >= 1);
+
+    const QString t = texto(caminho);
+    QStringList titulos{"INVENTÁRIO DUDURIDEZ", p.info.inventario, "1. Área inventariada", "2. Metodologia",
+                        "3. Resultados por talhão", "4. Estatística do inventário"};
+    if (cheio) titulos << "Amostragem estratificada (toda a área)" << "5. Sortimento e valores";
+    titulos << "6. Incremento (IMA × ICA)" << "7. Gráficos" << "8. Parcelas" << "_______________________________________"
+            << "Responsável técnico — CREA " + p.info.crea << "ART nº " + p.info.art;
+    // pdftotext may close up the spaces of a bold centred line: the order is read without them.
+    const QString junto = QString(t).remove(QLatin1Char(' '));
+    int onde = 0;
+    for (QString s : titulos) {
+      s.remove(QLatin1Char(' '));
+      const int i = junto.indexOf(s, onde);
+      QVERIFY2(i >= 0, qPrintable(s + QStringLiteral("\n") + t.left(3000)));
+      onde = i + s.size();
+    }
+    if (!cheio) {
+      QVERIFY(!t.contains(QStringLiteral("5. Sortimento")));
+      QVERIFY(t.contains(QStringLiteral("Curva IMA × ICA não ajustada")));
+      QVERIFY(t.contains(QStringLiteral("0 talhão(ões), área útil total de 0,0000 ha.")));
+    } else {
+      for (const QStringList& l : Relatorio::linhasParcelas(p)) QVERIFY2(t.contains(l[0] + QLatin1Char('\n')) || t.contains(l[0] + QLatin1Char(' ')), qPrintable(l[0]));
+      QVERIFY(t.contains(Relatorio::linhasTalhoes(p)[2][12]));
+      QVERIFY(t.contains(QStringLiteral("Fazenda <b> & Cia")));
+      QVERIFY(t.contains(QStringLiteral("Maria Silva")));
+    }
+
+    // Every word inside the 18 mm margins (51,02 pt) of the A4 page.
+    const QString caixas = texto(caminho, {QStringLiteral("-bbox")});
+    const QRegularExpression w(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"));
+    int palavras = 0;
+    for (auto it = w.globalMatch(caixas); it.hasNext();) {
+      const auto m = it.next();
+      ++palavras;
+      const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(), x1 = m.captured(3).toDouble(),
+                   y1 = m.captured(4).toDouble();
+      QVERIFY2(x0 >= 50.5 && y0 >= 50.5 && x1 <= 595.28 - 50.5 && y1 <= 841.89 - 50.5, qPrintable(m.captured(0)));
+    }
+    QVERIFY(palavras > 50);
+
+    const QString imagens = QString::fromUtf8(RunTool::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), caminho}).out);
+    const int graficos = Relatorio::graficos(p, QSize(10, 10)).size();
+    QCOMPARE(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, graficos);
+    QCOMPARE(graficos, cheio ? 6 : 0);
+  }
+
+  // The window writes on a worker thread: the three writers there, side by side.
+  void emOutraThread() {
+    const Relatorio::Pacote p = completo();
+    QTemporaryDir dir;
+    bool ok[3] = {false, false, false};
+    std::unique_ptr<QThread> t[3] = {
+        std::unique_ptr<QThread>(QThread::create([&] { ok[0] = Relatorio::pdf(dir.filePath(QStringLiteral("a.pdf")), p); })),
+        std::unique_ptr<QThread>(QThread::create([&] { ok[1] = Relatorio::docx(dir.filePath(QStringLiteral("a.docx")), p); })),
+        std::unique_ptr<QThread>(QThread::create([&] { ok[2] = Relatorio::xlsx(dir.filePath(QStringLiteral("a.xlsx")), p); }))};
+    for (auto& x : t) x->start();
+    for (auto& x : t) QVERIFY(x->wait(TimeScale::timeout(60000)));
+    QVERIFY(ok[0] && ok[1] && ok[2]);
+    const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("a.pdf"))});
+    QCOMPARE(q.exitCode, 0);
+    QCOMPARE(texto(dir.filePath(QStringLiteral("a.pdf"))).count(QStringLiteral("8. Parcelas")), 1);
+  }
+
+  void falhas() {
+    QTemporaryDir dir;
+    QString erro;
+    const QString sem = dir.filePath(QStringLiteral("falta/r.pdf"));
+    QVERIFY(!Relatorio::pdf(sem, Relatorio::Pacote{}, &erro));
+    QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + sem);
+    QVERIFY(!QFile::exists(sem));
+
+    // A file-size limit (the tests run as root, so permissions do not stop a write).
+    const QString velho = dir.filePath(QStringLiteral("r.pdf"));
+    {
+      QFile f(velho);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("relatório antigo");
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit pouco = antes;
+    pouco.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &pouco), 0);
+    erro.clear();
+    const bool ok = Relatorio::pdf(velho, completo(), &erro);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    QVERIFY(!ok);
+    QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + velho);
+    QFile f(velho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("relatório antigo"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.pdf")});
+  }
+};
+
+QTEST_MAIN(TstRelatorioPdf)
+#include "tst_relatorio_pdf.moc"

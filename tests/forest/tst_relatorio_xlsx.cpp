@@ -1,0 +1,243 @@
+// The inventory workbook read by openpyxl: sheets, bold headers, number formats and every cell
+// against the package; LibreOffice converts it too.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "forest/Cubagem.h"
+#include "forest/Motor.h"
+#include "forest/RelatorioInterno.h"
+#include "forest/XlsxSimples.h"
+#include "tests/common/ProjetoFloresta.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
+
+namespace {
+
+// Each sheet as rows of [value, number format, bold]; None for an absent cell.
+const char kLer[] =
+    "import openpyxl, sys, json\n"
+    "wb = openpyxl.load_workbook(sys.argv[1])\n"
+    "out = {'nomes': wb.sheetnames}\n"
+    "for ws in wb.worksheets:\n"
+    "  rows = []\n"
+    "  for r in ws.iter_rows():\n"
+    "    rows.append([None if c.value is None else [c.value, c.number_format, bool(c.font.b)] for c in r])\n"
+    "  out[ws.title] = rows\n"
+    "print(json.dumps(out))\n";
+
+QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
+
+// The values the package holds, as the test expects them in the sheet: a double (rounded to
+// the six decimals the file keeps), an int, a text, or null for no cell.
+struct Esperado {
+  QJsonArray linha;
+  Esperado& d(double v) {
+    linha << (std::isfinite(v) ? QJsonValue(QString::number(v, 'f', 6).toDouble()) : QJsonValue());
+    return *this;
+  }
+  Esperado& i(int v) {
+    linha << QJsonValue(QStringLiteral("int:%1").arg(v));
+    return *this;
+  }
+  Esperado& t(const QString& s) {
+    linha << (s.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("txt:") + s));
+    return *this;
+  }
+  Esperado& nada() {
+    linha << QJsonValue();
+    return *this;
+  }
+};
+
+// Compares one data row cell by cell; trailing absent cells may be missing in the file.
+void comparar(const QJsonArray& lida, const QJsonArray& esperada, const QString& onde) {
+  for (int j = 0; j < std::max(lida.size(), esperada.size()); ++j) {
+    const QJsonValue c = lida.at(j), e = esperada.at(j);
+    const QString o = QStringLiteral("%1 coluna %2").arg(onde).arg(j + 1);
+    if (e.isNull() || e.isUndefined()) {
+      QVERIFY2(c.isNull() || c.isUndefined(), qPrintable(o));
+      continue;
+    }
+    QVERIFY2(c.isArray(), qPrintable(o));
+    const QJsonArray a = c.toArray();
+    QCOMPARE_NE(a[2].toBool(), true);
+    if (e.isDouble()) {
+      QVERIFY2(std::fabs(a[0].toDouble() - e.toDouble()) < 1e-9, qPrintable(o));
+      QCOMPARE(a[1].toString(), QStringLiteral("#,##0.0000"));
+    } else if (e.toString().startsWith(QLatin1String("int:"))) {
+      QCOMPARE(a[0].toDouble(), e.toString().mid(4).toDouble());
+      QCOMPARE(a[1].toString(), QStringLiteral("0"));
+    } else {
+      QCOMPARE(a[0].toString(), e.toString().mid(4));
+      QCOMPARE(a[1].toString(), QStringLiteral("General"));
+    }
+  }
+}
+
+Relatorio::Pacote gerado(int cubadas) {
+  ProjetoFloresta::Tamanho t;
+  t.talhoes = 3;
+  t.parcelas = 9;
+  t.cubadasPorMaterial = cubadas;
+  Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+  // A plot without a result, a tree of measure 0 and one without height, a note.
+  Inventario::Parcela vazia = p.parcelas[0];
+  vazia.nome = QStringLiteral("Sem resultado");
+  vazia.talhao = QStringLiteral("Nenhum");
+  p.parcelas << vazia;
+  p.parcelas[1].arvores[1].medida = 0;
+  p.parcelas[1].arvores[1].obs = QStringLiteral("oca\u0002 <x>");
+  p.resultado.talhoes[1].idade = NAN;  // an age not known
+  p.resultado.talhoes[2].sitio = INFINITY;
+  return p;
+}
+
+}  // namespace
+
+class TstRelatorioXlsx : public QObject {
+  Q_OBJECT
+ private slots:
+  void planilhas_data() {
+    QTest::addColumn<int>("cubadas");
+    QTest::newRow("sem cubagem") << 0;
+    QTest::newRow("com cubagem e sortimento") << 12;
+  }
+  void planilhas() {
+    QFETCH(int, cubadas);
+    const Relatorio::Pacote p = gerado(cubadas);
+    QCOMPARE(p.resultado.sortimento, cubadas > 0);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.xlsx"));
+    QString erro;
+    QVERIFY2(Relatorio::xlsx(caminho, p, &erro), qPrintable(erro));
+    const QJsonObject o = ler(caminho);
+    QStringList nomes{"Por talhão", "Estatística", "Parcelas", "Árvores"};
+    if (cubadas) nomes << "Cubagem" << "Sortimento";
+    QCOMPARE(o.value("nomes").toVariant().toStringList(), nomes);
+    for (const QString& n : nomes) {
+      const QJsonArray cab = o.value(n).toArray().first().toArray();
+      for (const QJsonValue& c : cab) QVERIFY2(c.toArray()[2].toBool(), qPrintable(n));
+    }
+    QStringList cabT;
+    for (const QJsonValue& c : o.value("Por talhão").toArray().first().toArray()) cabT << c.toArray()[0].toString();
+    QCOMPARE(cabT, Relatorio::kCabTalhoes);
+
+    const QJsonArray talhoes = o.value("Por talhão").toArray();
+    QCOMPARE(talhoes.size(), p.resultado.talhoes.size() + 1);
+    for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
+      const auto& t = p.resultado.talhoes[k];
+      Esperado e;
+      e.t(t.talhao).t(t.especie).t(t.material).d(t.area).d(t.idade).i(t.parcelas).d(t.nha).d(t.sobrevivencia).d(t.gha)
+          .d(t.dg).d(t.hdom).d(t.vha).d(t.vTotal).d(t.ima).d(t.sitio);
+      comparar(talhoes[k + 1].toArray(), e.linha, QStringLiteral("talhão %1").arg(k));
+    }
+    QVERIFY(talhoes[2].toArray()[4].isNull());   // the unknown age, the next cells in place
+    QVERIFY(!talhoes[2].toArray()[5].isNull());
+    const QJsonArray estat = o.value("Estatística").toArray();
+    for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
+      const auto& t = p.resultado.talhoes[k];
+      const auto& s = t.estatistica;
+      Esperado e;
+      e.t(t.talhao).i(s.n).d(s.media).d(s.variancia).d(s.desvio).d(s.cv).d(s.erroPadrao).d(s.t).d(s.erroAbs)
+          .d(s.erroPct).d(s.icMin).d(s.icMax).d(s.nPossiveis).i(s.necessarias);
+      comparar(estat[k + 1].toArray(), e.linha, QStringLiteral("estatística %1").arg(k));
+    }
+    const QJsonArray parcelas = o.value("Parcelas").toArray();
+    QCOMPARE(parcelas.size(), p.parcelas.size() + 1);
+    for (int k = 0; k < p.parcelas.size(); ++k) {
+      const auto& pc = p.parcelas[k];
+      Esperado e;
+      e.t(pc.nome).t(pc.talhao).d(pc.x).d(pc.y);
+      if (pc.temCampo) e.d(pc.cx).d(pc.cy); else e.nada().nada();
+      e.d(pc.decl).t(pc.data).t(pc.equipe);
+      for (const auto& r : p.resultado.parcelas)
+        if (r.parcela == pc.nome)
+          e.d(r.fatorHa).i(r.vivas).i(r.falhas).i(r.mortas).d(r.nha).d(r.sobrevivencia).d(r.gha).d(r.dg).d(r.hMedia)
+              .d(r.hdom).d(r.vha);
+      comparar(parcelas[k + 1].toArray(), e.linha, QStringLiteral("parcela %1").arg(pc.nome));
+    }
+    // No result: values in the first nine columns only.
+    const QJsonArray semResultado = parcelas.last().toArray();
+    QCOMPARE(semResultado[0].toArray()[0].toString(), QStringLiteral("Sem resultado"));
+    QVERIFY(!semResultado[8].isNull());
+    for (int j = 9; j < semResultado.size(); ++j) QVERIFY(semResultado[j].isNull());
+    const QJsonArray arvores = o.value("Árvores").toArray();
+    QCOMPARE(arvores.first().toArray()[4].toArray()[0].toString(), QStringLiteral("CAP (cm)"));
+    int linha = 1;
+    const QStringList sit = Inventario::nomesSituacao();
+    for (const auto& pc : p.parcelas)
+      for (const auto& a : pc.arvores) {
+        Esperado e;
+        e.t(pc.nome).t(pc.talhao).i(a.num).i(a.linha);
+        if (a.medida > 0) e.d(a.medida).d(a.medida / M_PI); else e.nada().nada();
+        if (a.altura > 0) e.d(a.altura); else e.nada();
+        e.t(sit.value(int(a.sit))).t(XlsxSimples::textoXml(a.obs));
+        comparar(arvores[linha++].toArray(), e.linha, QStringLiteral("árvore %1").arg(linha));
+      }
+    QCOMPARE(linha, arvores.size());
+    if (cubadas) {
+      const QJsonArray cub = o.value("Cubagem").toArray();
+      QCOMPARE(cub.size(), p.cubadas.size() + 1);
+      for (int k = 0; k < p.cubadas.size(); ++k) {
+        const auto r = Inventario::cubar(p.cubadas[k]);
+        Esperado e;
+        e.t(p.cubadas[k].id).t(p.cubadas[k].talhao).t(p.cubadas[k].material).d(r.dap).d(r.ht).d(r.vcc).d(r.vsc)
+            .d(r.fatorForma);
+        comparar(cub[k + 1].toArray(), e.linha, QStringLiteral("cubada %1").arg(k));
+      }
+      const QJsonArray so = o.value("Sortimento").toArray();
+      QStringList cab, cabLido;
+      Relatorio::linhasSortimento(p, &cab);
+      for (const QJsonValue& c : so.first().toArray()) cabLido << c.toArray()[0].toString();
+      QCOMPARE(cabLido, cab);
+      QCOMPARE(so.size(), p.resultado.talhoes.size() + 1);
+      for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
+        const auto& t = p.resultado.talhoes[k];
+        Esperado e;
+        e.t(t.talhao);
+        for (double v : t.produtos) e.d(v);
+        e.d(t.valorHa).d(t.valorTotal);
+        comparar(so[k + 1].toArray(), e.linha, QStringLiteral("sortimento %1").arg(k));
+      }
+    }
+  }
+
+  void diametroMedido() {
+    Relatorio::Pacote p = gerado(0);
+    p.entrada.cfg.cap = false;
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.xlsx"));
+    QVERIFY(Relatorio::xlsx(caminho, p));
+    const QJsonArray arvores = ler(caminho).value("Árvores").toArray();
+    QCOMPARE(arvores.first().toArray()[4].toArray()[0].toString(), QStringLiteral("DAP medido (cm)"));
+    const double m = p.parcelas[0].arvores[0].medida;
+    QVERIFY(std::fabs(arvores[1].toArray()[5].toArray()[0].toDouble() - QString::number(m, 'f', 6).toDouble()) < 1e-9);
+
+    const RunTool::Result r = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+         dir.path(), caminho},
+        {}, TimeScale::ms(180000));
+    QFile csv(dir.filePath(QStringLiteral("r.csv")));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), r.err.constData());
+    const QStringList linhas = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(linhas.first(), Relatorio::kCabTalhoes.join(QLatin1Char(',')));
+    QCOMPARE(linhas.size(), p.resultado.talhoes.size() + 1);
+  }
+
+  void falha() {
+    QTemporaryDir dir;
+    QString erro;
+    QVERIFY(!Relatorio::xlsx(dir.filePath(QStringLiteral("falta/r.xlsx")), Relatorio::Pacote{}, &erro));
+    QVERIFY(!erro.isEmpty());
+  }
+};
+
+QTEST_MAIN(TstRelatorioXlsx)
+#include "tst_relatorio_xlsx.moc"
