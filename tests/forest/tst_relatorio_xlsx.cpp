@@ -176,7 +176,8 @@ class TstRelatorioXlsx : public QObject {
         if (a.medida > 0) e.d(a.medida).d(a.medida / M_PI); else e.nada().nada();
         if (a.altura > 0) e.d(a.altura); else e.nada();
         e.t(sit.value(int(a.sit))).t(XlsxSimples::textoXml(a.obs));
-        comparar(arvores[linha++].toArray(), e.linha, QStringLiteral("árvore %1").arg(linha));
+        comparar(arvores[linha].toArray(), e.linha, QStringLiteral("árvore %1").arg(linha + 1));
+        ++linha;
       }
     QCOMPARE(linha, arvores.size());
     if (cubadas) {
