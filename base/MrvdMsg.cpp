@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -143,6 +144,18 @@ int exec(QMessageBox* box) {
     return box->clickedButton() ? box->result() : -1;
   }
   return box->exec();
+}
+
+int exec(QDialog* dialog) {
+  if (!dialog) return QDialog::Rejected;
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    if (QAbstractButton* b = r->answerCardDialog(dialog))
+      b->click();  // the dialog's own reaction to the button decides the result
+    else
+      dialog->reject();
+    return dialog->result();
+  }
+  return dialog->exec();
 }
 
 void style(QMessageBox* box, QMessageBox::Icon icon) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QLayout;
 class QWidget;
@@ -51,6 +52,10 @@ void style(QMessageBox* box, QMessageBox::Icon icon);
 // Runs a box (styled or not) modally, or answers it through the test responder.
 // Returns what QMessageBox::exec returns; use box->clickedButton() for custom buttons.
 int exec(QMessageBox* box);
+// Runs a card dialog the caller built (header from `header`, its own buttons) modally, or
+// answers it through the test responder by one of its buttons' texts (cancel rejects it, as
+// Esc does). Returns what QDialog::exec returns.
+int exec(QDialog* dialog);
 
 // Card header for other dialogs. With Qt::PlainText (the default) title and body are shown
 // literally; pass Qt::RichText only for markup the caller built itself.

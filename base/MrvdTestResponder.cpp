@@ -1,6 +1,8 @@
 #include "base/MrvdTestResponder.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QVariant>
 #include <QtGlobal>
@@ -137,6 +139,40 @@ QAbstractButton* MrvdTestResponder::answerBox(QMessageBox* box, QMessageBox::Ico
   }
   if (cancel) target = escapeButtonOf(box);
   call.answer = cancel ? QStringLiteral("cancel") : plainButtonText(target);
+  calls_.append(call);
+  return target;
+}
+
+QAbstractButton* MrvdTestResponder::answerCardDialog(QDialog* dialog) {
+  Call call;
+  call.kind = Kind::Dialog;
+  call.title = dialog->windowTitle();
+  if (const auto* t = dialog->findChild<QLabel*>(QStringLiteral("mrvdTitle"))) call.text = t->text();
+  const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+  for (QAbstractButton* b : buttons) {
+    call.buttons << plainButtonText(b);
+    if (auto* p = qobject_cast<QPushButton*>(b); p && p->isDefault()) call.defaultButton = plainButtonText(b);
+  }
+  QAbstractButton* target = nullptr;
+  Answer a;
+  if (!take(&a)) {
+    call.scripted = false;
+    qWarning("MrvdTestResponder: diálogo \"%s\" sem resposta no roteiro; respondido como Esc",
+             qUtf8Printable(call.title));
+  } else if (a.type == Answer::ButtonText) {
+    for (QAbstractButton* b : buttons)
+      if (plainButtonText(b) == a.text) target = b;
+    if (!target) {
+      call.scripted = false;
+      qWarning("MrvdTestResponder: o diálogo \"%s\" não tem o botão do roteiro; respondido como Esc",
+               qUtf8Printable(call.title));
+    }
+  } else if (a.type != Answer::Cancel) {
+    call.scripted = false;
+    qWarning("MrvdTestResponder: a resposta do roteiro não serve para o diálogo \"%s\"; respondido como Esc",
+             qUtf8Printable(call.title));
+  }
+  call.answer = target ? plainButtonText(target) : QStringLiteral("cancel");
   calls_.append(call);
   return target;
 }

@@ -24,6 +24,10 @@
 // - Input dialogs (MrvdInput) take a text answer: the text typed, the item chosen by its text,
 //   or the number written with a decimal point. The call records title and label; an answer
 //   given to a password prompt is recorded as "***", never as typed.
+// - Card dialogs run through MrvdMsg::exec(QDialog*) (the save-changes question, for one)
+//   take a button text: that button is clicked; cancel rejects the dialog as Esc does. The
+//   call records the window title, the header's title as `text` and the buttons' texts.
+//   Example: r.buttonText("Não salvar") answers "Salvar as alterações em “Desenho1”?".
 // - File dialogs still remember the folder of a scripted path, like a real choice.
 // - GUI thread only; installing a second responder hides the first until it is destroyed.
 #include <QList>
@@ -32,10 +36,11 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QDialog;
 
 class MrvdTestResponder {
  public:
-  enum class Kind { Box, OpenFile, OpenFiles, SaveFile, Folder, Input };
+  enum class Kind { Box, OpenFile, OpenFiles, SaveFile, Folder, Input, Dialog };
 
   // What a call would have shown, and how it was answered.
   struct Call {
@@ -80,6 +85,8 @@ class MrvdTestResponder {
   // (and `selectedFilter` when both it and a scripted filter are given).
   bool answerDialog(Kind kind, const QString& caption, const QString& startPath,
                     const QString& filter, QStringList* chosen, QString* selectedFilter);
+  // Answers a card dialog: records it and returns the button to click, or null (reject it).
+  QAbstractButton* answerCardDialog(QDialog* dialog);
   // Used by MrvdInput: records the prompt; returns false on cancel, else fills `value`.
   // With `secret` the answer stays out of the record.
   bool answerInput(const QString& title, const QString& label, bool secret, QString* value);

@@ -15,6 +15,7 @@
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusToggles.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
 
@@ -24,16 +25,6 @@ const QColor kInactiveIcon(0xe7, 0xeb, 0xef);
 
 SubWrapper* frameOf(QMdiSubWindow* w) { return w ? dynamic_cast<SubWrapper*>(w->widget()) : nullptr; }
 
-void copyToggles(CadCanvas* c, QToolButton* ortho, QToolButton* distance) {
-  if (ortho) {
-    c->ortho = ortho->isChecked();
-    c->update();
-  }
-  if (distance) {
-    c->showSegmentLength = distance->isChecked();
-    c->update();
-  }
-}
 }  // namespace
 
 CadCanvas* canvasOf(QMdiSubWindow* subWindow) {
@@ -54,15 +45,8 @@ void MainWindow::buildWorkspace() {
 void MainWindow::newDrawing() {
   auto* c = new CadCanvas(nullptr);
   c->installEventFilter(this);
-  if (orthoToggle) {
-    c->ortho = orthoToggle->isChecked();
-    c->update();
-  }
+  copyStatusToggles(*this, *c);
   c->pointNameCallback = [this, c](const QString& name) { pointNamed(c, name); };
-  if (distanceToggle) {
-    c->showSegmentLength = distanceToggle->isChecked();
-    c->update();
-  }
   c->focusCommandLineCallback = [this] { focusCommandLine(); };
   c->textCallback = [this](const QString& text) { appendCommand(text); };
   c->scaleRequestCallback = [this] {
@@ -124,7 +108,7 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow* w) {
       CrashLog::log(QStringLiteral("Janela ativa mudou — ativo agora: %1").arg(c->objectName()));
     canvasOverride = c;
     syncCrsLabelFromCanvas();
-    copyToggles(c, orthoToggle, distanceToggle);
+    copyStatusToggles(*this, *c);
   }
   refreshLayers();
   refreshColorButtonForSelection();

@@ -1,15 +1,29 @@
 // The window's event filter (installed on the application, the command line, the document
-// area's viewport and every canvas). This source holds its key routing: keys in the
-// command line, and printable keys on an idle canvas moved into the command line.
+// area's viewport and every canvas), its steps in the order that decides which behaviour
+// wins, and the key routing: keys in the command line, and printable keys on an idle canvas
+// moved into the command line.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QVariant>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 
 #include "canvas/CadCanvas.h"
 #include "mainwindow/CanvasTools.h"
+#include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SaveChanges.h"
+#include "mainwindow/commands/LayerComboBox.h"
 
 namespace {
 bool takesTypedValues(int mode) {
@@ -18,16 +32,107 @@ bool takesTypedValues(int mode) {
 }  // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && routeKey(watched, static_cast<QKeyEvent*>(event)))
+  const QEvent::Type type = event->type();
+  // 1. Clicks on line-type menu rows and on the CRS cell of the status bar.
+  if (type == QEvent::MouseButtonRelease) {
+    const QVariant rowAction = watched->property("lineTypeAction");
+    if (auto* action = qobject_cast<QAction*>(rowAction.value<QObject*>())) {
+      QMenu* menu = nullptr;
+      if (watched->isWidgetType())
+        for (QWidget* w = static_cast<QWidget*>(watched); w && !menu; w = w->parentWidget())
+          menu = qobject_cast<QMenu*>(w);
+      action->trigger();
+      if (menu) menu->close();
+      return true;
+    }
+    if (crsLabel && watched == static_cast<QObject*>(static_cast<QWidget*>(crsLabel))) {
+      chooseUtmZone();
+      return true;
+    }
+  }
+  // 2. The command dock's height, remembered only while it is shown.
+  if (type == QEvent::Resize && watched->objectName() == QLatin1String("commandDock")) {
+    if (auto* dock = qobject_cast<QDockWidget*>(watched); dock && dock->isVisible())
+      QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"))
+          .setValue(QStringLiteral("Layout/commandDockHeight"), dock->height());
+  }
+  // 3. Ctrl+T copies the drawing from anywhere in the program.
+  if (type == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_T && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+      if (CadCanvas* c = canvas()) {
+        QApplication::clipboard()->setImage(c->grab().toImage());
+        appendCommand(QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência."));
+      }
+      return true;
+    }
+    // 4. Keys in the command line.
+    // Esc goes on: it first clears the pending states of step 11.
+    if (commandLine && watched == commandLine && k->key() != Qt::Key_Escape && routeKey(watched, k))
+      return true;
+  }
+  // 5. Dialogs take the theme's title bar; a window opened by a command (a dialog) shows the
+  //    command's lines written so far.
+  if (type == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+    if (auto* dialog = qobject_cast<QDialog*>(watched)) applyNativeTitleBarColor(dialog);
+    if (!pendingHistory.isEmpty()) flushHistory();
+  }
+  // 6. A modified drawing asks before its sub-window closes.
+  if (type == QEvent::Close) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+      if (!askBeforeClosingSubWindow(*this, sub)) {
+        event->ignore();
+        return true;
+      }
+      return QMainWindow::eventFilter(watched, event);
+    }
+  }
+  // 7. Sub-windows never stay maximised: they keep their frame and fill the area instead.
+  if (type == QEvent::WindowStateChange) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->isMaximized() && documentArea) {
+      sub->showNormal();
+      const QSize vp = documentArea->viewport()->size();
+      if (!vp.isEmpty()) sub->setGeometry(0, 0, vp.width(), vp.height());
+    }
+  }
+  // 8. A single drawing keeps filling the document area, never below 400 x 300.
+  if (type == QEvent::Resize && documentArea && watched == documentArea->viewport()) {
+    const QList<QMdiSubWindow*> subs = documentArea->subWindowList();
+    if (subs.size() == 1) {
+      const QSize vp = documentArea->viewport()->size();
+      subs.first()->setGeometry(0, 0, std::max(vp.width(), 400), std::max(vp.height(), 300));
+    }
+  }
+  // 9. Clicks in the layer box's list.
+  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+       type == QEvent::MouseButtonDblClick) &&
+      handleLayerListClick(*this, watched, static_cast<QMouseEvent*>(event)))
     return true;
-  // A window opened by a command (a dialog) shows the command's lines written so far.
-  if (event->type() == QEvent::Show && !pendingHistory.isEmpty() && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->isWindow())
-    flushHistory();
-  // A single drawing keeps filling the document area when the area changes size.
-  if (event->type() == QEvent::Resize && documentArea && watched == documentArea->viewport() &&
-      visibleDrawingCount() == 1)
-    tileDrawings(false);
+  // 10. Nothing else but key presses is handled below.
+  if (type != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+  // 11. Esc clears the pending states first, then the key routing.
+  auto* k = static_cast<QKeyEvent*>(event);
+  if (k->key() == Qt::Key_Escape) {
+    if (layerChoiceRunning) {
+      layerChoiceRunning = false;
+      CadCanvas* c = canvas();
+      if (c && c->currentLayer != QLatin1String("0")) {
+        c->setCurrentLayer(QStringLiteral("0"));
+        if (layerCombo) {
+          const QSignalBlocker block(layerCombo);
+          const int zero = layerCombo->findText(QStringLiteral("0"), Qt::MatchExactly);
+          if (zero >= 0) layerCombo->setCurrentIndex(zero);
+        }
+        refreshLayers();
+        appendCommand(QStringLiteral("Camada atual: 0 (restaurada depois de mover a seleção)"));
+      }
+    }
+    if (apagarAguardando) {
+      apagarAguardando = false;
+      appendCommand(QStringLiteral("E — cancelado"));
+    }
+  }
+  if (routeKey(watched, k)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -41,10 +146,6 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
     }
     if (key == Qt::Key_Escape) {
       if (CadCanvas* c = canvas()) CanvasTools::cancelCommand(*c);
-      if (apagarAguardando) {
-        apagarAguardando = false;
-        appendCommand(QStringLiteral("E — cancelado"));
-      }
       commandLine->clear();
       commandLine->setFocus(Qt::OtherFocusReason);
       return true;
@@ -70,11 +171,6 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
       eraseSelectionCommand();
       return true;
-    }
-    if (key == Qt::Key_Escape) {
-      apagarAguardando = false;
-      appendCommand(QStringLiteral("E — cancelado"));
-      return false;  // the canvas clears its own selection
     }
   }
   if (c->toolMode == 0 && key == Qt::Key_Space) {

@@ -17,7 +17,6 @@ void MainWindow::iconesNosMenus() {}
 QAction* MainWindow::acaoDoMenu(const QString&) const { return nullptr; }
 bool MainWindow::temMenu(const QString& path) const { return acaoDoMenu(path) != nullptr; }
 bool MainWindow::acionarMenu(const QString&) { return false; }
-void MainWindow::buildStatusBar() {}
 
 // The window follows the theme; the full appearance (native title bars, icon colours,
 // view colours) comes with the appearance settings.

@@ -4,6 +4,7 @@
 
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/NumberTexts.h"
+#include "base/MrvdTestResponder.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -320,6 +321,8 @@ void TstDispatcher::undoOneStepPerPress() {
   QTest::keyClick(w->commandLine, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(int(c->polylines.size()), 1);
   // Without a drawing "U" still records itself.
+  MrvdTestResponder giveUp;
+  giveUp.buttonText(QStringLiteral("Não salvar"));
   for (QMdiSubWindow* s : WindowTest::drawings(*w)) s->close();
   QTRY_VERIFY(!w->canvas());
   w->lastCommand.clear();

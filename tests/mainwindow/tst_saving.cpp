@@ -1,0 +1,501 @@
+// Saving drawings, the save-changes question when a drawing or the window closes, and the
+// recent-files menu, on the real window with the dialogs answered by the responder.
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "base/MrvdFile.h"
+#include "base/MrvdTestResponder.h"
+#include "mainwindow/SaveChanges.h"
+#include "tests/common/RunTool.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+const QString kNative = QStringLiteral("Desenho Marvendo (*.mrvd)");
+const QString kDxf = QStringLiteral("DXF 2013 (*.dxf)");
+const QString kR12 = QStringLiteral("DXF R12 - coletoras GNSS (*.dxf)");
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void draw(CadCanvas& c, int polylines, int zone) {
+  std::vector<std::vector<QPointF>> polys;
+  for (int i = 0; i < polylines; ++i) polys.push_back({QPointF(500000 + i, 7000000), QPointF(500100 + i, 7000050)});
+  c.addPolylines(polys, QStringLiteral("0"), false);
+  c.fusoUtm = zone;
+  c.modified = true;
+}
+
+// Holds the process's file-size limit low while it lives: tests run as root, so a
+// read-only file would not stop the write.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit now = old;
+    now.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &now);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+bool layoutStored() { return WindowTest::settings().contains(QStringLiteral("Janela/barrasFlutuantes")); }
+}  // namespace
+
+class TstSaving : public QObject {
+  Q_OBJECT
+ private slots:
+  void proposals_data();
+  void proposals();
+  void types_data();
+  void types();
+  void writtenFileAndBackup();
+  void failedWriteKeepsEverything();
+  void closeQueuedDuringSave();
+  void busyBarOutlivesQuickSave();
+  void question();
+  void closingSubWindow_data();
+  void closingSubWindow();
+  void quitting_data();
+  void quitting();
+  void recentList();
+  void recentMenu();
+  void recentVanishedAndClear();
+};
+
+void TstSaving::proposals_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("sourceFolder");
+  QTest::addColumn<QString>("expected");  // relative to the temporary folder
+  QTest::newRow("first save") << QString() << QString() << QStringLiteral("Desenho.mrvd");
+  QTest::newRow("beside its DXF") << QStringLiteral("Sitio") << QStringLiteral("x") << QStringLiteral("x/Sitio.mrvd");
+  QTest::newRow("unnamed beside its DXF") << QStringLiteral("") << QStringLiteral("x") << QStringLiteral("x/Desenho.mrvd");
+}
+
+void TstSaving::proposals() {
+  QFETCH(QString, name);
+  QFETCH(QString, sourceFolder);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("x")));
+  MrvdFile::rememberFolder(dir.path() + QStringLiteral("/"));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  if (!sourceFolder.isEmpty()) {
+    c->suggestedFolder = dir.filePath(sourceFolder);
+    c->setObjectName(name);
+  }
+  MrvdTestResponder r;
+  r.cancel();
+  QVERIFY(!w->saveDrawing(c, false));
+  QCOMPARE(r.calls().size(), 1);
+  const MrvdTestResponder::Call call = r.calls().first();
+  QCOMPARE(call.kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(call.title, QStringLiteral("Salvar desenho"));
+  QCOMPARE(call.filter, kNative);
+  QCOMPARE(call.startPath, QDir(dir.path()).filePath(expected));
+  QVERIFY(w->commandLine->hasFocus());
+  QCOMPARE(c->filePath, QString());
+
+  r.cancel();
+  QVERIFY(!w->saveDrawing(c, true));
+  QCOMPARE(r.calls().at(1).title, QStringLiteral("Salvar como"));
+  QCOMPARE(r.calls().at(1).filter, QStringList({kNative, kDxf, kR12}).join(QStringLiteral(";;")));
+}
+
+void TstSaving::types_data() {
+  QTest::addColumn<bool>("saveAs");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("native");  // the native file written, empty for a DXF export
+  QTest::newRow("planta.DXF, native type") << true << "planta.DXF" << kNative << "";
+  QTest::newRow("planta, R12") << true << "planta" << kR12 << "";
+  QTest::newRow("planta.mrvd, DXF type") << true << "planta.mrvd" << kDxf << "planta.mrvd";
+  QTest::newRow("mapa, plain") << false << "mapa" << kNative << "mapa.mrvd";
+  QTest::newRow("mapa.dxf, plain") << false << "mapa.dxf" << kNative << "mapa.mrvd";
+  QTest::newRow("mapa.dxf, save as DXF type") << true << "mapa.dxf" << kDxf << "";
+}
+
+void TstSaving::types() {
+  QFETCH(bool, saveAs);
+  QFETCH(QString, typed);
+  QFETCH(QString, type);
+  QFETCH(QString, native);
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 1, 22);
+  const int before = int(WindowTest::history(*w).size());
+  MrvdTestResponder r;
+  r.path(dir.filePath(typed), type);
+  const bool saved = w->saveDrawing(c, saveAs);
+  QCOMPARE(r.pending(), 0);
+  QStringList written = QDir(dir.path()).entryList(QDir::Files);
+  written.removeAll(QStringLiteral("Backup.zip"));
+  if (native.isEmpty()) {
+    // The DXF writer comes with the file exchange; nothing native is written meanwhile.
+    QVERIFY(!saved);
+    QCOMPARE(written, QStringList());
+    QCOMPARE(WindowTest::newLines(*w, before).last(),
+             QStringLiteral("Exportar DXF — ainda não disponível nesta versão"));
+    QVERIFY(c->modified);
+  } else {
+    QVERIFY(saved);
+    QCOMPARE(written, QStringList{native});
+    QCOMPARE(c->filePath, dir.filePath(native));
+    QCOMPARE(c->objectName(), QFileInfo(native).completeBaseName());
+    QVERIFY(!c->modified);
+  }
+}
+
+void TstSaving::writtenFileAndBackup() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 3, 23);
+  MrvdTestResponder r;
+  const QString path = dir.filePath(QStringLiteral("obra.mrvd"));
+  r.path(dir.filePath(QStringLiteral("obra")));
+  const int before = int(WindowTest::history(*w).size());
+  QVERIFY(w->saveDrawing(c, false));
+  QCOMPARE(c->filePath, path);
+  QCOMPARE(c->objectName(), QStringLiteral("obra"));
+  QCOMPARE(w->subWindowFor(c)->windowTitle(), QStringLiteral("obra"));
+  QVERIFY(!c->modified);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{QStringLiteral("Desenho salvo em: ") + path});
+  QCOMPARE(w->recentFiles().value(0), path);
+  QVERIFY(w->commandLine->hasFocus());
+
+  const auto json = RunTool::python(QStringLiteral("import json,sys\n"
+                                                   "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+                                                   "print(d['fusoUtm'], len(d['polylines']), 'layers' in d)\n"),
+                                    {path});
+  QCOMPARE(json.exitCode, 0);
+  QCOMPARE(json.out.trimmed(), QByteArray("23 3 True"));
+
+  // The second save finds a file to back up: its bytes go into Backup.zip first.
+  const QByteArray first = readAll(path);
+  draw(*c, 2, 24);
+  QVERIFY(w->saveDrawing(c, false));
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().size(), 1);  // the second save asks no path
+  {
+    QFile f(dir.filePath(QStringLiteral("first")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(first);
+  }
+  const auto zip2 = RunTool::python(QStringLiteral("import zipfile,sys\n"
+                                                   "z=zipfile.ZipFile(sys.argv[1])\n"
+                                                   "first=open(sys.argv[2],'rb').read()\n"
+                                                   "print(sum(1 for n in z.namelist() if z.read(n)==first))\n"),
+                                    {dir.filePath(QStringLiteral("Backup.zip")), dir.filePath(QStringLiteral("first"))});
+  QCOMPARE(zip2.exitCode, 0);
+  QCOMPARE(zip2.out.trimmed(), QByteArray("1"));
+  const auto again = RunTool::python(QStringLiteral("import json,sys\n"
+                                                    "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+                                                    "print(d['fusoUtm'], len(d['polylines']))\n"),
+                                     {path});
+  QCOMPARE(again.out.trimmed(), QByteArray("24 5"));
+}
+
+void TstSaving::failedWriteKeepsEverything() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 1, 22);
+  const QString path = dir.filePath(QStringLiteral("lote.mrvd"));
+  MrvdTestResponder r;
+  r.path(path);
+  QVERIFY(w->saveDrawing(c, false));
+  const QByteArray old = readAll(path);
+  QVERIFY(!old.isEmpty());
+  // Backup.zip exists after the first save only if there was something to copy: remove it
+  // so that the limit below is not spent on it.
+  QFile::remove(dir.filePath(QStringLiteral("Backup.zip")));
+
+  draw(*c, 400, 22);
+  c->setObjectName(QStringLiteral("lote"));
+  r.button(QMessageBox::Ok);
+  bool saved = true;
+  {
+    FileSizeLimit limit(old.size() + 64);
+    saved = w->saveDrawing(c, false);
+  }
+  QVERIFY(!saved);
+  QCOMPARE(readAll(path), old);
+  QCOMPARE(c->filePath, path);
+  QCOMPARE(c->objectName(), QStringLiteral("lote"));
+  QVERIFY(c->modified);
+  QCOMPARE(r.pending(), 0);
+  const MrvdTestResponder::Call box = r.calls().last();
+  QCOMPARE(box.kind, MrvdTestResponder::Kind::Box);
+  QCOMPARE(box.icon, QMessageBox::Critical);
+  QCOMPARE(box.title, QStringLiteral("Salvar desenho"));
+  const QStringList lines = box.text.split(QLatin1Char('\n'));
+  QCOMPARE(lines.value(0), QStringLiteral("Não foi possível salvar o arquivo selecionado."));
+  QVERIFY2(lines.value(1).contains(path) && lines.value(1).contains(QStringLiteral("anterior foi mantido")),
+           qPrintable(box.text));
+  QVERIFY(!w->saveProgressBar || !w->saveProgressBar->isVisible());
+}
+
+void TstSaving::closeQueuedDuringSave() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 50, 22);
+  c->filePath = dir.filePath(QStringLiteral("fila.mrvd"));
+  QPointer<QMdiSubWindow> sub = w->subWindowFor(c);
+  // A click on the close button that arrives while the drawing is written.
+  QTimer::singleShot(0, sub, [sub] { sub->close(); });
+  MrvdTestResponder r;
+  QVERIFY(w->saveDrawing(c, false));
+  QVERIFY(sub);  // nothing was served meanwhile
+  QTRY_VERIFY(!sub);
+  QCOMPARE(r.calls().size(), 0);  // saved: the close asked nothing
+  QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("fila.mrvd"))));
+}
+
+void TstSaving::busyBarOutlivesQuickSave() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QVERIFY(w->saveProgressBar);
+  QVERIFY(!w->saveProgressBar->isVisible());
+  CadCanvas* c = w->canvas();
+  c->filePath = dir.filePath(QStringLiteral("rapido.mrvd"));
+  QVERIFY(w->saveDrawing(c, false));
+  QVERIFY(w->saveProgressBar->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!w->saveProgressBar->isVisible(), TimeScale::timeout(5000));
+}
+
+void TstSaving::question() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.buttonText(QStringLiteral("Salvar")).buttonText(QStringLiteral("Não salvar")).buttonText(QStringLiteral("Cancelar")).cancel();
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Fechar desenho"), QStringLiteral("A&B")), 0);
+  QCOMPARE(askSaveChanges(w.get(), false, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 1);
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 2);
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 2);
+  const MrvdTestResponder::Call call = r.calls().first();
+  QCOMPARE(call.kind, MrvdTestResponder::Kind::Dialog);
+  QCOMPARE(call.title, QStringLiteral("Fechar desenho"));
+  QCOMPARE(call.text, QStringLiteral("Salvar as alterações em “A&B”?"));
+  QCOMPARE(call.buttons, QStringList({"Não salvar", "Cancelar", "Salvar"}));
+  QCOMPARE(call.defaultButton, QStringLiteral("Salvar"));
+  QCOMPARE(r.calls().at(3).answer, QStringLiteral("cancel"));
+}
+
+void TstSaving::closingSubWindow_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("writable");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<bool>("written");
+  QTest::newRow("cancel") << "Cancelar" << true << false << false;
+  QTest::newRow("save") << "Salvar" << true << true << true;
+  QTest::newRow("failed save") << "Salvar" << false << false << false;
+  QTest::newRow("discard") << "Não salvar" << true << true << false;
+}
+
+void TstSaving::closingSubWindow() {
+  QFETCH(QString, answer);
+  QFETCH(bool, writable);
+  QFETCH(bool, closes);
+  QFETCH(bool, written);
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 1, 22);
+  const QString path = dir.filePath(writable ? QStringLiteral("a.mrvd") : QStringLiteral("missing/a.mrvd"));
+  c->filePath = path;
+  QPointer<QMdiSubWindow> sub = w->subWindowFor(c);
+  MrvdTestResponder r;
+  r.buttonText(answer);
+  if (!writable) r.button(QMessageBox::Ok);
+  sub->close();
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().first().title, QStringLiteral("Fechar desenho"));
+  QCOMPARE(r.calls().first().text, QStringLiteral("Salvar as alterações em “Desenho1”?"));
+  if (closes)
+    QTRY_VERIFY(!sub);
+  else {
+    QTest::qWait(50);
+    QVERIFY(sub && sub->isVisible());
+    QVERIFY(c->modified);
+  }
+  QCOMPARE(QFileInfo::exists(path), written);
+
+  // Unmodified drawings close without a question.
+  w->newDrawing();
+  QPointer<QMdiSubWindow> plain = w->subWindowFor(w->canvas());
+  const int calls = int(r.calls().size());
+  plain->close();
+  QTRY_VERIFY(!plain);
+  QCOMPARE(int(r.calls().size()), calls);
+}
+
+void TstSaving::quitting_data() {
+  QTest::addColumn<QStringList>("answers");
+  QTest::addColumn<bool>("firstWritable");
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<QList<bool>>("modifiedAfter");
+  QTest::addColumn<QList<bool>>("written");
+  QTest::newRow("cancel") << QStringList{"Cancelar"} << true << false << QList<bool>{true, true}
+                          << QList<bool>{false, false};
+  // Giving up the first and then cancelling must not lose the first's changes later.
+  QTest::newRow("discard, cancel") << QStringList{"Não salvar", "Cancelar"} << true << false
+                                   << QList<bool>{true, true} << QList<bool>{false, false};
+  QTest::newRow("discard, discard") << QStringList{"Não salvar", "Não salvar"} << true << true
+                                    << QList<bool>{false, false} << QList<bool>{false, false};
+  QTest::newRow("save, save") << QStringList{"Salvar", "Salvar"} << true << true << QList<bool>{false, false}
+                              << QList<bool>{true, true};
+  QTest::newRow("failed save stops") << QStringList{"Salvar", "OK"} << false << false << QList<bool>{true, true}
+                                     << QList<bool>{false, false};
+  QTest::newRow("discard, save") << QStringList{"Não salvar", "Salvar"} << true << true << QList<bool>{false, false}
+                                 << QList<bool>{false, true};
+}
+
+void TstSaving::quitting() {
+  QFETCH(QStringList, answers);
+  QFETCH(bool, firstWritable);
+  QFETCH(bool, accepted);
+  QFETCH(QList<bool>, modifiedAfter);
+  QFETCH(QList<bool>, written);
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->newDrawing();
+  const QList<QMdiSubWindow*> subs = WindowTest::drawings(*w);
+  QCOMPARE(subs.size(), 2);
+  QList<QPointer<CadCanvas>> canvases{canvasOf(subs[0]), canvasOf(subs[1])};
+  const QStringList paths{dir.filePath(firstWritable ? "um.mrvd" : "nada/um.mrvd"), dir.filePath("dois.mrvd")};
+  for (int i = 0; i < 2; ++i) {
+    draw(*canvases[i], 1, 22);
+    canvases[i]->filePath = paths[i];
+  }
+  QSettings s = WindowTest::settings();
+  s.remove(QStringLiteral("Janela/barrasFlutuantes"));
+  s.sync();
+  MrvdTestResponder r;
+  for (const QString& a : answers) {
+    if (a == QLatin1String("OK"))
+      r.button(QMessageBox::Ok);
+    else
+      r.buttonText(a);
+  }
+  QCloseEvent close;
+  QApplication::sendEvent(w.get(), &close);
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(close.isAccepted(), accepted);
+  QCOMPARE(r.calls().first().title, QStringLiteral("Sair do Marvendo"));
+  QCOMPARE(r.calls().first().text, QStringLiteral("Salvar as alterações em “Desenho1”?"));
+  for (int i = 0; i < 2; ++i) {
+    QCOMPARE(canvases[i]->modified, modifiedAfter[i]);
+    QCOMPARE(QFileInfo::exists(paths[i]), written[i]);
+  }
+  QCOMPARE(layoutStored(), accepted);
+}
+
+void TstSaving::recentList() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  for (int i = 1; i <= 21; ++i) w->addRecentFile(dir.filePath(QStringLiteral("d%1.mrvd").arg(i)));
+  QStringList list = w->recentFiles();
+  QCOMPARE(list.size(), 20);
+  QCOMPARE(list.first(), dir.filePath(QStringLiteral("d21.mrvd")));
+  QCOMPARE(list.last(), dir.filePath(QStringLiteral("d2.mrvd")));
+  // Again at the top, once; a name that differs by case is another file here.
+  w->addRecentFile(dir.filePath(QStringLiteral("d5.mrvd")));
+  w->addRecentFile(dir.filePath(QStringLiteral("D5.mrvd")));
+  list = w->recentFiles();
+  QCOMPARE(list.size(), 20);
+  QCOMPARE(list.mid(0, 2), QStringList({dir.filePath("D5.mrvd"), dir.filePath("d5.mrvd")}));
+  QCOMPARE(list.count(dir.filePath("d5.mrvd")), 1);
+  w->addRecentFile(QString());
+  QCOMPARE(w->recentFiles(), list);
+  // Relative paths are stored absolute.
+  QDir::setCurrent(dir.path());
+  w->addRecentFile(QStringLiteral("rel.mrvd"));
+  QCOMPARE(w->recentFiles().first(), dir.filePath("rel.mrvd"));
+}
+
+void TstSaving::recentMenu() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  if (!w->recentMenu) w->recentMenu = new QMenu(w.get());
+  QSettings s = WindowTest::settings();
+  s.remove(QStringLiteral("Recentes/arquivos"));
+  w->rebuildRecentMenu();
+  QCOMPARE(w->recentMenu->actions().size(), 1);
+  QCOMPARE(w->recentMenu->actions().first()->text(), QStringLiteral("Nenhum desenho recente"));
+  QVERIFY(!w->recentMenu->actions().first()->isEnabled());
+
+  const QString longFolder = QStringLiteral("/") + QString(60, QLatin1Char('p'));  // 61 characters
+  QStringList stored;
+  for (int i = 1; i <= 12; ++i) stored << QStringLiteral("/obras/m%1.mrvd").arg(i);
+  stored[10] = longFolder + QStringLiteral("/longe.mrvd");
+  stored[11] = QStringLiteral("/obras/A&B.mrvd");
+  stored.insert(3, QStringLiteral("relativo/nada.mrvd"));  // hand-edited: skipped
+  s.setValue(QStringLiteral("Recentes/arquivos"), stored);
+  s.sync();
+  w->rebuildRecentMenu();
+  const QList<QAction*> actions = w->recentMenu->actions();
+  QCOMPARE(actions.size(), 14);
+  QCOMPARE(actions[0]->text(), QStringLiteral("&1  m1.mrvd   —   /obras"));
+  QCOMPARE(actions[3]->text(), QStringLiteral("&4  m4.mrvd   —   /obras"));
+  QCOMPARE(actions[8]->text(), QStringLiteral("&9  m9.mrvd   —   /obras"));
+  QCOMPARE(actions[9]->text(), QStringLiteral("10  m10.mrvd   —   /obras"));
+  QCOMPARE(actions[10]->text(), QStringLiteral("11  longe.mrvd   —   …") + longFolder.right(59));
+  QCOMPARE(actions[11]->text(), QStringLiteral("12  A&&B.mrvd   —   /obras"));
+  QCOMPARE(actions[11]->toolTip(), QStringLiteral("/obras/A&B.mrvd"));
+  QCOMPARE(actions[11]->statusTip(), QStringLiteral("/obras/A&B.mrvd"));
+  QVERIFY(actions[12]->isSeparator());
+  QCOMPARE(actions[13]->text(), QStringLiteral("Limpar lista"));
+}
+
+void TstSaving::recentVanishedAndClear() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  if (!w->recentMenu) w->recentMenu = new QMenu(w.get());
+  WindowTest::settings().remove(QStringLiteral("Recentes/arquivos"));
+  const QString gone = dir.filePath(QStringLiteral("sumiu.mrvd"));
+  const QString kept = dir.filePath(QStringLiteral("fica.mrvd"));
+  w->addRecentFile(kept);
+  w->addRecentFile(gone);
+  w->rebuildRecentMenu();
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  w->recentMenu->actions().first()->trigger();
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().first().title, QStringLiteral("Abrir recentes"));
+  QCOMPARE(r.calls().first().icon, QMessageBox::Warning);
+  QCOMPARE(r.calls().first().text,
+           QStringLiteral("O arquivo não existe mais (foi movido, renomeado ou está num disco desconectado):\n\n") +
+               gone + QStringLiteral("\n\nEle saiu da lista."));
+  QCOMPARE(w->recentFiles(), QStringList{kept});
+  w->rebuildRecentMenu();
+  w->recentMenu->actions().last()->trigger();
+  QVERIFY(!WindowTest::settings().contains(QStringLiteral("Recentes/arquivos")));
+}
+
+QTEST_MAIN(TstSaving)
+#include "tst_saving.moc"

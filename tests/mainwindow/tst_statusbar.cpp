@@ -1,0 +1,242 @@
+// The status bar's toggles F3-F8, the colour picker and the steps of the window's event
+// filter, on the real window.
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "mainwindow/ColorPicker.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+class TstStatusBar : public QObject {
+  Q_OBJECT
+ private slots:
+  void cells();
+  void togglesWithoutDrawing();
+  void togglesFollowTheButtons();
+  void distanceFocus();
+  void aciColors_data();
+  void aciColors();
+  void displayNames();
+  void pickerRecentRows_data();
+  void pickerRecentRows();
+  void pickerReports();
+  void ctrlT();
+  void maximiseAndLoneFloor();
+  void escapeCancelsEraseOnce();
+};
+
+void TstStatusBar::cells() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QStringList texts;
+  for (QToolButton* b : w->statusBar()->findChildren<QToolButton*>(QStringLiteral("statusToggle"))) texts << b->text();
+  QCOMPARE(texts, QStringList({"ADERÊNCIA (F3)", "ADERÊNCIA AMPLA (F4)", "DISTÂNCIA (F5)", "NEA (F6)", "PERP (F7)",
+                               "ORTHO (F8)"}));
+  QStringList cells;
+  for (QLabel* l : w->statusBar()->findChildren<QLabel*>(QStringLiteral("statusCell"))) cells << l->text();
+  QCOMPARE(cells, QStringList({"MODELO", "1:1 (m)", "SIRGAS 2000 / escolher fuso"}));
+  QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("0.000000000, 0.000000000, 0.0000 m"));
+  QVERIFY(!w->saveProgressBar->isVisible());
+  QCOMPARE(w->saveProgressBar->maximum(), 0);
+}
+
+void TstStatusBar::togglesWithoutDrawing() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  for (QMdiSubWindow* s : WindowTest::drawings(*w)) s->close();
+  QTRY_VERIFY(!w->canvas());
+  int before = int(WindowTest::history(*w).size());
+  // A click works without a drawing; F3 does nothing.
+  QTest::mouseClick(w->snapToggle, Qt::LeftButton);
+  QVERIFY(w->snapToggle->isChecked());
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{QStringLiteral("Aderência: ligada")});
+  before = int(WindowTest::history(*w).size());
+  QTest::keyClick(w->commandLine, Qt::Key_F3);
+  QVERIFY(w->snapToggle->isChecked());
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList());
+  // F5 flips without a drawing, and the next drawing starts in the buttons' states.
+  QTest::keyClick(w->commandLine, Qt::Key_F5);
+  QVERIFY(w->distanceToggle->isChecked());
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{QStringLiteral("Distância (F5): ligada — na polilinha, digite a metragem e Enter")});
+  w->newDrawing();
+  QVERIFY(w->canvas()->showSegmentLength);
+  QVERIFY(w->canvas()->snapEnabled);
+}
+
+void TstStatusBar::togglesFollowTheButtons() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* first = w->canvas();
+  const int before = int(WindowTest::history(*w).size());
+  QTest::keyClick(w->commandLine, Qt::Key_F8);
+  QTest::keyClick(w->commandLine, Qt::Key_F6);
+  QTest::keyClick(w->commandLine, Qt::Key_F7);
+  QTest::keyClick(w->commandLine, Qt::Key_F4);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({"Ortho: ligado", "NEA (ponto mais próximo): ligado", "PERP (perpendicular): ligado",
+                        "Aderência ampla: ligada"}));
+  QVERIFY(first->ortho && first->nearestSnap && first->perpendicularSnap && first->wideSnap);
+  QVERIFY(w->commandLine->hasFocus());
+  // A drawing whose flag disagrees is set to the button, never flipped away from it.
+  w->newDrawing();
+  CadCanvas* second = w->canvas();
+  QVERIFY(second->ortho && second->nearestSnap && second->perpendicularSnap && second->wideSnap);
+  second->ortho = false;
+  QTest::mouseClick(w->orthoToggle, Qt::LeftButton);
+  QVERIFY(!w->orthoToggle->isChecked());
+  QVERIFY(!second->ortho);
+  QTest::mouseClick(w->orthoToggle, Qt::LeftButton);
+  QVERIFY(second->ortho);
+  // Switching back gives the first drawing the buttons' states.
+  w->orthoToggle->click();
+  w->documentArea->setActiveSubWindow(w->subWindowFor(first));
+  QTRY_COMPARE(w->canvas(), first);
+  QVERIFY(!first->ortho);
+}
+
+void TstStatusBar::distanceFocus() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->canvas()->toolMode = 1;  // a polyline being drawn
+  QTest::keyClick(w->commandLine, Qt::Key_F5);
+  QTRY_VERIFY(w->canvas()->hasFocus());
+  QVERIFY(w->canvas()->showSegmentLength);
+  w->canvas()->toolMode = 0;
+  QTest::keyClick(w->canvas(), Qt::Key_F5);
+  QTRY_VERIFY(w->commandLine->hasFocus());
+  QVERIFY(!w->canvas()->showSegmentLength);
+}
+
+void TstStatusBar::aciColors_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("colour");
+  const char* base[] = {"#ff0000", "#ffff00", "#00ff00", "#00ffff", "#0000ff",
+                        "#ff00ff", "#ffffff", "#808080", "#c0c0c0"};
+  for (int i = 1; i <= 9; ++i) QTest::addRow("%d", i) << i << QString::fromLatin1(base[i - 1]);
+  QTest::newRow("10") << 10 << "#ff0000";
+  QTest::newRow("11") << 11 << "#ff6464";
+  QTest::newRow("12") << 12 << "#d50000";
+  QTest::newRow("20") << 20 << "#ff4000";
+  QTest::newRow("150") << 150 << "#0080ff";
+  for (int i = 250; i <= 255; ++i) QTest::addRow("%d", i) << i << aciColor(i - 240).name();
+  QTest::newRow("255") << 255 << "#ab4343";
+}
+
+void TstStatusBar::aciColors() {
+  QFETCH(int, index);
+  QFETCH(QString, colour);
+  QCOMPARE(aciColor(index).name(), colour);
+  QCOMPARE(aciColor(index).alpha(), 255);
+}
+
+void TstStatusBar::displayNames() {
+  QCOMPARE(colorDisplayName(QColor(0xffffff)), QStringLiteral("Branco/Preto"));
+  QCOMPARE(colorDisplayName(QColor(0xd7, 0xdd, 0xe5)), QStringLiteral("Branco/Preto"));
+  QCOMPARE(colorDisplayName(QColor(255, 255, 255, 128)), QStringLiteral("#FFFFFF"));
+  QCOMPARE(colorDisplayName(QColor(0xff, 0x80, 0x00)), QStringLiteral("#FF8000"));
+  QCOMPARE(colorDisplayName(QColor()), QStringLiteral("#000000"));
+  QCOMPARE(kWhiteBlackColor, QColor(0xffffff));
+}
+
+void TstStatusBar::pickerRecentRows_data() {
+  QTest::addColumn<int>("recent");
+  QTest::newRow("none") << 0;
+  QTest::newRow("three") << 3;
+  QTest::newRow("twelve") << 12;
+}
+
+void TstStatusBar::pickerRecentRows() {
+  QFETCH(int, recent);
+  QWidget parent;
+  QList<QColor> colours;
+  for (int i = 0; i < recent; ++i) colours << aciColor(10 + 2 * i);
+  std::unique_ptr<QMenu> menu(buildColorPickerMenu(&parent, Qt::red, colours, {}));
+  QStringList headings;
+  for (QLabel* l : menu->findChildren<QLabel*>(QStringLiteral("colorPickerHeading"))) headings << l->text();
+  QCOMPARE(headings, recent ? QStringList({"INDEX COLORS", "RECENT COLORS"}) : QStringList{"INDEX COLORS"});
+  int swatches = 0;
+  for (QToolButton* b : menu->findChildren<QToolButton*>())
+    if (b->size() == QSize(14, 14) || b->maximumSize() == QSize(14, 14)) ++swatches;
+  QCOMPARE(swatches, 60 + 9 + recent);
+  // An entry used with no callback reports nothing and does not throw.
+  menu->findChildren<QToolButton*>().first()->click();
+}
+
+void TstStatusBar::pickerReports() {
+  QWidget parent;
+  QList<QPair<QColor, QString>> got;
+  auto pick = [&got](const QColor& c, const QString& n) { got.append({c, n}); };
+  QMenu* menu = buildColorPickerMenu(&parent, Qt::red, {QColor(0xd7, 0xdd, 0xe5)}, pick);
+  QPointer<QMenu> guard(menu);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(QPoint(0, 0));
+  QToolButton* whiteBlack = nullptr;
+  QToolButton* seventh = nullptr;
+  QToolButton* recent = nullptr;
+  int swatch = 0;
+  for (QToolButton* b : menu->findChildren<QToolButton*>()) {
+    if (b->text().startsWith(QStringLiteral("Branco/Preto"))) whiteBlack = b;
+    if (b->text().isEmpty()) {
+      ++swatch;
+      if (swatch == 60 + 7) seventh = b;
+      if (swatch == 60 + 9 + 1) recent = b;
+    }
+  }
+  QVERIFY(whiteBlack && seventh && recent);
+  seventh->click();
+  recent->click();
+  whiteBlack->click();
+  QCOMPARE(got.size(), 3);
+  QCOMPARE(got[0].first, QColor(0xffffff));
+  QCOMPARE(got[0].second, QStringLiteral("Branco/Preto"));
+  QCOMPARE(got[1].second, QStringLiteral("Branco/Preto"));
+  QCOMPARE(got[2].second, QStringLiteral("Branco/Preto"));
+  QTRY_VERIFY(!guard);
+}
+
+void TstStatusBar::ctrlT() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QApplication::clipboard()->clear();
+  int before = int(WindowTest::history(*w).size());
+  w->commandLine->setText(QStringLiteral("ab"));
+  QTest::keyClick(w->commandLine, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList());
+  QVERIFY(QApplication::clipboard()->image().isNull());
+  QTest::keyClick(w->commandLine, Qt::Key_T, Qt::ControlModifier);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência.")});
+  QCOMPARE(QApplication::clipboard()->image(), w->canvas()->grab().toImage());
+  QCOMPARE(w->commandLine->text(), QStringLiteral("ab"));  // the key did not reach the line
+}
+
+void TstStatusBar::maximiseAndLoneFloor() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QMdiSubWindow* sub = WindowTest::drawings(*w).first();
+  sub->showMaximized();
+  QTRY_VERIFY(!sub->isMaximized());
+  QCOMPARE(sub->geometry(), QRect(QPoint(0, 0), w->documentArea->viewport()->size()));
+  w->documentArea->setFixedSize(300, 200);
+  QTRY_VERIFY(w->documentArea->viewport()->height() <= 200);
+  QTRY_COMPARE(sub->size(), QSize(400, 300));
+}
+
+void TstStatusBar::escapeCancelsEraseOnce() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->apagarAguardando = true;
+  const int before = int(WindowTest::history(*w).size());
+  QTest::keyClick(w->canvas(), Qt::Key_Escape);
+  QTest::keyClick(w->canvas(), Qt::Key_Escape);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{QStringLiteral("E — cancelado")});
+}
+
+QTEST_MAIN(TstStatusBar)
+#include "tst_statusbar.moc"
