@@ -26,7 +26,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
-#include "mainwindow/gis/DrawingFileNames.h"
+#include "gis/LastFolder.h"
 
 namespace {
 const QString kNativeType = QStringLiteral("Desenho Marvendo (*.mrvd)");

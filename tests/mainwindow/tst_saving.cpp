@@ -119,12 +119,13 @@ void TstSaving::types_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("type");
   QTest::addColumn<QString>("native");  // the native file written, empty for a DXF export
-  QTest::newRow("planta.DXF, native type") << true << "planta.DXF" << kNative << "";
-  QTest::newRow("planta, R12") << true << "planta" << kR12 << "";
-  QTest::newRow("planta.mrvd, DXF type") << true << "planta.mrvd" << kDxf << "planta.mrvd";
-  QTest::newRow("mapa, plain") << false << "mapa" << kNative << "mapa.mrvd";
-  QTest::newRow("mapa.dxf, plain") << false << "mapa.dxf" << kNative << "mapa.mrvd";
-  QTest::newRow("mapa.dxf, save as DXF type") << true << "mapa.dxf" << kDxf << "";
+  QTest::addColumn<QString>("dxf");     // the DXF copy written, with its version
+  QTest::newRow("planta.DXF, native type") << true << "planta.DXF" << kNative << "" << "planta.DXF 2013";
+  QTest::newRow("planta, R12") << true << "planta" << kR12 << "" << "planta.dxf R12";
+  QTest::newRow("planta.mrvd, DXF type") << true << "planta.mrvd" << kDxf << "planta.mrvd" << "";
+  QTest::newRow("mapa, plain") << false << "mapa" << kNative << "mapa.mrvd" << "";
+  QTest::newRow("mapa.dxf, plain") << false << "mapa.dxf" << kNative << "mapa.mrvd" << "";
+  QTest::newRow("mapa.dxf, save as DXF type") << true << "mapa.dxf" << kDxf << "" << "mapa.dxf 2013";
 }
 
 void TstSaving::types() {
@@ -132,6 +133,7 @@ void TstSaving::types() {
   QFETCH(QString, typed);
   QFETCH(QString, type);
   QFETCH(QString, native);
+  QFETCH(QString, dxf);
   QTemporaryDir dir;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -145,11 +147,14 @@ void TstSaving::types() {
   QStringList written = QDir(dir.path()).entryList(QDir::Files);
   written.removeAll(QStringLiteral("Backup.zip"));
   if (native.isEmpty()) {
-    // The DXF writer comes with the file exchange; nothing native is written meanwhile.
-    QVERIFY(!saved);
-    QCOMPARE(written, QStringList());
-    QCOMPARE(WindowTest::newLines(*w, before).last(),
-             QStringLiteral("Exportar DXF — ainda não disponível nesta versão"));
+    // A DXF copy: written beside, the drawing keeps its own path, name and modified mark.
+    const QString file = dxf.section(' ', 0, 0), version = dxf.section(' ', 1);
+    QVERIFY(saved);
+    QCOMPARE(written, QStringList{file});
+    QVERIFY2(WindowTest::newLines(*w, before).last().startsWith(
+                 QStringLiteral("DXF %1 gravado em %2: ").arg(version, dir.filePath(file))),
+             qPrintable(WindowTest::newLines(*w, before).last()));
+    QCOMPARE(c->filePath, QString());
     QVERIFY(c->modified);
   } else {
     QVERIFY(saved);
