@@ -149,4 +149,21 @@ bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets, QSt
   return writeEntries(path, m, error);
 }
 
+QString xmlAllowed(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+      out += s[i];
+      out += s[++i];
+      continue;
+    }
+    if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) continue;
+    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) continue;
+    out += s[i];
+  }
+  return out;
+}
+
 }  // namespace OdsWriter

@@ -59,6 +59,11 @@ MemberRead readFirstMember(const QByteArray& archive,
 // paragraph.
 QStringList cellParagraphs(const QString& text);
 
+// The text without the characters XML 1.0 forbids (controls other than tab, line feed and
+// carriage return, lone surrogates, U+FFFE, U+FFFF): one of them makes a whole document
+// unreadable.
+QString xmlAllowed(const QString& text);
+
 // "&", "<", ">", the double quote and the apostrophe as XML entities.
 QString xmlEscape(const QString& text);
 

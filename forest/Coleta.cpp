@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/OdsWriter.h"
 #include "forest/Cubagem.h"
 #include "forest/Interno.h"
 
@@ -37,27 +38,7 @@ qint32 inteiro(double v) {
 
 bool comeca(const QString& s, const char* p) { return s.startsWith(QLatin1String(p)); }
 
-// Characters that XML 1.0 does not allow in a document.
-QString semProibidos(const QString& s) {
-  QString out;
-  out.reserve(s.size());
-  for (int i = 0; i < s.size(); ++i) {
-    const char16_t c = s.at(i).unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode())) {
-      const char32_t u = QChar::surrogateToUcs4(c, s.at(i + 1).unicode());
-      if ((u & 0xFFFE) != 0xFFFE) out.append(s.mid(i, 2));
-      ++i;
-      continue;
-    }
-    if (QChar::isSurrogate(c)) continue;
-    if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) continue;
-    if (c == 0xFFFE || c == 0xFFFF) continue;
-    out.append(QChar(c));
-  }
-  return out;
-}
-
-QString escapar(const QString& s) { return semProibidos(s).toHtmlEscaped(); }
+QString escapar(const QString& s) { return OdsWriter::xmlAllowed(s).toHtmlEscaped(); }
 
 // One cell of the crew CSV: texts that a spreadsheet would take as a formula get a leading
 // apostrophe, and cells holding the separator, a quote or a line break are quoted.

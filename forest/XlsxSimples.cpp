@@ -107,22 +107,7 @@ QByteArray estilos() {
 
 }  // namespace
 
-QString textoXml(const QString& s) {
-  QString r;
-  r.reserve(s.size());
-  for (int i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
-      r += s[i];
-      r += s[++i];
-      continue;
-    }
-    if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) continue;
-    if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) continue;
-    r += s[i];
-  }
-  return r;
-}
+QString textoXml(const QString& s) { return OdsWriter::xmlAllowed(s); }
 
 QString coluna(int n) {
   QString s;

@@ -10,11 +10,6 @@
 namespace KmlExport {
 namespace {
 
-bool allowedInXml(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
   QByteArray out;
   out.reserve(utm.size() * 32);
@@ -33,13 +28,7 @@ bool isClosed(const QVector<QPointF>& utm) {
   return utm.size() >= 4 && std::hypot(utm.front().x() - utm.back().x(), utm.front().y() - utm.back().y()) < 1e-9;
 }
 
-QString xmlText(const QString& text) {
-  QString clean;
-  clean.reserve(text.size());
-  for (const char32_t c : text.toUcs4())
-    if (allowedInXml(c)) clean += QString::fromUcs4(&c, 1);
-  return OdsWriter::xmlEscape(clean);
-}
+QString xmlText(const QString& text) { return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text)); }
 
 QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone) {
   QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

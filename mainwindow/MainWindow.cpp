@@ -1,6 +1,7 @@
 // Construction and destruction of the main window, the layout of bars and docks (kept,
 // restored, reset, and the context menu that lists them), resizing, the state-base
 // progress line and the drawing access of plug-in modules.
+#include "base/MrvdFile.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>
@@ -30,10 +31,6 @@
 bool MainWindow::deferInitialShow = false;
 
 namespace {
-QSettings shellSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                   QStringLiteral("Marvendo"));
-}
 constexpr int kBarStateVersion = 1;
 }  // namespace
 
@@ -80,7 +77,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   restoreBarsLayout();
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBarsLayout(); });
 
-  const QString theme = shellSettings().value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString();
+  const QString theme = MrvdFile::settings()->value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString();
   if (theme == QLatin1String("classic"))
     applyDarkTheme(false);
   else
@@ -110,12 +107,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::saveBarsLayout() {
   if (!isVisible()) return;
-  QSettings s = shellSettings();
+  QSettings& s = *MrvdFile::settings();
   s.setValue(QStringLiteral("Janela/barrasFlutuantes"), saveState(kBarStateVersion));
 }
 
 void MainWindow::restoreBarsLayout() {
-  const QByteArray stored = shellSettings().value(QStringLiteral("Janela/barrasFlutuantes")).toByteArray();
+  const QByteArray stored = MrvdFile::settings()->value(QStringLiteral("Janela/barrasFlutuantes")).toByteArray();
   if (stored.isEmpty()) return;
   restoreState(stored, kBarStateVersion);
   for (QToolBar* bar : findChildren<QToolBar*>())

@@ -21,6 +21,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/LayerListClicks.h"
+#include "base/MrvdFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
 #include "mainwindow/commands/LayerComboBox.h"
@@ -53,8 +54,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // 2. The command dock's height, remembered only while it is shown.
   if (type == QEvent::Resize && watched->objectName() == QLatin1String("commandDock")) {
     if (auto* dock = qobject_cast<QDockWidget*>(watched); dock && dock->isVisible())
-      QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"))
-          .setValue(QStringLiteral("Layout/commandDockHeight"), dock->height());
+      MrvdFile::settings()->setValue(QStringLiteral("Layout/commandDockHeight"), dock->height());
   }
   // 3. Ctrl+T copies the drawing from anywhere in the program.
   if (type == QEvent::KeyPress) {

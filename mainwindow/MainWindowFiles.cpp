@@ -37,10 +37,6 @@ constexpr int kRecentMax = 20;
 // The busy bar stays up at least this long so that a quick save is still seen.
 constexpr int kBusyBarMs = 300;
 
-QSettings shellSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                   QStringLiteral("Marvendo"));
-}
 
 // Paths on Linux differ by case: two names that differ only there are two files.
 Qt::CaseSensitivity pathCase() {
@@ -211,7 +207,7 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   return true;
 }
 
-QStringList MainWindow::recentFiles() const { return shellSettings().value(kRecentKey).toStringList(); }
+QStringList MainWindow::recentFiles() const { return MrvdFile::settings()->value(kRecentKey).toStringList(); }
 
 void MainWindow::addRecentFile(const QString& path) {
   if (path.isEmpty()) return;
@@ -221,7 +217,7 @@ void MainWindow::addRecentFile(const QString& path) {
     if (list.at(i).compare(absolute, pathCase()) == 0) list.removeAt(i);
   list.prepend(absolute);
   while (list.size() > kRecentMax) list.removeLast();
-  QSettings s = shellSettings();
+  QSettings& s = *MrvdFile::settings();
   s.setValue(kRecentKey, list);
 }
 
@@ -259,13 +255,13 @@ void MainWindow::rebuildRecentMenu() {
                            QDir::toNativeSeparators(path) + QStringLiteral("\n\nEle saiu da lista."));
       QStringList list = recentFiles();
       list.removeAll(path);
-      QSettings s = shellSettings();
+      QSettings& s = *MrvdFile::settings();
       s.setValue(kRecentKey, list);
     });
   }
   recentMenu->addSeparator();
   connect(recentMenu->addAction(QStringLiteral("Limpar lista")), &QAction::triggered, this, [] {
-    QSettings s = shellSettings();
+    QSettings& s = *MrvdFile::settings();
     s.remove(kRecentKey);
   });
 }
