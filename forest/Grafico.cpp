@@ -79,7 +79,7 @@ void eixoY(Faixa& f) {
 }
 
 // Finite points and reference lines; false when there is none.
-bool extremos(const Spec& spec, Faixa& f) {
+bool extremos(const Spec& grafico, Faixa& f) {
   bool algum = false;
   double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   bool temX = false, temY = false;
@@ -95,15 +95,15 @@ bool extremos(const Spec& spec, Faixa& f) {
     y0 = std::min(y0, y); y1 = std::max(y1, y);
     temY = true;
   };
-  for (const Serie& s : spec.series) {
+  for (const Serie& s : grafico.series) {
     for (const QPointF& p : s.pontos) {
       if (!finito(p)) continue;
       poeX(p.x());
       poeY(p.y());
     }
   }
-  for (const Referencia& r : spec.linhasV) poeX(r.valor);
-  for (const Referencia& r : spec.linhasH) poeY(r.valor);
+  for (const Referencia& r : grafico.linhasV) poeX(r.valor);
+  for (const Referencia& r : grafico.linhasH) poeY(r.valor);
   algum = temX || temY;
   // A vertical line alone leaves y open (and the reverse): the open axis takes [0, 1].
   if (algum) {
@@ -123,23 +123,23 @@ void conferir(Faixa& f, double x0, double x1) {
 
 }  // namespace
 
-Faixa faixa(const Spec& spec) {
+Faixa faixa(const Spec& grafico) {
   Faixa f;
-  for (const Serie& s : spec.series) f.barras = f.barras || s.tipo == 2;
-  if (!extremos(spec, f)) {
+  for (const Serie& s : grafico.series) f.barras = f.barras || s.tipo == 2;
+  if (!extremos(grafico, f)) {
     f.xmin = f.barras ? -0.5 : 0;
     f.xmax = f.barras ? 1.5 : 1;
     f.ymin = f.yAxisMin = 0;
     f.ymax = f.yAxisMax = 1;
     f.passoY = 0.2;
   } else {
-    if (spec.zeroY || f.barras) f.ymin = std::min(f.ymin, 0.0);
-    if (spec.zeroX) f.xmin = std::min(f.xmin, 0.0);
+    if (grafico.zeroY || f.barras) f.ymin = std::min(f.ymin, 0.0);
+    if (grafico.zeroX) f.xmin = std::min(f.xmin, 0.0);
     if (f.ymin >= f.ymax) f.ymax = f.ymin + 1;
     if (f.xmin >= f.xmax) { f.xmin -= 0.5; f.xmax += 0.5; }
     if (f.barras) {
       double s = -1;
-      for (const Serie& se : spec.series) {
+      for (const Serie& se : grafico.series) {
         if (se.tipo != 2) continue;
         for (int i = 1; i < se.pontos.size(); ++i) {
           const double d = std::fabs(se.pontos[i].x() - se.pontos[i - 1].x());
@@ -162,20 +162,20 @@ Faixa faixa(const Spec& spec) {
   return f;
 }
 
-Faixa faixaTessal(const Spec& spec) {
+Faixa faixaTessal(const Spec& grafico) {
   Faixa f;
-  if (extremos(spec, f)) {
-    if (spec.zeroY) f.ymin = std::min(f.ymin, 0.0);
-    if (spec.zeroX) f.xmin = std::min(f.xmin, 0.0);
+  if (extremos(grafico, f)) {
+    if (grafico.zeroY) f.ymin = std::min(f.ymin, 0.0);
+    if (grafico.zeroX) f.xmin = std::min(f.xmin, 0.0);
   }
-  if (spec.xMaximo > 0) f.xmax = spec.xMaximo;
+  if (grafico.xMaximo > 0) f.xmax = grafico.xMaximo;
   if (f.ymax <= f.ymin) f.ymax = f.ymin + 1;
   if (f.xmax <= f.xmin) f.xmax = f.xmin + 1;
   eixoY(f);
   const double spanX = f.xmax - f.xmin;
   f.passoX = spanX > 0 ? passoBom(spanX / 8) : 1;
   f.xAxisMin = std::floor(f.xmin / f.passoX + 1e-9) * f.passoX;
-  f.xAxisMax = spec.xMaximo > 0 ? spec.xMaximo : std::ceil(f.xmax / f.passoX - 1e-9) * f.passoX;
+  f.xAxisMax = grafico.xMaximo > 0 ? grafico.xMaximo : std::ceil(f.xmax / f.passoX - 1e-9) * f.passoX;
   f.ticksY = contar(f.yAxisMin, f.passoY, f.yAxisMax + f.passoY / 2);
   f.ticksX = contar(f.xAxisMin, f.passoX, f.xAxisMax + f.passoX / 2);
   conferir(f, f.xAxisMin, f.xAxisMax);
@@ -184,7 +184,7 @@ Faixa faixaTessal(const Spec& spec) {
 
 int tamanhoFonte(int altura) { return altura > 431 ? altura / 36 : 11; }
 
-Layout layout(const Spec& spec, const Faixa& f, const QSize& tamanho) {
+Layout layout(const Spec& grafico, const Faixa& f, const QSize& tamanho) {
   Layout l;
   l.normal = QFont(QStringLiteral("Arial"));
   l.normal.setPixelSize(tamanhoFonte(tamanho.height()));
@@ -196,9 +196,9 @@ Layout layout(const Spec& spec, const Faixa& f, const QSize& tamanho) {
   const QFontMetricsF fm(l.normal);
   l.h = fm.height();
   int nomes = 0;
-  for (const Serie& s : spec.series) nomes += s.nome.isEmpty() ? 0 : 1;
+  for (const Serie& s : grafico.series) nomes += s.nome.isEmpty() ? 0 : 1;
   l.legenda = nomes >= 2;
-  l.top = spec.titulo.isEmpty() ? 10 : 1.7 * l.h + 10;
+  l.top = grafico.titulo.isEmpty() ? 10 : 1.7 * l.h + 10;
   if (l.legenda) l.top += 1.5 * l.h;
   double largura = 0;
   for (double v : f.ticksY) largura = std::max(largura, fm.horizontalAdvance(num(v, f.passoY)));
@@ -220,17 +220,17 @@ QPen caneta(const QColor& c, double largura, bool tracejada = false) {
 
 }  // namespace
 
-QImage desenhar(const Spec& spec, const QSize& tamanho) {
-  if (spec.estilo == 1) return desenharTessal(spec, tamanho);
+QImage desenhar(const Spec& grafico, const QSize& tamanho) {
+  if (grafico.estilo == 1) return desenharTessal(grafico, tamanho);
   const int W = std::max(1, tamanho.width());
   const int H = std::max(1, tamanho.height());
   QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
   img.fill(fundo());
-  QVector<Serie> series = spec.series;
+  QVector<Serie> series = grafico.series;
   for (int i = 0; i < series.size(); ++i)
     if (!series[i].cor.isValid()) series[i].cor = cor(i);
-  const Faixa f = faixa(spec);
-  const Layout l = layout(spec, f, QSize(W, H));
+  const Faixa f = faixa(grafico);
+  const Layout l = layout(grafico, f, QSize(W, H));
   const double h = l.h;
   const QRectF plot = l.plot;
   auto px = [&](double x) { return plot.left() + (x - f.xmin) / (f.xmax - f.xmin) * plot.width(); };
@@ -240,15 +240,15 @@ QImage desenhar(const Spec& spec, const QSize& tamanho) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   const QFontMetricsF fm(l.normal);
-  if (!spec.titulo.isEmpty()) {
+  if (!grafico.titulo.isEmpty()) {
     p.setFont(l.titulo);
     p.setPen(textoPrimario());
-    p.drawText(QRectF(l.left, 8, W - l.left - 22, 1.6 * h), Qt::AlignLeft | Qt::AlignVCenter, spec.titulo);
+    p.drawText(QRectF(l.left, 8, W - l.left - 22, 1.6 * h), Qt::AlignLeft | Qt::AlignVCenter, grafico.titulo);
   }
   p.setFont(l.normal);
   if (l.legenda) {
     double x = l.left;
-    const double y0 = spec.titulo.isEmpty() ? 8 : 1.7 * h + 8;
+    const double y0 = grafico.titulo.isEmpty() ? 8 : 1.7 * h + 8;
     const double c = y0 + 0.7 * h;
     for (const Serie& s : series) {
       if (s.nome.isEmpty()) continue;
@@ -268,11 +268,11 @@ QImage desenhar(const Spec& spec, const QSize& tamanho) {
     }
   }
   p.setPen(textoSecundario());
-  p.drawText(QRectF(l.left, H - 1.5 * h, plot.width(), 1.3 * h), Qt::AlignCenter, spec.tituloX);
+  p.drawText(QRectF(l.left, H - 1.5 * h, plot.width(), 1.3 * h), Qt::AlignCenter, grafico.tituloX);
   p.save();
   p.translate(0.8 * h, plot.top() + plot.height() / 2);
   p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, spec.tituloY);
+  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, grafico.tituloY);
   p.restore();
   if (!f.valida) return img;  // empty axes: nothing can be placed on them
 
@@ -285,11 +285,11 @@ QImage desenhar(const Spec& spec, const QSize& tamanho) {
   for (double v : f.ticksY)
     p.drawText(QRectF(0, py(v) - h / 2, l.left - 8, h), Qt::AlignRight | Qt::AlignVCenter, num(v, f.passoY));
   const double yLab = plot.bottom() + 5;
-  if (!spec.categorias.isEmpty()) {
-    const int n = spec.categorias.size();
+  if (!grafico.categorias.isEmpty()) {
+    const int n = grafico.categorias.size();
     const double w = std::max(plot.width() / n, 60.0);
     for (int i = 0; i < n; ++i)
-      p.drawText(QRectF(px(i) - w / 2, yLab, w, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter, spec.categorias[i]);
+      p.drawText(QRectF(px(i) - w / 2, yLab, w, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter, grafico.categorias[i]);
   } else {
     for (double v : f.ticksX)
       p.drawText(QRectF(px(v) - 60, yLab, 120, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter, num(v, f.passoX));
@@ -358,7 +358,7 @@ QImage desenhar(const Spec& spec, const QSize& tamanho) {
     }
   }
   QPen tracejado(textoSecundario(), 1.1, Qt::DashLine);
-  for (const Referencia& r : spec.linhasV) {
+  for (const Referencia& r : grafico.linhasV) {
     if (!std::isfinite(r.valor)) continue;
     const double x = px(r.valor);
     p.setPen(tracejado);
@@ -366,7 +366,7 @@ QImage desenhar(const Spec& spec, const QSize& tamanho) {
     p.setPen(textoSecundario());
     p.drawText(QRectF(x + 6, plot.top() + 2, 360, 1.3 * h), Qt::AlignLeft | Qt::AlignTop, r.rotulo);
   }
-  for (const Referencia& r : spec.linhasH) {
+  for (const Referencia& r : grafico.linhasH) {
     if (!std::isfinite(r.valor)) continue;
     const double y = py(r.valor);
     p.setPen(tracejado);

@@ -1,5 +1,5 @@
 #pragma once
-// Chart painter: a chart specification (series, reference lines, titles) painted into an image.
+// Chart painter: a chart description (series, reference lines, titles) painted into an image.
 // Pure functions over plain records; safe on any thread that may paint into a QImage.
 #include <QColor>
 #include <QImage>
@@ -40,7 +40,7 @@ struct Spec {
   double xMaximo = 0;   // alternate look: fixed right end of the x axis when > 0
 };
 
-QImage desenhar(const Spec& spec, const QSize& tamanho);
+QImage desenhar(const Spec& grafico, const QSize& tamanho);
 
 QColor cor(int i);
 QColor fundo();

@@ -30,17 +30,17 @@ namespace {
 bool finito(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 }  // namespace
 
-QImage desenharTessal(const Spec& spec, const QSize& tamanho) {
+QImage desenharTessal(const Spec& grafico, const QSize& tamanho) {
   const int W = std::max(1, tamanho.width());
   const int H = std::max(1, tamanho.height());
   QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
   const QColor texto("#212529"), rotulos("#5f6670"), gradeC("#e3e7ec"), borda("#8a929c"), fundoPlot("#fbfcfd"),
       referencia("#868e96"), pilulaC("#adb5bd"), bordaLegenda("#d0d5db");
-  QVector<Serie> series = spec.series;
+  QVector<Serie> series = grafico.series;
   for (int i = 0; i < series.size(); ++i)
     if (!series[i].cor.isValid()) series[i].cor = corTessal(i);
-  const Faixa f = faixaTessal(spec);
+  const Faixa f = faixaTessal(grafico);
 
   QFont normal(fonteTessal());
   normal.setStyleHint(QFont::SansSerif);
@@ -112,11 +112,11 @@ QImage desenharTessal(const Spec& spec, const QSize& tamanho) {
                num(v, f.passoX));
   p.setFont(negrito);
   p.setPen(texto);
-  p.drawText(QRectF(left, H - 1.6 * h, plot.width(), 1.4 * h), Qt::AlignCenter, spec.tituloX);
+  p.drawText(QRectF(left, H - 1.6 * h, plot.width(), 1.4 * h), Qt::AlignCenter, grafico.tituloX);
   p.save();
   p.translate(0.9 * h, plot.top() + plot.height() / 2);
   p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, spec.tituloY);
+  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, grafico.tituloY);
   p.restore();
 
   if (f.valida) {
@@ -168,7 +168,7 @@ QImage desenharTessal(const Spec& spec, const QSize& tamanho) {
       p.setBrush(Qt::NoBrush);
     }
     const double altPilula = fp.height() + 6;
-    for (const Referencia& r : spec.linhasV) {
+    for (const Referencia& r : grafico.linhasV) {
       if (!std::isfinite(r.valor)) continue;
       const double x = px(r.valor);
       p.setPen(QPen(referencia, 1.3, Qt::DashLine));
@@ -178,7 +178,7 @@ QImage desenharTessal(const Spec& spec, const QSize& tamanho) {
       if (xp + w > plot.right() - 4) xp = x - 6 - w;
       pilula(p, QRectF(xp, plot.top() + 8, w, altPilula), r.rotulo, pilulaC, fontePilula);
     }
-    for (const Referencia& r : spec.linhasH) {
+    for (const Referencia& r : grafico.linhasH) {
       if (!std::isfinite(r.valor)) continue;
       const double y = py(r.valor);
       p.setPen(QPen(referencia, 1.3, Qt::DashLine));

@@ -1,4 +1,4 @@
-// The report charts: what each shows, as chart specifications, painted by the chart painter.
+// The report charts: what each shows, as chart descriptions, painted by the chart painter.
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -149,12 +149,12 @@ Grafico::Spec imaIca(const Inventario::Crescimento& c, const QString& nome, cons
   return s;
 }
 
-QList<QPair<QString, Grafico::Spec>> especificacoes(const Pacote& p) {
-  QList<Grafico::Spec> specs;
-  if (!p.resultado.daps.isEmpty()) specs << distribuicao(p);
-  if (!p.resultado.alturas.isEmpty()) specs << alturas(p);
-  if (!p.resultado.talhoes.isEmpty()) specs << volumes(p);
-  if (p.resultado.sortimento) specs << sortimento(p);
+QList<QPair<QString, Grafico::Spec>> listaDeGraficos(const Pacote& p) {
+  QList<Grafico::Spec> lista;
+  if (!p.resultado.daps.isEmpty()) lista << distribuicao(p);
+  if (!p.resultado.alturas.isEmpty()) lista << alturas(p);
+  if (!p.resultado.talhoes.isEmpty()) lista << volumes(p);
+  if (p.resultado.sortimento) lista << sortimento(p);
   for (auto it = p.resultado.crescimento.cbegin(); it != p.resultado.crescimento.cend(); ++it) {
     if (!it->ok) continue;
     QVector<QPointF> pontos;
@@ -162,16 +162,16 @@ QList<QPair<QString, Grafico::Spec>> especificacoes(const Pacote& p) {
       if (t.material + QLatin1Char('|') + t.especie == it.key()) pontos << QPointF(t.idade, t.vha);
     const QStringList partes = it.key().split(QLatin1Char('|'));
     const QString M = partes.value(0), S = partes.value(1);
-    specs << imaIca(*it, M.isEmpty() ? S : M + QStringLiteral(" (") + S + QLatin1Char(')'), pontos);
+    lista << imaIca(*it, M.isEmpty() ? S : M + QStringLiteral(" (") + S + QLatin1Char(')'), pontos);
   }
   QList<QPair<QString, Grafico::Spec>> r;
-  for (const Grafico::Spec& s : specs) r << qMakePair(s.titulo, s);
+  for (const Grafico::Spec& s : lista) r << qMakePair(s.titulo, s);
   return r;
 }
 
 QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho) {
   QList<QPair<QString, QImage>> r;
-  for (const auto& e : especificacoes(p)) r << qMakePair(e.first, Grafico::desenhar(e.second, tamanho));
+  for (const auto& e : listaDeGraficos(p)) r << qMakePair(e.first, Grafico::desenhar(e.second, tamanho));
   return r;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Internals of the inventory report shared by its writers and tests: table rows, the HTML
-// table, the methodology paragraph and the chart specifications.
+// table, the methodology paragraph and the chart descriptions.
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -20,8 +20,8 @@ Linhas linhasParcelas(const Pacote& p);
 Linhas linhasSortimento(const Pacote& p, QStringList* cabecalho);
 QString metodologia(const Pacote& p);
 
-// The charts as (title, specification), before painting.
-QList<QPair<QString, Grafico::Spec>> especificacoes(const Pacote& p);
+// The charts as (title, description), before painting.
+QList<QPair<QString, Grafico::Spec>> listaDeGraficos(const Pacote& p);
 // The increment text of the PDF: one item per fitted growth model, or the "not fitted" text.
 QString incremento(const Pacote& p);
 // Today as "dd/MM/yyyy", the date of the report header.

@@ -78,7 +78,7 @@ class TstGrafico : public QObject {
   }
 
   void faixas_data() {
-    QTest::addColumn<Grafico::Spec>("spec");
+    QTest::addColumn<Grafico::Spec>("grafico");
     QTest::addColumn<QSize>("tamanho");
     QTest::addColumn<QList<double>>("eixos");  // xmin, xmax, yAxisMin, yAxisMax
     QTest::addColumn<QStringList>("rotulosY");
@@ -119,20 +119,20 @@ class TstGrafico : public QObject {
                                          << QStringList{"0", "1", "2", "3", "4", "5"} << 11 << false;
   }
   void faixas() {
-    QFETCH(Grafico::Spec, spec);
+    QFETCH(Grafico::Spec, grafico);
     QFETCH(QSize, tamanho);
     QFETCH(QList<double>, eixos);
     QFETCH(QStringList, rotulosY);
     QFETCH(QStringList, rotulosX);
     QFETCH(int, fonte);
     QFETCH(bool, legenda);
-    const Grafico::Faixa f = Grafico::faixa(spec);
+    const Grafico::Faixa f = Grafico::faixa(grafico);
     QVERIFY(f.valida);
     const QList<double> obtidos{f.xmin, f.xmax, f.yAxisMin, f.yAxisMax};
     for (int i = 0; i < 4; ++i) QVERIFY2(std::fabs(obtidos[i] - eixos[i]) < 1e-9, qPrintable(QString::number(i)));
     QCOMPARE(rotulos(f.ticksY, f.passoY), rotulosY);
     QCOMPARE(rotulos(f.ticksX, f.passoX), rotulosX);
-    const Grafico::Layout l = Grafico::layout(spec, f, tamanho);
+    const Grafico::Layout l = Grafico::layout(grafico, f, tamanho);
     QCOMPARE(l.normal.pixelSize(), fonte);
     QCOMPARE(l.normal.family(), QStringLiteral("Arial"));
     QCOMPARE(l.titulo.pixelSize(), fonte + 3);
@@ -140,7 +140,7 @@ class TstGrafico : public QObject {
     QCOMPARE(l.top, legenda ? 10 + 1.5 * l.h : 10.0);
     QCOMPARE(l.plot.top(), l.top + 0.8 * l.h);
     QCOMPARE(l.plot.right(), tamanho.width() - 22.0);
-    const QImage img = Grafico::desenhar(spec, tamanho);
+    const QImage img = Grafico::desenhar(grafico, tamanho);
     QCOMPARE(img.size(), tamanho);
     QVERIFY(mesmaCor(img.pixel(0, 0), Grafico::fundo()));
     QVERIFY(mesmaCor(img.pixel(tamanho.width() - 1, tamanho.height() - 1), QColor("#fcfcfb")));
@@ -249,7 +249,7 @@ class TstGrafico : public QObject {
 
   // Values near 1e20 and non-finite points: an image and a bounded number of ticks.
   void valoresExtremos_data() {
-    QTest::addColumn<Grafico::Spec>("spec");
+    QTest::addColumn<Grafico::Spec>("grafico");
     QTest::addColumn<bool>("valida");
     QTest::newRow("1e20 constante") << umaSerie(serie(1, {{0, 1e20}, {1, 1e20}})) << false;
     QTest::newRow("0 a 1e20") << umaSerie(serie(2, {{0, 0}, {1, 1e20}})) << true;
@@ -262,16 +262,16 @@ class TstGrafico : public QObject {
     QTest::newRow("alternativo enorme") << inf << true;
   }
   void valoresExtremos() {
-    QFETCH(Grafico::Spec, spec);
+    QFETCH(Grafico::Spec, grafico);
     QFETCH(bool, valida);
-    const Grafico::Faixa f = spec.estilo == 1 ? Grafico::faixaTessal(spec) : Grafico::faixa(spec);
+    const Grafico::Faixa f = grafico.estilo == 1 ? Grafico::faixaTessal(grafico) : Grafico::faixa(grafico);
     QCOMPARE(f.valida, valida);
     QVERIFY(f.ticksX.size() <= Grafico::kMaxTicks && f.ticksY.size() <= Grafico::kMaxTicks);
     if (valida) QVERIFY(!f.ticksY.isEmpty());
-    const QImage img = Grafico::desenhar(spec, QSize(400, 300));
+    const QImage img = Grafico::desenhar(grafico, QSize(400, 300));
     QCOMPARE(img.size(), QSize(400, 300));
-    Grafico::Spec outro = spec;
-    outro.estilo = 1 - spec.estilo;
+    Grafico::Spec outro = grafico;
+    outro.estilo = 1 - grafico.estilo;
     QCOMPARE(Grafico::desenhar(outro, QSize(400, 300)).size(), QSize(400, 300));
   }
 };

@@ -1,5 +1,5 @@
 // The report's contents before any file: table rows, the HTML table, the methodology paragraph
-// and the ordered chart specifications, on packages built from projects and on edited results.
+// and the ordered chart descriptions, on packages built from projects and on edited results.
 #include <QtTest>
 #include <cmath>
 
@@ -234,7 +234,7 @@ class TstRelatorioConteudo : public QObject {
   void graficosDistribuicao() {
     Relatorio::Pacote p;
     p.resultado.daps = {10.0, 11.9, 12.0, NAN};
-    auto g = Relatorio::especificacoes(p);
+    auto g = Relatorio::listaDeGraficos(p);
     QCOMPARE(g.size(), 1);
     QCOMPARE(g[0].first, QStringLiteral("Distribuição diamétrica"));
     QCOMPARE(pontos(g[0].second, 0), (QVector<QPointF>{{11, 0}, {13, 0}}));  // no plot results: bars at 0
@@ -244,7 +244,7 @@ class TstRelatorioConteudo : public QObject {
     Inventario::ResultadoParcela r;
     r.fatorHa = 25;
     p.resultado.parcelas << r << r;
-    g = Relatorio::especificacoes(p);
+    g = Relatorio::listaDeGraficos(p);
     QCOMPARE(pontos(g[0].second, 0), (QVector<QPointF>{{11, 25}, {13, 12.5}}));
     const auto imgs = Relatorio::graficos(p, QSize(1400, 760));
     QCOMPARE(imgs.size(), 1);
@@ -263,7 +263,7 @@ class TstRelatorioConteudo : public QObject {
       t.hipso.b = {3.2, -9.5};
       p.resultado.talhoes << t;
     }
-    const auto g = Relatorio::especificacoes(p);
+    const auto g = Relatorio::listaDeGraficos(p);
     QCOMPARE(g.size(), 2);
     const Grafico::Spec& h = g[0].second;
     QCOMPARE(g[0].first, QStringLiteral("Relação altura × DAP"));
@@ -325,7 +325,7 @@ class TstRelatorioConteudo : public QObject {
     p.resultado.crescimento.insert(QStringLiteral("|Pinus"), c);
     Inventario::Crescimento nao;
     p.resultado.crescimento.insert(QStringLiteral("Z|Z"), nao);
-    const auto g = Relatorio::especificacoes(p);
+    const auto g = Relatorio::listaDeGraficos(p);
     QStringList titulos;
     for (const auto& e : g) titulos << e.first;
     QCOMPARE(titulos, (QStringList{"Volume por talhão", "Sortimento (total da área)", "IMA × ICA — Clone A (Eucalipto)",
@@ -376,7 +376,7 @@ class TstRelatorioConteudo : public QObject {
     const Relatorio::Pacote p = Lumbrasi::pacote(ProjetoFloresta::gerar(t));
     QCOMPARE(Relatorio::linhasTalhoes(p).size(), 4);
     QCOMPARE(Relatorio::linhasParcelas(p).size(), 16);
-    const auto g = Relatorio::especificacoes(p);
+    const auto g = Relatorio::listaDeGraficos(p);
     QVERIFY(g.size() >= 3);
     QCOMPARE(g[0].first, QStringLiteral("Distribuição diamétrica"));
     double soma = 0;

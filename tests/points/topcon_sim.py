@@ -1,9 +1,9 @@
 """Forward simulator of a Topcon GTS total station: from true coordinates it writes the raw
 file an instrument would record.
 
-Usage: topcon_sim.py SPEC.json OUT.raw
+Usage: topcon_sim.py PLAN.json OUT.raw
 
-SPEC: {"decimals": 3|4, "angleDigits": 7|8, "zone": 23, "reduce": false,
+PLAN: {"decimals": 3|4, "angleDigits": 7|8, "zone": 23, "reduce": false,
        "points": {"E1": [e, n, z], ...},
        "setups": [{"station": "E1", "hi": 1.5, "offset": 37.25, "code": "MARCO",
                    "readings": [{"p": "E0", "hp": 1.6, "code": "RE", "d": true, "plus": true}, ...]}],
@@ -56,18 +56,18 @@ def angle(deg, digits):
 
 
 def main():
-    spec = json.load(open(sys.argv[1]))
-    dec = spec.get("decimals", 3)
-    digits = spec.get("angleDigits", 7)
-    zone = spec.get("zone", 23)
-    pts = spec["points"]
-    eols = spec.get("eols", ["\n"])
+    plan = json.load(open(sys.argv[1]))
+    dec = plan.get("decimals", 3)
+    digits = plan.get("angleDigits", 7)
+    zone = plan.get("zone", 23)
+    pts = plan["points"]
+    eols = plan.get("eols", ["\n"])
     width = 7 if dec == 3 else 9
     lines = []
-    for st in spec["setups"]:
+    for st in plan["setups"]:
         s = pts[st["station"]]
         hi = st.get("hi", 0.0)
-        k = factor(s[0], s[1], s[2], zone) if spec.get("reduce") else 1.0
+        k = factor(s[0], s[1], s[2], zone) if plan.get("reduce") else 1.0
         lines.append("_'%s_(%s_) %.3f" % (st["station"], st.get("code", ""), hi))
         for r in st["readings"]:
             p = pts[r["p"]]

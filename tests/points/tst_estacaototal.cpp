@@ -50,12 +50,12 @@ class TstEstacaoTotal : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
 
-  // Writes the raw file of `spec` with the simulator.
-  QByteArray simulate(const QJsonObject& spec) {
-    const QString s = dir.filePath("spec.json"), out = dir.filePath("sim.raw");
+  // Writes the raw file of `plano` with the simulator.
+  QByteArray simulate(const QJsonObject& plano) {
+    const QString s = dir.filePath("plano.json"), out = dir.filePath("sim.raw");
     QFile f(s);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QJsonDocument(spec).toJson());
+    f.write(QJsonDocument(plano).toJson());
     f.close();
     const RunTool::Result r = RunTool::run(TestPaths::python(), {simulator(), s, out});
     if (r.exitCode != 0) qWarning("%s", r.err.constData());
@@ -152,7 +152,7 @@ void TstEstacaoTotal::texts() {
 }
 
 void TstEstacaoTotal::traverseComesBack_data() {
-  QTest::addColumn<QJsonObject>("spec");
+  QTest::addColumn<QJsonObject>("plano");
   QTest::addColumn<bool>("reduce");
   QTest::addColumn<bool>("typedAzimuth");
   // A closed traverse of six stations around a farm far from the central meridian, with
@@ -200,20 +200,20 @@ void TstEstacaoTotal::traverseComesBack_data() {
 }
 
 void TstEstacaoTotal::traverseComesBack() {
-  QFETCH(QJsonObject, spec);
+  QFETCH(QJsonObject, plano);
   QFETCH(bool, reduce);
   QFETCH(bool, typedAzimuth);
-  const QByteArray raw = simulate(spec);
+  const QByteArray raw = simulate(plano);
   QVERIFY(!raw.isEmpty());
   QVERIFY(pareceTopcon(raw));
   const Levantamento l = lerTopcon(raw);
   QVERIFY2(l.erro.isEmpty(), qPrintable(l.erro));
   QVERIFY2(l.avisos.isEmpty(), qPrintable(l.avisos.join('\n')));
-  const QJsonObject pts = spec["points"].toObject();
-  const QString first = spec["setups"].toArray()[0].toObject()["station"].toString();
-  const QString back = spec["setups"].toArray()[0].toObject()["readings"].toArray()[0].toObject()["p"].toString();
+  const QJsonObject pts = plano["points"].toObject();
+  const QString first = plano["setups"].toArray()[0].toObject()["station"].toString();
+  const QString back = plano["setups"].toArray()[0].toObject()["readings"].toArray()[0].toObject()["p"].toString();
   Config cfg;
-  cfg.fuso = spec["zone"].toInt();
+  cfg.fuso = plano["zone"].toInt();
   cfg.reduzirUtm = reduce;
   const auto known = [&](const QString& n) {
     const QJsonArray a = pts[n].toArray();
