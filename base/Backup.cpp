@@ -1,4 +1,5 @@
 #include "base/Backup.h"
+#include "base/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -124,7 +125,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
     return false;
   }
   const QByteArray archive = ZipStore::build(members, now);
-  if (file.write(archive) != archive.size() || !file.commit()) {
+  if (file.write(archive) != archive.size() || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup."));
     return false;

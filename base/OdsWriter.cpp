@@ -1,5 +1,6 @@
 // Writing ZIP archives of stored members and minimal ODS spreadsheets.
 #include "base/OdsWriter.h"
+#include "base/AtomicFile.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -25,10 +26,7 @@ bool writeEntries(const QString& path, const Members& members, QString* error) {
     return false;
   }
   const QByteArray archive = ZipStore::build(members, QDateTime::currentDateTime());
-  // Flushed and checked before the rename: a write the system cut short (disk full, a
-  // file-size limit) must never replace the old file.
-  if (file.write(archive) != archive.size() || !file.flush() || file.error() != QFileDevice::NoError ||
-      file.size() != archive.size() || !file.commit()) {
+  if (file.write(archive) != archive.size() || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
     return false;

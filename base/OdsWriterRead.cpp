@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "base/Inflate.h"
+#include "base/AtomicFile.h"
 #include "base/OdsWriter.h"
 
 namespace OdsWriter {
@@ -242,7 +243,7 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
       return false;
     }
     if (!ok) file.cancelWriting();
-    if (!ok || !file.commit()) {
+    if (!ok || !AtomicFile::commit(file)) {
       setError(error, QStringLiteral("falha ao descomprimir: ") + r.name);
       return false;
     }

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "canvas/CadCanvas.h"
+#include "base/AtomicFile.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingEntityReaders.h"
 #include "canvas/DrawingEntityWriters.h"
@@ -122,7 +123,7 @@ bool CadCanvas::saveBlocksToDisk(QString* error) {
     }
     w.endArray();
     w.endObject();
-    written = w.finish() && f.commit();
+    written = w.finish() && AtomicFile::commit(f);
   }
   if (!written) {
     if (error)

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "canvas/CadCanvas.h"
+#include "base/AtomicFile.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingFile.h"
 #include "canvas/MrvdJson.h"
@@ -105,7 +106,7 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
     return false;
   }
   // Written as it is produced; QSaveFile keeps the old file until the commit.
-  if (!MrvdDrawingFile::write(*this, &f, folderOf(path)) || !f.commit()) {
+  if (!MrvdDrawingFile::write(*this, &f, folderOf(path)) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());

@@ -1,6 +1,7 @@
 // Reading and writing the drawing file: the streaming path (simdjson, direct writer) and
 // the whole-document reference path, with the steps both share.
 #include "canvas/DrawingFile.h"
+#include "base/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,7 +188,7 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
     if (error) *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
-  if (f.write(bytes) != bytes.size() || !f.commit()) {
+  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());

@@ -1,5 +1,6 @@
 // The project record, the per-material equation choice and the .lmbs file.
 #include "forest/Projeto.h"
+#include "base/AtomicFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -153,7 +154,7 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
     // The size on disk is checked too: a write cut short by the system (a full disk, a size
     // limit) can still report every byte as written.
-    if (f.write(bytes) == bytes.size() && f.flush() && f.size() == bytes.size() && f.commit())
+    if (f.write(bytes) == bytes.size() && AtomicFile::commit(f))
       return true;
     f.cancelWriting();
   }

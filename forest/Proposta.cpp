@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "forest/Calculo.h"
+#include "base/AtomicFile.h"
 #include "forest/Interno.h"
 #include "forest/Planilha.h"
 #include "forest/Relatorio.h"
@@ -94,7 +95,7 @@ bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o, Q
   }
   // Only a complete PDF takes the place of the target; an old file never counts as success,
   // nor one cut short by the system (its size on disk below what was written).
-  if (arquivo.pos() == 0 || !arquivo.flush() || arquivo.size() != arquivo.pos() || !arquivo.commit()) {
+  if (arquivo.pos() == 0 || !AtomicFile::commit(arquivo)) {
     arquivo.cancelWriting();
     return falha();
   }

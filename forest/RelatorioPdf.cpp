@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "forest/RelatorioInterno.h"
+#include "base/AtomicFile.h"
 
 namespace Relatorio {
 
@@ -102,7 +103,7 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     arquivo.cancelWriting();
     return falhar();
   }
-  if (!arquivo.commit()) return falhar();
+  if (!AtomicFile::commit(arquivo)) return falhar();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The frame of a DXF file: header, tables, the two layout blocks and (2013) the objects;
 // the entities come from DxfExportEntities.cpp.
 #include "gis/DxfExport.h"
+#include "base/AtomicFile.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -532,7 +533,7 @@ bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* erro
       f.cancelWriting();
       continue;
     }
-    if (o == Outcome::Failed || !f.commit()) {
+    if (o == Outcome::Failed || !AtomicFile::commit(f)) {
       if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
       f.cancelWriting();
       return false;

@@ -1,5 +1,6 @@
 // KML 2.2 writer for drawing polylines.
 #include "gis/KmlExport.h"
+#include "base/AtomicFile.h"
 
 #include <QSaveFile>
 #include <cmath>
@@ -53,7 +54,7 @@ bool write(const QString& path, const QString& documentName, const QVector<Featu
            QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
     return false;
   }

@@ -1,4 +1,5 @@
 #include "pdf/IcpPolicy.h"
+#include "base/AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,7 +111,7 @@ bool prepareForSigning(QString* status) {
   use(bytes);
   QDir().mkpath(QFileInfo(cacheFile()).absolutePath());
   QSaveFile save(cacheFile());
-  if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size()) save.commit();
+  if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size()) AtomicFile::commit(save);
   setStatus(status, QStringLiteral("política de assinatura AD-RB obtida de ") + policyUrl());
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "pdf/PdfSign.h"
+#include "base/AtomicFile.h"
 #include "pdf/PdfSignInterno.h"
 
 namespace PdfSign {
@@ -408,7 +409,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
   };
   if (!save.open(QIODevice::WriteOnly)) return writeFail();
   if (save.write(out) != out.size()) return writeFail();
-  if (!save.commit()) {
+  if (!AtomicFile::commit(save)) {
     if (error) *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
     return false;
   }

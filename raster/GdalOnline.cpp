@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "raster/Gdal.h"
+#include "base/AtomicFile.h"
 #include "raster/GdalApi.h"
 #include "raster/TransformBox.h"
 
@@ -179,7 +180,7 @@ QString quadkeyDescriptor(const QString& templ, const QRectF& area, int drawingE
       QStringLiteral("quadkey_") + QString::number(quint64(h), 16) + QStringLiteral(".xml"));
   QSaveFile f(file);
   const QByteArray bytes = desc.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     fail(error, QStringLiteral("Não consegui gravar o arquivo de ladrilhos na pasta de cache."));
     return {};
   }

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "sigef/SigefAutofill.h"
+#include "base/AtomicFile.h"
 
 namespace SigefAutofill {
 
@@ -94,7 +95,7 @@ bool Memoria::salvar(const QString& path) const {
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  return AtomicFile::commit(out);
 }
 
 QString Memoria::cpfDoNome(const QString& nome) const {

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "base/MrvdFile.h"
+#include "base/AtomicFile.h"
 #include "base/MrvdMsg.h"
 #include "symbology/EstiloCamadaDialog.h"
 
@@ -327,7 +328,7 @@ void EstiloCamadaDialog::exportarEstilos() {
   // Written whole or not at all; a file that cannot be written is reported.
   QSaveFile f(caminho);
   const QByteArray texto = QJsonDocument(a).toJson(QJsonDocument::Indented);
-  if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !AtomicFile::commit(f)) {
     MrvdMsg::warning(this, QStringLiteral("Exportar estilos"),
                      QStringLiteral("Não foi possível gravar o arquivo %1.\n%2")
                          .arg(QDir::toNativeSeparators(caminho), f.errorString()));

@@ -88,7 +88,6 @@ void MainWindow::openDxfPath(const QString& path) {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* watcher = new QFutureWatcher<std::pair<bool, std::pair<DxfDrawing::Opened, QString>>>(this);
-  QPointer<MainWindow> self(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, busy] {
     QApplication::restoreOverrideCursor();
     if (busy) {
