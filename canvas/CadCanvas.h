@@ -517,6 +517,8 @@ class CadCanvas : public QWidget {
   int offsetObject = -1;
   double offsetDistance = 0;
   std::function<void(int)> offsetDoneCallback;
+  // the line whose large cut the lengthen tool announced and waits to be clicked again
+  int lengthenConfirmObject = -1;
   // the edit callbacks
   std::function<void(int)> editSurveyPointCallback;
   std::function<void(int)> editTableCallback;
@@ -602,6 +604,52 @@ class CadCanvas : public QWidget {
   // Called at the end of every paint: reports a selection that differs from the one
   // last reported, once.
   void reportSelectionIfChanged();
+
+  // ---- geometry edits: trim, extend and cut tip (CadCanvasTrim.cpp), lengthen
+  //      (CadCanvasLengthen.cpp, canvas/Alongar.h), vertex insert and remove
+  //      (CadCanvasVertexEdit.cpp), boundary tracing (CadCanvasBoundary.cpp,
+  //      canvas/BoundaryTrace.h), mesh boundary pick (CadCanvasMesh.cpp), join
+  //      (CadCanvasJoin.cpp), explode (CadCanvasExplode.cpp), offset (CadCanvasOffset.cpp),
+  //      their clicks and held indices (CadCanvasEditTools.cpp) and previews
+  //      (CadCanvasEditPreviews.cpp) --------------------------------------------------
+  void startTrim();
+  void startExtend();
+  void startCutTip();
+  bool tryQuickEndTrim(const QPointF& widget);
+  void startLengthenInfo();
+  void startLengthen(int mode, double value);
+  bool lengthenTarget(const QPointF& widget, int* index, bool* atEnd) const;
+  double lengthenNewLength(int index, bool atEnd, const QPointF& widget) const;
+  bool applyLengthen(int index, bool atEnd, double newLength);
+  bool applyLengthenTyped(double newLength);
+  void startVertexInsert();
+  void startVertexRemove();
+  bool insertVertexAtScreen(const QPointF& widget, QString* error, int* vertexCount);
+  bool removeVertexAtScreen(const QPointF& widget, QString* error, int* vertexCount);
+  void startTrueBoundaryPick(double tolerance);
+  void startTrueBoundarySelectSet(double tolerance);
+  // The closed area around `click` (world) as an open ring; `searchHalfSize` above 0
+  // limits the lines to that square around the click, else the view (grown by half).
+  bool traceBoundaryAt(const QPointF& click, std::vector<QPointF>& result, QString* error, double searchHalfSize,
+                       std::vector<QPointF>* openings, bool force) const;
+  void startMeshBoundaryPick(std::function<void(int, const std::vector<int>&)> done, std::function<void()> cancel);
+  void startJoin();
+  bool joinSelected(QString* error);
+  int explodeSelected();
+  void startOffset(std::function<void(int)> sourcePicked);
+  void beginOffsetPlacement(double distance);
+  std::vector<QPointF> computeOffsetPolyline(const std::vector<QPointF>& source, double distance,
+                                             const QPointF& side) const;
+  // The clicks of these tools' modes; false for a mode that is not theirs.
+  bool geometryEditClick(int mode, const QPointF& click, const QPointF& widget);
+  void paintGeometryEditPreviews(QPainter& p);
+  // Every polyline index a tool or the selection holds, moved down past removed
+  // polylines (a removed one is dropped, or becomes -1).
+  void renumberHeldPolylines(const std::set<int>& removed);
+  // Around an undo or redo: the held indices follow their polylines by vertices.
+  struct HeldPolylines;
+  std::shared_ptr<HeldPolylines> holdPolylinesForHistory() const;
+  void refindHeldPolylines(const HeldPolylines& held);
 
   // ---- undo (CadCanvasUndo.cpp) ---------------------------------------------------
   void pushUndo();

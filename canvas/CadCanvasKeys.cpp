@@ -207,10 +207,19 @@ bool enterKey(CadCanvas& c, QKeyEvent* e) {
         focusBack(c);
       } else if (c.toolMode == ToolMode::ExtendEnds) {
         c.toolMode = ToolMode::Idle;
+        c.keySelection.clear();
         c.update();
         focusBack(c);
       } else if (c.toolMode == ToolMode::ExtendEdges) {
-        // the boundary line set is the extend tool's own
+        if (c.keySelection.empty()) {
+          for (std::size_t i = 0; i < c.polylines.size(); ++i)
+            if (i >= c.polylineLayers.size() || c.isLayerVisible(c.polylineLayers.at(i))) c.keySelection.insert(int(i));
+          say(c, QStringLiteral("EX — todas as linhas visíveis são limite; clique na linha que quer estender"));
+        }
+        if (!c.keySelection.empty()) {
+          c.toolMode = ToolMode::ExtendEnds;
+          c.update();
+        }
       } else {
         c.lengthenObject = -1;
         c.toolMode = ToolMode::Idle;

@@ -108,4 +108,5 @@ void CadCanvas::removePolylineIndices(const std::set<int>& indices) {
   const std::set<int> d = within(polylineStyles.size());
   if (!d.empty()) apagarIndices(polylineStyles, d);
   remapConfrontantesAfterRemoval(a);
+  renumberHeldPolylines(a);
 }

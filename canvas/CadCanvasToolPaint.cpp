@@ -3,5 +3,6 @@
 #include "canvas/CadCanvas.h"
 
 void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
+  if (stage == ToolPaintStage::DrawingTools) paintGeometryEditPreviews(p);
   if (stage == ToolPaintStage::Cursor) paintCursor(p);
 }

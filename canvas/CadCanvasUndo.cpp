@@ -101,8 +101,10 @@ void CadCanvas::stepAndRefollow(bool backwards) {
     perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
   }
   const std::size_t countBefore = polylines.size();
+  const auto held = holdPolylinesForHistory();
   stepHistory(*this, backwards);
   refollowPerimeters(perimeters, countBefore);
+  refindHeldPolylines(*held);
   if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
   clearAllSelections();
   modified = true;

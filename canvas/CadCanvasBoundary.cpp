@@ -1,0 +1,185 @@
+// The boundary tool: the lines around a click traced into a closed polyline, first in
+// small squares around the click, then in the view; loose ends shown when the lines
+// do not close, and closed by force on request.
+#include <cmath>
+
+#include "canvas/BoundaryTrace.h"
+#include "canvas/CadCanvas.h"
+#include "canvas/EditPick.h"
+#include "canvas/ToolMode.h"
+
+using EditPick::say;
+
+namespace {
+void startBoundary(CadCanvas& c, double tolerance, int mode) {
+  c.toolMode = mode;
+  c.boundaryTolerance = tolerance > 0 ? tolerance : 0;
+  c.boundaryResult.clear();
+  c.boundarySelection.clear();
+  c.boundaryGaps.clear();
+  c.update();
+}
+}  // namespace
+
+void CadCanvas::startTrueBoundaryPick(double tolerance) { startBoundary(*this, tolerance, ToolMode::TrueBoundaryPick); }
+
+void CadCanvas::startTrueBoundarySelectSet(double tolerance) {
+  startBoundary(*this, tolerance, ToolMode::TrueBoundarySelectSet);
+}
+
+bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& result, QString* error,
+                                double searchHalfSize, std::vector<QPointF>* openings, bool force) const {
+  result.clear();
+  // 1.
+  QRectF rect;
+  if (boundarySelection.empty()) {
+    if (searchHalfSize > 0) {
+      rect = QRectF(click.x() - searchHalfSize, click.y() - searchHalfSize, 2 * searchHalfSize, 2 * searchHalfSize);
+    } else {
+      const QRectF v = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+      rect = v.adjusted(-v.width() / 4, -v.height() / 4, v.width() / 4, v.height() / 4);
+    }
+  }
+  // 2.
+  std::vector<QLineF> segs;
+  auto take = [&](const Vertices& v) {
+    for (qsizetype k = 1; k < v.size(); ++k)
+      if (EditPick::dist(v.at(k - 1), v.at(k)) >= 1e-9) segs.emplace_back(v.at(k - 1), v.at(k));
+  };
+  if (boundarySelection.empty()) {
+    const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
+    for (std::size_t i = 0; i < polylines.size(); ++i) {
+      if (!polylinePickable(i)) continue;
+      const Vertices& v = polylines.at(i);
+      if (v.isEmpty()) continue;
+      double bx0 = v.first().x(), bx1 = bx0, by0 = v.first().y(), by1 = by0;
+      for (const QPointF& p : v) {
+        bx0 = std::min(bx0, p.x());
+        bx1 = std::max(bx1, p.x());
+        by0 = std::min(by0, p.y());
+        by1 = std::max(by1, p.y());
+      }
+      if (bx0 > x1 || bx1 < x0 || by0 > y1 || by1 < y0) continue;
+      take(v);
+      if (segs.size() > std::size_t(BoundaryTrace::kMaxSegments)) {
+        // The count is reported whole: the rest is counted without being kept.
+        std::size_t extra = 0;
+        for (std::size_t j = i + 1; j < polylines.size(); ++j) {
+          if (!polylinePickable(j)) continue;
+          const Vertices& w = polylines.at(j);
+          if (w.isEmpty()) continue;
+          double cx0 = w.first().x(), cx1 = cx0, cy0 = w.first().y(), cy1 = cy0;
+          for (const QPointF& p : w) {
+            cx0 = std::min(cx0, p.x());
+            cx1 = std::max(cx1, p.x());
+            cy0 = std::min(cy0, p.y());
+            cy1 = std::max(cy1, p.y());
+          }
+          if (cx0 > x1 || cx1 < x0 || cy0 > y1 || cy1 < y0) continue;
+          for (qsizetype k = 1; k < w.size(); ++k)
+            if (EditPick::dist(w.at(k - 1), w.at(k)) >= 1e-9) ++extra;
+        }
+        if (error)
+          *error = QStringLiteral("Essa área tem %1 segmentos de linha visíveis — mais que o Contorno consegue considerar "
+                                  "de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use \"Selecionar as "
+                                  "Polilinhas\" pra restringir.")
+                       .arg(segs.size() + extra);
+        return false;
+      }
+    }
+  } else {
+    for (int i : boundarySelection)
+      if (i >= 0 && std::size_t(i) < polylines.size()) take(polylines.at(std::size_t(i)));
+  }
+  // 3.-13.
+  std::vector<QPointF> ring;
+  if (!BoundaryTrace::trace(segs, click, boundaryTolerance, force, ring, error, openings)) return false;
+  // 14.
+  if (searchHalfSize > 0 && boundarySelection.empty()) {
+    for (const QPointF& p : ring)
+      if (p.x() < rect.left() || p.x() > rect.right() || p.y() < rect.top() || p.y() > rect.bottom()) {
+        if (error) *error = QStringLiteral("Contorno maior que a área de busca rápida.");
+        return false;
+      }
+  }
+  result = std::move(ring);
+  return true;
+}
+
+void CadCanvas::confirmTrueBoundary() {
+  if (boundaryResult.size() < 3) return;
+  pushUndo();
+  ligarCamadaAtualSeDesligada();
+  Vertices ring(boundaryResult.begin(), boundaryResult.end());
+  ring.push_back(boundaryResult.front());
+  appendPolyline(ring, QColor(0x34, 0xc7, 0x59), currentLayer, currentLineStyle);
+  clearAllSelections();
+  selectedObjects.insert(int(polylines.size()) - 1);
+  boundaryResult.clear();
+  boundaryGaps.clear();
+  modified = true;
+  update();
+  say(*this, QStringLiteral("BO — contorno fechado criado na camada %1. Clique dentro da próxima área, ou Enter/Esc "
+                            "pra sair")
+                 .arg(currentLayer));
+}
+
+void CadCanvas::forceCloseTrueBoundary() {
+  std::vector<QPointF> ring;
+  QString error;
+  if (traceBoundaryAt(boundaryPoint, ring, &error, -1, nullptr, true)) {
+    boundaryResult = std::move(ring);
+    boundaryGaps.clear();
+    say(*this, QStringLiteral("BO — perímetro fechado forçando a(s) abertura(s) marcada(s); Enter confirma, Esc cancela"));
+  } else {
+    say(*this, QStringLiteral("BO — ") + error);
+  }
+  update();
+}
+
+namespace {
+void boundaryPick(CadCanvas& c, const QPointF& click) {
+  c.boundaryPoint = click;
+  std::vector<QPointF> ring, gaps;
+  QString error;
+  bool ok = false;
+  const std::vector<double> sizes = c.boundarySelection.empty() ? std::vector<double>{150, 600, 2400, -1}
+                                                                 : std::vector<double>{-1};
+  for (double h : sizes) {
+    ring.clear();
+    gaps.clear();
+    if ((ok = c.traceBoundaryAt(click, ring, &error, h, &gaps, false))) break;
+  }
+  if (ok) {
+    c.boundaryGaps.clear();
+    c.boundaryResult = std::move(ring);
+    say(c, QStringLiteral("BO — contorno encontrado (tracejado); Enter confirma, clique em outro lugar tenta de novo, "
+                          "Esc cancela"));
+  } else {
+    c.boundaryGaps = gaps;
+    c.boundaryResult.clear();
+    QString text = QStringLiteral("BO — ") + error;
+    if (!gaps.empty())
+      text += QStringLiteral(" %1 abertura(s) marcada(s) em vermelho no desenho — Enter pergunta se quer fechar mesmo "
+                             "assim.")
+                  .arg(gaps.size());
+    say(c, text);
+  }
+  c.update();
+}
+}  // namespace
+
+bool EditPick::boundaryClick(CadCanvas& c, int mode, const QPointF& click, const QPointF& widget) {
+  if (mode == ToolMode::TrueBoundarySelectSet) {
+    const int i = c.hitObject(widget, false, false);
+    if (i < 0) return true;
+    if (!c.boundarySelection.erase(i)) c.boundarySelection.insert(i);
+    c.update();
+    return true;
+  }
+  if (mode == ToolMode::TrueBoundaryPick) {
+    boundaryPick(c, click);
+    return true;
+  }
+  return false;
+}
