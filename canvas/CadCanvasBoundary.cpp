@@ -48,10 +48,12 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
   };
   if (boundarySelection.empty()) {
     const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
-    for (std::size_t i = 0; i < polylines.size(); ++i) {
-      if (!polylinePickable(i)) continue;
+    // A hidden or locked line, or one whose vertex box misses the rectangle (touching
+    // counts as meeting), is left out.
+    auto taken = [&](std::size_t i) {
+      if (!polylinePickable(i)) return false;
       const Vertices& v = polylines.at(i);
-      if (v.isEmpty()) continue;
+      if (v.isEmpty()) return false;
       double bx0 = v.first().x(), bx1 = bx0, by0 = v.first().y(), by1 = by0;
       for (const QPointF& p : v) {
         bx0 = std::min(bx0, p.x());
@@ -59,23 +61,17 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
         by0 = std::min(by0, p.y());
         by1 = std::max(by1, p.y());
       }
-      if (bx0 > x1 || bx1 < x0 || by0 > y1 || by1 < y0) continue;
-      take(v);
+      return !(bx0 > x1 || bx1 < x0 || by0 > y1 || by1 < y0);
+    };
+    for (std::size_t i = 0; i < polylines.size(); ++i) {
+      if (!taken(i)) continue;
+      take(polylines.at(i));
       if (segs.size() > std::size_t(BoundaryTrace::kMaxSegments)) {
         // The count is reported whole: the rest is counted without being kept.
         std::size_t extra = 0;
         for (std::size_t j = i + 1; j < polylines.size(); ++j) {
-          if (!polylinePickable(j)) continue;
+          if (!taken(j)) continue;
           const Vertices& w = polylines.at(j);
-          if (w.isEmpty()) continue;
-          double cx0 = w.first().x(), cx1 = cx0, cy0 = w.first().y(), cy1 = cy0;
-          for (const QPointF& p : w) {
-            cx0 = std::min(cx0, p.x());
-            cx1 = std::max(cx1, p.x());
-            cy0 = std::min(cy0, p.y());
-            cy1 = std::max(cy1, p.y());
-          }
-          if (cx0 > x1 || cx1 < x0 || cy0 > y1 || cy1 < y0) continue;
           for (qsizetype k = 1; k < w.size(); ++k)
             if (EditPick::dist(w.at(k - 1), w.at(k)) >= 1e-9) ++extra;
         }

@@ -45,20 +45,24 @@ void topDown(const std::vector<CadSpatialIndex::Piece>& cand, F&& f) {
 double scaleOf(const CadCanvas& c) { return std::max(c.viewScale, 1e-12); }
 }  // namespace
 
+namespace {
+void startVertexTool(CadCanvas& c, int mode, const QString& prompt) {
+  c.cancelCommand();
+  c.toolMode = mode;
+  EditPick::say(c, prompt);
+  c.setFocus(Qt::OtherFocusReason);
+  c.update();
+}
+}  // namespace
+
 void CadCanvas::startVertexInsert() {
-  cancelCommand();
-  toolMode = ToolMode::VertexInsert;
-  EditPick::say(*this, QStringLiteral("Inserir Vértice — clique em cima da linha onde quer o vértice novo; Esc termina"));
-  setFocus(Qt::OtherFocusReason);
-  update();
+  startVertexTool(*this, ToolMode::VertexInsert,
+                  QStringLiteral("Inserir Vértice — clique em cima da linha onde quer o vértice novo; Esc termina"));
 }
 
 void CadCanvas::startVertexRemove() {
-  cancelCommand();
-  toolMode = ToolMode::VertexRemove;
-  EditPick::say(*this, QStringLiteral("Remover Vértice — clique no vértice (nó) que quer remover; Esc termina"));
-  setFocus(Qt::OtherFocusReason);
-  update();
+  startVertexTool(*this, ToolMode::VertexRemove,
+                  QStringLiteral("Remover Vértice — clique no vértice (nó) que quer remover; Esc termina"));
 }
 
 bool CadCanvas::insertVertexAt(const QPointF& w, double tol, QString* error, int* polylineIndex, int* vertexCount) {

@@ -11,29 +11,15 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/PolylineText.h"
 #include "tests/common/RunTool.h"
 
 namespace {
 using V = CadCanvas::Vertices;
 
-V parse(const QString& s) {
-  V v;
-  if (s.isEmpty()) return v;
-  for (const QString& p : s.split(' ')) v.push_back(QPointF(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble()));
-  return v;
-}
-
-QString text(const V& v) {
-  QStringList pts;
-  for (const QPointF& p : v) pts << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
-  return pts.join(' ');
-}
-
-QString all(const CadCanvas& c) {
-  QStringList out;
-  for (std::size_t i = 0; i < c.polylines.size(); ++i) out << text(c.polylines.at(i));
-  return out.join('|');
-}
+using PolylineText::all;
+using PolylineText::parse;
+using PolylineText::text;
 
 std::unique_ptr<CanvasReplay> canvasWith(const QStringList& lines) {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));

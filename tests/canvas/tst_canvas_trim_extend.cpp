@@ -12,6 +12,7 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/PolylineText.h"
 #include "tests/common/RunTool.h"
 
 namespace {
@@ -31,14 +32,11 @@ QJsonArray json(const CadCanvas::Vertices& v) {
   return a;
 }
 
-QString text(const CadCanvas& c) {
-  QStringList lines;
-  for (std::size_t i = 0; i < c.polylines.size(); ++i) {
-    QStringList pts;
-    for (const QPointF& p : c.polylines.at(i)) pts << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
-    lines << pts.join(' ');
-  }
-  return lines.join('|');
+QString text(const CadCanvas& c) { return PolylineText::all(c); }
+
+std::vector<QPointF> parse(const QString& s) {
+  const CadCanvas::Vertices v = PolylineText::parse(s);
+  return std::vector<QPointF>(v.begin(), v.end());
 }
 
 // The stretches of `line` split by the cutters; pieces meeting at a closed line's
@@ -195,9 +193,7 @@ class TestCanvasTrimExtend : public QObject {
     QFETCH(QString, click);
     QFETCH(QString, after);
     QFETCH(QString, message);
-    std::vector<QPointF> v;
-    for (const QString& p : line.split(' ')) v.emplace_back(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble());
-    auto r = canvasWith({v});
+    auto r = canvasWith({parse(line)});
     r->canvas().startTrim();
     QVERIFY(r->play(QStringLiteral("key Enter\nclick %1").arg(click)));
     QCOMPARE(text(r->canvas()), after);
@@ -252,11 +248,6 @@ class TestCanvasTrimExtend : public QObject {
     QFETCH(QString, boundaries);
     QFETCH(QString, click);
     QFETCH(bool, atEnd);
-    auto parse = [](const QString& s) {
-      std::vector<QPointF> v;
-      for (const QString& p : s.split(' ')) v.emplace_back(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble());
-      return v;
-    };
     Lines all{parse(line)};
     for (const QString& b : boundaries.split('|')) all.push_back(parse(b));
     auto r = canvasWith(all);
@@ -320,11 +311,6 @@ print(json.dumps([best[1], best[2]]))
     QFETCH(QString, line);
     QFETCH(QString, boundary);
     QFETCH(QString, message);
-    auto parse = [](const QString& s) {
-      std::vector<QPointF> v;
-      for (const QString& p : s.split(' ')) v.emplace_back(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble());
-      return v;
-    };
     auto r = canvasWith({parse(line), parse(boundary)});
     CadCanvas& c = r->canvas();
     c.startExtend();
@@ -349,9 +335,7 @@ print(json.dumps([best[1], best[2]]))
     QFETCH(QString, line);
     QFETCH(QString, click);
     QFETCH(QString, after);
-    std::vector<QPointF> v;
-    for (const QString& p : line.split(' ')) v.emplace_back(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble());
-    auto r = canvasWith({v});
+    auto r = canvasWith({parse(line)});
     r->canvas().startCutTip();
     QVERIFY(r->play(QStringLiteral("click %1").arg(click)));
     QCOMPARE(text(r->canvas()), after);
