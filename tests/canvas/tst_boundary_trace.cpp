@@ -269,6 +269,21 @@ class TestBoundaryTrace : public QObject {
     QVERIFY(error.startsWith(QStringLiteral("Nenhuma área fechada")));
   }
 
+  // The canvas counts every segment of the lines it would take, not only up to the cap.
+  void segmentCapOnCanvas() {
+    auto r = canvasWith({});
+    CadCanvas& c = r->canvas();
+    CadCanvas::Vertices longLine, shortLine;
+    for (int i = 0; i <= 40002; ++i) longLine.push_back(QPointF(i * 0.001, 0));
+    for (int i = 0; i <= 10; ++i) shortLine.push_back(QPointF(i * 0.001, 1));
+    c.appendPolyline(longLine, QColor("#d7dde5"), "0", {});
+    c.appendPolyline(shortLine, QColor("#d7dde5"), "0", {});
+    std::vector<QPointF> out;
+    QString error;
+    QVERIFY(!c.traceBoundaryAt({1, 0.5}, out, &error, 150, nullptr, false));
+    QVERIFY2(error.startsWith(QStringLiteral("Essa área tem 40012 segmentos de linha visíveis")), qPrintable(error));
+  }
+
   // The clicks of mode 42: squares of 150, 600 and 2400 m, then the view.
   void searchSquares_data() {
     QTest::addColumn<double>("half");
