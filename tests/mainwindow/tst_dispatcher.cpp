@@ -113,10 +113,10 @@ void TstDispatcher::rows_data() {
       << "lengthen" << QStringList{""} << QStringList{"Quanto alongar (m; negativo encurta):"} << "" << line;
   QTest::newRow("lengthen: number is a delta")
       << "lengthen" << QStringList{"5"}
-      << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << line;
+      << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: 0 at the question")
       << "lengthen" << QStringList{"0"}
-      << QStringList{"Alongar 0,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << line;
+      << QStringList{"Alongar 0,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: 0 refused as a D value")
       << "lengthen" << QStringList{"d", "0"}
       << QStringList{"Quanto alongar (m; negativo encurta):", "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
@@ -127,14 +127,14 @@ void TstDispatcher::rows_data() {
                      "Alongar — digite um número válido (ex.: 5,50). Esc cancela.",
                      "Alongar — digite um número válido (ex.: 5,50). Esc cancela.",
                      "Clique perto da ponta que quer alongar (Enter encerra):"}
-      << "" << line;
+      << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: percent prompt") << "lengthen" << QStringList{"%"}
                                             << QStringList{"Porcentagem do comprimento atual (ex.: 120 alonga 20%):"}
                                             << "" << line;
   QTest::newRow("lengthen: dynamic") << "lengthen" << QStringList{"dinâmico"}
                                      << QStringList{"Alongar dinâmico — clique perto da ponta que quer alongar "
                                                     "(Enter encerra)"}
-                                     << "" << line;
+                                     << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: other word") << "lengthen" << QStringList{"xyz"}
                                         << QStringList{"Alongar — responda D, T, P ou DI (ou digite a metragem direto). "
                                                        "Esc cancela."}
