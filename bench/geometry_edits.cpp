@@ -1,4 +1,4 @@
-// Boundary tracing, join and the lengthen pick, with their peers in the same program:
+// Boundary tracing, join, the lengthen pick and the trim piece pick, with their peers in the same program:
 // GEOS (unary union and polygonize, line merge) and linear scans over every polyline.
 // Peak memory of the tracing worst cases is reported as the growth of the process's
 // resident peak (run them alone, --benchmark_filter=Trace, for a figure of their own).
@@ -274,6 +274,43 @@ void BM_LengthenPickScan(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LengthenPickScan)->Unit(benchmark::kMicrosecond);
+// The trim piece pick: a cutting line far from everything, so each click picks its
+// piece and finds no crossing, and the drawing stays as it is.
+void BM_TrimPick(benchmark::State& st) {
+  const std::vector<QPointF> pos = positions(10000);
+  g_big->trimEdges = {0};
+  g_big->toolMode = 30;
+  std::size_t k = 0;
+  for (auto _ : st) g_big->trimAt(pos[k++ % pos.size()]);
+  if (g_big->undoDepth() != 0) st.SkipWithError("the drawing changed");
+  g_big->trimEdges.clear();
+  g_big->toolMode = 0;
+}
+BENCHMARK(BM_TrimPick)->Unit(benchmark::kMicrosecond);
+
+void BM_TrimPickScan(benchmark::State& st) {
+  const std::vector<QPointF> pos = positions(200);
+  std::size_t k = 0;
+  for (auto _ : st) {
+    const QPointF p = pos[k++ % pos.size()];
+    double best = 8;
+    int found = -1, seg = -1;
+    for (std::size_t i = 1; i < g_big->polylines.size(); ++i) {
+      if (!g_big->polylinePickable(i)) continue;
+      const CadCanvas::Vertices& v = g_big->polylines.at(i);
+      for (qsizetype j = 1; j < v.size(); ++j) {
+        const double d = CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
+        if (d < best) {
+          best = d;
+          found = int(i);
+          seg = int(j);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(found + seg);
+  }
+}
+BENCHMARK(BM_TrimPickScan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
