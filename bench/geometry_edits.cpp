@@ -132,6 +132,17 @@ void traceWorst(benchmark::State& st, const Lines& lines, const QPointF& click) 
   st.counters["segments"] = double(s.size());
   st.counters["peak_growth_MB"] = double(peakKb() - before) / 1024.0;
 }
+// 40,000 single segments from one point.
+Lines fanOfSegments() {
+  Lines g;
+  for (int i = 0; i < 40000; ++i) {
+    const double a = 2 * M_PI * i / 40000;
+    g.push_back({{0, 0}, {1000 * std::cos(a), 1000 * std::sin(a)}});
+  }
+  return g;
+}
+void BM_TraceFanOfSegments(benchmark::State& st) { traceWorst(st, fanOfSegments(), {400, 3}); }
+BENCHMARK(BM_TraceFanOfSegments)->Unit(benchmark::kMillisecond);
 void BM_TraceNet(benchmark::State& st) { traceWorst(st, net(), {1000.7, 1000.2}); }
 void BM_TraceFan(benchmark::State& st) { traceWorst(st, fan(), {400, 3}); }
 BENCHMARK(BM_TraceNet)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -49,55 +51,11 @@ struct Segment {
 
 double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
-double pointSegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
-  const double dx = b.x() - a.x(), dy = b.y() - a.y();
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
-}
-
-double cross(const QPointF& a, const QPointF& b) { return a.x() * b.y() - a.y() * b.x(); }
-
-bool segmentsCross(const QLineF& s, const QLineF& t) {
-  const QPointF r = s.p2() - s.p1(), q = t.p2() - t.p1(), w = t.p1() - s.p1();
-  const double d = cross(r, q);
-  if (d == 0) return false;
-  const double u = cross(w, q) / d, v = cross(w, r) / d;
-  return u >= 0 && u <= 1 && v >= 0 && v <= 1;
-}
-
-double segmentSegmentDistance(const QLineF& s, const QLineF& t) {
-  if (segmentsCross(s, t)) return 0;
-  return std::min(std::min(pointSegmentDistance(s.p1(), t.p1(), t.p2()), pointSegmentDistance(s.p2(), t.p1(), t.p2())),
-                  std::min(pointSegmentDistance(t.p1(), s.p1(), s.p2()), pointSegmentDistance(t.p2(), s.p1(), s.p2())));
-}
-
-// The tests one pair of segments gets: ends lying on the other one, then a crossing.
-void splitPair(Segment& A, Segment& B) {
-  if (!(A.length > 1e-9) || !(B.length > 1e-9)) return;
-  auto touch = [](Segment& on, const Segment& other) {
-    const QPointF a1 = on.line.p1(), d = on.line.p2() - on.line.p1();
-    const double l2 = d.x() * d.x() + d.y() * d.y();
-    for (const QPointF& p : {other.line.p1(), other.line.p2()}) {
-      const double t = ((p.x() - a1.x()) * d.x() + (p.y() - a1.y()) * d.y()) / l2;
-      if (t > 1e-9 && t < 0.999999999 && dist(p, a1 + t * d) <= 1e-4) on.params.push_back(t);
-    }
-  };
-  touch(A, B);
-  touch(B, A);
-  QPointF x;
-  if (A.line.intersects(B.line, &x) == QLineF::BoundedIntersection) {
-    const double ta = dist(A.line.p1(), x) / A.length, tb = dist(B.line.p1(), x) / B.length;
-    if (ta > 1e-6 && ta < 0.999999) A.params.push_back(ta);
-    if (tb > 1e-6 && tb < 0.999999) B.params.push_back(tb);
-  }
-}
-
-// Step of the segment grid: G x G cells over the end points' box. Pairs are tested when
-// they share a cell of that grid by their boxes and really come near each other; a
-// second pass over the same cells, filled only along each segment's own path, finds
-// those pairs without visiting every cell of a long segment's box.
+// The split parameters of every segment. Pairs count when they share a cell of the G x G
+// grid over the end points' box by their own boxes; they are found through the same
+// cells filled only along each segment's path (grown by a little more than the 1e-4 m
+// an end may stand off), so a long segment is not entered in every cell of its box and
+// the work follows the ends and crossings, not the crowding of a cell.
 void splitAll(std::vector<Segment>& segs) {
   const int n = int(segs.size());
   double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
@@ -148,26 +106,97 @@ void splitAll(std::vector<Segment>& segs) {
       for (int c = c0; c <= c1; ++c) cells[std::size_t(r) * std::size_t(G) + std::size_t(c)].push_back(i);
     }
   }
-  std::unordered_set<std::pair<int, int>, PairHash> tested;
-  for (const std::vector<int>& cell : cells) {
-    for (std::size_t a = 0; a < cell.size(); ++a) {
-      const int i = cell[a];
+  auto shareCell = [&](int i, int j) {
+    const Range& ri = ranges[std::size_t(i)];
+    const Range& rj = ranges[std::size_t(j)];
+    return !(ri.x1 < rj.x0 || rj.x1 < ri.x0 || ri.y1 < rj.y0 || rj.y1 < ri.y0);
+  };
+  auto cellOf = [&](const QPointF& p) { return std::size_t(cellY(p.y())) * std::size_t(G) + std::size_t(cellX(p.x())); };
+
+  // Ends lying on another segment. Each distinct end point is looked at once, against
+  // the segments passing near its cell; the pair counts when one segment owning that
+  // end shares a cell of the grid with the other (as the pair test would meet them).
+  std::unordered_map<std::pair<std::int64_t, std::int64_t>, int, PairHash> endIds;
+  std::vector<QPointF> endPoint;
+  std::vector<std::vector<int>> owners;
+  std::vector<std::array<int, 2>> endsOf(static_cast<std::size_t>(n));
+  auto bits = [](double v) {
+    std::int64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (int i = 0; i < n; ++i) {
+    const QLineF& l = segs[std::size_t(i)].line;
+    int k = 0;
+    for (const QPointF& p : {l.p1(), l.p2()}) {
+      auto [it, fresh] = endIds.try_emplace({bits(p.x()), bits(p.y())}, int(endPoint.size()));
+      if (fresh) {
+        endPoint.push_back(p);
+        owners.emplace_back();
+      }
+      owners[std::size_t(it->second)].push_back(i);
+      endsOf[std::size_t(i)][std::size_t(k++)] = it->second;
+    }
+  }
+  for (std::size_t e = 0; e < endPoint.size(); ++e) {
+    const QPointF& p = endPoint[e];
+    for (int j : cells[cellOf(p)]) {
+      Segment& on = segs[std::size_t(j)];
+      if (!(on.length > 1e-9)) continue;
+      const QPointF a1 = on.line.p1(), d = on.line.p2() - on.line.p1();
+      const double t = ((p.x() - a1.x()) * d.x() + (p.y() - a1.y()) * d.y()) / (d.x() * d.x() + d.y() * d.y());
+      if (!(t > 1e-9 && t < 0.999999999 && dist(p, a1 + t * d) <= 1e-4)) continue;
+      for (int o : owners[e])
+        if (o != j && segs[std::size_t(o)].length > 1e-9 && shareCell(o, j)) {
+          on.params.push_back(t);
+          break;
+        }
+    }
+  }
+
+  // Crossings, each taken in the cell holding its point. Segments sharing an end
+  // point meet only there (or run along each other, which no crossing reports), so the
+  // segments of a cell are grouped by their most shared end and pairs within a group
+  // are passed over: the spokes of a fan cost nothing.
+  std::vector<int> count(endPoint.size(), 0);
+  std::vector<std::pair<int, int>> order;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::vector<int>& cell = cells[c];
+    if (cell.size() < 2) continue;
+    for (int i : cell)
+      for (int e : endsOf[std::size_t(i)]) ++count[std::size_t(e)];
+    order.clear();
+    for (int i : cell) {
+      const auto& ee = endsOf[std::size_t(i)];
+      order.emplace_back(count[std::size_t(ee[0])] >= count[std::size_t(ee[1])] ? ee[0] : ee[1], i);
+    }
+    for (int i : cell)
+      for (int e : endsOf[std::size_t(i)]) count[std::size_t(e)] = 0;
+    std::sort(order.begin(), order.end());
+    std::size_t groupEnd = 0;
+    for (std::size_t a = 0; a < order.size(); ++a) {
+      if (a == groupEnd)
+        while (groupEnd < order.size() && order[groupEnd].first == order[a].first) ++groupEnd;
+      std::size_t b = groupEnd;  // the first segment of the next group
+      const int i = order[a].second;
       const QLineF& li = segs[std::size_t(i)].line;
-      const double ix0 = std::min(li.x1(), li.x2()) - m, ix1 = std::max(li.x1(), li.x2()) + m;
-      const double iy0 = std::min(li.y1(), li.y2()) - m, iy1 = std::max(li.y1(), li.y2()) + m;
-      const Range& ri = ranges[std::size_t(i)];
-      for (std::size_t b = a + 1; b < cell.size(); ++b) {
-        const int j = cell[b];
+      const double ix0 = std::min(li.x1(), li.x2()), ix1 = std::max(li.x1(), li.x2());
+      const double iy0 = std::min(li.y1(), li.y2()), iy1 = std::max(li.y1(), li.y2());
+      for (; b < order.size(); ++b) {
+        const int j = order[b].second;
         const QLineF& lj = segs[std::size_t(j)].line;
         if (std::max(lj.x1(), lj.x2()) < ix0 || std::min(lj.x1(), lj.x2()) > ix1 ||
             std::max(lj.y1(), lj.y2()) < iy0 || std::min(lj.y1(), lj.y2()) > iy1)
           continue;
-        const Range& rj = ranges[std::size_t(j)];
-        if (ri.x1 < rj.x0 || rj.x1 < ri.x0 || ri.y1 < rj.y0 || rj.y1 < ri.y0) continue;
-        if (segmentSegmentDistance(li, lj) > m) continue;
-        const std::pair<int, int> key(std::min(i, j), std::max(i, j));
-        if (!tested.insert(key).second) continue;
-        splitPair(segs[std::size_t(key.first)], segs[std::size_t(key.second)]);
+        if (!shareCell(i, j)) continue;
+        Segment& A = segs[std::size_t(std::min(i, j))];
+        Segment& B = segs[std::size_t(std::max(i, j))];
+        if (!(A.length > 1e-9) || !(B.length > 1e-9)) continue;
+        QPointF x;
+        if (A.line.intersects(B.line, &x) != QLineF::BoundedIntersection || cellOf(x) != c) continue;
+        const double ta = dist(A.line.p1(), x) / A.length, tb = dist(B.line.p1(), x) / B.length;
+        if (ta > 1e-6 && ta < 0.999999) A.params.push_back(ta);
+        if (tb > 1e-6 && tb < 0.999999) B.params.push_back(tb);
       }
     }
   }
@@ -235,6 +264,24 @@ class RingGrid {
   void insertBox(int id, double x0, double y0, double x1, double y1) {
     for (int r = row(y0); r <= row(y1); ++r)
       for (int c = col(x0); c <= col(x1); ++c) cells_[std::size_t(r) * std::size_t(cols_) + std::size_t(c)].push_back(id);
+  }
+  // Along the segment's own path, so a long diagonal does not fill its whole box.
+  void insertSegment(int id, const QPointF& a, const QPointF& b) {
+    const double y0 = std::min(a.y(), b.y()), y1 = std::max(a.y(), b.y());
+    const double dy = b.y() - a.y();
+    for (int r = row(y0); r <= row(y1); ++r) {
+      double xa = std::min(a.x(), b.x()), xb = std::max(a.x(), b.x());
+      if (std::fabs(dy) > 1e-12) {
+        const double ya = std::max(y0, minY_ + r * cell_), yb = std::min(y1, minY_ + (r + 1) * cell_);
+        const double pa = a.x() + std::clamp((ya - a.y()) / dy, 0.0, 1.0) * (b.x() - a.x());
+        const double pb = a.x() + std::clamp((yb - a.y()) / dy, 0.0, 1.0) * (b.x() - a.x());
+        xa = std::min(pa, pb);
+        xb = std::max(pa, pb);
+      }
+      // One cell of slack either way keeps rounding at the row edges harmless.
+      for (int c = std::max(col(xa) - 1, 0); c <= std::min(col(xb) + 1, cols_ - 1); ++c)
+        cells_[std::size_t(r) * std::size_t(cols_) + std::size_t(c)].push_back(id);
+    }
   }
   // Calls f(id) for the ids of cells in ring k around (x, y); false when the ring lies
   // wholly outside the grid.
@@ -351,10 +398,8 @@ void closeGaps(Graph& g, double gap, std::vector<QPointF>* openings, const std::
     RingGrid edgeGrid;
     edgeGrid.reset(ex0, ey0, ex1, ey1, g.edges.size());
     auto addEdge = [&](int e) {
-      const QPointF& a = g.vertices[std::size_t(g.edges[std::size_t(e)].a)];
-      const QPointF& b = g.vertices[std::size_t(g.edges[std::size_t(e)].b)];
-      edgeGrid.insertBox(e, std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-                         std::max(a.y(), b.y()));
+      edgeGrid.insertSegment(e, g.vertices[std::size_t(g.edges[std::size_t(e)].a)],
+                             g.vertices[std::size_t(g.edges[std::size_t(e)].b)]);
     };
     for (std::size_t e = 0; e < g.edges.size(); ++e) addEdge(int(e));
     for (std::size_t i = 0; i < L; ++i) {
