@@ -477,12 +477,17 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
   const double tol = tolerance > 0 ? tolerance : 0;
   std::vector<Segment> segs;
   segs.reserve(input.size());
+  // Coordinates no drawing holds (not finite, or beyond a thousand times its 1e9 m)
+  // would overflow the vertex lattice: such segments are left out.
+  auto usable = [](double v) { return std::isfinite(v) && std::fabs(v) <= 1e12; };
   for (const QLineF& l : input) {
+    if (!usable(l.x1()) || !usable(l.y1()) || !usable(l.x2()) || !usable(l.y2())) continue;
     Segment s;
     s.line = l;
     s.length = dist(l.p1(), l.p2());
     segs.push_back(std::move(s));
   }
+  if (segs.empty()) return fail(kNoArea);
   splitAll(segs);
   Graph g;
   buildGraph(segs, g);

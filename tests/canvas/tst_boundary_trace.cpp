@@ -6,9 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/BoundaryTrace.h"
@@ -125,6 +127,19 @@ std::vector<Fixture> fixtures() {
                {{5, 5}, {15, 5}, {25, 5}}});
   f.push_back({"pente", {{{0, 0}, {40, 0}, {40, 10}, {30, 10}, {30, 2}, {20, 2}, {20, 10}, {10, 10}, {10, 2}, {5, 2}, {5, 10}, {0, 10}, {0, 0}}},
                {{35, 5}, {25, 1}, {2, 6}, {25, 6}}});
+  // Random lines across a square, the square's sides included, clicked at random.
+  QRandomGenerator rng(1234);
+  static const char* names[] = {"aleatório 1", "aleatório 2", "aleatório 3", "aleatório 4", "aleatório 5"};
+  for (const char* name : names) {
+    Lines g{box(0, 0, 100, 100)};
+    for (int k = 0; k < 25; ++k) {
+      const QPointF a(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10), b(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10);
+      g.push_back({a, (a + b) / 2, b});
+    }
+    std::vector<QPointF> clicks;
+    for (int k = 0; k < 10; ++k) clicks.emplace_back(rng.bounded(100.0), rng.bounded(100.0));
+    f.push_back({name, g, clicks});
+  }
   return f;
 }
 
@@ -282,6 +297,18 @@ class TestBoundaryTrace : public QObject {
     QString error;
     QVERIFY(!c.traceBoundaryAt({1, 0.5}, out, &error, 150, nullptr, false));
     QVERIFY2(error.startsWith(QStringLiteral("Essa área tem 40012 segmentos de linha visíveis")), qPrintable(error));
+  }
+
+  // Coordinates no drawing holds are left out rather than overflowing the lattice.
+  void unusableCoordinates() {
+    std::vector<QLineF> s = segmentsOf({box(0, 0, 10, 10)});
+    s.emplace_back(QPointF(std::nan(""), 0), QPointF(5, 5));
+    s.emplace_back(QPointF(1e300, 0), QPointF(-1e300, 5));
+    s.emplace_back(QPointF(std::numeric_limits<double>::infinity(), 2), QPointF(5, 2));
+    std::vector<QPointF> out;
+    QString error;
+    QVERIFY(BoundaryTrace::trace(s, {5, 5}, 0, false, out, &error, nullptr));
+    QCOMPARE(canonical(out), QStringLiteral("0,0 0,10 10,10 10,0"));
   }
 
   // The clicks of mode 42: squares of 150, 600 and 2400 m, then the view.
