@@ -29,16 +29,24 @@ void lines(QPainter& p, const CadCanvas& c, const Set& indices) {
     if (i >= 0 && std::size_t(i) < c.polylines.size()) path(p, c, c.polylines.at(std::size_t(i)));
 }
 
-void lengthenPreview(QPainter& p, CadCanvas& c) {
+QFont badgeFont(const CadCanvas& c) {
+  QFont f = c.font();
+  f.setPointSizeF(9.5);
+  f.setWeight(QFont::Weight(700));
+  return f;
+}
+
+// True when the read-out was drawn; its font then stays on the painter.
+bool lengthenPreview(QPainter& p, CadCanvas& c) {
   const QPointF q = c.toScreen(c.cursorWorld);
   int index = -1;
   bool atEnd = true;
   if (c.toolMode == ToolMode::LengthenDynamic) {
-    if (c.lengthenObject < 0 || std::size_t(c.lengthenObject) >= c.polylines.size()) return;
+    if (c.lengthenObject < 0 || std::size_t(c.lengthenObject) >= c.polylines.size()) return false;
     index = c.lengthenObject;
     atEnd = c.lengthenAtEnd;
   } else if (!c.lengthenTarget(q, &index, &atEnd)) {
-    return;
+    return false;
   }
   const CadCanvas::Vertices& v = c.polylines.at(std::size_t(index));
   QString text = EditPick::metres(Alongar::comprimento(v)) + QStringLiteral(" m");
@@ -54,10 +62,7 @@ void lengthenPreview(QPainter& p, CadCanvas& c) {
       text += QStringLiteral(" → (não dá)");
     }
   }
-  QFont f = c.font();
-  f.setPointSizeF(9.5);
-  f.setWeight(QFont::Weight(700));
-  p.setFont(f);
+  p.setFont(badgeFont(c));
   const QPointF origin = q + QPointF(18, 26);
   QRectF r = p.fontMetrics().boundingRect(text);
   r.translate(origin);
@@ -68,7 +73,9 @@ void lengthenPreview(QPainter& p, CadCanvas& c) {
   p.setBrush(Qt::NoBrush);
   p.setPen(QColor(0xff, 0xd6, 0x0a));
   p.drawText(r, Qt::AlignCenter, text);
+  return true;
 }
+
 }  // namespace
 
 void CadCanvas::paintGeometryEditPreviews(QPainter& p) {
@@ -110,7 +117,8 @@ void CadCanvas::paintGeometryEditPreviews(QPainter& p) {
       for (const QPointF& g : boundaryGaps) p.drawEllipse(toScreen(g), 9.0, 9.0);
     }
   }
-  if (m == ToolMode::LengthenInfo || m == ToolMode::Lengthen || m == ToolMode::LengthenDynamic) lengthenPreview(p, *this);
+  const bool badge =
+      (m == ToolMode::LengthenInfo || m == ToolMode::Lengthen || m == ToolMode::LengthenDynamic) && lengthenPreview(p, *this);
   if ((m == ToolMode::MeshBoundaryPick || m == ToolMode::MeshIslands) && meshBoundaryObject >= 0 &&
       std::size_t(meshBoundaryObject) < polylines.size()) {
     p.setPen(pen(QColor(0x2e, 0xcc, 0x71), 2.4));
@@ -134,4 +142,5 @@ void CadCanvas::paintGeometryEditPreviews(QPainter& p) {
     }
   }
   p.restore();
+  if (badge) p.setFont(badgeFont(*this));
 }
