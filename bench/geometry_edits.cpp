@@ -259,27 +259,36 @@ void BM_LengthenPick(benchmark::State& st) {
 }
 BENCHMARK(BM_LengthenPick)->Unit(benchmark::kMicrosecond);
 
-// The same pick as a scan of every segment of every polyline.
+// The nearest segment within 8 pixels by a scan of every segment of every polyline
+// that `take` accepts; the polyline index, -1 for none.
+template <typename Take>
+int scanPick(const QPointF& p, Take&& take) {
+  double best = 8;
+  int found = -1;
+  for (std::size_t i = 0; i < g_big->polylines.size(); ++i) {
+    if (!g_big->polylinePickable(i) || !take(i)) continue;
+    const CadCanvas::Vertices& v = g_big->polylines.at(i);
+    for (qsizetype j = 1; j < v.size(); ++j) {
+      const double d = CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
+      if (d < best) {
+        best = d;
+        found = int(i);
+      }
+    }
+  }
+  return found;
+}
+
+// The same pick as a scan.
 void BM_LengthenPickScan(benchmark::State& st) {
   const std::vector<QPointF> pos = positions(200);
   std::size_t k = 0;
   for (auto _ : st) {
     const QPointF p = pos[k++ % pos.size()];
-    double best = 8;
-    int found = -1;
-    for (std::size_t i = 0; i < g_big->polylines.size(); ++i) {
-      if (!g_big->polylinePickable(i)) continue;
+    const int found = scanPick(p, [](std::size_t i) {
       const CadCanvas::Vertices& v = g_big->polylines.at(i);
-      if (v.size() < 2 || (v.size() >= 3 && std::hypot(v.first().x() - v.last().x(), v.first().y() - v.last().y()) < 0.01))
-        continue;
-      for (qsizetype j = 1; j < v.size(); ++j) {
-        const double d = CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
-        if (d < best) {
-          best = d;
-          found = int(i);
-        }
-      }
-    }
+      return v.size() >= 2 && !(v.size() >= 3 && std::hypot(v.first().x() - v.last().x(), v.first().y() - v.last().y()) < 0.01);
+    });
     if (found >= 0)
       benchmark::DoNotOptimize(Alongar::pontaFinalMaisProxima(g_big->polylines.at(std::size_t(found)), g_big->toWorld(p)));
   }
@@ -302,24 +311,7 @@ BENCHMARK(BM_TrimPick)->Unit(benchmark::kMicrosecond);
 void BM_TrimPickScan(benchmark::State& st) {
   const std::vector<QPointF> pos = positions(200);
   std::size_t k = 0;
-  for (auto _ : st) {
-    const QPointF p = pos[k++ % pos.size()];
-    double best = 8;
-    int found = -1, seg = -1;
-    for (std::size_t i = 1; i < g_big->polylines.size(); ++i) {
-      if (!g_big->polylinePickable(i)) continue;
-      const CadCanvas::Vertices& v = g_big->polylines.at(i);
-      for (qsizetype j = 1; j < v.size(); ++j) {
-        const double d = CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
-        if (d < best) {
-          best = d;
-          found = int(i);
-          seg = int(j);
-        }
-      }
-    }
-    benchmark::DoNotOptimize(found + seg);
-  }
+  for (auto _ : st) benchmark::DoNotOptimize(scanPick(pos[k++ % pos.size()], [](std::size_t i) { return i != 0; }));
 }
 BENCHMARK(BM_TrimPickScan)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -43,6 +43,18 @@ void topDown(const std::vector<CadSpatialIndex::Piece>& cand, F&& f) {
 }
 
 double scaleOf(const CadCanvas& c) { return std::max(c.viewScale, 1e-12); }
+
+// One undo step, the new vertex list, and the outputs (a closed ring counts its
+// repeated vertex once).
+bool commitVertexEdit(CadCanvas& c, int poly, const V& v, int* polylineIndex, int* vertexCount) {
+  c.pushUndo();
+  c.polylines[std::size_t(poly)] = v;
+  c.modified = true;
+  c.update();
+  if (polylineIndex) *polylineIndex = poly;
+  if (vertexCount) *vertexCount = int(v.size()) - (closedRing(v) ? 1 : 0);
+  return true;
+}
 }  // namespace
 
 namespace {
@@ -91,14 +103,8 @@ bool CadCanvas::insertVertexAt(const QPointF& w, double tol, QString* error, int
   V v = polylines.at(std::size_t(poly));
   if (dist(foot, v.at(seg - 1)) <= 0.001 || dist(foot, v.at(seg)) <= 0.001)
     return fail(error, QStringLiteral("já existe um vértice nesse ponto — clique no meio de um lado"));
-  pushUndo();
   v.insert(seg, foot);
-  polylines[std::size_t(poly)] = v;
-  modified = true;
-  update();
-  if (polylineIndex) *polylineIndex = poly;
-  if (vertexCount) *vertexCount = int(v.size()) - (closedRing(v) ? 1 : 0);
-  return true;
+  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount);
 }
 
 bool CadCanvas::removeVertexAt(const QPointF& w, double tol, QString* error, int* polylineIndex, int* vertexCount) {
@@ -132,13 +138,7 @@ bool CadCanvas::removeVertexAt(const QPointF& w, double tol, QString* error, int
     if (v.size() < 3) return fail(error, QStringLiteral("uma linha precisa de pelo menos 2 vértices"));
     v.removeAt(vert);
   }
-  pushUndo();
-  polylines[std::size_t(poly)] = v;
-  modified = true;
-  update();
-  if (polylineIndex) *polylineIndex = poly;
-  if (vertexCount) *vertexCount = int(v.size()) - (closedRing(v) ? 1 : 0);
-  return true;
+  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount);
 }
 
 bool CadCanvas::insertVertexAtScreen(const QPointF& widget, QString* error, int* vertexCount) {
