@@ -151,7 +151,7 @@ class TestCanvasTrimExtend : public QObject {
     QTest::newRow("5 mm num corte de 1 m") << 0.005 << 1.0 << "10,0 20,0" << "TR — trecho aparado";
     QTest::newRow("2 cm num corte de 1 m") << 0.02 << 1.0 << "0,0 20,0"
                                            << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
-    QTest::newRow("9,9 cm num corte de 10 m") << 0.099 << 10.0 << "10,0 20,0" << "TR — trecho aparado";
+    QTest::newRow("10 cm num corte de 10 m") << 0.1 << 10.0 << "10,0 20,0" << "TR — trecho aparado";
     QTest::newRow("11 cm num corte de 10 m") << 0.11 << 10.0 << "0,0 20,0"
                                              << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
   }
