@@ -118,13 +118,14 @@ class TestCanvasTrimExtend : public QObject {
     QCOMPARE(c.toolMode, int(ToolMode::TrimCut));
     QCOMPARE(r->log.last(), QStringLiteral("text(TR — trecho aparado)"));
     // The trimmed line keeps its index; further pieces come last, with its look.
-    QJsonArray kept{json(c.polylines.at(0))};
+    QJsonArray kept;  // (not braced: one array inside braces would be copied, not nested)
+    kept.append(json(c.polylines.at(0)));
     for (std::size_t i = all.size(); i < c.polylines.size(); ++i) {
       kept.append(json(c.polylines.at(i)));
       QCOMPARE(c.polylineColors.at(i), QColor("#ff0000"));
       QCOMPARE(c.polylineStyles.at(i).type, 3);
     }
-    QCOMPARE(kept.size(), pieces);
+    QVERIFY2(kept.size() == pieces, qPrintable(text(c)));
     QJsonArray cuts;
     for (const auto& cut : cutters) cuts.append(json(CadCanvas::Vertices(cut.begin(), cut.end())));
     const QJsonObject input{{"line", json(CadCanvas::Vertices(lines[0].begin(), lines[0].end()))},
