@@ -519,6 +519,9 @@ class CadCanvas : public QWidget {
   std::function<void(int)> offsetDoneCallback;
   // the line whose large cut the lengthen tool announced and waits to be clicked again
   int lengthenConfirmObject = -1;
+  // the vertex boxes of the polylines, kept for the boundary tool (CadCanvasBoundary.cpp)
+  struct PolylineBoxes;
+  mutable std::shared_ptr<PolylineBoxes> polylineBoxes;
   // the edit callbacks
   std::function<void(int)> editSurveyPointCallback;
   std::function<void(int)> editTableCallback;

@@ -10,6 +10,38 @@
 
 using EditPick::say;
 
+// The vertex box of every polyline, brought up to date chunk by chunk of the polyline
+// list: only the chunks an edit detached from the kept copy are measured again.
+struct CadCanvas::PolylineBoxes {
+  struct Box {
+    double x0, y0, x1, y1;
+    bool empty;
+  };
+  CadList<Vertices> polys;
+  std::vector<Box> boxes;
+
+  void sync(const CadList<Vertices>& now) {
+    const std::size_t n = now.size(), chunk = CadList<Vertices>::chunkSize();
+    boxes.resize(n);
+    for (std::size_t k = 0; k * chunk < n; ++k) {
+      if (now.sharesChunk(polys, k) && (k + 1) * chunk <= polys.size()) continue;
+      for (std::size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) boxes[i] = measure(now.at(i));
+    }
+    polys = now;
+  }
+  static Box measure(const Vertices& v) {
+    if (v.isEmpty()) return Box{0, 0, 0, 0, true};
+    Box b{v.first().x(), v.first().y(), v.first().x(), v.first().y(), false};
+    for (const QPointF& p : v) {
+      b.x0 = std::min(b.x0, p.x());
+      b.x1 = std::max(b.x1, p.x());
+      b.y0 = std::min(b.y0, p.y());
+      b.y1 = std::max(b.y1, p.y());
+    }
+    return b;
+  }
+};
+
 namespace {
 void startBoundary(CadCanvas& c, double tolerance, int mode) {
   c.toolMode = mode;
@@ -50,18 +82,13 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
     const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
     // A hidden or locked line, or one whose vertex box misses the rectangle (touching
     // counts as meeting), is left out.
+    if (!polylineBoxes) polylineBoxes = std::make_shared<PolylineBoxes>();
+    polylineBoxes->sync(polylines);
+    const std::vector<PolylineBoxes::Box>& boxes = polylineBoxes->boxes;
     auto taken = [&](std::size_t i) {
-      if (!polylinePickable(i)) return false;
-      const Vertices& v = polylines.at(i);
-      if (v.isEmpty()) return false;
-      double bx0 = v.first().x(), bx1 = bx0, by0 = v.first().y(), by1 = by0;
-      for (const QPointF& p : v) {
-        bx0 = std::min(bx0, p.x());
-        bx1 = std::max(bx1, p.x());
-        by0 = std::min(by0, p.y());
-        by1 = std::max(by1, p.y());
-      }
-      return !(bx0 > x1 || bx1 < x0 || by0 > y1 || by1 < y0);
+      const PolylineBoxes::Box& b = boxes[i];
+      if (b.empty || b.x0 > x1 || b.x1 < x0 || b.y0 > y1 || b.y1 < y0) return false;
+      return polylinePickable(i);
     };
     for (std::size_t i = 0; i < polylines.size(); ++i) {
       if (!taken(i)) continue;

@@ -299,6 +299,24 @@ class TestBoundaryTrace : public QObject {
     QVERIFY2(error.startsWith(QStringLiteral("Essa área tem 40012 segmentos de linha visíveis")), qPrintable(error));
   }
 
+  // The lines a trace takes follow every edit between two traces.
+  void tracesFollowEdits() {
+    auto r = canvasWith({box(0, 0, 10, 10), box(20, 0, 30, 10)});
+    CadCanvas& c = r->canvas();
+    std::vector<QPointF> out;
+    QString error;
+    QVERIFY(c.traceBoundaryAt({25, 5}, out, &error, 150, nullptr, false));
+    c.polylines[1] = CadCanvas::Vertices{QPointF(200, 0), QPointF(210, 0), QPointF(210, 10), QPointF(200, 0)};
+    QVERIFY(!c.traceBoundaryAt({25, 5}, out, &error, 14, nullptr, false));
+    QCOMPARE(error, QStringLiteral("Nenhuma linha visível nessa área do desenho."));
+    c.appendPolyline(CadCanvas::Vertices{QPointF(22, 2), QPointF(28, 2), QPointF(28, 8), QPointF(22, 8), QPointF(22, 2)},
+                     QColor("#d7dde5"), "0", {});
+    QVERIFY(c.traceBoundaryAt({25, 5}, out, &error, 14, nullptr, false));
+    QCOMPARE(canonical(out), QStringLiteral("22,2 22,8 28,8 28,2"));
+    c.removePolylineIndices({2});
+    QVERIFY(!c.traceBoundaryAt({25, 5}, out, &error, 14, nullptr, false));
+  }
+
   // Coordinates no drawing holds are left out rather than overflowing the lattice.
   void unusableCoordinates() {
     std::vector<QLineF> s = segmentsOf({box(0, 0, 10, 10)});
