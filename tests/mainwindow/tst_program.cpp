@@ -28,6 +28,7 @@ class TstProgram : public QObject {
   void noDisplay_data();
   void noDisplay();
   void underVirtualDisplay();
+  void savedAndClosedUnderVirtualDisplay();
 };
 
 void TstProgram::noDisplay_data() {
@@ -123,6 +124,130 @@ exit 0
   QVERIFY(text.contains(QStringLiteral("ativo agora: Desenho1")));
   QVERIFY(!text.contains(QStringLiteral("ativo agora: Desenho2")));
   QVERIFY(QFileInfo(shot).size() > 0);
+}
+
+// A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the
+// zone again, close the window from the window manager and answer the question with Enter.
+void TstProgram::savedAndClosedUnderVirtualDisplay() {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/sessao");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString drawing = dir + QStringLiteral("/Sítio Santa Luzia.mrvd");
+  {
+    CadCanvas c;
+    c.addPolylines({{QPointF(712000, 7345000), QPointF(712500, 7345000), QPointF(712500, 7345400)},
+                    {QPointF(712100, 7345100), QPointF(712200, 7345100)},
+                    {QPointF(712300, 7345200), QPointF(712400, 7345300), QPointF(712300, 7345300)}},
+                   QStringLiteral("Perímetro"), false);
+    CadCanvas::SurveyPoint a, b;
+    a.name = QStringLiteral("ABCD-M-0001");
+    a.x = 712000;
+    a.y = 7345000;
+    b.name = QStringLiteral("ABCD-M-0002");
+    b.x = 712500;
+    b.y = 7345000;
+    c.addSurveyPoints({a, b});
+    c.fusoUtm = 23;
+    QString error;
+    QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
+  }
+  QByteArray original;
+  {
+    QFile f(drawing);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    original = f.readAll();
+  }
+  QFile::remove(logPath());
+  {
+    // No last zone: the first zone dialog starts on its placeholder (Down picks 18), the
+    // second on 18 (Down picks 19).
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+    s.remove(QStringLiteral("Fuso/ultimo"));
+  }
+  const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
+  const double f = TimeScale::factor();
+  const QString script = QStringLiteral(R"(
+unset QT_QPA_PLATFORM
+"$1" "$2" &
+pid=$!
+win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
+[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
+sleep %2
+zone() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool type --delay 60 FUSO
+  xdotool key Return
+  sleep %2
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  sleep %2
+}
+zone
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+s
+for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$3" 2>/dev/null && break; sleep 0.1; done
+cp "$2" "$4"
+zone
+/usr/bin/python3 - "$win" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+message = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
+                                       data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+w.send_event(message, event_mask=X.NoEventMask)
+d.flush()
+PY
+ask=$(timeout %1 xdotool search --sync --name '^Sair do Marvendo$' | head -n1)
+[ -n "$ask" ] || { kill $pid; echo "sem pergunta" >&2; exit 4; }
+sleep %2
+xdotool windowfocus --sync "$ask" 2>/dev/null || true
+xdotool key Return
+wait $pid
+echo "saida $?"
+)")
+                             .arg(int(60 * f))
+                             .arg(1.5 * f)
+                             .arg(int(300 * f));
+  const RunTool::Result r = RunTool::run(
+      QStringLiteral("xvfb-run"),
+      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("bash"),
+       QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
+      {}, int(TimeScale::ms(180000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(r.out.trimmed(), QByteArray("saida 0"));
+
+  const auto read = RunTool::python(QStringLiteral(R"(
+import json, sys, zipfile
+def facts(path):
+    d = json.load(open(path, encoding='utf-8'))
+    return [d.get('fusoUtm'), len(d['polylines']), len(d['points'])]
+original = open(sys.argv[3], 'rb').read()
+backup = zipfile.ZipFile(sys.argv[4])
+print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
+                  'originalInBackup': any(backup.read(n) == original for n in backup.namelist())}, sort_keys=True))
+)"),
+                                    {afterCtrlS, drawing, dir + QStringLiteral("/original.mrvd"),
+                                     dir + QStringLiteral("/Backup.zip")},
+                                    [&] {
+                                      QFile o(dir + QStringLiteral("/original.mrvd"));
+                                      if (o.open(QIODevice::WriteOnly)) o.write(original);
+                                      return QByteArray();
+                                    }());
+  QVERIFY2(read.exitCode == 0, read.err.constData());
+  QCOMPARE(read.out.trimmed(),
+           QByteArray(R"({"closed": [19, 3, 2], "ctrlS": [18, 3, 2], "originalInBackup": true})"));
+
+  QFile log(logPath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QVERIFY(!lines.isEmpty());
+  QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")), qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TstProgram)
