@@ -68,6 +68,7 @@ class TstMenus : public QObject {
   void menuPaths();
   void triggerByPath();
   void menuIcons();
+  void themeRepaintsEveryIcon();
 
  private:
   std::unique_ptr<MainWindow> w;
@@ -546,6 +547,21 @@ void TstMenus::menuIcons() {
   w->applyDarkTheme(true);
   w->themedActions = pairs;  // the module's entries go with it
   delete module;
+}
+
+void TstMenus::themeRepaintsEveryIcon() {
+  // Every toolbar button, workflow step and menu entry, in the colour of each theme.
+  for (const bool dark : {false, true}) {
+    w->applyDarkTheme(dark);
+    const QColor color(dark ? QStringLiteral("#aab3bc") : QStringLiteral("#454b52"));
+    QStringList wrong;
+    for (const auto& [action, name] : std::as_const(w->themedActions))
+      if (action->icon().pixmap(24, 24).toImage() != icon(name, color).pixmap(24, 24).toImage())
+        wrong << name;
+    QCOMPARE(wrong, QStringList());
+  }
+  // 62 toolbar buttons, 18 workflow steps, 64 menu entries.
+  QCOMPARE(w->themedActions.size(), 62 + 18 + 64);
 }
 
 QTEST_MAIN(TstMenus)
