@@ -49,10 +49,7 @@ const Button kButtons[] = {
     {"mainToolbar", "Colar da área de transferência — Ctrl+V", "paste", &MainWindow::pasteClipboard, nullptr,
      QKeySequence::Paste},
     {"mainToolbar", nullptr},
-    {"mainToolbar", "Desfazer", "undo", nullptr,
-     [](MainWindow& w) {
-       if (CadCanvas* c = w.canvas(); c && !c->stepBackActiveDrawing()) c->undo();
-     }},
+    {"mainToolbar", "Desfazer", "undo", nullptr, &onActive<&CadCanvas::stepBackOrUndo>},
     {"mainToolbar", "Refazer", "redo", nullptr, &onActive<&CadCanvas::redo>},
     {"mainToolbar", "Propriedades — seleção por tipo/camada/cor", "properties", &MainWindow::activateFeatureProperties},
     {"mainToolbar", nullptr},

@@ -86,8 +86,7 @@ std::vector<Row> build() {
 
       entry("Editar", "Propriedades...", "properties", &MainWindow::activateFeatureProperties),
       windowAction("Desfazer", K::Undo, +[](MainWindow& w) {
-        if (CadCanvas* c = w.canvas())
-          if (!c->stepBackActiveDrawing()) c->undo();
+        if (CadCanvas* c = w.canvas()) c->stepBackOrUndo();
       }),
       windowAction("Refazer", K::Redo, +[](MainWindow& w) {
         if (CadCanvas* c = w.canvas()) c->redo();

@@ -42,6 +42,26 @@ QString standard(QKeySequence::StandardKey key) {
   return keys.join(QLatin1Char(','));
 }
 
+// The first eighteen entries of the "Desenho" menu, which the drawing toolbar repeats.
+const QStringList kDrawingCommands{"Polilinha |  |  | pl",
+                                   "Retângulo |  |  | retangulo",
+                                   "Mover |  |  | move",
+                                   "Medir |  |  | ruler",
+                                   "Copiar |  |  | copyco",
+                                   "Rotacionar |  |  | rotate",
+                                   "Estender |  |  | extend",
+                                   "Alongar |  |  | lengthen",
+                                   "Escala |  |  | scale",
+                                   "Texto |  |  | text",
+                                   "Hachura |  |  | hatch",
+                                   "Aparar |  |  | trim",
+                                   "Cortar Ponta |  |  | cuttip",
+                                   "Contorno |  |  | boundary",
+                                   "Fechar Polilinha |  |  | closepolyline",
+                                   "Offset |  |  | offset",
+                                   "Juntar |  |  | join",
+                                   "Explodir |  |  | explode"};
+
 QMenu* topMenu(const MainWindow& w, const QString& title) {
   for (QAction* a : w.menuBar()->actions())
     if (a->text() == title) return a->menu();
@@ -103,27 +123,8 @@ void TstMenus::menus_data() {
                           << QStringList{"Aparência... |  |  | aparencia", "---", "Dividir Tela |  |  | splitscreen",
                                          "---", "Barras Flutuantes > |  |  | barras"};
   QTest::newRow("Desenho") << "Desenho"
-                           << QStringList{"Polilinha |  |  | pl",
-                                          "Retângulo |  |  | retangulo",
-                                          "Mover |  |  | move",
-                                          "Medir |  |  | ruler",
-                                          "Copiar |  |  | copyco",
-                                          "Rotacionar |  |  | rotate",
-                                          "Estender |  |  | extend",
-                                          "Alongar |  |  | lengthen",
-                                          "Escala |  |  | scale",
-                                          "Texto |  |  | text",
-                                          "Hachura |  |  | hatch",
-                                          "Aparar |  |  | trim",
-                                          "Cortar Ponta |  |  | cuttip",
-                                          "Contorno |  |  | boundary",
-                                          "Fechar Polilinha |  |  | closepolyline",
-                                          "Offset |  |  | offset",
-                                          "Juntar |  |  | join",
-                                          "Explodir |  |  | explode",
-                                          "---",
-                                          "Inserir Vértice |  |  | vertexadd",
-                                          "Remover Vértice |  |  | vertexdel"};
+                           << kDrawingCommands + QStringList{"---", "Inserir Vértice |  |  | vertexadd",
+                                                              "Remover Vértice |  |  | vertexdel"};
   QTest::newRow("Inserir") << "Inserir"
                            << QStringList{"Inserir Carimbo |  |  | insertcarimbo", "Inserir Malha |  |  | insertmalha",
                                           "Inserir Croqui |  |  | croqui", "Cotar |  |  | cotar",
@@ -336,25 +337,7 @@ void TstMenus::toolbars_data() {
                      "Mac |  |  | converterimagem"};
   QTest::newRow("drawToolbar")
       << "drawToolbar"
-      << QStringList{"Polilinha |  |  | pl",
-                     "Retângulo |  |  | retangulo",
-                     "Mover |  |  | move",
-                     "Medir |  |  | ruler",
-                     "Copiar |  |  | copyco",
-                     "Rotacionar |  |  | rotate",
-                     "Estender |  |  | extend",
-                     "Alongar |  |  | lengthen",
-                     "Escala |  |  | scale",
-                     "Texto |  |  | text",
-                     "Hachura |  |  | hatch",
-                     "Aparar |  |  | trim",
-                     "Cortar Ponta |  |  | cuttip",
-                     "Contorno |  |  | boundary",
-                     "Fechar Polilinha |  |  | closepolyline",
-                     "Offset |  |  | offset",
-                     "Juntar |  |  | join",
-                     "Explodir |  |  | explode",
-                     "---",
+      << kDrawingCommands + QStringList{"---",
                      "Inserir Vértice — clique em cima da linha para criar um vértice novo ali |  |  | vertexadd",
                      "Remover Vértice — clique no vértice da linha para tirá-lo |  |  | vertexdel"};
 }

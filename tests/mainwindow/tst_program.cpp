@@ -20,6 +20,30 @@ QString program() { return TestPaths::binaryDir() + QStringLiteral("/marvendo");
 QString logPath() {
   return QDir::homePath() + QStringLiteral("/.local/share/Marvendo/marvendo_log.txt");
 }
+
+bool haveVirtualDisplay() {
+  return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+         !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// No log and no last zone: the zone dialog starts on its placeholder, so Down picks 18.
+void freshStart() {
+  QFile::remove(logPath());
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  s.remove(QStringLiteral("Fuso/ultimo"));
+}
+
+// The start of a script run inside the virtual display ($1 the program, $2 the drawing): the
+// program started in the background as `pid`, its window found as `win`, given %2 s to settle
+// (%1 s at most to appear).
+const char* kStartScript = R"(
+unset QT_QPA_PLATFORM
+"$1" "$2" &
+pid=$!
+win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
+[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
+sleep %2
+)";
 }  // namespace
 
 class TstProgram : public QObject {
@@ -54,9 +78,7 @@ void TstProgram::noDisplay() {
 }
 
 void TstProgram::underVirtualDisplay() {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/programa");
   QDir().mkpath(dir);
   const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
@@ -67,12 +89,7 @@ void TstProgram::underVirtualDisplay() {
     QString error;
     QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
   }
-  QFile::remove(logPath());
-  {
-    // No last zone: the zone dialog starts on its placeholder, so Down picks zone 18.
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-    s.remove(QStringLiteral("Fuso/ultimo"));
-  }
+  freshStart();
   const QString gallery = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
   QDir().mkpath(gallery);
   const QString shot = gallery + QStringLiteral("/xvfb.png");
@@ -80,14 +97,7 @@ void TstProgram::underVirtualDisplay() {
   const double f = TimeScale::factor();
   // The script runs inside the virtual display: start, wait for the window, type, take the
   // picture, close.
-  const QString script = QStringLiteral(R"(
-unset QT_QPA_PLATFORM
-"$1" "$2" &
-pid=$!
-win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
-[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
-sleep %2
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool type --delay 60 FUSO
 xdotool key Return
 sleep %2
@@ -102,7 +112,7 @@ import -window root "$3"
 kill $pid
 wait $pid 2>/dev/null
 exit 0
-)")
+)"))
                              .arg(int(60 * f))
                              .arg(1.5 * f);
   const RunTool::Result r = RunTool::run(
@@ -129,9 +139,7 @@ exit 0
 // A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the
 // zone again, close the window from the window manager and answer the question with Enter.
 void TstProgram::savedAndClosedUnderVirtualDisplay() {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/sessao");
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
@@ -160,23 +168,10 @@ void TstProgram::savedAndClosedUnderVirtualDisplay() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     original = f.readAll();
   }
-  QFile::remove(logPath());
-  {
-    // No last zone: the first zone dialog starts on its placeholder (Down picks 18), the
-    // second on 18 (Down picks 19).
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-    s.remove(QStringLiteral("Fuso/ultimo"));
-  }
+  freshStart();  // the second zone dialog then starts on 18: Down picks 19
   const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
   const double f = TimeScale::factor();
-  const QString script = QStringLiteral(R"(
-unset QT_QPA_PLATFORM
-"$1" "$2" &
-pid=$!
-win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
-[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
-sleep %2
-zone() {
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --delay 60 FUSO
   xdotool key Return
@@ -209,7 +204,7 @@ xdotool windowfocus --sync "$ask" 2>/dev/null || true
 xdotool key Return
 wait $pid
 echo "saida $?"
-)")
+)"))
                              .arg(int(60 * f))
                              .arg(1.5 * f)
                              .arg(int(300 * f));
