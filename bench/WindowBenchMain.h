@@ -1,6 +1,7 @@
 #pragma once
 // The main() of the window benchmarks: offscreen, with settings, data and the program log
-// in a temporary folder (not the user's), then every benchmark of the program.
+// in a temporary folder (not the user's), then every benchmark of the program; and the
+// window they start.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,9 +9,22 @@
 
 #include <cstdlib>
 
+#include <memory>
+
 #include "base/CrashLog.h"
+#include "mainwindow/MainWindow.h"
 
 namespace WindowBenchMain {
+// The real window, shown, with its first empty drawing.
+inline std::unique_ptr<MainWindow> startWindow() {
+  MainWindow::deferInitialShow = true;
+  auto w = std::make_unique<MainWindow>();
+  w->resize(1600, 950);
+  w->show();
+  while (!w->canvas()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return w;
+}
+
 inline int run(int argc, char** argv, QTemporaryDir*& folder) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QTemporaryDir dir;

@@ -55,14 +55,7 @@ void waitPainted(QWidget* w) {
   w->removeEventFilter(&spy);
 }
 
-std::unique_ptr<MainWindow> startWindow() {
-  MainWindow::deferInitialShow = true;
-  auto w = std::make_unique<MainWindow>();
-  w->resize(1600, 950);
-  w->show();
-  while (!w->canvas()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return w;
-}
+using WindowBenchMain::startWindow;
 
 void BM_StartUp(benchmark::State& state) {
   const bool withDrawing = state.range(0) != 0;

@@ -26,14 +26,7 @@
 namespace {
 QTemporaryDir* g_dir = nullptr;
 
-std::unique_ptr<MainWindow> startWindow() {
-  MainWindow::deferInitialShow = true;
-  auto w = std::make_unique<MainWindow>();
-  w->resize(1600, 950);
-  w->show();
-  while (!w->canvas()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return w;
-}
+using WindowBenchMain::startWindow;
 
 // The drawing-model benchmark's drawing, or a small one of 20,000 polylines only.
 void fill(CadCanvas& c, bool small) {

@@ -35,7 +35,7 @@ void freshStart() {
 
 // The start of a script run inside the virtual display ($1 the program, $2 the drawing): the
 // program started in the background as `pid`, its window found as `win`, given %2 s to settle
-// (%1 s at most to appear).
+// (%1 s at most to appear); `zone` changes the drawing's zone.
 const char* kStartScript = R"(
 unset QT_QPA_PLATFORM
 "$1" "$2" &
@@ -43,6 +43,17 @@ pid=$!
 win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
 [ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
 sleep %2
+# FUSO typed and the zone below the dialog's first choice taken.
+zone() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool type --delay 60 FUSO
+  xdotool key Return
+  sleep %2
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  sleep %2
+}
 )";
 }  // namespace
 
@@ -97,14 +108,7 @@ void TstProgram::underVirtualDisplay() {
   const double f = TimeScale::factor();
   // The script runs inside the virtual display: start, wait for the window, type, take the
   // picture, close.
-  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool type --delay 60 FUSO
-xdotool key Return
-sleep %2
-xdotool key Down
-sleep 0.3
-xdotool key Return
-sleep %2
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
 xdotool type --delay 60 xyz
 xdotool key Return
 sleep %2
@@ -171,17 +175,7 @@ void TstProgram::savedAndClosedUnderVirtualDisplay() {
   freshStart();  // the second zone dialog then starts on 18: Down picks 19
   const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
   const double f = TimeScale::factor();
-  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone() {
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool type --delay 60 FUSO
-  xdotool key Return
-  sleep %2
-  xdotool key Down
-  sleep 0.3
-  xdotool key Return
-  sleep %2
-}
-zone
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+s
 for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$3" 2>/dev/null && break; sleep 0.1; done
