@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -82,6 +84,8 @@ class TstMenus : public QObject {
   void toolbars_data();
   void toolbars();
   void toolbarPlacement();
+  void backgroundBarRowByScreenWidth_data();
+  void backgroundBarRowByScreenWidth();
   void floatingBars();
   void undoStepsBackFirst();
   void menuPaths_data();
@@ -387,6 +391,44 @@ void TstMenus::toolbarPlacement() {
   QVERIFY(w->imagemFundoBar->isHidden());
   const bool wide = QGuiApplication::primaryScreen()->availableGeometry().width() > 1699;
   QCOMPARE(w->imagemFundoSegundaLinha, wide);
+  // Run again on a screen of a given width (below): the row that width must give.
+  const QByteArray expected = qgetenv("MRVD_EXPECT_SECOND_ROW");
+  if (!expected.isEmpty()) QCOMPARE(w->imagemFundoSegundaLinha, expected == "1");
+}
+
+void TstMenus::backgroundBarRowByScreenWidth_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<bool>("secondRow");
+  QTest::newRow("1700") << 1700 << true;
+  QTest::newRow("1699") << 1699 << false;
+}
+
+// The screen is fixed when the program starts: this test runs itself again on an
+// offscreen screen of that width.
+void TstMenus::backgroundBarRowByScreenWidth() {
+  QFETCH(int, width);
+  QFETCH(bool, secondRow);
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("tela.json"));
+  {
+    QFile f(config);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": 1000}]})")
+                .arg(width)
+                .toUtf8());
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MRVD_EXPECT_SECOND_ROW"), secondRow ? QStringLiteral("1") : QStringLiteral("0"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("toolbarPlacement"), QStringLiteral("-platform"),
+               QStringLiteral("offscreen:configfile=") + config});
+  QVERIFY(child.waitForFinished(int(TimeScale::ms(60000))));
+  const QByteArray out = child.readAllStandardOutput();
+  QVERIFY2(child.exitCode() == 0, out.constData());
+  QVERIFY2(out.contains("PASS   : TstMenus::toolbarPlacement()"), out.constData());
 }
 
 void TstMenus::floatingBars() {
