@@ -88,6 +88,8 @@ class TstMenus : public QObject {
   void backgroundBarRowByScreenWidth();
   void floatingBars();
   void undoStepsBackFirst();
+  void questionKeyFromAnyWindow();
+  void canvasButtonsWithoutDrawing();
   void menuPaths_data();
   void menuPaths();
   void triggerByPath();
@@ -477,6 +479,47 @@ void TstMenus::undoStepsBackFirst() {
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->undoDepth(), 1);
   QCOMPARE(c->redoDepth(), 1);
+}
+
+void TstMenus::questionKeyFromAnyWindow() {
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other, TimeScale::timeout(5000)));
+  const int before = WindowTest::history(*w).size();
+  QTest::keyClick(&other, Qt::Key_F1);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{QStringLiteral("Pergunte ao Marvendo — ainda não disponível nesta versão")});
+  other.close();
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
+}
+
+void TstMenus::canvasButtonsWithoutDrawing() {
+  auto bare = WindowTest::makeWindow();
+  QVERIFY(bare);
+  for (QMdiSubWindow* s : WindowTest::drawings(*bare)) {
+    canvasOf(s)->modified = false;
+    s->close();
+  }
+  QVERIFY(QTest::qWaitFor([&] { return WindowTest::drawings(*bare).isEmpty() && !bare->canvas(); },
+                           TimeScale::timeout(5000)));
+  const int before = WindowTest::history(*bare).size();
+  QStringList ran;
+  auto* main = bare->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
+  for (QAction* a : main->actions())
+    if (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer"}.contains(a->text())) {
+      a->trigger();
+      ran << a->text();
+    }
+  for (QAction* a : bare->actions())
+    if (a->text() == QLatin1String("Desfazer") || a->text() == QLatin1String("Refazer")) {
+      a->trigger();
+      ran << a->text();
+    }
+  QCOMPARE(ran, (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer", "Desfazer", "Refazer"}));
+  QCOMPARE(WindowTest::newLines(*bare, before), QStringList{});
 }
 
 void TstMenus::menuPaths_data() {
