@@ -48,6 +48,7 @@ inline void addImageLayer(CadCanvas& c, const QString& name, double opacity = 1.
 struct MenuSeen {
   QStringList entries;  // texts, "—" for separators
   QStringList objectNames;
+  QStringList checked;  // texts of the checked entries
 };
 
 // Picks the entry of the next popup menu whose text is `pick` (empty: closes the menu), and
@@ -65,6 +66,7 @@ inline std::shared_ptr<MenuSeen> pickInNextMenu(const QString& pick) {
     for (QAction* a : menu->actions()) {
       seen->entries << (a->isSeparator() ? QStringLiteral("—") : a->text());
       seen->objectNames << a->objectName();
+      if (a->isChecked()) seen->checked << a->text();
       if (!a->isSeparator() && a->text() == pick) chosen = a;
     }
     menu->close();
