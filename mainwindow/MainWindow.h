@@ -313,6 +313,8 @@ class MainWindow : public QMainWindow {
   void refreshLineStyleButtonsForSelection();
   // Fills the "Camada e Estilo" bar (or makes it when `bar` is null); built once.
   void buildPropertiesToolbar(QToolBar* bar);
+  // The bar's icons, style boxes and the layers panel in the current theme.
+  void restylePropertiesToolbar();
   void refreshLayersPanelNow();
   void applyLayersFilter();
   void showLayerMenu(const QString& layerName, const QPoint& globalPos);

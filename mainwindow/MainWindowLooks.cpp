@@ -28,6 +28,7 @@ void MainWindow::applyDarkTheme(bool dark) {
     for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder)) styleSubWindow(s);
   updateSubWindowIcons();
   refreshDocumentTabs();
+  restylePropertiesToolbar();
 }
 
 void MainWindow::applyNativeTitleBarColor(QWidget*) {}

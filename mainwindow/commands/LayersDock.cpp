@@ -25,6 +25,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/commands/LayerActions.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/commands/LazyTableRows.h"
 
 namespace {
 
@@ -337,4 +338,6 @@ void MainWindow::applyLayersFilter() {
       layersTable->setRowHidden(r, false);
     }
   }
+  // Rows shown again may still lack their widgets.
+  LazyTableRows::of(layersTable)->materialize();
 }

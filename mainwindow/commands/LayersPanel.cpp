@@ -25,6 +25,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/commands/LayerPanelIcon.h"
 #include "mainwindow/commands/LayerThumbnails.h"
+#include "mainwindow/commands/LazyTableRows.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ PanelColors panelColors(bool dark) {
 // A tool tip that shows the text's characters even when they look like markup.
 QString plainToolTip(const QString& text) {
   return Qt::mightBeRichText(text) ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>") : text;
+}
+
+// A new sheet re-polishes the widget and all beneath it: only when it changed.
+void setSheetIfChanged(QWidget* w, const QString& sheet) {
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
 QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
@@ -98,14 +104,14 @@ void MainWindow::refreshLayersPanelNow() {
       if (kind.isEmpty()) continue;
       if (kind == QLatin1String("plus")) {
         b->setIcon(layerPanelIcon(kind, Qt::white));
-        b->setStyleSheet(QStringLiteral("QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
-                             .arg(hex(k.accent), hex(k.accent.lighter(115))));
+        setSheetIfChanged(b, QStringLiteral("QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
+                                 .arg(hex(k.accent), hex(k.accent.lighter(115))));
       } else {
         b->setIcon(layerPanelIcon(kind, k.icon));
       }
     }
   if (QWidget* panel = layersDock->widget())
-    panel->setStyleSheet(
+    setSheetIfChanged(panel, 
         panelDialogStyleSheetBase(darkTheme) +
         QStringLiteral(
             "QWidget#layersPanel{background:%1;}QFrame#layerFilterBox{background:%2;border:1px solid %3;border-radius:6px;}"
@@ -120,16 +126,18 @@ void MainWindow::refreshLayersPanelNow() {
     filterIcon->setPixmap(layerPanelPixmap(QStringLiteral("search"), k.muted));
   if (layersCount) {
     layersCount->setFixedHeight(17);
-    layersCount->setStyleSheet(
+    setSheetIfChanged(layersCount,
         QStringLiteral("background:%1;color:%2;border-radius:8px;padding:0px 7px;font-weight:600;min-height:0px;")
             .arg(hex(k.chip), hex(k.icon)));
   }
-  layersTable->setStyleSheet(QStringLiteral("QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
+  setSheetIfChanged(layersTable, QStringLiteral("QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
                                             "QTableWidget::item:selected{background:%1;}")
                                  .arg(hex(k.selected)));
   layersTable->clearFocus();
   layersTable->clearSpans();
   layersTable->setRowCount(0);
+  LazyTableRows* lazy = LazyTableRows::of(layersTable);
+  lazy->clear();
 
   CadCanvas* c = canvas();
   if (!c) {
@@ -149,7 +157,7 @@ void MainWindow::refreshLayersPanelNow() {
     layersFooterLabel->setText(QStringLiteral("Atual: <b>%1</b>").arg(current.toHtmlEscaped()));
   }
   if (layersFooterIcon)
-    layersFooterIcon->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
+    setSheetIfChanged(layersFooterIcon, QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
                                         .arg(hex(c->layerColor(current)), hex(k.border)));
 
   const QHash<QString, int> counts = layersPanelDetails ? itemCounts(*c) : QHash<QString, int>();
@@ -206,163 +214,170 @@ void MainWindow::refreshLayersPanelNow() {
     const bool locked = c->isLayerLocked(name);
     const bool isCurrent = !image && name == current;
 
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("layerRow"));
-    w->setAttribute(Qt::WA_Hover);
-    if (isCurrent)
-      w->setStyleSheet(QStringLiteral("#layerRow{background:%1;border-left:3px solid %2;border-radius:5px;}")
-                           .arg(hex(k.accentBg), hex(k.accent)));
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(isCurrent ? 2 : 5, 0, 2, 0);
-    h->setSpacing(4);
-    auto* grip = new QLabel(QStringLiteral("⋮⋮"));
-    grip->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-    grip->setToolTip(QStringLiteral("Arraste para mudar a ordem"));
-    grip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    h->addWidget(grip);
-    if (!image) {
-      auto* swatch = new QToolButton;
-      swatch->setObjectName(QStringLiteral("layerSwatch"));
-      swatch->setFixedSize(14, 14);
-      swatch->setToolTip(QStringLiteral("Cor da camada"));
-      QColor colour = c->layerColor(name);
-      if (!visible) colour.setAlpha(90);
-      swatch->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:4px;min-width:0px;"
-                                           "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}")
-                                .arg(colour.name(QColor::HexArgb), hex(k.border)));
-      h->addWidget(swatch);
-      connect(swatch, &QToolButton::clicked, this, [self, name, swatch] {
-        if (!self) return;
-        CadCanvas* active = self->canvas();
-        if (!active) return;
-        QMenu* menu = buildColorPickerMenu(self, active->layerColor(name), active->recentColors,
-                                           [self, name](const QColor& colour, const QString&) {
-                                             if (!self) return;
-                                             CadCanvas* now = self->canvas();
-                                             if (!now) return;
-                                             const int n = now->recolorLayer(name, colour);
-                                             self->appendCommand(
-                                                 QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
-                                                     .arg(name, colorDisplayName(colour))
-                                                     .arg(n));
-                                             self->refreshLayersPanel();
-                                             self->refreshColorButtonForSelection();
-                                           });
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(swatch->mapToGlobal(QPoint(0, swatch->height())));
-      });
-    } else {
-      auto* picture = new QLabel;
-      picture->setObjectName(QStringLiteral("layerThumbnail"));
-      picture->setFixedSize(22, 16);
-      picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-      picture->setScaledContents(true);
-      QImage thumb;
-      int rasterIndex = -1;
-      for (int i = 0; i < int(c->rasters.size()) && rasterIndex < 0; ++i)
-        if (c->rasters[std::size_t(i)].layer == name) rasterIndex = i;
-      if (!online && rasterIndex >= 0) {
-        const CadCanvas::RasterLayer& r = c->rasters[std::size_t(rasterIndex)];
-        LayerThumbnails::lookup(r.path, r.bounds, this, [self] { if (self) self->refreshLayersPanel(); }, &thumb);
-      }
-      if (!thumb.isNull()) {
-        picture->setPixmap(QPixmap::fromImage(thumb));
-        picture->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:3px;").arg(hex(k.border)));
-        if (!visible) {
-          auto* fade = new QGraphicsOpacityEffect(picture);
-          fade->setOpacity(0.4);
-          picture->setGraphicsEffect(fade);
-        }
-      } else {
-        picture->setPixmap(icon(online ? QStringLiteral("onlinelayer") : QStringLiteral("geotiff"), k.icon).pixmap(22, 16));
-      }
-      h->addWidget(picture);
-    }
-    auto* label = new QLabel;
-    label->setObjectName(QStringLiteral("layerName"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setMinimumWidth(40);
-    QFont nameFont = label->font();
-    if (isCurrent) nameFont.setWeight(QFont::Bold);
-    label->setFont(nameFont);
-    if (!visible) label->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-    const int g = QFontMetrics(grip->font()).horizontalAdvance(QStringLiteral("⋮⋮")) + 4;
-    int budget = isCurrent ? viewportWidth - 4 - g - 100 - QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ATUAL")) - 32
-                           : viewportWidth - 7 - g - (image ? 102 : 100) - 4;
-    budget = std::max(budget, 50);
-    label->setText(QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, budget));
-    h->addWidget(label, 1);
-    if (isCurrent) {
-      auto* badge = new QLabel(QStringLiteral("ATUAL"));
-      badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-      QFont bf = smaller(badge->font(), 2.5, 6);
-      bf.setWeight(QFont::Bold);
-      badge->setFont(bf);
-      badge->setFixedHeight(15);
-      badge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:7px;padding:0px 5px;min-height:0px;")
-                               .arg(hex(k.accent)));
-      h->addWidget(badge);
-    }
-    auto* stack = new QStackedWidget;
-    stack->setFixedWidth(image ? 20 : 26);
-    stack->setAttribute(Qt::WA_TranslucentBackground);
-    stack->setStyleSheet(QStringLiteral("background:transparent;"));
-    if (!image && layersPanelDetails) {
-      auto* count = new QLabel(br.toString(counts.value(name)));
-      count->setObjectName(QStringLiteral("layerCount"));
-      count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      count->setAttribute(Qt::WA_TransparentForMouseEvents);
-      count->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-      count->setFont(smaller(count->font(), 1, 6.5));
-      count->setToolTip(QStringLiteral("itens na camada (linhas, pontos, textos, hachuras)"));
-      stack->addWidget(count);
-    } else {
-      stack->addWidget(new QWidget);
-    }
-    auto* more = new QToolButton;
-    more->setObjectName(QStringLiteral("layerRowMore"));
-    more->setAutoRaise(true);
-    more->setIconSize(QSize(14, 14));
-    more->setFixedSize(20, 24);
-    more->setIcon(layerPanelIcon(QStringLiteral("dots"), k.icon));
-    more->setToolTip(QStringLiteral("Mais opções"));
-    stack->addWidget(more);
-    stack->setCurrentIndex(0);
-    h->addWidget(stack);
-    auto* eye = rowButton(w, QStringLiteral("layerEye"),
-                          layerPanelIcon(visible ? QStringLiteral("eye") : QStringLiteral("eyeoff"), k.icon),
-                          visible ? QStringLiteral("Esconder a camada") : QStringLiteral("Mostrar a camada"));
-    h->addWidget(eye);
-    auto* lock = rowButton(w, QStringLiteral("layerLock"),
-                           locked ? layerPanelIcon(QStringLiteral("lock"), QColor("#d08a10"))
-                                  : layerPanelIcon(QStringLiteral("unlock"), k.icon),
-                           locked ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear (não deixa mexer)"));
-    h->addWidget(lock);
-    w->installEventFilter(new Passar(stack, w));
-    connect(eye, &QToolButton::clicked, this, [self, name] {
-      CadCanvas* active = self ? self->canvas() : nullptr;
-      if (!active) return;
-      active->toggleLayer(name);
-      self->appendCommand(QStringLiteral("Camada %1: %2")
-                              .arg(name, active->isLayerVisible(name) ? QStringLiteral("ligada") : QStringLiteral("desligada")));
-      self->refreshLayersPanel();
-    });
-    connect(lock, &QToolButton::clicked, this, [self, name] {
-      CadCanvas* active = self ? self->canvas() : nullptr;
-      if (!active) return;
-      active->toggleLayerLock(name);
-      self->appendCommand(QStringLiteral("Camada %1: %2")
-                              .arg(name, active->isLayerLocked(name) ? QStringLiteral("bloqueada")
-                                                                     : QStringLiteral("desbloqueada")));
-      self->refreshLayersPanel();
-    });
-    connect(more, &QToolButton::clicked, this, [self, name, more] {
-      if (self) self->showLayerMenu(name, more->mapToGlobal(QPoint(0, more->height())));
-    });
-    layersTable->setCellWidget(row, 0, w);
+    const int itemCount = counts.value(name);
+    const bool details = layersPanelDetails;
     layersTable->setRowHeight(row, 32);
-
+    // Row widgets are made when their row scrolls into view.
+    lazy->set(row, [=]() -> QWidget* {
+      MainWindow* mw = self;
+      CadCanvas* c = mw ? mw->canvas() : nullptr;
+      if (!c) return nullptr;
+      auto* w = new QWidget;
+      w->setObjectName(QStringLiteral("layerRow"));
+      w->setAttribute(Qt::WA_Hover);
+      if (isCurrent)
+        w->setStyleSheet(QStringLiteral("#layerRow{background:%1;border-left:3px solid %2;border-radius:5px;}")
+                             .arg(hex(k.accentBg), hex(k.accent)));
+      auto* h = new QHBoxLayout(w);
+      h->setContentsMargins(isCurrent ? 2 : 5, 0, 2, 0);
+      h->setSpacing(4);
+      auto* grip = new QLabel(QStringLiteral("⋮⋮"));
+      grip->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
+      grip->setToolTip(QStringLiteral("Arraste para mudar a ordem"));
+      grip->setAttribute(Qt::WA_TransparentForMouseEvents);
+      h->addWidget(grip);
+      if (!image) {
+        auto* swatch = new QToolButton;
+        swatch->setObjectName(QStringLiteral("layerSwatch"));
+        swatch->setFixedSize(14, 14);
+        swatch->setToolTip(QStringLiteral("Cor da camada"));
+        QColor colour = c->layerColor(name);
+        if (!visible) colour.setAlpha(90);
+        swatch->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:4px;min-width:0px;"
+                                             "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}")
+                                  .arg(colour.name(QColor::HexArgb), hex(k.border)));
+        h->addWidget(swatch);
+        QObject::connect(swatch, &QToolButton::clicked, mw, [self, name, swatch] {
+          if (!self) return;
+          CadCanvas* active = self->canvas();
+          if (!active) return;
+          QMenu* menu = buildColorPickerMenu(self, active->layerColor(name), active->recentColors,
+                                             [self, name](const QColor& colour, const QString&) {
+                                               if (!self) return;
+                                               CadCanvas* now = self->canvas();
+                                               if (!now) return;
+                                               const int n = now->recolorLayer(name, colour);
+                                               self->appendCommand(
+                                                   QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
+                                                       .arg(name, colorDisplayName(colour))
+                                                       .arg(n));
+                                               self->refreshLayersPanel();
+                                               self->refreshColorButtonForSelection();
+                                             });
+          menu->setAttribute(Qt::WA_DeleteOnClose);
+          menu->popup(swatch->mapToGlobal(QPoint(0, swatch->height())));
+        });
+      } else {
+        auto* picture = new QLabel;
+        picture->setObjectName(QStringLiteral("layerThumbnail"));
+        picture->setFixedSize(22, 16);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture->setScaledContents(true);
+        QImage thumb;
+        int rasterIndex = -1;
+        for (int i = 0; i < int(c->rasters.size()) && rasterIndex < 0; ++i)
+          if (c->rasters[std::size_t(i)].layer == name) rasterIndex = i;
+        if (!online && rasterIndex >= 0) {
+          const CadCanvas::RasterLayer& r = c->rasters[std::size_t(rasterIndex)];
+          LayerThumbnails::lookup(r.path, r.bounds, mw, [self] { if (self) self->refreshLayersPanel(); }, &thumb);
+        }
+        if (!thumb.isNull()) {
+          picture->setPixmap(QPixmap::fromImage(thumb));
+          picture->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:3px;").arg(hex(k.border)));
+          if (!visible) {
+            auto* fade = new QGraphicsOpacityEffect(picture);
+            fade->setOpacity(0.4);
+            picture->setGraphicsEffect(fade);
+          }
+        } else {
+          picture->setPixmap(icon(online ? QStringLiteral("onlinelayer") : QStringLiteral("geotiff"), k.icon).pixmap(22, 16));
+        }
+        h->addWidget(picture);
+      }
+      auto* label = new QLabel;
+      label->setObjectName(QStringLiteral("layerName"));
+      label->setTextFormat(Qt::PlainText);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      label->setMinimumWidth(40);
+      QFont nameFont = label->font();
+      if (isCurrent) nameFont.setWeight(QFont::Bold);
+      label->setFont(nameFont);
+      if (!visible) label->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
+      const int g = QFontMetrics(grip->font()).horizontalAdvance(QStringLiteral("⋮⋮")) + 4;
+      int budget = isCurrent ? viewportWidth - 4 - g - 100 - QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ATUAL")) - 32
+                             : viewportWidth - 7 - g - (image ? 102 : 100) - 4;
+      budget = std::max(budget, 50);
+      label->setText(QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, budget));
+      h->addWidget(label, 1);
+      if (isCurrent) {
+        auto* badge = new QLabel(QStringLiteral("ATUAL"));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont bf = smaller(badge->font(), 2.5, 6);
+        bf.setWeight(QFont::Bold);
+        badge->setFont(bf);
+        badge->setFixedHeight(15);
+        badge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:7px;padding:0px 5px;min-height:0px;")
+                                 .arg(hex(k.accent)));
+        h->addWidget(badge);
+      }
+      auto* stack = new QStackedWidget;
+      stack->setFixedWidth(image ? 20 : 26);
+      stack->setAttribute(Qt::WA_TranslucentBackground);
+      stack->setStyleSheet(QStringLiteral("background:transparent;"));
+      if (!image && details) {
+        auto* count = new QLabel(br.toString(itemCount));
+        count->setObjectName(QStringLiteral("layerCount"));
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        count->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
+        count->setFont(smaller(count->font(), 1, 6.5));
+        count->setToolTip(QStringLiteral("itens na camada (linhas, pontos, textos, hachuras)"));
+        stack->addWidget(count);
+      } else {
+        stack->addWidget(new QWidget);
+      }
+      auto* more = new QToolButton;
+      more->setObjectName(QStringLiteral("layerRowMore"));
+      more->setAutoRaise(true);
+      more->setIconSize(QSize(14, 14));
+      more->setFixedSize(20, 24);
+      more->setIcon(layerPanelIcon(QStringLiteral("dots"), k.icon));
+      more->setToolTip(QStringLiteral("Mais opções"));
+      stack->addWidget(more);
+      stack->setCurrentIndex(0);
+      h->addWidget(stack);
+      auto* eye = rowButton(w, QStringLiteral("layerEye"),
+                            layerPanelIcon(visible ? QStringLiteral("eye") : QStringLiteral("eyeoff"), k.icon),
+                            visible ? QStringLiteral("Esconder a camada") : QStringLiteral("Mostrar a camada"));
+      h->addWidget(eye);
+      auto* lock = rowButton(w, QStringLiteral("layerLock"),
+                             locked ? layerPanelIcon(QStringLiteral("lock"), QColor("#d08a10"))
+                                    : layerPanelIcon(QStringLiteral("unlock"), k.icon),
+                             locked ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear (não deixa mexer)"));
+      h->addWidget(lock);
+      w->installEventFilter(new Passar(stack, w));
+      QObject::connect(eye, &QToolButton::clicked, mw, [self, name] {
+        CadCanvas* active = self ? self->canvas() : nullptr;
+        if (!active) return;
+        active->toggleLayer(name);
+        self->appendCommand(QStringLiteral("Camada %1: %2")
+                                .arg(name, active->isLayerVisible(name) ? QStringLiteral("ligada") : QStringLiteral("desligada")));
+        self->refreshLayersPanel();
+      });
+      QObject::connect(lock, &QToolButton::clicked, mw, [self, name] {
+        CadCanvas* active = self ? self->canvas() : nullptr;
+        if (!active) return;
+        active->toggleLayerLock(name);
+        self->appendCommand(QStringLiteral("Camada %1: %2")
+                                .arg(name, active->isLayerLocked(name) ? QStringLiteral("bloqueada")
+                                                                       : QStringLiteral("desbloqueada")));
+        self->refreshLayersPanel();
+      });
+      QObject::connect(more, &QToolButton::clicked, mw, [self, name, more] {
+        if (self) self->showLayerMenu(name, more->mapToGlobal(QPoint(0, more->height())));
+      });
+      return w;
+    });
     if (!image) return;
     const int orow = layersTable->rowCount();
     layersTable->insertRow(orow);
@@ -370,40 +385,45 @@ void MainWindow::refreshLayersPanelNow() {
     oitem->setFlags(Qt::ItemIsEnabled);
     oitem->setData(Qt::UserRole + 1, QStringLiteral("opacidade"));
     layersTable->setItem(orow, 0, oitem);
-    auto* ow = new QWidget;
-    auto* oh = new QHBoxLayout(ow);
-    oh->setContentsMargins(34, 0, 6, 4);
-    oh->setSpacing(6);
-    auto* caption = new QLabel(QStringLiteral("opacidade"));
-    const QFont small = smaller(caption->font(), 1.5, 6.5);
-    caption->setFont(small);
-    caption->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-    oh->addWidget(caption);
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QStringLiteral("layerOpacity"));
-    slider->setRange(5, 100);
-    slider->setSingleStep(5);
-    slider->setPageStep(10);
-    slider->setValue(int(std::lround(c->rasterOpacityOfLayer(name) * 100)));
-    oh->addWidget(slider, 1);
-    auto* percent = new QLabel(QStringLiteral("%1%").arg(slider->value()));
-    percent->setObjectName(QStringLiteral("layerOpacityValue"));
-    percent->setFont(small);
-    percent->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-    percent->setFixedWidth(34);
-    oh->addWidget(percent);
-    connect(slider, &QSlider::valueChanged, this, [self, name, percent](int v) {
-      CadCanvas* active = self ? self->canvas() : nullptr;
-      if (!active) return;
-      active->setRasterOpacityOfLayer(name, v / 100.0);
-      percent->setText(QStringLiteral("%1%").arg(v));
-    });
-    connect(slider, &QSlider::sliderReleased, this, [self, name, slider] {
-      if (self && self->canvas())
-        self->appendCommand(QStringLiteral("Camada %1: opacidade %2%").arg(name).arg(slider->value()));
-    });
-    layersTable->setCellWidget(orow, 0, ow);
     layersTable->setRowHeight(orow, 22);
+    lazy->set(orow, [=]() -> QWidget* {
+      MainWindow* mw = self;
+      CadCanvas* c = mw ? mw->canvas() : nullptr;
+      if (!c) return nullptr;
+      auto* ow = new QWidget;
+      auto* oh = new QHBoxLayout(ow);
+      oh->setContentsMargins(34, 0, 6, 4);
+      oh->setSpacing(6);
+      auto* caption = new QLabel(QStringLiteral("opacidade"));
+      const QFont small = smaller(caption->font(), 1.5, 6.5);
+      caption->setFont(small);
+      caption->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
+      oh->addWidget(caption);
+      auto* slider = new QSlider(Qt::Horizontal);
+      slider->setObjectName(QStringLiteral("layerOpacity"));
+      slider->setRange(5, 100);
+      slider->setSingleStep(5);
+      slider->setPageStep(10);
+      slider->setValue(int(std::lround(c->rasterOpacityOfLayer(name) * 100)));
+      oh->addWidget(slider, 1);
+      auto* percent = new QLabel(QStringLiteral("%1%").arg(slider->value()));
+      percent->setObjectName(QStringLiteral("layerOpacityValue"));
+      percent->setFont(small);
+      percent->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
+      percent->setFixedWidth(34);
+      oh->addWidget(percent);
+      QObject::connect(slider, &QSlider::valueChanged, mw, [self, name, percent](int v) {
+        CadCanvas* active = self ? self->canvas() : nullptr;
+        if (!active) return;
+        active->setRasterOpacityOfLayer(name, v / 100.0);
+        percent->setText(QStringLiteral("%1%").arg(v));
+      });
+      QObject::connect(slider, &QSlider::sliderReleased, mw, [self, name, slider] {
+        if (self && self->canvas())
+          self->appendCommand(QStringLiteral("Camada %1: opacidade %2%").arg(name).arg(slider->value()));
+      });
+      return ow;
+    });
   };
 
   heading(QStringLiteral("DESENHO"), QStringLiteral("o de cima fica por cima"), int(drawingLayers.size()));

@@ -276,3 +276,18 @@ void MainWindow::buildPropertiesToolbar(QToolBar* bar) {
   connect(lineTypeButton, &QToolButton::clicked, this, [this] { popupLineTypeMenu(*this, lineTypeButton); });
   connect(lineWeightButton, &QToolButton::clicked, this, [this] { popupLineWeightMenu(*this, lineWeightButton); });
 }
+
+void MainWindow::restylePropertiesToolbar() {
+  const QColor iconColor = barIconColor(darkTheme);
+  if (addButton) addButton->setIcon(icon(QStringLiteral("plus"), iconColor));
+  if (removeButton) removeButton->setIcon(icon(QStringLiteral("minus"), iconColor));
+  if (auto* layers = findChild<QToolButton*>(QStringLiteral("layersButton")))
+    layers->setIcon(icon(QStringLiteral("layers"), iconColor));
+  if (colorButton) {
+    colorButton->setProperty("styleBoxDark", darkTheme);
+    applyStyleBoxSizes(colorButton, lineTypeButton, lineWeightButton, darkTheme);
+  }
+  refreshColorButtonForSelection();
+  refreshLineStyleButtonsForSelection();
+  refreshLayersPanel();
+}

@@ -93,7 +93,8 @@ void TstFrame::barsMenu() {
   std::unique_ptr<QMenu> menu(w->createPopupMenu());
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-  QCOMPARE(texts, (QStringList{"Menus flutuantes", "Importar && Exportar", "|", "Restaurar posição padrão"}));
+  QCOMPARE(texts, (QStringList{"Menus flutuantes", "Importar && Exportar", "|", "Painel Camadas", "|",
+                               "Restaurar posição padrão"}));
   QVERIFY(!menu->actions().first()->isEnabled());
 }
 

@@ -331,6 +331,26 @@ class TestLayersDock : public QObject {
     QCOMPARE(doc.toPlainText(), name);
   }
 
+  // A long list makes the widgets of the rows in view; the others come as they scroll in.
+  void rowsBuiltAsTheyComeIntoView() {
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    for (int i = 0; i < 200; ++i) QVERIFY(w->canvas()->addLayer(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))));
+    LayerTest::settle(*w);
+    QTableWidget& t = *w->layersTable;
+    const int last = rowOf(t, QStringLiteral("L199"));
+    QVERIFY(t.cellWidget(1, 0));
+    QVERIFY(!t.cellWidget(last, 0));
+    t.scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(t.cellWidget(last, 0));
+    QCOMPARE(LayerTest::rowTexts(t, last), (QStringList{"⋮⋮", "L199", "0"}));
+    // Rows that a filter brings back get theirs too.
+    t.scrollToTop();
+    w->layerFilter->setText(QStringLiteral("L150"));
+    QVERIFY(t.cellWidget(rowOf(t, QStringLiteral("L150")), 0));
+  }
+
   void layersCommand() {
     auto w = LayerTest::window();
     QVERIFY(w);
