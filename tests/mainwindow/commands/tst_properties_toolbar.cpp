@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/ColorPicker.h"
 #include "mainwindow/commands/LayerComboBox.h"
@@ -256,17 +257,26 @@ class TestPropertiesToolbar : public QObject {
   }
 
   // The sample labels: as wide as the box minus 30, never under 120, and the current row marked.
+  void lineTypeSamples_data() {
+    QTest::addColumn<int>("boxWidth");  // 0: the common width
+    QTest::newRow("common width") << 0;
+    QTest::newRow("narrow box") << 140;
+  }
   void lineTypeSamples() {
+    QFETCH(int, boxWidth);
     auto w = LayerTest::window();
     QVERIFY(w);
+    if (boxWidth > 0) w->lineTypeButton->setFixedWidth(boxWidth);
+    int menuMinimum = -1;
     // What each sample label showed, read while the menu is open (the menu owns them).
     QStringList rows;
     QString firstSheet;
     auto* timer = new QTimer;
     timer->setInterval(10);
-    connect(timer, &QTimer::timeout, timer, [timer, &rows, &firstSheet] {
+    connect(timer, &QTimer::timeout, timer, [timer, &rows, &firstSheet, &menuMinimum] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
+      menuMinimum = menu->minimumWidth();
       timer->stop();
       timer->deleteLater();
       for (QLabel* l : menu->findChildren<QLabel*>(QStringLiteral("lineTypeSample"))) {
@@ -293,8 +303,29 @@ class TestPropertiesToolbar : public QObject {
     for (const char* n : {"Contínua", "Tracejada", "Tracejada Espaçada", "Pontilhada", "Traço-Ponto", "Traço-Ponto-Ponto"})
       want << QStringLiteral("%1 %2x16 12,7,12,7 %3").arg(QString::fromUtf8(n)).arg(width).arg(want.isEmpty());
     QCOMPARE(rows, want);
+    QCOMPARE(menuMinimum, w->lineTypeButton->width());
     QCOMPARE(firstSheet, QStringLiteral("QLabel#lineTypeSample{border-left:3px solid #3794ff;background:#094771;}"
                                         "QLabel#lineTypeSample:hover{background:#0e639c;}"));
+  }
+
+  // A theme switch keeps one width and a height of 28, in the new theme's accent style.
+  void themeSwitchKeepsBoxSizes() {
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    const int width = w->colorButton->width();
+    w->applyDarkTheme(false);
+    QCoreApplication::processEvents();
+    for (QToolButton* b : {w->colorButton, static_cast<QToolButton*>(w->lineTypeButton),
+                           static_cast<QToolButton*>(w->lineWeightButton)}) {
+      QCOMPARE(b->size(), QSize(width, 28));
+      QVERIFY(b->styleSheet().startsWith(accentToolButtonStyle(false)));
+    }
+    QCOMPARE(w->colorButton->property("styleBoxDark").toBool(), false);
+    QCOMPARE(w->lineTypeButton->sampleColor(), QColor(0x20, 0x22, 0x25));
+    w->applyDarkTheme(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->lineWeightButton->size(), QSize(width, 28));
+    QVERIFY(w->lineWeightButton->styleSheet().startsWith(accentToolButtonStyle(true)));
   }
 
   // A layer chosen with a selection moves it there; the next Esc puts "0" back.
