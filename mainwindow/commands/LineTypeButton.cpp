@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QStyleOptionToolButton>
 #include <QStylePainter>
 
 #include <cmath>
@@ -45,7 +44,7 @@ QPixmap lineTypeSample(Qt::PenStyle style, const QColor& color, int width, int h
 }
 
 LineTypeButton::LineTypeButton(Qt::PenStyle style, const QColor& color, QWidget* parent)
-    : QToolButton(parent), type_(validType(int(style))), color_(color) {}
+    : StyleBoxButton(parent), type_(validType(int(style))), color_(color) {}
 
 void LineTypeButton::setLineType(int type, const QColor& color) {
   type_ = validType(type);
@@ -55,18 +54,11 @@ void LineTypeButton::setLineType(int type, const QColor& color) {
 
 void LineTypeButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
-  QStyleOptionToolButton opt;
-  initStyleOption(&opt);
-  opt.icon = QIcon();
-  opt.text.clear();
-  p.drawComplexControl(QStyle::CC_ToolButton, opt);
+  drawPanelOnly(p);
   const QColor c = isEnabled() ? color_ : QColor(128, 128, 128);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(lineTypePen(type_, c, 2));
   p.drawLine(QPointF(7, height() / 2.0), QPointF(width() - 18, height() / 2.0));
-  QFont bold = font();
-  bold.setWeight(QFont::Bold);
-  p.setFont(bold);
   p.setPen(c);
   p.drawText(QRect(width() - 19, 0, 17, height()), Qt::AlignCenter, QStringLiteral("▾"));
 }

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
-#include <QToolButton>
+
+#include "mainwindow/commands/StyleBoxButton.h"
 
 // A horizontal sample of the pen style (1-5 Qt's styles, 6 the spaced dash) in the colour,
 // at the application's device pixel ratio.
@@ -13,7 +14,7 @@ QPen lineTypePen(int type, const QColor& color, double width);
 // "Contínua", "Tracejada"... for a line type 1-6; anything else is "Contínua".
 QString lineTypeDisplayName(int type);
 
-class LineTypeButton : public QToolButton {
+class LineTypeButton : public StyleBoxButton {
  public:
   explicit LineTypeButton(Qt::PenStyle style = Qt::SolidLine, const QColor& color = QColor(0xe7, 0xed, 0xf3),
                           QWidget* parent = nullptr);

@@ -1,25 +1,17 @@
 #include "mainwindow/commands/LineWeightButton.h"
 
-#include <QStyleOptionToolButton>
 #include <QStylePainter>
 
 QString lineWeightText(double mm) {
   return QString::number(mm, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-LineWeightButton::LineWeightButton(QWidget* parent) : QToolButton(parent) {}
+LineWeightButton::LineWeightButton(QWidget* parent) : StyleBoxButton(parent) {}
 
 void LineWeightButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
-  QStyleOptionToolButton opt;
-  initStyleOption(&opt);
-  opt.icon = QIcon();
-  opt.text.clear();
-  p.drawComplexControl(QStyle::CC_ToolButton, opt);
+  drawPanelOnly(p);
   const QString label = text().remove(QStringLiteral("▾")).trimmed();
-  QFont bold = font();
-  bold.setWeight(QFont::Bold);
-  p.setFont(bold);
   QColor c = styleSheet().contains(QLatin1String("#262b31")) ? QColor(0xff, 0xff, 0xff) : QColor(0x20, 0x22, 0x25);
   if (!isEnabled()) c = QColor(128, 128, 128);
   p.setPen(c);

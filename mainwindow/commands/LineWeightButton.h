@@ -2,12 +2,13 @@
 // The line-weight box of the properties bar: its text carries the weight ("0,25 mm ▾"),
 // painted bold with the arrow at the right edge.
 #include <QString>
-#include <QToolButton>
+
+#include "mainwindow/commands/StyleBoxButton.h"
 
 // "0,25" for 0.25: two decimals and a decimal comma.
 QString lineWeightText(double mm);
 
-class LineWeightButton : public QToolButton {
+class LineWeightButton : public StyleBoxButton {
  public:
   explicit LineWeightButton(QWidget* parent = nullptr);
 
