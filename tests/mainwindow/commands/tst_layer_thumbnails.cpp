@@ -1,6 +1,6 @@
 // Thumbnails of image layers in the layers panel: read off the GUI thread, equal to what
 // GDAL's own gdal_translate makes of the file at 44 x 32.
-#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QTemporaryDir>
 
 #include "raster/Gdal.h"
@@ -71,6 +71,13 @@ class TestLayerThumbnails : public QObject {
                           std::abs(a.blue() - b.blue())});
       }
     QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
+    QVERIFY(!thumbnailOf(*w, layer)->graphicsEffect());
+    // Hidden: the picture at 40 % opacity.
+    c->toggleLayer(layer);
+    LayerTest::settle(*w);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(thumbnailOf(*w, layer)->graphicsEffect());
+    QVERIFY(fade);
+    QCOMPARE(fade->opacity(), 0.4);
   }
 
   // While a large raster is read the window keeps turning: the row shows its icon at once
