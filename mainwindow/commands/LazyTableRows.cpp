@@ -29,7 +29,8 @@ void LazyTableRows::set(int row, Builder builder) {
 
 void LazyTableRows::materialize() {
   const int rows = table_->rowCount();
-  if (rows == 0 || builders_.empty()) return;
+  // A hidden table builds nothing: it is built when it shows.
+  if (rows == 0 || builders_.empty() || !table_->viewport()->isVisible()) return;
   int first = table_->rowAt(0);
   int last = table_->rowAt(table_->viewport()->height() - 1);
   if (first < 0) first = 0;

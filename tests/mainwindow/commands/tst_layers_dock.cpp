@@ -349,6 +349,14 @@ class TestLayersDock : public QObject {
     t.scrollToTop();
     w->layerFilter->setText(QStringLiteral("L150"));
     QVERIFY(t.cellWidget(rowOf(t, QStringLiteral("L150")), 0));
+    // A closed dock builds no rows; they come when it shows again.
+    w->layerFilter->clear();
+    w->layersDock->close();
+    w->refreshLayersPanelNow();
+    QVERIFY(!t.cellWidget(1, 0));
+    w->layersDock->show();
+    QTRY_VERIFY_WITH_TIMEOUT(t.cellWidget(1, 0), TimeScale::timeout(3000));
+    QVERIFY(!t.cellWidget(rowOf(t, QStringLiteral("L199")), 0));
   }
 
   void layersCommand() {
