@@ -18,6 +18,7 @@
 
 #include "base/CrashLog.h"
 #include "bench/BenchDrawing.h"
+#include "bench/WindowBenchMain.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/commands/LayerComboBox.h"
@@ -132,16 +133,4 @@ BENCHMARK(BM_BareTableOfLabels)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RefreshLayers)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ComboAddItems)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QTemporaryDir dir;
-  setenv("HOME", qPrintable(dir.path()), 1);
-  setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);
-  setenv("XDG_DATA_HOME", qPrintable(dir.filePath(QStringLiteral("data"))), 1);
-  QApplication app(argc, argv);
-  CrashLog::init();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return WindowBench::run(argc, argv, nullptr); }
