@@ -1,5 +1,6 @@
 // The per-layer menu of the layers panel and the layer style command, on the real window.
 #include <QComboBox>
+#include <QInputDialog>
 #include <QPushButton>
 
 #include "base/MrvdTestResponder.h"
@@ -154,6 +155,27 @@ class TestLayerMenu : public QObject {
     }
     if (entry.contains(QLatin1String("Trazer")) && !lines.isEmpty())
       QCOMPARE(w->layersTable->currentRow(), rowOf(*w->layersTable, layer));
+  }
+
+  // The real opacity dialog: the image's opacity in percent, 5 to 100 in steps of 5.
+  void opacityDialogRange() {
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    LayerTest::addImageLayer(*w->canvas(), QStringLiteral("Orto"), 1.0);
+    QList<int> seen;
+    WindowTest::onNextModal([&seen](QWidget* m) {
+      auto* d = qobject_cast<QInputDialog*>(m);
+      if (!d) {
+        m->close();
+        return;
+      }
+      seen = {d->intValue(), d->intMinimum(), d->intMaximum(), d->intStep()};
+      d->reject();
+    });
+    LayerTest::pickInNextMenu(QStringLiteral("Opacidade…"));
+    w->showLayerMenu(QStringLiteral("Orto"), w->mapToGlobal(QPoint(100, 100)));
+    QCOMPARE(seen, (QList<int>{100, 5, 100, 5}));
+    QCOMPARE(w->canvas()->rasterOpacityOfLayer(QStringLiteral("Orto")), 1.0);
   }
 
   // "Tornar atual" does what a double click on the row does.
