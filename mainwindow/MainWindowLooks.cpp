@@ -21,6 +21,7 @@ void MainWindow::applyDarkTheme(bool dark) {
   updateSubWindowIcons();
   refreshDocumentTabs();
   refreshToolbarIconColors();
+  restylePropertiesToolbar();
 }
 
 void MainWindow::applyNativeTitleBarColor(QWidget*) {}

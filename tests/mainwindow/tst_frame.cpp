@@ -95,6 +95,7 @@ void TstFrame::barsMenu() {
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
   QCOMPARE(texts, (QStringList{"Menus flutuantes", "Imagem de fundo", "Formatar", "Ferramentas", "Inserir",
                                "Importar/Exportar", "Georreferenciamento", "Importar && Exportar", "|",
+                               "Painel Camadas", "|",
                                "Restaurar posição padrão"}));
   QVERIFY(!menu->actions().first()->isEnabled());
 }
