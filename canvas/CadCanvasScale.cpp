@@ -19,8 +19,13 @@ bool anyOfEight(const CadCanvas& c) {
   return anyScalable(c) || !c.selectedRasters.empty() || !c.selectedInfoBlocks.empty();
 }
 
+bool factorFits(const CadCanvas& c, const QPointF& base, double f, ST::MappedPolylines* staged) {
+  return std::isfinite(f) && ST::stage(c, ST::Scaling{base, f}, false, staged);
+}
+
 bool factorFits(const CadCanvas& c, const QPointF& base, double f) {
-  return std::isfinite(f) && ST::allEditable(c, ST::Scaling{base, f}, false);
+  ST::MappedPolylines unused;
+  return factorFits(c, base, f, &unused);
 }
 
 // The box of what the scale moves (tables by their corners); empty when none.
@@ -62,9 +67,10 @@ void CadCanvas::startScale() {
 
 void CadCanvas::applyScaleFactorAndFinish(double f) {
   const QPointF base = scaleCenter;
-  if (f > 1e-6 && factorFits(*this, base, f)) {
+  ST::MappedPolylines scaled;
+  if (f > 1e-6 && factorFits(*this, base, f, &scaled)) {
     pushUndo();
-    ST::mapPositions(*this, ST::Scaling{base, f});
+    ST::mapPositions(*this, ST::Scaling{base, f}, std::move(scaled));
     for (int i : selectedTables)
       if (ST::within(i, tables)) {
         TableEntity& t = tables[std::size_t(i)];

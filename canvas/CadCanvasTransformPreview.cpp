@@ -25,24 +25,35 @@ const QColor kBrush(QStringLiteral("#f2994a"));
 
 class Ghosts {
  public:
-  Ghosts(CadCanvas& c, QPainter& p) : c_(c), p_(p), cull_(QRectF(c.rect()).adjusted(-40, -40, 40, 40)) {}
+  Ghosts(CadCanvas& c, QPainter& p)
+      : c_(c),
+        p_(p),
+        cull_(QRectF(c.rect()).adjusted(-40, -40, 40, 40)),
+        ox_(c.width() / 2.0 + c.panX),
+        oy_(c.height() / 2.0 + c.panY) {}
 
-  // An open path through the mapped vertices; skipped when its box misses the view.
+  // An open path through the mapped vertices; skipped when the box of the mapped
+  // vertices misses the view, which is tested before any screen point is made.
   template <typename F>
   void polyline(const CadCanvas::Vertices& v, F map, bool closeIt = false) {
     if (v.size() < 2) return;
-    QPolygonF poly;
-    poly.reserve(v.size() + 1);
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const QPointF& q : v) {
-      const QPointF s = c_.toScreen(map(q));
-      x0 = std::min(x0, s.x());
-      x1 = std::max(x1, s.x());
-      y0 = std::min(y0, s.y());
-      y1 = std::max(y1, s.y());
-      poly.push_back(s);
+      const QPointF w = map(q);
+      x0 = std::min(x0, w.x());
+      x1 = std::max(x1, w.x());
+      y0 = std::min(y0, w.y());
+      y1 = std::max(y1, w.y());
     }
-    if (!(x1 >= cull_.left() && x0 <= cull_.right() && y1 >= cull_.top() && y0 <= cull_.bottom())) return;
+    const double s = c_.viewScale;
+    const double left = ox_ + x0 * s, right = ox_ + x1 * s, top = oy_ - y1 * s, bottom = oy_ - y0 * s;
+    if (!(right >= cull_.left() && left <= cull_.right() && bottom >= cull_.top() && top <= cull_.bottom())) return;
+    QPolygonF poly;
+    poly.reserve(v.size() + 1);
+    for (const QPointF& q : v) {
+      const QPointF w = map(q);
+      poly.push_back(QPointF(ox_ + w.x() * s, oy_ - w.y() * s));
+    }
     if (closeIt) poly.push_back(poly.front());
     p_.drawPolyline(poly);
   }
@@ -104,6 +115,8 @@ class Ghosts {
   CadCanvas& c_;
   QPainter& p_;
   QRectF cull_;
+  // toScreen(x, y) is (ox_ + x·s, oy_ − y·s)
+  double ox_, oy_;
 };
 
 void moveOrCopy(CadCanvas& c, QPainter& p, const QPointF& snappedCursor, const QColor& colour) {

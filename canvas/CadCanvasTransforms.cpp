@@ -73,12 +73,13 @@ void moveRaster(CadCanvas::RasterLayer& r, const QPointF& d) {
 void CadCanvas::moveTargetClick(const QPointF& click) {
   const QPointF d = targetOf(*this, click) - basePoint;
   const ST::Shift shift{d};
-  if (!ST::allEditable(*this, shift, true)) {
+  ST::MappedPolylines moved;
+  if (!ST::stage(*this, shift, true, &moved)) {
     say(*this, kBeyond.arg(QStringLiteral("Mover")));
     return;
   }
   pushUndo();
-  ST::mapPositions(*this, shift);
+  ST::mapPositions(*this, shift, std::move(moved));
   if (!selectedRasters.empty() && confirmRasterMove(*this)) {
     for (int i : selectedRasters)
       if (ST::within(i, rasters)) moveRaster(rasters[std::size_t(i)], d);
@@ -95,20 +96,19 @@ void CadCanvas::moveTargetClick(const QPointF& click) {
 void CadCanvas::copyTargetClick(const QPointF& click) {
   const QPointF d = targetOf(*this, click) - basePoint;
   const ST::Shift shift{d};
-  if (!ST::allEditable(*this, shift, false)) {
+  ST::MappedPolylines copies;
+  if (!ST::stage(*this, shift, false, &copies)) {
     say(*this, kBeyond.arg(QStringLiteral("Copiar")));
     return;
   }
   pushUndo();
   const auto& c = std::as_const(*this);
-  for (int i : selectedObjects) {
-    if (!ST::within(i, c.polylines)) continue;
-    const std::size_t u = std::size_t(i);
+  for (auto& [u, vertices] : copies) {
     // Copies, not references: the append may move the lists' storage.
     const QColor color = u < c.polylineColors.size() ? c.polylineColors.at(u) : currentColor;
     const QString layer = u < c.polylineLayers.size() ? c.polylineLayers.at(u) : currentLayer;
     const LineStyle style = u < c.polylineStyles.size() ? c.polylineStyles.at(u) : currentLineStyle;
-    appendPolyline(ST::mapped(c.polylines.at(u), shift), color, layer, style);
+    appendPolyline(vertices, color, layer, style);
   }
   for (int i : selectedTables)
     if (ST::within(i, c.tables)) {
@@ -150,12 +150,13 @@ void CadCanvas::rotateTargetClick(const QPointF& click) {
   if (std::hypot(d.x(), d.y()) < 1e-6) return;
   const double theta = std::atan2(d.y(), d.x());
   const ST::Rotation turn = ST::Rotation::about(basePoint, theta);
-  if (!ST::allEditable(*this, turn, false)) {
+  ST::MappedPolylines turned;
+  if (!ST::stage(*this, turn, false, &turned)) {
     say(*this, kBeyond.arg(QStringLiteral("Girar")));
     return;
   }
   pushUndo();
-  ST::mapPositions(*this, turn);
+  ST::mapPositions(*this, turn, std::move(turned));
   const double degrees = theta * 180.0 / M_PI;
   for (int i : selectedTextLabels)
     if (ST::within(i, textLabels)) textLabels[std::size_t(i)].rotation += degrees;

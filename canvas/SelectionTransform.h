@@ -17,15 +17,56 @@ bool within(int i, const L& list) {
   return i >= 0 && std::size_t(i) < list.size();
 }
 
-// Whether every position `map` would write is one the drawing can store.
+// A copy of `v` with every vertex mapped, built in one pass.
 template <typename F>
-bool allEditable(const CadCanvas& c, F map, bool withInfoBlocks) {
-  auto ok = [&](const QPointF& p) { return CadCanvas::editablePoint(map(p)); };
+CadCanvas::Vertices mapped(const CadCanvas::Vertices& v, F map) {
+  CadCanvas::Vertices out;
+  out.resize(v.size());
+  QPointF* d = out.data();
+  for (const QPointF& p : v) *d++ = map(p);
+  return out;
+}
+
+// The selected polylines mapped, with their indices, in one pass that also checks
+// every new vertex; false (and `out` incomplete) at the first one the drawing cannot
+// store.
+using MappedPolylines = std::vector<std::pair<std::size_t, CadCanvas::Vertices>>;
+template <typename F>
+bool mapPolylines(const CadCanvas& c, F map, MappedPolylines* out) {
+  out->clear();
+  out->reserve(c.selectedObjects.size());
   for (int i : c.selectedObjects) {
     if (!within(i, c.polylines)) continue;
-    for (const QPointF& p : c.polylines.at(std::size_t(i)))
-      if (!ok(p)) return false;
+    const CadCanvas::Vertices& v = c.polylines.at(std::size_t(i));
+    CadCanvas::Vertices w;
+    w.resize(v.size());
+    QPointF* d = w.data();
+    // The rule of CadCanvas::editablePoint (finite and within 1e9 m; NaN fails the
+    // comparison), kept free of branches inside the loop.
+    bool fits = true;
+    for (const QPointF& p : v) {
+      *d = map(p);
+      fits &= std::fabs(d->x()) <= 1e9 && std::fabs(d->y()) <= 1e9;
+      ++d;
+    }
+    if (!fits) return false;
+    out->emplace_back(std::size_t(i), std::move(w));
   }
+  return true;
+}
+
+template <typename F>
+void mapPoint(double& x, double& y, F map) {
+  const QPointF q = map(QPointF(x, y));
+  x = q.x();
+  y = q.y();
+}
+
+// Whether every position `map` would write outside the polylines is one the drawing
+// can store (the polylines are checked while they are mapped, see mapPolylines).
+template <typename F>
+bool othersEditable(const CadCanvas& c, F map, bool withInfoBlocks) {
+  auto ok = [&](const QPointF& p) { return CadCanvas::editablePoint(map(p)); };
   for (int i : c.selectedTables)
     if (within(i, c.tables) && !ok(QPointF(c.tables.at(std::size_t(i)).originX, c.tables.at(std::size_t(i)).originY)))
       return false;
@@ -56,27 +97,17 @@ bool allEditable(const CadCanvas& c, F map, bool withInfoBlocks) {
   return true;
 }
 
-// A copy of `v` with every vertex mapped, built in one pass.
+// Whether the whole selection fits after `map` (the polylines staged in `polylines`).
 template <typename F>
-CadCanvas::Vertices mapped(const CadCanvas::Vertices& v, F map) {
-  CadCanvas::Vertices out;
-  out.reserve(v.size());
-  for (const QPointF& p : v) out.push_back(map(p));
-  return out;
+bool stage(const CadCanvas& c, F map, bool withInfoBlocks, MappedPolylines* polylines) {
+  return othersEditable(c, map, withInfoBlocks) && mapPolylines(c, map, polylines);
 }
 
+// Writes the staged polylines and the mapped positions of the five other kinds in place.
 template <typename F>
-void mapPoint(double& x, double& y, F map) {
-  const QPointF q = map(QPointF(x, y));
-  x = q.x();
-  y = q.y();
-}
-
-// Writes the mapped positions of the six kinds in place.
-template <typename F>
-void mapPositions(CadCanvas& c, F map) {
-  for (int i : c.selectedObjects)
-    if (within(i, c.polylines)) c.polylines[std::size_t(i)] = mapped(c.polylines.at(std::size_t(i)), map);
+void mapPositions(CadCanvas& c, F map, MappedPolylines&& polylines) {
+  for (auto& [i, v] : polylines) c.polylines[i] = std::move(v);
+  polylines.clear();
   for (int i : c.selectedTables)
     if (within(i, c.tables)) {
       CadCanvas::TableEntity& t = c.tables[std::size_t(i)];
