@@ -61,6 +61,20 @@ QString pointsText(const CadCanvas::Vertices& v) {
   return out.join(' ');
 }
 
+// Whether the canvas can trace a boundary through loose lines.
+template <class C>
+constexpr auto canTrace(int)
+    -> decltype(std::declval<const C&>().traceBoundaryAt(QPointF(), std::declval<std::vector<QPointF>&>(),
+                                                         static_cast<QString*>(nullptr), -1.0,
+                                                         static_cast<std::vector<QPointF>*>(nullptr), false),
+                true) {
+  return true;
+}
+template <class C>
+constexpr bool canTrace(long) {
+  return false;
+}
+
 const QString kHatchMessage =
     "text(Hachura — nenhuma área fechada aqui: clique na linha do contorno ou dentro de uma área fechada (polilinha "
     "fechada ou linhas que se fecham). ESC encerra.)";
@@ -154,6 +168,30 @@ print(json.dumps({"index": best, "near": near}))
     QCOMPARE(pointsText(c.hatches.at(0).boundary), QStringLiteral("0,0 20,0 20,15 0,0"));
     QCOMPARE(c.selectedHatches, std::set<int>{0});
     QCOMPARE(callLog(*r), (QStringList{"focusCommandLine()", "focusCommandLine()"}));
+  }
+
+  // Four loose lines that close a square: the traced boundary is hatched.
+  void hatchTraced() {
+    auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
+    CadCanvas& c = r->canvas();
+    const QPointF corners[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    for (int k = 0; k < 4; ++k) c.appendPolyline({corners[k], corners[(k + 1) % 4]}, QColor("#d7dde5"), "0", {});
+    r->setView(10, -300, 200);
+    QString error;
+    QVERIFY(CanvasToolScript::play(*r, "call startHatch\nclick w 10 10", &error));
+    if (!canTrace<CadCanvas>(0)) {
+      QCOMPARE(callLog(*r), (QStringList{"focusCommandLine()", kHatchMessage}));
+      QSKIP("the canvas traces no boundary through loose lines yet");
+    }
+    QCOMPARE(c.hatches.size(), std::size_t(1));
+    CadCanvas::Vertices ring = c.hatches.at(0).boundary;
+    QCOMPARE(ring.size(), 5);
+    QCOMPARE(ring.front(), ring.back());
+    ring.removeLast();
+    std::sort(ring.begin(), ring.end(), [](const QPointF& a, const QPointF& b) {
+      return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    QCOMPARE(pointsText(ring), QStringLiteral("0,0 0,20 20,0 20,20"));
   }
 
   void individualPoints_data() {
