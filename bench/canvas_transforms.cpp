@@ -111,17 +111,10 @@ void transform(benchmark::State& state) {
   state.counters["ratio"] = toolMs / bareMs;
 }
 
-enum View { OneToThousand = 0, Extents = 1 };
-
-void setView(CadCanvas& c, View v) {
-  c.zoomExtents();
-  if (v == OneToThousand) {
-    const double s = 3.78;
-    c.viewScale = s;
-    c.panX = -450000 * s;
-    c.panY = 7050000 * s;
-  }
-}
+using BenchDrawing::Extents;
+using BenchDrawing::OneToThousand;
+using BenchDrawing::setView;
+using BenchDrawing::View;
 
 // The move ghost of every twentieth polyline beside the polyline pass of a drawing
 // made of the same polylines.

@@ -19,52 +19,11 @@ std::size_t objectCount(const CadCanvas::BlockDefinition& d) {
 }  // namespace
 
 void CadCanvas::blockDefineClick(const QPointF& click) {
-  const ST::Shift toBase{-click};
-  const auto& c = std::as_const(*this);
-  BlockDefinition def;
-  for (int i : selectedObjects) {
-    if (!ST::within(i, c.polylines)) continue;
-    const std::size_t u = std::size_t(i);
-    ClipboardPolyline p;
-    p.points = ST::mapped(c.polylines.at(u), toBase);
-    p.color = u < c.polylineColors.size() ? c.polylineColors.at(u) : currentColor;
-    p.layer = u < c.polylineLayers.size() ? c.polylineLayers.at(u) : currentLayer;
-    p.style = u < c.polylineStyles.size() ? c.polylineStyles.at(u) : currentLineStyle;
-    def.polylines.push_back(p);
+  BlockDefinition def = ST::selectionCopy(*this, -click, nullptr);
+  for (ImageEntity& img : def.images) {
+    img.scaledCache = QPixmap();
+    img.scaledCacheSize = QSize();
   }
-  for (int i : selectedTables)
-    if (ST::within(i, c.tables)) {
-      TableEntity t = c.tables.at(std::size_t(i));
-      ST::mapPoint(t.originX, t.originY, toBase);
-      def.tables.push_back(t);
-    }
-  for (int i : selectedTextLabels)
-    if (ST::within(i, c.textLabels)) {
-      TextLabel t = c.textLabels.at(std::size_t(i));
-      ST::mapPoint(t.x, t.y, toBase);
-      def.textLabels.push_back(t);
-    }
-  for (int i : selectedSurveyPoints)
-    if (ST::within(i, c.surveyPoints)) {
-      SurveyPoint p = c.surveyPoints.at(std::size_t(i));
-      ST::mapPoint(p.x, p.y, toBase);
-      def.points.push_back(p);
-    }
-  for (int i : selectedHatches)
-    if (ST::within(i, c.hatches)) {
-      HatchEntity h = c.hatches.at(std::size_t(i));
-      h.boundary = ST::mapped(h.boundary, toBase);
-      for (Vertices& loop : h.extraLoops) loop = ST::mapped(loop, toBase);
-      def.hatches.push_back(h);
-    }
-  for (int i : selectedImages)
-    if (ST::within(i, c.images)) {
-      ImageEntity img = c.images.at(std::size_t(i));
-      ST::mapPoint(img.centerX, img.centerY, toBase);
-      img.scaledCache = QPixmap();
-      img.scaledCacheSize = QSize();
-      def.images.push_back(img);
-    }
   toolMode = ToolMode::Idle;
   const std::size_t n = objectCount(def);
   if (n == 0) {
@@ -99,7 +58,7 @@ void CadCanvas::blockInsertClick(const QPointF& click) {
     return;
   }
   pushUndo();
-  ST::appendShiftedSelected(*this, def, click);
+  ST::appendCopies(*this, def, click, true);
   modified = true;
   update();
   say(*this, QStringLiteral("BLOCO — \"%1\" inserido (clique de novo pra inserir outra cópia, ou Esc pra terminar)")
@@ -129,44 +88,99 @@ bool SelectionTransform::fits(const CadCanvas::BlockDefinition& d, const QPointF
   return true;
 }
 
-void SelectionTransform::appendShiftedSelected(CadCanvas& c, const CadCanvas::BlockDefinition& d,
-                                               const QPointF& offset) {
+CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c, const QPointF& offset,
+                                                             MappedPolylines* staged) {
   const Shift shift{offset};
-  c.clearAllSelections();
+  CadCanvas::BlockDefinition d;
+  auto polyline = [&](std::size_t u, CadCanvas::Vertices&& points) {
+    CadCanvas::ClipboardPolyline p;
+    p.points = std::move(points);
+    p.color = u < c.polylineColors.size() ? c.polylineColors.at(u) : c.currentColor;
+    p.layer = u < c.polylineLayers.size() ? c.polylineLayers.at(u) : c.currentLayer;
+    p.style = u < c.polylineStyles.size() ? c.polylineStyles.at(u) : c.currentLineStyle;
+    d.polylines.push_back(std::move(p));
+  };
+  if (staged) {
+    for (auto& [u, v] : *staged) polyline(u, std::move(v));
+    staged->clear();
+  } else {
+    for (int i : c.selectedObjects)
+      if (within(i, c.polylines)) polyline(std::size_t(i), mapped(c.polylines.at(std::size_t(i)), shift));
+  }
+  for (int i : c.selectedTables)
+    if (within(i, c.tables)) {
+      d.tables.push_back(c.tables.at(std::size_t(i)));
+      mapPoint(d.tables.back().originX, d.tables.back().originY, shift);
+    }
+  for (int i : c.selectedTextLabels)
+    if (within(i, c.textLabels)) {
+      d.textLabels.push_back(c.textLabels.at(std::size_t(i)));
+      mapPoint(d.textLabels.back().x, d.textLabels.back().y, shift);
+    }
+  for (int i : c.selectedSurveyPoints)
+    if (within(i, c.surveyPoints)) {
+      d.points.push_back(c.surveyPoints.at(std::size_t(i)));
+      mapPoint(d.points.back().x, d.points.back().y, shift);
+    }
+  for (int i : c.selectedHatches)
+    if (within(i, c.hatches)) {
+      CadCanvas::HatchEntity h = c.hatches.at(std::size_t(i));
+      h.boundary = mapped(h.boundary, shift);
+      for (CadCanvas::Vertices& loop : h.extraLoops) loop = mapped(loop, shift);
+      d.hatches.push_back(std::move(h));
+    }
+  for (int i : c.selectedImages)
+    if (within(i, c.images)) {
+      d.images.push_back(c.images.at(std::size_t(i)));
+      mapPoint(d.images.back().centerX, d.images.back().centerY, shift);
+    }
+  return d;
+}
+
+void SelectionTransform::appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset,
+                                      bool select) {
+  const Shift shift{offset};
+  const bool moves = !offset.isNull();
+  auto pick = [select](std::set<int>& set, std::size_t size) {
+    if (select) set.insert(int(size) - 1);
+  };
+  if (select) c.clearAllSelections();
   for (const CadCanvas::ClipboardPolyline& p : d.polylines) {
     c.ensureLayer(p.layer);
-    c.appendPolyline(mapped(p.points, shift), p.color, p.layer, p.style);
-    c.selectedObjects.insert(int(c.polylines.size()) - 1);
+    c.appendPolyline(moves ? mapped(p.points, shift) : p.points, p.color, p.layer, p.style);
+    pick(c.selectedObjects, c.polylines.size());
   }
   for (CadCanvas::TableEntity t : d.tables) {
     mapPoint(t.originX, t.originY, shift);
     c.ensureLayer(t.layer);
     c.tables.push_back(t);
-    c.selectedTables.insert(int(c.tables.size()) - 1);
+    pick(c.selectedTables, c.tables.size());
   }
   for (CadCanvas::SurveyPoint p : d.points) {
     mapPoint(p.x, p.y, shift);
     c.ensureLayer(p.layer);
     c.surveyPoints.push_back(p);
-    c.selectedSurveyPoints.insert(int(c.surveyPoints.size()) - 1);
+    pick(c.selectedSurveyPoints, c.surveyPoints.size());
   }
   for (CadCanvas::TextLabel t : d.textLabels) {
     mapPoint(t.x, t.y, shift);
     c.ensureLayer(t.layer);
     c.textLabels.push_back(t);
-    c.selectedTextLabels.insert(int(c.textLabels.size()) - 1);
+    pick(c.selectedTextLabels, c.textLabels.size());
   }
   for (CadCanvas::HatchEntity h : d.hatches) {
-    h.boundary = mapped(h.boundary, shift);
-    for (CadCanvas::Vertices& loop : h.extraLoops) loop = mapped(loop, shift);
+    if (moves) {
+      h.boundary = mapped(h.boundary, shift);
+      for (CadCanvas::Vertices& loop : h.extraLoops) loop = mapped(loop, shift);
+    }
     c.ensureLayer(h.layer);
     c.hatches.push_back(h);
-    c.selectedHatches.insert(int(c.hatches.size()) - 1);
+    pick(c.selectedHatches, c.hatches.size());
   }
   for (CadCanvas::ImageEntity img : d.images) {
     mapPoint(img.centerX, img.centerY, shift);
     c.ensureLayer(img.layer);
     c.images.push_back(img);
-    c.selectedImages.insert(int(c.images.size()) - 1);
+    pick(c.selectedImages, c.images.size());
   }
 }

@@ -168,7 +168,7 @@ void CadCanvas::pasteClick(const QPointF& click) {
     return;
   }
   pushUndo();
-  ST::appendShiftedSelected(*this, contents, d);
+  ST::appendCopies(*this, contents, d, true);
   modified = true;
   endTool(*this);
 }

@@ -102,45 +102,8 @@ void CadCanvas::copyTargetClick(const QPointF& click) {
     return;
   }
   pushUndo();
-  const auto& c = std::as_const(*this);
-  for (auto& [u, vertices] : copies) {
-    // Copies, not references: the append may move the lists' storage.
-    const QColor color = u < c.polylineColors.size() ? c.polylineColors.at(u) : currentColor;
-    const QString layer = u < c.polylineLayers.size() ? c.polylineLayers.at(u) : currentLayer;
-    const LineStyle style = u < c.polylineStyles.size() ? c.polylineStyles.at(u) : currentLineStyle;
-    appendPolyline(vertices, color, layer, style);
-  }
-  for (int i : selectedTables)
-    if (ST::within(i, c.tables)) {
-      TableEntity t = c.tables.at(std::size_t(i));
-      ST::mapPoint(t.originX, t.originY, shift);
-      tables.push_back(t);
-    }
-  for (int i : selectedTextLabels)
-    if (ST::within(i, c.textLabels)) {
-      TextLabel t = c.textLabels.at(std::size_t(i));
-      ST::mapPoint(t.x, t.y, shift);
-      textLabels.push_back(t);
-    }
-  for (int i : selectedSurveyPoints)
-    if (ST::within(i, c.surveyPoints)) {
-      SurveyPoint p = c.surveyPoints.at(std::size_t(i));
-      ST::mapPoint(p.x, p.y, shift);
-      surveyPoints.push_back(p);
-    }
-  for (int i : selectedHatches)
-    if (ST::within(i, c.hatches)) {
-      HatchEntity h = c.hatches.at(std::size_t(i));
-      h.boundary = ST::mapped(h.boundary, shift);
-      for (Vertices& loop : h.extraLoops) loop = ST::mapped(loop, shift);
-      hatches.push_back(h);
-    }
-  for (int i : selectedImages)
-    if (ST::within(i, c.images)) {
-      ImageEntity img = c.images.at(std::size_t(i));
-      ST::mapPoint(img.centerX, img.centerY, shift);
-      images.push_back(img);
-    }
+  // The sources stay selected, so each click copies them again at its own offset.
+  ST::appendCopies(*this, ST::selectionCopy(*this, d, &copies), QPointF(), false);
   modified = true;
   update();
 }

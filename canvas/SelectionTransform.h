@@ -168,9 +168,13 @@ struct Scaling {
 // Whether a block or the clipboard shifted by `shift` stays within what the drawing
 // can store.
 bool fits(const CadCanvas::BlockDefinition& d, const QPointF& shift);
-// Appends the contents shifted by `offset`, registers their layers and selects exactly
-// the new objects (the order of the paste: polylines, tables, points, texts, hatches,
-// images).
-void appendShiftedSelected(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset);
+// The selected objects (polylines, tables, texts, points, hatches, images; indices
+// outside their lists skipped) shifted by `offset`, each polyline with its colour,
+// layer and line style or the drawing's current ones; `staged` polylines (already
+// shifted) are taken over when given.
+CadCanvas::BlockDefinition selectionCopy(const CadCanvas& c, const QPointF& offset, MappedPolylines* staged);
+// Appends the contents shifted by `offset` and registers their layers; with `select`
+// exactly the new objects end up selected.
+void appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset, bool select);
 
 }  // namespace SelectionTransform

@@ -18,12 +18,7 @@
 #include "tests/common/RunTool.h"
 
 namespace {
-QStringList callLog(const CanvasReplay& r) {
-  QStringList out;
-  for (const QString& s : r.log)
-    if (s != "selectionChanged()") out << s;
-  return out;
-}
+using CanvasToolScript::callLog;
 
 // The library file as Python reads it: block name → polylines' points and layers,
 // the tables' origins and the number of each kind.

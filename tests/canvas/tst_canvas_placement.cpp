@@ -13,12 +13,7 @@
 #include "tests/common/RunTool.h"
 
 namespace {
-QStringList callLog(const CanvasReplay& r) {
-  QStringList out;
-  for (const QString& s : r.log)
-    if (s != "selectionChanged()") out << s;
-  return out;
-}
+using CanvasToolScript::callLog;
 
 struct Line {
   CadCanvas::Vertices points;

@@ -11,6 +11,7 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/CanvasToolScript.h"
 
 namespace {
 // A pixel painted in `c` over the black background at some opacity (antialiasing
@@ -36,13 +37,7 @@ bool seen(const QImage& img, const CadCanvas& c, const QPointF& world, const QCo
   return false;
 }
 
-QImage paint(CadCanvas& c) {
-  QImage img(c.size(), QImage::Format_ARGB32);
-  QPainter p(&img);
-  c.paintScene(p);
-  p.end();
-  return img;
-}
+using CanvasToolScript::paint;
 
 // Setup lines: "line X1 Y1 X2 Y2" (selected), "hatch N" (a selected hatch of N
 // boundary vertices around (30, 30)), "clip X1 Y1 X2 Y2" (clipboard line, anchor

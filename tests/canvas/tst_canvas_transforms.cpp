@@ -16,6 +16,7 @@
 #include "tests/common/RunTool.h"
 
 namespace {
+using CanvasToolScript::callLog;
 CadCanvas::RasterLayer raster(const QString& title, const QRectF& bounds) {
   CadCanvas::RasterLayer r;
   r.path = QStringLiteral("/nao/existe/%1.tif").arg(title.size());
@@ -71,12 +72,6 @@ std::unique_ptr<CanvasReplay> replay() {
   return r;
 }
 
-QStringList callLog(const CanvasReplay& r) {
-  QStringList out;
-  for (const QString& s : r.log)
-    if (s != "selectionChanged()") out << s;
-  return out;
-}
 
 const QString kRasters = "R 0,0,20,20 0,0\nR 100,100,10,10 0,0";
 const QString kFixture =

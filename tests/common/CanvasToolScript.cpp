@@ -1,5 +1,6 @@
 #include "tests/common/CanvasToolScript.h"
 
+#include <QPainter>
 #include <QStringList>
 
 namespace {
@@ -109,4 +110,19 @@ bool CanvasToolScript::play(CanvasReplay& r, const QString& script, QString* err
     pending << line;
   }
   return flush();
+}
+
+QStringList CanvasToolScript::callLog(const CanvasReplay& r) {
+  QStringList out;
+  for (const QString& s : r.log)
+    if (s != QLatin1String("selectionChanged()")) out << s;
+  return out;
+}
+
+QImage CanvasToolScript::paint(CadCanvas& c) {
+  QImage img(c.size(), QImage::Format_ARGB32);
+  QPainter p(&img);
+  c.paintScene(p);
+  p.end();
+  return img;
 }

@@ -2,7 +2,9 @@
 // The drawing as text for the transform and placement tests (every position, size and
 // name the tools write, 9 significant digits), and a script runner that adds the
 // operations those tools take from the window to the CanvasReplay lines.
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/CanvasReplay.h"
@@ -20,4 +22,8 @@ QString drawingText(const CadCanvas& c);
 // "call startBlockDefine NAME", "call startBlockInsert NAME", "call startImage WIDTH",
 // "call startInfoBlock", "call startIndividualPoints NAME", "call copySelection".
 bool play(CanvasReplay& r, const QString& script, QString* error);
+// The callback log without the paint's selection reports, whose timing is the event loop's.
+QStringList callLog(const CanvasReplay& r);
+// The whole scene painted into an image of the canvas's size.
+QImage paint(CadCanvas& c);
 }  // namespace CanvasToolScript
