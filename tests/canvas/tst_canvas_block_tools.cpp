@@ -27,6 +27,8 @@ QJsonObject libraryByPython() {
 import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     lib = json.load(f)
+def pts(l):
+    return " ".join("%g,%g" % (p[0], p[1]) for p in l)
 out = {}
 for b in lib["blocks"]:
     out[b["name"]] = {
@@ -34,6 +36,12 @@ for b in lib["blocks"]:
         "layers": [l["layer"] for l in b["polylines"]],
         "tables": [[t["originX"], t["originY"]] for t in b["tables"]],
         "counts": [len(b[k]) for k in ("polylines", "tables", "textLabels", "hatches", "points", "images")],
+        "positions": ["L " + pts(l["points"]) + " " + l["layer"] for l in b["polylines"]]
+        + ["B " + pts([[t["originX"], t["originY"]]]) for t in b["tables"]]
+        + ["T " + pts([[t["x"], t["y"]]]) + " " + t["text"] for t in b["textLabels"]]
+        + ["P " + pts([[p["x"], p["y"]]]) + " " + p["name"] for p in b["points"]]
+        + ["H " + "|".join(pts(l) for l in [h["boundary"]] + h["extraLoops"]) for h in b["hatches"]]
+        + ["I " + pts([[i["centerX"], i["centerY"]]]) for i in b["images"]],
     }
 print(json.dumps(out))
 )",
@@ -56,6 +64,28 @@ std::unique_ptr<CanvasReplay> drawing() {
   raster.title = "Orto";
   raster.missing = true;
   c.rasters.push_back(raster);
+  CadCanvas::TextLabel t2;
+  t2.x = 12;
+  t2.y = 14.5;
+  t2.text = "Porta";
+  c.textLabels.push_back(t2);
+  CadCanvas::SurveyPoint s;
+  s.name = "M1";
+  s.x = 11;
+  s.y = 9;
+  c.surveyPoints.push_back(s);
+  CadCanvas::HatchEntity h;
+  h.boundary = {QPointF(10, 10), QPointF(14, 10), QPointF(14, 13), QPointF(10, 10)};
+  h.extraLoops = {{QPointF(12, 10.5), QPointF(13, 10.5), QPointF(13, 11), QPointF(12, 10.5)}};
+  c.hatches.push_back(h);
+  CadCanvas::ImageEntity img;
+  img.pixmap = QPixmap(2, 2);
+  img.pixmap.fill(Qt::red);
+  img.centerX = 30;
+  img.centerY = 20;
+  c.images.push_back(img);
+  CadCanvas::PropertyInfoBlock b;
+  c.infoBlocks.push_back(b);
   r->setView(10, -300, 200);
   return r;
 }
@@ -82,7 +112,8 @@ class TestCanvasBlockTools : public QObject {
     QCOMPARE(c.selectedObjects, std::set<int>{0});
     QVERIFY(CadCanvas::blocksFilePath().startsWith(QDir::homePath() + "/"));
     QCOMPARE(libraryByPython(), QJsonDocument::fromJson(R"({"Porteira": {"polylines": [[[0, 0], [10, 0]]],
-        "layers": ["Cerca"], "tables": [], "counts": [1, 0, 0, 0, 0, 0]}})")
+        "layers": ["Cerca"], "tables": [], "counts": [1, 0, 0, 0, 0, 0],
+        "positions": ["L 0,0 10,0 Cerca"]}})")
                                     .object());
 
     // Into a drawing that lacks the layer, three clicks, each its own step.
@@ -106,16 +137,54 @@ class TestCanvasBlockTools : public QObject {
     QCOMPARE(d.polylines.size(), std::size_t(2));
   }
 
-  void rasterAndTableStoreOneObject() {
+  // What a definition stores, relative to the base point, and what it reports.
+  void definitions_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("positions");  // of the block "B"; empty: no library file
+    QTest::addColumn<int>("mode");
+    const QString made = "text(BLOCO — \"B\" criado com %1 objeto(s))";
+    QTest::newRow("every kind relative to the base; rasters and identification blocks left out")
+        << "call startBlockSelect\nselect polylines 0\nselect tables 0\nselect texts 0\nselect points 0\n"
+           "select hatches 0\nselect images 0\nselect rasters 0\nselect infoblocks 0\nkey Enter\n"
+           "call startBlockDefine B\nclick w 10 10"
+        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(6), "focusCommandLine()"}
+        << QStringList{"L 0,0 10,0 Cerca", "B 5,20", "T 2,4.5 Porta", "P 1,-1 M1", "H 0,0 4,0 4,3 0,0|2,0.5 3,0.5 3,1 2,0.5",
+                       "I 20,10"}
+        << 0;
+    QTest::newRow("a raster and a table store only the table")
+        << "call startBlockSelect\nselect tables 0\nselect rasters 0\nkey Enter\ncall startBlockDefine B\nclick w 5 10"
+        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(1), "focusCommandLine()"}
+        << QStringList{"B 10,20"} << 0;
+    QTest::newRow("a stale selection saves nothing")
+        << "call startBlockSelect\nselect polylines 7\ncall startBlockDefine B\nclick w 1 1"
+        << QStringList{"focusCommandLine()", "text(BLOCO — nada pra salvar (seleção vazia))", "focusCommandLine()"}
+        << QStringList{} << 0;
+    QTest::newRow("Enter without a selection keeps waiting") << "call startBlockSelect\nkey Enter"
+                                                              << QStringList{"focusCommandLine()"} << QStringList{}
+                                                              << int(ToolMode::BlockSelect);
+    QTest::newRow("a blank name starts nothing")
+        << "call startBlockSelect\nselect tables 0\nkey Enter\ncall startBlockDefine \nclick w 1 1"
+        << QStringList{"focusCommandLine()", "blockDefineRequest()"} << QStringList{} << 0;
+  }
+  void definitions() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, positions);
+    QFETCH(int, mode);
     auto r = drawing();
     QString error;
-    QVERIFY(CanvasToolScript::play(
-        *r, "call startBlockSelect\nselect tables 0\nselect rasters 0\nkey Enter\ncall startBlockDefine Quadro\nclick w 5 10",
-        &error));
-    QCOMPARE(callLog(*r).at(2), QStringLiteral("text(BLOCO — \"Quadro\" criado com 1 objeto(s))"));
-    QCOMPARE(libraryByPython(), QJsonDocument::fromJson(R"({"Quadro": {"polylines": [], "layers": [],
-        "tables": [[10, 20]], "counts": [0, 1, 0, 0, 0, 0]}})")
-                                    .object());
+    QVERIFY2(CanvasToolScript::play(*r, script, &error), qPrintable(error));
+    QCOMPARE(callLog(*r), log);
+    QCOMPARE(r->canvas().toolMode, mode);
+    QCOMPARE(r->canvas().undoDepth(), 0);
+    QVERIFY(!r->canvas().modified);
+    QCOMPARE(QFile::exists(CadCanvas::blocksFilePath()), !positions.isEmpty());
+    QCOMPARE(CadCanvas::blocks_.contains("B"), !positions.isEmpty());
+    if (positions.isEmpty()) return;
+    QStringList stored;
+    for (const QJsonValue& v : libraryByPython().value("B").toObject().value("positions").toArray()) stored << v.toString();
+    QCOMPARE(stored, positions);
   }
 
   void sameNameReplaces() {
@@ -127,19 +196,6 @@ class TestCanvasBlockTools : public QObject {
     QCOMPARE(CadCanvas::blocks_.keys(), QStringList{"B"});
     QCOMPARE(libraryByPython().value("B").toObject().value("counts").toArray(),
              QJsonArray({0, 1, 0, 0, 0, 0}));
-  }
-
-  void emptyOrStaleSelection() {
-    auto r = drawing();
-    QString error;
-    QVERIFY(CanvasToolScript::play(*r, "call startBlockSelect\nkey Enter", &error));
-    QCOMPARE(r->canvas().toolMode, int(ToolMode::BlockSelect));
-    QVERIFY(CanvasToolScript::play(*r, "select polylines 7\ncall startBlockDefine X\nclick w 1 1", &error));
-    QCOMPARE(callLog(*r), (QStringList{"focusCommandLine()", "text(BLOCO — nada pra salvar (seleção vazia))",
-                                       "focusCommandLine()"}));
-    QVERIFY(CadCanvas::blocks_.isEmpty());
-    QVERIFY(!QFile::exists(CadCanvas::blocksFilePath()));
-    QCOMPARE(r->canvas().toolMode, 0);
   }
 
   // The disk refuses the write: the block stays in the running library, the old file
