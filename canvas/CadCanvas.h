@@ -967,6 +967,40 @@ class CadCanvas : public QWidget {
 
   // ---- cursor marker (CadCanvasCursor.cpp) -----------------------------------------
   void paintCursor(QPainter& p);
+
+  // ---- transform and placement tools (CadCanvasTransformClick.cpp and the sources it
+  //      names) -----------------------------------------------------------------------
+  // The left click of move, copy, rotate, scale, the placements, blocks and the table;
+  // false when the mode is not one of theirs.
+  bool transformToolClick(int mode, const QPointF& click, const QPointF& widget);
+  void moveTargetClick(const QPointF& click);
+  void copyTargetClick(const QPointF& click);
+  void rotateTargetClick(const QPointF& click);
+  void startScale();
+  void applyScaleFactorAndFinish(double factor);
+  void scaleSelectionByFactor(double factor);
+  // False when the mode takes no factor, or the factor is not finite or would carry a
+  // point beyond what the drawing can store.
+  bool applyTypedScaleFactor(double factor);
+  QString alignSelectionSummary() const;
+  void alignSelection(int horizontal, int vertical);
+  void startTablePlacement(const QString& title, const QList<std::pair<QString, int>>& groups,
+                           const QList<QString>& headers, const QList<QList<QString>>& rows,
+                           const QList<std::pair<QString, QList<QString>>>& footer, double textHeight);
+  TableEntity tableAt(int index) const;
+  void placeTextClick(const QPointF& click);
+  void hatchClick(const QPointF& widget);
+  void placeImageClick(const QPointF& click);
+  void placeInfoBlockClick(const QPointF& click);
+  void pasteClick(const QPointF& click);
+  void individualPointClick(const QPointF& click);
+  void blockDefineClick(const QPointF& click);
+  void blockInsertClick(const QPointF& click);
+  // The ghosts of move, copy, rotate, scale, paste, the table and the brushes.
+  void paintTransformPreviews(QPainter& p, ToolPaintStage stage);
+  // The read-outs of the previews.
+  static QString scaleFactorReadout(double factor);
+  static QString rotationAngleReadout(double radians);
 };
 
 // The view appearance shared by every canvas of the process.

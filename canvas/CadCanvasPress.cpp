@@ -140,5 +140,6 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
     selectionClick(pos, mods, click);
     return;
   }
+  if (transformToolClick(m, click, pos)) return;
   toolClick(m, click, pos, mods);
 }

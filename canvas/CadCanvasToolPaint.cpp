@@ -3,5 +3,6 @@
 #include "canvas/CadCanvas.h"
 
 void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
+  paintTransformPreviews(p, stage);
   if (stage == ToolPaintStage::Cursor) paintCursor(p);
 }
