@@ -3,5 +3,10 @@
 #include "canvas/CadCanvas.h"
 
 void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
+  if (stage == ToolPaintStage::RoadReferences) paintRoadOverlay(p);
+  if (stage == ToolPaintStage::DrawingTools) {
+    paintDrawingPreviews(p);
+    paintPickPreviews(p);
+  }
   if (stage == ToolPaintStage::Cursor) paintCursor(p);
 }
