@@ -2,6 +2,7 @@
 // traced around a click (mode 9), or the polyline nearest to a click (mode 45).
 #include <QCursor>
 
+#include "canvas/BoundaryTracer.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/ToolMode.h"
@@ -39,9 +40,9 @@ double screenDistance(const CadCanvas& c, int i, const QPointF& p) {
   return best;
 }
 
-// The area closed around a world point by the drawing's lines. No boundary tracer is
-// part of this build yet, so no area is found and the enclosing polyline answers.
-bool tracedRingAt(const CadCanvas&, const QPointF&, std::vector<QPointF>*) { return false; }
+bool tracedRingAt(const CadCanvas& c, const QPointF& world, std::vector<QPointF>* ring) {
+  return BoundaryTracer::traceAt(c, world, ring);
+}
 
 void deliverPolyline(CadCanvas& c, int k, const QPointF& click) {
   const CadCanvas::Vertices& src = c.polylines.at(std::size_t(k));

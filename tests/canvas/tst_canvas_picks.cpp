@@ -2,9 +2,11 @@
 // them. The view puts world (x, y) at pixel (100 + 10x, 500 − 10y).
 #include <QtTest>
 
+#include "canvas/BoundaryTracer.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/RunTool.h"
 
 namespace {
 QString num(double v) { return QString::number(v, 'g', 12); }
@@ -149,6 +151,54 @@ class TestCanvasPicks : public QObject {
     // Escape afterwards: the cancel callback only while the pick still runs, and once.
     QVERIFY(r->play("key Escape\nkey Escape"));
     QCOMPARE(results(*r).count("cancelled()"), mode == 0 ? 0 : 1);
+  }
+
+  // The area traced around a click inside a perimeter: a parcel cut off by a separate
+  // line comes back as its own closed ring with nothing selected; an area of 98 % of the
+  // perimeter or more gives the perimeter itself. Rings are compared with shapely.
+  void tracedAreas_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("expected");  // WKT of the delivered area
+    QTest::addColumn<QList<int>>("selected");
+    const QString perimeter = "0,0 40,0 40,20 0,20 0,0";
+    QTest::newRow("a parcel cut by a separate line")
+        << QStringList{perimeter, "20,0 20,20"} << "w 10 10" << "POLYGON ((0 0, 20 0, 20 20, 0 20, 0 0))"
+        << QList<int>{};
+    QTest::newRow("the perimeter alone") << QStringList{perimeter} << "w 10 10"
+                                         << "POLYGON ((0 0, 40 0, 40 20, 0 20, 0 0))" << QList<int>{0};
+    QTest::newRow("a corner cut off leaves 99.9 %")
+        << QStringList{perimeter, "0,1 1,0"} << "w 10 10" << "POLYGON ((0 0, 40 0, 40 20, 0 20, 0 0))"
+        << QList<int>{0};
+  }
+  void tracedAreas() {
+    if (!BoundaryTracer::Available<CadCanvas>::value) QSKIP("this build has no boundary tracer");
+    QFETCH(QStringList, lines);
+    QFETCH(QString, click);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, selected);
+    auto r = replay();
+    CadCanvas& c = r->canvas();
+    for (const QString& l : lines) {
+      CadCanvas::Vertices v;
+      for (const QString& w : l.split(' ')) v << QPointF(w.section(',', 0, 0).toDouble(), w.section(',', 1, 1).toDouble());
+      c.appendPolyline(v, Qt::white, "0", {});
+    }
+    std::vector<QPointF> ring;
+    c.startPolylinePick([&](const std::vector<QPointF>& v, const QPointF&) { ring = v; }, [] {}, true, true);
+    QVERIFY(r->play("click " + click));
+    QCOMPARE(c.toolMode, 0);
+    QCOMPARE(c.selectedObjects, std::set<int>(selected.begin(), selected.end()));
+    QVERIFY(ring.size() >= 4);
+    QCOMPARE(ring.front(), ring.back());
+    QStringList coords;
+    for (const QPointF& p : ring) coords << QStringLiteral("[%1, %2]").arg(num(p.x()), num(p.y()));
+    const QJsonObject o = RunTool::pythonJson(
+        "import json, sys\nfrom shapely import wkt\nfrom shapely.geometry import Polygon\n"
+        "got = Polygon(json.loads(sys.argv[1]))\nwant = wkt.loads(sys.argv[2])\n"
+        "print(json.dumps({'equal': bool(got.equals(want)), 'area': got.area}))",
+        {"[" + coords.join(", ") + "]", expected});
+    QVERIFY2(o.value("equal").toBool(), qPrintable(QString::number(o.value("area").toDouble())));
   }
 
   void rectangle_data() {
