@@ -206,6 +206,53 @@ void pointPick(const CadCanvas& c, QPainter& p) {
   shapeGhost(c, p);
 }
 
+// The vertex dots of the wall preview run into the millions at extents, each the same
+// small disc: it is rasterised once per sub-pixel position (to 1/64 px, the
+// rasteriser's own step) and copied after that. The copy blends through the image's
+// rounded alpha, so an edge pixel may differ from a disc painted in place by a few
+// levels of 255; the discs themselves are where they were.
+class DotStamps {
+ public:
+  DotStamps(QPainter& p, const QColor& colour, double penWidth, double diameter)
+      : p_(p), colour_(colour), penWidth_(penWidth), diameter_(diameter) {
+    usable_ = p.transform().type() == QTransform::TxNone && p.opacity() == 1 &&
+              p.compositionMode() == QPainter::CompositionMode_SourceOver && p.device() &&
+              p.device()->devicePixelRatioF() == 1;
+    aa_ = p.testRenderHint(QPainter::Antialiasing);
+    half_ = int(std::ceil(diameter / 2 + penWidth / 2)) + 2;
+  }
+  void draw(const QPointF& s) {
+    if (!usable_ || !std::isfinite(s.x()) || !std::isfinite(s.y()) || std::fabs(s.x()) > 1e6 ||
+        std::fabs(s.y()) > 1e6) {
+      circle(p_, s, diameter_);
+      return;
+    }
+    double fx = std::floor(s.x()), fy = std::floor(s.y());
+    int kx = int(std::lround((s.x() - fx) * 64)), ky = int(std::lround((s.y() - fy) * 64));
+    if (kx == 64) kx = 0, fx += 1;
+    if (ky == 64) ky = 0, fy += 1;
+    QImage& stamp = stamps_[std::size_t(kx * 64 + ky)];
+    if (stamp.isNull()) {
+      stamp = QImage(2 * half_ + 1, 2 * half_ + 1, QImage::Format_ARGB32_Premultiplied);
+      stamp.fill(Qt::transparent);
+      QPainter q(&stamp);
+      q.setRenderHint(QPainter::Antialiasing, aa_);
+      q.setPen(pen(colour_, penWidth_));
+      q.setBrush(colour_);
+      circle(q, QPointF(half_ + kx / 64.0, half_ + ky / 64.0), diameter_);
+    }
+    p_.drawImage(QPoint(int(fx) - half_, int(fy) - half_), stamp);
+  }
+
+ private:
+  QPainter& p_;
+  QColor colour_;
+  double penWidth_, diameter_;
+  bool usable_ = false, aa_ = true;
+  int half_ = 0;
+  std::vector<QImage> stamps_ = std::vector<QImage>(64 * 64);
+};
+
 void sigefWall(const CadCanvas& c, QPainter& p) {
   const QColor red(QStringLiteral("#ff3b30"));
   const QRectF view = QRectF(c.rect()).adjusted(-8, -8, 8, 8);
@@ -220,10 +267,11 @@ void sigefWall(const CadCanvas& c, QPainter& p) {
   p.setBrush(Qt::NoBrush);
   for (std::size_t i : inView) c.drawWorldPolyline(p, c.polylines.at(i));
   p.setBrush(red);
+  DotStamps dots(p, red, 2.4, 6);
   for (std::size_t i : inView)
     for (const QPointF& w : c.polylines.at(i)) {
       const QPointF s = c.toScreen(w);
-      if (view.contains(s)) circle(p, s, 6);
+      if (view.contains(s)) dots.draw(s);
     }
   p.setBrush(Qt::NoBrush);
   if (c.sigefWallPoints.empty()) return;
