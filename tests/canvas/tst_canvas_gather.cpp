@@ -8,26 +8,13 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/ResultText.h"
 
 namespace {
-QString num(double v) { return QString::number(v, 'g', 12); }
-QString pts(const std::vector<QPointF>& v) {
-  QStringList out;
-  for (const QPointF& p : v) out << num(p.x()) + "," + num(p.y());
-  return out.join(' ');
-}
-QString ints(const std::vector<int>& v) {
-  QStringList out;
-  for (int i : v) out << QString::number(i);
-  return out.join(',');
-}
-
-QStringList withoutSelectionReports(const QStringList& log) {
-  QStringList out;
-  for (const QString& s : log)
-    if (s != "selectionChanged()") out << s;
-  return out;
-}
+using ResultText::ints;
+using ResultText::withoutSelectionReports;
+QString num(double v) { return ResultText::number(v); }
+QString pts(const std::vector<QPointF>& v) { return ResultText::points(v); }
 
 std::unique_ptr<CanvasReplay> replay() {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));

@@ -6,18 +6,13 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
+#include "tests/common/ResultText.h"
 #include "tests/common/RunTool.h"
 
 namespace {
-QString num(double v) { return QString::number(v, 'g', 12); }
-QString pts(const std::vector<QPointF>& v) {
-  QStringList out;
-  for (const QPointF& p : v) out << num(p.x()) + "," + num(p.y());
-  return out.join(' ');
-}
-QString rectText(const QRectF& r) {
-  return QStringLiteral("%1,%2,%3,%4").arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()));
-}
+QString num(double v) { return ResultText::number(v); }
+QString pts(const std::vector<QPointF>& v) { return ResultText::points(v); }
+QString rectText(const QRectF& r) { return ResultText::rect(r); }
 
 // The log without the paint's selection reports and the focus hand-backs of the starts.
 QStringList results(const CanvasReplay& r) {
