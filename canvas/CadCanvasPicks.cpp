@@ -8,6 +8,7 @@
 #include "canvas/ToolMode.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 using Piece = CadSpatialIndex::Piece;

@@ -7,6 +7,8 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 
+#include <algorithm>
+
 namespace {
 void say(CadCanvas& c, const QString& text) {
   if (c.textCallback) c.textCallback(text);
