@@ -1001,6 +1001,53 @@ class CadCanvas : public QWidget {
   // The read-outs of the previews.
   static QString scaleFactorReadout(double factor);
   static QString rotationAngleReadout(double radians);
+  // ---- drawing and pick tools: rectangles (CadCanvasRectangle.cpp), roads
+  //      (CadCanvasRoad.cpp), point and polyline picks (CadCanvasPicks.cpp), wall, marks,
+  //      print window and export selection (CadCanvasWallMarks.cpp), brushes
+  //      (CadCanvasBrushes.cpp), their previews (CadCanvasDrawingPreviews.cpp) ---------
+  // Two corners (or a press and a release more than 8 px away, Shift for a square);
+  // every start ends in exactly one of the two callbacks.
+  void startRectangleDraw(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  // The same two clicks without the drag gesture and Shift.
+  void startRectanglePick(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  // The corner opposite the first one for a cursor point, squared while Shift is held.
+  QPointF retanguloCanto(const QPointF& point) const;
+  void startRoadDraw(std::function<void(const std::vector<QPointF>&)> onDone, const QColor& color,
+                     const QString& prompt, double width, bool emptyIfShort, bool pointsMode);
+  void startRoadDrawMixed(std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> onDone);
+  void setRoadReference(const std::vector<std::vector<QPointF>>& lines, const std::vector<QPointF>& trace,
+                        double distance);
+  // 0 (axis) or 1 (edge) for every segment drawn so far.
+  std::vector<int> roadSegmentsLateral() const;
+  void startPointPick(std::function<void(const QPointF&)> onDone, std::function<void()> onCancel,
+                      const QSizeF& ghostSize, PointPickGhostTemplate ghost);
+  void startPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+                         std::function<void()> onCancel, bool closedOnly, bool traceAreas);
+  void startOpenPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+                             std::function<void()> onCancel);
+  void startSigefWallPick(std::function<void(const std::vector<QPointF>&, bool)> onDone);
+  void startConfrontanteMarkerPick(const std::vector<QPointF>& perimeter,
+                                   std::function<void(const std::set<int>&)> onDone);
+  void pickPrintWindow(std::function<void(QRectF, bool)> onDone);
+  // The release that ends the print window (a drag, or the second click).
+  void finishPrintWindow();
+  void startExportSelection(std::function<void()> onDone);
+  void startMatchPoint();
+  QString startMatchPointAt(const QPointF& widget);
+  void startMatchObject(const MatchObjectFlags& flags);
+  QString startMatchObjectAt(const QPointF& widget, const MatchObjectFlags& flags);
+  // The left click of the picks, the wall and the marks; false when the mode is not theirs.
+  bool pickToolClick(int mode, const QPointF& click, const QPointF& widget);
+  bool wallMarksClick(int mode, const QPointF& click, const QPointF& widget);
+  // The previews of these tools, at their stages of the scene.
+  void paintRoadOverlay(QPainter& p) const;
+  void paintDrawingPreviews(QPainter& p) const;
+  void paintPickPreviews(QPainter& p) const;
+  // The read-outs of the previews.
+  static QString lengthReadout(double metres);                  // "12,50 m"
+  static QString typedDistanceReadout(const QString& typed);    // "Distância: 12,5 m"
+  static QString rectangleReadout(double w, double h, bool square);
+  static QString roadModeReadout(bool lateral);                 // "LATERAL" or "EIXO"
 };
 
 // The view appearance shared by every canvas of the process.

@@ -4,5 +4,10 @@
 
 void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
   paintTransformPreviews(p, stage);
+  if (stage == ToolPaintStage::RoadReferences) paintRoadOverlay(p);
+  if (stage == ToolPaintStage::DrawingTools) {
+    paintDrawingPreviews(p);
+    paintPickPreviews(p);
+  }
   if (stage == ToolPaintStage::Cursor) paintCursor(p);
 }

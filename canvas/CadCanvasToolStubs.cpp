@@ -8,15 +8,7 @@ bool CadCanvas::removeVertexAt(const QPointF&, double, QString*, int*, int*) { r
 void CadCanvas::extendAt(const QPointF&) {}
 void CadCanvas::trimAt(const QPointF&) {}
 void CadCanvas::cutTipAt(const QPointF&) {}
-void CadCanvas::matchPointClick(const QPointF&) {}
-void CadCanvas::matchObjectClick(const QPointF&) {}
 bool CadCanvas::lengthenAt(const QPointF&) { return false; }
-void CadCanvas::finishRoadDraw(bool) {}
-void CadCanvas::roadRightClick(const QPoint&) {}
-void CadCanvas::finishSigefWallPick(bool) {}
-bool CadCanvas::finishExportSelection() { return false; }
 void CadCanvas::finishMeshBoundaryPick() {}
 void CadCanvas::confirmTrueBoundary() {}
 void CadCanvas::forceCloseTrueBoundary() {}
-void CadCanvas::finishConfrontanteMarkerPick() {}
-void CadCanvas::toolClick(int, const QPointF&, const QPointF&, Qt::KeyboardModifiers) {}
