@@ -1,0 +1,336 @@
+// The neighbours sheet: writing, reading and placing its rows on the perimeter's vertices.
+#include "documents/ConfrontantesIO.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "base/AtomicFile.h"
+#include "documents/ConfrontantesIOInternal.h"
+
+using Entry = CadCanvas::ConfrontanteEntry;
+
+namespace ConfrontantesIO {
+namespace {
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString cursoCell(const Entry& e) {
+  if (e.divisaTipo != 1) return QString();
+  return e.cursoTipo == 1 ? QStringLiteral("rio") : e.cursoTipo == 2 ? QStringLiteral("ribeirão") : QStringLiteral("córrego");
+}
+
+QStringList rowOf(const Entry& e, const QStringList& names) {
+  auto name = [&](int n) { return n >= 1 && n <= names.size() ? names[n - 1] : QString(); };
+  const bool curso = e.divisaTipo == 1, via = e.divisaTipo == 2;
+  return {QString::number(e.vertexStart),
+          name(e.vertexStart),
+          QString::number(e.vertexEnd),
+          name(e.vertexEnd),
+          e.tipoPessoa == 1 ? QStringLiteral("Jurídica") : QStringLiteral("Física"),
+          toCell(e.nome),
+          toCell(e.cpfCnpj),
+          toCell(e.nacionalidade),
+          toCell(e.profissao),
+          toCell(e.estadoCivil),
+          toCell(e.regimeBens),
+          toCell(e.endereco),
+          toCell(e.rg),
+          e.imovelTipo == 1 ? QStringLiteral("Transcrição") : e.imovelTipo == 2 ? QStringLiteral("Posse") : QStringLiteral("Matrícula"),
+          e.imovelNumero.trimmed(),
+          e.imovelTipo == 2 ? QString() : e.cns.trimmed(),
+          e.mostrarProprietarioNoMapa ? QStringLiteral("Sim") : QStringLiteral("Não"),
+          e.divisaTipo == 1 ? QStringLiteral("Curso d'água") : via ? QStringLiteral("Estrada/Rodovia") : QStringLiteral("Comum"),
+          cursoCell(e),
+          curso ? e.cursoNome.trimmed() : QString(),
+          curso ? (e.cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante")) : QString(),
+          via ? (e.viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal")) : QString(),
+          via ? e.viaNome.trimmed() : QString()};
+}
+
+QString line(const QStringList& cells) {
+  QString s;
+  for (int i = 0; i < cells.size(); ++i) {
+    if (i) s += QLatin1Char(';');
+    s += quoted(guarded(cells[i]));
+  }
+  return s + QStringLiteral("\r\n");
+}
+
+// Columns found by trimmed title, ignoring case; the first match wins.
+struct Columns {
+  QHash<QString, int> byTitle;
+  explicit Columns(const QStringList& header) {
+    for (int i = 0; i < header.size(); ++i) {
+      const QString k = header[i].trimmed().toLower();
+      if (!byTitle.contains(k)) byTitle.insert(k, i);
+    }
+  }
+  int find(const QString& title) const { return byTitle.value(title.toLower(), -1); }
+};
+
+QString cellAt(const QStringList& row, int col) {
+  return col >= 0 && col < row.size() ? unguarded(row[col].trimmed()) : QString();
+}
+
+bool positiveInt(const QString& s, int max, int* out) {
+  bool ok = false;
+  const int n = s.toInt(&ok);
+  if (!ok || n <= 0 || (max > 0 && n > max)) return false;
+  *out = n;
+  return true;
+}
+
+int resolve(const QStringList& row, int nameCol, int numCol, int lineNo, const QString& label,
+            const QStringList& names, QStringList* warnings) {
+  const QString name = nameCol >= 0 && nameCol < row.size() ? cellAt(row, nameCol) : QString();
+  if (!name.isEmpty()) {
+    const int idx = int(names.indexOf(name));
+    if (idx >= 0) return idx + 1;
+  }
+  int n = 0;
+  if (numCol >= 0 && numCol < row.size() && positiveInt(cellAt(row, numCol), int(names.size()), &n)) {
+    if (!name.isEmpty() && warnings)
+      *warnings << QStringLiteral("Linha %1: vértice %2 \"%3\" não existe neste perímetro — usado o nº %4")
+                       .arg(QString::number(lineNo), label, name, QString::number(n));
+    return n;
+  }
+  if (warnings)
+    *warnings << QStringLiteral("Linha %1: vértice %2 não encontrado — linha ignorada").arg(QString::number(lineNo), label);
+  return 0;
+}
+
+bool startsAny(const QString& s, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (s.startsWith(QString::fromUtf8(w))) return true;
+  return false;
+}
+
+}  // namespace
+
+const QStringList& kHeader() {
+  static const QStringList h{
+      QStringLiteral("De nº"),         QStringLiteral("De"),           QStringLiteral("Até nº"),
+      QStringLiteral("Até"),           QStringLiteral("Tipo"),         QStringLiteral("Nome(s)"),
+      QStringLiteral("CPF/CNPJ"),      QStringLiteral("Nacionalidade"), QStringLiteral("Profissão"),
+      QStringLiteral("Estado civil"),  QStringLiteral("Regime de bens"), QStringLiteral("Endereço"),
+      QStringLiteral("RG"),            QStringLiteral("Imóvel"),       QStringLiteral("Nº do imóvel"),
+      QStringLiteral("CNS"),           QStringLiteral("Mostrar no mapa"), QStringLiteral("Divisa"),
+      QStringLiteral("Curso d'água"),  QStringLiteral("Nome do curso"), QStringLiteral("Sentido"),
+      QStringLiteral("Via"),           QStringLiteral("Nome da via")};
+  return h;
+}
+
+QString quoted(const QString& cell) {
+  // A carriage return ends a row on reading as a line feed does, so it is quoted too.
+  if (!cell.contains(QLatin1Char(';')) && !cell.contains(QLatin1Char('"')) && !cell.contains(QLatin1Char('\n')) &&
+      !cell.contains(QLatin1Char('\r')))
+    return cell;
+  QString s = cell;
+  s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString guarded(const QString& cell) {
+  if (!cell.isEmpty() && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'@')) return QLatin1Char('\'') + cell;
+  return cell;
+}
+
+QString unguarded(const QString& cell) {
+  if (cell.size() >= 2 && cell[0] == u'\'' && (cell[1] == u'=' || cell[1] == u'+' || cell[1] == u'@'))
+    return cell.mid(1);
+  return cell;
+}
+
+QString toCell(const QString& field) { return Entry::splitSemicolon(field).join(QStringLiteral(" | ")); }
+
+QString fromCell(const QString& cell, bool* changed) {
+  QStringList parts = cell.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+  for (QString& p : parts) {
+    p = p.trimmed();
+    if (p.contains(QLatin1Char(';'))) {
+      p.replace(QLatin1Char(';'), QLatin1Char(','));
+      if (changed) *changed = true;
+    }
+  }
+  while (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+  return parts.join(QStringLiteral("; "));
+}
+
+std::vector<QStringList> parseCsv(const QString& text) {
+  const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
+  const QStringView first = QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd);
+  const QChar sep = first.count(QLatin1Char(',')) > first.count(QLatin1Char(';')) ? QLatin1Char(',') : QLatin1Char(';');
+  std::vector<QStringList> rows;
+  QStringList row;
+  QString cell;
+  bool inQuotes = false;
+  auto endRow = [&]() {
+    row << cell;
+    cell.clear();
+    if (!(row.size() == 1 && row.first().trimmed().isEmpty())) rows.push_back(row);
+    row.clear();
+  };
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (inQuotes) {
+      if (c == u'"') {
+        if (i + 1 < n && text[i + 1] == u'"') {
+          cell += QLatin1Char('"');
+          ++i;
+        } else {
+          inQuotes = false;
+        }
+      } else {
+        cell += c;
+      }
+    } else if (c == u'"') {
+      inQuotes = true;
+    } else if (c == sep) {
+      row << cell;
+      cell.clear();
+    } else if (c == u'\n') {
+      endRow();
+    } else if (c == u'\r') {
+      if (i + 1 < n && text[i + 1] == u'\n') ++i;
+      endRow();
+    } else {
+      cell += c;
+    }
+  }
+  if (!row.isEmpty() || !cell.isEmpty()) endRow();
+  return rows;
+}
+
+bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QStringList& names, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    setError(error, QStringLiteral("Não foi possível criar o arquivo."));
+    return false;
+  }
+  QString text = line(kHeader());
+  for (const Entry& e : entries) text += line(rowOf(e, names));
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  if (file.write(bytes) != bytes.size() || !AtomicFile::commit(file)) {
+    file.cancelWriting();
+    setError(error, QStringLiteral("Erro ao gravar o arquivo."));
+    return false;
+  }
+  return true;
+}
+
+bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>& entries, QString* error,
+               QStringList* warnings) {
+  entries.clear();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    setError(error, QStringLiteral("Não foi possível abrir o arquivo."));
+    return false;
+  }
+  if (file.size() > kMaxBytes) {
+    setError(error, QStringLiteral("Arquivo grande demais para uma lista de confrontantes."));
+    return false;
+  }
+  const QByteArray bytes = file.read(kMaxBytes + 1);
+  if (bytes.size() > kMaxBytes) {
+    setError(error, QStringLiteral("Arquivo grande demais para uma lista de confrontantes."));
+    return false;
+  }
+  QString text = QString::fromUtf8(bytes);
+  if (text.contains(QChar(0xFFFD))) text = QString::fromLatin1(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+
+  const std::vector<QStringList> rows = parseCsv(text);
+  if (rows.size() < 2) {
+    setError(error, QStringLiteral("O arquivo não tem nenhuma linha de confrontante."));
+    return false;
+  }
+  const Columns cols(rows[0]);
+  const int deNum = cols.find(QStringLiteral("De nº")), de = cols.find(QStringLiteral("De"));
+  const int ateNum = cols.find(QStringLiteral("Até nº")), ate = cols.find(QStringLiteral("Até"));
+  if ((deNum < 0 && de < 0) || (ateNum < 0 && ate < 0)) {
+    setError(error, QStringLiteral("Cabeçalho não reconhecido — use um arquivo exportado pelo Marvendo (colunas \"De\" e \"Até\")."));
+    return false;
+  }
+
+  QString firstName;
+  bool anyKnown = false;
+  for (std::size_t r = 1; r < rows.size() && !anyKnown; ++r)
+    for (int col : {de, ate}) {
+      const QString v = col >= 0 && col < rows[r].size() ? cellAt(rows[r], col) : QString();
+      if (v.isEmpty()) continue;
+      if (firstName.isEmpty()) firstName = v;
+      if (names.contains(v)) {
+        anyKnown = true;
+        break;
+      }
+    }
+  if (!firstName.isEmpty() && !anyKnown) {
+    setError(error, QStringLiteral("Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"%1\" não está entre os %2 "
+                                   "vértices dele: %3%4).\n\nConfira se clicou no perímetro do IMÓVEL — e não na moldura da "
+                                   "folha, no carimbo ou em outra polilinha.")
+                        .arg(firstName, QString::number(names.size()), names.mid(0, 4).join(QStringLiteral(", ")),
+                             names.size() >= 5 ? QStringLiteral(", ...") : QString()));
+    return false;
+  }
+
+  const QStringList& h = kHeader();
+  int idx[23];
+  for (int k = 0; k < 23; ++k) idx[k] = cols.find(h[k]);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const QStringList& row = rows[r];
+    const int lineNo = int(r) + 1;
+    const int a = resolve(row, de, deNum, lineNo, QStringLiteral("De"), names, warnings);
+    const int b = resolve(row, ate, ateNum, lineNo, QStringLiteral("Até"), names, warnings);
+    if (a == 0 || b == 0) continue;
+    auto cell = [&](int k) { return cellAt(row, idx[k]); };
+    auto low = [&](int k) { return cell(k).toLower(); };
+    auto multi = [&](int k) {
+      bool changed = false;
+      const QString v = fromCell(cell(k), &changed);
+      if (changed && warnings)
+        *warnings << QStringLiteral("Linha %1: \";\" trocado por \",\" em %2").arg(QString::number(lineNo), h[k]);
+      return v;
+    };
+    Entry e;
+    e.perimeterObjectIndex = -1;
+    e.vertexStart = a;
+    e.vertexEnd = b;
+    const QString tipo = low(4);
+    e.tipoPessoa = tipo.startsWith(QStringLiteral("jur")) || tipo == QLatin1String("pj") || tipo == QLatin1String("1") ? 1 : 0;
+    e.nome = multi(5);
+    e.cpfCnpj = multi(6);
+    e.nacionalidade = multi(7);
+    e.profissao = multi(8);
+    e.estadoCivil = multi(9);
+    e.regimeBens = multi(10);
+    e.endereco = multi(11);
+    e.rg = multi(12);
+    const QString im = low(13);
+    e.imovelTipo = im.startsWith(QStringLiteral("trans")) ? 1 : im.startsWith(QStringLiteral("pos")) ? 2 : 0;
+    e.imovelNumero = cell(14);
+    e.cns = cell(15);
+    const QString mapa = low(16);
+    e.mostrarProprietarioNoMapa = !(mapa.startsWith(QLatin1Char('n')) || mapa == QLatin1String("0"));
+    const QString div = low(17);
+    e.divisaTipo = startsAny(div, {"curso", "cór", "rio", "ribei"}) ? 1 : startsAny(div, {"estr", "rod", "via"}) ? 2 : 0;
+    const QString curso = low(18);
+    e.cursoTipo = curso.startsWith(QStringLiteral("rio")) ? 1 : curso.startsWith(QStringLiteral("ribei")) ? 2 : 0;
+    e.cursoNome = cell(19);
+    e.cursoSentido = low(20).contains(QStringLiteral("montante")) ? 1 : 0;
+    e.viaTipo = low(21).startsWith(QStringLiteral("rod")) ? 1 : 0;
+    e.viaNome = cell(22);
+    entries.push_back(e);
+  }
+  if (entries.empty()) {
+    setError(error, QStringLiteral("Nenhuma linha válida no arquivo."));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ConfrontantesIO
