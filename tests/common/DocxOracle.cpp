@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QtMath>
 
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
@@ -100,10 +101,16 @@ QString withoutRepeats(const QString& text, const QStringList& headers) {
   return t;
 }
 
-QString pdfFlat(const QString& pdfPath, int first, int last) { return flat(pdfWords(pdfPath, first, last)); }
+QString pdfFlat(const QString& pdfPath, int first, int last, const QRectF& frame) {
+  return flat(pdfWords(pdfPath, first, last, frame));
+}
 
-QStringList pdfWords(const QString& pdfPath, int first, int last) {
+QStringList pdfWords(const QString& pdfPath, int first, int last, const QRectF& frame) {
   QStringList args{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+  if (frame.isValid())
+    args << QStringLiteral("-x") << QString::number(qFloor(frame.x())) << QStringLiteral("-y")
+         << QString::number(qFloor(frame.y())) << QStringLiteral("-W") << QString::number(qCeil(frame.width()))
+         << QStringLiteral("-H") << QString::number(qCeil(frame.height()));
   if (first > 0) args << QStringLiteral("-f") << QString::number(first);
   if (last > 0) args << QStringLiteral("-l") << QString::number(last);
   args << pdfPath << QStringLiteral("-");

@@ -3,6 +3,7 @@
 // and PIL through one script, xmllint, LibreOffice's converter and poppler's tools.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +29,11 @@ QString flat(const QStringList& lines);
 QStringList headerFlats(const QJsonObject& reading);
 // `text` with every occurrence of a header after its first removed.
 QString withoutRepeats(const QString& text, const QStringList& headers);
-// The flat text of pdftotext -raw over pages first..last (0 = all).
-QString pdfFlat(const QString& pdfPath, int first = 0, int last = 0);
+// The flat text of pdftotext -raw over pages first..last (0 = all); with a frame
+// (x, y, width, height in points), only the text inside it.
+QString pdfFlat(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
 // pdftotext -raw of pages first..last (0 = all), split at white space.
-QStringList pdfWords(const QString& pdfPath, int first = 0, int last = 0);
+QStringList pdfWords(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
 // pdfinfo's answer as key → value.
 QJsonObject pdfInfo(const QString& pdfPath);
 
