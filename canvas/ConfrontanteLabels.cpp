@@ -210,8 +210,9 @@ QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
   if (e.mostrarProprietarioNoMapa) {
     QStringList parts = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
     if (e.tipoPessoa == 1 && parts.size() > 1) parts = QStringList{parts.first()};
+    if (parts.isEmpty()) parts = QStringList{e.nome};
     for (const QString& p : parts)
-      if (!p.isEmpty()) out << p;
+      if (!p.trimmed().isEmpty()) out << p;
   }
   out << e.imovelDescricao();
   return out;
