@@ -44,6 +44,73 @@ Memorial::Data memorial(const QString& name) {
   return d;
 }
 
+namespace {
+
+QJsonObject fixtureCase(const QString& file, const QString& name) {
+  QFile f(TestPaths::data(QStringLiteral("documents/") + file));
+  if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s", qPrintable(file));
+  return QJsonDocument::fromJson(f.readAll()).object().value(name).toObject();
+}
+
+Anuencia::Owner owner(const QJsonObject& o) {
+  auto s = [&](const char* k) { return o.value(QLatin1String(k)).toString(); };
+  return Anuencia::Owner{s("nome"), s("cpf"), s("rg"), s("nacionalidade"), s("profissao"), s("estadoCivil"), s("regimeBens"), s("endereco")};
+}
+
+}  // namespace
+
+Anuencia::Data anuencia(const QString& name) {
+  const QJsonObject o = fixtureCase(QStringLiteral("anuencias.json"), name);
+  auto s = [&](const char* k) { return o.value(QLatin1String(k)).toString(); };
+  Anuencia::Data d;
+  d.aviso = s("aviso");
+  d.interessados = s("interessados");
+  d.tipoPessoa = o.value(QStringLiteral("tipoPessoa")).toInt();
+  for (const QJsonValue& v : o.value(QStringLiteral("proprietarios")).toArray()) d.proprietarios << owner(v.toObject());
+  d.razaoSocial = s("razaoSocial");
+  d.cnpj = s("cnpj");
+  d.representacao = s("representacao");
+  d.representante = owner(o.value(QStringLiteral("representante")).toObject());
+  d.endereco = s("endereco");
+  d.imovelConfrontante = s("imovelConfrontante");
+  d.imovel = s("imovel");
+  d.matricula = s("matricula");
+  d.bairro = s("bairro");
+  d.municipioComarca = s("municipioComarca");
+  d.rtTitulo = s("rtTitulo");
+  d.rtNome = s("rtNome");
+  d.rtCrea = s("rtCrea");
+  d.rtCodigoIncra = s("rtCodigoIncra");
+  d.pontoInicial = s("pontoInicial");
+  d.pontoFinal = s("pontoFinal");
+  for (const QJsonValue& v : o.value(QStringLiteral("vertices")).toArray()) {
+    const QJsonObject r = v.toObject();
+    auto t = [&](const char* k) { return r.value(QLatin1String(k)).toString(); };
+    d.vertices << Anuencia::VertexRow{t("codigo"), t("longitude"), t("latitude"), t("altitude"), t("codigoSeguinte"), t("azimute"), t("distancia")};
+  }
+  d.cidade = s("cidade");
+  d.data = s("data");
+  return d;
+}
+
+Requerimento::Data requerimento(const QString& name) {
+  const QJsonObject o = fixtureCase(QStringLiteral("requerimentos.json"), name);
+  auto s = [&](const char* k) { return o.value(QLatin1String(k)).toString(); };
+  Requerimento::Data d = Requerimento::fromJson(o);
+  d.aviso = s("aviso");
+  d.imovel = s("imovel");
+  d.matricula = s("matricula");
+  d.rtTitulo = s("rtTitulo");
+  d.rtNome = s("rtNome");
+  d.rtCrea = s("rtCrea");
+  d.rtCodigoIncra = s("rtCodigoIncra");
+  d.rtEmail = s("rtEmail");
+  for (const QJsonValue& v : o.value(QStringLiteral("rtCredenciais")).toArray()) d.rtCredenciais << v.toString();
+  d.cidade = s("cidade");
+  d.data = s("data");
+  return d;
+}
+
 QString letterheadJpeg(const QString& folder) {
   const QString path = folder + QStringLiteral("/timbrado.jpg");
   const RunTool::Result r = RunTool::python(

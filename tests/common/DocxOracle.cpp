@@ -1,6 +1,7 @@
 #include "tests/common/DocxOracle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -38,6 +39,42 @@ QStringList lines(const QJsonObject& reading) {
     }
   }
   return out;
+}
+
+QString packageProblems(const QJsonObject& r, bool letterhead) {
+  if (r.isEmpty()) return QStringLiteral("não lido");
+  QStringList names{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"), QStringLiteral("word/document.xml"),
+                    QStringLiteral("word/_rels/document.xml.rels"), QStringLiteral("word/styles.xml"), QStringLiteral("word/settings.xml")};
+  if (letterhead)
+    names << QStringLiteral("word/header1.xml") << QStringLiteral("word/_rels/header1.xml.rels") << QStringLiteral("word/media/image1.png");
+  QStringList got;
+  for (const QJsonValue& v : r.value(QStringLiteral("names")).toArray()) got << v.toString();
+  QStringList problems;
+  if (got != names) problems << QStringLiteral("membros: ") + got.join(QLatin1Char(','));
+  if (!r.value(QStringLiteral("stored")).toBool()) problems << QStringLiteral("comprimido");
+  if (!r.value(QStringLiteral("crcOk")).toBool()) problems << QStringLiteral("CRC");
+  if (r.value(QStringLiteral("image")).toString() != (letterhead ? QStringLiteral("PNG") : QString())) problems << QStringLiteral("imagem");
+  if (r.value(QStringLiteral("headerImage")).toBool() != letterhead) problems << QStringLiteral("cabeçalho");
+  for (const QJsonValue& v : r.value(QStringLiteral("orderErrors")).toArray()) problems << v.toString();
+  const QString lint = xmllint(r.value(QStringLiteral("documentXml")).toString().toUtf8());
+  if (!lint.isEmpty()) problems << lint;
+  return problems.join(QStringLiteral("; "));
+}
+
+QStringList expectedLines(const QString& name, const QStringList& got, const QString& folder) {
+  QFile f(TestPaths::data(QStringLiteral("documents/expected/") + name));
+  QStringList want{QStringLiteral("(sem arquivo esperado %1)").arg(name)};
+  if (f.open(QIODevice::ReadOnly)) {
+    QString t = QString::fromUtf8(f.readAll());
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    want = t.split(QLatin1Char('\n'));
+  }
+  if (got != want) {
+    QFile out(folder + QLatin1Char('/') + name);
+    if (out.open(QIODevice::WriteOnly)) out.write(got.join(QLatin1Char('\n')).toUtf8() + '\n');
+    qWarning("lido gravado em %s", qPrintable(out.fileName()));
+  }
+  return want;
 }
 
 QString xmllint(const QByteArray& xml) {

@@ -14,6 +14,13 @@ QJsonObject read(const QString& docxPath);
 // The body as plain lines: each paragraph's text, each table row as "| " + its cells joined by " | ", a cell's own
 // paragraphs by " / ".
 QStringList lines(const QJsonObject& reading);
+// What is wrong with the package as read: members other than the six (nine with a
+// letterhead) in their order, a compressed member, a bad CRC, an image that is not PNG, an
+// element out of the schema's order, a document part xmllint rejects. Empty when sound.
+QString packageProblems(const QJsonObject& reading, bool letterhead);
+// The expected lines of tests/data/documents/expected/<name>; when `got` differs they are
+// written to <folder>/<name> for a look.
+QStringList expectedLines(const QString& name, const QStringList& got, const QString& folder);
 // xmllint --noout over document.xml; the tool's complaint, empty when well-formed.
 QString xmllint(const QByteArray& xml);
 // LibreOffice's PDF of the file, written beside it with a profile folder of its own;
