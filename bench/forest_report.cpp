@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/PeakMemory.h"
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -36,31 +37,16 @@ QTemporaryDir& pasta() {
   return d;
 }
 
-long kbDe(const char* campo) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith(campo)) return l.mid(int(qstrlen(campo))).trimmed().split(' ').first().toLong();
-  return 0;
-}
-
-// Resets the peak to the current resident size, so the next peak is this call's own.
-void zerarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 template <typename F>
 void escritor(benchmark::State& st, const QString& nome, F escrever) {
   const Relatorio::Pacote& p = pacote();
   const QString caminho = pasta().filePath(nome);
   double pico = 0;
   for (auto _ : st) {
-    zerarPico();
-    const long antes = kbDe("VmRSS:");
     QString erro;
-    if (!escrever(caminho, p, &erro)) st.SkipWithError(qPrintable(erro));
-    pico = std::max(pico, double(kbDe("VmHWM:") - antes) / 1024.0);
+    bool ok = true;
+    pico = std::max(pico, PeakMemory::growthMb([&] { ok = escrever(caminho, p, &erro); }));
+    if (!ok) st.SkipWithError(qPrintable(erro));
   }
   st.counters["pico_MB"] = pico;
   st.counters["bytes"] = double(QFile(caminho).size());

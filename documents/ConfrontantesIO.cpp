@@ -84,12 +84,23 @@ bool positiveInt(const QString& s, int max, int* out) {
   return true;
 }
 
+// Vertex numbers by name (the first vertex of a name wins), so that placing a row does not
+// scan the perimeter's vertices.
+using NameIndex = QHash<QString, int>;
+
+NameIndex indexOf(const QStringList& names) {
+  NameIndex idx;
+  idx.reserve(names.size());
+  for (int i = int(names.size()) - 1; i >= 0; --i) idx.insert(names[i], i + 1);
+  return idx;
+}
+
 int resolve(const QStringList& row, int nameCol, int numCol, int lineNo, const QString& label,
-            const QStringList& names, QStringList* warnings) {
+            const QStringList& names, const NameIndex& byName, QStringList* warnings) {
   const QString name = nameCol >= 0 && nameCol < row.size() ? cellAt(row, nameCol) : QString();
   if (!name.isEmpty()) {
-    const int idx = int(names.indexOf(name));
-    if (idx >= 0) return idx + 1;
+    const int n = byName.value(name, 0);
+    if (n > 0) return n;
   }
   int n = 0;
   if (numCol >= 0 && numCol < row.size() && positiveInt(cellAt(row, numCol), int(names.size()), &n)) {
@@ -148,6 +159,7 @@ QString unguarded(const QString& cell) {
 QString toCell(const QString& field) { return Entry::splitSemicolon(field).join(QStringLiteral(" | ")); }
 
 QString fromCell(const QString& cell, bool* changed) {
+  if (!cell.contains(QLatin1Char('|')) && !cell.contains(QLatin1Char(';'))) return cell.trimmed();  // one person
   QStringList parts = cell.split(QLatin1Char('|'), Qt::KeepEmptyParts);
   for (QString& p : parts) {
     p = p.trimmed();
@@ -167,42 +179,70 @@ std::vector<QStringList> parseCsv(const QString& text) {
   std::vector<QStringList> rows;
   QStringList row;
   QString cell;
-  bool inQuotes = false;
-  auto endRow = [&]() {
+  // Text between quotes and separators is taken as whole slices, not character by character.
+  qsizetype runStart = 0;
+  auto flushRun = [&](qsizetype end) {
+    if (end > runStart) {
+      if (cell.isEmpty())
+        cell = text.mid(runStart, end - runStart);
+      else
+        cell += QStringView(text).mid(runStart, end - runStart);
+    }
+  };
+  auto endCell = [&](qsizetype end) {
+    flushRun(end);
     row << cell;
-    cell.clear();
+    cell = QString();
+  };
+  auto endRow = [&](qsizetype end) {
+    endCell(end);
     if (!(row.size() == 1 && row.first().trimmed().isEmpty())) rows.push_back(row);
-    row.clear();
+    row = QStringList();
+    row.reserve(24);
   };
   const qsizetype n = text.size();
+  const QChar* d = text.constData();
+  bool pending = false;  // the current row or cell holds anything
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (inQuotes) {
-      if (c == u'"') {
-        if (i + 1 < n && text[i + 1] == u'"') {
-          cell += QLatin1Char('"');
-          ++i;
-        } else {
-          inQuotes = false;
+    const QChar c = d[i];
+    if (c == u'"') {
+      flushRun(i);
+      // Inside quotes: doubled quotes are one quote; everything else, separators and line
+      // ends included, belongs to the cell; a lone quote closes.
+      qsizetype j = i + 1;
+      for (;;) {
+        const qsizetype q = text.indexOf(QLatin1Char('"'), j);
+        if (q < 0) {
+          cell += QStringView(text).mid(j);
+          j = n;
+          break;
         }
-      } else {
-        cell += c;
+        cell += QStringView(text).mid(j, q - j);
+        if (q + 1 < n && d[q + 1] == u'"') {
+          cell += QLatin1Char('"');
+          j = q + 2;
+        } else {
+          j = q + 1;
+          break;
+        }
       }
-    } else if (c == u'"') {
-      inQuotes = true;
+      i = j - 1;
+      runStart = j;
+      pending = true;
     } else if (c == sep) {
-      row << cell;
-      cell.clear();
-    } else if (c == u'\n') {
-      endRow();
-    } else if (c == u'\r') {
-      if (i + 1 < n && text[i + 1] == u'\n') ++i;
-      endRow();
+      endCell(i);
+      runStart = i + 1;
+      pending = true;
+    } else if (c == u'\n' || c == u'\r') {
+      endRow(i);
+      if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
+      runStart = i + 1;
+      pending = false;
     } else {
-      cell += c;
+      pending = true;
     }
   }
-  if (!row.isEmpty() || !cell.isEmpty()) endRow();
+  if (pending || runStart < n) endRow(n);
   return rows;
 }
 
@@ -257,6 +297,7 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     return false;
   }
 
+  const NameIndex byName = indexOf(names);
   QString firstName;
   bool anyKnown = false;
   for (std::size_t r = 1; r < rows.size() && !anyKnown; ++r)
@@ -264,7 +305,7 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
       const QString v = col >= 0 && col < rows[r].size() ? cellAt(rows[r], col) : QString();
       if (v.isEmpty()) continue;
       if (firstName.isEmpty()) firstName = v;
-      if (names.contains(v)) {
+      if (byName.contains(v)) {
         anyKnown = true;
         break;
       }
@@ -281,17 +322,20 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
   const QStringList& h = kHeader();
   int idx[23];
   for (int k = 0; k < 23; ++k) idx[k] = cols.find(h[k]);
+  entries.reserve(rows.size() - 1);
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const QStringList& row = rows[r];
     const int lineNo = int(r) + 1;
-    const int a = resolve(row, de, deNum, lineNo, QStringLiteral("De"), names, warnings);
-    const int b = resolve(row, ate, ateNum, lineNo, QStringLiteral("Até"), names, warnings);
+    const int a = resolve(row, de, deNum, lineNo, QStringLiteral("De"), names, byName, warnings);
+    const int b = resolve(row, ate, ateNum, lineNo, QStringLiteral("Até"), names, byName, warnings);
     if (a == 0 || b == 0) continue;
-    auto cell = [&](int k) { return cellAt(row, idx[k]); };
-    auto low = [&](int k) { return cell(k).toLower(); };
+    QString cells[23];  // each column's cell trimmed once
+    for (int k = 4; k < 23; ++k) cells[k] = cellAt(row, idx[k]);
+    auto cell = [&](int k) -> const QString& { return cells[k]; };
+    auto low = [&](int k) { return cells[k].toLower(); };
     auto multi = [&](int k) {
       bool changed = false;
-      const QString v = fromCell(cell(k), &changed);
+      const QString v = fromCell(cells[k], &changed);
       if (changed && warnings)
         *warnings << QStringLiteral("Linha %1: \";\" trocado por \",\" em %2").arg(QString::number(lineNo), h[k]);
       return v;
