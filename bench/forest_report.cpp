@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/PdfPages.h"
 #include "bench/PeakMemory.h"
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
@@ -54,12 +55,7 @@ void escritor(benchmark::State& st, const QString& nome, F escrever) {
 
 void BM_Pdf(benchmark::State& st) {
   escritor(st, QStringLiteral("r.pdf"), Relatorio::pdf);
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {pasta().filePath(QStringLiteral("r.pdf"))});
-  info.waitForFinished();
-  const QString t = QString::fromUtf8(info.readAllStandardOutput());
-  const int i = t.indexOf(QStringLiteral("Pages:"));
-  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+  st.counters["paginas"] = pdfPages(pasta().filePath(QStringLiteral("r.pdf")));
 }
 void BM_Docx(benchmark::State& st) { escritor(st, QStringLiteral("r.docx"), Relatorio::docx); }
 void BM_Xlsx(benchmark::State& st) { escritor(st, QStringLiteral("r.xlsx"), Relatorio::xlsx); }
@@ -76,12 +72,7 @@ void BM_LibreOfficeDocxParaPdf(benchmark::State& st) {
                                          QStringLiteral("pdf"), QStringLiteral("--outdir"), saida, docx});
     if (!lo.waitForFinished(600000)) st.SkipWithError("soffice não terminou");
   }
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {saida + QStringLiteral("/r.pdf")});
-  info.waitForFinished();
-  const QString t = QString::fromUtf8(info.readAllStandardOutput());
-  const int i = t.indexOf(QStringLiteral("Pages:"));
-  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+  st.counters["paginas"] = pdfPages(saida + QStringLiteral("/r.pdf"));
 }
 
 void BM_Graficos(benchmark::State& st) {

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/PdfPages.h"
 #include "bench/PeakMemory.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/Memorial.h"
@@ -66,15 +67,6 @@ Memorial::Data memorial(int vertices, int modelo) {
 
 QString name(const char* kind, int vertices, int modelo) {
   return QStringLiteral("m%1_%2.%3").arg(modelo).arg(vertices).arg(QLatin1String(kind));
-}
-
-int pdfPages(const QString& pdf) {
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {pdf});
-  info.waitForFinished();
-  const QString t = QString::fromUtf8(info.readAllStandardOutput());
-  const qsizetype i = t.indexOf(QStringLiteral("Pages:"));
-  return i < 0 ? 0 : t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
 }
 
 template <typename F>

@@ -80,21 +80,10 @@ QString run(const QString& text, bool bold) { return DocxPackage::run(text, bold
 
 QString titleRun(const QString& text) { return DocxPackage::run(text, true, false, true, 28); }
 
-QString dataCell(const QString& text, int width) {
-  ParagraphOptions o;
-  o.align = QStringLiteral("center");
-  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>")
-             .arg(width) +
-         paragraph(run(text), o) + QStringLiteral("</w:tc>");
-}
+QString dataCell(const QString& text, int width) { return DocxPackage::cell(text, width, false); }
 
 QString headerCell(const QString& text, int width) {
-  ParagraphOptions o;
-  o.align = QStringLiteral("center");
-  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:color=\"auto\" "
-                        "w:fill=\"D9D9D9\"/><w:vAlign w:val=\"center\"/></w:tcPr>")
-             .arg(width) +
-         paragraph(run(text, true), o) + QStringLiteral("</w:tc>");
+  return DocxPackage::cell(text, width, true, QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"D9D9D9\"/>"));
 }
 
 void appendPerson(QList<Segment>& s, const Owner& p, bool spouse) {

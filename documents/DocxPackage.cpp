@@ -132,6 +132,14 @@ QString paragraph(const QString& content, const QString& align) {
   return paragraph(content, o);
 }
 
+QString cell(const QString& text, int width, bool bold, const QString& shading) {
+  ParagraphOptions o;
+  o.align = QStringLiteral("center");
+  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(width) + shading +
+         QStringLiteral("<w:vAlign w:val=\"center\"/></w:tcPr>") + paragraph(run(text, bold), o) +
+         QStringLiteral("</w:tc>");
+}
+
 QByteArray letterheadPng(const QString& path) {
   if (path.isEmpty()) return {};
   QImageReader reader(path);

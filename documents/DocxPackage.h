@@ -24,7 +24,7 @@ struct ParagraphOptions {
 
 // Text fit for a w:t element: characters XML forbids dropped, the five entities escaped.
 QString xmlEscape(const QString& text);
-// The same for the notice line, which keeps its apostrophes.
+// The same for HTML and the notice line, which keep their apostrophes.
 QString htmlEscape(const QString& text);
 
 // One run; size in half-points (0 = not set), colour as six hex digits (empty = not set).
@@ -33,6 +33,11 @@ QString run(const QString& text, bool bold = false, bool italic = false, bool un
 QString paragraph(const QString& content, const ParagraphOptions& options);
 // With `align`, space after, no line spacing and no indent.
 QString paragraph(const QString& content, const QString& align);
+
+// One table cell of `width` twips, centred vertically, holding one centred paragraph with no
+// space after and one run of the text, bold or plain; `shading` is the cell's w:shd element
+// or empty.
+QString cell(const QString& text, int width, bool bold, const QString& shading = QString());
 
 // The letterhead image re-encoded as PNG; empty when the path is empty or no image.
 QByteArray letterheadPng(const QString& path);

@@ -17,14 +17,7 @@ struct Table {
   QList<bool> header;
 };
 
-QString htmlText(const QString& t) {
-  QString s = t;
-  s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-  s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-  s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-  s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-  return s;
-}
+QString htmlText(const QString& t) { return DocxPackage::htmlEscape(t); }
 
 QString fixed1(double v) { return QString::number(v, 'f', 1); }
 

@@ -26,17 +26,10 @@ QString tableStart() {
 }
 
 QString shadedCell(const QString& text, int width) {
-  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/>"
-                        "<w:vAlign w:val=\"center\"/></w:tcPr>")
-             .arg(width) +
-         paragraph(run(text, true), centredTight()) + QStringLiteral("</w:tc>");
+  return DocxPackage::cell(text, width, true, QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/>"));
 }
 
-QString plainCell(const QString& text, int width) {
-  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>")
-             .arg(width) +
-         paragraph(run(text), centredTight()) + QStringLiteral("</w:tc>");
-}
+QString plainCell(const QString& text, int width) { return DocxPackage::cell(text, width, false); }
 
 QString fieldLine(const QString& label, const QString& value) {
   ParagraphOptions o;

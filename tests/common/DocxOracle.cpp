@@ -138,6 +138,31 @@ QString withoutRepeats(const QString& text, const QStringList& headers) {
   return t;
 }
 
+QString libreOfficeDisagrees(const QStringList& docxPaths, const QString& profileDir) {
+  const QStringList pdfs = convertAll(docxPaths, profileDir);
+  QStringList problems;
+  for (int k = 0; k < docxPaths.size(); ++k) {
+    const QString name = QFileInfo(docxPaths[k]).fileName();
+    if (pdfs.value(k).isEmpty()) {
+      problems << name + QStringLiteral(": não convertido");
+      continue;
+    }
+    const QString size = pdfInfo(pdfs[k]).value(QStringLiteral("Page size")).toString();
+    if (!size.contains(QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)$"))))
+      problems << name + QStringLiteral(": página ") + size;
+    const QJsonObject r = read(docxPaths[k]);
+    const QString theirs = withoutRepeats(pdfFlat(pdfs[k]), headerFlats(r));
+    const QString ours = flat(lines(r));
+    if (theirs != ours) {
+      qsizetype at = 0;
+      while (at < theirs.size() && at < ours.size() && theirs[at] == ours[at]) ++at;
+      problems << name + QStringLiteral(": texto difere em ") + QString::number(at) + QStringLiteral(": «") +
+                      theirs.mid(at, 60) + QStringLiteral("» / «") + ours.mid(at, 60) + QStringLiteral("»");
+    }
+  }
+  return problems.join(QLatin1Char('\n'));
+}
+
 QString pdfFlat(const QString& pdfPath, int first, int last, const QRectF& frame) {
   return flat(pdfWords(pdfPath, first, last, frame));
 }

@@ -39,6 +39,10 @@ QString withoutRepeats(const QString& text, const QStringList& headers);
 // The flat text of pdftotext -raw over pages first..last (0 = all); with a frame
 // (x, y, width, height in points), only the text inside it.
 QString pdfFlat(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
+// LibreOffice converts every file in one run; for each, an A4 page size and the same text
+// (white space aside, the table headers repeated on later pages set aside) as python-docx
+// reads. What differs, one line per file; empty when all agree.
+QString libreOfficeDisagrees(const QStringList& docxPaths, const QString& profileDir);
 // pdftotext -raw of pages first..last (0 = all), split at white space.
 QStringList pdfWords(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
 // pdfinfo's answer as key → value.

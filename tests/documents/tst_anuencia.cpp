@@ -164,15 +164,10 @@ class TstAnuencia : public QObject {
   }
 
   void libreOffice() {
-    const QStringList pdfs = DocxOracle::convertAll(written, dir.filePath(QStringLiteral("perfil")));
-    QCOMPARE(pdfs.size(), written.size());
-    for (int k = 0; k < written.size(); ++k) {
-      QVERIFY2(!pdfs[k].isEmpty(), qPrintable(written[k]));
-      QVERIFY(DocxOracle::pdfInfo(pdfs[k]).value(QStringLiteral("Page size")).toString().endsWith(QStringLiteral("(A4)")));
-      const QJsonObject r = DocxOracle::read(written[k]);
-      QCOMPARE(DocxOracle::withoutRepeats(DocxOracle::pdfFlat(pdfs[k]), DocxOracle::headerFlats(r)), DocxOracle::flat(DocxOracle::lines(r)));
-    }
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))), QString());
   }
+
 };
 
 QTEST_MAIN(TstAnuencia)

@@ -128,18 +128,9 @@ class TstMemorialDocx : public QObject {
   // break lines anywhere, so white space is left out of the comparison).
   void libreOffice() {
     QVERIFY(!written.isEmpty());
-    const QStringList pdfs = DocxOracle::convertAll(written, dir.filePath(QStringLiteral("perfil")));
-    QCOMPARE(pdfs.size(), written.size());
-    for (int k = 0; k < written.size(); ++k) {
-      QVERIFY2(!pdfs[k].isEmpty(), qPrintable(written[k]));
-      const QJsonObject info = DocxOracle::pdfInfo(pdfs[k]);
-      QVERIFY2(info.value(QStringLiteral("Page size")).toString().contains(QRegularExpression(QStringLiteral("^595\\.\\d+ x 841\\.\\d+"))),
-               qPrintable(info.value(QStringLiteral("Page size")).toString()));
-      const QJsonObject r = DocxOracle::read(written[k]);
-      QCOMPARE(DocxOracle::withoutRepeats(DocxOracle::pdfFlat(pdfs[k]), DocxOracle::headerFlats(r)),
-               DocxOracle::flat(DocxOracle::lines(r)));
-    }
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))), QString());
   }
+
 };
 
 QTEST_MAIN(TstMemorialDocx)

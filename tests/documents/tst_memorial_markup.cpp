@@ -212,6 +212,24 @@ class TstMemorialMarkup : public QObject {
     QVERIFY(textOf(documentBodyXml(d)).contains(QStringLiteral("VérticesConfrontaçõesM2 ao M1A")));
   }
 
+  // Without a letterhead: six members, the png default still declared, no header part or
+  // reference; the same body built twice gives the same members.
+  void package() {
+    const QString body = paragraph(run(QStringLiteral("x")), QString());
+    const OdsWriter::Members a = DocxPackage::build(body, {}, DocxPackage::Variant::Memorial);
+    QCOMPARE(int(a.size()), 6);
+    const QString types = QString::fromUtf8(a[0].second);
+    QVERIFY(types.contains(QStringLiteral("<Default Extension=\"png\" ContentType=\"image/png\"/>")));
+    QVERIFY(!types.contains(QStringLiteral("header")));
+    QVERIFY(!QString::fromUtf8(a[2].second).contains(QStringLiteral("headerReference")));
+    QVERIFY(!QString::fromUtf8(a[3].second).contains(QStringLiteral("header")));
+    const OdsWriter::Members b = DocxPackage::build(body, {}, DocxPackage::Variant::Memorial);
+    QCOMPARE(b, a);
+    const OdsWriter::Members c = DocxPackage::build(body, QByteArray("\x89PNG"), DocxPackage::Variant::Memorial);
+    QCOMPARE(int(c.size()), 9);
+    QVERIFY(QString::fromUtf8(c[2].second).contains(QStringLiteral("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/><w:pgSz")));
+  }
+
   void html_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("html");
