@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench/PdfPages.h"
-#include "bench/PeakMemory.h"
+#include "bench/WriterBench.h"
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -42,15 +42,7 @@ template <typename F>
 void escritor(benchmark::State& st, const QString& nome, F escrever) {
   const Relatorio::Pacote& p = pacote();
   const QString caminho = pasta().filePath(nome);
-  double pico = 0;
-  for (auto _ : st) {
-    QString erro;
-    bool ok = true;
-    pico = std::max(pico, PeakMemory::growthMb([&] { ok = escrever(caminho, p, &erro); }));
-    if (!ok) st.SkipWithError(qPrintable(erro));
-  }
-  st.counters["pico_MB"] = pico;
-  st.counters["bytes"] = double(QFile(caminho).size());
+  writerBench(st, caminho, [&](QString* erro) { return escrever(caminho, p, erro); });
 }
 
 void BM_Pdf(benchmark::State& st) {

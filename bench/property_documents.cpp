@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench/PdfPages.h"
-#include "bench/PeakMemory.h"
+#include "bench/WriterBench.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/Memorial.h"
 
@@ -74,15 +74,7 @@ void writer(benchmark::State& st, const char* kind, F write) {
   const int vertices = int(st.range(0)), modelo = int(st.range(1));
   const Memorial::Data d = memorial(vertices, modelo);
   const QString path = folder().filePath(name(kind, vertices, modelo));
-  double peak = 0;
-  for (auto _ : st) {
-    QString err;
-    bool ok = true;
-    peak = std::max(peak, PeakMemory::growthMb([&] { ok = write(path, d, &err); }));
-    if (!ok) st.SkipWithError(qPrintable(err));
-  }
-  st.counters["pico_MB"] = peak;
-  st.counters["bytes"] = double(QFile(path).size());
+  writerBench(st, path, [&](QString* err) { return write(path, d, err); });
   if (QLatin1String(kind) == QLatin1String("pdf")) st.counters["paginas"] = pdfPages(path);
 }
 

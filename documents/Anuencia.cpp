@@ -160,12 +160,8 @@ QList<Segment> openingSegments(const Data& d) {
 }
 
 QString documentBodyXml(const Data& d) {
-  ParagraphOptions just;
-  just.align = QStringLiteral("both");
-  just.spaceAfter = true;
-  just.firstLineIndent = 709;
-  ParagraphOptions tight;
-  tight.align = QStringLiteral("center");
+  const ParagraphOptions just{QStringLiteral("both"), true, 0, 709};
+  const ParagraphOptions tight{QStringLiteral("center")};
   const QString empty = paragraph(QString(), QString());
   const QString centred = QStringLiteral("center");
 

@@ -14,18 +14,8 @@ QString title() {
   return paragraph(run(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 28), QStringLiteral("center"));
 }
 QString heading(const QString& t) { return paragraph(run(t, true, false, false, 24), QStringLiteral("center")); }
-QString justified(const QString& content) {
-  ParagraphOptions o;
-  o.align = QStringLiteral("both");
-  o.spaceAfter = true;
-  o.firstLineIndent = 709;
-  return paragraph(content, o);
-}
-QString signature(const QString& content) {
-  ParagraphOptions o;
-  o.align = QStringLiteral("center");
-  return paragraph(content, o);
-}
+QString justified(const QString& content) { return paragraph(content, ParagraphOptions{QStringLiteral("both"), true, 0, 709}); }
+QString signature(const QString& content) { return paragraph(content, ParagraphOptions{QStringLiteral("center")}); }
 
 bool beginsStretch(const ConfrontanteGroups& g, int i) {
   const int k = g.groupOfVertex[i];

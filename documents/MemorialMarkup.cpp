@@ -4,11 +4,7 @@
 namespace Memorial {
 namespace {
 
-ParagraphOptions centredTight() {
-  ParagraphOptions o;
-  o.align = QStringLiteral("center");
-  return o;
-}
+ParagraphOptions centredTight() { return ParagraphOptions{QStringLiteral("center")}; }
 
 const char kBorders[] =
     "<w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"000000\"/>"
@@ -121,17 +117,13 @@ ConfrontanteGroups computeConfrontanteGroups(const QList<Vertex>& vertices) {
 }
 
 QString sirgasClosingParagraph(const Data& d) {
-  ParagraphOptions o;
-  o.align = QStringLiteral("both");
-  o.spaceAfter = true;
-  o.firstLineIndent = 709;
   return paragraph(run(QStringLiteral("Todas as coordenadas aqui descritas estão georreferenciadas ao Sistema Geodésico "
                                       "Brasileiro e encontram-se representadas no Sistema U T M, referenciadas ao "
                                       "Meridiano Central nº ") +
                        d.meridianoCentral + QStringLiteral(", fuso ") + d.fuso +
                        QStringLiteral(", tendo como datum o SIRGAS2000. Todos os azimutes e distâncias, área e "
                                       "perímetro foram calculados no plano de projeção U T M.")),
-                   o);
+                   ParagraphOptions{QStringLiteral("both"), true, 0, 709});
 }
 
 void appendSimpleFooter(QString& body, const Data& d) {
