@@ -72,8 +72,10 @@ struct Columns {
   int find(const QString& title) const { return byTitle.value(title.toLower(), -1); }
 };
 
+// The cell trimmed, as a text of its own (the parsed cells refer into the file's text).
 QString cellAt(const QStringList& row, int col) {
-  return col >= 0 && col < row.size() ? unguarded(row[col].trimmed()) : QString();
+  if (col < 0 || col >= row.size()) return QString();
+  return unguarded(QStringView(row[col]).trimmed().toString());
 }
 
 bool positiveInt(const QString& s, int max, int* out) {
@@ -114,9 +116,10 @@ int resolve(const QStringList& row, int nameCol, int numCol, int lineNo, const Q
   return 0;
 }
 
+// Whether the text begins with one of the words, letter case ignored.
 bool startsAny(const QString& s, std::initializer_list<const char*> words) {
   for (const char* w : words)
-    if (s.startsWith(QString::fromUtf8(w))) return true;
+    if (s.startsWith(QString::fromUtf8(w), Qt::CaseInsensitive)) return true;
   return false;
 }
 
@@ -179,12 +182,13 @@ std::vector<QStringList> parseCsv(const QString& text) {
   std::vector<QStringList> rows;
   QStringList row;
   QString cell;
-  // Text between quotes and separators is taken as whole slices, not character by character.
+  // Text between quotes and separators is taken as whole slices, not character by character;
+  // an unquoted cell refers into `text` without a copy.
   qsizetype runStart = 0;
   auto flushRun = [&](qsizetype end) {
     if (end > runStart) {
       if (cell.isEmpty())
-        cell = text.mid(runStart, end - runStart);
+        cell = QString::fromRawData(text.constData() + runStart, end - runStart);  // no copy
       else
         cell += QStringView(text).mid(runStart, end - runStart);
     }
@@ -332,7 +336,9 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     QString cells[23];  // each column's cell trimmed once
     for (int k = 4; k < 23; ++k) cells[k] = cellAt(row, idx[k]);
     auto cell = [&](int k) -> const QString& { return cells[k]; };
-    auto low = [&](int k) { return cells[k].toLower(); };
+    // The word rules compare ignoring case, without a lower-cased copy of every cell.
+    auto starts = [&](int k, std::initializer_list<const char*> words) { return startsAny(cells[k], words); };
+    auto is = [&](int k, const char* word) { return cells[k].compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
     auto multi = [&](int k) {
       bool changed = false;
       const QString v = fromCell(cells[k], &changed);
@@ -344,8 +350,7 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     e.perimeterObjectIndex = -1;
     e.vertexStart = a;
     e.vertexEnd = b;
-    const QString tipo = low(4);
-    e.tipoPessoa = tipo.startsWith(QStringLiteral("jur")) || tipo == QLatin1String("pj") || tipo == QLatin1String("1") ? 1 : 0;
+    e.tipoPessoa = starts(4, {"jur"}) || is(4, "pj") || is(4, "1") ? 1 : 0;
     e.nome = multi(5);
     e.cpfCnpj = multi(6);
     e.nacionalidade = multi(7);
@@ -354,21 +359,17 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     e.regimeBens = multi(10);
     e.endereco = multi(11);
     e.rg = multi(12);
-    const QString im = low(13);
-    e.imovelTipo = im.startsWith(QStringLiteral("trans")) ? 1 : im.startsWith(QStringLiteral("pos")) ? 2 : 0;
+    e.imovelTipo = starts(13, {"trans"}) ? 1 : starts(13, {"pos"}) ? 2 : 0;
     e.imovelNumero = cell(14);
     e.cns = cell(15);
-    const QString mapa = low(16);
-    e.mostrarProprietarioNoMapa = !(mapa.startsWith(QLatin1Char('n')) || mapa == QLatin1String("0"));
-    const QString div = low(17);
-    e.divisaTipo = startsAny(div, {"curso", "cór", "rio", "ribei"}) ? 1 : startsAny(div, {"estr", "rod", "via"}) ? 2 : 0;
-    const QString curso = low(18);
-    e.cursoTipo = curso.startsWith(QStringLiteral("rio")) ? 1 : curso.startsWith(QStringLiteral("ribei")) ? 2 : 0;
+    e.mostrarProprietarioNoMapa = !(starts(16, {"n"}) || is(16, "0"));
+    e.divisaTipo = starts(17, {"curso", "cór", "rio", "ribei"}) ? 1 : starts(17, {"estr", "rod", "via"}) ? 2 : 0;
+    e.cursoTipo = starts(18, {"rio"}) ? 1 : starts(18, {"ribei"}) ? 2 : 0;
     e.cursoNome = cell(19);
-    e.cursoSentido = low(20).contains(QStringLiteral("montante")) ? 1 : 0;
-    e.viaTipo = low(21).startsWith(QStringLiteral("rod")) ? 1 : 0;
+    e.cursoSentido = cells[20].contains(QStringLiteral("montante"), Qt::CaseInsensitive) ? 1 : 0;
+    e.viaTipo = starts(21, {"rod"}) ? 1 : 0;
     e.viaNome = cell(22);
-    entries.push_back(e);
+    entries.push_back(std::move(e));
   }
   if (entries.empty()) {
     setError(error, QStringLiteral("Nenhuma linha válida no arquivo."));

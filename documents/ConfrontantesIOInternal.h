@@ -16,6 +16,7 @@ QString unguarded(const QString& cell);
 // `changed` is set.
 QString toCell(const QString& field);
 QString fromCell(const QString& cell, bool* changed = nullptr);
+// The rows of the sheet; cells may refer into `text`, which must outlive them.
 std::vector<QStringList> parseCsv(const QString& text);
 
 // Files above this size are refused by the reader.
