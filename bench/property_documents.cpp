@@ -161,7 +161,7 @@ void BM_PythonCsv(benchmark::State& st) {
 BENCHMARK(BM_MemorialDocx)->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemorialPdf)->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LibreOffice)->Name("BM_LibreOffice/primeira")->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibreOffice)->Name("BM_LibreOffice/segunda")->Args({2000, 0})->Args({2000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibreOffice)->Name("BM_LibreOffice/segunda")->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
