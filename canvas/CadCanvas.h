@@ -192,6 +192,15 @@ class CadCanvas : public QWidget {
     // The object of the drawing file's "confrontantes" array.
     QJsonObject toJson() const;
     static ConfrontanteEntry fromJson(const QJsonObject& o);
+
+    // The Portuguese phrases the documents print (canvas/ConfrontanteEntryTexts.cpp).
+    // Parts split at ";" and trimmed; empty parts between separators stay, trailing go.
+    static QStringList splitSemicolon(const QString& text);
+    QString cursoTitulo() const;             // "Rio Verde", "Córrego"
+    QString viaTitulo() const;               // "Rodovia BR-101", "Estrada Municipal"
+    QString imovelDescricao() const;         // "Imóvel de Matrícula nº 123"
+    QString imovelComProprietarios() const;  // "... , propriedade de A e B", "Posse de A"
+    QString memorialDescricao() const;       // the stretch's phrase in the memorial
   };
 
   struct ImportedObject {
