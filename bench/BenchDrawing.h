@@ -59,6 +59,19 @@ inline void build(CadCanvas& c) {
   }
 }
 
+// The two views of the benchmarks: 1:1000 on screen (3.78 px/m) around the middle of
+// the drawing, and the whole drawing.
+enum View { OneToThousand = 0, Extents = 1 };
+inline void setView(CadCanvas& c, View v) {
+  c.zoomExtents();
+  if (v == OneToThousand) {
+    const double s = 3.78;
+    c.viewScale = s;
+    c.panX = -450000 * s;
+    c.panY = 7050000 * s;
+  }
+}
+
 // The hidden 1920x1080 canvas of the benchmarks, holding the drawing.
 inline std::unique_ptr<CadCanvas> canvas() {
   auto c = std::make_unique<CadCanvas>();

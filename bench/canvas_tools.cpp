@@ -16,17 +16,10 @@
 namespace {
 CadCanvas* g_canvas = nullptr;
 
-enum View { OneToThousand = 0, Extents = 1 };
-
-void setView(CadCanvas& c, View v) {
-  c.zoomExtents();
-  if (v == OneToThousand) {
-    const double s = 3.78;
-    c.viewScale = s;
-    c.panX = -450000 * s;
-    c.panY = 7050000 * s;
-  }
-}
+using BenchDrawing::Extents;
+using BenchDrawing::OneToThousand;
+using BenchDrawing::setView;
+using BenchDrawing::View;
 
 // Half of the positions lie within a few pixels of a vertex.
 std::vector<QPointF> positions(const CadCanvas& c, int n) {

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/PdfPages.h"
+#include "bench/WriterBench.h"
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -36,44 +38,16 @@ QTemporaryDir& pasta() {
   return d;
 }
 
-long kbDe(const char* campo) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith(campo)) return l.mid(int(qstrlen(campo))).trimmed().split(' ').first().toLong();
-  return 0;
-}
-
-// Resets the peak to the current resident size, so the next peak is this call's own.
-void zerarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 template <typename F>
 void escritor(benchmark::State& st, const QString& nome, F escrever) {
   const Relatorio::Pacote& p = pacote();
   const QString caminho = pasta().filePath(nome);
-  double pico = 0;
-  for (auto _ : st) {
-    zerarPico();
-    const long antes = kbDe("VmRSS:");
-    QString erro;
-    if (!escrever(caminho, p, &erro)) st.SkipWithError(qPrintable(erro));
-    pico = std::max(pico, double(kbDe("VmHWM:") - antes) / 1024.0);
-  }
-  st.counters["pico_MB"] = pico;
-  st.counters["bytes"] = double(QFile(caminho).size());
+  writerBench(st, caminho, [&](QString* erro) { return escrever(caminho, p, erro); });
 }
 
 void BM_Pdf(benchmark::State& st) {
   escritor(st, QStringLiteral("r.pdf"), Relatorio::pdf);
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {pasta().filePath(QStringLiteral("r.pdf"))});
-  info.waitForFinished();
-  const QString t = QString::fromUtf8(info.readAllStandardOutput());
-  const int i = t.indexOf(QStringLiteral("Pages:"));
-  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+  st.counters["paginas"] = pdfPages(pasta().filePath(QStringLiteral("r.pdf")));
 }
 void BM_Docx(benchmark::State& st) { escritor(st, QStringLiteral("r.docx"), Relatorio::docx); }
 void BM_Xlsx(benchmark::State& st) { escritor(st, QStringLiteral("r.xlsx"), Relatorio::xlsx); }
@@ -90,12 +64,7 @@ void BM_LibreOfficeDocxParaPdf(benchmark::State& st) {
                                          QStringLiteral("pdf"), QStringLiteral("--outdir"), saida, docx});
     if (!lo.waitForFinished(600000)) st.SkipWithError("soffice não terminou");
   }
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {saida + QStringLiteral("/r.pdf")});
-  info.waitForFinished();
-  const QString t = QString::fromUtf8(info.readAllStandardOutput());
-  const int i = t.indexOf(QStringLiteral("Pages:"));
-  if (i >= 0) st.counters["paginas"] = t.mid(i + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+  st.counters["paginas"] = pdfPages(saida + QStringLiteral("/r.pdf"));
 }
 
 void BM_Graficos(benchmark::State& st) {

@@ -19,6 +19,7 @@
 
 #include "base/CrashLog.h"
 #include "bench/LargeDrawing.h"
+#include "bench/WindowBenchMain.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 
@@ -54,14 +55,7 @@ void waitPainted(QWidget* w) {
   w->removeEventFilter(&spy);
 }
 
-std::unique_ptr<MainWindow> startWindow() {
-  MainWindow::deferInitialShow = true;
-  auto w = std::make_unique<MainWindow>();
-  w->resize(1600, 950);
-  w->show();
-  while (!w->canvas()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return w;
-}
+using WindowBenchMain::startWindow;
 
 void BM_StartUp(benchmark::State& state) {
   const bool withDrawing = state.range(0) != 0;
@@ -172,18 +166,4 @@ BENCHMARK(BM_BareHistoryWrite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_MouseMovesWindowFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MouseMovesFalseFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QTemporaryDir dir;
-  g_dir = &dir;
-  // Settings and the program log go into the temporary folder, not the user's.
-  setenv("HOME", qPrintable(dir.path()), 1);
-  setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);
-  setenv("XDG_DATA_HOME", qPrintable(dir.filePath(QStringLiteral("data"))), 1);
-  QApplication app(argc, argv);
-  CrashLog::init();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }

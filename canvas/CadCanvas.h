@@ -192,6 +192,15 @@ class CadCanvas : public QWidget {
     // The object of the drawing file's "confrontantes" array.
     QJsonObject toJson() const;
     static ConfrontanteEntry fromJson(const QJsonObject& o);
+
+    // The Portuguese phrases the documents print (canvas/ConfrontanteEntryTexts.cpp).
+    // Parts split at ";" and trimmed; empty parts between separators stay, trailing go.
+    static QStringList splitSemicolon(const QString& text);
+    QString cursoTitulo() const;             // "Rio Verde", "Córrego"
+    QString viaTitulo() const;               // "Rodovia BR-101", "Estrada Municipal"
+    QString imovelDescricao() const;         // "Imóvel de Matrícula nº 123"
+    QString imovelComProprietarios() const;  // "... , propriedade de A e B", "Posse de A"
+    QString memorialDescricao() const;       // the stretch's phrase in the memorial
   };
 
   struct ImportedObject {
@@ -1018,6 +1027,87 @@ class CadCanvas : public QWidget {
 
   // ---- cursor marker (CadCanvasCursor.cpp) -----------------------------------------
   void paintCursor(QPainter& p);
+
+  // ---- transform and placement tools (CadCanvasTransformClick.cpp and the sources it
+  //      names) -----------------------------------------------------------------------
+  // The left click of move, copy, rotate, scale, the placements, blocks and the table;
+  // false when the mode is not one of theirs.
+  bool transformToolClick(int mode, const QPointF& click, const QPointF& widget);
+  void moveTargetClick(const QPointF& click);
+  void copyTargetClick(const QPointF& click);
+  void rotateTargetClick(const QPointF& click);
+  void startScale();
+  void applyScaleFactorAndFinish(double factor);
+  void scaleSelectionByFactor(double factor);
+  // False when the mode takes no factor, or the factor is not finite or would carry a
+  // point beyond what the drawing can store.
+  bool applyTypedScaleFactor(double factor);
+  QString alignSelectionSummary() const;
+  void alignSelection(int horizontal, int vertical);
+  void startTablePlacement(const QString& title, const QList<std::pair<QString, int>>& groups,
+                           const QList<QString>& headers, const QList<QList<QString>>& rows,
+                           const QList<std::pair<QString, QList<QString>>>& footer, double textHeight);
+  TableEntity tableAt(int index) const;
+  void placeTextClick(const QPointF& click);
+  void hatchClick(const QPointF& widget);
+  void placeImageClick(const QPointF& click);
+  void placeInfoBlockClick(const QPointF& click);
+  void pasteClick(const QPointF& click);
+  void individualPointClick(const QPointF& click);
+  void blockDefineClick(const QPointF& click);
+  void blockInsertClick(const QPointF& click);
+  // The ghosts of move, copy, rotate, scale, paste, the table and the brushes.
+  void paintTransformPreviews(QPainter& p, ToolPaintStage stage);
+  // The read-outs of the previews.
+  static QString scaleFactorReadout(double factor);
+  static QString rotationAngleReadout(double radians);
+  // ---- drawing and pick tools: rectangles (CadCanvasRectangle.cpp), roads
+  //      (CadCanvasRoad.cpp), point and polyline picks (CadCanvasPicks.cpp), wall, marks,
+  //      print window and export selection (CadCanvasWallMarks.cpp), brushes
+  //      (CadCanvasBrushes.cpp), their previews (CadCanvasDrawingPreviews.cpp) ---------
+  // Two corners (or a press and a release more than 8 px away, Shift for a square);
+  // every start ends in exactly one of the two callbacks.
+  void startRectangleDraw(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  // The same two clicks without the drag gesture and Shift.
+  void startRectanglePick(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  // The corner opposite the first one for a cursor point, squared while Shift is held.
+  QPointF retanguloCanto(const QPointF& point) const;
+  void startRoadDraw(std::function<void(const std::vector<QPointF>&)> onDone, const QColor& color,
+                     const QString& prompt, double width, bool emptyIfShort, bool pointsMode);
+  void startRoadDrawMixed(std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> onDone);
+  void setRoadReference(const std::vector<std::vector<QPointF>>& lines, const std::vector<QPointF>& trace,
+                        double distance);
+  // 0 (axis) or 1 (edge) for every segment drawn so far.
+  std::vector<int> roadSegmentsLateral() const;
+  void startPointPick(std::function<void(const QPointF&)> onDone, std::function<void()> onCancel,
+                      const QSizeF& ghostSize, PointPickGhostTemplate ghost);
+  void startPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+                         std::function<void()> onCancel, bool closedOnly, bool traceAreas);
+  void startOpenPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+                             std::function<void()> onCancel);
+  void startSigefWallPick(std::function<void(const std::vector<QPointF>&, bool)> onDone);
+  void startConfrontanteMarkerPick(const std::vector<QPointF>& perimeter,
+                                   std::function<void(const std::set<int>&)> onDone);
+  void pickPrintWindow(std::function<void(QRectF, bool)> onDone);
+  // The release that ends the print window (a drag, or the second click).
+  void finishPrintWindow();
+  void startExportSelection(std::function<void()> onDone);
+  void startMatchPoint();
+  QString startMatchPointAt(const QPointF& widget);
+  void startMatchObject(const MatchObjectFlags& flags);
+  QString startMatchObjectAt(const QPointF& widget, const MatchObjectFlags& flags);
+  // The left click of the picks, the wall and the marks; false when the mode is not theirs.
+  bool pickToolClick(int mode, const QPointF& click, const QPointF& widget);
+  bool wallMarksClick(int mode, const QPointF& click, const QPointF& widget);
+  // The previews of these tools, at their stages of the scene.
+  void paintRoadOverlay(QPainter& p) const;
+  void paintDrawingPreviews(QPainter& p) const;
+  void paintPickPreviews(QPainter& p) const;
+  // The read-outs of the previews.
+  static QString lengthReadout(double metres);                  // "12,50 m"
+  static QString typedDistanceReadout(const QString& typed);    // "Distância: 12,5 m"
+  static QString rectangleReadout(double w, double h, bool square);
+  static QString roadModeReadout(bool lateral);                 // "LATERAL" or "EIXO"
 };
 
 // The view appearance shared by every canvas of the process.

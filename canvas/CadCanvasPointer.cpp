@@ -108,7 +108,7 @@ void CadCanvas::mouseReleaseEvent(QMouseEvent* e) {
       printWindowTwoClick = true;
       update();
     } else {
-      toolClick(ToolMode::PrintWindow, snapped(toWorld(pos)), pos, e->modifiers());
+      finishPrintWindow();
     }
     return;
   }

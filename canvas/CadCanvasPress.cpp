@@ -100,8 +100,6 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
   midpointSnapArmed = false;
   const Qt::KeyboardModifiers mods = e->modifiers();
   const int m = toolMode;
-  // The geometry-edit tools' clicks.
-  if (geometryEditClick(m, click, pos)) return;
   // 5.-6. print window, vertex insert and remove, and every tool of its own
   if (m == ToolMode::PrintWindow || m == ToolMode::VertexInsert || m == ToolMode::VertexRemove) {
     toolClick(m, click, pos, mods);
@@ -142,5 +140,6 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
     selectionClick(pos, mods, click);
     return;
   }
+  if (transformToolClick(m, click, pos)) return;
   toolClick(m, click, pos, mods);
 }

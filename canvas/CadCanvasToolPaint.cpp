@@ -3,6 +3,12 @@
 #include "canvas/CadCanvas.h"
 
 void CadCanvas::paintToolStage(QPainter& p, ToolPaintStage stage) {
-  if (stage == ToolPaintStage::DrawingTools) paintGeometryEditPreviews(p);
+  paintTransformPreviews(p, stage);
+  if (stage == ToolPaintStage::RoadReferences) paintRoadOverlay(p);
+  if (stage == ToolPaintStage::DrawingTools) {
+    paintDrawingPreviews(p);
+    paintGeometryEditPreviews(p);
+    paintPickPreviews(p);
+  }
   if (stage == ToolPaintStage::Cursor) paintCursor(p);
 }

@@ -208,23 +208,13 @@ QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
   QStringList out;
   if (e.divisaTipo == 2) return out;
   if (e.mostrarProprietarioNoMapa) {
-    QStringList parts = e.nome.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    for (QString& p : parts) p = p.trimmed();
-    while (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+    QStringList parts = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
     if (e.tipoPessoa == 1 && parts.size() > 1) parts = QStringList{parts.first()};
     if (parts.isEmpty()) parts = QStringList{e.nome};
     for (const QString& p : parts)
       if (!p.trimmed().isEmpty()) out << p;
   }
-  const QString num = e.imovelNumero.trimmed();
-  if (e.imovelTipo == 1)
-    out << (num.isEmpty() ? QStringLiteral("Imóvel de Transcrição")
-                          : QStringLiteral("Imóvel de Transcrição nº %1").arg(num));
-  else if (e.imovelTipo == 2)
-    out << QStringLiteral("Imóvel Posse");
-  else
-    out << (num.isEmpty() ? QStringLiteral("Imóvel de Matrícula")
-                          : QStringLiteral("Imóvel de Matrícula nº %1").arg(num));
+  out << e.imovelDescricao();
   return out;
 }
 

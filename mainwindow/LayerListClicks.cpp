@@ -33,11 +33,13 @@ bool handleLayerListClick(MainWindow& w, QObject* watched, QMouseEvent* e) {
     w.appendCommand(QStringLiteral("Camada %1: %2").arg(name, c->isLayerVisible(name) ? QStringLiteral("ligada")
                                                                                       : QStringLiteral("desligada")));
     view->viewport()->update();
+    w.refreshLayersPanel();
   } else if (x >= 26 && x <= 45) {
     c->toggleLayerLock(name);
     w.appendCommand(QStringLiteral("Camada %1: %2").arg(name, c->isLayerLocked(name) ? QStringLiteral("bloqueada")
                                                                                      : QStringLiteral("desbloqueada")));
     view->viewport()->update();
+    w.refreshLayersPanel();
   } else if (x >= 46 && x <= 67) {
     QPointer<MainWindow> self(&w);
     QMenu* menu = buildColorPickerMenu(&w, c->layerColor(name), c->recentColors, [self, name](const QColor& color, const QString&) {
@@ -50,6 +52,7 @@ bool handleLayerListClick(MainWindow& w, QObject* watched, QMouseEvent* e) {
       }
       if (self->layerCombo && self->layerCombo->view()) self->layerCombo->view()->viewport()->update();
       self->refreshColorButtonForSelection();
+      self->refreshLayersPanel();
     });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPosition().toPoint());

@@ -23,6 +23,7 @@
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/FloatingBars.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/Themes.h"
 #include "mainwindow/modules/DesenhoHost.h"
@@ -140,11 +141,7 @@ QMenu* MainWindow::createPopupMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(QStringLiteral("Menus flutuantes"))->setEnabled(false);
   for (QToolBar* bar : findChildren<QToolBar*>()) {
-    if (!bar->isFloatable()) continue;
-    QAction* toggle = bar->toggleViewAction();
-    QString title = bar->windowTitle();
-    toggle->setText(title.replace(QLatin1String("&"), QLatin1String("&&")));
-    menu->addAction(toggle);
+    if (bar->isFloatable()) menu->addAction(floatingBarToggle(bar));
   }
   if (layersDock && layersDock->toggleViewAction()->isVisible()) {
     menu->addSeparator();

@@ -311,6 +311,15 @@ class MainWindow : public QMainWindow {
   void refreshLayers();
   void refreshLayersPanel();
   void refreshLineStyleButtonsForSelection();
+  // Fills the "Camada e Estilo" bar (or makes it when `bar` is null); built once.
+  void buildPropertiesToolbar(QToolBar* bar);
+  // The bar's icons, style boxes and the layers panel in the current theme.
+  void restylePropertiesToolbar();
+  void refreshLayersPanelNow();
+  void applyLayersFilter();
+  void showLayerMenu(const QString& layerName, const QPoint& globalPos);
+  // The São Paulo state forced on the background-image bar: -1 not forced, 1 on, else off.
+  int desenhoEmSPForcado = -1;
 
   // ---- GIS file exchange (gis/) -------------------------------------------------------
   void openPathAsDrawing(const QString& path);

@@ -1,6 +1,6 @@
-// Menus, toolbars, status bar, menu paths, themes, the canvas context menu and the
-// support dialogs. The bars and menus are not built yet: these bodies keep the window's
-// construction order and do the least that the rest of the window relies on.
+// Themes, the canvas context menu and the support dialogs. They are not built yet: these
+// bodies keep the window's construction order and do the least that the rest of the
+// window relies on.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,14 +9,6 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Themes.h"
-
-void MainWindow::buildMenus() {}
-void MainWindow::buildToolbars() {}
-void MainWindow::refreshToolbarIconColors() {}
-void MainWindow::iconesNosMenus() {}
-QAction* MainWindow::acaoDoMenu(const QString&) const { return nullptr; }
-bool MainWindow::temMenu(const QString& path) const { return acaoDoMenu(path) != nullptr; }
-bool MainWindow::acionarMenu(const QString&) { return false; }
 
 // The window follows the theme; the full appearance (native title bars, icon colours,
 // view colours) comes with the appearance settings.
@@ -28,6 +20,8 @@ void MainWindow::applyDarkTheme(bool dark) {
     for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder)) styleSubWindow(s);
   updateSubWindowIcons();
   refreshDocumentTabs();
+  refreshToolbarIconColors();
+  restylePropertiesToolbar();
 }
 
 void MainWindow::applyNativeTitleBarColor(QWidget*) {}

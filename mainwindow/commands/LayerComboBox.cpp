@@ -15,8 +15,8 @@ void LayerComboBox::paintEvent(QPaintEvent* event) {
   QComboBox::paintEvent(event);
   QPainter p(this);
   QFont f = font();
-  f.setBold(true);
+  f.setWeight(QFont::Bold);
   p.setFont(f);
   p.setPen(palette().color(QPalette::ButtonText));
-  p.drawText(rect().adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("▾"));
+  p.drawText(QRect(width() - 24, 0, 17, height()), Qt::AlignCenter, QStringLiteral("▾"));
 }

@@ -1,13 +1,17 @@
 #pragma once
-// The line-weight box of the properties bar: the current weight as "0,25 mm ▾".
-#include <QToolButton>
+// The line-weight box of the properties bar: its text carries the weight ("0,25 mm ▾"),
+// painted bold with the arrow at the right edge.
+#include <QString>
 
-class LineWeightButton : public QToolButton {
+#include "mainwindow/commands/StyleBoxButton.h"
+
+// "0,25" for 0.25: two decimals and a decimal comma.
+QString lineWeightText(double mm);
+
+class LineWeightButton : public StyleBoxButton {
  public:
   explicit LineWeightButton(QWidget* parent = nullptr);
-  void setWeight(double mm);
-  double weight() const { return weightMm_; }
 
- private:
-  double weightMm_ = 0.25;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };

@@ -12,19 +12,20 @@ void applyStyleBoxSizes(QToolButton* colorBox, QToolButton* lineTypeBox, QToolBu
   int width = colorBox->property("styleBoxWidth").toInt();
   if (width <= 0) {
     QFont bold = colorBox->font();
-    bold.setBold(true);
-    width = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Selecionar Cor ▾")) +
-            colorBox->iconSize().width() + 28;
-    colorBox->setProperty("styleBoxWidth", width);
+    bold.setWeight(QFont::Bold);
+    width = colorBox->iconSize().width() +
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("Selecionar Cor ▾")) + 28;
   }
-  const int height = std::max(colorBox->sizeHint().height(), 24);
-  const QString sheet = accentToolButtonStyle(dark) +
-                        QStringLiteral("QToolButton{min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;}")
-                            .arg(width)
-                            .arg(height);
+  constexpr int kHeight = 28;
+  const QString sheet =
+      accentToolButtonStyle(dark) +
+      QStringLiteral("QToolButton{padding:0 6px;min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;}")
+          .arg(width - 14)
+          .arg(kHeight - 2);
   for (QToolButton* b : {colorBox, lineTypeBox, lineWeightBox}) {
+    if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
+    b->setFixedSize(width, kHeight);
     b->setProperty("styleBoxWidth", width);
-    b->setStyleSheet(sheet);
   }
 }
 
@@ -36,7 +37,7 @@ bool StyleBoxSizeKeeper::eventFilter(QObject* watched, QEvent* event) {
   if ((event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) && !pending_) {
     auto* box = qobject_cast<QToolButton*>(watched);
     const int want = box ? box->property("styleBoxWidth").toInt() : 0;
-    if (box && (box->minimumWidth() != want || box->maximumWidth() != want)) {
+    if (box && want > 0 && (box->minimumWidth() != want || box->maximumWidth() != want)) {
       pending_ = true;
       QTimer::singleShot(0, this, [this] {
         pending_ = false;

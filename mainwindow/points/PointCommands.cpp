@@ -73,5 +73,3 @@ void MainWindow::guardarSitioDoDesenho(CadCanvas* c, const QString& site) {
     c->modified = true;
   }
 }
-
-void MainWindow::pointNamed(CadCanvas*, const QString&) {}

@@ -487,7 +487,9 @@ void TstDispatcher::toolCoreAnswers() {
     CanvasTools::startScale(*c);
     const int lines = int(WindowTest::history(*w).size());
     WindowTest::type(*w, factor);
-    QCOMPARE(WindowTest::newLines(*w, lines), QStringList{"SC — fator 2.000 aplicado"});
+    // The factor is read after the echo of the word.
+    QCOMPARE(WindowTest::newLines(*w, lines),
+             (QStringList{"Comando: " + factor.toUpper(), "SC — fator 2.000 aplicado"}));
     QCOMPARE(w->lastCommand, QStringLiteral("SC"));
   }
   CanvasTools::cancelCommand(*c);

@@ -88,12 +88,15 @@ void TstFrame::barsMenu() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   auto* bar = new QToolBar(QStringLiteral("Importar & Exportar"), w.get());
-  bar->setObjectName(QStringLiteral("importExportPalette"));
+  bar->setObjectName(QStringLiteral("moduloBar"));
   w->addToolBar(bar);
   std::unique_ptr<QMenu> menu(w->createPopupMenu());
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-  QCOMPARE(texts, (QStringList{"Menus flutuantes", "Importar && Exportar", "|", "Restaurar posição padrão"}));
+  QCOMPARE(texts, (QStringList{"Menus flutuantes", "Imagem de fundo", "Formatar", "Ferramentas", "Inserir",
+                               "Importar/Exportar", "Georreferenciamento", "Importar && Exportar", "|",
+                               "Painel Camadas", "|",
+                               "Restaurar posição padrão"}));
   QVERIFY(!menu->actions().first()->isEnabled());
 }
 

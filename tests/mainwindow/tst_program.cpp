@@ -20,6 +20,41 @@ QString program() { return TestPaths::binaryDir() + QStringLiteral("/marvendo");
 QString logPath() {
   return QDir::homePath() + QStringLiteral("/.local/share/Marvendo/marvendo_log.txt");
 }
+
+bool haveVirtualDisplay() {
+  return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+         !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// No log and no last zone: the zone dialog starts on its placeholder, so Down picks 18.
+void freshStart() {
+  QFile::remove(logPath());
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  s.remove(QStringLiteral("Fuso/ultimo"));
+}
+
+// The start of a script run inside the virtual display ($1 the program, $2 the drawing): the
+// program started in the background as `pid`, its window found as `win`, given %2 s to settle
+// (%1 s at most to appear); `zone` changes the drawing's zone.
+const char* kStartScript = R"(
+unset QT_QPA_PLATFORM
+"$1" "$2" &
+pid=$!
+win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
+[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
+sleep %2
+# FUSO typed and the zone below the dialog's first choice taken.
+zone() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool type --delay 60 FUSO
+  xdotool key Return
+  sleep %2
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  sleep %2
+}
+)";
 }  // namespace
 
 class TstProgram : public QObject {
@@ -28,6 +63,7 @@ class TstProgram : public QObject {
   void noDisplay_data();
   void noDisplay();
   void underVirtualDisplay();
+  void savedAndClosedUnderVirtualDisplay();
 };
 
 void TstProgram::noDisplay_data() {
@@ -53,9 +89,7 @@ void TstProgram::noDisplay() {
 }
 
 void TstProgram::underVirtualDisplay() {
-  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/programa");
   QDir().mkpath(dir);
   const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
@@ -66,12 +100,7 @@ void TstProgram::underVirtualDisplay() {
     QString error;
     QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
   }
-  QFile::remove(logPath());
-  {
-    // No last zone: the zone dialog starts on its placeholder, so Down picks zone 18.
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
-    s.remove(QStringLiteral("Fuso/ultimo"));
-  }
+  freshStart();
   const QString gallery = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
   QDir().mkpath(gallery);
   const QString shot = gallery + QStringLiteral("/xvfb.png");
@@ -79,21 +108,7 @@ void TstProgram::underVirtualDisplay() {
   const double f = TimeScale::factor();
   // The script runs inside the virtual display: start, wait for the window, type, take the
   // picture, close.
-  const QString script = QStringLiteral(R"(
-unset QT_QPA_PLATFORM
-"$1" "$2" &
-pid=$!
-win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
-[ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
-sleep %2
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool type --delay 60 FUSO
-xdotool key Return
-sleep %2
-xdotool key Down
-sleep 0.3
-xdotool key Return
-sleep %2
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
 xdotool type --delay 60 xyz
 xdotool key Return
 sleep %2
@@ -101,7 +116,7 @@ import -window root "$3"
 kill $pid
 wait $pid 2>/dev/null
 exit 0
-)")
+)"))
                              .arg(int(60 * f))
                              .arg(1.5 * f);
   const RunTool::Result r = RunTool::run(
@@ -123,6 +138,105 @@ exit 0
   QVERIFY(text.contains(QStringLiteral("ativo agora: Desenho1")));
   QVERIFY(!text.contains(QStringLiteral("ativo agora: Desenho2")));
   QVERIFY(QFileInfo(shot).size() > 0);
+}
+
+// A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the
+// zone again, close the window from the window manager and answer the question with Enter.
+void TstProgram::savedAndClosedUnderVirtualDisplay() {
+  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/sessao");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString drawing = dir + QStringLiteral("/Sítio Santa Luzia.mrvd");
+  {
+    CadCanvas c;
+    c.addPolylines({{QPointF(712000, 7345000), QPointF(712500, 7345000), QPointF(712500, 7345400)},
+                    {QPointF(712100, 7345100), QPointF(712200, 7345100)},
+                    {QPointF(712300, 7345200), QPointF(712400, 7345300), QPointF(712300, 7345300)}},
+                   QStringLiteral("Perímetro"), false);
+    CadCanvas::SurveyPoint a, b;
+    a.name = QStringLiteral("ABCD-M-0001");
+    a.x = 712000;
+    a.y = 7345000;
+    b.name = QStringLiteral("ABCD-M-0002");
+    b.x = 712500;
+    b.y = 7345000;
+    c.addSurveyPoints({a, b});
+    c.fusoUtm = 23;
+    QString error;
+    QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
+  }
+  QByteArray original;
+  {
+    QFile f(drawing);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    original = f.readAll();
+  }
+  freshStart();  // the second zone dialog then starts on 18: Down picks 19
+  const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
+  const double f = TimeScale::factor();
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+s
+for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$3" 2>/dev/null && break; sleep 0.1; done
+cp "$2" "$4"
+zone
+/usr/bin/python3 - "$win" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+message = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
+                                       data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+w.send_event(message, event_mask=X.NoEventMask)
+d.flush()
+PY
+ask=$(timeout %1 xdotool search --sync --name '^Sair do Marvendo$' | head -n1)
+[ -n "$ask" ] || { kill $pid; echo "sem pergunta" >&2; exit 4; }
+sleep %2
+xdotool windowfocus --sync "$ask" 2>/dev/null || true
+xdotool key Return
+wait $pid
+echo "saida $?"
+)"))
+                             .arg(int(60 * f))
+                             .arg(1.5 * f)
+                             .arg(int(300 * f));
+  const RunTool::Result r = RunTool::run(
+      QStringLiteral("xvfb-run"),
+      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("bash"),
+       QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
+      {}, int(TimeScale::ms(180000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(r.out.trimmed(), QByteArray("saida 0"));
+
+  const auto read = RunTool::python(QStringLiteral(R"(
+import json, sys, zipfile
+def facts(path):
+    d = json.load(open(path, encoding='utf-8'))
+    return [d.get('fusoUtm'), len(d['polylines']), len(d['points'])]
+original = open(sys.argv[3], 'rb').read()
+backup = zipfile.ZipFile(sys.argv[4])
+print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
+                  'originalInBackup': any(backup.read(n) == original for n in backup.namelist())}, sort_keys=True))
+)"),
+                                    {afterCtrlS, drawing, dir + QStringLiteral("/original.mrvd"),
+                                     dir + QStringLiteral("/Backup.zip")},
+                                    [&] {
+                                      QFile o(dir + QStringLiteral("/original.mrvd"));
+                                      if (o.open(QIODevice::WriteOnly)) o.write(original);
+                                      return QByteArray();
+                                    }());
+  QVERIFY2(read.exitCode == 0, read.err.constData());
+  QCOMPARE(read.out.trimmed(),
+           QByteArray(R"({"closed": [19, 3, 2], "ctrlS": [18, 3, 2], "originalInBackup": true})"));
+
+  QFile log(logPath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QVERIFY(!lines.isEmpty());
+  QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")), qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TstProgram)

@@ -7,13 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/SaveChanges.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -34,20 +31,6 @@ void draw(CadCanvas& c, int polylines, int zone) {
   c.fusoUtm = zone;
   c.modified = true;
 }
-
-// Holds the process's file-size limit low while it lives: tests run as root, so a
-// read-only file would not stop the write.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit now = old;
-    now.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &now);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 bool layoutStored() { return WindowTest::settings().contains(QStringLiteral("Janela/barrasFlutuantes")); }
 }  // namespace

@@ -1,0 +1,190 @@
+// Codes, site names and the register file controle_pontuacao.json.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <cmath>
+
+#include "base/AtomicFile.h"
+#include "points/PointControl.h"
+
+namespace PointControl {
+
+namespace {
+
+QString text(const QJsonObject& o, const char* key) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  return v.isString() ? v.toString() : QString();
+}
+
+// A whole number within 32 bits, else the fallback (missing, null, fractional, too large).
+int whole(const QJsonObject& o, const char* key, int fallback) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (!v.isDouble()) return fallback;
+  const double d = v.toDouble();
+  if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return fallback;
+  return int(d);
+}
+
+QJsonObject siteToJson(const Site& s) {
+  QJsonArray ranges;
+  for (const Range& r : s.ranges) {
+    QJsonObject o;
+    o.insert(QStringLiteral("end"), r.end < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(r.end));
+    o.insert(QStringLiteral("id"), r.id);
+    o.insert(QStringLiteral("letter"), r.letter);
+    o.insert(QStringLiteral("prefix"), r.prefix);
+    o.insert(QStringLiteral("start"), r.start);
+    o.insert(QStringLiteral("status"), r.status);
+    ranges.append(o);
+  }
+  QJsonObject o;
+  o.insert(QStringLiteral("date"), s.date);
+  o.insert(QStringLiteral("id"), s.id);
+  o.insert(QStringLiteral("location"), s.location);
+  o.insert(QStringLiteral("matricula"), s.matricula);
+  o.insert(QStringLiteral("name"), s.name);
+  o.insert(QStringLiteral("ranges"), ranges);
+  return o;
+}
+
+Site siteFromJson(const QJsonObject& o) {
+  Site s;
+  s.id = text(o, "id");
+  if (s.id.isEmpty()) s.id = newId();
+  s.name = text(o, "name");
+  s.location = text(o, "location");
+  s.matricula = text(o, "matricula");
+  s.date = text(o, "date");
+  const QJsonArray ranges = o.value(QLatin1String("ranges")).toArray();
+  for (const QJsonValue& v : ranges) {
+    const QJsonObject ro = v.toObject();
+    Range r;
+    r.id = text(ro, "id");
+    if (r.id.isEmpty()) r.id = newId();
+    r.prefix = text(ro, "prefix");
+    r.letter = text(ro, "letter");
+    r.status = text(ro, "status");
+    r.start = whole(ro, "start", 0);
+    r.end = whole(ro, "end", -1);
+    s.ranges.append(r);
+  }
+  return s;
+}
+
+QList<Site> sitesOf(const QJsonArray& array) {
+  QList<Site> sites;
+  sites.reserve(array.size());
+  for (const QJsonValue& v : array) sites.append(siteFromJson(v.toObject()));
+  return sites;
+}
+
+}  // namespace
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+std::optional<ParsedPoint> parsePoint(const QString& input) {
+  static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)-([A-Za-z])-([0-9]+)$"));
+  const QRegularExpressionMatch m = re.match(input.trimmed().toUpper());
+  if (!m.hasMatch()) return std::nullopt;
+  ParsedPoint p;
+  p.prefix = m.captured(1);
+  p.letter = m.captured(2);
+  bool ok = false;
+  const int n = m.capturedView(3).toInt(&ok);
+  p.number = ok ? n : 0;
+  return p;
+}
+
+QString formatNumber(int number) {
+  if (number < 0) return QString::number(number);
+  return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+QString pointCode(const QString& prefix, const QString& letter, int number) {
+  return QStringLiteral("%1-%2-%3").arg(prefix, letter, formatNumber(number));
+}
+
+QString normalizeSiteName(const QString& name) {
+  const QString decomposed = name.normalized(QString::NormalizationForm_D);
+  QString out;
+  out.reserve(decomposed.size());
+  for (const QChar c : decomposed)
+    if (c.category() != QChar::Mark_NonSpacing) out += c.toLower();
+  return out.simplified();
+}
+
+int findSiteByName(const QList<Site>& sites, const QString& name) {
+  const QString wanted = normalizeSiteName(name);
+  if (wanted.isEmpty()) return -1;
+  for (int i = 0; i < sites.size(); ++i)
+    if (normalizeSiteName(sites[i].name) == wanted) return i;
+  return -1;
+}
+
+QString storageFilePath() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(dir);
+  return QDir(dir).filePath(QStringLiteral("controle_pontuacao.json"));
+}
+
+QList<Site> load(bool* unreadable) {
+  if (unreadable) *unreadable = false;
+  const QString path = storageFilePath();
+  if (!QFileInfo::exists(path)) return {};
+  QFile f(path);
+  QJsonParseError err{};
+  QJsonDocument doc;
+  if (f.open(QIODevice::ReadOnly)) doc = QJsonDocument::fromJson(f.readAll(), &err);
+  if (!f.isOpen() || err.error != QJsonParseError::NoError || !doc.isArray()) {
+    if (unreadable) *unreadable = true;
+    return {};
+  }
+  return sitesOf(doc.array());
+}
+
+QString buildJson(const QList<Site>& sites) {
+  QJsonArray array;
+  for (const Site& s : sites) array.append(siteToJson(s));
+  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+bool save(const QList<Site>& sites, QString* error) {
+  const QString path = storageFilePath();
+  QSaveFile f(path);
+  // A write cut short by the system returns the bytes it took, without an error.
+  const QByteArray bytes = buildJson(sites).toUtf8();
+  const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+  if (!written && error)
+    *error = QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+  return written;
+}
+
+QList<Site> parseJson(const QByteArray& bytes, QString* error) {
+  QJsonParseError err{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+  if (err.error != QJsonParseError::NoError) {
+    if (error) *error = QStringLiteral("Arquivo JSON inválido: ") + err.errorString();
+    return {};
+  }
+  if (!doc.isArray()) {
+    if (error) *error = QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios).");
+    return {};
+  }
+  QList<Site> sites = sitesOf(doc.array());
+  for (Site& s : sites) {
+    s.id = newId();
+    for (Range& r : s.ranges) r.id = newId();
+  }
+  return sites;
+}
+
+}  // namespace PointControl

@@ -1,0 +1,120 @@
+// Registration of new codes in a site: covered numbers skipped, runs of consecutive
+// numbers merged into the site's touching ranges or appended, then touching ranges tidied.
+#include <QDate>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "points/PointControl.h"
+
+namespace PointControl {
+
+namespace {
+
+const QString kMaterializado = QStringLiteral("materializado");
+const QString kNaoMaterializado = QStringLiteral("nao-materializado");
+
+// The highest number a range holds for merging: its end, or its start when open.
+qint64 highest(const Range& r) { return r.end < 0 ? r.start : r.end; }
+
+bool holds(const Range& r, int number) {
+  return r.end < 0 ? r.start == number : (r.start <= number && number <= r.end);
+}
+
+// Closed ranges of one series that touch or overlap are folded into the first.
+void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
+  auto sameSeries = [&](const Range& r) { return r.end >= 0 && r.prefix == prefix && r.letter == letter; };
+  bool folded = true;
+  while (folded) {
+    folded = false;
+    for (int i = 0; i < ranges.size() && !folded; ++i) {
+      if (!sameSeries(ranges[i])) continue;
+      for (int j = i + 1; j < ranges.size(); ++j) {
+        Range& a = ranges[i];
+        const Range& b = ranges[j];
+        if (!sameSeries(b) || b.status != a.status) continue;
+        if (qint64(b.start) <= qint64(a.end) + 1 && qint64(b.end) >= qint64(a.start) - 1) {
+          a.start = std::min(a.start, b.start);
+          a.end = std::max(a.end, b.end);
+          ranges.removeAt(j);
+          folded = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const QList<ParsedPoint>& points,
+                              const QString& status) {
+  RegisterResult result;
+  if (siteName.trimmed().isEmpty() || points.isEmpty()) return result;
+  int index = findSiteByName(sites, siteName);
+  result.siteExisted = index >= 0;
+  if (index < 0) {
+    Site s;
+    s.id = newId();
+    s.name = siteName.simplified();
+    s.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    sites.append(s);
+    index = int(sites.size()) - 1;
+  }
+  result.siteIndex = index;
+  Site& site = sites[index];
+
+  // Grouped by "prefix|letter" in code-unit order; numbers ascending, each once.
+  std::map<QString, std::vector<int>> groups;
+  std::map<QString, std::pair<QString, QString>> names;
+  for (const ParsedPoint& p : points) {
+    const QString key = p.prefix + QLatin1Char('|') + p.letter;
+    groups[key].push_back(p.number);
+    names[key] = {p.prefix, p.letter};
+  }
+  for (auto& [key, numbers] : groups) {
+    const auto& [prefix, letter] = names[key];
+    const QString groupStatus = letter != QLatin1String("M")   ? QString()
+                                : status == kNaoMaterializado ? kNaoMaterializado
+                                                              : kMaterializado;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::vector<int> fresh;
+    fresh.reserve(numbers.size());
+    for (const int n : numbers) {
+      const bool covered = std::any_of(site.ranges.cbegin(), site.ranges.cend(), [&](const Range& r) {
+        return r.prefix == prefix && r.letter == letter && holds(r, n);
+      });
+      if (covered)
+        ++result.alreadyRegistered;
+      else
+        fresh.push_back(n);
+    }
+    for (size_t i = 0; i < fresh.size();) {
+      size_t j = i;
+      while (j + 1 < fresh.size() && qint64(fresh[j + 1]) == qint64(fresh[j]) + 1) ++j;
+      const int first = fresh[i], last = fresh[j];
+      i = j + 1;
+      RegisteredRange reported{prefix, letter, groupStatus, first, last, false};
+      auto touching = std::find_if(site.ranges.begin(), site.ranges.end(), [&](const Range& r) {
+        return r.prefix == prefix && r.letter == letter && r.status == groupStatus && highest(r) + 1 >= first &&
+               qint64(r.start) - 1 <= last;
+      });
+      if (touching != site.ranges.end()) {
+        touching->end = int(std::max<qint64>(highest(*touching), last));
+        touching->start = std::min(touching->start, first);
+        reported.start = touching->start;
+        reported.end = touching->end;
+        reported.merged = true;
+      } else {
+        site.ranges.append(Range{newId(), prefix, letter, first, last, groupStatus});
+      }
+      result.ranges.append(reported);
+    }
+    tidy(site.ranges, prefix, letter);
+  }
+  return result;
+}
+
+}  // namespace PointControl
