@@ -38,7 +38,8 @@ void CadCanvas::paintScene(QPainter& p) {
   ScenePasses::images(*this, p);
   ScenePasses::hatches(*this, p);
   p.setPen(defaultPen);
-  ScenePasses::polylines(*this, p);
+  if (scenePainter == ScenePainter::Reference) ScenePasses::polylines(*this, p);
+  else ScenePasses::polylinesFast(*this, p);
   ScenePasses::tables(*this, p);
   // 9.
   paintToolStage(p, ToolPaintStage::PlacementMoveCopy);

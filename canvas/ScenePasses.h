@@ -37,6 +37,8 @@ class LayerLookup {
 void images(CadCanvas& c, QPainter& p);
 void hatches(CadCanvas& c, QPainter& p);
 void polylines(CadCanvas& c, QPainter& p);
+// The same picture but for sub-pixel detail, at a cost that follows the view.
+void polylinesFast(CadCanvas& c, QPainter& p);
 void tables(CadCanvas& c, QPainter& p);
 void surveyPoints(CadCanvas& c, QPainter& p);
 void surveyPointAndInfoBlockMarks(CadCanvas& c, QPainter& p);
