@@ -828,6 +828,9 @@ class CadCanvas : public QWidget {
   // the index, to check that the index misses nothing.
   enum class ScenePainter { Fast, Reference, FastScanAll };
   ScenePainter scenePainter = ScenePainter::Fast;
+  // The frame paintEvent paints into before it goes on screen: an image, so that the
+  // passes can stroke bands of it on several threads.
+  QImage sceneFrame_;
   // A font whose capitals are `pixelHeight` screen pixels high (empty family: the
   // widget's own family).
   QFont textLabelFontForScreen(double pixelHeight, const QString& family) const;

@@ -7,11 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <cmath>
 #include <numeric>
@@ -372,17 +373,23 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   }
   const qsizetype bpl = img->bytesPerLine();
   const QImage::Format format = img->format();
-  std::vector<int> rows(static_cast<std::size_t>(bands));
-  std::iota(rows.begin(), rows.end(), 0);
-  QtConcurrent::blockingMap(rows, [&](int b) {
-    const int y0 = bandTop(b), y1 = bandTop(b + 1);
-    if (y1 <= y0 || lists[std::size_t(b)].empty()) return;
-    QImage band(bits + qsizetype(y0) * bpl, W, y1 - y0, bpl, format);
-    QPainter bp(&band);
-    bp.setRenderHint(QPainter::Antialiasing, f.antialias);
-    bp.translate(0, -y0);
-    const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
-    paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
-    bp.end();
-  });
+  // Plain threads, joined before the frame goes on: each takes the next band.
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int b = next++; b < bands; b = next++) {
+      const int y0 = bandTop(b), y1 = bandTop(b + 1);
+      if (y1 <= y0 || lists[std::size_t(b)].empty()) continue;
+      QImage band(bits + qsizetype(y0) * bpl, W, y1 - y0, bpl, format);
+      QPainter bp(&band);
+      bp.setRenderHint(QPainter::Antialiasing, f.antialias);
+      bp.translate(0, -y0);
+      const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
+      paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
+      bp.end();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
 }
