@@ -1,5 +1,8 @@
 #pragma once
 // The entity passes of CadCanvas::paintScene, one source per group of kinds.
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
 #include <QString>
 
 class CadCanvas;
@@ -46,6 +49,12 @@ void textLabels(CadCanvas& c, QPainter& p);
 void subdivisionAndLots(CadCanvas& c, QPainter& p);
 void markedPoints(CadCanvas& c, QPainter& p);
 void vertexDisplay(CadCanvas& c, QPainter& p);
+
+// The screen polygon of `v`, consecutive vertices closer than `tolerance` widget units
+// to the last one kept merged (the last vertex stays where it is).
+void simplifiedScreenPolygon(const CadCanvas& c, const QList<QPointF>& v, double tolerance, QPolygonF& out);
+// Widget units per device pixel of the painter: the screen's, the printer's or the image's.
+double deviceUnit(const QPainter& p);
 
 // The process-wide caches of the survey-point labels (GUI thread only).
 void clearLabelCaches();

@@ -131,16 +131,24 @@ void ScenePasses::images(CadCanvas& c, QPainter& p) {
 
 void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   const QRectF visible = QRectF(c.rect()).adjusted(-2, -2, 2, 2);
+  // Outlines merged within half a device pixel, but by the reference painter.
+  const double merge = c.scenePainter == CadCanvas::ScenePainter::Reference ? 0 : ScenePasses::deviceUnit(p) / 2;
+  QPolygonF outline;
+  auto screenOutline = [&](const CadCanvas::Vertices& v) -> const QPolygonF& {
+    if (merge > 0) ScenePasses::simplifiedScreenPolygon(c, v, merge, outline);
+    else outline = screenPolygon(c, v);
+    return outline;
+  };
   for (int i : c.hatchPaintOrder()) {
     const CadCanvas::HatchEntity& h = c.hatches.at(std::size_t(i));
     if (!layerShown(c, h.layer) || h.boundary.size() < 3) continue;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(screenPolygon(c, h.boundary));
+    path.addPolygon(screenOutline(h.boundary));
     path.closeSubpath();
     for (const CadCanvas::Vertices& loop : h.extraLoops) {
       if (loop.size() < 3) continue;
-      path.addPolygon(screenPolygon(c, loop));
+      path.addPolygon(screenOutline(loop));
       path.closeSubpath();
     }
     const QRectF box = path.boundingRect();

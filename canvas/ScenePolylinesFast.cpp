@@ -55,30 +55,8 @@ struct Frame {
 
 QPointF screenOf(const Frame& f, const QPointF& w) { return QPointF(f.ox + w.x() * f.scale, f.oy - w.y() * f.scale); }
 
-// Consecutive vertices closer than `tolerance` to the last one kept are merged; the
-// last vertex always stays where it is.
 void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, QPolygonF& out) {
-  out.clear();
-  const qsizetype n = v.size();
-  if (n == 0) return;
-  out.reserve(n);
-  out << screenOf(f, v.front());
-  const double h2 = tolerance * tolerance;
-  bool pendingLast = false;
-  for (qsizetype i = 1; i < n; ++i) {
-    const QPointF s = screenOf(f, v.at(i));
-    const QPointF d = s - out.last();
-    if (d.x() * d.x() + d.y() * d.y() < h2) {  // NaN is kept, as the stroker gets it
-      pendingLast = i == n - 1;
-      continue;
-    }
-    out << s;
-  }
-  if (pendingLast) {
-    const QPointF s = screenOf(f, v.back());
-    if (out.size() > 1) out.last() = s;
-    else out << s;
-  }
+  ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
 QPen penFor(const CadCanvas& c, std::size_t i, bool print, double* widthOut) {
@@ -207,14 +185,40 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
   }
 }
 
-// Widget units per device pixel of the painter: the printer's and the image's own.
-double deviceUnit(const QPainter& p) {
-  const QTransform t = p.deviceTransform();
-  const double det = std::fabs(t.determinant());
-  const double k = std::sqrt(det);
+}  // namespace
+
+void ScenePasses::simplifiedScreenPolygon(const CadCanvas& c, const CadCanvas::Vertices& v, double tolerance,
+                                          QPolygonF& out) {
+  out.clear();
+  const qsizetype n = v.size();
+  if (n == 0) return;
+  // As toScreen maps, term for term, so unmerged vertices land where it puts them.
+  const double ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY, s = c.viewScale;
+  auto screen = [&](const QPointF& w) { return QPointF(ox + w.x() * s, oy - w.y() * s); };
+  out.reserve(n);
+  out << screen(v.front());
+  const double t2 = tolerance * tolerance;
+  bool pendingLast = false;
+  for (qsizetype i = 1; i < n; ++i) {
+    const QPointF q = screen(v.at(i));
+    const QPointF d = q - out.last();
+    if (d.x() * d.x() + d.y() * d.y() < t2) {  // NaN is kept, as the stroker gets it
+      pendingLast = i == n - 1;
+      continue;
+    }
+    out << q;
+  }
+  if (pendingLast) {
+    const QPointF q = screen(v.back());
+    if (out.size() > 1) out.last() = q;
+    else out << q;
+  }
+}
+
+double ScenePasses::deviceUnit(const QPainter& p) {
+  const double k = std::sqrt(std::fabs(p.deviceTransform().determinant()));
   return k > 0 && std::isfinite(k) ? 1.0 / k : 1.0;
 }
-}  // namespace
 
 void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   Frame f;
@@ -222,7 +226,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   f.scale = c.viewScale;
   f.ox = c.width() / 2.0 + c.panX;
   f.oy = c.height() / 2.0 + c.panY;
-  f.unit = deviceUnit(p);
+  f.unit = ScenePasses::deviceUnit(p);
   f.half = f.unit / 2;
   f.print = c.printRendering;
   f.dark = !CadCanvas::viewAppearance().whiteBackground;

@@ -48,11 +48,15 @@ QImage paint(CadCanvas& c, CadCanvas::ScenePainter painter, double exportScale =
   return img;
 }
 
-// The first polyline whose first vertex lies in the middle of the view, or -1.
-int polylineInView(const CadCanvas& c) {
+// The first polyline whose first vertex lies in the middle of the view (or, with
+// `inView` false, far outside it), or -1.
+int polylineAt(const CadCanvas& c, bool inView) {
   const QRectF mid = QRectF(c.rect()).adjusted(c.width() / 4.0, c.height() / 4.0, -c.width() / 4.0, -c.height() / 4.0);
-  for (std::size_t i = 0; i < c.polylines.size(); ++i)
-    if (mid.contains(c.toScreen(c.polylines.at(i).front()))) return int(i);
+  const QRectF near = QRectF(c.rect()).adjusted(-c.width(), -c.height(), c.width(), c.height());
+  for (std::size_t i = 0; i < c.polylines.size(); ++i) {
+    const QPointF s = c.toScreen(c.polylines.at(i).front());
+    if (inView ? mid.contains(s) : !near.contains(s)) return int(i);
+  }
   return -1;
 }
 }  // namespace
@@ -130,23 +134,28 @@ class TestSceneFidelity : public QObject {
     QFETCH(QString, change);
     auto c = drawing(4000, 2000);
     setView(*c, OneTo1000, 2000);
-    const int target = polylineInView(*c);
-    QVERIFY(target >= 0);
+    // Each change brings a polyline into the view from far away: an index left as it
+    // was would miss it.
+    const int inside = polylineAt(*c, true), outside = polylineAt(*c, false);
+    QVERIFY(inside >= 0 && outside >= 0);
     const QPointF centre = c->toWorld(QPointF(c->width() / 2.0, c->height() / 2.0));
     const CadCanvas::Vertices moved{centre, centre + QPointF(40, 25), centre + QPointF(80, 0)};
+    const CadCanvas::Vertices away{centre + QPointF(5000, 5000), centre + QPointF(5040, 5025)};
     const QString file = QDir::temp().filePath(QStringLiteral("desenho.mrvd"));
     if (change == QLatin1String("load")) QVERIFY(c->saveToFile(file));
-    if (change == QLatin1String("undo") || change == QLatin1String("redo") || change == QLatin1String("load"))
-      QVERIFY(c->setObjectGeometry(target, moved));
-    if (change == QLatin1String("redo")) c->undo();
+    if (change == QLatin1String("undo") || change == QLatin1String("load")) QVERIFY(c->setObjectGeometry(inside, away));
+    if (change == QLatin1String("redo")) {
+      QVERIFY(c->setObjectGeometry(outside, moved));
+      c->undo();
+    }
     // The index is brought up to date by a first frame, then the change comes.
     const QImage before = paint(*c, CadCanvas::ScenePainter::Fast);
     if (change == QLatin1String("geometry")) {
-      QVERIFY(c->setObjectGeometry(target, moved));
+      QVERIFY(c->setObjectGeometry(outside, moved));
     } else if (change == QLatin1String("append")) {
       c->addPolylines({std::vector<QPointF>(moved.begin(), moved.end())}, QStringLiteral("Lotes"), false);
     } else if (change == QLatin1String("remove")) {
-      c->removePolylineIndices({target});
+      c->removePolylineIndices({inside});  // the later ones move down by one
     } else if (change == QLatin1String("undo")) {
       c->undo();
     } else if (change == QLatin1String("redo")) {
