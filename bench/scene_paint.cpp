@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QThread>
@@ -93,6 +96,24 @@ void paintArgs(benchmark::internal::Benchmark* b) {
     }
 }
 
+// A PDF of A4 at 1:1000 in the middle of the drawing, by either painter (argument 1:
+// the reference).
+void printPdf(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  c.printRendering = false;
+  c.scenePainter = state.range(0) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  const QString pdf = QDir::temp().filePath(QStringLiteral("bench_scene_paint.pdf"));
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    benchmark::DoNotOptimize(c.printDrawing(printer, 1000, QRectF(450000 - 100, 7050000 - 140, 200, 280)));
+  }
+  QFile::remove(pdf);
+}
+
 // The index and buffers the fast painter keeps, beside the drawing's own memory.
 void memory(benchmark::State& state) {
   CadCanvas& c = *g_canvas;
@@ -115,6 +136,7 @@ BENCHMARK(paintFrames)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(memory)->Iterations(1);
+BENCHMARK(printPdf)->ArgName("reference")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -79,6 +79,21 @@ QPen penFor(const CadCanvas& c, std::size_t i, bool print, double* widthOut) {
   return pen;
 }
 
+// How far past a polyline's vertices its symbol can paint, in pixels: every visible
+// layer's stroke, spacing (double lines, decorations), mark size and offset added up, a
+// bound rather than the exact reach. Infinite when a size is not a number.
+double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMetre) {
+  double r = 4;
+  for (const Simbologia::Camada& k : s.camadas) {
+    if (!k.visivel) continue;
+    const double width = k.espessura * (k.espessuraMetros ? pxPerMetre : pxPerMm);
+    const double spacing = k.espacamento * (k.espacamentoMetros ? pxPerMetre : pxPerMm);
+    r += std::fabs(width) + std::fabs(spacing) + std::max(std::fabs(k.tamanho) * pxPerMm, 3.0) +
+         std::fabs(k.deslocamento) * pxPerMm;
+  }
+  return std::isfinite(r) ? r : INFINITY;
+}
+
 // Pens are shared by every polyline of the same colour, weight and type.
 struct PenKey {
   QRgb rgba;
@@ -272,6 +287,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   ScenePasses::LayerLookup shown(c);
   f.items.reserve(ids.size());
   const bool symbols = !c.layerSymbols.isEmpty();
+  QString lastSymbolLayer;
+  double lastSymbolReach = 0;
   for (int id : ids) {
     const std::size_t i = std::size_t(id);
     if (i >= c.polylines.size()) continue;
@@ -310,6 +327,13 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       it.kind = Kind::Selected;
     } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
       it.kind = Kind::Symbol;
+      const QString& layer = c.polylineLayers.at(i);
+      if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
+        lastSymbolLayer = layer;
+        lastSymbolReach = symbolReach(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
+      }
+      it.reach = lastSymbolReach;
+      if (!std::isfinite(it.reach)) it.boxKnown = false;
     } else {
       CadCanvas::LineStyle st;
       if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
@@ -365,7 +389,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   for (std::size_t k = 0; k < f.items.size(); ++k) {
     const Item& it = f.items[k];
     int b0 = 0, b1 = bands - 1;
-    if (it.boxKnown && it.kind == Kind::Plain) {
+    if (it.boxKnown && it.kind != Kind::Selected) {
       const double top = std::max(0.0, it.y0 - it.reach), bottom = std::min(double(H), it.y1 + it.reach);
       if (bottom < 0 || top > H) continue;
       b0 = std::clamp(int(top * bands / H), 0, bands - 1);

@@ -1,6 +1,7 @@
 // The canvas's own painter (simplified, indexed, threaded) against the straightforward
 // painter it keeps as the reference, on smaller copies of the benchmark drawing.
 #include <QPainter>
+#include <QPrinter>
 #include <QtTest>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "bench/BenchDrawing.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/PictureDiff.h"
+#include "tests/common/RunTool.h"
 
 namespace {
 enum View { Extents = 0, OneTo5000 = 5000, OneTo1000 = 1000, OneTo200 = 200 };
@@ -71,16 +73,19 @@ class TestSceneFidelity : public QObject {
     QTest::addColumn<bool>("print");
     QTest::addColumn<double>("exportScale");
     QTest::addColumn<double>("limit");  // largest share of differing pixels
+    QTest::addColumn<bool>("symbols");  // the two layers of polylines drawn with symbols
     for (double side : {100000.0, 5000.0}) {
       const QByteArray d = side > 10000 ? "100 km" : "5 km";
-      QTest::newRow(d + " extents") << 20000 << side << int(Extents) << false << 1.0 << 0.005;
-      QTest::newRow(d + " 1:5000") << 20000 << side << int(OneTo5000) << false << 1.0 << 0.005;
-      QTest::newRow(d + " 1:1000") << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001;
-      QTest::newRow(d + " 1:200") << 20000 << side << int(OneTo200) << false << 1.0 << 0.001;
-      QTest::newRow(d + " print extents") << 20000 << side << int(Extents) << true << 1.0 << 0.005;
-      QTest::newRow(d + " print 1:1000") << 20000 << side << int(OneTo1000) << true << 1.0 << 0.0;
-      QTest::newRow(d + " print 1:200") << 20000 << side << int(OneTo200) << true << 1.0 << 0.0;
-      QTest::newRow(d + " export x2 1:1000") << 20000 << side << int(OneTo1000) << true << 2.0 << 0.0;
+      QTest::newRow(d + " extents") << 20000 << side << int(Extents) << false << 1.0 << 0.005 << false;
+      QTest::newRow(d + " 1:5000") << 20000 << side << int(OneTo5000) << false << 1.0 << 0.005 << false;
+      QTest::newRow(d + " 1:1000") << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << false;
+      QTest::newRow(d + " 1:200") << 20000 << side << int(OneTo200) << false << 1.0 << 0.001 << false;
+      QTest::newRow(d + " print extents") << 20000 << side << int(Extents) << true << 1.0 << 0.005 << false;
+      QTest::newRow(d + " print 1:1000") << 20000 << side << int(OneTo1000) << true << 1.0 << 0.0 << false;
+      QTest::newRow(d + " print 1:200") << 20000 << side << int(OneTo200) << true << 1.0 << 0.0 << false;
+      QTest::newRow(d + " export x2 1:1000") << 20000 << side << int(OneTo1000) << true << 2.0 << 0.0 << false;
+      QTest::newRow(d + " symbols extents") << 20000 << side << int(Extents) << false << 1.0 << 0.005 << true;
+      QTest::newRow(d + " symbols 1:1000") << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << true;
     }
   }
   void againstReference() {
@@ -90,7 +95,15 @@ class TestSceneFidelity : public QObject {
     QFETCH(bool, print);
     QFETCH(double, exportScale);
     QFETCH(double, limit);
+    QFETCH(bool, symbols);
     auto c = drawing(polylines, side);
+    if (symbols) {
+      for (const Simbologia::Simbolo& k : Simbologia::biblioteca()) {
+        if (k.nome == QStringLiteral("Cerca")) c->setLayerSymbol(QStringLiteral("Lotes"), k);
+        if (k.nome == QStringLiteral("Vegetação nativa")) c->setLayerSymbol(QStringLiteral("0"), k);
+      }
+      QCOMPARE(c->layerSymbols.size(), 2);
+    }
     c->printRendering = print;
     setView(*c, view, side);
     const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference, exportScale);
@@ -100,6 +113,36 @@ class TestSceneFidelity : public QObject {
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
     QVERIFY2(ok, qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+  }
+
+  // A PDF print at 1:1000 holds the same words on as many pages, and is sound, whichever
+  // painter draws it.
+  void pdfPrintMatchesReference() {
+    auto c = drawing(20000, 5000);
+    const QRectF window(400000 + 2400, 7000000 + 2350, 200, 280);
+    QStringList words[2];
+    QByteArray pages[2];
+    for (int k = 0; k < 2; ++k) {
+      c->scenePainter = k == 0 ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+      const QString pdf = QDir::temp().filePath(QStringLiteral("folha_%1.pdf").arg(k));
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setFullPage(true);
+      QVERIFY(c->printDrawing(printer, 1000, window));
+      const auto check = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+      QVERIFY2(check.exitCode == 0, check.out.constData());
+      const auto n = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+      QCOMPARE(n.exitCode, 0);
+      pages[k] = n.out.trimmed();
+      const auto text = RunTool::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+      QCOMPARE(text.exitCode, 0);
+      words[k] = QString::fromUtf8(text.out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    QVERIFY(words[0].contains(QStringLiteral("Texto")));
+    QCOMPARE(pages[1], pages[0]);
+    QCOMPARE(words[1], words[0]);
   }
 
   // Bands painted on several threads give one picture, frame after frame.
