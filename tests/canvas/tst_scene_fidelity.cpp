@@ -50,6 +50,15 @@ QImage paint(CadCanvas& c, CadCanvas::ScenePainter painter, double exportScale =
   return img;
 }
 
+// Both layers of polylines drawn with symbols of the library: a fence and a fill's outline.
+bool useSymbols(CadCanvas& c) {
+  for (const Simbologia::Simbolo& k : Simbologia::biblioteca()) {
+    if (k.nome == QStringLiteral("Cerca")) c.setLayerSymbol(QStringLiteral("Lotes"), k);
+    if (k.nome == QStringLiteral("Vegetação nativa")) c.setLayerSymbol(QStringLiteral("0"), k);
+  }
+  return c.layerSymbols.size() == 2;
+}
+
 // The first polyline whose first vertex lies in the middle of the view (or, with
 // `inView` false, far outside it), or -1.
 int polylineAt(const CadCanvas& c, bool inView) {
@@ -97,13 +106,7 @@ class TestSceneFidelity : public QObject {
     QFETCH(double, limit);
     QFETCH(bool, symbols);
     auto c = drawing(polylines, side);
-    if (symbols) {
-      for (const Simbologia::Simbolo& k : Simbologia::biblioteca()) {
-        if (k.nome == QStringLiteral("Cerca")) c->setLayerSymbol(QStringLiteral("Lotes"), k);
-        if (k.nome == QStringLiteral("Vegetação nativa")) c->setLayerSymbol(QStringLiteral("0"), k);
-      }
-      QCOMPARE(c->layerSymbols.size(), 2);
-    }
+    if (symbols) QVERIFY(useSymbols(*c));
     c->printRendering = print;
     setView(*c, view, side);
     const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference, exportScale);
@@ -149,14 +152,18 @@ class TestSceneFidelity : public QObject {
   void sameRunAfterRun_data() {
     QTest::addColumn<double>("side");
     QTest::addColumn<int>("view");
-    QTest::newRow("100 km extents") << 100000.0 << int(Extents);
-    QTest::newRow("5 km extents") << 5000.0 << int(Extents);
-    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000);
+    QTest::addColumn<bool>("symbols");
+    QTest::newRow("100 km extents") << 100000.0 << int(Extents) << false;
+    QTest::newRow("5 km extents") << 5000.0 << int(Extents) << false;
+    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000) << false;
+    QTest::newRow("5 km extents, symbols") << 5000.0 << int(Extents) << true;
   }
   void sameRunAfterRun() {
     QFETCH(double, side);
     QFETCH(int, view);
+    QFETCH(bool, symbols);
     auto c = drawing(20000, side);
+    if (symbols) QVERIFY(useSymbols(*c));
     setView(*c, view, side);
     const QImage first = paint(*c, CadCanvas::ScenePainter::Fast);
     for (int k = 0; k < 6; ++k) {

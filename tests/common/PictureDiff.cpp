@@ -12,23 +12,31 @@ Result compare(const QImage& a, const QImage& b, int levels) {
     r.differing = r.total;
     return r;
   }
-  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  // Read pixel by pixel rather than through convertToFormat, whose helper threads the
+  // thread checker cannot follow.
+  auto readable = [](const QImage& i) {
+    const QImage::Format f = i.format();
+    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
+               ? i
+               : i.convertToFormat(QImage::Format_ARGB32);
+  };
+  const QImage x = readable(a), y = readable(b);
+  const bool px = x.format() == QImage::Format_ARGB32_Premultiplied, py = y.format() == QImage::Format_ARGB32_Premultiplied;
   r.map = QImage(x.size(), QImage::Format_RGB32);
   r.total = qint64(x.width()) * x.height();
   for (int row = 0; row < x.height(); ++row) {
-    const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-    const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    const QRgb* rp = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const QRgb* rq = reinterpret_cast<const QRgb*>(y.constScanLine(row));
     QRgb* m = reinterpret_cast<QRgb*>(r.map.scanLine(row));
     for (int col = 0; col < x.width(); ++col) {
-      const bool diff = std::abs(qRed(p[col]) - qRed(q[col])) > levels ||
-                        std::abs(qGreen(p[col]) - qGreen(q[col])) > levels ||
-                        std::abs(qBlue(p[col]) - qBlue(q[col])) > levels ||
-                        std::abs(qAlpha(p[col]) - qAlpha(q[col])) > levels;
+      const QRgb p = px ? qUnpremultiply(rp[col]) : rp[col], q = py ? qUnpremultiply(rq[col]) : rq[col];
+      const bool diff = std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                        std::abs(qBlue(p) - qBlue(q)) > levels || std::abs(qAlpha(p) - qAlpha(q)) > levels;
       if (diff) {
         ++r.differing;
         m[col] = qRgb(255, 0, 0);
       } else {
-        const int g = qGray(p[col]) / 3 + 40;
+        const int g = qGray(p) / 3 + 40;
         m[col] = qRgb(g, g, g);
       }
     }
