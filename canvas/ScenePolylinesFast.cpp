@@ -258,6 +258,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   std::vector<int> ids;
   bool scanAll = c.scenePainter == CadCanvas::ScenePainter::FastScanAll;
   const double s = f.scale;
+  // A print copy paints once or a few times: building an index for it would cost more
+  // than the one scan it saves.
+  if (c.printRendering && !(c.spatialIndex && c.spatialIndex->fullBuilds() > 0)) scanAll = true;
   if (!scanAll && s > 0 && std::isfinite(s)) {
     const CadSpatialIndex& ix = c.index();
     // One pixel more than the cull rectangle: a polyline's box is at least a pixel.
