@@ -59,26 +59,6 @@ void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, 
   ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
-QPen penFor(const CadCanvas& c, std::size_t i, bool print, double* widthOut) {
-  CadCanvas::LineStyle st;
-  if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
-  double width = print ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
-  if (!(width > 1)) width = 0;  // NaN too: a cosmetic pen
-  if (!std::isfinite(width)) width = 0;
-  const QColor col = c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5));
-  QPen pen(QBrush(col), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-  switch (st.type) {
-    case 2: pen.setStyle(Qt::DashLine); break;
-    case 3: pen.setStyle(Qt::DotLine); break;
-    case 4: pen.setStyle(Qt::DashDotLine); break;
-    case 5: pen.setStyle(Qt::DashDotDotLine); break;
-    case 6: pen.setDashPattern({10, 8}); break;
-    default: break;
-  }
-  *widthOut = width;
-  return pen;
-}
-
 // How far past a polyline's vertices its symbol can paint, in pixels: every visible
 // layer's stroke, spacing (double lines, decorations), mark size and offset added up, a
 // bound rather than the exact reach. Infinite when a size is not a number.
@@ -298,32 +278,18 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     const bool hasLayer = i < c.polylineLayers.size();
     if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
     const CadCanvas::Vertices& v = c.polylines.at(i);
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (!v.isEmpty()) {
-      minX = maxX = v.front().x();
-      minY = maxY = v.front().y();
-      for (const QPointF& w : v) {
-        minX = std::min(minX, w.x());
-        maxX = std::max(maxX, w.x());
-        minY = std::min(minY, w.y());
-        maxY = std::max(maxY, w.y());
-      }
-    }
-    const double ax = f.ox + minX * s, bx = f.ox + maxX * s;
-    const double ay = f.oy - minY * s, by = f.oy - maxY * s;
-    const double left = std::min(ax, bx), top = std::min(ay, by);
-    const double sw = std::max(std::abs(bx - ax), 1.0), sh = std::max(std::abs(by - ay), 1.0);
-    const bool finiteBox = std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) && std::isfinite(top + sh);
-    if (finiteBox && !QRectF(left, top, sw, sh).intersects(cull)) continue;
+    QRectF box;
+    bool finiteBox = false;
+    if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
 
     Item it;
     it.poly = id;
+    // NaN among the vertices: min/max may have skipped it, so the box is unsure.
     it.boxKnown = finiteBox && v.size() >= 1;
-    // NaN among the vertices: min/max above may have skipped it, so the box is unsure.
-    it.x0 = left;
-    it.y0 = top;
-    it.x1 = left + std::abs(bx - ax);
-    it.y1 = top + std::abs(by - ay);
+    it.x0 = box.left();
+    it.y0 = box.top();
+    it.x1 = box.left() + box.width();
+    it.y1 = box.top() + box.height();
     for (const QPointF& w : v)
       if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
     if (c.selectedObjects.count(id)) {
@@ -349,7 +315,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         auto at = keys.constFind(k);
         if (at == keys.constEnd()) {
           double w = 0;
-          f.pens.push_back(penFor(c, i, f.print, &w));
+          f.pens.push_back(ScenePasses::polylinePen(c, i, &w));
           f.penWidths.push_back(w);
           f.premultiplied.push_back(qPremultiply(f.pens.back().color().rgba()));
           at = keys.insert(k, int(f.pens.size()) - 1);
