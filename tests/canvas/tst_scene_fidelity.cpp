@@ -115,7 +115,7 @@ class TestSceneFidelity : public QObject {
     const bool ok = r.fraction() <= limit;
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
-    QVERIFY2(ok, qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+    if (!ok) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // A PDF print at 1:1000 holds the same words on as many pages, and is sound, whichever
@@ -168,7 +168,7 @@ class TestSceneFidelity : public QObject {
     const QImage first = paint(*c, CadCanvas::ScenePainter::Fast);
     for (int k = 0; k < 6; ++k) {
       const PictureDiff::Result r = PictureDiff::compare(paint(*c, CadCanvas::ScenePainter::Fast), first, 0);
-      QVERIFY2(r.differing == 0, qPrintable(PictureDiff::describe(r, QStringLiteral("repeticao"), true)));
+      if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("repeticao"), true)));
     }
   }
 
@@ -232,7 +232,7 @@ class TestSceneFidelity : public QObject {
     const QImage scanned = paint(*c, CadCanvas::ScenePainter::FastScanAll);
     QVERIFY2(PictureDiff::compare(indexed, before, 0).differing > 0, "the change does not show");
     const PictureDiff::Result r = PictureDiff::compare(indexed, scanned, 0);
-    QVERIFY2(r.differing == 0, qPrintable(PictureDiff::describe(r, QStringLiteral("indice ") + change, true)));
+    if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("indice ") + change, true)));
   }
 };
 
