@@ -351,6 +351,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     return;
   }
   const int H = img->height(), W = img->width();
+  if (H <= 0 || W <= 0) return;
   const int bands = std::min(threads * 2, std::max(1, H / 16));
   auto bandTop = [&](int b) { return int(qint64(H) * b / bands); };
   // Each item listed for the bands its painted pixels can reach, in draw order.
