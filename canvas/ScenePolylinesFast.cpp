@@ -352,6 +352,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   }
   const int H = img->height(), W = img->width();
   if (H <= 0 || W <= 0) return;
+  // QPen fills in the dash pattern of a standard style the first time it is asked, in
+  // data its copies share: asked here once, the threads only read it.
+  for (const QPen& pen : f.pens) (void)pen.dashPattern();
   const int bands = std::min(threads * 2, std::max(1, H / 16));
   auto bandTop = [&](int b) { return int(qint64(H) * b / bands); };
   // Each item listed for the bands its painted pixels can reach, in draw order.
