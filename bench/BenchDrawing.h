@@ -1,7 +1,9 @@
 #pragma once
 // The large synthetic drawing of the canvas benchmarks: 200,000 polylines of 10
 // vertices, 50,000 survey points with name labels, 20,000 text labels and 500 hatches,
-// spread over 100 km by 100 km of UTM coordinates.
+// spread over 100 km by 100 km of UTM coordinates. Smaller copies keep the same mix
+// (a quarter as many points, a tenth as many texts, a 400th as many hatches) on a
+// square of any side.
 #include <QRandomGenerator>
 
 #include <memory>
@@ -9,27 +11,27 @@
 #include "canvas/CadCanvas.h"
 
 namespace BenchDrawing {
-inline void build(CadCanvas& c) {
+inline void build(CadCanvas& c, int polylines = 200000, double side = 100000.0) {
   QRandomGenerator g(7);
   c.addLayer("Lotes");
   c.addLayer("Pontos");
   c.addLayer("Textos");
   c.addLayer("Areas");
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < polylines; ++i) {
     CadCanvas::Vertices v;
     v.reserve(10);
-    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    const double x = 400000 + g.bounded(side), y = 7000000 + g.bounded(side);
     for (int k = 0; k < 10; ++k) v.append(QPointF(x + k * 1.25, y + (k % 3) * 0.75));
     c.polylines.push_back(v);
     c.polylineColors.push_back(QColor(200, 10, 10));
     c.polylineLayers.push_back(i % 2 ? QStringLiteral("Lotes") : QStringLiteral("0"));
     c.polylineStyles.push_back({1 + i % 3, 0.25 + (i % 4) * 0.25});
   }
-  for (int i = 0; i < 50000; ++i) {
+  for (int i = 0; i < polylines / 4; ++i) {
     CadCanvas::SurveyPoint p;
     p.name = QStringLiteral("M-%1").arg(i, 5, 10, QLatin1Char('0'));
-    p.x = 400000 + g.bounded(100000.0);
-    p.y = 7000000 + g.bounded(100000.0);
+    p.x = 400000 + g.bounded(side);
+    p.y = 7000000 + g.bounded(side);
     p.elevation = g.bounded(900.0);
     p.markerSize = 1;
     p.textHeight = 2;
@@ -37,19 +39,19 @@ inline void build(CadCanvas& c) {
     p.layer = QStringLiteral("Pontos");
     c.surveyPoints.push_back(p);
   }
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < polylines / 10; ++i) {
     CadCanvas::TextLabel t;
-    t.x = 400000 + g.bounded(100000.0);
-    t.y = 7000000 + g.bounded(100000.0);
+    t.x = 400000 + g.bounded(side);
+    t.y = 7000000 + g.bounded(side);
     t.text = QStringLiteral("Texto %1").arg(i);
     t.height = 2.5;
     t.layer = QStringLiteral("Textos");
     c.textLabels.push_back(t);
   }
   const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < polylines / 400; ++i) {
     CadCanvas::HatchEntity h;
-    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    const double x = 400000 + g.bounded(side), y = 7000000 + g.bounded(side);
     h.boundary = {QPointF(x, y), QPointF(x + 200, y), QPointF(x + 200, y + 150), QPointF(x, y + 150)};
     h.pattern = patterns[i % 3];
     h.scale = 5;

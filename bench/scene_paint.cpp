@@ -1,37 +1,63 @@
 // Scene painting of a large synthetic drawing into a 1920x1080 image: 200,000
 // polylines of 10 vertices, 50,000 survey points with name labels, 20,000 text
 // labels and 500 hatches. Zoom to extents, a 1:1000 view (3.78 px per metre on
-// screen) and print mode; each case paints 50 frames and reports their median, with
-// the survey-point label caches cold (emptied before every frame) or warm.
+// screen), a 1:5000 view and print mode; each case paints 50 frames and reports their
+// median, with the survey-point label caches cold (emptied before every frame) or warm.
+// Each view is painted by the canvas's own painter, by the straightforward painter it
+// keeps as its reference, and by a bare baseline: the same polylines, one
+// QPainter::drawPolyline each with a cosmetic 1 px pen, on one thread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/CadSpatialIndex.h"
 #include "canvas/ScenePasses.h"
 #include "bench/BenchDrawing.h"
 
 namespace {
 CadCanvas* g_canvas = nullptr;
 
-enum View { Extents = 0, OneToThousand = 1, Print = 2 };
+enum View { Extents = 0, OneToThousand = 1, Print = 2, OneToFiveThousand = 3 };
+enum Painter { Fast = 0, Reference = 1, Bare = 2 };
+
+void bareFrame(const CadCanvas& c, QPainter& p, QPolygonF& scratch) {
+  p.fillRect(c.rect(), Qt::black);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(QColor(200, 10, 10), 0));
+  for (std::size_t i = 0; i < c.polylines.size(); ++i) {
+    const CadCanvas::Vertices& v = c.polylines.at(i);
+    scratch.clear();
+    for (const QPointF& w : v) scratch << c.toScreen(w);
+    p.drawPolyline(scratch);
+  }
+}
+
 
 void paintFrames(benchmark::State& state) {
   const View view = View(state.range(0));
   const bool cold = state.range(1) != 0;
+  const Painter painter = Painter(state.range(2));
   CadCanvas& c = *g_canvas;
+  c.scenePainter = painter == Reference ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  QPolygonF scratch;
   c.printRendering = view == Print;
   c.pixelsPerMm = 3.78;
   c.zoomExtents();
-  if (view == OneToThousand) {
-    const double s = 3.78;  // 1 m of world on 1 mm of a 96 dpi screen
+  if (view == OneToThousand || view == OneToFiveThousand) {
+    // 1 m of world on 1 mm (or 0.2 mm) of a 96 dpi screen
+    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
     c.viewScale = s;
     c.panX = -450000 * s;
     c.panY = 7050000 * s;
@@ -46,7 +72,8 @@ void paintFrames(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       QPainter p(&img);
-      c.paintScene(p);
+      if (painter == Bare) bareFrame(c, p, scratch);
+      else c.paintScene(p);
       p.end();
       ms.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -55,19 +82,61 @@ void paintFrames(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["min_ms"] = ms.front();
   state.counters["max_ms"] = ms.back();
+  state.counters["cores"] = QThread::idealThreadCount();
+}
+
+void paintArgs(benchmark::internal::Benchmark* b) {
+  for (int view : {Extents, OneToFiveThousand, OneToThousand, Print})
+    for (int painter : {Fast, Reference, Bare}) {
+      if (painter == Bare && view == Print) continue;
+      for (int cold : {1, 0}) {
+        if (painter == Bare && cold == 0) continue;
+        b->Args({view, cold, painter});
+      }
+    }
+}
+
+// A PDF of A4 at 1:1000 in the middle of the drawing, by either painter (argument 1:
+// the reference).
+void printPdf(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  c.printRendering = false;
+  c.scenePainter = state.range(0) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  const QString pdf = QDir::temp().filePath(QStringLiteral("bench_scene_paint.pdf"));
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    benchmark::DoNotOptimize(c.printDrawing(printer, 1000, QRectF(450000 - 100, 7050000 - 140, 200, 280)));
+  }
+  QFile::remove(pdf);
+}
+
+// The index and buffers the fast painter keeps, beside the drawing's own memory.
+void memory(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  std::size_t drawing = 0;
+  for (std::size_t i = 0; i < c.polylines.size(); ++i)
+    drawing += std::size_t(c.polylines.at(i).capacity()) * sizeof(QPointF) + 32;
+  drawing += c.polylines.size() * (sizeof(QColor) + sizeof(QString) + sizeof(CadCanvas::LineStyle));
+  drawing += c.surveyPoints.size() * (sizeof(CadCanvas::SurveyPoint) + 16);
+  drawing += c.textLabels.size() * (sizeof(CadCanvas::TextLabel) + 32);
+  for (auto _ : state) benchmark::DoNotOptimize(c.index().memoryBytes());
+  state.counters["index_MB"] = c.index().memoryBytes() / 1e6;
+  state.counters["drawing_MB"] = drawing / 1e6;
+  state.counters["index_share"] = double(c.index().memoryBytes()) / double(drawing);
 }
 }  // namespace
 
 BENCHMARK(paintFrames)
-    ->ArgNames({"view", "cold"})
-    ->Args({Extents, 1})
-    ->Args({Extents, 0})
-    ->Args({OneToThousand, 1})
-    ->Args({OneToThousand, 0})
-    ->Args({Print, 1})
-    ->Args({Print, 0})
+    ->ArgNames({"view", "cold", "painter"})
+    ->Apply(paintArgs)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(memory)->Iterations(1);
+BENCHMARK(printPdf)->ArgName("reference")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,14 +1,17 @@
 // One frame of a styled drawing: 5,000 polygons of 50 vertices with "Vegetação nativa"
 // and 5,000 lines with "Cerca", painted into a 1920x1080 image at three zoom levels.
 // Like the canvas, items whose bounds miss the view are not handed to the painter.
+// The same frame is then painted by the canvas, its layers carrying the two symbols,
+// with its own painter and with the straightforward one it keeps as the reference.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
 
+#include "canvas/CadCanvas.h"
 #include "symbology/Simbologia.h"
 
 namespace {
@@ -53,7 +56,7 @@ void quadro(benchmark::State& st) {
   static int argc = 1;
   static char nome[] = "bench";
   static char* argv[] = {nome, nullptr};
-  static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
   (void)app;
   const Cena& c = cena();
   const double pxPorMetro = st.range(0) / 1000.0;
@@ -83,9 +86,65 @@ void quadro(benchmark::State& st) {
   }
 }
 
+void ensureApp() {
+  static int argc = 1;
+  static char nome[] = "bench";
+  static char* argv[] = {nome, nullptr};
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+}
+
+// Arguments: pixels per metre x 1000, and 0 for the canvas's painter, 1 for the reference.
+void quadroCanvas(benchmark::State& st) {
+  ensureApp();
+  const Cena& k = cena();
+  static CadCanvas* c = [&] {
+    auto* canvas = new CadCanvas();
+    canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
+    canvas->resize(1920, 1080);
+    canvas->addLayer(QStringLiteral("Vegetacao"));
+    canvas->addLayer(QStringLiteral("Cerca"));
+    auto add = [&](const QList<QPolygonF>& list, const QString& layer) {
+      for (const QPolygonF& p : list) {
+        canvas->polylines.push_back(CadCanvas::Vertices(p.begin(), p.end()));
+        canvas->polylineColors.push_back(QColor(20, 120, 40));
+        canvas->polylineLayers.push_back(layer);
+        canvas->polylineStyles.push_back({1, 0.25});
+      }
+    };
+    add(k.poligonos, QStringLiteral("Vegetacao"));
+    add(k.linhas, QStringLiteral("Cerca"));
+    canvas->setLayerSymbol(QStringLiteral("Vegetacao"), k.vegetacao);
+    canvas->setLayerSymbol(QStringLiteral("Cerca"), k.cerca);
+    return canvas;
+  }();
+  const double s = st.range(0) / 1000.0;
+  c->viewScale = s;
+  c->panX = -5000 * s;
+  c->panY = 2500 * s;
+  c->scenePainter = st.range(1) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : st) {
+    QPainter p(&img);
+    c->paintScene(p);
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
 }  // namespace
 
 // Pixels per ground metre x 1000: the whole block (0.19), a district (1) and a close view (5).
 BENCHMARK(quadro)->Arg(190)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(quadroCanvas)
+    ->ArgNames({"px_per_km", "reference"})
+    ->Args({190, 0})
+    ->Args({190, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -881,6 +881,16 @@ class CadCanvas : public QWidget {
   // Paints the whole scene in widget pixels; the painter's state is left as the last
   // pass set it.
   void paintScene(QPainter& painter);
+  // How paintScene draws the entity passes: simplified to the device's pixel grid,
+  // culled through the spatial index and stroked on several threads; or the
+  // straightforward painter that strokes every entity as stored, kept as the
+  // reference picture for tests and benchmarks. `FastScanAll` is the first without
+  // the index, to check that the index misses nothing.
+  enum class ScenePainter { Fast, Reference, FastScanAll };
+  ScenePainter scenePainter = ScenePainter::Fast;
+  // The frame paintEvent paints into before it goes on screen: an image, so that the
+  // passes can stroke bands of it on several threads.
+  QImage sceneFrame_;
   // A font whose capitals are `pixelHeight` screen pixels high (empty family: the
   // widget's own family).
   QFont textLabelFontForScreen(double pixelHeight, const QString& family) const;

@@ -47,6 +47,7 @@ PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
     return out;
   }
   copy->printRendering = true;
+  copy->scenePainter = live.scenePainter;
   out.canvas = std::move(copy);
   return out;
 }

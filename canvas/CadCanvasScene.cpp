@@ -1,14 +1,40 @@
 // The frame of every paint: background, pass order and the selection report that
 // ends it. The entity passes live in the ScenePasses sources.
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/ScenePasses.h"
 
 void CadCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintScene(p);
+  if (scenePainter == ScenePainter::Reference) {
+    paintScene(p);
+    p.end();
+    return;
+  }
+  const qreal dpr = devicePixelRatioF();
+  const QSize px = (QSizeF(size()) * dpr).toSize();
+  if (sceneFrame_.size() != px || sceneFrame_.devicePixelRatio() != dpr) {
+    sceneFrame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    sceneFrame_.setDevicePixelRatio(dpr);
+  }
+  if (sceneFrame_.isNull()) {  // no memory for the frame: straight on the widget
+    paintScene(p);
+    p.end();
+    return;
+  }
+  {
+    QPainter f(&sceneFrame_);
+    // As a painter on the widget starts.
+    f.setFont(font());
+    f.setPen(palette().color(foregroundRole()));
+    f.setBackground(palette().brush(backgroundRole()));
+    paintScene(f);
+  }
+  p.drawImage(QPointF(0, 0), sceneFrame_);
   p.end();
 }
 
@@ -38,7 +64,8 @@ void CadCanvas::paintScene(QPainter& p) {
   ScenePasses::images(*this, p);
   ScenePasses::hatches(*this, p);
   p.setPen(defaultPen);
-  ScenePasses::polylines(*this, p);
+  if (scenePainter == ScenePainter::Reference) ScenePasses::polylines(*this, p);
+  else ScenePasses::polylinesFast(*this, p);
   ScenePasses::tables(*this, p);
   // 9.
   paintToolStage(p, ToolPaintStage::PlacementMoveCopy);

@@ -157,6 +157,12 @@ void CadSpatialIndex::indexPolyline(int i) {
     }
     // A piece with an unordered coordinate is read by every query, as a scan would.
     if (nan) b = Box{NAN, NAN, NAN, NAN};
+    if (finiteBox(b)) {
+      if (!havePieceExt_) pieceExt_ = b;
+      pieceExt_ = Box{std::min(pieceExt_.x0, b.x0), std::min(pieceExt_.y0, b.y0), std::max(pieceExt_.x1, b.x1),
+                      std::max(pieceExt_.y1, b.y1)};
+      havePieceExt_ = true;
+    }
     const std::uint32_t id = std::uint32_t(pieces_.size());
     Piece pc;
     pc.poly = i;
@@ -186,6 +192,7 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
   polys_ = c.polylines;
   pieces_.clear();
   deadPieces_ = 0;
+  havePieceExt_ = false;
   const std::size_t n = polys_.size();
   polyFirst_.assign(n, 0);
   polyCount_.assign(n, 0);
@@ -403,6 +410,36 @@ void CadSpatialIndex::pieces(const Box& q, std::vector<Piece>& out) const {
   }
   std::sort(out.begin(), out.end(),
             [](const Piece& a, const Piece& b) { return a.poly != b.poly ? a.poly < b.poly : a.first < b.first; });
+}
+
+void CadSpatialIndex::polylinesMeeting(const Box& q, std::vector<int>& out) const {
+  out.clear();
+  scratch_.clear();
+  pieceGrid_.query(q, scratch_);
+  const std::size_t n = polyFirst_.size();
+  // Many hits are marked in a table read in order, a few sorted: both ascending.
+  const bool many = scratch_.size() > n / 32;
+  if (many) marks_.assign(n, 0);
+  for (std::uint32_t id : scratch_) {
+    const Piece& p = pieces_[id];
+    const Box b = p.box();
+    if (finiteBox(b) && !b.meets(q)) continue;
+    if (many) marks_[std::size_t(p.poly)] = 1;
+    else out.push_back(p.poly);
+  }
+  if (many) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (marks_[i]) out.push_back(int(i));
+    return;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool CadSpatialIndex::polylineExtent(Box* out) const {
+  if (!havePieceExt_) return false;
+  *out = pieceExt_;
+  return true;
 }
 
 void CadSpatialIndex::points(const Box& q, std::vector<int>& out) const {

@@ -41,6 +41,10 @@ class CadSpatialIndex {
 
   // Pieces whose box meets q, sorted by polyline and first vertex.
   void pieces(const Box& q, std::vector<Piece>& out) const;
+  // Polylines with a piece whose box meets q, ascending, each once.
+  void polylinesMeeting(const Box& q, std::vector<int>& out) const;
+  // The box of every indexed polyline vertex (finite ones); false when there is none.
+  bool polylineExtent(Box* out) const;
   // Survey points whose position lies in q, ascending.
   void points(const Box& q, std::vector<int>& out) const;
   // Tables whose world rectangle meets q, ascending.
@@ -98,6 +102,9 @@ class CadSpatialIndex {
   std::vector<std::uint32_t> polyFirst_, polyCount_;
   std::size_t deadPieces_ = 0;
   Grid pieceGrid_;
+  Box pieceExt_{};
+  bool havePieceExt_ = false;
+  mutable std::vector<unsigned char> marks_;
 
   std::vector<QPointF> ptPos_;
   Grid pointGrid_;

@@ -1,6 +1,13 @@
 #pragma once
 // The entity passes of CadCanvas::paintScene, one source per group of kinds.
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
 #include <QString>
+
+#include <cstddef>
 
 class CadCanvas;
 class QPainter;
@@ -37,6 +44,15 @@ class LayerLookup {
 void images(CadCanvas& c, QPainter& p);
 void hatches(CadCanvas& c, QPainter& p);
 void polylines(CadCanvas& c, QPainter& p);
+// Whether polyline vertices `v` can reach `cull` (widget pixels): their screen box, at
+// least a pixel wide and high, meets it, or could not be measured. `box` gets the box of
+// the vertices themselves, `measured` whether it is finite.
+bool polylineMeetsView(const CadCanvas& c, const QList<QPointF>& v, const QRectF& cull, QRectF* box, bool* measured);
+// The pen of plain polyline `i`: its colour as shown, weight (device pixels when
+// printing, whole screen pixels else; 0 for a cosmetic pen) and line type.
+QPen polylinePen(const CadCanvas& c, std::size_t i, double* width);
+// The same picture but for sub-pixel detail, at a cost that follows the view.
+void polylinesFast(CadCanvas& c, QPainter& p);
 void tables(CadCanvas& c, QPainter& p);
 void surveyPoints(CadCanvas& c, QPainter& p);
 void surveyPointAndInfoBlockMarks(CadCanvas& c, QPainter& p);
@@ -44,6 +60,12 @@ void textLabels(CadCanvas& c, QPainter& p);
 void subdivisionAndLots(CadCanvas& c, QPainter& p);
 void markedPoints(CadCanvas& c, QPainter& p);
 void vertexDisplay(CadCanvas& c, QPainter& p);
+
+// The screen polygon of `v`, consecutive vertices closer than `tolerance` widget units
+// to the last one kept merged (the last vertex stays where it is).
+void simplifiedScreenPolygon(const CadCanvas& c, const QList<QPointF>& v, double tolerance, QPolygonF& out);
+// Widget units per device pixel of the painter: the screen's, the printer's or the image's.
+double deviceUnit(const QPainter& p);
 
 // The process-wide caches of the survey-point labels (GUI thread only).
 void clearLabelCaches();

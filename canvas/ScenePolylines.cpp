@@ -131,16 +131,24 @@ void ScenePasses::images(CadCanvas& c, QPainter& p) {
 
 void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   const QRectF visible = QRectF(c.rect()).adjusted(-2, -2, 2, 2);
+  // Outlines merged within half a device pixel, but by the reference painter.
+  const double merge = c.scenePainter == CadCanvas::ScenePainter::Reference ? 0 : ScenePasses::deviceUnit(p) / 2;
+  QPolygonF outline;
+  auto screenOutline = [&](const CadCanvas::Vertices& v) -> const QPolygonF& {
+    if (merge > 0) ScenePasses::simplifiedScreenPolygon(c, v, merge, outline);
+    else outline = screenPolygon(c, v);
+    return outline;
+  };
   for (int i : c.hatchPaintOrder()) {
     const CadCanvas::HatchEntity& h = c.hatches.at(std::size_t(i));
     if (!layerShown(c, h.layer) || h.boundary.size() < 3) continue;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(screenPolygon(c, h.boundary));
+    path.addPolygon(screenOutline(h.boundary));
     path.closeSubpath();
     for (const CadCanvas::Vertices& loop : h.extraLoops) {
       if (loop.size() < 3) continue;
-      path.addPolygon(screenPolygon(c, loop));
+      path.addPolygon(screenOutline(loop));
       path.closeSubpath();
     }
     const QRectF box = path.boundingRect();
@@ -172,38 +180,63 @@ void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   }
 }
 
+bool ScenePasses::polylineMeetsView(const CadCanvas& c, const CadCanvas::Vertices& v, const QRectF& cull,
+                                    QRectF* box, bool* measured) {
+  // culling on the world box, mapped as toScreen maps it
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!v.isEmpty()) {
+    minX = maxX = v.front().x();
+    minY = maxY = v.front().y();
+    for (const QPointF& q : v) {
+      minX = std::min(minX, q.x());
+      maxX = std::max(maxX, q.x());
+      minY = std::min(minY, q.y());
+      maxY = std::max(maxY, q.y());
+    }
+  }
+  const double hx = c.width() / 2.0, hy = c.height() / 2.0, scale = c.viewScale;
+  const double ax = hx + c.panX + minX * scale, bx = hx + c.panX + maxX * scale;
+  const double ay = hy + c.panY - minY * scale, by = hy + c.panY - maxY * scale;
+  const double left = std::min(ax, bx), top = std::min(ay, by);
+  const double sw = std::max(std::abs(bx - ax), 1.0), sh = std::max(std::abs(by - ay), 1.0);
+  const bool finite = std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) && std::isfinite(top + sh);
+  if (box) *box = QRectF(left, top, std::abs(bx - ax), std::abs(by - ay));
+  if (measured) *measured = finite;
+  return !finite || QRectF(left, top, sw, sh).intersects(cull);
+}
+
+QPen ScenePasses::polylinePen(const CadCanvas& c, std::size_t i, double* widthOut) {
+  CadCanvas::LineStyle st;
+  if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
+  double width = c.printRendering ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
+  if (!(width > 1)) width = 0;  // NaN too: a cosmetic pen
+  if (!std::isfinite(width)) width = 0;
+  const QColor col = c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5));
+  QPen pen(QBrush(col), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+  switch (st.type) {
+    case 2: pen.setStyle(Qt::DashLine); break;
+    case 3: pen.setStyle(Qt::DotLine); break;
+    case 4: pen.setStyle(Qt::DashDotLine); break;
+    case 5: pen.setStyle(Qt::DashDotDotLine); break;
+    case 6: pen.setDashPattern({10, 8}); break;
+    default: break;
+  }
+  if (widthOut) *widthOut = width;
+  return pen;
+}
+
 void ScenePasses::polylines(CadCanvas& c, QPainter& p) {
   const QRectF cull = QRectF(c.rect()).adjusted(-40, -40, 40, 40);
   const QColor sel = selectionColour();
   const bool print = c.printRendering;
   const bool dark = !CadCanvas::viewAppearance().whiteBackground;
-  const QColor defaultColour(0xd7, 0xdd, 0xe5);
   const std::size_t n = c.polylines.size();
-  const double hx = c.width() / 2.0, hy = c.height() / 2.0, scale = c.viewScale;
   ScenePasses::LayerLookup shown(c);
   for (std::size_t i = 0; i < n; ++i) {
     const bool hasLayer = i < c.polylineLayers.size();
     if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
     const CadCanvas::Vertices& v = c.polylines.at(i);
-    // culling on the world box, mapped as toScreen maps it
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (!v.isEmpty()) {
-      minX = maxX = v.front().x();
-      minY = maxY = v.front().y();
-      for (const QPointF& q : v) {
-        minX = std::min(minX, q.x());
-        maxX = std::max(maxX, q.x());
-        minY = std::min(minY, q.y());
-        maxY = std::max(maxY, q.y());
-      }
-    }
-    const double ax = hx + c.panX + minX * scale, bx = hx + c.panX + maxX * scale;
-    const double ay = hy + c.panY - minY * scale, by = hy + c.panY - maxY * scale;
-    const double left = std::min(ax, bx), top = std::min(ay, by);
-    const double sw = std::max(std::abs(bx - ax), 1.0), sh = std::max(std::abs(by - ay), 1.0);
-    if (std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) && std::isfinite(top + sh) &&
-        !QRectF(left, top, sw, sh).intersects(cull))
-      continue;
+    if (!ScenePasses::polylineMeetsView(c, v, cull, nullptr, nullptr)) continue;
 
     if (c.selectedObjects.count(int(i))) {
       p.setPen(QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
@@ -227,21 +260,7 @@ void ScenePasses::polylines(CadCanvas& c, QPainter& p) {
       }
     }
 
-    CadCanvas::LineStyle st;
-    if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
-    double width = print ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
-    if (!(width > 1)) width = 0;  // NaN too: a cosmetic pen
-    if (!std::isfinite(width)) width = 0;
-    const QColor col = c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : defaultColour);
-    QPen pen(QBrush(col), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    switch (st.type) {
-      case 2: pen.setStyle(Qt::DashLine); break;
-      case 3: pen.setStyle(Qt::DotLine); break;
-      case 4: pen.setStyle(Qt::DashDotLine); break;
-      case 5: pen.setStyle(Qt::DashDotDotLine); break;
-      case 6: pen.setDashPattern({10, 8}); break;
-      default: break;
-    }
+    const QPen pen = ScenePasses::polylinePen(c, i, nullptr);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     c.drawWorldPolyline(p, v);

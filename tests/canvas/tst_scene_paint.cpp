@@ -3,14 +3,32 @@
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
+#include "tests/common/PictureDiff.h"
 
 namespace {
-QImage paint(CadCanvas& c) {
+QImage paintWith(CadCanvas& c, CadCanvas::ScenePainter painter) {
+  c.scenePainter = painter;
   QImage img(c.size(), QImage::Format_ARGB32);
   img.fill(Qt::magenta);
   QPainter p(&img);
   c.paintScene(p);
   p.end();
+  c.scenePainter = CadCanvas::ScenePainter::Fast;
+  return img;
+}
+
+// The canvas's own picture, which every fixture also compares with the straightforward
+// painter's: these close views may differ in no more than a thousandth of the pixels.
+QImage paint(CadCanvas& c) {
+  const QImage ref = paintWith(c, CadCanvas::ScenePainter::Reference);
+  const QImage img = paintWith(c, CadCanvas::ScenePainter::Fast);
+  const PictureDiff::Result r = PictureDiff::compare(img, ref);
+  if (r.fraction() > 0.001) {
+    const QString name = QStringLiteral("diferenca ") + QString::fromLatin1(QTest::currentTestFunction()) +
+                         QLatin1Char(' ') + QString::fromLatin1(QTest::currentDataTag());
+    QTest::qFail(qPrintable(QStringLiteral("against the reference painter: ") + PictureDiff::describe(r, name, true)),
+                 __FILE__, __LINE__);
+  }
   return img;
 }
 

@@ -1,0 +1,396 @@
+// The polyline pass as the screen can show it: only the polylines near the view
+// (through the spatial index), their vertices merged where they fall within half a
+// device pixel, a polyline smaller than a pixel filled as the square its pen would
+// cover, pens built once per frame, and the frame cut in bands stroked on several
+// threads when the painter draws straight into an image.
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <cstring>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "canvas/CadCanvas.h"
+#include "canvas/CadSpatialIndex.h"
+#include "canvas/SceneMarks.h"
+#include "canvas/ScenePasses.h"
+
+namespace {
+constexpr double kScreenPxPerMm = 3.78;
+// Below this many polylines the threads cost more than they save.
+constexpr std::size_t kParallelFrom = 4000;
+
+enum class Kind : unsigned char { Plain, Selected, Symbol };
+
+struct Item {
+  int poly = 0;
+  Kind kind = Kind::Plain;
+  int pen = 0;  // into Frame::pens
+  // Screen box of the vertices; `reach` pixels around it hold every painted pixel.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, reach = 0;
+  bool boxKnown = true;
+};
+
+struct Frame {
+  const CadCanvas* c = nullptr;
+  double ox = 0, oy = 0, scale = 1;
+  double half = 0.5;  // half a device pixel, in widget units
+  double unit = 1;    // one device pixel, in widget units
+  bool print = false, dark = false, antialias = true;
+  double ppm = 0;
+  QColor selection;
+  std::vector<QPen> pens;
+  std::vector<double> penWidths;
+  std::vector<QRgb> premultiplied;
+  std::vector<Item> items;
+};
+
+QPointF screenOf(const Frame& f, const QPointF& w) { return QPointF(f.ox + w.x() * f.scale, f.oy - w.y() * f.scale); }
+
+void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, QPolygonF& out) {
+  ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
+}
+
+// How far past a polyline's vertices its symbol can paint, in pixels: every visible
+// layer's stroke, spacing (double lines, decorations), mark size and offset added up, a
+// bound rather than the exact reach. Infinite when a size is not a number.
+double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMetre) {
+  double r = 4;
+  for (const Simbologia::Camada& k : s.camadas) {
+    if (!k.visivel) continue;
+    const double width = k.espessura * (k.espessuraMetros ? pxPerMetre : pxPerMm);
+    const double spacing = k.espacamento * (k.espacamentoMetros ? pxPerMetre : pxPerMm);
+    r += std::fabs(width) + std::fabs(spacing) + std::max(std::fabs(k.tamanho) * pxPerMm, 3.0) +
+         std::fabs(k.deslocamento) * pxPerMm;
+  }
+  return std::isfinite(r) ? r : INFINITY;
+}
+
+// Pens are shared by every polyline of the same colour, weight and type.
+struct PenKey {
+  QRgb rgba;
+  double weight;
+  int type;
+  bool operator==(const PenKey& o) const {
+    return rgba == o.rgba && std::memcmp(&weight, &o.weight, sizeof weight) == 0 && type == o.type;
+  }
+};
+size_t qHash(const PenKey& k, size_t seed = 0) {
+  quint64 w;
+  std::memcpy(&w, &k.weight, sizeof w);
+  return qHashMulti(seed, k.rgba, w, k.type);
+}
+
+// Rows [y0, y1) of a premultiplied 32-bit image the painter draws into untransformed:
+// sub-pixel polylines are blended into it directly, as their coverage of each pixel.
+struct Direct {
+  uchar* bits = nullptr;  // row y0
+  qsizetype bpl = 0;
+  int width = 0, y0 = 0, y1 = 0;
+};
+
+void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
+  const int ix0 = std::max(0, int(std::floor(r.left()))), ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
+  const int iy0 = std::max(d.y0, int(std::floor(r.top()))), iy1 = std::min(d.y1 - 1, int(std::ceil(r.bottom())) - 1);
+  const uint sa = qAlpha(premultiplied), sr = qRed(premultiplied), sg = qGreen(premultiplied), sb = qBlue(premultiplied);
+  for (int y = iy0; y <= iy1; ++y) {
+    const double cy = std::min(r.bottom(), y + 1.0) - std::max(r.top(), double(y));
+    if (!(cy > 0)) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(d.bits + qsizetype(y - d.y0) * d.bpl);
+    for (int x = ix0; x <= ix1; ++x) {
+      const double cx = std::min(r.right(), x + 1.0) - std::max(r.left(), double(x));
+      if (!(cx > 0)) continue;
+      const uint cov = uint(std::lround(std::min(1.0, cx * cy) * 255));
+      if (cov == 0) continue;
+      // source * coverage over the destination, all premultiplied
+      const uint a = (sa * cov + 127) / 255;
+      const uint inv = 255 - a;
+      const QRgb o = row[x];
+      auto ch = [&](uint s, uint dv) { return std::min(255u, (s * cov + 127) / 255 + (dv * inv + 127) / 255); };
+      row[x] = qRgba(int(ch(sr, uint(qRed(o)))), int(ch(sg, uint(qGreen(o)))), int(ch(sb, uint(qBlue(o)))),
+                     int(std::min(255u, a + (uint(qAlpha(o)) * inv + 127) / 255)));
+    }
+  }
+}
+
+// Draws the frame's items listed for band [top, bottom) of the widget.
+void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const Direct* direct) {
+  const CadCanvas& c = *f.c;
+  QPolygonF poly;
+  QPainterPath path;
+  int current = -1;
+  p.setBrush(Qt::NoBrush);
+  for (int index : list) {
+    const Item& it = f.items[std::size_t(index)];
+    const CadCanvas::Vertices& v = c.polylines.at(std::size_t(it.poly));
+    if (it.kind == Kind::Selected) {
+      p.setPen(QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+      p.setBrush(Qt::NoBrush);
+      current = -1;
+      c.drawWorldPolyline(p, v);
+      QPolygonF s;
+      s.reserve(v.size());
+      for (const QPointF& w : v) s << screenOf(f, w);
+      SceneMarks::grips(p, f.selection, s);
+      continue;
+    }
+    if (it.kind == Kind::Symbol) {
+      auto sym = c.layerSymbols.constFind(c.polylineLayers.at(std::size_t(it.poly)));
+      simplified(f, v, f.half / 32, poly);
+      const QPointF d = v.front() - v.back();
+      const bool closed = v.size() >= 4 && std::hypot(d.x(), d.y()) < 1e-6;
+      current = -1;
+      Simbologia::desenhar(p, poly, sym.value(), closed, f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
+                           f.print ? false : f.dark);
+      continue;
+    }
+    if (v.size() < 2) continue;
+    if (it.boxKnown && it.x1 - it.x0 <= f.unit && it.y1 - it.y0 <= f.unit && f.penWidths[std::size_t(it.pen)] == 0) {
+      // The whole polyline inside a device pixel: the square its capped pen covers.
+      const double w = f.penWidths[std::size_t(it.pen)];
+      const double g = (w > 0 ? w : f.unit) / 2;
+      const QRectF r(it.x0 - g, it.y0 - g, it.x1 - it.x0 + 2 * g, it.y1 - it.y0 + 2 * g);
+      if (direct) {
+        blendRect(*direct, r, f.premultiplied[std::size_t(it.pen)]);
+      } else {
+        p.fillRect(r, f.pens[std::size_t(it.pen)].color());
+      }
+      continue;
+    }
+    if (current != it.pen) {
+      p.setPen(f.pens[std::size_t(it.pen)]);
+      p.setBrush(Qt::NoBrush);
+      current = it.pen;
+    }
+    // A wide pen turns at every vertex: its outline would move by half its width times
+    // the turn, so only vertices the rasterizer cannot tell apart are merged under it.
+    simplified(f, v, f.penWidths[std::size_t(it.pen)] > f.unit ? f.half / 32 : f.half, poly);
+    path.clear();
+    path.moveTo(poly.at(0));
+    for (qsizetype k = 1; k < poly.size(); ++k) path.lineTo(poly.at(k));
+    p.drawPath(path);
+  }
+}
+
+}  // namespace
+
+void ScenePasses::simplifiedScreenPolygon(const CadCanvas& c, const CadCanvas::Vertices& v, double tolerance,
+                                          QPolygonF& out) {
+  out.clear();
+  const qsizetype n = v.size();
+  if (n == 0) return;
+  // As toScreen maps, term for term, so unmerged vertices land where it puts them.
+  const double ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY, s = c.viewScale;
+  auto screen = [&](const QPointF& w) { return QPointF(ox + w.x() * s, oy - w.y() * s); };
+  out.reserve(n);
+  out << screen(v.front());
+  const double t2 = tolerance * tolerance;
+  bool pendingLast = false;
+  for (qsizetype i = 1; i < n; ++i) {
+    const QPointF q = screen(v.at(i));
+    const QPointF d = q - out.last();
+    if (d.x() * d.x() + d.y() * d.y() < t2) {  // NaN is kept, as the stroker gets it
+      pendingLast = i == n - 1;
+      continue;
+    }
+    out << q;
+  }
+  if (pendingLast) {
+    const QPointF q = screen(v.back());
+    if (out.size() > 1) out.last() = q;
+    else out << q;
+  }
+}
+
+double ScenePasses::deviceUnit(const QPainter& p) {
+  const double k = std::sqrt(std::fabs(p.deviceTransform().determinant()));
+  return k > 0 && std::isfinite(k) ? 1.0 / k : 1.0;
+}
+
+void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
+  Frame f;
+  f.c = &c;
+  f.scale = c.viewScale;
+  f.ox = c.width() / 2.0 + c.panX;
+  f.oy = c.height() / 2.0 + c.panY;
+  f.unit = ScenePasses::deviceUnit(p);
+  f.half = f.unit / 2;
+  f.print = c.printRendering;
+  f.dark = !CadCanvas::viewAppearance().whiteBackground;
+  f.selection = CadCanvas::viewAppearance().selectionHighlightColor;
+  f.antialias = p.testRenderHint(QPainter::Antialiasing);
+  {
+    const QPointF o = c.toScreen(QPointF(0, 0)), e = c.toScreen(QPointF(1, 0));
+    f.ppm = std::hypot(e.x() - o.x(), e.y() - o.y());
+  }
+  const QRectF cull = QRectF(c.rect()).adjusted(-40, -40, 40, 40);
+
+  // Candidates: the polylines the index puts near the view, or all of them when the
+  // view holds the whole drawing anyway.
+  std::vector<int> ids;
+  bool scanAll = c.scenePainter == CadCanvas::ScenePainter::FastScanAll;
+  const double s = f.scale;
+  // A print copy paints once or a few times: building an index for it would cost more
+  // than the one scan it saves.
+  if (c.printRendering && !(c.spatialIndex && c.spatialIndex->fullBuilds() > 0)) scanAll = true;
+  if (!scanAll && s > 0 && std::isfinite(s)) {
+    const CadSpatialIndex& ix = c.index();
+    // One pixel more than the cull rectangle: a polyline's box is at least a pixel.
+    const double gx = 1 / s;
+    CadSpatialIndex::Box q{(cull.left() - f.ox) / s - gx, (f.oy - cull.bottom()) / s - gx,
+                           (cull.right() - f.ox) / s + gx, (f.oy - cull.top()) / s + gx};
+    const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
+    q = CadSpatialIndex::Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
+    CadSpatialIndex::Box ext;
+    const bool whole = ix.polylineExtent(&ext) && q.x0 <= ext.x0 && q.y0 <= ext.y0 && q.x1 >= ext.x1 && q.y1 >= ext.y1;
+    if (whole || !(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
+      scanAll = true;
+    else
+      ix.polylinesMeeting(q, ids);
+  } else {
+    scanAll = true;
+  }
+  if (scanAll) {
+    ids.resize(c.polylines.size());
+    std::iota(ids.begin(), ids.end(), 0);
+  }
+
+  // Each candidate measured and culled exactly as the straightforward pass does.
+  QHash<PenKey, int> keys;
+  std::vector<std::pair<PenKey, int>> recent;
+  std::size_t nextRecent = 0;
+  ScenePasses::LayerLookup shown(c);
+  f.items.reserve(ids.size());
+  const bool symbols = !c.layerSymbols.isEmpty();
+  QString lastSymbolLayer;
+  double lastSymbolReach = 0;
+  for (int id : ids) {
+    const std::size_t i = std::size_t(id);
+    if (i >= c.polylines.size()) continue;
+    const bool hasLayer = i < c.polylineLayers.size();
+    if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
+    const CadCanvas::Vertices& v = c.polylines.at(i);
+    QRectF box;
+    bool finiteBox = false;
+    if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
+
+    Item it;
+    it.poly = id;
+    // NaN among the vertices: min/max may have skipped it, so the box is unsure.
+    it.boxKnown = finiteBox && v.size() >= 1;
+    it.x0 = box.left();
+    it.y0 = box.top();
+    it.x1 = box.left() + box.width();
+    it.y1 = box.top() + box.height();
+    for (const QPointF& w : v)
+      if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
+    if (c.selectedObjects.count(id)) {
+      it.kind = Kind::Selected;
+    } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
+      it.kind = Kind::Symbol;
+      const QString& layer = c.polylineLayers.at(i);
+      if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
+        lastSymbolLayer = layer;
+        lastSymbolReach = symbolReach(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
+      }
+      it.reach = lastSymbolReach;
+      if (!std::isfinite(it.reach)) it.boxKnown = false;
+    } else {
+      CadCanvas::LineStyle st;
+      if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
+      const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
+      const PenKey k{col.rgba(), st.weightMm, st.type};
+      int pen = -1;
+      for (std::size_t r = 0; r < recent.size() && pen < 0; ++r)
+        if (recent[r].first == k) pen = recent[r].second;
+      if (pen < 0) {
+        auto at = keys.constFind(k);
+        if (at == keys.constEnd()) {
+          double w = 0;
+          f.pens.push_back(ScenePasses::polylinePen(c, i, &w));
+          f.penWidths.push_back(w);
+          f.premultiplied.push_back(qPremultiply(f.pens.back().color().rgba()));
+          at = keys.insert(k, int(f.pens.size()) - 1);
+        }
+        pen = at.value();
+        if (recent.size() < 16) recent.push_back({k, pen});
+        else recent[nextRecent++ % 16] = {k, pen};
+      }
+      it.pen = pen;
+      const double w = f.penWidths[std::size_t(it.pen)];
+      it.reach = (w > 0 ? w : f.unit) + 2;
+    }
+    f.items.push_back(it);
+  }
+
+  // Bands straight on the image's memory, when the painter adds nothing in between.
+  QImage* img = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+  const bool plain = img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && !p.hasClipping() &&
+                     p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                     img->size() == c.size() && img->depth() == 32 && f.antialias;
+  const bool premultipliedImage =
+      plain && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
+  const int threads = std::min(8, QThread::idealThreadCount());
+  const bool parallel = plain && threads > 1 && f.items.size() >= kParallelFrom;
+  // The very buffer the painter draws into (bits() could detach a copy).
+  uchar* bits = img ? const_cast<uchar*>(img->constBits()) : nullptr;
+  if (!parallel) {
+    std::vector<int> all(f.items.size());
+    std::iota(all.begin(), all.end(), 0);
+    Direct d;
+    if (premultipliedImage) d = Direct{bits, img->bytesPerLine(), img->width(), 0, img->height()};
+    paintBand(f, p, all, premultipliedImage ? &d : nullptr);
+    return;
+  }
+  const int H = img->height(), W = img->width();
+  if (H <= 0 || W <= 0) return;
+  // QPen fills in the dash pattern of a standard style the first time it is asked, in
+  // data its copies share: asked here once, the threads only read it.
+  for (const QPen& pen : f.pens) (void)pen.dashPattern();
+  const int bands = std::min(threads * 2, std::max(1, H / 16));
+  auto bandTop = [&](int b) { return int(qint64(H) * b / bands); };
+  // Each item listed for the bands its painted pixels can reach, in draw order.
+  std::vector<std::vector<int>> lists(static_cast<std::size_t>(bands));
+  for (std::size_t k = 0; k < f.items.size(); ++k) {
+    const Item& it = f.items[k];
+    int b0 = 0, b1 = bands - 1;
+    if (it.boxKnown && it.kind != Kind::Selected) {
+      const double top = std::max(0.0, it.y0 - it.reach), bottom = std::min(double(H), it.y1 + it.reach);
+      if (bottom < 0 || top > H) continue;
+      b0 = std::clamp(int(top * bands / H), 0, bands - 1);
+      b1 = std::clamp(int(bottom * bands / H), 0, bands - 1);
+      while (b0 > 0 && bandTop(b0) > top) --b0;
+      while (b1 < bands - 1 && bandTop(b1 + 1) <= bottom) ++b1;
+    }
+    for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
+  }
+  const qsizetype bpl = img->bytesPerLine();
+  const QImage::Format format = img->format();
+  // Plain threads, joined before the frame goes on: each takes the next band.
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int b = next++; b < bands; b = next++) {
+      const int y0 = bandTop(b), y1 = bandTop(b + 1);
+      if (y1 <= y0 || lists[std::size_t(b)].empty()) continue;
+      QImage band(bits + qsizetype(y0) * bpl, W, y1 - y0, bpl, format);
+      QPainter bp(&band);
+      bp.setRenderHint(QPainter::Antialiasing, f.antialias);
+      bp.translate(0, -y0);
+      const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
+      paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
+      bp.end();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
