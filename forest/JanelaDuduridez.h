@@ -1,0 +1,124 @@
+#pragma once
+// The main window of Lumbrasi: a six-step wizard over one forest project, with the map of
+// stands and plots shared by the first two steps. Members are spread over one source file
+// per concern (JanelaDuduridez*.cpp); the pages are built once and refreshed on entry.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "forest/Orcamento.h"
+#include "forest/Processamento.h"
+#include "forest/Projeto.h"
+
+class QCloseEvent;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QVBoxLayout;
+class MapaDuduridez;
+
+class JanelaDuduridez : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit JanelaDuduridez(QWidget* parent = nullptr);
+  ~JanelaDuduridez() override;
+
+  // Shared state of every step.
+  Lumbrasi::Projeto projeto;
+  Inventario::Processamento processamento;
+  QString caminho;
+  bool alterado = false;
+  bool carregando = false;
+  QListWidget* passos = nullptr;
+  QStackedWidget* paginas = nullptr;
+  MapaDuduridez* mapa = nullptr;
+  QVBoxLayout* layoutMapaProjeto = nullptr;
+  QVBoxLayout* layoutMapaParcelas = nullptr;
+  QString parcelaAtual;
+  Lumbrasi::Orcamento orcamento;
+
+  // Frame and navigation.
+  void irPara(int passo);
+  void atualizarTitulo();
+  void alterou();
+  void mensagem(const QString& texto, bool aviso);
+  QString escolherArquivo(const QString& titulo, const QString& filtro, bool salvar,
+                          const QString& nomeProposto);
+  void sobre();
+
+  // Project files.
+  void novo();
+  void abrir();
+  bool abrirArquivo(const QString& caminhoArquivo);
+  bool salvar();
+  bool salvarComo();
+  bool salvarEm(const QString& caminhoArquivo);
+  bool podeFechar();
+  void recarregarTudo();
+
+  // Step 1: stands.
+  QWidget* passoProjeto();
+  void atualizarAreas();
+  int importarAreas(const QStringList& caminhos);
+  void importarAreasDialogo();
+
+  // The map's lists.
+  void atualizarMapa();
+
+  // Map background.
+  void montarBotoesFundo();
+  void atualizarFundo();
+  void ligarFundo(const QString& nome, const QString& endereco, int zoomMaximo);
+  void importarListaLinks();
+
+  // Steps 2 to 6 and the tabs of step 5.
+  QWidget* passoParcelas();
+  void atualizarParcelas();
+  void exportarCampo();
+  QWidget* passoResultados();
+  void atualizarResultados();
+  QWidget* passoRelatorio();
+  void gerarRelatorio(const QString& formato);
+  QWidget* passoOrcamento();
+  void orcamentoMudou();
+  void atualizarOrcamento();
+  QWidget* passoMedicoes();
+  void carregarArvores();
+  void guardarArvores();
+  void atualizarMedicoes();
+  void importarColeta();
+  void atualizarEquacoes();
+
+  // Step 1 widgets.
+  QHBoxLayout* botoesFundo = nullptr;
+  QSlider* opacidade = nullptr;
+  QLabel* rotuloOpacidade = nullptr;
+  QTableWidget* tabAreas = nullptr;
+  QLabel* resumoAreas = nullptr;
+  QLabel* sistema = nullptr;
+  QComboBox* modoInventario = nullptr;
+
+  // Step 2 widgets the frame reaches (map clicks select rows here).
+  QTableWidget* tabParcelas = nullptr;
+  // Step 6 widgets the frame fills on entry.
+  QList<class QLineEdit*> camposRelatorio;
+  QLabel* resumoRelatorio = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  void celulaAreaMudou(int linha, int coluna);
+  void removerAreaAtual();
+  void mapaClicado(const QString& nome);
+  // Rebuilds the stands table after its own signal returned, then returns to the cell.
+  void reconstruirAreasDepois(int linha, int coluna, bool tudo);
+  // When the project has no background yet, the first saved image link becomes it.
+  void ligarPrimeiroLink();
+  void marcarPassos(int atual);
+};

@@ -1,0 +1,4 @@
+// The map's background request.
+#include "forest/MapaDuduridez.h"
+
+void MapaDuduridez::pedirFundo() {}
