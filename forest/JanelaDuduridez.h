@@ -12,6 +12,8 @@
 
 class QCloseEvent;
 class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
@@ -79,7 +81,7 @@ class JanelaDuduridez : public QMainWindow {
   // Steps 2 to 6 and the tabs of step 5.
   QWidget* passoParcelas();
   void atualizarParcelas();
-  void exportarCampo();
+  void exportarCampo(const QString& ext);
   QWidget* passoResultados();
   void atualizarResultados();
   QWidget* passoRelatorio();
@@ -103,8 +105,18 @@ class JanelaDuduridez : public QMainWindow {
   QLabel* sistema = nullptr;
   QComboBox* modoInventario = nullptr;
 
-  // Step 2 widgets the frame reaches (map clicks select rows here).
+  // Step 2 widgets.
+  QComboBox* forma = nullptr;
+  QDoubleSpinBox* areaParcela = nullptr;
+  QDoubleSpinBox* ladoA = nullptr;
+  QDoubleSpinBox* erroAdmissivel = nullptr;
+  QComboBox* probabilidade = nullptr;
+  QDoubleSpinBox* borda = nullptr;
+  QDoubleSpinBox* haPorParcela = nullptr;
+  QSpinBox* minPiloto = nullptr;
   QTableWidget* tabParcelas = nullptr;
+  QLabel* resumoParcelas = nullptr;
+  QLabel* estimativaParcelas = nullptr;
   // Step 6 widgets the frame fills on entry.
   QList<class QLineEdit*> camposRelatorio;
   QLabel* resumoRelatorio = nullptr;
@@ -115,6 +127,9 @@ class JanelaDuduridez : public QMainWindow {
  private:
   void celulaAreaMudou(int linha, int coluna);
   void removerAreaAtual();
+  void configuracaoMudou();
+  void lancar(bool faltantes);
+  void removerParcelaAtual();
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);

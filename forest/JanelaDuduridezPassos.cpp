@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -41,35 +40,6 @@ static QWidget* paginaPasso(JanelaDuduridez* janela, int indice, const QString& 
   v->addLayout(baixo);
   return pagina;
 }
-
-QWidget* JanelaDuduridez::passoParcelas() {
-  auto* corpo = new QHBoxLayout;
-  layoutMapaParcelas = new QVBoxLayout;
-  layoutMapaParcelas->setContentsMargins(0, 0, 0, 0);
-  corpo->addLayout(layoutMapaParcelas, 1);
-  tabParcelas = novaTabela(QStringLiteral("tabParcelas"),
-                           {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E"), QStringLiteral("N")});
-  tabParcelas->setFixedWidth(420);
-  tabParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  corpo->addWidget(tabParcelas);
-  return paginaPasso(this, 1, QStringLiteral("Parcelas"), corpo);
-}
-
-void JanelaDuduridez::atualizarParcelas() {
-  if (!tabParcelas) return;
-  const QSignalBlocker bloqueio(tabParcelas);
-  tabParcelas->setRowCount(0);
-  for (const Inventario::Parcela& pc : projeto.dados.parcelas) {
-    const int r = tabParcelas->rowCount();
-    tabParcelas->insertRow(r);
-    tabParcelas->setItem(r, 0, fixo(pc.nome));
-    tabParcelas->setItem(r, 1, fixo(pc.talhao));
-    tabParcelas->setItem(r, 2, fixo(QString::number(pc.x, 'f', 1), true));
-    tabParcelas->setItem(r, 3, fixo(QString::number(pc.y, 'f', 1), true));
-  }
-}
-
-void JanelaDuduridez::exportarCampo() { mensagem(indisponivel(QStringLiteral("Exportar para o campo")), false); }
 
 QWidget* JanelaDuduridez::passoOrcamento() { return paginaPasso(this, 2, QStringLiteral("Orçamento"), nullptr); }
 void JanelaDuduridez::orcamentoMudou() {}
