@@ -117,6 +117,32 @@ class JanelaDuduridez : public QMainWindow {
   QTableWidget* tabParcelas = nullptr;
   QLabel* resumoParcelas = nullptr;
   QLabel* estimativaParcelas = nullptr;
+  // Step 3 widgets.
+  QList<QPair<QDoubleSpinBox*, double Lumbrasi::Orcamento::*>> camposOrcamento;
+  QSpinBox* orcEquipes = nullptr;
+  QSpinBox* orcAjudantes = nullptr;
+  QSpinBox* orcArvoresMaterial = nullptr;
+  QDoubleSpinBox* orcParcelasDia = nullptr;
+  class QCheckBox* orcComCubagem = nullptr;
+  QComboBox* orcHospedagem = nullptr;
+  QTableWidget* orcEstimativa = nullptr;
+  QTableWidget* orcFuncoes = nullptr;
+  QTableWidget* orcEquipamentos = nullptr;
+  QTableWidget* orcAjudantesTabela = nullptr;
+  QLabel* orcPrazo = nullptr;
+  QLabel* orcSubVeiculo = nullptr;
+  QLabel* orcResumo = nullptr;
+  QLabel* orcPreco = nullptr;
+  QLabel* orcPorHa = nullptr;
+  QLabel* orcLucroCombinado = nullptr;
+  class BarrasOrcamento* orcBarras = nullptr;
+  class QPlainTextEdit* orcCondicoes = nullptr;
+  QLabel* subtotalEquipe = nullptr;
+  QLabel* subtotalDespesas = nullptr;
+  QLabel* subtotalEquipamentos = nullptr;
+  QLabel* subtotalEscritorio = nullptr;
+  QLabel* avisosOrcamento = nullptr;
+
   // Step 6 widgets the frame fills on entry.
   QList<class QLineEdit*> camposRelatorio;
   QLabel* resumoRelatorio = nullptr;
@@ -130,6 +156,13 @@ class JanelaDuduridez : public QMainWindow {
   void configuracaoMudou();
   void lancar(bool faltantes);
   void removerParcelaAtual();
+  // Budget table edits: the budget and the project change at once, the page is rebuilt
+  // from the event loop and the cell becomes current again.
+  void orcamentoMudouDepois(QTableWidget* tabela, int linha, int coluna);
+  void funcaoMudou(int linha, int coluna);
+  void equipamentoMudou(int linha, int coluna);
+  void produtividadeMudou(int linha, int coluna);
+  void exportarOrcamento(bool pdf);
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);

@@ -41,9 +41,6 @@ static QWidget* paginaPasso(JanelaDuduridez* janela, int indice, const QString& 
   return pagina;
 }
 
-QWidget* JanelaDuduridez::passoOrcamento() { return paginaPasso(this, 2, QStringLiteral("Orçamento"), nullptr); }
-void JanelaDuduridez::orcamentoMudou() {}
-void JanelaDuduridez::atualizarOrcamento() {}
 
 QWidget* JanelaDuduridez::passoMedicoes() { return paginaPasso(this, 3, QStringLiteral("Medições"), nullptr); }
 void JanelaDuduridez::carregarArvores() {}
