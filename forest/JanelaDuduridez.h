@@ -16,6 +16,7 @@ class QDoubleSpinBox;
 class QSpinBox;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QSlider;
 class QStackedWidget;
@@ -143,8 +144,24 @@ class JanelaDuduridez : public QMainWindow {
   QLabel* subtotalEscritorio = nullptr;
   QLabel* avisosOrcamento = nullptr;
 
+  // Step 4 widgets.
+  class QTabWidget* abasMedicoes = nullptr;
+  QComboBox* parcela = nullptr;
+  QLineEdit* data = nullptr;
+  QLineEdit* equipe = nullptr;
+  QDoubleSpinBox* declividade = nullptr;
+  QComboBox* mede = nullptr;
+  QTableWidget* tabArvores = nullptr;
+  QLabel* conferencia = nullptr;
+  QTableWidget* tabEquacoes = nullptr;
+  QLabel* resumoMedicoes = nullptr;
+  // Where the equation panel and the felled-tree tab go.
+  QVBoxLayout* painelEquacoes = nullptr;
+  QWidget* abaCubagem();
+  void preencherCubagem();
+
   // Step 6 widgets the frame fills on entry.
-  QList<class QLineEdit*> camposRelatorio;
+  QList<QLineEdit*> camposRelatorio;
   QLabel* resumoRelatorio = nullptr;
 
  protected:
@@ -163,6 +180,10 @@ class JanelaDuduridez : public QMainWindow {
   void equipamentoMudou(int linha, int coluna);
   void produtividadeMudou(int linha, int coluna);
   void exportarOrcamento(bool pdf);
+  // The last plot named `parcelaAtual`, or null.
+  Inventario::Parcela* parcelaEscolhida();
+  void camposParcelaMudaram();
+  void arvoreMudou(int linha, int coluna);
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);

@@ -42,12 +42,16 @@ static QWidget* paginaPasso(JanelaDuduridez* janela, int indice, const QString& 
 }
 
 
-QWidget* JanelaDuduridez::passoMedicoes() { return paginaPasso(this, 3, QStringLiteral("Medições"), nullptr); }
-void JanelaDuduridez::carregarArvores() {}
-void JanelaDuduridez::guardarArvores() {}
-void JanelaDuduridez::atualizarMedicoes() {}
-void JanelaDuduridez::importarColeta() { mensagem(indisponivel(QStringLiteral("Importar medições")), false); }
 void JanelaDuduridez::atualizarEquacoes() {}
+
+QWidget* JanelaDuduridez::abaCubagem() {
+  auto* w = new QWidget;
+  auto* v = new QVBoxLayout(w);
+  v->addWidget(nota(indisponivel(QStringLiteral("Cubagem rigorosa"))));
+  v->addStretch();
+  return w;
+}
+void JanelaDuduridez::preencherCubagem() {}
 
 QWidget* JanelaDuduridez::passoResultados() { return paginaPasso(this, 4, QStringLiteral("Resultados"), nullptr); }
 void JanelaDuduridez::atualizarResultados() {}

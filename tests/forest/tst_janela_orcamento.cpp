@@ -34,6 +34,8 @@ Lumbrasi::Projeto cemHectares(int parcelas) {
 
 // Types into a table cell as a user does and lets the deferred rebuild run.
 void digitar(QTableWidget* t, int r, int c, const QString& texto) {
+  // The rebuild after the previous edit runs from the event loop first, as it does for a user.
+  QTest::qWait(5);
   t->setCurrentCell(r, c);
   t->editItem(t->item(r, c));
   QWidget* editor = QApplication::focusWidget();
