@@ -160,6 +160,22 @@ class JanelaDuduridez : public QMainWindow {
   QWidget* abaCubagem();
   void preencherCubagem();
 
+  // Step 5 widgets.
+  QLabel* tituloResultados = nullptr;
+  class QTabWidget* abasResultados = nullptr;
+  QLabel* kVolume = nullptr;
+  QLabel* kTotal = nullptr;
+  QLabel* kErro = nullptr;
+  QLabel* kArvores = nullptr;
+  QLabel* notaErro = nullptr;
+  QTableWidget* tabResultados = nullptr;
+  QLabel* graficoDiametrica = nullptr;
+  QLabel* observacoesResultados = nullptr;
+  QWidget* abaSortimento();
+  void preencherSortimento();
+  QWidget* abaImaIca();
+  void preencherImaIca();
+
   // Step 6 widgets the frame fills on entry.
   QList<QLineEdit*> camposRelatorio;
   QLabel* resumoRelatorio = nullptr;
@@ -184,6 +200,7 @@ class JanelaDuduridez : public QMainWindow {
   Inventario::Parcela* parcelaEscolhida();
   void camposParcelaMudaram();
   void arvoreMudou(int linha, int coluna);
+  void cabecalhoMudou();
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);
