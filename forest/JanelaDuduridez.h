@@ -201,6 +201,8 @@ class JanelaDuduridez : public QMainWindow {
   void camposParcelaMudaram();
   void arvoreMudou(int linha, int coluna);
   void cabecalhoMudou();
+  void montarPainelEquacoes();
+  void equacaoMudou(int linha, int coluna);
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);

@@ -119,6 +119,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   auto* grupo = new QGroupBox(QStringLiteral("Equação de volume"));
   grupo->setFixedWidth(600);
   painelEquacoes = new QVBoxLayout(grupo);
+  montarPainelEquacoes();
   meio->addWidget(grupo);
   av->addLayout(meio, 1);
   resumoMedicoes = new QLabel;

@@ -15,8 +15,6 @@ QString indisponivel(const QString& comando) {
 
 }  // namespace
 
-void JanelaDuduridez::atualizarEquacoes() {}
-
 QWidget* JanelaDuduridez::abaCubagem() {
   auto* w = new QWidget;
   auto* v = new QVBoxLayout(w);

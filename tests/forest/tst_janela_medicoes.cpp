@@ -233,6 +233,42 @@ class TstJanelaMedicoes : public QObject {
     QFile::remove(caminho);
   }
 
+  void equacoes() {
+    JanelaDuduridez j;
+    j.projeto = projeto(1);
+    j.projeto.dados.estratos[0].material = "Clone A";
+    Inventario::Estrato e2 = j.projeto.dados.estratos[0];
+    e2.nome = "T2";
+    e2.material = "";
+    e2.especie = "Pinus";
+    j.projeto.dados.estratos << e2;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    QCOMPARE(coluna(j.tabEquacoes, 0), QStringList({"Clone A", "Pinus"}));
+    QCOMPARE(coluna(j.tabEquacoes, 2), QStringList({"0,45", "0,45"}));
+    QCOMPARE(j.projeto.equacoes.keys(), QStringList({"Clone A", "Pinus"}));
+    QVERIFY(!j.alterado);
+    auto* tipo = j.findChild<QComboBox*>("tipoEquacao:Clone A");
+    QVERIFY(tipo);
+    tipo->setCurrentIndex(1);
+    QVERIFY(j.projeto.equacoes["Clone A"].schumacher);
+    QTRY_VERIFY(j.tabEquacoes->item(0, 3)->flags().testFlag(Qt::ItemIsEditable));
+    QVERIFY(!j.tabEquacoes->item(0, 2)->flags().testFlag(Qt::ItemIsEditable));
+    digitar(j.tabEquacoes, 0, 3, "-9,8765");
+    QCOMPARE(j.projeto.equacoes["Clone A"].b0, -9.8765);
+    digitar(j.tabEquacoes, 0, 4, "0.000012345");
+    QCOMPARE(j.projeto.equacoes["Clone A"].b1, 0.000012345);
+    j.atualizarEquacoes();
+    QCOMPARE(QStringList({j.tabEquacoes->item(0, 3)->text(), j.tabEquacoes->item(0, 4)->text()}),
+             QStringList({"-9,8765", "1,2345e-05"}));
+    // Form factor edited: the plot's volumes follow at once.
+    digitar(j.tabArvores, 0, 3, "20");
+    QTRY_VERIFY(!j.tabArvores->item(0, 7)->text().isEmpty());
+    j.findChild<QComboBox*>("tipoEquacao:Clone A")->setCurrentIndex(2);
+    QTRY_COMPARE(j.tabEquacoes->item(0, 3)->text(), QString("cubagem < 5"));
+  }
+
   void importarSemParcelas() {
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);
