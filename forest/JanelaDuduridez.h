@@ -76,7 +76,7 @@ class JanelaDuduridez : public QMainWindow {
   // Map background.
   void montarBotoesFundo();
   void atualizarFundo();
-  void ligarFundo(const QString& nome, const QString& endereco, int zoomMaximo);
+  void ligarFundo(const QString& nome);
   void importarListaLinks();
 
   // Steps 2 to 6 and the tabs of step 5.
