@@ -175,6 +175,10 @@ class JanelaDuduridez : public QMainWindow {
   void preencherSortimento();
   QWidget* abaImaIca();
   void preencherImaIca();
+  void desenharImaIca();
+  QComboBox* materialIma = nullptr;
+  QLabel* graficoIma = nullptr;
+  QLabel* resumoIma = nullptr;
 
   // Step 6 widgets the frame fills on entry.
   QList<QLineEdit*> camposRelatorio;
@@ -182,6 +186,7 @@ class JanelaDuduridez : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void celulaAreaMudou(int linha, int coluna);

@@ -33,11 +33,3 @@ QWidget* JanelaDuduridez::abaSortimento() {
 }
 void JanelaDuduridez::preencherSortimento() {}
 
-QWidget* JanelaDuduridez::abaImaIca() {
-  auto* w = new QWidget;
-  auto* v = new QVBoxLayout(w);
-  v->addWidget(nota(indisponivel(QStringLiteral("IMA × ICA"))));
-  v->addStretch();
-  return w;
-}
-void JanelaDuduridez::preencherImaIca() {}

@@ -2,6 +2,7 @@
 // header typed into the report form, and the three report files read by outside tools
 // (openpyxl with numpy and scipy, zipfile, pdftotext).
 #include <QtTest>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +97,48 @@ class TstJanelaResultados : public QObject {
       QCOMPARE(j.kVolume->text(), QString("%1 m³/ha").arg(Relatorio::num(pr.estratificada.media, 1)));
     }
     QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
+  }
+
+  void imaIca() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 10;
+    t.parcelas = 40;
+    t.materiais = 2;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    for (int i : {0, 1}) {
+      j.projeto.dados.estratos[i].material = "";
+      j.projeto.dados.estratos[i].especie = "Pinus taeda";
+    }
+    j.resize(1300, 900);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(4);
+    QStringList itens;
+    for (int i = 0; i < j.materialIma->count(); ++i) itens << j.materialIma->itemText(i);
+    // Keys in text order; the key without a material is listed by its species.
+    QCOMPARE(itens, QStringList({"Clone 1", "Clone 2", "Pinus taeda"}));
+    j.materialIma->setCurrentIndex(1);
+    const auto& modelo = j.processamento.crescimento.value(j.materialIma->currentData().toString());
+    QVERIFY(modelo.ok);
+    const QPixmap px = j.graficoIma->pixmap();
+    QVERIFY(!px.isNull());
+    QVERIFY(px.width() >= 400 && px.height() >= 200);
+    QVERIFY2(j.resumoIma->text().startsWith(QString("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b>")
+                                                .arg(modelo.n)
+                                                .arg(Relatorio::num(modelo.idadeTecnica(), 1))),
+             qPrintable(j.resumoIma->text()));
+    QVERIFY(!j.resumoIma->text().contains("T1 ("));  // the Pinus stand is another material
+    // Reprocessing keeps the choice.
+    j.irPara(4);
+    QCOMPARE(j.materialIma->currentText(), QString("Clone 2"));
+    // Stands all of one age: no curve, every stand's IMA listed.
+    t.idadesDiferentes = false;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.irPara(4);
+    QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
+    QCOMPARE(j.graficoIma->text(), QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+    QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("), qPrintable(j.resumoIma->text()));
   }
 
   void relatorio() {
