@@ -159,6 +159,18 @@ class JanelaDuduridez : public QMainWindow {
   QVBoxLayout* painelEquacoes = nullptr;
   QWidget* abaCubagem();
   void preencherCubagem();
+  void mostrarSecoes();
+  void lerSecoes();
+  int indiceCubada(int linha) const;
+  void atualizarCubagemResultados();
+  QComboBox* materialCubagem = nullptr;
+  QDoubleSpinBox* ampClasse = nullptr;
+  class QCheckBox* circunferencia = nullptr;
+  QLabel* sugestaoCubagem = nullptr;
+  QTableWidget* tabCubadas = nullptr;
+  QTableWidget* tabSecoes = nullptr;
+  QLabel* avisosCubagem = nullptr;
+  QLabel* ajusteCubagem = nullptr;
 
   // Step 5 widgets.
   QLabel* tituloResultados = nullptr;
@@ -173,6 +185,12 @@ class JanelaDuduridez : public QMainWindow {
   QLabel* observacoesResultados = nullptr;
   QWidget* abaSortimento();
   void preencherSortimento();
+  void lerProdutos();
+  QDoubleSpinBox* empilhamento = nullptr;
+  QDoubleSpinBox* toco = nullptr;
+  QTableWidget* tabProdutos = nullptr;
+  QTableWidget* tabSortimento = nullptr;
+  QLabel* resumoSortimento = nullptr;
   QWidget* abaImaIca();
   void preencherImaIca();
   void desenharImaIca();
@@ -208,6 +226,12 @@ class JanelaDuduridez : public QMainWindow {
   void cabecalhoMudou();
   void montarPainelEquacoes();
   void equacaoMudou(int linha, int coluna);
+  void cubadaMudou(int linha, int coluna);
+  void novaCubada();
+  void secoesPadrao();
+  void sugerirCubagem();
+  // Reprocesses after a product edit once the editing widget's signal has returned.
+  void reprocessarDepois(int linha, int coluna);
   void mapaClicado(const QString& nome);
   // Rebuilds the stands table after its own signal returned, then returns to the cell.
   void reconstruirAreasDepois(int linha, int coluna, bool tudo);
