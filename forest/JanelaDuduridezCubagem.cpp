@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -86,9 +85,11 @@ QWidget* JanelaDuduridez::abaCubagem() {
   auto* esquerda = new QWidget;
   auto* ev = new QVBoxLayout(esquerda);
   ev->setContentsMargins(0, 0, 0, 0);
-  tabCubadas = novaTabela(QStringLiteral("tabCubadas"),
-                          {QStringLiteral("Árvore"), QStringLiteral("Talhão"), QStringLiteral("DAP (cm)"), QStringLiteral("Ht (m)"),
-                           QStringLiteral("V c/c (m³)"), QStringLiteral("V s/c (m³)"), QStringLiteral("f")});
+  tabCubadas =
+      novaTabela(QStringLiteral("tabCubadas"),
+                 {QStringLiteral("Árvore"), QStringLiteral("Talhão"), QStringLiteral("DAP (cm)"),
+                  QStringLiteral("Ht (m)"), QStringLiteral("V c/c (m³)"),
+                  QStringLiteral("V s/c (m³)"), QStringLiteral("f")});
   ev->addWidget(tabCubadas, 1);
   auto* be = new QHBoxLayout;
   auto* nova = new QPushButton(QStringLiteral("Nova árvore"));
@@ -102,16 +103,18 @@ QWidget* JanelaDuduridez::abaCubagem() {
   auto* direita = new QWidget;
   auto* dv = new QVBoxLayout(direita);
   dv->setContentsMargins(0, 0, 0, 0);
-  tabSecoes = novaTabela(QStringLiteral("tabSecoes"),
-                         {QStringLiteral("Altura (m)"), QStringLiteral("Circ. c/c (cm)"), QStringLiteral("Casca (mm)"),
-                          QStringLiteral("Diâm. c/c (cm)"), QStringLiteral("Diâm. s/c (cm)")});
+  tabSecoes = novaTabela(
+      QStringLiteral("tabSecoes"),
+      {QStringLiteral("Altura (m)"), QStringLiteral("Circ. c/c (cm)"), QStringLiteral("Casca (mm)"),
+       QStringLiteral("Diâm. c/c (cm)"), QStringLiteral("Diâm. s/c (cm)")});
   tabSecoes->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabSecoes->horizontalHeader()->setStretchLastSection(false);
   dv->addWidget(tabSecoes, 1);
   auto* bd = new QHBoxLayout;
   auto* padrao = new QPushButton(QStringLiteral("Seções padrão"));
   padrao->setObjectName(QStringLiteral("secoesPadrao"));
-  padrao->setToolTip(QStringLiteral("0,1 · 0,3 · 0,7 · 1,0 · 1,3 · 2 m e depois de 2 em 2 m até a altura total"));
+  padrao->setToolTip(
+      QStringLiteral("0,1 · 0,3 · 0,7 · 1,0 · 1,3 · 2 m e depois de 2 em 2 m até a altura total"));
   bd->addWidget(padrao);
   bd->addStretch();
   dv->addLayout(bd);
@@ -129,10 +132,12 @@ QWidget* JanelaDuduridez::abaCubagem() {
   ajusteCubagem->setObjectName(QStringLiteral("ajusteCubagem"));
   ajusteCubagem->setWordWrap(true);
   v->addWidget(ajusteCubagem);
-  v->addWidget(nota(QStringLiteral(
-      "Volume da árvore por Smalian (seções) + cone da ponta. Com 5 ou mais árvores do material a Schumacher-Hall é "
-      "ajustada (escolha \"Ajustada na cubagem\" na equação de volume); com 3 ou mais, o afilamento (polinômio do 5º "
-      "grau) libera o sortimento.")));
+  v->addWidget(
+      nota(QStringLiteral("Volume da árvore por Smalian (seções) + cone da ponta. Com 5 ou mais "
+                          "árvores do material a Schumacher-Hall é "
+                          "ajustada (escolha \"Ajustada na cubagem\" na equação de volume); com 3 "
+                          "ou mais, o afilamento (polinômio do 5º "
+                          "grau) libera o sortimento.")));
 
   connect(materialCubagem, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
     if (!carregando) preencherCubagem();
@@ -218,9 +223,13 @@ void JanelaDuduridez::mostrarSecoes() {
   }
   const Inventario::ArvoreCubada& a = projeto.dados.cubagem[i];
   circunferencia->setChecked(a.circ);
-  tabSecoes->setHorizontalHeaderItem(1, new QTableWidgetItem(a.circ ? QStringLiteral("Circ. c/c (cm)") : QStringLiteral("Diâm. c/c (cm)")));
+  tabSecoes->setHorizontalHeaderItem(
+      1, new QTableWidgetItem(a.circ ? QStringLiteral("Circ. c/c (cm)")
+                                     : QStringLiteral("Diâm. c/c (cm)")));
   QVector<Inventario::Secao> secoes = a.secoes;
-  std::stable_sort(secoes.begin(), secoes.end(), [](const Inventario::Secao& x, const Inventario::Secao& y) { return x.h < y.h; });
+  std::stable_sort(
+      secoes.begin(), secoes.end(),
+      [](const Inventario::Secao& x, const Inventario::Secao& y) { return x.h < y.h; });
   tabSecoes->setRowCount(int(secoes.size()) + 5);
   for (int r = 0; r < tabSecoes->rowCount(); ++r) {
     if (r < secoes.size()) {
@@ -265,7 +274,8 @@ void JanelaDuduridez::lerSecoes() {
   tabCubadas->item(linha, 6)->setText(c.ok ? num(c.fatorForma, 3) : QStringLiteral("—"));
   for (int r = 0; r < tabSecoes->rowCount(); ++r) {
     QString semCasca;
-    const QString comCasca = diametros(lerNumero(texto(r, 1)), lerNumero(texto(r, 2)), a.circ, &semCasca);
+    const QString comCasca =
+        diametros(lerNumero(texto(r, 1)), lerNumero(texto(r, 2)), a.circ, &semCasca);
     if (tabSecoes->item(r, 3)) tabSecoes->item(r, 3)->setText(comCasca);
     if (tabSecoes->item(r, 4)) tabSecoes->item(r, 4)->setText(semCasca);
   }
@@ -277,7 +287,8 @@ void JanelaDuduridez::cubadaMudou(int linha, int coluna) {
   const int i = indiceCubada(linha);
   if (i < 0) return;
   Inventario::ArvoreCubada& a = projeto.dados.cubagem[i];
-  const QString texto = tabCubadas->item(linha, coluna) ? tabCubadas->item(linha, coluna)->text() : QString();
+  const QString texto =
+      tabCubadas->item(linha, coluna) ? tabCubadas->item(linha, coluna)->text() : QString();
   if (coluna == 0 || coluna == 1) {
     (coluna == 0 ? a.id : a.talhao) = texto.trimmed();
     alterou();
@@ -286,11 +297,9 @@ void JanelaDuduridez::cubadaMudou(int linha, int coluna) {
     a.ht = lerNumero(texto);
     alterou();
     // The table is rebuilt once the edited item's signal has returned.
-    QPointer<JanelaDuduridez> eu(this);
-    QTimer::singleShot(0, this, [eu, linha, coluna] {
-      if (!eu) return;
-      eu->preencherCubagem();
-      if (linha < eu->tabCubadas->rowCount()) eu->tabCubadas->setCurrentCell(linha, coluna);
+    QTimer::singleShot(0, this, [this, linha, coluna] {
+      preencherCubagem();
+      if (linha < tabCubadas->rowCount()) tabCubadas->setCurrentCell(linha, coluna);
     });
   }
 }
@@ -304,7 +313,9 @@ void JanelaDuduridez::novaCubada() {
   auto& lista = projeto.dados.cubagem;
   int n = 1;
   if (!lista.isEmpty())
-    n = 1 + int(std::count_if(lista.begin(), lista.end(), [&](const Inventario::ArvoreCubada& a) { return a.material == material; }));
+    n = 1 + int(std::count_if(lista.begin(), lista.end(), [&](const Inventario::ArvoreCubada& a) {
+          return a.material == material;
+        }));
   Inventario::ArvoreCubada a;
   a.id = QStringLiteral("C-%1").arg(n, 2, 10, QLatin1Char('0'));
   for (const Inventario::Estrato& e : projeto.dados.estratos)
@@ -348,16 +359,19 @@ void JanelaDuduridez::sugerirCubagem() {
     const bool conta = estrato ? Lumbrasi::chaveMaterial(*estrato) == material : material.isEmpty();
     if (!conta) continue;
     for (const Inventario::Arvore& t : pc.arvores)
-      if (Inventario::viva(t.sit) && t.medida > 0) daps << Inventario::dapDe(t.medida, projeto.dados.cfg);
+      if (Inventario::viva(t.sit) && t.medida > 0)
+        daps << Inventario::dapDe(t.medida, projeto.dados.cfg);
   }
   if (daps.isEmpty()) {
-    sugestaoCubagem->setText(QStringLiteral("Meça as parcelas primeiro: a sugestão usa a distribuição de diâmetros do inventário."));
+    sugestaoCubagem->setText(QStringLiteral(
+        "Meça as parcelas primeiro: a sugestão usa a distribuição de diâmetros do inventário."));
     return;
   }
   QVector<double> cubadas;
   for (const Inventario::ArvoreCubada& a : Lumbrasi::cubadas(projeto, material))
     if (a.dap() > 0) cubadas << a.dap();
-  const QVector<Inventario::ClasseCubagem> classes = Inventario::sugerirCubagem(daps, ampClasse->value(), 30, cubadas);
+  const QVector<Inventario::ClasseCubagem> classes =
+      Inventario::sugerirCubagem(daps, ampClasse->value(), 30, cubadas);
   QStringList textos;
   int total = 0;
   for (const Inventario::ClasseCubagem& c : classes) {
@@ -383,15 +397,20 @@ void JanelaDuduridez::atualizarCubagemResultados() {
     for (const QString& w : c.avisos) avisos << a.id + QStringLiteral(": ") + w;
   }
   avisosCubagem->setText(avisos.mid(0, 5).join(QLatin1Char('\n')));
-  QString texto = QStringLiteral("<b>%1 árvore(s) cubada(s)</b> de %2").arg(completas).arg(material.toHtmlEscaped());
+  QString texto = QStringLiteral("<b>%1 árvore(s) cubada(s)</b> de %2")
+                      .arg(completas)
+                      .arg(material.toHtmlEscaped());
   const Inventario::EquacaoVolume eq = Inventario::ajustarSchumacherHall(arvores, false);
   if (eq.fatorDeForma)
     texto += QStringLiteral(" · equação de volume: mínimo de 5 árvores");
   else
-    texto += QStringLiteral(" · Equação de volume: <b>Schumacher-Hall</b> ln v = %1 + %2·ln DAP + %3·ln h · R² %4 · Syx %5%")
+    texto += QStringLiteral(
+                 " · Equação de volume: <b>Schumacher-Hall</b> ln v = %1 + %2·ln DAP + %3·ln h · "
+                 "R² %4 · Syx %5%")
                  .arg(num(eq.b0, 5), num(eq.b1, 5), num(eq.b2, 5), num(eq.r2, 4), num(eq.syx, 2));
   const Inventario::Afilamento af = Inventario::ajustarAfilamento(arvores);
-  texto += af.ok ? QStringLiteral(" · Afilamento (5º grau): R² %1 — sortimento liberado").arg(num(af.r2, 4))
+  texto += af.ok ? QStringLiteral(" · Afilamento (5º grau): R² %1 — sortimento liberado")
+                       .arg(num(af.r2, 4))
                  : QStringLiteral(" · afilamento (sortimento): mínimo de 3 árvores com seções");
   ajusteCubagem->setText(texto);
 }

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -37,15 +36,17 @@ QTableWidgetItem* celula(const QString& texto, bool editavel) {
 }  // namespace
 
 void JanelaDuduridez::montarPainelEquacoes() {
-  tabEquacoes = novaTabela(QStringLiteral("tabEquacoes"), {QStringLiteral("Material / espécie"), QStringLiteral("Tipo"),
-                                                           QStringLiteral("f"), QStringLiteral("b0"), QStringLiteral("b1"),
-                                                           QStringLiteral("b2")});
+  tabEquacoes =
+      novaTabela(QStringLiteral("tabEquacoes"),
+                 {QStringLiteral("Material / espécie"), QStringLiteral("Tipo"), QStringLiteral("f"),
+                  QStringLiteral("b0"), QStringLiteral("b1"), QStringLiteral("b2")});
   tabEquacoes->setSelectionMode(QAbstractItemView::NoSelection);
   tabEquacoes->horizontalHeader()->setStretchLastSection(false);
   tabEquacoes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   painelEquacoes->addWidget(tabEquacoes);
   painelEquacoes->addWidget(
-      nota(QStringLiteral("Fator de forma: v = g · H · f.\nSchumacher-Hall: ln v = b0 + b1·ln DAP + b2·ln H (DAP em cm, H em m, "
+      nota(QStringLiteral("Fator de forma: v = g · H · f.\nSchumacher-Hall: ln v = b0 + b1·ln DAP "
+                          "+ b2·ln H (DAP em cm, H em m, "
                           "v em m³) — coeficientes do projeto ou da literatura para o material.")));
   connect(tabEquacoes, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* it) { equacaoMudou(it->row(), it->column()); });
@@ -68,10 +69,12 @@ void JanelaDuduridez::atualizarEquacoes() {
     tabEquacoes->setItem(r, 0, fixo(material));
     auto* tipo = new QComboBox;
     tipo->setObjectName(QStringLiteral("tipoEquacao:") + material);
-    tipo->addItems({QStringLiteral("Fator de forma"), QStringLiteral("Schumacher-Hall"), QStringLiteral("Ajustada na cubagem")});
+    tipo->addItems({QStringLiteral("Fator de forma"), QStringLiteral("Schumacher-Hall"),
+                    QStringLiteral("Ajustada na cubagem")});
     tipo->setCurrentIndex(e.cubagem ? 2 : e.schumacher ? 1 : 0);
-    tipo->setToolTip(QStringLiteral(
-        "Ajustada na cubagem: Schumacher-Hall com as árvores da aba Cubagem rigorosa (mínimo 5; até lá usa o fator de forma)"));
+    tipo->setToolTip(
+        QStringLiteral("Ajustada na cubagem: Schumacher-Hall com as árvores da aba Cubagem "
+                       "rigorosa (mínimo 5; até lá usa o fator de forma)"));
     connect(tipo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, material](int i) {
       Lumbrasi::Equacao& eq = projeto.equacoes[material];
       eq.schumacher = i == 1;
@@ -79,11 +82,9 @@ void JanelaDuduridez::atualizarEquacoes() {
       alterado = true;
       atualizarTitulo();
       // The combo that emits is deleted by the rebuild: rebuild once its signal has returned.
-      QPointer<JanelaDuduridez> eu(this);
-      QTimer::singleShot(0, this, [eu] {
-        if (!eu) return;
-        eu->atualizarEquacoes();
-        eu->carregarArvores();
+      QTimer::singleShot(0, this, [this] {
+        atualizarEquacoes();
+        carregarArvores();
       });
     });
     tabEquacoes->setCellWidget(r, 1, tipo);
@@ -92,7 +93,8 @@ void JanelaDuduridez::atualizarEquacoes() {
           Inventario::ajustarSchumacherHall(Lumbrasi::cubadas(projeto, material), false);
       tabEquacoes->setItem(r, 2, celula(Relatorio::num(e.fator, 2), false));
       const bool ok = !ajuste.fatorDeForma;
-      tabEquacoes->setItem(r, 3, celula(ok ? coeficiente(ajuste.b0) : QStringLiteral("cubagem < 5"), false));
+      tabEquacoes->setItem(
+          r, 3, celula(ok ? coeficiente(ajuste.b0) : QStringLiteral("cubagem < 5"), false));
       tabEquacoes->setItem(r, 4, celula(ok ? coeficiente(ajuste.b1) : QString(), false));
       tabEquacoes->setItem(r, 5, celula(ok ? coeficiente(ajuste.b2) : QString(), false));
     } else {
@@ -116,10 +118,14 @@ void JanelaDuduridez::equacaoMudou(int linha, int coluna) {
   if (!m || !it) return;
   Lumbrasi::Equacao& e = projeto.equacoes[m->text()];
   const double v = lerNumero(it->text());
-  if (coluna == 2) e.fator = v;
-  else if (coluna == 3) e.b0 = v;
-  else if (coluna == 4) e.b1 = v;
-  else e.b2 = v;
+  if (coluna == 2)
+    e.fator = v;
+  else if (coluna == 3)
+    e.b0 = v;
+  else if (coluna == 4)
+    e.b1 = v;
+  else
+    e.b2 = v;
   alterado = true;
   atualizarTitulo();
   carregarArvores();

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -223,11 +222,9 @@ void JanelaDuduridez::arvoreMudou(int linha, int coluna) {
   alterado = true;
   atualizarTitulo();
   // The table is rebuilt once the edited item's signal has returned.
-  QPointer<JanelaDuduridez> eu(this);
-  QTimer::singleShot(0, this, [eu, linha, coluna] {
-    if (!eu) return;
-    eu->carregarArvores();
-    if (linha < eu->tabArvores->rowCount()) eu->tabArvores->setCurrentCell(linha, coluna);
+  QTimer::singleShot(0, this, [this, linha, coluna] {
+    carregarArvores();
+    if (linha < tabArvores->rowCount()) tabArvores->setCurrentCell(linha, coluna);
   });
 }
 

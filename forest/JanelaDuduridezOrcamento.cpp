@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -473,10 +472,8 @@ void JanelaDuduridez::orcamentoMudouDepois(QTableWidget* tabela, int linha, int 
   alterado = true;
   atualizarTitulo();
   // The tables are rebuilt by the refresh: not while the edited item's signal is running.
-  QPointer<JanelaDuduridez> eu(this);
-  QTimer::singleShot(0, this, [eu, tabela, linha, coluna] {
-    if (!eu) return;
-    eu->atualizarOrcamento();
+  QTimer::singleShot(0, this, [this, tabela, linha, coluna] {
+    atualizarOrcamento();
     if (linha < tabela->rowCount()) tabela->setCurrentCell(linha, coluna);
   });
 }

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
@@ -164,16 +163,14 @@ void JanelaDuduridez::atualizarAreas() {
 void JanelaDuduridez::reconstruirAreasDepois(int linha, int coluna, bool tudo) {
   // The table is rebuilt only after its own signal has returned: the edited item is still in
   // use by the view when the handler runs.
-  QPointer<JanelaDuduridez> eu(this);
-  QTimer::singleShot(0, this, [eu, linha, coluna, tudo] {
-    if (!eu) return;
+  QTimer::singleShot(0, this, [this, linha, coluna, tudo] {
     if (tudo) {
-      eu->recarregarTudo();
+      recarregarTudo();
     } else {
-      eu->atualizarAreas();
-      eu->atualizarMapa();
+      atualizarAreas();
+      atualizarMapa();
     }
-    if (linha < eu->tabAreas->rowCount()) eu->tabAreas->setCurrentCell(linha, coluna);
+    if (linha < tabAreas->rowCount()) tabAreas->setCurrentCell(linha, coluna);
   });
 }
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -99,11 +98,9 @@ QWidget* JanelaDuduridez::abaSortimento() {
 }
 
 void JanelaDuduridez::reprocessarDepois(int linha, int coluna) {
-  QPointer<JanelaDuduridez> eu(this);
-  QTimer::singleShot(0, this, [eu, linha, coluna] {
-    if (!eu) return;
-    eu->atualizarResultados();
-    if (linha < eu->tabProdutos->rowCount()) eu->tabProdutos->setCurrentCell(linha, coluna);
+  QTimer::singleShot(0, this, [this, linha, coluna] {
+    atualizarResultados();
+    if (linha < tabProdutos->rowCount()) tabProdutos->setCurrentCell(linha, coluna);
   });
 }
 

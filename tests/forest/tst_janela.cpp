@@ -17,9 +17,13 @@
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
 
 namespace {
 
@@ -53,21 +57,6 @@ QStringList textosPassos(const JanelaDuduridez& j) {
   QStringList s;
   for (int i = 0; i < j.passos->count(); ++i) s << j.passos->item(i)->text();
   return s;
-}
-
-// Types into a table cell as a user does: edit it, replace its text, press Enter.
-void digitar(QTableWidget* t, int r, int c, const QString& texto) {
-  // The rebuild after the previous edit runs from the event loop first, as it does for a user.
-  QTest::qWait(5);
-  t->setCurrentCell(r, c);
-  t->editItem(t->item(r, c));
-  QWidget* editor = QApplication::focusWidget();
-  QVERIFY(editor && editor != t);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  // keyClicks knows only ASCII keys: accented letters go as key events carrying their text.
-  for (const QChar ch : texto) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
 
 namespace {
 
@@ -32,24 +36,6 @@ Lumbrasi::Projeto projeto() {
     p.dados.cubagem << a;
   }
   return p;
-}
-
-void digitar(QTableWidget* t, int r, int c, const QString& texto) {
-  QTest::qWait(5);
-  t->setCurrentCell(r, c);
-  t->editItem(t->item(r, c));
-  QWidget* editor = QApplication::focusWidget();
-  QVERIFY(editor && editor != t);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar ch : texto) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(5);
-}
-
-QStringList coluna(const QTableWidget* t, int c) {
-  QStringList s;
-  for (int r = 0; r < t->rowCount(); ++r) s << (t->item(r, c) ? t->item(r, c)->text() : "<null>");
-  return s;
 }
 
 }  // namespace

@@ -15,7 +15,11 @@
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
 #include "tests/common/RunTool.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
 
 namespace {
 
@@ -30,27 +34,6 @@ Lumbrasi::Projeto cemHectares(int parcelas) {
     p.dados.parcelas << x;
   }
   return p;
-}
-
-// Types into a table cell as a user does and lets the deferred rebuild run.
-void digitar(QTableWidget* t, int r, int c, const QString& texto) {
-  // The rebuild after the previous edit runs from the event loop first, as it does for a user.
-  QTest::qWait(5);
-  t->setCurrentCell(r, c);
-  t->editItem(t->item(r, c));
-  QWidget* editor = QApplication::focusWidget();
-  QVERIFY(editor && editor != t);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar ch : texto) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(0);
-  QCoreApplication::processEvents();
-}
-
-QStringList coluna(const QTableWidget* t, int c) {
-  QStringList s;
-  for (int r = 0; r < t->rowCount(); ++r) s << t->item(r, c)->text();
-  return s;
 }
 
 }  // namespace

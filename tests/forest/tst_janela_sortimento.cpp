@@ -9,22 +9,14 @@
 #include <QTableWidget>
 
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
 
-namespace {
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
 
-void digitar(QTableWidget* t, int r, int c, const QString& texto) {
-  QTest::qWait(5);
-  t->setCurrentCell(r, c);
-  t->editItem(t->item(r, c));
-  QWidget* editor = QApplication::focusWidget();
-  QVERIFY(editor && editor != t);
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  for (const QChar ch : texto) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(5);
-}
+namespace {
 
 QStringList titulos(const QTableWidget* t) {
   QStringList s;
