@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -162,6 +163,22 @@ void JanelaDuduridez::irPara(int passo) {
     }
   }
   marcarPassos(n);
+}
+
+void JanelaDuduridez::navegacao(QBoxLayout* pagina, int anterior, int seguinte, const QString& textoSeguinte) {
+  auto* linhaBotoes = new QHBoxLayout;
+  linhaBotoes->addStretch();
+  if (anterior >= 0) {
+    auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
+    linhaBotoes->addWidget(voltar);
+    connect(voltar, &QPushButton::clicked, this, [this, anterior] { irPara(anterior); });
+  }
+  if (seguinte >= 0) {
+    QPushButton* proximo = JanelaComum::botao(textoSeguinte, QStringLiteral("proximo"), true);
+    linhaBotoes->addWidget(proximo);
+    connect(proximo, &QPushButton::clicked, this, [this, seguinte] { irPara(seguinte); });
+  }
+  pagina->addLayout(linhaBotoes);
 }
 
 void JanelaDuduridez::marcarPassos(int atual) {

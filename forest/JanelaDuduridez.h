@@ -238,4 +238,8 @@ class JanelaDuduridez : public QMainWindow {
   // When the project has no background yet, the first saved image link becomes it.
   void ligarPrimeiroLink();
   void marcarPassos(int atual);
+  // The navigation row that ends a step page: a stretch, "‹ Voltar" to step `anterior` and
+  // the main button to step `seguinte` (each left out when negative).
+  void navegacao(class QBoxLayout* pagina, int anterior, int seguinte,
+                 const QString& textoSeguinte = QStringLiteral("Próximo ›"));
 };

@@ -126,13 +126,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   abasMedicoes->addTab(aba, QStringLiteral("Parcelas"));
   abasMedicoes->addTab(abaCubagem(), QStringLiteral("Cubagem rigorosa"));
 
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
-  QPushButton* proximo = botao(QStringLiteral("Próximo ›"), QStringLiteral("proximo"), true);
-  baixo->addWidget(voltar);
-  baixo->addWidget(proximo);
-  v->addLayout(baixo);
+  navegacao(v, 2, 4);
 
   connect(parcela, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
     if (carregando) return;
@@ -192,8 +186,6 @@ QWidget* JanelaDuduridez::passoMedicoes() {
       carregarArvores();
     }
   });
-  connect(voltar, &QPushButton::clicked, this, [this] { irPara(2); });
-  connect(proximo, &QPushButton::clicked, this, [this] { irPara(4); });
   return pagina;
 }
 

@@ -357,13 +357,7 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   corpo->addWidget(rd);
   v->addLayout(corpo, 1);
 
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
-  QPushButton* proximo = botao(QStringLiteral("Próximo ›"), QStringLiteral("proximo"), true);
-  baixo->addWidget(voltar);
-  baixo->addWidget(proximo);
-  v->addLayout(baixo);
+  navegacao(v, 1, 3);
 
   connect(orcEquipes, qOverload<int>(&QSpinBox::valueChanged), this, [this](int valor) {
     if (carregando) return;
@@ -455,8 +449,6 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   });
   connect(planilha, &QPushButton::clicked, this, [this] { exportarOrcamento(false); });
   connect(proposta, &QPushButton::clicked, this, [this] { exportarOrcamento(true); });
-  connect(voltar, &QPushButton::clicked, this, [this] { irPara(1); });
-  connect(proximo, &QPushButton::clicked, this, [this] { irPara(3); });
   return pagina;
 }
 

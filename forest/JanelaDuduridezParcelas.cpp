@@ -124,13 +124,7 @@ QWidget* JanelaDuduridez::passoParcelas() {
   meio->addWidget(coluna);
   v->addLayout(meio, 1);
 
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  QPushButton* voltar = botao(QStringLiteral("‹ Voltar"), QStringLiteral("voltar"));
-  QPushButton* proximo = botao(QStringLiteral("Próximo ›"), QStringLiteral("proximo"), true);
-  baixo->addWidget(voltar);
-  baixo->addWidget(proximo);
-  v->addLayout(baixo);
+  navegacao(v, 0, 2);
 
   for (QDoubleSpinBox* c : {areaParcela, ladoA, erroAdmissivel, borda, haPorParcela})
     connect(c, &QDoubleSpinBox::editingFinished, this, [this] { configuracaoMudou(); });
@@ -140,8 +134,6 @@ QWidget* JanelaDuduridez::passoParcelas() {
   connect(piloto, &QPushButton::clicked, this, [this] { lancar(false); });
   connect(faltantes, &QPushButton::clicked, this, [this] { lancar(true); });
   connect(remover, &QPushButton::clicked, this, [this] { removerParcelaAtual(); });
-  connect(voltar, &QPushButton::clicked, this, [this] { irPara(0); });
-  connect(proximo, &QPushButton::clicked, this, [this] { irPara(2); });
   connect(tabParcelas, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
     if (r >= 0 && tabParcelas->item(r, 0)) mapa->setSelecionada(tabParcelas->item(r, 0)->text());
   });

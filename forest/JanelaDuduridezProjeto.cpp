@@ -83,11 +83,7 @@ QWidget* JanelaDuduridez::passoProjeto() {
   meio->addWidget(painel);
   v->addLayout(meio, 1);
 
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  QPushButton* proximo = botao(QStringLiteral("Próximo ›"), QStringLiteral("proximo"), true);
-  baixo->addWidget(proximo);
-  v->addLayout(baixo);
+  navegacao(v, -1, 1);
 
   connect(opacidade, &QSlider::valueChanged, this, [this](int valor) {
     rotuloOpacidade->setText(QStringLiteral("%1%").arg(valor));
@@ -108,7 +104,6 @@ QWidget* JanelaDuduridez::passoProjeto() {
   connect(remover, &QPushButton::clicked, this, [this] { removerAreaAtual(); });
   connect(tabAreas, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* it) { celulaAreaMudou(it->row(), it->column()); });
-  connect(proximo, &QPushButton::clicked, this, [this] { irPara(1); });
   return pagina;
 }
 

@@ -95,15 +95,7 @@ QWidget* JanelaDuduridez::passoResultados() {
   abasResultados->addTab(abaImaIca(), QStringLiteral("IMA × ICA"));
   v->addWidget(abasResultados, 1);
 
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
-  QPushButton* proximo = botao(QStringLiteral("Relatório ›"), QStringLiteral("proximo"), true);
-  baixo->addWidget(voltar);
-  baixo->addWidget(proximo);
-  v->addLayout(baixo);
-  connect(voltar, &QPushButton::clicked, this, [this] { irPara(3); });
-  connect(proximo, &QPushButton::clicked, this, [this] { irPara(5); });
+  navegacao(v, 3, 5, QStringLiteral("Relatório ›"));
   return pagina;
 }
 
@@ -260,12 +252,7 @@ QWidget* JanelaDuduridez::passoRelatorio() {
   resumoRelatorio->setWordWrap(true);
   v->addWidget(resumoRelatorio);
   v->addStretch();
-  auto* baixo = new QHBoxLayout;
-  baixo->addStretch();
-  auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
-  baixo->addWidget(voltar);
-  v->addLayout(baixo);
-  connect(voltar, &QPushButton::clicked, this, [this] { irPara(4); });
+  navegacao(v, 4, -1);
   return pagina;
 }
 

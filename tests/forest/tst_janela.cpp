@@ -106,6 +106,30 @@ class TstJanela : public QObject {
     QCOMPARE(j.passos->currentRow(), 5);
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário"));
+    // Each page's navigation row: "Próximo ›" forward, "‹ Voltar" back; none back on step 1,
+    // none forward on step 6.
+    const QList<int> seguintes = {1, 2, 3, 4, 5, -1};
+    for (int i = 0; i < 6; ++i) {
+      QWidget* pagina = j.paginas->widget(i);
+      QPushButton* proximo = nullptr;
+      QPushButton* voltar = nullptr;
+      for (QPushButton* b : pagina->findChildren<QPushButton*>()) {
+        if (b->objectName() == "primaryButton" && b->property("acao") == "proximo") proximo = b;
+        if (b->text() == "‹ Voltar") voltar = b;
+      }
+      QCOMPARE(proximo != nullptr, seguintes[i] >= 0);
+      QCOMPARE(voltar != nullptr, i > 0);
+      j.irPara(i);
+      if (proximo) {
+        QTest::mouseClick(proximo, Qt::LeftButton);
+        QCOMPARE(j.paginas->currentIndex(), seguintes[i]);
+        j.irPara(i);
+      }
+      if (voltar) {
+        QTest::mouseClick(voltar, Qt::LeftButton);
+        QCOMPARE(j.paginas->currentIndex(), i - 1);
+      }
+    }
   }
 
   void marcas() {
