@@ -33,6 +33,11 @@ const char kTalhoes[] = R"({"type":"FeatureCollection","features":[
  [[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]]]}},
 {"type":"Feature","properties":{"Name":"Talhão 2"},"geometry":{"type":"Polygon","coordinates":[
  [[-45.48,-23.52],[-45.47,-23.52],[-45.47,-23.51],[-45.48,-23.51],[-45.48,-23.52]]]}}]})";
+// A stand with a hole.
+const char kFuro[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Com furo"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]],
+ [[-45.505,-23.515],[-45.505,-23.505],[-45.495,-23.505],[-45.495,-23.515],[-45.505,-23.515]]]}}]})";
 const char kLinha[] = R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
                       R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4]]}}]})";
 
@@ -75,6 +80,16 @@ class TstJanela : public QObject {
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983", em("talhoes.shp"),
                      em("talhoes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "KML", em("linha.kml"), em("linha.geojson")}));
+    QVERIFY(escrever(em("furo.geojson"), kFuro));
+    QVERIFY(ogr2ogr({"-f", "KML", em("furo.kml"), em("furo.geojson")}));
+  }
+
+  void furos() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.importarAreas({em("furo.kml")}), 1);
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área dos talhões"));
   }
 
   void quadro() {
