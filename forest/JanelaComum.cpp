@@ -1,0 +1,90 @@
+#include "forest/JanelaComum.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+#include <cmath>
+
+#include "base/MrvdFile.h"
+
+namespace JanelaComum {
+
+QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalhos) {
+  auto* t = new QTableWidget(0, int(cabecalhos.size()));
+  t->setObjectName(nomeObjeto);
+  t->setHorizontalHeaderLabels(cabecalhos);
+  t->verticalHeader()->setVisible(false);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  t->horizontalHeader()->setStretchLastSection(true);
+  return t;
+}
+
+QLabel* titulo(const QString& texto) {
+  auto* l = new QLabel(texto);
+  QFont f = l->font();
+  f.setWeight(QFont::Bold);
+  f.setPointSizeF(f.pointSizeF() + 2.5);
+  l->setFont(f);
+  return l;
+}
+
+QLabel* nota(const QString& texto) {
+  auto* l = new QLabel(texto);
+  l->setWordWrap(true);
+  l->setStyleSheet(QStringLiteral("color:#9a9a9a;"));
+  return l;
+}
+
+QTableWidgetItem* fixo(const QString& texto, bool direita) {
+  auto* it = new QTableWidgetItem(texto);
+  it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+  if (direita) it->setTextAlignment(int(Qt::AlignRight | Qt::AlignVCenter));
+  return it;
+}
+
+QPushButton* botao(const QString& texto, const QString& acao, bool principal) {
+  auto* b = new QPushButton(texto);
+  b->setObjectName(principal ? QStringLiteral("primaryButton") : acao);
+  b->setProperty("acao", acao);
+  if (principal) b->setAccessibleName(acao);
+  return b;
+}
+
+double lerNumero(const QString& texto) {
+  QString s = texto.trimmed();
+  s.remove(QLatin1Char(' '));
+  const qsizetype virgula = s.lastIndexOf(QLatin1Char(','));
+  const qsizetype ponto = s.lastIndexOf(QLatin1Char('.'));
+  if (virgula >= 0 && ponto >= 0) {
+    // Both marks: the last one is the decimal mark, the other groups thousands.
+    const QChar milhar = virgula > ponto ? QLatin1Char('.') : QLatin1Char(',');
+    s.remove(milhar);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+  } else if (virgula >= 0) {
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+  }
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s, &ok);
+  return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QSettings& ajustes() { return *MrvdFile::settings(); }
+
+QString nomeDeArquivo(const QString& texto) {
+  QString s;
+  s.reserve(texto.size());
+  for (const QChar c : texto)
+    s += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+             ? QLatin1Char('-')
+             : c;
+  return s;
+}
+
+}  // namespace JanelaComum

@@ -1,0 +1,33 @@
+#pragma once
+// Widget and parsing helpers shared by every page of the forest window.
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QSettings;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace JanelaComum {
+
+// Table with one column per header, no row numbers, whole-row selection, columns sized to
+// their contents and the last one stretched.
+QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalhos);
+// Bold label 2.5 points above the default size.
+QLabel* titulo(const QString& texto);
+// Grey word-wrapped note.
+QLabel* nota(const QString& texto);
+// Read-only item, right-aligned and vertically centred when `direita`.
+QTableWidgetItem* fixo(const QString& texto, bool direita = false);
+// Push button carrying its action key in the "acao" property; the primary one is named
+// "primaryButton" and takes the key as its accessible name.
+QPushButton* botao(const QString& texto, const QString& acao, bool principal = false);
+// A number typed in Brazilian or international style; 0 for anything unreadable or not finite.
+double lerNumero(const QString& texto);
+// The settings shared with the CAD program.
+QSettings& ajustes();
+// A file name proposed from a project text: separators and control characters become "-".
+QString nomeDeArquivo(const QString& texto);
+
+}  // namespace JanelaComum

@@ -1,0 +1,236 @@
+// The window frame: menus, step list, page stack, status bar, navigation and the title.
+#include "forest/JanelaDuduridez.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+
+#include "base/AppInfo.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "forest/JanelaComum.h"
+#include "forest/MapaDuduridez.h"
+#include "forest/Motor.h"
+#include "forest/Relatorio.h"
+#include "forest/RelatorioNum.h"
+
+#ifndef LUMBRASI_SUPORTE
+#define LUMBRASI_SUPORTE ""
+#endif
+
+namespace {
+
+const QStringList& nomesPassos() {
+  static const QStringList kNomesPassos = {
+      QStringLiteral("1. Projeto"),  QStringLiteral("2. Parcelas"),   QStringLiteral("3. Orçamento"),
+      QStringLiteral("4. Medições"), QStringLiteral("5. Resultados"), QStringLiteral("6. Relatório")};
+  return kNomesPassos;
+}
+
+}  // namespace
+
+JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("janelaDuduridez"));
+  resize(1360, 860);
+
+  QMenu* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));
+  arquivo->addAction(QStringLiteral("Novo"), QKeySequence::New, this, [this] { novo(); });
+  arquivo->addAction(QStringLiteral("Abrir..."), QKeySequence::Open, this, [this] { abrir(); });
+  arquivo->addAction(QStringLiteral("Salvar"), QKeySequence::Save, this, [this] { salvar(); });
+  arquivo->addAction(QStringLiteral("Salvar como..."), QKeySequence::SaveAs, this, [this] { salvarComo(); });
+  arquivo->addSeparator();
+  arquivo->addAction(QStringLiteral("Sair"), this, [this] { close(); });
+  QMenu* menuProjeto = menuBar()->addMenu(QStringLiteral("Projeto"));
+  for (int i = 0; i < nomesPassos().size(); ++i)
+    menuProjeto->addAction(nomesPassos().at(i), this, [this, i] { irPara(i); });
+  QMenu* importar = menuBar()->addMenu(QStringLiteral("Importar"));
+  importar->addAction(QStringLiteral("Áreas (KML/KMZ/SHP)..."), this, [this] { importarAreasDialogo(); });
+  importar->addAction(QStringLiteral("Medições (planilha .csv)..."), this, [this] { importarColeta(); });
+  importar->addAction(QStringLiteral("Lista de links de imagem (.txt)..."), this, [this] { importarListaLinks(); });
+  QMenu* relatorio = menuBar()->addMenu(QStringLiteral("Relatório"));
+  relatorio->addAction(QStringLiteral("Relatório em PDF..."), this, [this] { gerarRelatorio(QStringLiteral("pdf")); });
+  relatorio->addAction(QStringLiteral("Planilha (.xlsx)..."), this, [this] { gerarRelatorio(QStringLiteral("xlsx")); });
+  relatorio->addAction(QStringLiteral("Word (.docx)..."), this, [this] { gerarRelatorio(QStringLiteral("docx")); });
+  QMenu* suporte = menuBar()->addMenu(QStringLiteral("Suporte"));
+  suporte->addAction(QStringLiteral("Sobre o LUMBRASI"), this, [this] { sobre(); });
+
+  auto* central = new QWidget;
+  auto* linha = new QHBoxLayout(central);
+  linha->setContentsMargins(0, 0, 0, 0);
+  linha->setSpacing(0);
+  passos = new QListWidget;
+  passos->setObjectName(QStringLiteral("passos"));
+  passos->setFixedWidth(200);
+  passos->setFrameShape(QFrame::NoFrame);
+  passos->setStyleSheet(QStringLiteral(
+      "QListWidget{background:palette(window);border-right:1px solid palette(mid);padding-top:8px;} "
+      "QListWidget::item{padding:10px 14px;} QListWidget::item:selected{background:#1565c0;color:white;}"));
+  passos->addItems(nomesPassos());
+  paginas = new QStackedWidget;
+  linha->addWidget(passos, 0);
+  linha->addWidget(paginas, 1);
+  setCentralWidget(central);
+
+  mapa = new MapaDuduridez(nullptr);
+  paginas->addWidget(passoProjeto());
+  paginas->addWidget(passoParcelas());
+  paginas->addWidget(passoOrcamento());
+  paginas->addWidget(passoMedicoes());
+  paginas->addWidget(passoResultados());
+  paginas->addWidget(passoRelatorio());
+
+  connect(passos, &QListWidget::currentRowChanged, this, [this](int linhaAtual) {
+    if (linhaAtual >= 0) irPara(linhaAtual);
+  });
+  connect(mapa, &MapaDuduridez::clicado, this, [this](const QString& nome) { mapaClicado(nome); });
+  connect(mapa, &MapaDuduridez::arquivosSoltos, this,
+          [this](const QStringList& caminhos) { importarAreas(caminhos); });
+
+  statusBar()->showMessage(QStringLiteral("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
+  recarregarTudo();
+  irPara(0);
+}
+
+JanelaDuduridez::~JanelaDuduridez() = default;
+
+void JanelaDuduridez::mapaClicado(const QString& nome) {
+  for (QTableWidget* tabela : {tabAreas, tabParcelas}) {
+    if (!tabela) continue;
+    const int coluna = tabela == tabAreas ? 1 : 0;
+    const QSignalBlocker bloqueio(tabela);
+    for (int r = 0; r < tabela->rowCount(); ++r) {
+      const QTableWidgetItem* it = tabela->item(r, coluna);
+      if (it && it->text() == nome) tabela->selectRow(r);
+    }
+  }
+}
+
+void JanelaDuduridez::irPara(int passo) {
+  if (paginas->currentIndex() == 3) guardarArvores();
+  const int n = std::clamp(passo, 0, 5);
+  {
+    const QSignalBlocker bloqueio(passos);
+    passos->setCurrentRow(n);
+  }
+  if (passo <= 1) {
+    QVBoxLayout* alvo = passo == 1 ? layoutMapaParcelas : layoutMapaProjeto;
+    if (mapa->parentWidget() != alvo->parentWidget() || alvo->indexOf(mapa) < 0) alvo->addWidget(mapa);
+    mapa->show();
+    paginas->setCurrentIndex(n);
+    if (passo == 1) {
+      atualizarParcelas();
+      atualizarOrcamento();
+    }
+  } else {
+    paginas->setCurrentIndex(n);
+    if (n == 2) {
+      atualizarOrcamento();
+    } else if (n == 3) {
+      atualizarMedicoes();
+    } else if (n == 4) {
+      atualizarResultados();
+    } else {
+      carregando = true;
+      const Relatorio::Info info = Relatorio::infoDeJson(projeto.dados.relatorio);
+      const QStringList valores = {info.inventario.isEmpty() ? projeto.dados.nome : info.inventario,
+                                   info.fazenda, info.municipio, info.proprietario,
+                                   info.responsavel, info.crea, info.art};
+      for (int i = 0; i < camposRelatorio.size() && i < valores.size(); ++i)
+        camposRelatorio.at(i)->setText(valores.at(i));
+      carregando = false;
+      processamento = Lumbrasi::processar(projeto);
+      int medidas = 0;
+      for (const Inventario::Parcela& pc : projeto.dados.parcelas)
+        if (!pc.arvores.isEmpty()) ++medidas;
+      if (resumoRelatorio)
+        resumoRelatorio->setText(
+            medidas > 0 ? QStringLiteral("%1 parcela(s) medida(s) em %2 talhão(ões) · volume total %3 m³.")
+                              .arg(medidas)
+                              .arg(processamento.talhoes.size())
+                              .arg(Relatorio::num(processamento.volumeTotal, 1))
+                        : QStringLiteral("Ainda não há parcelas medidas."));
+    }
+  }
+  marcarPassos(n);
+}
+
+void JanelaDuduridez::navegacao(QBoxLayout* pagina, int anterior, int seguinte, const QString& textoSeguinte) {
+  auto* linhaBotoes = new QHBoxLayout;
+  linhaBotoes->addStretch();
+  if (anterior >= 0) {
+    auto* voltar = new QPushButton(QStringLiteral("‹ Voltar"));
+    linhaBotoes->addWidget(voltar);
+    connect(voltar, &QPushButton::clicked, this, [this, anterior] { irPara(anterior); });
+  }
+  if (seguinte >= 0) {
+    QPushButton* proximo = JanelaComum::botao(textoSeguinte, QStringLiteral("proximo"), true);
+    linhaBotoes->addWidget(proximo);
+    connect(proximo, &QPushButton::clicked, this, [this, seguinte] { irPara(seguinte); });
+  }
+  pagina->addLayout(linhaBotoes);
+}
+
+void JanelaDuduridez::marcarPassos(int atual) {
+  const Inventario::Dados& d = projeto.dados;
+  bool medida = false;
+  for (const Inventario::Parcela& pc : d.parcelas) medida = medida || !pc.arvores.isEmpty();
+  const bool feito[6] = {!d.estratos.isEmpty(), !d.parcelas.isEmpty(), !projeto.orcamento.isEmpty(),
+                         medida, false, false};
+  for (int i = 0; i < 6 && i < passos->count(); ++i)
+    passos->item(i)->setText(feito[i] && i != atual ? QStringLiteral("✓ ") + nomesPassos().at(i)
+                                                    : nomesPassos().at(i));
+}
+
+void JanelaDuduridez::atualizarTitulo() {
+  const QString nome = caminho.isEmpty() ? QStringLiteral("Sem título") : QFileInfo(caminho).completeBaseName();
+  setWindowTitle(QStringLiteral("LUMBRASI — %1%2").arg(nome, alterado ? QStringLiteral(" *") : QString()));
+}
+
+void JanelaDuduridez::alterou() {
+  alterado = true;
+  atualizarTitulo();
+}
+
+void JanelaDuduridez::mensagem(const QString& texto, bool aviso) {
+  statusBar()->showMessage(texto, 10000);
+  if (aviso)
+    MrvdMsg::warning(this, QStringLiteral("LUMBRASI"), texto, QMessageBox::Ok);
+  else
+    MrvdMsg::information(this, QStringLiteral("LUMBRASI"), texto, QMessageBox::Ok);
+}
+
+QString JanelaDuduridez::escolherArquivo(const QString& tituloDialogo, const QString& filtro, bool paraSalvar,
+                                         const QString& nomeProposto) {
+  if (paraSalvar) return MrvdFile::getSaveFileName(this, tituloDialogo, nomeProposto, filtro);
+  return MrvdFile::getOpenFileName(this, tituloDialogo, QString(), filtro);
+}
+
+void JanelaDuduridez::sobre() {
+  QString contato = JanelaComum::ajustes()
+                        .value(QStringLiteral("LUMBRASI/suporte"), QStringLiteral(LUMBRASI_SUPORTE))
+                        .toString();
+  if (contato.trimmed().isEmpty()) contato = QStringLiteral("—");
+  MrvdMsg::information(this, QStringLiteral("Sobre o LUMBRASI"),
+                       QStringLiteral("LUMBRASI %1\nInventário florestal em seis passos\nCordavin Tecnologias\n"
+                                      "Suporte: %2")
+                           .arg(AppInfo::versao(), contato),
+                       QMessageBox::Ok);
+}
+
+void JanelaDuduridez::closeEvent(QCloseEvent* evento) {
+  if (podeFechar())
+    evento->accept();
+  else
+    evento->ignore();
+}

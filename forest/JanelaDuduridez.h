@@ -1,0 +1,245 @@
+#pragma once
+// The main window of Lumbrasi: a six-step wizard over one forest project, with the map of
+// stands and plots shared by the first two steps. Members are spread over one source file
+// per concern (JanelaDuduridez*.cpp); the pages are built once and refreshed on entry.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "forest/Orcamento.h"
+#include "forest/Processamento.h"
+#include "forest/Projeto.h"
+
+class QCloseEvent;
+class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QVBoxLayout;
+class MapaDuduridez;
+
+class JanelaDuduridez : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit JanelaDuduridez(QWidget* parent = nullptr);
+  ~JanelaDuduridez() override;
+
+  // Shared state of every step.
+  Lumbrasi::Projeto projeto;
+  Inventario::Processamento processamento;
+  QString caminho;
+  bool alterado = false;
+  bool carregando = false;
+  QListWidget* passos = nullptr;
+  QStackedWidget* paginas = nullptr;
+  MapaDuduridez* mapa = nullptr;
+  QVBoxLayout* layoutMapaProjeto = nullptr;
+  QVBoxLayout* layoutMapaParcelas = nullptr;
+  QString parcelaAtual;
+  Lumbrasi::Orcamento orcamento;
+
+  // Frame and navigation.
+  void irPara(int passo);
+  void atualizarTitulo();
+  void alterou();
+  void mensagem(const QString& texto, bool aviso);
+  QString escolherArquivo(const QString& titulo, const QString& filtro, bool salvar,
+                          const QString& nomeProposto);
+  void sobre();
+
+  // Project files.
+  void novo();
+  void abrir();
+  bool abrirArquivo(const QString& caminhoArquivo);
+  bool salvar();
+  bool salvarComo();
+  bool salvarEm(const QString& caminhoArquivo);
+  bool podeFechar();
+  void recarregarTudo();
+
+  // Step 1: stands.
+  QWidget* passoProjeto();
+  void atualizarAreas();
+  int importarAreas(const QStringList& caminhos);
+  void importarAreasDialogo();
+
+  // The map's lists.
+  void atualizarMapa();
+
+  // Map background.
+  void montarBotoesFundo();
+  void atualizarFundo();
+  void ligarFundo(const QString& nome);
+  void importarListaLinks();
+
+  // Steps 2 to 6 and the tabs of step 5.
+  QWidget* passoParcelas();
+  void atualizarParcelas();
+  void exportarCampo(const QString& ext);
+  QWidget* passoResultados();
+  void atualizarResultados();
+  QWidget* passoRelatorio();
+  void gerarRelatorio(const QString& formato);
+  QWidget* passoOrcamento();
+  void orcamentoMudou();
+  void atualizarOrcamento();
+  QWidget* passoMedicoes();
+  void carregarArvores();
+  void guardarArvores();
+  void atualizarMedicoes();
+  void importarColeta();
+  void atualizarEquacoes();
+
+  // Step 1 widgets.
+  QHBoxLayout* botoesFundo = nullptr;
+  QSlider* opacidade = nullptr;
+  QLabel* rotuloOpacidade = nullptr;
+  QTableWidget* tabAreas = nullptr;
+  QLabel* resumoAreas = nullptr;
+  QLabel* sistema = nullptr;
+  QComboBox* modoInventario = nullptr;
+
+  // Step 2 widgets.
+  QComboBox* forma = nullptr;
+  QDoubleSpinBox* areaParcela = nullptr;
+  QDoubleSpinBox* ladoA = nullptr;
+  QDoubleSpinBox* erroAdmissivel = nullptr;
+  QComboBox* probabilidade = nullptr;
+  QDoubleSpinBox* borda = nullptr;
+  QDoubleSpinBox* haPorParcela = nullptr;
+  QSpinBox* minPiloto = nullptr;
+  QTableWidget* tabParcelas = nullptr;
+  QLabel* resumoParcelas = nullptr;
+  QLabel* estimativaParcelas = nullptr;
+  // Step 3 widgets.
+  QList<QPair<QDoubleSpinBox*, double Lumbrasi::Orcamento::*>> camposOrcamento;
+  QSpinBox* orcEquipes = nullptr;
+  QSpinBox* orcAjudantes = nullptr;
+  QSpinBox* orcArvoresMaterial = nullptr;
+  QDoubleSpinBox* orcParcelasDia = nullptr;
+  class QCheckBox* orcComCubagem = nullptr;
+  QComboBox* orcHospedagem = nullptr;
+  QTableWidget* orcEstimativa = nullptr;
+  QTableWidget* orcFuncoes = nullptr;
+  QTableWidget* orcEquipamentos = nullptr;
+  QTableWidget* orcAjudantesTabela = nullptr;
+  QLabel* orcPrazo = nullptr;
+  QLabel* orcSubVeiculo = nullptr;
+  QLabel* orcResumo = nullptr;
+  QLabel* orcPreco = nullptr;
+  QLabel* orcPorHa = nullptr;
+  QLabel* orcLucroCombinado = nullptr;
+  class BarrasOrcamento* orcBarras = nullptr;
+  class QPlainTextEdit* orcCondicoes = nullptr;
+  QLabel* subtotalEquipe = nullptr;
+  QLabel* subtotalDespesas = nullptr;
+  QLabel* subtotalEquipamentos = nullptr;
+  QLabel* subtotalEscritorio = nullptr;
+  QLabel* avisosOrcamento = nullptr;
+
+  // Step 4 widgets.
+  class QTabWidget* abasMedicoes = nullptr;
+  QComboBox* parcela = nullptr;
+  QLineEdit* data = nullptr;
+  QLineEdit* equipe = nullptr;
+  QDoubleSpinBox* declividade = nullptr;
+  QComboBox* mede = nullptr;
+  QTableWidget* tabArvores = nullptr;
+  QLabel* conferencia = nullptr;
+  QTableWidget* tabEquacoes = nullptr;
+  QLabel* resumoMedicoes = nullptr;
+  // Where the equation panel and the felled-tree tab go.
+  QVBoxLayout* painelEquacoes = nullptr;
+  QWidget* abaCubagem();
+  void preencherCubagem();
+  void mostrarSecoes();
+  void lerSecoes();
+  int indiceCubada(int linha) const;
+  void atualizarCubagemResultados();
+  QComboBox* materialCubagem = nullptr;
+  QDoubleSpinBox* ampClasse = nullptr;
+  class QCheckBox* circunferencia = nullptr;
+  QLabel* sugestaoCubagem = nullptr;
+  QTableWidget* tabCubadas = nullptr;
+  QTableWidget* tabSecoes = nullptr;
+  QLabel* avisosCubagem = nullptr;
+  QLabel* ajusteCubagem = nullptr;
+
+  // Step 5 widgets.
+  QLabel* tituloResultados = nullptr;
+  class QTabWidget* abasResultados = nullptr;
+  QLabel* kVolume = nullptr;
+  QLabel* kTotal = nullptr;
+  QLabel* kErro = nullptr;
+  QLabel* kArvores = nullptr;
+  QLabel* notaErro = nullptr;
+  QTableWidget* tabResultados = nullptr;
+  QLabel* graficoDiametrica = nullptr;
+  QLabel* observacoesResultados = nullptr;
+  QWidget* abaSortimento();
+  void preencherSortimento();
+  void lerProdutos();
+  QDoubleSpinBox* empilhamento = nullptr;
+  QDoubleSpinBox* toco = nullptr;
+  QTableWidget* tabProdutos = nullptr;
+  QTableWidget* tabSortimento = nullptr;
+  QLabel* resumoSortimento = nullptr;
+  QWidget* abaImaIca();
+  void preencherImaIca();
+  void desenharImaIca();
+  QComboBox* materialIma = nullptr;
+  QLabel* graficoIma = nullptr;
+  QLabel* resumoIma = nullptr;
+
+  // Step 6 widgets the frame fills on entry.
+  QList<QLineEdit*> camposRelatorio;
+  QLabel* resumoRelatorio = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void celulaAreaMudou(int linha, int coluna);
+  void removerAreaAtual();
+  void configuracaoMudou();
+  void lancar(bool faltantes);
+  void removerParcelaAtual();
+  // Budget table edits: the budget and the project change at once, the page is rebuilt
+  // from the event loop and the cell becomes current again.
+  void orcamentoMudouDepois(QTableWidget* tabela, int linha, int coluna);
+  void funcaoMudou(int linha, int coluna);
+  void equipamentoMudou(int linha, int coluna);
+  void produtividadeMudou(int linha, int coluna);
+  void exportarOrcamento(bool pdf);
+  // The last plot named `parcelaAtual`, or null.
+  Inventario::Parcela* parcelaEscolhida();
+  void camposParcelaMudaram();
+  void arvoreMudou(int linha, int coluna);
+  void cabecalhoMudou();
+  void montarPainelEquacoes();
+  void equacaoMudou(int linha, int coluna);
+  void cubadaMudou(int linha, int coluna);
+  void novaCubada();
+  void secoesPadrao();
+  void sugerirCubagem();
+  // Reprocesses after a product edit once the editing widget's signal has returned.
+  void reprocessarDepois(int linha, int coluna);
+  void mapaClicado(const QString& nome);
+  // Rebuilds the stands table after its own signal returned, then returns to the cell.
+  void reconstruirAreasDepois(int linha, int coluna, bool tudo);
+  // When the project has no background yet, the first saved image link becomes it.
+  void ligarPrimeiroLink();
+  void marcarPassos(int atual);
+  // The navigation row that ends a step page: a stretch, "‹ Voltar" to step `anterior` and
+  // the main button to step `seguinte` (each left out when negative).
+  void navegacao(class QBoxLayout* pagina, int anterior, int seguinte,
+                 const QString& textoSeguinte = QStringLiteral("Próximo ›"));
+};

@@ -1,0 +1,412 @@
+// Step 4: the field tally of one plot at a time, with the engine's DAP and volume per tree,
+// the plot's warnings and summary; and the import of a tally spreadsheet.
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cmath>
+
+#include "forest/Coleta.h"
+#include "forest/Conferencia.h"
+#include "forest/JanelaComum.h"
+#include "forest/JanelaDuduridez.h"
+#include "forest/Motor.h"
+#include "forest/RelatorioNum.h"
+
+using namespace JanelaComum;
+using Relatorio::num;
+
+namespace {
+
+// Tally spreadsheets are a few megabytes; anything larger is not one.
+constexpr qint64 kMaiorColeta = 256ll * 1024 * 1024;
+
+QTableWidgetItem* numero(const QString& texto) {
+  auto* it = new QTableWidgetItem(texto);
+  it->setTextAlignment(int(Qt::AlignRight | Qt::AlignVCenter));
+  return it;
+}
+
+}  // namespace
+
+QWidget* JanelaDuduridez::passoMedicoes() {
+  auto* pagina = new QWidget;
+  auto* v = new QVBoxLayout(pagina);
+  v->setContentsMargins(16, 12, 16, 12);
+  abasMedicoes = new QTabWidget;
+  abasMedicoes->setObjectName(QStringLiteral("abasMedicoes"));
+  v->addWidget(abasMedicoes, 1);
+
+  auto* aba = new QWidget;
+  auto* av = new QVBoxLayout(aba);
+  av->setContentsMargins(8, 8, 8, 8);
+  auto* topo = new QHBoxLayout;
+  topo->addWidget(titulo(QStringLiteral("Medições — Parcela")));
+  parcela = new QComboBox;
+  parcela->setObjectName(QStringLiteral("parcela"));
+  parcela->setMinimumWidth(110);
+  topo->addWidget(parcela);
+  topo->addSpacing(12);
+  topo->addWidget(new QLabel(QStringLiteral("Data:")));
+  data = new QLineEdit;
+  data->setObjectName(QStringLiteral("data"));
+  data->setFixedWidth(95);
+  data->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+  topo->addWidget(data);
+  topo->addWidget(new QLabel(QStringLiteral("Equipe:")));
+  equipe = new QLineEdit;
+  equipe->setObjectName(QStringLiteral("equipe"));
+  equipe->setFixedWidth(140);
+  topo->addWidget(equipe);
+  topo->addWidget(new QLabel(QStringLiteral("Declividade:")));
+  declividade = new QDoubleSpinBox;
+  declividade->setObjectName(QStringLiteral("declividade"));
+  declividade->setRange(0, 200);
+  declividade->setDecimals(0);
+  declividade->setSuffix(QStringLiteral(" %"));
+  topo->addWidget(declividade);
+  topo->addStretch();
+  topo->addWidget(new QLabel(QStringLiteral("Campo mede:")));
+  mede = new QComboBox;
+  mede->setObjectName(QStringLiteral("mede"));
+  mede->addItems({QStringLiteral("CAP (fita)"), QStringLiteral("DAP (suta)")});
+  topo->addWidget(mede);
+  av->addLayout(topo);
+
+  auto* meio = new QHBoxLayout;
+  auto* esquerda = new QVBoxLayout;
+  tabArvores = novaTabela(QStringLiteral("tabArvores"),
+                          {QStringLiteral("Árvore"), QStringLiteral("Linha"), QStringLiteral("CAP (cm)"),
+                           QStringLiteral("Altura (m)"), QStringLiteral("Situação"), QStringLiteral("Observação"),
+                           QStringLiteral("DAP (cm)"), QStringLiteral("Volume (m³)")});
+  tabArvores->setSelectionBehavior(QAbstractItemView::SelectItems);
+  tabArvores->horizontalHeader()->setStretchLastSection(false);
+  tabArvores->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+  esquerda->addWidget(tabArvores, 1);
+  auto* botoes = new QHBoxLayout;
+  auto* adicionar = new QPushButton(QStringLiteral("Adicionar árvore"));
+  adicionar->setObjectName(QStringLiteral("adicionarArvore"));
+  auto* remover = new QPushButton(QStringLiteral("Remover árvore"));
+  remover->setObjectName(QStringLiteral("removerArvore"));
+  auto* importar = new QPushButton(QStringLiteral("Importar planilha (.csv)..."));
+  importar->setObjectName(QStringLiteral("importarColeta"));
+  botoes->addWidget(adicionar);
+  botoes->addWidget(remover);
+  botoes->addStretch();
+  botoes->addWidget(importar);
+  esquerda->addLayout(botoes);
+  esquerda->addWidget(nota(QStringLiteral(
+      "Digite CAP ou DAP (conforme \"Campo mede\"). Altura em branco = estimada pela relação altura × DAP das árvores "
+      "medidas. Situação: Normal, Dominante, Bifurcada (um fuste por linha, mesmo nº de árvore), Quebrada, Morta, "
+      "Falha.")));
+  conferencia = new QLabel;
+  conferencia->setObjectName(QStringLiteral("conferencia"));
+  conferencia->setWordWrap(true);
+  conferencia->setStyleSheet(QStringLiteral("color:#e0a030;"));
+  esquerda->addWidget(conferencia);
+  meio->addLayout(esquerda, 1);
+  auto* grupo = new QGroupBox(QStringLiteral("Equação de volume"));
+  grupo->setFixedWidth(600);
+  painelEquacoes = new QVBoxLayout(grupo);
+  montarPainelEquacoes();
+  meio->addWidget(grupo);
+  av->addLayout(meio, 1);
+  resumoMedicoes = new QLabel;
+  av->addWidget(resumoMedicoes);
+  abasMedicoes->addTab(aba, QStringLiteral("Parcelas"));
+  abasMedicoes->addTab(abaCubagem(), QStringLiteral("Cubagem rigorosa"));
+
+  navegacao(v, 2, 4);
+
+  connect(parcela, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+    if (carregando) return;
+    guardarArvores();
+    parcelaAtual = parcela->currentText();
+    carregarArvores();
+  });
+  connect(data, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
+  connect(equipe, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
+  connect(declividade, &QDoubleSpinBox::editingFinished, this, [this] { camposParcelaMudaram(); });
+  connect(mede, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+    if (carregando) return;
+    guardarArvores();
+    alterado = true;
+    projeto.dados.cfg.cap = i == 0;
+    atualizarTitulo();
+    carregarArvores();
+  });
+  connect(adicionar, &QPushButton::clicked, this, [this] {
+    guardarArvores();
+    bool algum = false;
+    for (Inventario::Parcela& pc : projeto.dados.parcelas) {
+      if (pc.nome != parcelaAtual) continue;
+      Inventario::Arvore a;
+      a.num = pc.arvores.isEmpty() ? 1 : pc.arvores.last().num + 1;
+      a.linha = pc.arvores.isEmpty() ? 1 : pc.arvores.last().linha;
+      pc.arvores.append(a);
+      algum = true;
+    }
+    if (!algum) return;
+    carregarArvores();
+    const int r = tabArvores->rowCount() - 1;
+    if (r >= 0) {
+      tabArvores->setCurrentCell(r, 2);
+      tabArvores->editItem(tabArvores->item(r, 2));
+    }
+    // A new tree is an edit: closing must not drop it unasked.
+    alterou();
+  });
+  connect(remover, &QPushButton::clicked, this, [this] {
+    const int r = tabArvores->currentRow();
+    if (r < 0) return;
+    guardarArvores();
+    for (Inventario::Parcela& pc : projeto.dados.parcelas)
+      if (pc.nome == parcelaAtual && pc.arvores.size() > r) pc.arvores.removeAt(r);
+    alterado = true;
+    atualizarTitulo();
+    carregarArvores();
+  });
+  connect(importar, &QPushButton::clicked, this, [this] { importarColeta(); });
+  connect(tabArvores, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* it) { arvoreMudou(it->row(), it->column()); });
+  connect(abasMedicoes, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i == 1) {
+      preencherCubagem();
+    } else {
+      carregarArvores();
+    }
+  });
+  return pagina;
+}
+
+Inventario::Parcela* JanelaDuduridez::parcelaEscolhida() {
+  auto& lista = projeto.dados.parcelas;
+  for (qsizetype i = lista.size() - 1; i >= 0; --i)
+    if (lista[i].nome == parcelaAtual) return &lista[i];
+  return nullptr;
+}
+
+void JanelaDuduridez::camposParcelaMudaram() {
+  if (carregando) return;
+  for (Inventario::Parcela& pc : projeto.dados.parcelas) {
+    if (pc.nome != parcelaAtual) continue;
+    pc.data = data->text().trimmed();
+    pc.equipe = equipe->text().trimmed();
+    pc.decl = declividade->value();
+  }
+  alterado = true;
+  atualizarTitulo();
+}
+
+void JanelaDuduridez::arvoreMudou(int linha, int coluna) {
+  if (carregando || coluna == 6 || coluna == 7) return;
+  guardarArvores();
+  alterado = true;
+  atualizarTitulo();
+  // The table is rebuilt once the edited item's signal has returned.
+  QTimer::singleShot(0, this, [this, linha, coluna] {
+    carregarArvores();
+    if (linha < tabArvores->rowCount()) tabArvores->setCurrentCell(linha, coluna);
+  });
+}
+
+void JanelaDuduridez::atualizarMedicoes() {
+  if (!parcela) return;
+  carregando = true;
+  parcela->clear();
+  for (const Inventario::Parcela& pc : projeto.dados.parcelas) parcela->addItem(pc.nome);
+  if (parcelaAtual.isEmpty() || parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+    parcelaAtual = parcela->count() > 0 ? parcela->itemText(0) : QString();
+  parcela->setCurrentIndex(parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  mede->setCurrentIndex(projeto.dados.cfg.cap ? 0 : 1);
+  carregando = false;
+  atualizarEquacoes();
+  carregarArvores();
+}
+
+void JanelaDuduridez::carregarArvores() {
+  if (!tabArvores) return;
+  carregando = true;
+  processamento = Lumbrasi::processar(projeto);
+  const Inventario::Parcela* pc = parcelaEscolhida();
+  const Inventario::Config& cfg = projeto.dados.cfg;
+  const QSignalBlocker bloqueio(tabArvores);
+  tabArvores->setHorizontalHeaderItem(2, new QTableWidgetItem(cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP (cm)")));
+  tabArvores->setRowCount(0);
+  for (QWidget* w : std::initializer_list<QWidget*>{data, equipe, declividade, tabArvores}) w->setEnabled(pc != nullptr);
+  if (!pc) {
+    data->clear();
+    equipe->clear();
+    declividade->setValue(0);
+    conferencia->setText(projeto.dados.parcelas.isEmpty() ? QStringLiteral("Lance as parcelas no passo 2.") : QString());
+    resumoMedicoes->clear();
+    carregando = false;
+    return;
+  }
+  data->setText(pc->data);
+  equipe->setText(pc->equipe);
+  declividade->setValue(pc->decl);
+
+  const Inventario::Estrato* estrato = nullptr;
+  for (const Inventario::Estrato& e : projeto.dados.estratos)
+    if (e.nome == pc->talhao) estrato = &e;
+  const QString chave = estrato ? Lumbrasi::chaveMaterial(*estrato) : QString();
+  Inventario::EquacaoVolume eq;
+  eq.nome = QStringLiteral("Fator de forma");
+  eq.fatorDeForma = true;
+  eq.fator = cfg.fatorForma;
+  eq.meyer = 1;
+  const Inventario::Entrada entrada = Lumbrasi::entrada(projeto);
+  if (entrada.equacoes.contains(chave)) eq = entrada.equacoes.value(chave);
+  const Inventario::AjusteHipso* hipso = nullptr;
+  for (const Inventario::ResumoTalhao& r : processamento.talhoes)
+    if (r.talhao == pc->talhao && r.hipso.ok) hipso = &r.hipso;
+
+  const QStringList nomes = Inventario::nomesSituacao();
+  for (const Inventario::Arvore& a : pc->arvores) {
+    const int r = tabArvores->rowCount();
+    tabArvores->insertRow(r);
+    tabArvores->setItem(r, 0, numero(QString::number(a.num)));
+    tabArvores->setItem(r, 1, numero(a.linha > 0 ? QString::number(a.linha) : QString()));
+    tabArvores->setItem(r, 2, numero(a.medida > 0 ? num(a.medida, 1) : QString()));
+    tabArvores->setItem(r, 3, numero(a.altura > 0 ? num(a.altura, 1) : QString()));
+    tabArvores->setItem(r, 4, new QTableWidgetItem(a.sit >= 0 && a.sit < nomes.size() ? nomes.at(a.sit) : QString()));
+    tabArvores->setItem(r, 5, new QTableWidgetItem(a.obs));
+    const double dap = Inventario::dapDe(a.medida, cfg);
+    const bool viva = Inventario::viva(a.sit);
+    tabArvores->setItem(r, 6, fixo(dap > 0 && viva ? num(dap, 1) : QStringLiteral("—"), true));
+    bool estimada = a.altura <= 0 && hipso;
+    double h = a.altura, alturaModelo = 0, volume = 0;
+    if (estimada) {
+      if (dap <= 0) {
+        estimada = false;
+      } else {
+        alturaModelo = hipso->altura(dap);
+        h = alturaModelo;
+        if (viva && h > 0) volume = eq.volume(dap, h);
+      }
+    } else if (viva && dap > 0 && h > 0) {
+      volume = eq.volume(dap, h);
+    }
+    QTableWidgetItem* vol =
+        fixo(volume > 0 ? num(volume, 4) + (estimada ? QStringLiteral(" *") : QString()) : QStringLiteral("0"), true);
+    if (estimada) vol->setToolTip(QStringLiteral("altura estimada: %1 m").arg(num(alturaModelo, 1)));
+    tabArvores->setItem(r, 7, vol);
+  }
+
+  const QStringList avisos = Inventario::conferirParcela(*pc, cfg);
+  conferencia->setText(avisos.isEmpty() ? QString() : QStringLiteral("⚠ ") + avisos.join(QStringLiteral("\n⚠ ")));
+
+  int falhas = 0, mortas = 0, fustes = 0;
+  QSet<int> numeros;
+  for (const Inventario::Arvore& a : pc->arvores) {
+    if (a.sit == Inventario::Falha) {
+      ++falhas;
+    } else if (a.sit == Inventario::Morta) {
+      ++mortas;
+    } else {
+      numeros.insert(a.num);
+      if (a.medida > 0) ++fustes;
+    }
+  }
+  int medidas = 0;
+  for (const Inventario::Parcela& p : projeto.dados.parcelas)
+    if (!p.arvores.isEmpty()) ++medidas;
+  resumoMedicoes->setText(QStringLiteral("%1 (%2): %3 árvore(s) · %4 falha(s) · %5 morta(s) · %6 fuste(s) medido(s) · %7 · "
+                                         "%8 de %9 parcelas medidas")
+                              .arg(pc->nome, pc->talhao)
+                              .arg(numeros.size())
+                              .arg(falhas)
+                              .arg(mortas)
+                              .arg(fustes)
+                              .arg(eq.nome)
+                              .arg(medidas)
+                              .arg(projeto.dados.parcelas.size()));
+  carregando = false;
+}
+
+void JanelaDuduridez::guardarArvores() {
+  if (!abasMedicoes || abasMedicoes->currentIndex() != 0) return;
+  Inventario::Parcela* pc = parcelaEscolhida();
+  if (!pc) return;
+  QVector<Inventario::Arvore> lista;
+  lista.reserve(tabArvores->rowCount());
+  auto texto = [this](int r, int c) {
+    const QTableWidgetItem* it = tabArvores->item(r, c);
+    return it ? it->text().trimmed() : QString();
+  };
+  for (int r = 0; r < tabArvores->rowCount(); ++r) {
+    Inventario::Arvore a;
+    bool ok = false;
+    const int n = texto(r, 0).toInt(&ok);
+    a.num = ok && n > 0 ? n : r + 1;
+    const int l = texto(r, 1).toInt(&ok);
+    a.linha = ok ? l : 0;
+    a.medida = lerNumero(texto(r, 2));
+    a.altura = lerNumero(texto(r, 3));
+    a.sit = texto(r, 4).isEmpty() ? Inventario::Normal : Inventario::situacaoDoTexto(texto(r, 4));
+    a.obs = texto(r, 5);
+    lista.append(a);
+  }
+  pc->arvores = lista;
+}
+
+void JanelaDuduridez::importarColeta() {
+  if (projeto.dados.parcelas.isEmpty()) {
+    mensagem(QStringLiteral("Lance as parcelas (passo 2) antes de importar as medições."), false);
+    return;
+  }
+  const QString caminhoArquivo =
+      escolherArquivo(QStringLiteral("Importar medições"), QStringLiteral("Planilha (*.csv *.txt)"), false, QString());
+  if (caminhoArquivo.isEmpty()) return;
+  QFile f(caminhoArquivo);
+  if (!f.open(QIODevice::ReadOnly)) {
+    mensagem(QStringLiteral("Não foi possível abrir o arquivo."), true);
+    return;
+  }
+  if (f.size() > kMaiorColeta) {
+    mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma planilha de campo."), true);
+    return;
+  }
+  guardarArvores();
+  const Inventario::Coleta coleta =
+      Inventario::lerColetaCsv(Inventario::decodificarColeta(f.readAll()), projeto.dados.cfg.cap);
+  if (!coleta.erroLeitura.isEmpty()) {
+    mensagem(coleta.erroLeitura, true);
+    return;
+  }
+  int importadas = 0;
+  QStringList faltam;
+  for (auto it = coleta.parcelas.cbegin(); it != coleta.parcelas.cend(); ++it) {
+    bool achou = false;
+    for (Inventario::Parcela& pc : projeto.dados.parcelas)
+      if (pc.nome.compare(it.key(), Qt::CaseInsensitive) == 0) {
+        pc.arvores = it.value();
+        ++importadas;
+        achou = true;
+      }
+    if (!achou) faltam << it.key();
+  }
+  alterado = true;
+  atualizarTitulo();
+  atualizarMedicoes();
+  atualizarParcelas();
+  atualizarMapa();
+  mensagem(QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).%3")
+               .arg(importadas)
+               .arg(coleta.linhas)
+               .arg(faltam.isEmpty() ? QString()
+                                     : QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
+                                           .arg(faltam.join(QStringLiteral(", ")))),
+           !faltam.isEmpty());
+}

@@ -1,0 +1,229 @@
+// Step 3's refresh: the budget in the controls and the engine's figures in the tables,
+// labels, price lines, cost bar and the crew-size comparison.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include "forest/BarrasOrcamento.h"
+#include "forest/Calculo.h"
+#include "forest/JanelaComum.h"
+#include "forest/JanelaDuduridez.h"
+#include "forest/RelatorioNum.h"
+
+using namespace JanelaComum;
+using Relatorio::num;
+
+namespace {
+
+const QString kVerde = QStringLiteral("<b style='color:#7cc576'>%1</b>");
+
+QTableWidgetItem* editavel(const QString& texto, bool direita) {
+  auto* it = new QTableWidgetItem(texto);
+  if (direita) it->setTextAlignment(int(Qt::AlignRight | Qt::AlignVCenter));
+  return it;
+}
+
+void negrito(QTableWidgetItem* it) {
+  QFont f = it->font();
+  f.setBold(true);
+  it->setFont(f);
+}
+
+}  // namespace
+
+void JanelaDuduridez::atualizarOrcamento() {
+  if (!orcResumo) return;
+  carregando = true;
+  const Lumbrasi::Orcamento& o = orcamento;
+  for (const auto& par : camposOrcamento) par.first->setValue(o.*(par.second));
+  orcEquipes->setValue(o.equipes);
+  orcAjudantes->setValue(o.ajudantes);
+  orcParcelasDia->setValue(o.parcelasDia());
+  orcComCubagem->setChecked(o.comCubagem);
+  orcArvoresMaterial->setValue(o.arvoresPorMaterial);
+  orcArvoresMaterial->setEnabled(o.comCubagem);
+  orcHospedagem->setCurrentIndex(o.hospedado ? 0 : 1);
+  if (orcCondicoes->toPlainText() != o.condicoes) orcCondicoes->setPlainText(o.condicoes);
+
+  const Lumbrasi::Calculo c = Lumbrasi::calcular(projeto, o);
+
+  orcEstimativa->setRowCount(0);
+  for (const Lumbrasi::EstimativaTalhao& e : c.talhoes) {
+    const int r = orcEstimativa->rowCount();
+    orcEstimativa->insertRow(r);
+    orcEstimativa->setItem(r, 0, fixo(e.talhao));
+    orcEstimativa->setItem(r, 1, fixo(num(e.area, 2), true));
+    orcEstimativa->setItem(r, 2, fixo(QString::number(e.piloto), true));
+    orcEstimativa->setItem(r, 3, fixo(QString::number(e.suficiencia), true));
+    orcEstimativa->setItem(r, 4, fixo(QString::number(e.lancadas), true));
+    QTableWidgetItem* n = fixo(QString::number(e.parcelas), true);
+    negrito(n);
+    orcEstimativa->setItem(r, 5, n);
+  }
+  if (!c.talhoes.isEmpty()) {
+    const int r = orcEstimativa->rowCount();
+    orcEstimativa->insertRow(r);
+    const QStringList textos = {
+        QStringLiteral("Total · %1 árvore(s) de cubagem (%2 material(is))").arg(c.arvores).arg(c.materiais),
+        num(c.area, 2), QString(), QString(), QString(), QString::number(c.parcelas)};
+    for (int k = 0; k < textos.size(); ++k) {
+      QTableWidgetItem* it = fixo(textos.at(k), k == 1 || k == 5);
+      negrito(it);
+      orcEstimativa->setItem(r, k, it);
+    }
+  }
+
+  if (!c.talhoes.isEmpty()) {
+    const QString viagem = c.diasViagem > 0
+                               ? QStringLiteral(" + <b style='color:#7cc576'>%1 de viagem</b> (%2 h de estrada)")
+                                     .arg(c.diasViagem)
+                                     .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1))
+                               : QString();
+    orcPrazo->setText(
+        QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · Campo: %7%8 · %9 · %10 · %11 km rodados")
+            .arg(c.parcelas)
+            .arg(num(o.equipes * o.parcelasDia(), 1))
+            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
+            .arg(c.arvores)
+            .arg(num(o.equipes * o.arvoresDia, 0))
+            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
+            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
+            .arg(viagem)
+            .arg(kVerde.arg(QStringLiteral("%1 noite(s)").arg(c.noites)))
+            .arg(kVerde.arg(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
+            .arg(num(c.km, 0)));
+  } else {
+    orcPrazo->setText(
+        QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as parcelas e o prazo.</span>"));
+  }
+
+  orcFuncoes->setRowCount(0);
+  for (const Lumbrasi::Funcao& f : o.funcoes) {
+    const int r = orcFuncoes->rowCount();
+    orcFuncoes->insertRow(r);
+    const double q = f.ajudante ? o.ajudantes : f.qtd;
+    const double t = f.porEquipe ? std::max(o.equipes, 1) : 1;
+    orcFuncoes->setItem(r, 0, editavel(f.nome, false));
+    QTableWidgetItem* qtd = editavel(num(q, 0), true);
+    if (f.ajudante) {
+      qtd->setToolTip(QStringLiteral("= ajudantes por equipe"));
+      qtd->setForeground(QColor(QStringLiteral("#7cc576")));
+    }
+    orcFuncoes->setItem(r, 1, qtd);
+    auto* marca = new QTableWidgetItem;
+    marca->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    marca->setCheckState(f.porEquipe ? Qt::Checked : Qt::Unchecked);
+    orcFuncoes->setItem(r, 2, marca);
+    orcFuncoes->setItem(r, 3, editavel(num(f.diaria, 2), true));
+    orcFuncoes->setItem(r, 4, editavel(num(f.encargos, 0), true));
+    orcFuncoes->setItem(r, 5, fixo(num((1 + f.encargos / 100) * q * t * f.diaria * c.diasTotais, 2), true));
+  }
+  subtotalEquipe->setText(QStringLiteral("Subtotal: <b>R$ %1</b> (%2 dia(s) pagos)").arg(num(c.custoEquipe, 2)).arg(c.diasTotais));
+  subtotalDespesas->setText(QStringLiteral("Subtotal: <b>R$ %1</b>").arg(num(c.custoDespesas, 2)));
+  orcSubVeiculo->setText(QStringLiteral("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
+                             .arg(num(c.km, 0), num(c.custoKm, 2), num(c.custoVeiculo, 2)));
+
+  orcEquipamentos->setRowCount(0);
+  for (const Lumbrasi::Equipamento& e : o.equipamentos) {
+    const int r = orcEquipamentos->rowCount();
+    orcEquipamentos->insertRow(r);
+    orcEquipamentos->setItem(r, 0, editavel(e.nome, false));
+    orcEquipamentos->setItem(r, 1, editavel(num(e.valor, 2), true));
+    orcEquipamentos->setItem(r, 2, editavel(num(e.vida, 1), true));
+    orcEquipamentos->setItem(r, 3, fixo(num(e.valor / (std::max(o.diasUsoAno, 1.0) * std::max(e.vida, 0.1)), 2), true));
+  }
+  subtotalEquipamentos->setText(QStringLiteral("Subtotal: <b>R$ %1</b>").arg(num(c.custoEquipamentos, 2)));
+  subtotalEscritorio->setText(
+      QStringLiteral("%1 h · Subtotal: <b>R$ %2</b>").arg(num(c.horasEscritorio, 1), num(c.custoEscritorio, 2)));
+
+  struct LinhaResumo {
+    QString texto;
+    double valor;
+    bool forte;
+  };
+  const QList<LinhaResumo> linhas = {
+      {QStringLiteral("Equipe"), c.custoEquipe, false},
+      {QStringLiteral("Despesas da equipe"), c.custoDespesas, false},
+      {QStringLiteral("Veículo"), c.custoVeiculo, false},
+      {QStringLiteral("Equipamentos"), c.custoEquipamentos, false},
+      {QStringLiteral("Escritório + ART"), c.custoEscritorio, false},
+      {QStringLiteral("<b>Custo direto</b>"), c.custoDireto, true},
+      {QStringLiteral("Administração (%1%)").arg(num(o.adm, 1)), c.administracao, false},
+      {QStringLiteral("Imprevistos (%1%)").arg(num(o.imprevistos, 1)), c.imprevistos, false},
+      {QStringLiteral("<b>Custo total</b>"), c.custoTotal, true},
+      {QStringLiteral("Impostos (%1% do preço)").arg(num(o.impostos, 2)), c.impostos, false},
+      {QStringLiteral("Lucro (%1% do preço)").arg(num(o.lucro, 1)), c.lucro, false}};
+  QString tabela = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2'>");
+  for (const LinhaResumo& l : linhas)
+    tabela += QStringLiteral("<tr><td>%1</td><td align='right'>%2%3%4</td></tr>")
+                  .arg(l.texto, l.forte ? QStringLiteral("<b>") : QString(), num(l.valor, 2),
+                       l.forte ? QStringLiteral("</b>") : QString());
+  tabela += QStringLiteral("</table>");
+  orcResumo->setText(tabela);
+
+  orcPreco->setText(QStringLiteral("R$ %1").arg(num(c.preco, 2)));
+  orcPorHa->setText(QStringLiteral("R$ <b>%1</b>/ha · R$ <b>%2</b>/parcela · %3 dia(s) de campo%4")
+                        .arg(num(c.precoHa, 2), num(c.precoParcela, 2))
+                        .arg(c.diasCampo)
+                        .arg(c.diasViagem > 0 ? QStringLiteral(" + %1 de viagem").arg(c.diasViagem) : QString()));
+  if (o.precoCombinado > 0) {
+    const QString cor = c.lucroCombinado >= o.lucro - 0.05 ? QStringLiteral("#7cc576")
+                        : c.lucroCombinado > 0             ? QStringLiteral("#e0a030")
+                                                           : QStringLiteral("#ef5350");
+    orcLucroCombinado->setText(QStringLiteral("→ lucro <b style='color:%1'>%2%</b>").arg(cor, num(c.lucroCombinado, 1)));
+  } else {
+    orcLucroCombinado->clear();
+  }
+  avisosOrcamento->setText(c.aviso);
+
+  orcBarras->setSegmentos({{QStringLiteral("Equipe"), c.custoEquipe, QColor(QStringLiteral("#3b82f6"))},
+                           {QStringLiteral("Despesas da equipe"), c.custoDespesas, QColor(QStringLiteral("#22c55e"))},
+                           {QStringLiteral("Lucro"), c.lucro, QColor(QStringLiteral("#a855f7"))},
+                           {QStringLiteral("Escritório + ART"), c.custoEscritorio, QColor(QStringLiteral("#f59e0b"))},
+                           {QStringLiteral("Veículo"), c.custoVeiculo, QColor(QStringLiteral("#ef4444"))},
+                           {QStringLiteral("Adm. + imprevistos + impostos"), c.administracao + c.imprevistos + c.impostos,
+                            QColor(QStringLiteral("#94a3b8"))},
+                           {QStringLiteral("Equipamentos"), c.custoEquipamentos, QColor(QStringLiteral("#14b8a6"))}});
+
+  orcAjudantesTabela->setRowCount(0);
+  int maisBarata = -1;
+  double menor = 0;
+  for (auto it = o.tabelaParcelasDia.cbegin(); it != o.tabelaParcelasDia.cend(); ++it) {
+    const int k = it.key();
+    const Lumbrasi::Calculo ck = Lumbrasi::comAjudantes(projeto, o, k);
+    const int r = orcAjudantesTabela->rowCount();
+    orcAjudantesTabela->insertRow(r);
+    QTableWidgetItem* chave = fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
+    chave->setData(Qt::UserRole, k);
+    orcAjudantesTabela->setItem(r, 0, chave);
+    orcAjudantesTabela->setItem(r, 1, editavel(num(it.value(), 1), true));
+    orcAjudantesTabela->setItem(r, 2, fixo(QString::number(ck.diasCampo), true));
+    orcAjudantesTabela->setItem(r, 3, fixo(num(ck.preco, 2), true));
+    orcAjudantesTabela->setItem(r, 4, fixo(num(ck.precoHa, 2), true));
+    if (k == o.ajudantes)
+      for (int col = 0; col < 5; ++col) negrito(orcAjudantesTabela->item(r, col));
+    if (ck.preco > 0 && (maisBarata < 0 || ck.preco < menor - 0.005)) {
+      maisBarata = r;
+      menor = ck.preco;
+    }
+  }
+  if (maisBarata >= 0)
+    for (int col = 0; col < 5; ++col) orcAjudantesTabela->item(maisBarata, col)->setBackground(QColor(46, 125, 50, 90));
+  carregando = false;
+
+  if (estimativaParcelas)
+    estimativaParcelas->setText(
+        c.talhoes.isEmpty()
+            ? QString()
+            : QStringLiteral("Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com CV esperado de %2% e %3 "
+                             "árvores de cubagem.")
+                  .arg(c.parcelas)
+                  .arg(num(o.cvEsperado, 0))
+                  .arg(c.arvores));
+}

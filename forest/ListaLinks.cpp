@@ -1,0 +1,87 @@
+#include "forest/ListaLinks.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include "raster/Gdal.h"
+
+namespace ListaLinks {
+
+namespace {
+
+QString semControles(QString s) {
+  for (QChar& c : s)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return s;
+}
+
+int tipoDe(const QString& entradaServidor) {
+  bool ok = false;
+  const int t = entradaServidor.section(QLatin1Char('\t'), 0, 0).toInt(&ok);
+  return ok ? t : 0;
+}
+
+}  // namespace
+
+QList<Link> lerArquivo(const QString& texto) {
+  QList<Link> links;
+  for (QString linha : texto.split(QLatin1Char('\n'))) {
+    linha = linha.trimmed();
+    if (linha.isEmpty() || linha.startsWith(QLatin1Char('#'))) continue;
+    QStringList partes = linha.split(QLatin1Char('|'));
+    for (QString& p : partes) p = semControles(p.trimmed()).trimmed();
+    Link l;
+    if (partes.size() == 1) {
+      l.url = partes.at(0);
+    } else {
+      l.nome = partes.at(0);
+      l.url = partes.at(1);
+      if (partes.size() >= 3) {
+        bool ok = false;
+        const int z = partes.at(2).toInt(&ok);
+        if (ok && z >= 1 && z <= 22) l.zoomMaximo = z;
+      }
+    }
+    if (!l.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) continue;
+    if (Gdal::normalizeXyzUrl(l.url).url.isEmpty()) continue;
+    if (l.nome.isEmpty()) l.nome = QUrl(l.url).host();
+    links << l;
+  }
+  return links;
+}
+
+QList<Link> deServidores(const QStringList& entradas) {
+  QList<Link> links;
+  for (const QString& e : entradas) {
+    const QStringList partes = e.split(QLatin1Char('\t'));
+    if (tipoDe(e) != 2 || partes.size() < 3 || partes.at(2).isEmpty()) continue;
+    Link l;
+    l.nome = partes.at(1);
+    l.url = partes.at(2);
+    if (partes.size() >= 4) {
+      bool ok = false;
+      const int z = partes.at(3).toInt(&ok);
+      if (ok && z > 0) l.zoomMaximo = z;
+    }
+    links << l;
+  }
+  return links;
+}
+
+QString entrada(const Link& l) {
+  return QStringLiteral("2\t%1\t%2\t%3").arg(semControles(l.nome), semControles(l.url)).arg(l.zoomMaximo);
+}
+
+QStringList juntar(const QList<Link>& novos, const QStringList& entradas) {
+  QStringList lista;
+  QSet<QString> nomes;
+  for (const Link& l : novos) {
+    lista << entrada(l);
+    nomes.insert(semControles(l.nome));
+  }
+  for (const QString& e : entradas)
+    if (tipoDe(e) != 2 || !nomes.contains(e.section(QLatin1Char('\t'), 1, 1))) lista << e;
+  return lista;
+}
+
+}  // namespace ListaLinks

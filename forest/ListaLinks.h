@@ -1,0 +1,27 @@
+#pragma once
+// Image links of the map background: the text files users import ("Nome | endereço | zoom
+// máximo" per line) and the tile entries of the server list shared with the CAD program.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ListaLinks {
+
+struct Link {
+  QString nome;
+  QString url;
+  int zoomMaximo = 19;
+};
+
+// The valid links of a list file's text, in file order. Tabs and other control characters in
+// names and addresses become spaces: the shared server list separates its fields by tabs.
+QList<Link> lerArquivo(const QString& texto);
+// The tile (kind 2) entries of "CamadasOnline/servidores".
+QList<Link> deServidores(const QStringList& entradas);
+// The server list after an import: the imported links first, in their order, then every old
+// entry whose tile link was not re-imported under the same name (other kinds included).
+QStringList juntar(const QList<Link>& novos, const QStringList& entradas);
+// One shared-list entry of a tile link.
+QString entrada(const Link& l);
+
+}  // namespace ListaLinks

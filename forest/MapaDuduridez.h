@@ -1,0 +1,102 @@
+#pragma once
+// The forest map: stands as polygons and the plots of the stands in use over an optional
+// background image, in the project's UTM plane (metres, y up). Wheel zooms, drag pans, a
+// click selects, KML/KMZ/SHP files dropped on it are handed to the window.
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+class MapaDuduridez : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Area {
+    QString nome;
+    std::vector<QPointF> anel;
+    bool ligado = true;
+    double hectares = 0;
+  };
+  struct Ponto {
+    QString nome;
+    QPointF centro;
+    std::vector<QPointF> contorno;
+    bool medida = false;
+  };
+
+  explicit MapaDuduridez(QWidget* parent = nullptr);
+  ~MapaDuduridez() override;
+
+  void setAreas(const std::vector<Area>& novas);
+  void setParcelas(const std::vector<Ponto>& novas);
+  void setSelecionada(const QString& nome);
+  void setFundo(const QString& fonte, int codigoEpsg, double opacidadeFundo);
+  void setOpacidade(double valor);
+  void enquadrar();
+  QRectF vista() const;
+  QPointF paraTela(const QPointF& mundo) const;
+  QPointF paraMundo(const QPointF& tela) const;
+  // Asks the background for the current view on a pool thread.
+  void pedirFundo();
+
+  // Read access for the window and its tests.
+  const std::vector<Area>& listaAreas() const { return areas; }
+  const std::vector<Ponto>& listaParcelas() const { return parcelas; }
+  QString nomeSelecionado() const { return selecionada; }
+  QPointF centroVista() const { return centro; }
+  double escalaVista() const { return escala; }
+  QString fonteFundo() const { return fundo; }
+  int epsgFundo() const { return epsg; }
+  double opacidadeFundo() const { return opacidade; }
+  const QImage& imagemFundo() const { return imagem; }
+  QRectF retanguloImagem() const { return imagemRect; }
+  QTimer* temporizadorFundo() const { return timerFundo; }
+  // Places a background image the way a finished request does (same generation rules).
+  void receberFundo(int geracaoPedido, const QImage& img, const QRectF& rect);
+  int geracaoAtual() const { return geracao->load(); }
+  // Requests still running on the pool.
+  int pedidosEmCurso() const { return emCurso->load(); }
+
+  QString rodape;
+
+ signals:
+  void clicado(const QString& nome);
+  void arquivosSoltos(const QStringList& caminhos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  std::vector<Area> areas;
+  std::vector<Ponto> parcelas;
+  QString selecionada;
+  QPointF centro{0, 0};
+  double escala = 1.0;
+  bool arrastando = false;
+  bool moveu = false;
+  QPoint ultimoPonto{0, 0};
+  QPoint pontoInicial{0, 0};
+  QString fundo;
+  int epsg = 0;
+  double opacidade = 0.85;
+  QImage imagem;
+  QRectF imagemRect{0, 0, 0, 0};
+  QTimer* timerFundo = nullptr;
+  std::shared_ptr<std::atomic<int>> geracao;
+  std::shared_ptr<std::atomic<int>> emCurso;
+};

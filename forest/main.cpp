@@ -1,0 +1,48 @@
+// Lumbrasi's start-up: the application with its locale, names, icon and theme, the wizard
+// window, and the project named on the command line.
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLocale>
+#include <QSettings>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/DisplayCheck.h"
+#include "base/AppTheme.h"
+#include "forest/JanelaComum.h"
+#include "forest/JanelaDuduridez.h"
+
+int main(int argc, char** argv) {
+  // Without a display Qt aborts with a core dump; say what to do instead.
+  if (!DisplayCheck::displayAvailable()) {
+    std::fprintf(stderr, "LUMBRASI precisa de uma tela gráfica e não encontrou nenhuma. Sem tela, rode: "
+                         "xvfb-run -a scripts/run lumbrasi\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  Q_INIT_RESOURCE(lumbrasi);
+  QApplication::setApplicationName(QStringLiteral("LUMBRASI"));
+  QApplication::setOrganizationName(QStringLiteral("Cordavin Tecnologias"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrasi.png")));
+  const bool escuro =
+      JanelaComum::ajustes().value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
+      QLatin1String("classic");
+  // The theme call sets the palette only; the style sheet of the look goes with it.
+  app.setStyleSheet(buildApplicationStyleSheet(escuro));
+  applyApplicationTheme(escuro);
+
+  auto janela = std::make_unique<JanelaDuduridez>();
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1) {
+    const QString sufixo = QFileInfo(args.at(1)).suffix().toLower();
+    if (sufixo == QLatin1String("lmbs") || sufixo == QLatin1String("cdvi") || sufixo == QLatin1String("qlvr"))
+      janela->abrirArquivo(args.at(1));
+  }
+  janela->showMaximized();
+  const int codigo = app.exec();
+  janela.reset();
+  return codigo;
+}

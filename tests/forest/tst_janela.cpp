@@ -1,0 +1,432 @@
+// The forest window as a user drives it: the frame and its navigation, project files and the
+// stands step, with every dialog answered by the test responder.
+#include <QtTest>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/JanelaComum.h"
+#include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
+#include "forest/MapaDuduridez.h"
+#include "forest/RelatorioNum.h"
+#include "tests/common/RunTool.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
+
+namespace {
+
+// Two stands in zone 23 and a line that is no polygon.
+const char kTalhoes[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Talhão 1"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]]]}},
+{"type":"Feature","properties":{"Name":"Talhão 2"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.48,-23.52],[-45.47,-23.52],[-45.47,-23.51],[-45.48,-23.51],[-45.48,-23.52]]]}}]})";
+// A stand with a hole.
+const char kFuro[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Com furo"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]],
+ [[-45.505,-23.515],[-45.505,-23.505],[-45.495,-23.505],[-45.495,-23.515],[-45.505,-23.515]]]}}]})";
+const char kLinha[] = R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+                      R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4]]}}]})";
+
+bool escrever(const QString& caminho, const QByteArray& dados) {
+  QFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
+}
+
+bool ogr2ogr(const QStringList& args) {
+  const RunTool::Result r = RunTool::run(QStringLiteral("ogr2ogr"), args);
+  if (r.exitCode != 0) qWarning("ogr2ogr: %s", r.err.constData());
+  return r.exitCode == 0;
+}
+
+QStringList linha(const QTableWidget* t, int r) {
+  QStringList s;
+  for (int c = 0; c < t->columnCount(); ++c) s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
+  return s;
+}
+
+QStringList textosPassos(const JanelaDuduridez& j) {
+  QStringList s;
+  for (int i = 0; i < j.passos->count(); ++i) s << j.passos->item(i)->text();
+  return s;
+}
+
+}  // namespace
+
+class TstJanela : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString em(const QString& n) const { return dir.filePath(n); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    QVERIFY(escrever(em("talhoes.geojson"), kTalhoes));
+    QVERIFY(escrever(em("linha.geojson"), kLinha));
+    QVERIFY(ogr2ogr({"-f", "KML", em("talhoes.kml"), em("talhoes.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983", em("talhoes.shp"),
+                     em("talhoes.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "KML", em("linha.kml"), em("linha.geojson")}));
+    QVERIFY(escrever(em("furo.geojson"), kFuro));
+    QVERIFY(ogr2ogr({"-f", "KML", em("furo.kml"), em("furo.geojson")}));
+  }
+
+  void furos() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.importarAreas({em("furo.kml")}), 1);
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área dos talhões"));
+  }
+
+  void quadro() {
+    JanelaDuduridez j;
+    j.show();
+    QCOMPARE(j.windowTitle(), QString("LUMBRASI — Sem título"));
+    QCOMPARE(j.objectName(), QString("janelaDuduridez"));
+    QStringList menus;
+    for (QAction* a : j.menuBar()->actions()) menus << a->text();
+    QCOMPARE(menus, QStringList({"Arquivo", "Projeto", "Importar", "Relatório", "Suporte"}));
+    QCOMPARE(textosPassos(j), QStringList({"1. Projeto", "2. Parcelas", "3. Orçamento", "4. Medições",
+                                           "5. Resultados", "6. Relatório"}));
+    QCOMPARE(j.statusBar()->currentMessage(), QString("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
+    QCOMPARE(j.paginas->count(), 6);
+
+    // The one map moves between the first two pages.
+    MapaDuduridez* mapa = j.mapa;
+    QCOMPARE(mapa->parentWidget(), j.paginas->widget(0));
+    j.passos->setCurrentRow(1);
+    QCOMPARE(j.paginas->currentIndex(), 1);
+    QCOMPARE(j.mapa, mapa);
+    QCOMPARE(mapa->parentWidget(), j.paginas->widget(1));
+    j.irPara(-1);
+    QCOMPARE(j.paginas->currentIndex(), 0);
+    QCOMPARE(mapa->parentWidget(), j.paginas->widget(0));
+    QCOMPARE(j.passos->currentRow(), 0);
+    j.irPara(9);
+    QCOMPARE(j.paginas->currentIndex(), 5);
+    QCOMPARE(j.passos->currentRow(), 5);
+    QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
+    QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário"));
+    // Each page's navigation row: "Próximo ›" forward, "‹ Voltar" back; none back on step 1,
+    // none forward on step 6.
+    const QList<int> seguintes = {1, 2, 3, 4, 5, -1};
+    for (int i = 0; i < 6; ++i) {
+      QWidget* pagina = j.paginas->widget(i);
+      QPushButton* proximo = nullptr;
+      QPushButton* voltar = nullptr;
+      for (QPushButton* b : pagina->findChildren<QPushButton*>()) {
+        if (b->objectName() == "primaryButton" && b->property("acao") == "proximo") proximo = b;
+        if (b->text() == "‹ Voltar") voltar = b;
+      }
+      QCOMPARE(proximo != nullptr, seguintes[i] >= 0);
+      QCOMPARE(voltar != nullptr, i > 0);
+      j.irPara(i);
+      if (proximo) {
+        QTest::mouseClick(proximo, Qt::LeftButton);
+        QCOMPARE(j.paginas->currentIndex(), seguintes[i]);
+        j.irPara(i);
+      }
+      if (voltar) {
+        QTest::mouseClick(voltar, Qt::LeftButton);
+        QCOMPARE(j.paginas->currentIndex(), i - 1);
+      }
+    }
+  }
+
+  void marcas() {
+    JanelaDuduridez j;
+    Inventario::Estrato e;
+    e.nome = "T1";
+    e.anel = {{0, 0}, {100, 0}, {100, 100}};
+    j.projeto.dados.estratos << e;
+    Inventario::Parcela p;
+    p.nome = "P1";
+    p.talhao = "T1";
+    j.projeto.dados.parcelas << p;
+    j.irPara(5);
+    QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento", "4. Medições",
+                                           "5. Resultados", "6. Relatório"}));
+    QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
+    j.irPara(0);
+    QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
+  }
+
+  void sobre() {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.sobre();
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).title, QString("Sobre o LUMBRASI"));
+    QCOMPARE(r.calls().at(0).text,
+             QString("LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\nSuporte: —"));
+    JanelaComum::ajustes().setValue("LUMBRASI/suporte", "suporte@cordavin.test");
+    r.button(QMessageBox::Ok);
+    j.sobre();
+    QCOMPARE(r.calls().at(1).text.section('\n', 3), QString("Suporte: suporte@cordavin.test"));
+    JanelaComum::ajustes().remove("LUMBRASI/suporte");
+  }
+
+  void fecharSemAlteracoes() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.show();
+    QVERIFY(j.close());
+    QCOMPARE(r.calls().size(), 0);
+  }
+
+  void fecharAlteradoCancelaDialogo() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.show();
+    j.alterou();
+    QCOMPARE(j.windowTitle(), QString("LUMBRASI — Sem título *"));
+    r.button(QMessageBox::Save).cancel();
+    QVERIFY(!j.close());
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls().at(0).text, QString("Salvar as alterações do projeto?"));
+    QCOMPARE(r.calls().at(1).title, QString("Salvar projeto"));
+    QVERIFY(j.isVisible());
+    QVERIFY(j.alterado);
+    // Cancel on the question keeps the window too.
+    r.cancel();
+    QVERIFY(!j.close());
+    QVERIFY(j.isVisible());
+  }
+
+  void novoDescarta() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto.dados.nome = "Velho";
+    j.irPara(2);
+    j.alterou();
+    r.button(QMessageBox::Discard);
+    j.novo();
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(j.projeto.dados.nome, QString("Inventário"));
+    QCOMPARE(j.windowTitle(), QString("LUMBRASI — Sem título"));
+    QCOMPARE(j.paginas->currentIndex(), 0);
+    QCOMPARE(QJsonDocument(j.orcamento.json()).toJson(),
+             QJsonDocument(Lumbrasi::carregarModelo().json()).toJson());
+  }
+
+  void salvarComo_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("without extension") << "proj" << "proj.lmbs" << "LUMBRASI — proj";
+    QTest::newRow("capital extension") << "CAPS.LMBS" << "CAPS.LMBS" << "LUMBRASI — CAPS";
+    QTest::newRow("further dot") << "lote.2.lmbs" << "lote.2.lmbs" << "LUMBRASI — lote.2";
+  }
+  void salvarComo() {
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    QFETCH(QString, titulo);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto.dados.nome = "Lote 3/4";
+    j.alterou();
+    r.path(em(digitado));
+    QVERIFY(j.salvarComo());
+    QCOMPARE(r.calls().at(0).title, QString("Salvar projeto"));
+    QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Lote 3-4.lmbs"));
+    QCOMPARE(j.caminho, em(gravado));
+    QVERIFY(QFileInfo::exists(em(gravado)));
+    QCOMPARE(j.windowTitle(), titulo);
+    QVERIFY(!j.alterado);
+    // Python's json reads what was written.
+    const RunTool::Result py =
+        RunTool::python("import json,sys; print(json.load(open(sys.argv[1],encoding='utf-8'))['inventario']['nome'])",
+                        {em(gravado)});
+    QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("Lote 3/4"));
+  }
+
+  void abrirAntigoESalvar() {
+    Lumbrasi::Projeto p;
+    p.dados.nome = "Antigo";
+    QVERIFY(Lumbrasi::salvar(em("velho.cdvi"), p));
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QVERIFY(j.abrirArquivo(em("velho.cdvi")));
+    QCOMPARE(j.windowTitle(), QString("LUMBRASI — velho"));
+    QCOMPARE(j.statusBar()->currentMessage(), QString("Projeto aberto: velho.cdvi"));
+    j.projeto.dados.nome = "Novo nome";
+    j.alterou();
+    QVERIFY(j.salvar());
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(em("velho.cdvi"), &lido));
+    QCOMPARE(lido.dados.nome, QString("Novo nome"));
+    QCOMPARE(r.calls().size(), 0);
+  }
+
+  void abrirFalha() {
+    QVERIFY(escrever(em("ruim.lmbs"), "não é json"));
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.caminho = em("antes.lmbs");
+    j.alterou();
+    const QString antes = j.windowTitle();
+    QVERIFY(!j.abrirArquivo(em("ruim.lmbs")));
+    QCOMPARE(j.windowTitle(), antes);
+    QCOMPARE(j.caminho, em("antes.lmbs"));
+    QVERIFY(j.alterado);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).title, QString("LUMBRASI"));
+  }
+
+  void salvarFalha() {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.alterou();
+    QVERIFY(!j.salvarEm(em("nao/existe/x.lmbs")));
+    QVERIFY(j.caminho.isEmpty());
+    QVERIFY(j.alterado);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
+  }
+
+  void importar() {
+    MrvdTestResponder r;
+    r.paths({em("talhoes.kml"), em("linha.kml"), em("talhoes.shp")}).button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.show();
+    j.importarAreasDialogo();
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().at(0).title, QString("Importar áreas (um ou mais arquivos)"));
+    QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
+    QVERIFY2(r.calls().at(1).text.startsWith("linha.kml: "), qPrintable(r.calls().at(1).text));
+    QVERIFY(!r.calls().at(1).text.contains("talhoes"));
+    QCOMPARE(j.projeto.dados.estratos.size(), 4);
+    QVERIFY(j.alterado);
+    QCOMPARE(j.tabAreas->rowCount(), 4);
+    const auto& e = j.projeto.dados.estratos;
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(linha(j.tabAreas, i), QStringList({"", e[i].nome, j.projeto.arquivos.value(e[i].nome), "", "", "",
+                                                  Relatorio::num(e[i].area, 2)}));
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo KML)"));
+    QCOMPARE(j.mapa->listaAreas().size(), size_t(4));
+    QCOMPARE(j.mapa->listaAreas()[1].nome, e[1].nome);
+  }
+
+  void sistemaPeloShapefile() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.sistema->text(), QString("— (sai do 1º arquivo importado)"));
+    QCOMPARE(j.importarAreas({em("talhoes.shp")}), 2);
+    QCOMPARE(j.statusBar()->currentMessage(), QString("2 talhão(ões) importado(s) de 1 arquivo(s)."));
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+  }
+
+  void editarTalhoes() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    QTableWidget* t = j.tabAreas;
+    // Rename: refused when it differs only in letter case from another stand.
+    digitar(t, 0, 1, "talhão 2");
+    QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Talhão 1"));
+    digitar(t, 0, 1, "Norte");
+    QTRY_COMPARE(t->item(0, 1)->data(Qt::UserRole).toString(), QString("Norte"));
+    QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Norte"));
+    QCOMPARE(j.mapa->listaAreas()[0].nome, QString("Norte"));
+    QCOMPARE(t->currentRow(), 0);
+    // Species trimmed in the project, as typed in the cell.
+    digitar(t, 1, 3, "  Eucalipto  ");
+    QCOMPARE(j.projeto.dados.estratos[1].especie, QString("Eucalipto"));
+    QCOMPARE(t->item(1, 3)->text(), QString("  Eucalipto  "));
+    digitar(t, 1, 4, "Clone A");
+    digitar(t, 1, 5, "01/03/2019");
+    QCOMPARE(j.projeto.dados.estratos[1].material, QString("Clone A"));
+    QCOMPARE(j.projeto.dados.estratos[1].plantio, QString("01/03/2019"));
+    // Unchecking with the keyboard greys the row and leaves the summary.
+    const double a0 = j.projeto.dados.estratos[0].area;
+    t->setCurrentCell(1, 0);
+    QTest::keyClick(t->viewport(), Qt::Key_Space);
+    QTRY_VERIFY(!j.projeto.dados.estratos[1].usar);
+    QTRY_COMPARE(t->item(1, 1)->foreground().color(), QColor("#8a8a8a"));
+    QCOMPARE(j.resumoAreas->text(), QString("<b>1 talhão(ões) ligado(s) · %1 ha</b>").arg(Relatorio::num(a0, 2)));
+    QVERIFY(!j.mapa->listaAreas()[1].ligado);
+    QVERIFY(j.windowTitle().endsWith(" *"));
+  }
+
+  void removerTalhao() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    Inventario::Parcela p;
+    p.nome = "P1";
+    p.talhao = "Talhão 1";
+    j.projeto.dados.parcelas << p << p;
+    j.tabAreas->setCurrentCell(0, 1);
+    r.button(QMessageBox::No).button(QMessageBox::Yes);
+    QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
+    QCOMPARE(r.calls().at(0).title, QString("Remover talhão"));
+    QCOMPARE(r.calls().at(0).text, QString("Remover o talhão \"Talhão 1\" e as 2 parcela(s) dele?"));
+    QCOMPARE(j.projeto.dados.estratos.size(), 2);
+    QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
+    QCOMPARE(j.projeto.dados.estratos.size(), 1);
+    QVERIFY(j.projeto.dados.parcelas.isEmpty());
+    j.tabAreas->setCurrentCell(0, 1);
+    r.button(QMessageBox::No);
+    QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
+    QCOMPARE(r.calls().at(2).text, QString("Remover o talhão \"Talhão 2\"?"));
+  }
+
+  void opacidadeEModo() {
+    JanelaDuduridez j;
+    j.carregando = true;
+    j.opacidade->setValue(40);
+    QCOMPARE(j.rotuloOpacidade->text(), QString("40%"));
+    QCOMPARE(j.projeto.opacidade, 0.85);
+    QVERIFY(!j.alterado);
+    j.carregando = false;
+    j.opacidade->setValue(50);
+    QCOMPARE(j.projeto.opacidade, 0.5);
+    QCOMPARE(j.mapa->opacidadeFundo(), 0.5);
+    j.modoInventario->setCurrentIndex(1);
+    QVERIFY(j.projeto.estratificado);
+    QVERIFY(j.alterado);
+  }
+
+  void cliqueNoMapaSeleciona() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.resize(1200, 800);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    j.alterado = false;
+    MapaDuduridez* m = j.mapa;
+    const auto& anel = m->listaAreas()[1].anel;
+    QPointF c;
+    for (const QPointF& v : anel) c += v;
+    c /= double(anel.size());
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->paraTela(c).toPoint());
+    QCOMPARE(m->nomeSelecionado(), QString("Talhão 2"));
+    QCOMPARE(j.tabAreas->currentRow(), 1);
+    QVERIFY(!j.alterado);
+  }
+};
+
+QTEST_MAIN(TstJanela)
+#include "tst_janela.moc"

@@ -1,0 +1,87 @@
+// Helpers of the forest window: numbers typed in either style, proposed file names and the
+// widgets every page builds from.
+#include <QtTest>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "forest/JanelaComum.h"
+
+using namespace JanelaComum;
+
+class TstJanelaComum : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void numero_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("valor");
+    QTest::newRow("decimal comma") << "12,5" << 12.5;
+    QTest::newRow("decimal point") << "12.5" << 12.5;
+    QTest::newRow("Brazilian thousands") << "1.234,5" << 1234.5;
+    QTest::newRow("international thousands") << "1,234.5" << 1234.5;
+    QTest::newRow("two Brazilian groups") << "1.234.567,25" << 1234567.25;
+    QTest::newRow("two international groups") << "1,234,567.25" << 1234567.25;
+    QTest::newRow("space between thousands") << " 1 234,5 " << 1234.5;
+    QTest::newRow("negative") << "-3,75" << -3.75;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("overflow") << "1e999" << 0.0;
+    QTest::newRow("exponent") << "2,5e3" << 2500.0;
+  }
+  void numero() {
+    QFETCH(QString, texto);
+    QFETCH(double, valor);
+    QCOMPARE(lerNumero(texto), valor);
+  }
+
+  void nomeArquivo_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("slash") << "Lote 3/4" << "Lote 3-4";
+    QTest::newRow("backslash") << "A\\B" << "A-B";
+    QTest::newRow("controls") << QString("x\ty\nz") << "x-y-z";
+    QTest::newRow("plain") << "Fazenda Boa Vista" << "Fazenda Boa Vista";
+  }
+  void nomeArquivo() {
+    QFETCH(QString, texto);
+    QFETCH(QString, nome);
+    QCOMPARE(nomeDeArquivo(texto), nome);
+  }
+
+  void widgets() {
+    std::unique_ptr<QTableWidget> t(novaTabela("tabX", {"A", "B", "C"}));
+    QCOMPARE(t->objectName(), QString("tabX"));
+    QCOMPARE(t->columnCount(), 3);
+    QCOMPARE(t->horizontalHeaderItem(2)->text(), QString("C"));
+    QVERIFY(!t->verticalHeader()->isVisible() && t->verticalHeader()->isHidden());
+    QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(t->horizontalHeader()->stretchLastSection());
+    QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+
+    std::unique_ptr<QPushButton> p(botao("Próximo ›", "proximo", true));
+    std::unique_ptr<QPushButton> s(botao("Remover", "removerArea"));
+    QCOMPARE(QStringList({p->objectName(), p->property("acao").toString(), p->accessibleName()}),
+             QStringList({"primaryButton", "proximo", "proximo"}));
+    QCOMPARE(QStringList({s->objectName(), s->property("acao").toString(), s->accessibleName()}),
+             QStringList({"removerArea", "removerArea", ""}));
+
+    std::unique_ptr<QTableWidgetItem> f(fixo("3,5", true));
+    QVERIFY(!(f->flags() & Qt::ItemIsEditable));
+    QCOMPARE(f->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    std::unique_ptr<QLabel> n(nota("x"));
+    QVERIFY(n->wordWrap());
+    QCOMPARE(n->styleSheet(), QString("color:#9a9a9a;"));
+    std::unique_ptr<QLabel> ti(titulo("T"));
+    QCOMPARE(ti->font().weight(), QFont::Bold);
+    QCOMPARE(ti->font().pointSizeF(), QApplication::font().pointSizeF() + 2.5);
+  }
+};
+
+QTEST_MAIN(TstJanelaComum)
+#include "tst_janela_comum.moc"

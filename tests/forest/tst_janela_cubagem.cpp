@@ -1,0 +1,169 @@
+// The felled-tree scaling tab: trees of one material, the default sections, the section
+// table's diameters, heights typed into the tree table and new tree labels.
+#include <QtTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
+
+namespace {
+
+Lumbrasi::Projeto projeto() {
+  Lumbrasi::Projeto p;
+  for (const char* m : {"Eucalipto", "Pinus"}) {
+    Inventario::Estrato e;
+    e.nome = QString("T-%1").arg(m);
+    e.material = m;
+    e.anel = {{0, 0}, {100, 0}, {100, 100}};
+    p.dados.estratos << e;
+  }
+  for (int i = 0; i < 3; ++i) {
+    Inventario::ArvoreCubada a;
+    a.id = QString("P%1").arg(i);
+    a.material = "Pinus";
+    p.dados.cubagem << a;
+    a.id = QString("E%1").arg(i);
+    a.material = "Eucalipto";
+    p.dados.cubagem << a;
+  }
+  return p;
+}
+
+}  // namespace
+
+class TstJanelaCubagem : public QObject {
+  Q_OBJECT
+
+  static void abrir(JanelaDuduridez& j) {
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    j.abasMedicoes->setCurrentIndex(1);
+  }
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+  void porMaterial() {
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    abrir(j);
+    QCOMPARE(j.materialCubagem->currentText(), QString("Eucalipto"));
+    j.materialCubagem->setCurrentIndex(1);
+    QCOMPARE(coluna(j.tabCubadas, 0), QStringList({"P0", "P1", "P2"}));
+    QList<int> indices;
+    for (int r = 0; r < 3; ++r) indices << j.indiceCubada(r);
+    QCOMPARE(indices, QList<int>({0, 2, 4}));
+    QCOMPARE(j.indiceCubada(-1), -1);
+    QTest::mouseClick(j.findChild<QPushButton*>("novaCubada"), Qt::LeftButton);
+    const auto& nova = j.projeto.dados.cubagem.last();
+    QCOMPARE(QStringList({nova.id, nova.talhao, nova.material}), QStringList({"C-04", "T-Pinus", "Pinus"}));
+    QCOMPARE(j.tabCubadas->currentRow(), 3);
+    QCOMPARE(j.tabCubadas->currentColumn(), 3);
+    QVERIFY(j.alterado);
+  }
+
+  void primeiraESemMaterial() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    j.projeto.dados.cubagem.clear();
+    abrir(j);
+    QTest::mouseClick(j.findChild<QPushButton*>("novaCubada"), Qt::LeftButton);
+    QCOMPARE(j.projeto.dados.cubagem.last().id, QString("C-01"));
+    JanelaDuduridez k;
+    abrir(k);
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(k.findChild<QPushButton*>("novaCubada"), Qt::LeftButton);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Information);
+    QCOMPARE(r.calls().at(0).text, QString("Preencha a espécie/material dos talhões (passo 1)."));
+    QVERIFY(k.projeto.dados.cubagem.isEmpty());
+  }
+
+  void secoesPadrao_data() {
+    QTest::addColumn<double>("ht");
+    QTest::addColumn<QList<double>>("alturas");
+    const QList<double> fixas = {0.1, 0.3, 0.7, 1.0, 1.3, 2.0};
+    QList<double> ate28 = fixas;
+    for (int h = 4; h <= 28; h += 2) ate28 << h;
+    QList<double> ate198 = fixas;
+    for (int h = 4; h <= 198; h += 2) ate198 << h;
+    QTest::newRow("11 m") << 11.0 << (fixas + QList<double>({4, 6, 8, 10}));
+    QTest::newRow("no height: as for 30 m") << 0.0 << ate28;
+    QTest::newRow("3.5 m: the fixed six") << 3.5 << fixas;
+    QTest::newRow("1e9 m stops below 200 m") << 1e9 << ate198;
+  }
+  void secoesPadrao() {
+    QFETCH(double, ht);
+    QFETCH(QList<double>, alturas);
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    j.projeto.dados.cubagem[1].ht = ht;
+    j.projeto.dados.cubagem[1].secoes = {{1.3, 50, 4}};
+    abrir(j);
+    QCOMPARE(j.indiceCubada(0), 1);
+    QTest::mouseClick(j.findChild<QPushButton*>("secoesPadrao"), Qt::LeftButton);
+    QList<double> h;
+    for (const auto& s : j.projeto.dados.cubagem[1].secoes) h << s.h;
+    QCOMPARE(h, alturas);
+    const auto it = std::find_if(j.projeto.dados.cubagem[1].secoes.begin(), j.projeto.dados.cubagem[1].secoes.end(),
+                                 [](const Inventario::Secao& s) { return s.h == 1.3; });
+    QCOMPARE(it->med, 50.0);
+    QCOMPARE(j.tabSecoes->rowCount(), alturas.size() + 5);
+  }
+
+  void diametros_data() {
+    QTest::addColumn<bool>("circ");
+    QTest::addColumn<QStringList>("diametros");
+    QTest::newRow("circumference") << true << QStringList({"15,92", "14,92"});
+    QTest::newRow("diameter") << false << QStringList({"50,00", "49,00"});
+  }
+  void diametros() {
+    QFETCH(bool, circ);
+    QFETCH(QStringList, diametros);
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    j.projeto.dados.cubagem[1].circ = circ;
+    j.projeto.dados.cubagem[1].secoes = {{0.1, 60, 5}, {1.3, 55, 5}, {4, 40, 4}, {8, 20, 3}};
+    abrir(j);
+    QCOMPARE(j.tabSecoes->rowCount(), 9);
+    QCOMPARE(j.circunferencia->isChecked(), circ);
+    digitar(j.tabSecoes, 4, 0, "10");
+    digitar(j.tabSecoes, 4, 1, "50");
+    digitar(j.tabSecoes, 4, 2, "5");
+    QCOMPARE(QStringList({j.tabSecoes->item(4, 3)->text(), j.tabSecoes->item(4, 4)->text()}), diametros);
+    QCOMPARE(j.projeto.dados.cubagem[1].secoes.size(), 5);
+    QCOMPARE(j.tabSecoes->rowCount(), 9);
+    // A row without height is dropped, whatever else it holds.
+    digitar(j.tabSecoes, 5, 1, "30");
+    QCOMPARE(j.projeto.dados.cubagem[1].secoes.size(), 5);
+  }
+
+  void alturaDigitada() {
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    j.projeto.dados.cubagem[1].secoes = {{0.1, 60, 5}, {1.3, 55, 5}, {4, 40, 4}, {8, 20, 3}};
+    abrir(j);
+    QCOMPARE(j.tabCubadas->item(0, 4)->text(), QString("—"));
+    digitar(j.tabCubadas, 0, 3, "12,5");
+    QTRY_COMPARE(j.tabCubadas->item(0, 3)->text(), QString("12,5"));
+    QCOMPARE(j.projeto.dados.cubagem[1].ht, 12.5);
+    QVERIFY(j.tabCubadas->item(0, 4)->text() != QString("—"));
+    QCOMPARE(j.tabCubadas->currentRow(), 0);
+    QVERIFY(j.ajusteCubagem->text().startsWith("<b>1 árvore(s) cubada(s)</b> de Eucalipto · equação de volume: mínimo de 5 árvores"));
+    QVERIFY(j.ajusteCubagem->text().endsWith(" · afilamento (sortimento): mínimo de 3 árvores com seções"));
+  }
+};
+
+QTEST_MAIN(TstJanelaCubagem)
+#include "tst_janela_cubagem.moc"

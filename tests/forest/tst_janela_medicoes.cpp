@@ -1,0 +1,267 @@
+// The measurements step: trees typed into the table as a user does, the engine's DAP and
+// volume columns, warnings and the summary line; the tally import in Windows-1252.
+#include <QtTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/Coleta.h"
+#include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
+
+namespace {
+
+Lumbrasi::Projeto projeto(int arvores) {
+  Lumbrasi::Projeto p;
+  Inventario::Estrato e;
+  e.nome = "T1";
+  e.anel = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+  e.area = 100;
+  p.dados.estratos << e;
+  Inventario::Parcela pc;
+  pc.nome = "P1";
+  pc.talhao = "T1";
+  for (int i = 1; i <= arvores; ++i) pc.arvores << Inventario::Arvore{i, 1 + i / 4, 30.0 + i, 0, Inventario::Normal, {}};
+  p.dados.parcelas << pc;
+  Inventario::Parcela p2 = pc;
+  p2.nome = "P2";
+  p2.arvores.clear();
+  p.dados.parcelas << p2;
+  return p;
+}
+
+}  // namespace
+
+class TstJanelaMedicoes : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+  void semParcelas() {
+    JanelaDuduridez j;
+    j.irPara(3);
+    QCOMPARE(j.conferencia->text(), QString("Lance as parcelas no passo 2."));
+    QVERIFY(!j.tabArvores->isEnabled());
+    QCOMPARE(j.parcela->count(), 0);
+  }
+
+  void adicionar() {
+    JanelaDuduridez j;
+    j.projeto = projeto(0);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.parcelaAtual = "P2";
+    j.irPara(3);
+    QCOMPARE(j.parcela->currentText(), QString("P2"));
+    QTest::mouseClick(j.findChild<QPushButton*>("adicionarArvore"), Qt::LeftButton);
+    QCOMPARE(j.projeto.dados.parcelas[1].arvores.size(), 1);
+    QCOMPARE(j.projeto.dados.parcelas[1].arvores[0].num, 1);
+    QCOMPARE(j.projeto.dados.parcelas[1].arvores[0].linha, 1);
+    QVERIFY(j.alterado);
+    QCOMPARE(j.tabArvores->currentColumn(), 2);
+    // The new row is open for typing in its measure cell.
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != j.tabArvores);
+    QTest::keyClicks(editor, "62,8");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(j.projeto.dados.parcelas[1].arvores[0].medida, 62.8);
+    QTRY_COMPARE(j.tabArvores->item(0, 6)->text(), QString("20,0"));
+  }
+
+  void proximoNumero() {
+    JanelaDuduridez j;
+    j.projeto = projeto(7);
+    j.projeto.dados.parcelas[0].arvores.last().linha = 3;
+    j.irPara(3);
+    QTest::mouseClick(j.findChild<QPushButton*>("adicionarArvore"), Qt::LeftButton);
+    const auto& a = j.projeto.dados.parcelas[0].arvores.last();
+    QCOMPARE(QList<int>({a.num, a.linha}), QList<int>({8, 3}));
+  }
+
+  void bifurcada_data() {
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("resumo");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("fork") << "b" << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)" << "";
+    QTest::newRow("repeated number")
+        << "normal" << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)"
+        << "⚠ Árvore 1: número repetido (use a situação Bifurcada para os fustes da mesma árvore)";
+  }
+  void bifurcada() {
+    QFETCH(QString, situacao);
+    QFETCH(QString, resumo);
+    QFETCH(QString, aviso);
+    JanelaDuduridez j;
+    j.projeto = projeto(2);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    digitar(j.tabArvores, 1, 0, "1");
+    digitar(j.tabArvores, 0, 4, situacao);
+    digitar(j.tabArvores, 1, 4, situacao);
+    QTRY_COMPARE(j.projeto.dados.parcelas[0].arvores[1].sit, Inventario::situacaoDoTexto(situacao));
+    QTRY_COMPARE(j.tabArvores->item(1, 4)->text(), Inventario::nomesSituacao().at(Inventario::situacaoDoTexto(situacao)));
+    QCOMPARE(j.conferencia->text(), aviso);
+    // The material's equation as the engine names it.
+    QCOMPARE(j.resumoMedicoes->text(), resumo + " · Fator de forma 0,45 · 1 de 2 parcelas medidas");
+  }
+
+  void capEDap() {
+    JanelaDuduridez j;
+    j.projeto = projeto(1);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    digitar(j.tabArvores, 0, 2, "31,4");
+    QTRY_COMPARE(j.tabArvores->item(0, 6)->text(), QString("10,0"));
+    QCOMPARE(j.tabArvores->horizontalHeaderItem(2)->text(), QString("CAP (cm)"));
+    j.mede->setCurrentIndex(1);
+    QCOMPARE(j.tabArvores->horizontalHeaderItem(2)->text(), QString("DAP (cm)"));
+    QCOMPARE(j.tabArvores->item(0, 2)->text(), QString("31,4"));
+    QCOMPARE(j.tabArvores->item(0, 6)->text(), QString("31,4"));
+    QVERIFY(!j.projeto.dados.cfg.cap);
+    // Dead: no DAP, no volume.
+    digitar(j.tabArvores, 0, 4, "m");
+    QTRY_COMPARE(j.tabArvores->item(0, 4)->text(), QString("Morta"));
+    QCOMPARE(j.tabArvores->item(0, 6)->text(), QString("—"));
+    QCOMPARE(j.tabArvores->item(0, 7)->text(), QString("0"));
+    digitar(j.tabArvores, 0, 4, "xyz");
+    QTRY_COMPARE(j.tabArvores->item(0, 4)->text(), QString("Normal"));
+    // Height typed: volume by the form factor 0.45 × π DAP² / 40000 × h.
+    digitar(j.tabArvores, 0, 3, "20");
+    const double v = 0.45 * M_PI * 31.4 * 31.4 / 40000 * 20;
+    QTRY_COMPARE(j.tabArvores->item(0, 7)->text(), QLocale().toString(v, 'f', 4));
+    // A cleared number takes the row position.
+    digitar(j.tabArvores, 0, 0, "");
+    QTRY_COMPARE(j.tabArvores->item(0, 0)->text(), QString("1"));
+  }
+
+  void remover() {
+    JanelaDuduridez j;
+    j.projeto = projeto(10);
+    j.irPara(3);
+    j.tabArvores->setCurrentCell(2, 0);
+    QTest::mouseClick(j.findChild<QPushButton*>("removerArvore"), Qt::LeftButton);
+    QCOMPARE(coluna(j.tabArvores, 0), QStringList({"1", "2", "4", "5", "6", "7", "8", "9", "10"}));
+    QVERIFY(j.alterado);
+  }
+
+  void salvarLevaODigitado() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projeto(1);
+    j.irPara(3);
+    {
+      const QSignalBlocker b(j.tabArvores);
+      j.tabArvores->item(0, 3)->setText("17,5");
+    }
+    QVERIFY(j.salvarEm(dir.filePath("m.lmbs")));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(dir.filePath("m.lmbs"), &lido));
+    QCOMPARE(lido.dados.parcelas[0].arvores[0].altura, 17.5);
+  }
+
+  void importar() {
+    // A Windows-1252 tally naming a plot the project lacks.
+    const QString caminho = dir.filePath("campo.csv");
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QString("Parcela;Árvore;CAP;Altura;Situação;Observação\n"
+                    "p1;1;40,5;21;normal;ótima\np1;2;38;;morta;\nP9;1;30;;;\n")
+                .toLatin1());
+    f.close();
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projeto(3);
+    j.projeto.dados.parcelas[1].nome = "p1";  // two plots answer to "P1"
+    j.irPara(3);
+    r.path(caminho).button(QMessageBox::Ok);
+    QTest::mouseClick(j.findChild<QPushButton*>("importarColeta"), Qt::LeftButton);
+    QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(1).text,
+             QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que não existem no projeto (ignoradas): P9"));
+    for (int i = 0; i < 2; ++i) {
+      const auto& a = j.projeto.dados.parcelas[i].arvores;
+      QCOMPARE(a.size(), 2);
+      QCOMPARE(a[0].obs, QString("ótima"));
+      QCOMPARE(a[0].medida, 40.5);
+      QCOMPARE(a[1].sit, Inventario::Morta);
+    }
+    QCOMPARE(j.parcela->currentText(), QString("P1"));
+    QCOMPARE(coluna(j.tabArvores, 5), QStringList({"ótima", ""}));
+    QVERIFY(j.alterado);
+  }
+
+  void importarGrande() {
+    const QString caminho = dir.filePath("grande.csv");
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(256ll * 1024 * 1024 + 1));  // sparse: nothing is written
+    f.close();
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projeto(1);
+    r.path(caminho).button(QMessageBox::Ok);
+    j.importarColeta();
+    QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(1).text, QString("O arquivo tem mais de 256 MB e não parece uma planilha de campo."));
+    QCOMPARE(j.projeto.dados.parcelas[0].arvores.size(), 1);
+    QFile::remove(caminho);
+  }
+
+  void equacoes() {
+    JanelaDuduridez j;
+    j.projeto = projeto(1);
+    j.projeto.dados.estratos[0].material = "Clone A";
+    Inventario::Estrato e2 = j.projeto.dados.estratos[0];
+    e2.nome = "T2";
+    e2.material = "";
+    e2.especie = "Pinus";
+    j.projeto.dados.estratos << e2;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    QCOMPARE(coluna(j.tabEquacoes, 0), QStringList({"Clone A", "Pinus"}));
+    QCOMPARE(coluna(j.tabEquacoes, 2), QStringList({"0,45", "0,45"}));
+    QCOMPARE(j.projeto.equacoes.keys(), QStringList({"Clone A", "Pinus"}));
+    QVERIFY(!j.alterado);
+    auto* tipo = j.findChild<QComboBox*>("tipoEquacao:Clone A");
+    QVERIFY(tipo);
+    tipo->setCurrentIndex(1);
+    QVERIFY(j.projeto.equacoes["Clone A"].schumacher);
+    QTRY_VERIFY(j.tabEquacoes->item(0, 3)->flags().testFlag(Qt::ItemIsEditable));
+    QVERIFY(!j.tabEquacoes->item(0, 2)->flags().testFlag(Qt::ItemIsEditable));
+    digitar(j.tabEquacoes, 0, 3, "-9,8765");
+    QCOMPARE(j.projeto.equacoes["Clone A"].b0, -9.8765);
+    digitar(j.tabEquacoes, 0, 4, "0.000012345");
+    QCOMPARE(j.projeto.equacoes["Clone A"].b1, 0.000012345);
+    j.atualizarEquacoes();
+    QCOMPARE(QStringList({j.tabEquacoes->item(0, 3)->text(), j.tabEquacoes->item(0, 4)->text()}),
+             QStringList({"-9,8765", "1,2345e-05"}));
+    // Form factor edited: the plot's volumes follow at once.
+    digitar(j.tabArvores, 0, 3, "20");
+    QTRY_VERIFY(!j.tabArvores->item(0, 7)->text().isEmpty());
+    j.findChild<QComboBox*>("tipoEquacao:Clone A")->setCurrentIndex(2);
+    QTRY_COMPARE(j.tabEquacoes->item(0, 3)->text(), QString("cubagem < 5"));
+  }
+
+  void importarSemParcelas() {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.importarColeta();
+    QCOMPARE(r.calls().at(0).text, QString("Lance as parcelas (passo 2) antes de importar as medições."));
+  }
+};
+
+QTEST_MAIN(TstJanelaMedicoes)
+#include "tst_janela_medicoes.moc"

@@ -1,0 +1,190 @@
+// The budget step on the worked example of a 100 ha stand with 60 plots: prices, per-hectare
+// and per-plot figures, the agreed-price profit, the cost bars, the crew-size table and the
+// edits typed into every budget table; the spreadsheet read back by openpyxl.
+#include <QtTest>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/BarrasOrcamento.h"
+#include "forest/Interno.h"
+#include "forest/JanelaDuduridez.h"
+#include "tests/common/TabelaDigitada.h"
+#include "tests/common/RunTool.h"
+
+using TabelaDigitada::coluna;
+using TabelaDigitada::digitar;
+
+namespace {
+
+Lumbrasi::Projeto cemHectares(int parcelas) {
+  Lumbrasi::Projeto p;
+  Lumbrasi::adicionarTalhao(p, "T1", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, "t.kml");
+  p.dados.estratos[0].material = "E1";
+  for (int i = 0; i < parcelas; ++i) {
+    Inventario::Parcela x;
+    x.nome = QString("P-%1").arg(i + 1);
+    x.talhao = "T1";
+    p.dados.parcelas << x;
+  }
+  return p;
+}
+
+}  // namespace
+
+class TstJanelaOrcamento : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+  void exemplo() {
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    j.irPara(2);
+    auto* combinado = j.findChild<QDoubleSpinBox*>("orcCombinado");
+    combinado->setFocus();
+    combinado->selectAll();
+    QTest::keyClicks(combinado, "50000");
+    QCOMPARE(j.orcamento.precoCombinado, 50000.0);
+    QCOMPARE(j.orcPreco->text(), QString("R$ 56.695,88"));
+    QCOMPARE(j.orcPorHa->text(), QString("R$ <b>566,96</b>/ha · R$ <b>944,93</b>/parcela · 13 dia(s) de campo"));
+    QCOMPARE(j.orcSubVeiculo->text(), QString("1.080 km · R$ 2,21/km · Subtotal: <b>R$ %1</b>").arg("2.386,82"));
+    QCOMPARE(j.orcLucroCombinado->text(), QString("→ lucro <b style='color:#e0a030'>10,1%</b>"));
+    QCOMPARE(coluna(j.orcFuncoes, 5), QStringList({"5.850,00", "4.225,00", "5.850,00"}));
+    QCOMPARE(coluna(j.orcFuncoes, 1), QStringList({"1", "1", "3"}));
+    QCOMPARE(QStringList({j.orcEstimativa->item(1, 0)->text(), j.orcEstimativa->item(1, 1)->text(),
+                          j.orcEstimativa->item(1, 5)->text()}),
+             QStringList({"Total · 30 árvore(s) de cubagem (1 material(is))", "100,00", "60"}));
+    QCOMPARE(coluna(j.orcAjudantesTabela, 0), QStringList({"1", "2", "3 (atual)", "4", "5", "6"}));
+    QCOMPARE(j.orcBarras->segmentos().size(), 7);
+    QCOMPARE(j.orcBarras->minimumHeight(), 148);
+    QVERIFY(j.alterado);
+    QVERIFY(!j.projeto.orcamento.isEmpty());
+    QCOMPARE(Lumbrasi::Orcamento::deJson(j.projeto.orcamento).precoCombinado, 50000.0);
+  }
+
+  void barras() {
+    BarrasOrcamento b;
+    b.resize(400, 60);
+    b.setSegmentos({{"A", 100, QColor("#ff0000")}, {"B", 50, QColor("#0000ff")}, {"C", 0, QColor("#00ff00")}});
+    QCOMPARE(b.minimumHeight(), 68);
+    QImage img(b.size(), QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    b.render(&img, {}, {}, QWidget::RenderFlags());
+    auto largura = [&](int y, QColor cor) {
+      int n = 0;
+      for (int x = 0; x < 400; ++x)
+        if (img.pixelColor(x, y) == cor) n = x + 1;
+      return n;
+    };
+    // 100 / 100 × 0.55 × 400 = 220 px; 50 → 110 px; 0 → the 2 px minimum.
+    QCOMPARE(largura(14, QColor("#ff0000")), 220);
+    QCOMPARE(largura(34, QColor("#0000ff")), 110);
+    QVERIFY(largura(54, QColor("#00ff00")) >= 1 && largura(54, QColor("#00ff00")) <= 2);
+    BarrasOrcamento zero;
+    zero.resize(400, 60);
+    zero.setSegmentos({{"A", 0, QColor("#ff0000")}});
+    QImage z(zero.size(), QImage::Format_ARGB32);
+    z.fill(Qt::black);
+    zero.render(&z, {}, {}, QWidget::RenderFlags());
+    for (int x = 0; x < 400; x += 7) QCOMPARE(z.pixelColor(x, 14), QColor(Qt::black));
+  }
+
+  void ajudantes_data() {
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<double>("entrada");
+    QTest::newRow("zero takes the smallest count's value") << 0 << 3.0;
+    QTest::newRow("nine takes the largest count's value") << 9 << 8.0;
+  }
+  void ajudantes() {
+    QFETCH(int, valor);
+    QFETCH(double, entrada);
+    JanelaDuduridez j;
+    j.projeto = cemHectares(40);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.irPara(2);
+    j.orcAjudantes->setValue(valor);
+    QCOMPARE(j.orcamento.ajudantes, valor);
+    QCOMPARE(j.orcamento.tabelaParcelasDia.value(valor), entrada);
+    QVERIFY(coluna(j.orcAjudantesTabela, 0).contains(QString("%1 (atual)").arg(valor)));
+  }
+
+  void tabelasDigitadas() {
+    JanelaDuduridez j;
+    j.projeto = cemHectares(40);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(2);
+    // Staff: the helper's quantity is the helper count, kept to what the spin box shows.
+    digitar(j.orcFuncoes, 2, 1, "12");
+    QTRY_COMPARE(j.orcamento.ajudantes, 12);
+    QCOMPARE(j.orcAjudantes->value(), 12);
+    digitar(j.orcFuncoes, 2, 1, "25");
+    QTRY_COMPARE(j.orcamento.ajudantes, 20);
+    QCOMPARE(j.orcAjudantes->value(), 20);
+    QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("20"));
+    QCOMPARE(j.orcFuncoes->currentRow(), 2);
+    digitar(j.orcFuncoes, 0, 3, "-50");
+    QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
+    QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    digitar(j.orcFuncoes, 1, 0, "  Técnico  ");
+    QTRY_COMPARE(j.orcamento.funcoes[1].nome, QString("Técnico"));
+    digitar(j.orcFuncoes, 1, 4, "1.234,5");
+    QTRY_COMPARE(j.orcamento.funcoes[1].encargos, 1234.5);
+    // The helper role cannot be removed.
+    j.orcFuncoes->setCurrentCell(2, 0);
+    QTest::mouseClick(j.findChild<QPushButton*>("orcRemFuncao"), Qt::LeftButton);
+    QCOMPARE(j.orcamento.funcoes.size(), 3);
+    // Equipment.
+    digitar(j.orcEquipamentos, 0, 1, "2000");
+    QTRY_COMPARE(j.orcamento.equipamentos[0].valor, 2000.0);
+    digitar(j.orcEquipamentos, 0, 2, "0");
+    QTRY_COMPARE(j.orcEquipamentos->item(0, 3)->text(), QString("100,00"));  // 2000 / (200 × 0.1)
+    digitar(j.orcEquipamentos, 1, 2, "-3");
+    QTRY_COMPARE(j.orcamento.equipamentos[1].vida, 0.0);
+    // Productivity: 0 or a negative number is refused and the stored value comes back.
+    const int linha = int(coluna(j.orcAjudantesTabela, 0).indexOf("2"));
+    digitar(j.orcAjudantesTabela, linha, 1, "0");
+    QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,0"));
+    QCOMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.0);
+    digitar(j.orcAjudantesTabela, linha, 1, "4,5");
+    QTRY_COMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.5);
+    QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,5"));
+    // The check box of "Por equipe" with the keyboard.
+    j.orcFuncoes->setCurrentCell(1, 2);
+    QTest::keyClick(j.orcFuncoes->viewport(), Qt::Key_Space);
+    QTRY_VERIFY(!j.orcamento.funcoes[1].porEquipe);
+  }
+
+  void planilha() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.projeto.dados.nome = "Lote 3/4";
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.irPara(2);
+    const QString destino = dir.filePath("ORC.XLSX");
+    r.path(destino);
+    QTest::mouseClick(j.findChild<QPushButton*>("orcPlanilha"), Qt::LeftButton);
+    QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Lote 3-4 - Orçamento.xlsx"));
+    QCOMPARE(j.statusBar()->currentMessage(), QString("Gravado: ORC.XLSX"));
+    const RunTool::Result py = RunTool::python(
+        "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(len(wb.sheetnames)>0)", {destino});
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("True"));
+  }
+};
+
+QTEST_MAIN(TstJanelaOrcamento)
+#include "tst_janela_orcamento.moc"

@@ -1,0 +1,201 @@
+// The plots step: its controls over the configuration, the summary line, launching and
+// removing plots and the field export read back by ogrinfo and Python.
+#include <QtTest>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/JanelaDuduridez.h"
+#include "tests/common/RunTool.h"
+
+namespace {
+
+Inventario::Estrato quadrado(const QString& nome, double x0, double lado) {
+  Inventario::Estrato e;
+  e.nome = nome;
+  e.anel = {{x0, 7400000}, {x0 + lado, 7400000}, {x0 + lado, 7400000 + lado}, {x0, 7400000 + lado}};
+  e.area = lado * lado / 10000;
+  return e;
+}
+
+Lumbrasi::Projeto projetoDoisTalhoes() {
+  Lumbrasi::Projeto p;
+  p.fuso = 23;
+  p.dados.nome = "Fazenda 1/2";
+  p.dados.estratos << quadrado("T1", 500000, 400) << quadrado("T2", 501000, 300);
+  return p;
+}
+
+void clicar(JanelaDuduridez& j, const char* nome) {
+  auto* b = j.findChild<QPushButton*>(nome);
+  QVERIFY2(b, nome);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TstJanelaParcelas : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  // The program's own locale.
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+  void padroes() {
+    JanelaDuduridez j;
+    j.irPara(1);
+    QCOMPARE(QStringList({j.forma->currentText(), j.areaParcela->text(), j.ladoA->text(), j.erroAdmissivel->text(),
+                          j.probabilidade->currentText(), j.borda->text(), j.haPorParcela->text(), j.minPiloto->text()}),
+             QStringList({"Circular", "400 m²", "20,0 m", "10,0 %", "90%", "20 m", "10,0 ha", "2"}));
+    QVERIFY(!j.ladoA->isEnabled());
+    QCOMPARE(j.resumoParcelas->text(), QString("0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (raio 11,28 m)"));
+    j.forma->setCurrentIndex(1);
+    QVERIFY(j.ladoA->isEnabled());
+    QCOMPARE(j.projeto.dados.cfg.forma, 1);
+    QCOMPARE(j.resumoParcelas->text(), QString("0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (20,0 × 20,0 m)"));
+    QVERIFY(j.alterado);
+  }
+
+  void valorForaDaFaixa() {
+    JanelaDuduridez j;
+    j.projeto.dados.cfg.area = 20;
+    j.projeto.dados.cfg.prob = 92.5;
+    j.irPara(1);
+    QCOMPARE(j.areaParcela->value(), 50.0);
+    QCOMPARE(j.probabilidade->currentText(), QString("95%"));
+    QVERIFY(j.resumoParcelas->text().contains("parcela de 20 m²"));
+    QCOMPARE(j.projeto.dados.cfg.area, 20.0);
+    j.erroAdmissivel->setFocus();
+    j.erroAdmissivel->selectAll();
+    QTest::keyClicks(j.erroAdmissivel, "15");
+    QTest::keyClick(j.erroAdmissivel, Qt::Key_Return);
+    QCOMPARE(j.projeto.dados.cfg.erro, 15.0);
+    QCOMPARE(j.projeto.dados.cfg.area, 50.0);
+    QCOMPARE(j.projeto.dados.cfg.prob, 95.0);
+  }
+
+  void lancarSemTalhoes() {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    clicar(j, "lancarPiloto");
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Information);
+    QCOMPARE(r.calls().at(0).text, QString("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."));
+  }
+
+  void lancarEExportar() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    j.recarregarTudo();
+    j.irPara(1);
+    clicar(j, "lancarPiloto");
+    const int n = int(j.projeto.dados.parcelas.size());
+    QVERIFY(n >= 4);
+    QCOMPARE(j.statusBar()->currentMessage(), QString("%1 parcela(s) lançada(s).").arg(n));
+    QCOMPARE(j.tabParcelas->rowCount(), n);
+    QCOMPARE(j.tabParcelas->item(0, 4)->text(), QString("a medir"));
+    const auto& p0 = j.projeto.dados.parcelas[0];
+    QCOMPARE(j.tabParcelas->item(0, 2)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
+    QCOMPARE(j.resumoParcelas->text(),
+             QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio 11,28 m) · intensidade 1 parcela / %3 ha")
+                 .arg(n)
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(400 * n))
+                 .arg(QString::number(25.0 / n, 'f', 1).replace('.', ',')));
+    QCOMPARE(j.mapa != nullptr, true);
+    // Pilots are in: a second launch adds nothing.
+    r.button(QMessageBox::Ok);
+    clicar(j, "lancarPiloto");
+    QCOMPARE(r.calls().last().text, QString("O piloto já está lançado em todos os talhões."));
+    r.button(QMessageBox::Ok);
+    clicar(j, "lancarFaltantes");
+    QVERIFY(r.calls().last().text.startsWith("Nenhum talhão precisa de mais parcelas"));
+
+    // KML export: ogrinfo counts the placemarks.
+    const QString kml = dir.filePath("campo");
+    r.path(kml);
+    clicar(j, "exportar:kml");
+    QCOMPARE(QFileInfo(r.calls().last().startPath).fileName(), QString("Fazenda 1-2 - parcelas.kml"));
+    QVERIFY(QFileInfo::exists(kml + ".kml"));
+    const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-so", kml + ".kml"});
+    QVERIFY2(info.exitCode == 0, info.err.constData());
+    QVERIFY2(info.out.contains(QString("Feature Count: %1").arg(n).toUtf8()), info.out.constData());
+    // CSV: the name typed with the extension in capitals stays as it is.
+    r.path(dir.filePath("CAMPO.CSV"));
+    clicar(j, "exportar:csv");
+    const RunTool::Result py = RunTool::python(
+        "import csv,sys; rows=list(csv.reader(open(sys.argv[1],encoding='utf-8'),delimiter=';')); "
+        "print(len(rows)-1, rows[0], rows[1][0])", {dir.filePath("CAMPO.CSV")});
+    QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
+    QCOMPARE(j.statusBar()->currentMessage(), QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
+  }
+
+  void exportarFalha() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    j.irPara(1);
+    clicar(j, "lancarPiloto");
+    r.path(dir.filePath("nao/existe/x.gpx")).button(QMessageBox::Ok);
+    clicar(j, "exportar:gpx");
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text, QString("Não foi possível gravar:\n") + dir.filePath("nao/existe/x.gpx"));
+  }
+
+  void removerMedida() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    Inventario::Parcela p;
+    p.nome = "P1";
+    p.talhao = "T1";
+    p.temCampo = true;
+    p.cx = 500123.44;
+    p.cy = 7400200.06;
+    p.arvores << Inventario::Arvore{1, 1, 40, 20, Inventario::Normal, {}};
+    Inventario::Parcela q = p;
+    q.nome = "P2";
+    q.arvores.clear();
+    j.projeto.dados.parcelas << p << q;
+    j.irPara(1);
+    QCOMPARE(QStringList({j.tabParcelas->item(0, 2)->text(), j.tabParcelas->item(0, 3)->text(),
+                          j.tabParcelas->item(0, 4)->text()}),
+             QStringList({"500123,4", "7400200,1", "medida"}));
+    j.tabParcelas->setCurrentCell(0, 0);
+    r.button(QMessageBox::No);
+    clicar(j, "removerParcela");
+    QCOMPARE(r.calls().at(0).title, QString("Remover parcela"));
+    QCOMPARE(r.calls().at(0).text, QString("A parcela P1 já tem medições. Remover mesmo assim?"));
+    QCOMPARE(j.projeto.dados.parcelas.size(), 2);
+    j.tabParcelas->setCurrentCell(1, 0);
+    clicar(j, "removerParcela");  // unmeasured: no question
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(j.projeto.dados.parcelas.size(), 1);
+    QCOMPARE(j.projeto.dados.parcelas[0].nome, QString("P1"));
+  }
+
+  void duploClique() {
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    Inventario::Parcela p;
+    p.nome = "P7";
+    p.talhao = "T1";
+    j.projeto.dados.parcelas << p;
+    j.irPara(1);
+    emit j.tabParcelas->cellDoubleClicked(0, 2);
+    QCOMPARE(j.parcelaAtual, QString("P7"));
+    QCOMPARE(j.paginas->currentIndex(), 3);
+  }
+};
+
+QTEST_MAIN(TstJanelaParcelas)
+#include "tst_janela_parcelas.moc"

@@ -1,0 +1,233 @@
+// The results and report steps: cards and the per-stand table of a processed project, the
+// header typed into the report form, and the three report files read by outside tools
+// (openpyxl with numpy and scipy, zipfile, pdftotext).
+#include <QtTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "base/MrvdTestResponder.h"
+#include "forest/JanelaDuduridez.h"
+#include "forest/RelatorioNum.h"
+#include "tests/common/ProjetoFloresta.h"
+#include "tests/common/RunTool.h"
+
+namespace {
+
+// Per stand of "Estatística": n, mean, variance, CV, standard error and t against numpy and
+// scipy over the plots' "V (m³/ha)" of the "Parcelas" sheet. The workbook keeps six decimals
+// of every number, inputs included, so the figures agree to a relative 1e-6.
+const char kOraculo[] = R"(
+import sys, json, openpyxl, numpy as np
+from scipy import stats
+wb = openpyxl.load_workbook(sys.argv[1])
+prob = float(sys.argv[2]) / 100
+def linhas(nome):
+    ws = wb[nome]
+    rows = list(ws.iter_rows(values_only=True))
+    return [dict(zip(rows[0], r)) for r in rows[1:]]
+vol = {}
+for r in linhas('Parcelas'):
+    vol.setdefault(r['Talhão'], []).append(r['V (m³/ha)'])
+ruins = []
+for r in linhas('Estatística'):
+    v = np.array(vol[r['Talhão']], dtype=float)
+    n = len(v)
+    m = v.mean(); s2 = v.var(ddof=1); s = np.sqrt(s2)
+    N = r['N (parcelas possíveis)']
+    q = 1 - n / N if N and N > 0 else 1
+    f = max(q, 0) if q < 0.98 else 1
+    sp = np.sqrt(f) * s / np.sqrt(n)
+    t = stats.t.ppf(1 - (1 - prob) / 2, n - 1)
+    for nome, a, b, tol in [('n', r['n'], n, 0), ('media', r['Média (m³/ha)'], m, 1e-6), ('var', r['Variância'], s2, 1e-6),
+                           ('cv', r['CV (%)'], s / m * 100, 1e-6), ('ep', r['Erro padrão'], sp, 1e-6), ('t', r['t'], t, 1e-6)]:
+        if abs(a - b) > tol * max(1, abs(b)):
+            ruins.append('%s %s: %r != %r' % (r['Talhão'], nome, a, b))
+print(json.dumps({'talhoes': len(vol), 'ruins': ruins}))
+)";
+
+}  // namespace
+
+class TstJanelaResultados : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+  void vazio() {
+    JanelaDuduridez j;
+    j.irPara(4);
+    QCOMPARE(j.tabResultados->rowCount(), 0);
+    QCOMPARE(QStringList({j.kVolume->text(), j.kTotal->text(), j.kErro->text(), j.kArvores->text()}),
+             QStringList({"—", "—", "—", "—"}));
+    QCOMPARE(j.notaErro->text(), QString("mínimo de 2 parcelas medidas"));
+    QCOMPARE(j.graficoDiametrica->text(), QString("Distribuição diamétrica aparece depois das medições."));
+    QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Casual Simples (por talhão)"));
+  }
+
+  void processado() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 3;
+    t.parcelas = 12;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.projeto.estratificado = true;
+    j.irPara(4);
+    const auto& pr = j.processamento;
+    QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Estratificada (estratos = talhões)"));
+    QCOMPARE(j.tabResultados->rowCount(), pr.talhoes.size() + (pr.estratificada.ok ? 1 : 0));
+    const auto& s = pr.talhoes[0];
+    QStringList linha;
+    for (int c = 0; c < 14; ++c) linha << j.tabResultados->item(0, c)->text();
+    QCOMPARE(linha.mid(0, 3), QStringList({s.talhao, Relatorio::num(s.area, 2), QString::number(s.parcelas)}));
+    QCOMPARE(linha.at(7), Relatorio::num(s.vha, 1));
+    QCOMPARE(linha.at(11), QString("%1 a %2").arg(Relatorio::num(s.estatistica.icMin, 1), Relatorio::num(s.estatistica.icMax, 1)));
+    QVERIFY(!j.graficoDiametrica->pixmap().isNull());
+    QCOMPARE(j.graficoDiametrica->pixmap().size(),
+             QSize(900, 330).scaled(std::max(300, j.graficoDiametrica->width() - 8), 240, Qt::KeepAspectRatio));
+    if (pr.estratificada.ok) {
+      const int r = j.tabResultados->rowCount() - 1;
+      QCOMPARE(j.tabResultados->item(r, 0)->text(), QString("Estratificada (todos)"));
+      QCOMPARE(j.kVolume->text(), QString("%1 m³/ha").arg(Relatorio::num(pr.estratificada.media, 1)));
+    }
+    QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
+  }
+
+  void imaIca() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 10;
+    t.parcelas = 40;
+    t.materiais = 2;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    for (int i : {0, 1}) {
+      j.projeto.dados.estratos[i].material = "";
+      j.projeto.dados.estratos[i].especie = "Pinus taeda";
+    }
+    j.resize(1300, 900);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(4);
+    QStringList itens;
+    for (int i = 0; i < j.materialIma->count(); ++i) itens << j.materialIma->itemText(i);
+    // Keys in text order; the key without a material is listed by its species.
+    QCOMPARE(itens, QStringList({"Clone 1", "Clone 2", "Pinus taeda"}));
+    j.materialIma->setCurrentIndex(1);
+    const auto& modelo = j.processamento.crescimento.value(j.materialIma->currentData().toString());
+    QVERIFY(modelo.ok);
+    const QPixmap px = j.graficoIma->pixmap();
+    QVERIFY(!px.isNull());
+    QVERIFY(px.width() >= 400 && px.height() >= 200);
+    QVERIFY2(j.resumoIma->text().startsWith(QString("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b>")
+                                                .arg(modelo.n)
+                                                .arg(Relatorio::num(modelo.idadeTecnica(), 1))),
+             qPrintable(j.resumoIma->text()));
+    QVERIFY(!j.resumoIma->text().contains("T1 ("));  // the Pinus stand is another material
+    // Reprocessing keeps the choice.
+    j.irPara(4);
+    QCOMPARE(j.materialIma->currentText(), QString("Clone 2"));
+    // Stands all of one age: no curve, every stand's IMA listed.
+    t.idadesDiferentes = false;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.irPara(4);
+    QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
+    QCOMPARE(j.graficoIma->text(), QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+    QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("), qPrintable(j.resumoIma->text()));
+  }
+
+  void relatorio() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 2;
+    t.parcelas = 10;
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(5);
+    QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário de teste"));
+    QVERIFY(j.resumoRelatorio->text().startsWith("10 parcela(s) medida(s) em 2 talhão(ões) · volume total "));
+    auto* fazenda = j.findChild<QLineEdit*>("rFazenda");
+    fazenda->setFocus();
+    QTest::keyClicks(fazenda, "  Fazenda A & B ");
+    QTest::keyClick(fazenda, Qt::Key_Return);
+    QCOMPARE(Relatorio::infoDeJson(j.projeto.dados.relatorio).fazenda, QString("Fazenda A & B"));
+    auto* inv = j.findChild<QLineEdit*>("rInventario");
+    inv->setFocus();
+    inv->selectAll();
+    QTest::keyClicks(inv, " Lote 3/4 ");
+    QTest::keyClick(inv, Qt::Key_Return);
+    QCOMPARE(j.projeto.dados.nome, QString("Lote 3/4"));
+    QVERIFY(j.alterado);
+
+    const QString base = dir.filePath("rel");
+    r.path(base).path(base + ".XLSX").path(base);
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Inventário Duduridez - Lote 3-4.pdf"));
+    QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
+    QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:docx"), Qt::LeftButton);
+    QCOMPARE(r.pending(), 0);
+
+    const RunTool::Result o = RunTool::python(kOraculo, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject res = QJsonDocument::fromJson(o.out).object();
+    QCOMPARE(res["talhoes"].toInt(), 2);
+    QVERIFY2(res["ruins"].toArray().isEmpty(), o.out.constData());
+    const RunTool::Result txt = RunTool::run("pdftotext", {base + ".pdf", "-"});
+    QVERIFY2(txt.out.contains("Fazenda A & B"), txt.out.left(400).constData());
+    const RunTool::Result doc = RunTool::python(
+        "import zipfile,sys; print('Fazenda A &amp; B' in zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",
+        {base + ".docx"});
+    QCOMPARE(QString::fromUtf8(doc.out).trimmed(), QString("True"));
+
+    // Saved, then reopened in a new window: the same title, marks and tables.
+    QVERIFY(j.salvarEm(dir.filePath("fazenda.lmbs")));
+    const RunTool::Result js = RunTool::python(
+        "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8')); print(d['inventario']['nome'], len(d['inventario']['parcelas']))",
+        {dir.filePath("fazenda.lmbs")});
+    QCOMPARE(QString::fromUtf8(js.out).trimmed(), QString("Lote 3/4 10"));
+    JanelaDuduridez k;
+    QVERIFY(k.abrirArquivo(dir.filePath("fazenda.lmbs")));
+    j.irPara(0);
+    QCOMPARE(k.windowTitle(), j.windowTitle());
+    QStringList mj, mk;
+    for (int i = 0; i < 6; ++i) {
+      mj << j.passos->item(i)->text();
+      mk << k.passos->item(i)->text();
+    }
+    QCOMPARE(mk, mj);
+    for (int rr = 0; rr < j.tabAreas->rowCount(); ++rr)
+      for (int c = 0; c < 7; ++c) QCOMPARE(k.tabAreas->item(rr, c)->text(), j.tabAreas->item(rr, c)->text());
+    // Closing modified: Cancel keeps it open.
+    k.show();
+    k.alterou();
+    r.cancel();
+    QVERIFY(!k.close());
+    QVERIFY(k.isVisible());
+  }
+
+  void semMedicoes() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    ProjetoFloresta::Tamanho t;
+    t.arvoresPorParcela = 0;
+    j.projeto = ProjetoFloresta::gerar(t);
+    for (auto& p : j.projeto.dados.parcelas) p.arvores.clear();
+    r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
+    for (const char* b : {"gerar:pdf", "gerar:xlsx", "gerar:docx"})
+      QTest::mouseClick(j.findChild<QPushButton*>(b), Qt::LeftButton);
+    QCOMPARE(r.calls().size(), 3);
+    for (const auto& c : r.calls()) QCOMPARE(c.text, QString("Ainda não há parcelas medidas para o relatório."));
+  }
+};
+
+QTEST_MAIN(TstJanelaResultados)
+#include "tst_janela_resultados.moc"
