@@ -25,6 +25,7 @@
 #include <vector>
 
 class CadCanvas;
+class QMimeData;
 class ConfrontantesDialog;
 class DesenhoHost;
 class LayerComboBox;
@@ -332,6 +333,15 @@ class MainWindow : public QMainWindow {
   void importKml();
   void exportKml();
   void importDroppedFiles(const QStringList& paths);
+  // The local files among a drag's URLs that can be imported; empty when none.
+  static QStringList droppedPathsPermitidos(const QMimeData* mime);
+  void importShapefile();
+  void importShapefilePaths(const QStringList& paths);
+  void importKmlPath(const QString& path);
+  void importGeoTiff();
+  void importGeoTiffFile(const QString& path, bool askZone);
+  void openDwgPath(const QString& path);
+  void chooseDwgConverter();
 
   // ---- survey points (points/) --------------------------------------------------------
   void activateMatchPoint();

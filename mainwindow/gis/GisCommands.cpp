@@ -15,23 +15,17 @@
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/gis/EmptyDrawing.h"
 #include "gis/DxfDrawing.h"
 #include "gis/LastFolder.h"
 
-namespace {
-bool isEmptyDrawing(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() && c.tables.empty() &&
-         c.hatches.empty() && c.images.empty() && c.rasters.empty() && c.infoBlocks.empty() &&
-         c.filePath.isEmpty() && !c.modified;
-}
-}  // namespace
 
 void MainWindow::openPathAsDrawing(const QString& path) {
   if (path.isEmpty()) return;
   MrvdFile::rememberFolder(path);
   if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
     addRecentFile(path);
-    writeNotAvailable(QStringLiteral("Abrir DWG"));
+    openDwgPath(path);
     return;
   }
   if (path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) {
@@ -157,6 +151,3 @@ bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12)
   return true;
 }
 
-void MainWindow::importKml() { writeNotAvailable(QStringLiteral("Importar KML")); }
-void MainWindow::exportKml() { writeNotAvailable(QStringLiteral("Exportar KML")); }
-void MainWindow::importDroppedFiles(const QStringList&) { writeNotAvailable(QStringLiteral("Importar arquivos")); }

@@ -1,0 +1,267 @@
+// GIS files through the window: shapefiles and KML from GDAL's tools land where cs2cs puts
+// them, perimeters go out as KML, GeoTIFFs become raster layers with GDAL's bounds, dropped
+// files are filtered, and DWG opens through the stand-in converter after approval.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "gis/CotasCurvas.h"
+#include "gis/DwgConvert.h"
+#include "gis/KmlExport.h"
+#include "gis/ShpImport.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+
+// Easting and northing in zone `zone` of each "lon lat" by cs2cs.
+QVector<QPointF> cs2csUtm(const QVector<QPointF>& lonLat, int zone) {
+  QByteArray in;
+  for (const QPointF& p : lonLat) in += QByteArray::number(p.y(), 'f', 10) + ' ' + QByteArray::number(p.x(), 'f', 10) + '\n';
+  const RunTool::Result r =
+      RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:4674", QString("EPSG:%1").arg(31960 + zone)}, in);
+  QVector<QPointF> out;
+  for (const QByteArray& line : r.out.split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 2) out.push_back(QPointF(f[0].toDouble(), f[1].toDouble()));
+  }
+  return out;
+}
+
+bool near(const QPointF& a, const QPointF& b, double tol) {
+  return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
+}
+
+// Picks the preselected zone in the next zone dialog and records it.
+void acceptZoneDialog(QString* shown) {
+  WindowTest::onNextModal([shown](QWidget* dlg) {
+    if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"))) *shown = combo->currentText();
+    if (auto* box = dlg->findChild<QDialogButtonBox*>()) QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+}
+
+}  // namespace
+
+class TstGisWindow : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void shapefileFromOgr2ogr();
+  void kmlFromOgr2ogr();
+  void perimetersOutAsKml();
+  void geoTiffBoundsFromGdalinfo();
+  void droppedPathsFiltered();
+  void dwgOpensAfterApproval();
+};
+
+void TstGisWindow::shapefileFromOgr2ogr() {
+  const QString json = dir.filePath("curvas.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"ELEV":0},"geometry":{"type":"LineString","coordinates":[[-45.1,-23.2],[-45.09,-23.21]]}},
+{"type":"Feature","properties":{"ELEV":850.5},"geometry":{"type":"LineString","coordinates":[[-45.2,-23.3],[-45.19,-23.31],[-45.18,-23.3]]}}]})");
+  f.close();
+  const QString shp = dir.filePath("curvas.shp");
+  const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", shp, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  const int before = int(WindowTest::history(*w).size());
+  w->importShapefilePaths({shp, dir.filePath("notas.txt")});
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  const QVector<QPointF> expected =
+      cs2csUtm({{-45.1, -23.2}, {-45.09, -23.21}, {-45.2, -23.3}, {-45.19, -23.31}, {-45.18, -23.3}}, 23);
+  QCOMPARE(expected.size(), 5);
+  const QList<QPointF> got = c->polylines[0] + c->polylines[1];
+  QCOMPARE(got.size(), 5);
+  for (int i = 0; i < 5; ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("curvas"));
+  QCOMPARE(c->polylineLayers[1], QStringLiteral("curvas"));
+  // The field's 0 m contour is kept beside the 850.5 m one.
+  const QJsonObject cotas = c->extraData.value("cotasCurvas").toObject();
+  const std::vector<QPointF> l0(c->polylines[0].begin(), c->polylines[0].end());
+  const std::vector<QPointF> l1(c->polylines[1].begin(), c->polylines[1].end());
+  QCOMPARE(cotas, (QJsonObject{{CotasCurvas::chave(l0), 0.0}, {CotasCurvas::chave(l1), 850.5}}));
+  const QList<ShpImport::Layer> layers = ShpImport::readFile(shp, 23);
+  QCOMPARE(layers.size(), 1);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{"Importar Shapefile: notas.txt — não é um shapefile (.shp ou .zip)",
+                        "Importar Shapefile — curvas: 2 linha(s), 0 ponto(s) — " + layers[0].crsNote +
+                            " — cota do campo ELEV"}));
+  c->undo();  // one step takes the whole import back
+  QCOMPARE(int(c->polylines.size()), 0);
+}
+
+void TstGisWindow::kmlFromOgr2ogr() {
+  const QString json = dir.filePath("gleba.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Gleba"},"geometry":{"type":"Polygon","coordinates":[[[-51.5,-20.1],[-51.49,-20.1],[-51.49,-20.11],[-51.5,-20.1]]]}},
+{"type":"Feature","properties":{"Name":"Trilha"},"geometry":{"type":"LineString","coordinates":[[-51.6,-20.2],[-51.61,-20.21]]}}]})");
+  f.close();
+  const QString kml = dir.filePath("gleba.kml");
+  const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "KML", kml, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shown;
+  acceptZoneDialog(&shown);
+  const int before = int(WindowTest::history(*w).size());
+  w->importKmlPath(kml);
+  CadCanvas* c = w->canvas();
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  QCOMPARE(shown, QStringLiteral("SIRGAS 2000 / UTM 22S (EPSG:31982)"));  // mean longitude -51.5
+  const QVector<QPointF> expected =
+      cs2csUtm({{-51.5, -20.1}, {-51.49, -20.1}, {-51.49, -20.11}, {-51.5, -20.1}, {-51.6, -20.2}, {-51.61, -20.21}}, 22);
+  const QList<QPointF> got = c->polylines[0] + c->polylines[1];
+  QCOMPARE(got.size(), expected.size());
+  for (int i = 0; i < got.size(); ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("gleba"));
+  QCOMPARE(c->fusoUtm, 22);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" (SIRGAS 2000 / UTM 22S)"});
+}
+
+void TstGisWindow::perimetersOutAsKml() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  const std::vector<QPointF> ring{{330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395000}};
+  const std::vector<QPointF> road{{331000, 7396000}, {331500.25, 7396100.75}};
+  c->addImportedObjects({{ring, Qt::white, "Divisa", 1}, {road, Qt::white, "Estrada", 1}, {road, Qt::white, "X", 1}},
+                        false);
+  w->exportKml();
+  QCOMPARE(w->lastCommand, QStringLiteral("EKML"));
+  QCOMPARE(c->toolMode, 8);
+  QVERIFY(c->exportSelectionDoneCallback);
+  c->selectedObjects = {0, 1};
+  const QString out = dir.filePath("perimetros.kml");
+  MrvdTestResponder responder;
+  responder.path(out);
+  auto done = c->exportSelectionDoneCallback;
+  done();
+  QCOMPARE(responder.pending(), 0);
+  QFile f(out);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QVector<KmlExport::Feature> features{{"Divisa", QVector<QPointF>(ring.begin(), ring.end())},
+                                             {"Estrada", QVector<QPointF>(road.begin(), road.end())}};
+  QCOMPARE(f.readAll(), KmlExport::build("perimetros", features, 23));
+  // GDAL reads the same two geometries back.
+  const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
+  QCOMPARE(info.out.count("POLYGON"), 1);
+  QCOMPARE(info.out.count("LINESTRING"), 1);
+}
+
+void TstGisWindow::geoTiffBoundsFromGdalinfo() {
+  const QString tif = dir.filePath("orto.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "200", "100", "-bands", "3", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
+  const QJsonObject corners = QJsonDocument::fromJson(info.out).object()["cornerCoordinates"].toObject();
+  const QJsonArray ul = corners["upperLeft"].toArray(), lr = corners["lowerRight"].toArray();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  const int before = int(WindowTest::history(*w).size());
+  w->importGeoTiffFile(tif, false);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->rasters.size(), 1);
+  QCOMPARE(c->rasters[0].layer, QStringLiteral("GEOTIFF_1"));
+  const QRectF b = c->rasters[0].bounds.normalized();
+  QCOMPARE(b.left(), ul[0].toDouble());
+  QCOMPARE(b.right(), lr[0].toDouble());
+  QCOMPARE(std::min(b.top(), b.bottom()), lr[1].toDouble());
+  QCOMPARE(std::max(b.top(), b.bottom()), ul[1].toDouble());
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.size(), 1);
+  QVERIFY2(lines[0].startsWith("Importar GeoTIFF/DEM: orto.tif — 200 × 100 px, 3 banda(s)") &&
+               lines[0].endsWith(". Camada \"GEOTIFF_1\" (liga/desliga em Camadas). Desenhe por cima normalmente."),
+           qPrintable(lines[0]));
+  w->importGeoTiffFile(tif, false);
+  QCOMPARE(c->rasters.at(c->rasters.size() - 1).layer, QStringLiteral("GEOTIFF_2"));
+}
+
+void TstGisWindow::droppedPathsFiltered() {
+  QStringList local;
+  for (const char* name : {"a.kml", "b.KMZ", "c.shp", "d.zip", "e.tif", "f.ret", "g.car", "h.txt", "i.dwg"}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    local << dir.filePath(name);
+  }
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& p : local) urls << QUrl::fromLocalFile(p);
+  urls << QUrl("https://example.com/remoto.kml") << QUrl::fromLocalFile(dir.filePath("sumiu.kml"))
+       << QUrl::fromLocalFile(dir.path());
+  mime.setUrls(urls);
+  QCOMPARE(MainWindow::droppedPathsPermitidos(&mime), local.mid(0, 7));
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.com/remoto.kml")});
+  QVERIFY(MainWindow::droppedPathsPermitidos(&remote).isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  w->importDroppedFiles({local[5]});
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"f.ret — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado."});
+}
+
+void TstGisWindow::dwgOpensAfterApproval() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QDir().mkpath(home.filePath("bin"));
+  const QString converter = home.filePath("bin/ODAFileConverter");
+  QVERIFY(QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter));
+  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  DwgConvert::setConverterPath(converter);
+  const QString dwg = home.filePath("a.b.dwg");
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], dxfattribs={'layer': 'Divisa'})\n"
+      "doc.saveas(sys.argv[1])\n",
+      {dwg});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(dwg);
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1, TimeScale::timeout(30000));
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].text,
+           "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você quem o instalou."
+           "\n\nConversor: " + converter + "\n\nExecutar este conversor mesmo assim?");
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->objectName(), QStringLiteral("a.b"));
+  QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395000}, {330100, 7395100}}));
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QVERIFY2(lines.contains("DWG: usando conversor em: " + converter) && lines.contains("Desenho aberto: " + dwg),
+           qPrintable(lines.join('\n')));
+  QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+QTEST_MAIN(TstGisWindow)
+#include "tst_gis_window.moc"
