@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -65,6 +66,9 @@ class TstGisWindow : public QObject {
   void geoTiffBoundsFromGdalinfo();
   void droppedPathsFiltered();
   void dwgOpensAfterApproval();
+  void dwgCancelWhileGuiRuns();
+  void droppedZips();
+  void pointsThinnedAboveLimit();
 };
 
 void TstGisWindow::shapefileFromOgr2ogr() {
@@ -261,6 +265,128 @@ void TstGisWindow::dwgOpensAfterApproval() {
   QVERIFY2(lines.contains("DWG: usando conversor em: " + converter) && lines.contains("Desenho aberto: " + dwg),
            qPrintable(lines.join('\n')));
   QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+void TstGisWindow::dwgCancelWhileGuiRuns() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QDir().mkpath(home.filePath("bin"));
+  const QString converter = home.filePath("bin/ODAFileConverter");
+  QVERIFY(QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter));
+  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  DwgConvert::setConverterPath(converter);
+  DwgConvert::approveConverter(converter);
+  const QString dwg = home.filePath("lento.dwg");
+  QFile f(dwg);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("0\nEOF\n");
+  f.close();
+  qputenv("ODA_FAKE", "hang");
+  DwgConvert::runTimeoutMs = TimeScale::ms(30000);
+  const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(20);
+  w->openPathAsDrawing(dwg);
+  QProgressDialog* box = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((box = w->findChild<QProgressDialog*>("dwgProgress")) && box->isVisible(),
+                           TimeScale::timeout(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, TimeScale::timeout(5000));  // the GUI keeps running meanwhile
+  QPushButton* cancelButton = box->findChild<QPushButton*>();
+  QVERIFY(cancelButton);
+  QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
+  QTest::mouseClick(cancelButton, Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
+  qunsetenv("ODA_FAKE");
+  QCOMPARE(responder.calls()[0].title, QStringLiteral("Abrir DWG"));
+  QCOMPARE(responder.calls()[0].text, QStringLiteral("Não foi possível abrir o DWG.\nConversão cancelada."));
+  QCOMPARE(int(w->canvas()->polylines.size()), 0);
+  QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+void TstGisWindow::droppedZips() {
+  // A shapefile in a sub-folder of a zip, beside a member that tries to climb out.
+  const QString shpZip = dir.filePath("lotes.zip");
+  const QString tifZip = dir.filePath("ortofoto.zip");
+  const QString tif = dir.filePath("src.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const RunTool::Result r = RunTool::python(
+      "import sys, io, zipfile, shapefile\n"
+      "shp, shx, dbf = io.BytesIO(), io.BytesIO(), io.BytesIO()\n"
+      "w = shapefile.Writer(shp=shp, shx=shx, dbf=dbf, shapeType=shapefile.POLYLINE)\n"
+      "w.field('NOME', 'C')\n"
+      "w.line([[(330000, 7395000), (330100, 7395050)]])\nw.record('a')\nw.close()\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+      "    z.writestr('dados/lotes.shp', shp.getvalue())\n"
+      "    z.writestr('dados/lotes.shx', shx.getvalue())\n"
+      "    z.writestr('dados/lotes.dbf', dbf.getvalue())\n"
+      "    z.writestr('../../x.shp', shp.getvalue())\n"
+      "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.write(sys.argv[3], 'imagem/orto.tif')\n",
+      {shpZip, tifZip, tif});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* c = w->canvas();
+  QString shown;
+  acceptZoneDialog(&shown);
+  w->importDroppedFiles({shpZip, tifZip});
+  // The climbing member is read flattened inside the private folder, as a layer of its own.
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395050}}));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("lotes"));
+  QCOMPARE(c->polylineLayers[1], QStringLiteral("x"));
+  QCOMPARE(c->rasters.size(), 1);
+  QCOMPARE(c->rasters[0].path, dir.filePath("ortofoto/orto.tif"));  // the raster stays beside the zip
+  QCOMPARE(c->rasters[0].bounds.normalized(), QRectF(QPointF(330000, 7394900), QPointF(330400, 7395100)));
+  QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../../x.shp")));
+  QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../x.shp")));
+}
+
+void TstGisWindow::pointsThinnedAboveLimit() {
+  const QString shp = dir.filePath("nuvem.shp");
+  const RunTool::Result r = RunTool::python(
+      "import sys, shapefile\n"
+      "w = shapefile.Writer(sys.argv[1], shapeType=shapefile.POINTZ)\n"
+      "w.field('COTA', 'N', 10, 2)\n"
+      "for i in range(150000):\n"
+      "    x, y = 330000 + (i % 500), 7395000 + (i // 500)\n"
+      "    w.pointz(x, y, 800 + i % 7)\n"
+      "    w.record(800 + i % 7)\n"
+      "w.close()\n",
+      {shp});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  const int before = int(WindowTest::history(*w).size());
+  w->importShapefilePaths({shp});
+  QTRY_VERIFY_WITH_TIMEOUT(!c->surveyPoints.empty(), TimeScale::timeout(60000));
+  const qsizetype kept = qsizetype(c->surveyPoints.size());
+  QVERIFY2(kept <= 100000 && kept >= 50000, qPrintable(QString::number(kept)));
+  // Each kept point is a point of the file with its own elevation, no two in one place.
+  QSet<QPair<qint64, qint64>> seen;
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) {
+    const qint64 i = qint64(p.y - 7395000) * 500 + qint64(p.x - 330000);
+    QCOMPARE(p.elevation, double(800 + i % 7));
+    QVERIFY(!seen.contains({qint64(p.x), qint64(p.y)}));
+    seen.insert({qint64(p.x), qint64(p.y)});
+  }
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.size(), 1);
+  const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(kept));
+  QVERIFY2(lines[0].startsWith("Importar Shapefile — nuvem: 0 linha(s), " + count + " de 150.000 ponto(s)"),
+           qPrintable(lines[0]));
 }
 
 QTEST_MAIN(TstGisWindow)
