@@ -69,6 +69,7 @@ class TstGisWindow : public QObject {
   void dwgCancelWhileGuiRuns();
   void droppedZips();
   void pointsThinnedAboveLimit();
+  void largeGeoTiffGetsOverviews();
 };
 
 void TstGisWindow::shapefileFromOgr2ogr() {
@@ -387,6 +388,31 @@ void TstGisWindow::pointsThinnedAboveLimit() {
   const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(kept));
   QVERIFY2(lines[0].startsWith("Importar Shapefile — nuvem: 0 linha(s), " + count + " de 150.000 ponto(s)"),
            qPrintable(lines[0]));
+}
+
+void TstGisWindow::largeGeoTiffGetsOverviews() {
+  const QString tif = dir.filePath("grande.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "7000", "6000", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7401000", "337000", "7395000", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  QString shown;
+  acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes);
+  w->importGeoTiffFile(tif, true);
+  CadCanvas* c = w->canvas();
+  QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), std::size_t(1), TimeScale::timeout(60000));
+  QCOMPARE(shown, QStringLiteral("SIRGAS 2000 / UTM 23S (EPSG:31983)"));
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].title, QStringLiteral("Importar GeoTIFF/DEM"));
+  // GDAL itself sees the overviews now.
+  const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
+  const QJsonArray bands = QJsonDocument::fromJson(info.out).object()["bands"].toArray();
+  QVERIFY2(!bands[0].toObject()["overviews"].toArray().isEmpty(), info.out.left(2000).constData());
 }
 
 QTEST_MAIN(TstGisWindow)
