@@ -26,6 +26,9 @@
 
 class CadCanvas;
 class QMimeData;
+namespace DxfDrawing {
+struct Opened;
+}
 class ConfrontantesDialog;
 class DesenhoHost;
 class LayerComboBox;
@@ -330,6 +333,8 @@ class MainWindow : public QMainWindow {
   void reconhecerPontosIncra(CadCanvas* canvas, const QString& path);
   void scheduleCodedPointRecognition(CadCanvas* canvas, const QString& path);
   void openDxfPath(const QString& path);
+  // A DXF read off the GUI thread shown as a drawing named after `path`.
+  void showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path);
   void importKml();
   void exportKml();
   void importDroppedFiles(const QStringList& paths);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QtConcurrent>
 
@@ -18,7 +17,6 @@
 #include "gis/DwgConvert.h"
 #include "gis/DxfDrawing.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/gis/EmptyDrawing.h"
 
 namespace {
 
@@ -64,8 +62,9 @@ void MainWindow::openDwgPath(const QString& path) {
     box->deleteLater();
     for (const QString& line : r.log) appendCommand(QStringLiteral("DWG: ") + line);
     if (!r.ok && r.error.startsWith(DwgConvert::kNeedsApproval)) {
-      const QString converter = DwgConvert::converterPath().isEmpty() ? DwgConvert::autoDetectConverterPath()
-                                                                      : DwgConvert::converterPath();
+      // The converter the conversion used: the setting when its file exists, else the one found.
+      QString converter = DwgConvert::converterPath();
+      if (converter.isEmpty() || !QFileInfo::exists(converter)) converter = DwgConvert::autoDetectConverterPath();
       const QString reason = r.error.mid(DwgConvert::kNeedsApproval.size());
       if (MrvdMsg::question(this, kTitle,
                             reason + QStringLiteral("\n\nConversor: ") + QDir::toNativeSeparators(converter) +
@@ -82,20 +81,7 @@ void MainWindow::openDwgPath(const QString& path) {
       MrvdMsg::critical(this, kTitle, QStringLiteral("Não foi possível abrir o DWG.\n") + r.error);
       return;
     }
-    CadCanvas* target = canvas();
-    if (!target || !isEmptyDrawing(*target)) {
-      newDrawing();
-      target = canvas();
-    }
-    if (!target) return;
-    const DxfDrawing::Report rep = DxfDrawing::apply(*target, r.opened, path);
-    if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
-    refreshLayers();
-    syncCrsLabelFromCanvas();
-    refreshDocumentTabs();
-    appendCommand(QStringLiteral("Desenho aberto: ") + path);
-    for (const QString& line : rep.lines()) appendCommand(line);
-    focusCommandLine();
+    showOpenedDxf(r.opened, path);
   });
   watcher->setFuture(QtConcurrent::run([path, cancel] { return convertAndRead(path, cancel.get()); }));
 }

@@ -15,10 +15,16 @@
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/gis/EmptyDrawing.h"
 #include "gis/DxfDrawing.h"
 #include "gis/LastFolder.h"
 
+namespace {
+bool isEmptyDrawing(const CadCanvas& c) {
+  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() && c.tables.empty() &&
+         c.hatches.empty() && c.images.empty() && c.rasters.empty() && c.infoBlocks.empty() &&
+         c.filePath.isEmpty() && !c.modified;
+}
+}  // namespace
 
 void MainWindow::openPathAsDrawing(const QString& path) {
   if (path.isEmpty()) return;
@@ -96,27 +102,31 @@ void MainWindow::openDxfPath(const QString& path) {
                             (r.second.second.isEmpty() ? QString() : QStringLiteral("\n") + r.second.second));
       return;
     }
-    CadCanvas* target = canvas();
-    if (!target || !isEmptyDrawing(*target)) {
-      newDrawing();
-      target = canvas();
-    }
-    if (!target) return;
-    const DxfDrawing::Report rep = DxfDrawing::apply(*target, r.second.first, path);
-    if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
-    refreshLayers();
-    syncCrsLabelFromCanvas();
-    refreshDocumentTabs();
-    appendCommand(QStringLiteral("Desenho aberto: ") + path);
-    for (const QString& line : rep.lines()) appendCommand(line);
-    focusCommandLine();
-    scheduleCodedPointRecognition(target, path);
+    showOpenedDxf(r.second.first, path);
   });
   watcher->setFuture(QtConcurrent::run([path] {
     std::pair<bool, std::pair<DxfDrawing::Opened, QString>> out;
     out.first = DxfDrawing::read(path, &out.second.first, &out.second.second);
     return out;
   }));
+}
+
+void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path) {
+  CadCanvas* target = canvas();
+  if (!target || !isEmptyDrawing(*target)) {
+    newDrawing();
+    target = canvas();
+  }
+  if (!target) return;
+  const DxfDrawing::Report rep = DxfDrawing::apply(*target, opened, path);
+  if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
+  refreshLayers();
+  syncCrsLabelFromCanvas();
+  refreshDocumentTabs();
+  appendCommand(QStringLiteral("Desenho aberto: ") + path);
+  for (const QString& line : rep.lines()) appendCommand(line);
+  focusCommandLine();
+  scheduleCodedPointRecognition(target, path);
 }
 
 void MainWindow::openDrawing() {

@@ -53,6 +53,17 @@ void acceptZoneDialog(QString* shown) {
   });
 }
 
+// The stand-in converter in an owner-only folder, set as the converter; empty on failure.
+QString installConverter(const QTemporaryDir& home) {
+  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QDir().mkpath(home.filePath("bin"));
+  const QString converter = home.filePath("bin/ODAFileConverter");
+  if (!QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter)) return QString();
+  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  DwgConvert::setConverterPath(converter);
+  return converter;
+}
+
 }  // namespace
 
 class TstGisWindow : public QObject {
@@ -234,12 +245,8 @@ void TstGisWindow::droppedPathsFiltered() {
 
 void TstGisWindow::dwgOpensAfterApproval() {
   QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
-  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QDir().mkpath(home.filePath("bin"));
-  const QString converter = home.filePath("bin/ODAFileConverter");
-  QVERIFY(QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter));
-  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  DwgConvert::setConverterPath(converter);
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
   const QString dwg = home.filePath("a.b.dwg");
   const RunTool::Result r = RunTool::python(
       "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
@@ -270,12 +277,8 @@ void TstGisWindow::dwgOpensAfterApproval() {
 
 void TstGisWindow::dwgCancelWhileGuiRuns() {
   QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
-  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QDir().mkpath(home.filePath("bin"));
-  const QString converter = home.filePath("bin/ODAFileConverter");
-  QVERIFY(QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter));
-  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  DwgConvert::setConverterPath(converter);
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
   DwgConvert::approveConverter(converter);
   const QString dwg = home.filePath("lento.dwg");
   QFile f(dwg);
