@@ -6,10 +6,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include "base/OdsWriter.h"
 #include "mainwindow/MainWindow.h"
@@ -46,6 +48,60 @@ QString extractionFolder(const QFileInfo& zip) {
   return data.absoluteFilePath(sub);
 }
 
+
+struct ZipOutcome {
+  QString path;
+  bool shapefile = false;  // holds a shapefile: the shapefile import reads it
+  QStringList rasters;     // GeoTIFFs extracted from it
+  QStringList lines;       // what to tell the user
+};
+
+// A dropped zip: a shapefile in it goes to the shapefile import; otherwise its GeoTIFF is
+// extracted where it stays, for the drawing to keep pointing at it.
+ZipOutcome openDroppedZip(const QString& path) {
+  ZipOutcome o;
+  o.path = path;
+  const QFileInfo fi(path);
+  QFile f(path);
+  if (fi.size() > kMaxZipBytes || !f.open(QIODevice::ReadOnly)) {
+    o.lines << QStringLiteral("%1 — não foi possível ler o arquivo compactado.").arg(fi.fileName());
+    return o;
+  }
+  const QByteArray archive = f.readAll();
+  bool hasRaster = false;
+  for (const QString& n : OdsWriter::zipEntryNames(archive)) {
+    const QString s = QFileInfo(n).suffix().toLower();
+    o.shapefile = o.shapefile || s == QLatin1String("shp");
+    hasRaster = hasRaster || s == QLatin1String("tif") || s == QLatin1String("tiff");
+  }
+  if (o.shapefile) return o;
+  if (!hasRaster) {
+    o.lines << QStringLiteral("%1 — o arquivo compactado não tem shapefile nem GeoTIFF.").arg(fi.fileName());
+    return o;
+  }
+  const QString folder = extractionFolder(fi);
+  QStringList written;
+  QString error;
+  const auto accept = [](const QString& name) {
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff")) ||
+           lower.endsWith(QLatin1String(".tfw")) || lower.endsWith(QLatin1String(".aux.xml")) ||
+           lower.endsWith(QLatin1String(".prj")) || lower.endsWith(QLatin1String(".ovr"));
+  };
+  if (folder.isEmpty() || !OdsWriter::extractZipToDir(archive, folder, accept, &written, &error)) {
+    o.lines << QStringLiteral("%1 — não foi possível extrair o GeoTIFF: %2")
+                   .arg(fi.fileName(), error.isEmpty() ? QStringLiteral("pasta sem permissão de escrita") : error);
+    return o;
+  }
+  for (const QString& w : written) {
+    const QString s = QFileInfo(w).suffix().toLower();
+    if (s != QLatin1String("tif") && s != QLatin1String("tiff")) continue;
+    o.lines << QStringLiteral("%1 — GeoTIFF extraído em %2").arg(fi.fileName(), QDir::toNativeSeparators(w));
+    o.rasters << w;
+  }
+  return o;
+}
+
 }  // namespace
 
 QStringList MainWindow::droppedPathsPermitidos(const QMimeData* mime) {
@@ -62,7 +118,7 @@ QStringList MainWindow::droppedPathsPermitidos(const QMimeData* mime) {
 }
 
 void MainWindow::importDroppedFiles(const QStringList& paths) {
-  QStringList shapefiles;
+  QStringList shapefiles, zips;
   for (const QString& path : paths) {
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().toLower();
@@ -76,52 +132,29 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
     } else if (rasterSuffixes().contains(suffix)) {
       importGeoTiffFile(path, true);
     } else if (suffix == QLatin1String("zip")) {
-      QFile f(path);
-      if (fi.size() > kMaxZipBytes || !f.open(QIODevice::ReadOnly)) {
-        appendCommand(QStringLiteral("%1 — não foi possível ler o arquivo compactado.").arg(fi.fileName()));
-        continue;
-      }
-      const QByteArray archive = f.readAll();
-      const QStringList names = OdsWriter::zipEntryNames(archive);
-      bool hasShp = false, hasRaster = false;
-      for (const QString& n : names) {
-        const QString s = QFileInfo(n).suffix().toLower();
-        hasShp = hasShp || s == QLatin1String("shp");
-        hasRaster = hasRaster || (s == QLatin1String("tif") || s == QLatin1String("tiff"));
-      }
-      if (hasShp) {
-        shapefiles << path;
-        continue;
-      }
-      if (!hasRaster) {
-        appendCommand(QStringLiteral("%1 — o arquivo compactado não tem shapefile nem GeoTIFF.").arg(fi.fileName()));
-        continue;
-      }
-      const QString folder = extractionFolder(fi);
-      QStringList written;
-      QString error;
-      const auto accept = [](const QString& name) {
-        const QString lower = name.toLower();
-        return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff")) ||
-               lower.endsWith(QLatin1String(".tfw")) || lower.endsWith(QLatin1String(".aux.xml")) ||
-               lower.endsWith(QLatin1String(".prj")) || lower.endsWith(QLatin1String(".ovr"));
-      };
-      if (folder.isEmpty() || !OdsWriter::extractZipToDir(archive, folder, accept, &written, &error)) {
-        appendCommand(QStringLiteral("%1 — não foi possível extrair o GeoTIFF: %2")
-                          .arg(fi.fileName(), error.isEmpty() ? QStringLiteral("pasta sem permissão de escrita")
-                                                              : error));
-        continue;
-      }
-      for (const QString& w : written) {
-        const QString s = QFileInfo(w).suffix().toLower();
-        if (s == QLatin1String("tif") || s == QLatin1String("tiff")) {
-          appendCommand(QStringLiteral("%1 — GeoTIFF extraído em %2").arg(fi.fileName(), QDir::toNativeSeparators(w)));
-          importGeoTiffFile(w, true);
-        }
-      }
+      zips << path;
     }
   }
   if (!shapefiles.isEmpty()) importShapefilePaths(shapefiles);
+  if (zips.isEmpty()) return;
+  // The archives are read and a raster extracted off the GUI thread.
+  auto* watcher = new QFutureWatcher<QList<ZipOutcome>>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    const QList<ZipOutcome> outcomes = watcher->result();
+    watcher->deleteLater();
+    QStringList zipped;
+    for (const ZipOutcome& o : outcomes) {
+      for (const QString& line : o.lines) appendCommand(line);
+      if (o.shapefile) zipped << o.path;
+      for (const QString& raster : o.rasters) importGeoTiffFile(raster, true);
+    }
+    if (!zipped.isEmpty()) importShapefilePaths(zipped);
+  });
+  watcher->setFuture(QtConcurrent::run([zips] {
+    QList<ZipOutcome> out;
+    for (const QString& z : zips) out << openDroppedZip(z);
+    return out;
+  }));
 }
 
 namespace {
