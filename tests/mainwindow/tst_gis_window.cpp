@@ -81,6 +81,7 @@ class TstGisWindow : public QObject {
   void droppedZips();
   void pointsThinnedAboveLimit();
   void largeGeoTiffGetsOverviews();
+  void converterSettingStartsInItsFolder();
 };
 
 void TstGisWindow::shapefileFromOgr2ogr() {
@@ -416,6 +417,27 @@ void TstGisWindow::largeGeoTiffGetsOverviews() {
   const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
   const QJsonArray bands = QJsonDocument::fromJson(info.out).object()["bands"].toArray();
   QVERIFY2(!bands[0].toObject()["overviews"].toArray().isEmpty(), info.out.left(2000).constData());
+}
+
+void TstGisWindow::converterSettingStartsInItsFolder() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString other = home.filePath("outro/ODAFileConverter");
+  MrvdTestResponder responder;
+  responder.path(other).cancel();
+  const int before = int(WindowTest::history(*w).size());
+  w->chooseDwgConverter();
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].kind, MrvdTestResponder::Kind::OpenFile);
+  QCOMPARE(responder.calls()[0].startPath, home.filePath("bin"));
+  QCOMPARE(DwgConvert::converterPath(), other);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Conversor DWG: " + other});
+  w->chooseDwgConverter();  // cancelled: the setting stays
+  QCOMPARE(DwgConvert::converterPath(), other);
+  QCOMPARE(responder.calls().at(1).startPath, home.filePath("outro"));
 }
 
 QTEST_MAIN(TstGisWindow)
