@@ -27,11 +27,11 @@ QString chave(const Linha& p) {
 }
 
 void guardar(QJsonObject& object, const std::vector<Linha>& polylines,
-             const std::vector<double>& elevations) {
+             const std::vector<double>& elevations, bool keepZero) {
   const std::size_t n = std::min(polylines.size(), elevations.size());
   for (std::size_t i = 0; i < n; ++i) {
     const double z = elevations[i];
-    if (!std::isfinite(z) || z == 0 || polylines[i].size() < 2) continue;
+    if (!std::isfinite(z) || (z == 0 && !keepZero) || polylines[i].size() < 2) continue;
     object.insert(chave(polylines[i]), z);
   }
 }

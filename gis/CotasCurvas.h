@@ -22,9 +22,10 @@ using Linha = std::vector<QPointF>;
 // "n|x1,y1|x2,y2" with the end points in millimetres (rounded, halves away from zero).
 QString chave(const Linha& polyline);
 // Stores elevations[i] under chave(polylines[i]) when it is a number other than 0 and the
-// line has two points or more.
+// line has two points or more. With `keepZero` a 0 is stored too: an elevation read from a
+// table field is a real 0 m contour, not a missing value as it is in a DXF.
 void guardar(QJsonObject& object, const std::vector<Linha>& polylines,
-             const std::vector<double>& elevations);
+             const std::vector<double>& elevations, bool keepZero = false);
 bool cotaGuardada(const QJsonObject& object, const Linha& polyline, double* elevation = nullptr);
 bool numeroDoTexto(const QString& text, double* value = nullptr);
 double distanciaAte(const Linha& polyline, const QPointF& point);

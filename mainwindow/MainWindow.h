@@ -25,6 +25,10 @@
 #include <vector>
 
 class CadCanvas;
+class QMimeData;
+namespace DxfDrawing {
+struct Opened;
+}
 class ConfrontantesDialog;
 class DesenhoHost;
 class LayerComboBox;
@@ -329,9 +333,20 @@ class MainWindow : public QMainWindow {
   void reconhecerPontosIncra(CadCanvas* canvas, const QString& path);
   void scheduleCodedPointRecognition(CadCanvas* canvas, const QString& path);
   void openDxfPath(const QString& path);
+  // A DXF read off the GUI thread shown as a drawing named after `path`.
+  void showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path);
   void importKml();
   void exportKml();
   void importDroppedFiles(const QStringList& paths);
+  // The local files among a drag's URLs that can be imported; empty when none.
+  static QStringList droppedPathsPermitidos(const QMimeData* mime);
+  void importShapefile();
+  void importShapefilePaths(const QStringList& paths);
+  void importKmlPath(const QString& path);
+  void importGeoTiff();
+  void importGeoTiffFile(const QString& path, bool askZone);
+  void openDwgPath(const QString& path);
+  void chooseDwgConverter();
 
   // ---- survey points (points/) --------------------------------------------------------
   void activateMatchPoint();

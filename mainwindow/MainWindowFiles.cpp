@@ -1,4 +1,4 @@
-// Saving, the save-changes question, closing the window, recent files and dropped files.
+// Saving, the save-changes question, closing the window and recent files.
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -310,6 +310,3 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
-void MainWindow::dropEvent(QDropEvent* event) { event->ignore(); }

@@ -31,7 +31,7 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   MrvdFile::rememberFolder(path);
   if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
     addRecentFile(path);
-    writeNotAvailable(QStringLiteral("Abrir DWG"));
+    openDwgPath(path);
     return;
   }
   if (path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) {
@@ -102,27 +102,31 @@ void MainWindow::openDxfPath(const QString& path) {
                             (r.second.second.isEmpty() ? QString() : QStringLiteral("\n") + r.second.second));
       return;
     }
-    CadCanvas* target = canvas();
-    if (!target || !isEmptyDrawing(*target)) {
-      newDrawing();
-      target = canvas();
-    }
-    if (!target) return;
-    const DxfDrawing::Report rep = DxfDrawing::apply(*target, r.second.first, path);
-    if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
-    refreshLayers();
-    syncCrsLabelFromCanvas();
-    refreshDocumentTabs();
-    appendCommand(QStringLiteral("Desenho aberto: ") + path);
-    for (const QString& line : rep.lines()) appendCommand(line);
-    focusCommandLine();
-    scheduleCodedPointRecognition(target, path);
+    showOpenedDxf(r.second.first, path);
   });
   watcher->setFuture(QtConcurrent::run([path] {
     std::pair<bool, std::pair<DxfDrawing::Opened, QString>> out;
     out.first = DxfDrawing::read(path, &out.second.first, &out.second.second);
     return out;
   }));
+}
+
+void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path) {
+  CadCanvas* target = canvas();
+  if (!target || !isEmptyDrawing(*target)) {
+    newDrawing();
+    target = canvas();
+  }
+  if (!target) return;
+  const DxfDrawing::Report rep = DxfDrawing::apply(*target, opened, path);
+  if (QMdiSubWindow* sub = subWindowFor(target)) sub->setWindowTitle(target->objectName());
+  refreshLayers();
+  syncCrsLabelFromCanvas();
+  refreshDocumentTabs();
+  appendCommand(QStringLiteral("Desenho aberto: ") + path);
+  for (const QString& line : rep.lines()) appendCommand(line);
+  focusCommandLine();
+  scheduleCodedPointRecognition(target, path);
 }
 
 void MainWindow::openDrawing() {
@@ -157,6 +161,3 @@ bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12)
   return true;
 }
 
-void MainWindow::importKml() { writeNotAvailable(QStringLiteral("Importar KML")); }
-void MainWindow::exportKml() { writeNotAvailable(QStringLiteral("Exportar KML")); }
-void MainWindow::importDroppedFiles(const QStringList&) { writeNotAvailable(QStringLiteral("Importar arquivos")); }

@@ -41,6 +41,10 @@ void TstCotasCurvas::store() {
   CotasCurvas::guardar(o, {b, c, one, a}, {std::nan(""), 860, 870, 0});
   QCOMPARE(o, (QJsonObject{{"keep", 1.5}, {"2|0,0|1000,0", 850}, {"3|0,0|1000,1000", 860}}));
   CotasCurvas::guardar(o, {b, c}, {861, 862});  // same key: the later one stays
+  // A table field's 0 m contour is kept when asked; NaN and single points still are not.
+  QJsonObject zero;
+  CotasCurvas::guardar(zero, {a, one, c}, {0, 0, std::nan("")}, true);
+  QCOMPARE(zero, (QJsonObject{{"2|0,0|1000,0", 0.0}}));
   double z = 0;
   QVERIFY(CotasCurvas::cotaGuardada(o, b, &z));
   QCOMPARE(z, 862.0);

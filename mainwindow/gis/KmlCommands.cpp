@@ -1,0 +1,183 @@
+// KML and KMZ into the drawing (lines and rings as polylines in the chosen UTM zone) and
+// the picked perimeters out as a KML file.
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+#include "base/CoordConvert.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "canvas/CadCanvas.h"
+#include "gis/KmlExport.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
+#include "sigef/SigefBase.h"
+
+namespace {
+
+constexpr qint64 kMaxKmlFileBytes = qint64(512) << 20;
+
+struct KmlRead {
+  QVector<SigefBase::KmlLine> lines;
+  QString error;
+};
+
+KmlRead readKmlOrKmz(const QString& path) {
+  KmlRead out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    out.error = QStringLiteral("não foi possível abrir o arquivo.");
+    return out;
+  }
+  if (f.size() > kMaxKmlFileBytes) {
+    out.error = QStringLiteral("arquivo grande demais.");
+    return out;
+  }
+  QByteArray bytes = f.readAll();
+  if (path.endsWith(QLatin1String(".kmz"), Qt::CaseInsensitive)) {
+    bytes = SigefBase::extractKmlFromKmz(bytes, &out.error);
+    if (bytes.isEmpty()) {
+      if (out.error.isEmpty()) out.error = QStringLiteral("KMZ sem arquivo .kml.");
+      return out;
+    }
+  }
+  QString xmlError;
+  out.lines = SigefBase::readKmlLines(bytes, 2, &xmlError);
+  if (out.lines.isEmpty() && !xmlError.isEmpty()) out.error = xmlError;
+  return out;
+}
+
+// The zone whose central meridian is nearest the mean longitude, kept within Brazil's zones.
+int zoneOfLongitude(double longitude) {
+  const int z = int(std::floor((longitude + 180.0) / 6.0)) + 1;
+  return std::clamp(z, 18, 26);
+}
+
+// The canvas pick tool for the export when the canvas has it; otherwise its mode and
+// callback are set here so Enter can finish the pick once the tool exists.
+template <class C>
+auto startExportPick(C& c, std::function<void()> done, int) -> decltype(c.startExportSelection(done)) {
+  return c.startExportSelection(std::move(done));
+}
+template <class C>
+void startExportPick(C& c, std::function<void()> done, long) {
+  c.cancelCommand();
+  c.clearAllSelections();
+  c.toolMode = 8;
+  c.exportSelectionDoneCallback = std::move(done);
+  c.setFocus(Qt::OtherFocusReason);
+  c.update();
+}
+
+}  // namespace
+
+void MainWindow::importKml() {
+  const QString path = MrvdFile::getOpenFileName(this, QStringLiteral("Importar KML"), MrvdFile::lastFolder(),
+                                                 QStringLiteral("KML ou KMZ (*.kml *.kmz)"));
+  if (path.isEmpty()) return;
+  MrvdFile::rememberFolder(path);
+  importKmlPath(path);
+}
+
+void MainWindow::importKmlPath(const QString& path) {
+  auto* watcher = new QFutureWatcher<KmlRead>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+    const KmlRead r = watcher->result();
+    watcher->deleteLater();
+    const QString file = QFileInfo(path).fileName();
+    if (!r.error.isEmpty()) {
+      MrvdMsg::warning(this, QStringLiteral("Importar KML"),
+                       QStringLiteral("Não foi possível ler %1: %2").arg(file, r.error));
+      return;
+    }
+    if (r.lines.isEmpty()) {
+      appendCommand(QStringLiteral("Importar KML: %1 — nenhuma linha ou polígono").arg(file));
+      return;
+    }
+    double sum = 0;
+    qsizetype count = 0;
+    for (const SigefBase::KmlLine& l : r.lines)
+      for (const QPointF& p : l.points) {
+        sum += p.x();
+        ++count;
+      }
+    const int proposed = zoneOfLongitude(count ? sum / double(count) : -51.0);
+    const int zone = pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
+                                 QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
+    if (zone <= 0) {
+      appendCommand(QStringLiteral("Importar KML — cancelado"));
+      return;
+    }
+    if (!canvas()) newDrawing();
+    CadCanvas* c = canvas();
+    if (!c) return;
+    const QString layer = QFileInfo(path).completeBaseName();
+    const QColor color = c->layerColors.value(layer, QColor(0xd7, 0xdd, 0xe5));
+    std::vector<CadCanvas::ImportedObject> objects;
+    for (const SigefBase::KmlLine& l : r.lines) {
+      CadCanvas::ImportedObject o;
+      o.layer = layer;
+      o.color = color;
+      o.points.reserve(l.points.size());
+      for (const QPointF& p : l.points) {
+        const CoordConvert::Utm u =
+            CoordConvert::geoToUtm(CoordConvert::Geo{p.y(), p.x()}, CoordConvert::Sirgas2000, zone);
+        o.points.emplace_back(u.easting, u.northing);
+      }
+      objects.push_back(std::move(o));
+    }
+    if (!isValidUtmZone(c->fusoUtm)) setDrawingUtmZone(zone);
+    c->addImportedObjects(objects, true);
+    refreshLayers();
+    appendCommand(QStringLiteral("Importar KML: %1 — %2 linha(s)/polígono(s) na camada \"%3\" (SIRGAS 2000 / UTM %4S)")
+                      .arg(file)
+                      .arg(objects.size())
+                      .arg(layer)
+                      .arg(zone));
+    focusCommandLine();
+  });
+  watcher->setFuture(QtConcurrent::run([path] { return readKmlOrKmz(path); }));
+}
+
+void MainWindow::exportKml() {
+  CadCanvas* c = canvas();
+  lastCommand = QStringLiteral("EKML");
+  if (!c) return;
+  QPointer<CadCanvas> alive(c);
+  startExportPick(*c, [this, alive] {
+    if (!alive) return;
+    CadCanvas* cv = alive.data();
+    QVector<KmlExport::Feature> features;
+    for (int i : cv->selectedObjects) {
+      if (i < 0 || i >= int(cv->polylines.size())) continue;
+      KmlExport::Feature f;
+      f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
+      for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
+      if (f.utm.size() >= 2) features.push_back(f);
+    }
+    cv->cancelCommand();
+    if (features.isEmpty()) return;
+    const QString base = cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
+    const QString path = MrvdFile::getSaveFileName(
+        this, QStringLiteral("Exportar KML"), MrvdFile::startPath(base + QStringLiteral(".kml")),
+        QStringLiteral("KML (*.kml)"));
+    if (path.isEmpty()) return;
+    MrvdFile::rememberFolder(path);
+    QString error;
+    if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(), &error)) {
+      MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
+      return;
+    }
+    appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(features.size())
+                      .arg(currentUtmZone()));
+  }, 0);
+  appendCommand(QStringLiteral("EXPORTAR KML — clique nos perímetros e tecle Enter (Esc cancela)"));
+}

@@ -1,0 +1,444 @@
+// GIS files through the window: shapefiles and KML from GDAL's tools land where cs2cs puts
+// them, perimeters go out as KML, GeoTIFFs become raster layers with GDAL's bounds, dropped
+// files are filtered, and DWG opens through the stand-in converter after approval.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "gis/CotasCurvas.h"
+#include "gis/DwgConvert.h"
+#include "gis/KmlExport.h"
+#include "gis/ShpImport.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+
+// Easting and northing in zone `zone` of each "lon lat" by cs2cs.
+QVector<QPointF> cs2csUtm(const QVector<QPointF>& lonLat, int zone) {
+  QByteArray in;
+  for (const QPointF& p : lonLat) in += QByteArray::number(p.y(), 'f', 10) + ' ' + QByteArray::number(p.x(), 'f', 10) + '\n';
+  const RunTool::Result r =
+      RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:4674", QString("EPSG:%1").arg(31960 + zone)}, in);
+  QVector<QPointF> out;
+  for (const QByteArray& line : r.out.split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 2) out.push_back(QPointF(f[0].toDouble(), f[1].toDouble()));
+  }
+  return out;
+}
+
+bool near(const QPointF& a, const QPointF& b, double tol) {
+  return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
+}
+
+// Picks the preselected zone in the next zone dialog and records it.
+void acceptZoneDialog(QString* shown) {
+  WindowTest::onNextModal([shown](QWidget* dlg) {
+    if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"))) *shown = combo->currentText();
+    if (auto* box = dlg->findChild<QDialogButtonBox*>()) QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+}
+
+// The stand-in converter in an owner-only folder, set as the converter; empty on failure.
+QString installConverter(const QTemporaryDir& home) {
+  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QDir().mkpath(home.filePath("bin"));
+  const QString converter = home.filePath("bin/ODAFileConverter");
+  if (!QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter)) return QString();
+  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  DwgConvert::setConverterPath(converter);
+  return converter;
+}
+
+}  // namespace
+
+class TstGisWindow : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void shapefileFromOgr2ogr();
+  void kmlFromOgr2ogr();
+  void perimetersOutAsKml();
+  void geoTiffBoundsFromGdalinfo();
+  void droppedPathsFiltered();
+  void dwgOpensAfterApproval();
+  void dwgCancelWhileGuiRuns();
+  void droppedZips();
+  void pointsThinnedAboveLimit();
+  void largeGeoTiffGetsOverviews();
+  void converterSettingStartsInItsFolder();
+};
+
+void TstGisWindow::shapefileFromOgr2ogr() {
+  const QString json = dir.filePath("curvas.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"ELEV":0},"geometry":{"type":"LineString","coordinates":[[-45.1,-23.2],[-45.09,-23.21]]}},
+{"type":"Feature","properties":{"ELEV":850.5},"geometry":{"type":"LineString","coordinates":[[-45.2,-23.3],[-45.19,-23.31],[-45.18,-23.3]]}}]})");
+  f.close();
+  const QString shp = dir.filePath("curvas.shp");
+  const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", shp, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  const int before = int(WindowTest::history(*w).size());
+  w->importShapefilePaths({shp, dir.filePath("notas.txt")});
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  const QVector<QPointF> expected =
+      cs2csUtm({{-45.1, -23.2}, {-45.09, -23.21}, {-45.2, -23.3}, {-45.19, -23.31}, {-45.18, -23.3}}, 23);
+  QCOMPARE(expected.size(), 5);
+  const QList<QPointF> got = c->polylines[0] + c->polylines[1];
+  QCOMPARE(got.size(), 5);
+  for (int i = 0; i < 5; ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("curvas"));
+  QCOMPARE(c->polylineLayers[1], QStringLiteral("curvas"));
+  // The field's 0 m contour is kept beside the 850.5 m one.
+  const QJsonObject cotas = c->extraData.value("cotasCurvas").toObject();
+  const std::vector<QPointF> l0(c->polylines[0].begin(), c->polylines[0].end());
+  const std::vector<QPointF> l1(c->polylines[1].begin(), c->polylines[1].end());
+  QCOMPARE(cotas, (QJsonObject{{CotasCurvas::chave(l0), 0.0}, {CotasCurvas::chave(l1), 850.5}}));
+  const QList<ShpImport::Layer> layers = ShpImport::readFile(shp, 23);
+  QCOMPARE(layers.size(), 1);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{"Importar Shapefile: notas.txt — não é um shapefile (.shp ou .zip)",
+                        "Importar Shapefile — curvas: 2 linha(s), 0 ponto(s) — " + layers[0].crsNote +
+                            " — cota do campo ELEV"}));
+  c->undo();  // one step takes the whole import back
+  QCOMPARE(int(c->polylines.size()), 0);
+}
+
+void TstGisWindow::kmlFromOgr2ogr() {
+  const QString json = dir.filePath("gleba.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Gleba"},"geometry":{"type":"Polygon","coordinates":[[[-51.5,-20.1],[-51.49,-20.1],[-51.49,-20.11],[-51.5,-20.1]]]}},
+{"type":"Feature","properties":{"Name":"Trilha"},"geometry":{"type":"LineString","coordinates":[[-51.6,-20.2],[-51.61,-20.21]]}}]})");
+  f.close();
+  const QString kml = dir.filePath("gleba.kml");
+  const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "KML", kml, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shown;
+  acceptZoneDialog(&shown);
+  const int before = int(WindowTest::history(*w).size());
+  w->importKmlPath(kml);
+  CadCanvas* c = w->canvas();
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  QCOMPARE(shown, QStringLiteral("SIRGAS 2000 / UTM 22S (EPSG:31982)"));  // mean longitude -51.5
+  const QVector<QPointF> expected =
+      cs2csUtm({{-51.5, -20.1}, {-51.49, -20.1}, {-51.49, -20.11}, {-51.5, -20.1}, {-51.6, -20.2}, {-51.61, -20.21}}, 22);
+  const QList<QPointF> got = c->polylines[0] + c->polylines[1];
+  QCOMPARE(got.size(), expected.size());
+  for (int i = 0; i < got.size(); ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("gleba"));
+  QCOMPARE(c->fusoUtm, 22);
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" (SIRGAS 2000 / UTM 22S)"});
+}
+
+void TstGisWindow::perimetersOutAsKml() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  const std::vector<QPointF> ring{{330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395000}};
+  const std::vector<QPointF> road{{331000, 7396000}, {331500.25, 7396100.75}};
+  c->addImportedObjects({{ring, Qt::white, "Divisa", 1}, {road, Qt::white, "Estrada", 1}, {road, Qt::white, "X", 1}},
+                        false);
+  w->exportKml();
+  QCOMPARE(w->lastCommand, QStringLiteral("EKML"));
+  QCOMPARE(c->toolMode, 8);
+  QVERIFY(c->exportSelectionDoneCallback);
+  c->selectedObjects = {0, 1};
+  const QString out = dir.filePath("perimetros.kml");
+  MrvdTestResponder responder;
+  responder.path(out);
+  auto done = c->exportSelectionDoneCallback;
+  done();
+  QCOMPARE(responder.pending(), 0);
+  QFile f(out);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QVector<KmlExport::Feature> features{{"Divisa", QVector<QPointF>(ring.begin(), ring.end())},
+                                             {"Estrada", QVector<QPointF>(road.begin(), road.end())}};
+  QCOMPARE(f.readAll(), KmlExport::build("perimetros", features, 23));
+  // GDAL reads the same two geometries back.
+  const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
+  QCOMPARE(info.out.count("POLYGON"), 1);
+  QCOMPARE(info.out.count("LINESTRING"), 1);
+}
+
+void TstGisWindow::geoTiffBoundsFromGdalinfo() {
+  const QString tif = dir.filePath("orto.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "200", "100", "-bands", "3", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
+  const QJsonObject corners = QJsonDocument::fromJson(info.out).object()["cornerCoordinates"].toObject();
+  const QJsonArray ul = corners["upperLeft"].toArray(), lr = corners["lowerRight"].toArray();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  const int before = int(WindowTest::history(*w).size());
+  w->importGeoTiffFile(tif, false);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->rasters.size(), 1);
+  QCOMPARE(c->rasters[0].layer, QStringLiteral("GEOTIFF_1"));
+  const QRectF b = c->rasters[0].bounds.normalized();
+  QCOMPARE(b.left(), ul[0].toDouble());
+  QCOMPARE(b.right(), lr[0].toDouble());
+  QCOMPARE(std::min(b.top(), b.bottom()), lr[1].toDouble());
+  QCOMPARE(std::max(b.top(), b.bottom()), ul[1].toDouble());
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.size(), 1);
+  QVERIFY2(lines[0].startsWith("Importar GeoTIFF/DEM: orto.tif — 200 × 100 px, 3 banda(s)") &&
+               lines[0].endsWith(". Camada \"GEOTIFF_1\" (liga/desliga em Camadas). Desenhe por cima normalmente."),
+           qPrintable(lines[0]));
+  w->importGeoTiffFile(tif, false);
+  QCOMPARE(c->rasters.at(c->rasters.size() - 1).layer, QStringLiteral("GEOTIFF_2"));
+}
+
+void TstGisWindow::droppedPathsFiltered() {
+  QStringList local;
+  for (const char* name : {"a.kml", "b.KMZ", "c.shp", "d.zip", "e.tif", "f.ret", "g.car", "h.txt", "i.dwg"}) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    local << dir.filePath(name);
+  }
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& p : local) urls << QUrl::fromLocalFile(p);
+  urls << QUrl("https://example.com/remoto.kml") << QUrl::fromLocalFile(dir.filePath("sumiu.kml"))
+       << QUrl::fromLocalFile(dir.path());
+  mime.setUrls(urls);
+  QCOMPARE(MainWindow::droppedPathsPermitidos(&mime), local.mid(0, 7));
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.com/remoto.kml")});
+  QVERIFY(MainWindow::droppedPathsPermitidos(&remote).isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  w->importDroppedFiles({local[5]});
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"f.ret — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado."});
+}
+
+void TstGisWindow::dwgOpensAfterApproval() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  const QString dwg = home.filePath("a.b.dwg");
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], dxfattribs={'layer': 'Divisa'})\n"
+      "doc.saveas(sys.argv[1])\n",
+      {dwg});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(dwg);
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1, TimeScale::timeout(30000));
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].text,
+           "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você quem o instalou."
+           "\n\nConversor: " + converter + "\n\nExecutar este conversor mesmo assim?");
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->objectName(), QStringLiteral("a.b"));
+  QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395000}, {330100, 7395100}}));
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QVERIFY2(lines.contains("DWG: usando conversor em: " + converter) && lines.contains("Desenho aberto: " + dwg),
+           qPrintable(lines.join('\n')));
+  QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+void TstGisWindow::dwgCancelWhileGuiRuns() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  DwgConvert::approveConverter(converter);
+  const QString dwg = home.filePath("lento.dwg");
+  QFile f(dwg);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("0\nEOF\n");
+  f.close();
+  qputenv("ODA_FAKE", "hang");
+  DwgConvert::runTimeoutMs = TimeScale::ms(30000);
+  const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(20);
+  w->openPathAsDrawing(dwg);
+  QProgressDialog* box = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((box = w->findChild<QProgressDialog*>("dwgProgress")) && box->isVisible(),
+                           TimeScale::timeout(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, TimeScale::timeout(5000));  // the GUI keeps running meanwhile
+  QPushButton* cancelButton = box->findChild<QPushButton*>();
+  QVERIFY(cancelButton);
+  QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
+  QTest::mouseClick(cancelButton, Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
+  qunsetenv("ODA_FAKE");
+  QCOMPARE(responder.calls()[0].title, QStringLiteral("Abrir DWG"));
+  QCOMPARE(responder.calls()[0].text, QStringLiteral("Não foi possível abrir o DWG.\nConversão cancelada."));
+  QCOMPARE(int(w->canvas()->polylines.size()), 0);
+  QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+void TstGisWindow::droppedZips() {
+  // A shapefile in a sub-folder of a zip, beside a member that tries to climb out.
+  const QString shpZip = dir.filePath("lotes.zip");
+  const QString tifZip = dir.filePath("ortofoto.zip");
+  const QString tif = dir.filePath("src.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const RunTool::Result r = RunTool::python(
+      "import sys, io, zipfile, shapefile\n"
+      "shp, shx, dbf = io.BytesIO(), io.BytesIO(), io.BytesIO()\n"
+      "w = shapefile.Writer(shp=shp, shx=shx, dbf=dbf, shapeType=shapefile.POLYLINE)\n"
+      "w.field('NOME', 'C')\n"
+      "w.line([[(330000, 7395000), (330100, 7395050)]])\nw.record('a')\nw.close()\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+      "    z.writestr('dados/lotes.shp', shp.getvalue())\n"
+      "    z.writestr('dados/lotes.shx', shx.getvalue())\n"
+      "    z.writestr('dados/lotes.dbf', dbf.getvalue())\n"
+      "    z.writestr('../../x.shp', shp.getvalue())\n"
+      "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.write(sys.argv[3], 'imagem/orto.tif')\n",
+      {shpZip, tifZip, tif});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* c = w->canvas();
+  QString shown;
+  acceptZoneDialog(&shown);
+  w->importDroppedFiles({shpZip, tifZip});
+  // The climbing member is read flattened inside the private folder, as a layer of its own.
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
+  QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395050}}));
+  QCOMPARE(c->polylineLayers[0], QStringLiteral("lotes"));
+  QCOMPARE(c->polylineLayers[1], QStringLiteral("x"));
+  QCOMPARE(c->rasters.size(), 1);
+  QCOMPARE(c->rasters[0].path, dir.filePath("ortofoto/orto.tif"));  // the raster stays beside the zip
+  QCOMPARE(c->rasters[0].bounds.normalized(), QRectF(QPointF(330000, 7394900), QPointF(330400, 7395100)));
+  QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../../x.shp")));
+  QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../x.shp")));
+}
+
+void TstGisWindow::pointsThinnedAboveLimit() {
+  const QString shp = dir.filePath("nuvem.shp");
+  const RunTool::Result r = RunTool::python(
+      "import sys, shapefile\n"
+      "w = shapefile.Writer(sys.argv[1], shapeType=shapefile.POINTZ)\n"
+      "w.field('COTA', 'N', 10, 2)\n"
+      "for i in range(150000):\n"
+      "    x, y = 330000 + (i % 500), 7395000 + (i // 500)\n"
+      "    w.pointz(x, y, 800 + i % 7)\n"
+      "    w.record(800 + i % 7)\n"
+      "w.close()\n",
+      {shp});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  const int before = int(WindowTest::history(*w).size());
+  w->importShapefilePaths({shp});
+  QTRY_VERIFY_WITH_TIMEOUT(!c->surveyPoints.empty(), TimeScale::timeout(60000));
+  const qsizetype kept = qsizetype(c->surveyPoints.size());
+  QVERIFY2(kept <= 100000 && kept >= 50000, qPrintable(QString::number(kept)));
+  // Each kept point is a point of the file with its own elevation, no two in one place.
+  QSet<QPair<qint64, qint64>> seen;
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) {
+    const qint64 i = qint64(p.y - 7395000) * 500 + qint64(p.x - 330000);
+    QCOMPARE(p.elevation, double(800 + i % 7));
+    QVERIFY(!seen.contains({qint64(p.x), qint64(p.y)}));
+    seen.insert({qint64(p.x), qint64(p.y)});
+  }
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.size(), 1);
+  const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(kept));
+  QVERIFY2(lines[0].startsWith("Importar Shapefile — nuvem: 0 linha(s), " + count + " de 150.000 ponto(s)"),
+           qPrintable(lines[0]));
+}
+
+void TstGisWindow::largeGeoTiffGetsOverviews() {
+  const QString tif = dir.filePath("grande.tif");
+  const RunTool::Result made = RunTool::run(
+      "gdal_create", {"-of", "GTiff", "-outsize", "7000", "6000", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
+                      "-a_ullr", "330000", "7401000", "337000", "7395000", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  QString shown;
+  acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes);
+  w->importGeoTiffFile(tif, true);
+  CadCanvas* c = w->canvas();
+  QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), std::size_t(1), TimeScale::timeout(60000));
+  QCOMPARE(shown, QStringLiteral("SIRGAS 2000 / UTM 23S (EPSG:31983)"));
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].title, QStringLiteral("Importar GeoTIFF/DEM"));
+  // GDAL itself sees the overviews now.
+  const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
+  const QJsonArray bands = QJsonDocument::fromJson(info.out).object()["bands"].toArray();
+  QVERIFY2(!bands[0].toObject()["overviews"].toArray().isEmpty(), info.out.left(2000).constData());
+}
+
+void TstGisWindow::converterSettingStartsInItsFolder() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString other = home.filePath("outro/ODAFileConverter");
+  MrvdTestResponder responder;
+  responder.path(other).cancel();
+  const int before = int(WindowTest::history(*w).size());
+  w->chooseDwgConverter();
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls()[0].kind, MrvdTestResponder::Kind::OpenFile);
+  QCOMPARE(responder.calls()[0].startPath, home.filePath("bin"));
+  QCOMPARE(DwgConvert::converterPath(), other);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Conversor DWG: " + other});
+  w->chooseDwgConverter();  // cancelled: the setting stays
+  QCOMPARE(DwgConvert::converterPath(), other);
+  QCOMPARE(responder.calls().at(1).startPath, home.filePath("outro"));
+}
+
+QTEST_MAIN(TstGisWindow)
+#include "tst_gis_window.moc"
