@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -263,17 +264,22 @@ void MainWindow::openAppearanceDialog() {
     const bool colouredIcons = coloured->isChecked();
 
     QSettings& s = *MrvdFile::settings();
-    s.setValue(QStringLiteral("Aparencia/corAderencia"), next.snapColor.name());
-    s.setValue(QStringLiteral("Aparencia/corAderenciaAmpla"), next.wideSnapColor.name());
-    s.setValue(QStringLiteral("Aparencia/tema"), newDark ? QStringLiteral("dark") : QStringLiteral("classic"));
-    s.setValue(QStringLiteral("Aparencia/fundo"), next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto"));
-    s.setValue(QStringLiteral("Aparencia/corSelecao"), next.selectionHighlightColor.name());
-    s.setValue(QStringLiteral("Aparencia/mira"), next.crosshairSize);
-    s.setValue(QStringLiteral("Aparencia/icones"),
-               colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos"));
+    const QList<QPair<QString, QVariant>> keys{
+        {QStringLiteral("Aparencia/corAderencia"), next.snapColor.name()},
+        {QStringLiteral("Aparencia/corAderenciaAmpla"), next.wideSnapColor.name()},
+        {QStringLiteral("Aparencia/tema"), newDark ? QStringLiteral("dark") : QStringLiteral("classic")},
+        {QStringLiteral("Aparencia/fundo"), next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto")},
+        {QStringLiteral("Aparencia/corSelecao"), next.selectionHighlightColor.name()},
+        {QStringLiteral("Aparencia/mira"), next.crosshairSize},
+        {QStringLiteral("Aparencia/icones"), colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos")}};
+    // QSettings keeps its first error for good: a new error is one that was not there
+    // before, and a file that is not there after the write failed too.
+    const bool errorBefore = s.status() != QSettings::NoError;
+    for (const auto& [key, value] : keys) s.setValue(key, value);
     s.sync();
+    const bool stored = (errorBefore || s.status() == QSettings::NoError) && QFileInfo(s.fileName()).isFile();
     // The choices still hold for this run; the user learns they will not come back.
-    if (s.status() != QSettings::NoError)
+    if (!stored)
       appendCommand(QStringLiteral("Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
                                    "programa")
                         .arg(s.fileName()));

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QDockWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +168,29 @@ class TstLooks : public QObject {
                                   "Aparencia/mira=50", "Aparencia/icones=coloridos"}));
     QCOMPARE(newLines(*w, lines),
              QStringList{"Aparência: DARK • fundo preto • seleção #1683C5 • mira Média (padrão) • ícones coloridos"});
+  }
+
+  // The settings file cannot be written: the user is told, the choices hold for this run.
+  void dialogApplyWhenStoreFails() {
+    auto w = makeWindow();
+    QVERIFY(w);
+    QSettings* s = MrvdFile::settings();
+    s->sync();
+    const QString file = s->fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));  // a folder where the file should be
+    onAppearance([&](QDialog* d) {
+      d->findChild<QRadioButton*>("appearanceBgWhite")->click();
+      d->findChild<QPushButton*>("primaryButton")->click();
+    });
+    const int lines = history(*w).size();
+    w->openAppearanceDialog();
+    QDir(file).removeRecursively();
+    QCOMPARE(newLines(*w, lines),
+             (QStringList{QString("Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
+                                  "programa").arg(file),
+                          "Aparência: DARK • fundo branco • seleção #1683C5 • mira Média (padrão) • ícones coloridos"}));
+    QVERIFY(CadCanvas::viewAppearance().whiteBackground);
   }
 
   void dialogApplyChoices() {
