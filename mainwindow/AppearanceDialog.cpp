@@ -53,9 +53,10 @@ QToolButton* swatchButton(QWidget* parent, const QString& objectName, const QStr
 }
 
 QPixmap swatchPixmap(const QColor& color, bool filled) {
+  // Drawn in device pixels, then marked as a double-density picture (a 24-pixel icon).
   QPixmap pm(48, 48);
   pm.fill(Qt::transparent);
-  pm.setDevicePixelRatio(2);
+  {
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing, true);
   if (filled) {
@@ -67,6 +68,8 @@ QPixmap swatchPixmap(const QColor& color, bool filled) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(10, 10, 28, 28));
   }
+  }
+  pm.setDevicePixelRatio(2);
   return pm;
 }
 
