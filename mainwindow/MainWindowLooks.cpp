@@ -16,7 +16,6 @@
 #include "mainwindow/Themes.h"
 #include "mainwindow/commands/LineTypeButton.h"
 #include "mainwindow/commands/LineWeightButton.h"
-#include "mainwindow/commands/StyleBoxSizeKeeper.h"
 
 void MainWindow::applyDarkTheme(bool dark) {
   darkTheme = dark;
@@ -29,8 +28,7 @@ void MainWindow::applyDarkTheme(bool dark) {
     if (canvas()) refreshLineStyleButtonsForSelection();
   }
   if (lineWeightButton) lineWeightButton->setStyleSheet(accentToolButtonStyle(dark));
-  if (colorButton) colorButton->setProperty("styleBoxDark", dark);
-  applyStyleBoxSizes(colorButton, lineTypeButton, lineWeightButton, dark);
+  // The box sizes (and their "styleBoxDark" mark) come with the bar's restyle below.
   refreshToolbarIconColors();
   applyNativeTitleBarColor(nullptr);
   // Hidden or never shown windows get their colours from the event filter when they show.
@@ -40,10 +38,10 @@ void MainWindow::applyDarkTheme(bool dark) {
   if (documentArea)
     for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder)) styleSubWindow(s);
   updateSubWindowIcons();
-  // The tabs' close buttons and the bar's own buttons are drawn in the theme's colours too.
+  // The tabs' close buttons and the bar's own buttons are drawn in the theme's colours too;
+  // the bar's restyle ends with the layers panel's rebuild.
   refreshDocumentTabs();
   restylePropertiesToolbar();
-  refreshLayersPanel();
 }
 
 void MainWindow::applyNativeTitleBarColor(QWidget* widget) {
