@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "help/PergunteMarvendo.h"
 #include "mainwindow/IconSet.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -487,10 +488,10 @@ void TstMenus::questionKeyFromAnyWindow() {
   other.show();
   other.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&other, TimeScale::timeout(5000)));
-  const int before = WindowTest::history(*w).size();
+  QVERIFY(!w->pergunteBox || !w->pergunteBox->isVisible());
   QTest::keyClick(&other, Qt::Key_F1);
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Pergunte ao Marvendo — ainda não disponível nesta versão")});
+  QVERIFY(w->pergunteBox && w->pergunteBox->isVisible());
+  w->pergunteBox->hide();
   other.close();
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
