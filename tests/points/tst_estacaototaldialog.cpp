@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -262,6 +263,155 @@ class TstEstacaoTotalDialog : public QObject {
     QVERIFY(resp.calls().at(2).text.startsWith("Não foi possível salvar a caderneta: "));
     QVERIFY(antigo.open(QIODevice::ReadOnly));
     QCOMPARE(antigo.readAll(), antes);
+  }
+
+  // Without coordinates the preview is provisional: grey notice first, amber cards, the
+  // footer naming them, "Importar" disabled; ticking the local system makes it complete.
+  void provisionalThenLocal() {
+    const QByteArray raw = TopconSim::simular(dir.path(), TopconSim::poligonal(false));
+    EstacaoTotalDialog d(dir.filePath("sim.raw"), raw, 23, {}, {});
+    d.show();
+    QVERIFY(d.resultadoAtual().provisorio);
+    auto* conf = d.findChild<QLabel*>("etConferencia");
+    QVERIFY(conf->text().startsWith(
+        "<div style='color:#6b746d'><b>○</b> Prévia em orientação provisória — informe as coordenadas (cartão 1) "
+        "para calcular de verdade</div>"));
+    QCOMPARE(d.textoSituacao("E1"), QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
+    QCOMPARE(d.textoSituacao("E0"), QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
+    QCOMPARE(d.findChild<QLabel*>("etResumo")->text(),
+             QStringLiteral("<span style='color:#b06a00'>Informe E1, E0 no cartão 1 (ou marque sistema local)</span>"));
+    auto* importar = d.findChild<QPushButton*>("ipImportar");
+    QCOMPARE(importar->text(), QStringLiteral("Importar"));
+    QVERIFY(!importar->isEnabled());
+    QTest::mouseClick(importar, Qt::LeftButton);
+    QVERIFY(d.isVisible());
+
+    d.definirSistemaLocal(true);
+    QVERIFY(!d.resultadoAtual().provisorio);
+    QVERIFY(!conf->text().contains("provisória"));
+    for (const EstacaoTotalDialog::Cartao* c : {d.cartao("E1"), d.cartao("E0"), d.cartao("E4")})
+      QVERIFY2(c->rotuloSituacao->text().contains("3f8f22"), qPrintable(c->nome));
+    QCOMPARE(d.findChild<QLabel*>("etResumo")->text(),
+             QStringLiteral("Pronto para importar <b>6 pontos</b> + 6 estação(ões) calculada(s)"));
+    QCOMPARE(importar->text(), QStringLiteral("Importar 13 pontos"));
+    QCOMPARE(d.findChild<QCheckBox*>("etReduzir")->parentWidget()->findChildren<QLabel*>("etMini").at(0)->text(),
+             QStringLiteral("sistema local: sem redução"));
+    const QString cerca = QColor("#ffd60a").name();
+    QCOMPARE(d.findChild<QCheckBox*>("etPorCodigo")->parentWidget()->findChildren<QLabel*>("etMini").at(1)->text(),
+             legendaEsperada());
+    Q_UNUSED(cerca);
+
+    // Preview probes: background, a CERCA dot and the first station's triangle.
+    QWidget* previa = d.findChild<QWidget*>("etPrevia");
+    QVERIFY(previa);
+    const QImage img = previa->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    QCOMPARE(img.pixelColor(1, 1), QColor("#10160f"));
+    double minE = 1e18, maxE = -1e18, minN = 1e18, maxN = -1e18;
+    auto inclui = [&](double e, double n) {
+      minE = std::min(minE, e), maxE = std::max(maxE, e), minN = std::min(minN, n), maxN = std::max(maxN, n);
+    };
+    for (const auto& p : d.resultadoAtual().pontos) inclui(p.este, p.norte);
+    inclui(10000, 10000);
+    const double W = previa->width(), H = previa->height(), dx = std::max(maxE - minE, 1.0), dy = std::max(maxN - minN, 1.0);
+    const double esc = std::min((W - 32) / dx, (H - 44) / dy);
+    const double ox = (W - 32 - dx * esc) / 2 + 16, oy = (H - 44 - dy * esc) / 2 + 20;
+    auto px = [&](double e, double n, double deslocY = 0) {
+      return img.pixelColor(int((( e - minE) * esc + ox) * dpr), int(((maxN - n) * esc + oy + deslocY) * dpr));
+    };
+    for (const auto& p : d.resultadoAtual().pontos)
+      if (!p.apoio) QCOMPARE(px(p.este, p.norte), QColor("#ffd60a"));
+    QCOMPARE(px(10000, 10000, 2), QColor("#9cc31f"));
+  }
+
+  // A code outside the fixed table gets its colour from a seeded hash: the same in another run.
+  void codeColourInAnotherProcess() {
+    if (qEnvironmentVariableIsSet("MRVD_SO_LEGENDA")) {
+      printf("LEGENDA %s\n", qPrintable(legendaDivisa()));
+      return;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MRVD_SO_LEGENDA", "1");
+    env.insert("MRVD_PASTA", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {"codeColourInAnotherProcess"});
+    QVERIFY(p.waitForFinished(TimeScale::timeout(30000)));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    const QString aqui = legendaDivisa();
+    QVERIFY(aqui.contains("DIVISA"));
+    QVERIFY2(saida.contains("LEGENDA " + aqui + "\n"), qPrintable(saida));
+  }
+
+  // Window sizes on screens of given sizes, each row in a child run on its own screen.
+  void windowSizes_data() {
+    QTest::addColumn<QSize>("tela");
+    QTest::addColumn<QSize>("janela");
+    QTest::addColumn<QSize>("minimo");
+    QTest::addColumn<int>("lateral");
+    QTest::newRow("1920 x 1040") << QSize(1920, 1040) << QSize(1500, 940) << QSize(780, 540) << 340;
+    QTest::newRow("1366 x 728") << QSize(1366, 728) << QSize(1284, 669) << QSize(780, 540) << 300;
+    QTest::newRow("1024 x 600") << QSize(1024, 600) << QSize(962, 552) << QSize(780, 540) << 300;
+  }
+  void windowSizes() {
+    QFETCH(QSize, tela);
+    QFETCH(QSize, janela);
+    QFETCH(QSize, minimo);
+    QFETCH(int, lateral);
+    const QString json = dir.filePath("telas.json");
+    QFile f(json);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString("{\"screens\":[{\"name\":\"t\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                    "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                .arg(tela.width())
+                .arg(tela.height())
+                .toUtf8());
+    f.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json);
+    env.insert("MRVD_JANELA", QString("%1,%2,%3,%4,%5")
+                                  .arg(janela.width())
+                                  .arg(janela.height())
+                                  .arg(minimo.width())
+                                  .arg(minimo.height())
+                                  .arg(lateral));
+    env.insert("MRVD_PASTA", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {"windowOnScreen"});
+    QVERIFY(p.waitForFinished(TimeScale::timeout(30000)));
+    const QByteArray saida = p.readAllStandardOutput();
+    QVERIFY2(p.exitCode() == 0 && saida.contains("PASS   : TstEstacaoTotalDialog::windowOnScreen()"), saida.constData());
+  }
+  void windowOnScreen() {
+    const QStringList e = qEnvironmentVariable("MRVD_JANELA").split(',');
+    if (e.size() != 5) QSKIP("run by windowSizes");
+    const QByteArray raw = TopconSim::simular(qEnvironmentVariable("MRVD_PASTA"), TopconSim::poligonal(false), "tela.raw");
+    EstacaoTotalDialog d("tela.raw", raw, 23, {}, {});
+    QCOMPARE(d.size(), QSize(e[0].toInt(), e[1].toInt()));
+    QCOMPARE(d.minimumSize(), QSize(e[2].toInt(), e[3].toInt()));
+    const auto secoes = d.findChildren<QFrame*>("ipCard");
+    QCOMPARE(secoes.size(), 4);
+    QCOMPARE(secoes.at(2)->maximumWidth(), e[4].toInt());
+    QCOMPARE(secoes.at(3)->minimumWidth(), e[4].toInt());
+  }
+
+ private:
+  static QString legendaEsperada() {
+    return QStringLiteral("<span style='color:#ffd60a'>■</span>&nbsp;CERCA&nbsp;·&nbsp;6");
+  }
+
+  // The legend of a one-station survey with a DIVISA point, in the local system.
+  QString legendaDivisa() {
+    QJsonObject pts{{"S", QJsonArray{1000, 1000, 10}}, {"B", QJsonArray{1000, 1100, 10}}, {"X", QJsonArray{1050, 1000, 10}}};
+    QJsonArray rs{QJsonObject{{"p", "B"}, {"hp", 1.5}, {"code", "RE"}}, QJsonObject{{"p", "X"}, {"hp", 1.5}, {"code", "DIVISA"}}};
+    const QString pasta = qEnvironmentVariableIsSet("MRVD_PASTA") ? qEnvironmentVariable("MRVD_PASTA") : dir.path();
+    const QByteArray raw = TopconSim::simular(
+        pasta, QJsonObject{{"points", pts}, {"setups", QJsonArray{QJsonObject{{"station", "S"}, {"hi", 1.5}, {"readings", rs}}}}},
+        "divisa.raw");
+    EstacaoTotalDialog d("divisa.raw", raw, 23, {}, {});
+    d.definirSistemaLocal(true);
+    return d.findChild<QCheckBox*>("etPorCodigo")->parentWidget()->findChildren<QLabel*>("etMini").at(1)->text();
   }
 };
 
