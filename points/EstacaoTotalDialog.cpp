@@ -2,6 +2,8 @@
 // of the dialog-level controls.
 #include "points/EstacaoTotalDialog.h"
 
+#include "points/CartaoNumerado.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -36,38 +38,6 @@ const char* const kEstilo =
     "QToolButton[etSeg=\"true\"]:checked{background:rgba(95,154,42,0.22);border:1px solid "
     "#8fbf5a;font-weight:bold;color:palette(text);}"
     "QToolButton[etSeg=\"true\"]:disabled{color:palette(placeholder-text);}";
-
-QFrame* secao(QWidget* pai, int numero, const QString& titulo, const QString& dica, QVBoxLayout** saida) {
-  auto* quadro = new QFrame(pai);
-  quadro->setObjectName(QStringLiteral("ipCard"));
-  auto* v = new QVBoxLayout(quadro);
-  v->setContentsMargins(12, 10, 12, 12);
-  v->setSpacing(8);
-  auto* cabeca = new QHBoxLayout;
-  cabeca->setSpacing(7);
-  auto* n = new QLabel(QString::number(numero), quadro);
-  n->setObjectName(QStringLiteral("ipNumero"));
-  n->setFixedSize(18, 18);
-  n->setAlignment(Qt::AlignCenter);
-  cabeca->addWidget(n);
-  cabeca->addWidget(new QLabel(QStringLiteral("<b>") + titulo + QStringLiteral("</b>"), quadro));
-  if (!dica.isEmpty()) {
-    auto* d = new QLabel(dica, quadro);
-    d->setObjectName(QStringLiteral("ipDica"));
-    d->setTextFormat(Qt::PlainText);
-    cabeca->addWidget(d);
-  }
-  cabeca->addStretch();
-  v->addLayout(cabeca);
-  *saida = v;
-  return quadro;
-}
-
-QFrame* linha(QWidget* pai) {
-  auto* f = new QFrame(pai);
-  f->setObjectName(QStringLiteral("ipLinha"));
-  return f;
-}
 
 QLabel* mini(const QString& texto, QWidget* pai) {
   auto* l = new QLabel(texto, pai);
@@ -148,7 +118,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
   }
   ht->addStretch();
   principal->addWidget(topo);
-  principal->addWidget(linha(this));
+  principal->addWidget(CartaoNumerado::separador(this));
 
   // Body.
   auto* corpo = new QHBoxLayout;
@@ -165,7 +135,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 
   // Section 1: stations and orientation.
   QVBoxLayout* v1 = nullptr;
-  QFrame* s1 = secao(esquerda, 1, QStringLiteral("Estações e orientação"),
+  QFrame* s1 = CartaoNumerado::criar(esquerda, 1, QStringLiteral("Estações e orientação"),
                      QStringLiteral("de onde sai cada estação e para onde ela olhou (ré)"), &v1);
   auto* rolagem = new QScrollArea(s1);
   rolagem->setObjectName(QStringLiteral("etRolagem"));
@@ -211,7 +181,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 
   // Section 2: the field book.
   QVBoxLayout* v2 = nullptr;
-  QFrame* s2 = secao(esquerda, 2, QStringLiteral("Caderneta de campo"),
+  QFrame* s2 = CartaoNumerado::criar(esquerda, 2, QStringLiteral("Caderneta de campo"),
                      QStringLiteral("confira antes de calcular · alt. prisma: duplo clique corrige · desmarque a "
                                     "leitura que não deve entrar"),
                      &v2);
@@ -248,7 +218,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 
   // Section 3: checks and preview.
   QVBoxLayout* v3 = nullptr;
-  QFrame* s3 = secao(this, 3, QStringLiteral("Conferência"), QString(), &v3);
+  QFrame* s3 = CartaoNumerado::criar(this, 3, QStringLiteral("Conferência"), QString(), &v3);
   s3->setFixedWidth(larguraLateral);
   previa = new Previa(s3);
   previa->setMinimumSize(200, 200);
@@ -265,7 +235,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 
   // Section 4: computation and drawing options.
   QVBoxLayout* v4 = nullptr;
-  QFrame* s4 = secao(this, 4, QStringLiteral("Cálculo e desenho"), QString(), &v4);
+  QFrame* s4 = CartaoNumerado::criar(this, 4, QStringLiteral("Cálculo e desenho"), QString(), &v4);
   s4->setFixedWidth(larguraLateral);
   auto caixa = [s4, v4](const QString& texto, const char* nome, bool marcada) {
     auto* c = new QCheckBox(texto, s4);
@@ -324,7 +294,7 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
   direita->addWidget(s4, 0);
 
   principal->addLayout(corpo, 1);
-  principal->addWidget(linha(this));
+  principal->addWidget(CartaoNumerado::separador(this));
 
   // Footer.
   auto* rodape = new QWidget(this);

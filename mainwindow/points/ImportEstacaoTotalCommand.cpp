@@ -13,8 +13,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/points/ImportedPoints.h"
 #include "points/EstacaoTotalDialog.h"
-#include "points/PointSizes.h"
 
 namespace {
 
@@ -136,31 +136,7 @@ void MainWindow::importEstacaoTotal() {
     return;
   }
 
-  double minX = novos.front().x, maxX = minX, minY = novos.front().y, maxY = minY;
-  for (const CadCanvas::SurveyPoint& s : novos) {
-    minX = std::min(minX, s.x);
-    maxX = std::max(maxX, s.x);
-    minY = std::min(minY, s.y);
-    maxY = std::max(maxY, s.y);
-  }
-  const QPair<double, double> tamanhos = autoPointSize(std::hypot(maxX - minX, maxY - minY));
-  QStringList camadas;
-  QSet<QString> vistas;
-  for (CadCanvas::SurveyPoint& s : novos) {
-    s.markerSize = tamanhos.first;
-    s.textHeight = tamanhos.second;
-    s.showName = dlg.nomeAoNorte();
-    s.showElevation = dlg.cotaAoSul();
-    s.textRotation = 90;
-    s.namePositions = 2;
-    s.elevationPositions = 64;
-    s.labelSpacing = 0.01;
-    s.color = QColor(0xd7, 0xdd, 0xe5);
-    if (!vistas.contains(s.layer)) {
-      vistas.insert(s.layer);
-      camadas << s.layer;
-    }
-  }
+  const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   c->addSurveyPoints(novos);
 
   int linhas = 0;

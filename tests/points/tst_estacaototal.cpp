@@ -11,17 +11,12 @@
 #include "points/EstacaoTotal.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/points/TopconSim.h"
 
 using namespace EstacaoTotal;
 
 namespace {
 
-QString simulator() { return TestPaths::sourceDir() + "/tests/points/topcon_sim.py"; }
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString leiturasText(const Levantamento& l) {
   QStringList out;
@@ -50,17 +45,7 @@ class TstEstacaoTotal : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
 
-  // Writes the raw file of `plano` with the simulator.
-  QByteArray simulate(const QJsonObject& plano) {
-    const QString s = dir.filePath("plano.json"), out = dir.filePath("sim.raw");
-    QFile f(s);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QJsonDocument(plano).toJson());
-    f.close();
-    const RunTool::Result r = RunTool::run(TestPaths::python(), {simulator(), s, out});
-    if (r.exitCode != 0) qWarning("%s", r.err.constData());
-    return readAll(out);
-  }
+  QByteArray simulate(const QJsonObject& plano) { return TopconSim::simular(dir.path(), plano); }
 
  private slots:
   void reader_data();

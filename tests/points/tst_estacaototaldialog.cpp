@@ -174,7 +174,7 @@ class TstEstacaoTotalDialog : public QObject {
     QCOMPARE(t->item(2, 1)->text(), QStringLiteral("R1"));
     const QRect caixa = t->visualItemRect(t->item(2, 0));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(caixa.left() + 10, caixa.center().y()));
-    if (t->item(2, 0)->checkState() == Qt::Checked) t->item(2, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(t->item(2, 0)->checkState(), Qt::Unchecked);
     QVERIFY(!d.levantamentoAtual().estacionamentos[0].leituras[1].usada);
     QCOMPARE(t->item(2, 9)->text(), QString());
     const QRect alt = t->visualItemRect(t->item(3, 6));
