@@ -27,7 +27,7 @@ inline QByteArray simular(const QString& pasta, const QJsonObject& plano, const 
 }
 
 // A closed traverse of six stations (back-sight E0 for the first) with one radiation coded
-// CERCA per station, the last station sighting E1 again; and E3 occupied twice.
+// CERCA per station (blanks around it on the last three), the last station sighting E1 again.
 inline QJsonObject poligonal(bool reduzir) {
   QJsonObject pts;
   const double cx = 300000, cy = 7400000;
@@ -44,7 +44,7 @@ inline QJsonObject poligonal(bool reduzir) {
     const QString back = i == 0 ? "E0" : QString("E%1").arg(i);
     const QString fwd = QString("E%1").arg(i == 5 ? 1 : i + 2);
     QJsonArray rs{QJsonObject{{"p", back}, {"hp", 1.6}, {"code", "RE"}, {"d", i % 2 == 0}},
-                  QJsonObject{{"p", QString("R%1").arg(i + 1)}, {"hp", 2.0}, {"code", i < 3 ? "CERCA" : " CERCA "}},
+                  QJsonObject{{"p", QString("R%1").arg(i + 1)}, {"hp", 2.0}, {"code", i < 3 ? "CERCA" : " CERCA "}, {"plus", true}},
                   QJsonObject{{"p", fwd}, {"hp", 1.5}, {"code", "VANTE"}}};
     setups.append(QJsonObject{{"station", st}, {"hi", 1.45 + 0.01 * i}, {"offset", 37.25 * (i + 1)}, {"code", "M"},
                               {"readings", rs}});

@@ -102,9 +102,8 @@ class TstEstacaoTotalDialog : public QObject {
     QVERIFY(d.textoSituacao("nada").isEmpty());
     // The local system: every card green, no origin button enabled.
     QTest::mouseClick(d.findChild<QCheckBox*>("etSistemaLocal"), Qt::LeftButton);
-    for (const QString& n : {"E1", "R1", "R2", "E2"}) QVERIFY2(d.textoSituacao(n).contains("3f8f22"), qPrintable(n));
+    for (const QString n : {"E1", "R1", "R2", "E2"}) QVERIFY2(d.textoSituacao(n).contains("3f8f22"), qPrintable(n));
     QVERIFY(!d.findChild<QToolButton*>("etOrigem_E1_1")->isEnabled());
-    QCOMPARE(d.findChild<QLabel*>("etMini", Qt::FindChildrenRecursively) != nullptr, true);
     QCOMPARE(int(d.digitados().size()), 1);
   }
 
@@ -129,7 +128,7 @@ class TstEstacaoTotalDialog : public QObject {
     QCheckBox* reduz = d.findChild<QCheckBox*>("etReduzir");
     if (reduz->isChecked() != reduzir) QTest::mouseClick(reduz, Qt::LeftButton);
     const QJsonObject pts = plano["points"].toObject();
-    for (const QString& n : {"E1", "E0"}) {
+    for (const QString n : {"E1", "E0"}) {
       const QJsonArray a = pts[n].toArray();
       digitar(d, "et_" + n + "_Este", coord(a[0].toDouble()));
       digitar(d, "et_" + n + "_Norte", coord(a[1].toDouble()));
@@ -296,10 +295,8 @@ class TstEstacaoTotalDialog : public QObject {
     QCOMPARE(importar->text(), QStringLiteral("Importar 13 pontos"));
     QCOMPARE(d.findChild<QCheckBox*>("etReduzir")->parentWidget()->findChildren<QLabel*>("etMini").at(0)->text(),
              QStringLiteral("sistema local: sem redução"));
-    const QString cerca = QColor("#ffd60a").name();
     QCOMPARE(d.findChild<QCheckBox*>("etPorCodigo")->parentWidget()->findChildren<QLabel*>("etMini").at(1)->text(),
              legendaEsperada());
-    Q_UNUSED(cerca);
 
     // Preview probes: background, a CERCA dot and the first station's triangle.
     QWidget* previa = d.findChild<QWidget*>("etPrevia");

@@ -93,7 +93,7 @@ class TstImportEstacaoTotal : public QObject {
     WindowTest::onNextModal([&](QWidget* m) {
       respondido = true;
       if (!local) {
-        for (const QString& n : {"E1", "E0"}) {
+        for (const QString n : {"E1", "E0"}) {
           const QJsonArray a = pts[n].toArray();
           digitar(m, "et_" + n + "_Este", a[0].toDouble());
           digitar(m, "et_" + n + "_Norte", a[1].toDouble());
