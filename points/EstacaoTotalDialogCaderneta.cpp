@@ -131,6 +131,10 @@ void EstacaoTotalDialog::atualizarCaderneta() {
   if (!tabelaCaderneta) return;
   montando = true;
   QTableWidget* t = tabelaCaderneta;
+  // One change notice for the whole table: per cell, the header would fit its columns to
+  // the contents of every row again, each time.
+  QAbstractItemModel* modelo = t->model();
+  const bool bloqueado = modelo->blockSignals(true);
   const auto& derivados = resultado.derivados;
   for (int r = 0; r < t->rowCount(); ++r) {
     QTableWidgetItem* p = t->item(r, 1);
@@ -163,6 +167,8 @@ void EstacaoTotalDialog::atualizarCaderneta() {
     if (QTableWidgetItem* it = t->item(r, 0); it && it->text() != txt) it->setText(txt);
     r += 1 + int(e.leituras.size());
   }
+  modelo->blockSignals(bloqueado);
+  if (t->rowCount() > 0) emit modelo->dataChanged(modelo->index(0, 0), modelo->index(t->rowCount() - 1, 11));
   montando = false;
 }
 
