@@ -7,27 +7,16 @@
 #include <memory>
 
 #include "bench/TopconChained.h"
+#include "bench/OffscreenDialogs.h"
 #include "points/EstacaoTotalDialog.h"
 
 namespace {
-
-struct PaintSpy : QObject {
-  bool painted = false;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
 
 std::unique_ptr<EstacaoTotalDialog> abrir() {
   auto d = std::make_unique<EstacaoTotalDialog>(QStringLiteral("/tmp/campo.m21"), TopconChained::raw(), 23,
                                                 EstacaoTotalDialog::Preenchedor(),
                                                 std::vector<EstacaoTotalDialog::PontoDesenho>());
-  PaintSpy spy;
-  d->installEventFilter(&spy);
-  d->show();
-  while (!spy.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  d->removeEventFilter(&spy);
+  OffscreenDialogs::primeiroQuadro(d.get());
   return d;
 }
 
@@ -58,14 +47,4 @@ BENCHMARK(BM_BareCalcular)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QTemporaryDir dir;
-  setenv("HOME", qPrintable(dir.path()), 1);
-  setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenDialogs::rodar(argc, argv); }
