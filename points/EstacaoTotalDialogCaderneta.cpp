@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTableWidget>
 
+#include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "points/EstacaoTotalDialog.h"
@@ -208,9 +209,7 @@ bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) 
   out += QStringLiteral("\nConferências\n");
   for (const EstacaoTotal::Conferencia& k : resultado.conferencias) out += texto(k.texto) + QLatin1Char('\n');
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
-  // The explicit flush: a write error raised while commit flushes is not seen by commit
-  // itself, which would then replace the old file with a short one.
-  if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
+  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     if (erro) *erro = f.errorString();
     return false;
   }
