@@ -10,26 +10,15 @@
 #include <memory>
 
 #include "bench/PontosFile.h"
+#include "bench/OffscreenDialogs.h"
 #include "points/ImportPontosDialog.h"
 
 namespace {
 
-struct PaintSpy : QObject {
-  bool painted = false;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return false;
-  }
-};
-
 std::unique_ptr<ImportPontosDialog> abrir() {
   auto d = std::make_unique<ImportPontosDialog>(QStringLiteral("/tmp/pontos.csv"), PontosFile::file(), 23,
                                                 ImportPontosDialog::Preenchedor());
-  PaintSpy spy;
-  d->installEventFilter(&spy);
-  d->show();
-  while (!spy.painted) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  d->removeEventFilter(&spy);
+  OffscreenDialogs::primeiroQuadro(d.get());
   return d;
 }
 
@@ -62,14 +51,4 @@ BENCHMARK(BM_DialogPreviewPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QTemporaryDir dir;
-  setenv("HOME", qPrintable(dir.path()), 1);
-  setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenDialogs::rodar(argc, argv); }

@@ -1,5 +1,6 @@
 // The point import dialog: size, layout, the format controls and the re-read.
 #include "points/ImportPontosDialog.h"
+#include "points/CartaoNumerado.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,39 +36,6 @@ const char* const kEstilo =
     "font-weight:bold;}"
     "QToolButton#ipX{border:none;color:palette(placeholder-text);padding:0 2px;}"
     "QToolButton#ipX:hover{color:#c0392b;}";
-
-QFrame* linha(QWidget* parent) {
-  auto* f = new QFrame(parent);
-  f->setObjectName(QStringLiteral("ipLinha"));
-  return f;
-}
-
-// A card: its number, bold title and optional hint on the first row.
-QFrame* card(QWidget* parent, int numero, const QString& titulo, const QString& dica, QVBoxLayout** corpo) {
-  auto* c = new QFrame(parent);
-  c->setObjectName(QStringLiteral("ipCard"));
-  auto* v = new QVBoxLayout(c);
-  v->setContentsMargins(12, 10, 12, 12);
-  v->setSpacing(8);
-  auto* topo = new QHBoxLayout;
-  topo->setSpacing(7);
-  auto* n = new QLabel(QString::number(numero), c);
-  n->setObjectName(QStringLiteral("ipNumero"));
-  n->setFixedSize(18, 18);
-  n->setAlignment(Qt::AlignCenter);
-  topo->addWidget(n);
-  auto* t = new QLabel(QStringLiteral("<b>%1</b>").arg(titulo), c);
-  topo->addWidget(t);
-  if (!dica.isEmpty()) {
-    auto* d = new QLabel(dica, c);
-    d->setObjectName(QStringLiteral("ipDica"));
-    topo->addWidget(d);
-  }
-  topo->addStretch();
-  v->addLayout(topo);
-  *corpo = v;
-  return c;
-}
 
 QWidget* campo(QWidget* parent, const QString& rotulo, QWidget* controle) {
   auto* w = new QWidget(parent);
@@ -182,7 +150,7 @@ void ImportPontosDialog::montarLayout() {
   ht->addLayout(linhaChips);
   ht->addStretch();
   principal->addWidget(topo);
-  principal->addWidget(linha(this));
+  principal->addWidget(CartaoNumerado::separador(this));
 
   auto* corpo = new QHBoxLayout;
   corpo->setContentsMargins(16, 12, 16, 12);
@@ -197,7 +165,7 @@ void ImportPontosDialog::montarLayout() {
 
   // 1: file format.
   QVBoxLayout* v = nullptr;
-  QFrame* c1 = card(this, 1, QStringLiteral("Formato do arquivo"),
+  QFrame* c1 = CartaoNumerado::criar(this, 1, QStringLiteral("Formato do arquivo"),
                     QStringLiteral("o automático já acerta quase sempre — mude só se a tabela ficar errada"), &v);
   auto* formato = new QHBoxLayout;
   formato->setSpacing(12);
@@ -224,7 +192,7 @@ void ImportPontosDialog::montarLayout() {
   esquerda->addWidget(c1, 0);
 
   // 2: columns.
-  cardColunas = card(this, 2, QStringLiteral("Colunas"),
+  cardColunas = CartaoNumerado::criar(this, 2, QStringLiteral("Colunas"),
                      QStringLiteral("escolha o que é cada coluna · ✕ tira · ＋ Adicionar coluna põe de volta"), &v);
   auto* modelos = new QHBoxLayout;
   modelos->setSpacing(6);
@@ -256,7 +224,7 @@ void ImportPontosDialog::montarLayout() {
   esquerda->addStretch(1);
 
   // 3: checks.
-  QFrame* c3 = card(this, 3, QStringLiteral("Conferência"), QString(), &v);
+  QFrame* c3 = CartaoNumerado::criar(this, 3, QStringLiteral("Conferência"), QString(), &v);
   c3->setFixedWidth(larguraLateral);
   previa = new Previa(c3);
   previa->setObjectName(QStringLiteral("ipPrevia"));
@@ -285,7 +253,7 @@ void ImportPontosDialog::montarLayout() {
   direita->addWidget(c3, 1);
 
   // 4: drawing options.
-  QFrame* c4 = card(this, 4, QStringLiteral("No desenho"), QString(), &v);
+  QFrame* c4 = CartaoNumerado::criar(this, 4, QStringLiteral("No desenho"), QString(), &v);
   c4->setFixedWidth(larguraLateral);
   radioUmaCamada = new QRadioButton(QStringLiteral("Tudo numa camada: Pontos_Importados"), c4);
   radioUmaCamada->setChecked(true);
@@ -305,7 +273,7 @@ void ImportPontosDialog::montarLayout() {
   v->addLayout(rotulos);
   direita->addWidget(c4, 0);
 
-  principal->addWidget(linha(this));
+  principal->addWidget(CartaoNumerado::separador(this));
   auto* rodape = new QWidget(this);
   rodape->setObjectName(QStringLiteral("ipRodape"));
   rodape->setAttribute(Qt::WA_StyledBackground);

@@ -15,8 +15,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/points/ImportedPoints.h"
 #include "points/ImportPontosDialog.h"
-#include "points/PointSizes.h"
 
 namespace {
 
@@ -79,21 +79,10 @@ void MainWindow::importPoints() {
     return;
   }
 
-  double minX = pontos.front().e, maxX = minX, minY = pontos.front().n, maxY = minY;
-  for (const ImportPontos::Ponto& p : pontos) {
-    minX = std::min(minX, p.e);
-    maxX = std::max(maxX, p.e);
-    minY = std::min(minY, p.n);
-    maxY = std::max(maxY, p.n);
-  }
-  const QPair<double, double> tamanhos = autoPointSize(std::hypot(maxX - minX, maxY - minY));
-
   const bool porDescricao = dlg.camadaPorDescricao();
   const bool flutuanteAParte = dlg.flutuantes() == 2;
   std::vector<CadCanvas::SurveyPoint> novos;
   novos.reserve(pontos.size());
-  QStringList camadas;  // in the order they first occur
-  QSet<QString> vistas;
   int flutuantes = 0;
   for (const ImportPontos::Ponto& p : pontos) {
     CadCanvas::SurveyPoint s;
@@ -101,27 +90,15 @@ void MainWindow::importPoints() {
     s.x = p.e;
     s.y = p.n;
     s.elevation = p.z;
-    s.markerSize = tamanhos.first;
-    s.textHeight = tamanhos.second;
     s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
-    s.showName = dlg.nomeAoNorte();
-    s.showElevation = dlg.cotaAoSul();
-    s.textRotation = 90;
-    s.namePositions = 2;
-    s.elevationPositions = 64;
-    s.labelSpacing = 0.01;
     s.sigmaX = p.sigmaX;
     s.sigmaY = p.sigmaY;
     s.sigmaZ = p.sigmaZ;
-    s.color = QColor(0xd7, 0xdd, 0xe5);
-    if (!vistas.contains(s.layer)) {
-      vistas.insert(s.layer);
-      camadas << s.layer;
-    }
     flutuantes += p.flutuante;
     novos.push_back(std::move(s));
   }
 
+  const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   c->addSurveyPoints(novos);
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();

@@ -11,17 +11,12 @@
 #include "points/EstacaoTotal.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/points/TopconSim.h"
 
 using namespace EstacaoTotal;
 
 namespace {
 
-QString simulator() { return TestPaths::sourceDir() + "/tests/points/topcon_sim.py"; }
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString leiturasText(const Levantamento& l) {
   QStringList out;
@@ -50,17 +45,7 @@ class TstEstacaoTotal : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
 
-  // Writes the raw file of `plano` with the simulator.
-  QByteArray simulate(const QJsonObject& plano) {
-    const QString s = dir.filePath("plano.json"), out = dir.filePath("sim.raw");
-    QFile f(s);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QJsonDocument(plano).toJson());
-    f.close();
-    const RunTool::Result r = RunTool::run(TestPaths::python(), {simulator(), s, out});
-    if (r.exitCode != 0) qWarning("%s", r.err.constData());
-    return readAll(out);
-  }
+  QByteArray simulate(const QJsonObject& plano) { return TopconSim::simular(dir.path(), plano); }
 
  private slots:
   void reader_data();
@@ -157,30 +142,11 @@ void TstEstacaoTotal::traverseComesBack_data() {
   QTest::addColumn<bool>("typedAzimuth");
   // A closed traverse of six stations around a farm far from the central meridian, with
   // radiations, a station occupied twice and mixed line ends.
-  QJsonObject pts;
-  const double cx = 300000, cy = 7400000;
-  for (int i = 0; i < 6; ++i) {
-    const double a = i * M_PI / 3;
-    pts[QString("E%1").arg(i + 1)] = QJsonArray{cx + 250 * std::cos(a), cy + 250 * std::sin(a), 800 + 7 * i};
-  }
-  pts["E0"] = QJsonArray{cx + 250 + 180, cy - 160, 790};
-  for (int i = 0; i < 6; ++i)
-    pts[QString("R%1").arg(i + 1)] = QJsonArray{cx + 120 * std::cos(i + 0.3), cy + 90 * std::sin(i + 0.7), 805 - i};
-  QJsonArray setups;
-  for (int i = 0; i < 6; ++i) {
-    const QString st = QString("E%1").arg(i + 1);
-    const QString back = i == 0 ? "E0" : QString("E%1").arg(i);
-    const QString fwd = QString("E%1").arg(i == 5 ? 1 : i + 2);
-    QJsonArray rs{QJsonObject{{"p", back}, {"hp", 1.6}, {"code", "RE"}, {"d", i % 2 == 0}},
-                  QJsonObject{{"p", QString("R%1").arg(i + 1)}, {"hp", 2.0}, {"code", "CERCA"}, {"plus", true}},
-                  QJsonObject{{"p", fwd}, {"hp", 1.5}, {"code", "VANTE"}}};
-    setups.append(QJsonObject{{"station", st}, {"hi", 1.45 + 0.01 * i}, {"offset", 37.25 * (i + 1)}, {"code", "M"},
-                              {"readings", rs}});
-  }
+  QJsonObject chained = TopconSim::poligonal(false);
+  QJsonArray setups = chained["setups"].toArray();
   setups.append(QJsonObject{{"station", "E3"}, {"hi", 1.5}, {"offset", 200.0}, {"readings",
                  QJsonArray{QJsonObject{{"p", "E2"}, {"hp", 1.6}, {"code", "RE"}}, QJsonObject{{"p", "R3"}}}}});
-  QJsonObject chained{{"decimals", 4}, {"angleDigits", 8}, {"zone", 23}, {"points", pts}, {"setups", setups},
-                      {"eols", QJsonArray{"\r\n", "\n", "\r"}}};
+  chained["setups"] = setups;
   QTest::newRow("closed traverse, plane") << chained << false << false;
   chained["reduce"] = true;
   QTest::newRow("closed traverse, reduced to UTM") << chained << true << false;

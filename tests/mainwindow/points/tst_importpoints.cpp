@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -25,6 +27,23 @@ const char* const kLeitor =
     "  print('|'.join(f(p[k]) for k in ['name','x','y','elevation','layer','markerSize','textHeight',"
     "'showName','showElevation','textRotation','namePositions','elevationPositions','labelSpacing',"
     "'sigmaX','sigmaY','sigmaZ']) + '|' + str(p.get('color')))\n";
+
+// The entry of that text in the menu bar's menu of that title, or in the toolbar of that name.
+QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
+  for (QAction* top : w.menuBar()->actions()) {
+    if (!top->menu() || top->text().remove(QLatin1Char('&')) != menu) continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text() == text) return a;
+  }
+  return nullptr;
+}
+
+QAction* toolbarEntry(MainWindow& w, const QString& bar, const QString& text) {
+  if (auto* tb = w.findChild<QToolBar*>(bar))
+    for (QAction* a : tb->actions())
+      if (a->text() == text) return a;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -99,15 +118,20 @@ class TstImportPoints : public QObject {
       QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
     });
     const int antes = WindowTest::history(*w).size();
-    w->importPoints();
+    QAction* entrada = menuEntry(*w, QStringLiteral("Ferramentas"), QStringLiteral("Importar Pontos"));
+    QVERIFY(entrada);
+    const int passos = w->canvas()->undoDepth();
+    entrada->trigger();
     QVERIFY(respondido);
     QCOMPARE(WindowTest::newLines(*w, antes),
              QStringList({historia, "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da "
                                     "área; use Formatar > Estilo do Ponto para mudar."}));
     CadCanvas* c = w->canvas();
     QCOMPARE(c->currentLayer, QStringLiteral("0"));
-    // The layer box belongs to the properties toolbar, which may not be built.
-    if (w->layerCombo) QCOMPARE(w->layerCombo->currentText(), QStringLiteral("0"));
+    QVERIFY(w->layerCombo);
+    QCOMPARE(w->layerCombo->currentText(), QStringLiteral("0"));
+    QVERIFY(w->layerCombo->findText(QStringLiteral("Pontos_Importados")) >= 0 ||
+            w->layerCombo->findText(QStringLiteral("Pontos - CERCA")) >= 0);
     QVERIFY(w->commandLine->hasFocus() || !QApplication::focusWidget());
 
     const QString salvo = dir.filePath(QStringLiteral("d.mrvd"));
@@ -116,8 +140,25 @@ class TstImportPoints : public QObject {
     QCOMPARE(py.exitCode, 0);
     QCOMPARE(QString::fromUtf8(py.out).trimmed().split('\n'), esperado);
 
-    c->undo();
+    QCOMPARE(c->undoDepth(), passos + 1);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(int(c->surveyPoints.size()), 0);
+    QCOMPARE(c->undoDepth(), passos);
+  }
+
+  // The toolbar button runs the same command: its file dialog asks with the command's title.
+  void botaoDaBarra() {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    QAction* botao = toolbarEntry(*w, QStringLiteral("toolsPalette"), QStringLiteral("Importar Pontos"));
+    QVERIFY(botao);
+    MrvdTestResponder resp;
+    resp.cancel();
+    botao->trigger();
+    QCOMPARE(resp.calls().size(), 1);
+    QCOMPARE(resp.calls().at(0).title, QStringLiteral("Importar Pontos"));
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
   }
 
   // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched.
