@@ -9,6 +9,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
+#include "tests/common/VirtualDisplay.h"
 
 namespace {
 
@@ -22,8 +23,16 @@ while [ $i -lt "$5" ]; do
   if xwininfo -root -tree 2>/dev/null | grep -F -q "$4"; then break; fi
   sleep 0.2; i=$((i+1))
 done
-sleep 1
-import -window root "$6" 2>/dev/null
+# The first frames may not be painted yet on a busy machine: screenshots until both the
+# step list's blue and the map's ground show, within the same number of tries.
+i=0
+while [ $i -lt "$5" ]; do
+  sleep 0.5
+  import -window root "$6" 2>/dev/null
+  cores=$(convert "$6" -unique-colors txt:- 2>/dev/null)
+  if echo "$cores" | grep -qi "#1565C0" && echo "$cores" | grep -qi "#1E2A1C"; then break; fi
+  i=$((i+1))
+done
 xwininfo -root -tree 2>/dev/null | grep -F "LUMBRASI"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
@@ -77,8 +86,9 @@ class TstLumbrasiPrograma : public QObject {
     QFile::remove(tela);
     const int tentativas = int(TimeScale::ms(60000) / 200);
     const RunTool::Result r = RunTool::run(
-        "xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0),
-                     caminhos.mid(1).join(' '), titulo, QString::number(tentativas), tela},
+        "xvfb-run", VirtualDisplay::xvfbRunArgs("1280x800x24") +
+                        QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0), caminhos.mid(1).join(' '),
+                                    titulo, QString::number(tentativas), tela},
         {}, TimeScale::timeout(180000));
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.out).contains("\"" + titulo + "\""), r.out.constData());

@@ -10,6 +10,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
+#include "tests/common/VirtualDisplay.h"
 
 namespace {
 const QByteArray kNoDisplay =
@@ -121,8 +122,9 @@ exit 0
                              .arg(1.5 * f);
   const RunTool::Result r = RunTool::run(
       QStringLiteral("xvfb-run"),
-      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("bash"),
-       QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing, shot},
+      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing,
+                      shot},
       {}, int(TimeScale::ms(180000)));
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -204,8 +206,9 @@ echo "saida $?"
                              .arg(int(300 * f));
   const RunTool::Result r = RunTool::run(
       QStringLiteral("xvfb-run"),
-      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("bash"),
-       QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
+      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing,
+                      logPath(), afterCtrlS},
       {}, int(TimeScale::ms(180000)));
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
