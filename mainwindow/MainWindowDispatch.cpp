@@ -1,5 +1,6 @@
 // executeCommand: the typed line is recorded, offered to the answers a running tool waits
 // for, echoed, then looked up in the alias table and among the module commands.
+#include <QApplication>
 #include <QLineEdit>
 
 #include "canvas/CadCanvas.h"
@@ -122,7 +123,8 @@ void MainWindow::executeCommand() {
   appendCommand(QStringLiteral("Comando: ") + word);
   if (runTypedAnswersAfterEcho(word)) return;
   if (runAliasTable(word) || executarComandoDePlugin(word)) {
-    focusCommandLine();
+    // A tool that now waits for clicks keeps the focus its command gave the drawing.
+    if (!canvas() || QApplication::focusWidget() != canvas()) focusCommandLine();
     return;
   }
   appendCommand(QStringLiteral("Comando desconhecido: ") + word);

@@ -15,23 +15,15 @@ void MainWindow::startPlaceholderCommand(const QString& word, const QString& nam
   writeNotAvailable(name);
 }
 
-void MainWindow::activatePolyline() { startPlaceholderCommand(QStringLiteral("PL"), QStringLiteral("Polilinha")); }
-void MainWindow::activateRectangle() { startPlaceholderCommand(QStringLiteral("REC"), QStringLiteral("Retângulo")); }
-void MainWindow::activateMove() { startPlaceholderCommand(QStringLiteral("M"), QStringLiteral("Mover")); }
-void MainWindow::activateCopy() { startPlaceholderCommand(QStringLiteral("CO"), QStringLiteral("Copiar")); }
-void MainWindow::activateRotate() { startPlaceholderCommand(QStringLiteral("RO"), QStringLiteral("Rotacionar")); }
 void MainWindow::activateExtend() { startPlaceholderCommand(QStringLiteral("EX"), QStringLiteral("Estender")); }
 void MainWindow::activateLengthen() { startPlaceholderCommand(QStringLiteral("AL"), QStringLiteral("Alongar")); }
 void MainWindow::activateTrim() { startPlaceholderCommand(QStringLiteral("TR"), QStringLiteral("Aparar")); }
-void MainWindow::activateMatchObject() { startPlaceholderCommand(QStringLiteral("PO"), QStringLiteral("Pincel Objetos")); }
 void MainWindow::activateInsertVertex() { startPlaceholderCommand(QStringLiteral("IV"), QStringLiteral("Inserir Vértice")); }
 void MainWindow::activateRemoveVertex() { startPlaceholderCommand(QStringLiteral("RV"), QStringLiteral("Remover Vértice")); }
 void MainWindow::activateInsertSymbol() { startPlaceholderCommand(QStringLiteral("SIM"), QStringLiteral("Inserir Símbolo")); }
 void MainWindow::activateCutTip() { startPlaceholderCommand(QStringLiteral("RT"), QStringLiteral("Cortar Ponta")); }
 void MainWindow::activateBoundary() { startPlaceholderCommand(QStringLiteral("BO"), QStringLiteral("Contorno")); }
-void MainWindow::activateClosePolyline() { startPlaceholderCommand(QStringLiteral("FP"), QStringLiteral("Fechar Polilinha")); }
 void MainWindow::activateOffset() { startPlaceholderCommand(QStringLiteral("O"), QStringLiteral("Offset")); }
-void MainWindow::activateScale() { startPlaceholderCommand(QStringLiteral("SC"), QStringLiteral("Escala")); }
 void MainWindow::activateText() { startPlaceholderCommand(QStringLiteral("T"), QStringLiteral("Texto")); }
 void MainWindow::activateHatch() { startPlaceholderCommand(QStringLiteral("H"), QStringLiteral("Hachura")); }
 void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X"), QStringLiteral("Explodir")); }

@@ -101,7 +101,7 @@ void TstGlossary::searchAndRun() {
   QVERIFY(expected.contains(QStringLiteral("Importar KML")) && expected.contains(QStringLiteral("Exportar KML")) &&
           expected.contains(QStringLiteral("Importar / Exportar KML")));
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: PL", "Polilinha — ainda não disponível nesta versão"}));
+           (QStringList{"Comando: PL", "PL — especifique o primeiro ponto"}));
   QCOMPARE(w->lastCommand, QStringLiteral("PL"));
 }
 
