@@ -2,7 +2,6 @@
 // tool exists it records its word (so an empty line repeats it) and says that it is not
 // available yet.
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::writeNotAvailable(const QString& name) {
@@ -35,44 +34,8 @@ void MainWindow::activatePurge() {
   if (canvas()) writeNotAvailable(QStringLiteral("Limpar Desenho"));
 }
 
-void MainWindow::bringSelectionToFront() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  if (!c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Frente — nada selecionado"));
-    return;
-  }
-  c->bringSelectionToFront();
-  appendCommand(QStringLiteral("Enviar para Frente — a seleção agora é desenhada por cima"));
-}
-
-void MainWindow::sendSelectionToBack() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  if (!c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Trás — nada selecionado"));
-    return;
-  }
-  c->sendSelectionToBack();
-  appendCommand(QStringLiteral("Enviar para Trás — a seleção agora é desenhada por baixo"));
-}
-
-void MainWindow::eraseSelectionCommand() {
-  apagarAguardando = false;
-  CadCanvas* c = canvas();
-  if (c && c->hasMovableSelection() && CanvasTools::deleteSelection(*c))
-    appendCommand(QStringLiteral("E — objeto(s) apagado(s) (Ctrl+Z desfaz)"));
-  else if (c && c->hasMovableSelection())
-    writeNotAvailable(QStringLiteral("Apagar"));
-  else
-    appendCommand(QStringLiteral("E — nada selecionado, nada foi apagado"));
-  focusCommandLine();
-}
-
 void MainWindow::activateAlign() { if (canvas()) writeNotAvailable(QStringLiteral("Alinhar")); }
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
-void MainWindow::copySelectionToClipboard() { if (canvas()) writeNotAvailable(QStringLiteral("Copiar para a área de transferência")); }
-void MainWindow::pasteClipboard() { if (canvas()) writeNotAvailable(QStringLiteral("Colar")); }
 void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }
 void MainWindow::promptBlockNameAndDefine() { if (canvas()) writeNotAvailable(QStringLiteral("Definir Bloco")); }
 void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }

@@ -151,7 +151,7 @@ void TestToolCommands::closePolyline() {
   click(c, QPointF(50, 0));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList({line}));
   QCOMPARE(c->polylines.at(0).size(), vertexCountAfter);
-  QCOMPARE(c->polylines.at(0).first(), vertices.first());
+  QCOMPARE(c->polylines.at(0).at(0), vertices.first());
   QCOMPARE(c->polylines.at(0).last(), vertexCountAfter > vertices.size() ? vertices.first() : vertices.last());
   QCOMPARE(QApplication::focusWidget(), w->commandLine);
 }
