@@ -30,9 +30,6 @@ void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X")
 void MainWindow::activateJoin() {
   if (canvas()) writeNotAvailable(QStringLiteral("Juntar"));
 }
-void MainWindow::activatePurge() {
-  if (canvas()) writeNotAvailable(QStringLiteral("Limpar Desenho"));
-}
 
 void MainWindow::activateAlign() { if (canvas()) writeNotAvailable(QStringLiteral("Alinhar")); }
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
