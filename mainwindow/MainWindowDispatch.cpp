@@ -59,6 +59,9 @@ const std::vector<DispatcherAlias>& dispatcherAliasTable() {
       {{"TXT", "EXPORTARTXT", "LOCACAO", "LOCAÇÃO"}, call<&MainWindow::exportLocacaoTxt>},
       {{"J", "JO", "JOIN"}, call<&MainWindow::activateJoin>},
       {{"PU", "PURGE", "LIMPAR"}, call<&MainWindow::activatePurge>},
+      {{"B", "BLOCO", "BLOCK"}, call<&MainWindow::activateBlock>},
+      {{"I", "INSERIRBLOCO", "INSERT"}, call<&MainWindow::activateBlockInsert>},
+      {{"GERENCIARBLOCOS", "BLOCOS"}, call<&MainWindow::openBlockManagerDialog>},
       {{"X", "EXPLODE", "EXPLODIR"}, call<&MainWindow::activateExplode>},
       {{"CN", "CURVAS", "CURVASDENIVEL", "MDT"}, call<&MainWindow::activateMdtCurvas>},
       // Outside move and copy (where the typed-answer stage takes them) the glossary's

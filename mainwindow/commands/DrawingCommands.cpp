@@ -34,6 +34,5 @@ void MainWindow::activateJoin() {
 void MainWindow::activateAlign() { if (canvas()) writeNotAvailable(QStringLiteral("Alinhar")); }
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
 void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }
-void MainWindow::promptBlockNameAndDefine() { if (canvas()) writeNotAvailable(QStringLiteral("Definir Bloco")); }
 void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }
 void MainWindow::editTextLabel(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Texto")); }
