@@ -31,7 +31,6 @@ void MainWindow::activateJoin() {
   if (canvas()) writeNotAvailable(QStringLiteral("Juntar"));
 }
 
-void MainWindow::activateAlign() { if (canvas()) writeNotAvailable(QStringLiteral("Alinhar")); }
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
 void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }
 void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }

@@ -301,8 +301,8 @@ void TstDispatcher::drawOrderThenRepeat() {
   QCOMPARE(c->polylines.at(1), first);  // drawn last, on top
   WindowTest::type(*w, QString());
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: F", "Enviar para Frente — a seleção agora é desenhada por cima", "Comando: DRF",
-                        "Enviar para Frente — a seleção agora é desenhada por cima"}));
+           (QStringList{"Comando: F", "Enviar para Frente — objeto(s) movido(s) para cima dos demais", "Comando: DRF",
+                        "Enviar para Frente — objeto(s) movido(s) para cima dos demais"}));
   WindowTest::type(*w, QStringLiteral("dr"));
   WindowTest::type(*w, QStringLiteral("trás"));
   QCOMPARE(w->lastCommand, QStringLiteral("DRB"));

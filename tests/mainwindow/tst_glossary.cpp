@@ -51,7 +51,7 @@ void TstGlossary::agreesWithDispatcher() {
   const QStringList glossary = glossaryWords();
   for (const DispatcherAlias& a : dispatcherAliasTable())
     for (const QString& word : a.words) QVERIFY2(glossary.contains(word), qPrintable(word));
-  QCOMPARE(kCommandGlossaryCount, 85);
+  QCOMPARE(kCommandGlossaryCount, 88);
 }
 
 void TstGlossary::typeableWords_data() {
