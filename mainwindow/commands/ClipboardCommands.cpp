@@ -83,31 +83,31 @@ void MainWindow::pasteClipboard() {
   }
 }
 
-void MainWindow::bringSelectionToFront() {
-  CadCanvas* c = canvas();
+namespace {
+// Front and back: the same checks, the line naming whether imagery or objects moved.
+void moveInDrawingOrder(MainWindow& w, bool front) {
+  const QString name = front ? QStringLiteral("Enviar para Frente") : QStringLiteral("Enviar para Trás");
+  CadCanvas* c = w.canvas();
   if (!c || !c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Frente — nada selecionado"));
+    w.appendCommand(name + QStringLiteral(" — nada selecionado"));
     return;
   }
   const bool raster = !c->selectedRasters.empty();
-  c->bringSelectionToFront();
-  refreshLayers();
-  appendCommand(raster ? QStringLiteral("Enviar para Frente — imagem por cima do desenho (Enviar para Trás volta para o fundo)")
-                       : QStringLiteral("Enviar para Frente — objeto(s) movido(s) para cima dos demais"));
+  if (front) c->bringSelectionToFront();
+  else c->sendSelectionToBack();
+  w.refreshLayers();
+  if (raster)
+    w.appendCommand(front ? QStringLiteral("Enviar para Frente — imagem por cima do desenho (Enviar para Trás volta para o fundo)")
+                          : QStringLiteral("Enviar para Trás — imagem de volta ao fundo, atrás do desenho"));
+  else
+    w.appendCommand(name + (front ? QStringLiteral(" — objeto(s) movido(s) para cima dos demais")
+                                  : QStringLiteral(" — objeto(s) movido(s) para baixo dos demais")));
 }
+}  // namespace
 
-void MainWindow::sendSelectionToBack() {
-  CadCanvas* c = canvas();
-  if (!c || !c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Trás — nada selecionado"));
-    return;
-  }
-  const bool raster = !c->selectedRasters.empty();
-  c->sendSelectionToBack();
-  refreshLayers();
-  appendCommand(raster ? QStringLiteral("Enviar para Trás — imagem de volta ao fundo, atrás do desenho")
-                       : QStringLiteral("Enviar para Trás — objeto(s) movido(s) para baixo dos demais"));
-}
+void MainWindow::bringSelectionToFront() { moveInDrawingOrder(*this, true); }
+
+void MainWindow::sendSelectionToBack() { moveInDrawingOrder(*this, false); }
 
 void MainWindow::eraseSelectionCommand() {
   apagarAguardando = false;

@@ -31,29 +31,30 @@ void MainWindow::activateMove() {
   c->setFocus();
 }
 
-void MainWindow::activateCopy() {
-  CadCanvas* c = canvas();
+namespace {
+// Copy and rotate: the tool starts either way; the prompt says whether it waits for the
+// selection or for the base point.
+void startSelectionTool(MainWindow& w, void (CadCanvas::*start)(), const QString& word, const QString& withSelection) {
+  CadCanvas* c = w.canvas();
   if (!c) return;
   const bool selected = c->hasMovableSelection();
-  c->startCopy();
-  lastCommand = QStringLiteral("CO");
-  appendCommand(selected ? QStringLiteral("CO — clique no ponto base; depois clique quantas vezes quiser pra criar "
-                                          "cópias (ponto base e originais não mudam) — ESC, Enter ou botão direito "
-                                          "encerra")
-                         : QStringLiteral("CO — selecione os objetos e pressione Enter ou Espaço"));
+  (c->*start)();
+  w.lastCommand = word;
+  w.appendCommand(selected ? withSelection : word + QStringLiteral(" — selecione os objetos e pressione Enter ou Espaço"));
   c->setFocus();
+}
+}  // namespace
+
+void MainWindow::activateCopy() {
+  startSelectionTool(*this, &CadCanvas::startCopy, QStringLiteral("CO"),
+                     QStringLiteral("CO — clique no ponto base; depois clique quantas vezes quiser pra criar cópias "
+                                    "(ponto base e originais não mudam) — ESC, Enter ou botão direito encerra"));
 }
 
 void MainWindow::activateRotate() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  const bool selected = c->hasMovableSelection();
-  c->startRotate();
-  lastCommand = QStringLiteral("RO");
-  appendCommand(selected ? QStringLiteral("RO — clique no ponto base/eixo; o objeto já gira ao vivo seguindo o "
-                                          "cursor; clique de novo pra confirmar o ângulo")
-                         : QStringLiteral("RO — selecione os objetos e pressione Enter ou Espaço"));
-  c->setFocus();
+  startSelectionTool(*this, &CadCanvas::startRotate, QStringLiteral("RO"),
+                     QStringLiteral("RO — clique no ponto base/eixo; o objeto já gira ao vivo seguindo o cursor; "
+                                    "clique de novo pra confirmar o ângulo"));
 }
 
 void MainWindow::activateScale() {
