@@ -730,8 +730,9 @@ class CadCanvas : public QWidget {
   static bool loadBlocksFromDisk(QString* error = nullptr);
   // Written atomically: a failed write keeps the old file and gives false with the reason.
   static bool saveBlocksToDisk(QString* error = nullptr);
-  static bool deleteBlock(const QString& name);
-  static bool renameBlock(const QString& oldName, const QString& newName);
+  // True when the library changed (in memory); a failed save then fills `saveError`.
+  static bool deleteBlock(const QString& name, QString* saveError = nullptr);
+  static bool renameBlock(const QString& oldName, const QString& newName, QString* saveError = nullptr);
   QStringList blockNames() const;
   static QJsonObject clipboardPolylineToJson(const ClipboardPolyline& p);
   static ClipboardPolyline clipboardPolylineFromJson(const QJsonObject& o);

@@ -158,18 +158,20 @@ QByteArray MrvdDrawingFile::blockLibraryViaDom() {
   return QJsonDocument(QJsonObject{{k("blocks"), list}}).toJson(QJsonDocument::Indented);
 }
 
-bool CadCanvas::deleteBlock(const QString& name) {
+bool CadCanvas::deleteBlock(const QString& name, QString* saveError) {
   if (!blocks_.contains(name)) return false;
   blocks_.remove(name);
-  saveBlocksToDisk();
+  saveBlocksToDisk(saveError);
   return true;
 }
 
-bool CadCanvas::renameBlock(const QString& oldName, const QString& newName) {
-  if (!blocks_.contains(oldName) || newName.trimmed().isEmpty() || blocks_.contains(newName)) return false;
+bool CadCanvas::renameBlock(const QString& oldName, const QString& newName, QString* saveError) {
+  // The name is kept as it is compared: without blanks at its ends.
+  const QString name = newName.trimmed();
+  if (!blocks_.contains(oldName) || name.isEmpty() || blocks_.contains(name)) return false;
   const BlockDefinition def = blocks_.take(oldName);
-  blocks_.insert(newName, def);
-  saveBlocksToDisk();
+  blocks_.insert(name, def);
+  saveBlocksToDisk(saveError);
   return true;
 }
 

@@ -143,3 +143,9 @@ void showOverCanvas(QDialog* dialog) {
   dialog->raise();
   dialog->activateWindow();
 }
+
+bool dialogOverCanvasOpen() {
+  for (QDialog* d : OverlayDialogGuard::instance().dialogs)
+    if (d && d->isVisible()) return true;
+  return false;
+}

@@ -10,3 +10,5 @@ class QDialog;
 int execOverCanvas(QDialog& dialog);
 // Shows the dialog and returns at once; null does nothing.
 void showOverCanvas(QDialog* dialog);
+// True while a dialog shown by either function is open.
+bool dialogOverCanvasOpen();

@@ -310,6 +310,9 @@ class MainWindow : public QMainWindow {
   void pasteClipboard();
   void performJoin();
   void promptBlockNameAndDefine();
+  void activateBlock();
+  void activateBlockInsert();
+  void openBlockManagerDialog();
   void refreshColorButtonForSelection();
   void refreshLayerComboForSelection();
   void refreshLayers();

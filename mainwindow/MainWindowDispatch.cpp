@@ -1,5 +1,6 @@
 // executeCommand: the typed line is recorded, offered to the answers a running tool waits
 // for, echoed, then looked up in the alias table and among the module commands.
+#include <QApplication>
 #include <QLineEdit>
 
 #include "canvas/CadCanvas.h"
@@ -58,6 +59,9 @@ const std::vector<DispatcherAlias>& dispatcherAliasTable() {
       {{"TXT", "EXPORTARTXT", "LOCACAO", "LOCAÇÃO"}, call<&MainWindow::exportLocacaoTxt>},
       {{"J", "JO", "JOIN"}, call<&MainWindow::activateJoin>},
       {{"PU", "PURGE", "LIMPAR"}, call<&MainWindow::activatePurge>},
+      {{"B", "BLOCO", "BLOCK"}, call<&MainWindow::activateBlock>},
+      {{"I", "INSERIRBLOCO", "INSERT"}, call<&MainWindow::activateBlockInsert>},
+      {{"GERENCIARBLOCOS", "BLOCOS"}, call<&MainWindow::openBlockManagerDialog>},
       {{"X", "EXPLODE", "EXPLODIR"}, call<&MainWindow::activateExplode>},
       {{"CN", "CURVAS", "CURVASDENIVEL", "MDT"}, call<&MainWindow::activateMdtCurvas>},
       // Outside move and copy (where the typed-answer stage takes them) the glossary's
@@ -122,7 +126,8 @@ void MainWindow::executeCommand() {
   appendCommand(QStringLiteral("Comando: ") + word);
   if (runTypedAnswersAfterEcho(word)) return;
   if (runAliasTable(word) || executarComandoDePlugin(word)) {
-    focusCommandLine();
+    // A tool that now waits for clicks keeps the focus its command gave the drawing.
+    if (!canvas() || QApplication::focusWidget() != canvas()) focusCommandLine();
     return;
   }
   appendCommand(QStringLiteral("Comando desconhecido: ") + word);

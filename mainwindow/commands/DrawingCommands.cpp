@@ -2,7 +2,6 @@
 // tool exists it records its word (so an empty line repeats it) and says that it is not
 // available yet.
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::writeNotAvailable(const QString& name) {
@@ -15,23 +14,15 @@ void MainWindow::startPlaceholderCommand(const QString& word, const QString& nam
   writeNotAvailable(name);
 }
 
-void MainWindow::activatePolyline() { startPlaceholderCommand(QStringLiteral("PL"), QStringLiteral("Polilinha")); }
-void MainWindow::activateRectangle() { startPlaceholderCommand(QStringLiteral("REC"), QStringLiteral("Retângulo")); }
-void MainWindow::activateMove() { startPlaceholderCommand(QStringLiteral("M"), QStringLiteral("Mover")); }
-void MainWindow::activateCopy() { startPlaceholderCommand(QStringLiteral("CO"), QStringLiteral("Copiar")); }
-void MainWindow::activateRotate() { startPlaceholderCommand(QStringLiteral("RO"), QStringLiteral("Rotacionar")); }
 void MainWindow::activateExtend() { startPlaceholderCommand(QStringLiteral("EX"), QStringLiteral("Estender")); }
 void MainWindow::activateLengthen() { startPlaceholderCommand(QStringLiteral("AL"), QStringLiteral("Alongar")); }
 void MainWindow::activateTrim() { startPlaceholderCommand(QStringLiteral("TR"), QStringLiteral("Aparar")); }
-void MainWindow::activateMatchObject() { startPlaceholderCommand(QStringLiteral("PO"), QStringLiteral("Pincel Objetos")); }
 void MainWindow::activateInsertVertex() { startPlaceholderCommand(QStringLiteral("IV"), QStringLiteral("Inserir Vértice")); }
 void MainWindow::activateRemoveVertex() { startPlaceholderCommand(QStringLiteral("RV"), QStringLiteral("Remover Vértice")); }
 void MainWindow::activateInsertSymbol() { startPlaceholderCommand(QStringLiteral("SIM"), QStringLiteral("Inserir Símbolo")); }
 void MainWindow::activateCutTip() { startPlaceholderCommand(QStringLiteral("RT"), QStringLiteral("Cortar Ponta")); }
 void MainWindow::activateBoundary() { startPlaceholderCommand(QStringLiteral("BO"), QStringLiteral("Contorno")); }
-void MainWindow::activateClosePolyline() { startPlaceholderCommand(QStringLiteral("FP"), QStringLiteral("Fechar Polilinha")); }
 void MainWindow::activateOffset() { startPlaceholderCommand(QStringLiteral("O"), QStringLiteral("Offset")); }
-void MainWindow::activateScale() { startPlaceholderCommand(QStringLiteral("SC"), QStringLiteral("Escala")); }
 void MainWindow::activateText() { startPlaceholderCommand(QStringLiteral("T"), QStringLiteral("Texto")); }
 void MainWindow::activateHatch() { startPlaceholderCommand(QStringLiteral("H"), QStringLiteral("Hachura")); }
 void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X"), QStringLiteral("Explodir")); }
@@ -39,49 +30,8 @@ void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X")
 void MainWindow::activateJoin() {
   if (canvas()) writeNotAvailable(QStringLiteral("Juntar"));
 }
-void MainWindow::activatePurge() {
-  if (canvas()) writeNotAvailable(QStringLiteral("Limpar Desenho"));
-}
 
-void MainWindow::bringSelectionToFront() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  if (!c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Frente — nada selecionado"));
-    return;
-  }
-  c->bringSelectionToFront();
-  appendCommand(QStringLiteral("Enviar para Frente — a seleção agora é desenhada por cima"));
-}
-
-void MainWindow::sendSelectionToBack() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  if (!c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Enviar para Trás — nada selecionado"));
-    return;
-  }
-  c->sendSelectionToBack();
-  appendCommand(QStringLiteral("Enviar para Trás — a seleção agora é desenhada por baixo"));
-}
-
-void MainWindow::eraseSelectionCommand() {
-  apagarAguardando = false;
-  CadCanvas* c = canvas();
-  if (c && c->hasMovableSelection() && CanvasTools::deleteSelection(*c))
-    appendCommand(QStringLiteral("E — objeto(s) apagado(s) (Ctrl+Z desfaz)"));
-  else if (c && c->hasMovableSelection())
-    writeNotAvailable(QStringLiteral("Apagar"));
-  else
-    appendCommand(QStringLiteral("E — nada selecionado, nada foi apagado"));
-  focusCommandLine();
-}
-
-void MainWindow::activateAlign() { if (canvas()) writeNotAvailable(QStringLiteral("Alinhar")); }
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
-void MainWindow::copySelectionToClipboard() { if (canvas()) writeNotAvailable(QStringLiteral("Copiar para a área de transferência")); }
-void MainWindow::pasteClipboard() { if (canvas()) writeNotAvailable(QStringLiteral("Colar")); }
 void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }
-void MainWindow::promptBlockNameAndDefine() { if (canvas()) writeNotAvailable(QStringLiteral("Definir Bloco")); }
 void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }
 void MainWindow::editTextLabel(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Texto")); }

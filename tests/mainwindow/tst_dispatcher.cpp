@@ -87,21 +87,24 @@ void TstDispatcher::rows_data() {
   QTest::addColumn<QString>("focus");
   const QString line = QStringLiteral("line"), canvas = QStringLiteral("canvas");
   QTest::newRow("lower case word") << "idle" << QStringList{"pl"}
-                                   << QStringList{"Comando: PL", "Polilinha" + kNotYet} << "PL" << line;
+                                   << QStringList{"Comando: PL", "PL — especifique o primeiro ponto"} << "PL" << canvas;
   QTest::newRow("accented alias") << "idle" << QStringList{"retângulo"}
-                                  << QStringList{"Comando: RETÂNGULO", "Retângulo" + kNotYet} << "REC" << line;
-  QTest::newRow("empty line repeats") << "idle" << QStringList{"pl", ""}
-                                      << QStringList{"Comando: PL", "Polilinha" + kNotYet, "Comando: PL",
-                                                     "Polilinha" + kNotYet}
-                                      << "PL" << line;
+                                  << QStringList{"Comando: RETÂNGULO",
+                                                 "RETÂNGULO — segure no 1º canto e arraste (ou clique nos 2 cantos); "
+                                                 "Shift: quadrado; Esc cancela"}
+                                  << "REC" << canvas;
+  QTest::newRow("empty line repeats") << "idle" << QStringList{"x", ""}
+                                      << QStringList{"Comando: X", "Explodir" + kNotYet, "Comando: X",
+                                                     "Explodir" + kNotYet}
+                                      << "X" << line;
   QTest::newRow("empty line, nothing to repeat") << "idle" << QStringList{""} << QStringList{} << "" << line;
   QTest::newRow("unknown") << "idle" << QStringList{"xyz"}
                            << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << "" << line;
   QTest::newRow("C is no alias") << "idle" << QStringList{"c"}
                                  << QStringList{"Comando: C", "Comando desconhecido: C"} << "" << line;
   QTest::newRow("FECHAR idle closes nothing drawn") << "idle" << QStringList{"fechar"}
-                                                    << QStringList{"Comando: FECHAR", "Fechar Polilinha" + kNotYet}
-                                                    << "FP" << line;
+                                                    << QStringList{"Comando: FECHAR", "FP — clique em cima da polilinha que será fechada"}
+                                                    << "FP" << canvas;
   QTest::newRow("ZE outside move") << "idle" << QStringList{"ze"}
                                    << QStringList{"Comando: ZE", "Zoom extensão — desenho inteiro na tela"} << ""
                                    << line;
@@ -189,8 +192,8 @@ void TstDispatcher::rows_data() {
   QTest::newRow("E pending, a word drops it") << "idle" << QStringList{"e", "pl"}
                                               << QStringList{"Comando: E",
                                                              "E — selecione os objetos e pressione Enter (Esc cancela)",
-                                                             "Comando: PL", "Polilinha" + kNotYet}
-                                              << "PL" << line;
+                                                             "Comando: PL", "PL — especifique o primeiro ponto"}
+                                              << "PL" << canvas;
   QTest::newRow("C with two points") << "polyline2" << QStringList{"c"}
                                      << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
   QTest::newRow("C with three points") << "polyline3" << QStringList{"c"}
@@ -298,8 +301,8 @@ void TstDispatcher::drawOrderThenRepeat() {
   QCOMPARE(c->polylines.at(1), first);  // drawn last, on top
   WindowTest::type(*w, QString());
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: F", "Enviar para Frente — a seleção agora é desenhada por cima", "Comando: DRF",
-                        "Enviar para Frente — a seleção agora é desenhada por cima"}));
+           (QStringList{"Comando: F", "Enviar para Frente — objeto(s) movido(s) para cima dos demais", "Comando: DRF",
+                        "Enviar para Frente — objeto(s) movido(s) para cima dos demais"}));
   WindowTest::type(*w, QStringLiteral("dr"));
   WindowTest::type(*w, QStringLiteral("trás"));
   QCOMPARE(w->lastCommand, QStringLiteral("DRB"));
@@ -422,12 +425,12 @@ void TstDispatcher::keyRouting() {
 void TstDispatcher::spaceOnIdleCanvasRepeats() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  WindowTest::type(*w, QStringLiteral("pl"));
+  WindowTest::type(*w, QStringLiteral("x"));
   w->commandLine->setText(QStringLiteral("resto"));
   const int before = int(WindowTest::history(*w).size());
   w->canvas()->setFocus();
   QTest::keyClick(w->canvas(), Qt::Key_Space);
-  QCOMPARE(WindowTest::newLines(*w, before), (QStringList{"Comando: PL", "Polilinha" + kNotYet}));
+  QCOMPARE(WindowTest::newLines(*w, before), (QStringList{"Comando: X", "Explodir" + kNotYet}));
 }
 
 void TstDispatcher::moduleCommands() {

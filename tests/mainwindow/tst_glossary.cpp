@@ -51,7 +51,7 @@ void TstGlossary::agreesWithDispatcher() {
   const QStringList glossary = glossaryWords();
   for (const DispatcherAlias& a : dispatcherAliasTable())
     for (const QString& word : a.words) QVERIFY2(glossary.contains(word), qPrintable(word));
-  QCOMPARE(kCommandGlossaryCount, 85);
+  QCOMPARE(kCommandGlossaryCount, 88);
 }
 
 void TstGlossary::typeableWords_data() {
@@ -101,7 +101,7 @@ void TstGlossary::searchAndRun() {
   QVERIFY(expected.contains(QStringLiteral("Importar KML")) && expected.contains(QStringLiteral("Exportar KML")) &&
           expected.contains(QStringLiteral("Importar / Exportar KML")));
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: PL", "Polilinha — ainda não disponível nesta versão"}));
+           (QStringList{"Comando: PL", "PL — especifique o primeiro ponto"}));
   QCOMPARE(w->lastCommand, QStringLiteral("PL"));
 }
 
