@@ -74,7 +74,8 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
     names[key] = {p.prefix, p.letter};
   }
   for (auto& [key, numbers] : groups) {
-    const auto& [prefix, letter] = names[key];
+    // Plain names (not a structured binding): the lambdas below capture them.
+    const QString prefix = names[key].first, letter = names[key].second;
     const QString groupStatus = letter != QLatin1String("M")   ? QString()
                                 : status == kNaoMaterializado ? kNaoMaterializado
                                                               : kMaterializado;

@@ -41,7 +41,8 @@ const char* kStartScript = R"(
 unset QT_QPA_PLATFORM
 "$1" "$2" &
 pid=$!
-win=$(timeout %1 xdotool search --sync --name '^Marvendo v1\.0$' | head -n1)
+# The window is mapped only after the splash: wait for it shown.
+win=$(timeout %1 xdotool search --sync --onlyvisible --name '^Marvendo v1\.0$' | head -n1)
 [ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
 sleep %2
 # FUSO typed and the zone below the dialog's first choice taken.

@@ -74,7 +74,7 @@ class TstSupport : public QObject {
     const int lines = history(*w).size();
     QVERIFY(a.rodarComando({"PL", "10"}));
     const QStringList got = newLines(*w, lines);
-    QCOMPARE(got, (QStringList{"Comando: PL", "Polilinha — ainda não disponível nesta versão"}));
+    QCOMPARE(got, (QStringList{"Comando: PL", "PL — especifique o primeiro ponto"}));
     QVERIFY(w->commandLine->hasFocus());
   }
 
