@@ -22,8 +22,11 @@ bool holds(const Range& r, int number) {
   return r.end < 0 ? r.start == number : (r.start <= number && number <= r.end);
 }
 
-// Closed ranges of one series that touch or overlap are folded into the first.
-void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
+// Closed ranges of one series and status that touch or overlap are folded into the
+// earliest of them, which keeps its place. Sorted by start and swept once per status:
+// repeatedly folding the first touching pair ends in the same ranges, as long as no
+// range runs backwards (end below start); such a list takes the pairwise way.
+void tidyPairwise(QList<Range>& ranges, const QString& prefix, const QString& letter) {
   auto sameSeries = [&](const Range& r) { return r.end >= 0 && r.prefix == prefix && r.letter == letter; };
   bool folded = true;
   while (folded) {
@@ -44,6 +47,43 @@ void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
       }
     }
   }
+}
+
+void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
+  std::map<QString, std::vector<int>> byStatus;
+  for (int i = 0; i < ranges.size(); ++i) {
+    const Range& r = ranges[i];
+    if (r.end < 0 || r.prefix != prefix || r.letter != letter) continue;
+    if (r.end < r.start) return tidyPairwise(ranges, prefix, letter);
+    byStatus[r.status].push_back(i);
+  }
+  std::vector<bool> gone(size_t(ranges.size()), false);
+  bool any = false;
+  for (auto& [status, idx] : byStatus) {
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return ranges[a].start < ranges[b].start; });
+    for (size_t i = 0; i < idx.size();) {
+      int keeper = idx[i];
+      qint64 lo = ranges[idx[i]].start, hi = ranges[idx[i]].end;
+      size_t j = i + 1;
+      for (; j < idx.size() && qint64(ranges[idx[j]].start) <= hi + 1; ++j) {
+        hi = std::max<qint64>(hi, ranges[idx[j]].end);
+        keeper = std::min(keeper, idx[j]);
+      }
+      if (j > i + 1) {
+        for (size_t k = i; k < j; ++k) gone[size_t(idx[k])] = idx[k] != keeper;
+        ranges[keeper].start = int(lo);
+        ranges[keeper].end = int(hi);
+        any = true;
+      }
+      i = j;
+    }
+  }
+  if (!any) return;
+  QList<Range> kept;
+  kept.reserve(ranges.size());
+  for (int i = 0; i < ranges.size(); ++i)
+    if (!gone[size_t(i)]) kept.append(ranges[i]);
+  ranges = kept;
 }
 
 }  // namespace
