@@ -61,7 +61,6 @@ void MainWindow::openIndividualPointDialog() { writeNotAvailable(QStringLiteral(
 void MainWindow::openAutomaticPointDialog() { writeNotAvailable(QStringLiteral("Pontuação Automática")); }
 void MainWindow::editSurveyPoint(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Ponto")); }
 void MainWindow::importEstacaoTotal() { writeNotAvailable(QStringLiteral("Importar Estação Total")); }
-void MainWindow::openPointControlDialog() { writeNotAvailable(QStringLiteral("Controle de Pontuação")); }
 void MainWindow::openPointStyleDialog() { writeNotAvailable(QStringLiteral("Estilo do Ponto")); }
 
 void MainWindow::guardarSitioDoDesenho(CadCanvas* c, const QString& site) {
