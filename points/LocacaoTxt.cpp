@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 
 #include <cmath>
@@ -75,19 +77,35 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
   if (closesOnFirst(pts)) pts.removeLast();
   if (pts.isEmpty()) return {};
 
+  // The survey points as the inheritance of virtual vertices reads them, made on first need.
   QList<CadCanvas::SurveyPoint> sources;
-  sources.reserve(points.size());
-  for (const LocacaoPoint& p : points) {
-    CadCanvas::SurveyPoint s;
-    s.name = p.name;
-    s.x = p.position.x();
-    s.y = p.position.y();
-    s.elevation = p.altitude;
-    s.sigmaX = p.sigma1;
-    s.sigmaY = p.sigma2;
-    s.sigmaZ = p.sigma3;
-    s.layer = p.layer;
-    sources.append(s);
+  bool sourcesMade = false;
+  auto makeSources = [&] {
+    if (sourcesMade) return;
+    sourcesMade = true;
+    sources.reserve(points.size());
+    for (const LocacaoPoint& p : points) {
+      CadCanvas::SurveyPoint s;
+      s.name = p.name;
+      s.x = p.position.x();
+      s.y = p.position.y();
+      s.elevation = p.altitude;
+      s.sigmaX = p.sigma1;
+      s.sigmaY = p.sigma2;
+      s.sigmaZ = p.sigma3;
+      s.layer = p.layer;
+      sources.append(s);
+    }
+  };
+
+  // Names and data come from points within half a metre: a grid of 1 m cells keeps the
+  // search to the nine cells around each vertex instead of every point.
+  QHash<QPair<qint64, qint64>, QList<int>> cells;
+  auto cellOf = [](double v) { return qint64(std::floor(v)); };
+  for (int i = 0; i < points.size(); ++i) {
+    const QPointF& q = points[i].position;
+    if (std::isfinite(q.x()) && std::isfinite(q.y()) && std::abs(q.x()) < 1e15 && std::abs(q.y()) < 1e15)
+      cells[{cellOf(q.x()), cellOf(q.y())}].append(i);
   }
 
   QStringList lines;
@@ -97,22 +115,31 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     int nameAt = -1, dataAt = -1;
     double nameDist = 0, dataDist = 0;
     int dataRank = 3;
-    for (int i = 0; i < points.size(); ++i) {
-      const LocacaoPoint& p = points[i];
-      const double d = distance(v, p.position);
-      if (p.visible && d < 0.5000001 && !p.name.trimmed().isEmpty() && (nameAt < 0 || d < nameDist)) {
-        nameAt = i;
-        nameDist = d;
-      }
-      if (d <= 0.5 && hasData(p)) {
-        const int rank = layerRank(p.layer);
-        if (dataAt < 0 || rank < dataRank || (rank == dataRank && d < dataDist)) {
-          dataAt = i;
-          dataDist = d;
-          dataRank = rank;
+    // Ties go to the earlier point in the drawing, as a scan in drawing order gives.
+    const bool searchable = std::isfinite(v.x()) && std::isfinite(v.y()) && std::abs(v.x()) < 1e15 && std::abs(v.y()) < 1e15;
+    const qint64 cx = searchable ? cellOf(v.x()) : 0, cy = searchable ? cellOf(v.y()) : 0;
+    for (qint64 gx = cx - 1; searchable && gx <= cx + 1; ++gx)
+      for (qint64 gy = cy - 1; gy <= cy + 1; ++gy) {
+        const auto it = cells.constFind({gx, gy});
+        if (it == cells.constEnd()) continue;
+        for (const int i : *it) {
+          const LocacaoPoint& p = points[i];
+          const double d = distance(v, p.position);
+          if (p.visible && d < 0.5000001 && !p.name.trimmed().isEmpty() &&
+              (nameAt < 0 || d < nameDist || (d == nameDist && i < nameAt))) {
+            nameAt = i;
+            nameDist = d;
+          }
+          if (d <= 0.5 && hasData(p)) {
+            const int rank = layerRank(p.layer);
+            if (dataAt < 0 || rank < dataRank || (rank == dataRank && (d < dataDist || (d == dataDist && i < dataAt)))) {
+              dataAt = i;
+              dataDist = d;
+              dataRank = rank;
+            }
+          }
         }
       }
-    }
     QString name;
     if (nameAt >= 0) {
       name = fieldSafe(points[nameAt].name.trimmed());
@@ -143,6 +170,7 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
       probe.sigmaY = s2;
       probe.sigmaZ = s3;
       QList<VirtualDataCandidate> doubts;
+      makeSources();
       if (inheritVirtualVertexData(probe, v, sources, 6.0, &doubts)) {
         alt = probe.elevation;
         s1 = probe.sigmaX;

@@ -5,7 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
+
+#include <cmath>
 
 #include "points/LocacaoTxt.h"
 #include "sigef/VirtualVertexData.h"
@@ -35,6 +39,7 @@ class TstLocacaoTxt : public QObject {
   void lines_data();
   void lines();
   void coordinatesAsPythonFormats();
+  void nearestPointsAsAScanFindsThem();
   void columns_data();
   void columns();
   void proposedNames();
@@ -144,6 +149,61 @@ print(json.dumps({'ne': ['%.4f,%.4f' % (y, x) for x, y in pts]}))
   QStringList expected;
   for (const QJsonValue& v : py.value(QStringLiteral("ne")).toArray()) expected << v.toString();
   QCOMPARE(got, expected);
+}
+
+// Points drawn around the vertices, some on the same spot and some at equal distances:
+// each vertex gets the name and data a plain scan in drawing order gives.
+void TstLocacaoTxt::nearestPointsAsAScanFindsThem() {
+  QRandomGenerator rng(17);
+  for (int round = 0; round < 40; ++round) {
+    QList<QPointF> ring;
+    for (int i = 0; i < 12; ++i) ring << QPointF(1000 + rng.bounded(30) * 0.5, 2000 + rng.bounded(30) * 0.5);
+    QList<LocacaoPoint> pts;
+    for (int i = 0; i < 120; ++i) {
+      const QPointF at = ring[rng.bounded(12)] + QPointF(rng.bounded(9) * 0.125 - 0.5, rng.bounded(9) * 0.125 - 0.5);
+      const char* layers[] = {"Pontos_Importados", "SIGEF_Importado_A", "Outra"};
+      pts.append(point(rng.bounded(4) == 0 ? QString() : QStringLiteral("N%1").arg(i), at.x(), at.y(),
+                       rng.bounded(3) == 0 ? 0.0 : i + 0.5, 0.01 * (i % 5), 0, 0, QString::fromLatin1(layers[rng.bounded(3)]),
+                       rng.bounded(5) != 0));
+    }
+    QStringList expected;
+    QSet<QString> produced;
+    int next = 1;
+    for (const QPointF& v : ring) {
+      int nameAt = -1, dataAt = -1, rankAt = 3;
+      double nd = 0, dd = 0;
+      for (int i = 0; i < pts.size(); ++i) {
+        const double d = std::hypot(pts[i].position.x() - v.x(), pts[i].position.y() - v.y());
+        if (pts[i].visible && d < 0.5000001 && !pts[i].name.isEmpty() && (nameAt < 0 || d < nd)) {
+          nameAt = i;
+          nd = d;
+        }
+        const bool data = pts[i].altitude != 0 || pts[i].sigma1 != 0;
+        const int rank = pts[i].layer == QLatin1String("Pontos_Importados") ? 0 : pts[i].layer.startsWith("SIGEF") ? 1 : 2;
+        if (d <= 0.5 && data && (dataAt < 0 || rank < rankAt || (rank == rankAt && d < dd))) {
+          dataAt = i;
+          dd = d;
+          rankAt = rank;
+        }
+      }
+      QString name;
+      if (nameAt >= 0) {
+        name = pts[nameAt].name;
+      } else {
+        while (produced.contains(QStringLiteral("V%1").arg(next))) ++next;
+        name = QStringLiteral("V%1").arg(next++);
+      }
+      produced.insert(name);
+      const LocacaoPoint none;
+      const LocacaoPoint& src = dataAt >= 0 ? pts[dataAt] : none;
+      expected << QStringLiteral("%1,%2,%3,%4,%5,0.000,0.000")
+                      .arg(name, QString::number(v.y(), 'f', 4), QString::number(v.x(), 'f', 4),
+                           QString::number(src.altitude, 'f', 3), QString::number(src.sigma1, 'f', 3));
+    }
+    QList<QPointF> open = ring;
+    if (QLineF(open.first(), open.last()).length() <= 0.01) expected.removeLast();
+    QCOMPARE(buildLocacaoTxtLines(ring, pts), expected);
+  }
 }
 
 void TstLocacaoTxt::columns_data() {
