@@ -364,6 +364,10 @@ class MainWindow : public QMainWindow {
   void importEstacaoTotal();
   void openPointControlDialog();
   void openPointStyleDialog();
+  // Stake-out export: what follows the click on a polyline.
+  void exportLocacaoPicked(CadCanvas* canvas, const std::vector<QPointF>& vertices, const QPointF& click);
+  // Asks before going on with a perimeter that repeats vertices; false when cancelled.
+  bool checkRepeatedPerimeter(QList<QPointF>& vertices, const QString& title);
 
   // ---- property documents (documents/) ------------------------------------------------
   void abrirChecklistPecas();

@@ -25,13 +25,19 @@ QString text(const QJsonObject& o, const char* key) {
   return v.isString() ? v.toString() : QString();
 }
 
-// A whole number within 32 bits, else the fallback (missing, null, fractional, too large).
-int whole(const QJsonObject& o, const char* key, int fallback) {
+enum class Whole { Value, Missing, TooLarge };
+
+// A whole number within 32 bits; missing, null or fractional give the fallback, a whole
+// number beyond 32 bits is told apart so that the range can be left out.
+Whole whole(const QJsonObject& o, const char* key, int fallback, int* out) {
+  *out = fallback;
   const QJsonValue v = o.value(QLatin1String(key));
-  if (!v.isDouble()) return fallback;
+  if (!v.isDouble()) return Whole::Missing;
   const double d = v.toDouble();
-  if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return fallback;
-  return int(d);
+  if (!std::isfinite(d) || d != std::floor(d)) return Whole::Missing;
+  if (d < -2147483648.0 || d > 2147483647.0) return Whole::TooLarge;
+  *out = int(d);
+  return Whole::Value;
 }
 
 QJsonObject siteToJson(const Site& s) {
@@ -56,7 +62,7 @@ QJsonObject siteToJson(const Site& s) {
   return o;
 }
 
-Site siteFromJson(const QJsonObject& o) {
+Site siteFromJson(const QJsonObject& o, int* leftOut) {
   Site s;
   s.id = text(o, "id");
   if (s.id.isEmpty()) s.id = newId();
@@ -73,17 +79,22 @@ Site siteFromJson(const QJsonObject& o) {
     r.prefix = text(ro, "prefix");
     r.letter = text(ro, "letter");
     r.status = text(ro, "status");
-    r.start = whole(ro, "start", 0);
-    r.end = whole(ro, "end", -1);
+    // A start below 0 or a number past 32 bits is no code: keeping it would claim others.
+    const Whole start = whole(ro, "start", 0, &r.start);
+    const Whole end = whole(ro, "end", -1, &r.end);
+    if (start == Whole::TooLarge || end == Whole::TooLarge || r.start < 0) {
+      if (leftOut) ++*leftOut;
+      continue;
+    }
     s.ranges.append(r);
   }
   return s;
 }
 
-QList<Site> sitesOf(const QJsonArray& array) {
+QList<Site> sitesOf(const QJsonArray& array, int* leftOut) {
   QList<Site> sites;
   sites.reserve(array.size());
-  for (const QJsonValue& v : array) sites.append(siteFromJson(v.toObject()));
+  for (const QJsonValue& v : array) sites.append(siteFromJson(v.toObject(), leftOut));
   return sites;
 }
 
@@ -98,9 +109,11 @@ std::optional<ParsedPoint> parsePoint(const QString& input) {
   ParsedPoint p;
   p.prefix = m.captured(1);
   p.letter = m.captured(2);
+  // A number past 32 bits would otherwise wrap onto a code already given.
   bool ok = false;
   const int n = m.capturedView(3).toInt(&ok);
-  p.number = ok ? n : 0;
+  if (!ok) return std::nullopt;
+  p.number = n;
   return p;
 }
 
@@ -136,19 +149,27 @@ QString storageFilePath() {
   return QDir(dir).filePath(QStringLiteral("controle_pontuacao.json"));
 }
 
-QList<Site> load(bool* unreadable) {
+QList<Site> load(bool* unreadable, QString* error, int* leftOut) {
   if (unreadable) *unreadable = false;
+  if (leftOut) *leftOut = 0;
   const QString path = storageFilePath();
   if (!QFileInfo::exists(path)) return {};
   QFile f(path);
   QJsonParseError err{};
   QJsonDocument doc;
-  if (f.open(QIODevice::ReadOnly)) doc = QJsonDocument::fromJson(f.readAll(), &err);
-  if (!f.isOpen() || err.error != QJsonParseError::NoError || !doc.isArray()) {
+  QString reason;
+  if (!f.open(QIODevice::ReadOnly))
+    reason = f.errorString();
+  else if (doc = QJsonDocument::fromJson(f.readAll(), &err); err.error != QJsonParseError::NoError)
+    reason = err.errorString();
+  else if (!doc.isArray())
+    reason = QStringLiteral("não é uma lista de sítios");
+  if (!reason.isEmpty()) {
     if (unreadable) *unreadable = true;
+    if (error) *error = QStringLiteral("o cadastro de pontos não pôde ser lido: %1").arg(reason);
     return {};
   }
-  return sitesOf(doc.array());
+  return sitesOf(doc.array(), leftOut);
 }
 
 QString buildJson(const QList<Site>& sites) {
@@ -163,12 +184,16 @@ bool save(const QList<Site>& sites, QString* error) {
   // A write cut short by the system returns the bytes it took, without an error.
   const QByteArray bytes = buildJson(sites).toUtf8();
   const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
-  if (!written && error)
-    *error = QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+  if (!written && error) {
+    const QString reason = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
+    *error = QStringLiteral("Não foi possível salvar o controle de pontuação: %1 (%2)")
+                 .arg(reason, QDir::toNativeSeparators(path));
+  }
   return written;
 }
 
-QList<Site> parseJson(const QByteArray& bytes, QString* error) {
+QList<Site> parseJson(const QByteArray& bytes, QString* error, int* leftOut) {
+  if (leftOut) *leftOut = 0;
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
   if (err.error != QJsonParseError::NoError) {
@@ -179,7 +204,7 @@ QList<Site> parseJson(const QByteArray& bytes, QString* error) {
     if (error) *error = QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios).");
     return {};
   }
-  QList<Site> sites = sitesOf(doc.array());
+  QList<Site> sites = sitesOf(doc.array(), leftOut);
   for (Site& s : sites) {
     s.id = newId();
     for (Range& r : s.ranges) r.id = newId();

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -18,12 +19,11 @@ const QString kNaoMaterializado = QStringLiteral("nao-materializado");
 // The highest number a range holds for merging: its end, or its start when open.
 qint64 highest(const Range& r) { return r.end < 0 ? r.start : r.end; }
 
-bool holds(const Range& r, int number) {
-  return r.end < 0 ? r.start == number : (r.start <= number && number <= r.end);
-}
-
-// Closed ranges of one series that touch or overlap are folded into the first.
-void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
+// Closed ranges of one series and status that touch or overlap are folded into the
+// earliest of them, which keeps its place. Sorted by start and swept once per status:
+// repeatedly folding the first touching pair ends in the same ranges, as long as no
+// range runs backwards (end below start); such a list takes the pairwise way.
+void tidyPairwise(QList<Range>& ranges, const QString& prefix, const QString& letter) {
   auto sameSeries = [&](const Range& r) { return r.end >= 0 && r.prefix == prefix && r.letter == letter; };
   bool folded = true;
   while (folded) {
@@ -44,6 +44,43 @@ void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
       }
     }
   }
+}
+
+void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
+  std::map<QString, std::vector<int>> byStatus;
+  for (int i = 0; i < ranges.size(); ++i) {
+    const Range& r = ranges[i];
+    if (r.end < 0 || r.prefix != prefix || r.letter != letter) continue;
+    if (r.end < r.start) return tidyPairwise(ranges, prefix, letter);
+    byStatus[r.status].push_back(i);
+  }
+  std::vector<bool> gone(size_t(ranges.size()), false);
+  bool any = false;
+  for (auto& [status, idx] : byStatus) {
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return ranges[a].start < ranges[b].start; });
+    for (size_t i = 0; i < idx.size();) {
+      int keeper = idx[i];
+      qint64 lo = ranges[idx[i]].start, hi = ranges[idx[i]].end;
+      size_t j = i + 1;
+      for (; j < idx.size() && qint64(ranges[idx[j]].start) <= hi + 1; ++j) {
+        hi = std::max<qint64>(hi, ranges[idx[j]].end);
+        keeper = std::min(keeper, idx[j]);
+      }
+      if (j > i + 1) {
+        for (size_t k = i; k < j; ++k) gone[size_t(idx[k])] = idx[k] != keeper;
+        ranges[keeper].start = int(lo);
+        ranges[keeper].end = int(hi);
+        any = true;
+      }
+      i = j;
+    }
+  }
+  if (!any) return;
+  QList<Range> kept;
+  kept.reserve(ranges.size());
+  for (int i = 0; i < ranges.size(); ++i)
+    if (!gone[size_t(i)]) kept.append(ranges[i]);
+  ranges = kept;
 }
 
 }  // namespace
@@ -81,13 +118,30 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
                                                               : kMaterializado;
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    // The site's numbers of this series, searched by halving: closed spans sorted by start
+    // with the highest end so far, and the starts of open ranges.
+    std::vector<std::pair<qint64, qint64>> spans;
+    std::vector<qint64> openStarts;
+    for (const Range& r : site.ranges) {
+      if (r.prefix != prefix || r.letter != letter) continue;
+      if (r.end < 0)
+        openStarts.push_back(r.start);
+      else
+        spans.push_back({r.start, r.end});
+    }
+    std::sort(spans.begin(), spans.end());
+    std::sort(openStarts.begin(), openStarts.end());
+    std::vector<qint64> reach(spans.size());
+    for (size_t k = 0; k < spans.size(); ++k) reach[k] = std::max(k ? reach[k - 1] : spans[k].second, spans[k].second);
+    auto covered = [&](qint64 n) {
+      if (std::binary_search(openStarts.begin(), openStarts.end(), n)) return true;
+      const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(n, std::numeric_limits<qint64>::max()));
+      return after != spans.begin() && reach[size_t(after - spans.begin()) - 1] >= n;
+    };
     std::vector<int> fresh;
     fresh.reserve(numbers.size());
     for (const int n : numbers) {
-      const bool covered = std::any_of(site.ranges.cbegin(), site.ranges.cend(), [&](const Range& r) {
-        return r.prefix == prefix && r.letter == letter && holds(r, n);
-      });
-      if (covered)
+      if (covered(n))
         ++result.alreadyRegistered;
       else
         fresh.push_back(n);
@@ -98,9 +152,10 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
       const int first = fresh[i], last = fresh[j];
       i = j + 1;
       RegisteredRange reported{prefix, letter, groupStatus, first, last, false};
+      // The numbers first: most ranges are far from the run, and texts cost more.
       auto touching = std::find_if(site.ranges.begin(), site.ranges.end(), [&](const Range& r) {
-        return r.prefix == prefix && r.letter == letter && r.status == groupStatus && highest(r) + 1 >= first &&
-               qint64(r.start) - 1 <= last;
+        return highest(r) + 1 >= first && qint64(r.start) - 1 <= last && r.prefix == prefix && r.letter == letter &&
+               r.status == groupStatus;
       });
       if (touching != site.ranges.end()) {
         touching->end = int(std::max<qint64>(highest(*touching), last));

@@ -59,9 +59,7 @@ bool MainWindow::createPointFromCommand(const QString& text, bool requireUtm) {
 void MainWindow::activateMatchPoint() { if (canvas()) writeNotAvailable(QStringLiteral("Pincel Pontos")); }
 void MainWindow::openIndividualPointDialog() { writeNotAvailable(QStringLiteral("Pontuação Individual")); }
 void MainWindow::openAutomaticPointDialog() { writeNotAvailable(QStringLiteral("Pontuação Automática")); }
-void MainWindow::exportLocacaoTxt() { writeNotAvailable(QStringLiteral("Exportar TXT para Locação")); }
 void MainWindow::editSurveyPoint(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Ponto")); }
-void MainWindow::openPointControlDialog() { writeNotAvailable(QStringLiteral("Controle de Pontuação")); }
 void MainWindow::openPointStyleDialog() { writeNotAvailable(QStringLiteral("Estilo do Ponto")); }
 
 void MainWindow::guardarSitioDoDesenho(CadCanvas* c, const QString& site) {

@@ -155,7 +155,7 @@ void TstPointNames::failedRegisterWriteReported() {
   const QStringList written = WindowTest::newLines(*w, lines);
   QCOMPARE(written.size(), 1);
   QVERIFY2(written[0].startsWith(QStringLiteral("Controle de Pontuação — ABCD-M-0002 não foi registrado. Não foi "
-                                                "possível gravar ")),
+                                                "possível salvar o controle de pontuação: ")),
            qPrintable(written[0]));
   QCOMPARE(registerBytes(), before);
   QCOMPARE(c->pontuacaoSitio, QStringLiteral("Fazenda Nova"));

@@ -6,9 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
 
 #include "points/PointControl.h"
@@ -99,6 +101,16 @@ class TstPointControl : public QObject {
   void unreadableFiles();
   void failedWriteKeepsTheFile();
   void importGivesFreshIds();
+  void texts_data();
+  void texts();
+  void queries_data();
+  void queries();
+  void csvReadByPython();
+  void rangesThatAreNoCodesLeftOut_data();
+  void rangesThatAreNoCodesLeftOut();
+  void unreadableSaysWhy();
+  void failedExportKeepsTheFile();
+  void tidyingMatchesPairwiseFolding();
 };
 
 void TstPointControl::parsing_data() {
@@ -112,7 +124,8 @@ void TstPointControl::parsing_data() {
   QTest::newRow("accented prefix") << "ABÇD-M-5" << "";
   QTest::newRow("four digits") << "ABCD-M-0012" << "ABCD-M-0012";
   QTest::newRow("five digits, leading zero") << "ABCD-M-00012" << "ABCD-M-0012";
-  QTest::newRow("beyond 32 bits counts as 0") << "ABCD-M-3000000000" << "ABCD-M-0000";
+  QTest::newRow("beyond 32 bits is no code") << "ABCD-M-3000000000" << "";
+  QTest::newRow("largest number") << "ABCD-M-2147483647" << "ABCD-M-2147483647";
   QTest::newRow("long number") << "ABCD-P-12345" << "ABCD-P-12345";
   QTest::newRow("name") << "Marco 3" << "";
 }
@@ -264,8 +277,8 @@ void TstPointControl::failedWriteKeepsTheFile() {
     saved = save(many, &error);
   }
   QVERIFY2(!saved, qPrintable(QStringLiteral("%1 bytes, limit %2").arg(fileBytes().size()).arg(before.size() + 100)));
-  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QDir::toNativeSeparators(storageFilePath()))),
-           qPrintable(error));
+  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível salvar o controle de pontuação: ")), qPrintable(error));
+  QVERIFY2(error.endsWith(QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(storageFilePath()))), qPrintable(error));
   QCOMPARE(fileBytes(), before);
 }
 
@@ -281,6 +294,304 @@ void TstPointControl::importGivesFreshIds() {
   QCOMPARE(error, QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios)."));
   QVERIFY(parseJson("[", &error).isEmpty());
   QVERIFY2(error.startsWith(QStringLiteral("Arquivo JSON inválido: ")), qPrintable(error));
+}
+
+void TstPointControl::texts_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("number 7") << formatNumber(7) << "0007";
+  QTest::newRow("number 12345") << formatNumber(12345) << "12345";
+  QTest::newRow("number -1") << formatNumber(-1) << "-1";
+  QTest::newRow("open label") << rangeLabel(range("ABCD", "M", 5, -1)) << "ABCD-M-0005 ao ABCD-M-?";
+  QTest::newRow("closed label") << rangeLabel(range("ABCD", "M", 1, 40)) << "ABCD-M-0001 ao ABCD-M-0040";
+  QTest::newRow("open count") << QString::number(rangeCount(range("ABCD", "M", 5, -1))) << "1";
+  QTest::newRow("reversed count") << QString::number(rangeCount(range("ABCD", "M", 10, 5))) << "1";
+  QTest::newRow("count 1..40") << QString::number(rangeCount(range("ABCD", "M", 1, 40))) << "40";
+  QTest::newRow("count of the whole series") << QString::number(rangeCount(range("ABCD", "M", 0, INT_MAX)))
+                                             << "2147483648";
+  QTest::newRow("matricula seven digits") << formatMatricula(QStringLiteral("Mat. 1.234.567")) << "123.456";
+  QTest::newRow("matricula five digits") << formatMatricula(QStringLiteral("12345")) << "12.345";
+  QTest::newRow("matricula 12") << formatMatricula(QStringLiteral("12")) << "12";
+  QTest::newRow("matricula no digits") << formatMatricula(QStringLiteral("sem número")) << "";
+  QTest::newRow("matricula arabic-indic digits") << formatMatricula(QStringLiteral("\u0661\u0662\u0663\u0664"))
+                                                 << QStringLiteral("\u0661.\u0662\u0663\u0664");
+}
+
+void TstPointControl::texts() {
+  QFETCH(QString, what);
+  QFETCH(QString, expected);
+  QCOMPARE(what, expected);
+}
+
+namespace {
+
+QString conflictText(const std::optional<Conflict>& c) {
+  if (!c) return QStringLiteral("none");
+  return c->siteName + QLatin1Char(' ') + rangeLabel(c->range);
+}
+
+// One question asked of the register, written as words: "check CODE", "span P L A B
+// [ignore-first-range]", "others SITE CODE...", "suggested P L STATUS", "last P L STATUS",
+// "suggestions".
+QString answer(const QList<Site>& sites, const QString& query) {
+  const QStringList w = query.split(QLatin1Char(' '));
+  const QString what = w[0];
+  if (what == QLatin1String("check")) return conflictText(checkPoint(sites, *parsePoint(w[1])));
+  if (what == QLatin1String("span"))
+    return conflictText(findConflict(sites, w[1], w[2], w[3].toInt(), w[4].toInt(),
+                                     w.size() > 5 ? sites[0].ranges[0].id : QString()));
+  if (what == QLatin1String("others")) {
+    QList<ParsedPoint> points;
+    for (int i = 2; i < w.size(); ++i) points.append(*parsePoint(w[i]));
+    QStringList out;
+    for (const PointConflict& c : conflictsWithOtherSites(sites, w[1], points))
+      out << c.code + QLatin1Char('@') + c.siteName + QLatin1Char(' ') + rangeLabel(c.range);
+    return out.join(QStringLiteral(", "));
+  }
+  const QString status = w.size() > 3 ? w[3] : QString();
+  if (what == QLatin1String("suggested")) return QString::number(suggestedStart(sites, w[1], w[2], status));
+  if (what == QLatin1String("last")) {
+    const LastUsed l = lastUsed(sites, w[1], w[2], status);
+    return QStringLiteral("%1 %2%3").arg(l.number).arg(l.siteName, l.open ? QStringLiteral(" open") : QString());
+  }
+  QStringList out;
+  for (const Suggestion& s : computeSuggestions(sites))
+    out << QStringLiteral("%1-%2 %3 next %4%5").arg(s.prefix, s.letter, s.status).arg(s.next).arg(s.open ? " open" : "");
+  return out.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void TstPointControl::queries_data() {
+  QTest::addColumn<QList<Site>>("sites");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("expected");
+  const QList<Site> open{site("A", {range("ABCD", "M", 1, -1, "materializado")})};
+  QTest::newRow("open range holds numbers above") << open << "check ABCD-M-0050" << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("other letter") << open << "check ABCD-P-0050" << "none";
+  QTest::newRow("span beside an open start") << open << "span ABCD M 2 10" << "none";
+  QTest::newRow("span over an open start") << open << "span ABCD M 1 10" << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("open span") << open << "span ABCD M 1 -1" << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("span ignoring itself") << open << "span ABCD M 1 10 ignore" << "none";
+  QTest::newRow("empty prefix") << open << "span  M 1 10" << "none";
+  QTest::newRow("others: open start only") << open << "others B ABCD-M-0001 ABCD-M-0002"
+                                           << "ABCD-M-0001@A ABCD-M-0001 ao ABCD-M-?";
+  const QList<Site> two{site("A", {range("ABCD", "M", 1, 10, "materializado")}),
+                        site("B", {range("ABCD", "M", 5, 20, "materializado")})};
+  QTest::newRow("others: own site never") << two << "others a ABCD-M-0003 ABCD-M-0012"
+                                          << "ABCD-M-0012@B ABCD-M-0005 ao ABCD-M-0020";
+  QTest::newRow("others: first site wins") << two << "others C ABCD-M-0007"
+                                           << "ABCD-M-0007@A ABCD-M-0001 ao ABCD-M-0010";
+  const QList<Site> mixed{site("A", {range("ABCD", "M", 1, 30, "nao-materializado"), range("ABCD", "P", 1, 8),
+                                     range("ABCD", "M", 1, 40, "")})};
+  QTest::newRow("suggested: status filters M") << mixed << "suggested ABCD M materializado" << "-1";
+  QTest::newRow("suggested: not placed") << mixed << "suggested ABCD M nao-materializado" << "31";
+  QTest::newRow("suggested: P ignores status") << mixed << "suggested ABCD P materializado" << "9";
+  QTest::newRow("last: empty status counts as not placed") << mixed << "last ABCD M nao-materializado" << "40 A";
+  QTest::newRow("last: none") << mixed << "last ABCD M materializado" << "-1 ";
+  QTest::newRow("suggestions of mixed") << mixed << "suggestions"
+                                        << "ABCD-M nao-materializado next 41, ABCD-P  next 9";
+  QTest::newRow("open series") << QList<Site>{site("A", {range("ABCD", "M", 1, 10, "materializado"),
+                                                         range("ABCD", "M", 11, -1, "materializado")})}
+                               << "suggestions" << "ABCD-M materializado next 12 open";
+  QTest::newRow("closed above the open") << QList<Site>{site("A", {range("ABCD", "M", 1, 10, "materializado"),
+                                                                   range("ABCD", "M", 11, -1, "materializado"),
+                                                                   range("ABCD", "M", 12, 20, "materializado")})}
+                                         << "suggestions" << "ABCD-M materializado next 21";
+  QTest::newRow("sorted by code units") << QList<Site>{site("A", {range("AB", "M", 1, 2, "materializado"),
+                                                                  range("ABC", "M", 1, 3, "materializado")})}
+                                        << "suggestions"
+                                        << "ABC-M materializado next 4, AB-M materializado next 3";
+  const QList<Site> full{site("A", {range("ABCD", "M", 1, INT_MAX, "materializado"), range("ABCD", "P", 1, 2)})};
+  QTest::newRow("full series: no suggestion") << full << "suggestions" << "ABCD-P  next 3";
+  QTest::newRow("full series: no next") << full << "suggested ABCD M materializado" << "-1";
+  QTest::newRow("full series: last") << full << "last ABCD M materializado" << "2147483647 A";
+  QTest::newRow("full series holds the largest") << full << "check ABCD-M-2147483647"
+                                                 << "A ABCD-M-0001 ao ABCD-M-2147483647";
+  QTest::newRow("span at the largest") << full << "span ABCD M 2147483647 -1"
+                                       << "A ABCD-M-0001 ao ABCD-M-2147483647";
+}
+
+void TstPointControl::queries() {
+  QFETCH(QList<Site>, sites);
+  QFETCH(QString, query);
+  QFETCH(QString, expected);
+  QCOMPARE(answer(sites, query), expected);
+}
+
+void TstPointControl::csvReadByPython() {
+  QList<Site> sites{site("Fazenda \"Boa\" Vista", {range("ABCD", "M", 1, 40, "materializado"), range("ABCD", "M", 41, -1)}),
+                    site("Vazio", {}), site("Sítio, B", {range("XY", "P", 7, 9)})};
+  sites[0].location = QStringLiteral("Lages");
+  sites[0].matricula = QStringLiteral("12.345");
+  sites[0].date = QStringLiteral("2026-12-01");
+  const QString path = QDir::temp().filePath(QStringLiteral("controle.csv"));
+  QString error;
+  QVERIFY2(writeExport(path, buildCsv(sites), &error), qPrintable(error));
+  const RunTool::Result py = RunTool::python(QStringLiteral(R"(
+import csv, json, re, sys
+raw = open(sys.argv[1], 'rb').read()
+text = raw.decode('utf-8')
+lines = text.split('\n')
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
+q = chr(34)
+field = q + '(?:[^' + q + ']|' + q + q + ')*' + q
+quoted = all(re.fullmatch(field + '(?:,' + field + ')*', l) for l in lines[1:] if l)
+print(json.dumps({'rows': rows, 'cr': b'\r' in raw, 'header': lines[0], 'last': text.endswith('\n'), 'quoted': quoted}))
+)"), {path});
+  QCOMPARE(py.exitCode, 0);
+  const QJsonObject expected = QJsonDocument::fromJson(R"({
+    "rows": [["Sitio","Local","Matricula","Data","Prefixo","Letra","Inicio","Fim","Status"],
+             ["Fazenda \"Boa\" Vista","Lages","12.345","2026-12-01","ABCD","M","1","40","Inserido em campo"],
+             ["Fazenda \"Boa\" Vista","Lages","12.345","2026-12-01","ABCD","M","41","","Inserido apenas no mapa"],
+             ["Sítio, B","","","","XY","P","7","9","Inserido apenas no mapa"]],
+    "cr": false, "header": "Sitio,Local,Matricula,Data,Prefixo,Letra,Inicio,Fim,Status", "last": true,
+    "quoted": true})").object();
+  QCOMPARE(QJsonDocument::fromJson(py.out).object(), expected);
+}
+
+void TstPointControl::rangesThatAreNoCodesLeftOut_data() {
+  QTest::addColumn<QByteArray>("ranges");
+  QTest::addColumn<QString>("kept");
+  QTest::addColumn<int>("leftOut");
+  QTest::newRow("start below 0") << QByteArray(R"({"start": -3, "end": 4}, {"start": 5, "end": 6})") << "A: X-M 5..6 "
+                                 << 1;
+  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1;
+  QTest::newRow("end beyond 32 bits") << QByteArray(R"({"start": 1, "end": 2147483648}, {"start": 1, "end": 1e300})")
+                                      << "A: " << 2;
+  QTest::newRow("largest end kept") << QByteArray(R"({"start": 1, "end": 2147483647})") << "A: X-M 1..2147483647 "
+                                    << 0;
+  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0;
+  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0;
+}
+
+void TstPointControl::rangesThatAreNoCodesLeftOut() {
+  QFETCH(QByteArray, ranges);
+  QFETCH(QString, kept);
+  QFETCH(int, leftOut);
+  QByteArray withCodes = ranges;
+  withCodes.replace("{", R"({"prefix": "X", "letter": "M", )");
+  const QByteArray bytes = R"([{"name": "A", "ranges": [)" + withCodes + "]}]";
+  int count = -1;
+  QString error;
+  QCOMPARE(describe(parseJson(bytes, &error, &count)), kept);
+  QCOMPARE(count, leftOut);
+  writeFile(bytes);
+  count = -1;
+  QCOMPARE(describe(load(nullptr, nullptr, &count)), kept);
+  QCOMPARE(count, leftOut);
+  const QString path = QDir::temp().filePath(QStringLiteral("import.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  count = -1;
+  QCOMPARE(describe(importFile(path, &error, &count)), kept);
+  QCOMPARE(count, leftOut);
+}
+
+void TstPointControl::unreadableSaysWhy() {
+  writeFile(R"({"name": "x"})");
+  bool unreadable = false;
+  QString error;
+  QVERIFY(load(&unreadable, &error).isEmpty());
+  QVERIFY(unreadable);
+  QCOMPARE(error, QStringLiteral("o cadastro de pontos não pôde ser lido: não é uma lista de sítios"));
+  writeFile("[{");
+  QVERIFY(load(&unreadable, &error).isEmpty());
+  QVERIFY2(error.startsWith(QStringLiteral("o cadastro de pontos não pôde ser lido: ")) && error.size() > 41,
+           qPrintable(error));
+
+  // An import larger than 64 MiB is refused before it is parsed.
+  const QString path = QDir::temp().filePath(QStringLiteral("huge.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(f.resize(qint64(64) * 1024 * 1024 + 1));
+  }
+  QVERIFY(importFile(path, &error).isEmpty());
+  QCOMPARE(error, QStringLiteral("O arquivo passa de 64 MiB e não foi importado."));
+  QFile::remove(path);
+}
+
+void TstPointControl::failedExportKeepsTheFile() {
+  const QString path = QDir::temp().filePath(QStringLiteral("export.json"));
+  QVERIFY(writeExport(path, QStringLiteral("[]")));
+  QList<Site> many;
+  for (int i = 0; i < 200; ++i) many.append(site(QStringLiteral("Sítio %1").arg(i), {range("ABCD", "P", i, i)}));
+  QString error;
+  bool written = true;
+  {
+    const FileSizeLimit limit(100);
+    written = writeExport(path, buildJson(many), &error);
+  }
+  QVERIFY(!written);
+  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QDir::toNativeSeparators(path))),
+           qPrintable(error));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("[]"));
+}
+
+// Registration's tidy step folds touching ranges; it must end where folding the first
+// touching pair again and again ends, on random lists.
+void TstPointControl::tidyingMatchesPairwiseFolding() {
+  QRandomGenerator rng(36);
+  for (int round = 0; round < 300; ++round) {
+    QList<Range> ranges;
+    const int n = rng.bounded(1, 12);
+    for (int i = 0; i < n; ++i) {
+      const int start = rng.bounded(0, 40);
+      const int kind = rng.bounded(6);
+      const char* status = rng.bounded(3) == 0 ? "nao-materializado" : "materializado";
+      ranges.append(kind == 0 ? range("ABCD", "M", start, -1, status)
+                    : kind == 1 ? range("ABCD", "P", start, start + rng.bounded(5))
+                                : range("ABCD", "M", start, start + rng.bounded(6), status));
+    }
+    // The reference: fold the first touching pair of closed ranges until none is left.
+    QList<Range> expected = ranges;
+    const int added = rng.bounded(0, 45);
+    bool covered = false;
+    for (const Range& r : expected)
+      if (r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
+          (r.end < 0 ? r.start == added : (r.start <= added && added <= r.end)))
+        covered = true;
+    QList<Site> sites{site("A", ranges)};
+    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", {added}), QStringLiteral("materializado"));
+    if (!covered) {
+      auto touching = std::find_if(expected.begin(), expected.end(), [&](const Range& r) {
+        const qint64 top = r.end < 0 ? r.start : r.end;
+        return r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
+               r.status == QLatin1String("materializado") && top + 1 >= added && qint64(r.start) - 1 <= added;
+      });
+      if (touching != expected.end()) {
+        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, added));
+        touching->start = std::min(touching->start, added);
+      } else {
+        expected.append(range("ABCD", "M", added, added, "materializado"));
+      }
+    }
+    for (bool folded = true; folded;) {
+      folded = false;
+      for (int i = 0; i < expected.size() && !folded; ++i)
+        for (int j = i + 1; j < expected.size() && !folded; ++j) {
+          Range& a = expected[i];
+          const Range& b = expected[j];
+          const bool series = a.end >= 0 && b.end >= 0 && a.prefix == QLatin1String("ABCD") &&
+                              a.letter == QLatin1String("M") && b.prefix == a.prefix && b.letter == a.letter &&
+                              a.status == b.status;
+          if (series && b.start <= a.end + 1 && b.end >= a.start - 1) {
+            a.start = std::min(a.start, b.start);
+            a.end = std::max(a.end, b.end);
+            expected.removeAt(j);
+            folded = true;
+          }
+        }
+    }
+    const QList<Site> reference{site("A", expected)};
+    QCOMPARE(describe(sites), describe(reference));
+  }
 }
 
 QTEST_GUILESS_MAIN(TstPointControl)

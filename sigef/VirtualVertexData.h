@@ -1,0 +1,27 @@
+#pragma once
+// Virtual vertices (type V) take the altitude and sigmas of the surveyed point they were
+// offset from: the nearest one holding data within a few metres. When two such points lie
+// at almost the same distance and disagree, nothing is guessed and the candidates go back.
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include "canvas/CadCanvas.h"
+
+struct VirtualDataCandidate {
+  QString name;
+  double distance = 0;
+  double z = 0;
+  double sx = 0, sy = 0, sz = 0;
+};
+
+bool isVirtualVertexCode(const QString& code);
+// mode 0: altitude or sigmas; 1: altitude; 2: sigmas. Nearest first.
+QList<VirtualDataCandidate> virtualVertexCandidates(const QPointF& vertex, const QList<CadCanvas::SurveyPoint>& points,
+                                                    double maxDistance, int mode);
+bool virtualCandidatesAmbiguous(const QList<VirtualDataCandidate>& sorted);
+// Fills the point's missing altitude and sigmas; true when it copied anything. A doubtful
+// vertex copies nothing and leaves its first candidates (at most four) in `doubts`.
+bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vertex,
+                              const QList<CadCanvas::SurveyPoint>& points, double maxDistance,
+                              QList<VirtualDataCandidate>* doubts = nullptr);

@@ -1,0 +1,242 @@
+// Controle de Pontuação on the real window, driven as a user would; boxes and file dialogs
+// answered by the responder, the register read back from its file.
+#include <QFile>
+#include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "points/PointControl.h"
+#include "tests/common/RunTool.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+
+const QString kDialog = QStringLiteral("Controle de Pontuação — Marvendo v1.0");
+
+PointControl::Range range(const char* p, const char* l, int a, int b, const char* status) {
+  return {PointControl::newId(), QString::fromLatin1(p), QString::fromLatin1(l), a, b, QString::fromLatin1(status)};
+}
+
+void writeRegister(const QList<PointControl::Site>& sites) { QVERIFY(PointControl::save(sites)); }
+
+QStringList texts(QWidget* root, const QString& name) {
+  QStringList out;
+  for (QLabel* l : root->findChildren<QLabel*>(name)) out << l->text();
+  return out;
+}
+
+QPushButton* byText(QWidget* root, const QString& text) {
+  for (QPushButton* b : root->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// Runs `steps` inside the open dialog, then closes it.
+void withDialog(MainWindow& w, std::function<void(QDialog*)> steps) {
+  bool ran = false;
+  WindowTest::onNextDialog(kDialog, [&](QDialog* d) {
+    steps(d);
+    ran = true;
+    d->accept();
+  });
+  w.openPointControlDialog();
+  QVERIFY(ran);
+}
+
+}  // namespace
+
+class TstPointControlDialog : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    QFile::remove(PointControl::storageFilePath());
+    const QDir dir = QFileInfo(PointControl::storageFilePath()).dir();
+    for (const QString& f : dir.entryList({"controle_pontuacao-ilegivel-*.json"})) QFile::remove(dir.filePath(f));
+  }
+  void emptyRegister();
+  void suggestionsAndQueries();
+  void sitesAndRanges();
+  void unreadableRegisterSetAside();
+  void exports();
+};
+
+void TstPointControlDialog::emptyRegister() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  withDialog(*w, [](QDialog* d) {
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"0", "0", "0", "0"}));
+    QVERIFY(d->findChild<QWidget*>("pointControlSuggestions")->findChildren<QLabel*>().first()->text() ==
+            QStringLiteral("Nenhuma faixa cadastrada ainda."));
+    QCOMPARE(d->findChild<QWidget*>("pointControlSites")->findChildren<QLabel*>().first()->text(),
+             QStringLiteral("Nenhum sítio cadastrado ainda."));
+  });
+}
+
+void TstPointControlDialog::suggestionsAndQueries() {
+  PointControl::Site a{PointControl::newId(), "Fazenda A", "Lages", "12.345", "01/12/2026",
+                       {range("ABCD", "M", 1, 10, "materializado"), range("ABCD", "M", 11, -1, "materializado"),
+                        range("ABCD", "M", 1, 5, "nao-materializado"), range("ABCD", "P", 1, 3, ""),
+                        range("ABCD", "V", 1, 7, ""), range("XY", "P", 40, 41, "")}};
+  writeRegister({a});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  withDialog(*w, [](QDialog* d) {
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"1", "6", "11", "17"}));
+    auto* grid = qobject_cast<QGridLayout*>(d->findChild<QWidget*>("pointControlSuggestions")->layout());
+    QStringList cells;
+    for (int i = 0; i < grid->count(); ++i) {
+      int row = 0, col = 0, rs = 0, cs = 0;
+      grid->getItemPosition(i, &row, &col, &rs, &cs);
+      cells << QStringLiteral("%1,%2 %3").arg(row).arg(col).arg(
+                   grid->itemAt(i)->widget()->findChild<QLabel*>("pointControlSuggestedCode")->text());
+    }
+    QCOMPARE(cells, (QStringList{"0,0 ABCD-M-0012", "0,1 ABCD-M-0006", "0,2 ABCD-P-0004", "0,3 ABCD-V-0008",
+                                 "1,0 XY-P-0042"}));
+    auto* edit = d->findChild<QLineEdit*>("pointControlQuery");
+    auto* result = d->findChild<QLabel*>("pointControlQueryResult");
+    auto* consultar = byText(d, "Consultar");
+    const QList<QStringList> rows{
+        {" abcd-m-0099 ", "⚠ Atenção: esse vértice já foi utilizado — sítio \"Fazenda A\", faixa ABCD-M-0011 ao ABCD-M-?, "
+                          "status: Inserido em campo", "color:#c98a2b;"},
+        {"ABCD-V-2055", "Ponto não encontrado em nenhuma faixa cadastrada — livre pra usar.", ""},
+        {"ABCD-2055", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055", "color:#d9534f;"},
+        {"ABCD-M-3000000000", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055", "color:#d9534f;"}};
+    for (const QStringList& r : rows) {
+      edit->setText(r[0]);
+      QTest::mouseClick(consultar, Qt::LeftButton);
+      QCOMPARE(result->text(), r[1]);
+      if (!r[2].isEmpty()) QCOMPARE(result->styleSheet(), r[2]);
+    }
+  });
+}
+
+void TstPointControlDialog::sitesAndRanges() {
+  writeRegister({{PointControl::newId(), "Outro", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.button(QMessageBox::No).button(QMessageBox::Yes);
+  withDialog(*w, [](QDialog* d) {
+    QLineEdit* name = nullptr;
+    QLineEdit* matricula = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+      if (e->placeholderText() == QStringLiteral("Nome do sítio")) name = e;
+      if (e->placeholderText() == QStringLiteral("Matrícula")) matricula = e;
+    }
+    WindowTest::keyChars(name, QStringLiteral("  Sítio Novo "));
+    QTest::keyClicks(matricula, "1234567");
+    QCOMPARE(matricula->text(), QStringLiteral("123.456"));
+    QTest::mouseClick(byText(d, "Adicionar sítio"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "10", "0"}));
+    // The new site's card: a range overlapping the other site's warns first.
+    QFrame* card = d->findChildren<QFrame*>("pointControlSite").last();
+    QStringList info = texts(card, "pointControlSiteInfo");
+    QVERIFY2(info.first().startsWith("matrícula 123.456 · ") && info.first().endsWith(" · 0 ponto(s)"), qPrintable(info.first()));
+    QList<QLineEdit*> fields = card->findChildren<QLineEdit*>();
+    QTest::keyClicks(fields[0], "ABCD");
+    QTest::keyClicks(fields[1], "M");
+    fields[2]->clear();
+    QTest::keyClicks(fields[2], "5");
+    QTest::keyClicks(fields[3], "12");
+    QPushButton* plus = nullptr;
+    for (QPushButton* b : card->findChildren<QPushButton*>())
+      if (b->accessibleName() == QStringLiteral("+")) plus = b;
+    QTest::mouseClick(plus, Qt::LeftButton);
+    auto* warning = card->findChild<QLabel*>("rangeConflictWarning");
+    QVERIFY(!warning->isHidden());
+    QCOMPARE(warning->text(), QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"Outro\", faixa ABCD-M-0001 ao "
+                                             "ABCD-M-0010. Favor revisar. Clique em + novamente para confirmar mesmo assim."));
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "18", "0"}));
+    // Every card's new-range row comes back prefilled, with the next start suggested.
+    for (QFrame* c : d->findChildren<QFrame*>("pointControlSite")) {
+      const QList<QLineEdit*> f = c->findChildren<QLineEdit*>();
+      QCOMPARE((QStringList{f[0]->text(), f[1]->text(), f[2]->text()}), (QStringList{"ABCD", "M", "0013"}));
+    }
+    // Deleting the first site: No keeps it, Yes removes it.
+    auto del = [d] {
+      for (QToolButton* b : d->findChildren<QFrame*>("pointControlSite").first()->findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Excluir sítio")) return b;
+      return static_cast<QToolButton*>(nullptr);
+    };
+    QTest::mouseClick(del(), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal").first(), QStringLiteral("2"));
+    QTest::mouseClick(del(), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"1", "1", "8", "0"}));
+  });
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[0].text, QStringLiteral("Excluir o sítio \"Outro\" e todas as suas faixas?"));
+  QCOMPARE(r.calls()[0].defaultButton, QStringLiteral("Não"));
+  const QList<PointControl::Site> saved = PointControl::load();
+  QCOMPARE(saved.size(), 1);
+  QCOMPARE(saved[0].name, QStringLiteral("Sítio Novo"));
+  QCOMPARE(saved[0].matricula, QStringLiteral("123.456"));
+  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]), QStringLiteral("ABCD-M-0005 ao ABCD-M-0012"));
+}
+
+void TstPointControlDialog::unreadableRegisterSetAside() {
+  const QByteArray cut = "[{\"name\": \"Fazenda\", \"ranges\": [";
+  {
+    QFile f(PointControl::storageFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(cut);
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.button(QMessageBox::No);
+  w->openPointControlDialog();  // No: nothing opens, the file stays
+  QCOMPARE(r.calls().size(), 1);
+  QVERIFY2(r.calls()[0].text.startsWith(QStringLiteral("O controle de pontuação não pôde ser lido (")), qPrintable(r.calls()[0].text));
+  QFile kept(PointControl::storageFilePath());
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  QCOMPARE(kept.readAll(), cut);
+  kept.close();
+  r.clear();
+  r.button(QMessageBox::Yes);
+  withDialog(*w, [](QDialog* d) { QCOMPARE(texts(d, "pointControlTotal").first(), QStringLiteral("0")); });
+  QVERIFY(!QFile::exists(PointControl::storageFilePath()));
+  const QStringList aside = QFileInfo(PointControl::storageFilePath()).dir().entryList({"controle_pontuacao-ilegivel-*.json"});
+  QCOMPARE(aside.size(), 1);
+  QVERIFY(QRegularExpression("^controle_pontuacao-ilegivel-\\d{8}-\\d{6}\\.json$").match(aside[0]).hasMatch());
+  QFile moved(QFileInfo(PointControl::storageFilePath()).dir().filePath(aside[0]));
+  QVERIFY(moved.open(QIODevice::ReadOnly));
+  QCOMPARE(moved.readAll(), cut);
+}
+
+void TstPointControlDialog::exports() {
+  writeRegister({{PointControl::newId(), "A \"B\"", "Lages", "", "", {range("ABCD", "M", 1, -1, "materializado")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString csv = QDir::temp().filePath("controle.csv");
+  const QString json = QDir::temp().filePath("controle.json");
+  MrvdTestResponder r;
+  r.path(csv).path(json).path(json).button(QMessageBox::Ok);
+  withDialog(*w, [](QDialog* d) {
+    QTest::mouseClick(byText(d, "Exportar CSV"), Qt::LeftButton);
+    QTest::mouseClick(byText(d, "Exportar JSON"), Qt::LeftButton);
+    QTest::mouseClick(byText(d, "Importar"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "2", "0"}));
+  });
+  const QJsonObject py = RunTool::pythonJson(QStringLiteral(R"(
+import csv, json, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
+data = json.load(open(sys.argv[2], encoding='utf-8'))
+print(json.dumps({'rows': rows, 'names': [s['name'] for s in data], 'ends': [r['end'] for r in data[0]['ranges']]}))
+)"), {csv, json});
+  QCOMPARE(py.value("rows").toArray().at(1).toArray(),
+           (QJsonArray{"A \"B\"", "Lages", "", "", "ABCD", "M", "1", "", "Inserido em campo"}));
+  QCOMPARE(py.value("names").toArray(), QJsonArray{"A \"B\""});
+  QCOMPARE(py.value("ends").toArray(), QJsonArray{QJsonValue()});
+  QCOMPARE(r.calls().last().text, QStringLiteral("1 sítio(s) importado(s) com sucesso."));
+}
+
+QTEST_MAIN(TstPointControlDialog)
+#include "tst_pointcontroldialog.moc"
