@@ -1,7 +1,6 @@
 // Terrain and coordinate tools still to come.
 #include "mainwindow/MainWindow.h"
 
-void MainWindow::openCoordinateConverter() { writeNotAvailable(QStringLiteral("Conversor de Coordenadas")); }
 void MainWindow::activateMdtCurvas() { writeNotAvailable(QStringLiteral("Curvas de Nível")); }
 void MainWindow::contourPoints() { writeNotAvailable(QStringLiteral("Pontos nas Curvas de Nível")); }
 void MainWindow::demPoints() { writeNotAvailable(QStringLiteral("Pontos do MDT")); }
