@@ -2,5 +2,4 @@
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::activateMdtCurvas() { writeNotAvailable(QStringLiteral("Curvas de Nível")); }
-void MainWindow::contourPoints() { writeNotAvailable(QStringLiteral("Pontos nas Curvas de Nível")); }
 void MainWindow::demPoints() { writeNotAvailable(QStringLiteral("Pontos do MDT")); }
