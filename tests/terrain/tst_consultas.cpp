@@ -1,6 +1,6 @@
 // Elevation and profile queries against matplotlib's LinearTriInterpolator and shapely.
 #include "terrain/Terreno.h"
-#include "tests/common/RunTool.h"
+#include "tests/common/JsonOracle.h"
 #include "tests/common/TimeScale.h"
 
 #include <QJsonArray>
@@ -13,13 +13,6 @@
 using namespace Terreno;
 
 namespace {
-
-QJsonObject oraculo(const QString& codigo, const QJsonObject& entrada) {
-  const RunTool::Result r = RunTool::python(codigo, {}, QJsonDocument(entrada).toJson(QJsonDocument::Compact),
-                                            static_cast<int>(TimeScale::ms(300000)));
-  if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).object();
-}
 
 Mdt modelo(double ladoMaximo) {
   QRandomGenerator g(5);
@@ -79,7 +72,7 @@ void TstConsultas::cotaIgualInterpolador() {
   e.insert("qx", qx);
   e.insert("qy", qy);
   e.insert("nossos", nossos);
-  const QJsonObject r = oraculo(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 import numpy as np
 from matplotlib.tri import Triangulation, LinearTriInterpolator
@@ -125,7 +118,7 @@ void TstConsultas::cortarIgualShapely() {
     QJsonObject e = emJson(m);
     e.insert("s", QJsonArray{s.x1(), s.y1(), s.x2(), s.y2()});
     e.insert("nossos", nossos);
-    const QJsonObject r = oraculo(QStringLiteral(R"(
+    const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 from shapely.geometry import LineString, Polygon
 d = json.load(sys.stdin)

@@ -1,7 +1,7 @@
 // Contour lines against matplotlib's tricontour on the same triangles; labels against
 // shapely's interpolate; elevation texts against babel's pt_BR number format.
 #include "terrain/Terreno.h"
-#include "tests/common/RunTool.h"
+#include "tests/common/JsonOracle.h"
 #include "tests/common/TimeScale.h"
 
 #include <QJsonArray>
@@ -14,13 +14,6 @@
 using namespace Terreno;
 
 namespace {
-
-QJsonObject oraculo(const QString& codigo, const QJsonObject& entrada) {
-  const RunTool::Result r = RunTool::python(codigo, {}, QJsonDocument(entrada).toJson(QJsonDocument::Compact),
-                                            static_cast<int>(TimeScale::ms(300000)));
-  if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).object();
-}
 
 QJsonArray emJson(const QList<QPointF>& p) {
   QJsonArray a;
@@ -86,7 +79,7 @@ void TstCurvas::igualTricontour() {
     linhas.append(QJsonObject{{"z", c.nivel}, {"p", emJson(c.pontos)}});
   }
   for (double v : vistos) niveis.append(v);
-  const QJsonObject r = oraculo(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 import numpy as np
 import matplotlib
@@ -234,7 +227,7 @@ void TstCurvas::rotulos() {
     QVERIFY(q.angulo > -90 && q.angulo <= 90);
     pos.append(QJsonArray{q.x, q.y, q.angulo});
   }
-  const QJsonObject o = oraculo(QStringLiteral(R"(
+  const QJsonObject o = jsonOracle(QStringLiteral(R"(
 import sys, json, math
 from shapely.geometry import LineString, Point
 d = json.load(sys.stdin)
@@ -268,7 +261,7 @@ void TstCurvas::textoCota() {
       entrada.append(QJsonArray{x, casas});
       nossos << formatarCota(x, casas);
     }
-  const QJsonObject o = oraculo(QStringLiteral(R"(
+  const QJsonObject o = jsonOracle(QStringLiteral(R"(
 import sys, json
 from decimal import Decimal, ROUND_HALF_UP
 from babel.numbers import format_decimal

@@ -1,7 +1,7 @@
 // The terrain model against Qhull (scipy), exact in-circle checks (Python fractions) and
 // shapely for the side limit and clipping.
 #include "terrain/Terreno.h"
-#include "tests/common/RunTool.h"
+#include "tests/common/JsonOracle.h"
 #include "tests/common/TimeScale.h"
 
 #include <QJsonArray>
@@ -15,13 +15,6 @@
 using namespace Terreno;
 
 namespace {
-
-QJsonObject oraculo(const QString& codigo, const QJsonObject& entrada) {
-  const RunTool::Result r = RunTool::python(codigo, {}, QJsonDocument(entrada).toJson(QJsonDocument::Compact),
-                                            static_cast<int>(TimeScale::ms(300000)));
-  if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).object();
-}
 
 QJsonArray coords(const QList<Ponto3>& p, bool locais) {
   QJsonArray a;
@@ -88,7 +81,7 @@ void TstModelo::geralIgualQhull() {
   const Mdt m = gerarMdt(aleatorios(n, semente), {});
   QCOMPARE(m.pontos.size(), n);
   QCOMPARE(m.repetidos, 0);
-  const QJsonObject r = oraculo(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 import numpy as np
 from scipy.spatial import Delaunay
@@ -163,7 +156,7 @@ void TstModelo::degenerados() {
   for (int t = 0; t < nt; ++t) area -= areaAssinada(m, t);
   QJsonArray tri;
   for (int v : m.triangulos) tri.append(v);
-  const QJsonObject r = oraculo(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 from fractions import Fraction as F
 import numpy as np
@@ -260,7 +253,7 @@ void TstModelo::limiteERecorte() {
     for (const QPointF& p : a) q.append(QJsonArray{p.x(), p.y()});
     pol.append(q);
   }
-  const QJsonObject r = oraculo(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
 import sys, json
 from shapely.geometry import Polygon, Point, LineString
 d = json.load(sys.stdin)
