@@ -2,4 +2,3 @@
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::activateMdtCurvas() { writeNotAvailable(QStringLiteral("Curvas de Nível")); }
-void MainWindow::demPoints() { writeNotAvailable(QStringLiteral("Pontos do MDT")); }
