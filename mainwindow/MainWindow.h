@@ -442,6 +442,8 @@ class MainWindow : public QMainWindow {
   bool runTypedAnswersAfterEcho(const QString& word);
   bool runAliasTable(const QString& word);
   void writeNotAvailable(const QString& name);
+  // Adds one survey point "P<next free number>" at the position; its name, empty without a drawing.
+  QString createSurveyPointAt(const QPointF& position);
   void startPlaceholderCommand(const QString& word, const QString& name);
   void focusCommandLine();
   void keepQuestionBoxInside();
