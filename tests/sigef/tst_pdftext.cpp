@@ -242,7 +242,7 @@ class TstPdfText : public QObject {
       t.start();
       PdfText::extractText(seeds.filePath(f));
       const QString paginas = PdfText::extractTextToUnicode(seeds.filePath(f));
-      QVERIFY2(t.elapsed() < 20000, qPrintable(f));
+      QVERIFY2(t.elapsed() < TimeScale::ms(20000), qPrintable(f));  // hang guard
       if (f == QLatin1String("hostil.pdf")) QCOMPARE(paginas.count(QStringLiteral("aé")), 2);
     }
   }
