@@ -251,21 +251,10 @@ void MainWindow::contourPoints() {
       pts.push_back(sp);
     }
   if (pts.empty()) return;
-  const int foreign = foreignObjectsOnLayer(*c, kLayer, QStringLiteral("CN"));
-  if (foreign > 0 &&
-      MrvdMsg::question(this, kTitle,
-                        QStringLiteral("A camada %1 tem %2 objeto(s) que não são pontos desta ferramenta. Gerar os "
-                                       "pontos apaga a camada com tudo o que ela tem. Continuar?")
-                            .arg(kLayer)
-                            .arg(foreign),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("CN"), QColor(QStringLiteral("#c8a165")), pts)) {
     focusCommandLine();
     return;
   }
-  c->forceDeleteLayer(kLayer);
-  c->addLayer(kLayer);
-  c->setLayerColor(kLayer, QColor(QStringLiteral("#c8a165")));
-  c->addSurveyPoints(pts);
   refreshLayers();
   appendCommand(QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada %3 m). Já valem para "
                                "Curvas de Nível, MDT, Zedurizure e Dodu.")

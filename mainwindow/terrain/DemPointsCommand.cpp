@@ -230,21 +230,10 @@ void MainWindow::demPoints() {
     MrvdMsg::warning(this, kTitle, QStringLiteral("Nenhum pixel com altitude dentro da área escolhida."));
     return;
   }
-  const int foreign = foreignObjectsOnLayer(*c, kLayer, QStringLiteral("MDE"));
-  if (foreign > 0 &&
-      MrvdMsg::question(this, kTitle,
-                        QStringLiteral("A camada %1 tem %2 objeto(s) que não são pontos desta ferramenta. Gerar os "
-                                       "pontos apaga a camada com tudo o que ela tem. Continuar?")
-                            .arg(kLayer)
-                            .arg(foreign),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("MDE"), QColor(QStringLiteral("#7fb3d5")), pts)) {
     focusCommandLine();
     return;
   }
-  c->forceDeleteLayer(kLayer);
-  c->addLayer(kLayer);
-  c->setLayerColor(kLayer, QColor(QStringLiteral("#7fb3d5")));
-  c->addSurveyPoints(pts);
   refreshLayers();
   appendCommand(QStringLiteral("MDE → %1 ponto(s) com cota (%2 a %3 m) na camada %4, um a cada %5 m. Já valem para "
                                "Curvas de Nível, MDT, Zedurizure e Dodu.")
