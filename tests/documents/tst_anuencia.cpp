@@ -155,9 +155,9 @@ class TstAnuencia : public QObject {
     const QJsonArray body = r.value(QStringLiteral("body")).toArray();
     const int title = d.aviso.isEmpty() ? 0 : 1;
     QCOMPARE(body[title][QStringLiteral("runs")].toArray(),
-             (QJsonArray{QJsonArray{QStringLiteral("Declaração de Reconhecimento de Limites"), true, false, true, 14.0, QJsonValue()}}));
+             (QJsonArray{QJsonValue(QJsonArray{QStringLiteral("Declaração de Reconhecimento de Limites"), true, false, true, 14.0, QJsonValue()})}));
     if (!d.aviso.isEmpty()) {
-      const QJsonArray notice{QJsonArray{d.aviso, true, false, false, 14.0, QStringLiteral("C00000")}};
+      const QJsonArray notice{QJsonValue(QJsonArray{d.aviso, true, false, false, 14.0, QStringLiteral("C00000")})};
       QCOMPARE(body.first()[QStringLiteral("runs")].toArray(), notice);
       QCOMPARE(body.last()[QStringLiteral("runs")].toArray(), notice);
     }

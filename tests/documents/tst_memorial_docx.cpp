@@ -106,7 +106,7 @@ class TstMemorialDocx : public QObject {
     // The look of the title, the field lines and the stretch headings.
     const QJsonArray body = r.value(QStringLiteral("body")).toArray();
     QCOMPARE(body[0][QStringLiteral("runs")].toArray(),
-             QJsonArray{look(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 14)});
+             QJsonArray{QJsonValue(look(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 14))});
     QCOMPARE(body[0][QStringLiteral("align")].toString(), QStringLiteral("CENTER (1)"));
     if (modelo == 0 || modelo == 1 || modelo == 4) {
       const QJsonArray fields = body[2][QStringLiteral("looks")].toArray();

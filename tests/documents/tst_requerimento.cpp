@@ -324,7 +324,8 @@ class TstRequerimento : public QObject {
     QCOMPARE(got, DocxOracle::expectedLines(QStringLiteral("requerimento_%1.txt").arg(caso), got, dir.path()));
     const QJsonArray body = r.value(QStringLiteral("body")).toArray();
     if (!d.aviso.isEmpty()) {
-      const QJsonArray notice{QJsonArray{QStringLiteral("Rascunho & 'teste' <não protocolar>"), true, false, false, 14.0, QStringLiteral("C00000")}};
+      // One run, held as a value: a lone array in braces is a copy for clang but nested for GCC.
+      const QJsonArray notice{QJsonValue(QJsonArray{QStringLiteral("Rascunho & 'teste' <não protocolar>"), true, false, false, 14.0, QStringLiteral("C00000")})};
       QCOMPARE(body.first()[QStringLiteral("runs")].toArray(), notice);
       QCOMPARE(body.last()[QStringLiteral("runs")].toArray(), notice);
     }
