@@ -214,6 +214,8 @@ class MainWindow : public QMainWindow {
   void buildWorkspace();
   void newDrawing();
   CadCanvas* canvas() const;
+  // The active drawing's map scale denominator (stamps/MapScale.cpp); 0 when unknown.
+  double mapScaleDenominatorFromInfoBlock() const;
   QMdiSubWindow* subWindowFor(CadCanvas* canvas) const;
   int visibleDrawingCount() const;
   void tileDrawings(bool announce);

@@ -1,0 +1,101 @@
+// Scale texts: the stored form of a typed scale, the proposed text of a denominator and
+// the active drawing's map scale read back from its first identification block.
+#include <QtTest>
+
+#include "mainwindow/stamps/EscalaTexto.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+class TstEscalaTexto : public QObject {
+  Q_OBJECT
+ private slots:
+  void normalizar_data();
+  void normalizar();
+  void textoDoDenominador_data();
+  void textoDoDenominador();
+  void escalaDoDesenho_data();
+  void escalaDoDesenho();
+  void semDesenho();
+};
+
+void TstEscalaTexto::normalizar_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("slash") << "1/2000" << "1:2.000";
+  QTest::newRow("stamp placeholder") << "1 / 1.000" << "1:1.000";
+  QTest::newRow("bare number") << "2500" << "1:2.500";
+  QTest::newRow("number before the colon ignored") << "2:500" << "1:500";
+  QTest::newRow("colon after slash") << "1/2:750" << "1:750";
+  QTest::newRow("zero stays") << "1:0" << "1:0";
+  QTest::newRow("no digits") << "sem escala" << "sem escala";
+  QTest::newRow("empty") << "" << "";
+  QTest::newRow("arabic-indic digits") << QString::fromUtf8("1:\u0662\u0665\u0660\u0660") << "1:2.500";
+  QTest::newRow("beyond 64 bits stays") << "1:99999999999999999999" << "1:99999999999999999999";
+  QTest::newRow("million") << "1:1000000" << "1:1.000.000";
+}
+
+void TstEscalaTexto::normalizar() {
+  QFETCH(QString, typed);
+  QFETCH(QString, stored);
+  QCOMPARE(normalizarEscalaTexto(typed), stored);
+}
+
+void TstEscalaTexto::textoDoDenominador_data() {
+  QTest::addColumn<double>("denominator");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("half up") << 2499.5 << "1:2500";
+  QTest::newRow("below half") << 2499.49 << "1:2499";
+  QTest::newRow("zero") << 0.0 << "1:1000";
+  QTest::newRow("negative") << -5.0 << "1:1000";
+  QTest::newRow("nan") << qQNaN() << "1:1000";
+  QTest::newRow("no grouping") << 10000.0 << "1:10000";
+}
+
+void TstEscalaTexto::textoDoDenominador() {
+  QFETCH(double, denominator);
+  QFETCH(QString, text);
+  QCOMPARE(escalaDoCarimboTexto(denominator), text);
+}
+
+void TstEscalaTexto::escalaDoDesenho_data() {
+  QTest::addColumn<QStringList>("blockScales");  // one block per entry
+  QTest::addColumn<double>("labelScale");
+  QTest::addColumn<double>("expected");
+  QTest::newRow("grouped") << QStringList{"1:2.500"} << 0.0 << 2500.0;
+  QTest::newRow("slash") << QStringList{"1/1000"} << 0.0 << 1000.0;
+  QTest::newRow("decimal comma not honoured") << QStringList{"1:2,5"} << 0.0 << 25.0;
+  QTest::newRow("only the first block") << QStringList{"x", "1:500"} << 750.0 << 750.0;
+  QTest::newRow("empty falls back") << QStringList{""} << 750.0 << 750.0;
+  QTest::newRow("words fall back to none") << QStringList{"escala"} << 0.0 << 0.0;
+  QTest::newRow("no block") << QStringList{} << 1250.0 << 1250.0;
+  QTest::newRow("no block, no label scale") << QStringList{} << 0.0 << 0.0;
+}
+
+void TstEscalaTexto::escalaDoDesenho() {
+  QFETCH(QStringList, blockScales);
+  QFETCH(double, labelScale);
+  QFETCH(double, expected);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  for (const QString& s : blockScales) {
+    CadCanvas::PropertyInfoBlock b;
+    b.escala = s;
+    c->infoBlocks.push_back(b);
+  }
+  c->pontuacaoEscala = labelScale;
+  QCOMPARE(w->mapScaleDenominatorFromInfoBlock(), expected);
+}
+
+void TstEscalaTexto::semDesenho() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->canvas()->pontuacaoEscala = 900;
+  QMdiArea* area = w->findChild<QMdiArea*>();
+  QVERIFY(area);
+  area->closeAllSubWindows();
+  QVERIFY(QTest::qWaitFor([&] { return w->canvas() == nullptr; }, TimeScale::timeout(5000)));
+  QCOMPARE(w->mapScaleDenominatorFromInfoBlock(), 0.0);
+}
+
+QTEST_MAIN(TstEscalaTexto)
+#include "tst_escala_texto.moc"
