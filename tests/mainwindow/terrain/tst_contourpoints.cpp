@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -66,6 +67,7 @@ class TstContourPoints : public QObject {
  private slots:
   void samplesAsShapely();
   void layerOfTheUser();
+  void fromEzdxfFile();
 };
 
 void TstContourPoints::samplesAsShapely() {
@@ -148,6 +150,58 @@ void TstContourPoints::layerOfTheUser() {
   c->undo();
   QCOMPARE(c->surveyPoints.size(), second);
   QCOMPARE(c->polylines.size(), lines);
+}
+
+// Contours as another program writes them: LWPOLYLINEs with their elevation, one without
+// (elevation 0) labelled by a TEXT beside it, opened through the window's DXF reader.
+void TstContourPoints::fromEzdxfFile() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("curvas.dxf"));
+  const RunTool::Result made = RunTool::python(QStringLiteral(R"(
+import sys, ezdxf
+doc = ezdxf.new('R2013')
+msp = doc.modelspace()
+msp.add_lwpolyline([(330000, 7395000), (330040, 7395010), (330090, 7395005)], dxfattribs={'layer': 'CURVAS', 'elevation': 640})
+msp.add_lwpolyline([(330000, 7395030), (330045, 7395041), (330090, 7395032), (330120, 7395060)], dxfattribs={'layer': 'CURVAS', 'elevation': 645.5})
+msp.add_lwpolyline([(330000, 7395080), (330060, 7395090)], dxfattribs={'layer': 'CURVAS'})
+msp.add_text('650', dxfattribs={'layer': 'COTAS', 'height': 1.5}).set_placement((330030, 7395086))
+doc.saveas(sys.argv[1])
+)"), {path});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->openPathAsDrawing(path);
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 3, TimeScale::timeout(20000));
+  CadCanvas* c = w->canvas();
+  const Seen s = run(*w, true, 7);
+  QVERIFY2(s.info.startsWith(QStringLiteral("<b>3 curva(s)</b> nas camadas marcadas · <b>2</b> com cota do arquivo · <b>1</b> pelo texto de cota")),
+           qPrintable(s.info));
+  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+import sys, json, ezdxf
+from shapely.geometry import LineString
+doc = ezdxf.readfile(sys.argv[1])
+out = []
+for e in doc.modelspace().query('LWPOLYLINE'):
+    coords = [(p[0], p[1]) for p in e.get_points('xy')]
+    z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, '__len__') else e.dxf.elevation
+    if not z: z = 650.0
+    l = LineString(coords); d = 0.0; last = 0.0
+    while d <= l.length + 1e-9:
+        p = l.interpolate(d); out.append([p.x, p.y, z]); last = d; d += 7
+    if l.length - last > 7 / 4:
+        out.append([coords[-1][0], coords[-1][1], z])
+print(json.dumps(out))
+)"), {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonArray want = QJsonDocument::fromJson(r.out).array();
+  QCOMPARE(c->surveyPoints.size(), std::size_t(want.size()));
+  for (int i = 0; i < want.size(); ++i) {
+    const CadCanvas::SurveyPoint& p = c->surveyPoints[std::size_t(i)];
+    QCOMPARE(p.name, QStringLiteral("CN%1").arg(i + 1));
+    QVERIFY(std::fabs(p.x - want[i].toArray()[0].toDouble()) < 1e-6);
+    QVERIFY(std::fabs(p.y - want[i].toArray()[1].toDouble()) < 1e-6);
+    QCOMPARE(p.elevation, want[i].toArray()[2].toDouble());
+  }
 }
 
 QTEST_MAIN(TstContourPoints)
