@@ -1,6 +1,8 @@
 // The terrain model and its contours on 600,000 jittered points of a synthetic relief, beside
-// Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points).
+// Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points) and GDAL's
+// contour generator on the equivalent 775 x 775 grid (through our run-time GDAL loader).
 #include "bench/PeakMemory.h"
+#include "raster/GdalApi.h"
 #include "terrain/Terreno.h"
 
 #include <QFile>
@@ -13,18 +15,20 @@
 
 namespace {
 
+const int kLado = 775;
+
+double relevo(int i, int j) { return 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j); }
+
 const QList<Terreno::Ponto3>& pontos() {
   static const QList<Terreno::Ponto3> p = [] {
     QList<Terreno::Ponto3> r;
     QRandomGenerator g(2024);
-    const int lado = 775;
-    for (int i = 0; i < lado; ++i)
-      for (int j = 0; j < lado; ++j) {
+    for (int i = 0; i < kLado; ++i)
+      for (int j = 0; j < kLado; ++j) {
         if (r.size() >= 600000) break;
         const double x = 700000.0 + i * 5.0 + (g.generateDouble() - 0.5) * 2.0;
         const double y = 7400000.0 + j * 5.0 + (g.generateDouble() - 0.5) * 2.0;
-        const double z = 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j);
-        r.append({x, y, z});
+        r.append({x, y, relevo(i, j)});
       }
     return r;
   }();
@@ -78,6 +82,61 @@ void BM_gerarCurvas(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_gerarCurvas)->Args({0, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// GDALContourGenerateEx, the engine of gdal_contour, at 1 m on the same relief sampled on
+// the 775 x 775 grid of 5 m cells, into an in-memory line layer.
+void BM_gdalContour(benchmark::State& st) {
+  if (!loadApi()) {
+    st.SkipWithError("GDAL não carregou");
+    return;
+  }
+  using Create = GDALDatasetH (*)(GDALDriverH, const char*, int, int, int, int, char**);
+  using RasterIO = int (*)(GDALRasterBandH, int, int, int, int, int, void*, int, int, int, int, int);
+  using CreateLayer = void* (*)(GDALDatasetH, const char*, OGRSpatialReferenceH, int, char**);
+  using FldCreate = void* (*)(const char*, int);
+  using CreateField = int (*)(void*, void*, int);
+  using FldDestroy = void (*)(void*);
+  using Contour = int (*)(GDALRasterBandH, void*, char**, GDALProgressFunc, void*);
+  using FeatureCount = long long (*)(void*, int);
+  QLibrary& lib = api().lib;
+  auto rasterIO = reinterpret_cast<RasterIO>(lib.resolve("GDALRasterIO"));
+  auto createLayer = reinterpret_cast<CreateLayer>(lib.resolve("GDALDatasetCreateLayer"));
+  auto fldCreate = reinterpret_cast<FldCreate>(lib.resolve("OGR_Fld_Create"));
+  auto createField = reinterpret_cast<CreateField>(lib.resolve("OGR_L_CreateField"));
+  auto fldDestroy = reinterpret_cast<FldDestroy>(lib.resolve("OGR_Fld_Destroy"));
+  auto contour = reinterpret_cast<Contour>(lib.resolve("GDALContourGenerateEx"));
+  auto featureCount = reinterpret_cast<FeatureCount>(lib.resolve("OGR_L_GetFeatureCount"));
+  if (!rasterIO || !createLayer || !fldCreate || !createField || !fldDestroy || !contour || !featureCount) {
+    st.SkipWithError("GDAL sem as funções de curvas");
+    return;
+  }
+  std::vector<double> grade(std::size_t(kLado) * kLado);
+  for (int r = 0; r < kLado; ++r)  // row 0 at the north
+    for (int i = 0; i < kLado; ++i) grade[std::size_t(r) * kLado + i] = relevo(i, kLado - 1 - r);
+  GDALDatasetH mem = api().GDALCreate(api().GDALGetDriverByName("MEM"), "", kLado, kLado, 1, 7 /* Float64 */, nullptr);
+  double gt[6] = {700000.0 - 2.5, 5.0, 0, 7400000.0 + (kLado - 1) * 5.0 + 2.5, 0, -5.0};
+  api().GDALSetGeoTransform(mem, gt);
+  GDALRasterBandH band = api().GDALGetRasterBand(mem, 1);
+  rasterIO(band, GdalC::GF_Write, 0, 0, kLado, kLado, grade.data(), kLado, kLado, 7, 0, 0);
+  char opt1[] = "LEVEL_INTERVAL=1", opt2[] = "ID_FIELD=0", opt3[] = "ELEV_FIELD=1";
+  char* options[] = {opt1, opt2, opt3, nullptr};
+  long long linhas = 0;
+  for (auto _ : st) {
+    GDALDatasetH vec = api().GDALCreate(api().GDALGetDriverByName("Memory"), "c", 0, 0, 0, GdalC::GDT_Unknown, nullptr);
+    void* layer = createLayer(vec, "curvas", nullptr, 2 /* wkbLineString */, nullptr);
+    for (auto [name, type] : {std::pair<const char*, int>{"ID", 0}, {"ELEV", 2}}) {
+      void* f = fldCreate(name, type);
+      createField(layer, f, 1);
+      fldDestroy(f);
+    }
+    contour(band, layer, options, nullptr, nullptr);
+    linhas = featureCount(layer, 1);
+    api().GDALClose(vec);
+  }
+  st.counters["linhas"] = double(linhas);
+  api().GDALClose(mem);
+}
+BENCHMARK(BM_gdalContour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

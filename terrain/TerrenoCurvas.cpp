@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace Terreno {
@@ -185,6 +187,20 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   std::vector<double> valores(nNiveis);
   for (int k = 0; k < nNiveis; ++k) valores[k] = nivel(porValor[k]);
 
+  // How many levels lie at or below z (upper_bound over `valores`). Equidistant levels get a
+  // first guess from the division, settled by comparing with the level values themselves.
+  auto acima = [&](double z) {
+    if (explicitos || !std::isfinite(z))
+      return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
+    const double g = std::floor(z / e) - static_cast<double>(i0) + 1;
+    int k = g <= 0 ? 0 : g >= nNiveis ? nNiveis : static_cast<int>(g);
+    for (int passos = 0; passos < 8; ++passos) {
+      if (k > 0 && valores[k - 1] > z) --k;
+      else if (k < nNiveis && valores[k] <= z) ++k;
+      else return k;
+    }
+    return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
+  };
   // A triangle crosses level d exactly when zmin < d <= zmax.
   auto faixa = [&](int t, int& lo, int& hi) {
     double zmn = m.pontos[m.triangulos[3 * t]].z, zmx = zmn;
@@ -193,12 +209,14 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
       zmn = std::min(zmn, z);
       zmx = std::max(zmx, z);
     }
-    lo = static_cast<int>(std::upper_bound(valores.begin(), valores.end(), zmn) - valores.begin());
-    hi = static_cast<int>(std::upper_bound(valores.begin(), valores.end(), zmx) - valores.begin());
+    lo = acima(zmn);
+    hi = acima(zmx);
   };
+  std::vector<int> faixas(static_cast<size_t>(nt) * 2);
   std::vector<qint64> conta(static_cast<size_t>(nNiveis) + 1, 0);
   for (int t = 0; t < nt; ++t) {
-    int lo, hi;
+    int& lo = faixas[2 * size_t(t)];
+    int& hi = faixas[2 * size_t(t) + 1];
     faixa(t, lo, hi);
     for (int j = lo; j < hi; ++j) ++conta[porValor[j] + 1];
   }
@@ -206,20 +224,37 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   std::vector<int> lista(static_cast<size_t>(conta[nNiveis]));
   std::vector<qint64> pos(conta.begin(), conta.end() - 1);
   for (int t = 0; t < nt; ++t) {
-    int lo, hi;
-    faixa(t, lo, hi);
+    const int lo = faixas[2 * size_t(t)], hi = faixas[2 * size_t(t) + 1];
     for (int j = lo; j < hi; ++j) lista[pos[porValor[j]]++] = t;
   }
   const int mm = op.mestraACada;
-  for (int k = 0; k < nNiveis; ++k) {
-    if (!ativo[k]) continue;
-    const qint64 num = i0 + k;
-    const bool mestra = !explicitos && mm > 0 && ((num % mm) + mm) % mm == 0;
-    const qint64 a = conta[k], b = conta[k + 1];
-    if (b == a) continue;
-    tracarNivel(m, nivel(k), mestra, lista.data() + a, static_cast<int>(b - a), op.suavizacao,
-                saida);
-  }
+  std::vector<int> niveis;
+  for (int k = 0; k < nNiveis; ++k)
+    if (ativo[k] && conta[k + 1] > conta[k]) niveis.push_back(k);
+  // Levels are traced independently, so they are spread over the cores and their lines
+  // joined afterwards in level order: the same output as one pass.
+  std::vector<QList<Curva>> porNivel(niveis.size());
+  std::atomic<size_t> proximo{0};
+  auto trabalho = [&] {
+    for (;;) {
+      const size_t i = proximo.fetch_add(1);
+      if (i >= niveis.size()) return;
+      const int k = niveis[i];
+      const qint64 num = i0 + k;
+      const bool mestra = !explicitos && mm > 0 && ((num % mm) + mm) % mm == 0;
+      const qint64 a = conta[k], b = conta[k + 1];
+      tracarNivel(m, nivel(k), mestra, lista.data() + a, static_cast<int>(b - a), op.suavizacao,
+                  porNivel[i]);
+    }
+  };
+  const size_t cruzamentos = lista.size();
+  const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+  const size_t fios = cruzamentos < 50000 ? 1 : std::min(nucleos, niveis.size());
+  std::vector<std::thread> ajudantes;
+  for (size_t f = 1; f < fios; ++f) ajudantes.emplace_back(trabalho);
+  trabalho();
+  for (std::thread& t : ajudantes) t.join();
+  for (QList<Curva>& l : porNivel) saida.append(std::move(l));
   return saida;
 }
 
