@@ -15,6 +15,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/ToolMode.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -128,23 +129,8 @@ QString describe(const CadCanvas::HatchEntity& h) {
       .arg(h.extraLoops.size());
 }
 
-void mouseAt(CadCanvas* c, QEvent::Type type, const QPointF& world, Qt::MouseButton button, Qt::MouseButtons held) {
-  const QPointF local = c->toScreen(world);
-  QMouseEvent e(type, local, c->mapToGlobal(local), button, held, Qt::NoModifier);
-  QApplication::sendEvent(c, &e);
-}
-
-void click(CadCanvas* c, const QPointF& world) {
-  mouseAt(c, QEvent::MouseMove, world, Qt::NoButton, Qt::NoButton);
-  mouseAt(c, QEvent::MouseButtonPress, world, Qt::LeftButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseButtonRelease, world, Qt::LeftButton, Qt::NoButton);
-}
-
-void doubleClick(CadCanvas* c, const QPointF& world) {
-  click(c, world);
-  mouseAt(c, QEvent::MouseButtonDblClick, world, Qt::LeftButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseButtonRelease, world, Qt::LeftButton, Qt::NoButton);
-}
+using CanvasClicks::click;
+using CanvasClicks::doubleClick;
 
 }  // namespace
 
@@ -297,7 +283,7 @@ void TestTextHatchCommands::upperCase() {
     QTest::mouseClick(child<QPushButton>(d, "textoMaiusculo"), Qt::LeftButton);
     seen = editor->toPlainText();
     selected = editor->textCursor().selectedText();
-    editorFocused = QApplication::focusWidget() == editor;
+    editorFocused = d->focusWidget() == editor;
     buttonText(d, QStringLiteral("Cancelar"))->click();
   });
   w->activateText();
