@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHash>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -44,12 +45,58 @@ QString colorDescription(const QString& key) {
   return key == QLatin1String(kNoColor) ? QStringLiteral("sem cor própria") : colorDisplayName(QColor(key));
 }
 
+// The inventory with each row's layer and colour key as small numbers: the filters and
+// the counts compare numbers, and each distinct name or colour is spelt once.
+struct Indexed {
+  std::vector<int> layer, color;
+  QStringList layerNames, colorKeys;
+  QHash<QString, int> layerIds, colorIds;  // by name and by key
+
+  explicit Indexed(const std::vector<CadCanvas::FeatureItem>& rows) {
+    layer.reserve(rows.size());
+    color.reserve(rows.size());
+    // Rows mostly share their layer's text with the drawing: its storage finds the layer
+    // without hashing the text; runs of one colour skip the colour lookup.
+    QHash<const QChar*, int> byStorage;
+    QHash<quint32, int> byRgb;
+    quint32 lastRgb = 0x2000000u;
+    int lastColor = -1;
+    for (const CadCanvas::FeatureItem& r : rows) {
+      auto stored = byStorage.constFind(r.layer.constData());
+      if (stored == byStorage.constEnd()) {
+        auto l = layerIds.constFind(r.layer);
+        if (l == layerIds.constEnd()) {
+          l = layerIds.insert(r.layer, int(layerNames.size()));
+          layerNames << r.layer;
+        }
+        stored = byStorage.insert(r.layer.constData(), *l);
+      }
+      layer.push_back(*stored);
+      // Keys are #rrggbb: colours that differ only in alpha share one.
+      const quint32 rgb = r.color.isValid() ? quint32(r.color.rgb() & 0xffffff) : 0x1000000u;
+      if (rgb != lastRgb) {
+        auto c = byRgb.constFind(rgb);
+        if (c == byRgb.constEnd()) {
+          const QString key = colorKey(r.color);
+          auto known = colorIds.constFind(key);
+          if (known == colorIds.constEnd()) {
+            known = colorIds.insert(key, int(colorKeys.size()));
+            colorKeys << key;
+          }
+          c = byRgb.insert(rgb, *known);
+        }
+        lastRgb = rgb;
+        lastColor = *c;
+      }
+      color.push_back(lastColor);
+    }
+  }
+};
+
+// Kind -1, layer -1 and colour -1 pass everything.
 struct Filters {
-  int kind = -1;
-  QString layer, color;
+  int kind = -1, layer = -1, color = -1;
   bool passesKind(const CadCanvas::FeatureItem& r) const { return kind < 0 || r.kind == kind; }
-  bool passesLayer(const CadCanvas::FeatureItem& r) const { return layer.isEmpty() || r.layer == layer; }
-  bool passesColor(const CadCanvas::FeatureItem& r) const { return color.isEmpty() || colorKey(r.color) == color; }
 };
 
 // Refills `box` with "Todas (n)" and one entry per key, choosing the earlier choice again
@@ -122,32 +169,43 @@ void MainWindow::activateFeatureProperties() {
   layout->addWidget(buttons);
 
   bool filling = false;
-  std::vector<CadCanvas::FeatureItem> result;
-  auto filters = [types, layers, colors] {
+  const Indexed indexed(rows);
+  std::vector<int> result;  // rows passing the filters, in inventory order
+  auto filters = [&] {
     Filters f;
     if (QListWidgetItem* item = types->currentItem()) f.kind = item->data(Qt::UserRole).toInt();
-    f.layer = layers->currentData().toString();
-    f.color = colors->currentData().toString();
+    const QString layer = layers->currentData().toString(), color = colors->currentData().toString();
+    if (!layer.isEmpty()) f.layer = indexed.layerIds.value(layer, -2);
+    if (!color.isEmpty()) f.color = indexed.colorIds.value(color, -2);
     return f;
   };
   auto recompute = [&] {
     const Filters f = filters();
     result.clear();
-    for (const CadCanvas::FeatureItem& r : rows)
-      if (f.passesKind(r) && f.passesLayer(r) && f.passesColor(r)) result.push_back(r);
+    for (int i = 0; i < n; ++i)
+      if (f.passesKind(rows[std::size_t(i)]) && (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer) &&
+          (f.color < 0 || indexed.color[std::size_t(i)] == f.color))
+        result.push_back(i);
     count->setText(QStringLiteral("Serão selecionados: %1 item(ns)").arg(result.size()));
     ok->setEnabled(!result.empty());
   };
+  // Counts per number, then the names that occur in their sorted order.
+  auto counted = [](const std::vector<int>& perId, const QStringList& names) {
+    QMap<QString, int> out;
+    for (std::size_t id = 0; id < perId.size(); ++id)
+      if (perId[id] > 0) out.insert(names[int(id)], perId[id]);
+    return out;
+  };
   auto refillColors = [&] {
     const Filters f = filters();
-    QMap<QString, int> counts;
+    std::vector<int> perColor(std::size_t(indexed.colorKeys.size()), 0);
     int total = 0;
-    for (const CadCanvas::FeatureItem& r : rows)
-      if (f.passesKind(r) && f.passesLayer(r)) {
-        ++counts[colorKey(r.color)];
+    for (int i = 0; i < n; ++i)
+      if (f.passesKind(rows[std::size_t(i)]) && (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer)) {
+        ++perColor[std::size_t(indexed.color[std::size_t(i)])];
         ++total;
       }
-    refill(colors, total, counts, [](QComboBox* box, const QString& key, int k) {
+    refill(colors, total, counted(perColor, indexed.colorKeys), [](QComboBox* box, const QString& key, int k) {
       if (key == QLatin1String(kNoColor)) {
         box->addItem(QStringLiteral("Sem cor própria (%1)").arg(k), key);
         return;
@@ -159,14 +217,14 @@ void MainWindow::activateFeatureProperties() {
   };
   auto refillLayers = [&] {
     const Filters f = filters();
-    QMap<QString, int> counts;
+    std::vector<int> perLayer(std::size_t(indexed.layerNames.size()), 0);
     int total = 0;
-    for (const CadCanvas::FeatureItem& r : rows)
-      if (f.passesKind(r)) {
-        ++counts[r.layer];
+    for (int i = 0; i < n; ++i)
+      if (f.passesKind(rows[std::size_t(i)])) {
+        ++perLayer[std::size_t(indexed.layer[std::size_t(i)])];
         ++total;
       }
-    refill(layers, total, counts, [](QComboBox* box, const QString& layer, int k) {
+    refill(layers, total, counted(perLayer, indexed.layerNames), [](QComboBox* box, const QString& layer, int k) {
       box->addItem(QStringLiteral("%1 (%2)").arg(layer).arg(k), layer);
     });
   };
@@ -204,14 +262,18 @@ void MainWindow::activateFeatureProperties() {
     focusCommandLine();
     return;
   }
-  const Filters f = filters();
   QStringList set;
-  if (f.kind >= 0) set << kindName(f.kind);
-  if (!f.layer.isEmpty()) set << QStringLiteral("camada ") + f.layer;
-  if (!f.color.isEmpty()) set << QStringLiteral("cor ") + colorDescription(f.color);
-  target->selectFeatures(result);
+  if (QListWidgetItem* item = types->currentItem(); item && item->data(Qt::UserRole).toInt() >= 0)
+    set << kindName(item->data(Qt::UserRole).toInt());
+  if (const QString layer = layers->currentData().toString(); !layer.isEmpty()) set << QStringLiteral("camada ") + layer;
+  if (const QString color = colors->currentData().toString(); !color.isEmpty())
+    set << QStringLiteral("cor ") + colorDescription(color);
+  std::vector<CadCanvas::FeatureItem> chosen;
+  chosen.reserve(result.size());
+  for (int i : result) chosen.push_back(rows[std::size_t(i)]);
+  target->selectFeatures(chosen);
   appendCommand(QStringLiteral("Propriedades — %1 item(ns) selecionado(s)%2")
-                    .arg(result.size())
+                    .arg(chosen.size())
                     .arg(set.isEmpty() ? QString() : QStringLiteral(" (") + set.join(QStringLiteral(", ")) +
                                                          QStringLiteral(")")));
 }
