@@ -13,7 +13,11 @@
 
 #include <cmath>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include "canvas/ToolMode.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -154,6 +158,9 @@ class TestTextHatchCommands : public QObject {
   void editHatch();
   void hatchGoneDuringDialog_data();
   void hatchGoneDuringDialog();
+  void dialogLooks_data();
+  void dialogLooks();
+  void hatchPreviews();
 };
 
 void TestTextHatchCommands::newText_data() {
@@ -683,6 +690,149 @@ void TestTextHatchCommands::hatchGoneDuringDialog() {
   QCOMPARE(opened, index == 1 ? QStringLiteral("Steel") : QStringLiteral("Sólido"));
   QCOMPARE(describe(c->hatches.at(0)), describe(first));
   QCOMPARE(c->hatches.size(), during == QLatin1String("remove") ? 1 : 2);
+}
+
+void TestTextHatchCommands::dialogLooks_data() {
+  QTest::addColumn<bool>("hatch");
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("text, dark") << false << true;
+  QTest::newRow("text, classic") << false << false;
+  QTest::newRow("hatch, dark") << true << true;
+  QTest::newRow("hatch, classic") << true << false;
+}
+
+// The frame both dialogs share: sizes, margins, the group box's rows, the colour button
+// and the button row.
+void TestTextHatchCommands::dialogLooks() {
+  QFETCH(bool, hatch);
+  QFETCH(bool, dark);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->darkTheme = dark;
+  QStringList seen;
+  WindowTest::onNextDialog(hatch ? kNewHatch : kNewText, [&](QDialog* d) {
+    seen << QStringLiteral("minw=%1").arg(d->minimumWidth());
+    const QMargins m = d->layout()->contentsMargins();
+    seen << QStringLiteral("margins %1 %2 %3 %4 spacing %5")
+                .arg(m.left())
+                .arg(m.top())
+                .arg(m.right())
+                .arg(m.bottom())
+                .arg(d->layout()->spacing());
+    auto* group = d->findChild<QGroupBox*>();
+    seen << group->title();
+    auto* form = qobject_cast<QFormLayout*>(group->layout());
+    for (int r = 0; r < form->rowCount(); ++r)
+      seen << qobject_cast<QLabel*>(form->itemAt(r, QFormLayout::LabelRole)->widget())->text();
+    auto* color = child<QToolButton>(d, "colorButton");
+    seen << QStringLiteral("cor %1 %2 %3x%4 min %5 h %6 %7")
+                .arg(color->popupMode())
+                .arg(color->toolButtonStyle())
+                .arg(color->iconSize().width())
+                .arg(color->iconSize().height())
+                .arg(color->minimumWidth())
+                .arg(color->minimumHeight() == 28 && color->maximumHeight() == 28 ? 28 : -1)
+                .arg(color->styleSheet() == accentToolButtonStyle(dark));
+    QStringList buttons;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->objectName() != QLatin1String("textoMaiusculo")) buttons << b->text() + QLatin1Char('/') + b->objectName();
+    seen << buttons.join(QLatin1Char(','));
+    if (hatch) {
+      auto* kinds = child<QComboBox>(d, "hachuraTipo");
+      auto* scale = child<QDoubleSpinBox>(d, "hachuraEscala");
+      seen << QStringLiteral("tipo %1 %2x%3; escala %4-%5 %6 '%7' %8")
+                  .arg(kinds->minimumHeight())
+                  .arg(kinds->iconSize().width())
+                  .arg(kinds->iconSize().height())
+                  .arg(scale->minimum())
+                  .arg(scale->maximum())
+                  .arg(scale->decimals())
+                  .arg(scale->suffix())
+                  .arg(scale->minimumHeight());
+    } else {
+      auto* editor = child<QPlainTextEdit>(d, "textoEditor");
+      auto* height = child<QDoubleSpinBox>(d, "textoAltura");
+      auto* rotation = child<QDoubleSpinBox>(d, "textoRotacao");
+      seen << QStringLiteral("editor %1 tab=%2 selecionado=%3 foco=%4 +4pt=%5")
+                  .arg(editor->styleSheet())
+                  .arg(editor->tabChangesFocus())
+                  .arg(editor->textCursor().selectedText() == editor->toPlainText())
+                  .arg(d->focusWidget() == editor)
+                  .arg(editor->font().pointSizeF() == QPlainTextEdit().font().pointSizeF() + 4);
+      seen << QStringLiteral("altura %1-%2 %3 '%4'; rotação %5-%6 %7 '%8'")
+                  .arg(height->minimum())
+                  .arg(height->maximum())
+                  .arg(height->decimals())
+                  .arg(height->suffix())
+                  .arg(rotation->minimum())
+                  .arg(rotation->maximum())
+                  .arg(rotation->decimals())
+                  .arg(rotation->suffix());
+      seen << child<QPushButton>(d, "textoMaiusculo")->toolTip();
+    }
+    buttonText(d, QStringLiteral("Cancelar"))->click();
+  });
+  if (hatch)
+    w->activateHatch();
+  else
+    w->activateText();
+  QStringList expected{hatch ? "minw=420" : "minw=520", "margins 14 12 14 12 spacing 10"};
+  if (hatch) {
+    expected << "Hachura" << "Tipo:" << "Escala:" << "Cor:";
+  } else {
+    expected << "Texto" << "Texto:" << "Altura do texto:" << "Cor:" << "Rotação:" << "Alinhamento horizontal:"
+             << "Alinhamento vertical:";
+  }
+  expected << QStringLiteral("cor %1 %2 16x16 min 150 h 28 1")
+                  .arg(int(QToolButton::InstantPopup))
+                  .arg(int(Qt::ToolButtonTextBesideIcon))
+           << "Cancelar/,OK/primaryButton";
+  if (hatch) {
+    expected << "tipo 30 30x20; escala 0.01-1000 3 '' 30";
+  } else {
+    expected << "editor QPlainTextEdit{background:#ffffff;color:#000000;} tab=1 selecionado=1 foco=1 +4pt=1"
+             << "altura 0.001-100000 3 ' m'; rotação -360-360 1 '°'"
+             << "Passa o texto para MAIÚSCULAS (só o trecho selecionado, se houver seleção parcial)";
+  }
+  QCOMPARE(seen, expected);
+}
+
+// The pattern pictures: the grey frame, and inside it the pattern in the entity colour.
+void TestTextHatchCommands::hatchPreviews() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QList<QImage> pictures;
+  WindowTest::onNextDialog(kNewHatch, [&](QDialog* d) {
+    auto* kinds = child<QComboBox>(d, "hachuraTipo");
+    for (int i = 0; i < kinds->count(); ++i)
+      pictures << kinds->itemIcon(i).pixmap(QSize(30, 20), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    buttonText(d, QStringLiteral("Cancelar"))->click();
+  });
+  w->activateHatch();
+  QCOMPARE(pictures.size(), 4);
+  const QRgb ink = qRgb(0xd7, 0xdd, 0xe5);
+  auto inked = [&](const QImage& img, int x, int y) { return img.pixel(x, y) == ink; };
+  for (const QImage& img : pictures) {
+    QCOMPARE(img.size(), QSize(30, 20));
+    // Outside the frame nothing is painted.
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(img.pixel(29, 19)), 0);
+  }
+  // Sólido: the inside filled.
+  for (int y = 3; y <= 16; ++y)
+    for (int x = 3; x <= 26; ++x) QVERIFY2(inked(pictures[0], x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+  // Four different pictures.
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) QVERIFY(pictures[i] != pictures[j]);
+  // Swamp: the inside is not filled; its ground lines run across at fixed rows.
+  int across = 0;
+  for (int y = 3; y <= 16; ++y) {
+    int n = 0;
+    for (int x = 3; x <= 26; ++x) n += qAlpha(pictures[2].pixel(x, y)) > 0;
+    across += n == 24;
+  }
+  QVERIFY(across >= 2);
+  QVERIFY(!inked(pictures[2], 15, 9) || !inked(pictures[2], 15, 8));
 }
 
 QTEST_MAIN(TestTextHatchCommands)
