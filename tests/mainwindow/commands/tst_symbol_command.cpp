@@ -11,7 +11,9 @@
 
 #include <cmath>
 
+#include "base/MrvdMsg.h"
 #include "canvas/Symbols.h"
+#include <QLayout>
 #include "canvas/ToolMode.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -105,6 +107,9 @@ class TestSymbolCommand : public QObject {
   void remembersAzimuthOfTwoClicks();
   void layerAndUndo();
   void drawingClosedDuringDialog();
+  void dialogLooks_data();
+  void dialogLooks();
+  void placedSymbolOpensAsHatch();
 };
 
 // Before any use in the process: the arrow, red, north.
@@ -311,6 +316,126 @@ void TestSymbolCommand::drawingClosedDuringDialog() {
   w->activateInsertSymbol();
   QCOMPARE(w->canvas(), nullptr);
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
+}
+
+void TestSymbolCommand::dialogLooks_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("dark") << true;
+  QTest::newRow("classic") << false;
+}
+
+void TestSymbolCommand::dialogLooks() {
+  QFETCH(bool, dark);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->darkTheme = dark;
+  QStringList seen;
+  QImage whiteBlack, red;
+  WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
+    seen << d->objectName() << QString::number(d->styleSheet() ==
+                                               MrvdMsg::cardStyleSheet(dark) +
+                                                   (dark ? "QToolButton{color:#e7edf3;}" : "QToolButton{color:#202225;}") +
+                                                   "QToolButton{background:transparent;border:1px solid #3a4552;border-"
+                                                   "radius:4px;} QToolButton:checked{border:2px solid "
+                                                   "#3794ff;background:rgba(55,148,255,0.15);} "
+                                                   "QToolButton:hover{border-color:#5b6671;}");
+    const QMargins m = d->layout()->contentsMargins();
+    seen << QStringLiteral("%1 %2 %3 %4 / %5").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()).arg(d->layout()->spacing());
+    QStringList titles;
+    for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("mrvdTitle"))) titles << l->text();
+    seen << titles.join(QLatin1Char(','));
+    for (int id = 0; id < 4; ++id) {
+      auto* b = child<QToolButton>(d, QStringLiteral("symbolKind_%1").arg(id));
+      seen << QStringLiteral("%1 %2 %3x%4 min %5x%6 %7")
+                  .arg(b->text())
+                  .arg(b->toolButtonStyle())
+                  .arg(b->iconSize().width())
+                  .arg(b->iconSize().height())
+                  .arg(b->minimumWidth())
+                  .arg(b->minimumHeight())
+                  .arg(b->cursor().shape());
+    }
+    QStringList dirs;
+    for (const char* n : {"NO", "N", "NE", "O", "L", "SO", "S", "SE"}) {
+      auto* b = child<QToolButton>(d, QStringLiteral("symbolDir_") + QLatin1String(n));
+      dirs << QStringLiteral("%1 %2x%3 %4").arg(b->toolTip()).arg(b->width()).arg(b->height()).arg(b->iconSize().width());
+    }
+    seen << dirs.join(QLatin1Char(','));
+    QStringList swatches;
+    for (QToolButton* b : d->findChildren<QToolButton*>())
+      if (b->objectName().startsWith(QLatin1String("symbolColor_")))
+        swatches << b->objectName().mid(12) + QLatin1Char('=') + b->toolTip();
+    seen << swatches.join(QLatin1Char(','));
+    auto* angle = child<QDoubleSpinBox>(d, QStringLiteral("symbolAngle"));
+    seen << QStringLiteral("%1-%2 %3 %4 wrap=%5 %6")
+                .arg(angle->minimum())
+                .arg(angle->maximum())
+                .arg(angle->decimals())
+                .arg(angle->suffix())
+                .arg(angle->wrapping())
+                .arg(angle->toolTip());
+    auto* size = child<QDoubleSpinBox>(d, QStringLiteral("symbolSize"));
+    seen << QStringLiteral("%1-%2 %3 '%4'").arg(size->minimum()).arg(size->maximum()).arg(size->decimals()).arg(size->suffix());
+    auto* preview = child<QLabel>(d, QStringLiteral("symbolPreview"));
+    seen << QStringLiteral("%1x%2 %3").arg(preview->width()).arg(preview->height()).arg(preview->styleSheet());
+    QStringList buttons;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      buttons << QStringLiteral("%1/%2/%3/%4/%5")
+                     .arg(b->text(), b->objectName(), b->property("role").toString())
+                     .arg(b->minimumWidth() >= 84)  // the card sheet's own minimum may be wider
+                     .arg(b->isDefault());
+    seen << buttons.join(QLatin1Char(','));
+    auto picture = [](QToolButton* b) {
+      return b->icon().pixmap(QSize(20, 20), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    whiteBlack = picture(child<QToolButton>(d, QStringLiteral("symbolColor_ffffff")));
+    red = picture(child<QToolButton>(d, QStringLiteral("symbolColor_ff0000")));
+    QTest::mouseClick(button(d, QStringLiteral("Cancelar")), Qt::LeftButton);
+  });
+  w->activateInsertSymbol();
+  const QString shape = QString::number(int(Qt::PointingHandCursor));
+  const QStringList expected{
+      "insertSymbolDialog", "1", "16 14 16 12 / 12", "Símbolo,Direção,Cor",
+      "Seta 3 36x36 min 84x64 " + shape, "Seta dupla 3 36x36 min 84x64 " + shape,
+      "Triângulo 3 36x36 min 84x64 " + shape, "Círculo 3 36x36 min 84x64 " + shape,
+      "NO (315°) 38x38 24,N (0°) 38x38 24,NE (45°) 38x38 24,O (270°) 38x38 24,L (90°) 38x38 24,SO (225°) 38x38 "
+      "24,S (180°) 38x38 24,SE (135°) 38x38 24",
+      "ffffff=Branco/Preto,ff0000=Vermelho,ff8c00=Laranja,ffff00=Amarelo,00c853=Verde,00e5ff=Ciano,1e90ff=Azul,"
+      "ff00ff=Magenta,8b4513=Marrom,808080=Cinza",
+      "0-359.9 1 ° wrap=1 Azimute: 0° = Norte, 90° = Leste, 180° = Sul, 270° = Oeste (qualquer ângulo)",
+      "0.01-100000 2 ' m'",
+      dark ? "130x130 background:#000000;border:1px solid #3a4552;border-radius:4px;"
+           : "130x130 background:#ffffff;border:1px solid #c7c7c7;border-radius:4px;",
+      "Cancelar///1/0,Indicar direção//symbolAimButton/1/0,Inserir/primaryButton//1/1"};
+  QCOMPARE(seen, expected);
+  // White/black: the two halves; the others a rounded square of the colour.
+  QCOMPARE(whiteBlack.size(), QSize(40, 40));
+  QCOMPARE(whiteBlack.pixel(8, 8), qRgb(255, 255, 255));
+  QCOMPARE(whiteBlack.pixel(32, 32), qRgb(0, 0, 0));
+  QCOMPARE(qAlpha(whiteBlack.pixel(0, 0)), 0);
+  QCOMPARE(red.pixel(20, 20), qRgb(255, 0, 0));
+  QCOMPARE(red.pixel(3, 20), qRgb(255, 0, 0));
+  QCOMPARE(qAlpha(red.pixel(1, 20)), 0);
+  QCOMPARE(qAlpha(red.pixel(2, 2)), 0);  // the rounded corner
+}
+
+// A placed symbol is an ordinary hatch: a double click opens it in the hatch dialog.
+void TestSymbolCommand::placedSymbolOpensAsHatch() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  answer(nullptr, 3, QStringLiteral("808080"), QStringLiteral("N"), 40, QStringLiteral("Inserir"));
+  w->activateInsertSymbol();
+  CanvasClicks::click(c, QPointF(0, 0));
+  QCOMPARE(c->hatches.size(), 1);
+  QString opened;
+  WindowTest::onNextDialog(QStringLiteral("Editar Hachura — Marvendo v1.0"), [&](QDialog* d) {
+    opened = d->findChild<QToolButton*>(QStringLiteral("colorButton"))->text();
+    QTest::mouseClick(button(d, QStringLiteral("Excluir")), Qt::LeftButton);
+  });
+  CanvasClicks::doubleClick(c, QPointF(0, 0));
+  QCOMPARE(opened, QStringLiteral("Cor: #808080  ▾"));
+  QCOMPARE(c->hatches.size(), 0);
 }
 
 QTEST_MAIN(TestSymbolCommand)
