@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "base/AppTheme.h"
 #include "mainwindow/ColorPicker.h"
@@ -18,6 +19,16 @@ void showColor(QToolButton* button, const QColor& color) {
   button->setText(QStringLiteral("Cor: %1  ▾").arg(colorDisplayName(color)));
 }
 }  // namespace
+
+QVBoxLayout* frame(QDialog* dialog, const QString& title, int minimumWidth) {
+  dialog->setWindowTitle(title);
+  dialog->setModal(true);
+  dialog->setMinimumWidth(minimumWidth);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->setSpacing(10);
+  return layout;
+}
 
 QToolButton* colorButton(QDialog* dialog, QColor* color, bool dark) {
   auto* button = new QToolButton(dialog);

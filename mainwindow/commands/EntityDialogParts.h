@@ -7,10 +7,16 @@
 
 class QBoxLayout;
 class QDialog;
+class QString;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 
 namespace EntityDialogParts {
+
+// Titles the dialog, marks it modal, gives it its minimum width and the vertical layout
+// of both dialogs (margins 14, 12, 14, 12, spacing 10).
+QVBoxLayout* frame(QDialog* dialog, const QString& title, int minimumWidth);
 
 // A `colorButton` showing `*color` ("colorswatch" icon, "Cor: %1  ▾"); a colour picked in
 // its menu is written to `*color` at once and renews the button. `color` must outlive the

@@ -73,12 +73,7 @@ bool execHatchDialog(QWidget* parent, const QString& title, QString& pattern, do
                      bool allowDelete, bool& deleteRequested, bool dark) {
   deleteRequested = false;
   QDialog dialog(parent);
-  dialog.setWindowTitle(title);
-  dialog.setModal(true);
-  dialog.setMinimumWidth(420);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(14, 12, 14, 12);
-  layout->setSpacing(10);
+  QVBoxLayout* layout = EntityDialogParts::frame(&dialog, title, 420);
   auto* group = new QGroupBox(QStringLiteral("Hachura"), &dialog);
   auto* form = new QFormLayout(group);
 

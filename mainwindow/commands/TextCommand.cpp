@@ -66,12 +66,7 @@ bool execTextLabelDialog(QWidget* parent, const QString& title, QString& text, d
                          bool& deleteRequested, bool dark) {
   deleteRequested = false;
   QDialog dialog(parent);
-  dialog.setWindowTitle(title);
-  dialog.setModal(true);
-  dialog.setMinimumWidth(520);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(14, 12, 14, 12);
-  layout->setSpacing(10);
+  QVBoxLayout* layout = EntityDialogParts::frame(&dialog, title, 520);
 
   auto* group = new QGroupBox(QStringLiteral("Texto"), &dialog);
   auto* form = new QFormLayout(group);

@@ -172,11 +172,11 @@ void TestTextHatchCommands::newText_data() {
   QTest::addColumn<bool>("canvasFocus");
   const QString prompt = QStringLiteral("Texto (T) — clique no desenho para posicionar. ESC encerra.");
   QTest::newRow("T") << "T" << "Marco 1" << "Comando: T\n" + prompt << "Marco 1|2|0|1|2|#d7dde5"
-                     << "Marco 1 @ 30.000000,40.000000 h=2.000000 r=0.000000 a=1/2 #d7dde5 0" << true;
+                     << "Marco 1 @ 30.000000,40.000000 h=2.000000 r=0.000000 a=1/2 #d7dde5 0  " << true;
   QTest::newRow("TEXTO, blank lines around") << "TEXTO" << "\n  Rio Verde\n  \nmargem\n\n"
                                              << "Comando: TEXTO\n" + prompt << "Rio Verde\n  \nmargem|2|0|1|2|#d7dde5"
                                              << "Rio Verde\n  \nmargem @ 30.000000,40.000000 h=2.000000 r=0.000000 "
-                                                "a=1/2 #d7dde5 0"
+                                                "a=1/2 #d7dde5 0  "
                                              << true;
   QTest::newRow("text, cancelled") << "text" << "" << "Comando: TEXT" << "" << "" << false;
 }
@@ -224,16 +224,7 @@ void TestTextHatchCommands::newText() {
   click(c, QPointF(30, 40));
   QCOMPARE(c->textLabels.size(), 1);
   const CadCanvas::TextLabel t = c->textLabels.at(0);
-  QCOMPARE(QStringLiteral("%1 @ %2,%3 h=%4 r=%5 a=%6/%7 %8 %9")
-               .arg(t.text)
-               .arg(t.x, 0, 'f', 6)
-               .arg(t.y, 0, 'f', 6)
-               .arg(t.height, 0, 'f', 6)
-               .arg(t.rotation, 0, 'f', 6)
-               .arg(t.horizontalAlign)
-               .arg(t.verticalAlign)
-               .arg(t.color.name(), t.layer),
-           placed);
+  QCOMPARE(describe(t), placed);
 }
 
 void TestTextHatchCommands::blankTextRefused() {
