@@ -152,6 +152,7 @@ class TestTextHatchCommands : public QObject {
   void textGoneDuringDialog_data();
   void textGoneDuringDialog();
   void neighbourLabelWithoutPerimeter();
+  void neighbourLabelOfAPerimeter();
   void newHatch_data();
   void newHatch();
   void editHatch_data();
@@ -497,6 +498,31 @@ void TestTextHatchCommands::neighbourLabelWithoutPerimeter() {
   w->editTextLabel(c, 0);
   QCOMPARE(opened, t.text);
   QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Texto atualizado: \"%1\"").arg(t.text)}));
+  QCOMPARE(describe(c->textLabels.at(0)), describe(t));
+}
+
+// With its perimeter closed and two neighbours stored, the label's edit belongs to them.
+void TestTextHatchCommands::neighbourLabelOfAPerimeter() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addPolylines({{{0, 0}, {50, 0}, {50, 40}, {0, 40}, {0, 0}}}, QStringLiteral("0"), false);
+  for (int k = 0; k < 2; ++k) {
+    CadCanvas::ConfrontanteEntry e;
+    e.perimeterObjectIndex = 0;
+    e.vertexStart = 1 + 2 * k;
+    e.vertexEnd = 3 + 2 * k;
+    e.nome = QStringLiteral("Vizinho %1").arg(k);
+    c->confrontantes.push_back(e);
+  }
+  CadCanvas::TextLabel t = label(QStringLiteral("Vizinho 0"), 0, 0, 2, 0);
+  t.infoRole = QStringLiteral("confrontante_0_1");
+  c->addTextLabels({t});
+  const int before = WindowTest::history(*w).size();
+  w->editTextLabel(c, 0);  // would wait for a text dialog no one answers if it opened one
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Inserir Confrontantes — reabrindo a edição dos confrontantes deste perímetro"),
+                        QStringLiteral("Inserir Confrontantes — ainda não disponível nesta versão")}));
   QCOMPARE(describe(c->textLabels.at(0)), describe(t));
 }
 
