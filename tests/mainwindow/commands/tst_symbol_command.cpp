@@ -3,6 +3,7 @@
 // placement with the azimuth measured between the clicks, Esc at each step, the layer
 // "Simbolos" and one undo step per symbol.
 #include <QAbstractButton>
+#include <QHash>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -239,11 +240,38 @@ void TestSymbolCommand::placement() {
   w->activateInsertSymbol();
   QCOMPARE(c->toolMode, int(ToolMode::PointPick));
   QCOMPARE(w->focusWidget(), c);
-  for (const QPointF& at : clicks) {
+  // The symbol follows the cursor: the outline about the origin at the dialog's azimuth,
+  // then, aiming, at azimuth 0 turned from the first click towards the cursor.
+  const QHash<QString, double> pad{{"N", 0},   {"NE", 45},  {"L", 90},  {"SE", 135},
+                                   {"S", 180}, {"SO", 225}, {"O", 270}, {"NO", 315}};
+  const double dialogAzimuth = pad.value(direction);
+  auto ghost = [c] {
+    QStringList out;
+    for (const auto& fill : c->pointPickGhost.fills)
+      for (const QPointF& q : fill) out << QStringLiteral("%1,%2").arg(q.x(), 0, 'f', 6).arg(q.y(), 0, 'f', 6);
+    return QStringLiteral("%1x%2 aimed=%3 pivot=%4,%5 [%6]")
+        .arg(c->pointPickGhostSize.width())
+        .arg(c->pointPickGhostSize.height())
+        .arg(c->pointPickGhost.aimed)
+        .arg(c->pointPickGhost.pivotX)
+        .arg(c->pointPickGhost.pivotY)
+        .arg(out.join(QLatin1Char(' ')));
+  };
+  auto outline = [kind](double az) {
+    QStringList out;
+    for (const QPointF& q : Symbols::place(Symbols::Kind(kind), QPointF(0, 0), 4, az))
+      out << QStringLiteral("%1,%2").arg(q.x(), 0, 'f', 6).arg(q.y(), 0, 'f', 6);
+    return out.join(QLatin1Char(' '));
+  };
+  QCOMPARE(ghost(), QStringLiteral("4x4 aimed=0 pivot=0,0 [%1]").arg(outline(dialogAzimuth)));
+  for (int k = 0; k < clicks.size(); ++k) {
+    const QPointF at = clicks.at(k);
     if (at.x() > 1e8)
       QTest::keyClick(c, Qt::Key_Escape);
     else
       CanvasClicks::click(c, at);
+    if (k == 0 && clicks.size() == 2)
+      QCOMPARE(ghost(), QStringLiteral("-1x-1 aimed=1 pivot=%1,%2 [%3]").arg(at.x()).arg(at.y()).arg(outline(0)));
   }
   QCOMPARE(WindowTest::newLines(*w, before), lines);
   QCOMPARE(c->toolMode, int(ToolMode::Idle));
