@@ -148,6 +148,8 @@ class TestTextHatchCommands : public QObject {
   void upperCase();
   void editText_data();
   void editText();
+  void growthOfThreeMetres_data();
+  void growthOfThreeMetres();
   void editByDoubleClickAndDelete();
   void textGoneDuringDialog_data();
   void textGoneDuringDialog();
@@ -403,6 +405,45 @@ void TestTextHatchCommands::editText() {
   // One undo step brings the old label back.
   c->undo();
   QCOMPARE(describe(c->textLabels.at(0)), describe(old));
+}
+
+void TestTextHatchCommands::growthOfThreeMetres_data() {
+  QTest::addColumn<int>("h");
+  QTest::addColumn<double>("moved");
+  QTest::newRow("right aligned: 3 m") << 2 << 3.0;
+  QTest::newRow("centred: 1.5 m") << 1 << 1.5;
+  QTest::newRow("left aligned: stays") << 0 << 0.0;
+}
+
+// A height chosen so the new text is exactly 3 m wider; the height, with more decimals
+// than its box shows, is left alone in the dialog and so kept.
+void TestTextHatchCommands::growthOfThreeMetres() {
+  QFETCH(int, h);
+  QFETCH(double, moved);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  CadCanvas::TextLabel unit = label(QStringLiteral("Lote 1"), h, 0, 1.0, 30);
+  CadCanvas::TextLabel unitGrown = unit;
+  unitGrown.text = QStringLiteral("Lote 1 - Gleba A");
+  const double perMetre = c->textLabelWidthWorld(unitGrown) - c->textLabelWidthWorld(unit);
+  QVERIFY(perMetre > 0.1);
+  CadCanvas::TextLabel old = unit;
+  old.height = 3.0 / perMetre;
+  c->addTextLabels({old});
+  CadCanvas::TextLabel grown = old;
+  grown.text = unitGrown.text;
+  QVERIFY(std::abs(c->textLabelWidthWorld(grown) - c->textLabelWidthWorld(old) - 3.0) < 1e-9);
+  WindowTest::onNextDialog(kEditText, [&](QDialog* d) {
+    typeText(d, unitGrown.text);
+    child<QPushButton>(d, "primaryButton")->click();
+  });
+  w->editTextLabel(c, 0);
+  const CadCanvas::TextLabel now = c->textLabels.at(0);
+  QCOMPARE(now.height, old.height);
+  const double dx = now.x - old.x, dy = now.y - old.y;
+  QVERIFY2(std::abs(std::hypot(dx, dy) - moved) < 1e-9, qPrintable(QStringLiteral("%1,%2").arg(dx).arg(dy)));
+  if (moved > 0) QVERIFY(std::abs(std::atan2(dy, dx) * 180 / M_PI - 30) < 1e-9);  // along the text
 }
 
 void TestTextHatchCommands::editByDoubleClickAndDelete() {
