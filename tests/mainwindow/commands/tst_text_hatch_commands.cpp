@@ -161,6 +161,7 @@ class TestTextHatchCommands : public QObject {
   void editHatch();
   void hatchGoneDuringDialog_data();
   void hatchGoneDuringDialog();
+  void noDrawing();
   void dialogLooks_data();
   void dialogLooks();
   void hatchPreviews();
@@ -748,6 +749,24 @@ void TestTextHatchCommands::hatchGoneDuringDialog() {
   QCOMPARE(opened, index == 1 ? QStringLiteral("Steel") : QStringLiteral("Sólido"));
   QCOMPARE(describe(c->hatches.at(0)), describe(first));
   QCOMPARE(c->hatches.size(), during == QLatin1String("remove") ? 1 : 2);
+}
+
+// Without a drawing the four commands open nothing, write nothing and record no word.
+void TestTextHatchCommands::noDrawing() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  for (QMdiSubWindow* sub : WindowTest::drawings(*w)) delete sub;
+  QCOMPARE(w->canvas(), nullptr);
+  w->lastCommand.clear();
+  const int before = WindowTest::history(*w).size();
+  w->activateText();
+  w->activateHatch();
+  w->activateInsertSymbol();
+  w->activateFeatureProperties();
+  w->editHatch(nullptr, 0);
+  w->editTextLabel(nullptr, 0);
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList());
+  QCOMPARE(w->lastCommand, QString());
 }
 
 void TestTextHatchCommands::dialogLooks_data() {
