@@ -307,6 +307,8 @@ class MainWindow : public QMainWindow {
   void copySelectionToClipboard();
   void editHatch(CadCanvas* canvas, int index);
   void editTextLabel(CadCanvas* canvas, int index);
+  // Text labels of a perimeter's neighbours: true when their own edit took over.
+  bool reopenConfrontantesForLabel(CadCanvas* canvas, const QString& infoRole);
   void eraseSelectionCommand();
   void openLayersDialog();
   void pasteClipboard();
