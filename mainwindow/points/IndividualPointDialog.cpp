@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/MrvdMsg.h"
@@ -165,5 +166,12 @@ void MainWindow::openIndividualPointDialog() {
   refreshLayers();
   appendCommand(kTitle + QStringLiteral(" — clique para inserir %1; os nomes seguirão em ordem crescente. ESC encerra.")
                              .arg(ui.nameEdit->text()));
+  // The clicks go to the drawing. The window may not be active again yet after the dialog
+  // (the command line would then take the focus back), so the drawing takes it once more
+  // after this turn.
   c->setFocus();
+  QPointer<CadCanvas> drawing = c;
+  QTimer::singleShot(0, this, [drawing] {
+    if (drawing) drawing->setFocus(Qt::OtherFocusReason);
+  });
 }
