@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
@@ -310,6 +311,19 @@ void TstAutomaticPoints::minimapButtons() {
     QCOMPARE(map->escala, fitted * 1.25 * 1.25);
     QTest::mouseClick(byText(d, "⤢"), Qt::LeftButton);
     QCOMPARE(map->escala, fitted);
+    // A card's "✕" removes its stretch; the card goes after the click has returned.
+    QTest::mouseClick(byText(d, "Tudo"), Qt::LeftButton);
+    QCOMPARE(map->trechos.size(), 1);
+    const auto removers = [d] {
+      QList<QToolButton*> out;
+      for (QToolButton* b : d->findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Remover este trecho") && b->isVisible()) out << b;
+      return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(removers().size(), 1, TimeScale::timeout(5000));
+    QTest::mouseClick(removers().first(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(map->trechos.size(), 0, TimeScale::timeout(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(removers().size(), 0, TimeScale::timeout(5000));
     d->findChild<QCheckBox*>("pontuacaoPosicaoInteligente")->click();
     QVERIFY(!d->findChild<QPushButton*>("ptRedefinir")->isEnabled());
     QTest::mouseClick(d->findChild<QPushButton*>("ptCancel"), Qt::LeftButton);
