@@ -40,12 +40,18 @@ int PontuacaoMiniMap::verticeProximo(const QPointF& pos, double raio) const {
   return melhor;
 }
 
+namespace {
+// A left press within 16 px of a vertex clicks it.
+bool leftClickOnVertex(PontuacaoMiniMap& m, QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return false;
+  const int v = m.verticeProximo(e->position(), 16);
+  if (v >= 0) m.clicarVertice(v);
+  return true;
+}
+}  // namespace
+
 void PontuacaoMiniMap::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) {
-    const int v = verticeProximo(e->position(), 16);
-    if (v >= 0) clicarVertice(v);
-    return;
-  }
+  if (leftClickOnVertex(*this, e)) return;
   arrastando = true;
   ultimoMouse = e->position();
   setCursor(Qt::ClosedHandCursor);
@@ -58,12 +64,9 @@ void PontuacaoMiniMap::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void PontuacaoMiniMap::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) {
-    // Qt sends the second press of a double click here: it is still a vertex click.
-    const int v = verticeProximo(e->position(), 16);
-    if (v >= 0) clicarVertice(v);
-    return;
-  }
+  // Qt sends the second press of a double click here: with the left button it is still a
+  // vertex click.
+  if (leftClickOnVertex(*this, e)) return;
   vistaManual = false;
   enquadrar();
   update();

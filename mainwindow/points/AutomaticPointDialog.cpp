@@ -442,13 +442,7 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     }
     guardarPrefixoPontuacao(ui.nameEdit->text());
     if (ui.codeMode() && send.sending()) {
-      if (send.site().isEmpty()) {
-        MrvdMsg::warning(&dialog, kTitle,
-                         QStringLiteral("Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a "
-                                        "chave \"Enviar ao Controle de Pontuação\")."));
-        send.siteBox->setFocus();
-        return;
-      }
+      if (!checkSiteGiven(&dialog, kTitle, send)) return;
       const QList<PointControl::PointConflict> conflicts =
           PointControl::conflictsWithOtherSites(sites, send.site(), codesOf(map->pontos()));
       if (!conflicts.isEmpty()) {

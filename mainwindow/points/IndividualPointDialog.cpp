@@ -121,13 +121,7 @@ void MainWindow::openIndividualPointDialog() {
       return;
     }
     if (ui.codeMode() && box.sending()) {
-      if (box.site().isEmpty()) {
-        MrvdMsg::warning(&dialog, kTitle,
-                         QStringLiteral("Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a "
-                                        "chave \"Enviar ao Controle de Pontuação\")."));
-        box.siteBox->setFocus();
-        return;
-      }
+      if (!checkSiteGiven(&dialog, kTitle, box)) return;
       if (const std::optional<PointControl::ParsedPoint> code = PointControl::parsePoint(ui.nameEdit->text())) {
         const QList<PointControl::PointConflict> conflicts =
             PointControl::conflictsWithOtherSites(sites, box.site(), {*code});

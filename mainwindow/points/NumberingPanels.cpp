@@ -18,6 +18,7 @@
 
 #include <climits>
 
+#include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "gis/LastFolder.h"
 #include "points/PointDialogLook.h"
@@ -44,6 +45,15 @@ bool SendPanel::sending() const { return sendSwitch && sendSwitch->isChecked(); 
 QString SendPanel::status() const {
   return notMaterialized && notMaterialized->isChecked() ? QStringLiteral("nao-materializado")
                                                          : QStringLiteral("materializado");
+}
+
+bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& panel) {
+  if (!panel.site().isEmpty()) return true;
+  MrvdMsg::warning(dialog, title,
+                   QStringLiteral("Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a chave "
+                                  "\"Enviar ao Controle de Pontuação\")."));
+  panel.siteBox->setFocus();
+  return false;
 }
 
 QString knownSiteOfDrawing(const CadCanvas* c) {

@@ -56,5 +56,9 @@ SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites
 void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui, const QList<PontuacaoMiniMap::Ponto>& points,
                     const QList<PointControl::Site>& sites);
 
+// Sending codes without a site: warns under `title`, puts the focus on the site box and
+// returns false.
+bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& panel);
+
 // The site a drawing is known by: its own, else the one remembered for its file.
 QString knownSiteOfDrawing(const CadCanvas* canvas);

@@ -17,6 +17,7 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/points/NumberingTestUtil.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ QStringList registerByPython() {
   return QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QPushButton* byText(QWidget* root, const QString& text) {
-  for (QPushButton* b : root->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
+using NumberingTest::byText;
 
 void clickVertex(PontuacaoMiniMap* m, int i) {
   QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->toScreen(m->vertices[i]).toPoint());
@@ -384,14 +381,7 @@ void TstAutomaticPoints::undoOrder() {
   CadCanvas* c = w->canvas();
   const QList<QPointF> poly = openLine();
   c->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
-  CadCanvas::SurveyPoint old;
-  old.name = "X";
-  old.x = 700500;
-  old.y = 7400500;
-  old.markerSize = 9;
-  old.textHeight = 9;
-  old.layer = "0";
-  c->addSurveyPoints({old});
+  NumberingTest::addSizedPoint(c, 9);
   runPA(*w, poly.first(), [&](QDialog* d) { play(d, {"go"}); });
   QCOMPARE(c->surveyPoints.size(), std::size_t(6));
   QCOMPARE(c->surveyPoints[0].markerSize, 1.0);  // 0.001 x 1:1000

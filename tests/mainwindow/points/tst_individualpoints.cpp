@@ -14,16 +14,13 @@
 #include "points/PointControl.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/points/NumberingTestUtil.h"
 
 namespace {
 
 const QString kDialog = QStringLiteral("Pontuação Individual — Marvendo v1.0");
 
-QPushButton* byText(QWidget* root, const QString& text) {
-  for (QPushButton* b : root->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
+using NumberingTest::byText;
 
 void setText(QLineEdit* e, const QString& text) {
   e->selectAll();
@@ -261,14 +258,7 @@ void TstIndividualPoints::sizesUndone() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  CadCanvas::SurveyPoint old;
-  old.name = "X";
-  old.x = 700500;
-  old.y = 7400500;
-  old.markerSize = 9;
-  old.textHeight = 9;
-  old.layer = "0";
-  c->addSurveyPoints({old});
+  NumberingTest::addSizedPoint(c, 9);
   runPI(*w, [&](QDialog* d) {
     auto* size = d->findChild<QDoubleSpinBox*>("ptTamPonto");
     size->setValue(2.5);

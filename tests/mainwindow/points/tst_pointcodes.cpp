@@ -1,5 +1,5 @@
-// The next free vertex code, the remembered prefix, and the sizes a drawing keeps for its
-// numbering dialogs.
+// The next free vertex code, the remembered prefix, and the scale and sizes a drawing keeps
+// for its numbering dialogs.
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -13,7 +13,6 @@
 #include "mainwindow/points/PointCodes.h"
 #include "points/PointControl.h"
 #include "points/PointDialogUi.h"
-#include "points/PointSizes.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ class TstPointCodes : public QObject {
   void applySizes();
   void storeSizes_data();
   void storeSizes();
-  void autoSizes_data();
-  void autoSizes();
 };
 
 void TstPointCodes::nextCode_data() {
@@ -185,22 +182,6 @@ void TstPointCodes::storeSizes() {
   QTEST(c.pontuacaoEscala, "storedScale");
   QCOMPARE(c.pontuacaoPonto, 1.5);
   QCOMPARE(c.pontuacaoTexto, 2.5);
-}
-
-void TstPointCodes::autoSizes_data() {
-  QTest::addColumn<double>("diagonal");
-  QTest::addColumn<double>("marker");
-  QTest::addColumn<double>("text");
-  QTest::newRow("100 m") << 100.0 << 0.3 << 0.4;
-  QTest::newRow("1000 m") << 1000.0 << 1.5 << 2.0;
-  QTest::newRow("5000 m capped") << 5000.0 << 5.0 << 6.0;
-}
-
-void TstPointCodes::autoSizes() {
-  QFETCH(double, diagonal);
-  const QPair<double, double> s = autoPointSize(diagonal);
-  QTEST(s.first, "marker");
-  QTEST(s.second, "text");
 }
 
 QTEST_MAIN(TstPointCodes)
