@@ -402,6 +402,16 @@ void TstAutomaticPoints::cancelledPick() {
   QTest::keyClick(w->canvas(), Qt::Key_Escape);
   QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), QStringLiteral("Pontuação Automática — cancelado"),
                             TimeScale::timeout(5000));
+  // The menu entry starts the same pick.
+  QAction* entry = nullptr;
+  for (QAction* a : w->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Pontuação Automática")) entry = a;
+  QVERIFY(entry);
+  entry->trigger();
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("Pontuação Automática — clique na polilinha, perto do vértice por onde quer começar a numerar "
+                          "(fechada: sentido horário)"));
+  QTest::keyClick(w->canvas(), Qt::Key_Escape);
 }
 
 void TstAutomaticPoints::unreadableRegister_data() {
