@@ -153,6 +153,7 @@ class TstAutomaticPoints : public QObject {
   void minimapButtons();
   void controlCardAndHints();
   void undoOrder();
+  void labelSidesReachThePoints();
   void cancelledPick();
   void unreadableRegister_data();
   void unreadableRegister();
@@ -390,6 +391,29 @@ void TstAutomaticPoints::undoOrder() {
   QCOMPARE(c->surveyPoints[0].markerSize, 1.0);
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->surveyPoints[0].markerSize, 9.0);
+}
+
+void TstAutomaticPoints::labelSidesReachThePoints() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  // Counter-clockwise as drawn; named clockwise from the clicked north-west corner.
+  const std::vector<QPointF> square{{700000, 7400100}, {700000, 7400000}, {700100, 7400000}, {700100, 7400100},
+                                    {700000, 7400100}};
+  c->addPolylines({square}, "0", true);
+  runPA(*w, square[0], [&](QDialog* d) { play(d, {"go"}); });
+  QStringList got;
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints)
+    got << QStringLiteral("%1 %2,%3 sides %4 rot %5 gap %6")
+               .arg(p.name)
+               .arg(p.x - 700000)
+               .arg(p.y - 7400000)
+               .arg(p.namePositions)
+               .arg(p.textRotation)
+               .arg(p.labelSpacing);
+  // North-west, north-east, south-east, south-west: the diagonal away from the square.
+  QCOMPARE(got, (QStringList{"1 0,100 sides 1 rot 90 gap 0", "2 100,100 sides 4 rot 90 gap 0",
+                             "3 100,0 sides 128 rot 90 gap 0", "4 0,0 sides 32 rot 90 gap 0"}));
 }
 
 void TstAutomaticPoints::cancelledPick() {
