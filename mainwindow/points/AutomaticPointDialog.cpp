@@ -281,6 +281,7 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
       // A "✕" of a card being removed is still inside its own click.
       if (QWidget* w = item->widget()) {
         w->hide();
+        w->setParent(nullptr);
         w->deleteLater();
       }
       delete item;

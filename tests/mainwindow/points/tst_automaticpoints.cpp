@@ -152,6 +152,7 @@ class TstAutomaticPoints : public QObject {
   void numbering();
   void minimapButtons();
   void controlCardAndHints();
+  void openingAndBadges();
   void undoOrder();
   void labelSidesReachThePoints();
   void cancelledPick();
@@ -374,6 +375,45 @@ void TstAutomaticPoints::controlCardAndHints() {
   QCOMPARE(rows, (QStringList{"— RRRR-P-0001", "RRRR-V-0020 RRRR-V-0021 ⚠", "— RRRR-M-0001", "— RRRR-M-0001"}));
   QCOMPARE(tip, QStringLiteral("Último no sítio \"B\" — faixa em aberto: confira em campo"));
   QCOMPARE(hints, (QStringList{"já cadastrado · soma nas faixas dele", "sítio novo", ""}));
+}
+
+void TstAutomaticPoints::openingAndBadges() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QList<QPointF> poly = octagon();
+  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  QStringList seen;
+  runPA(*w, poly.first(), [&](QDialog* d) {
+    auto* map = d->findChild<PontuacaoMiniMap*>("pontuacaoMiniMap");
+    const auto badges = [&] {
+      QStringList out;
+      for (QLabel* t : d->findChildren<QLabel*>("ptStretchText"))
+        out << t->parentWidget()->findChildren<QLabel*>().value(1)->text() + " " + t->text();
+      return out.join(" / ");
+    };
+    seen << d->findChild<QComboBox*>("ptEscala")->currentText() + " " + d->findChild<QLineEdit*>("ptName")->text() +
+                (byText(d, "Normal (1, 2, 3…)")->isChecked() ? " plain" : " code");
+    clickVertex(map, 0);
+    clickVertex(map, 1);
+    seen << badges();
+    play(d, {"code", "name:RRRR-P-0005"});
+    QTest::qWait(1);
+    seen << badges();
+    play(d, {"letter:M"});
+    seen << badges();
+    auto* marks = byText(d, "Materializado");
+    seen << QStringLiteral("marks %1").arg(marks->isEnabled());
+    play(d, {"name:RRRR-V-"});
+    seen << d->findChild<QLabel*>("ptCtlTitle")->text() + QStringLiteral(" marks %1").arg(marks->isEnabled());
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  // The summary's " · " become "</b> &nbsp;·&nbsp; " as they stand; a stretch made in plain
+  // mode takes the letter chosen later, its word following its own stored letter.
+  QCOMPARE(seen, (QStringList{"1:1000 1 plain", "# <b>1 → 2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Normal</b>",
+                              // Typed key by key: the texts without a letter went under V (the chip).
+                              "V <b>RRRR-V-1 → RRRR-V-2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b>",
+                              "M <b>PREFIXO-M-0001 → PREFIXO-M-0002</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b>",
+                              "marks 1", "Controle de Pontuação · RRRR marks 1"}));
 }
 
 void TstAutomaticPoints::undoOrder() {
