@@ -147,13 +147,20 @@ class Grade {
   void consultar(const Caixa& c, std::vector<int>& out, std::vector<int>& marca, int selo) const {
     out.clear();
     const auto [i0, j0, i1, j1] = celulas(c, margem(c));
-    for (int i = i0; i <= i1; ++i)
-      for (int j = j0; j <= j1; ++j) {
-        const auto it = mapa.constFind(chave(i, j));
-        if (it == mapa.cend()) continue;
-        for (int item : *it)
-          if (marca[item] != selo) marca[item] = selo, out.push_back(item);
-      }
+    const auto tomar = [&](const std::vector<int>& items) {
+      for (int item : items)
+        if (marca[item] != selo) marca[item] = selo, out.push_back(item);
+    };
+    if (qint64(i1 - i0 + 1) * (j1 - j0 + 1) > qint64(mapa.size())) {
+      // A box wider than the filled cells (a huge gap or text): every filled cell.
+      for (const std::vector<int>& items : mapa) tomar(items);
+    } else {
+      for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+          const auto it = mapa.constFind(chave(i, j));
+          if (it != mapa.cend()) tomar(*it);
+        }
+    }
     for (int item : grandes)
       if (marca[item] != selo) marca[item] = selo, out.push_back(item);
     std::sort(out.begin(), out.end());
@@ -167,8 +174,10 @@ class Grade {
   }
   std::array<int, 4> celulas(const Caixa& c, double m) const {
     const auto cel = [&](double v, double base) {
-      const double k = std::floor((v - base) / lado);
-      return int(std::clamp(k, -1e9, 1e9));
+      double k = std::floor((v - base) / lado);
+      if (!(k > -1e9)) k = -1e9;  // also not-a-number
+      if (!(k < 1e9)) k = 1e9;
+      return int(k);
     };
     return {cel(c.x0 - m, o.x()), cel(c.y0 - m, o.y()), cel(c.x1 + m, o.x()), cel(c.y1 + m, o.y())};
   }

@@ -238,6 +238,9 @@ void TstPontuacaoMiniMap::squareCorners() {
   QCOMPARE(m.posicoesInteligentes(&a, &r), (QList<int>{0, 2, 7, 5}));
   QCOMPARE(a, (QList<double>{0, 0, 0, 0}));
   QCOMPARE(r, (QList<double>{90, 90, 90, 90}));
+  // A huge gap: every box meets everything; the same choices as the scan, no endless walk.
+  m.setEstiloRotulo(2, 1e300, 90, true);
+  QCOMPARE(m.posicoesInteligentes(&a, &r), posicoesPorVarredura(m, nullptr, nullptr));
   // Few vertices: the defaults.
   PontuacaoMiniMap one;
   one.setPolilinha({{0, 0}}, QPointF(0, 0));
