@@ -126,6 +126,13 @@ QStringList runPA(MainWindow& w, const QPointF& click, std::function<void(QDialo
   return lines;
 }
 
+// The window with the polyline in its drawing.
+std::unique_ptr<MainWindow> windowWith(const QList<QPointF>& poly) {
+  auto w = WindowTest::makeWindow();
+  if (w) w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  return w;
+}
+
 QStringList pointNames(const CadCanvas& c) {
   QStringList out;
   for (const CadCanvas::SurveyPoint& p : c.surveyPoints)
@@ -268,10 +275,9 @@ void TstAutomaticPoints::numbering() {
 }
 
 void TstAutomaticPoints::minimapButtons() {
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
   const QList<QPointF> poly = octagon();
-  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  auto w = windowWith(poly);
+  QVERIFY(w);
   QStringList seen;
   runPA(*w, poly.first(), [&](QDialog* d) {
     auto* map = d->findChild<PontuacaoMiniMap*>("pontuacaoMiniMap");
@@ -340,10 +346,9 @@ void TstAutomaticPoints::minimapButtons() {
 
 void TstAutomaticPoints::controlCardAndHints() {
   writeRegister({{"A", "RRRR", "V", "1", "12", ""}, {"B", "RRRR", "V", "20", "-1", ""}});
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
   const QList<QPointF> poly = octagon();
-  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  auto w = windowWith(poly);
+  QVERIFY(w);
   QStringList rows, hints;
   QString tip;
   bool plainHidden = false, codeShown = false;
@@ -378,10 +383,9 @@ void TstAutomaticPoints::controlCardAndHints() {
 }
 
 void TstAutomaticPoints::openingAndBadges() {
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
   const QList<QPointF> poly = octagon();
-  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  auto w = windowWith(poly);
+  QVERIFY(w);
   QStringList seen;
   runPA(*w, poly.first(), [&](QDialog* d) {
     auto* map = d->findChild<PontuacaoMiniMap*>("pontuacaoMiniMap");
@@ -498,10 +502,9 @@ void TstAutomaticPoints::unreadableRegister() {
   QString reason;
   PointControl::load(&unreadable, &reason);
   QVERIFY(unreadable);
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
   const QList<QPointF> poly = octagon();
-  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  auto w = windowWith(poly);
+  QVERIFY(w);
   const QStringList lines = runPA(*w, poly.first(), [&](QDialog* d) {
     play(d, {"code", "name:RRRR-V-0041", "site:Fazenda Nova", "go"});
   });
@@ -520,10 +523,9 @@ void TstAutomaticPoints::failedSave() {
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();
   f.close();
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
   const QList<QPointF> poly = octagon();
-  w->canvas()->addPolylines({std::vector<QPointF>(poly.begin(), poly.end())}, "0", true);
+  auto w = windowWith(poly);
+  QVERIFY(w);
   QStringList lines;
   {
     const FileSizeLimit limit(std::size_t(before.size()) + 16);
