@@ -402,7 +402,7 @@ void TstAutomaticPoints::openingAndBadges() {
     seen << badges();
     play(d, {"code", "name:RRRR-P-0005"});
     QTest::qWait(1);
-    seen << badges();
+    seen << badges() + QStringLiteral(" marks %1").arg(byText(d, "Materializado")->isEnabled());
     play(d, {"letter:M"});
     seen << badges();
     auto* marks = byText(d, "Materializado");
@@ -415,7 +415,7 @@ void TstAutomaticPoints::openingAndBadges() {
   // mode takes the letter chosen later, its word following its own stored letter.
   QCOMPARE(seen, (QStringList{"1:1000 1 plain", "# <b>1 → 2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Normal</b>",
                               // Typed key by key: the texts without a letter went under V (the chip).
-                              "V <b>RRRR-V-1 → RRRR-V-2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b>",
+                              "V <b>RRRR-V-1 → RRRR-V-2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b> marks 0",
                               "M <b>PREFIXO-M-0001 → PREFIXO-M-0002</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b>",
                               "marks 1", "Controle de Pontuação · RRRR marks 1"}));
 }
