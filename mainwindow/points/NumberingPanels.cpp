@@ -84,18 +84,18 @@ ControlCard buildControlCard(QVBoxLayout* into) {
   grid->setColumnStretch(1, 1);
   grid->addWidget(hint(QStringLiteral("Último")), 0, 2);
   grid->addWidget(hint(QStringLiteral("Próximo")), 0, 3);
-  struct Spec {
+  struct RowLook {
     const char* letter;
     const char* status;
     const char* caption;
     const char* colour;
   };
-  const Spec specs[4] = {{"P", "", "Ponto", "#d4a92a"},
+  const RowLook looks[4] = {{"P", "", "Ponto", "#d4a92a"},
                          {"V", "", "Vértice", "#3d8be0"},
                          {"M", "materializado", "Materializado", "#e0564a"},
                          {"M", "nao-materializado", "Não materializado", "#8a949e"}};
   int row = 1;
-  for (const Spec& s : specs) {
+  for (const RowLook& s : looks) {
     auto* tag = new QLabel(QString::fromLatin1(s.letter));
     tag->setObjectName(QStringLiteral("ptCtlTag"));
     tag->setAlignment(Qt::AlignCenter);
