@@ -359,6 +359,9 @@ class MainWindow : public QMainWindow {
   void activateMatchPoint();
   void openIndividualPointDialog();
   void openAutomaticPointDialog();
+  // The automatic numbering dialog over a polyline picked at `pick` (also called by the
+  // smart-perimeter workflow).
+  void runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF& pick);
   void activateCreatePoints();
   bool createPointFromCommand(const QString& text, bool requireUtm);
   void exportLocacaoTxt();

@@ -57,8 +57,6 @@ bool MainWindow::createPointFromCommand(const QString& text, bool requireUtm) {
 }
 
 void MainWindow::activateMatchPoint() { if (canvas()) writeNotAvailable(QStringLiteral("Pincel Pontos")); }
-void MainWindow::openIndividualPointDialog() { writeNotAvailable(QStringLiteral("Pontuação Individual")); }
-void MainWindow::openAutomaticPointDialog() { writeNotAvailable(QStringLiteral("Pontuação Automática")); }
 void MainWindow::editSurveyPoint(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Ponto")); }
 void MainWindow::openPointStyleDialog() { writeNotAvailable(QStringLiteral("Estilo do Ponto")); }
 
