@@ -1,6 +1,10 @@
 // Controle de Pontuação on the real window, driven as a user would; boxes and file dialogs
 // answered by the responder, the register read back from its file.
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +54,35 @@ void withDialog(MainWindow& w, std::function<void(QDialog*)> steps) {
   QVERIFY(ran);
 }
 
+QToolButton* tool(QWidget* root, const QString& tip, int nth = 0) {
+  int seen = 0;
+  for (QToolButton* b : root->findChildren<QToolButton*>())
+    if (b->toolTip() == tip && seen++ == nth) return b;
+  return nullptr;
+}
+
+// The dialog's own line edits, not the one inside its spin box.
+QList<QLineEdit*> edits(QWidget* root) {
+  QList<QLineEdit*> out;
+  for (QLineEdit* e : root->findChildren<QLineEdit*>())
+    if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget())) out << e;
+  return out;
+}
+
+QPushButton* okOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
+QPushButton* cancelOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel); }
+
+QByteArray registerBytes() {
+  QFile f(PointControl::storageFilePath());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwriteRegister(const QByteArray& bytes) {
+  QFile f(PointControl::storageFilePath());
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
 }  // namespace
 
 class TstPointControlDialog : public QObject {
@@ -65,6 +98,8 @@ class TstPointControlDialog : public QObject {
   void sitesAndRanges();
   void unreadableRegisterSetAside();
   void exports();
+  void siteEditorSavesAfterCancel();
+  void rangeEditor();
 };
 
 void TstPointControlDialog::emptyRegister() {
@@ -236,6 +271,111 @@ print(json.dumps({'rows': rows, 'names': [s['name'] for s in data], 'ends': [r['
   QCOMPARE(py.value("names").toArray(), QJsonArray{"A \"B\""});
   QCOMPARE(py.value("ends").toArray(), QJsonArray{QJsonValue()});
   QCOMPARE(r.calls().last().text, QStringLiteral("1 sítio(s) importado(s) com sucesso."));
+}
+
+void TstPointControlDialog::siteEditorSavesAfterCancel() {
+  writeRegister({{PointControl::newId(), "Fazenda", "Lages", "1.234", "01/02/2026", {range("ABCD", "V", 1, 4, "")}}});
+  const QByteArray original = registerBytes();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  withDialog(*w, [&](QDialog* d) {
+    // Cancel: nothing changes in the list, and the list is written again (over a file
+    // changed behind the window's back).
+    overwriteRegister("[]");
+    QStringList shown;
+    WindowTest::onNextDialog(QStringLiteral("Dados do Sítio"), [&](QDialog* e) {
+      for (QLineEdit* f : e->findChildren<QLineEdit*>()) shown << f->text();
+      WindowTest::keyChars(e->findChildren<QLineEdit*>()[0], QStringLiteral("XYZ"));
+      QTest::mouseClick(cancelOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{"Fazenda", "Lages", "1.234", "01/02/2026"}));
+    QCOMPARE(registerBytes(), original);
+    // OK: trimmed texts, the matrícula formatted as typed, an empty name shown as such.
+    WindowTest::onNextDialog(QStringLiteral("Dados do Sítio"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = e->findChildren<QLineEdit*>();
+      f[0]->clear();
+      QTest::keyClicks(f[0], "   ");
+      f[1]->clear();
+      QTest::keyClicks(f[1], " Urubici ");
+      f[2]->clear();
+      QTest::keyClicks(f[2], "98a765");
+      QCOMPARE(f[2]->text(), QStringLiteral("98.765"));
+      f[3]->clear();
+      QTest::keyClicks(f[3], "03/04/2026 ");
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"📍 (sem nome)"});
+    QCOMPARE(texts(d, "pointControlSiteInfo"), QStringList{"Urubici · matrícula 98.765 · 03/04/2026 · 4 ponto(s)"});
+  });
+  const QList<PointControl::Site> saved = PointControl::load();
+  QCOMPARE(saved.size(), 1);
+  QCOMPARE((QStringList{saved[0].name, saved[0].location, saved[0].matricula, saved[0].date}),
+           (QStringList{"", "Urubici", "98.765", "03/04/2026"}));
+  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]), QStringLiteral("ABCD-V-0001 ao ABCD-V-0004"));
+}
+
+void TstPointControlDialog::rangeEditor() {
+  writeRegister({{PointControl::newId(), "Um", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}},
+                 {PointControl::newId(), "Dois", "", "", "", {range("ABCD", "P", 20, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  struct Seen {
+    QStringList fields;
+    bool statusShownForP = true, statusShownForM = false;
+    QString warning;
+    bool openAfterFirstOk = false;
+    QString letterAfterDigit;
+  } seen;
+  withDialog(*w, [&](QDialog* d) {
+    // Saving a range unchanged does not warn about itself.
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = edits(e);
+      auto* spin = e->findChild<QSpinBox*>();
+      seen.fields = QStringList{f[0]->text(), f[1]->text(), spin->text(), f[2]->text()};
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa", 0), Qt::LeftButton);
+    QCOMPARE(seen.fields, (QStringList{"ABCD", "M", "0001", "0010"}));
+    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-P-0020 ao ABCD-P-?"}));
+    // The second site's open P range moved onto the first's M numbers: a warning, then
+    // the second OK stores it, open end and status as chosen.
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = edits(e);
+      auto* status = e->findChild<QComboBox*>();
+      seen.statusShownForP = status->isVisible();
+      f[1]->selectAll();
+      QTest::keyClick(f[1], Qt::Key_1);  // not a vertex letter
+      seen.letterAfterDigit = f[1]->text();
+      f[1]->selectAll();
+      QTest::keyClicks(f[1], "m");
+      seen.statusShownForM = status->isVisible();
+      status->setCurrentIndex(1);
+      auto* spin = e->findChild<QSpinBox*>();
+      spin->selectAll();
+      QTest::keyClicks(spin, "5");
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+      auto* warning = e->findChild<QLabel*>("rangeConflictWarning");
+      seen.warning = warning->isVisible() ? warning->text() : QString();
+      seen.openAfterFirstOk = e->isVisible();
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa", 1), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-M-0005 ao ABCD-M-?"}));
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "10", "1"}));
+  });
+  QVERIFY(!seen.statusShownForP);
+  QVERIFY(seen.statusShownForM);
+  QCOMPARE(seen.letterAfterDigit, QStringLiteral("P"));  // the digit refused
+  QCOMPARE(seen.warning, QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"Um\", faixa ABCD-M-0001 ao "
+                                        "ABCD-M-0010. Favor revisar. Clique em OK novamente para confirmar mesmo assim."));
+  QVERIFY(seen.openAfterFirstOk);
+  const QList<PointControl::Site> saved = PointControl::load();
+  QCOMPARE(saved[1].ranges.size(), 1);
+  const PointControl::Range& r = saved[1].ranges[0];
+  QCOMPARE((QStringList{r.prefix, r.letter, QString::number(r.start), QString::number(r.end), r.status}),
+           (QStringList{"ABCD", "M", "5", "-1", "nao-materializado"}));
 }
 
 QTEST_MAIN(TstPointControlDialog)
