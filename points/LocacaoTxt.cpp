@@ -108,9 +108,13 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
       cells[{cellOf(q.x()), cellOf(q.y())}].append(i);
   }
 
-  QStringList lines;
+  // Names found first: a generated "V<n>" then skips every name the file will hold.
+  struct Found {
+    int nameAt = -1, dataAt = -1;
+  };
+  QList<Found> found;
+  found.reserve(pts.size());
   QSet<QString> produced;
-  int nextV = 1;
   for (const QPointF& v : pts) {
     int nameAt = -1, dataAt = -1;
     double nameDist = 0, dataDist = 0;
@@ -140,6 +144,15 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
           }
         }
       }
+    found.append({nameAt, dataAt});
+    if (nameAt >= 0) produced.insert(fieldSafe(points[nameAt].name.trimmed()));
+  }
+
+  QStringList lines;
+  int nextV = 1;
+  for (qsizetype k = 0; k < pts.size(); ++k) {
+    const QPointF& v = pts[k];
+    const int nameAt = found[k].nameAt, dataAt = found[k].dataAt;
     QString name;
     if (nameAt >= 0) {
       name = fieldSafe(points[nameAt].name.trimmed());
@@ -147,8 +160,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     } else {
       while (produced.contains(QStringLiteral("V%1").arg(nextV))) ++nextV;
       name = QStringLiteral("V%1").arg(nextV++);
+      produced.insert(name);
     }
-    produced.insert(name);
 
     double alt = 0, s1 = 0, s2 = 0, s3 = 0;
     bool got = false;
