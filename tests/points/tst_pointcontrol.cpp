@@ -454,22 +454,39 @@ void TstPointControl::rangesThatAreNoCodesLeftOut_data() {
   QTest::addColumn<QByteArray>("ranges");
   QTest::addColumn<QString>("kept");
   QTest::addColumn<int>("leftOut");
+  QTest::addColumn<QString>("importError");  // a file from elsewhere is refused whole
+  const QString start = QStringLiteral("o início não é um número inteiro de 0 a 2147483647");
+  const QString end = QStringLiteral("o fim não é vazio nem um número inteiro de 32 bits");
+  auto refused = [](int range, const QString& why) {
+    return QStringLiteral("Nada foi importado: no sítio \"A\", faixa %1, %2.").arg(range).arg(why);
+  };
   QTest::newRow("start below 0") << QByteArray(R"({"start": -3, "end": 4}, {"start": 5, "end": 6})") << "A: X-M 5..6 "
-                                 << 1;
-  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1;
+                                 << 1 << refused(1, start);
+  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1
+                                        << refused(1, start);
   QTest::newRow("end beyond 32 bits") << QByteArray(R"({"start": 1, "end": 2147483648}, {"start": 1, "end": 1e300})")
-                                      << "A: " << 2;
+                                      << "A: " << 2 << refused(1, end);
+  QTest::newRow("start 1e300") << QByteArray(R"({"start": 1, "end": 2}, {"start": 1e300, "end": null})") << "A: X-M 1..2 "
+                               << 1 << refused(2, start);
   QTest::newRow("largest end kept") << QByteArray(R"({"start": 1, "end": 2147483647})") << "A: X-M 1..2147483647 "
-                                    << 0;
-  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0;
-  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0;
+                                    << 0 << QString();
+  QTest::newRow("negative end is open") << QByteArray(R"({"start": 1, "end": -1})") << "A: X-M 1..open " << 0 << QString();
+  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0
+                                          << refused(1, end);
+  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0 << refused(1, start);
+  QTest::newRow("letter 1") << QByteArray(R"({"start": 1, "end": 2, "letter": "1"})") << "A: X-1 1..2 " << 0
+                            << refused(1, QStringLiteral("a letra não é uma de A a Z"));
+  QTest::newRow("prefix with a digit") << QByteArray(R"({"start": 1, "end": 2, "prefix": "X1"})") << "A: X1-M 1..2 " << 0
+                                       << refused(1, QStringLiteral("o prefixo não é feito só de letras"));
 }
 
 void TstPointControl::rangesThatAreNoCodesLeftOut() {
   QFETCH(QByteArray, ranges);
   QFETCH(QString, kept);
   QFETCH(int, leftOut);
+  QFETCH(QString, importError);
   QByteArray withCodes = ranges;
+  // Keys given in a row come after the defaults and win, as JSON's last key does.
   withCodes.replace("{", R"({"prefix": "X", "letter": "M", )");
   const QByteArray bytes = R"([{"name": "A", "ranges": [)" + withCodes + "]}]";
   int count = -1;
@@ -487,8 +504,10 @@ void TstPointControl::rangesThatAreNoCodesLeftOut() {
     f.write(bytes);
   }
   count = -1;
-  QCOMPARE(describe(importFile(path, &error, &count)), kept);
-  QCOMPARE(count, leftOut);
+  error.clear();
+  const QList<Site> imported = importFile(path, &error, &count);
+  QCOMPARE(error, importError);
+  QCOMPARE(describe(imported), importError.isEmpty() ? kept : QString());
 }
 
 void TstPointControl::unreadableSaysWhy() {

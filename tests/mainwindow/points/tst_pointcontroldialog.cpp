@@ -1,6 +1,7 @@
 // Controle de Pontuação on the real window, driven as a user would; boxes and file dialogs
 // answered by the responder, the register read back from its file.
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -100,6 +101,8 @@ class TstPointControlDialog : public QObject {
   void exports();
   void siteEditorSavesAfterCancel();
   void rangeEditor();
+  void hostileImportRefused_data();
+  void hostileImportRefused();
 };
 
 void TstPointControlDialog::emptyRegister() {
@@ -364,6 +367,15 @@ void TstPointControlDialog::rangeEditor() {
     QTest::mouseClick(tool(d, "Editar faixa", 1), Qt::LeftButton);
     QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-M-0005 ao ABCD-M-?"}));
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "10", "1"}));
+    const PointControl::Range stored = PointControl::load()[1].ranges.value(0);
+    QCOMPARE((QStringList{stored.prefix, stored.letter, QString::number(stored.start), QString::number(stored.end), stored.status}),
+             (QStringList{"ABCD", "M", "5", "-1", "nao-materializado"}));
+    // "✕" removes a range at once; the card keeps its entry row.
+    QTest::mouseClick(tool(d, "Excluir faixa", 0), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlRange"), QStringList{"ABCD-M-0005 ao ABCD-M-?"});
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "0", "1"}));
+    QCOMPARE(edits(d->findChildren<QFrame*>("pointControlSite").first()).size(), 4);
+    QTest::mouseClick(tool(d, "Excluir faixa", 0), Qt::LeftButton);
   });
   QVERIFY(!seen.statusShownForP);
   QVERIFY(seen.statusShownForM);
@@ -372,10 +384,51 @@ void TstPointControlDialog::rangeEditor() {
                                         "ABCD-M-0010. Favor revisar. Clique em OK novamente para confirmar mesmo assim."));
   QVERIFY(seen.openAfterFirstOk);
   const QList<PointControl::Site> saved = PointControl::load();
-  QCOMPARE(saved[1].ranges.size(), 1);
-  const PointControl::Range& r = saved[1].ranges[0];
-  QCOMPARE((QStringList{r.prefix, r.letter, QString::number(r.start), QString::number(r.end), r.status}),
-           (QStringList{"ABCD", "M", "5", "-1", "nao-materializado"}));
+  QCOMPARE(saved.size(), 2);
+  QVERIFY(saved[0].ranges.isEmpty() && saved[1].ranges.isEmpty());
+}
+
+void TstPointControlDialog::hostileImportRefused_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("warning");
+  QTest::newRow("letter 1") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "1", "start": 1, "end": 2}]}])")
+                            << "Nada foi importado: no sítio \"B\", faixa 1, a letra não é uma de A a Z.";
+  QTest::newRow("start 3000000000")
+      << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 2},
+                      {"prefix": "ABCD", "letter": "V", "start": 3000000000, "end": null}]}])")
+      << "Nada foi importado: no sítio \"B\", faixa 2, o início não é um número inteiro de 0 a 2147483647.";
+  QTest::newRow("end 1e300") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 1e300}]}])")
+                             << "Nada foi importado: no sítio \"B\", faixa 1, o fim não é vazio nem um número inteiro de 32 bits.";
+  QTest::newRow("over 64 MiB") << QByteArray() << "O arquivo passa de 64 MiB e não foi importado.";
+}
+
+void TstPointControlDialog::hostileImportRefused() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, warning);
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1, 10, "")}}});
+  const QByteArray before = QCryptographicHash::hash(registerBytes(), QCryptographicHash::Sha256);
+  const QString path = QDir::temp().filePath(QStringLiteral("hostil.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (bytes.isEmpty())
+      QVERIFY(f.resize(qint64(64) * 1024 * 1024 + 1));
+    else
+      f.write(bytes);
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.path(path).button(QMessageBox::Ok);
+  withDialog(*w, [](QDialog* d) {
+    QTest::mouseClick(byText(d, "Importar"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"1", "1", "0", "10"}));
+  });
+  QFile::remove(path);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[1].title, QStringLiteral("Importar"));
+  QCOMPARE(r.calls()[1].text, warning);
+  QCOMPARE(QCryptographicHash::hash(registerBytes(), QCryptographicHash::Sha256), before);
 }
 
 QTEST_MAIN(TstPointControlDialog)
