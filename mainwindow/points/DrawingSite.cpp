@@ -26,7 +26,7 @@ QString mappedSite(const QString& path) {
   return lastFolderSettings()->value(kMapKey).toMap().value(fileKey(path)).toString();
 }
 
-// The reason of a load error without its leading sentence.
+// The reason of a load or save error without its leading sentence.
 QString reasonOf(const QString& error) {
   const QString reason = error.section(QStringLiteral(": "), 1);
   return reason.isEmpty() ? error : reason;
@@ -134,7 +134,7 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
   if (r.siteIndex < 0) return;
   QString saveError;
   if (!PointControl::save(sites, &saveError)) {
-    appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1").arg(saveError));
+    appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1").arg(reasonOf(saveError)));
     return;
   }
   const QString name = sites[r.siteIndex].name;

@@ -128,8 +128,8 @@ void PointControlWindow::refreshTotals() {
 
 void PointControlWindow::pointControlCommit() {
   QString error;
-  if (!PointControl::save(sites, &error))
-    MrvdMsg::warning(dialog, kTitle, QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1").arg(error));
+  // The views keep the list in memory; the old file stays as it was.
+  if (!PointControl::save(sites, &error)) MrvdMsg::warning(dialog, kTitle, error);
   refreshTotals();
   pointControlFillSuggestions();
   pointControlRefreshSites();

@@ -245,9 +245,8 @@ void TstDrawingSite::failedSaveReported() {
   }
   const QStringList got = WindowTest::newLines(*w, lines);
   QCOMPARE(got.size(), 1);
-  QVERIFY2(got[0].startsWith(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: Não foi possível "
-                                            "salvar o controle de pontuação: ")),
-           qPrintable(got[0]));
+  QCOMPARE(got[0], QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: Writing canceled by application (%1)")
+                       .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(sha(PointControl::storageFilePath()), before);
 }
 
