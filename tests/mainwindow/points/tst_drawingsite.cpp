@@ -80,6 +80,7 @@ class TstDrawingSite : public QObject {
   void unreadableRegisterKept();
   void failedSaveReported();
   void siteOfADrawing();
+  void dxfAsksAgain();
 };
 
 void TstDrawingSite::recognition_data() {
@@ -275,6 +276,40 @@ void TstDrawingSite::siteOfADrawing() {
   QCOMPARE(w->sitioDoDesenho(nullptr, dir.filePath(QStringLiteral("obras/Lote.mrvd"))), QStringLiteral("Fazenda Nova"));
   QCOMPARE(w->sitioDoDesenho(nullptr, dir.filePath(QStringLiteral("outro.mrvd"))), QString());
   QCOMPARE(w->sitioDoDesenho(nullptr, QString()), QString());
+}
+
+void TstDrawingSite::dxfAsksAgain() {
+  QTemporaryDir dir;
+  const QString dxf = dir.filePath(QStringLiteral("levantamento.dxf"));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  {
+    std::vector<CadCanvas::SurveyPoint> pts;
+    for (const QString& n : codes("RRRR-M", 1, 2)) {
+      CadCanvas::SurveyPoint p;
+      p.name = n;
+      p.x = 500000 + 10.0 * pts.size();
+      p.y = 7000000;
+      pts.push_back(p);
+    }
+    w->canvas()->addSurveyPoints(pts);
+    QVERIFY(w->exportDrawingAsDxf(w->canvas(), dxf, false));
+    w->canvas()->surveyPoints.clear();
+    w->canvas()->modified = false;
+  }
+  MrvdTestResponder r;
+  r.text(QStringLiteral("Fazenda D")).text(QStringLiteral("Fazenda D"));
+  for (int round = 0; round < 2; ++round) {
+    const int before = WindowTest::history(*w).size();
+    w->openPathAsDrawing(dxf);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).join('\n').contains(QStringLiteral("sítio \"Fazenda D\"")),
+                             TimeScale::timeout(5000));
+    QCOMPARE(r.calls().size(), round + 1);
+    QCOMPARE(w->canvas()->pontuacaoSitio, QStringLiteral("Fazenda D"));
+    QVERIFY(w->canvas()->filePath.isEmpty() || !w->canvas()->filePath.endsWith(".mrvd"));
+  }
+  QCOMPARE(registerText(), QStringLiteral("Fazenda D: RRRR-M 1..2 nao-materializado"));
+  QVERIFY(lastFolderSettings()->value(kMap).toMap().isEmpty());
 }
 
 QTEST_MAIN(TstDrawingSite)
