@@ -13,6 +13,7 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/points/SurveyPointText.h"
 
 namespace {
 
@@ -30,26 +31,9 @@ CadCanvas::SurveyPoint point(const QString& name, double x, double y, double mar
   return p;
 }
 
-QString pointText(const CadCanvas::SurveyPoint& p) {
-  return QStringLiteral("%1 %2 %3 z%4 m%5 t%6 s%7 r%8 np%9 ep%10 n%11 e%12 L%13")
-      .arg(p.name)
-      .arg(p.x, 0, 'f', 4)
-      .arg(p.y, 0, 'f', 4)
-      .arg(p.elevation)
-      .arg(p.markerSize)
-      .arg(p.textHeight)
-      .arg(p.labelSpacing)
-      .arg(p.textRotation)
-      .arg(p.namePositions)
-      .arg(p.elevationPositions)
-      .arg(p.showName)
-      .arg(p.showElevation)
-      .arg(p.layer);
-}
-
 QStringList allPoints(const CadCanvas* c) {
   QStringList out;
-  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) out << pointText(p);
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) out << surveyPointText(p);
   return out;
 }
 
@@ -202,7 +186,7 @@ void TstPointEditing::editByDoubleClick() {
   doubleClick(c, QPointF(500040, 7000030));
   QCOMPARE(order, QStringLiteral("ponto 2 de 3 (nome repetido em 2 pontos)"));
   QStringList edited = original;
-  edited[1] = QStringLiteral("M-01 500041.5000 7000031.2500 z101.25 m0.002 t2.5 s0.01 r45 np2 ep64 n1 e1 L0");
+  edited[1] = QStringLiteral("M-01 500041.5000 7000031.2500 z101.25 m0.002 t2.5 s0.01 r45 np2 ep64 n1 e1 L0 sg0/0/0 c#d7dde5");
   QCOMPARE(allPoints(c), edited);
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList{"Ponto M-01 atualizado — nome: Norte; cota: Sul; afastamento 0.010 m"});
@@ -342,7 +326,7 @@ void TstPointEditing::brush() {
                         "deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter termina"}));
   QCOMPARE(w->lastCommand, QStringLiteral("MA"));
   QVERIFY(c->hasFocus());
-  const QString b = pointText(c->surveyPoints[2]);
+  const QString b = surveyPointText(c->surveyPoints[2]);
   QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500000, 7000000)).toPoint());
   QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500040, 7000030)).toPoint());
   QTest::keyClick(c, Qt::Key_Escape);
@@ -350,7 +334,7 @@ void TstPointEditing::brush() {
   QCOMPARE((QList<double>{a.x, a.y, a.elevation, a.markerSize, a.textHeight, a.labelSpacing}),
            (QList<double>{500040, 7000030, 12.5, 2.5, 3.5, 0.4}));
   QCOMPARE(a.name, QStringLiteral("A"));
-  QCOMPARE(pointText(c->surveyPoints[2]), b);
+  QCOMPARE(surveyPointText(c->surveyPoints[2]), b);
 }
 
 QTEST_MAIN(TstPointEditing)

@@ -6,28 +6,10 @@
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
+#include "tests/mainwindow/points/SurveyPointText.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
-
-QString pointText(const CadCanvas::SurveyPoint& p) {
-  return QStringLiteral("%1 %2 %3 z%4 m%5 t%6 L%7 n%8 e%9 r%10 np%11 ep%12 s%13 sg%14 c%15")
-      .arg(p.name)
-      .arg(p.x, 0, 'f', 4)
-      .arg(p.y, 0, 'f', 4)
-      .arg(p.elevation)
-      .arg(p.markerSize)
-      .arg(p.textHeight)
-      .arg(p.layer)
-      .arg(p.showName)
-      .arg(p.showElevation)
-      .arg(p.textRotation)
-      .arg(p.namePositions)
-      .arg(p.elevationPositions)
-      .arg(p.labelSpacing)
-      .arg(p.sigmaX + p.sigmaY + p.sigmaZ)
-      .arg(p.color.name());
-}
 
 // "23°59'51,12\" S" as signed degrees.
 double dmsDegrees(const QString& text) {
@@ -53,7 +35,7 @@ void TstTypedPoints::pairs_data() {
   QTest::addColumn<bool>("cpMode");
   QTest::addColumn<QStringList>("existing");
   QTest::addColumn<QString>("line");
-  QTest::addColumn<QString>("created");  // pointText's first three fields, or empty
+  QTest::addColumn<QString>("created");  // name, easting and northing as surveyPointText writes them, or empty
   const QString none;
   QTest::newRow("P1 in an empty drawing") << true << QStringList{} << "712345.67,7345678.90"
                                           << "P1 712345.6700 7345678.9000";
@@ -122,7 +104,8 @@ void TstTypedPoints::pairs() {
   }
   QCOMPARE(c->surveyPoints.size(), count + 1);
   const CadCanvas::SurveyPoint& p = c->surveyPoints.back();
-  QCOMPARE(pointText(p), created + QStringLiteral(" z0 m0.75 t1.25 L%1 n1 e0 r90 np2 ep0 s0.01 sg0 c#d7dde5").arg(c->currentLayer));
+  QCOMPARE(surveyPointText(p),
+           created + QStringLiteral(" z0 m0.75 t1.25 s0.01 r90 np2 ep0 n1 e0 L%1 sg0/0/0 c#d7dde5").arg(c->currentLayer));
   QVERIFY2(lines.last().startsWith(QStringLiteral("Criar Pontos — %1: E ").arg(p.name)), qPrintable(lines.last()));
   QCOMPARE(w->lastCommand, cpMode ? QStringLiteral("PL") : QStringLiteral("CP"));
   QCOMPARE(w->criandoPontos, cpMode);
