@@ -111,6 +111,7 @@ class TstPointControl : public QObject {
   void unreadableSaysWhy();
   void failedExportKeepsTheFile();
   void tidyingMatchesPairwiseFolding();
+  void conflictsMatchAPlainScan();
 };
 
 void TstPointControl::parsing_data() {
@@ -610,6 +611,52 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
     }
     const QList<Site> reference{site("A", expected)};
     QCOMPARE(describe(sites), describe(reference));
+  }
+}
+
+// Random registers with open, reversed and repeated ranges over few numbers, so that many
+// ranges hold each code: the conflicts are those a scan of sites and ranges in order finds.
+void TstPointControl::conflictsMatchAPlainScan() {
+  QRandomGenerator rng(23);
+  const QStringList prefixes{"AB", "CD"}, letters{"M", "V"};
+  for (int round = 0; round < 200; ++round) {
+    QList<Site> sites;
+    const int siteCount = 1 + rng.bounded(6);
+    for (int i = 0; i < siteCount; ++i) {
+      Site site{newId(), QStringLiteral("S%1").arg(rng.bounded(4)), {}, {}, {}, {}};
+      const int n = rng.bounded(12);
+      for (int j = 0; j < n; ++j) {
+        const int start = rng.bounded(40);
+        const int kind = rng.bounded(4);
+        const int end = kind == 0 ? -1 : kind == 1 ? start - 1 - rng.bounded(3) : start + rng.bounded(10);
+        site.ranges.append(Range{newId(), prefixes[rng.bounded(2)], letters[rng.bounded(2)], start, end, QString()});
+      }
+      sites.append(site);
+    }
+    QList<ParsedPoint> points;
+    for (int i = 0; i < 60; ++i) points.append({prefixes[rng.bounded(2)], letters[rng.bounded(2)], int(rng.bounded(55))});
+    const QString own = QStringLiteral("S%1").arg(rng.bounded(5));
+    const int ownIndex = findSiteByName(sites, own);
+    QStringList expected;
+    for (const ParsedPoint& p : points) {
+      bool found = false;
+      for (int i = 0; i < sites.size() && !found; ++i) {
+        if (i == ownIndex) continue;
+        for (const Range& r : sites[i].ranges) {
+          const bool holds = r.prefix == p.prefix && r.letter == p.letter &&
+                             (r.end < 0 ? r.start == p.number : (r.start <= p.number && p.number <= r.end));
+          if (holds) {
+            expected << pointCode(p.prefix, p.letter, p.number) + QLatin1Char(' ') + sites[i].name + QLatin1Char(' ') + r.id;
+            found = true;
+            break;
+          }
+        }
+      }
+    }
+    QStringList got;
+    for (const PointConflict& c : conflictsWithOtherSites(sites, own, points))
+      got << c.code + QLatin1Char(' ') + c.siteName + QLatin1Char(' ') + c.range.id;
+    QCOMPARE(got, expected);
   }
 }
 
