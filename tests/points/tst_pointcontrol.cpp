@@ -565,34 +565,50 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
       const int start = rng.bounded(0, 40);
       const int kind = rng.bounded(6);
       const char* status = rng.bounded(3) == 0 ? "nao-materializado" : "materializado";
-      ranges.append(kind == 0 ? range("ABCD", "M", start, -1, status)
+      ranges.append(kind == 0   ? range("ABCD", "M", start, -1, status)
                     : kind == 1 ? range("ABCD", "P", start, start + rng.bounded(5))
+                    : kind == 2 && round % 3 == 0 ? range("ABCD", "M", start, start - 1 - rng.bounded(3), status)
                                 : range("ABCD", "M", start, start + rng.bounded(6), status));
     }
-    // The reference: fold the first touching pair of closed ranges until none is left.
+    // The reference: numbers not held become runs in ascending order, each widening the
+    // first touching range of the list as it stands; then fold the first touching pair of
+    // closed ranges until none is left.
     QList<Range> expected = ranges;
-    const int added = rng.bounded(0, 45);
-    bool covered = false;
-    for (const Range& r : expected)
-      if (r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
-          (r.end < 0 ? r.start == added : (r.start <= added && added <= r.end)))
-        covered = true;
+    std::vector<int> added;
+    for (int k = rng.bounded(0, 7); k > 0; --k) added.push_back(rng.bounded(0, 45));
+    std::sort(added.begin(), added.end());
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    std::vector<int> fresh;
+    for (const int a : added) {
+      bool covered = false;
+      for (const Range& r : ranges)
+        if (r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
+            (r.end < 0 ? r.start == a : (r.start <= a && a <= r.end)))
+          covered = true;
+      if (!covered) fresh.push_back(a);
+    }
     QList<Site> sites{site("A", ranges)};
-    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", {added}), QStringLiteral("materializado"));
-    if (!covered) {
+    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", QList<int>(added.begin(), added.end())),
+                   QStringLiteral("materializado"));
+    for (size_t i = 0; i < fresh.size();) {
+      size_t j = i;
+      while (j + 1 < fresh.size() && fresh[j + 1] == fresh[j] + 1) ++j;
+      const int first = fresh[i], last = fresh[j];
+      i = j + 1;
       auto touching = std::find_if(expected.begin(), expected.end(), [&](const Range& r) {
         const qint64 top = r.end < 0 ? r.start : r.end;
         return r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
-               r.status == QLatin1String("materializado") && top + 1 >= added && qint64(r.start) - 1 <= added;
+               r.status == QLatin1String("materializado") && top + 1 >= first && qint64(r.start) - 1 <= last;
       });
       if (touching != expected.end()) {
-        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, added));
-        touching->start = std::min(touching->start, added);
+        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, last));
+        touching->start = std::min(touching->start, first);
       } else {
-        expected.append(range("ABCD", "M", added, added, "materializado"));
+        expected.append(range("ABCD", "M", first, last, "materializado"));
       }
     }
-    for (bool folded = true; folded;) {
+    // Without a number nothing is registered, and nothing tidied.
+    for (bool folded = !added.empty(); folded;) {
       folded = false;
       for (int i = 0; i < expected.size() && !folded; ++i)
         for (int j = i + 1; j < expected.size() && !folded; ++j) {
