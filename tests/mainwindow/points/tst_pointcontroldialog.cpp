@@ -18,6 +18,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "points/PointControl.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -103,6 +104,7 @@ class TstPointControlDialog : public QObject {
   void rangeEditor();
   void hostileImportRefused_data();
   void hostileImportRefused();
+  void failedSaveKeepsTheFileAndTheList();
 };
 
 void TstPointControlDialog::emptyRegister() {
@@ -429,6 +431,28 @@ void TstPointControlDialog::hostileImportRefused() {
   QCOMPARE(r.calls()[1].title, QStringLiteral("Importar"));
   QCOMPARE(r.calls()[1].text, warning);
   QCOMPARE(QCryptographicHash::hash(registerBytes(), QCryptographicHash::Sha256), before);
+}
+
+void TstPointControlDialog::failedSaveKeepsTheFileAndTheList() {
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1, 10, "")}}});
+  const QByteArray before = registerBytes();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  withDialog(*w, [&](QDialog* d) {
+    QLineEdit* name = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>())
+      if (e->placeholderText() == QStringLiteral("Nome do sítio")) name = e;
+    QTest::keyClicks(name, "Fazenda Nova com um nome longo o bastante para passar do limite");
+    const FileSizeLimit limit(before.size());
+    QTest::mouseClick(byText(d, "Adicionar sítio"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "0", "10"}));
+  });
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].text, QStringLiteral("Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
+                                  .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
+  QCOMPARE(registerBytes(), before);
 }
 
 QTEST_MAIN(TstPointControlDialog)
