@@ -105,6 +105,7 @@ class TstPointControlDialog : public QObject {
   void hostileImportRefused_data();
   void hostileImportRefused();
   void failedSaveKeepsTheFileAndTheList();
+  void rangeEditorClampsTheStart();
 };
 
 void TstPointControlDialog::emptyRegister() {
@@ -453,6 +454,22 @@ void TstPointControlDialog::failedSaveKeepsTheFileAndTheList() {
   QCOMPARE(r.calls()[0].text, QStringLiteral("Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
                                   .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(registerBytes(), before);
+}
+
+void TstPointControlDialog::rangeEditorClampsTheStart() {
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1500000000, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shown;
+  withDialog(*w, [&](QDialog* d) {
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      shown = e->findChild<QSpinBox*>()->text();
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa"), Qt::LeftButton);
+  });
+  QCOMPARE(shown, QStringLiteral("999999999"));
+  QCOMPARE(PointControl::rangeLabel(PointControl::load()[0].ranges[0]), QStringLiteral("ABCD-V-999999999 ao ABCD-V-?"));
 }
 
 QTEST_MAIN(TstPointControlDialog)
