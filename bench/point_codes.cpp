@@ -18,11 +18,12 @@
 
 namespace {
 
-QList<QPointF> ring() {
+// A closed circle of `vertices` vertices.
+QList<QPointF> ring(int vertices = 2000, double radius = 800) {
   QList<QPointF> r;
-  for (int i = 0; i < 2000; ++i) {
-    const double a = i * 2 * M_PI / 2000;
-    r << QPointF(500000 + 800 * std::cos(a), 7000000 + 800 * std::sin(a));
+  for (int i = 0; i < vertices; ++i) {
+    const double a = i * 2 * M_PI / vertices;
+    r << QPointF(500000 + radius * std::cos(a), 7000000 + radius * std::sin(a));
   }
   r << r.first();
   return r;
@@ -150,15 +151,7 @@ void loadAndSaveTheResult(benchmark::State& state) {
 }
 BENCHMARK(loadAndSaveTheResult)->Unit(benchmark::kMillisecond);
 
-QList<QPointF> bigRing() {
-  QList<QPointF> r;
-  for (int i = 0; i < 10000; ++i) {
-    const double a = i * 2 * M_PI / 10000;
-    r << QPointF(500000 + 3000 * std::cos(a), 7000000 + 3000 * std::sin(a));
-  }
-  r << r.first();
-  return r;
-}
+QList<QPointF> bigRing() { return ring(10000, 3000); }
 
 // Points as the export builds them from a drawing: the ring's vertices and a million
 // scattered ones.
