@@ -367,6 +367,8 @@ class MainWindow : public QMainWindow {
   void exportLocacaoTxt();
   void editSurveyPoint(CadCanvas* canvas, int index);
   void guardarSitioDoDesenho(CadCanvas* canvas, const QString& site);
+  // The drawing's site: the one it carries, else the one this user gave its file; or empty.
+  QString sitioDoDesenho(CadCanvas* canvas, const QString& path);
   void importPoints();
   void importEstacaoTotal();
   void openPointControlDialog();

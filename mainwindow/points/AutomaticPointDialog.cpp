@@ -264,7 +264,7 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   card->addWidget(listWidget);
   map->setPolilinha(vertices, pick);
 
-  const SendPanel send = buildSendPanel(dialog, sites, knownSiteOfDrawing(c), false);
+  const SendPanel send = buildSendPanel(dialog, sites, sitioDoDesenho(c, QString()), false);
   main->addWidget(send.panel);
   main->addWidget(ui.footer);
   dialog.resize(1240, 780);

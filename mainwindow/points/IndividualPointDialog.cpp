@@ -103,7 +103,7 @@ void MainWindow::openIndividualPointDialog() {
   layout->addWidget(help);
 
   const QList<PointControl::Site> sites = PointControl::load();
-  const SendPanel box = buildSendPanel(dialog, sites, knownSiteOfDrawing(c), true);
+  const SendPanel box = buildSendPanel(dialog, sites, sitioDoDesenho(c, QString()), true);
   layout->addWidget(box.panel);
   ui.summaryLabel->setText(QStringLiteral("Camada <b>Pontuacao_SIGEF</b>"));
   main->addWidget(ui.footer);

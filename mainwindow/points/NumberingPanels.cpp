@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,14 +53,6 @@ bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& pane
                                   "\"Enviar ao Controle de Pontuação\")."));
   panel.siteBox->setFocus();
   return false;
-}
-
-QString knownSiteOfDrawing(const CadCanvas* c) {
-  if (!c) return QString();
-  if (!c->pontuacaoSitio.isEmpty()) return c->pontuacaoSitio;
-  if (c->filePath.isEmpty()) return QString();
-  const QString key = QFileInfo(c->filePath).absoluteFilePath().toLower();
-  return lastFolderSettings()->value(QStringLiteral("Pontuacao/sitioPorArquivo")).toMap().value(key).toString();
 }
 
 ControlCard buildControlCard(QVBoxLayout* into) {

@@ -60,5 +60,4 @@ void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui, const QList<P
 // returns false.
 bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& panel);
 
-// The site a drawing is known by: its own, else the one remembered for its file.
-QString knownSiteOfDrawing(const CadCanvas* canvas);
+
