@@ -45,15 +45,23 @@ pid=$!
 win=$(timeout %1 xdotool search --sync --onlyvisible --name '^Marvendo v1\.0$' | head -n1)
 [ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
 sleep %2
-# FUSO typed and the zone below the dialog's first choice taken.
+# FUSO typed and the zone below the dialog's first choice taken: the keys go to the
+# dialog only once it is shown, and the script goes on once it is gone.
 zone() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --delay 60 FUSO
   xdotool key Return
+  dlg=$(timeout %1 xdotool search --sync --onlyvisible --name '^Fuso UTM do desenho$' | head -n1)
+  [ -n "$dlg" ] || { kill $pid; echo "sem dialogo do fuso" >&2; exit 5; }
   sleep %2
+  xdotool windowfocus --sync "$dlg" 2>/dev/null || true
   xdotool key Down
   sleep 0.3
   xdotool key Return
+  for i in $(seq 1 200); do
+    xdotool search --onlyvisible --name '^Fuso UTM do desenho$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
   sleep %2
 }
 )";
@@ -158,10 +166,11 @@ void TstProgram::savedAndClosedUnderVirtualDisplay() {
                     {QPointF(712300, 7345200), QPointF(712400, 7345300), QPointF(712300, 7345300)}},
                    QStringLiteral("Perímetro"), false);
     CadCanvas::SurveyPoint a, b;
-    a.name = QStringLiteral("ABCD-M-0001");
+    // Plain names: coded vertices would make the opening ask for their site first.
+    a.name = QStringLiteral("P1");
     a.x = 712000;
     a.y = 7345000;
-    b.name = QStringLiteral("ABCD-M-0002");
+    b.name = QStringLiteral("P2");
     b.x = 712500;
     b.y = 7345000;
     c.addSurveyPoints({a, b});
