@@ -195,6 +195,16 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+  // A drawing closed while the editor hides for a pick ends the pick: show the editor again.
+  if (c)
+    connect(c, &QObject::destroyed, this, [this] {
+      if (!isVisible()) {
+        show();
+        raise();
+        activateWindow();
+      }
+    });
+
   fillRows(!b.proprietarios.isEmpty() ? b.proprietarios : donosDosDetentores(proprietariosDoDesenho(c)));
   refreshBadges();
 }
