@@ -233,16 +233,20 @@ def identification_texts(s, dx, dy):
         s.text(text, x + dx, y + dy, h, ha, va, color)
 
 
-def slot(s, number, x, name_y):
-    """A signature line of 60.5 mm centred on x, the name 0.6 mm below it, the CPF 2.6 below."""
-    s.line([(x - 30.25, name_y + 0.6), (x + 30.25, name_y + 0.6)])
-    s.text('Proprietario%02d' % number, x, name_y, 2, CENTRE, TOP, PLACEHOLDER)
-    s.text('%dCPF nº' % number, x, name_y - 2.6, 2, CENTRE, TOP, PLACEHOLDER)
+def slot_lines(s, slots):
+    """Signature lines of 60.5 mm centred on each slot's x, 0.6 mm above its name."""
+    for number, x, y in slots:
+        s.line([(x - 30.25, y + 0.6), (x + 30.25, y + 0.6)])
 
 
-def technician(s, x, name_y, line=None):
-    if line is not None:
-        s.line(line)
+def slot_texts(s, slots):
+    """The name placeholder of each slot and its CPF placeholder 2.6 mm below it."""
+    for number, x, y in slots:
+        s.text('Proprietario%02d' % number, x, y, 2, CENTRE, TOP, PLACEHOLDER)
+        s.text('%dCPF nº' % number, x, y - 2.6, 2, CENTRE, TOP, PLACEHOLDER)
+
+
+def technician(s, x, name_y):
     s.text('Nome do Responsável Técnico', x, name_y, 2, CENTRE, TOP, PLACEHOLDER)
     s.text('Título - CREA:', x, name_y - 2.6, 2, CENTRE, TOP, PLACEHOLDER)
     s.text('Código INCRA:', x, name_y - 5.2, 2, CENTRE, TOP, PLACEHOLDER)
@@ -283,8 +287,7 @@ def a2(owners):
         s.line(ret_arredondado(422, 96, 503, 177.60))
     else:
         segmented_box(s, 422, 96, 581, 177.60)
-    for number, x, y in A2_SLOTS[owners]:
-        s.line([(x - 30.25, y + 0.6), (x + 30.25, y + 0.6)])
+    slot_lines(s, A2_SLOTS[owners])
     if owners <= 4:
         s.line(ret_arredondado(506, 96, 581, 177.60))
         s.line([(513.27, 105.17), (573.77, 105.17)])
@@ -305,9 +308,7 @@ def a2(owners):
         s.text('Responsável Técnico:', 520.44, 173.81, 2, CENTRE, BOTTOM)
     else:
         s.text('Responsável Técnico:', 341.51, 94.66, 2, CENTRE, BOTTOM)
-    for number, x, y in A2_SLOTS[owners]:
-        s.text('Proprietario%02d' % number, x, y, 2, CENTRE, TOP, PLACEHOLDER)
-        s.text('%dCPF nº' % number, x, y - 2.6, 2, CENTRE, TOP, PLACEHOLDER)
+    slot_texts(s, A2_SLOTS[owners])
     if owners <= 4:
         technician(s, 543.52, 104.57)
     else:
@@ -361,8 +362,7 @@ def a1(owners):
         s.line(ret_arredondado(669, 95.36, 828, 176.96))
     if key == 11:
         s.line([(761.24, 147.64), (819.76, 147.64)])
-    for number, x, y in A1_SLOTS.get(key, []):
-        s.line([(x - 30.25, y + 0.6), (x + 30.25, y + 0.6)])
+    slot_lines(s, A1_SLOTS.get(key, []))
     if key <= 14:
         s.line([(760.27, 104.53), (820.77, 104.53)])
     else:
@@ -385,9 +385,7 @@ def a1(owners):
             s.text('Responsável Técnico:', 754.46, 172.03, 2, LEFT, BOTTOM)
         else:
             s.text('Responsável Técnico:', 589.09, 93.92, 2, CENTRE, BOTTOM)
-    for number, x, y in A1_SLOTS.get(key, []):
-        s.text('Proprietario%02d' % number, x, y, 2, CENTRE, TOP, PLACEHOLDER)
-        s.text('%dCPF nº' % number, x, y - 2.6, 2, CENTRE, TOP, PLACEHOLDER)
+    slot_texts(s, A1_SLOTS.get(key, []))
     if key <= 14:
         technician(s, 790.52, 103.93)
     else:

@@ -21,6 +21,7 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/JsonOracle.h"
 #include "tests/common/TestPaths.h"
+#include "tests/mainwindow/stamps/InfoBlockDescribe.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -36,18 +37,7 @@ Owner owner(const QString& nome, const QString& doc, int condicao = 0) {
   return o;
 }
 
-QStringList describe(const Block& b) {
-  QStringList out{QStringLiteral("pos=%1,%2 layer=%3").arg(b.x).arg(b.y).arg(b.layer),
-                  b.tipoMapa, b.imovel, b.municipioComarca, b.estado, b.cep, b.localizacao, b.matricula,
-                  b.finalidade, b.areaTotal, b.perimetro, b.escala, b.data, b.ccir, b.cns, b.bioma,
-                  b.proprietario1EOutros ? "eOutros" : "-"};
-  for (const auto& o : b.proprietarios)
-    out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-               .arg(o.nome, o.cpfCnpj)
-               .arg(o.condicao)
-               .arg(o.pj ? "pj" : "pf", o.representante, o.representanteCpf);
-  return out;
-}
+QStringList describe(const Block& b) { return InfoBlockDescribe::block(b); }
 
 Requerimento::Pessoa fullPerson(const QString& nome, const QString& cpf) {
   Requerimento::Pessoa p;
@@ -68,14 +58,14 @@ InfoBlockEditor* openOn(CadCanvas* c, const Block& b) {
   c->update();
   QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(b.x, b.y)).toPoint());
   InfoBlockEditor* e = nullptr;
-  QTest::qWaitFor(
+  const bool shown = QTest::qWaitFor(
       [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
           if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) e = d;
         return e != nullptr;
       },
       TimeScale::timeout(5000));
-  return e;
+  return shown ? e : nullptr;
 }
 
 Block placed(double x = 10, double y = 20) {

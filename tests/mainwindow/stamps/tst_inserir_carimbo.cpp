@@ -33,6 +33,14 @@ QComboBox* scaleBox(QDialog* d) {
   return nullptr;
 }
 
+// Starts the command and picks the sheet (0-based item) in its dialog.
+QDialog* openWithSheet(MainWindow& w, int item) {
+  w.activateInsertCarimbo();
+  QDialog* d = stampDialog();
+  if (d) d->findChild<QComboBox*>("carimboFolha")->setCurrentIndex(item);
+  return d;
+}
+
 void owners(CadCanvas* c, const QList<int>& conditions) {
   CadCanvas::PropertyInfoBlock b;
   b.layer = "0";
@@ -230,10 +238,8 @@ void TstInserirCarimbo::escalas() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  w->activateInsertCarimbo();
-  QDialog* d = stampDialog();
+  QDialog* d = openWithSheet(*w, 1);
   QVERIFY(d);
-  d->findChild<QComboBox*>("carimboFolha")->setCurrentIndex(1);
   scaleBox(d)->setEditText(typed);
   MrvdTestResponder r;
   if (denominator == 0) r.button(QMessageBox::Ok);
@@ -278,10 +284,8 @@ void TstInserirCarimbo::chaves() {
   CadCanvas* c = w->canvas();
   owners(c, conditions);
   for (int round = 1; round <= 2; ++round) {
-    w->activateInsertCarimbo();
-    QDialog* d = stampDialog();
+    QDialog* d = openWithSheet(*w, 1);
     QVERIFY(d);
-    d->findChild<QComboBox*>("carimboFolha")->setCurrentIndex(1);
     d->findChild<QSpinBox*>("carimboProprietarios")->setValue(signatures);
     QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
@@ -297,10 +301,8 @@ void TstInserirCarimbo::escECancelar() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  w->activateInsertCarimbo();
-  QDialog* d = stampDialog();
+  QDialog* d = openWithSheet(*w, 4);
   QVERIFY(d);
-  d->findChild<QComboBox*>("carimboFolha")->setCurrentIndex(4);
   d->findChild<QSpinBox*>("carimboProprietarios")->setValue(7);
   scaleBox(d)->setEditText("1:750");
   QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);

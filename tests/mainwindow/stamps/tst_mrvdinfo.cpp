@@ -11,23 +11,13 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/mainwindow/stamps/InfoBlockDescribe.h"
 
 namespace {
 
 using Block = CadCanvas::PropertyInfoBlock;
 
-QStringList describe(const Block& b) {
-  QStringList out{QStringLiteral("pos=%1,%2 layer=%3").arg(b.x).arg(b.y).arg(b.layer),
-                  b.tipoMapa, b.imovel, b.municipioComarca, b.estado, b.cep, b.localizacao, b.matricula,
-                  b.finalidade, b.areaTotal, b.perimetro, b.escala, b.data, b.ccir, b.cns, b.bioma,
-                  b.proprietario1EOutros ? "eOutros" : "-"};
-  for (const auto& o : b.proprietarios)
-    out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-               .arg(o.nome, o.cpfCnpj)
-               .arg(o.condicao)
-               .arg(o.pj ? "pj" : "pf", o.representante, o.representanteCpf);
-  return out;
-}
+QStringList describe(const Block& b) { return InfoBlockDescribe::block(b); }
 
 Block sample() {
   Block b;

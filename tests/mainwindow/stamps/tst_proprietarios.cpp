@@ -4,6 +4,7 @@
 
 #include "mainwindow/stamps/Proprietarios.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/stamps/InfoBlockDescribe.h"
 
 using Owner = CadCanvas::PropertyInfoOwner;
 using Holder = Requerimento::Detentor;
@@ -71,18 +72,8 @@ QStringList describeAll(const QList<Holder>& list) {
   return out;
 }
 
-QString describeRow(const Owner& o) {
-  return QStringLiteral("%1|%2|%3|%4|%5|%6")
-      .arg(o.nome, o.cpfCnpj)
-      .arg(o.condicao)
-      .arg(o.pj ? "pj" : "pf", o.representante, o.representanteCpf);
-}
-
-QStringList describeRows(const QList<Owner>& list) {
-  QStringList out;
-  for (const Owner& o : list) out << describeRow(o);
-  return out;
-}
+QString describeRow(const Owner& o) { return InfoBlockDescribe::owner(o); }
+QStringList describeRows(const QList<Owner>& list) { return InfoBlockDescribe::owners(list); }
 
 const QString kNobody = QStringLiteral("///////M");
 
