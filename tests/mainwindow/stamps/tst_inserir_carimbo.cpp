@@ -76,6 +76,7 @@ class TstInserirCarimbo : public QObject {
   void chaves_data();
   void chaves();
   void escECancelar();
+  void desenhoFechadoNaEscolha();
 };
 
 void TstInserirCarimbo::colocacao_data() {
@@ -319,6 +320,23 @@ void TstInserirCarimbo::escECancelar() {
   QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — cancelado."));
   QCOMPARE(w->carimbosInseridos, 0);
   QCOMPARE(int(c->textLabels.size()), 0);
+}
+
+void TstInserirCarimbo::desenhoFechadoNaEscolha() {
+  // The drawing closed while the pick waits: the command ends, nothing is counted.
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->canvas()->modified = false;
+  QDialog* d = openWithSheet(*w, 1);
+  QVERIFY(d);
+  QPointer<QDialog> keep(d);
+  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  QVERIFY(!d->isVisible());
+  w->documentArea->closeAllSubWindows();
+  QTRY_VERIFY(w->canvas() == nullptr);
+  QTRY_VERIFY(keep.isNull());
+  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — cancelado."));
+  QCOMPARE(w->carimbosInseridos, 0);
 }
 
 QTEST_MAIN(TstInserirCarimbo)
