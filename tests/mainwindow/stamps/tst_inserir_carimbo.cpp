@@ -77,6 +77,7 @@ class TstInserirCarimbo : public QObject {
   void chaves();
   void escECancelar();
   void desenhoFechadoNaEscolha();
+  void preenchidoPeloBloco();
 };
 
 void TstInserirCarimbo::colocacao_data() {
@@ -337,6 +338,29 @@ void TstInserirCarimbo::desenhoFechadoNaEscolha() {
   QTRY_VERIFY(keep.isNull());
   QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — cancelado."));
   QCOMPARE(w->carimbosInseridos, 0);
+}
+
+void TstInserirCarimbo::preenchidoPeloBloco() {
+  // The placed stamp's placeholders are the ones the identification block fills.
+  CadCanvas c;
+  QVERIFY(insertCarimboA2PF(203, &c, {0, 0}, 1000));
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = "Sítio Boa Vista";
+  b.escala = "1:1.000";
+  for (int i = 1; i <= 3; ++i) {
+    CadCanvas::PropertyInfoOwner o;
+    o.nome = QStringLiteral("Dono %1").arg(i);
+    o.cpfCnpj = QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0'));
+    b.proprietarios << o;
+  }
+  c.infoBlocks.push_back(b);
+  c.setInfoBlockData(0, b, false);
+  QCOMPARE(countText(&c, "Sítio Boa Vista"), 1);
+  QCOMPARE(countText(&c, "Dono 1"), 2);  // the heading and the first signature
+  QCOMPARE(countText(&c, "Dono 3"), 1);
+  QCOMPARE(countText(&c, "00000000002"), 1);
+  QCOMPARE(countText(&c, "1:1.000"), 1);
+  QCOMPARE(countText(&c, "Sem Denominação") + countText(&c, "Proprietario01") + countText(&c, "3CPF nº"), 0);
 }
 
 QTEST_MAIN(TstInserirCarimbo)
