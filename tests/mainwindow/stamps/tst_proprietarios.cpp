@@ -72,7 +72,6 @@ QStringList describeAll(const QList<Holder>& list) {
   return out;
 }
 
-QString describeRow(const Owner& o) { return InfoBlockDescribe::owner(o); }
 QStringList describeRows(const QList<Owner>& list) { return InfoBlockDescribe::owners(list); }
 
 const QString kNobody = QStringLiteral("///////M");
