@@ -382,6 +382,9 @@ class CadCanvas : public QWidget {
   CadList<PropertyInfoBlock> infoBlocks;
   std::vector<CadList<PropertyInfoBlock>> infoBlocksUndo;
   std::vector<CadList<PropertyInfoBlock>> infoBlocksRedo;
+  // The stored holders are the drawing's owner list, undone together with the blocks.
+  std::vector<QJsonObject> requerimentoCriUndo;
+  std::vector<QJsonObject> requerimentoCriRedo;
   std::set<int> selectedTables;
   std::set<int> selectedImages;
   std::set<int> selectedRasters;

@@ -1,4 +1,4 @@
-// Snapshot undo and redo over the twelve parts of the document. The parts are
+// Snapshot undo and redo over the thirteen parts of the document. The parts are
 // implicitly shared, so a snapshot costs reference counts until something changes.
 #include "canvas/CadCanvas.h"
 
@@ -26,6 +26,7 @@ void CadCanvas::pushUndo() {
   imagesUndo.push_back(images);
   rastersUndo.push_back(rasters);
   infoBlocksUndo.push_back(infoBlocks);
+  requerimentoCriUndo.push_back(requerimentoCri);
   layerColorsUndo.push_back(layerColors);
   if (polylinesUndo.size() > kMaxUndo) {
     polylinesUndo.erase(polylinesUndo.begin());
@@ -39,6 +40,7 @@ void CadCanvas::pushUndo() {
     imagesUndo.erase(imagesUndo.begin());
     rastersUndo.erase(rastersUndo.begin());
     infoBlocksUndo.erase(infoBlocksUndo.begin());
+    if (!requerimentoCriUndo.empty()) requerimentoCriUndo.erase(requerimentoCriUndo.begin());
     layerColorsUndo.erase(layerColorsUndo.begin());
   }
   polylinesRedo.clear();
@@ -52,6 +54,7 @@ void CadCanvas::pushUndo() {
   imagesRedo.clear();
   rastersRedo.clear();
   infoBlocksRedo.clear();
+  requerimentoCriRedo.clear();
   layerColorsRedo.clear();
 }
 
@@ -76,6 +79,7 @@ void stepHistory(CadCanvas& c, bool backwards) {
   step(c.images, c.imagesUndo, c.imagesRedo);
   step(c.rasters, c.rastersUndo, c.rastersRedo);
   step(c.infoBlocks, c.infoBlocksUndo, c.infoBlocksRedo);
+  step(c.requerimentoCri, c.requerimentoCriUndo, c.requerimentoCriRedo);
   step(c.layerColors, c.layerColorsUndo, c.layerColorsRedo);
 }
 }  // namespace
@@ -151,6 +155,7 @@ struct CadCanvas::DragHistory {
   std::vector<CadList<ImageEntity>> images;
   std::vector<CadList<RasterLayer>> rasters;
   std::vector<CadList<PropertyInfoBlock>> infoBlocks;
+  std::vector<QJsonObject> requerimentoCri;
   std::vector<QMap<QString, QColor>> layerColors;
   bool modified = false;
 };
@@ -169,6 +174,7 @@ void swapRedo(H& h, C& c) {
   std::swap(h.images, c.imagesRedo);
   std::swap(h.rasters, c.rastersRedo);
   std::swap(h.infoBlocks, c.infoBlocksRedo);
+  std::swap(h.requerimentoCri, c.requerimentoCriRedo);
   std::swap(h.layerColors, c.layerColorsRedo);
 }
 }  // namespace

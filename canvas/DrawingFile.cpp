@@ -50,6 +50,8 @@ void settleAfterReading(CadCanvas& c) {
   c.rastersRedo.clear();
   c.infoBlocksUndo.clear();
   c.infoBlocksRedo.clear();
+  c.requerimentoCriUndo.clear();
+  c.requerimentoCriRedo.clear();
   c.layerColorsUndo.clear();
   c.layerColorsRedo.clear();
 

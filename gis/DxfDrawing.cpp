@@ -224,6 +224,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   canvas.rastersRedo.clear();
   canvas.infoBlocksUndo.clear();
   canvas.infoBlocksRedo.clear();
+  canvas.requerimentoCriUndo.clear();
+  canvas.requerimentoCriRedo.clear();
   canvas.layerColorsUndo.clear();
   canvas.layerColorsRedo.clear();
   canvas.setObjectName(cleanDrawingBaseName(path));

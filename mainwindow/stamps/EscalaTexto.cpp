@@ -5,23 +5,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// The decimal digits (of any script) after the later of the first "/" and first ":".
-QString digitsAfterSeparator(const QString& text) {
-  const int slash = text.indexOf(QLatin1Char('/'));
-  const int colon = text.indexOf(QLatin1Char(':'));
-  const int cut = std::max(slash, colon);
-  QString digits;
-  for (int i = cut + 1; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c.isDigit() && c.digitValue() >= 0) digits += QLatin1Char(char('0' + c.digitValue()));
-  }
-  return digits;
-}
-
-}  // namespace
-
 QString escalaDoCarimboTexto(double denominator) {
   if (!(denominator > 0)) return QStringLiteral("1:1000");
   const double rounded = std::floor(denominator + 0.5);
@@ -29,8 +12,23 @@ QString escalaDoCarimboTexto(double denominator) {
   return QStringLiteral("1:") + QString::number(rounded, 'f', 0);
 }
 
+QString digitosDaEscalaTexto(const QString& text) {
+  const int cut = int(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char(':'))));
+  int i = cut + 1;
+  while (i < text.size() && text.at(i).isSpace()) ++i;
+  QString digits;
+  for (; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('.')) continue;  // thousands point
+    const int v = c.digitValue();
+    if (!c.isDigit() || v < 0) break;
+    digits += QLatin1Char(char('0' + v));
+  }
+  return digits;
+}
+
 QString normalizarEscalaTexto(const QString& text) {
-  const QString digits = digitsAfterSeparator(text);
+  const QString digits = digitosDaEscalaTexto(text);
   if (digits.isEmpty()) return text;
   bool ok = false;
   const qint64 n = digits.toLongLong(&ok);
@@ -39,7 +37,7 @@ QString normalizarEscalaTexto(const QString& text) {
 }
 
 double denominadorDaEscalaTexto(const QString& text) {
-  const QString digits = digitsAfterSeparator(text);
+  const QString digits = digitosDaEscalaTexto(text);
   if (digits.isEmpty()) return 0;
   bool ok = false;
   const double d = digits.toDouble(&ok);

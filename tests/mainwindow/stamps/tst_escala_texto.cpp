@@ -31,6 +31,11 @@ void TstEscalaTexto::normalizar_data() {
   QTest::newRow("arabic-indic digits") << QString::fromUtf8("1:\u0662\u0665\u0660\u0660") << "1:2.500";
   QTest::newRow("beyond 64 bits stays") << "1:99999999999999999999" << "1:99999999999999999999";
   QTest::newRow("million") << "1:1000000" << "1:1.000.000";
+  QTest::newRow("label before the scale") << "Escala: 1:2.500" << "1:2.500";
+  QTest::newRow("blanks around the colon") << "Escala 1 : 3000" << "1:3.000";
+  QTest::newRow("decimal comma ends the number") << "1:2,5" << "1:2";
+  QTest::newRow("words after the number") << "1:2.500 (aprox.)" << "1:2.500";
+  QTest::newRow("word right after the colon") << "1:aprox 2000" << "1:aprox 2000";
 }
 
 void TstEscalaTexto::normalizar() {
@@ -62,7 +67,9 @@ void TstEscalaTexto::escalaDoDesenho_data() {
   QTest::addColumn<double>("expected");
   QTest::newRow("grouped") << QStringList{"1:2.500"} << 0.0 << 2500.0;
   QTest::newRow("slash") << QStringList{"1/1000"} << 0.0 << 1000.0;
-  QTest::newRow("decimal comma not honoured") << QStringList{"1:2,5"} << 0.0 << 25.0;
+  QTest::newRow("decimal comma ends the number") << QStringList{"1:2,5"} << 0.0 << 2.0;
+  QTest::newRow("label before the scale") << QStringList{"Escala: 1:2.500"} << 0.0 << 2500.0;
+  QTest::newRow("blanks around the colon") << QStringList{"Escala 1 : 3000"} << 0.0 << 3000.0;
   QTest::newRow("only the first block") << QStringList{"x", "1:500"} << 750.0 << 750.0;
   QTest::newRow("empty falls back") << QStringList{""} << 750.0 << 750.0;
   QTest::newRow("words fall back to none") << QStringList{"escala"} << 0.0 << 0.0;
