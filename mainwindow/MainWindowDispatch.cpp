@@ -126,8 +126,9 @@ void MainWindow::executeCommand() {
   appendCommand(QStringLiteral("Comando: ") + word);
   if (runTypedAnswersAfterEcho(word)) return;
   if (runAliasTable(word) || executarComandoDePlugin(word)) {
-    // A tool that now waits for clicks keeps the focus its command gave the drawing.
-    if (!canvas() || QApplication::focusWidget() != canvas()) focusCommandLine();
+    // A tool that now waits for clicks keeps the focus its command gave the drawing (asked
+    // of the window: after a dialog the window may get its activation back only later).
+    if (!canvas() || focusWidget() != canvas()) focusCommandLine();
     return;
   }
   appendCommand(QStringLiteral("Comando desconhecido: ") + word);

@@ -14,24 +14,10 @@ void MainWindow::startPlaceholderCommand(const QString& word, const QString& nam
   writeNotAvailable(name);
 }
 
-void MainWindow::activateExtend() { startPlaceholderCommand(QStringLiteral("EX"), QStringLiteral("Estender")); }
-void MainWindow::activateLengthen() { startPlaceholderCommand(QStringLiteral("AL"), QStringLiteral("Alongar")); }
-void MainWindow::activateTrim() { startPlaceholderCommand(QStringLiteral("TR"), QStringLiteral("Aparar")); }
-void MainWindow::activateInsertVertex() { startPlaceholderCommand(QStringLiteral("IV"), QStringLiteral("Inserir Vértice")); }
-void MainWindow::activateRemoveVertex() { startPlaceholderCommand(QStringLiteral("RV"), QStringLiteral("Remover Vértice")); }
 void MainWindow::activateInsertSymbol() { startPlaceholderCommand(QStringLiteral("SIM"), QStringLiteral("Inserir Símbolo")); }
-void MainWindow::activateCutTip() { startPlaceholderCommand(QStringLiteral("RT"), QStringLiteral("Cortar Ponta")); }
-void MainWindow::activateBoundary() { startPlaceholderCommand(QStringLiteral("BO"), QStringLiteral("Contorno")); }
-void MainWindow::activateOffset() { startPlaceholderCommand(QStringLiteral("O"), QStringLiteral("Offset")); }
 void MainWindow::activateText() { startPlaceholderCommand(QStringLiteral("T"), QStringLiteral("Texto")); }
 void MainWindow::activateHatch() { startPlaceholderCommand(QStringLiteral("H"), QStringLiteral("Hachura")); }
-void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X"), QStringLiteral("Explodir")); }
-
-void MainWindow::activateJoin() {
-  if (canvas()) writeNotAvailable(QStringLiteral("Juntar"));
-}
 
 void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
-void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }
 void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }
 void MainWindow::editTextLabel(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Texto")); }
