@@ -1,7 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "canvas/CadCanvas.h"
-#include "mainwindow/stamps/EscalaTexto.h"
+#include "mainwindow/stamps/DenominadorDeEscala.h"
 
 // The first identification block's scale; else the scale kept with the point label sizes.
 double MainWindow::mapScaleDenominatorFromInfoBlock() const {
@@ -9,6 +9,6 @@ double MainWindow::mapScaleDenominatorFromInfoBlock() const {
   if (!c) return 0;
   const double fallback = c->pontuacaoEscala > 0 ? c->pontuacaoEscala : 0;
   if (c->infoBlocks.isEmpty()) return fallback;
-  const double d = denominadorDaEscalaTexto(c->infoBlocks[0].escala);
+  const double d = denominadorDeEscala(c->infoBlocks[0].escala);
   return d > 0 ? d : fallback;
 }
