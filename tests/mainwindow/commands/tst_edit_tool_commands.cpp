@@ -71,6 +71,7 @@ class TestEditToolCommands : public QObject {
   void boundary_data();
   void boundary();
   void boundaryToleranceKept();
+  void explodeSurveyPointOnly();
   void noDrawing();
 };
 
@@ -328,6 +329,30 @@ void TestEditToolCommands::boundaryToleranceKept() {
   });
   w->activateBoundary();
   QCOMPARE(offered, (QList<double>{0.01, 4.5, 1.25}));
+}
+
+void TestEditToolCommands::explodeSurveyPointOnly() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  CadCanvas::SurveyPoint p;
+  p.name = QStringLiteral("M-01");
+  p.x = 50;
+  p.y = 20;
+  p.layer = QStringLiteral("Pontos");
+  c->addSurveyPoints({p});
+  addLines(c, Lines{{{0, 0}, {50, 0}, {50, 40}}});
+  c->zoomToWorldRect(QRectF(-10, -30, 130, 80));
+  CanvasClicks::click(c, QPointF(50, 20));
+  QVERIFY(c->hasMovableSelection());
+  QVERIFY(c->selectedObjects.empty());
+  const int before = WindowTest::history(*w).size();
+  WindowTest::type(*w, QStringLiteral("X"));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({"Comando: X", "Explode — nada na seleção pode ser explodido (só polilinha, tabela ou hachura)"}));
+  QCOMPARE(drawingLines(c), (Lines{{{0, 0}, {50, 0}, {50, 40}}}));
+  QCOMPARE(c->surveyPoints.size(), std::size_t(1));
+  QCOMPARE(QApplication::focusWidget(), w->commandLine);
 }
 
 void TestEditToolCommands::noDrawing() {
