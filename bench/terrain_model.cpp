@@ -1,6 +1,7 @@
 // The terrain model and its contours on 600,000 jittered points of a synthetic relief, beside
 // Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points).
 #include "bench/PeakMemory.h"
+#include "bench/TerrenoSintetico.h"
 #include "terrain/Terreno.h"
 
 #include <QFile>
@@ -13,23 +14,7 @@
 
 namespace {
 
-const QList<Terreno::Ponto3>& pontos() {
-  static const QList<Terreno::Ponto3> p = [] {
-    QList<Terreno::Ponto3> r;
-    QRandomGenerator g(2024);
-    const int lado = 775;
-    for (int i = 0; i < lado; ++i)
-      for (int j = 0; j < lado; ++j) {
-        if (r.size() >= 600000) break;
-        const double x = 700000.0 + i * 5.0 + (g.generateDouble() - 0.5) * 2.0;
-        const double y = 7400000.0 + j * 5.0 + (g.generateDouble() - 0.5) * 2.0;
-        const double z = 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j);
-        r.append({x, y, z});
-      }
-    return r;
-  }();
-  return p;
-}
+using TerrenoSintetico::pontos;
 
 void BM_gerarMdt(benchmark::State& st) {
   const auto& p = pontos();
