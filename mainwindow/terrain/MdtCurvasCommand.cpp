@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QRectF>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
@@ -51,6 +52,19 @@ bool closedRing(const CadCanvas::Vertices& v) {
 QString layerOfPolyline(const CadCanvas& c, std::size_t i) {
   const QString l = c.objectLayer(int(i));
   return l.isEmpty() ? QStringLiteral("0") : l;
+}
+
+// The bounding box of the model's points; empty at the origin without points.
+QRectF boundsOf(const QList<Terreno::Ponto3>& pts) {
+  if (pts.isEmpty()) return {};
+  double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+  for (const Terreno::Ponto3& p : pts) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
 // The preview's model and lines, kept for "Gerar" until the dialog goes.
@@ -102,14 +116,8 @@ void preview(State& s) {
     s.curvas->clear();
     QString note;
     if (s.ladoMaximo->value() > 0 && m.pontos.size() >= 3) {
-      double x0 = m.pontos[0].x, x1 = x0, y0 = m.pontos[0].y, y1 = y0;
-      for (const Terreno::Ponto3& p : m.pontos) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-      }
-      const double spacing = std::sqrt(std::max(1.0, (x1 - x0) * (y1 - y0)) / double(m.pontos.size()));
+      const QRectF box = boundsOf(m.pontos);
+      const double spacing = std::sqrt(std::max(1.0, box.width() * box.height()) / double(m.pontos.size()));
       if (s.ladoMaximo->value() < 2.5 * spacing)
         note = QStringLiteral(" O lado máximo (%1 m) é menor que o espaçamento dos pontos (~%2 m): use 0 (sem limite) ou "
                               "%3 m.")
@@ -364,15 +372,8 @@ void MainWindow::activateMdtCurvas() {
     std::vector<CadCanvas::TextLabel> labels;
     if (st.escreverCotas->isChecked()) {
       ensureLayerColored(target, kCotas, kCorMestra);
-      double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-      for (qsizetype i = 0; i < m.pontos.size(); ++i) {
-        const Terreno::Ponto3& p = m.pontos[i];
-        x0 = i ? std::min(x0, p.x) : p.x;
-        x1 = i ? std::max(x1, p.x) : p.x;
-        y0 = i ? std::min(y0, p.y) : p.y;
-        y1 = i ? std::max(y1, p.y) : p.y;
-      }
-      const double extent = std::max(x1 - x0, y1 - y0);
+      const QRectF box = boundsOf(m.pontos);
+      const double extent = std::max(box.width(), box.height());
       const double height = std::clamp(std::round(extent / 110 * 10) / 10, 0.2, 20.0);
       const double spacing = std::max(40 * height, 0.25 * extent);
       const int decimals = labelDecimals(st.equidistancia->value(), st.mestraACada->value());

@@ -72,7 +72,6 @@ class TestEditToolCommands : public QObject {
   void boundary();
   void boundaryToleranceKept();
   void explodeSurveyPointOnly();
-  void noDrawing();
 };
 
 void TestEditToolCommands::starts_data() {
@@ -353,30 +352,6 @@ void TestEditToolCommands::explodeSurveyPointOnly() {
   QCOMPARE(drawingLines(c), (Lines{{{0, 0}, {50, 0}, {50, 40}}}));
   QCOMPARE(c->surveyPoints.size(), std::size_t(1));
   QCOMPARE(QApplication::focusWidget(), w->commandLine);
-}
-
-void TestEditToolCommands::noDrawing() {
-  auto w = WindowTest::makeWindow();
-  QVERIFY(w);
-  for (QMdiSubWindow* sub : WindowTest::drawings(*w)) delete sub;
-  QTRY_VERIFY(w->canvas() == nullptr);
-  const QStringList before = WindowTest::history(*w);
-  w->lastCommand.clear();
-  for (auto fn : {&MainWindow::activateExtend, &MainWindow::activateLengthen, &MainWindow::activateTrim,
-                  &MainWindow::activateCutTip, &MainWindow::activateInsertVertex, &MainWindow::activateRemoveVertex,
-                  &MainWindow::activateOffset, &MainWindow::activateBoundary}) {
-    w->setFocus();
-    (w.get()->*fn)();
-    QVERIFY(QApplication::focusWidget() != w->commandLine);
-  }
-  for (auto fn : {&MainWindow::activateJoin, &MainWindow::activateExplode, &MainWindow::performJoin}) {
-    w->setFocus();
-    (w.get()->*fn)();
-    QCOMPARE(QApplication::focusWidget(), w->commandLine);
-  }
-  QCOMPARE(WindowTest::history(*w), before);
-  QCOMPARE(w->lastCommand, QString());
-  QCOMPARE(w->alongarAguardando, 0);
 }
 
 QTEST_MAIN(TestEditToolCommands)

@@ -152,8 +152,22 @@ void TestToolCommands::noDrawing() {
   w->activateScale();
   w->activateClosePolyline();
   w->activateMatchObject();
+  for (auto fn : {&MainWindow::activateExtend, &MainWindow::activateLengthen, &MainWindow::activateTrim,
+                  &MainWindow::activateCutTip, &MainWindow::activateInsertVertex, &MainWindow::activateRemoveVertex,
+                  &MainWindow::activateOffset, &MainWindow::activateBoundary}) {
+    w->setFocus();
+    (w.get()->*fn)();
+    QVERIFY(QApplication::focusWidget() != w->commandLine);
+  }
+  // Join and explode still hand the keys to the command line.
+  for (auto fn : {&MainWindow::activateJoin, &MainWindow::activateExplode, &MainWindow::performJoin}) {
+    w->setFocus();
+    (w.get()->*fn)();
+    QCOMPARE(QApplication::focusWidget(), w->commandLine);
+  }
   QCOMPARE(WindowTest::history(*w), before);
   QCOMPARE(w->lastCommand, QString());
+  QCOMPARE(w->alongarAguardando, 0);
 }
 
 QTEST_MAIN(TestToolCommands)
