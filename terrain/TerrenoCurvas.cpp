@@ -185,31 +185,42 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   std::vector<double> valores(nNiveis);
   for (int k = 0; k < nNiveis; ++k) valores[k] = nivel(porValor[k]);
 
-  // A triangle crosses level d exactly when zmin < d <= zmax.
-  auto faixa = [&](int t, int& lo, int& hi) {
+  // The first level above z: for even levels a guess from the division, put right by
+  // comparing with the same level values, so the result is the bisection's.
+  auto acima = [&](double z) {
+    if (!explicitos) {
+      const double g = std::floor(z / e) - static_cast<double>(i0) + 1;
+      if (std::isfinite(g)) {
+        int k = static_cast<int>(std::clamp(g, 0.0, static_cast<double>(nNiveis)));
+        while (k > 0 && valores[k - 1] > z) --k;
+        while (k < nNiveis && valores[k] <= z) ++k;
+        return k;
+      }
+    }
+    return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
+  };
+  // A triangle crosses level d exactly when zmin < d <= zmax: the levels [lo, hi) of the
+  // sorted list, found once per triangle.
+  std::vector<int> faixaLo(static_cast<size_t>(nt)), faixaHi(static_cast<size_t>(nt));
+  std::vector<qint64> conta(static_cast<size_t>(nNiveis) + 1, 0);
+  for (int t = 0; t < nt; ++t) {
     double zmn = m.pontos[m.triangulos[3 * t]].z, zmx = zmn;
     for (int s = 1; s < 3; ++s) {
       const double z = m.pontos[m.triangulos[3 * t + s]].z;
       zmn = std::min(zmn, z);
       zmx = std::max(zmx, z);
     }
-    lo = static_cast<int>(std::upper_bound(valores.begin(), valores.end(), zmn) - valores.begin());
-    hi = static_cast<int>(std::upper_bound(valores.begin(), valores.end(), zmx) - valores.begin());
-  };
-  std::vector<qint64> conta(static_cast<size_t>(nNiveis) + 1, 0);
-  for (int t = 0; t < nt; ++t) {
-    int lo, hi;
-    faixa(t, lo, hi);
+    const int lo = acima(zmn), hi = acima(zmx);
+    faixaLo[static_cast<size_t>(t)] = lo;
+    faixaHi[static_cast<size_t>(t)] = hi;
     for (int j = lo; j < hi; ++j) ++conta[porValor[j] + 1];
   }
   for (int k = 0; k < nNiveis; ++k) conta[k + 1] += conta[k];
   std::vector<int> lista(static_cast<size_t>(conta[nNiveis]));
   std::vector<qint64> pos(conta.begin(), conta.end() - 1);
-  for (int t = 0; t < nt; ++t) {
-    int lo, hi;
-    faixa(t, lo, hi);
-    for (int j = lo; j < hi; ++j) lista[pos[porValor[j]]++] = t;
-  }
+  for (int t = 0; t < nt; ++t)
+    for (int j = faixaLo[static_cast<size_t>(t)], hi = faixaHi[static_cast<size_t>(t)]; j < hi; ++j)
+      lista[pos[porValor[j]]++] = t;
   const int mm = op.mestraACada;
   for (int k = 0; k < nNiveis; ++k) {
     if (!ativo[k]) continue;
