@@ -200,6 +200,16 @@ void MainWindow::demPoints() {
   std::vector<Terreno::PoligonoIndexado> index;
   for (const auto& p : polys) index.emplace_back(p);
   std::vector<CadCanvas::SurveyPoint> pts;
+  pts.reserve(static_cast<std::size_t>(cols * rows));  // at most the grid, which is capped
+  // What every point shares, built once.
+  CadCanvas::SurveyPoint model;
+  model.markerSize = std::max(0.05, 0.06 * step);
+  model.textHeight = 0.1;
+  model.layer = kLayer;
+  model.showName = false;
+  model.showElevation = false;
+  model.color = QColor(QStringLiteral("#7fb3d5"));
+  const QString prefix = QStringLiteral("MDE");
   double lo = 1e300, hi = -1e300;
   const double left = w.left(), top = w.top() + w.height();
   for (long long rr = 0; rr < rows; ++rr)
@@ -210,18 +220,11 @@ void MainWindow::demPoints() {
       if (!index.empty() &&
           std::none_of(index.begin(), index.end(), [&](const Terreno::PoligonoIndexado& p) { return p.contem(x, y); }))
         continue;
-      CadCanvas::SurveyPoint sp;
-      sp.name = QStringLiteral("MDE%1").arg(pts.size() + 1);
+      CadCanvas::SurveyPoint& sp = pts.emplace_back(model);
+      sp.name = prefix + QString::number(pts.size());
       sp.x = x;
       sp.y = y;
       sp.elevation = val;
-      sp.markerSize = std::max(0.05, 0.06 * step);
-      sp.textHeight = 0.1;
-      sp.layer = kLayer;
-      sp.showName = false;
-      sp.showElevation = false;
-      sp.color = QColor(QStringLiteral("#7fb3d5"));
-      pts.push_back(sp);
       lo = std::min(lo, val);
       hi = std::max(hi, val);
     }
