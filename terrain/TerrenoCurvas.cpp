@@ -58,8 +58,17 @@ struct No {
   bool usado;
 };
 
-// Joins one level's crossing sides into lines; `tris` lists the crossed triangles in model order.
-void tracarNivel(const Mdt& m, double d, bool mestra, const int* tris, int nTris, int suav,
+// The two sides of one triangle that a level crosses, as edge keys; `a` is ~0 when the
+// triangle does not give exactly two (a NaN elevation).
+struct Lados {
+  quint64 a;
+  quint64 b;
+};
+constexpr quint64 kSemLados = ~quint64(0);
+
+// Joins one level's crossing sides into lines; `lados` holds the crossed triangles' sides in
+// model order, found while the triangles were listed, so the level reads no triangle again.
+void tracarNivel(const Mdt& m, double d, bool mestra, const Lados* lados, int nTris, int suav,
                  QList<Curva>& saida) {
   std::vector<No> nos;
   nos.reserve(static_cast<size_t>(nTris) * 2);
@@ -77,21 +86,11 @@ void tracarNivel(const Mdt& m, double d, bool mestra, const int* tris, int nTris
     if (nos[a].nViz < 2) nos[a].viz[nos[a].nViz++] = b;
   };
   for (int k = 0; k < nTris; ++k) {
-    const int t = tris[k];
-    const int v[3] = {m.triangulos[3 * t], m.triangulos[3 * t + 1], m.triangulos[3 * t + 2]};
-    int cruza[2];
-    int nc = 0;
-    for (int s = 0; s < 3; ++s) {
-      const int u = v[s], w = v[(s + 1) % 3];
-      if ((m.pontos[u].z >= d) != (m.pontos[w].z >= d)) {
-        if (nc < 2) cruza[nc] = no(chaveAresta(u, w));
-        ++nc;
-      }
-    }
-    if (nc == 2) {
-      liga(cruza[0], cruza[1]);
-      liga(cruza[1], cruza[0]);
-    }
+    if (lados[k].a == kSemLados) continue;
+    const int c0 = no(lados[k].a);
+    const int c1 = no(lados[k].b);
+    liga(c0, c1);
+    liga(c1, c0);
   }
   std::vector<int> ordem(nos.size());
   for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
@@ -216,11 +215,27 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
     for (int j = lo; j < hi; ++j) ++conta[porValor[j] + 1];
   }
   for (int k = 0; k < nNiveis; ++k) conta[k + 1] += conta[k];
-  std::vector<int> lista(static_cast<size_t>(conta[nNiveis]));
+  std::vector<Lados> lista(static_cast<size_t>(conta[nNiveis]));
   std::vector<qint64> pos(conta.begin(), conta.end() - 1);
-  for (int t = 0; t < nt; ++t)
-    for (int j = faixaLo[static_cast<size_t>(t)], hi = faixaHi[static_cast<size_t>(t)]; j < hi; ++j)
-      lista[pos[porValor[j]]++] = t;
+  for (int t = 0; t < nt; ++t) {
+    const int lo = faixaLo[static_cast<size_t>(t)], hi = faixaHi[static_cast<size_t>(t)];
+    if (lo >= hi) continue;
+    const int v[3] = {m.triangulos[3 * t], m.triangulos[3 * t + 1], m.triangulos[3 * t + 2]};
+    const double z[3] = {m.pontos[v[0]].z, m.pontos[v[1]].z, m.pontos[v[2]].z};
+    for (int j = lo; j < hi; ++j) {
+      const double d = valores[j];
+      quint64 cruza[2] = {kSemLados, kSemLados};
+      int nc = 0;
+      for (int s = 0; s < 3; ++s) {
+        const int w = (s + 1) % 3;
+        if ((z[s] >= d) != (z[w] >= d)) {
+          if (nc < 2) cruza[nc] = chaveAresta(v[s], v[w]);
+          ++nc;
+        }
+      }
+      lista[pos[porValor[j]]++] = nc == 2 ? Lados{cruza[0], cruza[1]} : Lados{kSemLados, kSemLados};
+    }
+  }
   const int mm = op.mestraACada;
   for (int k = 0; k < nNiveis; ++k) {
     if (!ativo[k]) continue;
