@@ -74,13 +74,14 @@ void tracarNivel(const Mdt& m, double d, bool mestra, const Lados* lados, int nT
   nos.reserve(static_cast<size_t>(nTris) * 2);
   QHash<quint64, int> indice;
   indice.reserve(nTris * 2);
+  // One lookup per side: the slot holds the node's number plus one, 0 while new.
   auto no = [&](quint64 k) {
-    auto it = indice.find(k);
-    if (it != indice.end()) return it.value();
-    const int id = static_cast<int>(nos.size());
-    nos.push_back({k, {-1, -1}, 0, false});
-    indice.insert(k, id);
-    return id;
+    int& slot = indice[k];
+    if (slot == 0) {
+      nos.push_back({k, {-1, -1}, 0, false});
+      slot = static_cast<int>(nos.size());
+    }
+    return slot - 1;
   };
   auto liga = [&](int a, int b) {
     if (nos[a].nViz < 2) nos[a].viz[nos[a].nViz++] = b;
@@ -92,9 +93,12 @@ void tracarNivel(const Mdt& m, double d, bool mestra, const Lados* lados, int nT
     liga(c0, c1);
     liga(c1, c0);
   }
+  // Nodes in key order (keys are unique), sorted as contiguous pairs.
+  std::vector<std::pair<quint64, int>> porChave(nos.size());
+  for (size_t i = 0; i < nos.size(); ++i) porChave[i] = {nos[i].chave, static_cast<int>(i)};
+  std::sort(porChave.begin(), porChave.end());
   std::vector<int> ordem(nos.size());
-  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
-  std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return nos[a].chave < nos[b].chave; });
+  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = porChave[i].second;
 
   auto ponto = [&](quint64 k) {
     const int a = static_cast<int>(k >> 32), b = static_cast<int>(k & 0xffffffffu);
