@@ -58,21 +58,23 @@ void MainWindow::activateLengthen() {
   focusCommandLine();
 }
 
-void MainWindow::activateInsertVertex() {
-  CadCanvas* c = canvas();
+namespace {
+// Vertex insert and remove: the word first, then the tool, which writes its own prompt.
+void startVertexTool(MainWindow& w, void (CadCanvas::*start)(), const QString& word) {
+  CadCanvas* c = w.canvas();
   if (!c) return;
-  // The canvas writes its own prompt.
-  lastCommand = QStringLiteral("IV");
-  c->startVertexInsert();
+  w.lastCommand = word;
+  (c->*start)();
   c->setFocus();
+}
+}  // namespace
+
+void MainWindow::activateInsertVertex() {
+  startVertexTool(*this, &CadCanvas::startVertexInsert, QStringLiteral("IV"));
 }
 
 void MainWindow::activateRemoveVertex() {
-  CadCanvas* c = canvas();
-  if (!c) return;
-  lastCommand = QStringLiteral("RV");
-  c->startVertexRemove();
-  c->setFocus();
+  startVertexTool(*this, &CadCanvas::startVertexRemove, QStringLiteral("RV"));
 }
 
 void MainWindow::activateOffset() {
