@@ -1,110 +1,100 @@
-// Points with elevation from a DEM on the real window: 1 m cells of a 1 m DEM inside a
-// 5,000-vertex perimeter (about 590,000 cells kept), beside gdal_translate of the same window
-// to the same grid (`-r average`, the program started and ended in each run).
-#include <benchmark/benchmark.h>
+// Elevation points of 600,000 grid cells inside a 5,000-vertex perimeter, through the real
+// window's command, beside gdal_translate of the same window to the same grid (GDAL's
+// Python binding timing its own call in a python3 subprocess).
+#include "bench/WindowBenchMain.h"
+#include "canvas/CadCanvas.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
 
-#include "bench/WindowBenchMain.h"
-#include "canvas/CadCanvas.h"
-#include "mainwindow/MainWindow.h"
-
 namespace {
-QTemporaryDir* g_dir = nullptr;
-constexpr double kX0 = 700000, kY0 = 7400000, kSide = 770;
 
-// A 900 x 900 px DEM of 1 m pixels from (kX0 - 50, kY0 - 50), written by GDAL.
-QString dem() {
+QTemporaryDir* folder = nullptr;
+const double kLeft = 700000, kTop = 7400800, kSide = 800;  // 800 x 800 pixels of 1 m
+const double kRadius = 387;                                 // 774 x 774 = 599,076 cells
+
+QString demPath() {
   static const QString path = [] {
-    const QString p = g_dir->filePath(QStringLiteral("mde.tif"));
+    const QString p = folder->filePath(QStringLiteral("mde.tif"));
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"), QStringLiteral("import sys, numpy as np\nfrom osgeo import gdal, osr\n"
-                                                   "n = 900\nd = gdal.GetDriverByName('GTiff').Create(sys.argv[1], n, n, 1, gdal.GDT_Float32)\n"
-                                                   "d.SetGeoTransform((699950, 1, 0, 7400850, 0, -1))\n"
+                                                   "d = gdal.GetDriverByName('GTiff').Create(sys.argv[1], 800, 800, 1, gdal.GDT_Float32)\n"
+                                                   "d.SetGeoTransform((700000, 1, 0, 7400800, 0, -1))\n"
                                                    "s = osr.SpatialReference(); s.ImportFromEPSG(31982); d.SetProjection(s.ExportToWkt())\n"
-                                                   "y, x = np.mgrid[0:n, 0:n]\n"
-                                                   "d.GetRasterBand(1).WriteArray((700 + 40 * np.sin(x / 70.0) * np.cos(y / 55.0) + 0.05 * x).astype(np.float32))\n"
+                                                   "y, x = np.mgrid[0:800, 0:800]\n"
+                                                   "d.GetRasterBand(1).WriteArray((700 + 40 * np.sin(x / 60.0) * np.cos(y / 45.0)).astype(np.float32))\n"
                                                    "d = None\n"),
               p});
     py.waitForFinished(-1);
-    return py.exitCode() == 0 ? p : QString();
+    return p;
   }();
   return path;
 }
 
-// A square of 770 m with 1,250 vertices a side, every other one 0.3 m inside.
 std::vector<QPointF> perimeter() {
-  std::vector<QPointF> r;
-  const int perSide = 1250;
-  const QPointF corners[4] = {{kX0, kY0}, {kX0 + kSide, kY0}, {kX0 + kSide, kY0 + kSide}, {kX0, kY0 + kSide}};
-  for (int s = 0; s < 4; ++s) {
-    const QPointF a = corners[s], b = corners[(s + 1) % 4];
-    const QPointF inward = QPointF(-(b - a).y(), (b - a).x()) / kSide * 0.3;
-    for (int i = 0; i < perSide; ++i) r.push_back(a + (b - a) * (double(i) / perSide) + (i % 2 ? inward : QPointF()));
+  std::vector<QPointF> ring;
+  const QPointF c(kLeft + kSide / 2, kTop - kSide / 2);
+  for (int i = 0; i < 5000; ++i) {
+    const double a = 2 * M_PI * i / 5000;
+    ring.emplace_back(c.x() + kRadius * std::cos(a), c.y() + kRadius * std::sin(a));
   }
-  r.push_back(r.front());
-  return r;
+  ring.push_back(ring.front());
+  return ring;
 }
 
-void answerDialog() {
-  auto* timer = new QTimer;
-  timer->setInterval(1);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    timer->stop();
-    timer->deleteLater();
-    auto* step = d->findChild<QComboBox*>(QStringLiteral("mdePasso"));
-    step->setCurrentIndex(step->findData(1.0));
-    auto* area = d->findChild<QComboBox*>(QStringLiteral("mdeArea"));
-    area->setCurrentIndex(area->findData(QStringLiteral("PERIMETRO")));
-    d->findChild<QPushButton*>(QStringLiteral("mdeGerar"))->click();
-  });
-  timer->start();
-}
-
-void BM_DemPoints(benchmark::State& state) {
+void BM_demPoints(benchmark::State& st) {
   auto w = WindowBenchMain::startWindow();
   CadCanvas* c = w->canvas();
   QString error, info;
-  if (dem().isEmpty() || !c->addRaster(dem(), 31982, &error, &info)) {
-    state.SkipWithError("MDE não abriu");
+  if (!c->addRaster(demPath(), 31982, &error, &info)) {
+    st.SkipWithError(qPrintable(error));
     return;
   }
   c->addPolylines({perimeter()}, QStringLiteral("PERIMETRO"), false);
-  for (auto _ : state) {
-    answerDialog();
+  for (auto _ : st) {
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      answer.stop();
+      auto* p = d->findChild<QComboBox*>(QStringLiteral("mdePasso"));
+      p->setCurrentIndex(p->findData(1.0));
+      auto* a = d->findChild<QComboBox*>(QStringLiteral("mdeArea"));
+      a->setCurrentIndex(a->findData(QStringLiteral("PERIMETRO")));
+      d->findChild<QPushButton*>(QStringLiteral("mdeGerar"))->click();
+    });
+    answer.start();
     w->demPoints();
   }
-  state.counters["pontos"] = double(c->surveyPoints.size());
+  st.counters["pontos"] = double(c->surveyPoints.size());
 }
-BENCHMARK(BM_DemPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_demPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GdalTranslate(benchmark::State& state) {
-  const QString out = g_dir->filePath(QStringLiteral("janela.tif"));
-  const QString src = dem();
-  for (auto _ : state) {
-    QProcess p;
-    p.start(QStringLiteral("gdal_translate"),
-            {QStringLiteral("-q"), QStringLiteral("-projwin"), QString::number(kX0, 'f', 3),
-             QString::number(kY0 + kSide, 'f', 3), QString::number(kX0 + kSide, 'f', 3), QString::number(kY0, 'f', 3),
-             QStringLiteral("-outsize"), QStringLiteral("770"), QStringLiteral("770"), QStringLiteral("-r"),
-             QStringLiteral("average"), src, out});
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0) state.SkipWithError("gdal_translate falhou");
+void BM_gdalTranslate(benchmark::State& st) {
+  const QString out = folder->filePath(QStringLiteral("janela.tif"));
+  const double l = kLeft + kSide / 2 - kRadius, t = kTop - kSide / 2 + kRadius, r = l + 2 * kRadius, b = t - 2 * kRadius;
+  for (auto _ : st) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, time\nfrom osgeo import gdal\nt = time.perf_counter()\n"
+                             "gdal.Translate(sys.argv[2], sys.argv[1], projWin=[%1, %2, %3, %4], width=774, height=774,"
+                             " resampleAlg='average')\nprint(time.perf_counter() - t)")
+                  .arg(l, 0, 'f', 3).arg(t, 0, 'f', 3).arg(r, 0, 'f', 3).arg(b, 0, 'f', 3),
+              demPath(), out});
+    py.waitForFinished(-1);
+    st.SetIterationTime(py.readAllStandardOutput().trimmed().toDouble());
   }
 }
-BENCHMARK(BM_GdalTranslate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_gdalTranslate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, folder); }

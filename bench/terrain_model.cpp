@@ -1,10 +1,8 @@
 // The terrain model and its contours on 600,000 jittered points of a synthetic relief, beside
-// Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points), and the
-// contours beside GDAL's contour generator (GDALContourGenerateEx, the engine of gdal_contour,
-// reached through our GDAL loader) on the relief's 775 x 775 grid in memory.
+// Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points) and GDAL's
+// contour generator on the equivalent 775 x 775 grid (through our run-time GDAL loader).
 #include "bench/PeakMemory.h"
 #include "bench/TerrenoSintetico.h"
-#include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "terrain/Terreno.h"
 
@@ -18,7 +16,9 @@
 
 namespace {
 
+using TerrenoSintetico::kLado;
 using TerrenoSintetico::pontos;
+using TerrenoSintetico::relevo;
 
 void BM_gerarMdt(benchmark::State& st) {
   const auto& p = pontos();
@@ -68,68 +68,60 @@ void BM_gerarCurvas(benchmark::State& st) {
 }
 BENCHMARK(BM_gerarCurvas)->Args({0, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// GDAL's contour generator on the unjittered 5 m grid of the same relief, into an in-memory
-// vector layer, one new layer per run.
-void BM_gdalContourGenerate(benchmark::State& st) {
-  if (!Gdal::available()) {
-    st.SkipWithError("GDAL não encontrado");
+// GDALContourGenerateEx, the engine of gdal_contour, at 1 m on the same relief sampled on
+// the 775 x 775 grid of 5 m cells, into an in-memory line layer.
+void BM_gdalContour(benchmark::State& st) {
+  if (!loadApi()) {
+    st.SkipWithError("GDAL não carregou");
     return;
   }
-  GdalApi& a = api();
-  using CreateLayer = void* (*)(GDALDatasetH, const char*, void*, int, char**);
-  using FldCreate = void* (*)(const char*, int);
-  using FldDestroy = void (*)(void*);
-  using CreateField = int (*)(void*, void*, int);
-  using Contour = int (*)(GDALRasterBandH, void*, char**, GDALProgressFunc, void*);
+  using Create = GDALDatasetH (*)(GDALDriverH, const char*, int, int, int, int, char**);
   using RasterIO = int (*)(GDALRasterBandH, int, int, int, int, int, void*, int, int, int, int, int);
+  using CreateLayer = void* (*)(GDALDatasetH, const char*, OGRSpatialReferenceH, int, char**);
+  using FldCreate = void* (*)(const char*, int);
+  using CreateField = int (*)(void*, void*, int);
+  using FldDestroy = void (*)(void*);
+  using Contour = int (*)(GDALRasterBandH, void*, char**, GDALProgressFunc, void*);
   using FeatureCount = long long (*)(void*, int);
-  auto createLayer = reinterpret_cast<CreateLayer>(a.lib.resolve("GDALDatasetCreateLayer"));
-  auto fldCreate = reinterpret_cast<FldCreate>(a.lib.resolve("OGR_Fld_Create"));
-  auto fldDestroy = reinterpret_cast<FldDestroy>(a.lib.resolve("OGR_Fld_Destroy"));
-  auto createField = reinterpret_cast<CreateField>(a.lib.resolve("OGR_L_CreateField"));
-  auto contour = reinterpret_cast<Contour>(a.lib.resolve("GDALContourGenerateEx"));
-  auto rasterIO = reinterpret_cast<RasterIO>(a.lib.resolve("GDALRasterIO"));
-  auto featureCount = reinterpret_cast<FeatureCount>(a.lib.resolve("OGR_L_GetFeatureCount"));
-  if (!createLayer || !fldCreate || !fldDestroy || !createField || !contour || !rasterIO || !featureCount) {
-    st.SkipWithError("funções de contorno do GDAL não encontradas");
+  QLibrary& lib = api().lib;
+  auto rasterIO = reinterpret_cast<RasterIO>(lib.resolve("GDALRasterIO"));
+  auto createLayer = reinterpret_cast<CreateLayer>(lib.resolve("GDALDatasetCreateLayer"));
+  auto fldCreate = reinterpret_cast<FldCreate>(lib.resolve("OGR_Fld_Create"));
+  auto createField = reinterpret_cast<CreateField>(lib.resolve("OGR_L_CreateField"));
+  auto fldDestroy = reinterpret_cast<FldDestroy>(lib.resolve("OGR_Fld_Destroy"));
+  auto contour = reinterpret_cast<Contour>(lib.resolve("GDALContourGenerateEx"));
+  auto featureCount = reinterpret_cast<FeatureCount>(lib.resolve("OGR_L_GetFeatureCount"));
+  if (!rasterIO || !createLayer || !fldCreate || !createField || !fldDestroy || !contour || !featureCount) {
+    st.SkipWithError("GDAL sem as funções de curvas");
     return;
   }
-  const int lado = 775;
-  std::vector<double> z(std::size_t(lado) * lado);
-  for (int r = 0; r < lado; ++r)
-    for (int c = 0; c < lado; ++c) {
-      const int i = c, j = lado - 1 - r;  // row 0 is the north edge
-      z[std::size_t(r) * lado + c] = 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j);
-    }
-  GDALDatasetH raster = a.GDALCreate(a.GDALGetDriverByName("MEM"), "", lado, lado, 1, 7 /* Float64 */, nullptr);
-  double gt[6] = {700000.0 - 2.5, 5.0, 0, 7400000.0 + (lado - 0.5) * 5.0, 0, -5.0};
-  a.GDALSetGeoTransform(raster, gt);
-  GDALRasterBandH band = a.GDALGetRasterBand(raster, 1);
-  rasterIO(band, 1 /* write */, 0, 0, lado, lado, z.data(), lado, lado, 7, 0, 0);
-  GDALDriverH memory = a.GDALGetDriverByName("Memory");
-  long long lines = 0;
+  std::vector<double> grade(std::size_t(kLado) * kLado);
+  for (int r = 0; r < kLado; ++r)  // row 0 at the north
+    for (int i = 0; i < kLado; ++i) grade[std::size_t(r) * kLado + i] = relevo(i, kLado - 1 - r);
+  GDALDatasetH mem = api().GDALCreate(api().GDALGetDriverByName("MEM"), "", kLado, kLado, 1, 7 /* Float64 */, nullptr);
+  double gt[6] = {700000.0 - 2.5, 5.0, 0, 7400000.0 + (kLado - 1) * 5.0 + 2.5, 0, -5.0};
+  api().GDALSetGeoTransform(mem, gt);
+  GDALRasterBandH band = api().GDALGetRasterBand(mem, 1);
+  rasterIO(band, GdalC::GF_Write, 0, 0, kLado, kLado, grade.data(), kLado, kLado, 7, 0, 0);
+  char opt1[] = "LEVEL_INTERVAL=1", opt2[] = "ID_FIELD=0", opt3[] = "ELEV_FIELD=1";
+  char* options[] = {opt1, opt2, opt3, nullptr};
+  long long linhas = 0;
   for (auto _ : st) {
-    st.PauseTiming();
-    GDALDatasetH vec = a.GDALCreate(memory, "curvas", 0, 0, 0, 0, nullptr);
+    GDALDatasetH vec = api().GDALCreate(api().GDALGetDriverByName("Memory"), "c", 0, 0, 0, GdalC::GDT_Unknown, nullptr);
     void* layer = createLayer(vec, "curvas", nullptr, 2 /* wkbLineString */, nullptr);
-    void* id = fldCreate("ID", 0 /* OFTInteger */);
-    void* elev = fldCreate("ELEV", 2 /* OFTReal */);
-    createField(layer, id, 1);
-    createField(layer, elev, 1);
-    fldDestroy(id);
-    fldDestroy(elev);
-    const char* opts[] = {"LEVEL_INTERVAL=1", "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
-    st.ResumeTiming();
-    contour(band, layer, const_cast<char**>(opts), nullptr, nullptr);
-    st.PauseTiming();
-    lines = featureCount(layer, 1);
-    a.GDALClose(vec);
-    st.ResumeTiming();
+    for (auto [name, type] : {std::pair<const char*, int>{"ID", 0}, {"ELEV", 2}}) {
+      void* f = fldCreate(name, type);
+      createField(layer, f, 1);
+      fldDestroy(f);
+    }
+    contour(band, layer, options, nullptr, nullptr);
+    linhas = featureCount(layer, 1);
+    api().GDALClose(vec);
   }
-  a.GDALClose(raster);
-  st.counters["linhas"] = double(lines);
+  st.counters["linhas"] = double(linhas);
+  api().GDALClose(mem);
 }
-BENCHMARK(BM_gdalContourGenerate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_gdalContour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -307,6 +307,8 @@ class MainWindow : public QMainWindow {
   void copySelectionToClipboard();
   void editHatch(CadCanvas* canvas, int index);
   void editTextLabel(CadCanvas* canvas, int index);
+  // Text labels of a perimeter's neighbours: true when their own edit took over.
+  bool reopenConfrontantesForLabel(CadCanvas* canvas, const QString& infoRole);
   void eraseSelectionCommand();
   void openLayersDialog();
   void pasteClipboard();
@@ -357,11 +359,16 @@ class MainWindow : public QMainWindow {
   void activateMatchPoint();
   void openIndividualPointDialog();
   void openAutomaticPointDialog();
+  // The automatic numbering dialog over a polyline picked at `pick` (also called by the
+  // smart-perimeter workflow).
+  void runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF& pick);
   void activateCreatePoints();
   bool createPointFromCommand(const QString& text, bool requireUtm);
   void exportLocacaoTxt();
   void editSurveyPoint(CadCanvas* canvas, int index);
   void guardarSitioDoDesenho(CadCanvas* canvas, const QString& site);
+  // The drawing's site: the one it carries, else the one this user gave its file; or empty.
+  QString sitioDoDesenho(CadCanvas* canvas, const QString& path);
   void importPoints();
   void importEstacaoTotal();
   void openPointControlDialog();

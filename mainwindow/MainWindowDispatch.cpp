@@ -126,8 +126,8 @@ void MainWindow::executeCommand() {
   appendCommand(QStringLiteral("Comando: ") + word);
   if (runTypedAnswersAfterEcho(word)) return;
   if (runAliasTable(word) || executarComandoDePlugin(word)) {
-    // A tool that now waits for clicks keeps the focus its command gave the drawing (asked
-    // of the window: after a dialog the window may get its activation back only later).
+    // A tool that now waits for clicks keeps the focus its command gave the drawing. The
+    // window's own focus widget counts: after a dialog the window is not active again yet.
     if (!canvas() || focusWidget() != canvas()) focusCommandLine();
     return;
   }

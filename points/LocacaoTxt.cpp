@@ -98,48 +98,61 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     }
   };
 
-  // Names and data come from points within half a metre: a grid of 1 m cells keeps the
-  // search to the nine cells around each vertex instead of every point.
-  QHash<QPair<qint64, qint64>, QList<int>> cells;
+  // Names and data come from points within half a metre of a vertex. The vertices go into
+  // a grid of 1 m cells, each vertex under every cell its half-metre disc reaches, so one
+  // pass over the points looks up one cell per point. Points come in drawing order and
+  // only a strictly nearer one replaces the best so far: ties keep the earlier point, as a
+  // scan in drawing order gives.
+  constexpr double kNameRadius = 0.5000001;
+  auto searchable = [](const QPointF& q) {
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::abs(q.x()) < 1e15 && std::abs(q.y()) < 1e15;
+  };
   auto cellOf = [](double v) { return qint64(std::floor(v)); };
-  for (int i = 0; i < points.size(); ++i) {
-    const QPointF& q = points[i].position;
-    if (std::isfinite(q.x()) && std::isfinite(q.y()) && std::abs(q.x()) < 1e15 && std::abs(q.y()) < 1e15)
-      cells[{cellOf(q.x()), cellOf(q.y())}].append(i);
+  QHash<QPair<qint64, qint64>, QList<int>> cells;
+  for (int k = 0; k < pts.size(); ++k) {
+    const QPointF& v = pts[k];
+    if (!searchable(v)) continue;
+    for (qint64 gx = cellOf(v.x() - kNameRadius); gx <= cellOf(v.x() + kNameRadius); ++gx)
+      for (qint64 gy = cellOf(v.y() - kNameRadius); gy <= cellOf(v.y() + kNameRadius); ++gy) cells[{gx, gy}].append(k);
   }
-
-  QStringList lines;
-  QSet<QString> produced;
-  int nextV = 1;
-  for (const QPointF& v : pts) {
+  struct Found {
     int nameAt = -1, dataAt = -1;
     double nameDist = 0, dataDist = 0;
     int dataRank = 3;
-    // Ties go to the earlier point in the drawing, as a scan in drawing order gives.
-    const bool searchable = std::isfinite(v.x()) && std::isfinite(v.y()) && std::abs(v.x()) < 1e15 && std::abs(v.y()) < 1e15;
-    const qint64 cx = searchable ? cellOf(v.x()) : 0, cy = searchable ? cellOf(v.y()) : 0;
-    for (qint64 gx = cx - 1; searchable && gx <= cx + 1; ++gx)
-      for (qint64 gy = cy - 1; gy <= cy + 1; ++gy) {
-        const auto it = cells.constFind({gx, gy});
-        if (it == cells.constEnd()) continue;
-        for (const int i : *it) {
-          const LocacaoPoint& p = points[i];
-          const double d = distance(v, p.position);
-          if (p.visible && d < 0.5000001 && !p.name.trimmed().isEmpty() &&
-              (nameAt < 0 || d < nameDist || (d == nameDist && i < nameAt))) {
-            nameAt = i;
-            nameDist = d;
-          }
-          if (d <= 0.5 && hasData(p)) {
-            const int rank = layerRank(p.layer);
-            if (dataAt < 0 || rank < dataRank || (rank == dataRank && (d < dataDist || (d == dataDist && i < dataAt)))) {
-              dataAt = i;
-              dataDist = d;
-              dataRank = rank;
-            }
-          }
+  };
+  QList<Found> found(pts.size());
+  for (int i = 0; i < points.size() && !cells.isEmpty(); ++i) {
+    const LocacaoPoint& p = points[i];
+    if (!searchable(p.position)) continue;
+    const auto it = cells.constFind({cellOf(p.position.x()), cellOf(p.position.y())});
+    if (it == cells.constEnd()) continue;
+    for (const int k : *it) {
+      Found& f = found[k];
+      const double d = distance(pts[k], p.position);
+      if (p.visible && d < kNameRadius && (f.nameAt < 0 || d < f.nameDist) && !p.name.trimmed().isEmpty()) {
+        f.nameAt = i;
+        f.nameDist = d;
+      }
+      if (d <= 0.5 && hasData(p)) {
+        const int rank = layerRank(p.layer);
+        if (f.dataAt < 0 || rank < f.dataRank || (rank == f.dataRank && d < f.dataDist)) {
+          f.dataAt = i;
+          f.dataDist = d;
+          f.dataRank = rank;
         }
       }
+    }
+  }
+  // Names found first: a generated "V<n>" then skips every name the file will hold.
+  QSet<QString> produced;
+  for (const Found& f : found)
+    if (f.nameAt >= 0) produced.insert(fieldSafe(points[f.nameAt].name.trimmed()));
+
+  QStringList lines;
+  int nextV = 1;
+  for (qsizetype k = 0; k < pts.size(); ++k) {
+    const QPointF& v = pts[k];
+    const int nameAt = found[k].nameAt, dataAt = found[k].dataAt;
     QString name;
     if (nameAt >= 0) {
       name = fieldSafe(points[nameAt].name.trimmed());
@@ -147,8 +160,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     } else {
       while (produced.contains(QStringLiteral("V%1").arg(nextV))) ++nextV;
       name = QStringLiteral("V%1").arg(nextV++);
+      produced.insert(name);
     }
-    produced.insert(name);
 
     double alt = 0, s1 = 0, s2 = 0, s3 = 0;
     bool got = false;

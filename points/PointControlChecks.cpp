@@ -53,21 +53,79 @@ std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& pr
   return std::nullopt;
 }
 
+// Per series, open ranges by their start and closed ranges swept against the points'
+// numbers in ascending order: the holder of a number is the active range earliest in site
+// and range order, kept on top of a heap. Ranges whose end has passed never hold a later
+// number, so they leave the heap for good.
 QList<PointConflict> conflictsWithOtherSites(const QList<Site>& sites, const QString& siteName,
                                              const QList<ParsedPoint>& points) {
   const int own = findSiteByName(sites, siteName);
-  QList<PointConflict> out;
-  for (const ParsedPoint& p : points) {
-    bool found = false;
-    for (int i = 0; i < sites.size() && !found; ++i) {
-      if (i == own) continue;
-      for (const Range& r : sites[i].ranges)
-        if (sameSeries(r, p.prefix, p.letter) && holdsExactly(r, p.number)) {
-          out.append(PointConflict{pointCode(p.prefix, p.letter, p.number), sites[i].name, r});
-          found = true;
-          break;
-        }
+  auto keyOf = [](const QString& prefix, const QString& letter) { return prefix + QLatin1Char('|') + letter; };
+  QHash<QString, std::vector<int>> pointsBySeries;
+  for (int i = 0; i < points.size(); ++i) pointsBySeries[keyOf(points[i].prefix, points[i].letter)].push_back(i);
+  struct Closed {
+    qint64 start, end;
+    int order;
+  };
+  struct Series {
+    std::vector<Closed> closed;
+    QHash<int, int> openByStart;  // the earliest open range of each start
+  };
+  QHash<QString, Series> series;
+  std::vector<std::pair<int, int>> holders;  // (site, range) in site and range order
+  for (int i = 0; i < sites.size(); ++i) {
+    if (i == own) continue;
+    for (int j = 0; j < sites[i].ranges.size(); ++j) {
+      const Range& r = sites[i].ranges[j];
+      const QString key = keyOf(r.prefix, r.letter);
+      if (!pointsBySeries.contains(key)) continue;
+      if (r.end >= 0 && r.end < r.start) continue;  // runs backwards: holds no number
+      const int order = int(holders.size());
+      holders.push_back({i, j});
+      Series& s = series[key];
+      if (r.end < 0) {
+        if (!s.openByStart.contains(r.start)) s.openByStart.insert(r.start, order);
+      } else {
+        s.closed.push_back({r.start, r.end, order});
+      }
     }
+  }
+  std::vector<int> holder(size_t(points.size()), INT_MAX);
+  for (auto it = pointsBySeries.begin(); it != pointsBySeries.end(); ++it) {
+    const auto found = series.constFind(it.key());
+    if (found == series.constEnd()) continue;
+    const Series& s = *found;
+    std::vector<int>& idx = it.value();
+    for (const int i : idx) {
+      const auto open = s.openByStart.constFind(points[i].number);
+      if (open != s.openByStart.constEnd()) holder[size_t(i)] = *open;
+    }
+    if (s.closed.empty()) continue;
+    std::vector<Closed> closed = s.closed;
+    std::sort(closed.begin(), closed.end(), [](const Closed& a, const Closed& b) { return a.start < b.start; });
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return points[a].number < points[b].number; });
+    auto later = [](const Closed& a, const Closed& b) { return a.order > b.order; };
+    std::vector<Closed> active;  // a heap, earliest order on top
+    size_t k = 0;
+    for (const int i : idx) {
+      const qint64 n = points[i].number;
+      for (; k < closed.size() && closed[k].start <= n; ++k) {
+        active.push_back(closed[k]);
+        std::push_heap(active.begin(), active.end(), later);
+      }
+      while (!active.empty() && active.front().end < n) {
+        std::pop_heap(active.begin(), active.end(), later);
+        active.pop_back();
+      }
+      if (!active.empty()) holder[size_t(i)] = std::min(holder[size_t(i)], active.front().order);
+    }
+  }
+  QList<PointConflict> out;
+  for (int i = 0; i < points.size(); ++i) {
+    if (holder[size_t(i)] == INT_MAX) continue;
+    const auto [si, ri] = holders[size_t(holder[size_t(i)])];
+    const ParsedPoint& p = points[i];
+    out.append(PointConflict{pointCode(p.prefix, p.letter, p.number), sites[si].name, sites[si].ranges[ri]});
   }
   return out;
 }

@@ -146,22 +146,44 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
       else
         fresh.push_back(n);
     }
+    // The ranges a run may widen: this series and status, by start. Runs come in ascending
+    // order and are at least one number apart, so a range touches a later run only by the
+    // numbers it held before this call, and a range appended here touches no later run.
+    // The first touching range in the site's order is the earliest active one on a heap;
+    // ranges that end before a run end before every later run too.
+    struct Candidate {
+      qint64 start, top;
+      int index;
+    };
+    std::vector<Candidate> candidates;
+    for (int k = 0; k < site.ranges.size(); ++k) {
+      const Range& r = site.ranges[k];
+      if (r.prefix == prefix && r.letter == letter && r.status == groupStatus) candidates.push_back({r.start, highest(r), k});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
+    auto later = [](const Candidate& a, const Candidate& b) { return a.index > b.index; };
+    std::vector<Candidate> active;
+    size_t next = 0;
     for (size_t i = 0; i < fresh.size();) {
       size_t j = i;
       while (j + 1 < fresh.size() && qint64(fresh[j + 1]) == qint64(fresh[j]) + 1) ++j;
       const int first = fresh[i], last = fresh[j];
       i = j + 1;
       RegisteredRange reported{prefix, letter, groupStatus, first, last, false};
-      // The numbers first: most ranges are far from the run, and texts cost more.
-      auto touching = std::find_if(site.ranges.begin(), site.ranges.end(), [&](const Range& r) {
-        return highest(r) + 1 >= first && qint64(r.start) - 1 <= last && r.prefix == prefix && r.letter == letter &&
-               r.status == groupStatus;
-      });
-      if (touching != site.ranges.end()) {
-        touching->end = int(std::max<qint64>(highest(*touching), last));
-        touching->start = std::min(touching->start, first);
-        reported.start = touching->start;
-        reported.end = touching->end;
+      for (; next < candidates.size() && candidates[next].start - 1 <= last; ++next) {
+        active.push_back(candidates[next]);
+        std::push_heap(active.begin(), active.end(), later);
+      }
+      while (!active.empty() && active.front().top + 1 < first) {
+        std::pop_heap(active.begin(), active.end(), later);
+        active.pop_back();
+      }
+      if (!active.empty()) {
+        Range& touching = site.ranges[active.front().index];
+        touching.end = int(std::max<qint64>(highest(touching), last));
+        touching.start = std::min(touching.start, first);
+        reported.start = touching.start;
+        reported.end = touching.end;
         reported.merged = true;
       } else {
         site.ranges.append(Range{newId(), prefix, letter, first, last, groupStatus});

@@ -2,7 +2,13 @@
 // the user exchanges with the register dialog.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cmath>
 
 #include "base/AtomicFile.h"
 #include "points/PointControl.h"
@@ -12,6 +18,41 @@ namespace PointControl {
 namespace {
 
 constexpr qint64 kImportLimit = qint64(64) * 1024 * 1024;
+
+bool whole32(const QJsonValue& v, double low) {
+  if (!v.isDouble()) return false;
+  const double d = v.toDouble();
+  return std::isfinite(d) && d == std::floor(d) && d >= low && d <= 2147483647.0;
+}
+
+// Why the first range of an imported register cannot be taken as it stands, naming its
+// site and its place; empty when every range is sound. A file from elsewhere is taken
+// whole or not at all, so that no half of a register slips in.
+QString importFault(const QJsonArray& sites) {
+  static const QRegularExpression letters(QStringLiteral("^[A-Za-z]+$"));
+  static const QRegularExpression letter(QStringLiteral("^[A-Z]$"));
+  for (const QJsonValue& sv : sites) {
+    const QJsonObject site = sv.toObject();
+    const QString name = site.value(QLatin1String("name")).toString();
+    const QJsonArray ranges = site.value(QLatin1String("ranges")).toArray();
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+      const QJsonObject r = ranges[i].toObject();
+      QString why;
+      const QJsonValue end = r.value(QLatin1String("end"));
+      if (!letters.match(r.value(QLatin1String("prefix")).toString()).hasMatch())
+        why = QStringLiteral("o prefixo não é feito só de letras");
+      else if (!letter.match(r.value(QLatin1String("letter")).toString()).hasMatch())
+        why = QStringLiteral("a letra não é uma de A a Z");
+      else if (!whole32(r.value(QLatin1String("start")), 0))
+        why = QStringLiteral("o início não é um número inteiro de 0 a 2147483647");
+      else if (!end.isNull() && !end.isUndefined() && !whole32(end, -2147483648.0))
+        why = QStringLiteral("o fim não é vazio nem um número inteiro de 32 bits");
+      if (!why.isEmpty())
+        return QStringLiteral("Nada foi importado: no sítio \"%1\", faixa %2, %3.").arg(name).arg(i + 1).arg(why);
+    }
+  }
+  return {};
+}
 
 QString quoted(const QString& field) {
   QString out = field;
@@ -88,6 +129,14 @@ QList<Site> importFile(const QString& path, QString* error, int* leftOut) {
   if (bytes.size() > kImportLimit) {
     if (error) *error = QStringLiteral("O arquivo passa de 64 MiB e não foi importado.");
     return {};
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+  if (doc.isArray()) {
+    const QString fault = importFault(doc.array());
+    if (!fault.isEmpty()) {
+      if (error) *error = fault;
+      return {};
+    }
   }
   return parseJson(bytes, error, leftOut);
 }

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace Terreno {
@@ -58,47 +60,44 @@ struct No {
   bool usado;
 };
 
-// The two sides of one triangle that a level crosses, as edge keys; `a` is ~0 when the
-// triangle does not give exactly two (a NaN elevation).
-struct Lados {
-  quint64 a;
-  quint64 b;
-};
-constexpr quint64 kSemLados = ~quint64(0);
-
-// Joins one level's crossing sides into lines; `lados` holds the crossed triangles' sides in
-// model order, found while the triangles were listed, so the level reads no triangle again.
-void tracarNivel(const Mdt& m, double d, bool mestra, const Lados* lados, int nTris, int suav,
+// Joins one level's crossing sides into lines; `tris` lists the crossed triangles in model order.
+void tracarNivel(const Mdt& m, double d, bool mestra, const int* tris, int nTris, int suav,
                  QList<Curva>& saida) {
   std::vector<No> nos;
   nos.reserve(static_cast<size_t>(nTris) * 2);
   QHash<quint64, int> indice;
   indice.reserve(nTris * 2);
-  // One lookup per side: the slot holds the node's number plus one, 0 while new.
   auto no = [&](quint64 k) {
-    int& slot = indice[k];
-    if (slot == 0) {
-      nos.push_back({k, {-1, -1}, 0, false});
-      slot = static_cast<int>(nos.size());
-    }
-    return slot - 1;
+    auto it = indice.find(k);
+    if (it != indice.end()) return it.value();
+    const int id = static_cast<int>(nos.size());
+    nos.push_back({k, {-1, -1}, 0, false});
+    indice.insert(k, id);
+    return id;
   };
   auto liga = [&](int a, int b) {
     if (nos[a].nViz < 2) nos[a].viz[nos[a].nViz++] = b;
   };
   for (int k = 0; k < nTris; ++k) {
-    if (lados[k].a == kSemLados) continue;
-    const int c0 = no(lados[k].a);
-    const int c1 = no(lados[k].b);
-    liga(c0, c1);
-    liga(c1, c0);
+    const int t = tris[k];
+    const int v[3] = {m.triangulos[3 * t], m.triangulos[3 * t + 1], m.triangulos[3 * t + 2]};
+    int cruza[2];
+    int nc = 0;
+    for (int s = 0; s < 3; ++s) {
+      const int u = v[s], w = v[(s + 1) % 3];
+      if ((m.pontos[u].z >= d) != (m.pontos[w].z >= d)) {
+        if (nc < 2) cruza[nc] = no(chaveAresta(u, w));
+        ++nc;
+      }
+    }
+    if (nc == 2) {
+      liga(cruza[0], cruza[1]);
+      liga(cruza[1], cruza[0]);
+    }
   }
-  // Nodes in key order (keys are unique), sorted as contiguous pairs.
-  std::vector<std::pair<quint64, int>> porChave(nos.size());
-  for (size_t i = 0; i < nos.size(); ++i) porChave[i] = {nos[i].chave, static_cast<int>(i)};
-  std::sort(porChave.begin(), porChave.end());
   std::vector<int> ordem(nos.size());
-  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = porChave[i].second;
+  for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = static_cast<int>(i);
+  std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return nos[a].chave < nos[b].chave; });
 
   auto ponto = [&](quint64 k) {
     const int a = static_cast<int>(k >> 32), b = static_cast<int>(k & 0xffffffffu);
@@ -188,68 +187,74 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   std::vector<double> valores(nNiveis);
   for (int k = 0; k < nNiveis; ++k) valores[k] = nivel(porValor[k]);
 
-  // The first level above z: for even levels a guess from the division, put right by
-  // comparing with the same level values, so the result is the bisection's.
+  // How many levels lie at or below z (upper_bound over `valores`). Equidistant levels get a
+  // first guess from the division, settled by comparing with the level values themselves.
   auto acima = [&](double z) {
-    if (!explicitos) {
-      const double g = std::floor(z / e) - static_cast<double>(i0) + 1;
-      if (std::isfinite(g)) {
-        int k = static_cast<int>(std::clamp(g, 0.0, static_cast<double>(nNiveis)));
-        while (k > 0 && valores[k - 1] > z) --k;
-        while (k < nNiveis && valores[k] <= z) ++k;
-        return k;
-      }
+    if (explicitos || !std::isfinite(z))
+      return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
+    const double g = std::floor(z / e) - static_cast<double>(i0) + 1;
+    int k = g <= 0 ? 0 : g >= nNiveis ? nNiveis : static_cast<int>(g);
+    for (int passos = 0; passos < 8; ++passos) {
+      if (k > 0 && valores[k - 1] > z) --k;
+      else if (k < nNiveis && valores[k] <= z) ++k;
+      else return k;
     }
     return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
   };
-  // A triangle crosses level d exactly when zmin < d <= zmax: the levels [lo, hi) of the
-  // sorted list, found once per triangle.
-  std::vector<int> faixaLo(static_cast<size_t>(nt)), faixaHi(static_cast<size_t>(nt));
-  std::vector<qint64> conta(static_cast<size_t>(nNiveis) + 1, 0);
-  for (int t = 0; t < nt; ++t) {
+  // A triangle crosses level d exactly when zmin < d <= zmax.
+  auto faixa = [&](int t, int& lo, int& hi) {
     double zmn = m.pontos[m.triangulos[3 * t]].z, zmx = zmn;
     for (int s = 1; s < 3; ++s) {
       const double z = m.pontos[m.triangulos[3 * t + s]].z;
       zmn = std::min(zmn, z);
       zmx = std::max(zmx, z);
     }
-    const int lo = acima(zmn), hi = acima(zmx);
-    faixaLo[static_cast<size_t>(t)] = lo;
-    faixaHi[static_cast<size_t>(t)] = hi;
+    lo = acima(zmn);
+    hi = acima(zmx);
+  };
+  std::vector<int> faixas(static_cast<size_t>(nt) * 2);
+  std::vector<qint64> conta(static_cast<size_t>(nNiveis) + 1, 0);
+  for (int t = 0; t < nt; ++t) {
+    int& lo = faixas[2 * size_t(t)];
+    int& hi = faixas[2 * size_t(t) + 1];
+    faixa(t, lo, hi);
     for (int j = lo; j < hi; ++j) ++conta[porValor[j] + 1];
   }
   for (int k = 0; k < nNiveis; ++k) conta[k + 1] += conta[k];
-  std::vector<Lados> lista(static_cast<size_t>(conta[nNiveis]));
+  std::vector<int> lista(static_cast<size_t>(conta[nNiveis]));
   std::vector<qint64> pos(conta.begin(), conta.end() - 1);
   for (int t = 0; t < nt; ++t) {
-    const int lo = faixaLo[static_cast<size_t>(t)], hi = faixaHi[static_cast<size_t>(t)];
-    if (lo >= hi) continue;
-    const int v[3] = {m.triangulos[3 * t], m.triangulos[3 * t + 1], m.triangulos[3 * t + 2]};
-    const double z[3] = {m.pontos[v[0]].z, m.pontos[v[1]].z, m.pontos[v[2]].z};
-    for (int j = lo; j < hi; ++j) {
-      const double d = valores[j];
-      quint64 cruza[2] = {kSemLados, kSemLados};
-      int nc = 0;
-      for (int s = 0; s < 3; ++s) {
-        const int w = (s + 1) % 3;
-        if ((z[s] >= d) != (z[w] >= d)) {
-          if (nc < 2) cruza[nc] = chaveAresta(v[s], v[w]);
-          ++nc;
-        }
-      }
-      lista[pos[porValor[j]]++] = nc == 2 ? Lados{cruza[0], cruza[1]} : Lados{kSemLados, kSemLados};
-    }
+    const int lo = faixas[2 * size_t(t)], hi = faixas[2 * size_t(t) + 1];
+    for (int j = lo; j < hi; ++j) lista[pos[porValor[j]]++] = t;
   }
   const int mm = op.mestraACada;
-  for (int k = 0; k < nNiveis; ++k) {
-    if (!ativo[k]) continue;
-    const qint64 num = i0 + k;
-    const bool mestra = !explicitos && mm > 0 && ((num % mm) + mm) % mm == 0;
-    const qint64 a = conta[k], b = conta[k + 1];
-    if (b == a) continue;
-    tracarNivel(m, nivel(k), mestra, lista.data() + a, static_cast<int>(b - a), op.suavizacao,
-                saida);
-  }
+  std::vector<int> niveis;
+  for (int k = 0; k < nNiveis; ++k)
+    if (ativo[k] && conta[k + 1] > conta[k]) niveis.push_back(k);
+  // Levels are traced independently, so they are spread over the cores and their lines
+  // joined afterwards in level order: the same output as one pass.
+  std::vector<QList<Curva>> porNivel(niveis.size());
+  std::atomic<size_t> proximo{0};
+  auto trabalho = [&] {
+    for (;;) {
+      const size_t i = proximo.fetch_add(1);
+      if (i >= niveis.size()) return;
+      const int k = niveis[i];
+      const qint64 num = i0 + k;
+      const bool mestra = !explicitos && mm > 0 && ((num % mm) + mm) % mm == 0;
+      const qint64 a = conta[k], b = conta[k + 1];
+      tracarNivel(m, nivel(k), mestra, lista.data() + a, static_cast<int>(b - a), op.suavizacao,
+                  porNivel[i]);
+    }
+  };
+  const size_t cruzamentos = lista.size();
+  const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+  const size_t fios = cruzamentos < 50000 ? 1 : std::min(nucleos, niveis.size());
+  std::vector<std::thread> ajudantes;
+  for (size_t f = 1; f < fios; ++f) ajudantes.emplace_back(trabalho);
+  trabalho();
+  for (std::thread& t : ajudantes) t.join();
+  for (QList<Curva>& l : porNivel) saida.append(std::move(l));
   return saida;
 }
 

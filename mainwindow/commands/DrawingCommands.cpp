@@ -13,11 +13,3 @@ void MainWindow::startPlaceholderCommand(const QString& word, const QString& nam
   lastCommand = word;
   writeNotAvailable(name);
 }
-
-void MainWindow::activateInsertSymbol() { startPlaceholderCommand(QStringLiteral("SIM"), QStringLiteral("Inserir Símbolo")); }
-void MainWindow::activateText() { startPlaceholderCommand(QStringLiteral("T"), QStringLiteral("Texto")); }
-void MainWindow::activateHatch() { startPlaceholderCommand(QStringLiteral("H"), QStringLiteral("Hachura")); }
-
-void MainWindow::activateFeatureProperties() { if (canvas()) writeNotAvailable(QStringLiteral("Propriedades")); }
-void MainWindow::editHatch(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Hachura")); }
-void MainWindow::editTextLabel(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Texto")); }

@@ -75,10 +75,6 @@ void MainWindow::scheduleCodedPointRecognition(CadCanvas* canvas, const QString&
   });
 }
 
-void MainWindow::reconhecerPontosIncra(CadCanvas*, const QString&) {
-  // The recognition of coded points comes with the survey-point register.
-}
-
 void MainWindow::openDxfPath(const QString& path) {
   // The file is read off the GUI thread; the window stays responsive behind a busy bar.
   QProgressBar* busy = saveProgressBar;

@@ -90,7 +90,8 @@ void MainWindow::exportLocacaoTxt() {
         appendCommand(kTitle + QStringLiteral(" — cancelado."));
         focusCommandLine();
       },
-      true, false);
+      // Open polylines are picked too: the handler tells the user it needs a closed one.
+      false, false);
   c->setFocus();
 }
 

@@ -200,8 +200,8 @@ void MainWindow::demPoints() {
   std::vector<Terreno::PoligonoIndexado> index;
   for (const auto& p : polys) index.emplace_back(p);
   std::vector<CadCanvas::SurveyPoint> pts;
-  pts.reserve(static_cast<std::size_t>(cols * rows));  // at most the grid, which is capped
-  // What every point shares, built once.
+  pts.reserve(static_cast<std::size_t>(cols * rows));
+  // One point made whole once; each kept cell copies it (shared strings and colour).
   CadCanvas::SurveyPoint model;
   model.markerSize = std::max(0.05, 0.06 * step);
   model.textHeight = 0.1;

@@ -214,7 +214,7 @@ class TstCanvasMenu : public QObject {
                          "termina"});
     const int after = history(*w).size();
     type(*w, QString());
-    QVERIFY2(newLines(*w, after).join('\n').contains("Pincel Pontos"), qPrintable(newLines(*w, after).join('\n')));
+    QVERIFY2(newLines(*w, after).join('\n').contains("Pincel — 1º clique"), qPrintable(newLines(*w, after).join('\n')));
   }
 
   void vertexRefusedIsReported() {

@@ -2,6 +2,8 @@
 // running tools, the history of typed lines, key routing and module commands.
 #include <QtTest>
 
+#include "base/CoordConvert.h"
+
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/NumberTexts.h"
 #include "base/MrvdTestResponder.h"
@@ -155,14 +157,14 @@ void TstDispatcher::rows_data() {
                                         << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << "" << line;
   QTest::newRow("CP then abc ends it") << "idle" << QStringList{"cp", "abc"}
                                        << QStringList{"Comando: CP",
-                                                      "Criar Pontos — digite X,Y (ex.: 712345.67,7345678.90) e Enter; "
-                                                      "Enter vazio termina",
+                                                      "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                                                      "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
                                                       "Comando: ABC", "Comando desconhecido: ABC"}
                                        << "CP" << line;
   QTest::newRow("CP not understood") << "idle" << QStringList{"cp", "1,2,3", ""}
                                      << QStringList{"Comando: CP",
-                                                    "Criar Pontos — digite X,Y (ex.: 712345.67,7345678.90) e Enter; "
-                                                    "Enter vazio termina",
+                                                    "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                                                    "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
                                                     "Criar Pontos — não entendi \"1,2,3\". Digite X,Y (ex.: "
                                                     "712345.67,7345678.90) ou Enter para terminar",
                                                     "Criar Pontos — terminado"}
@@ -268,10 +270,9 @@ void TstDispatcher::createPointsRefusesAbsurdPairs() {
     QCOMPARE(c->surveyPoints.at(std::size_t(i)).x, 712345.67);
     QCOMPARE(c->surveyPoints.at(std::size_t(i)).y, 7345678.90);
   }
-  const QPointF geo = utmSouthToGeographic(QPointF(712345.67, 7345678.90), 22);
+  const CoordConvert::Geo geo = CoordConvert::utmToGeo({712345.67, 7345678.90, 22});
   const QString place = QStringLiteral(" (SIRGAS 2000 / UTM 22S — %1, %2)")
-                            .arg(degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S')),
-                                 degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W')));
+                            .arg(CoordConvert::formatDms(geo.latitude, true, 2), CoordConvert::formatDms(geo.longitude, false, 2));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Criar Pontos — P1: E 712.345,670  N 7.345.678,900" + place,
                         "Criar Pontos — P2: E 712.345,670  N 7.345.678,900" + place,

@@ -98,6 +98,13 @@ void TstLocacaoTxt::lines_data() {
                      "V2,7000100.9876,500100.0000,0.000,0.000,0.000,0.000",
                      "V1,7000100.9876,500000.1235,9.000,0.000,0.000,0.000"}
       << 3 << 2;
+  QTest::newRow("a later named V2 is skipped by the generated names")
+      << QList<LocacaoPoint>{point("V2", 500100.0, 7000100.9)}
+      << QStringList{"V1,7000000.5000,500000.1235,0.000,0.000,0.000,0.000",
+                     "V3,7000000.5000,500100.0000,0.000,0.000,0.000,0.000",
+                     "V2,7000100.9876,500100.0000,0.000,0.000,0.000,0.000",
+                     "V4,7000100.9876,500000.1235,0.000,0.000,0.000,0.000"}
+      << 1 << 0;
   QTest::newRow("imported layer ranks first")
       << QList<LocacaoPoint>{point("P1", 500000.12345, 7000000.5, 100, 0, 0, 0, "Outra"),
                              point("", 500000.3, 7000000.5, 200, 0.1, 0.1, 0.1, "SIGEF_Importado_X"),
@@ -155,12 +162,14 @@ print(json.dumps({'ne': ['%.4f,%.4f' % (y, x) for x, y in pts]}))
 // each vertex gets the name and data a plain scan in drawing order gives.
 void TstLocacaoTxt::nearestPointsAsAScanFindsThem() {
   QRandomGenerator rng(17);
-  for (int round = 0; round < 40; ++round) {
+  // Forty small rounds, then one of 10,000 points around 200 vertices.
+  for (int round = 0; round < 41; ++round) {
+    const int vertexCount = round < 40 ? 12 : 200, pointCount = round < 40 ? 120 : 10000;
     QList<QPointF> ring;
-    for (int i = 0; i < 12; ++i) ring << QPointF(1000 + rng.bounded(30) * 0.5, 2000 + rng.bounded(30) * 0.5);
+    for (int i = 0; i < vertexCount; ++i) ring << QPointF(1000 + rng.bounded(30) * 0.5, 2000 + rng.bounded(30) * 0.5);
     QList<LocacaoPoint> pts;
-    for (int i = 0; i < 120; ++i) {
-      const QPointF at = ring[rng.bounded(12)] + QPointF(rng.bounded(9) * 0.125 - 0.5, rng.bounded(9) * 0.125 - 0.5);
+    for (int i = 0; i < pointCount; ++i) {
+      const QPointF at = ring[rng.bounded(vertexCount)] + QPointF(rng.bounded(9) * 0.125 - 0.5, rng.bounded(9) * 0.125 - 0.5);
       const char* layers[] = {"Pontos_Importados", "SIGEF_Importado_A", "Outra"};
       pts.append(point(rng.bounded(4) == 0 ? QString() : QStringLiteral("N%1").arg(i), at.x(), at.y(),
                        rng.bounded(3) == 0 ? 0.0 : i + 0.5, 0.01 * (i % 5), 0, 0, QString::fromLatin1(layers[rng.bounded(3)]),

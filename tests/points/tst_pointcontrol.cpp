@@ -111,6 +111,7 @@ class TstPointControl : public QObject {
   void unreadableSaysWhy();
   void failedExportKeepsTheFile();
   void tidyingMatchesPairwiseFolding();
+  void conflictsMatchAPlainScan();
 };
 
 void TstPointControl::parsing_data() {
@@ -454,22 +455,39 @@ void TstPointControl::rangesThatAreNoCodesLeftOut_data() {
   QTest::addColumn<QByteArray>("ranges");
   QTest::addColumn<QString>("kept");
   QTest::addColumn<int>("leftOut");
+  QTest::addColumn<QString>("importError");  // a file from elsewhere is refused whole
+  const QString start = QStringLiteral("o início não é um número inteiro de 0 a 2147483647");
+  const QString end = QStringLiteral("o fim não é vazio nem um número inteiro de 32 bits");
+  auto refused = [](int range, const QString& why) {
+    return QStringLiteral("Nada foi importado: no sítio \"A\", faixa %1, %2.").arg(range).arg(why);
+  };
   QTest::newRow("start below 0") << QByteArray(R"({"start": -3, "end": 4}, {"start": 5, "end": 6})") << "A: X-M 5..6 "
-                                 << 1;
-  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1;
+                                 << 1 << refused(1, start);
+  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1
+                                        << refused(1, start);
   QTest::newRow("end beyond 32 bits") << QByteArray(R"({"start": 1, "end": 2147483648}, {"start": 1, "end": 1e300})")
-                                      << "A: " << 2;
+                                      << "A: " << 2 << refused(1, end);
+  QTest::newRow("start 1e300") << QByteArray(R"({"start": 1, "end": 2}, {"start": 1e300, "end": null})") << "A: X-M 1..2 "
+                               << 1 << refused(2, start);
   QTest::newRow("largest end kept") << QByteArray(R"({"start": 1, "end": 2147483647})") << "A: X-M 1..2147483647 "
-                                    << 0;
-  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0;
-  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0;
+                                    << 0 << QString();
+  QTest::newRow("negative end is open") << QByteArray(R"({"start": 1, "end": -1})") << "A: X-M 1..open " << 0 << QString();
+  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0
+                                          << refused(1, end);
+  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0 << refused(1, start);
+  QTest::newRow("letter 1") << QByteArray(R"({"start": 1, "end": 2, "letter": "1"})") << "A: X-1 1..2 " << 0
+                            << refused(1, QStringLiteral("a letra não é uma de A a Z"));
+  QTest::newRow("prefix with a digit") << QByteArray(R"({"start": 1, "end": 2, "prefix": "X1"})") << "A: X1-M 1..2 " << 0
+                                       << refused(1, QStringLiteral("o prefixo não é feito só de letras"));
 }
 
 void TstPointControl::rangesThatAreNoCodesLeftOut() {
   QFETCH(QByteArray, ranges);
   QFETCH(QString, kept);
   QFETCH(int, leftOut);
+  QFETCH(QString, importError);
   QByteArray withCodes = ranges;
+  // Keys given in a row come after the defaults and win, as JSON's last key does.
   withCodes.replace("{", R"({"prefix": "X", "letter": "M", )");
   const QByteArray bytes = R"([{"name": "A", "ranges": [)" + withCodes + "]}]";
   int count = -1;
@@ -487,8 +505,10 @@ void TstPointControl::rangesThatAreNoCodesLeftOut() {
     f.write(bytes);
   }
   count = -1;
-  QCOMPARE(describe(importFile(path, &error, &count)), kept);
-  QCOMPARE(count, leftOut);
+  error.clear();
+  const QList<Site> imported = importFile(path, &error, &count);
+  QCOMPARE(error, importError);
+  QCOMPARE(describe(imported), importError.isEmpty() ? kept : QString());
 }
 
 void TstPointControl::unreadableSaysWhy() {
@@ -545,34 +565,50 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
       const int start = rng.bounded(0, 40);
       const int kind = rng.bounded(6);
       const char* status = rng.bounded(3) == 0 ? "nao-materializado" : "materializado";
-      ranges.append(kind == 0 ? range("ABCD", "M", start, -1, status)
+      ranges.append(kind == 0   ? range("ABCD", "M", start, -1, status)
                     : kind == 1 ? range("ABCD", "P", start, start + rng.bounded(5))
+                    : kind == 2 && round % 3 == 0 ? range("ABCD", "M", start, start - 1 - rng.bounded(3), status)
                                 : range("ABCD", "M", start, start + rng.bounded(6), status));
     }
-    // The reference: fold the first touching pair of closed ranges until none is left.
+    // The reference: numbers not held become runs in ascending order, each widening the
+    // first touching range of the list as it stands; then fold the first touching pair of
+    // closed ranges until none is left.
     QList<Range> expected = ranges;
-    const int added = rng.bounded(0, 45);
-    bool covered = false;
-    for (const Range& r : expected)
-      if (r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
-          (r.end < 0 ? r.start == added : (r.start <= added && added <= r.end)))
-        covered = true;
+    std::vector<int> added;
+    for (int k = rng.bounded(0, 7); k > 0; --k) added.push_back(rng.bounded(0, 45));
+    std::sort(added.begin(), added.end());
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    std::vector<int> fresh;
+    for (const int a : added) {
+      bool covered = false;
+      for (const Range& r : ranges)
+        if (r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
+            (r.end < 0 ? r.start == a : (r.start <= a && a <= r.end)))
+          covered = true;
+      if (!covered) fresh.push_back(a);
+    }
     QList<Site> sites{site("A", ranges)};
-    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", {added}), QStringLiteral("materializado"));
-    if (!covered) {
+    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", QList<int>(added.begin(), added.end())),
+                   QStringLiteral("materializado"));
+    for (size_t i = 0; i < fresh.size();) {
+      size_t j = i;
+      while (j + 1 < fresh.size() && fresh[j + 1] == fresh[j] + 1) ++j;
+      const int first = fresh[i], last = fresh[j];
+      i = j + 1;
       auto touching = std::find_if(expected.begin(), expected.end(), [&](const Range& r) {
         const qint64 top = r.end < 0 ? r.start : r.end;
         return r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
-               r.status == QLatin1String("materializado") && top + 1 >= added && qint64(r.start) - 1 <= added;
+               r.status == QLatin1String("materializado") && top + 1 >= first && qint64(r.start) - 1 <= last;
       });
       if (touching != expected.end()) {
-        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, added));
-        touching->start = std::min(touching->start, added);
+        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, last));
+        touching->start = std::min(touching->start, first);
       } else {
-        expected.append(range("ABCD", "M", added, added, "materializado"));
+        expected.append(range("ABCD", "M", first, last, "materializado"));
       }
     }
-    for (bool folded = true; folded;) {
+    // Without a number nothing is registered, and nothing tidied.
+    for (bool folded = !added.empty(); folded;) {
       folded = false;
       for (int i = 0; i < expected.size() && !folded; ++i)
         for (int j = i + 1; j < expected.size() && !folded; ++j) {
@@ -591,6 +627,52 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
     }
     const QList<Site> reference{site("A", expected)};
     QCOMPARE(describe(sites), describe(reference));
+  }
+}
+
+// Random registers with open, reversed and repeated ranges over few numbers, so that many
+// ranges hold each code: the conflicts are those a scan of sites and ranges in order finds.
+void TstPointControl::conflictsMatchAPlainScan() {
+  QRandomGenerator rng(23);
+  const QStringList prefixes{"AB", "CD"}, letters{"M", "V"};
+  for (int round = 0; round < 200; ++round) {
+    QList<Site> sites;
+    const int siteCount = 1 + rng.bounded(6);
+    for (int i = 0; i < siteCount; ++i) {
+      Site site{newId(), QStringLiteral("S%1").arg(rng.bounded(4)), {}, {}, {}, {}};
+      const int n = rng.bounded(12);
+      for (int j = 0; j < n; ++j) {
+        const int start = rng.bounded(40);
+        const int kind = rng.bounded(4);
+        const int end = kind == 0 ? -1 : kind == 1 ? start - 1 - rng.bounded(3) : start + rng.bounded(10);
+        site.ranges.append(Range{newId(), prefixes[rng.bounded(2)], letters[rng.bounded(2)], start, end, QString()});
+      }
+      sites.append(site);
+    }
+    QList<ParsedPoint> points;
+    for (int i = 0; i < 60; ++i) points.append({prefixes[rng.bounded(2)], letters[rng.bounded(2)], int(rng.bounded(55))});
+    const QString own = QStringLiteral("S%1").arg(rng.bounded(5));
+    const int ownIndex = findSiteByName(sites, own);
+    QStringList expected;
+    for (const ParsedPoint& p : points) {
+      bool found = false;
+      for (int i = 0; i < sites.size() && !found; ++i) {
+        if (i == ownIndex) continue;
+        for (const Range& r : sites[i].ranges) {
+          const bool holds = r.prefix == p.prefix && r.letter == p.letter &&
+                             (r.end < 0 ? r.start == p.number : (r.start <= p.number && p.number <= r.end));
+          if (holds) {
+            expected << pointCode(p.prefix, p.letter, p.number) + QLatin1Char(' ') + sites[i].name + QLatin1Char(' ') + r.id;
+            found = true;
+            break;
+          }
+        }
+      }
+    }
+    QStringList got;
+    for (const PointConflict& c : conflictsWithOtherSites(sites, own, points))
+      got << c.code + QLatin1Char(' ') + c.siteName + QLatin1Char(' ') + c.range.id;
+    QCOMPARE(got, expected);
   }
 }
 

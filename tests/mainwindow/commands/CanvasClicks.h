@@ -1,6 +1,6 @@
 #pragma once
-// Mouse input on a drawing in world coordinates, as the user's hand gives it: a move to
-// the point first (tools follow the cursor), then press and release.
+// Mouse input on a drawing at world points, as a user clicks it: a move to the point first
+// (tools follow the cursor), then press and release.
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -19,6 +19,12 @@ inline void click(CadCanvas* c, const QPointF& world, Qt::KeyboardModifiers mods
   mouseAt(c, QEvent::MouseMove, world, Qt::NoButton, Qt::NoButton, mods);
   mouseAt(c, QEvent::MouseButtonPress, world, Qt::LeftButton, Qt::LeftButton, mods);
   mouseAt(c, QEvent::MouseButtonRelease, world, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+inline void doubleClick(CadCanvas* c, const QPointF& world) {
+  click(c, world);
+  mouseAt(c, QEvent::MouseButtonDblClick, world, Qt::LeftButton, Qt::LeftButton);
+  mouseAt(c, QEvent::MouseButtonRelease, world, Qt::LeftButton, Qt::NoButton);
 }
 
 inline void dragRectangle(CadCanvas* c, const QPointF& from, const QPointF& to) {

@@ -66,12 +66,45 @@ void TstLocacaoExport::notClosed() {
 void TstLocacaoExport::clickedPerimeter() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  const int before = WindowTest::history(*w).size();
+  CadCanvas* c = w->canvas();
+  // A closed ring and an open line beside it.
+  c->addPolylines({kRing, {{500100, 7000000}, {500150, 7000000}, {500150, 7000080}}}, QStringLiteral("0"), true);
+  addPoints(c);
+  const QString path = QDir::temp().filePath(QStringLiteral("clique_locacao.txt"));
+  MrvdTestResponder r;
+  r.path(path);
+  QString preview;
+  WindowTest::onNextDialog(QStringLiteral("Exportar TXT para Locação"), [&](QDialog* d) {
+    preview = d->findChild<QPlainTextEdit*>(QStringLiteral("locacaoPreview"))->toPlainText();
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("primaryButton")), Qt::LeftButton);
+  });
+  int before = WindowTest::history(*w).size();
   WindowTest::type(*w, QStringLiteral("TXT"));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Comando: TXT", "Exportar TXT para Locação — clique na polilinha fechada; Esc cancela"}));
-  QTest::keyClick(w->canvas(), Qt::Key_Escape);
-  QCOMPARE(WindowTest::newLines(*w, before).last(), QStringLiteral("Exportar TXT — cancelado."));
+  // On the ring's east side, nearer its north-east corner: the start vertex.
+  before = WindowTest::history(*w).size();
+  QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500050.25, 7000060)).toPoint());
+  QCOMPARE(preview, QStringLiteral("A B,7000080.5000,500050.2500,0.000,0.000,0.000,0.000\n"
+                                   "V1,7000080.5000,500000.0000,0.000,0.000,0.000,0.000\n"
+                                   "A B,7000000.0000,500000.0000,512.340,0.010,0.020,0.030\n"
+                                   "V2,7000000.0000,500050.2500,0.000,0.000,0.000,0.000"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("A B,7000080.5000,500050.2500,0.000,0.000,0.000,0.000\r\n"
+                                   "V1,7000080.5000,500000.0000,0.000,0.000,0.000,0.000\r\n"
+                                   "A B,7000000.0000,500000.0000,512.340,0.010,0.020,0.030\r\n"
+                                   "V2,7000000.0000,500050.2500,0.000,0.000,0.000,0.000\r\n"));
+  // The open line is clicked too, and refused by the export.
+  WindowTest::type(*w, QStringLiteral("TXT"));
+  before = WindowTest::history(*w).size();
+  QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500150, 7000040)).toPoint());
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
+  // Esc leaves the pick.
+  WindowTest::type(*w, QStringLiteral("TXT"));
+  QTest::keyClick(c, Qt::Key_Escape);
+  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Exportar TXT — cancelado."));
 }
 
 void TstLocacaoExport::exportsWithChosenColumns() {

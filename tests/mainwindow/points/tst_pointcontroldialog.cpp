@@ -1,6 +1,11 @@
 // Controle de Pontuação on the real window, driven as a user would; boxes and file dialogs
 // answered by the responder, the register read back from its file.
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +18,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "points/PointControl.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -50,6 +56,35 @@ void withDialog(MainWindow& w, std::function<void(QDialog*)> steps) {
   QVERIFY(ran);
 }
 
+QToolButton* tool(QWidget* root, const QString& tip, int nth = 0) {
+  int seen = 0;
+  for (QToolButton* b : root->findChildren<QToolButton*>())
+    if (b->toolTip() == tip && seen++ == nth) return b;
+  return nullptr;
+}
+
+// The dialog's own line edits, not the one inside its spin box.
+QList<QLineEdit*> edits(QWidget* root) {
+  QList<QLineEdit*> out;
+  for (QLineEdit* e : root->findChildren<QLineEdit*>())
+    if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget())) out << e;
+  return out;
+}
+
+QPushButton* okOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
+QPushButton* cancelOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel); }
+
+QByteArray registerBytes() {
+  QFile f(PointControl::storageFilePath());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwriteRegister(const QByteArray& bytes) {
+  QFile f(PointControl::storageFilePath());
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
 }  // namespace
 
 class TstPointControlDialog : public QObject {
@@ -65,6 +100,12 @@ class TstPointControlDialog : public QObject {
   void sitesAndRanges();
   void unreadableRegisterSetAside();
   void exports();
+  void siteEditorSavesAfterCancel();
+  void rangeEditor();
+  void hostileImportRefused_data();
+  void hostileImportRefused();
+  void failedSaveKeepsTheFileAndTheList();
+  void rangeEditorClampsTheStart();
 };
 
 void TstPointControlDialog::emptyRegister() {
@@ -236,6 +277,199 @@ print(json.dumps({'rows': rows, 'names': [s['name'] for s in data], 'ends': [r['
   QCOMPARE(py.value("names").toArray(), QJsonArray{"A \"B\""});
   QCOMPARE(py.value("ends").toArray(), QJsonArray{QJsonValue()});
   QCOMPARE(r.calls().last().text, QStringLiteral("1 sítio(s) importado(s) com sucesso."));
+}
+
+void TstPointControlDialog::siteEditorSavesAfterCancel() {
+  writeRegister({{PointControl::newId(), "Fazenda", "Lages", "1.234", "01/02/2026", {range("ABCD", "V", 1, 4, "")}}});
+  const QByteArray original = registerBytes();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  withDialog(*w, [&](QDialog* d) {
+    // Cancel: nothing changes in the list, and the list is written again (over a file
+    // changed behind the window's back).
+    overwriteRegister("[]");
+    QStringList shown;
+    WindowTest::onNextDialog(QStringLiteral("Dados do Sítio"), [&](QDialog* e) {
+      for (QLineEdit* f : e->findChildren<QLineEdit*>()) shown << f->text();
+      WindowTest::keyChars(e->findChildren<QLineEdit*>()[0], QStringLiteral("XYZ"));
+      QTest::mouseClick(cancelOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{"Fazenda", "Lages", "1.234", "01/02/2026"}));
+    QCOMPARE(registerBytes(), original);
+    // OK: trimmed texts, the matrícula formatted as typed, an empty name shown as such.
+    WindowTest::onNextDialog(QStringLiteral("Dados do Sítio"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = e->findChildren<QLineEdit*>();
+      f[0]->clear();
+      QTest::keyClicks(f[0], "   ");
+      f[1]->clear();
+      QTest::keyClicks(f[1], " Urubici ");
+      f[2]->clear();
+      QTest::keyClicks(f[2], "98a765");
+      QCOMPARE(f[2]->text(), QStringLiteral("98.765"));
+      f[3]->clear();
+      QTest::keyClicks(f[3], "03/04/2026 ");
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"📍 (sem nome)"});
+    QCOMPARE(texts(d, "pointControlSiteInfo"), QStringList{"Urubici · matrícula 98.765 · 03/04/2026 · 4 ponto(s)"});
+  });
+  const QList<PointControl::Site> saved = PointControl::load();
+  QCOMPARE(saved.size(), 1);
+  QCOMPARE((QStringList{saved[0].name, saved[0].location, saved[0].matricula, saved[0].date}),
+           (QStringList{"", "Urubici", "98.765", "03/04/2026"}));
+  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]), QStringLiteral("ABCD-V-0001 ao ABCD-V-0004"));
+}
+
+void TstPointControlDialog::rangeEditor() {
+  writeRegister({{PointControl::newId(), "Um", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}},
+                 {PointControl::newId(), "Dois", "", "", "", {range("ABCD", "P", 20, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  struct Seen {
+    QStringList fields;
+    bool statusShownForP = true, statusShownForM = false;
+    QString warning;
+    bool openAfterFirstOk = false;
+    QString letterAfterDigit;
+  } seen;
+  withDialog(*w, [&](QDialog* d) {
+    // Saving a range unchanged does not warn about itself.
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = edits(e);
+      auto* spin = e->findChild<QSpinBox*>();
+      seen.fields = QStringList{f[0]->text(), f[1]->text(), spin->text(), f[2]->text()};
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa", 0), Qt::LeftButton);
+    QCOMPARE(seen.fields, (QStringList{"ABCD", "M", "0001", "0010"}));
+    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-P-0020 ao ABCD-P-?"}));
+    // The second site's open P range moved onto the first's M numbers: a warning, then
+    // the second OK stores it, open end and status as chosen.
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      const QList<QLineEdit*> f = edits(e);
+      auto* status = e->findChild<QComboBox*>();
+      seen.statusShownForP = status->isVisible();
+      f[1]->selectAll();
+      QTest::keyClick(f[1], Qt::Key_1);  // not a vertex letter
+      seen.letterAfterDigit = f[1]->text();
+      f[1]->selectAll();
+      QTest::keyClicks(f[1], "m");
+      seen.statusShownForM = status->isVisible();
+      status->setCurrentIndex(1);
+      auto* spin = e->findChild<QSpinBox*>();
+      spin->selectAll();
+      QTest::keyClicks(spin, "5");
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+      auto* warning = e->findChild<QLabel*>("rangeConflictWarning");
+      seen.warning = warning->isVisible() ? warning->text() : QString();
+      seen.openAfterFirstOk = e->isVisible();
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa", 1), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-M-0005 ao ABCD-M-?"}));
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "10", "1"}));
+    const PointControl::Range stored = PointControl::load()[1].ranges.value(0);
+    QCOMPARE((QStringList{stored.prefix, stored.letter, QString::number(stored.start), QString::number(stored.end), stored.status}),
+             (QStringList{"ABCD", "M", "5", "-1", "nao-materializado"}));
+    // "✕" removes a range at once; the card keeps its entry row.
+    QTest::mouseClick(tool(d, "Excluir faixa", 0), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlRange"), QStringList{"ABCD-M-0005 ao ABCD-M-?"});
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "0", "1"}));
+    QCOMPARE(edits(d->findChildren<QFrame*>("pointControlSite").first()).size(), 4);
+    QTest::mouseClick(tool(d, "Excluir faixa", 0), Qt::LeftButton);
+  });
+  QVERIFY(!seen.statusShownForP);
+  QVERIFY(seen.statusShownForM);
+  QCOMPARE(seen.letterAfterDigit, QStringLiteral("P"));  // the digit refused
+  QCOMPARE(seen.warning, QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"Um\", faixa ABCD-M-0001 ao "
+                                        "ABCD-M-0010. Favor revisar. Clique em OK novamente para confirmar mesmo assim."));
+  QVERIFY(seen.openAfterFirstOk);
+  const QList<PointControl::Site> saved = PointControl::load();
+  QCOMPARE(saved.size(), 2);
+  QVERIFY(saved[0].ranges.isEmpty() && saved[1].ranges.isEmpty());
+}
+
+void TstPointControlDialog::hostileImportRefused_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("warning");
+  QTest::newRow("letter 1") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "1", "start": 1, "end": 2}]}])")
+                            << "Nada foi importado: no sítio \"B\", faixa 1, a letra não é uma de A a Z.";
+  QTest::newRow("start 3000000000")
+      << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 2},
+                      {"prefix": "ABCD", "letter": "V", "start": 3000000000, "end": null}]}])")
+      << "Nada foi importado: no sítio \"B\", faixa 2, o início não é um número inteiro de 0 a 2147483647.";
+  QTest::newRow("end 1e300") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 1e300}]}])")
+                             << "Nada foi importado: no sítio \"B\", faixa 1, o fim não é vazio nem um número inteiro de 32 bits.";
+  QTest::newRow("over 64 MiB") << QByteArray() << "O arquivo passa de 64 MiB e não foi importado.";
+}
+
+void TstPointControlDialog::hostileImportRefused() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, warning);
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1, 10, "")}}});
+  const QByteArray before = QCryptographicHash::hash(registerBytes(), QCryptographicHash::Sha256);
+  const QString path = QDir::temp().filePath(QStringLiteral("hostil.json"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (bytes.isEmpty())
+      QVERIFY(f.resize(qint64(64) * 1024 * 1024 + 1));
+    else
+      f.write(bytes);
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.path(path).button(QMessageBox::Ok);
+  withDialog(*w, [](QDialog* d) {
+    QTest::mouseClick(byText(d, "Importar"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"1", "1", "0", "10"}));
+  });
+  QFile::remove(path);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[1].title, QStringLiteral("Importar"));
+  QCOMPARE(r.calls()[1].text, warning);
+  QCOMPARE(QCryptographicHash::hash(registerBytes(), QCryptographicHash::Sha256), before);
+}
+
+void TstPointControlDialog::failedSaveKeepsTheFileAndTheList() {
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1, 10, "")}}});
+  const QByteArray before = registerBytes();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  withDialog(*w, [&](QDialog* d) {
+    QLineEdit* name = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>())
+      if (e->placeholderText() == QStringLiteral("Nome do sítio")) name = e;
+    QTest::keyClicks(name, "Fazenda Nova com um nome longo o bastante para passar do limite");
+    const FileSizeLimit limit(before.size());
+    QTest::mouseClick(byText(d, "Adicionar sítio"), Qt::LeftButton);
+    QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "0", "10"}));
+  });
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].text, QStringLiteral("Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
+                                  .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
+  QCOMPARE(registerBytes(), before);
+}
+
+void TstPointControlDialog::rangeEditorClampsTheStart() {
+  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1500000000, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shown;
+  withDialog(*w, [&](QDialog* d) {
+    WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
+      shown = e->findChild<QSpinBox*>()->text();
+      QTest::mouseClick(okOf(e), Qt::LeftButton);
+    });
+    QTest::mouseClick(tool(d, "Editar faixa"), Qt::LeftButton);
+  });
+  QCOMPARE(shown, QStringLiteral("999999999"));
+  QCOMPARE(PointControl::rangeLabel(PointControl::load()[0].ranges[0]), QStringLiteral("ABCD-V-999999999 ao ABCD-V-?"));
 }
 
 QTEST_MAIN(TstPointControlDialog)

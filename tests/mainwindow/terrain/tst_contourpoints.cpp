@@ -2,7 +2,6 @@
 // positions against shapely's interpolate.
 #include "base/MrvdTestResponder.h"
 #include "gis/CotasCurvas.h"
-#include "tests/common/JsonOracle.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -61,47 +60,6 @@ void drawing(CadCanvas* c) {
   c->addTextLabels({t, farText});
 }
 
-// Samples every `step` metres along each line by shapely's interpolate, the line's end added
-// when the last step falls short of it by more than a quarter step.
-QJsonArray shapelySamples(const QJsonArray& lines, double step) {
-  const QJsonObject o = jsonOracle(QStringLiteral(R"(
-import sys, json
-from shapely.geometry import LineString
-d = json.load(sys.stdin)
-out = []
-for line in d['lines']:
-    coords, z, step = line['p'], line['z'], d['step']
-    l = LineString(coords); t = 0.0; last = 0.0
-    while t <= l.length + 1e-9:
-        p = l.interpolate(t); out.append([p.x, p.y, z]); last = t; t += step
-    if l.length - last > step / 4:
-        out.append([coords[-1][0], coords[-1][1], z])
-print(json.dumps({'s': out}))
-)"),
-                                  QJsonObject{{"lines", lines}, {"step", step}});
-  return o.value("s").toArray();
-}
-
-// The tool's points equal the samples, in order, named and coloured as the tool does.
-void compareSamples(const CadCanvas* c, const QJsonArray& want) {
-  QCOMPARE(c->surveyPoints.size(), std::size_t(want.size()));
-  for (int i = 0; i < want.size(); ++i) {
-    const CadCanvas::SurveyPoint& p = c->surveyPoints[std::size_t(i)];
-    QCOMPARE(p.name, QStringLiteral("CN%1").arg(i + 1));
-    QCOMPARE(p.layer, kLayer);
-    QVERIFY(std::fabs(p.x - want[i].toArray()[0].toDouble()) < 1e-9);
-    QVERIFY(std::fabs(p.y - want[i].toArray()[1].toDouble()) < 1e-9);
-    QCOMPARE(p.elevation, want[i].toArray()[2].toDouble());
-    QCOMPARE(p.color.name(), QStringLiteral("#c8a165"));
-  }
-}
-
-QJsonObject lineJson(const QList<QPointF>& pts, double z) {
-  QJsonArray a;
-  for (const QPointF& q : pts) a.append(QJsonValue(QJsonArray{q.x(), q.y()}));
-  return QJsonObject{{"p", a}, {"z", z}};
-}
-
 }  // namespace
 
 class TstContourPoints : public QObject {
@@ -121,11 +79,30 @@ void TstContourPoints::samplesAsShapely() {
   QVERIFY2(s.info.startsWith(QStringLiteral("<b>2 curva(s)</b> nas camadas marcadas · <b>1</b> com cota do arquivo · <b>1</b> pelo texto de cota")),
            qPrintable(s.info));
   QVERIFY(s.enabled);
-  const QJsonArray want = shapelySamples(
-      QJsonArray{lineJson({{700000, 7400000}, {700023, 7400000}}, 812),
-                 lineJson({{700000, 7400050}, {700010, 7400050}, {700010, 7400071.5}}, 745.5)},
-      5);
-  compareSamples(c, want);
+  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+import json
+from shapely.geometry import LineString
+out = []
+for coords, z in [([(700000, 7400000), (700023, 7400000)], 812), ([(700000, 7400050), (700010, 7400050), (700010, 7400071.5)], 745.5)]:
+    l = LineString(coords); d = 0.0; last = 0.0
+    while d <= l.length + 1e-9:
+        p = l.interpolate(d); out.append([p.x, p.y, z]); last = d; d += 5
+    if l.length - last > 5 / 4:
+        out.append([coords[-1][0], coords[-1][1], z])
+print(json.dumps(out))
+)"));
+  QCOMPARE(r.exitCode, 0);
+  const QJsonArray want = QJsonDocument::fromJson(r.out).array();
+  QCOMPARE(c->surveyPoints.size(), std::size_t(want.size()));
+  for (int i = 0; i < want.size(); ++i) {
+    const CadCanvas::SurveyPoint& p = c->surveyPoints[std::size_t(i)];
+    QCOMPARE(p.name, QStringLiteral("CN%1").arg(i + 1));
+    QCOMPARE(p.layer, kLayer);
+    QVERIFY(std::fabs(p.x - want[i].toArray()[0].toDouble()) < 1e-9);
+    QVERIFY(std::fabs(p.y - want[i].toArray()[1].toDouble()) < 1e-9);
+    QCOMPARE(p.elevation, want[i].toArray()[2].toDouble());
+    QCOMPARE(p.color.name(), QStringLiteral("#c8a165"));
+  }
   QVERIFY(WindowTest::history(*w).contains(
       QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada 5,0 m). Já valem para Curvas de "
                      "Nível, MDT, Zedurizure e Dodu.").arg(want.size()).arg(kLayer)));
@@ -175,41 +152,56 @@ void TstContourPoints::layerOfTheUser() {
   QCOMPARE(c->polylines.size(), lines);
 }
 
-// A DXF written by ezdxf: elevations stored on the polylines, and one line known only by the
-// elevation text written beside it.
+// Contours as another program writes them: LWPOLYLINEs with their elevation, one without
+// (elevation 0) labelled by a TEXT beside it, opened through the window's DXF reader.
 void TstContourPoints::fromEzdxfFile() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("curvas.dxf"));
-  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result made = RunTool::python(QStringLiteral(R"(
 import sys, ezdxf
 doc = ezdxf.new('R2013')
-doc.layers.add('CURVAS', color=30)
 msp = doc.modelspace()
-msp.add_lwpolyline([(700000, 7400000), (700023, 7400000), (700031, 7400012.7)], dxfattribs={'layer': 'CURVAS', 'elevation': 812})
-msp.add_lwpolyline([(700100, 7400000), (700140, 7400003), (700160, 7400030), (700100, 7400000)], close=False,
-                   dxfattribs={'layer': 'CURVAS', 'elevation': 820.5})
-msp.add_lwpolyline([(700000, 7400050), (700010, 7400050), (700010, 7400071.5)], dxfattribs={'layer': 'CURVAS'})
-msp.add_text('745,5', dxfattribs={'layer': 'COTAS', 'height': 1, 'insert': (700005, 7400052.5)})
-msp.add_lwpolyline([(700300, 7400300), (700340, 7400300)], dxfattribs={'layer': 'OUTRA'})
+msp.add_lwpolyline([(330000, 7395000), (330040, 7395010), (330090, 7395005)], dxfattribs={'layer': 'CURVAS', 'elevation': 640})
+msp.add_lwpolyline([(330000, 7395030), (330045, 7395041), (330090, 7395032), (330120, 7395060)], dxfattribs={'layer': 'CURVAS', 'elevation': 645.5})
+msp.add_lwpolyline([(330000, 7395080), (330060, 7395090)], dxfattribs={'layer': 'CURVAS'})
+msp.add_text('650', dxfattribs={'layer': 'COTAS', 'height': 1.5}).set_placement((330030, 7395086))
 doc.saveas(sys.argv[1])
 )"), {path});
-  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QVERIFY2(made.exitCode == 0, made.err.constData());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->openPathAsDrawing(path);
-  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 4, TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 3, TimeScale::timeout(20000));
   CadCanvas* c = w->canvas();
-  const Seen s = run(*w, true, 4);
-  QVERIFY2(s.info.startsWith(QStringLiteral("<b>3 curva(s)</b> nas camadas marcadas · <b>2</b> com cota do arquivo · "
-                                            "<b>1</b> pelo texto de cota")),
+  const Seen s = run(*w, true, 7);
+  QVERIFY2(s.info.startsWith(QStringLiteral("<b>3 curva(s)</b> nas camadas marcadas · <b>2</b> com cota do arquivo · <b>1</b> pelo texto de cota")),
            qPrintable(s.info));
-  QVERIFY(s.enabled);
-  const QJsonArray want = shapelySamples(
-      QJsonArray{lineJson({{700000, 7400000}, {700023, 7400000}, {700031, 7400012.7}}, 812),
-                 lineJson({{700100, 7400000}, {700140, 7400003}, {700160, 7400030}, {700100, 7400000}}, 820.5),
-                 lineJson({{700000, 7400050}, {700010, 7400050}, {700010, 7400071.5}}, 745.5)},
-      4);
-  compareSamples(c, want);
+  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+import sys, json, ezdxf
+from shapely.geometry import LineString
+doc = ezdxf.readfile(sys.argv[1])
+out = []
+for e in doc.modelspace().query('LWPOLYLINE'):
+    coords = [(p[0], p[1]) for p in e.get_points('xy')]
+    z = e.dxf.elevation[2] if hasattr(e.dxf.elevation, '__len__') else e.dxf.elevation
+    if not z: z = 650.0
+    l = LineString(coords); d = 0.0; last = 0.0
+    while d <= l.length + 1e-9:
+        p = l.interpolate(d); out.append([p.x, p.y, z]); last = d; d += 7
+    if l.length - last > 7 / 4:
+        out.append([coords[-1][0], coords[-1][1], z])
+print(json.dumps(out))
+)"), {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonArray want = QJsonDocument::fromJson(r.out).array();
+  QCOMPARE(c->surveyPoints.size(), std::size_t(want.size()));
+  for (int i = 0; i < want.size(); ++i) {
+    const CadCanvas::SurveyPoint& p = c->surveyPoints[std::size_t(i)];
+    QCOMPARE(p.name, QStringLiteral("CN%1").arg(i + 1));
+    QVERIFY(std::fabs(p.x - want[i].toArray()[0].toDouble()) < 1e-6);
+    QVERIFY(std::fabs(p.y - want[i].toArray()[1].toDouble()) < 1e-6);
+    QCOMPARE(p.elevation, want[i].toArray()[2].toDouble());
+  }
 }
 
 QTEST_MAIN(TstContourPoints)

@@ -1,0 +1,60 @@
+#include "mainwindow/points/TypedPointPair.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "base/CoordConvert.h"
+
+namespace {
+
+// Farther than this from any zone's origin a typed pair is a typing error, not a place.
+constexpr double kMaxTypedCoordinate = 1e9;
+
+bool readNumber(QString text, double* out) {
+  static const QRegularExpression edges(QStringLiteral("^[\\s,;]+|[\\s,;]+$"));
+  text.remove(edges);
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool TypedPointPair::read(const QString& typed, double* east, double* north) {
+  const QString text = typed.trimmed().toUpper();
+  // "COORD(Y)" first, as the pair reader does, so that its letter is not read again.
+  static const QRegularExpression label(QStringLiteral("COORD\\s*\\(\\s*([XYEN])\\s*\\)\\s*[=:]?|\\b([XYEN])\\s*[=:]"));
+  struct Found {
+    bool isEast;
+    qsizetype start, end;
+  };
+  QList<Found> labels;
+  for (auto it = label.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString axis = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    labels.append({axis == QLatin1String("X") || axis == QLatin1String("E"), m.capturedStart(), m.capturedEnd()});
+  }
+  double e = 0, n = 0;
+  if (labels.size() == 2) {
+    if (labels[0].isEast == labels[1].isEast) return false;
+    if (!text.left(labels[0].start).trimmed().isEmpty()) return false;
+    double first = 0, second = 0;
+    if (!readNumber(text.mid(labels[0].end, labels[1].start - labels[0].end), &first) ||
+        !readNumber(text.mid(labels[1].end), &second))
+      return false;
+    e = labels[0].isEast ? first : second;
+    n = labels[0].isEast ? second : first;
+  } else if (labels.size() > 2) {
+    return false;
+  } else if (!CoordConvert::parseCoordinatePair(text, &e, &n)) {
+    return false;
+  }
+  if (std::fabs(e) > kMaxTypedCoordinate || std::fabs(n) > kMaxTypedCoordinate) return false;
+  *east = e;
+  *north = n;
+  return true;
+}
