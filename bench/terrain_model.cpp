@@ -2,6 +2,7 @@
 // Qhull (scipy.spatial.Delaunay, timed by a python3 subprocess on the same points) and GDAL's
 // contour generator on the equivalent 775 x 775 grid (through our run-time GDAL loader).
 #include "bench/PeakMemory.h"
+#include "bench/TerrenoSintetico.h"
 #include "raster/GdalApi.h"
 #include "terrain/Terreno.h"
 
@@ -15,25 +16,9 @@
 
 namespace {
 
-const int kLado = 775;
-
-double relevo(int i, int j) { return 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j); }
-
-const QList<Terreno::Ponto3>& pontos() {
-  static const QList<Terreno::Ponto3> p = [] {
-    QList<Terreno::Ponto3> r;
-    QRandomGenerator g(2024);
-    for (int i = 0; i < kLado; ++i)
-      for (int j = 0; j < kLado; ++j) {
-        if (r.size() >= 600000) break;
-        const double x = 700000.0 + i * 5.0 + (g.generateDouble() - 0.5) * 2.0;
-        const double y = 7400000.0 + j * 5.0 + (g.generateDouble() - 0.5) * 2.0;
-        r.append({x, y, relevo(i, j)});
-      }
-    return r;
-  }();
-  return p;
-}
+using TerrenoSintetico::kLado;
+using TerrenoSintetico::pontos;
+using TerrenoSintetico::relevo;
 
 void BM_gerarMdt(benchmark::State& st) {
   const auto& p = pontos();

@@ -13,19 +13,3 @@ void MainWindow::startPlaceholderCommand(const QString& word, const QString& nam
   lastCommand = word;
   writeNotAvailable(name);
 }
-
-void MainWindow::activateExtend() { startPlaceholderCommand(QStringLiteral("EX"), QStringLiteral("Estender")); }
-void MainWindow::activateLengthen() { startPlaceholderCommand(QStringLiteral("AL"), QStringLiteral("Alongar")); }
-void MainWindow::activateTrim() { startPlaceholderCommand(QStringLiteral("TR"), QStringLiteral("Aparar")); }
-void MainWindow::activateInsertVertex() { startPlaceholderCommand(QStringLiteral("IV"), QStringLiteral("Inserir Vértice")); }
-void MainWindow::activateRemoveVertex() { startPlaceholderCommand(QStringLiteral("RV"), QStringLiteral("Remover Vértice")); }
-void MainWindow::activateCutTip() { startPlaceholderCommand(QStringLiteral("RT"), QStringLiteral("Cortar Ponta")); }
-void MainWindow::activateBoundary() { startPlaceholderCommand(QStringLiteral("BO"), QStringLiteral("Contorno")); }
-void MainWindow::activateOffset() { startPlaceholderCommand(QStringLiteral("O"), QStringLiteral("Offset")); }
-void MainWindow::activateExplode() { startPlaceholderCommand(QStringLiteral("X"), QStringLiteral("Explodir")); }
-
-void MainWindow::activateJoin() {
-  if (canvas()) writeNotAvailable(QStringLiteral("Juntar"));
-}
-
-void MainWindow::performJoin() { if (canvas()) writeNotAvailable(QStringLiteral("Juntar")); }

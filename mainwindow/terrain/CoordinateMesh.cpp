@@ -2,7 +2,6 @@
 
 #include "mainwindow/NumberTexts.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -176,15 +175,4 @@ CoordinateMesh buildCoordinateMesh(const std::vector<QPointF>& outer,
     }
   }
   return mesh;
-}
-
-int meshScaleDenominator(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("1\\s*[:/]\\s*(\\d{1,3}(?:\\.\\d{3})+|\\d+)"));
-  const QRegularExpressionMatch m = re.match(text);
-  if (!m.hasMatch()) return 0;
-  QString digits = m.captured(1);
-  digits.remove(QLatin1Char('.'));
-  bool ok = false;
-  const int v = digits.toInt(&ok);
-  return ok ? v : 0;
 }

@@ -30,6 +30,3 @@ CoordinateMesh buildCoordinateMesh(const std::vector<QPointF>& outer,
                                    const std::vector<std::vector<QPointF>>& islands, double spacing,
                                    double textHeight, bool geographic, int utmZone);
 
-// The scale denominator of a scale text: "1:2.500", "1 / 2.500 (A1)" and "1:2500" give 2500;
-// 0 when nothing can be read.
-int meshScaleDenominator(const QString& text);

@@ -2,6 +2,8 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/stamps/EscalaTexto.h"
+#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/terrain/CoordinateMesh.h"
 
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +42,8 @@ void MainWindow::activateInsertMalha() {
   scale->setInsertPolicy(QComboBox::NoInsert);
   scale->addItems({"1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:10000"});
   scale->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));
-  scale->setEditText(QStringLiteral("1:1000"));
+  // The drawing's own scale when it has one.
+  scale->setEditText(escalaDoCarimboTexto(mapScaleDenominatorFromInfoBlock()));
   auto* spacing = new QDoubleSpinBox(dlg);
   spacing->setObjectName(QStringLiteral("malhaEspacamento"));
   spacing->setRange(1, 100);
@@ -71,9 +73,8 @@ void MainWindow::activateInsertMalha() {
   });
   connect(buttons, &QDialogButtonBox::accepted, dlg, [self, guard, cv, scale, spacing, type] {
     if (!self || !guard || !cv) return;
-    int n = meshScaleDenominator(scale->currentText());
-    if (n <= 0 && !scale->currentText().contains(QRegularExpression(QStringLiteral("1\\s*[:/]\\s*\\d"))))
-      n = 1000;
+    double n = denominadorDaEscalaTexto(scale->currentText());
+    if (n <= 0) n = 1000;
     const double s = spacing->value() / 100.0 * n;
     const double h = n * 0.0015;
     const bool geographic = type->currentData().toString() == QLatin1String("geografica");

@@ -60,7 +60,8 @@ void typeOrAct(MainWindow& w, const QString& line) {
   WindowTest::type(w, line);
 }
 
-const QString kNotYet = QStringLiteral(" — ainda não disponível nesta versão");
+const QString kExplodeNothing =
+    QStringLiteral("Explode — selecione ao menos um objeto (polilinha, tabela ou hachura) antes");
 
 }  // namespace
 
@@ -96,8 +97,8 @@ void TstDispatcher::rows_data() {
                                                  "Shift: quadrado; Esc cancela"}
                                   << "REC" << canvas;
   QTest::newRow("empty line repeats") << "idle" << QStringList{"x", ""}
-                                      << QStringList{"Comando: X", "Explodir" + kNotYet, "Comando: X",
-                                                     "Explodir" + kNotYet}
+                                      << QStringList{"Comando: X", kExplodeNothing, "Comando: X",
+                                                     kExplodeNothing}
                                       << "X" << line;
   QTest::newRow("empty line, nothing to repeat") << "idle" << QStringList{""} << QStringList{} << "" << line;
   QTest::newRow("unknown") << "idle" << QStringList{"xyz"}
@@ -180,7 +181,7 @@ void TstDispatcher::rows_data() {
                                                               "Trás) e pressione Enter",
                                                               "Comando: X",
                                                               "DR — \"X\" não é F nem B; tentando como comando normal",
-                                                              "Explodir" + kNotYet}
+                                                              "Explode — 1 objeto(s) explodido(s)"}
                                                << "X" << line;
   QTest::newRow("E waits, Space erases nothing") << "idle" << QStringList{"e", "@space-on-canvas"}
                                                  << QStringList{"Comando: E",
@@ -431,7 +432,7 @@ void TstDispatcher::spaceOnIdleCanvasRepeats() {
   const int before = int(WindowTest::history(*w).size());
   w->canvas()->setFocus();
   QTest::keyClick(w->canvas(), Qt::Key_Space);
-  QCOMPARE(WindowTest::newLines(*w, before), (QStringList{"Comando: X", "Explodir" + kNotYet}));
+  QCOMPARE(WindowTest::newLines(*w, before), (QStringList{"Comando: X", kExplodeNothing}));
 }
 
 void TstDispatcher::moduleCommands() {

@@ -1,9 +1,11 @@
-// Contour lines against matplotlib's tricontour on the same triangles; labels against
+// Contour lines against matplotlib's tricontour on the same triangles and against
+// gdal_contour on a DEM written by GDAL; labels against
 // shapely's interpolate; elevation texts against babel's pt_BR number format.
 #include "terrain/Terreno.h"
 #include "tests/common/JsonOracle.h"
 #include "tests/common/TimeScale.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,8 @@ class TstCurvas : public QObject {
   void rotulos_data();
   void rotulos();
   void textoCota();
+  void igualGdalContour_data();
+  void igualGdalContour();
 };
 
 void TstCurvas::igualTricontour_data() {
@@ -278,6 +282,102 @@ print(json.dumps({'t': out}))
   QStringList deles;
   for (const QJsonValue& t : o.value("t").toArray()) deles << t.toString();
   QCOMPARE(nossos, deles);
+}
+
+void TstCurvas::igualGdalContour_data() {
+  QTest::addColumn<QString>("superficie");
+  // Apex and bottom off the pixel centres, elevations off the whole metres.
+  QTest::newRow("cone") << QStringLiteral("150.3 - 0.5 * np.hypot(X - 700100.25, Y - 7399899.6)");
+  QTest::newRow("paraboloide") << QStringLiteral("20.3 + 0.004 * ((X - 700099.7) ** 2 + (Y - 7399900.35) ** 2)");
+}
+
+// Our lines on the triangulated pixel centres of a 200 x 200 DEM, against gdal_contour -i 1
+// on the same file: as many lines per level, each level within one cell diagonal.
+void TstCurvas::igualGdalContour() {
+  QFETCH(QString, superficie);
+  const QString dir = QDir::tempPath() + QStringLiteral("/gdal_contour_") + QString::fromLatin1(QTest::currentDataTag());
+  QVERIFY(QDir().mkpath(dir));
+  const QJsonObject dem = jsonOracle(QStringLiteral(R"(
+import sys, json, subprocess, os
+import numpy as np
+from osgeo import gdal, ogr
+gdal.UseExceptions()
+d = json.load(sys.stdin)
+n, cell, x0, y0 = 200, 1.0, 700000.0, 7400000.0
+cols = np.arange(n) + 0.5
+X = x0 + cols[np.newaxis, :] * cell + 0 * cols[:, np.newaxis]
+Y = y0 - cols[:, np.newaxis] * cell + 0 * cols[np.newaxis, :]
+Z = eval(d['f'])
+tif = os.path.join(d['dir'], 'dem.tif')
+ds = gdal.GetDriverByName('GTiff').Create(tif, n, n, 1, gdal.GDT_Float64)
+ds.SetGeoTransform((x0, cell, 0, y0, 0, -cell))
+ds.GetRasterBand(1).WriteArray(Z)
+ds = None
+out = os.path.join(d['dir'], 'curvas.gpkg')
+if os.path.exists(out):
+    os.remove(out)
+subprocess.run(['gdal_contour', '-q', '-i', '1', '-a', 'z', '-f', 'GPKG', tif, out], check=True)
+# The values as GDAL stores them, at the pixel centres of its geotransform.
+r = gdal.Open(tif)
+gt = r.GetGeoTransform()
+A = r.GetRasterBand(1).ReadAsArray()
+pts = []
+for j in range(r.RasterYSize):
+    for i in range(r.RasterXSize):
+        pts.append([gt[0] + (i + 0.5) * gt[1], gt[3] + (j + 0.5) * gt[5], float(A[j, i])])
+print(json.dumps({'p': pts, 'diag': float(np.hypot(gt[1], gt[5]))}))
+)"),
+                                   QJsonObject{{"f", superficie}, {"dir", dir}});
+  const QJsonArray pts = dem.value("p").toArray();
+  QCOMPARE(pts.size(), 200 * 200);
+  QList<Ponto3> p;
+  for (const QJsonValue& v : pts) {
+    const QJsonArray a = v.toArray();
+    p.append({a[0].toDouble(), a[1].toDouble(), a[2].toDouble()});
+  }
+  const Mdt m = gerarMdt(p, {});
+  QCOMPARE(m.pontos.size(), 200 * 200);
+  OpcoesCurvas op;
+  op.equidistancia = 1;
+  op.mestraACada = 0;
+  const QList<Curva> cs = gerarCurvas(m, op);
+  QVERIFY(cs.size() > 50);
+  QJsonArray linhas;
+  for (const Curva& c : cs) linhas.append(QJsonObject{{"z", c.nivel}, {"p", emJson(c.pontos)}});
+  const QJsonObject r = jsonOracle(QStringLiteral(R"(
+import sys, json, os
+from osgeo import ogr
+from shapely.geometry import MultiLineString
+from shapely import wkb
+d = json.load(sys.stdin)
+ref = {}
+src = ogr.Open(os.path.join(d['dir'], 'curvas.gpkg'))
+layer = src.GetLayer(0)
+for f in layer:
+    g = wkb.loads(bytes(f.GetGeometryRef().ExportToWkb()))
+    parts = list(g.geoms) if hasattr(g, 'geoms') else [g]
+    ref.setdefault(round(f.GetField('z'), 6), []).extend(p for p in parts if len(p.coords) >= 2)
+ours = {}
+from shapely.geometry import LineString
+for l in d['linhas']:
+    ours.setdefault(round(l['z'], 6), []).append(LineString(l['p']))
+bad = []
+worst = 0.0
+for z in sorted(set(ref) | set(ours)):
+    a, b = ours.get(z, []), ref.get(z, [])
+    if len(a) != len(b):
+        bad.append([z, len(a), len(b)])
+        continue
+    h = MultiLineString(a).hausdorff_distance(MultiLineString(b))
+    worst = max(worst, h)
+    if h >= d['diag']:
+        bad.append([z, h])
+print(json.dumps({'bad': bad, 'levels': len(ref), 'worst': worst}))
+)"),
+                                 QJsonObject{{"linhas", linhas}, {"dir", dir}, {"diag", dem.value("diag").toDouble()}});
+  qInfo("%d levels, largest Hausdorff distance %.4f m", r.value("levels").toInt(), r.value("worst").toDouble());
+  QVERIFY(r.value("levels").toInt() > 50);
+  QCOMPARE(QJsonDocument(r.value("bad").toArray()).toJson(QJsonDocument::Compact), QByteArray("[]"));
 }
 
 QTEST_GUILESS_MAIN(TstCurvas)

@@ -5,30 +5,11 @@
 
 #include "mainwindow/NumberTexts.h"
 #include "tests/common/CanvasToolScript.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
-namespace {
-
-void mouseAt(CadCanvas* c, QEvent::Type type, const QPointF& world, Qt::MouseButton button, Qt::MouseButtons held) {
-  const QPointF local = c->toScreen(world);
-  QMouseEvent e(type, local, c->mapToGlobal(local), button, held, Qt::NoModifier);
-  QApplication::sendEvent(c, &e);
-}
-
-void dragRectangle(CadCanvas* c, const QPointF& from, const QPointF& to) {
-  mouseAt(c, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-void click(CadCanvas* c, const QPointF& world) {
-  mouseAt(c, QEvent::MouseMove, world, Qt::NoButton, Qt::NoButton);
-  mouseAt(c, QEvent::MouseButtonPress, world, Qt::LeftButton, Qt::LeftButton);
-  mouseAt(c, QEvent::MouseButtonRelease, world, Qt::LeftButton, Qt::NoButton);
-}
-
-}  // namespace
+using CanvasClicks::click;
+using CanvasClicks::dragRectangle;
 
 class TestToolCommands : public QObject {
   Q_OBJECT
@@ -171,8 +152,22 @@ void TestToolCommands::noDrawing() {
   w->activateScale();
   w->activateClosePolyline();
   w->activateMatchObject();
+  for (auto fn : {&MainWindow::activateExtend, &MainWindow::activateLengthen, &MainWindow::activateTrim,
+                  &MainWindow::activateCutTip, &MainWindow::activateInsertVertex, &MainWindow::activateRemoveVertex,
+                  &MainWindow::activateOffset, &MainWindow::activateBoundary}) {
+    w->setFocus();
+    (w.get()->*fn)();
+    QVERIFY(QApplication::focusWidget() != w->commandLine);
+  }
+  // Join and explode still hand the keys to the command line.
+  for (auto fn : {&MainWindow::activateJoin, &MainWindow::activateExplode, &MainWindow::performJoin}) {
+    w->setFocus();
+    (w.get()->*fn)();
+    QCOMPARE(QApplication::focusWidget(), w->commandLine);
+  }
   QCOMPARE(WindowTest::history(*w), before);
   QCOMPARE(w->lastCommand, QString());
+  QCOMPARE(w->alongarAguardando, 0);
 }
 
 QTEST_MAIN(TestToolCommands)

@@ -70,6 +70,8 @@ void TstEscalaTexto::escalaDoDesenho_data() {
   QTest::newRow("decimal comma ends the number") << QStringList{"1:2,5"} << 0.0 << 2.0;
   QTest::newRow("label before the scale") << QStringList{"Escala: 1:2.500"} << 0.0 << 2500.0;
   QTest::newRow("blanks around the colon") << QStringList{"Escala 1 : 3000"} << 0.0 << 3000.0;
+  QTest::newRow("sheet after the number") << QStringList{"1:2.500 (A1)"} << 0.0 << 2500.0;
+  QTest::newRow("blanks around the slash") << QStringList{"1 / 1.000"} << 0.0 << 1000.0;
   QTest::newRow("only the first block") << QStringList{"x", "1:500"} << 750.0 << 750.0;
   QTest::newRow("empty falls back") << QStringList{""} << 750.0 << 750.0;
   QTest::newRow("words fall back to none") << QStringList{"escala"} << 0.0 << 0.0;

@@ -1,4 +1,5 @@
 // The coordinate grid inside a perimeter against shapely's line-polygon intersection.
+#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/terrain/CoordinateMesh.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
@@ -131,19 +132,25 @@ void TstCoordinateMesh::labels() {
 
 void TstCoordinateMesh::scaleText_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<int>("denominator");
-  QTest::newRow("1:2.500") << "1:2.500" << 2500;
-  QTest::newRow("1 / 2.500 (A1)") << "1 / 2.500 (A1)" << 2500;
-  QTest::newRow("1:1000") << "1:1000" << 1000;
-  QTest::newRow("1 : 500") << "1 : 500" << 500;
-  QTest::newRow("1/5000") << "1/5000" << 5000;
-  QTest::newRow("bare") << "2500" << 0;
-  QTest::newRow("too large") << "1:99999999999" << 0;
+  QTest::addColumn<double>("denominator");
+  QTest::newRow("1:2.500") << "1:2.500" << 2500.0;
+  QTest::newRow("1 / 2.500 (A1)") << "1 / 2.500 (A1)" << 2500.0;
+  QTest::newRow("1:2.500 (A1)") << "1:2.500 (A1)" << 2500.0;
+  QTest::newRow("Escala: 1:2.500") << "Escala: 1:2.500" << 2500.0;
+  QTest::newRow("1 / 1.000") << "1 / 1.000" << 1000.0;
+  QTest::newRow("1:1000") << "1:1000" << 1000.0;
+  QTest::newRow("1 : 500") << "1 : 500" << 500.0;
+  QTest::newRow("1/5000") << "1/5000" << 5000.0;
+  QTest::newRow("bare") << "2500" << 2500.0;
+  QTest::newRow("zero") << "1:0" << 0.0;
+  QTest::newRow("nothing after") << "1:" << 0.0;
+  QTest::newRow("words after") << "1: mil" << 0.0;
+  QTest::newRow("beyond 32 bits") << "1:99999999999" << 99999999999.0;
 }
 
 void TstCoordinateMesh::scaleText() {
   QFETCH(QString, text);
-  QTEST(meshScaleDenominator(text), "denominator");
+  QTEST(denominadorDaEscalaTexto(text), "denominator");
 }
 
 void TstCoordinateMesh::tooManyLines() {

@@ -27,6 +27,8 @@ class TstInsertMalha : public QObject {
   void grid_data();
   void grid();
   void cancel();
+  void startsOnTheDrawingsScale_data();
+  void startsOnTheDrawingsScale();
 };
 
 void TstInsertMalha::grid_data() {
@@ -37,6 +39,7 @@ void TstInsertMalha::grid_data() {
   QTest::newRow("1:2.500") << "1:2.500" << 6;
   QTest::newRow("1 / 2.500 (A1)") << "1 / 2.500 (A1)" << 6;
   QTest::newRow("unreadable gives 1:1000") << "escala" << 14;
+  QTest::newRow("bare number gives 1:1000") << "2500" << 14;
 }
 
 void TstInsertMalha::grid() {
@@ -71,6 +74,37 @@ void TstInsertMalha::cancel() {
   QMetaObject::invokeMethod(w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
   QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), QStringLiteral("Inserir Malha — cancelado."),
                             TimeScale::timeout(10000));
+}
+
+void TstInsertMalha::startsOnTheDrawingsScale_data() {
+  QTest::addColumn<QString>("blockScale");
+  QTest::addColumn<double>("labelScale");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("block with its sheet") << "1:2.500 (A1)" << 0.0 << "1:2500";
+  QTest::newRow("block after a word") << "Escala: 1 / 5.000" << 750.0 << "1:5000";
+  QTest::newRow("label scale") << "" << 749.5 << "1:750";
+  QTest::newRow("none") << "" << 0.0 << "1:1000";
+}
+
+void TstInsertMalha::startsOnTheDrawingsScale() {
+  QFETCH(QString, blockScale);
+  QFETCH(double, labelScale);
+  QFETCH(QString, shown);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  CadCanvas::PropertyInfoBlock b;
+  b.escala = blockScale;
+  c->infoBlocks.push_back(b);
+  c->pontuacaoEscala = labelScale;
+  QString seen;
+  WindowTest::onNextDialog(QStringLiteral("Inserir Malha"), [&seen](QDialog* d) {
+    seen = d->findChild<QComboBox*>("malhaEscala")->currentText();
+    d->reject();
+  });
+  QMetaObject::invokeMethod(w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+  QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), TimeScale::timeout(10000));
+  QCOMPARE(seen, shown);
 }
 
 QTEST_MAIN(TstInsertMalha)
