@@ -89,3 +89,18 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
   }
   return result;
 }
+
+bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate, const CadCanvas::SurveyPoint& current) {
+  return !candidate.name.trimmed().isEmpty() || current.name.trimmed().isEmpty();
+}
+
+QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points, const QPointF& vertex) {
+  QStringList names;
+  for (const CadCanvas::SurveyPoint& p : points) {
+    if (p.layer == QLatin1String("Pontuacao_SIGEF")) continue;
+    const QString name = p.name.trimmed();
+    if (name.isEmpty() || std::hypot(p.x - vertex.x(), p.y - vertex.y()) > 0.005) continue;
+    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  }
+  return names.size() >= 2 ? names : QStringList();
+}

@@ -2,6 +2,4 @@
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::activateCotar() { writeNotAvailable(QStringLiteral("Cotar")); }
-void MainWindow::generateTable() { writeNotAvailable(QStringLiteral("Gerar Tabela")); }
-void MainWindow::generateSigefTable() { writeNotAvailable(QStringLiteral("Planilha ODS SIGEF")); }
 void MainWindow::editPlottedTable(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Tabela")); }

@@ -1,0 +1,355 @@
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+#include "base/AppTheme.h"
+#include "base/MrvdMsg.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/PerimeterChecks.h"
+#include "mainwindow/sigef/TableCells.h"
+#include "mainwindow/sigef/TableMarks.h"
+#include "mainwindow/stamps/EscalaTexto.h"
+
+namespace {
+constexpr int kAltitude = 8;
+constexpr int kConfrontante = 12;
+
+QTableWidgetItem* centred(const QString& text) {
+  auto* it = new QTableWidgetItem(text);
+  it->setTextAlignment(Qt::AlignCenter);
+  return it;
+}
+
+QString groupCss(bool dark) {
+  return dark ? QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #59636d;background:#15191d;color:#e7edf3;")
+              : QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #8f8f8f;background:#dcdcdc;color:#202225;");
+}
+
+bool near(const QPointF& a, const QPointF& b, double tol) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol; }
+}  // namespace
+
+QStringList PlainVertexTableDialog::headers() {
+  return {QStringLiteral("De"),        QStringLiteral("Para"),        QStringLiteral("Azimute"),
+          QStringLiteral("Dist. (m)"), QStringLiteral("Coord. X (E)"), QStringLiteral("Coord. Y (N)"),
+          QStringLiteral("Longitude"), QStringLiteral("Latitude"),    QStringLiteral("Altitude"),
+          QStringLiteral("Sigma X"),   QStringLiteral("Sigma Y"),     QStringLiteral("Sigma Z"),
+          QStringLiteral("Confrontante")};
+}
+
+double PlainVertexTableDialog::textHeightForScale(const QString& scaleText) {
+  // The shared reader of scale texts; a denominator out of any map's range is no scale.
+  double d = denominadorDaEscalaTexto(scaleText);
+  if (d <= 0) {
+    QString bare = scaleText.trimmed();
+    bare.remove(QLatin1Char('.'));
+    bool ok = false;
+    d = bare.toDouble(&ok);
+    if (!ok) d = 0;
+  }
+  return d >= 1 && d <= 1e6 ? MainWindow::tabelaTextoParaEscalaForTesting(d) : 2.0;
+}
+
+QString PlainVertexTableDialog::azimuthText(double dx, double dy) {
+  double a = std::atan2(dx, dy) * 180.0 / M_PI;
+  if (a < 0) a += 360;
+  int d = int(std::floor(a));
+  int m = int(std::floor((a - d) * 60));
+  int s = int(std::lround(((a - d) * 60 - m) * 60));
+  if (s == 60) {
+    s = 0;
+    ++m;
+    if (m == 60) {
+      m = 0;
+      ++d;
+    }
+  }
+  return QStringLiteral("%1°%2'%3\"")
+      .arg(d % 360, 2, 10, QLatin1Char('0'))
+      .arg(m, 2, 10, QLatin1Char('0'))
+      .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexTableRows& rows)
+    : QDialog(window), window_(window), canvas_(window->canvas()), rows_(rows) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tabela do perímetro — Marvendo v1.0"));
+  resize(1320, 700);
+  const bool dark = window->darkTheme;
+  setStyleSheet(panelDialogStyleSheet(dark));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(16, 14, 16, 14);
+  lay->setSpacing(10);
+
+  title_ = new QLineEdit(QStringLiteral("ÁREA TOTAL"), this);
+  title_->setObjectName(QStringLiteral("tabelaTitulo"));
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setToolTip(QStringLiteral("Título da tabela — usado ao plotar no desenho"));
+  title_->setStyleSheet(tabelaTituloCss(24));
+  lay->addWidget(title_);
+
+  const QStringList hs = headers();
+  auto* groups = new QHBoxLayout;
+  groups->setContentsMargins(0, 0, 0, 0);
+  groups->setSpacing(0);
+  auto* gv = new QLabel(QStringLiteral("VÉRTICES"), this);
+  auto* gd = new QLabel(QStringLiteral("DESCRIÇÃO"), this);
+  for (QLabel* l : {gv, gd}) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(groupCss(dark));
+  }
+  groups->addWidget(gv, 2);
+  groups->addWidget(gd, std::max(4, int(hs.size()) - 2));
+  lay->addLayout(groups);
+
+  auto* info = new QLabel(QStringLiteral("Perímetro fechado • %1 vértices localizados • início %2 • sentido horário • células editáveis")
+                              .arg(rows_.rows.size())
+                              .arg(rows_.startAtClick ? QStringLiteral("no ponto clicado") : QStringLiteral("no vértice mais ao norte")),
+                          this);
+  info->setStyleSheet(QStringLiteral("color:%1;padding:3px;").arg(mutedCaptionColor(dark)));
+  lay->addWidget(info);
+
+  table_ = new QTableWidget(0, int(hs.size()), this);
+  table_->setObjectName(QStringLiteral("tabelaPerimetro"));
+  table_->setHorizontalHeaderLabels(hs);
+  table_->setAlternatingRowColors(true);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  installDeleteClearsCells(table_);
+  QHeaderView* hh = table_->horizontalHeader();
+  hh->setDefaultAlignment(Qt::AlignCenter);
+  hh->setStyleSheet(QStringLiteral("QHeaderView::section{padding-left:26px;padding-right:8px;text-align:center;}"));
+  hh->setFixedHeight(34);
+  hh->setSectionResizeMode(QHeaderView::ResizeToContents);
+  hh->setStretchLastSection(false);
+  table_->verticalHeader()->setDefaultSectionSize(31);
+  lay->addWidget(table_, 1);
+
+  for (int c = 0; c < int(hs.size()); ++c) {
+    auto* box = new QCheckBox(hh->viewport());
+    box->setObjectName(QStringLiteral("plotarColuna%1").arg(c));
+    box->setToolTip(QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"));
+    box->setCursor(Qt::PointingHandCursor);
+    box->setChecked(c <= 3);
+    plotBoxes_ << box;
+  }
+
+  fill();
+  table_->setColumnHidden(kConfrontante, true);
+  connect(hh, &QHeaderView::sectionResized, this, [this] { placeHeaderBoxes(); });
+  connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeaderBoxes(); });
+  QTimer::singleShot(0, this, [this] { placeHeaderBoxes(); });
+
+  // Summary.
+  auto* summary = new QTableWidget(4, 2, this);
+  summary->setObjectName(QStringLiteral("tabelaResumo"));
+  summary->horizontalHeader()->hide();
+  summary->verticalHeader()->hide();
+  summary->setFixedHeight(145);
+  summary->setColumnWidth(0, 210);
+  summary->horizontalHeader()->setStretchLastSection(true);
+  summary->setSpan(0, 0, 3, 1);
+  summary->setSelectionMode(QAbstractItemView::SingleSelection);
+  summary->setEditTriggers(table_->editTriggers());
+  const QStringList at = areaTexts();
+  const QList<std::pair<QPoint, QString>> cells{{{0, 0}, QStringLiteral("Área Total")}, {{0, 1}, at[0]},
+                                                {{1, 1}, at[1]},                       {{2, 1}, at[2]},
+                                                {{3, 0}, QStringLiteral("Perímetro")}, {{3, 1}, at[3]}};
+  for (const auto& [rc, text] : cells) {
+    QTableWidgetItem* it = centred(text);
+    QFont f = it->font();
+    f.setPointSize(13);
+    f.setBold(rc.y() == 0);
+    it->setFont(f);
+    summary->setItem(rc.x(), rc.y(), it);
+  }
+  lay->addWidget(summary);
+
+  auto* buttons = new QHBoxLayout;
+  auto* add = new QPushButton(QStringLiteral("Adicionar linha"), this);
+  auto* del = new QPushButton(QStringLiteral("Excluir linha"), this);
+  auto* sim = new QPushButton(QStringLiteral("Simular SIGEF"), this);
+  sim->setToolTip(QStringLiteral("Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
+  auto* sigef = new QPushButton(QStringLiteral("Planilha SIGEF"), this);
+  sigef->setObjectName(QStringLiteral("planilhaSigefButton"));
+  sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
+  memorial_ = new QPushButton(QStringLiteral("Memorial Descritivo"), this);
+  memorial_->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
+  scale_ = new QComboBox(this);
+  scale_->setObjectName(QStringLiteral("tabelaEscala"));
+  scale_->setEditable(true);
+  scale_->setInsertPolicy(QComboBox::NoInsert);
+  scale_->setMinimumWidth(110);
+  scale_->setToolTip(QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"));
+  scale_->addItems({"1:250", "1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:7500", "1:10000"});
+  scale_->setEditText(escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
+  auto* closeButton = new QPushButton(QStringLiteral("Fechar"), this);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("primaryButton"));
+  ok->setToolTip(QStringLiteral("Plotar a tabela como um objeto no desenho"));
+  for (QPushButton* b : {add, del, sim, sigef, memorial_}) buttons->addWidget(b);
+  buttons->addStretch();
+  buttons->addWidget(new QLabel(QStringLiteral("Escala da tabela:"), this));
+  buttons->addWidget(scale_);
+  buttons->addWidget(closeButton);
+  buttons->addWidget(ok);
+  lay->addLayout(buttons);
+  for (QPushButton* b : {add, del, sim, sigef, memorial_, closeButton}) b->setAutoDefault(false);
+  ok->setDefault(true);
+
+  connect(add, &QPushButton::clicked, this, [this] { table_->insertRow(table_->rowCount()); });
+  connect(del, &QPushButton::clicked, this, [this] {
+    std::set<int> rowsToGo;
+    for (const QModelIndex& i : table_->selectionModel()->selectedIndexes()) rowsToGo.insert(i.row());
+    for (auto it = rowsToGo.rbegin(); it != rowsToGo.rend(); ++it) table_->removeRow(*it);
+  });
+  connect(sim, &QPushButton::clicked, this, [this] {
+    window_->calculateSigefFromTable(table_, headers(), textHeightForScale(scale_->currentText()));
+    close();
+  });
+  connect(sigef, &QPushButton::clicked, this, [this] {
+    hide();
+    window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick);
+    close();
+  });
+  connect(memorial_, &QPushButton::clicked, this, [this] {
+    hide();
+    window_->activateGenerateMemorial(table_, headers(), area_, perimeter_);
+    close();
+  });
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+  connect(ok, &QPushButton::clicked, this, [this] { plot(); });
+}
+
+QStringList PlainVertexTableDialog::areaTexts() const {
+  return {brGrouped(area_ / 10000.0, 4) + QStringLiteral(" ha"), brGrouped(area_, 2) + QStringLiteral(" m²"),
+          brGrouped(area_ / 24200.0, 4) + QStringLiteral(" alq"), brGrouped(perimeter_, 2) + QStringLiteral(" m")};
+}
+
+void PlainVertexTableDialog::fill() {
+  const auto& rs = rows_.rows;
+  const int n = int(rs.size());
+  const std::vector<QPointF>& pos = rows_.positions;
+  area_ = std::abs(PerimeterRing::signedDoubleArea(pos)) / 2.0;
+  perimeter_ = 0;
+  // Neighbour phrases, on the first side of each run along one neighbour.
+  std::vector<CadCanvas::ConfrontanteEntry> entries;
+  if (canvas_) {
+    const std::vector<QPointF> ring = PerimeterRing::vertices(rows_.ring);
+    const int index = canvas_->objectIndexForGeometry(CadCanvas::Vertices(rows_.ring.begin(), rows_.ring.end()));
+    entries = canvas_->confrontantesForPerimeter(ring, index, false);
+  }
+  QStringList offsetTips(n);
+  for (const VertexOffset& o : rows_.offsets)
+    for (int r = 0; r < n; ++r)
+      if (rows_.rowVertex[r] == o.vertex - 1) offsetTips[r] = o.line;
+  table_->setRowCount(n);
+  int previous = -1;
+  for (int k = 0; k < n; ++k) {
+    const CadCanvas::SurveyPoint& a = rs[k];
+    const CadCanvas::SurveyPoint& b = rs[(k + 1) % n];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    perimeter_ += len;
+    const QPointF geo = utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone);
+    const QStringList cells{a.name,
+                            b.name,
+                            azimuthText(dx, dy),
+                            fmtBr(len, 2),
+                            fmtBr(a.x, 3),
+                            fmtBr(a.y, 3),
+                            degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W')),
+                            degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S')),
+                            fmtBr(a.elevation, 3),
+                            fmtBr(a.sigmaX, 3),
+                            fmtBr(a.sigmaY, 3),
+                            fmtBr(a.sigmaZ, 3)};
+    for (int c = 0; c < int(cells.size()); ++c) table_->setItem(k, c, centred(cells[c]));
+    int found = -1;
+    for (int e = 0; e < int(entries.size()) && found < 0; ++e) {
+      const QList<QPointF>& t = entries[std::size_t(e)].trechoVertexPositions;
+      for (int j = 0; j + 1 < int(t.size()); ++j) {
+        const bool fwd = near(t[j], pos[std::size_t(k)], 0.01) && near(t[j + 1], pos[std::size_t((k + 1) % n)], 0.01);
+        const bool back = near(t[j + 1], pos[std::size_t(k)], 0.01) && near(t[j], pos[std::size_t((k + 1) % n)], 0.01);
+        if (fwd || back) {
+          found = e;
+          break;
+        }
+      }
+    }
+    table_->setItem(k, kConfrontante,
+                    centred(found >= 0 && found != previous ? entries[std::size_t(found)].memorialDescricao() : QString()));
+    previous = found;
+    if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
+  }
+  for (const VirtualDoubt& d : rows_.doubts)
+    for (int r = 0; r < n; ++r)
+      if (near(pos[std::size_t(r)], d.position, 1e-9)) markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
+}
+
+void PlainVertexTableDialog::placeHeaderBoxes() {
+  QHeaderView* hh = table_->horizontalHeader();
+  for (int c = 0; c < int(plotBoxes_.size()); ++c) {
+    QCheckBox* box = plotBoxes_[c];
+    const int w = hh->sectionSize(c);
+    if (w <= 0 || hh->isSectionHidden(c)) {
+      box->hide();
+      continue;
+    }
+    const QSize s = box->sizeHint();
+    box->move(hh->sectionViewportPosition(c) + 6, (hh->height() - s.height()) / 2);
+    box->resize(s);
+    box->show();
+  }
+}
+
+void PlainVertexTableDialog::plot() {
+  CadCanvas* c = window_->canvas();
+  if (!c) return;
+  const QStringList hs = headers();
+  QList<int> cols;
+  for (int k = 0; k < int(plotBoxes_.size()); ++k)
+    if (plotBoxes_[k]->isChecked()) cols << k;
+  if (cols.isEmpty()) {
+    MrvdMsg::warning(this, QStringLiteral("Plotar tabela"), QStringLiteral("Marque ao menos uma coluna para plotar."));
+    return;
+  }
+  const double height = textHeightForScale(scale_->currentText());
+  QList<QString> heads;
+  for (int k : cols) heads << hs[k];
+  QList<QList<QString>> rows;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    QList<QString> row;
+    for (int k : cols) row << (table_->item(r, k) ? table_->item(r, k)->text() : QString());
+    rows << row;
+  }
+  int vertexCols = 0;
+  for (int k : cols) vertexCols += k <= 1 ? 1 : 0;
+  QList<std::pair<QString, int>> groups;
+  if (vertexCols > 0) groups.append({QStringLiteral("VÉRTICES"), vertexCols});
+  if (int(cols.size()) - vertexCols > 0) groups.append({QStringLiteral("DESCRIÇÃO"), int(cols.size()) - vertexCols});
+  const QStringList at = areaTexts();
+  const QList<std::pair<QString, QList<QString>>> footer{{QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
+                                                         {QStringLiteral("Perímetro"), {at[3]}}};
+  const QString title = title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  close();
+  c->startTablePlacement(title, groups, heads, rows, footer, height);
+  window_->appendCommand(QStringLiteral("Gerar Tabela — clique no desenho para posicionar a tabela"));
+  c->setFocus(Qt::OtherFocusReason);
+}
