@@ -40,6 +40,7 @@ bool MainWindow::checkRepeatedPerimeter(std::vector<QPointF>& points, const QStr
   QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
   box.setEscapeButton(cancel);
   box.setDefaultButton(remove ? remove : keep);
+  box.setIcon(QMessageBox::Warning);
   MrvdMsg::style(&box, QMessageBox::Warning);
   MrvdMsg::exec(&box);
   QAbstractButton* clicked = box.clickedButton();
