@@ -15,6 +15,7 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
@@ -178,6 +179,7 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
                       .arg(doubtRows));
   if (const int zero = markZeroAltitudeRows(dlg->table(), 8); zero > 0)
     appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) com altitude zerada, marcados em rosa na tabela").arg(zero));
+  installAltitudeContextMenu(dlg->table(), 8, {8, 9, 10, 11}, 3);
   int outside = 0;
   for (const QPointF& p : rows->positions)
     if (!(p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000)) ++outside;
