@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
@@ -39,11 +38,22 @@ class SurveyPointGrid {
     return (std::uint64_t(cx) << 32) ^ (std::uint64_t(cy) & 0xffffffffu);
   }
   bool cellOf(double x, double y, std::int64_t* cx, std::int64_t* cy) const;
-  const std::vector<int>* cellAt(std::int64_t cx, std::int64_t cy) const;
+  // The indices in one cell, ascending; empty when the cell holds none.
+  struct Span {
+    const int* begin = nullptr;
+    const int* end = nullptr;
+  };
+  Span cellAt(std::int64_t cx, std::int64_t cy) const;
 
   std::vector<QPointF> positions_;
   double cell_ = 1.0;
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  // Indices sorted by cell, then by index; an open-addressing table from cell key to
+  // its run in that list (no allocation per cell).
+  std::vector<int> sorted_;
+  std::vector<std::uint64_t> slotKey_;
+  std::vector<int> slotStart_, slotCount_;
+  std::uint64_t mask_ = 0;
+  int cellCount_ = 0;
 };
 
 template <typename Accept>
@@ -68,8 +78,8 @@ int SurveyPointGrid::nearest(const QPointF& p, Accept accept, double* distance) 
       for (std::int64_t dx = -ring; dx <= ring; ++dx) {
         const bool edge = dx == -ring || dx == ring;
         for (std::int64_t dy = -ring; dy <= ring; dy += edge ? 1 : 2 * ring) {
-          if (const std::vector<int>* c = cellAt(cx + dx, cy + dy))
-            for (int i : *c) consider(i);
+          const Span c = cellAt(cx + dx, cy + dy);
+          for (const int* i = c.begin; i != c.end; ++i) consider(*i);
           if (ring == 0) break;
         }
       }

@@ -1,9 +1,9 @@
 #include "mainwindow/sigef/VertexRows.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "mainwindow/NumberTexts.h"
@@ -57,6 +57,48 @@ int nearestOn(const CadCanvas& c, const std::vector<int>& near, const QPointF& v
   return best;
 }
 
+// A hash of the trimmed name folded as a case-insensitive comparison folds it, computed
+// without building strings: equal names under that comparison hash alike.
+std::uint64_t foldedNameHash(const QString& name) {
+  qsizetype b = 0, e = name.size();
+  while (b < e && name.at(b).isSpace()) ++b;
+  while (e > b && name.at(e - 1).isSpace()) --e;
+  std::uint64_t h = 1469598103934665603ULL;
+  for (qsizetype i = b; i < e; ++i) {
+    char32_t u = name.at(i).unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < e && name.at(i + 1).isLowSurrogate()) u = QChar::surrogateToUcs4(name.at(i), name.at(++i));
+    h = (h ^ QChar::toCaseFolded(u)) * 1099511628211ULL;
+  }
+  return h;
+}
+
+// The first point with data of each name, ignoring case and surrounding blanks.
+class DataByName {
+ public:
+  explicit DataByName(const CadCanvas& c) : c_(c) {}
+  int find(const QString& name) {
+    const QString key = name.trimmed();
+    if (key.isEmpty()) return -1;
+    if (!built_) build();
+    const std::uint64_t h = foldedNameHash(key);
+    auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(h, -1));
+    for (; it != byHash_.end() && it->first == h; ++it)
+      if (c_.surveyPoints[std::size_t(it->second)].name.trimmed().compare(key, Qt::CaseInsensitive) == 0) return it->second;
+    return -1;
+  }
+
+ private:
+  void build() {
+    built_ = true;
+    for (int k = 0; k < int(c_.surveyPoints.size()); ++k)
+      if (hasData(c_.surveyPoints[std::size_t(k)])) byHash_.emplace_back(foldedNameHash(c_.surveyPoints[std::size_t(k)].name), k);
+    std::sort(byHash_.begin(), byHash_.end());
+  }
+  const CadCanvas& c_;
+  bool built_ = false;
+  std::vector<std::pair<std::uint64_t, int>> byHash_;
+};
+
 QList<CadCanvas::SurveyPoint> pointsAt(const CadCanvas& c, const std::vector<int>& idx) {
   QList<CadCanvas::SurveyPoint> out;
   out.reserve(qsizetype(idx.size()));
@@ -108,9 +150,7 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
   out.startAtClick = startAtClick;
   const std::vector<QPointF> v = PerimeterRing::vertices(ring);
   const SurveyPointGrid grid = SurveyPointGrid::ofSurveyPoints(c);
-  // Case-folded trimmed name -> first point with data of that name; built on first need.
-  QHash<QString, int> byName;
-  bool byNameBuilt = false;
+  DataByName byName(c);  // built on first need
   QList<CadCanvas::SurveyPoint> rows;
   QList<int> vertexOfRow;
   std::vector<QPointF> rowPos;
@@ -131,24 +171,13 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
         !c.surveyPoints[std::size_t(namePt)].name.trimmed().isEmpty())
       row.name = c.surveyPoints[std::size_t(namePt)].name;
     if (!hasData(row)) {
-      const QString key = (namePt >= 0 ? c.surveyPoints[std::size_t(namePt)].name : row.name).trimmed().toCaseFolded();
-      if (!key.isEmpty()) {
-        if (!byNameBuilt) {
-          for (int k = 0; k < int(c.surveyPoints.size()); ++k) {
-            const CadCanvas::SurveyPoint& p = c.surveyPoints[std::size_t(k)];
-            if (!hasData(p)) continue;
-            const QString n = p.name.trimmed().toCaseFolded();
-            if (!n.isEmpty() && !byName.contains(n)) byName.insert(n, k);
-          }
-          byNameBuilt = true;
-        }
-        if (const auto it = byName.constFind(key); it != byName.constEnd()) {
-          const CadCanvas::SurveyPoint& src = c.surveyPoints[std::size_t(*it)];
-          row.elevation = src.elevation;
-          row.sigmaX = src.sigmaX;
-          row.sigmaY = src.sigmaY;
-          row.sigmaZ = src.sigmaZ;
-        }
+      const int k = byName.find(namePt >= 0 ? c.surveyPoints[std::size_t(namePt)].name : row.name);
+      if (k >= 0) {
+        const CadCanvas::SurveyPoint& src = c.surveyPoints[std::size_t(k)];
+        row.elevation = src.elevation;
+        row.sigmaX = src.sigmaX;
+        row.sigmaY = src.sigmaY;
+        row.sigmaZ = src.sigmaZ;
       }
     }
     if (const int s = nearestOn(c, near, V, &kSigefLayer); s >= 0) row.name = c.surveyPoints[std::size_t(s)].name;

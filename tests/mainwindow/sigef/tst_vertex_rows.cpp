@@ -69,7 +69,7 @@ Drawing randomDrawing(QRandomGenerator& g, int n, bool ccw) {
     d.ring.emplace_back(mm(cx + r * std::cos(a)), mm(cy + r * std::sin(a)));
   }
   d.ring.push_back(d.ring.front());
-  static const QStringList names{"P1", "p1 ", "P2", "", "  ", "ABC-V-0001", "ABC-M-0002", "v 3", "M-01"};
+  static const QStringList names{"P1", "p1 ", "P2", "", "  ", "ABC-V-0001", "ABC-M-0002", "v 3", "M-01", "Ção", " çÃO"};
   CadCanvas::Vertices poly(d.ring.begin(), d.ring.end());
   d.canvas->polylines.push_back(poly);
   d.canvas->polylineColors.push_back(QColor());
