@@ -23,22 +23,12 @@
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
+#include "mainwindow/sigef/VertexTableWidgets.h"
 #include "mainwindow/stamps/EscalaTexto.h"
 
 namespace {
-constexpr int kAltitude = 8;
 constexpr int kConfrontante = 12;
-
-QTableWidgetItem* centred(const QString& text) {
-  auto* it = new QTableWidgetItem(text);
-  it->setTextAlignment(Qt::AlignCenter);
-  return it;
-}
-
-QString groupCss(bool dark) {
-  return dark ? QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #59636d;background:#15191d;color:#e7edf3;")
-              : QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #8f8f8f;background:#dcdcdc;color:#202225;");
-}
+using VertexTableWidgets::centredItem;
 
 bool near(const QPointF& a, const QPointF& b, double tol) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol; }
 }  // namespace
@@ -110,7 +100,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   auto* gd = new QLabel(QStringLiteral("DESCRIÇÃO"), this);
   for (QLabel* l : {gv, gd}) {
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(groupCss(dark));
+    l->setStyleSheet(VertexTableWidgets::groupCss(dark));
   }
   groups->addWidget(gv, 2);
   groups->addWidget(gd, std::max(4, int(hs.size()) - 2));
@@ -126,35 +116,13 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   table_ = new QTableWidget(0, int(hs.size()), this);
   table_->setObjectName(QStringLiteral("tabelaPerimetro"));
   table_->setHorizontalHeaderLabels(hs);
-  table_->setAlternatingRowColors(true);
-  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  installDeleteClearsCells(table_);
-  QHeaderView* hh = table_->horizontalHeader();
-  hh->setDefaultAlignment(Qt::AlignCenter);
-  hh->setStyleSheet(QStringLiteral("QHeaderView::section{padding-left:26px;padding-right:8px;text-align:center;}"));
-  hh->setFixedHeight(34);
-  hh->setSectionResizeMode(QHeaderView::ResizeToContents);
-  hh->setStretchLastSection(false);
-  table_->verticalHeader()->setDefaultSectionSize(31);
+  VertexTableWidgets::styleGrid(table_);
   lay->addWidget(table_, 1);
 
-  for (int c = 0; c < int(hs.size()); ++c) {
-    auto* box = new QCheckBox(hh->viewport());
-    box->setObjectName(QStringLiteral("plotarColuna%1").arg(c));
-    box->setToolTip(QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"));
-    box->setCursor(Qt::PointingHandCursor);
-    box->setChecked(c <= 3);
-    plotBoxes_ << box;
-  }
-
+  plotBoxes_ = VertexTableWidgets::addPlotBoxes(table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
+                                                [](int c) { return c <= 3; });
   fill();
   table_->setColumnHidden(kConfrontante, true);
-  connect(hh, &QHeaderView::sectionResized, this, [this] { placeHeaderBoxes(); });
-  connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeaderBoxes(); });
-  QTimer::singleShot(0, this, [this] { placeHeaderBoxes(); });
 
   // Summary.
   auto* summary = new QTableWidget(4, 2, this);
@@ -172,7 +140,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
                                                 {{1, 1}, at[1]},                       {{2, 1}, at[2]},
                                                 {{3, 0}, QStringLiteral("Perímetro")}, {{3, 1}, at[3]}};
   for (const auto& [rc, text] : cells) {
-    QTableWidgetItem* it = centred(text);
+    QTableWidgetItem* it = centredItem(text);
     QFont f = it->font();
     f.setPointSize(13);
     f.setBold(rc.y() == 0);
@@ -191,14 +159,8 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
   memorial_ = new QPushButton(QStringLiteral("Memorial Descritivo"), this);
   memorial_->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
-  scale_ = new QComboBox(this);
-  scale_->setObjectName(QStringLiteral("tabelaEscala"));
-  scale_->setEditable(true);
-  scale_->setInsertPolicy(QComboBox::NoInsert);
-  scale_->setMinimumWidth(110);
-  scale_->setToolTip(QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"));
-  scale_->addItems({"1:250", "1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:7500", "1:10000"});
-  scale_->setEditText(escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
+  scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"),
+                                        escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
   auto* closeButton = new QPushButton(QStringLiteral("Fechar"), this);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("primaryButton"));
@@ -280,7 +242,7 @@ void PlainVertexTableDialog::fill() {
                             fmtBr(a.sigmaX, 3),
                             fmtBr(a.sigmaY, 3),
                             fmtBr(a.sigmaZ, 3)};
-    for (int c = 0; c < int(cells.size()); ++c) table_->setItem(k, c, centred(cells[c]));
+    for (int c = 0; c < int(cells.size()); ++c) table_->setItem(k, c, centredItem(cells[c]));
     int found = -1;
     for (int e = 0; e < int(entries.size()) && found < 0; ++e) {
       const QList<QPointF>& t = entries[std::size_t(e)].trechoVertexPositions;
@@ -294,7 +256,7 @@ void PlainVertexTableDialog::fill() {
       }
     }
     table_->setItem(k, kConfrontante,
-                    centred(found >= 0 && found != previous ? entries[std::size_t(found)].memorialDescricao() : QString()));
+                    centredItem(found >= 0 && found != previous ? entries[std::size_t(found)].memorialDescricao() : QString()));
     previous = found;
     if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
   }
@@ -303,47 +265,18 @@ void PlainVertexTableDialog::fill() {
       if (near(pos[std::size_t(r)], d.position, 1e-9)) markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
 }
 
-void PlainVertexTableDialog::placeHeaderBoxes() {
-  QHeaderView* hh = table_->horizontalHeader();
-  for (int c = 0; c < int(plotBoxes_.size()); ++c) {
-    QCheckBox* box = plotBoxes_[c];
-    const int w = hh->sectionSize(c);
-    if (w <= 0 || hh->isSectionHidden(c)) {
-      box->hide();
-      continue;
-    }
-    const QSize s = box->sizeHint();
-    box->move(hh->sectionViewportPosition(c) + 6, (hh->height() - s.height()) / 2);
-    box->resize(s);
-    box->show();
-  }
-}
-
 void PlainVertexTableDialog::plot() {
   CadCanvas* c = window_->canvas();
   if (!c) return;
-  const QStringList hs = headers();
-  QList<int> cols;
-  for (int k = 0; k < int(plotBoxes_.size()); ++k)
-    if (plotBoxes_[k]->isChecked()) cols << k;
-  if (cols.isEmpty()) {
+  QList<QString> heads;
+  QList<QList<QString>> rows;
+  VertexTableWidgets::checkedColumns(table_, plotBoxes_, &heads, &rows);
+  if (heads.isEmpty()) {
     MrvdMsg::warning(this, QStringLiteral("Plotar tabela"), QStringLiteral("Marque ao menos uma coluna para plotar."));
     return;
   }
   const double height = textHeightForScale(scale_->currentText());
-  QList<QString> heads;
-  for (int k : cols) heads << hs[k];
-  QList<QList<QString>> rows;
-  for (int r = 0; r < table_->rowCount(); ++r) {
-    QList<QString> row;
-    for (int k : cols) row << (table_->item(r, k) ? table_->item(r, k)->text() : QString());
-    rows << row;
-  }
-  int vertexCols = 0;
-  for (int k : cols) vertexCols += k <= 1 ? 1 : 0;
-  QList<std::pair<QString, int>> groups;
-  if (vertexCols > 0) groups.append({QStringLiteral("VÉRTICES"), vertexCols});
-  if (int(cols.size()) - vertexCols > 0) groups.append({QStringLiteral("DESCRIÇÃO"), int(cols.size()) - vertexCols});
+  const QList<std::pair<QString, int>> groups = VertexTableWidgets::groupsFor(heads);
   const QStringList at = areaTexts();
   const QList<std::pair<QString, QList<QString>>> footer{{QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
                                                          {QStringLiteral("Perímetro"), {at[3]}}};

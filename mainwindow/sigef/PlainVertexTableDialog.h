@@ -32,7 +32,6 @@ class PlainVertexTableDialog : public QDialog {
 
  private:
   void fill();
-  void placeHeaderBoxes();
   void plot();
   QStringList areaTexts() const;
 

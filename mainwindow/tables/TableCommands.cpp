@@ -1,5 +1,4 @@
-// SIGEF vertex table commands: not built yet.
+// Side dimensions: not built yet.
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::activateCotar() { writeNotAvailable(QStringLiteral("Cotar")); }
-void MainWindow::editPlottedTable(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Tabela")); }
