@@ -205,10 +205,6 @@ void MainWindow::createSigefTable(const std::vector<QPointF>&, const QPointF&, b
   writeNotAvailable(QStringLiteral("Gerar Tabela SIGEF"));
 }
 
-void MainWindow::calculateSigefFromTable(QTableWidget*, const QStringList&, double) {
-  writeNotAvailable(QStringLiteral("Simular SIGEF"));
-}
-
 void MainWindow::activateGenerateMemorial(QTableWidget*, const QStringList&, double, double) {
   writeNotAvailable(QStringLiteral("Memorial Descritivo"));
 }
