@@ -405,6 +405,8 @@ class MainWindow : public QMainWindow {
   static void installEnterMovesDownForTesting(QTableWidget* table);
   static double tabelaTextoParaEscalaForTesting(double denominator);
   static int escalaDaTabelaForTesting(double textHeight, double rowHeight, double storedScale);
+  // Side dimensions (sigef/CotarCommand.cpp), after the perimeter pick of COT.
+  void finishCotarPick(const std::vector<QPointF>& points);
 
   // ---- terrain and coordinate tools (terrain/) ----------------------------------------
   void activateMeasure();

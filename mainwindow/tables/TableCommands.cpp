@@ -1,4 +1,0 @@
-// Side dimensions: not built yet.
-#include "mainwindow/MainWindow.h"
-
-void MainWindow::activateCotar() { writeNotAvailable(QStringLiteral("Cotar")); }
