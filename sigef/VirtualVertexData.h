@@ -32,3 +32,7 @@ bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate, const CadCanv
 // The differing names (first spelling of each, any letter case) of the points within
 // 0.005 m of the vertex, off the numbered SIGEF layer; empty unless there are two or more.
 QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points, const QPointF& vertex);
+// The same source rule over parallel lists: the index of the entry with data nearest to
+// the vertex within the distance (the later one at equal distance), -1 when none.
+int nearestDataSourceForVirtualVertex(const QPointF& vertex, const QList<QPointF>& positions, const QStringList& names,
+                                      const QStringList& layers, const QList<bool>& hasData, double maxDistance);
