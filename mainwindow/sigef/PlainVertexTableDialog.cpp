@@ -116,12 +116,13 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   table_ = new QTableWidget(0, int(hs.size()), this);
   table_->setObjectName(QStringLiteral("tabelaPerimetro"));
   table_->setHorizontalHeaderLabels(hs);
+  // Filled before the header sizes to contents, so it measures once.
+  fill();
   VertexTableWidgets::styleGrid(table_);
   lay->addWidget(table_, 1);
 
   plotBoxes_ = VertexTableWidgets::addPlotBoxes(table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
                                                 [](int c) { return c <= 3; });
-  fill();
   table_->setColumnHidden(kConfrontante, true);
 
   // Summary.

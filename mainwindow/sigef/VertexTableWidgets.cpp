@@ -35,6 +35,8 @@ void styleGrid(QTableWidget* t) {
   hh->setFixedHeight(34);
   hh->setSectionResizeMode(QHeaderView::ResizeToContents);
   hh->setStretchLastSection(false);
+  // Long tables size their columns from a sample of rows, not from every row.
+  hh->setResizeContentsPrecision(100);
   t->verticalHeader()->setDefaultSectionSize(31);
 }
 
