@@ -82,6 +82,8 @@ class TstPlainTable : public QObject {
   void scaleTexts_data();
   void scaleTexts();
   void plotAndUndo();
+  void reportsAndNeighbours();
+  void offsetsCollapse();
   void refusals();
 };
 
@@ -273,6 +275,76 @@ void TstPlainTable::plotAndUndo() {
   QCOMPARE(te.footer, (QList<std::pair<QString, QList<QString>>>{{"Área Total", {"0,0100 ha", "100,00 m²", "0,0041 alq"}}, {"Perímetro", {"40,00 m"}}}));
   c->undo();
   QCOMPARE(int(c->tables.size()), tables);
+}
+
+void TstPlainTable::reportsAndNeighbours() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  // Local coordinates: outside the UTM ranges; no point has data.
+  c->addSurveyPoints({pt("A", 0, 0, 0, 0, 0, 0), pt("B", 0, 10, 0, 0, 0, 0), pt("C", 10, 10, 0, 0, 0, 0), pt("D", 10, 0, 0, 0, 0, 0),
+                      pt("far", 500, 500, 0, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  CadCanvas::ConfrontanteEntry x, y;
+  x.nome = QStringLiteral("Xavier");
+  x.trechoVertexPositions = {{0, 10}, {10, 10}, {10, 0}};
+  y.nome = QStringLiteral("Yara");
+  y.trechoVertexPositions = {{0, 0}, {0, 10}};
+  c->confrontantes = {x, y};
+  w->memorialEmAndamento = true;
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  w->memorialEmAndamento = false;
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  // Rows B, C, D, A: X along B-C and C-D (phrase on the first only), none along D-A, Y along A-B.
+  QCOMPARE(column(t, 0), (QStringList{"B", "C", "D", "A"}));
+  QCOMPARE(column(t, 12), (QStringList{x.memorialDescricao(), "", "", y.memorialDescricao()}));
+  QVERIFY(!x.memorialDescricao().isEmpty());
+  QCOMPARE(column(t, 6), (QStringList{"—", "—", "—", "—"}));
+  QCOMPARE(column(t, 8), (QStringList{"0,000", "0,000", "0,000", "0,000"}));
+  QStringList got = WindowTest::newLines(*w, before);
+  got.removeAll(QStringLiteral("Comando: GT"));
+  QCOMPARE(got, (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
+                             "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
+                             "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, Norte 0–10.000.000 m): longitude/latitude saem como \"—\". Desenhe/importe o perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
+                             "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos verificados): importe os pontos com cota e sigmas (Ferramentas > Importar Pontos: Nome, Norte, Este, Cota, Sigma X, Sigma Y, Sigma Z)",
+                             "Gerar Tabela — 4 trecho(s), tabela editável criada",
+                             "Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"}));
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Memorial Descritivo")) QVERIFY(b->isDefault());
+  d->close();
+}
+
+void TstPlainTable::offsetsCollapse() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  std::vector<QPointF> ring;
+  std::vector<SP> pts;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -2 * M_PI * i / 10;
+    ring.emplace_back(650000 + 100 * std::cos(a), 7300000 + 100 * std::sin(a));
+    pts.push_back(pt(QStringLiteral("V%1").arg(i + 1), ring.back().x() + 0.25, ring.back().y(), 800, 0.01, 0.01, 0.02));
+  }
+  ring.push_back(ring.front());
+  c->addSurveyPoints(pts);
+  c->addPolylines({ring}, QStringLiteral("0"), true);
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, false, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  QStringList offsets;
+  for (const QString& l : WindowTest::newLines(*w, before))
+    if (l.contains(QStringLiteral("usado o ponto")) || l.contains(QStringLiteral("afastado"))) offsets << l;
+  QStringList want;
+  for (int i = 0; i < 8; ++i)
+    want << QStringLiteral("Gerar Tabela — vértice %1: usado o ponto \"V%1\" a 0,250 m do vértice da polilinha (a tabela usa as coordenadas do ponto)").arg(i + 1);
+  want << QStringLiteral("Gerar Tabela — … e mais 2 vértice(s) afastado(s)");
+  QCOMPARE(offsets, want);
+  // Every moved row carries its line, also those past the eighth.
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  for (int r = 0; r < t->rowCount(); ++r) QVERIFY(t->item(r, 0)->toolTip().contains(t->item(r, 0)->text() + QStringLiteral("\" a 0,250 m")));
+  d->close();
 }
 
 void TstPlainTable::refusals() {
