@@ -76,21 +76,10 @@ QString PlainVertexTableDialog::azimuthText(double dx, double dy) {
 
 PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexTableRows& rows)
     : QDialog(window), window_(window), canvas_(window->canvas()), rows_(rows) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Tabela do perímetro — Marvendo v1.0"));
-  resize(1320, 700);
   const bool dark = window->darkTheme;
-  setStyleSheet(panelDialogStyleSheet(dark));
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(16, 14, 16, 14);
-  lay->setSpacing(10);
-
-  title_ = new QLineEdit(QStringLiteral("ÁREA TOTAL"), this);
-  title_->setObjectName(QStringLiteral("tabelaTitulo"));
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setToolTip(QStringLiteral("Título da tabela — usado ao plotar no desenho"));
-  title_->setStyleSheet(tabelaTituloCss(24));
-  lay->addWidget(title_);
+  QVBoxLayout* lay = VertexTableWidgets::setupWindow(this, dark);
+  title_ = VertexTableWidgets::titleField(this, lay, QStringLiteral("ÁREA TOTAL"),
+                                          QStringLiteral("Título da tabela — usado ao plotar no desenho"));
 
   const QStringList hs = headers();
   auto* groups = new QHBoxLayout;
@@ -141,52 +130,23 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
                                                 {{1, 1}, at[1]},                       {{2, 1}, at[2]},
                                                 {{3, 0}, QStringLiteral("Perímetro")}, {{3, 1}, at[3]}};
   for (const auto& [rc, text] : cells) {
-    QTableWidgetItem* it = centredItem(text);
-    QFont f = it->font();
-    f.setPointSize(13);
-    f.setBold(rc.y() == 0);
-    it->setFont(f);
-    summary->setItem(rc.x(), rc.y(), it);
+    summary->setItem(rc.x(), rc.y(), VertexTableWidgets::summaryItem(text, rc.y() == 0));
   }
   lay->addWidget(summary);
 
   auto* buttons = new QHBoxLayout;
-  auto* add = new QPushButton(QStringLiteral("Adicionar linha"), this);
-  auto* del = new QPushButton(QStringLiteral("Excluir linha"), this);
-  auto* sim = new QPushButton(QStringLiteral("Simular SIGEF"), this);
-  sim->setToolTip(QStringLiteral("Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
-  auto* sigef = new QPushButton(QStringLiteral("Planilha SIGEF"), this);
-  sigef->setObjectName(QStringLiteral("planilhaSigefButton"));
-  sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
-  memorial_ = new QPushButton(QStringLiteral("Memorial Descritivo"), this);
-  memorial_->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
+  const VertexTableWidgets::TableButtons tb = VertexTableWidgets::addTableButtons(this, buttons, table_);
+  memorial_ = tb.memorial;
   scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"),
                                         escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
-  auto* closeButton = new QPushButton(QStringLiteral("Fechar"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("primaryButton"));
-  ok->setToolTip(QStringLiteral("Plotar a tabela como um objeto no desenho"));
-  for (QPushButton* b : {add, del, sim, sigef, memorial_}) buttons->addWidget(b);
-  buttons->addStretch();
-  buttons->addWidget(new QLabel(QStringLiteral("Escala da tabela:"), this));
-  buttons->addWidget(scale_);
-  buttons->addWidget(closeButton);
-  buttons->addWidget(ok);
+  QPushButton* ok = VertexTableWidgets::addClosingButtons(this, buttons, scale_, QStringLiteral("Plotar a tabela como um objeto no desenho"));
   lay->addLayout(buttons);
-  for (QPushButton* b : {add, del, sim, sigef, memorial_, closeButton}) b->setAutoDefault(false);
-  ok->setDefault(true);
 
-  connect(add, &QPushButton::clicked, this, [this] { table_->insertRow(table_->rowCount()); });
-  connect(del, &QPushButton::clicked, this, [this] {
-    std::set<int> rowsToGo;
-    for (const QModelIndex& i : table_->selectionModel()->selectedIndexes()) rowsToGo.insert(i.row());
-    for (auto it = rowsToGo.rbegin(); it != rowsToGo.rend(); ++it) table_->removeRow(*it);
-  });
-  connect(sim, &QPushButton::clicked, this, [this] {
+  connect(tb.simulate, &QPushButton::clicked, this, [this] {
     window_->calculateSigefFromTable(table_, headers(), textHeightForScale(scale_->currentText()));
     close();
   });
-  connect(sigef, &QPushButton::clicked, this, [this] {
+  connect(tb.sigef, &QPushButton::clicked, this, [this] {
     hide();
     window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick);
     close();
@@ -196,7 +156,6 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
     window_->activateGenerateMemorial(table_, headers(), area_, perimeter_);
     close();
   });
-  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
   connect(ok, &QPushButton::clicked, this, [this] { plot(); });
 }
 

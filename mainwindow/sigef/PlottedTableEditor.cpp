@@ -68,21 +68,10 @@ int PlottedTableEditor::tableToUpdate(const CadCanvas& canvas, int index, const 
 PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, int index, const CadCanvas::TableEntity& table)
     : QDialog(window), window_(window), canvas_(canvas), index_(index), table_(table) {
   for (const QString& h : table.headers) headers_ << h;
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Tabela do perímetro — Marvendo v1.0"));
-  resize(1320, 700);
   const bool dark = window->darkTheme;
-  setStyleSheet(panelDialogStyleSheet(dark));
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(16, 14, 16, 14);
-  lay->setSpacing(10);
-
-  title_ = new QLineEdit(table.title, this);
-  title_->setObjectName(QStringLiteral("tabelaTitulo"));
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setToolTip(QStringLiteral("Título da tabela — usado ao atualizar a tabela no desenho"));
-  title_->setStyleSheet(tabelaTituloCss(24));
-  lay->addWidget(title_);
+  QVBoxLayout* lay = VertexTableWidgets::setupWindow(this, dark);
+  title_ = VertexTableWidgets::titleField(this, lay, table.title,
+                                          QStringLiteral("Título da tabela — usado ao atualizar a tabela no desenho"));
   if (!table.groups.isEmpty()) {
     auto* groups = new QHBoxLayout;
     groups->setContentsMargins(0, 0, 0, 0);
@@ -134,14 +123,7 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     int r = 0;
     for (const auto& [label, values] : table.footer) {
       const int span = std::max<int>(1, int(values.size()));
-      auto cell = [&](int row, int col, const QString& text) {
-        QTableWidgetItem* it = centredItem(text);
-        QFont f = it->font();
-        f.setPointSize(13);
-        f.setBold(col == 0);
-        it->setFont(f);
-        footer->setItem(row, col, it);
-      };
+      auto cell = [&](int row, int col, const QString& text) { footer->setItem(row, col, VertexTableWidgets::summaryItem(text, col == 0)); };
       cell(r, 0, label);
       if (span > 1) footer->setSpan(r, 0, span, 1);
       for (int k = 0; k < span; ++k) cell(r + k, 1, values.value(k));
@@ -151,59 +133,31 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   }
 
   auto* buttons = new QHBoxLayout;
-  auto* add = new QPushButton(QStringLiteral("Adicionar linha"), this);
-  auto* del = new QPushButton(QStringLiteral("Excluir linha"), this);
-  auto* sim = new QPushButton(QStringLiteral("Simular SIGEF"), this);
-  sim->setToolTip(QStringLiteral("Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
-  auto* sigef = new QPushButton(QStringLiteral("Planilha SIGEF"), this);
-  sigef->setObjectName(QStringLiteral("planilhaSigefButton"));
-  sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
-  auto* memorial = new QPushButton(QStringLiteral("Memorial Descritivo"), this);
-  memorial->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
-  QList<QPushButton*> row{add, del, sim, sigef, memorial};
+  const VertexTableWidgets::TableButtons tb = VertexTableWidgets::addTableButtons(this, buttons, grid_);
   if (isSigefStyle(headers_)) {
     auto* ods = new QPushButton(QStringLiteral("Exportar ODS (SIGEF)"), this);
+    ods->setAutoDefault(false);
     ods->setToolTip(QStringLiteral("Gera a planilha .ods (aba de perímetro) para envio ao SIGEF — preencha Método Posicionamento/Tipo Limite/Confrontante na tabela antes de exportar"));
     connect(ods, &QPushButton::clicked, this, [this] { notYet(window_, QStringLiteral("Exportar ODS (SIGEF)")); });
-    row << ods;
+    buttons->addWidget(ods);
   }
   int denominator = MainWindow::escalaDaTabelaForTesting(table.textHeight, table.rowHeight, table.escala);
   if (denominator <= 0) denominator = 1000;
   scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao atualizar a tabela no desenho"),
                                         escalaDoCarimboTexto(denominator));
-  auto* closeButton = new QPushButton(QStringLiteral("Fechar"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("primaryButton"));
-  ok->setToolTip(QStringLiteral("Atualizar a tabela plotada no desenho"));
-  for (QPushButton* b : row) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  buttons->addStretch();
-  buttons->addWidget(new QLabel(QStringLiteral("Escala da tabela:"), this));
-  buttons->addWidget(scale_);
-  buttons->addWidget(closeButton);
-  buttons->addWidget(ok);
-  closeButton->setAutoDefault(false);
-  ok->setDefault(true);
+  QPushButton* ok = VertexTableWidgets::addClosingButtons(this, buttons, scale_, QStringLiteral("Atualizar a tabela plotada no desenho"));
   lay->addLayout(buttons);
 
-  connect(add, &QPushButton::clicked, this, [this] { grid_->insertRow(grid_->rowCount()); });
-  connect(del, &QPushButton::clicked, this, [this] {
-    std::set<int> rows;
-    for (const QModelIndex& i : grid_->selectionModel()->selectedIndexes()) rows.insert(i.row());
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) grid_->removeRow(*it);
-  });
-  connect(sim, &QPushButton::clicked, this, [this] {
+  connect(tb.simulate, &QPushButton::clicked, this, [this] {
     window_->calculateSigefFromTable(grid_, headers_, PlainVertexTableDialog::textHeightForScale(scale_->currentText()));
     close();
   });
-  connect(sigef, &QPushButton::clicked, this, [this] {
+  connect(tb.sigef, &QPushButton::clicked, this, [this] {
     hide();
     openSigefTable();
     close();
   });
-  connect(memorial, &QPushButton::clicked, this, [this] {
+  connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();
     // Area and perimeter from the grid's coordinates, as the ring they describe.
     const int cx = int(headers_.indexOf(QStringLiteral("Coord. X (E)"))), cy = int(headers_.indexOf(QStringLiteral("Coord. Y (N)")));
@@ -219,7 +173,6 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     window_->activateGenerateMemorial(grid_, headers_, std::abs(PerimeterRing::signedDoubleArea(ring)) / 2, perimeter);
     close();
   });
-  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
   connect(ok, &QPushButton::clicked, this, [this] { update(); });
 }
 

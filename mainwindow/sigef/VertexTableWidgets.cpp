@@ -2,11 +2,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <set>
+
+#include "base/AppTheme.h"
 #include "mainwindow/sigef/TableCells.h"
 
 namespace VertexTableWidgets {
@@ -107,6 +116,76 @@ void checkedColumns(QTableWidget* t, const QList<QCheckBox*>& boxes, QList<QStri
     for (int k : cols) row << (t->item(r, k) ? t->item(r, k)->text() : QString());
     rows->append(row);
   }
+}
+
+QVBoxLayout* setupWindow(QDialog* dialog, bool dark) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Tabela do perímetro — Marvendo v1.0"));
+  dialog->resize(1320, 700);
+  dialog->setStyleSheet(panelDialogStyleSheet(dark));
+  auto* lay = new QVBoxLayout(dialog);
+  lay->setContentsMargins(16, 14, 16, 14);
+  lay->setSpacing(10);
+  return lay;
+}
+
+QLineEdit* titleField(QDialog* dialog, QVBoxLayout* layout, const QString& text, const QString& tooltip) {
+  auto* title = new QLineEdit(text, dialog);
+  title->setObjectName(QStringLiteral("tabelaTitulo"));
+  title->setAlignment(Qt::AlignCenter);
+  title->setToolTip(tooltip);
+  title->setStyleSheet(tabelaTituloCss(24));
+  layout->addWidget(title);
+  return title;
+}
+
+QTableWidgetItem* summaryItem(const QString& text, bool bold) {
+  QTableWidgetItem* it = centredItem(text);
+  QFont f = it->font();
+  f.setPointSize(13);
+  f.setBold(bold);
+  it->setFont(f);
+  return it;
+}
+
+TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* table) {
+  auto* add = new QPushButton(QStringLiteral("Adicionar linha"), parent);
+  auto* del = new QPushButton(QStringLiteral("Excluir linha"), parent);
+  TableButtons b;
+  b.simulate = new QPushButton(QStringLiteral("Simular SIGEF"), parent);
+  b.simulate->setToolTip(QStringLiteral("Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
+  b.sigef = new QPushButton(QStringLiteral("Planilha SIGEF"), parent);
+  b.sigef->setObjectName(QStringLiteral("planilhaSigefButton"));
+  b.sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
+  b.memorial = new QPushButton(QStringLiteral("Memorial Descritivo"), parent);
+  b.memorial->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
+  for (QPushButton* p : {add, del, b.simulate, b.sigef, b.memorial}) {
+    p->setAutoDefault(false);
+    row->addWidget(p);
+  }
+  QObject::connect(add, &QPushButton::clicked, table, [table] { table->insertRow(table->rowCount()); });
+  QObject::connect(del, &QPushButton::clicked, table, [table] {
+    std::set<int> rows;
+    for (const QModelIndex& i : table->selectionModel()->selectedIndexes()) rows.insert(i.row());
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) table->removeRow(*it);
+  });
+  return b;
+}
+
+QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale, const QString& okTooltip) {
+  row->addStretch();
+  row->addWidget(new QLabel(QStringLiteral("Escala da tabela:"), dialog));
+  row->addWidget(scale);
+  auto* closeButton = new QPushButton(QStringLiteral("Fechar"), dialog);
+  closeButton->setAutoDefault(false);
+  auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+  ok->setObjectName(QStringLiteral("primaryButton"));
+  ok->setToolTip(okTooltip);
+  ok->setDefault(true);
+  row->addWidget(closeButton);
+  row->addWidget(ok);
+  QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::close);
+  return ok;
 }
 
 }  // namespace VertexTableWidgets
