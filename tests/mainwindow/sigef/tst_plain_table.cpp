@@ -84,6 +84,7 @@ class TstPlainTable : public QObject {
   void plotAndUndo();
   void reportsAndNeighbours();
   void offsetsCollapse();
+  void repairedThenAskedAgain();
   void refusals();
 };
 
@@ -347,6 +348,26 @@ void TstPlainTable::offsetsCollapse() {
   d->close();
 }
 
+void TstPlainTable::repairedThenAskedAgain() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  // The pick takes the later of two polylines on one place.
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("Outra"), false);
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  MrvdTestResponder r;
+  r.buttonText(QStringLiteral("Remover repetidos e continuar")).buttonText(QStringLiteral("Continuar assim"));
+  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QVERIFY(d);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[0].buttons, (QStringList{"Remover repetidos e continuar", "Continuar assim", "Cancelar"}));
+  QCOMPARE(r.calls()[1].buttons, (QStringList{"Continuar assim", "Cancelar"}));
+  QCOMPARE(d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"))->rowCount(), 4);
+  QCOMPARE(c->objectGeometry(1).size(), 5);
+  d->close();
+}
+
 void TstPlainTable::refusals() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -354,6 +375,7 @@ void TstPlainTable::refusals() {
   c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0)});
   c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, QStringLiteral("0"), true);
   c->addPolylines({{{0, 20}, {0, 30}, {10, 30}, {10, 20}, {0, 20}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 50}, {5, 55}, {0, 50}}}, QStringLiteral("0"), true);
   c->addSurveyPoints({pt("E", 0, 20, 1, 0, 0, 0), pt("F", 0, 30, 1, 0, 0, 0), pt("G", 10, 30, 1, 0, 0, 0), pt("H", 11.2, 20, 1, 0, 0, 0)});
   {
     // Cancelling the start question arms nothing and writes nothing.
@@ -376,6 +398,12 @@ void TstPlainTable::refusals() {
   runGt(*w, false, QPointF(5, 30), false);
   QCOMPARE(r.calls().value(1).text, QStringLiteral("O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10.0000, Y=20.0000"));
   QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — vértice 4 sem ponto; tabela não gerada")));
+  // A closed polyline of three points has two vertices: refused as open.
+  r.button(QMessageBox::Ok);
+  before = WindowTest::history(*w).size();
+  runGt(*w, false, QPointF(2.5, 52.5), false);
+  QCOMPARE(r.calls().value(2).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
 }
 
 QTEST_MAIN(TstPlainTable)
