@@ -85,6 +85,7 @@ class TstPlainTable : public QObject {
   void reportsAndNeighbours();
   void offsetsCollapse();
   void repairedThenAskedAgain();
+  void sigefTableWord();
   void refusals();
 };
 
@@ -366,6 +367,28 @@ void TstPlainTable::repairedThenAskedAgain() {
   QCOMPARE(d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"))->rowCount(), 4);
   QCOMPARE(c->objectGeometry(1).size(), 5);
   d->close();
+}
+
+void TstPlainTable::sigefTableWord() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  const int before = WindowTest::history(*w).size();
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      if (r->text() == QStringLiteral("Iniciar onde eu clicar na polilinha")) r->setChecked(true);
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::type(*w, QStringLiteral("TABELASIGEF"));
+  const QPoint at = c->toScreen(QPointF(0, 5)).toPoint();
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w->lastCommand, QStringLiteral("GTS"));
+  QStringList got = WindowTest::newLines(*w, before);
+  got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
+  QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
+                             "Gerar Tabela SIGEF — ainda não disponível nesta versão"}));
 }
 
 void TstPlainTable::refusals() {
