@@ -13,6 +13,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
+#include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -86,6 +87,7 @@ class TstPlainTable : public QObject {
   void offsetsCollapse();
   void repairedThenAskedAgain();
   void sigefTableWord();
+  void rowButtonsAndGroups();
   void refusals();
 };
 
@@ -389,6 +391,44 @@ void TstPlainTable::sigefTableWord() {
   got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
   QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
                              "Gerar Tabela SIGEF — ainda não disponível nesta versão"}));
+}
+
+void TstPlainTable::rowButtonsAndGroups() {
+  QCOMPARE(VertexTableWidgets::groupsFor({"De", "Para"}), (QList<std::pair<QString, int>>{{"VÉRTICES", 2}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Azimute"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 1}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Vértice", "E/Long", "N/Lat"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 3}}));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  std::vector<SP> pts;
+  std::vector<QPointF> ring;
+  for (int i = 0; i < 6; ++i) {
+    const double a = -2 * M_PI * i / 6 + M_PI / 2;
+    ring.emplace_back(650000 + 50 * std::cos(a), 7300000 + 50 * std::sin(a));
+    pts.push_back(pt(QStringLiteral("R%1").arg(i + 1), ring.back().x(), ring.back().y(), 800, 0.01, 0.01, 0.01));
+  }
+  ring.push_back(ring.front());
+  c->addSurveyPoints(pts);
+  c->addPolylines({ring}, QStringLiteral("0"), true);
+  QDialog* d = runGt(*w, false, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(column(t, 0), (QStringList{"R1", "R2", "R3", "R4", "R5", "R6"}));
+  t->clearSelection();
+  t->item(1, 3)->setSelected(true);
+  t->item(4, 5)->setSelected(true);
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Excluir linha")) b->click();
+  QCOMPARE(column(t, 0), (QStringList{"R1", "R3", "R4", "R6"}));
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Adicionar linha")) b->click();
+  QCOMPARE(t->rowCount(), 5);
+  // "Planilha SIGEF" goes from the perimeter as picked and closes the window.
+  const int before = WindowTest::history(*w).size();
+  QPointer<QDialog> alive(d);
+  d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela SIGEF — ainda não disponível nesta versão"});
+  QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
 }
 
 void TstPlainTable::refusals() {
