@@ -393,11 +393,27 @@ class MainWindow : public QMainWindow {
   void editInfoBlock(CadCanvas* canvas, int index);
   void exportTraverseDigitacao();
 
-  // ---- SIGEF vertex table (tables/) ---------------------------------------------------
+  // ---- SIGEF vertex table (tables/, sigef/) -------------------------------------------
   void activateCotar();
   void generateTable();
   void generateSigefTable();
   void editPlottedTable(CadCanvas* canvas, int index);
+  // Perimeter checks (sigef/PerimeterCheckCommands.cpp): false when the user cancelled;
+  // the points may come back closed or repaired.
+  bool ensureClosedPerimeter(std::vector<QPointF>& points, const QString& title);
+  bool checkRepeatedPerimeter(std::vector<QPointF>& points, const QString& title);
+  QStringList perimeterVertexCodes(const std::vector<QPointF>& points) const;
+  // Vertex tables (sigef/VertexTableCommands.cpp).
+  void createEditableTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
+  void createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
+  void calculateSigefFromTable(QTableWidget* table, const QStringList& headers, double textHeight);
+  void activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area, double perimeter);
+  static void installDeleteClearsCellsForTesting(QTableWidget* table);
+  static void installEnterMovesDownForTesting(QTableWidget* table);
+  static double tabelaTextoParaEscalaForTesting(double denominator);
+  static int escalaDaTabelaForTesting(double textHeight, double rowHeight, double storedScale);
+  // Side dimensions (sigef/CotarCommand.cpp), after the perimeter pick of COT.
+  void finishCotarPick(const std::vector<QPointF>& points);
 
   // ---- terrain and coordinate tools (terrain/) ----------------------------------------
   void activateMeasure();

@@ -89,3 +89,36 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
   }
   return result;
 }
+
+bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate, const CadCanvas::SurveyPoint& current) {
+  return !candidate.name.trimmed().isEmpty() || current.name.trimmed().isEmpty();
+}
+
+QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points, const QPointF& vertex) {
+  QStringList names;
+  for (const CadCanvas::SurveyPoint& p : points) {
+    if (p.layer == QLatin1String("Pontuacao_SIGEF")) continue;
+    const QString name = p.name.trimmed();
+    if (name.isEmpty() || std::hypot(p.x - vertex.x(), p.y - vertex.y()) > 0.005) continue;
+    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  }
+  return names.size() >= 2 ? names : QStringList();
+}
+
+int nearestDataSourceForVirtualVertex(const QPointF& vertex, const QList<QPointF>& positions, const QStringList& names,
+                                      const QStringList& layers, const QList<bool>& hasData, double maxDistance) {
+  int best = -1;
+  double bestD = 0;
+  for (int j = 0; j < positions.size(); ++j) {
+    if (!hasData.value(j, false)) continue;
+    if (j < names.size() && isVirtualVertexCode(names[j])) continue;
+    if (j < layers.size() && !layers[j].isEmpty() && layers[j] == QLatin1String("Pontuacao_SIGEF")) continue;
+    const double d = std::hypot(positions[j].x() - vertex.x(), positions[j].y() - vertex.y());
+    if (d > maxDistance) continue;
+    if (best < 0 || d <= bestD) {
+      best = j;
+      bestD = d;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,248 @@
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+#include "base/AppTheme.h"
+#include "base/MrvdMsg.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/PerimeterChecks.h"
+#include "mainwindow/sigef/TableCells.h"
+#include "mainwindow/sigef/TableMarks.h"
+#include "mainwindow/sigef/VertexTableWidgets.h"
+#include "mainwindow/stamps/EscalaTexto.h"
+
+namespace {
+constexpr int kConfrontante = 12;
+using VertexTableWidgets::centredItem;
+
+bool near(const QPointF& a, const QPointF& b, double tol) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol; }
+}  // namespace
+
+QStringList PlainVertexTableDialog::headers() {
+  return {QStringLiteral("De"),        QStringLiteral("Para"),        QStringLiteral("Azimute"),
+          QStringLiteral("Dist. (m)"), QStringLiteral("Coord. X (E)"), QStringLiteral("Coord. Y (N)"),
+          QStringLiteral("Longitude"), QStringLiteral("Latitude"),    QStringLiteral("Altitude"),
+          QStringLiteral("Sigma X"),   QStringLiteral("Sigma Y"),     QStringLiteral("Sigma Z"),
+          QStringLiteral("Confrontante")};
+}
+
+double PlainVertexTableDialog::textHeightForScale(const QString& scaleText) {
+  // The shared reader of scale texts; a denominator out of any map's range is no scale.
+  double d = denominadorDaEscalaTexto(scaleText);
+  if (d <= 0) {
+    QString bare = scaleText.trimmed();
+    bare.remove(QLatin1Char('.'));
+    bool ok = false;
+    d = bare.toDouble(&ok);
+    if (!ok) d = 0;
+  }
+  return d >= 1 && d <= 1e6 ? MainWindow::tabelaTextoParaEscalaForTesting(d) : 2.0;
+}
+
+QString PlainVertexTableDialog::azimuthText(double dx, double dy) {
+  double a = std::atan2(dx, dy) * 180.0 / M_PI;
+  if (a < 0) a += 360;
+  int d = int(std::floor(a));
+  int m = int(std::floor((a - d) * 60));
+  int s = int(std::lround(((a - d) * 60 - m) * 60));
+  if (s == 60) {
+    s = 0;
+    ++m;
+    if (m == 60) {
+      m = 0;
+      ++d;
+    }
+  }
+  return QStringLiteral("%1°%2'%3\"")
+      .arg(d % 360, 2, 10, QLatin1Char('0'))
+      .arg(m, 2, 10, QLatin1Char('0'))
+      .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexTableRows& rows)
+    : QDialog(window), window_(window), canvas_(window->canvas()), rows_(rows) {
+  const bool dark = window->darkTheme;
+  QVBoxLayout* lay = VertexTableWidgets::setupWindow(this, dark);
+  title_ = VertexTableWidgets::titleField(this, lay, QStringLiteral("ÁREA TOTAL"),
+                                          QStringLiteral("Título da tabela — usado ao plotar no desenho"));
+
+  const QStringList hs = headers();
+  auto* groups = new QHBoxLayout;
+  groups->setContentsMargins(0, 0, 0, 0);
+  groups->setSpacing(0);
+  auto* gv = new QLabel(QStringLiteral("VÉRTICES"), this);
+  auto* gd = new QLabel(QStringLiteral("DESCRIÇÃO"), this);
+  for (QLabel* l : {gv, gd}) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(VertexTableWidgets::groupCss(dark));
+  }
+  groups->addWidget(gv, 2);
+  groups->addWidget(gd, std::max(4, int(hs.size()) - 2));
+  lay->addLayout(groups);
+
+  auto* info = new QLabel(QStringLiteral("Perímetro fechado • %1 vértices localizados • início %2 • sentido horário • células editáveis")
+                              .arg(rows_.rows.size())
+                              .arg(rows_.startAtClick ? QStringLiteral("no ponto clicado") : QStringLiteral("no vértice mais ao norte")),
+                          this);
+  info->setStyleSheet(QStringLiteral("color:%1;padding:3px;").arg(mutedCaptionColor(dark)));
+  lay->addWidget(info);
+
+  table_ = new QTableWidget(0, int(hs.size()), this);
+  table_->setObjectName(QStringLiteral("tabelaPerimetro"));
+  table_->setHorizontalHeaderLabels(hs);
+  // Filled before the header sizes to contents, so it measures once.
+  fill();
+  VertexTableWidgets::styleGrid(table_);
+  lay->addWidget(table_, 1);
+
+  plotBoxes_ = VertexTableWidgets::addPlotBoxes(table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
+                                                [](int c) { return c <= 3; });
+  table_->setColumnHidden(kConfrontante, true);
+
+  // Summary.
+  auto* summary = new QTableWidget(4, 2, this);
+  summary->setObjectName(QStringLiteral("tabelaResumo"));
+  summary->horizontalHeader()->hide();
+  summary->verticalHeader()->hide();
+  summary->setFixedHeight(145);
+  summary->setColumnWidth(0, 210);
+  summary->horizontalHeader()->setStretchLastSection(true);
+  summary->setSpan(0, 0, 3, 1);
+  summary->setSelectionMode(QAbstractItemView::SingleSelection);
+  summary->setEditTriggers(table_->editTriggers());
+  const QStringList at = areaTexts();
+  const QList<std::pair<QPoint, QString>> cells{{{0, 0}, QStringLiteral("Área Total")}, {{0, 1}, at[0]},
+                                                {{1, 1}, at[1]},                       {{2, 1}, at[2]},
+                                                {{3, 0}, QStringLiteral("Perímetro")}, {{3, 1}, at[3]}};
+  for (const auto& [rc, text] : cells) {
+    summary->setItem(rc.x(), rc.y(), VertexTableWidgets::summaryItem(text, rc.y() == 0));
+  }
+  lay->addWidget(summary);
+
+  auto* buttons = new QHBoxLayout;
+  const VertexTableWidgets::TableButtons tb = VertexTableWidgets::addTableButtons(this, buttons, table_);
+  memorial_ = tb.memorial;
+  scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"),
+                                        escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
+  QPushButton* ok = VertexTableWidgets::addClosingButtons(this, buttons, scale_, QStringLiteral("Plotar a tabela como um objeto no desenho"));
+  lay->addLayout(buttons);
+
+  connect(tb.simulate, &QPushButton::clicked, this, [this] {
+    window_->calculateSigefFromTable(table_, headers(), textHeightForScale(scale_->currentText()));
+    close();
+  });
+  connect(tb.sigef, &QPushButton::clicked, this, [this] {
+    hide();
+    window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick);
+    close();
+  });
+  connect(memorial_, &QPushButton::clicked, this, [this] {
+    hide();
+    window_->activateGenerateMemorial(table_, headers(), area_, perimeter_);
+    close();
+  });
+  connect(ok, &QPushButton::clicked, this, [this] { plot(); });
+}
+
+QStringList PlainVertexTableDialog::areaTexts() const {
+  return {brGrouped(area_ / 10000.0, 4) + QStringLiteral(" ha"), brGrouped(area_, 2) + QStringLiteral(" m²"),
+          brGrouped(area_ / 24200.0, 4) + QStringLiteral(" alq"), brGrouped(perimeter_, 2) + QStringLiteral(" m")};
+}
+
+void PlainVertexTableDialog::fill() {
+  const auto& rs = rows_.rows;
+  const int n = int(rs.size());
+  const std::vector<QPointF>& pos = rows_.positions;
+  area_ = std::abs(PerimeterRing::signedDoubleArea(pos)) / 2.0;
+  perimeter_ = 0;
+  // Neighbour phrases, on the first side of each run along one neighbour.
+  std::vector<CadCanvas::ConfrontanteEntry> entries;
+  if (canvas_) {
+    const std::vector<QPointF> ring = PerimeterRing::vertices(rows_.ring);
+    const int index = canvas_->objectIndexForGeometry(CadCanvas::Vertices(rows_.ring.begin(), rows_.ring.end()));
+    entries = canvas_->confrontantesForPerimeter(ring, index, false);
+  }
+  QStringList offsetTips(n);
+  for (const VertexOffset& o : rows_.offsets)
+    for (int r = 0; r < n; ++r)
+      if (rows_.rowVertex[r] == o.vertex - 1) offsetTips[r] = o.line;
+  table_->setRowCount(n);
+  int previous = -1;
+  for (int k = 0; k < n; ++k) {
+    const CadCanvas::SurveyPoint& a = rs[k];
+    const CadCanvas::SurveyPoint& b = rs[(k + 1) % n];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    perimeter_ += len;
+    const QPointF geo = utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone);
+    const QStringList cells{a.name,
+                            b.name,
+                            azimuthText(dx, dy),
+                            fmtBr(len, 2),
+                            fmtBr(a.x, 3),
+                            fmtBr(a.y, 3),
+                            degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W')),
+                            degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S')),
+                            fmtBr(a.elevation, 3),
+                            fmtBr(a.sigmaX, 3),
+                            fmtBr(a.sigmaY, 3),
+                            fmtBr(a.sigmaZ, 3)};
+    for (int c = 0; c < int(cells.size()); ++c) table_->setItem(k, c, centredItem(cells[c]));
+    int found = -1;
+    for (int e = 0; e < int(entries.size()) && found < 0; ++e) {
+      const QList<QPointF>& t = entries[std::size_t(e)].trechoVertexPositions;
+      for (int j = 0; j + 1 < int(t.size()); ++j) {
+        const bool fwd = near(t[j], pos[std::size_t(k)], 0.01) && near(t[j + 1], pos[std::size_t((k + 1) % n)], 0.01);
+        const bool back = near(t[j + 1], pos[std::size_t(k)], 0.01) && near(t[j], pos[std::size_t((k + 1) % n)], 0.01);
+        if (fwd || back) {
+          found = e;
+          break;
+        }
+      }
+    }
+    table_->setItem(k, kConfrontante,
+                    centredItem(found >= 0 && found != previous ? entries[std::size_t(found)].memorialDescricao() : QString()));
+    previous = found;
+    if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
+  }
+  for (const VirtualDoubt& d : rows_.doubts)
+    for (int r = 0; r < n; ++r)
+      if (near(pos[std::size_t(r)], d.position, 1e-9)) markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
+}
+
+void PlainVertexTableDialog::plot() {
+  CadCanvas* c = window_->canvas();
+  if (!c) return;
+  QList<QString> heads;
+  QList<QList<QString>> rows;
+  VertexTableWidgets::checkedColumns(table_, plotBoxes_, &heads, &rows);
+  if (heads.isEmpty()) {
+    MrvdMsg::warning(this, QStringLiteral("Plotar tabela"), QStringLiteral("Marque ao menos uma coluna para plotar."));
+    return;
+  }
+  const double height = textHeightForScale(scale_->currentText());
+  const QList<std::pair<QString, int>> groups = VertexTableWidgets::groupsFor(heads);
+  const QStringList at = areaTexts();
+  const QList<std::pair<QString, QList<QString>>> footer{{QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
+                                                         {QStringLiteral("Perímetro"), {at[3]}}};
+  const QString title = title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  close();
+  c->startTablePlacement(title, groups, heads, rows, footer, height);
+  window_->appendCommand(QStringLiteral("Gerar Tabela — clique no desenho para posicionar a tabela"));
+  c->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The plain perimeter table: one editable row per side, clockwise from the start vertex,
+// plotted on the sheet by "OK". Modeless; deletes itself when closed.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "mainwindow/sigef/VertexRows.h"
+
+class CadCanvas;
+class MainWindow;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class PlainVertexTableDialog : public QDialog {
+ public:
+  PlainVertexTableDialog(MainWindow* window, const VertexTableRows& rows);
+
+  static QStringList headers();
+  // The height of plotted texts for a scale text: denominator × 0.002, else 2.0.
+  static double textHeightForScale(const QString& scaleText);
+  // Azimuth of a side as the table writes it.
+  static QString azimuthText(double dx, double dy);
+
+  QTableWidget* table() const { return table_; }
+  double area() const { return area_; }
+  double perimeter() const { return perimeter_; }
+
+ private:
+  void fill();
+  void plot();
+  QStringList areaTexts() const;
+
+  MainWindow* window_;
+  QPointer<CadCanvas> canvas_;
+  VertexTableRows rows_;
+  double area_ = 0, perimeter_ = 0;
+  QLineEdit* title_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QList<QCheckBox*> plotBoxes_;
+  QComboBox* scale_ = nullptr;
+  QPushButton* memorial_ = nullptr;
+};

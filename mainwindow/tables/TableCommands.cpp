@@ -1,7 +1,0 @@
-// SIGEF vertex table commands: not built yet.
-#include "mainwindow/MainWindow.h"
-
-void MainWindow::activateCotar() { writeNotAvailable(QStringLiteral("Cotar")); }
-void MainWindow::generateTable() { writeNotAvailable(QStringLiteral("Gerar Tabela")); }
-void MainWindow::generateSigefTable() { writeNotAvailable(QStringLiteral("Planilha ODS SIGEF")); }
-void MainWindow::editPlottedTable(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Editar Tabela")); }

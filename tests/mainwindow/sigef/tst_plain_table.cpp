@@ -1,0 +1,473 @@
+// GT on the real window: the start question, the pick, every cell of the plain table
+// against cs2cs, Python and shapely, the history lines, and the plot placed by a click.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include "base/MrvdTestResponder.h"
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
+#include "mainwindow/sigef/VertexTableWidgets.h"
+#include "tests/common/RunTool.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+using SP = CadCanvas::SurveyPoint;
+const QString kTableTitle = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
+
+SP pt(const QString& name, double x, double y, double z, double sx, double sy, double sz) {
+  SP p;
+  p.name = name;
+  p.x = x;
+  p.y = y;
+  p.elevation = z;
+  p.sigmaX = sx;
+  p.sigmaY = sy;
+  p.sigmaZ = sz;
+  p.layer = QStringLiteral("0");
+  return p;
+}
+
+// Degrees of a "%1°%2'%3\"%4" cell.
+double dmsValue(const QString& t) {
+  static const QRegularExpression re(QStringLiteral("^(\\d+)°(\\d+)'([0-9.]+)\"([NSEW])$"));
+  const auto m = re.match(t);
+  if (!m.hasMatch()) return std::nan("");
+  const double v = m.captured(1).toDouble() + m.captured(2).toDouble() / 60 + m.captured(3).toDouble() / 3600;
+  return m.captured(4) == "S" || m.captured(4) == "W" ? -v : v;
+}
+
+QStringList column(QTableWidget* t, int c) {
+  QStringList out;
+  for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+  return out;
+}
+
+// Answers the start question and clicks the polyline at `at` (world).
+QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable = true) {
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [atClick](QDialog* d) {
+    const auto radios = d->findChildren<QRadioButton*>();
+    for (QRadioButton* r : radios)
+      if (r->text() == (atClick ? QStringLiteral("Iniciar onde eu clicar na polilinha") : QStringLiteral("Iniciar sempre pelo vértice mais ao norte")))
+        r->setChecked(true);
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::type(w, QStringLiteral("GT"));
+  CadCanvas* c = w.canvas();
+  QTest::mouseMove(c, c->toScreen(at).toPoint());
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(at).toPoint());
+  if (!expectTable) return nullptr;
+  QDialog* found = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == kTableTitle) found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(10000));
+  return found;
+}
+}  // namespace
+
+class TstPlainTable : public QObject {
+  Q_OBJECT
+ private slots:
+  void table_data();
+  void table();
+  void scaleTexts_data();
+  void scaleTexts();
+  void plotAndUndo();
+  void reportsAndNeighbours();
+  void offsetsCollapse();
+  void repairedThenAskedAgain();
+  void sigefTableWord();
+  void rowButtonsAndGroups();
+  void refusals();
+};
+
+void TstPlainTable::table_data() {
+  QTest::addColumn<int>("zone");
+  QTest::addColumn<QString>("epsg");
+  QTest::addColumn<bool>("reversed");
+  QTest::addColumn<bool>("atClick");
+  QTest::newRow("zone 22 clockwise, north start") << 22 << "EPSG:31982" << false << false;
+  QTest::newRow("zone 22 drawn counter-clockwise") << 22 << "EPSG:31982" << true << false;
+  QTest::newRow("zone 26 start at the click") << 26 << "EPSG:5396" << false << true;
+}
+
+void TstPlainTable::table() {
+  QFETCH(int, zone);
+  QFETCH(QString, epsg);
+  QFETCH(bool, reversed);
+  QFETCH(bool, atClick);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(zone);
+  CadCanvas* c = w->canvas();
+  // Clockwise from the northernmost vertex; the last one is a little over 1 km away.
+  const double E = 650000, N = 7300000;
+  QList<SP> order{pt("P1", E + 12.345, N + 300.5, 812.35, 0.012, 0.013, 0.021), pt("P2", E + 260.1, N + 120.004, 805.1, 0.011, 0.011, 0.02),
+                  pt("P3", E + 230, N - 800.25, 790.0, 0.009, 0.01, 0.018), pt("P4", E - 790.5, N - 410, 0, 0, 0, 0)};
+  std::vector<QPointF> ring;
+  for (const SP& p : order) ring.emplace_back(p.x, p.y);
+  // The point of P3 lies 0.4 m away from the polyline's vertex.
+  ring[2] += QPointF(0, 0.4);
+  std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+  if (reversed) std::reverse(ring.begin(), ring.end());
+  ring.push_back(ring.front());
+  c->addSurveyPoints(std::vector<SP>(order.begin(), order.end()));
+  c->addPolylines({ring}, QStringLiteral("PERIMETRO"), true);
+  // A click near P3 on the side P2-P3 starts there.
+  const QPointF click = atClick ? QPointF(E + 231, N - 700) : QPointF((ring[0].x() + ring[1].x()) / 2, (ring[0].y() + ring[1].y()) / 2);
+  if (atClick) std::rotate(order.begin(), order.begin() + 2, order.end());
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, atClick, click);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QVERIFY(t);
+  QCOMPARE(t->rowCount(), 4);
+  QStringList hs;
+  for (int k = 0; k < t->columnCount(); ++k) hs << t->horizontalHeaderItem(k)->text();
+  QCOMPARE(hs, PlainVertexTableDialog::headers());
+  QVERIFY(t->isColumnHidden(12));
+
+  // Oracles: azimuths and lengths from Python, area and perimeter from shapely in the pt_BR form.
+  QJsonArray pts;
+  for (const SP& p : order) pts.append(QJsonArray{p.x, p.y});
+  const QJsonObject o = RunTool::pythonJson(
+      QStringLiteral(
+          "import json,sys,math\nfrom shapely.geometry import Polygon, LinearRing\nfrom babel.numbers import format_decimal as f\n"
+          "p=json.loads(sys.argv[1]);n=len(p);az=[];di=[]\n"
+          "for k in range(n):\n"
+          "  a=p[k];b=p[(k+1)%n];v=math.degrees(math.atan2(b[0]-a[0],b[1]-a[1]))\n"
+          "  v=v+360 if v<0 else v\n"
+          "  d=math.floor(v);m=math.floor((v-d)*60);s=round(((v-d)*60-m)*60)\n"
+          "  if s==60: s=0;m+=1\n"
+          "  if m==60: m=0;d+=1\n"
+          "  az.append('%02d°%02d\\'%02d\"'%(d%360,m,s));di.append(('%.2f'%math.hypot(b[0]-a[0],b[1]-a[1])).replace('.',','))\n"
+          "g=Polygon(p);A=g.area;L=LinearRing(p).length\n"
+          "fm=lambda v,k: f(v,'#,##0.'+'0'*k,locale='pt_BR')\n"
+          "print(json.dumps({'az':az,'di':di,'sum':[fm(A/10000,4)+' ha',fm(A,2)+' m²',fm(A/24200,4)+' alq',fm(L,2)+' m']}))"),
+      {QString::fromUtf8(QJsonDocument(pts).toJson(QJsonDocument::Compact))});
+  QVERIFY(!o.isEmpty());
+  QStringList az, di;
+  for (const auto& v : o["az"].toArray()) az << v.toString();
+  for (const auto& v : o["di"].toArray()) di << v.toString();
+  QCOMPARE(column(t, 2), az);
+  QCOMPARE(column(t, 3), di);
+  // Longitude and latitude against cs2cs, within 0.001".
+  QByteArray in;
+  for (const SP& p : order) in += QByteArray::number(p.x, 'f', 4) + ' ' + QByteArray::number(p.y, 'f', 4) + '\n';
+  const RunTool::Result cs = RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.10f", epsg, "EPSG:4674"}, in);
+  QCOMPARE(cs.exitCode, 0);
+  const QStringList lines = QString::fromUtf8(cs.out).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 4);
+  for (int r = 0; r < 4; ++r) {
+    const QStringList f = lines[r].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    QVERIFY2(std::abs(dmsValue(t->item(r, 7)->text()) - f[0].toDouble()) * 3600 <= 0.001, qPrintable(t->item(r, 7)->text()));
+    QVERIFY2(std::abs(dmsValue(t->item(r, 6)->text()) - f[1].toDouble()) * 3600 <= 0.001, qPrintable(t->item(r, 6)->text()));
+  }
+  auto br3 = [](double v) { return QString::number(v, 'f', 3).replace('.', ','); };
+  QStringList de, para, x, y, alt, sx, sy, sz;
+  for (int r = 0; r < 4; ++r) {
+    de << order[r].name;
+    para << order[(r + 1) % 4].name;
+    x << br3(order[r].x);
+    y << br3(order[r].y);
+    alt << br3(order[r].elevation);
+    sx << br3(order[r].sigmaX);
+    sy << br3(order[r].sigmaY);
+    sz << br3(order[r].sigmaZ);
+  }
+  QCOMPARE(column(t, 0), de);
+  QCOMPARE(column(t, 1), para);
+  QCOMPARE(column(t, 4), x);
+  QCOMPARE(column(t, 5), y);
+  QCOMPARE(column(t, 8), alt);
+  QCOMPARE(column(t, 9), sx);
+  QCOMPARE(column(t, 10), sy);
+  QCOMPARE(column(t, 11), sz);
+  auto* summary = d->findChild<QTableWidget*>(QStringLiteral("tabelaResumo"));
+  QStringList sum;
+  for (const auto& v : o["sum"].toArray()) sum << v.toString();
+  QCOMPARE((QStringList{summary->item(0, 1)->text(), summary->item(1, 1)->text(), summary->item(2, 1)->text(), summary->item(3, 1)->text()}), sum);
+  // The offset report, its tooltip, the pink row of P4 and the data report.
+  const QString offset = QStringLiteral("Gerar Tabela — vértice %1: usado o ponto \"P3\" a 0,400 m do vértice da polilinha (a tabela usa as coordenadas do ponto)")
+                             .arg(reversed ? 3 : 2);
+  const int p3 = int(de.indexOf("P3"));
+  const int p4 = int(de.indexOf("P4"));
+  QCOMPARE(t->item(p3, 0)->toolTip(), offset);
+  QCOMPARE(t->item(p4, 3)->background().color(), QColor(255, 150, 165, 95));
+  QCOMPARE(t->item(p3, 3)->background().style(), Qt::NoBrush);
+  const QString prompt = atClick ? QStringLiteral("GERAR TABELA — clique no perímetro fechado (início no ponto clicado)")
+                                 : QStringLiteral("GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)");
+  QStringList want{prompt, offset, "Gerar Tabela — 1 vértice(s) com altitude zerada, marcados em rosa na tabela",
+                   "Gerar Tabela — cota/sigmas em 3 de 4 vértices; há 3 ponto(s) com dados no desenho, o mais perto de um vértice fica a 0,00 m (\"P1\", camada \"0\") — confira se os nomes/coordenadas batem com o perímetro",
+                   "Gerar Tabela — 4 trecho(s), tabela editável criada"};
+  QStringList got = WindowTest::newLines(*w, before);
+  got.removeAll(QStringLiteral("Comando: GT"));
+  if (got != want) qWarning() << got;
+  QCOMPARE(got, want);
+  QCOMPARE(w->lastCommand, QStringLiteral("GT"));
+  d->close();
+}
+
+void TstPlainTable::scaleTexts_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("height");
+  QTest::newRow("thousands point") << "1:2.500" << 5.0;
+  QTest::newRow("bare number") << "500" << 1.0;
+  QTest::newRow("no number") << "escala" << 2.0;
+  QTest::newRow("1:1000") << "1:1000" << 2.0;
+  QTest::newRow("beyond a million") << "1:2000000" << 2.0;
+  QTest::newRow("zero") << "1:0" << 2.0;
+}
+
+void TstPlainTable::scaleTexts() {
+  QFETCH(QString, text);
+  QFETCH(double, height);
+  QCOMPARE(PlainVertexTableDialog::textHeightForScale(text), height);
+  QCOMPARE(MainWindow::escalaDaTabelaForTesting(2.0, 4.0, 0), 1000);
+  QCOMPARE(MainWindow::escalaDaTabelaForTesting(2.0, 3.0, 0), 1429);
+  QCOMPARE(MainWindow::escalaDaTabelaForTesting(2.0, 3.0, 2499.6), 2500);
+  QCOMPARE(PlainVertexTableDialog::azimuthText(1, 0), QStringLiteral("90°00'00\""));
+}
+
+void TstPlainTable::plotAndUndo() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QVERIFY(d);
+  // Nothing checked: the warning, the window stays.
+  const auto boxes = d->findChildren<QCheckBox*>();
+  for (QCheckBox* b : boxes) b->setChecked(false);
+  {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().first().title, QStringLiteral("Plotar tabela"));
+    QCOMPARE(r.calls().first().text, QStringLiteral("Marque ao menos uma coluna para plotar."));
+    QVERIFY(d->isVisible());
+  }
+  d->findChild<QCheckBox*>(QStringLiteral("plotarColuna2"))->setChecked(true);
+  d->findChild<QCheckBox*>(QStringLiteral("plotarColuna0"))->setChecked(true);
+  d->findChild<QComboBox*>(QStringLiteral("tabelaEscala"))->setEditText(QStringLiteral("1:2.500"));
+  const int before = WindowTest::history(*w).size();
+  const int tables = int(c->tables.size());
+  d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela — clique no desenho para posicionar a tabela"});
+  const QPoint where = c->toScreen(QPointF(30, 5)).toPoint();
+  QTest::mouseMove(c, where);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, where);
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->tables.size()), tables + 1, TimeScale::timeout(5000));
+  const CadCanvas::TableEntity te = c->tableAt(tables);
+  QCOMPARE(te.title, QStringLiteral("ÁREA TOTAL"));
+  QCOMPARE(te.textHeight, 5.0);
+  QCOMPARE(te.headers, (QList<QString>{"De", "Azimute"}));
+  QCOMPARE(te.groups, (QList<std::pair<QString, int>>{{"VÉRTICES", 1}, {"DESCRIÇÃO", 1}}));
+  QCOMPARE(te.rows, (QList<QList<QString>>{{"B", "90°00'00\""}, {"C", "180°00'00\""}, {"D", "270°00'00\""}, {"A", "00°00'00\""}}));
+  QCOMPARE(te.footer, (QList<std::pair<QString, QList<QString>>>{{"Área Total", {"0,0100 ha", "100,00 m²", "0,0041 alq"}}, {"Perímetro", {"40,00 m"}}}));
+  c->undo();
+  QCOMPARE(int(c->tables.size()), tables);
+}
+
+void TstPlainTable::reportsAndNeighbours() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  // Local coordinates: outside the UTM ranges; no point has data.
+  c->addSurveyPoints({pt("A", 0, 0, 0, 0, 0, 0), pt("B", 0, 10, 0, 0, 0, 0), pt("C", 10, 10, 0, 0, 0, 0), pt("D", 10, 0, 0, 0, 0, 0),
+                      pt("far", 500, 500, 0, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  CadCanvas::ConfrontanteEntry x, y;
+  x.nome = QStringLiteral("Xavier");
+  x.trechoVertexPositions = {{0, 10}, {10, 10}, {10, 0}};
+  y.nome = QStringLiteral("Yara");
+  y.trechoVertexPositions = {{0, 0}, {0, 10}};
+  c->confrontantes = {x, y};
+  w->memorialEmAndamento = true;
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  w->memorialEmAndamento = false;
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  // Rows B, C, D, A: X along B-C and C-D (phrase on the first only), none along D-A, Y along A-B.
+  QCOMPARE(column(t, 0), (QStringList{"B", "C", "D", "A"}));
+  QCOMPARE(column(t, 12), (QStringList{x.memorialDescricao(), "", "", y.memorialDescricao()}));
+  QVERIFY(!x.memorialDescricao().isEmpty());
+  QCOMPARE(column(t, 6), (QStringList{"—", "—", "—", "—"}));
+  QCOMPARE(column(t, 8), (QStringList{"0,000", "0,000", "0,000", "0,000"}));
+  QStringList got = WindowTest::newLines(*w, before);
+  got.removeAll(QStringLiteral("Comando: GT"));
+  QCOMPARE(got, (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
+                             "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
+                             "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, Norte 0–10.000.000 m): longitude/latitude saem como \"—\". Desenhe/importe o perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
+                             "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos verificados): importe os pontos com cota e sigmas (Ferramentas > Importar Pontos: Nome, Norte, Este, Cota, Sigma X, Sigma Y, Sigma Z)",
+                             "Gerar Tabela — 4 trecho(s), tabela editável criada",
+                             "Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"}));
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Memorial Descritivo")) QVERIFY(b->isDefault());
+  d->close();
+}
+
+void TstPlainTable::offsetsCollapse() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  std::vector<QPointF> ring;
+  std::vector<SP> pts;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -2 * M_PI * i / 10;
+    ring.emplace_back(650000 + 100 * std::cos(a), 7300000 + 100 * std::sin(a));
+    pts.push_back(pt(QStringLiteral("V%1").arg(i + 1), ring.back().x() + 0.25, ring.back().y(), 800, 0.01, 0.01, 0.02));
+  }
+  ring.push_back(ring.front());
+  c->addSurveyPoints(pts);
+  c->addPolylines({ring}, QStringLiteral("0"), true);
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, false, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  QStringList offsets;
+  for (const QString& l : WindowTest::newLines(*w, before))
+    if (l.contains(QStringLiteral("usado o ponto")) || l.contains(QStringLiteral("afastado"))) offsets << l;
+  QStringList want;
+  for (int i = 0; i < 8; ++i)
+    want << QStringLiteral("Gerar Tabela — vértice %1: usado o ponto \"V%1\" a 0,250 m do vértice da polilinha (a tabela usa as coordenadas do ponto)").arg(i + 1);
+  want << QStringLiteral("Gerar Tabela — … e mais 2 vértice(s) afastado(s)");
+  QCOMPARE(offsets, want);
+  // Every moved row carries its line, also those past the eighth.
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  for (int r = 0; r < t->rowCount(); ++r) QVERIFY(t->item(r, 0)->toolTip().contains(t->item(r, 0)->text() + QStringLiteral("\" a 0,250 m")));
+  d->close();
+}
+
+void TstPlainTable::repairedThenAskedAgain() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  // The pick takes the later of two polylines on one place.
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("Outra"), false);
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  MrvdTestResponder r;
+  r.buttonText(QStringLiteral("Remover repetidos e continuar")).buttonText(QStringLiteral("Continuar assim"));
+  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QVERIFY(d);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[0].buttons, (QStringList{"Remover repetidos e continuar", "Continuar assim", "Cancelar"}));
+  QCOMPARE(r.calls()[1].buttons, (QStringList{"Continuar assim", "Cancelar"}));
+  QCOMPARE(d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"))->rowCount(), 4);
+  QCOMPARE(c->objectGeometry(1).size(), 5);
+  d->close();
+}
+
+void TstPlainTable::sigefTableWord() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  const int before = WindowTest::history(*w).size();
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      if (r->text() == QStringLiteral("Iniciar onde eu clicar na polilinha")) r->setChecked(true);
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::type(*w, QStringLiteral("TABELASIGEF"));
+  const QPoint at = c->toScreen(QPointF(0, 5)).toPoint();
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(w->lastCommand, QStringLiteral("GTS"));
+  QStringList got = WindowTest::newLines(*w, before);
+  got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
+  QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
+                             "Gerar Tabela SIGEF — ainda não disponível nesta versão"}));
+}
+
+void TstPlainTable::rowButtonsAndGroups() {
+  QCOMPARE(VertexTableWidgets::groupsFor({"De", "Para"}), (QList<std::pair<QString, int>>{{"VÉRTICES", 2}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Azimute"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 1}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Vértice", "E/Long", "N/Lat"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 3}}));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  std::vector<SP> pts;
+  std::vector<QPointF> ring;
+  for (int i = 0; i < 6; ++i) {
+    const double a = -2 * M_PI * i / 6 + M_PI / 2;
+    ring.emplace_back(650000 + 50 * std::cos(a), 7300000 + 50 * std::sin(a));
+    pts.push_back(pt(QStringLiteral("R%1").arg(i + 1), ring.back().x(), ring.back().y(), 800, 0.01, 0.01, 0.01));
+  }
+  ring.push_back(ring.front());
+  c->addSurveyPoints(pts);
+  c->addPolylines({ring}, QStringLiteral("0"), true);
+  QDialog* d = runGt(*w, false, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(column(t, 0), (QStringList{"R1", "R2", "R3", "R4", "R5", "R6"}));
+  t->clearSelection();
+  t->item(1, 3)->setSelected(true);
+  t->item(4, 5)->setSelected(true);
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Excluir linha")) b->click();
+  QCOMPARE(column(t, 0), (QStringList{"R1", "R3", "R4", "R6"}));
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Adicionar linha")) b->click();
+  QCOMPARE(t->rowCount(), 5);
+  // "Planilha SIGEF" goes from the perimeter as picked and closes the window.
+  const int before = WindowTest::history(*w).size();
+  QPointer<QDialog> alive(d);
+  d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela SIGEF — ainda não disponível nesta versão"});
+  QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
+}
+
+void TstPlainTable::refusals() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 20}, {0, 30}, {10, 30}, {10, 20}, {0, 20}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 50}, {5, 55}, {0, 50}}}, QStringLiteral("0"), true);
+  c->addSurveyPoints({pt("E", 0, 20, 1, 0, 0, 0), pt("F", 0, 30, 1, 0, 0, 0), pt("G", 10, 30, 1, 0, 0, 0), pt("H", 11.2, 20, 1, 0, 0, 0)});
+  {
+    // Cancelling the start question arms nothing and writes nothing.
+    const int before = WindowTest::history(*w).size();
+    WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) { d->reject(); });
+    WindowTest::type(*w, QStringLiteral("GT"));
+    QStringList got = WindowTest::newLines(*w, before);
+    got.removeAll(QStringLiteral("Comando: GT"));
+    if (!got.isEmpty()) qWarning() << got;
+    QCOMPARE(got, QStringList{});
+    QTRY_VERIFY_WITH_TIMEOUT(w->focusWidget() == w->commandLine, TimeScale::timeout(5000));
+  }
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok).button(QMessageBox::Ok);
+  int before = WindowTest::history(*w).size();
+  runGt(*w, false, QPointF(10, 5), false);
+  QCOMPARE(r.calls().value(0).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
+  before = WindowTest::history(*w).size();
+  runGt(*w, false, QPointF(5, 30), false);
+  QCOMPARE(r.calls().value(1).text, QStringLiteral("O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10.0000, Y=20.0000"));
+  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — vértice 4 sem ponto; tabela não gerada")));
+  // A closed polyline of three points has two vertices: refused as open.
+  r.button(QMessageBox::Ok);
+  before = WindowTest::history(*w).size();
+  runGt(*w, false, QPointF(2.5, 52.5), false);
+  QCOMPARE(r.calls().value(2).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
+}
+
+QTEST_MAIN(TstPlainTable)
+#include "tst_plain_table.moc"
