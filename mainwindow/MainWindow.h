@@ -375,8 +375,6 @@ class MainWindow : public QMainWindow {
   void openPointStyleDialog();
   // Stake-out export: what follows the click on a polyline.
   void exportLocacaoPicked(CadCanvas* canvas, const std::vector<QPointF>& vertices, const QPointF& click);
-  // Asks before going on with a perimeter that repeats vertices; false when cancelled.
-  bool checkRepeatedPerimeter(QList<QPointF>& vertices, const QString& title);
 
   // ---- property documents (documents/) ------------------------------------------------
   void abrirChecklistPecas();

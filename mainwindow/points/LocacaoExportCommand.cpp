@@ -47,36 +47,6 @@ QString firstField(const QStringList& lines) { return lines.isEmpty() ? QString(
 
 }  // namespace
 
-bool MainWindow::checkRepeatedPerimeter(QList<QPointF>& vertices, const QString& title) {
-  if (!canvas()) return true;
-  int repeated = 0;
-  for (int i = 1; i < vertices.size(); ++i)
-    if (QLineF(vertices[i - 1], vertices[i]).length() < 0.001) ++repeated;
-  if (repeated == 0) return true;
-  const QString report = QStringLiteral("%1 vértice(s) repetido(s) no perímetro").arg(repeated);
-  appendCommand(QStringLiteral("%1 — atenção: %2").arg(title, report));
-  QMessageBox box(this);
-  box.setWindowTitle(title);
-  box.setText(report + QLatin1Char('.'));
-  QPushButton* remove = box.addButton(QStringLiteral("Remover repetidos e continuar"), QMessageBox::AcceptRole);
-  QPushButton* keep = box.addButton(QStringLiteral("Continuar assim"), QMessageBox::YesRole);
-  box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-  MrvdMsg::style(&box, QMessageBox::Warning);
-  MrvdMsg::exec(&box);
-  if (box.clickedButton() == keep) return true;
-  if (box.clickedButton() != remove) return false;
-  QList<QPointF> kept;
-  for (const QPointF& p : vertices)
-    if (kept.isEmpty() || QLineF(kept.last(), p).length() >= 0.001) kept.append(p);
-  if (kept.size() > 1 && QLineF(kept.first(), kept.last()).length() > 0.001) kept.append(kept.first());
-  vertices = kept;
-  appendCommand(QStringLiteral("%1 — %2 vértice(s) repetido(s) removido(s): agora %3 vértices (Ctrl+Z desfaz)")
-                    .arg(title)
-                    .arg(repeated)
-                    .arg(vertices.size()));
-  return true;
-}
-
 void MainWindow::exportLocacaoTxt() {
   CadCanvas* c = canvas();
   if (!c) return;
@@ -103,12 +73,13 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
     focusCommandLine();
     return;
   }
-  QList<QPointF> vertices(picked.begin(), picked.end());
-  if (!checkRepeatedPerimeter(vertices, kTitle)) {
+  std::vector<QPointF> checked = picked;
+  if (!checkRepeatedPerimeter(checked, kTitle)) {
     appendCommand(kTitle + QStringLiteral(" — cancelado."));
     focusCommandLine();
     return;
   }
+  const QList<QPointF> vertices(checked.begin(), checked.end());
   QList<::LocacaoPoint> points;
   points.reserve(c->surveyPoints.size());
   for (const CadCanvas::SurveyPoint& p : c->surveyPoints)
