@@ -73,13 +73,13 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
     focusCommandLine();
     return;
   }
-  std::vector<QPointF> checked = picked;
-  if (!checkRepeatedPerimeter(checked, kTitle)) {
+  std::vector<QPointF> ring = picked;
+  if (!checkRepeatedPerimeter(ring, kTitle)) {
     appendCommand(kTitle + QStringLiteral(" — cancelado."));
     focusCommandLine();
     return;
   }
-  const QList<QPointF> vertices(checked.begin(), checked.end());
+  const QList<QPointF> vertices(ring.begin(), ring.end());
   QList<::LocacaoPoint> points;
   points.reserve(c->surveyPoints.size());
   for (const CadCanvas::SurveyPoint& p : c->surveyPoints)
