@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -73,7 +74,10 @@ void MainWindow::activateInsertMalha() {
   });
   connect(buttons, &QDialogButtonBox::accepted, dlg, [self, guard, cv, scale, spacing, type] {
     if (!self || !guard || !cv) return;
-    double n = denominadorDaEscalaTexto(scale->currentText());
+    // Only a scale written as 1:N or 1/N is read (grouped numbers too); anything else,
+    // a bare denominator included, is 1:1000.
+    static const QRegularExpression written(QStringLiteral("1\\s*[:/]\\s*\\d"));
+    double n = written.match(scale->currentText()).hasMatch() ? denominadorDaEscalaTexto(scale->currentText()) : 0;
     if (n <= 0) n = 1000;
     const double s = spacing->value() / 100.0 * n;
     const double h = n * 0.0015;
