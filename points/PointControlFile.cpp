@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -100,7 +101,16 @@ QList<Site> sitesOf(const QJsonArray& array, int* leftOut) {
 
 }  // namespace
 
-QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// A random (version 4) UUID from the application's generator, seeded once by the system:
+// asking the system for every id cost a system call per new range.
+QString newId() {
+  quint32 words[4];
+  QRandomGenerator::global()->fillRange(words);
+  QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+  bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+  return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+}
 
 std::optional<ParsedPoint> parsePoint(const QString& input) {
   static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)-([A-Za-z])-([0-9]+)$"));
