@@ -27,7 +27,7 @@ QJsonObject polygonGeometry(const QPolygonF& p) {
 }
 
 QPolygonF box(double x0, double y0, double x1, double y1) {
-  return QPolygonF({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+  return QPolygonF(QList<QPointF>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
 QJsonObject feature(const QString& id, const QJsonObject& props, const QJsonObject& assets,
@@ -216,8 +216,8 @@ void TstSatellite::coverageAsShapely() {
       {box(-48, -24, -46, -23), {kArea}},                                        // whole
       {box(-47.0, -23.5, -46.9, -23.4), {kArea}},                                // a corner only
       {box(-47.05, -23.6, -46.9, -23.4), {kArea, box(-47.08, -23.58, -46.98, -23.45)}},  // overlapping areas
-      {QPolygonF({{-47.2, -23.7}, {-46.95, -23.55}, {-47.2, -23.45}}), {kArea}},  // triangle, open ring
-      {QPolygonF({{-47.2, -23.7}, {-47.03, -23.7}, {-47.03, -23.56}, {-46.9, -23.56}, {-46.9, -23.4}, {-47.2, -23.4}}),
+      {QPolygonF(QList<QPointF>{{-47.2, -23.7}, {-46.95, -23.55}, {-47.2, -23.45}}), {kArea}},  // triangle, open ring
+      {QPolygonF(QList<QPointF>{{-47.2, -23.7}, {-47.03, -23.7}, {-47.03, -23.56}, {-46.9, -23.56}, {-46.9, -23.4}, {-47.2, -23.4}}),
        {kArea, box(-47.5, -24.0, -47.4, -23.9)}},  // an L over one of two apart
   };
   QJsonArray all;
@@ -246,7 +246,7 @@ print(json.dumps(out))
     QVERIFY2(std::fabs(got - want[i].toDouble()) < 1e-6,
              qPrintable(QStringLiteral("caso %1: %2 x %3").arg(i).arg(got).arg(want[i].toDouble())));
   }
-  QCOMPARE(Satellite::coverage(QPolygonF({{0, 0}, {1, 1}}), {kArea}), 0.0);
+  QCOMPARE(Satellite::coverage(QPolygonF(QList<QPointF>{{0, 0}, {1, 1}}), {kArea}), 0.0);
   QCOMPARE(Satellite::coverage(kArea, {}), 0.0);
 }
 
