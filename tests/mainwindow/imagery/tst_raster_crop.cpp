@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -156,6 +157,61 @@ class TestRasterCrop : public QObject {
         ++compared;
       }
     QVERIFY(compared > size.width() * size.height() / 2);
+  }
+
+  void dialogRuns_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("acentos e pontos") << "Orto São Paulo.2020.tif" << QStringList() << "Orto_S_o_Paulo_2020_recorte.tif";
+    QTest::newRow("só sublinhados") << "___.tif" << QStringList() << "imagem_recorte.tif";
+    QTest::newRow("x_recorte e _2 já existem") << "x.tif" << QStringList{"x_recorte.tif", "x_recorte_2.tif"}
+                                               << "x_recorte_3.tif";
+  }
+  void dialogRuns() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, present);
+    QFETCH(QString, written);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    w->setDrawingUtmZone(22);
+    QTemporaryDir sub;
+    const QString src = sub.filePath(file);
+    QVERIFY(RasterTestUtil::make("rgb", src, 300, 300, 31982, 500000, 7400300, 1.0));
+    {
+      MrvdTestResponder r;
+      w->importGeoTiffFile(src, false);
+    }
+    CadCanvas* c = w->canvas();
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    const QString layer = c->rasterLayer(0);
+    const QString out = sub.filePath("saida");
+    QDir().mkpath(out);
+    for (const QString& p : present) QFile(out + "/" + p).open(QIODevice::WriteOnly);
+    MrvdFile::settings()->setValue("Recorte/pasta", out);
+    MrvdFile::settings()->setValue("Recorte/margem", 0);
+    const std::vector<QPointF> ring{{500010, 7400010}, {500110, 7400010}, {500110, 7400060}, {500010, 7400060}, {500010, 7400010}};
+    for (int round = 1; round <= 2; ++round) {
+      MrvdTestResponder r;
+      r.buttonText("Recortar 1 imagem");
+      const int before = WindowTest::history(*w).size();
+      w->perimeterImageFor(ring);
+      QCOMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).title, QStringLiteral("Recortar Raster — todas as imagens"));
+      const QString name = round == 1 ? written : QFileInfo(written).completeBaseName().section("_recorte", 0, 0) +
+                                                      (present.isEmpty() ? "_recorte_2.tif" : "_recorte_4.tif");
+      QCOMPARE(WindowTest::newLines(*w, before).filter("Recortar Raster:"),
+               QStringList{QStringLiteral("Recortar Raster: 1 recorte(s) em %1 — %2. As originais ficaram desligadas.")
+                               .arg(QDir::toNativeSeparators(out), name)});
+      QVERIFY(QFile::exists(out + "/" + name));
+      QCOMPARE(c->rasters.size(), std::size_t(1 + round));
+      QCOMPARE(c->rasterLayer(round), round == 1 ? layer + " - RECORTE" : layer + " - RECORTE 2");
+      QVERIFY(!c->isLayerVisible(layer));
+      // Next round: the source on again; the crop off, so that it is listed but not ticked.
+      c->layerVisible[layer] = true;
+      c->layerVisible[c->rasterLayer(round)] = false;
+    }
+    QCOMPARE(MrvdFile::settings()->value("GeoTIFF/ultimaPasta").toString(), out);
   }
 
   void refusals_data() {
