@@ -3,6 +3,7 @@
 // crops it. The bar keeps no list of its own: it is rebuilt from the settings and the drawing.
 #include <QActionGroup>
 #include <QLabel>
+#include <QSettings>
 #include <QPainter>
 #include <QSlider>
 #include <QTimer>

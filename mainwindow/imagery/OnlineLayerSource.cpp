@@ -2,6 +2,7 @@
 // layer itself and a test read in the middle of the drawing on a background thread, with the
 // explanation (and a stored offline copy) when the image does not come.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
