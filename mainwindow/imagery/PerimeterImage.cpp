@@ -28,6 +28,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
+#include "imagery/NomeArquivo.h"
 #include "mainwindow/MainWindow.h"
 #include "raster/RasterReader.h"
 
@@ -50,15 +51,6 @@ struct PerimeterImageJob {
   QString layerName;
   double resolution = 1;
 };
-
-QString cleanBase(const QString& name) {
-  static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9_-]+"));
-  static const QRegularExpression ends(QStringLiteral("^_+|_+$"));
-  QString s = name;
-  s.replace(bad, QStringLiteral("_"));
-  s.remove(ends);
-  return s.isEmpty() ? QStringLiteral("imagem") : s;
-}
 
 QString metres(double v) {
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -129,7 +121,7 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     }
     QString base = online ? row.title : QFileInfo(r.path).completeBaseName();
     if (base.isEmpty()) base = r.layer;
-    row.fileName = cleanBase(base) + QStringLiteral("_recorte.tif");
+    row.fileName = NomeArquivo::limpo(base) + QStringLiteral("_recorte.tif");
     rows.push_back(row);
   }
   if (rows.empty()) {

@@ -11,6 +11,7 @@
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
+#include "imagery/NomeArquivo.h"
 #include "imagery/ReplaceFile.h"
 #include "mainwindow/MainWindow.h"
 #include "raster/Gdal.h"
@@ -24,15 +25,6 @@ struct SavedImageCrop {
   QString signature;
   double resolution = 1;
 };
-
-QString cleanName(const QString& name) {
-  static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9_-]+"));
-  static const QRegularExpression ends(QStringLiteral("^_+|_+$"));
-  QString s = name;
-  s.replace(bad, QStringLiteral("_"));
-  s.remove(ends);
-  return s.isEmpty() ? QStringLiteral("imagem") : s;
-}
 
 QString storeKey(const QString& outputPath) {
   return QStringLiteral("ImagemRecortada/") +
@@ -70,7 +62,7 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     s.rasterIndex = i;
     s.cropRect = crop;
     s.resolution = std::max(minimum, std::sqrt(crop.width() * crop.height() / 100000000.0));
-    s.outputPath = drawing.absoluteDir().filePath(drawing.completeBaseName() + QLatin1Char('_') + cleanName(name) +
+    s.outputPath = drawing.absoluteDir().filePath(drawing.completeBaseName() + QLatin1Char('_') + NomeArquivo::limpo(name) +
                                                   QStringLiteral(".tif"));
     s.signature = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
                       .arg(layer, c->rasterPath(i))

@@ -5,7 +5,6 @@
 #include "base/LogRedaction.h"
 #include "base/MrvdFile.h"
 #include "imagery/ImageLinks.h"
-#include "imagery/ImagemFundo.h"
 #include "raster/OnlineSource.h"
 
 namespace {
@@ -82,24 +81,6 @@ class TestImageLinks : public QObject {
     QCOMPARE(ibgeWmsAddress(), QStringLiteral("https://geoservicos.ibge.gov.br/geoserver/ows"));
     MrvdFile::settings()->setValue("Imagens/ibgeWms", "http://127.0.0.1:9/ows");
     QCOMPARE(ibgeWmsAddress(), QStringLiteral("http://127.0.0.1:9/ows"));
-  }
-
-  void tipoImagemFundo_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("carta e osm: carta") << "https://x/carta/osm" << 6;
-    QTest::newRow("ortofoto") << "https://x/OrtoFoto" << 7;
-    QTest::newRow("lyrs=y") << "https://mt/vt?lyrs=y&x={x}" << 1;
-    QTest::newRow("relevo") << "https://x/hillshade/{z}" << 2;
-    QTest::newRow("osm") << "https://tile.openstreetmap.org/{z}/{x}/{y}.png" << 5;
-    QTest::newRow("quadkey") << "https://ecn.t0.tiles.virtualearth.net/a{q}.jpeg" << 4;
-    QTest::newRow("arcgis") << "https://server.arcgisonline.com/World_Imagery/{z}" << 3;
-    QTest::newRow("lyrs=s: outra") << "https://mt/vt?lyrs=s&x={x}" << 0;
-  }
-  void tipoImagemFundo() {
-    QFETCH(QString, address);
-    QFETCH(int, kind);
-    QCOMPARE(ImagemFundo::tipoImagemFundo(address), kind);
   }
 
   void addressesMasked_data() {

@@ -30,6 +30,18 @@ lock = threading.Lock()
 counts = {}
 
 
+def vsimem_bytes(name):
+    from osgeo import gdal
+    f = gdal.VSIFOpenL(name, "rb")
+    gdal.VSIFSeekL(f, 0, 2)
+    size = gdal.VSIFTellL(f)
+    gdal.VSIFSeekL(f, 0, 0)
+    data = gdal.VSIFReadL(1, size, f)
+    gdal.VSIFCloseL(f)
+    gdal.Unlink(name)
+    return data
+
+
 def render(bounds, srs, w, h):
     """PNG of ROOT/source.tif warped into bounds (minx, miny, maxx, maxy) of srs, w x h."""
     from osgeo import gdal
@@ -39,14 +51,7 @@ def render(bounds, srs, w, h):
         mem = gdal.Warp("", os.path.join(root, "source.tif"), format="MEM", outputBounds=bounds,
                         dstSRS=srs, width=w, height=h, dstAlpha=True, resampleAlg="near")
         gdal.GetDriverByName("PNG").CreateCopy(name, mem)
-        f = gdal.VSIFOpenL(name, "rb")
-        gdal.VSIFSeekL(f, 0, 2)
-        size = gdal.VSIFTellL(f)
-        gdal.VSIFSeekL(f, 0, 0)
-        data = gdal.VSIFReadL(1, size, f)
-        gdal.VSIFCloseL(f)
-        gdal.Unlink(name)
-    return data
+        return vsimem_bytes(name)
 
 
 def blank_png(w, h):
@@ -56,14 +61,7 @@ def blank_png(w, h):
     with lock:
         mem = gdal.GetDriverByName("MEM").Create("", w, h, 4)
         gdal.GetDriverByName("PNG").CreateCopy(name, mem)
-        f = gdal.VSIFOpenL(name, "rb")
-        gdal.VSIFSeekL(f, 0, 2)
-        size = gdal.VSIFTellL(f)
-        gdal.VSIFSeekL(f, 0, 0)
-        data = gdal.VSIFReadL(1, size, f)
-        gdal.VSIFCloseL(f)
-        gdal.Unlink(name)
-    return data
+        return vsimem_bytes(name)
 
 
 def tile_bounds(z, x, y):

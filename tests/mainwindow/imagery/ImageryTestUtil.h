@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <vector>
 
+#include <memory>
+
+#include "imagery/BackgroundJobs.h"
+#include "imagery/ImageLinks.h"
+#include "raster/RasterReader.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/raster/RasterTestUtil.h"
@@ -80,6 +85,23 @@ inline double distanceToRing(const QPointF& p, const std::vector<QPointF>& ring)
     best = std::min(best, std::hypot(q.x(), q.y()));
   }
   return best;
+}
+
+// The stand-in map server over `root`, whose source.tif covers the test drawings around
+// (500000, 7400000) in zone 22; waits lowered so that stalled servers end the cases soon.
+inline std::unique_ptr<RasterTestUtil::StandInServer> startStandIn(const QString& root) {
+  RasterTestUtil::loopbackOnly();
+  TempoImagens::setFator(0.3);
+  RasterReader::onlineRequestSeconds = 5;
+  if (!RasterTestUtil::make("rgb", root + "/source.tif", 900, 900, 31982, 496000, 7405000, 10.0)) return nullptr;
+  auto server = std::make_unique<RasterTestUtil::StandInServer>(root, root + "/requests.log");
+  return server->port() > 0 ? std::move(server) : nullptr;
+}
+
+// Copies and test reads still running end before the test program does.
+inline bool endJobs() {
+  BackgroundJobs::cancelAll();
+  return BackgroundJobs::waitAll(TimeScale::timeout(60000));
 }
 
 }  // namespace ImageryTest

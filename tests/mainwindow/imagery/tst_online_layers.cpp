@@ -70,18 +70,11 @@ class TestOnlineLayers : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(root.isValid());
-    RasterTestUtil::loopbackOnly();
-    TempoImagens::setFator(0.3);
-    RasterReader::onlineRequestSeconds = 5;
-    QVERIFY(RasterTestUtil::make("rgb", root.filePath("source.tif"), 900, 900, 31982, 496000, 7405000, 10.0));
-    server = std::make_unique<RasterTestUtil::StandInServer>(root.path(), root.filePath("requests.log"));
-    QVERIFY(server->port() > 0);
+    server = ImageryTest::startStandIn(root.path());
+    QVERIFY(server);
   }
 
-  void cleanupTestCase() {
-    BackgroundJobs::cancelAll();
-    QVERIFY(BackgroundJobs::waitAll(TimeScale::timeout(60000)));
-  }
+  void cleanupTestCase() { QVERIFY(ImageryTest::endJobs()); }
 
   void area_data() {
     QTest::addColumn<double>("width");
