@@ -14,7 +14,8 @@
 #                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers
 #   /xyz/<last>/<z>/<x>/<y>.png   tiles of ROOT/source.tif in web mercator; above zoom <last>
 #                   every tile is the same placeholder PNG
-#   /xyzfail/<n>/<z>/<x>/<y>.png  the same tiles, status 500 after the first <n> requests
+#   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
+#                   500 for tiles lying farther than r from that point
 # Every "@PORT@" in the XML files is replaced by the port. Each request is logged
 # as "path<TAB>user agent" to LOGFILE.
 import http.server
@@ -27,7 +28,6 @@ import urllib.parse
 
 root, logfile = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
-counts = {}
 
 
 def vsimem_bytes(name):
@@ -108,16 +108,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(429, b"too many", "text/plain")
         if p.startswith("/getmap/"):
             return self.getmap(p[len("/getmap/"):], u.query)
-        if p.startswith("/xyz/") or p.startswith("/xyzfail/"):
+        if p.startswith("/xyzfar/"):
+            parts = p.strip("/").split("/")
+            cx, cy, r = float(parts[1]), float(parts[2]), float(parts[3])
+            z, x, y = int(parts[4]), int(parts[5]), int(parts[6].split(".")[0])
+            b = tile_bounds(z, x, y)
+            dx = max(b[0] - cx, 0, cx - b[2])
+            dy = max(b[1] - cy, 0, cy - b[3])
+            if math.hypot(dx, dy) > r:
+                return self.send(500, b"broken", "text/plain")
+            return self.send(200, render(b, "EPSG:3857", 256, 256), "image/png")
+        if p.startswith("/xyz/"):
             parts = p.strip("/").split("/")
             limit, z, x, y = int(parts[1]), int(parts[2]), int(parts[3]), int(parts[4].split(".")[0])
-            if parts[0] == "xyzfail":
-                with lock:
-                    counts["fail"] = counts.get("fail", 0) + 1
-                    n = counts["fail"]
-                if n > limit:
-                    return self.send(500, b"broken", "text/plain")
-            elif z > limit:
+            if z > limit:
                 return self.send(200, blank_png(256, 256), "image/png")
             return self.send(200, render(tile_bounds(z, x, y), "EPSG:3857", 256, 256), "image/png")
         if p.startswith("/t403/"):

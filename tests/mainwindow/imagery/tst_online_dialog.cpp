@@ -90,6 +90,7 @@ class TestOnlineDialog : public QObject {
 
   void connectProbeAndAdd() {
     writeCaps("ok");
+    MrvdFile::settings()->remove("CamadasOnline/servidores");
     auto w = window();
     QVERIFY(w);
     MrvdTestResponder r;

@@ -241,6 +241,35 @@ class TestOnlineLayers : public QObject {
                  date + ").");
   }
 
+  void copyStopsMidway() {
+    auto w = window(1000, 500);
+    QVERIFY(w);
+    // Tiles near the middle of the drawing come, farther ones fail: the probe and the test
+    // read pass, the copy of the whole area stops.
+    const QPointF mid = w->onlineLayerArea().center();
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({mid.x(), mid.y(), 22});
+    const double X = g.longitude * 20037508.342789 / 180;
+    const double Y = 6378137 * std::log(std::tan((g.latitude + 90) * M_PI / 360));
+    const QString templ = QStringLiteral("%1/xyzfar/%2/%3/1500/{z}/{x}/{y}.png")
+                              .arg(server->base())
+                              .arg(X, 0, 'f', 1)
+                              .arg(Y, 0, 'f', 1);
+    MrvdTestResponder r;
+    QString error;
+    QVERIFY2(w->ligarMeuLink("Ortofoto 2015", templ, 17, &error), qPrintable(error));
+    QVERIFY2(!linesWith(*w, "Camada online: Ortofoto 2015 — guardando uma cópia").isEmpty(),
+             qPrintable(WindowTest::history(*w).join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!linesWith(*w, "Ortofoto 2015 — não deu para guardar a cópia agora (o servidor parou no "
+                                            "meio); tenta de novo na próxima vez.")
+                                  .isEmpty(),
+                             TimeScale::timeout(120000));
+    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), CopiaOnline::chave(templ, QString()),
+                                                     31982, w->onlineLayerArea());
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(MainWindow::copiasOnlineDir()).entryList({"*" + CopiaOnline::chave(templ, QString()) + "*"}),
+             QStringList());
+  }
+
   void zoomProbe_data() {
     QTest::addColumn<int>("last");  // last zoom with real tiles on the stand-in
     QTest::addColumn<int>("zoom");
@@ -391,6 +420,25 @@ class TestOnlineLayers : public QObject {
     QVERIFY(!file.childKeys().isEmpty());
     for (const QString& k : file.childKeys()) QVERIFY(!file.value(k).toString().contains("SEGREDO123"));
     QVERIFY(QDir(out.path()).entryList({"*.tmp*"}, QDir::Files).isEmpty());
+  }
+
+  // Last: quitting cancels every copy for good in this process.
+  void copyCancelledAtQuit() {
+    auto w = window(1500, 900);
+    QVERIFY(w);
+    const OnlineSource ok = wms(server->base(), "ok", "Ortofoto 2030");
+    MrvdTestResponder r;
+    QString error;
+    QVERIFY2(w->addOnlineLayerSource(ok, 1.0, &error, "Online - "), qPrintable(error));
+    QVERIFY(!linesWith(*w, "Camada online: Ortofoto 2030 — guardando uma cópia").isEmpty());
+    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), CopiaOnline::chave(ok.url, ok.layer),
+                                                     31982, w->onlineLayerArea());
+    QVERIFY(BackgroundJobs::running() > 0);
+    QVERIFY(ImageryTest::endJobs());
+    QCOMPARE(BackgroundJobs::running(), 0);
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(QDir(folder).entryList().join(", ")));
+    QTRY_VERIFY_WITH_TIMEOUT(!linesWith(*w, "Ortofoto 2030 — não deu para guardar a cópia agora").isEmpty(),
+                             TimeScale::timeout(10000));
   }
 };
 
