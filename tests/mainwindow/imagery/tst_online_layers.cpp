@@ -378,6 +378,33 @@ class TestOnlineLayers : public QObject {
     removeAllImageLinks();
   }
 
+  void barCarriesCrop() {
+    saveUserServer({2, "B", server->base() + "/xyz/18/{z}/{x}/{y}.png?b", 18});
+    saveUserServer({2, "A", server->base() + "/xyz/18/{z}/{x}/{y}.png?a", 18});
+    MrvdFile::settings()->setValue("ImagemFundo/barra", true);
+    auto w = window(1000, 500, 8500000);
+    QVERIFY(w);
+    MrvdTestResponder r;
+    w->atualizarBarraImagemFundo();
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:A")->trigger();
+    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("A"));
+    CadCanvas* c = w->canvas();
+    const QRectF crop(500100, 8500100, 400, 250);
+    c->setRasterClipOfLayer("Online - A", crop);
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
+    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("B"));
+    QCOMPARE(c->rasterClipOfLayer("Online - B"), crop);
+    // Nothing else lay on A's layer: it went with its raster.
+    QVERIFY(!c->layerNames().contains("Online - A"));
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    // The entry of the source already in the drawing adds nothing.
+    const int before = WindowTest::history(*w).size();
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
+    removeAllImageLinks();
+  }
+
   void savedCrops() {
     auto w = window(1000, 500);
     QVERIFY(w);
