@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "imagery/ImageLinks.h"
+
 namespace ImagemFundo {
 
 int tipoImagemFundo(const QString& endereco) {
@@ -182,7 +184,7 @@ QIcon iconeImagemFundo(const QString& titulo, const QString& endereco) {
   p.setPen(Qt::NoPen);
   QRectF selo;
   QString texto;
-  if (endereco.contains(QLatin1String(kHostPortalSP), Qt::CaseInsensitive)) {
+  if (endereco.contains(portalSPHost(), Qt::CaseInsensitive)) {
     selo = QRectF(13.5, 16, 12, 9);
     p.setBrush(QColor(QStringLiteral("#2e7d32")));
     f.setPixelSize(7);

@@ -6,7 +6,8 @@
 
 namespace ImagemFundo {
 
-// Host of the São Paulo state environmental data portal's image service.
+// Default host of the São Paulo state environmental data portal's image service (the host in
+// use comes from the setting of `portalSPHost`).
 inline constexpr const char* kHostPortalSP = "datageo.ambiente.sp.gov.br";
 
 // 0 other, 1 imagery with labels, 2 relief, 3 world imagery, 4 quadkey imagery, 5 street map,

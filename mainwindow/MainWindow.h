@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ class ModuleHost;
 class PergunteMarvendo;
 class QAction;
 class QActionGroup;
+class QIcon;
+struct OnlineSource;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -425,7 +428,29 @@ class MainWindow : public QMainWindow {
   void activateCroqui();
   void atualizarBarraImagemFundo();
   void converterImagem();
-  void salvarRecortesImagem(CadCanvas* canvas, const QString& savedPath);
+  QStringList salvarRecortesImagem(CadCanvas* canvas, const QString& savedPath);
+  // online layers (mainwindow/imagery/)
+  void addOnlineLayer();
+  QRectF onlineLayerArea() const;
+  bool addOnlineLayerSource(const OnlineSource& source, double opacity, QString* error, const QString& layerPrefix);
+  bool ligarMeuLink(const QString& name, const QString& link, int maxZoom, QString* error);
+  void guardarCopiaOnline(const OnlineSource& source, const QString& descriptor, int epsg, const QRectF& area);
+  static QString copiasOnlineDir();
+  void satelliteImagery();
+  // background-image bar
+  bool trocarImagemFundo(const QString& title, const QString& address, int maxZoom);
+  QString imagemFundoAtiva() const;
+  bool desenhoEmSP() const;
+  void conferirImagensSP();
+  bool imagemFundoNaLinha2() const { return imagemFundoSegundaLinha; }
+  static QIcon iconeImagemFundo(const QString& title, const QString& address);
+  // raster crop by a perimeter
+  void perimeterImage();
+  void perimeterImageFor(const std::vector<QPointF>& vertices);
+  bool perimeterImageTo(const QString& outputPath, int rasterIndex, const std::vector<QPointF>& vertices,
+                        double resolution, double margin, bool insideOnly, QString* error, bool import);
+  // A test read of a new online layer is waiting: another one is refused meanwhile.
+  bool testeOnlineEmCurso = false;
 
   // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
   void activateDesmembrarArea();

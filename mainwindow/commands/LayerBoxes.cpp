@@ -14,15 +14,8 @@
 void MainWindow::refreshLayers() {
   refreshLayersPanel();
   if (imagemFundoBar) {
-    // Which São Paulo state the bar shows is decided by the imagery code; here only a
-    // forced state is known.
-    QTimer::singleShot(0, this, [this] {
-      if (desenhoEmSPForcado < 0) return;
-      const int state = desenhoEmSPForcado == 1 ? 1 : 0;
-      if (state == ultimoDesenhoEmSP) return;
-      ultimoDesenhoEmSP = state;
-      atualizarBarraImagemFundo();
-    });
+    // The bar's São Paulo entries follow the active drawing and its content.
+    QTimer::singleShot(0, this, [this] { conferirImagensSP(); });
   }
   if (!layerCombo) return;
   CadCanvas* c = canvas();

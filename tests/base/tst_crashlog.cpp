@@ -179,7 +179,7 @@ class TstCrashLog : public QObject {
         QStringLiteral("[QT-AVISO] avisar 3"),
         QStringLiteral("[QT-ERRO] erro 4"),
         QStringLiteral("senha=*** usuario=ana"),
-        QStringLiteral("GET https://ana:***@servidor.gov.br/wms?x=1"),
+        QStringLiteral("GET https://***@servidor.gov.br/wms?x=***"),
     };
     QCOMPARE(lines.size(), want.size());
     for (int i = 0; i < want.size(); ++i) {
@@ -296,9 +296,11 @@ class TstCrashLog : public QObject {
     QTest::newRow("Senha: com espaço") << "Senha: abc def" << "Senha: *** def";
     QTest::newRow("entre aspas") << "password=\"a b c\" fim" << "password=*** fim";
     QTest::newRow("consulta") << "https://h/api?token=abc&x=1&api_key=zz"
-                              << "https://h/api?token=***&x=1&api_key=***";
+                              << "https://h/api?token=***&x=***&api_key=***";
+    QTest::newRow("consulta WMS") << "GET https://u:p@h/ows?SERVICE=WMS&LAYERS=a&key=SEGREDO123&x={x}"
+                                  << "GET https://***@h/ows?SERVICE=WMS&LAYERS=a&key=***&x={x}";
     QTest::newRow("endereço") << "proxy http://joao:s3nh4@10.0.0.1:3128/ falhou"
-                              << "proxy http://joao:***@10.0.0.1:3128/ falhou";
+                              << "proxy http://***@10.0.0.1:3128/ falhou";
     QTest::newRow("endereço sem senha") << "ftp://joao@host/a" << "ftp://joao@host/a";
     QTest::newRow("Authorization") << "Authorization: Basic YW5hOnNlbmhh"
                                    << "Authorization: Basic ***";

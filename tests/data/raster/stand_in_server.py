@@ -8,15 +8,67 @@
 #   /wmts...        ROOT/wmts.xml        /wms...     ROOT/wms.xml (capabilities)
 #   /stalled-wmts   ROOT/wmts.xml with its tiles under /stalled/, which never answer
 #                   (two minutes of silence, then 404)
+#   /t429/...       429 Too Many Requests
+#   /getmap/<mode>  WMS GetMap: "ok" renders ROOT/source.tif into the asked BBOX, CRS and size
+#                   (python3-gdal); "empty" a fully transparent PNG; "302" a redirect to a login
+#                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers
+#   /xyz/<last>/<z>/<x>/<y>.png   tiles of ROOT/source.tif in web mercator; above zoom <last>
+#                   every tile is the same placeholder PNG
+#   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
+#                   500 for tiles lying farther than r from that point
 # Every "@PORT@" in the XML files is replaced by the port. Each request is logged
 # as "path<TAB>user agent" to LOGFILE.
 import http.server
 import os
 import sys
 import time
+import math
+import threading
 import urllib.parse
 
 root, logfile = sys.argv[1], sys.argv[2]
+lock = threading.Lock()
+
+
+def vsimem_bytes(name):
+    from osgeo import gdal
+    f = gdal.VSIFOpenL(name, "rb")
+    gdal.VSIFSeekL(f, 0, 2)
+    size = gdal.VSIFTellL(f)
+    gdal.VSIFSeekL(f, 0, 0)
+    data = gdal.VSIFReadL(1, size, f)
+    gdal.VSIFCloseL(f)
+    gdal.Unlink(name)
+    return data
+
+
+def render(bounds, srs, w, h):
+    """PNG of ROOT/source.tif warped into bounds (minx, miny, maxx, maxy) of srs, w x h."""
+    from osgeo import gdal
+    gdal.UseExceptions()
+    name = "/vsimem/out_%d.png" % threading.get_ident()
+    with lock:
+        mem = gdal.Warp("", os.path.join(root, "source.tif"), format="MEM", outputBounds=bounds,
+                        dstSRS=srs, width=w, height=h, dstAlpha=True, resampleAlg="near")
+        gdal.GetDriverByName("PNG").CreateCopy(name, mem)
+        return vsimem_bytes(name)
+
+
+def blank_png(w, h):
+    from osgeo import gdal
+    gdal.UseExceptions()
+    name = "/vsimem/blank_%d.png" % threading.get_ident()
+    with lock:
+        mem = gdal.GetDriverByName("MEM").Create("", w, h, 4)
+        gdal.GetDriverByName("PNG").CreateCopy(name, mem)
+        return vsimem_bytes(name)
+
+
+def tile_bounds(z, x, y):
+    n = 2 ** z
+    r = 20037508.342789244
+    size = 2 * r / n
+    return (-r + x * size, r - (y + 1) * size, -r + (x + 1) * size, r - y * size)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -52,6 +104,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.file("tiles/" + p[len("/slow/"):], "image/png")
         if p.startswith("/t204/"):
             return self.send(204)
+        if p.startswith("/t429/"):
+            return self.send(429, b"too many", "text/plain")
+        if p.startswith("/getmap/"):
+            return self.getmap(p[len("/getmap/"):], u.query)
+        if p.startswith("/xyzfar/"):
+            parts = p.strip("/").split("/")
+            cx, cy, r = float(parts[1]), float(parts[2]), float(parts[3])
+            z, x, y = int(parts[4]), int(parts[5]), int(parts[6].split(".")[0])
+            b = tile_bounds(z, x, y)
+            dx = max(b[0] - cx, 0, cx - b[2])
+            dy = max(b[1] - cy, 0, cy - b[3])
+            if math.hypot(dx, dy) > r:
+                return self.send(500, b"broken", "text/plain")
+            return self.send(200, render(b, "EPSG:3857", 256, 256), "image/png")
+        if p.startswith("/xyz/"):
+            parts = p.strip("/").split("/")
+            limit, z, x, y = int(parts[1]), int(parts[2]), int(parts[3]), int(parts[4].split(".")[0])
+            if z > limit:
+                return self.send(200, blank_png(256, 256), "image/png")
+            return self.send(200, render(tile_bounds(z, x, y), "EPSG:3857", 256, 256), "image/png")
         if p.startswith("/t403/"):
             return self.send(403, b"forbidden", "text/plain")
         if p.startswith("/stalled/"):
@@ -64,6 +136,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if p.startswith("/wms"):
             return self.file("wms.xml", "application/xml")
         self.send(404, b"not found", "text/plain")
+
+    def getmap(self, mode, query):
+        q = {k.upper(): v for k, v in urllib.parse.parse_qsl(query, keep_blank_values=True)}
+        if mode == "stall":
+            time.sleep(120)
+            return self.send(404, b"", "text/plain")
+        if mode == "302":
+            self.send_response(302)
+            self.send_header("Location", "https://login.example.invalid/entrar?volta=" + "x" * 120)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if mode == "403":
+            return self.send(403, b"<html> acesso   negado " + b"y" * 200 + b"</html>", "text/html")
+        if mode == "429":
+            return self.send(429, b"devagar", "text/plain")
+        if mode == "text":
+            return self.send(200, b"<ServiceExceptionReport>camada   inexistente</ServiceExceptionReport>",
+                             "text/xml")
+        w, h = int(q.get("WIDTH", "256")), int(q.get("HEIGHT", "256"))
+        if mode == "empty":
+            return self.send(200, blank_png(w, h), "image/png")
+        b = [float(v) for v in q.get("BBOX", "0,0,1,1").split(",")]
+        srs = q.get("CRS", q.get("SRS", "EPSG:4326"))
+        if q.get("VERSION") == "1.3.0" and srs.upper() in ("EPSG:4326", "EPSG:4674"):
+            b = [b[1], b[0], b[3], b[2]]
+        if srs.upper() == "CRS:84":
+            srs = "EPSG:4326"
+        return self.send(200, render((b[0], b[1], b[2], b[3]), srs, w, h), "image/png")
 
     def log_message(self, *args):
         pass
