@@ -1,0 +1,354 @@
+// Location-sketch pictures against a stand-in map service on 127.0.0.1: request sizes, the
+// fit to the box, the perimeter drawn over it, the disk cache, retries at smaller sizes,
+// refusals, error bodies, the size cap and the cache trimming.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <cmath>
+
+#include "base/MrvdFile.h"
+#include "imagery/Croqui.h"
+#include "imagery/ImageLinks.h"
+#include "tests/common/TimeScale.h"
+
+namespace {
+
+// Answers every GET by `mode`: "image" a PNG of the asked size (ArcGIS "size" or WMS
+// WIDTH/HEIGHT), "silent" nothing, "403", "xml" a 500-byte exception text, "big" a body
+// announced at 40 MiB, "garbage" bytes that are no picture.
+class MapStandIn : public QTcpServer {
+ public:
+  QString mode = QStringLiteral("image");
+  QList<QUrl> requests;
+  QList<QByteArray> userAgents;
+  MapStandIn() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = nextPendingConnection()) {
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray head = s->peek(16384);
+          if (!head.contains("\r\n\r\n")) return;
+          s->readAll();
+          const QList<QByteArray> lines = head.split('\n');
+          const QUrl url(QStringLiteral("http://x") + QString::fromLatin1(lines.value(0).split(' ').value(1)));
+          requests << url;
+          for (const QByteArray& l : lines)
+            if (l.toLower().startsWith("user-agent:")) userAgents << l.mid(11).trimmed();
+          answer(s, url);
+        });
+      }
+    });
+  }
+  static void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& type, const QByteArray& body) {
+    s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
+             QByteArray::number(body.size()) + "\r\n\r\n" + body);
+  }
+  void answer(QTcpSocket* s, const QUrl& url) {
+    if (mode == QLatin1String("silent")) return;
+    if (mode == QLatin1String("403")) return reply(s, "403 Forbidden", "text/plain", "nao");
+    if (mode == QLatin1String("xml")) {
+      QByteArray xml = "  <?xml version=\"1.0\"?><ServiceExceptionReport>";
+      while (xml.size() < 480) xml += "<ServiceException>camada desconhecida</ServiceException>";
+      xml = xml.left(480) + "</ServiceExceptionReport>";
+      return reply(s, "200 OK", "text/xml", xml);
+    }
+    if (mode == QLatin1String("garbage")) return reply(s, "200 OK", "image/jpeg", QByteArray(300, 'z'));
+    if (mode == QLatin1String("big")) {
+      s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40LL * 1024 * 1024) + "\r\n\r\n");
+      s->write(QByteArray(4096, 'a'));
+      return;
+    }
+    const QUrlQuery q(url);
+    int w = 0, h = 0;
+    if (q.hasQueryItem(QStringLiteral("size"))) {
+      const QStringList wh = q.queryItemValue(QStringLiteral("size")).split(',');
+      w = wh.value(0).toInt();
+      h = wh.value(1).toInt();
+    } else {
+      w = q.queryItemValue(QStringLiteral("WIDTH")).toInt();
+      h = q.queryItemValue(QStringLiteral("HEIGHT")).toInt();
+    }
+    QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    img.fill(QColor(20, 120, 40));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    reply(s, "200 OK", "image/png", png);
+  }
+};
+
+// Degrees of a box of the given ground size (m) centred at a latitude, as the sizing reads it.
+QRectF boxOfMetres(double east, double north, double latitude) {
+  const double h = north / 111320.0;
+  const double w = east / (std::cos(latitude * M_PI / 180.0) * 111320.0);
+  return QRectF(-47.0 - w / 2, latitude - h / 2, w, h);
+}
+
+}  // namespace
+
+class TstCroqui : public QObject {
+  Q_OBJECT
+  MapStandIn server;
+  QNetworkAccessManager net;
+
+  Croqui::Result fetch(const QRectF& box, const QList<QPointF>& perimeter, Croqui::MapType type,
+                       bool* returnedFirst = nullptr) {
+    Croqui::Result out;
+    bool called = false, returned = false;
+    Croqui::fetchSatelliteImage(&net, box, perimeter, type, [&](Croqui::Result r) {
+      out = r;
+      called = true;
+      if (returnedFirst) *returnedFirst = returned;
+    });
+    returned = true;
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(called, TimeScale::timeout(20000)); }();
+    return out;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), base);
+    MrvdFile::settings()->setValue(QStringLiteral("Imagens/datageoBase"), base);
+    TempoImagens::setFator(0.02);  // the 15 s transfer limit becomes 300 ms
+  }
+  void init() {
+    QDir(Croqui::cacheDir()).removeRecursively();
+    server.mode = QStringLiteral("image");
+    server.requests.clear();
+    server.userAgents.clear();
+  }
+
+  void requestSizes_data() {
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("100 m square on the equator") << boxOfMetres(100, 100, 0) << 333 << 333;
+    QTest::newRow("10 km x 5 km") << boxOfMetres(10000, 5000, 0) << 2560 << 1280;
+    QTest::newRow("1 km x 4 km") << boxOfMetres(1000, 4000, 0) << 640 << 2560;
+    QTest::newRow("10 m x 5 km") << boxOfMetres(10, 5000, 0) << 64 << 1333;
+    QTest::newRow("0.01 degree at 23.5 S") << QRectF(-47.01, -23.505, 0.01, 0.01) << 2348 << 2560;
+  }
+  void requestSizes() {
+    QFETCH(QRectF, box);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const Croqui::RequestSize s = Croqui::computeRequestSizePx(box);
+    QCOMPARE(s.width, width);
+    QCOMPARE(s.height, height);
+  }
+
+  // The picture ArcGIS draws is widened to its own aspect; the fit cuts the box back out.
+  void fitToBox() {
+    QImage drawn(200, 100, QImage::Format_RGB32);
+    drawn.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 50; x < 150; ++x) drawn.setPixel(x, y, qRgb(255, 255, 0));
+    // A 1 x 1 degree box in a 2:1 picture: the box is its middle half.
+    const QImage fitted = Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 1, 1).toImage();
+    QCOMPARE(fitted.size(), QSize(200, 100));
+    int yellow = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) yellow += qBlue(fitted.pixel(x, y)) < 80 && qRed(fitted.pixel(x, y)) > 200;
+    QVERIFY2(yellow > 0.97 * 200 * 100, qPrintable(QString::number(yellow)));
+    // Same aspect, or no box: unchanged.
+    QCOMPARE(Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 2, 1).toImage(), drawn);
+    QCOMPARE(Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 0, 1).toImage(), drawn);
+  }
+
+  void deliveredWithPerimeterAndCached() {
+    const QRectF box = boxOfMetres(1000, 500, -23.5);
+    const QList<QPointF> ring{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()};
+    bool afterReturn = false;
+    const Croqui::Result r = fetch(box, ring, Croqui::EsriImagery, &afterReturn);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(afterReturn);
+    QCOMPARE(r.provider, QStringLiteral("Esri World Imagery"));
+    QVERIFY(!r.fromCache);
+    const Croqui::RequestSize s = Croqui::computeRequestSizePx(box);
+    QCOMPARE(r.image.size(), QSize(s.width, s.height));
+    QCOMPARE(r.metersPerPixel, s.groundWidthM / s.width);
+    QCOMPARE(server.requests.size(), 1);
+    const QUrlQuery q(server.requests.first());
+    QCOMPARE(server.requests.first().path(), QStringLiteral("/arcgis/rest/services/World_Imagery/MapServer/export"));
+    QCOMPARE(q.queryItemValue("bbox"), QStringLiteral("%1,%2,%3,%4")
+                                           .arg(box.left(), 0, 'f', 6)
+                                           .arg(box.top(), 0, 'f', 6)
+                                           .arg(box.right(), 0, 'f', 6)
+                                           .arg(box.bottom(), 0, 'f', 6));
+    QCOMPARE(q.queryItemValue("format"), QStringLiteral("jpg"));
+    QCOMPARE(q.queryItemValue("bboxSR") + q.queryItemValue("imageSR") + q.queryItemValue("f"),
+             QStringLiteral("43264326image"));
+    QCOMPARE(server.userAgents.value(0), QByteArray("Marvendo/1.0 (georreferenciamento rural)"));
+    // The ring covers the whole picture: red fill over green; its outline on the border.
+    const QImage img = r.image.toImage();
+    const QRgb middle = img.pixel(img.width() / 2, img.height() / 2);
+    QVERIFY2(qRed(middle) > 80 && qGreen(middle) < 110, qPrintable(QString::number(middle, 16)));
+    QCOMPARE(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).size(), 1);
+    // The same request again: from the cache, after the call returned, nothing sent.
+    afterReturn = false;
+    const Croqui::Result again = fetch(box, ring, Croqui::EsriImagery, &afterReturn);
+    QVERIFY(again.ok);
+    QVERIFY(again.fromCache);
+    QVERIFY(afterReturn);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(again.image.toImage(), img);
+  }
+
+  void plainPictureStreetsAndOrthophoto() {
+    const QRectF box = boxOfMetres(800, 800, -22);
+    Croqui::Result r = fetch(box, {box.topLeft()}, Croqui::EsriStreets);
+    QVERIFY(r.ok);
+    QCOMPARE(r.provider, QStringLiteral("Esri World Street Map"));
+    QCOMPARE(QUrlQuery(server.requests.last()).queryItemValue("format"), QStringLiteral("png24"));
+    const QImage plain = r.image.toImage();
+    QCOMPARE(plain.pixel(plain.width() / 2, plain.height() / 2), qRgb(20, 120, 40));  // one point: no overlay
+    // The orthophoto: WMS from the portal, never cached.
+    for (int i = 0; i < 2; ++i) {
+      r = fetch(box, {}, Croqui::SPOrtofoto);
+      QVERIFY(r.ok);
+      QVERIFY(!r.fromCache);
+      QCOMPARE(r.provider, QStringLiteral("Ortofoto EMPLASA 2010 (SP)"));
+    }
+    QCOMPARE(server.requests.size(), 3);
+    const QUrl wms = server.requests.last();
+    QCOMPARE(wms.path(), QStringLiteral("/geoimage/datageoimg/ORTOFOTOS_EMPLASA_2010/ows"));
+    const QUrlQuery q(wms);
+    QCOMPARE(q.queryItemValue("LAYERS"), QStringLiteral("ORTOFOTOS_EMPLASA_2010"));
+    QCOMPARE(q.queryItemValue("CRS"), QStringLiteral("CRS:84"));
+    QCOMPARE(q.queryItemValue("FORMAT"), QStringLiteral("image/jpeg"));
+    QCOMPARE(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).size(), 1);  // the streets picture only
+  }
+
+  void retriesAtSmallerSizes_data() {
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QStringList>("sizes");
+    QTest::newRow("10 km x 5 km") << boxOfMetres(10000, 5000, 0) << QStringList{"2560,1280", "1280,640", "640,320"};
+    QTest::newRow("60 m square") << boxOfMetres(60, 60, 0) << QStringList{"200,200", "100,100"};
+  }
+  void retriesAtSmallerSizes() {
+    QFETCH(QRectF, box);
+    QFETCH(QStringList, sizes);
+    server.mode = QStringLiteral("silent");
+    const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.startsWith(QStringLiteral("Não foi possível baixar a imagem: ")), qPrintable(r.error));
+    QStringList asked;
+    for (const QUrl& u : server.requests) asked << QUrlQuery(u).queryItemValue("size");
+    QCOMPARE(asked, sizes);
+    QVERIFY(r.image.isNull());
+    QCOMPARE(r.metersPerPixel, 0.0);
+    QCOMPARE(r.provider, QStringLiteral("Esri World Imagery"));
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("403 at once") << "403"
+                                 << "O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden). Isso costuma"
+                                 << 1;
+    QTest::newRow("xml exception") << "xml" << "O serviço de mapas recusou o pedido: <?xml version" << 1;
+    QTest::newRow("not a picture") << "garbage" << "A imagem recebida veio corrompida — tenta de novo." << 1;
+    QTest::newRow("over the cap") << "big" << "resposta do servidor grande demais (limite 32 MB)" << 1;
+  }
+  void refusals() {
+    QFETCH(QString, mode);
+    QFETCH(QString, start);
+    QFETCH(int, requests);
+    server.mode = mode;
+    const Croqui::Result r = fetch(boxOfMetres(10000, 5000, 0), {}, Croqui::EsriImagery);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.startsWith(start), qPrintable(r.error));
+    if (mode == QLatin1String("xml")) {
+      QCOMPARE(r.error.size(), QStringLiteral("O serviço de mapas recusou o pedido: ").size() + 198);  // 200 bytes, trimmed
+    }
+    QCOMPARE(server.requests.size(), requests);
+    QVERIFY(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).isEmpty());
+  }
+
+  void refusedBoxAtOnce() {
+    bool called = false;
+    Croqui::Result out;
+    Croqui::fetchSatelliteImage(&net, QRectF(0, 0, 0, 1), {}, Croqui::EsriImagery, [&](Croqui::Result r) {
+      out = r;
+      called = true;
+    });
+    QVERIFY(called);
+    QCOMPARE(out.error, QStringLiteral("Área inválida para gerar o croqui."));
+    called = false;
+    Croqui::fetchSatelliteImage(nullptr, QRectF(0, 0, 1, 1), {}, Croqui::EsriImagery, [&](Croqui::Result) { called = true; });
+    QVERIFY(called);
+  }
+
+  // After a retry the smaller picture is kept under the full-size request's key.
+  void retryCachedUnderFirstKey() {
+    const QRectF box = boxOfMetres(10000, 5000, 0);
+    int seen = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] { ++seen; });
+    server.mode = QStringLiteral("silent");
+    // Let the first attempt time out, then answer the rest.
+    QTimer flip;
+    flip.setSingleShot(true);
+    connect(&flip, &QTimer::timeout, this, [this] { server.mode = QStringLiteral("image"); });
+    flip.start(100);
+    const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(QUrlQuery(server.requests.last()).queryItemValue("size"), QStringLiteral("1280,640"));
+    const Croqui::Result again = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY(again.fromCache);
+    QCOMPARE(again.image.size(), QSize(1280, 640));
+    QCOMPARE(again.metersPerPixel, Croqui::computeRequestSizePx(box).groundWidthM / 1280);
+  }
+
+  void expiredAndTrimmed() {
+    QDir().mkpath(Croqui::cacheDir());
+    const QString dir = Croqui::cacheDir();
+    // 26 files of 20 MiB (520 MiB), the oldest first.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 26; ++i) {
+      QFile f(dir + QStringLiteral("/velho%1.img").arg(i, 2, 10, QLatin1Char('0')));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(20LL * 1024 * 1024));
+      f.setFileTime(now.addSecs(-3600 * (30 - i)), QFileDevice::FileModificationTime);
+    }
+    const Croqui::Result r = fetch(boxOfMetres(300, 300, 0), {}, Croqui::EsriImagery);
+    QVERIFY(r.ok);
+    qint64 total = 0;
+    QStringList kept;
+    for (const QFileInfo& f : QDir(dir).entryInfoList({"*.img"}, QDir::Files)) {
+      total += f.size();
+      kept << f.fileName();
+    }
+    QVERIFY2(total <= 419430400, qPrintable(QString::number(total)));
+    QVERIFY(total > 419430400 - 20LL * 1024 * 1024);
+    QVERIFY(!kept.contains("velho00.img") && kept.contains("velho25.img"));
+    // A file older than 90 days is deleted when looked up and the picture downloaded.
+    const int before = int(server.requests.size());
+    const QRectF box = boxOfMetres(400, 400, 0);
+    QVERIFY(fetch(box, {}, Croqui::EsriImagery).ok);
+    for (const QFileInfo& f : QDir(dir).entryInfoList({"*.img"}, QDir::Files)) {
+      if (f.fileName().startsWith("velho")) continue;
+      QFile g(f.absoluteFilePath());
+      QVERIFY(g.open(QIODevice::ReadWrite));
+      g.setFileTime(now.addDays(-91), QFileDevice::FileModificationTime);
+    }
+    const Croqui::Result fresh = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY(fresh.ok);
+    QVERIFY(!fresh.fromCache);
+    QVERIFY(server.requests.size() >= before + 2);
+  }
+};
+
+QTEST_MAIN(TstCroqui)
+#include "tst_croqui.moc"
