@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -12,6 +13,7 @@
 
 #include "forest/BarrasOrcamento.h"
 #include "forest/Calculo.h"
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/RelatorioNum.h"
@@ -50,8 +52,30 @@ void JanelaDuduridez::atualizarOrcamento() {
   orcArvoresMaterial->setEnabled(o.comCubagem);
   orcHospedagem->setCurrentIndex(o.hospedado ? 0 : 1);
   if (orcCondicoes->toPlainText() != o.condicoes) orcCondicoes->setPlainText(o.condicoes);
+  carregando = false;
 
-  const Lumbrasi::Calculo c = Lumbrasi::calcular(projeto, o);
+  // The budget and one more for each crew size of the comparison table: on the worker.
+  const Lumbrasi::Projeto copia = projeto;
+  const Lumbrasi::Orcamento pedido = orcamento;
+  const QPointer<JanelaDuduridez> janela(this);
+  fila->pedir(FilaProcessamento::Tipo::Orcamento, [copia, pedido, janela]() -> std::function<void()> {
+    const Lumbrasi::Calculo c = Lumbrasi::calcular(copia, pedido);
+    QMap<int, Lumbrasi::Calculo> porAjudantes;
+    for (auto it = pedido.tabelaParcelasDia.cbegin(); it != pedido.tabelaParcelasDia.cend(); ++it)
+      porAjudantes.insert(it.key(), Lumbrasi::comAjudantes(copia, pedido, it.key()));
+    return [janela, c, porAjudantes] {
+      if (janela) janela->preencherOrcamento(c, porAjudantes);
+    };
+  });
+}
+
+void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes) {
+  carregando = true;
+  const Lumbrasi::Orcamento& o = orcamento;
+  // The tables are rebuilt: the cell the user was on stays current.
+  const QList<QTableWidget*> tabelas = {orcEstimativa, orcFuncoes, orcEquipamentos, orcAjudantesTabela};
+  QList<QPair<int, int>> celulas;
+  for (QTableWidget* t : tabelas) celulas << qMakePair(t->currentRow(), t->currentColumn());
 
   orcEstimativa->setRowCount(0);
   for (const Lumbrasi::EstimativaTalhao& e : c.talhoes) {
@@ -196,7 +220,7 @@ void JanelaDuduridez::atualizarOrcamento() {
   double menor = 0;
   for (auto it = o.tabelaParcelasDia.cbegin(); it != o.tabelaParcelasDia.cend(); ++it) {
     const int k = it.key();
-    const Lumbrasi::Calculo ck = Lumbrasi::comAjudantes(projeto, o, k);
+    const Lumbrasi::Calculo ck = porAjudantes.value(k);
     const int r = orcAjudantesTabela->rowCount();
     orcAjudantesTabela->insertRow(r);
     QTableWidgetItem* chave = fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
@@ -215,6 +239,10 @@ void JanelaDuduridez::atualizarOrcamento() {
   }
   if (maisBarata >= 0)
     for (int col = 0; col < 5; ++col) orcAjudantesTabela->item(maisBarata, col)->setBackground(QColor(46, 125, 50, 90));
+  for (int i = 0; i < tabelas.size(); ++i) {
+    const auto [r, col] = celulas.at(i);
+    if (r >= 0 && r < tabelas.at(i)->rowCount() && col >= 0) tabelas.at(i)->setCurrentCell(r, col);
+  }
   carregando = false;
 
   if (estimativaParcelas)

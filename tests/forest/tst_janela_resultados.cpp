@@ -13,6 +13,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/forest/EsperaJanela.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
@@ -63,6 +64,7 @@ class TstJanelaResultados : public QObject {
   void vazio() {
     JanelaDuduridez j;
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.tabResultados->rowCount(), 0);
     QCOMPARE(QStringList({j.kVolume->text(), j.kTotal->text(), j.kErro->text(), j.kArvores->text()}),
              QStringList({"—", "—", "—", "—"}));
@@ -79,6 +81,7 @@ class TstJanelaResultados : public QObject {
     j.projeto = ProjetoFloresta::gerar(t);
     j.projeto.estratificado = true;
     j.irPara(4);
+    ESPERAR_JANELA(j);
     const auto& pr = j.processamento;
     QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Estratificada (estratos = talhões)"));
     QCOMPARE(j.tabResultados->rowCount(), pr.talhoes.size() + (pr.estratificada.ok ? 1 : 0));
@@ -114,6 +117,7 @@ class TstJanelaResultados : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QStringList itens;
     for (int i = 0; i < j.materialIma->count(); ++i) itens << j.materialIma->itemText(i);
     // Keys in text order; the key without a material is listed by its species.
@@ -131,11 +135,13 @@ class TstJanelaResultados : public QObject {
     QVERIFY(!j.resumoIma->text().contains("T1 ("));  // the Pinus stand is another material
     // Reprocessing keeps the choice.
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.materialIma->currentText(), QString("Clone 2"));
     // Stands all of one age: no curve, every stand's IMA listed.
     t.idadesDiferentes = false;
     j.projeto = ProjetoFloresta::gerar(t);
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
     QCOMPARE(j.graficoIma->text(), QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
     QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("), qPrintable(j.resumoIma->text()));
@@ -151,6 +157,7 @@ class TstJanelaResultados : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(5);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário de teste"));
     QVERIFY(j.resumoRelatorio->text().startsWith("10 parcela(s) medida(s) em 2 talhão(ões) · volume total "));
     auto* fazenda = j.findChild<QLineEdit*>("rFazenda");
@@ -169,11 +176,14 @@ class TstJanelaResultados : public QObject {
     const QString base = dir.filePath("rel");
     r.path(base).path(base + ".XLSX").path(base);
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Inventário Duduridez - Lote 3-4.pdf"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:docx"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QCOMPARE(r.pending(), 0);
 
     const RunTool::Result o = RunTool::python(kOraculo, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
@@ -223,7 +233,10 @@ class TstJanelaResultados : public QObject {
     for (auto& p : j.projeto.dados.parcelas) p.arvores.clear();
     r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
     for (const char* b : {"gerar:pdf", "gerar:xlsx", "gerar:docx"})
+    {
       QTest::mouseClick(j.findChild<QPushButton*>(b), Qt::LeftButton);
+      ESPERAR_JANELA(j);
+    }
     QCOMPARE(r.calls().size(), 3);
     for (const auto& c : r.calls()) QCOMPARE(c.text, QString("Ainda não há parcelas medidas para o relatório."));
   }

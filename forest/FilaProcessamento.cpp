@@ -1,0 +1,89 @@
+#include "forest/FilaProcessamento.h"
+
+#include <QPointer>
+
+FilaProcessamento::FilaProcessamento(QObject* parent) : QObject(parent) {
+  trabalhador = std::thread([this] { laco(); });
+}
+
+FilaProcessamento::~FilaProcessamento() {
+  {
+    std::lock_guard<std::mutex> bloqueio(trava);
+    parar = true;
+    // Figures nobody will see are dropped; a file the user asked for is still written.
+    std::deque<Pedido> restantes;
+    for (Pedido& p : fila)
+      if (p.tipo == Tipo::Arquivo) restantes.push_back(std::move(p));
+    fila.swap(restantes);
+  }
+  sinal.notify_all();
+  trabalhador.join();
+}
+
+void FilaProcessamento::pedir(Tipo tipo, Trabalho trabalho) {
+  const int k = int(tipo);
+  const quint64 geracao = ++ultima[k];
+  bool juntou = false;
+  {
+    std::lock_guard<std::mutex> bloqueio(trava);
+    if (tipo != Tipo::Arquivo) {
+      for (Pedido& p : fila)
+        if (p.tipo == tipo) {
+          // Still waiting: it becomes the run of the latest copy.
+          p.geracao = geracao;
+          p.trabalho = std::move(trabalho);
+          juntou = true;
+          break;
+        }
+    }
+    if (!juntou) fila.push_back({tipo, geracao, std::move(trabalho)});
+  }
+  if (juntou) return;
+  sinal.notify_one();
+  const bool eraOcioso = ocioso();
+  ++pendentes[k];
+  if (eraOcioso || tipo == Tipo::Arquivo) emit estadoMudou();
+}
+
+bool FilaProcessamento::ocioso() const { return pendentes[0] == 0 && pendentes[1] == 0 && pendentes[2] == 0; }
+
+bool FilaProcessamento::gravando() const { return pendentes[int(Tipo::Arquivo)] > 0; }
+
+void FilaProcessamento::definirGancho(std::function<void(Tipo)> g) {
+  std::lock_guard<std::mutex> bloqueio(trava);
+  gancho = std::move(g);
+}
+
+void FilaProcessamento::laco() {
+  const QPointer<FilaProcessamento> guarda(this);
+  for (;;) {
+    Pedido pedido;
+    std::function<void(Tipo)> antes;
+    {
+      std::unique_lock<std::mutex> bloqueio(trava);
+      sinal.wait(bloqueio, [this] { return parar || !fila.empty(); });
+      if (fila.empty()) return;
+      pedido = std::move(fila.front());
+      fila.pop_front();
+      antes = gancho;
+    }
+    if (antes) antes(pedido.tipo);
+    std::function<void()> depois = pedido.trabalho ? pedido.trabalho() : std::function<void()>();
+    const Tipo tipo = pedido.tipo;
+    const quint64 geracao = pedido.geracao;
+    QMetaObject::invokeMethod(
+        this,
+        [guarda, tipo, geracao, depois = std::move(depois)] {
+          if (guarda) guarda->entregar(tipo, geracao, depois);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void FilaProcessamento::entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois) {
+  const int k = int(tipo);
+  // A result counts only when no newer ask of its kind came after it.
+  if (depois && (tipo == Tipo::Arquivo || geracao == ultima[k])) depois();
+  if (pendentes[k] > 0) --pendentes[k];
+  if (ocioso() || tipo == Tipo::Arquivo) emit estadoMudou();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Waits on the window's worker inside a test function, and a gate that holds the worker
+// before each job: a stand-in for a slow job without sleeping.
+#include <QSemaphore>
+#include <QtTest>
+
+#include <atomic>
+
+#include "tests/common/TimeScale.h"
+
+// Everything asked of the worker has been delivered: the pages show the newest figures.
+#define ESPERAR_JANELA(janela) QTRY_VERIFY_WITH_TIMEOUT((janela).ocioso(), TimeScale::timeout(30000))
+
+class Portao {
+ public:
+  // The hook for FilaProcessamento::definirGancho: holds each job while the gate is shut.
+  void esperar() {
+    chegadas.fetch_add(1);
+    if (fechado.load()) livre.acquire();
+  }
+  void abrir() {
+    fechado.store(false);
+    livre.release(1000);
+  }
+  // Jobs that reached the gate so far.
+  int chegaram() const { return chegadas.load(); }
+
+ private:
+  QSemaphore livre;
+  std::atomic<bool> fechado{true};
+  std::atomic<int> chegadas{0};
+};
