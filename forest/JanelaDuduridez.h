@@ -64,6 +64,9 @@ class JanelaDuduridez : public QMainWindow {
   void processarProjeto();
   void mostrarProcessamento();
   void estadoFila();
+  // True when one of `tabelas` has an open editor: its page is not rebuilt under the user's
+  // typing; `refazer` asks for it again once that editor closes.
+  bool adiarSeEditando(const QList<QTableWidget*>& tabelas, void (JanelaDuduridez::*refazer)());
   // The permanent status-bar widget shown while a job takes longer than a moment.
   QWidget* barraOcupado = nullptr;
   QLabel* textoOcupado = nullptr;
@@ -75,6 +78,7 @@ class JanelaDuduridez : public QMainWindow {
   bool fechamentoAceito = false;
   // The diameter chart painted by the worker with the newest processing.
   QImage graficoProcessado;
+  QList<QTableWidget*> tabelasAdiadas;
   Inventario::Entrada entradaProcessada;
 
   // Frame and navigation.

@@ -1,13 +1,17 @@
 // The window's side of the worker: asking for a processing of the project as it stands,
 // showing the newest result on the page in view, the busy bar and the file buttons.
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <memory>
@@ -101,7 +105,7 @@ void JanelaDuduridez::mostrarProcessamento() {
       calcularColunasArvores();
       break;
     case 4:
-      preencherResultados();
+      if (!adiarSeEditando({tabProdutos}, &JanelaDuduridez::atualizarResultados)) preencherResultados();
       break;
     case 5:
       resumirRelatorio();
@@ -109,4 +113,24 @@ void JanelaDuduridez::mostrarProcessamento() {
     default:
       break;
   }
+}
+
+bool JanelaDuduridez::adiarSeEditando(const QList<QTableWidget*>& tabelas, void (JanelaDuduridez::*refazer)()) {
+  // A cell's text editor is a line edit inside the table's viewport with the focus.
+  auto* foco = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  for (QTableWidget* t : tabelas) {
+    if (!t || !foco || !t->viewport()->isAncestorOf(foco)) continue;
+    if (!tabelasAdiadas.contains(t)) {
+      tabelasAdiadas << t;
+      connect(
+          t->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this, t, refazer] {
+            tabelasAdiadas.removeAll(t);
+            QTimer::singleShot(0, this, [this, refazer] { (this->*refazer)(); });
+          },
+          Qt::SingleShotConnection);
+    }
+    return true;
+  }
+  return false;
 }

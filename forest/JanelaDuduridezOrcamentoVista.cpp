@@ -70,6 +70,7 @@ void JanelaDuduridez::atualizarOrcamento() {
 }
 
 void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes) {
+  if (adiarSeEditando({orcFuncoes, orcEquipamentos, orcAjudantesTabela}, &JanelaDuduridez::atualizarOrcamento)) return;
   carregando = true;
   const Lumbrasi::Orcamento& o = orcamento;
   // The tables are rebuilt: the cell the user was on stays current.

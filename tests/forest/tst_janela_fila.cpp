@@ -2,10 +2,13 @@
 // busy bar with its text, edits during a run show the latest project only, the file
 // buttons are off while a file is written and closing waits for the file.
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -149,6 +152,41 @@ class TstJanelaFila : public QObject {
     QCOMPARE(j.orcSubVeiculo->text(), QString("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
                                           .arg(Relatorio::num(c.km, 0), Relatorio::num(c.custoKm, 2),
                                                Relatorio::num(c.custoVeiculo, 2)));
+  }
+
+  void editorAberto() {
+    // Figures that arrive while a cell is being typed into do not rebuild the table under
+    // the editor: the text typed so far stays, and the page is refreshed once it closes.
+    Portao portao;
+    JanelaDuduridez j;
+    const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
+    j.projeto = ProjetoFloresta::gerar({});
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
+    j.findChild<QDoubleSpinBox*>("orcDistancia")->setValue(300);
+    QTRY_COMPARE_WITH_TIMEOUT(portao.chegaram(), 1, TimeScale::timeout(20000));
+    j.orcFuncoes->setCurrentCell(0, 3);
+    j.orcFuncoes->editItem(j.orcFuncoes->item(0, 3));
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "321");
+    portao.abrir();
+    ESPERAR_JANELA(j);
+    QVERIFY(editor);
+    QCOMPARE(QApplication::focusWidget(), editor.data());
+    QCOMPARE(editor->text(), QString("321"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ESPERAR_JANELA(j);
+    QTRY_COMPARE_WITH_TIMEOUT(j.orcFuncoes->item(0, 3)->text(), QString("321,00"), TimeScale::timeout(20000));
+    QCOMPARE(j.orcamento.funcoes[0].diaria, 321.0);
+    const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
+    QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(c.preco, 2)));
+    QCOMPARE(j.orcFuncoes->currentRow(), 0);
   }
 
   void gravacao_data() {
