@@ -126,6 +126,32 @@ class TstMapaFundo : public QObject {
     QCOMPARE(m->geracaoAtual(), antes + 1);
   }
 
+  void leiturasSobrepostas() {
+    // Reads asked one after another without waiting share the source's readers from the pool
+    // threads; the image kept is the newest view's, painted with the tile.
+    JanelaDuduridez j;
+    j.projeto = projeto("Sólido");
+    j.recarregarTudo();
+    j.resize(1200, 800);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    MapaDuduridez* m = j.mapa;
+    QTRY_VERIFY_WITH_TIMEOUT(!m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0, TimeScale::timeout(30000));
+    const int antes = m->geracaoAtual();
+    for (int i = 0; i < 8; ++i) {
+      m->resize(1000 - 40 * i, 700);
+      m->temporizadorFundo()->stop();
+      m->pedirFundo();
+    }
+    QCOMPARE(m->geracaoAtual(), antes + 8);
+    // The image shown is the one read for the map's size when the asks end.
+    QTRY_VERIFY_WITH_TIMEOUT(!m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0 &&
+                                 !m->imagemFundo().isNull() &&
+                                 m->imagemFundo().width() == int(m->width() * m->devicePixelRatioF()),
+                             TimeScale::timeout(30000));
+    QCOMPARE(m->imagemFundo().pixelColor(5, 5).name(), QString("#c03030"));
+  }
+
   void fechadoDuranteLeituraParada() {
     const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
     {
