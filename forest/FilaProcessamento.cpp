@@ -1,9 +1,12 @@
 #include "forest/FilaProcessamento.h"
 
 #include <QPointer>
+#include <QThread>
 
 FilaProcessamento::FilaProcessamento(QObject* parent) : QObject(parent) {
-  trabalhador = std::thread([this] { laco(); });
+  trabalhador = QThread::create([this] { laco(); });
+  trabalhador->setObjectName(QStringLiteral("FilaProcessamento"));
+  trabalhador->start();
 }
 
 FilaProcessamento::~FilaProcessamento() {
@@ -17,7 +20,8 @@ FilaProcessamento::~FilaProcessamento() {
     fila.swap(restantes);
   }
   sinal.notify_all();
-  trabalhador.join();
+  trabalhador->wait();
+  delete trabalhador;
 }
 
 void FilaProcessamento::pedir(Tipo tipo, Trabalho trabalho) {

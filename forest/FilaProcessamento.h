@@ -6,11 +6,12 @@
 // result of each kind is delivered; file writes are never merged nor dropped.
 #include <QObject>
 
+class QThread;
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 class FilaProcessamento : public QObject {
   Q_OBJECT
@@ -57,5 +58,6 @@ class FilaProcessamento : public QObject {
   std::deque<Pedido> fila;
   std::function<void(Tipo)> gancho;
   bool parar = false;
-  std::thread trabalhador;
+  // A QThread, not a bare thread: the report writers start Qt timers, which need one.
+  QThread* trabalhador = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,8 @@ class TstJanelaFila : public QObject {
 
  private slots:
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+  // The writers start Qt timers: on a thread Qt did not start they only warn and do nothing.
+  void init() { QTest::failOnWarning(QRegularExpression("QBasicTimer|startTimer")); }
 
   void barraOcupado_data() {
     QTest::addColumn<int>("passo");
