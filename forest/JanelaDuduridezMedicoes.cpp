@@ -240,6 +240,7 @@ void JanelaDuduridez::carregarArvores() {
   const Inventario::Parcela* pc = parcelaEscolhida();
   const Inventario::Config& cfg = projeto.dados.cfg;
   const QSignalBlocker bloqueio(tabArvores);
+  const Preenchimento preenchimento(tabArvores);
   tabArvores->setHorizontalHeaderItem(2, new QTableWidgetItem(cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP (cm)")));
   tabArvores->setRowCount(0);
   for (QWidget* w : std::initializer_list<QWidget*>{data, equipe, declividade, tabArvores}) w->setEnabled(pc != nullptr);
@@ -282,6 +283,7 @@ void JanelaDuduridez::calcularColunasArvores() {
   const bool antes = carregando;
   carregando = true;
   const QSignalBlocker bloqueio(tabArvores);
+  const Preenchimento preenchimento(tabArvores);
   const Inventario::Config& cfg = projeto.dados.cfg;
   const Inventario::Estrato* estrato = nullptr;
   for (const Inventario::Estrato& e : projeto.dados.estratos)

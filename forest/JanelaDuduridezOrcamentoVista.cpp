@@ -78,6 +78,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
   QList<QPair<int, int>> celulas;
   for (QTableWidget* t : tabelas) celulas << qMakePair(t->currentRow(), t->currentColumn());
 
+  const JanelaComum::Preenchimento preencheOrcEstimativa(orcEstimativa);
   orcEstimativa->setRowCount(0);
   for (const Lumbrasi::EstimativaTalhao& e : c.talhoes) {
     const int r = orcEstimativa->rowCount();
@@ -128,6 +129,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
         QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as parcelas e o prazo.</span>"));
   }
 
+  const JanelaComum::Preenchimento preencheOrcFuncoes(orcFuncoes);
   orcFuncoes->setRowCount(0);
   for (const Lumbrasi::Funcao& f : o.funcoes) {
     const int r = orcFuncoes->rowCount();
@@ -154,6 +156,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
   orcSubVeiculo->setText(QStringLiteral("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
                              .arg(num(c.km, 0), num(c.custoKm, 2), num(c.custoVeiculo, 2)));
 
+  const JanelaComum::Preenchimento preencheOrcEquipamentos(orcEquipamentos);
   orcEquipamentos->setRowCount(0);
   for (const Lumbrasi::Equipamento& e : o.equipamentos) {
     const int r = orcEquipamentos->rowCount();
@@ -216,6 +219,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
                             QColor(QStringLiteral("#94a3b8"))},
                            {QStringLiteral("Equipamentos"), c.custoEquipamentos, QColor(QStringLiteral("#14b8a6"))}});
 
+  const JanelaComum::Preenchimento preencheOrcAjudantesTabela(orcAjudantesTabela);
   orcAjudantesTabela->setRowCount(0);
   int maisBarata = -1;
   double menor = 0;

@@ -107,6 +107,7 @@ void JanelaDuduridez::preencherResultados() {
   const Inventario::Config& cfg = projeto.dados.cfg;
   tituloResultados->setText(projeto.estratificado ? QStringLiteral("Resultados — Amostragem Estratificada (estratos = talhões)")
                                                   : QStringLiteral("Resultados — Amostragem Casual Simples (por talhão)"));
+  const JanelaComum::Preenchimento preencheTabResultados(tabResultados);
   tabResultados->setRowCount(0);
   bool algum = false;
   double areaComParcelas = 0, arvoresArea = 0, maiorErro = -1;

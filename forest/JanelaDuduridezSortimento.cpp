@@ -128,6 +128,7 @@ void JanelaDuduridez::preencherSortimento() {
   const auto& produtos = projeto.dados.produtos;
   // Refilled when the newest processing arrives: the cell the user was on stays current.
   const int linhaAtual = tabProdutos->currentRow(), colunaAtual = tabProdutos->currentColumn();
+  const JanelaComum::Preenchimento preencheTabProdutos(tabProdutos);
   tabProdutos->setRowCount(0);
   for (int i = 0; i < produtos.size(); ++i) {
     const Inventario::Produto& p = produtos[i];
@@ -154,6 +155,7 @@ void JanelaDuduridez::preencherSortimento() {
   for (const Inventario::Produto& p : produtos) titulos << p.nome + (p.st ? QStringLiteral(" (st/ha)") : QStringLiteral(" (m³/ha)"));
   titulos << QStringLiteral("Valor (R$/ha)") << QStringLiteral("Valor total (R$)");
   tabSortimento->clear();
+  const JanelaComum::Preenchimento preencheTabSortimento(tabSortimento);
   tabSortimento->setRowCount(0);
   tabSortimento->setColumnCount(int(titulos.size()));
   tabSortimento->setHorizontalHeaderLabels(titulos);
