@@ -68,20 +68,7 @@ class Relogio {
 JanelaDuduridez& janela() {
   static JanelaDuduridez* j = [] {
     auto* w = new JanelaDuduridez;
-    ProjetoFloresta::Tamanho t;
-    t.talhoes = 25;
-    t.parcelas = 500;
-    t.arvoresPorParcela = 40;
-    t.alturaCada = 5;
-    t.materiais = 3;
-    t.cubadasPorMaterial = 40;
-    w->projeto = ProjetoFloresta::gerar(t, 25);
-    for (int m = 1; m <= t.materiais; ++m) {
-      Lumbrasi::Equacao e;
-      e.cubagem = true;
-      w->projeto.equacoes.insert(QStringLiteral("Clone %1").arg(m), e);
-    }
-    w->projeto.estratificado = true;
+    w->projeto = ProjetoFloresta::estratificado(ProjetoFloresta::grande(), 25);
     w->orcamento = Lumbrasi::Orcamento::padrao();
     w->recarregarTudo();
     w->resize(1920, 1080);

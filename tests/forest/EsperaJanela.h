@@ -1,11 +1,13 @@
 #pragma once
-// Waits on the window's worker inside a test function, and a gate that holds the worker
-// before each job: a stand-in for a slow job without sleeping.
+// Waits on the window's worker inside a test function, a gate that holds the worker before
+// each job (a stand-in for a slow job without sleeping), and the step list as shown.
+#include <QListWidget>
 #include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
 
+#include "forest/JanelaDuduridez.h"
 #include "tests/common/TimeScale.h"
 
 // Everything asked of the worker has been delivered: the pages show the newest figures.
@@ -30,3 +32,10 @@ class Portao {
   std::atomic<bool> fechado{true};
   std::atomic<int> chegadas{0};
 };
+
+// The step list's texts, done steps marked.
+inline QStringList textosPassos(const JanelaDuduridez& j) {
+  QStringList s;
+  for (int i = 0; i < j.passos->count(); ++i) s << j.passos->item(i)->text();
+  return s;
+}

@@ -59,12 +59,6 @@ QStringList linha(const QTableWidget* t, int r) {
   return s;
 }
 
-QStringList textosPassos(const JanelaDuduridez& j) {
-  QStringList s;
-  for (int i = 0; i < j.passos->count(); ++i) s << j.passos->item(i)->text();
-  return s;
-}
-
 }  // namespace
 
 class TstJanela : public QObject {

@@ -51,6 +51,19 @@ QString botoes(JanelaDuduridez& j) {
   return estados.join('+');
 }
 
+// The generated project with the default budget, in the window shown.
+void mostrar(JanelaDuduridez& j) {
+  j.projeto = ProjetoFloresta::gerar({});
+  j.orcamento = Lumbrasi::Orcamento::padrao();
+  j.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&j));
+}
+
+// From now on every job of the window's worker waits at the gate.
+void segurar(JanelaDuduridez& j, Portao& portao) {
+  j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
+}
+
 }  // namespace
 
 class TstJanelaFila : public QObject {
@@ -75,11 +88,8 @@ class TstJanelaFila : public QObject {
     JanelaDuduridez j;
     // A failing check must not leave the worker held while the window waits for it.
     const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
-    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
-    j.projeto = ProjetoFloresta::gerar({});
-    j.orcamento = Lumbrasi::Orcamento::padrao();
-    j.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    segurar(j, portao);
+    mostrar(j);
     j.irPara(passo);
     QVERIFY(!j.ocioso());
     QTRY_VERIFY_WITH_TIMEOUT(j.barraOcupado->isVisible(), TimeScale::timeout(20000));
@@ -105,7 +115,7 @@ class TstJanelaFila : public QObject {
     JanelaDuduridez j;
     // A failing check must not leave the worker held while the window waits for it.
     const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
-    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
+    segurar(j, portao);
     ProjetoFloresta::Tamanho t;
     t.talhoes = 3;
     t.parcelas = 9;
@@ -136,11 +146,8 @@ class TstJanelaFila : public QObject {
     JanelaDuduridez j;
     // A failing check must not leave the worker held while the window waits for it.
     const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
-    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
-    j.projeto = ProjetoFloresta::gerar({});
-    j.orcamento = Lumbrasi::Orcamento::padrao();
-    j.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    segurar(j, portao);
+    mostrar(j);
     j.irPara(2);
     QTRY_COMPARE_WITH_TIMEOUT(portao.chegaram(), 1, TimeScale::timeout(20000));
     auto* distancia = j.findChild<QDoubleSpinBox*>("orcDistancia");
@@ -163,13 +170,10 @@ class TstJanelaFila : public QObject {
     Portao portao;
     JanelaDuduridez j;
     const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
-    j.projeto = ProjetoFloresta::gerar({});
-    j.orcamento = Lumbrasi::Orcamento::padrao();
-    j.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    mostrar(j);
     j.irPara(2);
     ESPERAR_JANELA(j);
-    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
+    segurar(j, portao);
     j.findChild<QDoubleSpinBox*>("orcDistancia")->setValue(300);
     QTRY_COMPARE_WITH_TIMEOUT(portao.chegaram(), 1, TimeScale::timeout(20000));
     j.orcFuncoes->setCurrentCell(0, 3);
@@ -214,13 +218,10 @@ class TstJanelaFila : public QObject {
     JanelaDuduridez j;
     // A failing check must not leave the worker held while the window waits for it.
     const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
-    j.projeto = ProjetoFloresta::gerar({});
-    j.orcamento = Lumbrasi::Orcamento::padrao();
-    j.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    mostrar(j);
     j.irPara(passo);
     ESPERAR_JANELA(j);
-    j.fila->definirGancho([&portao](FilaProcessamento::Tipo) { portao.esperar(); });
+    segurar(j, portao);
     QCOMPARE(botoes(j), QString("ligados"));
     QTest::mouseClick(botao(j, nomeBotao), Qt::LeftButton);
     QVERIFY(j.fila->gravando());

@@ -173,12 +173,7 @@ class TstJanelaResultados : public QObject {
     QVERIFY(k.abrirArquivo(dir.filePath("fazenda.lmbs")));
     j.irPara(0);
     QCOMPARE(k.windowTitle(), j.windowTitle());
-    QStringList mj, mk;
-    for (int i = 0; i < 6; ++i) {
-      mj << j.passos->item(i)->text();
-      mk << k.passos->item(i)->text();
-    }
-    QCOMPARE(mk, mj);
+    QCOMPARE(textosPassos(k), textosPassos(j));
     for (int rr = 0; rr < j.tabAreas->rowCount(); ++rr)
       for (int c = 0; c < 7; ++c) QCOMPARE(k.tabAreas->item(rr, c)->text(), j.tabAreas->item(rr, c)->text());
     // Closing modified: Cancel keeps it open.

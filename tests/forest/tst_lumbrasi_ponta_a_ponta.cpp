@@ -366,12 +366,7 @@ class TstLumbrasiPontaAPonta : public QObject {
     j.irPara(0);
     QCOMPARE(k.windowTitle(), QString("LUMBRASI — fazenda"));
     QCOMPARE(k.windowTitle(), j.windowTitle());
-    QStringList mj, mk;
-    for (int i = 0; i < 6; ++i) {
-      mj << j.passos->item(i)->text();
-      mk << k.passos->item(i)->text();
-    }
-    QCOMPARE(mk, mj);
+    QCOMPARE(textosPassos(k), textosPassos(j));
     for (int c = 0; c < j.tabAreas->columnCount(); ++c) QCOMPARE(coluna(k.tabAreas, c), coluna(j.tabAreas, c));
     k.irPara(1);
     j.irPara(1);
