@@ -53,6 +53,11 @@ bool FilaProcessamento::ocioso() const { return pendentes[0] == 0 && pendentes[1
 
 bool FilaProcessamento::gravando() const { return pendentes[int(Tipo::Arquivo)] > 0; }
 
+void FilaProcessamento::descartarResultados() {
+  ++ultima[int(Tipo::Processamento)];
+  ++ultima[int(Tipo::Orcamento)];
+}
+
 void FilaProcessamento::definirGancho(std::function<void(Tipo)> g) {
   std::lock_guard<std::mutex> bloqueio(trava);
   gancho = std::move(g);

@@ -33,6 +33,10 @@ class FilaProcessamento : public QObject {
   // Of the work outstanding, whether a file job is among it (for the busy text).
   bool pendente(Tipo tipo) const { return pendentes[int(tipo)] > 0; }
 
+  // Results of processing and budget asks made so far will not be delivered (another
+  // project came in); file jobs still are.
+  void descartarResultados();
+
   // For tests: runs on the worker before each job (a stand-in for a slow one).
   void definirGancho(std::function<void(Tipo)> gancho);
 

@@ -164,6 +164,32 @@ class TstJanelaFila : public QObject {
                                                Relatorio::num(c.custoVeiculo, 2)));
   }
 
+  void outroProjeto() {
+    // A project opened while figures of the previous one are being worked out: those never
+    // show; the pages show the new project's.
+    Portao portao;
+    JanelaDuduridez j;
+    const auto abrirNoFim = qScopeGuard([&portao] { portao.abrir(); });
+    segurar(j, portao);
+    mostrar(j);
+    j.irPara(2);
+    QTRY_COMPARE_WITH_TIMEOUT(portao.chegaram(), 1, TimeScale::timeout(20000));
+    const QString precoAntes = j.orcPreco->text();
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 1;
+    t.parcelas = 2;
+    j.projeto = ProjetoFloresta::gerar(t, 99);
+    j.recarregarTudo();
+    portao.abrir();
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.orcPreco->text(), precoAntes);
+    QCOMPARE(j.processamento.talhoes.size(), 1);
+    QCOMPARE(j.processamento.volumeTotal, Lumbrasi::processar(j.projeto).volumeTotal);
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(Lumbrasi::calcular(j.projeto, j.orcamento).preco, 2)));
+  }
+
   void editorAberto() {
     // Figures that arrive while a cell is being typed into do not rebuild the table under
     // the editor: the text typed so far stays, and the page is refreshed once it closes.
