@@ -1,6 +1,5 @@
 #include "forest/FilaProcessamento.h"
 
-#include <QPointer>
 #include <QThread>
 
 FilaProcessamento::FilaProcessamento(QObject* parent) : QObject(parent) {
@@ -22,6 +21,8 @@ FilaProcessamento::~FilaProcessamento() {
   sinal.notify_all();
   trabalhador->wait();
   delete trabalhador;
+  // Ordered after the worker's last hand-over, for the members it touched.
+  const std::lock_guard<std::mutex> fim(trava);
 }
 
 void FilaProcessamento::pedir(Tipo tipo, Trabalho trabalho) {
@@ -64,7 +65,6 @@ void FilaProcessamento::definirGancho(std::function<void(Tipo)> g) {
 }
 
 void FilaProcessamento::laco() {
-  const QPointer<FilaProcessamento> guarda(this);
   for (;;) {
     Pedido pedido;
     std::function<void(Tipo)> antes;
@@ -78,15 +78,24 @@ void FilaProcessamento::laco() {
     }
     if (antes) antes(pedido.tipo);
     std::function<void()> depois = pedido.trabalho ? pedido.trabalho() : std::function<void()>();
-    const Tipo tipo = pedido.tipo;
-    const quint64 geracao = pedido.geracao;
-    QMetaObject::invokeMethod(
-        this,
-        [guarda, tipo, geracao, depois = std::move(depois)] {
-          if (guarda) guarda->entregar(tipo, geracao, depois);
-        },
-        Qt::QueuedConnection);
+    {
+      // The job goes back with its result: what it captured (the window's guarded pointer,
+      // the project copy) is let go on the GUI thread, after the hand-over under the lock.
+      std::lock_guard<std::mutex> bloqueio(trava);
+      prontos.push_back({pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
+    }
+    // Posted to the queue itself: a queue already gone receives nothing.
+    QMetaObject::invokeMethod(this, [this] { recolher(); }, Qt::QueuedConnection);
   }
+}
+
+void FilaProcessamento::recolher() {
+  std::deque<Pronto> lote;
+  {
+    std::lock_guard<std::mutex> bloqueio(trava);
+    lote.swap(prontos);
+  }
+  for (const Pronto& p : lote) entregar(p.tipo, p.geracao, p.depois);
 }
 
 void FilaProcessamento::entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois) {

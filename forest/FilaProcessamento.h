@@ -50,7 +50,15 @@ class FilaProcessamento : public QObject {
     quint64 geracao;
     Trabalho trabalho;
   };
+  struct Pronto {
+    Tipo tipo;
+    quint64 geracao;
+    Trabalho trabalho;
+    std::function<void()> depois;
+  };
   void laco();
+  // On the GUI thread: delivers what the worker finished.
+  void recolher();
   void entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois);
 
   // GUI-thread state: asks not yet delivered and the newest ask of each kind.
@@ -60,6 +68,7 @@ class FilaProcessamento : public QObject {
   mutable std::mutex trava;
   std::condition_variable sinal;
   std::deque<Pedido> fila;
+  std::deque<Pronto> prontos;
   std::function<void(Tipo)> gancho;
   bool parar = false;
   // A QThread, not a bare thread: the report writers start Qt timers, which need one.
