@@ -20,16 +20,7 @@
 namespace {
 
 const Relatorio::Pacote& pacote() {
-  static const Relatorio::Pacote p = [] {
-    ProjetoFloresta::Tamanho t;
-    t.talhoes = 25;
-    t.parcelas = 500;
-    t.arvoresPorParcela = 40;
-    t.alturaCada = 5;
-    t.materiais = 3;
-    t.cubadasPorMaterial = 40;
-    return ProjetoFloresta::pacote(t, 25);
-  }();
+  static const Relatorio::Pacote p = ProjetoFloresta::pacote(ProjetoFloresta::grande(), 25);
   return p;
 }
 

@@ -26,6 +26,20 @@ QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalho
   return t;
 }
 
+Preenchimento::Preenchimento(QTableWidget* t) : tabela(t) {
+  QHeaderView* h = tabela->horizontalHeader();
+  for (int i = 0; i < h->count(); ++i)
+    if (h->sectionResizeMode(i) == QHeaderView::Stretch) esticadas << i;
+  h->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+Preenchimento::~Preenchimento() {
+  QHeaderView* h = tabela->horizontalHeader();
+  h->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int i : std::as_const(esticadas))
+    if (i < h->count()) h->setSectionResizeMode(i, QHeaderView::Stretch);
+}
+
 QLabel* titulo(const QString& texto) {
   auto* l = new QLabel(texto);
   QFont f = l->font();

@@ -14,6 +14,19 @@ namespace JanelaComum {
 // Table with one column per header, no row numbers, whole-row selection, columns sized to
 // their contents and the last one stretched.
 QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalhos);
+// While alive, a table from novaTabela is filled cell by cell without fitting its columns
+// after every cell (each fit measures the whole column); they are fitted once at the end.
+class Preenchimento {
+ public:
+  explicit Preenchimento(QTableWidget* tabela);
+  ~Preenchimento();
+  Preenchimento(const Preenchimento&) = delete;
+  Preenchimento& operator=(const Preenchimento&) = delete;
+
+ private:
+  QTableWidget* tabela;
+  QList<int> esticadas;
+};
 // Bold label 2.5 points above the default size.
 QLabel* titulo(const QString& texto);
 // Grey word-wrapped note.

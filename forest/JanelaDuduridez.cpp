@@ -19,6 +19,7 @@
 #include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/Motor.h"
@@ -59,6 +60,7 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   importar->addAction(QStringLiteral("Medições (planilha .csv)..."), this, [this] { importarColeta(); });
   importar->addAction(QStringLiteral("Lista de links de imagem (.txt)..."), this, [this] { importarListaLinks(); });
   QMenu* relatorio = menuBar()->addMenu(QStringLiteral("Relatório"));
+  menuRelatorio = relatorio;
   relatorio->addAction(QStringLiteral("Relatório em PDF..."), this, [this] { gerarRelatorio(QStringLiteral("pdf")); });
   relatorio->addAction(QStringLiteral("Planilha (.xlsx)..."), this, [this] { gerarRelatorio(QStringLiteral("xlsx")); });
   relatorio->addAction(QStringLiteral("Word (.docx)..."), this, [this] { gerarRelatorio(QStringLiteral("docx")); });
@@ -82,6 +84,7 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   linha->addWidget(paginas, 1);
   setCentralWidget(central);
 
+  montarFila();
   mapa = new MapaDuduridez(nullptr);
   paginas->addWidget(passoProjeto());
   paginas->addWidget(passoParcelas());
@@ -102,7 +105,11 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   irPara(0);
 }
 
-JanelaDuduridez::~JanelaDuduridez() = default;
+JanelaDuduridez::~JanelaDuduridez() {
+  // The worker ends first: a file still being written is finished while the project lives.
+  delete fila;
+  fila = nullptr;
+}
 
 void JanelaDuduridez::mapaClicado(const QString& nome) {
   for (QTableWidget* tabela : {tabAreas, tabParcelas}) {
@@ -149,20 +156,22 @@ void JanelaDuduridez::irPara(int passo) {
       for (int i = 0; i < camposRelatorio.size() && i < valores.size(); ++i)
         camposRelatorio.at(i)->setText(valores.at(i));
       carregando = false;
-      processamento = Lumbrasi::processar(projeto);
-      int medidas = 0;
-      for (const Inventario::Parcela& pc : projeto.dados.parcelas)
-        if (!pc.arvores.isEmpty()) ++medidas;
-      if (resumoRelatorio)
-        resumoRelatorio->setText(
-            medidas > 0 ? QStringLiteral("%1 parcela(s) medida(s) em %2 talhão(ões) · volume total %3 m³.")
-                              .arg(medidas)
-                              .arg(processamento.talhoes.size())
-                              .arg(Relatorio::num(processamento.volumeTotal, 1))
-                        : QStringLiteral("Ainda não há parcelas medidas."));
+      processarProjeto();
     }
   }
   marcarPassos(n);
+}
+
+void JanelaDuduridez::resumirRelatorio() {
+  if (!resumoRelatorio) return;
+  int medidas = 0;
+  for (const Inventario::Parcela& pc : projeto.dados.parcelas)
+    if (!pc.arvores.isEmpty()) ++medidas;
+  resumoRelatorio->setText(medidas > 0 ? QStringLiteral("%1 parcela(s) medida(s) em %2 talhão(ões) · volume total %3 m³.")
+                                             .arg(medidas)
+                                             .arg(processamento.talhoes.size())
+                                             .arg(Relatorio::num(processamento.volumeTotal, 1))
+                                       : QStringLiteral("Ainda não há parcelas medidas."));
 }
 
 void JanelaDuduridez::navegacao(QBoxLayout* pagina, int anterior, int seguinte, const QString& textoSeguinte) {
@@ -229,8 +238,17 @@ void JanelaDuduridez::sobre() {
 }
 
 void JanelaDuduridez::closeEvent(QCloseEvent* evento) {
-  if (podeFechar())
-    evento->accept();
-  else
+  if (!fechamentoAceito && !podeFechar()) {
     evento->ignore();
+    return;
+  }
+  if (fila && fila->gravando()) {
+    // The file being written is finished first; the window closes when it is.
+    fechamentoAceito = true;
+    fecharAoTerminar = true;
+    statusBar()->showMessage(QStringLiteral("Aguardando o término da gravação para fechar…"));
+    evento->ignore();
+    return;
+  }
+  evento->accept();
 }

@@ -2,13 +2,19 @@
 // The main window of Lumbrasi: a six-step wizard over one forest project, with the map of
 // stands and plots shared by the first two steps. Members are spread over one source file
 // per concern (JanelaDuduridez*.cpp); the pages are built once and refreshed on entry.
+#include <QImage>
+#include <QMap>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+#include "forest/Calculo.h"
 #include "forest/Orcamento.h"
 #include "forest/Processamento.h"
 #include "forest/Projeto.h"
+#include "forest/Relatorio.h"
 
 class QCloseEvent;
 class QComboBox;
@@ -23,6 +29,10 @@ class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
 class MapaDuduridez;
+class FilaProcessamento;
+class QMenu;
+class QPushButton;
+class QTimer;
 
 class JanelaDuduridez : public QMainWindow {
   Q_OBJECT
@@ -44,6 +54,32 @@ class JanelaDuduridez : public QMainWindow {
   QVBoxLayout* layoutMapaParcelas = nullptr;
   QString parcelaAtual;
   Lumbrasi::Orcamento orcamento;
+
+  // The worker that processes, prices and writes files off the GUI thread; each page shows
+  // its figures when the newest result arrives.
+  FilaProcessamento* fila = nullptr;
+  // Nothing asked of the worker is still running or undelivered.
+  bool ocioso() const;
+  void montarFila();
+  void processarProjeto();
+  void mostrarProcessamento();
+  void estadoFila();
+  // True when one of `tabelas` has an open editor: its page is not rebuilt under the user's
+  // typing; `refazer` asks for it again once that editor closes.
+  bool adiarSeEditando(const QList<QTableWidget*>& tabelas, void (JanelaDuduridez::*refazer)());
+  // The permanent status-bar widget shown while a job takes longer than a moment.
+  QWidget* barraOcupado = nullptr;
+  QLabel* textoOcupado = nullptr;
+  QTimer* relogioOcupado = nullptr;
+  // Buttons and the menu that write files: off while a file is being written.
+  QList<QPushButton*> botoesArquivo;
+  QMenu* menuRelatorio = nullptr;
+  bool fecharAoTerminar = false;
+  bool fechamentoAceito = false;
+  // The diameter chart painted by the worker with the newest processing.
+  QImage graficoProcessado;
+  QList<QTableWidget*> tabelasAdiadas;
+  Inventario::Entrada entradaProcessada;
 
   // Frame and navigation.
   void irPara(int passo);
@@ -85,13 +121,20 @@ class JanelaDuduridez : public QMainWindow {
   void exportarCampo(const QString& ext);
   QWidget* passoResultados();
   void atualizarResultados();
+  void preencherResultados();
+  void resumirRelatorio();
   QWidget* passoRelatorio();
   void gerarRelatorio(const QString& formato);
+  void gravarRelatorio(const QString& formato, const std::shared_ptr<const Relatorio::Pacote>& pacote);
   QWidget* passoOrcamento();
   void orcamentoMudou();
   void atualizarOrcamento();
+  // The figures of the budget and of each crew size of the comparison table.
+  void preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes);
   QWidget* passoMedicoes();
   void carregarArvores();
+  // The computed columns (DAP, estimated height, volume) and the plot summary.
+  void calcularColunasArvores();
   void guardarArvores();
   void atualizarMedicoes();
   void importarColeta();

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "base/MrvdMsg.h"
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
@@ -79,6 +80,11 @@ bool JanelaDuduridez::salvarComo() {
 bool JanelaDuduridez::salvar() { return caminho.isEmpty() ? salvarComo() : salvarEm(caminho); }
 
 void JanelaDuduridez::recarregarTudo() {
+  // Figures still being worked out belong to the project that was here before.
+  fila->descartarResultados();
+  processamento = {};
+  entradaProcessada = {};
+  graficoProcessado = QImage();
   orcamento = projeto.orcamento.isEmpty() ? Lumbrasi::carregarModelo() : Lumbrasi::Orcamento::deJson(projeto.orcamento);
   montarBotoesFundo();
   atualizarAreas();

@@ -188,6 +188,7 @@ void JanelaDuduridez::preencherCubagem() {
   if (k >= 0) materialCubagem->setCurrentIndex(k);
   const QString material = materialCubagem->currentText();
   const int linhaAntes = tabCubadas->currentRow();
+  const JanelaComum::Preenchimento preencheTabCubadas(tabCubadas);
   tabCubadas->setRowCount(0);
   const auto& lista = projeto.dados.cubagem;
   for (int i = 0; i < lista.size(); ++i) {
@@ -215,6 +216,7 @@ void JanelaDuduridez::preencherCubagem() {
 
 void JanelaDuduridez::mostrarSecoes() {
   carregando = true;
+  const JanelaComum::Preenchimento preencheTabSecoes(tabSecoes);
   tabSecoes->setRowCount(0);
   const int i = indiceCubada(tabCubadas->currentRow());
   if (i < 0) {

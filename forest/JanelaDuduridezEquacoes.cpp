@@ -56,6 +56,7 @@ void JanelaDuduridez::atualizarEquacoes() {
   if (!tabEquacoes) return;
   carregando = true;
   const QSignalBlocker bloqueio(tabEquacoes);
+  const JanelaComum::Preenchimento preencheTabEquacoes(tabEquacoes);
   tabEquacoes->setRowCount(0);
   for (const QString& material : Lumbrasi::materiais(projeto)) {
     if (!projeto.equacoes.contains(material)) {

@@ -237,10 +237,10 @@ void JanelaDuduridez::atualizarMedicoes() {
 void JanelaDuduridez::carregarArvores() {
   if (!tabArvores) return;
   carregando = true;
-  processamento = Lumbrasi::processar(projeto);
   const Inventario::Parcela* pc = parcelaEscolhida();
   const Inventario::Config& cfg = projeto.dados.cfg;
   const QSignalBlocker bloqueio(tabArvores);
+  const Preenchimento preenchimento(tabArvores);
   tabArvores->setHorizontalHeaderItem(2, new QTableWidgetItem(cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP (cm)")));
   tabArvores->setRowCount(0);
   for (QWidget* w : std::initializer_list<QWidget*>{data, equipe, declividade, tabArvores}) w->setEnabled(pc != nullptr);
@@ -257,21 +257,6 @@ void JanelaDuduridez::carregarArvores() {
   equipe->setText(pc->equipe);
   declividade->setValue(pc->decl);
 
-  const Inventario::Estrato* estrato = nullptr;
-  for (const Inventario::Estrato& e : projeto.dados.estratos)
-    if (e.nome == pc->talhao) estrato = &e;
-  const QString chave = estrato ? Lumbrasi::chaveMaterial(*estrato) : QString();
-  Inventario::EquacaoVolume eq;
-  eq.nome = QStringLiteral("Fator de forma");
-  eq.fatorDeForma = true;
-  eq.fator = cfg.fatorForma;
-  eq.meyer = 1;
-  const Inventario::Entrada entrada = Lumbrasi::entrada(projeto);
-  if (entrada.equacoes.contains(chave)) eq = entrada.equacoes.value(chave);
-  const Inventario::AjusteHipso* hipso = nullptr;
-  for (const Inventario::ResumoTalhao& r : processamento.talhoes)
-    if (r.talhao == pc->talhao && r.hipso.ok) hipso = &r.hipso;
-
   const QStringList nomes = Inventario::nomesSituacao();
   for (const Inventario::Arvore& a : pc->arvores) {
     const int r = tabArvores->rowCount();
@@ -282,6 +267,41 @@ void JanelaDuduridez::carregarArvores() {
     tabArvores->setItem(r, 3, numero(a.altura > 0 ? num(a.altura, 1) : QString()));
     tabArvores->setItem(r, 4, new QTableWidgetItem(a.sit >= 0 && a.sit < nomes.size() ? nomes.at(a.sit) : QString()));
     tabArvores->setItem(r, 5, new QTableWidgetItem(a.obs));
+  }
+
+  const QStringList avisos = Inventario::conferirParcela(*pc, cfg);
+  conferencia->setText(avisos.isEmpty() ? QString() : QStringLiteral("⚠ ") + avisos.join(QStringLiteral("\n⚠ ")));
+  carregando = false;
+  // The estimated heights need the stand's height model: the worker's processing.
+  calcularColunasArvores();
+  processarProjeto();
+}
+
+void JanelaDuduridez::calcularColunasArvores() {
+  const Inventario::Parcela* pc = parcelaEscolhida();
+  if (!tabArvores || !pc || tabArvores->rowCount() != pc->arvores.size()) return;
+  const bool antes = carregando;
+  carregando = true;
+  const QSignalBlocker bloqueio(tabArvores);
+  const Preenchimento preenchimento(tabArvores);
+  const Inventario::Config& cfg = projeto.dados.cfg;
+  const Inventario::Estrato* estrato = nullptr;
+  for (const Inventario::Estrato& e : projeto.dados.estratos)
+    if (e.nome == pc->talhao) estrato = &e;
+  const QString chave = estrato ? Lumbrasi::chaveMaterial(*estrato) : QString();
+  Inventario::EquacaoVolume eq;
+  eq.nome = QStringLiteral("Fator de forma");
+  eq.fatorDeForma = true;
+  eq.fator = cfg.fatorForma;
+  eq.meyer = 1;
+  // The equations fitted with the newest processing.
+  if (entradaProcessada.equacoes.contains(chave)) eq = entradaProcessada.equacoes.value(chave);
+  const Inventario::AjusteHipso* hipso = nullptr;
+  for (const Inventario::ResumoTalhao& r : processamento.talhoes)
+    if (r.talhao == pc->talhao && r.hipso.ok) hipso = &r.hipso;
+
+  for (int r = 0; r < pc->arvores.size(); ++r) {
+    const Inventario::Arvore& a = pc->arvores.at(r);
     const double dap = Inventario::dapDe(a.medida, cfg);
     const bool viva = Inventario::viva(a.sit);
     tabArvores->setItem(r, 6, fixo(dap > 0 && viva ? num(dap, 1) : QStringLiteral("—"), true));
@@ -303,9 +323,6 @@ void JanelaDuduridez::carregarArvores() {
     if (estimada) vol->setToolTip(QStringLiteral("altura estimada: %1 m").arg(num(alturaModelo, 1)));
     tabArvores->setItem(r, 7, vol);
   }
-
-  const QStringList avisos = Inventario::conferirParcela(*pc, cfg);
-  conferencia->setText(avisos.isEmpty() ? QString() : QStringLiteral("⚠ ") + avisos.join(QStringLiteral("\n⚠ ")));
 
   int falhas = 0, mortas = 0, fustes = 0;
   QSet<int> numeros;
@@ -332,7 +349,7 @@ void JanelaDuduridez::carregarArvores() {
                               .arg(eq.nome)
                               .arg(medidas)
                               .arg(projeto.dados.parcelas.size()));
-  carregando = false;
+  carregando = antes;
 }
 
 void JanelaDuduridez::guardarArvores() {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include "forest/BarrasOrcamento.h"
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Planilha.h"
@@ -346,6 +348,7 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   auto* planilha = new QPushButton(QStringLiteral("Planilha (.xlsx)..."));
   planilha->setObjectName(QStringLiteral("orcPlanilha"));
   QPushButton* proposta = botao(QStringLiteral("Gerar proposta (PDF)..."), QStringLiteral("orcProposta"), true);
+  botoesArquivo << planilha << proposta;
   la->addWidget(planilha);
   la->addWidget(proposta);
   dv->addLayout(la);
@@ -529,11 +532,18 @@ void JanelaDuduridez::exportarOrcamento(bool pdf) {
                                     proposto);
   if (destino.isEmpty()) return;
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) destino += QLatin1Char('.') + ext;
-  QString erro;
-  const bool ok = pdf ? Lumbrasi::propostaPdf(destino, projeto, orcamento, &erro)
-                      : Lumbrasi::planilha(destino, projeto, orcamento, &erro);
-  if (ok)
-    statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(QFileInfo(destino).fileName()), 8000);
-  else
-    mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gravar.") : erro, true);
+  const Lumbrasi::Projeto copia = projeto;
+  const Lumbrasi::Orcamento o = orcamento;
+  const QPointer<JanelaDuduridez> janela(this);
+  fila->pedir(FilaProcessamento::Tipo::Arquivo, [janela, copia, o, pdf, destino]() -> std::function<void()> {
+    QString erro;
+    const bool ok = pdf ? Lumbrasi::propostaPdf(destino, copia, o, &erro) : Lumbrasi::planilha(destino, copia, o, &erro);
+    return [janela, ok, erro, destino] {
+      if (!janela) return;
+      if (ok)
+        janela->statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(QFileInfo(destino).fileName()), 8000);
+      else
+        janela->mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gravar.") : erro, true);
+    };
+  });
 }

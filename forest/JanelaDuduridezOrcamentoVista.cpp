@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -12,6 +13,7 @@
 
 #include "forest/BarrasOrcamento.h"
 #include "forest/Calculo.h"
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/RelatorioNum.h"
@@ -50,9 +52,33 @@ void JanelaDuduridez::atualizarOrcamento() {
   orcArvoresMaterial->setEnabled(o.comCubagem);
   orcHospedagem->setCurrentIndex(o.hospedado ? 0 : 1);
   if (orcCondicoes->toPlainText() != o.condicoes) orcCondicoes->setPlainText(o.condicoes);
+  carregando = false;
 
-  const Lumbrasi::Calculo c = Lumbrasi::calcular(projeto, o);
+  // The budget and one more for each crew size of the comparison table: on the worker.
+  const Lumbrasi::Projeto copia = projeto;
+  const Lumbrasi::Orcamento pedido = orcamento;
+  const QPointer<JanelaDuduridez> janela(this);
+  fila->pedir(FilaProcessamento::Tipo::Orcamento, [copia, pedido, janela]() -> std::function<void()> {
+    const Lumbrasi::Calculo c = Lumbrasi::calcular(copia, pedido);
+    QMap<int, Lumbrasi::Calculo> porAjudantes;
+    for (auto it = pedido.tabelaParcelasDia.cbegin(); it != pedido.tabelaParcelasDia.cend(); ++it)
+      porAjudantes.insert(it.key(), Lumbrasi::comAjudantes(copia, pedido, it.key()));
+    return [janela, c, porAjudantes] {
+      if (janela) janela->preencherOrcamento(c, porAjudantes);
+    };
+  });
+}
 
+void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes) {
+  if (adiarSeEditando({orcFuncoes, orcEquipamentos, orcAjudantesTabela}, &JanelaDuduridez::atualizarOrcamento)) return;
+  carregando = true;
+  const Lumbrasi::Orcamento& o = orcamento;
+  // The tables are rebuilt: the cell the user was on stays current.
+  const QList<QTableWidget*> tabelas = {orcEstimativa, orcFuncoes, orcEquipamentos, orcAjudantesTabela};
+  QList<QPair<int, int>> celulas;
+  for (QTableWidget* t : tabelas) celulas << qMakePair(t->currentRow(), t->currentColumn());
+
+  const JanelaComum::Preenchimento preencheOrcEstimativa(orcEstimativa);
   orcEstimativa->setRowCount(0);
   for (const Lumbrasi::EstimativaTalhao& e : c.talhoes) {
     const int r = orcEstimativa->rowCount();
@@ -103,6 +129,7 @@ void JanelaDuduridez::atualizarOrcamento() {
         QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as parcelas e o prazo.</span>"));
   }
 
+  const JanelaComum::Preenchimento preencheOrcFuncoes(orcFuncoes);
   orcFuncoes->setRowCount(0);
   for (const Lumbrasi::Funcao& f : o.funcoes) {
     const int r = orcFuncoes->rowCount();
@@ -129,6 +156,7 @@ void JanelaDuduridez::atualizarOrcamento() {
   orcSubVeiculo->setText(QStringLiteral("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
                              .arg(num(c.km, 0), num(c.custoKm, 2), num(c.custoVeiculo, 2)));
 
+  const JanelaComum::Preenchimento preencheOrcEquipamentos(orcEquipamentos);
   orcEquipamentos->setRowCount(0);
   for (const Lumbrasi::Equipamento& e : o.equipamentos) {
     const int r = orcEquipamentos->rowCount();
@@ -191,12 +219,13 @@ void JanelaDuduridez::atualizarOrcamento() {
                             QColor(QStringLiteral("#94a3b8"))},
                            {QStringLiteral("Equipamentos"), c.custoEquipamentos, QColor(QStringLiteral("#14b8a6"))}});
 
+  const JanelaComum::Preenchimento preencheOrcAjudantesTabela(orcAjudantesTabela);
   orcAjudantesTabela->setRowCount(0);
   int maisBarata = -1;
   double menor = 0;
   for (auto it = o.tabelaParcelasDia.cbegin(); it != o.tabelaParcelasDia.cend(); ++it) {
     const int k = it.key();
-    const Lumbrasi::Calculo ck = Lumbrasi::comAjudantes(projeto, o, k);
+    const Lumbrasi::Calculo ck = porAjudantes.value(k);
     const int r = orcAjudantesTabela->rowCount();
     orcAjudantesTabela->insertRow(r);
     QTableWidgetItem* chave = fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
@@ -215,6 +244,10 @@ void JanelaDuduridez::atualizarOrcamento() {
   }
   if (maisBarata >= 0)
     for (int col = 0; col < 5; ++col) orcAjudantesTabela->item(maisBarata, col)->setBackground(QColor(46, 125, 50, 90));
+  for (int i = 0; i < tabelas.size(); ++i) {
+    const auto [r, col] = celulas.at(i);
+    if (r >= 0 && r < tabelas.at(i)->rowCount() && col >= 0) tabelas.at(i)->setCurrentCell(r, col);
+  }
   carregando = false;
 
   if (estimativaParcelas)

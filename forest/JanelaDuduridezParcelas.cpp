@@ -158,6 +158,7 @@ void JanelaDuduridez::atualizarParcelas() {
   ladoA->setEnabled(cfg.forma == 1);
   probabilidade->setCurrentIndex(cfg.prob >= 92.5 ? 1 : 0);
 
+  const JanelaComum::Preenchimento preencheTabParcelas(tabParcelas);
   tabParcelas->setRowCount(0);
   int medidas = 0;
   for (const Inventario::Parcela& pc : projeto.dados.parcelas) {

@@ -110,6 +110,7 @@ QWidget* JanelaDuduridez::passoProjeto() {
 void JanelaDuduridez::atualizarAreas() {
   carregando = true;
   const QSignalBlocker bloqueio(tabAreas);
+  const JanelaComum::Preenchimento preencheTabAreas(tabAreas);
   tabAreas->setRowCount(0);
   int ligados = 0;
   double area = 0;

@@ -1,6 +1,6 @@
 // Steps 5 and 6: the processed inventory (cards, per-stand statistics, the diameter chart,
 // observations) and the report header with the three report files.
-#include <QApplication>
+#include <QPointer>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Motor.h"
@@ -99,12 +100,14 @@ QWidget* JanelaDuduridez::passoResultados() {
   return pagina;
 }
 
-void JanelaDuduridez::atualizarResultados() {
-  processamento = Lumbrasi::processar(projeto);
+void JanelaDuduridez::atualizarResultados() { processarProjeto(); }
+
+void JanelaDuduridez::preencherResultados() {
   const Inventario::Processamento& pr = processamento;
   const Inventario::Config& cfg = projeto.dados.cfg;
   tituloResultados->setText(projeto.estratificado ? QStringLiteral("Resultados — Amostragem Estratificada (estratos = talhões)")
                                                   : QStringLiteral("Resultados — Amostragem Casual Simples (por talhão)"));
+  const JanelaComum::Preenchimento preencheTabResultados(tabResultados);
   tabResultados->setRowCount(0);
   bool algum = false;
   double areaComParcelas = 0, arvoresArea = 0, maiorErro = -1;
@@ -198,9 +201,8 @@ void JanelaDuduridez::atualizarResultados() {
   if (pr.daps.isEmpty()) {
     graficoDiametrica->setText(QStringLiteral("Distribuição diamétrica aparece depois das medições."));
   } else {
-    const auto graficos = Relatorio::graficos(Lumbrasi::pacote(projeto), QSize(900, 330));
-    if (!graficos.isEmpty())
-      graficoDiametrica->setPixmap(QPixmap::fromImage(graficos.first().second.scaled(
+    if (!graficoProcessado.isNull())
+      graficoDiametrica->setPixmap(QPixmap::fromImage(graficoProcessado.scaled(
           std::max(300, graficoDiametrica->width() - 8), 240, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   }
   observacoesResultados->setText(pr.avisos.isEmpty() ? QString()
@@ -239,6 +241,7 @@ QWidget* JanelaDuduridez::passoRelatorio() {
   for (const auto& f : formatos) {
     auto* b = new QPushButton(f.first);
     b->setObjectName(QStringLiteral("gerar:") + f.second);
+    botoesArquivo << b;
     const QString ext = f.second;
     connect(b, &QPushButton::clicked, this, [this, ext] { gerarRelatorio(ext); });
     botoes->addWidget(b);
@@ -274,30 +277,46 @@ void JanelaDuduridez::cabecalhoMudou() {
 
 void JanelaDuduridez::gerarRelatorio(const QString& ext) {
   if (paginas->currentIndex() == 3) guardarArvores();
-  Relatorio::Pacote pacote = Lumbrasi::pacote(projeto);
-  pacote.criador = QStringLiteral("LUMBRASI — Cordavin Tecnologias");
-  if (pacote.resultado.parcelas.isEmpty() || pacote.resultado.talhoes.isEmpty()) {
+  // The package is processed on the worker, the file name asked here, the file written
+  // on the worker again; the buttons stay off from the click to the written file.
+  const Lumbrasi::Projeto copia = projeto;
+  const QPointer<JanelaDuduridez> janela(this);
+  fila->pedir(FilaProcessamento::Tipo::Arquivo, [copia, janela, ext]() -> std::function<void()> {
+    auto pacote = std::make_shared<Relatorio::Pacote>(Lumbrasi::pacote(copia));
+    pacote->criador = QStringLiteral("LUMBRASI — Cordavin Tecnologias");
+    return [janela, pacote, ext] {
+      if (janela) janela->gravarRelatorio(ext, pacote);
+    };
+  });
+}
+
+void JanelaDuduridez::gravarRelatorio(const QString& ext, const std::shared_ptr<const Relatorio::Pacote>& pacote) {
+  if (pacote->resultado.parcelas.isEmpty() || pacote->resultado.talhoes.isEmpty()) {
     mensagem(QStringLiteral("Ainda não há parcelas medidas para o relatório."), false);
     return;
   }
   const QString filtro = ext == QLatin1String("pdf")    ? QStringLiteral("PDF (*.pdf)")
                          : ext == QLatin1String("xlsx") ? QStringLiteral("Planilha Excel (*.xlsx)")
                                                         : QStringLiteral("Word (*.docx)");
-  const QString inventario = pacote.info.inventario.isEmpty() ? projeto.dados.nome : pacote.info.inventario;
+  const QString inventario = pacote->info.inventario.isEmpty() ? projeto.dados.nome : pacote->info.inventario;
   QString destino = escolherArquivo(QStringLiteral("Salvar relatório"), filtro, true,
                                     nomeDeArquivo(QStringLiteral("Inventário Duduridez - %1.%2").arg(inventario, ext)));
   if (destino.isEmpty()) return;
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) destino += QLatin1Char('.') + ext;
-  QString erro;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = ext == QLatin1String("pdf")    ? Relatorio::pdf(destino, pacote, &erro)
-                  : ext == QLatin1String("xlsx") ? Relatorio::xlsx(destino, pacote, &erro)
-                                                 : Relatorio::docx(destino, pacote, &erro);
-  QApplication::restoreOverrideCursor();
-  if (ok) {
-    statusBar()->showMessage(QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
-    resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
-  } else {
-    mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro, true);
-  }
+  const QPointer<JanelaDuduridez> janela(this);
+  fila->pedir(FilaProcessamento::Tipo::Arquivo, [janela, pacote, ext, destino]() -> std::function<void()> {
+    QString erro;
+    const bool ok = ext == QLatin1String("pdf")    ? Relatorio::pdf(destino, *pacote, &erro)
+                    : ext == QLatin1String("xlsx") ? Relatorio::xlsx(destino, *pacote, &erro)
+                                                   : Relatorio::docx(destino, *pacote, &erro);
+    return [janela, ok, erro, destino] {
+      if (!janela) return;
+      if (ok) {
+        janela->statusBar()->showMessage(QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
+        janela->resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
+      } else {
+        janela->mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro, true);
+      }
+    };
+  });
 }

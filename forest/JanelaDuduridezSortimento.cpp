@@ -126,6 +126,9 @@ void JanelaDuduridez::preencherSortimento() {
   empilhamento->setValue(cfg.empilhamento);
   toco->setValue(cfg.toco);
   const auto& produtos = projeto.dados.produtos;
+  // Refilled when the newest processing arrives: the cell the user was on stays current.
+  const int linhaAtual = tabProdutos->currentRow(), colunaAtual = tabProdutos->currentColumn();
+  const JanelaComum::Preenchimento preencheTabProdutos(tabProdutos);
   tabProdutos->setRowCount(0);
   for (int i = 0; i < produtos.size(); ++i) {
     const Inventario::Produto& p = produtos[i];
@@ -146,10 +149,13 @@ void JanelaDuduridez::preencherSortimento() {
     tabProdutos->setCellWidget(i, 3, unidade);
     tabProdutos->setItem(i, 4, new QTableWidgetItem(p.preco > 0 ? num(p.preco, 2) : QString()));
   }
+  if (linhaAtual >= 0 && linhaAtual < tabProdutos->rowCount() && colunaAtual >= 0)
+    tabProdutos->setCurrentCell(linhaAtual, colunaAtual);
   QStringList titulos = {QStringLiteral("Talhão")};
   for (const Inventario::Produto& p : produtos) titulos << p.nome + (p.st ? QStringLiteral(" (st/ha)") : QStringLiteral(" (m³/ha)"));
   titulos << QStringLiteral("Valor (R$/ha)") << QStringLiteral("Valor total (R$)");
   tabSortimento->clear();
+  const JanelaComum::Preenchimento preencheTabSortimento(tabSortimento);
   tabSortimento->setRowCount(0);
   tabSortimento->setColumnCount(int(titulos.size()));
   tabSortimento->setHorizontalHeaderLabels(titulos);

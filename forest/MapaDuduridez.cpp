@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,17 +43,47 @@ QStringList arquivosAceitos(const QMimeData* dados) {
   return lista;
 }
 
-// Stroked in translucent black under the fill, so labels read over any imagery.
+// Stroked in translucent black under the fill, so labels read over any imagery. Outlining
+// and stroking a text costs far more than drawing a picture, and a paint draws a label per
+// stand and per plot: each label is drawn once into a picture kept for the next paints,
+// placed on whole device pixels.
 void textoComHalo(QPainter& p, const QPointF& base, const QFont& fonte, const QString& texto,
                   const QColor& cor) {
-  QPainterPath caminho;
-  caminho.addText(base, fonte, texto);
-  p.setPen(caneta(QColor(0, 0, 0, 200), 3));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(caminho);
-  p.setPen(Qt::NoPen);
-  p.setBrush(cor);
-  p.drawPath(caminho);
+  struct Rotulo {
+    QImage imagem;
+    QPointF origem;  // where the text's base point lies in the picture, in logical pixels
+  };
+  static QHash<QString, Rotulo> guardados;
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString chave = fonte.key() + QLatin1Char('\x1f') + cor.name(QColor::HexArgb) + QLatin1Char('\x1f') +
+                        QString::number(dpr) + QLatin1Char('\x1f') + texto;
+  auto it = guardados.constFind(chave);
+  if (it == guardados.constEnd()) {
+    if (guardados.size() > 4096) guardados.clear();
+    QPainterPath caminho;
+    caminho.addText(QPointF(0, 0), fonte, texto);
+    // The 3 px pen reaches 1.5 px out of the outline; one more for the smoothing.
+    const QRectF caixa = caminho.boundingRect().adjusted(-3, -3, 3, 3);
+    Rotulo r;
+    r.imagem = QImage(int(std::ceil(caixa.width() * dpr)) + 1, int(std::ceil(caixa.height() * dpr)) + 1,
+                      QImage::Format_ARGB32_Premultiplied);
+    r.imagem.setDevicePixelRatio(dpr);
+    r.imagem.fill(Qt::transparent);
+    r.origem = -caixa.topLeft();
+    QPainter q(&r.imagem);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.translate(r.origem);
+    q.setPen(caneta(QColor(0, 0, 0, 200), 3));
+    q.setBrush(Qt::NoBrush);
+    q.drawPath(caminho);
+    q.setPen(Qt::NoPen);
+    q.setBrush(cor);
+    q.drawPath(caminho);
+    q.end();
+    it = guardados.insert(chave, r);
+  }
+  const QPointF canto = base - it->origem;
+  p.drawImage(QPointF(std::round(canto.x() * dpr) / dpr, std::round(canto.y() * dpr) / dpr), it->imagem);
 }
 
 bool dentro(const QPolygonF& poligono, const QPointF& ponto) {

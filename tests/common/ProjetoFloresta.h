@@ -91,9 +91,9 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
   return p;
 }
 
-// The package of a generated project whose materials take the equation fitted on their felled
-// trees (when there are any), the stands as strata of one sample.
-inline Relatorio::Pacote pacote(const Tamanho& t, quint32 semente = 7) {
+// A generated project whose materials take the equation fitted on their felled trees (when
+// there are any), the stands as strata of one sample.
+inline Lumbrasi::Projeto estratificado(const Tamanho& t, quint32 semente = 7) {
   Lumbrasi::Projeto pr = gerar(t, semente);
   for (int m = 1; m <= t.materiais; ++m) {
     Lumbrasi::Equacao e;
@@ -101,7 +101,24 @@ inline Relatorio::Pacote pacote(const Tamanho& t, quint32 semente = 7) {
     pr.equacoes.insert(QStringLiteral("Clone %1").arg(m), e);
   }
   pr.estratificado = true;
-  return Lumbrasi::pacote(pr);
+  return pr;
+}
+
+inline Relatorio::Pacote pacote(const Tamanho& t, quint32 semente = 7) {
+  return Lumbrasi::pacote(estratificado(t, semente));
+}
+
+// The report benchmarks' project: 25 stands, 500 plots of 40 trees (one in five with a height),
+// three materials with 40 felled trees each.
+inline Tamanho grande() {
+  Tamanho t;
+  t.talhoes = 25;
+  t.parcelas = 500;
+  t.arvoresPorParcela = 40;
+  t.alturaCada = 5;
+  t.materiais = 3;
+  t.cubadasPorMaterial = 40;
+  return t;
 }
 
 }  // namespace ProjetoFloresta

@@ -17,6 +17,7 @@
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/forest/EsperaJanela.h"
 #include "tests/common/TabelaDigitada.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
@@ -55,12 +56,6 @@ bool ogr2ogr(const QStringList& args) {
 QStringList linha(const QTableWidget* t, int r) {
   QStringList s;
   for (int c = 0; c < t->columnCount(); ++c) s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
-  return s;
-}
-
-QStringList textosPassos(const JanelaDuduridez& j) {
-  QStringList s;
-  for (int i = 0; i < j.passos->count(); ++i) s << j.passos->item(i)->text();
   return s;
 }
 
@@ -117,6 +112,7 @@ class TstJanela : public QObject {
     QCOMPARE(mapa->parentWidget(), j.paginas->widget(0));
     QCOMPARE(j.passos->currentRow(), 0);
     j.irPara(9);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.paginas->currentIndex(), 5);
     QCOMPARE(j.passos->currentRow(), 5);
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
@@ -158,6 +154,7 @@ class TstJanela : public QObject {
     p.talhao = "T1";
     j.projeto.dados.parcelas << p;
     j.irPara(5);
+    ESPERAR_JANELA(j);
     QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento", "4. Medições",
                                            "5. Resultados", "6. Relatório"}));
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));

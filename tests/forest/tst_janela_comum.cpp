@@ -81,6 +81,31 @@ class TstJanelaComum : public QObject {
     QCOMPARE(ti->font().weight(), QFont::Bold);
     QCOMPARE(ti->font().pointSizeF(), QApplication::font().pointSizeF() + 2.5);
   }
+
+  void preenchimento() {
+    // Filled cell by cell inside the guard, the columns are fitted to their contents once it
+    // ends, a stretched column stays stretched, and no fit happened on the way.
+    QTableWidget* t = novaTabela("t", {"A", "B", "C"});
+    t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    t->resize(900, 300);
+    t->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    const int antes = t->horizontalHeader()->sectionSize(0);
+    {
+      const Preenchimento p(t);
+      t->setRowCount(3);
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) t->setItem(r, c, new QTableWidgetItem(QString(40 * (c == 1 ? 1 : r + 1), 'x')));
+      QCOMPARE(t->horizontalHeader()->sectionSize(0), antes);
+    }
+    QCOMPARE(QList<int>({t->horizontalHeader()->sectionResizeMode(0), t->horizontalHeader()->sectionResizeMode(1),
+                         t->horizontalHeader()->sectionResizeMode(2)}),
+             QList<int>({QHeaderView::ResizeToContents, QHeaderView::Stretch, QHeaderView::ResizeToContents}));
+    QTRY_COMPARE(t->horizontalHeader()->sectionSize(0), std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(0),
+                                                                 t->horizontalHeader()->sectionSizeHint(0)));
+    QVERIFY(t->horizontalHeader()->sectionSize(0) > antes);
+    delete t;
+  }
 };
 
 QTEST_MAIN(TstJanelaComum)

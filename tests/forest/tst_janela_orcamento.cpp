@@ -15,6 +15,7 @@
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/forest/EsperaJanela.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/common/RunTool.h"
 
@@ -51,10 +52,12 @@ class TstJanelaOrcamento : public QObject {
     j.orcamento = Lumbrasi::Orcamento::padrao();
     j.show();
     j.irPara(2);
+    ESPERAR_JANELA(j);
     auto* combinado = j.findChild<QDoubleSpinBox*>("orcCombinado");
     combinado->setFocus();
     combinado->selectAll();
     QTest::keyClicks(combinado, "50000");
+    ESPERAR_JANELA(j);
     QCOMPARE(j.orcamento.precoCombinado, 50000.0);
     QCOMPARE(j.orcPreco->text(), QString("R$ 56.695,88"));
     QCOMPARE(j.orcPorHa->text(), QString("R$ <b>566,96</b>/ha · R$ <b>944,93</b>/parcela · 13 dia(s) de campo"));
@@ -113,7 +116,9 @@ class TstJanelaOrcamento : public QObject {
     j.projeto = cemHectares(40);
     j.orcamento = Lumbrasi::Orcamento::padrao();
     j.irPara(2);
+    ESPERAR_JANELA(j);
     j.orcAjudantes->setValue(valor);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.orcamento.ajudantes, valor);
     QCOMPARE(j.orcamento.tabelaParcelasDia.value(valor), entrada);
     QVERIFY(coluna(j.orcAjudantesTabela, 0).contains(QString("%1 (atual)").arg(valor)));
@@ -126,20 +131,26 @@ class TstJanelaOrcamento : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(2);
+    ESPERAR_JANELA(j);
     // Staff: the helper's quantity is the helper count, kept to what the spin box shows.
+    ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 2, 1, "12");
     QTRY_COMPARE(j.orcamento.ajudantes, 12);
     QCOMPARE(j.orcAjudantes->value(), 12);
+    ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 2, 1, "25");
     QTRY_COMPARE(j.orcamento.ajudantes, 20);
     QCOMPARE(j.orcAjudantes->value(), 20);
     QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("20"));
     QCOMPARE(j.orcFuncoes->currentRow(), 2);
+    ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 0, 3, "-50");
     QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
     QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 1, 0, "  Técnico  ");
     QTRY_COMPARE(j.orcamento.funcoes[1].nome, QString("Técnico"));
+    ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 1, 4, "1.234,5");
     QTRY_COMPARE(j.orcamento.funcoes[1].encargos, 1234.5);
     // The helper role cannot be removed.
@@ -147,21 +158,27 @@ class TstJanelaOrcamento : public QObject {
     QTest::mouseClick(j.findChild<QPushButton*>("orcRemFuncao"), Qt::LeftButton);
     QCOMPARE(j.orcamento.funcoes.size(), 3);
     // Equipment.
+    ESPERAR_JANELA(j);
     digitar(j.orcEquipamentos, 0, 1, "2000");
     QTRY_COMPARE(j.orcamento.equipamentos[0].valor, 2000.0);
+    ESPERAR_JANELA(j);
     digitar(j.orcEquipamentos, 0, 2, "0");
     QTRY_COMPARE(j.orcEquipamentos->item(0, 3)->text(), QString("100,00"));  // 2000 / (200 × 0.1)
+    ESPERAR_JANELA(j);
     digitar(j.orcEquipamentos, 1, 2, "-3");
     QTRY_COMPARE(j.orcamento.equipamentos[1].vida, 0.0);
     // Productivity: 0 or a negative number is refused and the stored value comes back.
     const int linha = int(coluna(j.orcAjudantesTabela, 0).indexOf("2"));
+    ESPERAR_JANELA(j);
     digitar(j.orcAjudantesTabela, linha, 1, "0");
     QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,0"));
     QCOMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.0);
+    ESPERAR_JANELA(j);
     digitar(j.orcAjudantesTabela, linha, 1, "4,5");
     QTRY_COMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.5);
     QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,5"));
     // The check box of "Por equipe" with the keyboard.
+    ESPERAR_JANELA(j);
     j.orcFuncoes->setCurrentCell(1, 2);
     QTest::keyClick(j.orcFuncoes->viewport(), Qt::Key_Space);
     QTRY_VERIFY(!j.orcamento.funcoes[1].porEquipe);
@@ -174,9 +191,11 @@ class TstJanelaOrcamento : public QObject {
     j.projeto.dados.nome = "Lote 3/4";
     j.orcamento = Lumbrasi::Orcamento::padrao();
     j.irPara(2);
+    ESPERAR_JANELA(j);
     const QString destino = dir.filePath("ORC.XLSX");
     r.path(destino);
     QTest::mouseClick(j.findChild<QPushButton*>("orcPlanilha"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Lote 3-4 - Orçamento.xlsx"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Gravado: ORC.XLSX"));
     const RunTool::Result py = RunTool::python(

@@ -13,45 +13,11 @@
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/forest/EsperaJanela.h"
+#include "tests/forest/OraculoEstatistica.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
-
-namespace {
-
-// Per stand of "Estatística": n, mean, variance, CV, standard error and t against numpy and
-// scipy over the plots' "V (m³/ha)" of the "Parcelas" sheet. The workbook keeps six decimals
-// of every number, inputs included, so the figures agree to a relative 1e-6.
-const char kOraculo[] = R"(
-import sys, json, openpyxl, numpy as np
-from scipy import stats
-wb = openpyxl.load_workbook(sys.argv[1])
-prob = float(sys.argv[2]) / 100
-def linhas(nome):
-    ws = wb[nome]
-    rows = list(ws.iter_rows(values_only=True))
-    return [dict(zip(rows[0], r)) for r in rows[1:]]
-vol = {}
-for r in linhas('Parcelas'):
-    vol.setdefault(r['Talhão'], []).append(r['V (m³/ha)'])
-ruins = []
-for r in linhas('Estatística'):
-    v = np.array(vol[r['Talhão']], dtype=float)
-    n = len(v)
-    m = v.mean(); s2 = v.var(ddof=1); s = np.sqrt(s2)
-    N = r['N (parcelas possíveis)']
-    q = 1 - n / N if N and N > 0 else 1
-    f = max(q, 0) if q < 0.98 else 1
-    sp = np.sqrt(f) * s / np.sqrt(n)
-    t = stats.t.ppf(1 - (1 - prob) / 2, n - 1)
-    for nome, a, b, tol in [('n', r['n'], n, 0), ('media', r['Média (m³/ha)'], m, 1e-6), ('var', r['Variância'], s2, 1e-6),
-                           ('cv', r['CV (%)'], s / m * 100, 1e-6), ('ep', r['Erro padrão'], sp, 1e-6), ('t', r['t'], t, 1e-6)]:
-        if abs(a - b) > tol * max(1, abs(b)):
-            ruins.append('%s %s: %r != %r' % (r['Talhão'], nome, a, b))
-print(json.dumps({'talhoes': len(vol), 'ruins': ruins}))
-)";
-
-}  // namespace
 
 class TstJanelaResultados : public QObject {
   Q_OBJECT
@@ -63,6 +29,7 @@ class TstJanelaResultados : public QObject {
   void vazio() {
     JanelaDuduridez j;
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.tabResultados->rowCount(), 0);
     QCOMPARE(QStringList({j.kVolume->text(), j.kTotal->text(), j.kErro->text(), j.kArvores->text()}),
              QStringList({"—", "—", "—", "—"}));
@@ -79,6 +46,7 @@ class TstJanelaResultados : public QObject {
     j.projeto = ProjetoFloresta::gerar(t);
     j.projeto.estratificado = true;
     j.irPara(4);
+    ESPERAR_JANELA(j);
     const auto& pr = j.processamento;
     QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Estratificada (estratos = talhões)"));
     QCOMPARE(j.tabResultados->rowCount(), pr.talhoes.size() + (pr.estratificada.ok ? 1 : 0));
@@ -114,6 +82,7 @@ class TstJanelaResultados : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QStringList itens;
     for (int i = 0; i < j.materialIma->count(); ++i) itens << j.materialIma->itemText(i);
     // Keys in text order; the key without a material is listed by its species.
@@ -131,11 +100,13 @@ class TstJanelaResultados : public QObject {
     QVERIFY(!j.resumoIma->text().contains("T1 ("));  // the Pinus stand is another material
     // Reprocessing keeps the choice.
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.materialIma->currentText(), QString("Clone 2"));
     // Stands all of one age: no curve, every stand's IMA listed.
     t.idadesDiferentes = false;
     j.projeto = ProjetoFloresta::gerar(t);
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
     QCOMPARE(j.graficoIma->text(), QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
     QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("), qPrintable(j.resumoIma->text()));
@@ -151,6 +122,7 @@ class TstJanelaResultados : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(5);
+    ESPERAR_JANELA(j);
     QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário de teste"));
     QVERIFY(j.resumoRelatorio->text().startsWith("10 parcela(s) medida(s) em 2 talhão(ões) · volume total "));
     auto* fazenda = j.findChild<QLineEdit*>("rFazenda");
@@ -169,14 +141,17 @@ class TstJanelaResultados : public QObject {
     const QString base = dir.filePath("rel");
     r.path(base).path(base + ".XLSX").path(base);
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Inventário Duduridez - Lote 3-4.pdf"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:docx"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
     QCOMPARE(r.pending(), 0);
 
-    const RunTool::Result o = RunTool::python(kOraculo, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
+    const RunTool::Result o = RunTool::python(OraculoEstatistica::kPython, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
     QVERIFY2(o.exitCode == 0, o.err.constData());
     const QJsonObject res = QJsonDocument::fromJson(o.out).object();
     QCOMPARE(res["talhoes"].toInt(), 2);
@@ -198,12 +173,7 @@ class TstJanelaResultados : public QObject {
     QVERIFY(k.abrirArquivo(dir.filePath("fazenda.lmbs")));
     j.irPara(0);
     QCOMPARE(k.windowTitle(), j.windowTitle());
-    QStringList mj, mk;
-    for (int i = 0; i < 6; ++i) {
-      mj << j.passos->item(i)->text();
-      mk << k.passos->item(i)->text();
-    }
-    QCOMPARE(mk, mj);
+    QCOMPARE(textosPassos(k), textosPassos(j));
     for (int rr = 0; rr < j.tabAreas->rowCount(); ++rr)
       for (int c = 0; c < 7; ++c) QCOMPARE(k.tabAreas->item(rr, c)->text(), j.tabAreas->item(rr, c)->text());
     // Closing modified: Cancel keeps it open.
@@ -223,7 +193,10 @@ class TstJanelaResultados : public QObject {
     for (auto& p : j.projeto.dados.parcelas) p.arvores.clear();
     r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
     for (const char* b : {"gerar:pdf", "gerar:xlsx", "gerar:docx"})
+    {
       QTest::mouseClick(j.findChild<QPushButton*>(b), Qt::LeftButton);
+      ESPERAR_JANELA(j);
+    }
     QCOMPARE(r.calls().size(), 3);
     for (const auto& c : r.calls()) QCOMPARE(c.text, QString("Ainda não há parcelas medidas para o relatório."));
   }

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "forest/JanelaDuduridez.h"
+#include "tests/forest/EsperaJanela.h"
 #include "tests/common/TabelaDigitada.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -37,6 +38,7 @@ class TstJanelaSortimento : public QObject {
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QCOMPARE(titulos(j.tabSortimento),
              QStringList({"Talhão", "Serraria (m³/ha)", "Laminação (m³/ha)", "Celulose (m³/ha)", "Lenha (st/ha)",
                           "Valor (R$/ha)", "Valor total (R$)"}));
@@ -46,10 +48,12 @@ class TstJanelaSortimento : public QObject {
     const auto& p = j.projeto.dados.produtos.last();
     QCOMPARE(QStringList({p.nome, QString::number(p.dmin), QString::number(p.comp), p.st ? "st" : "m³"}),
              QStringList({"Produto 5", "10", "2.4", "m³"}));
+    ESPERAR_JANELA(j);
     digitar(j.tabProdutos, 0, 4, "12,5");
     QTRY_COMPARE(j.tabProdutos->item(0, 4)->text(), QString("12,50"));
     QCOMPARE(j.projeto.dados.produtos[0].preco, 12.5);
     QCOMPARE(j.tabProdutos->currentRow(), 0);
+    ESPERAR_JANELA(j);
     digitar(j.tabProdutos, 0, 4, "abc");
     QTRY_COMPARE(j.tabProdutos->item(0, 4)->text(), QString());
     QCOMPARE(j.projeto.dados.produtos[0].preco, 0.0);
@@ -58,9 +62,11 @@ class TstJanelaSortimento : public QObject {
     QTRY_COMPARE(j.tabSortimento->horizontalHeaderItem(2)->text(), QString("Laminação (st/ha)"));
     QVERIFY(j.projeto.dados.produtos[1].st);
     // Remove without a current cell: nothing.
+    ESPERAR_JANELA(j);
     j.tabProdutos->setCurrentCell(-1, -1);
     QTest::mouseClick(j.findChild<QPushButton*>("removerProduto"), Qt::LeftButton);
     QCOMPARE(j.projeto.dados.produtos.size(), 5);
+    ESPERAR_JANELA(j);
     j.tabProdutos->setCurrentCell(4, 0);
     QTest::mouseClick(j.findChild<QPushButton*>("removerProduto"), Qt::LeftButton);
     QCOMPARE(j.projeto.dados.produtos.size(), 4);
@@ -77,6 +83,7 @@ class TstJanelaSortimento : public QObject {
     j.projeto = ProjetoFloresta::gerar(t);
     j.projeto.dados.produtos[2].preco = 50;
     j.irPara(4);
+    ESPERAR_JANELA(j);
     QVERIFY(j.processamento.sortimento);
     QCOMPARE(j.tabSortimento->rowCount(), j.processamento.talhoes.size());
     const auto& s = j.processamento.talhoes[0];

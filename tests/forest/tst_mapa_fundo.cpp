@@ -49,6 +49,17 @@ Lumbrasi::Projeto projeto(const QString& fundo) {
   return p;
 }
 
+// The window on the solid tile source, shown, its first background read settled.
+void mostrarAssentado(JanelaDuduridez& j) {
+  j.projeto = projeto("Sólido");
+  j.recarregarTudo();
+  j.resize(1200, 800);
+  j.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&j));
+  QTRY_VERIFY_WITH_TIMEOUT(!j.mapa->temporizadorFundo()->isActive() && j.mapa->pedidosEmCurso() == 0,
+                           TimeScale::timeout(30000));
+}
+
 }  // namespace
 
 class TstMapaFundo : public QObject {
@@ -103,13 +114,8 @@ class TstMapaFundo : public QObject {
 
   void rajadaDePans() {
     JanelaDuduridez j;
-    j.projeto = projeto("Sólido");
-    j.recarregarTudo();
-    j.resize(1200, 800);
-    j.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    mostrarAssentado(j);
     MapaDuduridez* m = j.mapa;
-    QTRY_VERIFY_WITH_TIMEOUT(!m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0, TimeScale::timeout(30000));
     const int antes = m->geracaoAtual();
     QTest::mousePress(m, Qt::LeftButton, {}, QPoint(300, 300));
     for (int i = 1; i <= 12; ++i) {
@@ -124,6 +130,27 @@ class TstMapaFundo : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m->geracaoAtual(), antes + 1, TimeScale::timeout(10000));
     QTest::qWait(250);
     QCOMPARE(m->geracaoAtual(), antes + 1);
+  }
+
+  void leiturasSobrepostas() {
+    // Reads asked one after another without waiting share the source's readers from the pool
+    // threads; the image kept is the newest view's, painted with the tile.
+    JanelaDuduridez j;
+    mostrarAssentado(j);
+    MapaDuduridez* m = j.mapa;
+    const int antes = m->geracaoAtual();
+    for (int i = 0; i < 8; ++i) {
+      m->resize(1000 - 40 * i, 700);
+      m->temporizadorFundo()->stop();
+      m->pedirFundo();
+    }
+    QCOMPARE(m->geracaoAtual(), antes + 8);
+    // The image shown is the one read for the map's size when the asks end.
+    QTRY_VERIFY_WITH_TIMEOUT(!m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0 &&
+                                 !m->imagemFundo().isNull() &&
+                                 m->imagemFundo().width() == int(m->width() * m->devicePixelRatioF()),
+                             TimeScale::timeout(30000));
+    QCOMPARE(m->imagemFundo().pixelColor(5, 5).name(), QString("#c03030"));
   }
 
   void fechadoDuranteLeituraParada() {
