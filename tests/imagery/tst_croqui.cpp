@@ -22,8 +22,9 @@
 namespace {
 
 // Answers every GET by `mode`: "image" a PNG of the asked size (ArcGIS "size" or WMS
-// WIDTH/HEIGHT), "silent" nothing, "403", "xml" a 500-byte exception text, "big" a body
-// announced at 40 MiB, "garbage" bytes that are no picture.
+// WIDTH/HEIGHT), "silent" nothing, "silent-once" nothing to the first request only, "403",
+// "xml" a 500-byte exception text, "big" a body announced at 40 MiB, "garbage" bytes that
+// are no picture.
 class MapStandIn : public QTcpServer {
  public:
   QString mode = QStringLiteral("image");
@@ -53,6 +54,10 @@ class MapStandIn : public QTcpServer {
   }
   void answer(QTcpSocket* s, const QUrl& url) {
     if (mode == QLatin1String("silent")) return;
+    if (mode == QLatin1String("silent-once")) {
+      mode = QStringLiteral("image");
+      return;
+    }
     if (mode == QLatin1String("403")) return reply(s, "403 Forbidden", "text/plain", "nao");
     if (mode == QLatin1String("xml")) {
       QByteArray xml = "  <?xml version=\"1.0\"?><ServiceExceptionReport>";
@@ -120,9 +125,9 @@ class TstCroqui : public QObject {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
     MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), base);
     MrvdFile::settings()->setValue(QStringLiteral("Imagens/datageoBase"), base);
-    TempoImagens::setFator(0.02);  // the 15 s transfer limit becomes 300 ms
   }
   void init() {
+    TempoImagens::setFator(1);
     QDir(Croqui::cacheDir()).removeRecursively();
     server.mode = QStringLiteral("image");
     server.requests.clear();
@@ -240,6 +245,7 @@ class TstCroqui : public QObject {
     QFETCH(QRectF, box);
     QFETCH(QStringList, sizes);
     server.mode = QStringLiteral("silent");
+    TempoImagens::setFator(0.02);  // the 15 s transfer limit becomes 300 ms
     const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.startsWith(QStringLiteral("Não foi possível baixar a imagem: ")), qPrintable(r.error));
@@ -294,14 +300,9 @@ class TstCroqui : public QObject {
   // After a retry the smaller picture is kept under the full-size request's key.
   void retryCachedUnderFirstKey() {
     const QRectF box = boxOfMetres(10000, 5000, 0);
-    int seen = 0;
-    connect(&server, &QTcpServer::newConnection, this, [&] { ++seen; });
-    server.mode = QStringLiteral("silent");
-    // Let the first attempt time out, then answer the rest.
-    QTimer flip;
-    flip.setSingleShot(true);
-    connect(&flip, &QTimer::timeout, this, [this] { server.mode = QStringLiteral("image"); });
-    flip.start(100);
+    // The first attempt times out (1.5 s here), the retry is answered.
+    server.mode = QStringLiteral("silent-once");
+    TempoImagens::setFator(0.1 * TimeScale::factor());
     const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(QUrlQuery(server.requests.last()).queryItemValue("size"), QStringLiteral("1280,640"));
