@@ -6,5 +6,4 @@ void MainWindow::abrirChecklistPecas() { writeNotAvailable(QStringLiteral("Check
 void MainWindow::activateGerarAnuencias() { writeNotAvailable(QStringLiteral("Gerar Anuências")); }
 void MainWindow::activateGerarRequerimento() { writeNotAvailable(QStringLiteral("Requerimento CRI")); }
 void MainWindow::activateInsertConfrontantes() { writeNotAvailable(QStringLiteral("Inserir Confrontantes")); }
-void MainWindow::generateMemorialStep() { writeNotAvailable(QStringLiteral("Memorial Descritivo")); }
 void MainWindow::showPerimeterInfo(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Informações do Perímetro")); }
