@@ -4,6 +4,5 @@
 
 void MainWindow::abrirChecklistPecas() { writeNotAvailable(QStringLiteral("Checklist de Peças Técnicas")); }
 void MainWindow::activateGerarAnuencias() { writeNotAvailable(QStringLiteral("Gerar Anuências")); }
-void MainWindow::activateGerarRequerimento() { writeNotAvailable(QStringLiteral("Requerimento CRI")); }
 void MainWindow::activateInsertConfrontantes() { writeNotAvailable(QStringLiteral("Inserir Confrontantes")); }
 void MainWindow::showPerimeterInfo(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Informações do Perímetro")); }
