@@ -14,6 +14,9 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
   QPointer<CadCanvas> drawing(c);
   Requerimento::Data d = Requerimento::fromJson(c->requerimentoCri);
   d.detentores = proprietariosDoDesenho(c);
+  // The window's title and the owners file are named after the property; a request never
+  // stored has none yet, the identification block has.
+  if (d.imovel.trimmed().isEmpty() && !c->infoBlocks.empty()) d.imovel = c->infoBlockAt(0).imovel.trimmed();
   QStringList pessoas;
   for (const CadCanvas::PropertyInfoOwner& o : donosDosDetentores(d.detentores))
     pessoas << o.nome + QLatin1Char('|') + o.cpfCnpj;
