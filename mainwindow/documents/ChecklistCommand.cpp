@@ -31,8 +31,10 @@ void MainWindow::abrirChecklistPecas() {
   if (execOverCanvas(dialog) == QDialog::Accepted) {
     // The drawing the checklist was opened on; closed meanwhile, there is nothing to keep.
     if (c) {
+      // Compared with the list as it was shown: an empty stored list opens as the default
+      // one, and accepting it unchanged is no change to the drawing.
       const QJsonArray items = ChecklistDialog::paraJson(dialog.itens);
-      if (items != c->checklistPecas) {
+      if (items != ChecklistDialog::paraJson(ChecklistDialog::deJson(c->checklistPecas))) {
         c->checklistPecas = items;
         c->modified = true;
       }
