@@ -157,6 +157,12 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   QCOMPARE(saved.value("pct").toArray(), (QJsonArray{70, 30}));
   QCOMPARE(saved.value("bairro").toString(), QStringLiteral("Centro"));
   QCOMPARE(saved.value("nomes").toVariant().toStringList(), (QStringList{"Ana Prado", "Rui Prado"}));
+  // The stored request is one undo step of its own.
+  const QJsonObject stored = c->requerimentoCri;
+  c->undo();
+  QVERIFY(c->requerimentoCri.isEmpty());
+  c->redo();
+  QCOMPARE(c->requerimentoCri, stored);
 
   // Run 2: the stored data comes back (shares, neighbourhood carried over); generate.
   MrvdTestResponder r;
