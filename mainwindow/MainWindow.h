@@ -386,6 +386,8 @@ class MainWindow : public QMainWindow {
   void activateInsertConfrontantes();
   void generateMemorialStep();
   void showPerimeterInfo(CadCanvas* canvas, int index);
+  // The registry request after the perimeter pick on `canvas`.
+  void finishGerarRequerimentoPick(CadCanvas* canvas, const std::vector<QPointF>& vertices);
 
   // ---- identification block and stamps (stamps/) -------------------------------------
   void activateInfoBlock();

@@ -8,3 +8,7 @@ void DesenhoHost::bind(MainWindow* window, CadCanvas* canvas) {
 }
 
 MainWindow* DesenhoHost::window() const { return static_cast<MainWindow*>(window_.data()); }
+
+QJsonObject DesenhoHost::dados(const QString& key) const {
+  return canvas_ ? canvas_->extraData.value(key).toObject() : QJsonObject();
+}

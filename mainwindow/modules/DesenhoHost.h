@@ -1,7 +1,9 @@
 #pragma once
 // The drawing access handed to plug-in modules: the main window and the drawing a module
 // works on, both guarded so that a closed drawing reads as none.
+#include <QJsonObject>
 #include <QPointer>
+#include <QString>
 
 #include "canvas/CadCanvas.h"
 
@@ -13,6 +15,8 @@ class DesenhoHost {
   void bind(MainWindow* window, CadCanvas* canvas);
   MainWindow* window() const;
   CadCanvas* canvas() const { return canvas_.data(); }
+  // The module data stored under `key` in the drawing; empty when absent or without a drawing.
+  QJsonObject dados(const QString& key) const;
 
  private:
   QPointer<QObject> window_;

@@ -19,10 +19,9 @@
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
+#include "mainwindow/sigef/TableStartMode.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/VertexRows.h"
-
-namespace {
 
 bool promptTableStartMode(QWidget* parent, bool& startAtClick) {
   QDialog dlg(parent);
@@ -45,6 +44,8 @@ bool promptTableStartMode(QWidget* parent, bool& startAtClick) {
   startAtClick = atClick->isChecked();
   return true;
 }
+
+namespace {
 
 // Steps 2 to 8 of the preparation with their questions; empty when it stopped.
 std::optional<VertexTableRows> prepareWithQuestions(MainWindow& w, std::vector<QPointF> picked, const QPointF& click,
@@ -203,10 +204,6 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
 
 void MainWindow::createSigefTable(const std::vector<QPointF>&, const QPointF&, bool) {
   writeNotAvailable(QStringLiteral("Gerar Tabela SIGEF"));
-}
-
-void MainWindow::activateGenerateMemorial(QTableWidget*, const QStringList&, double, double) {
-  writeNotAvailable(QStringLiteral("Memorial Descritivo"));
 }
 
 double MainWindow::tabelaTextoParaEscalaForTesting(double denominator) {

@@ -69,9 +69,6 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
   showOverCanvas(editor);
 }
 
-void MainWindow::activateInserirProprietarios(QWidget*, std::function<void()>) {
-  if (canvas()) writeNotAvailable(QStringLiteral("Inserir Proprietários"));
-}
 void MainWindow::exportTraverseDigitacao() { writeNotAvailable(QStringLiteral("Matrícula")); }
 
 namespace {

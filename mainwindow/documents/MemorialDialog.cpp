@@ -1,0 +1,247 @@
+#include "mainwindow/documents/MemorialDialog.h"
+
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "base/AppTheme.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "documents/Memorial.h"
+#include "documents/ProjectDocuments.h"
+#include "gis/LastFolder.h"
+#include "mainwindow/NumberTexts.h"
+#include "pdf/CertificateChoice.h"
+
+namespace {
+
+const QString kSemTimbrado = QStringLiteral("Nenhum (papel em branco)");
+
+bool temDigitoNaoZero(const QString& t) {
+  static const QRegularExpression re(QStringLiteral("[1-9]"));
+  return re.match(t).hasMatch();
+}
+
+QString hoje() {
+  const QDate d = QDate::currentDate();
+  return QStringLiteral("%1 de %2 de %3").arg(d.day()).arg(mesesPortugues().at(d.month() - 1)).arg(d.year());
+}
+
+}  // namespace
+
+QString MemorialDialog::areaInicial(const QString& areaTotal, double areaM2) {
+  if (temDigitoNaoZero(areaTotal)) {
+    QString t = areaTotal.trimmed();
+    const int ha = t.indexOf(QStringLiteral("ha"), 0, Qt::CaseInsensitive);
+    if (ha >= 0) t = t.left(ha).trimmed() + QStringLiteral(" ha");
+    return groupBrMeasure(t);
+  }
+  return brGrouped(areaM2 / 10000.0, 4) + QStringLiteral(" ha");
+}
+
+QString MemorialDialog::perimetroInicial(const QString& perimetroBloco, double perimeterM) {
+  if (temDigitoNaoZero(perimetroBloco)) return groupBrMeasure(perimetroBloco);
+  return brGrouped(perimeterM, 2) + QStringLiteral(" m");
+}
+
+MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners, double areaM2,
+                               double perimeterM, bool dark, QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Gerar Memorial — dados do memorial descritivo"));
+  resize(560, sizeHint().height());
+  auto* form = new QFormLayout(this);
+  QSettings* s = lastFolderSettings();
+
+  modelo = new QComboBox(this);
+  const QList<QPair<QString, int>> modelos = {{QStringLiteral("Memorial Corrido SIGEF"), 0},
+                                              {QStringLiteral("Memorial Corrido SIGEF (Sem Altitude)"), 4},
+                                              {QStringLiteral("Memorial Corrido Simples"), 1},
+                                              {QStringLiteral("Memorial Tabela SIGEF"), 2},
+                                              {QStringLiteral("Memorial Tabela SIGEF (Sem Altitude)"), 5},
+                                              {QStringLiteral("Memorial Tabela Simples"), 3}};
+  for (const auto& [nome, id] : modelos) modelo->addItem(nome, id);
+  form->addRow(QStringLiteral("Modelo:"), modelo);
+
+  auto line = [&](const QString& label, const QString& text) {
+    auto* e = new QLineEdit(text, this);
+    form->addRow(label, e);
+    return e;
+  };
+  imovel = line(QStringLiteral("Imóvel:"), block.imovel);
+  proprietario = line(QStringLiteral("Proprietário(a):"), owners);
+  matricula = line(QStringLiteral("Matrícula:"), block.matricula.isEmpty() ? QStringLiteral("Posse") : block.matricula);
+  municipio = line(QStringLiteral("Município/Comarca:"), block.municipioComarca);
+  cep = line(QStringLiteral("CEP:"), block.cep);
+  ccir = line(QStringLiteral("CCIR:"), block.ccir);
+  bairro = line(QStringLiteral("Bairro:"), block.localizacao);
+  estado = line(QStringLiteral("Estado:"), block.estado.isEmpty() ? QStringLiteral("S.P.") : block.estado);
+  area = line(QStringLiteral("Área:"), areaInicial(block.areaTotal, areaM2));
+  perimetro = line(QStringLiteral("Perímetro:"), perimetroInicial(block.perimetro, perimeterM));
+  cidadeUf = line(QStringLiteral("Cidade/UF (assinatura):"), block.municipioComarca);
+  data = line(QStringLiteral("Data (assinatura):"), hoje());
+  responsavel = line(QStringLiteral("Responsável Técnico:"), s->value(QStringLiteral("Profissional/nome")).toString());
+  responsavel->setPlaceholderText(QStringLiteral("Nome do responsável técnico"));
+
+  credenciais = new QPlainTextEdit(s->value(QStringLiteral("Profissional/credenciais")).toString(), this);
+  credenciais->setFixedHeight(90);
+  credenciais->setPlaceholderText(
+      QStringLiteral("ex.:\nEngenheiro Agrimensor - CREA: 0000000000/D\nCredenciado no INCRA - código XXXX"));
+  credenciais->setStyleSheet(
+      dark ? QStringLiteral("QPlainTextEdit{background:#181b1f;color:#f4f5f6;border:1px solid #46505a;border-radius:2px;"
+                            "padding:3px 6px;selection-background-color:#0e639c;}")
+           : QStringLiteral("QPlainTextEdit{background:#ffffff;color:#202225;border:1px solid #b9b9b9;border-radius:2px;"
+                            "padding:3px 6px;selection-background-color:#0e639c;selection-color:white;}"));
+  form->addRow(QStringLiteral("Credenciais (uma por linha):"), credenciais);
+  lembrar = new QCheckBox(QStringLiteral("Lembrar responsável técnico e credenciais neste computador"), this);
+  lembrar->setChecked(true);
+  form->addRow(QString(), lembrar);
+
+  // Letterhead row.
+  auto* timbradoRow = new QWidget(this);
+  auto* tl = new QHBoxLayout(timbradoRow);
+  tl->setContentsMargins(0, 0, 0, 0);
+  timbradoLabel = new QLabel(kSemTimbrado, timbradoRow);
+  timbradoLabel->setTextFormat(Qt::PlainText);
+  timbradoLabel->setStyleSheet(QStringLiteral("color:%1;").arg(mutedCaptionColor(dark)));
+  importarTimbrado = new QPushButton(QStringLiteral("Importar Timbrado..."), timbradoRow);
+  removerTimbrado = new QPushButton(QStringLiteral("Remover"), timbradoRow);
+  removerTimbrado->setEnabled(false);
+  tl->addWidget(timbradoLabel, 1);
+  tl->addWidget(importarTimbrado);
+  tl->addWidget(removerTimbrado);
+  form->addRow(QStringLiteral("Papel timbrado:"), timbradoRow);
+  connect(importarTimbrado, &QPushButton::clicked, this, [this] {
+    const QString f = MrvdFile::getOpenFileName(this, QStringLiteral("Importar Timbrado"), QString(),
+                                                QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+    if (f.isEmpty()) return;
+    timbrado = f;
+    timbradoLabel->setText(QFileInfo(f).fileName());
+    removerTimbrado->setEnabled(true);
+  });
+  connect(removerTimbrado, &QPushButton::clicked, this, [this] {
+    timbrado.clear();
+    timbradoLabel->setText(kSemTimbrado);
+    removerTimbrado->setEnabled(false);
+  });
+
+  // Output files and signature.
+  auto* group = new QGroupBox(QStringLiteral("Arquivos de saída"), this);
+  group->setObjectName(QStringLiteral("memorialSaida"));
+  auto* gl = new QVBoxLayout(group);
+  saidaDocx = new QCheckBox(QStringLiteral("Word (.docx) — para editar"), group);
+  saidaDocx->setObjectName(QStringLiteral("memorialSaidaDocx"));
+  saidaDocx->setChecked(s->value(QStringLiteral("Memorial/saidaDocx"), true).toBool());
+  saidaPdf = new QCheckBox(QStringLiteral("PDF"), group);
+  saidaPdf->setObjectName(QStringLiteral("memorialSaidaPdf"));
+  saidaPdf->setChecked(s->value(QStringLiteral("Memorial/saidaPdf"), true).toBool());
+  gl->addWidget(saidaDocx);
+  gl->addWidget(saidaPdf);
+  blocoAssinatura = new QWidget(group);
+  auto* bl = new QVBoxLayout(blocoAssinatura);
+  bl->setContentsMargins(22, 0, 0, 0);
+  assinar = new QCheckBox(QStringLiteral("Assinar o PDF com certificado digital"), blocoAssinatura);
+  assinar->setObjectName(QStringLiteral("memorialAssinar"));
+  assinar->setChecked(s->value(QStringLiteral("Memorial/assinar"), false).toBool());
+  bl->addWidget(assinar);
+  formAssinatura = new QWidget(blocoAssinatura);
+  auto* fl = new QFormLayout(formAssinatura);
+  fl->setContentsMargins(0, 2, 0, 0);
+  certificado = new QComboBox(formAssinatura);
+  certificado->setObjectName(QStringLiteral("memorialCertificado"));
+  certificado->setMinimumContentsLength(28);
+  certificado->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (PdfSignCrypto::isSupported()) certificados = CertificateChoice::usableCertificates(nullptr);
+  const CertificateChoice::Choice last = CertificateChoice::lastUsed();
+  if (last.id == QLatin1String("pfx")) pfxPath = last.pfxPath;
+  CertificateChoice::fillCombo(certificado, certificados, last);
+  connect(certificado, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+    if (certificado->itemData(i).toString() != QLatin1String("pfx")) return;
+    const QString f = MrvdFile::getOpenFileName(this, QStringLiteral("Certificado A1 (.pfx)"), pfxPath,
+                                                QStringLiteral("Certificado A1 (*.pfx *.p12)"));
+    if (f.isEmpty()) return;
+    pfxPath = f;
+    certificado->setItemText(i, QStringLiteral("Arquivo .pfx: ") + QFileInfo(f).fileName());
+  });
+  fl->addRow(QStringLiteral("Certificado:"), certificado);
+  auto* seloRow = new QWidget(formAssinatura);
+  auto* sl = new QHBoxLayout(seloRow);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(0);
+  selo = new QButtonGroup(this);
+  selo->setExclusive(true);
+  const QStringList seloTextos = {QStringLiteral("Última folha"), QStringLiteral("Todas as folhas"), QStringLiteral("Invisível")};
+  for (int id = 0; id < 3; ++id) {
+    auto* b = new QPushButton(seloTextos[id], seloRow);
+    b->setCheckable(true);
+    b->setObjectName(QStringLiteral("memorialSelo%1").arg(id));
+    QString css = QStringLiteral("QPushButton{border-radius:0;%1%2} QPushButton:checked{background:#0e639c;border-color:#1683c5;color:white;}")
+                      .arg(id == 0 ? QStringLiteral("border-top-left-radius:4px;border-bottom-left-radius:4px;") : QString(),
+                           id == 2 ? QStringLiteral("border-top-right-radius:4px;border-bottom-right-radius:4px;") : QString());
+    if (id > 0) css += QStringLiteral("QPushButton{border-left:none;}");
+    b->setStyleSheet(css);
+    selo->addButton(b, id);
+    sl->addWidget(b);
+  }
+  sl->addStretch(1);
+  selo->button(std::clamp(s->value(QStringLiteral("Memorial/selo"), 0).toInt(), 0, 2))->setChecked(true);
+  fl->addRow(QStringLiteral("Selo:"), seloRow);
+  bl->addWidget(formAssinatura);
+  gl->addWidget(blocoAssinatura);
+  dica = new QLabel(group);
+  dica->setWordWrap(true);
+  dica->setTextFormat(Qt::PlainText);
+  dica->setStyleSheet(QStringLiteral("color:#4e555c;"));
+  gl->addWidget(dica);
+  form->addRow(group);
+  for (QCheckBox* b : {saidaDocx, saidaPdf, assinar}) connect(b, &QCheckBox::toggled, this, [this] { atualizarSaidas(); });
+  atualizarSaidas();
+
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QPushButton* ok = box->button(QDialogButtonBox::Ok);
+  ok->setText(QStringLiteral("Gerar memorial"));
+  ok->setObjectName(QStringLiteral("primaryButton"));
+  box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  connect(box, &QDialogButtonBox::accepted, this, [this] { aceitar(); });
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(box);
+}
+
+void MemorialDialog::atualizarSaidas() {
+  if (!PdfSignCrypto::isSupported()) {
+    assinar->setChecked(false);
+    assinar->setEnabled(false);
+    assinar->setToolTip(QStringLiteral("Assinatura digital disponível no Windows e no macOS"));
+  }
+  blocoAssinatura->setEnabled(saidaPdf->isChecked());
+  formAssinatura->setEnabled(saidaPdf->isChecked() && assinar->isChecked());
+  QStringList nomes;
+  if (saidaDocx->isChecked()) nomes << QStringLiteral("Memorial.docx");
+  if (saidaPdf->isChecked())
+    nomes << (assinar->isChecked() ? QStringLiteral("Memorial_assinado.pdf") : QStringLiteral("Memorial.pdf"));
+  dica->setText(nomes.isEmpty() ? QStringLiteral("Marque pelo menos um arquivo.")
+                                : QStringLiteral("Salva lado a lado: ") + nomes.join(QStringLiteral(" e ")));
+}
+
+void MemorialDialog::aceitar() {
+  if (!saidaDocx->isChecked() && !saidaPdf->isChecked()) {
+    MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"), QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
+    return;
+  }
+  // The area goes into the memorial as typed; one the memorial cannot read as hectares
+  // would print a wrong text on a legal document.
+  bool ok = false;
+  Memorial::areaHectares(area->text(), &ok);
+  if (!ok) {
+    MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
+                     QStringLiteral("Não entendi a área “%1” — escreva em hectares, ex.: 12,5 ha.").arg(area->text()));
+    area->setFocus();
+    return;
+  }
+  accept();
+}

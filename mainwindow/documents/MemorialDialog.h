@@ -1,0 +1,49 @@
+#pragma once
+// "Gerar Memorial — dados do memorial descritivo": the property, place and date, technician,
+// letterhead, output files and signature of one memorial run. The widgets are public: the
+// run that follows the dialog reads them as the user left them.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "canvas/CadCanvas.h"
+#include "pdf/PdfSignCrypto.h"
+
+class MemorialDialog : public QDialog {
+ public:
+  // `owners` the names joined for "Proprietário(a):"; `area` m² and `perimeter` m of the table.
+  MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners, double area,
+                 double perimeter, bool dark, QWidget* parent);
+
+  QComboBox* modelo = nullptr;
+  QLineEdit *imovel = nullptr, *proprietario = nullptr, *matricula = nullptr, *municipio = nullptr,
+            *cep = nullptr, *ccir = nullptr, *bairro = nullptr, *estado = nullptr, *area = nullptr,
+            *perimetro = nullptr, *cidadeUf = nullptr, *data = nullptr, *responsavel = nullptr;
+  QPlainTextEdit* credenciais = nullptr;
+  QCheckBox* lembrar = nullptr;
+  QLabel* timbradoLabel = nullptr;
+  QPushButton *importarTimbrado = nullptr, *removerTimbrado = nullptr;
+  QCheckBox *saidaDocx = nullptr, *saidaPdf = nullptr, *assinar = nullptr;
+  QComboBox* certificado = nullptr;
+  QButtonGroup* selo = nullptr;
+  QWidget *blocoAssinatura = nullptr, *formAssinatura = nullptr;
+  QLabel* dica = nullptr;
+
+  QString timbrado;  // letterhead path, empty for plain paper
+  QString pfxPath;
+  QList<PdfSignCrypto::Certificate> certificados;
+
+  // The area rule of the "Área:" field: the block's total when it holds a digit other than
+  // 0, else the table's area in hectares.
+  static QString areaInicial(const QString& areaTotal, double areaM2);
+  static QString perimetroInicial(const QString& perimetroBloco, double perimeterM);
+
+ private:
+  void atualizarSaidas();
+  void aceitar();
+};

@@ -1,0 +1,229 @@
+// What follows an accepted memorial dialog: the remembered choices, the certificate check,
+// the completed record, the Word document and PDF side by side, the signed copy and the
+// outcome box.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "documents/ProjectDocuments.h"
+#include "gis/LastFolder.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/MemorialCommand.h"
+#include "mainwindow/documents/MemorialDialog.h"
+#include "mainwindow/stamps/Proprietarios.h"
+#include "pdf/CertificateChoice.h"
+#include "pdf/PdfSign.h"
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Gerar Memorial");
+
+// Files the run would replace that the save dialog did not name; true when there are none
+// or the user lets them be replaced.
+bool replaceOthers(QWidget* parent, const QStringList& planned, const QString& chosen) {
+  QStringList existing;
+  for (const QString& p : planned)
+    if (QFileInfo(p).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(p))
+      existing << QFileInfo(p).fileName();
+  if (existing.isEmpty()) return true;
+  QMessageBox box(parent);
+  box.setWindowTitle(kTitulo);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QStringLiteral("Estes arquivos já existem e serão substituídos:\n• ") + existing.join(QStringLiteral("\n• ")));
+  QPushButton* yes = box.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  MrvdMsg::style(&box, QMessageBox::Warning);
+  MrvdMsg::exec(&box);
+  return box.clickedButton() == yes;
+}
+
+}  // namespace
+
+QString memorialModelTag(int modelo) {
+  switch (modelo) {
+    case 1: return QStringLiteral("Corrido_Simples");
+    case 2: return QStringLiteral("Tabela_SIGEF");
+    case 3: return QStringLiteral("Tabela_Simples");
+    case 4: return QStringLiteral("Corrido_SIGEF_Sem_Altitude");
+    case 5: return QStringLiteral("Tabela_SIGEF_Sem_Altitude");
+    default: return QStringLiteral("Corrido_SIGEF");
+  }
+}
+
+QString memorialProposedName(int modelo, const QString& imovel) {
+  QString name = QStringLiteral("Memorial_%1_%2.docx")
+                     .arg(memorialModelTag(modelo), imovel.isEmpty() ? QStringLiteral("Descritivo") : imovel);
+  for (QChar& ch : name) {
+    const char16_t u = ch.unicode();
+    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.';
+    if (!keep) ch = QLatin1Char('_');
+  }
+  return name;
+}
+
+void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data, const CadCanvas::PropertyInfoBlock& block) {
+  QSettings* s = lastFolderSettings();
+  const bool word = d.saidaDocx->isChecked();
+  const bool pdf = d.saidaPdf->isChecked();
+  const bool sign = pdf && d.assinar->isChecked();
+  s->setValue(QStringLiteral("Memorial/saidaDocx"), word);
+  s->setValue(QStringLiteral("Memorial/saidaPdf"), pdf);
+  s->setValue(QStringLiteral("Memorial/assinar"), d.assinar->isChecked());
+  s->setValue(QStringLiteral("Memorial/selo"), d.selo->checkedId());
+
+  CertificateChoice::Choice choice;
+  if (sign) {
+    choice = CertificateChoice::fromCombo(d.certificado, d.certificados, d.pfxPath);
+    QString reason;
+    if (!CertificateChoice::ready(&w, &choice, &reason)) {
+      choice.password.wipe();
+      MrvdMsg::warning(&w, kTitulo,
+                       QStringLiteral("Não dá para assinar o PDF: ") + reason +
+                           QStringLiteral(".\n\nO memorial não foi gerado. Desmarque \"Assinar o PDF\" ou escolha outro certificado."));
+      return;
+    }
+    CertificateChoice::remember(choice);
+  }
+
+  data.modelo = d.modelo->currentData().toInt();
+  // The drawing may have closed while the dialog was open: it then identifies no project.
+  CadCanvas* c = w.canvas();
+  for (const CadCanvas::PropertyInfoOwner& o : donosParaDocumentos(c, block))
+    if (!o.nome.trimmed().isEmpty()) data.proprietarios.append({o.nome.trimmed(), o.cpfCnpj.trimmed()});
+  data.imovel = d.imovel->text();
+  data.proprietario = d.proprietario->text();
+  data.matricula = d.matricula->text();
+  data.municipioComarca = d.municipio->text();
+  data.cep = d.cep->text();
+  data.ccir = d.ccir->text();
+  data.bairro = d.bairro->text();
+  data.estado = d.estado->text();
+  data.area = d.area->text();
+  data.perimetro = d.perimetro->text();
+  data.cidadeUf = d.cidadeUf->text();
+  data.data = d.data->text();
+  data.responsavelTecnico = d.responsavel->text();
+  data.timbrado = d.timbrado;
+  const QString credText = d.credenciais->toPlainText();
+  if (d.lembrar->isChecked()) {
+    s->setValue(QStringLiteral("Profissional/nome"), d.responsavel->text().trimmed());
+    s->setValue(QStringLiteral("Profissional/credenciais"), credText.trimmed());
+  }
+  for (const QString& part : credText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!part.trimmed().isEmpty()) data.credenciais << part.trimmed();
+  const int zone = w.currentUtmZone();
+  data.meridianoCentral = QStringLiteral("%1°00'").arg(std::abs(6 * zone - 183));
+  data.fuso = QStringLiteral("-%1").arg(zone);
+
+  const QString filePath = c ? c->filePath : QString();
+  const QString drawingName = c ? c->objectName() : QString();
+  QString proposed = memorialProposedName(data.modelo, data.imovel);
+  QString filter = QStringLiteral("Documento Word (*.docx)");
+  if (!word) {
+    proposed.replace(QStringLiteral(".docx"), QStringLiteral(".pdf"));
+    filter = QStringLiteral("PDF (*.pdf)");
+  }
+  const QString start = projectDocumentsFolder(filePath, drawingName) + QLatin1Char('/') + proposed;
+  const QString chosen = MrvdFile::getSaveFileName(&w, QStringLiteral("Salvar Memorial Descritivo"), start, filter);
+  if (chosen.isEmpty()) {
+    choice.password.wipe();
+    return;
+  }
+  const QFileInfo fi(chosen);
+  const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+  QStringList planned;
+  if (word) planned << base + QStringLiteral(".docx");
+  if (pdf) planned << base + QStringLiteral(".pdf");
+  if (sign) planned << base + QStringLiteral("_assinado.pdf");
+  if (!replaceOthers(&w, planned, chosen)) {
+    choice.password.wipe();
+    w.appendCommand(QStringLiteral("Gerar Memorial — cancelado; nada foi gravado."));
+    return;
+  }
+
+  QStringList written, warnings;
+  QString error;
+  if (word) {
+    if (!Memorial::generateDocx(base + QStringLiteral(".docx"), data, &error)) {
+      choice.password.wipe();
+      MrvdMsg::critical(&w, kTitulo, QStringLiteral("Não foi possível gerar o memorial: ") + error);
+      return;
+    }
+    written << base + QStringLiteral(".docx");
+  }
+  bool signedNow = false;
+  if (pdf) {
+    const QString pdfPath = base + QStringLiteral(".pdf");
+    if (!Memorial::generatePdf(pdfPath, data, &error)) {
+      warnings << QStringLiteral("PDF: ") + error;
+    } else if (!sign) {
+      written << pdfPath;
+    } else {
+      PdfSign::StampInfo stamp;
+      CertificateChoice::fillStampIdentity(choice, &stamp);
+      stamp.reason = QStringLiteral("Responsável técnico");
+      stamp.location = d.cidadeUf->text();
+      stamp.signingTime = QDateTime::currentDateTime();
+      stamp.visible = d.selo->checkedId() != 2;
+      stamp.page = -1;
+      stamp.allPages = d.selo->checkedId() == 1;
+      stamp.subFilter = "ETSI.CAdES.detached";
+      stamp.image = QImage();
+      const QString signedPath = base + QStringLiteral("_assinado.pdf");
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      const PdfSign::Signer signer = CertificateChoice::signerFor(choice);
+      QString signError;
+      signedNow = PdfSign::signFileTo(pdfPath, signedPath, stamp, signer, &signError);
+      QApplication::restoreOverrideCursor();
+      if (signedNow) {
+        QFile::remove(pdfPath);
+        written << signedPath;
+      } else {
+        written << pdfPath;
+        warnings << QStringLiteral("assinatura: ") + signError + QStringLiteral(" (o PDF ficou salvo sem assinatura)");
+      }
+    }
+  }
+  choice.password.wipe();
+
+  c = w.canvas();
+  setProjectDocumentsFolder(filePath, drawingName, written.isEmpty() ? QString() : written.first());
+  for (const QString& f : written) w.appendCommand(QStringLiteral("Gerar Memorial — salvo em ") + f);
+
+  QMessageBox box(&w);
+  box.setWindowTitle(kTitulo);
+  // Plain text: the card shows the headline in bold already, and the file names and error
+  // texts below come from outside and must never read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(signedNow ? QStringLiteral("Memorial gerado e assinado.") : QStringLiteral("Memorial gerado."));
+  QStringList names;
+  for (const QString& f : written) names << QFileInfo(f).fileName();
+  QString info = names.join(QLatin1Char('\n'));
+  if (signedNow) {
+    QString holder, document;
+    PdfSign::splitIcpCommonName(choice.certificate.commonName, &holder, &document);
+    const QString host = s->value(QStringLiteral("Memorial/validadorAssinatura"), QStringLiteral("validar.iti.gov.br")).toString();
+    info += QStringLiteral("\n\nAssinado por ") + holder + (document.isEmpty() ? QString() : QStringLiteral(" (") + document + QLatin1Char(')')) +
+            QStringLiteral(". Confira em ") + host + QLatin1Char('.');
+  }
+  if (!warnings.isEmpty()) info += QStringLiteral("\n\nAtenção:\n• ") + warnings.join(QStringLiteral("\n• "));
+  box.setInformativeText(info);
+  QPushButton* others = box.addButton(QStringLiteral("Assinar outros PDFs..."), QMessageBox::ActionRole);
+  QPushButton* folder = box.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
+  box.addButton(QMessageBox::Ok);
+  MrvdMsg::style(&box, warnings.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+  MrvdMsg::exec(&box);
+  if (box.clickedButton() == folder)
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absolutePath()));
+  else if (box.clickedButton() == others)
+    w.activateSignPdf({});
+}
