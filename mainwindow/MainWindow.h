@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CadCanvas;
@@ -381,6 +382,14 @@ class MainWindow : public QMainWindow {
   void activateGerarAnuencias();
   void activateGerarRequerimento();
   void activateInsertConfrontantes();
+  // Neighbours per boundary stretch (documents/InsertConfrontantes.cpp).
+  void finishInsertConfrontantesPick(const std::vector<QPointF>& picked, const QPointF& click);
+  void finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring, std::set<int> marks);
+  // Neighbour labels (documents/ConfrontanteLabelsRewrite.cpp): read the placed labels,
+  // rewrite a perimeter's labels, and the four steps that store edited entries.
+  void lerPosicoesConfrontantesDoDesenho(int objectIndex);
+  void regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring, double scaleDenominator,
+                                    double textHeight);
   void generateMemorialStep();
   void showPerimeterInfo(CadCanvas* canvas, int index);
 
