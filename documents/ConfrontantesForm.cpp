@@ -464,8 +464,11 @@ void ConfrontantesDialog::loadForm() {
 void ConfrontantesDialog::commitForm() {
   if (loadingForm || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
-  e.vertexStart = startCombo->currentIndex() + 1;
-  e.vertexEnd = endCombo->currentIndex() + 1;
+  // A vertex number beyond the codes shows as the last code; it is kept until the user
+  // chooses another vertex, so the stretch is not shortened by merely being looked at.
+  const int last = int(vertexCodes.size()) - 1;
+  if (startCombo->currentIndex() != std::clamp(e.vertexStart - 1, 0, last)) e.vertexStart = startCombo->currentIndex() + 1;
+  if (endCombo->currentIndex() != std::clamp(e.vertexEnd - 1, 0, last)) e.vertexEnd = endCombo->currentIndex() + 1;
   e.tipoPessoa = pessoaJuridica->isChecked() ? 1 : 0;
   QStringList nome, cpf, rg, nac, prof, civil, regime, endereco;
   for (int k = 0; k < personCards.size(); ++k) {
