@@ -87,12 +87,18 @@ class MainWindow : public QMainWindow {
   };
   // The common data of the consent letters.
   struct AnuenciaHeaderData {
-    QString profissional;
-    QString titulo;
+    QString interessados;
+    QString imovel;
+    QString matricula;
+    QString bairro;
+    QString municipioComarca;
+    QString engenheiroTitulo;
+    QString engenheiroNome;
     QString crea;
     QString codigoIncra;
-    QString timbre;  // letterhead image path
-    QString cidade;
+    QString cidadeUf;
+    QString data;
+    QString timbrado;  // letterhead image path, empty for none
   };
   // One vertex of the stake-out TXT.
   struct LocacaoPoint {
@@ -390,6 +396,9 @@ class MainWindow : public QMainWindow {
   void lerPosicoesConfrontantesDoDesenho(int objectIndex);
   void regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring, double scaleDenominator,
                                     double textHeight);
+  // Consent letters (documents/GerarAnuencias.cpp, documents/AnuenciaFiles.cpp).
+  void finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, const QPointF& click);
+  void generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header, const QString& folder);
   void generateMemorialStep();
   void showPerimeterInfo(CadCanvas* canvas, int index);
 

@@ -3,7 +3,6 @@
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::abrirChecklistPecas() { writeNotAvailable(QStringLiteral("Checklist de Peças Técnicas")); }
-void MainWindow::activateGerarAnuencias() { writeNotAvailable(QStringLiteral("Gerar Anuências")); }
 void MainWindow::activateGerarRequerimento() { writeNotAvailable(QStringLiteral("Requerimento CRI")); }
 void MainWindow::generateMemorialStep() { writeNotAvailable(QStringLiteral("Memorial Descritivo")); }
 void MainWindow::showPerimeterInfo(CadCanvas*, int) { writeNotAvailable(QStringLiteral("Informações do Perímetro")); }
