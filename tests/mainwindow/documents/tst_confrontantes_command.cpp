@@ -178,6 +178,8 @@ class TestConfrontantesCommand : public QObject {
   void wholeRoad();
   void saveChecks_data();
   void saveChecks();
+  void marksAndHeights_data();
+  void marksAndHeights();
 };
 
 void TestConfrontantesCommand::wholeRoad() {
@@ -397,6 +399,68 @@ void TestConfrontantesCommand::saveChecks() {
     QCOMPARE(int(c->confrontantes.size()), 4);
     if (other) QCOMPARE(int(other->confrontantes.size()), 0);
   }
+}
+
+void TestConfrontantesCommand::marksAndHeights_data() {
+  QTest::addColumn<QList<int>>("marks");
+  QTest::addColumn<double>("scale");        // the drawing's point-label scale
+  QTest::addColumn<double>("pointText");    // the drawing's point-label text size
+  QTest::addColumn<double>("labelHeight");  // an old neighbour label of this perimeter; 0: none
+  QTest::addColumn<QString>("stretches");
+  QTest::addColumn<double>("height");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("two marks wrap past the last vertex")
+      << QList<int>{2, 7} << 1000.0 << 2.5 << 0.0 << "3-8 8-3" << 2.5 << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("every vertex, one stretch per side")
+      << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 1000.0 << 2.5 << 0.0 << "1-2 2-3 3-4 4-5 5-6 6-7 7-8 8-9 9-10 10-1"
+      << 2.5 << "10 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("point size outside the range") << QList<int>{0, 5} << 1000.0 << 6.0 << 0.0 << "1-6 6-1" << 2.0
+                                                << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
+  QTest::newRow("an old label's height wins") << QList<int>{0, 5} << 1000.0 << 2.5 << 3.0 << "1-6 6-1" << 3.0
+                                              << "2 trecho(s) salvo(s) na escala 1:1000, texto 3,0";
+  QTest::newRow("old label height outside the range") << QList<int>{0, 5} << 1000.0 << 2.5 << 5.2 << "1-6 6-1" << 2.5
+                                                      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("scale 999.6 reads 1:1000") << QList<int>{0, 5} << 999.6 << 0.0 << 0.0 << "1-6 6-1" << 2.0
+                                            << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
+}
+
+void TestConfrontantesCommand::marksAndHeights() {
+  QFETCH(QList<int>, marks);
+  QFETCH(double, scale);
+  QFETCH(double, pointText);
+  QFETCH(double, labelHeight);
+  QFETCH(QString, stretches);
+  QFETCH(double, height);
+  QFETCH(QString, saved);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = fixture(*w);
+  c->pontuacaoEscala = scale;
+  c->pontuacaoTexto = pointText;
+  if (labelHeight > 0) {
+    CadCanvas::TextLabel t;
+    t.height = labelHeight;
+    t.text = QStringLiteral("antigo");
+    t.infoRole = QStringLiteral("confrontante_1_0_imovel");
+    c->textLabels.push_back(t);
+  }
+  ConfrontantesDialog* d = pickAndMark(*w, c, std::vector<int>(marks.begin(), marks.end()));
+  QVERIFY(d);
+  QStringList got;
+  for (const CadCanvas::ConfrontanteEntry& e : d->trechoEntries) got << QStringLiteral("%1-%2").arg(e.vertexStart).arg(e.vertexEnd);
+  QCOMPARE(got.join(' '), stretches);
+  QCOMPARE(d->textHeight(), height);
+  for (int row = 0; row < d->trechoList->count(); ++row) {
+    chooseRow(d, row);
+    typeInto(card(d, 0).nome, QStringLiteral("Dono"));
+  }
+  QPointer<ConfrontantesDialog> guard(d);
+  clickSave(d);
+  QTRY_VERIFY(!guard);
+  QCOMPARE(WindowTest::history(*w).last(), kTitle + " — " + saved);
+  for (const CadCanvas::TextLabel& t : c->textLabels)
+    if (t.infoRole.startsWith(QLatin1String("confrontante_1_"))) QCOMPARE(t.height, height);
 }
 
 QTEST_MAIN(TestConfrontantesCommand)
