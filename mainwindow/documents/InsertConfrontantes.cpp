@@ -12,6 +12,7 @@
 #include "documents/ConfrontantesDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
+#include "mainwindow/sigef/SurveyPointGrid.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -234,6 +235,8 @@ bool MainWindow::reopenConfrontantesForLabel(CadCanvas* c, const QString& infoRo
     for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes)
       if (e.perimeterObjectIndex == objectIndex) entries.push_back(e);
   if (entries.empty()) return false;
+  // The ring's vertices on a grid: each entry looks at the few vertices near its start.
+  const SurveyPointGrid vertices(ring, 4 * kSame);
   std::set<int> marks;
   for (const CadCanvas::ConfrontanteEntry& e : entries) {
     if (e.trechoVertexPositions.isEmpty()) {
@@ -243,9 +246,9 @@ bool MainWindow::reopenConfrontantesForLabel(CadCanvas* c, const QString& infoRo
     const QPointF first = e.trechoVertexPositions.front();
     int best = -1;
     double bestDistance = kSame;
-    for (int v = 0; v < n; ++v) {
+    for (int v : vertices.within(first, kSame)) {
       const double dist = std::hypot(ring[std::size_t(v)].x() - first.x(), ring[std::size_t(v)].y() - first.y());
-      if (dist <= bestDistance) {  // on equal distance the later vertex
+      if (dist <= bestDistance) {  // ascending indices: on equal distance the later vertex
         bestDistance = dist;
         best = v;
       }
