@@ -348,6 +348,9 @@ class CadCanvas : public QWidget {
   std::vector<CadList<TableEntity>> tablesRedo;
   CadList<TextLabel> textLabels;
   std::vector<ConfrontanteEntry> confrontantes;
+  // The neighbour list is part of each undo snapshot: entries and their labels come back together.
+  std::vector<std::vector<ConfrontanteEntry>> confrontantesUndo;
+  std::vector<std::vector<ConfrontanteEntry>> confrontantesRedo;
   QJsonObject requerimentoCri;
   QString pontuacaoSitio;
   QMap<QString, QString> individualProximo;
@@ -877,7 +880,6 @@ class CadCanvas : public QWidget {
   QString normalizeLayer(const QString& name);
   void ensureLayer(const QString& name);
   void clearAllSelections();
-  void refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore);
   void stepAndRefollow(bool backwards);  // the shared body of undo and redo
   // ---- scene painting, text-label metrics, identification-block annotations,
   //      raster layers and printing (CadCanvasScene*.cpp, CadCanvasText.cpp,

@@ -64,6 +64,7 @@ bool indexFallbackFits(const CadCanvas::ConfrontanteEntry& e, const std::vector<
 }  // namespace
 
 void CadCanvas::setConfrontantesForPerimeter(int perimeterIndex, const std::vector<ConfrontanteEntry>& entries) {
+  pushUndo();
   std::vector<ConfrontanteEntry> next;
   next.reserve(confrontantes.size() + entries.size());
   for (const ConfrontanteEntry& e : confrontantes)

@@ -28,6 +28,7 @@ void CadCanvas::pushUndo() {
   infoBlocksUndo.push_back(infoBlocks);
   requerimentoCriUndo.push_back(requerimentoCri);
   layerColorsUndo.push_back(layerColors);
+  confrontantesUndo.push_back(confrontantes);
   if (polylinesUndo.size() > kMaxUndo) {
     polylinesUndo.erase(polylinesUndo.begin());
     polylineColorsUndo.erase(polylineColorsUndo.begin());
@@ -42,6 +43,7 @@ void CadCanvas::pushUndo() {
     infoBlocksUndo.erase(infoBlocksUndo.begin());
     if (!requerimentoCriUndo.empty()) requerimentoCriUndo.erase(requerimentoCriUndo.begin());
     layerColorsUndo.erase(layerColorsUndo.begin());
+    if (!confrontantesUndo.empty()) confrontantesUndo.erase(confrontantesUndo.begin());
   }
   polylinesRedo.clear();
   polylineColorsRedo.clear();
@@ -56,6 +58,7 @@ void CadCanvas::pushUndo() {
   infoBlocksRedo.clear();
   requerimentoCriRedo.clear();
   layerColorsRedo.clear();
+  confrontantesRedo.clear();
 }
 
 namespace {
@@ -81,6 +84,9 @@ void stepHistory(CadCanvas& c, bool backwards) {
   step(c.infoBlocks, c.infoBlocksUndo, c.infoBlocksRedo);
   step(c.requerimentoCri, c.requerimentoCriUndo, c.requerimentoCriRedo);
   step(c.layerColors, c.layerColorsUndo, c.layerColorsRedo);
+  // Guarded: a history older than the neighbour snapshots leaves the list as it is.
+  if (backwards ? !c.confrontantesUndo.empty() : !c.confrontantesRedo.empty())
+    step(c.confrontantes, c.confrontantesUndo, c.confrontantesRedo);
 }
 }  // namespace
 
@@ -97,48 +103,16 @@ void CadCanvas::redo() {
 }
 
 void CadCanvas::stepAndRefollow(bool backwards) {
-  // Neighbour entries are not in the snapshot: remember which polyline each names.
-  std::vector<Vertices> perimeters;
-  perimeters.reserve(confrontantes.size());
-  for (const ConfrontanteEntry& e : confrontantes) {
-    const int i = e.perimeterObjectIndex;
-    perimeters.push_back(i >= 0 && std::size_t(i) < polylines.size() ? polylines.at(std::size_t(i)) : Vertices());
-  }
-  const std::size_t countBefore = polylines.size();
+  // The neighbour entries come back from the same snapshot as the polylines, so the
+  // indices they name are those of the restored drawing.
   const auto held = holdPolylinesForHistory();
   stepHistory(*this, backwards);
-  refollowPerimeters(perimeters, countBefore);
   refindHeldPolylines(*held);
   if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
   clearAllSelections();
   modified = true;
   update();
   if (selectionChangedCallback) selectionChangedCallback();
-}
-
-// After a restore, each neighbour entry names the polyline it named before: the one
-// with the same vertices (at the same index first), else, when the polyline count did
-// not change, the same index (an edit of the perimeter itself was undone), else none.
-void CadCanvas::refollowPerimeters(const std::vector<Vertices>& before, std::size_t countBefore) {
-  for (std::size_t k = 0; k < confrontantes.size() && k < before.size(); ++k) {
-    ConfrontanteEntry& e = confrontantes[k];
-    if (e.perimeterObjectIndex < 0) continue;
-    const std::size_t i = std::size_t(e.perimeterObjectIndex);
-    if (i >= countBefore) {  // stale before the restore
-      e.perimeterObjectIndex = -1;
-      continue;
-    }
-    if (i < polylines.size() && polylines.at(i) == before[k]) continue;
-    int found = -1;
-    for (std::size_t j = 0; j < polylines.size(); ++j) {
-      if (polylines.at(j).size() == before[k].size() && polylines.at(j) == before[k]) {
-        found = int(j);
-        break;
-      }
-    }
-    if (found < 0 && polylines.size() == countBefore && i < polylines.size()) found = int(i);
-    e.perimeterObjectIndex = found;
-  }
 }
 
 // What a grip drag's first movement replaces: the redo stacks that its undo step
@@ -157,6 +131,7 @@ struct CadCanvas::DragHistory {
   std::vector<CadList<PropertyInfoBlock>> infoBlocks;
   std::vector<QJsonObject> requerimentoCri;
   std::vector<QMap<QString, QColor>> layerColors;
+  std::vector<std::vector<CadCanvas::ConfrontanteEntry>> confrontantes;
   bool modified = false;
 };
 
@@ -176,6 +151,7 @@ void swapRedo(H& h, C& c) {
   std::swap(h.infoBlocks, c.infoBlocksRedo);
   std::swap(h.requerimentoCri, c.requerimentoCriRedo);
   std::swap(h.layerColors, c.layerColorsRedo);
+  std::swap(h.confrontantes, c.confrontantesRedo);
 }
 }  // namespace
 

@@ -54,6 +54,8 @@ void settleAfterReading(CadCanvas& c) {
   c.requerimentoCriRedo.clear();
   c.layerColorsUndo.clear();
   c.layerColorsRedo.clear();
+  c.confrontantesUndo.clear();
+  c.confrontantesRedo.clear();
 
   const QString zero = QStringLiteral("0");
   if (!c.layerVisible.contains(c.currentLayer))

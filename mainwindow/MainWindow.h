@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class CadCanvas;
@@ -89,12 +90,18 @@ class MainWindow : public QMainWindow {
   };
   // The common data of the consent letters.
   struct AnuenciaHeaderData {
-    QString profissional;
-    QString titulo;
+    QString interessados;
+    QString imovel;
+    QString matricula;
+    QString bairro;
+    QString municipioComarca;
+    QString engenheiroTitulo;
+    QString engenheiroNome;
     QString crea;
     QString codigoIncra;
-    QString timbre;  // letterhead image path
-    QString cidade;
+    QString cidadeUf;
+    QString data;
+    QString timbrado;  // letterhead image path, empty for none
   };
   // One vertex of the stake-out TXT.
   struct LocacaoPoint {
@@ -384,6 +391,17 @@ class MainWindow : public QMainWindow {
   void activateGerarAnuencias();
   void activateGerarRequerimento();
   void activateInsertConfrontantes();
+  // Neighbours per boundary stretch (documents/InsertConfrontantes.cpp).
+  void finishInsertConfrontantesPick(const std::vector<QPointF>& picked, const QPointF& click);
+  void finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring, std::set<int> marks);
+  // Neighbour labels (documents/ConfrontanteLabelsRewrite.cpp): read the placed labels,
+  // rewrite a perimeter's labels, and the four steps that store edited entries.
+  void lerPosicoesConfrontantesDoDesenho(int objectIndex);
+  void regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring, double scaleDenominator,
+                                    double textHeight);
+  // Consent letters (documents/GerarAnuencias.cpp, documents/AnuenciaFiles.cpp).
+  void finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, const QPointF& click);
+  void generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header, const QString& folder);
   void generateMemorialStep();
   void showPerimeterInfo(CadCanvas* canvas, int index);
   // The registry request after the perimeter pick on `canvas`.

@@ -297,7 +297,13 @@ void TstConfrontanteLabels::storeAndFind() {
   c.setConfrontantesForPerimeter(0, {ea[1]});
   QCOMPARE(int(c.confrontantes.size()), 2);
   QCOMPARE(c.confrontantes[0].nome, QString("Caio"));
-  QCOMPARE(c.undoDepth(), depth);
+  // One undo step that gives the replaced entries back.
+  QCOMPARE(c.undoDepth(), depth + 1);
+  c.undo();
+  QCOMPARE(int(c.confrontantes.size()), 3);
+  QCOMPARE(c.confrontantes[0].nome, QString("Ana"));
+  c.redo();
+  QCOMPARE(int(c.confrontantes.size()), 2);
   c.setConfrontantesForPerimeter(0, ea);
 
   // Found by geometry whatever the index; just under 0.01 m still matches.

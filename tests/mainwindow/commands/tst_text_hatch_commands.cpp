@@ -15,6 +15,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
+#include "documents/ConfrontantesDialog.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -564,7 +565,11 @@ void TestTextHatchCommands::neighbourLabelOfAPerimeter() {
   w->editTextLabel(c, 0);  // would wait for a text dialog no one answers if it opened one
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList({QStringLiteral("Inserir Confrontantes — reabrindo a edição dos confrontantes deste perímetro"),
-                        QStringLiteral("Inserir Confrontantes — ainda não disponível nesta versão")}));
+                        QStringLiteral("Inserir Confrontantes — 2 trecho(s) já cadastrado(s) vieram preenchidos (os "
+                                       "mesmos dados usados no Gerar Anuência(s))")}));
+  QVERIFY(w->dialogoConfrontantes);  // the neighbours dialog, modeless
+  w->dialogoConfrontantes->reject();
+  QCOMPARE(WindowTest::newLines(*w, before).last(), QStringLiteral("Inserir Confrontantes — cancelado."));
   QCOMPARE(describe(c->textLabels.at(0)), describe(t));
 }
 

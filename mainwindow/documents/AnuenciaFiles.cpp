@@ -1,0 +1,205 @@
+// The consent letters of one property: one Word document per stored neighbour of its
+// perimeter, with the shared stretch as geographic coordinates, azimuths and distances.
+#include <QAbstractButton>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "base/MrvdMsg.h"
+#include "base/SigefCalculator.h"
+#include "documents/Anuencia.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/SurveyPointGrid.h"
+
+namespace {
+const QString kTitle = QStringLiteral("Gerar Anuência(s)");
+
+QString twoDecimals(double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+Anuencia::Owner ownerAt(const CadCanvas::ConfrontanteEntry& e, int j, bool withRegime) {
+  auto part = [j](const QString& field) { return CadCanvas::ConfrontanteEntry::splitSemicolon(field).value(j); };
+  Anuencia::Owner o;
+  o.nome = part(e.nome);
+  o.cpf = part(e.cpfCnpj);
+  o.rg = part(e.rg);
+  o.nacionalidade = part(e.nacionalidade);
+  o.profissao = part(e.profissao);
+  o.estadoCivil = part(e.estadoCivil);
+  if (withRegime) o.regimeBens = part(e.regimeBens);
+  o.endereco = part(e.endereco);
+  return o;
+}
+
+// A name from outside text made safe for a file: reserved and control characters become
+// "_", and it is cut so that the whole name stays well within what file systems take.
+QString fileBase(const CadCanvas::ConfrontanteEntry& e) {
+  QString base = e.imovelNumero.trimmed();
+  if (base.isEmpty()) base = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome).value(0);
+  static const QRegularExpression reserved(QStringLiteral("[\\\\/:*?\"<>|.\\x00-\\x1f\\x7f]"));
+  base.replace(reserved, QStringLiteral("_"));
+  base.replace(QLatin1Char(' '), QLatin1Char('_'));
+  return base.left(100);
+}
+// The survey point at a stretch vertex: the nearest within 0.01 m on "Pontos_Importados",
+// else on any layer (the later point on equal distances), named after the nearest
+// "Pontuacao_SIGEF" point there when there is one; a bare "Vértice" when none is there.
+class StretchPoints {
+ public:
+  explicit StretchPoints(const CadCanvas& c)
+      : points_(c.surveyPoints.begin(), c.surveyPoints.end()), grid_(SurveyPointGrid::ofSurveyPoints(c)) {}
+
+  CadCanvas::SurveyPoint at(const QPointF& v) const {
+    const std::vector<int> near = grid_.within(v, 0.01);
+    auto nearest = [&](const QString* layer) {
+      int best = -1;
+      double bestD = 0;
+      for (int i : near) {
+        const CadCanvas::SurveyPoint& p = points_[std::size_t(i)];
+        if (layer && p.layer != *layer) continue;
+        const double d = std::hypot(p.x - v.x(), p.y - v.y());
+        if (best < 0 || d <= bestD) {
+          best = i;
+          bestD = d;
+        }
+      }
+      return best;
+    };
+    const QString imported = QStringLiteral("Pontos_Importados"), sigef = QStringLiteral("Pontuacao_SIGEF");
+    int found = nearest(&imported);
+    if (found < 0) found = nearest(nullptr);
+    CadCanvas::SurveyPoint out;
+    if (found >= 0) {
+      out = points_[std::size_t(found)];
+    } else {
+      out.name = QStringLiteral("Vértice");
+      out.x = v.x();
+      out.y = v.y();
+      out.elevation = 0;
+    }
+    const int named = nearest(&sigef);
+    if (named >= 0) out.name = points_[std::size_t(named)].name;
+    return out;
+  }
+
+ private:
+  std::vector<CadCanvas::SurveyPoint> points_;
+  SurveyPointGrid grid_;
+};
+}  // namespace
+
+void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header, const QString& folder) {
+  CadCanvas* c = canvas();
+  if (!c) return;
+  std::vector<CadCanvas::ConfrontanteEntry> neighbours;
+  for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes)
+    if (e.perimeterObjectIndex == objectIndex) neighbours.push_back(e);
+  if (neighbours.empty()) return;
+
+  const StretchPoints points(*c);
+  const int zone = currentUtmZone();
+  const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
+  const QString warning = avisoFusoForaDoEstado(zone, std::vector<QPointF>(geometry.begin(), geometry.end()));
+  if (!warning.isEmpty()) appendCommand(QStringLiteral("⚠ ") + warning + QStringLiteral(" Confira o fuso (comando FUSO)."));
+
+  std::vector<std::pair<QString, Anuencia::Data>> letters;
+  for (std::size_t k = 0; k < neighbours.size(); ++k) {
+    const CadCanvas::ConfrontanteEntry& e = neighbours[k];
+    std::vector<CadCanvas::SurveyPoint> stretch;
+    for (const QPointF& v : e.trechoVertexPositions) stretch.push_back(points.at(v));
+
+    Anuencia::Data d;
+    for (std::size_t i = 0; i < stretch.size(); ++i) {
+      const CadCanvas::SurveyPoint& p = stretch[i];
+      Anuencia::VertexRow row;
+      row.codigo = p.name;
+      const QPointF geo = utmSouthToGeographic(QPointF(p.x, p.y), zone);
+      row.longitude = degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
+      row.latitude = degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
+      row.altitude = twoDecimals(p.elevation);
+      if (i + 1 < stretch.size()) {
+        const CadCanvas::SurveyPoint& q = stretch[i + 1];
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        double azimuth = std::atan2(dx, dy) * 180.0 / M_PI;
+        if (azimuth < 0) azimuth += 360;
+        row.codigoSeguinte = q.name;
+        row.azimute = Sigef::SigefCalculator::formatAzimuthDms(azimuth);
+        row.distancia = twoDecimals(std::sqrt(dx * dx + dy * dy));
+      }
+      d.vertices.append(row);
+    }
+    const QStringList names = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
+    d.interessados = header.interessados;
+    d.tipoPessoa = e.tipoPessoa;
+    if (e.tipoPessoa == 1) {
+      d.razaoSocial = names.value(0);
+      d.cnpj = CadCanvas::ConfrontanteEntry::splitSemicolon(e.cpfCnpj).value(0);
+      if (names.size() <= 1)
+        d.representacao = CadCanvas::ConfrontanteEntry::splitSemicolon(e.profissao).value(0);
+      else
+        d.representante = ownerAt(e, 1, false);
+    } else {
+      for (int j = 0; j < names.size(); ++j) d.proprietarios.append(ownerAt(e, j, true));
+    }
+    d.endereco = CadCanvas::ConfrontanteEntry::splitSemicolon(e.endereco).value(0);
+    d.imovelConfrontante = e.imovelDescricao();
+    d.imovel = header.imovel;
+    d.matricula = header.matricula;
+    d.bairro = header.bairro;
+    d.municipioComarca = header.municipioComarca;
+    d.rtTitulo = header.engenheiroTitulo;
+    d.rtNome = header.engenheiroNome;
+    d.rtCrea = header.crea;
+    d.rtCodigoIncra = header.codigoIncra;
+    if (!d.vertices.isEmpty()) {
+      d.pontoInicial = d.vertices.front().codigo;
+      d.pontoFinal = d.vertices.back().codigo;
+    }
+    d.cidade = header.cidadeUf;
+    d.data = header.data;
+    d.timbrado = header.timbrado;
+
+    const QString base = fileBase(e);
+    letters.emplace_back(QStringLiteral("%1_Declaracao_%2.docx")
+                             .arg(QString::number(k + 1), base.isEmpty() ? QStringLiteral("confrontante") : base),
+                         d);
+  }
+
+  // Letters already in the folder are named in one question before anything is written.
+  QStringList existing;
+  for (const auto& letter : letters)
+    if (QFileInfo(folder + QLatin1Char('/') + letter.first).isFile()) existing << letter.first;
+  if (!existing.isEmpty()) {
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Gerar Anuências"));
+    box.setText(QStringLiteral("Já existe(m) na pasta %1 arquivo(s) com o mesmo nome:\n%2\n\nSubstituir?")
+                    .arg(existing.size())
+                    .arg(existing.join(QLatin1Char('\n'))));
+    box.setTextFormat(Qt::PlainText);
+    QAbstractButton* replace = box.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    MrvdMsg::style(&box, QMessageBox::Question);
+    MrvdMsg::exec(&box);
+    if (box.clickedButton() != replace) {
+      appendCommand(kTitle + QStringLiteral(" — cancelado; nada foi gravado."));
+      return;
+    }
+  }
+
+  int written = 0, failed = 0;
+  for (const auto& letter : letters) {
+    QString error;
+    if (Anuencia::generateDocx(folder + QLatin1Char('/') + letter.first, letter.second, &error)) {
+      ++written;
+    } else {
+      ++failed;
+      appendCommand(kTitle + QStringLiteral(" — falhou pra \"%1\": %2").arg(letter.first, error));
+    }
+  }
+  appendCommand(kTitle + QStringLiteral(" — %1 documento(s) gerado(s) em %2%3")
+                             .arg(QString::number(written), folder,
+                                  failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString()));
+}
