@@ -37,6 +37,12 @@ bool ScenePasses::layerShown(const CadCanvas& c, const QString& layer) {
   return it == c.layerVisible.constEnd() || it.value();
 }
 
+QRectF ScenePasses::paintableRect(const CadCanvas& c, const QPainter& p) {
+  const QRectF all(c.rect());
+  if (!p.hasClipping() || !p.transform().isIdentity() || !p.deviceTransform().isIdentity()) return all;
+  return all.intersected(p.clipBoundingRect());
+}
+
 void CadCanvas::paintScene(QPainter& p) {
   paintSceneWorld(p);
   paintSceneOverlays(p);

@@ -1,6 +1,7 @@
 #include "canvas/SceneFrameCache.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
@@ -114,6 +115,7 @@ SceneFrameCache::Kind SceneFrameCache::choose(const QImage& frame, int* dx, int*
   *dx = int(lx * dpr);
   *dy = int(ly * dpr);
   if (std::abs(*dx) >= frame.width() || std::abs(*dy) >= frame.height()) return Kind::Full;
+  if (!shiftAlways_ && shiftMs_ > 0 && shiftMs_ >= fullMs_) return Kind::Full;
   return Kind::Shift;
 }
 
@@ -139,11 +141,17 @@ void SceneFrameCache::paintFrame(QImage& frame) {
     settle_.stop();
     // Read before painting: whatever the painting itself sets off counts as a change.
     worldGeneration_ = generation_;
+    if (c.viewScale != worldScale_) shiftMs_ = 0;  // another view: the shift's cost is unknown
+    QElapsedTimer t;
+    t.start();
     paintWorld(nullptr);
+    fullMs_ = t.nsecsElapsed() / 1e6;
     worldPanX_ = c.panX;
     worldPanY_ = c.panY;
     worldScale_ = c.viewScale;
   } else if (kind == Kind::Shift) {
+    QElapsedTimer t;
+    t.start();
     shiftPixels(world_, dx, dy);
     const double dpr = frame.devicePixelRatio();
     const int W = int(std::lround(frame.width() / dpr)), H = int(std::lround(frame.height() / dpr));
@@ -152,7 +160,12 @@ void SceneFrameCache::paintFrame(QImage& frame) {
     else if (lx < 0) lastStrips_ += QRect(W + lx, 0, -lx, H);
     if (ly > 0) lastStrips_ += QRect(0, 0, W, ly);
     else if (ly < 0) lastStrips_ += QRect(0, H + ly, W, -ly);
-    if (!lastStrips_.isEmpty()) paintWorld(&lastStrips_);
+    // One rectangle at a time: the passes skip what cannot reach its bounds.
+    for (const QRect& r : lastStrips_) {
+      const QRegion one(r);
+      paintWorld(&one);
+    }
+    shiftMs_ = t.nsecsElapsed() / 1e6;
     worldPanX_ = c.panX;
     worldPanY_ = c.panY;
   }

@@ -36,6 +36,9 @@ class SceneFrameCache : public QObject {
   const QRegion& lastStrips() const { return lastStrips_; }
   // Frames painted whole so far.
   std::uint64_t fullFrames() const { return fullFrames_; }
+  // A shift paints a pass per strip; where a whole frame costs less (a close view),
+  // the pan paints whole frames. Tests and benchmarks shift whatever it costs.
+  void setShiftAlways(bool on) { shiftAlways_ = on; }
   // How long after the last wheel turn the exact frame is painted (milliseconds).
   void setSettleMs(int ms) { settle_.setInterval(ms); }
 
@@ -57,4 +60,6 @@ class SceneFrameCache : public QObject {
   Kind lastKind_ = Kind::Full;
   QRegion lastStrips_;
   std::uint64_t fullFrames_ = 0;
+  bool shiftAlways_ = false;
+  double fullMs_ = 0, shiftMs_ = 0;  // the last of each, drawing passes only
 };

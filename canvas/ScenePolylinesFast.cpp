@@ -232,6 +232,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     f.ppm = std::hypot(e.x() - o.x(), e.y() - o.y());
   }
   const QRectF cull = QRectF(c.rect()).adjusted(-40, -40, 40, 40);
+  // Strips of a shifted frame: only what reaches them is stroked.
+  const QRectF paintable = ScenePasses::paintableRect(c, p);
+  const bool strip = paintable != QRectF(c.rect());
 
   // Candidates: the polylines the index puts near the view, or all of them when the
   // view holds the whole drawing anyway.
@@ -328,6 +331,10 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       const double w = f.penWidths[std::size_t(it.pen)];
       it.reach = (w > 0 ? w : f.unit) + 2;
     }
+    if (strip && it.boxKnown && it.kind != Kind::Selected &&
+        (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
+         it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
+      continue;
     f.items.push_back(it);
   }
 

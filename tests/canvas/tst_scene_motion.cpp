@@ -20,14 +20,22 @@ namespace {
 using Kind = SceneFrameCache::Kind;
 constexpr double kSide = 5000;
 
+// 1:N is N metres on one metre of a 96 dpi screen; 0 shows the whole drawing.
 std::unique_ptr<CadCanvas> shownDrawing(int scaleDenominator) {
   auto c = std::make_unique<CadCanvas>();
   c->resize(960, 540);
   BenchDrawing::build(*c, 20000, kSide);
-  const double s = 3.78 * 1000.0 / scaleDenominator;
-  c->viewScale = s;
-  c->panX = std::round(-(400000 + kSide / 2) * s);
-  c->panY = std::round((7000000 + kSide / 2) * s);
+  if (scaleDenominator > 0) {
+    const double s = 3.78 * 1000.0 / scaleDenominator;
+    c->viewScale = s;
+    c->panX = std::round(-(400000 + kSide / 2) * s);
+    c->panY = std::round((7000000 + kSide / 2) * s);
+  } else {  // the whole drawing
+    c->zoomExtents();
+    c->panX = std::round(c->panX);
+    c->panY = std::round(c->panY);
+  }
+  c->frameCache_->setShiftAlways(true);
   c->show();
   if (!QTest::qWaitForWindowExposed(c.get())) return nullptr;
   return c;
@@ -92,6 +100,7 @@ class TestSceneMotion : public QObject {
     QTest::newRow("1:1000 across only") << 1000 << QPoint(64, 0);
     QTest::newRow("1:200 up only") << 200 << QPoint(0, -45);
     QTest::newRow("1:200 left and down") << 200 << QPoint(-23, 31);
+    QTest::newRow("whole drawing, right and up") << 0 << QPoint(29, -17);
   }
   void panShiftsThenEndsExact() {
     QFETCH(int, scale);
@@ -109,7 +118,10 @@ class TestSceneMotion : public QObject {
       ++shifts;
       const QRegion strips = c->frameCache_->lastStrips();
       QVERIFY(!strips.isEmpty());
-      const QImage reference = fromScratch(*c, CadCanvas::ScenePainter::Reference);
+      // The straightforward painter merges no sub-pixel geometry: at the whole drawing
+      // the strips are held to the canvas's own painter from scratch.
+      const QImage reference =
+          fromScratch(*c, scale > 0 ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast);
       for (const QRect& r : strips) {
         const QString d = differ(shown.copy(r), reference.copy(r), QStringLiteral("pan_strip"));
         QVERIFY2(d.isEmpty(), qPrintable(d));
