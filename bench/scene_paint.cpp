@@ -50,6 +50,17 @@ void bareFrame(const CadCanvas& c, QPainter& p, QPolygonF& scratch) {
 }
 
 
+void setView(CadCanvas& c, View view) {
+  c.zoomExtents();
+  if (view == OneToThousand || view == OneToFiveThousand) {
+    // 1 m of world on 1 mm (or 0.2 mm) of a 96 dpi screen
+    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
+    c.viewScale = s;
+    c.panX = -450000 * s;
+    c.panY = 7050000 * s;
+  }
+}
+
 void paintFrames(benchmark::State& state) {
   const View view = View(state.range(0));
   const bool cold = state.range(1) != 0;
@@ -59,14 +70,7 @@ void paintFrames(benchmark::State& state) {
   QPolygonF scratch;
   c.printRendering = view == Print;
   c.pixelsPerMm = 3.78;
-  c.zoomExtents();
-  if (view == OneToThousand || view == OneToFiveThousand) {
-    // 1 m of world on 1 mm (or 0.2 mm) of a 96 dpi screen
-    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
-    c.viewScale = s;
-    c.panX = -450000 * s;
-    c.panY = 7050000 * s;
-  }
+  setView(c, view);
   QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   std::vector<double> ms;
   for (auto _ : state) {
@@ -109,13 +113,7 @@ void motion(benchmark::State& state) {
   CadCanvas& c = *g_canvas;
   c.scenePainter = CadCanvas::ScenePainter::Fast;
   c.printRendering = false;
-  c.zoomExtents();
-  if (view == OneToThousand || view == OneToFiveThousand) {
-    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
-    c.viewScale = s;
-    c.panX = -450000 * s;
-    c.panY = 7050000 * s;
-  }
+  setView(c, view);
   c.panX = std::round(c.panX);
   c.panY = std::round(c.panY);
   QImage frame(c.size(), QImage::Format_ARGB32_Premultiplied);
