@@ -108,6 +108,8 @@ SceneFrameCache::Kind SceneFrameCache::choose(const QImage& frame, int* dx, int*
   const CadCanvas& c = *canvas_;
   if (previewArmed_) return worldScale_ > 0 && c.viewScale > 0 ? Kind::ZoomPreview : Kind::Full;
   if (!c.panning || c.dragging || c.viewScale != worldScale_) return Kind::Full;
+  // Layer symbols painted under a clip do not match their whole-frame pixels yet.
+  if (!c.layerSymbols.isEmpty()) return Kind::Full;
   // Whole device pixels only: anything else would resample the picture.
   const double dpr = frame.devicePixelRatio();
   const double lx = c.panX - worldPanX_, ly = c.panY - worldPanY_;

@@ -95,18 +95,25 @@ class TestSceneMotion : public QObject {
   void panShiftsThenEndsExact_data() {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QPoint>("step");
-    QTest::newRow("1:1000 right and down") << 1000 << QPoint(37, 21);
-    QTest::newRow("1:1000 left and up") << 1000 << QPoint(-50, -13);
-    QTest::newRow("1:1000 across only") << 1000 << QPoint(64, 0);
-    QTest::newRow("1:200 up only") << 200 << QPoint(0, -45);
-    QTest::newRow("1:200 left and down") << 200 << QPoint(-23, 31);
-    QTest::newRow("whole drawing, right and up") << 0 << QPoint(29, -17);
+    QTest::addColumn<bool>("selection");
+    QTest::newRow("1:1000 right and down") << 1000 << QPoint(37, 21) << false;
+    QTest::newRow("1:1000 left and up") << 1000 << QPoint(-50, -13) << false;
+    QTest::newRow("1:1000 across only") << 1000 << QPoint(64, 0) << false;
+    QTest::newRow("1:1000 with a selection") << 1000 << QPoint(-31, 26) << true;
+    QTest::newRow("1:200 up only") << 200 << QPoint(0, -45) << false;
+    QTest::newRow("1:200 left and down") << 200 << QPoint(-23, 31) << false;
+    QTest::newRow("whole drawing, right and up") << 0 << QPoint(29, -17) << false;
+    QTest::newRow("whole drawing with a selection") << 0 << QPoint(-19, 23) << true;
   }
   void panShiftsThenEndsExact() {
     QFETCH(int, scale);
     QFETCH(QPoint, step);
+    QFETCH(bool, selection);
     auto c = shownDrawing(scale);
     QVERIFY(c);
+    // Selected polylines inside and outside the strips, drawn wider.
+    if (selection)
+      for (int i = 0; i < 20000; i += 97) c->selectedObjects.insert(i);
     QPointF pos(c->width() / 2.0, c->height() / 2.0);
     mouse(*c, QEvent::MouseButtonPress, pos);
     int shifts = 0;
@@ -135,6 +142,28 @@ class TestSceneMotion : public QObject {
     const QString d =
         differ(c->sceneFrame_, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_end"));
     QVERIFY2(d.isEmpty(), qPrintable(d));
+  }
+
+  // Layer symbols are not shifted: each pan frame is whole and equal to one from scratch.
+  void panWithSymbolsPaintsWhole() {
+    auto c = shownDrawing(1000);
+    QVERIFY(c);
+    for (const Simbologia::Simbolo& k : Simbologia::biblioteca()) {
+      if (k.nome == QStringLiteral("Cerca")) c->setLayerSymbol(QStringLiteral("Lotes"), k);
+      if (k.nome == QStringLiteral("Vegetação nativa")) c->setLayerSymbol(QStringLiteral("0"), k);
+    }
+    QCOMPARE(c->layerSymbols.size(), 2);
+    QPointF pos(c->width() / 2.0, c->height() / 2.0);
+    mouse(*c, QEvent::MouseButtonPress, pos);
+    for (int k = 0; k < 3; ++k) {
+      pos += QPointF(-31, 26);
+      mouse(*c, QEvent::MouseMove, pos);
+      const QImage shown = frame(*c);
+      QCOMPARE(c->frameCache_->lastKind(), Kind::Full);
+      const QString d = differ(shown, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_symbols"));
+      QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+    mouse(*c, QEvent::MouseButtonRelease, pos);
   }
 
   // Each way a change reaches the canvas while the pan drags: the frame after it is
