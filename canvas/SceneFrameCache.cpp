@@ -48,7 +48,8 @@ SceneFrameCache::SceneFrameCache(CadCanvas* canvas) : QObject(nullptr), canvas_(
     previewArmed_ = false;
     canvas_->update();
   });
-  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  watching_ = QCoreApplication::instance() != nullptr;
+  if (watching_) QCoreApplication::instance()->installEventFilter(this);
 }
 
 SceneFrameCache::~SceneFrameCache() {
@@ -102,7 +103,7 @@ bool SceneFrameCache::interleavedStagesIdle() const {
 }
 
 SceneFrameCache::Kind SceneFrameCache::choose(const QImage& frame, int* dx, int* dy) const {
-  if (world_.isNull() || world_.size() != frame.size() || world_.devicePixelRatio() != frame.devicePixelRatio() ||
+  if (!watching_ || world_.isNull() || world_.size() != frame.size() || world_.devicePixelRatio() != frame.devicePixelRatio() ||
       worldGeneration_ != generation_ || canvas_->printRendering || !interleavedStagesIdle())
     return Kind::Full;
   const CadCanvas& c = *canvas_;

@@ -60,6 +60,7 @@ class SceneFrameCache : public QObject {
   Kind lastKind_ = Kind::Full;
   QRegion lastStrips_;
   std::uint64_t fullFrames_ = 0;
+  bool watching_ = false;  // no application, no events seen: nothing is reused
   bool shiftAlways_ = false;
   double fullMs_ = 0, shiftMs_ = 0;  // the last of each, drawing passes only
 };
