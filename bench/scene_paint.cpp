@@ -6,6 +6,9 @@
 // Each view is painted by the canvas's own painter, by the straightforward painter it
 // keeps as its reference, and by a bare baseline: the same polylines, one
 // QPainter::drawPolyline each with a cosmetic 1 px pen, on one thread.
+// `motion` measures the frames between: a pan step (the last picture shifted, the
+// uncovered strips painted) and a wheel-zoom preview (the last picture scaled), each
+// as the canvas paints its frame, beside a whole frame of the same view.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,11 +21,13 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
+#include "canvas/SceneFrameCache.h"
 #include "canvas/ScenePasses.h"
 #include "bench/BenchDrawing.h"
 
@@ -45,6 +50,17 @@ void bareFrame(const CadCanvas& c, QPainter& p, QPolygonF& scratch) {
 }
 
 
+void setView(CadCanvas& c, View view) {
+  c.zoomExtents();
+  if (view == OneToThousand || view == OneToFiveThousand) {
+    // 1 m of world on 1 mm (or 0.2 mm) of a 96 dpi screen
+    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
+    c.viewScale = s;
+    c.panX = -450000 * s;
+    c.panY = 7050000 * s;
+  }
+}
+
 void paintFrames(benchmark::State& state) {
   const View view = View(state.range(0));
   const bool cold = state.range(1) != 0;
@@ -54,14 +70,7 @@ void paintFrames(benchmark::State& state) {
   QPolygonF scratch;
   c.printRendering = view == Print;
   c.pixelsPerMm = 3.78;
-  c.zoomExtents();
-  if (view == OneToThousand || view == OneToFiveThousand) {
-    // 1 m of world on 1 mm (or 0.2 mm) of a 96 dpi screen
-    const double s = view == OneToThousand ? 3.78 : 3.78 / 5;
-    c.viewScale = s;
-    c.panX = -450000 * s;
-    c.panY = 7050000 * s;
-  }
+  setView(c, view);
   QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   std::vector<double> ms;
   for (auto _ : state) {
@@ -94,6 +103,63 @@ void paintArgs(benchmark::internal::Benchmark* b) {
         b->Args({view, cold, painter});
       }
     }
+}
+
+enum Motion { PanStep = 0, WheelPreview = 1, WholeFrame = 2 };
+
+void motion(benchmark::State& state) {
+  const View view = View(state.range(0));
+  const Motion kind = Motion(state.range(1));
+  CadCanvas& c = *g_canvas;
+  c.scenePainter = CadCanvas::ScenePainter::Fast;
+  c.printRendering = false;
+  setView(c, view);
+  c.panX = std::round(c.panX);
+  c.panY = std::round(c.panY);
+  QImage frame(c.size(), QImage::Format_ARGB32_Premultiplied);
+  SceneFrameCache& cache = *c.frameCache_;
+  cache.invalidate();
+  cache.setShiftAlways(true);  // the shift's own cost, even where a whole frame is cheaper
+  c.panning = kind == PanStep;
+  cache.paintFrame(frame);
+  std::vector<double> ms;
+  int wrongKind = 0;
+  const QPointF at(c.width() * 0.4, c.height() * 0.55);
+  for (auto _ : state) {
+    for (int f = 0; f < 50; ++f) {
+      if (kind == PanStep) {
+        // A brisk drag: 9 px across and 4 px down between two mouse moves.
+        c.panX += f % 2 ? -9 : 9;
+        c.panY += 4;
+      } else if (kind == WheelPreview) {
+        cache.armZoomPreview();
+        c.zoomAt(at, f % 2 ? 1.0 / 1.15 : 1.15);
+      } else {
+        cache.invalidate();
+      }
+      QElapsedTimer t;
+      t.start();
+      cache.paintFrame(frame);
+      ms.push_back(t.nsecsElapsed() / 1e6);
+      const SceneFrameCache::Kind want = kind == PanStep        ? SceneFrameCache::Kind::Shift
+                                         : kind == WheelPreview ? SceneFrameCache::Kind::ZoomPreview
+                                                                : SceneFrameCache::Kind::Full;
+      if (cache.lastKind() != want) ++wrongKind;
+    }
+  }
+  c.panning = false;
+  cache.setShiftAlways(false);
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+  state.counters["max_ms"] = ms.back();
+  state.counters["other_kind"] = wrongKind;  // frames the cache painted otherwise: 0
+  state.counters["cores"] = QThread::idealThreadCount();
+}
+
+void motionArgs(benchmark::internal::Benchmark* b) {
+  for (int view : {Extents, OneToFiveThousand, OneToThousand})
+    for (int kind : {PanStep, WheelPreview, WholeFrame}) b->Args({view, kind});
 }
 
 // A PDF of A4 at 1:1000 in the middle of the drawing, by either painter (argument 1:
@@ -135,6 +201,7 @@ BENCHMARK(paintFrames)
     ->Apply(paintArgs)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(motion)->ArgNames({"view", "motion"})->Apply(motionArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(memory)->Iterations(1);
 BENCHMARK(printPdf)->ArgName("reference")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
+#include "canvas/SceneFrameCache.h"
 
 std::vector<CadCanvas::ClipboardPolyline> CadCanvas::clipboardPolylines_;
 std::vector<CadCanvas::TableEntity> CadCanvas::clipboardTables_;
@@ -19,6 +20,7 @@ CadCanvas::CadCanvas(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_MouseTracking);
   setCursor(Qt::BlankCursor);
   spatialIndex = std::make_unique<CadSpatialIndex>();
+  frameCache_ = std::make_unique<SceneFrameCache>(this);
 }
 
 const CadSpatialIndex& CadCanvas::index() const {

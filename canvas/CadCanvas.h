@@ -46,6 +46,7 @@ class QPainter;
 class QPrinter;
 class QTimer;
 class CadSpatialIndex;
+class SceneFrameCache;
 
 class CadCanvas : public QWidget {
  public:
@@ -884,9 +885,14 @@ class CadCanvas : public QWidget {
   // ---- scene painting, text-label metrics, identification-block annotations,
   //      raster layers and printing (CadCanvasScene*.cpp, CadCanvasText.cpp,
   //      CadCanvasInfoBlock.cpp, CadCanvasRasterAdd.cpp, CadCanvasPrint*.cpp) -------
-  // Paints the whole scene in widget pixels; the painter's state is left as the last
-  // pass set it.
+  // Paints the whole scene in widget pixels: the world passes, then the overlays.
   void paintScene(QPainter& painter);
+  // The passes that depend only on the drawing and the view (background to vertex
+  // display, the tool previews drawn between them included), painter state restored.
+  void paintSceneWorld(QPainter& painter);
+  // What follows the pointer, painted over them: drawing-tool previews, the cursor, the
+  // highlights, then the selection report.
+  void paintSceneOverlays(QPainter& painter);
   // How paintScene draws the entity passes: simplified to the device's pixel grid,
   // culled through the spatial index and stroked on several threads; or the
   // straightforward painter that strokes every entity as stored, kept as the
@@ -897,6 +903,9 @@ class CadCanvas : public QWidget {
   // The frame paintEvent paints into before it goes on screen: an image, so that the
   // passes can stroke bands of it on several threads.
   QImage sceneFrame_;
+  // The drawing's picture between frames, shifted while panning and scaled while
+  // zooming with the wheel (SceneFrameCache.h).
+  std::unique_ptr<SceneFrameCache> frameCache_;
   // A font whose capitals are `pixelHeight` screen pixels high (empty family: the
   // widget's own family).
   QFont textLabelFontForScreen(double pixelHeight, const QString& family) const;

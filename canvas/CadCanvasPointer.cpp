@@ -89,6 +89,7 @@ void CadCanvas::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF pos = e->position();
   if (e->button() == Qt::MiddleButton) {
     panning = false;
+    update();  // the exact frame, in place of the shifted one
     return;
   }
   if (e->button() != Qt::LeftButton) return;

@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/SceneFrameCache.h"
 #include "canvas/ScenePasses.h"
 
 void CadCanvas::paintEvent(QPaintEvent*) {
@@ -26,14 +27,7 @@ void CadCanvas::paintEvent(QPaintEvent*) {
     p.end();
     return;
   }
-  {
-    QPainter f(&sceneFrame_);
-    // As a painter on the widget starts.
-    f.setFont(font());
-    f.setPen(palette().color(foregroundRole()));
-    f.setBackground(palette().brush(backgroundRole()));
-    paintScene(f);
-  }
+  frameCache_->paintFrame(sceneFrame_);
   p.drawImage(QPointF(0, 0), sceneFrame_);
   p.end();
 }
@@ -43,7 +37,21 @@ bool ScenePasses::layerShown(const CadCanvas& c, const QString& layer) {
   return it == c.layerVisible.constEnd() || it.value();
 }
 
+QRectF ScenePasses::paintableRect(const CadCanvas& c, const QPainter& p) {
+  const QRectF all(c.rect());
+  if (!p.hasClipping() || !p.transform().isIdentity() || !p.deviceTransform().isIdentity()) return all;
+  return all.intersected(p.clipBoundingRect());
+}
+
 void CadCanvas::paintScene(QPainter& p) {
+  paintSceneWorld(p);
+  paintSceneOverlays(p);
+}
+
+// The overlays start from the state the world passes start from, whichever painter
+// they land on.
+void CadCanvas::paintSceneWorld(QPainter& p) {
+  p.save();
   // 1. background
   const bool white = printRendering || viewAppearance().whiteBackground;
   p.fillRect(rect(), white ? Qt::white : Qt::black);
@@ -89,6 +97,12 @@ void CadCanvas::paintScene(QPainter& p) {
   paintToolStage(p, ToolPaintStage::RoadReferences);
   // 18.
   if (!printRendering) ScenePasses::vertexDisplay(*this, p);
+  p.restore();
+}
+
+void CadCanvas::paintSceneOverlays(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   // 19.
   paintToolStage(p, ToolPaintStage::DrawingTools);
   paintToolStage(p, ToolPaintStage::Cursor);

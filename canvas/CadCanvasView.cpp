@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/SceneFrameCache.h"
 #include "canvas/WorldBounds.h"
 #include "raster/Gdal.h"
 
@@ -57,6 +58,7 @@ void CadCanvas::zoomIn() { zoomAt(QPointF(width() / 2.0, height() / 2.0), 1.15);
 void CadCanvas::zoomOut() { zoomAt(QPointF(width() / 2.0, height() / 2.0), 0.8695652173913044); }
 
 void CadCanvas::wheelEvent(QWheelEvent* e) {
+  frameCache_->armZoomPreview();
   zoomAt(e->position(), e->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15);
   e->accept();
 }

@@ -66,6 +66,10 @@ void vertexDisplay(CadCanvas& c, QPainter& p);
 void simplifiedScreenPolygon(const CadCanvas& c, const QList<QPointF>& v, double tolerance, QPolygonF& out);
 // Widget units per device pixel of the painter: the screen's, the printer's or the image's.
 double deviceUnit(const QPainter& p);
+// Where the painter can still change pixels, in widget units: its clip when it paints
+// strips of a shifted frame (plain widget pixels), else the whole widget. Passes skip
+// what cannot reach it by the same margins they cull the widget's edges with.
+QRectF paintableRect(const CadCanvas& c, const QPainter& p);
 
 // The process-wide caches of the survey-point labels (GUI thread only).
 void clearLabelCaches();

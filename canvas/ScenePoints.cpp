@@ -176,6 +176,8 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
   p.setFont(QFont(QStringLiteral("Segoe UI")));
   const int W = c.width(), H = c.height();
   const bool declutter = !c.printRendering;
+  // Checked after the declutter grid, which every point passes as in a whole frame.
+  const QRectF paintable = ScenePasses::paintableRect(c, p);
   const int gw = std::max(1, W / 6 + 2), gh = std::max(1, H / 6 + 2);
   std::vector<bool> taken;
   if (declutter) taken.assign(std::size_t(gw) * std::size_t(gh), false);
@@ -199,6 +201,9 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     const double sp = std::min(atLeast(pt.labelSpacing * scale, 0), kMaxPx);
     const double margin = (std::max<qsizetype>(pt.name.size(), 10) * 0.8 + 2) * t0 + sp + m + 4;
     if (s.x() < -2 - margin || s.x() > W + 2 + margin || s.y() < -2 - margin || s.y() > H + 2 + margin)
+      continue;
+    if (s.x() < paintable.left() - 2 - margin || s.x() > paintable.right() + 2 + margin ||
+        s.y() < paintable.top() - 2 - margin || s.y() > paintable.bottom() + 2 + margin)
       continue;
 
     const QColor col = c.pc(pt.color);

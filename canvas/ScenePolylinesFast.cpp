@@ -232,6 +232,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     f.ppm = std::hypot(e.x() - o.x(), e.y() - o.y());
   }
   const QRectF cull = QRectF(c.rect()).adjusted(-40, -40, 40, 40);
+  // Strips of a shifted frame: only what reaches them is stroked.
+  const QRectF paintable = ScenePasses::paintableRect(c, p);
+  const bool strip = paintable != QRectF(c.rect());
 
   // Candidates: the polylines the index puts near the view, or all of them when the
   // view holds the whole drawing anyway.
@@ -243,10 +246,21 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   if (c.printRendering && !(c.spatialIndex && c.spatialIndex->fullBuilds() > 0)) scanAll = true;
   if (!scanAll && s > 0 && std::isfinite(s)) {
     const CadSpatialIndex& ix = c.index();
+    // A strip asks the index only around itself, by the farthest any stroke or symbol
+    // reaches from its polyline; the selection, drawn wider, is added whole below.
+    QRectF ask = cull;
+    if (strip) {
+      const double pxPerMm = f.print ? c.pixelsPerMm : kScreenPxPerMm;
+      double m = std::max(ix.maxWeightMm(), CadCanvas::LineStyle().weightMm) * pxPerMm + 1 + f.unit + 2;
+      for (auto k = c.layerSymbols.constBegin(); k != c.layerSymbols.constEnd(); ++k)
+        m = std::max(m, symbolReach(k.value(), pxPerMm, f.ppm));
+      m = std::max(m, 40.0) + 1;
+      if (std::isfinite(m)) ask = cull.intersected(paintable.adjusted(-m, -m, m, m));
+    }
     // One pixel more than the cull rectangle: a polyline's box is at least a pixel.
     const double gx = 1 / s;
-    CadSpatialIndex::Box q{(cull.left() - f.ox) / s - gx, (f.oy - cull.bottom()) / s - gx,
-                           (cull.right() - f.ox) / s + gx, (f.oy - cull.top()) / s + gx};
+    CadSpatialIndex::Box q{(ask.left() - f.ox) / s - gx, (f.oy - ask.bottom()) / s - gx,
+                           (ask.right() - f.ox) / s + gx, (f.oy - ask.top()) / s + gx};
     const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
     q = CadSpatialIndex::Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
     CadSpatialIndex::Box ext;
@@ -255,6 +269,12 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       scanAll = true;
     else
       ix.polylinesMeeting(q, ids);
+    if (strip && !scanAll && !c.selectedObjects.empty()) {
+      const std::size_t n = ids.size();
+      for (int sel : c.selectedObjects) ids.push_back(sel);
+      std::inplace_merge(ids.begin(), ids.begin() + std::ptrdiff_t(n), ids.end());
+      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
   } else {
     scanAll = true;
   }
@@ -328,6 +348,10 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       const double w = f.penWidths[std::size_t(it.pen)];
       it.reach = (w > 0 ? w : f.unit) + 2;
     }
+    if (strip && it.boxKnown && it.kind != Kind::Selected &&
+        (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
+         it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
+      continue;
     f.items.push_back(it);
   }
 

@@ -24,6 +24,7 @@ void ScenePasses::tables(CadCanvas& c, QPainter& p) {
 
 void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
   const double W = c.width(), H = c.height();
+  const QRectF paintable = ScenePasses::paintableRect(c, p);
   LayerLookup shown(c);
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
     const CadCanvas::TextLabel& t = c.textLabels.at(i);
@@ -35,6 +36,9 @@ void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
     if (SceneMarks::finite(s) && std::isfinite(margin)) {
       const double out = 40 + margin;
       if (s.x() < -out || s.x() > W + out || s.y() < -out || s.y() > H + out) continue;
+      if (s.x() < paintable.left() - out || s.x() > paintable.right() + out || s.y() < paintable.top() - out ||
+          s.y() > paintable.bottom() + out)
+        continue;
     }
     if (!(z >= 0.4)) continue;  // NaN too
     double q = 1;
