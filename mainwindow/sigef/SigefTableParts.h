@@ -50,6 +50,10 @@ struct SigefTableParts {
   QComboBox* municipioPicker = nullptr;
   QPushButton* adicionarMunicipio = nullptr;
 
+  QPushButton* abrir = nullptr;
+  QPushButton* salvar = nullptr;
+  QPushButton* importarOds = nullptr;
+  QPushButton* corrigirRelatorio = nullptr;
   QLabel* summary = nullptr;
   QPushButton* undoButton = nullptr;
   QToolButton* splitButton = nullptr;

@@ -18,6 +18,7 @@
 #include "base/JanelaTitulo.h"
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
+#include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
@@ -149,10 +150,24 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
   grid->addWidget(perimetro, 2, 0, 1, 2);
   tabs->addTab(page, QStringLiteral("Identificação"));
 
+  auto* buttons = new QHBoxLayout;
+  p->abrir = new QPushButton(QStringLiteral("Abrir"), dlg);
+  p->salvar = new QPushButton(QStringLiteral("Salvar"), dlg);
+  p->importarOds = new QPushButton(QStringLiteral("Importar ODS (SIGEF)"), dlg);
+  p->importarOds->setObjectName(QStringLiteral("sigefImportarOds"));
+  p->corrigirRelatorio = new QPushButton(QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"), dlg);
+  p->corrigirRelatorio->setObjectName(QStringLiteral("sigefCorrigirRelatorio"));
+  for (QPushButton* b : {p->abrir, p->salvar, p->importarOds, p->corrigirRelatorio}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  root->addLayout(buttons);
+
   installAutofillHandlers(p);
   installCellHandlers(p);
   installFieldHandlers(p);
   installRowMenu(p);
+  installDraftButtons(p, window);
   if (window) installSplitScreen(p, window);
   return p;
 }
