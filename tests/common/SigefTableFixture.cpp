@@ -19,6 +19,7 @@
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
 #include "mainwindow/sigef/SigefDraft.h"
+#include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
@@ -168,6 +169,7 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
   installFieldHandlers(p);
   installRowMenu(p);
   installDraftButtons(p, window);
+  installSpreadsheetImport(p, window);
   if (window) installSplitScreen(p, window);
   return p;
 }
