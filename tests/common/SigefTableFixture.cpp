@@ -19,6 +19,7 @@
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
 #include "mainwindow/sigef/SigefDraft.h"
+#include "mainwindow/sigef/SigefReportCorrection.h"
 #include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
@@ -170,6 +171,7 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
   installRowMenu(p);
   installDraftButtons(p, window);
   installSpreadsheetImport(p, window);
+  installReportCorrection(p, window);
   if (window) installSplitScreen(p, window);
   return p;
 }
