@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+
+#include "base/AtomicFile.h"
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -92,7 +94,7 @@ QByteArray toBytes(const SigefDraft& draft) { return QJsonDocument(draft.toJson(
 bool write(const QString& path, const SigefDraft& draft, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(draft);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível salvar o arquivo:\n") + path + QStringLiteral("\n") + f.errorString();
     return false;
   }
