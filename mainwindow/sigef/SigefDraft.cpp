@@ -199,6 +199,13 @@ void applySigefDraft(SigefTableParts& p, const SigefDraft& d) {
 
 static QString desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
+QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider, const QString& title,
+                         const QString& filter, const QString& selectedFilter) {
+  if (provider) return provider();
+  QString selected = selectedFilter;
+  return MrvdFile::getOpenFileName(parent, title, desktop(), filter, &selected);
+}
+
 void installDraftButtons(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window) {
   std::weak_ptr<SigefTableParts> weak = parts;
   QPointer<MainWindow> mw(window);
@@ -223,10 +230,10 @@ void installDraftButtons(const std::shared_ptr<SigefTableParts>& parts, MainWind
     QObject::connect(parts->abrir, &QPushButton::clicked, parts->abrir, [weak, mw] {
       auto p = weak.lock();
       if (!p) return;
-      QString filter = QStringLiteral("Todos os arquivos (*.*)");
-      const QString path = MrvdFile::getOpenFileName(p->dialog, QStringLiteral("Abrir Tabela SIGEF"), desktop(),
-                                                     QStringLiteral("Tabela SIGEF (*.mrvdsigef);;Todos os arquivos (*.*)"),
-                                                     &filter);
+      const QString path =
+          askSigefOpenPath(p->dialog, nullptr, QStringLiteral("Abrir Tabela SIGEF"),
+                           QStringLiteral("Tabela SIGEF (*.mrvdsigef);;Todos os arquivos (*.*)"),
+                           QStringLiteral("Todos os arquivos (*.*)"));
       if (path.isEmpty()) return;
       SigefDraft draft;
       QString error;

@@ -6,10 +6,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct SigefTableParts;
 class MainWindow;
+class QWidget;
 
 struct SigefDraft {
   QList<QHash<QString, QString>> vertices;  // one per row: header text -> cell text
@@ -40,5 +42,9 @@ QString suggestedDraftName(const QString& denominacao);
 SigefDraft draftFromWindow(const SigefTableParts& parts);
 // What it writes is the user's from then on: auto-fill marks go from those cells and fields.
 void applySigefDraft(SigefTableParts& parts, const SigefDraft& draft);
+// The path a table button reads: the provider's answer when one is set (no dialog), else
+// the file dialog's, starting at the desktop or the last folder used.
+QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider, const QString& title,
+                         const QString& filter, const QString& selectedFilter);
 // "Abrir" and "Salvar"; reports go to the main window's command history when there is one.
 void installDraftButtons(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window);

@@ -9,6 +9,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefTableParts.h"
 #include "sigef/PdfText.h"
@@ -131,15 +132,10 @@ void installReportCorrection(const std::shared_ptr<SigefTableParts>& parts, Main
   QObject::connect(parts->corrigirRelatorio, &QPushButton::clicked, parts->corrigirRelatorio, [weak, mw] {
     auto p = weak.lock();
     if (!p) return;
-    QString path;
-    if (mw && mw->sigefReportPathProvider) {
-      path = mw->sigefReportPathProvider();
-    } else {
-      QString filter = QStringLiteral("PDF (*.pdf)");
-      path = MrvdFile::getOpenFileName(p->dialog, QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"),
-                                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                       QStringLiteral("PDF (*.pdf);;Todos os arquivos (*.*)"), &filter);
-    }
+    const QString path = askSigefOpenPath(p->dialog, mw ? mw->sigefReportPathProvider : nullptr,
+                                          QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"),
+                                          QStringLiteral("PDF (*.pdf);;Todos os arquivos (*.*)"),
+                                          QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     correctFromSigefReport(*p, mw, path);
   });

@@ -183,15 +183,10 @@ void installSpreadsheetImport(const std::shared_ptr<SigefTableParts>& parts, Mai
   QObject::connect(parts->importarOds, &QPushButton::clicked, parts->importarOds, [weak, mw] {
     auto p = weak.lock();
     if (!p) return;
-    QString path;
-    if (mw && mw->sigefOdsPathProvider) {
-      path = mw->sigefOdsPathProvider();
-    } else {
-      QString filter = QStringLiteral("Planilha SIGEF (*.ods)");
-      path = MrvdFile::getOpenFileName(p->dialog, QStringLiteral("Importar ODS (SIGEF)"),
-                                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                       QStringLiteral("Planilha SIGEF (*.ods);;Todos os arquivos (*.*)"), &filter);
-    }
+    const QString path = askSigefOpenPath(p->dialog, mw ? mw->sigefOdsPathProvider : nullptr,
+                                          QStringLiteral("Importar ODS (SIGEF)"),
+                                          QStringLiteral("Planilha SIGEF (*.ods);;Todos os arquivos (*.*)"),
+                                          QStringLiteral("Planilha SIGEF (*.ods)"));
     if (path.isEmpty()) return;
     importSigefSpreadsheet(*p, mw, path);
   });
