@@ -23,11 +23,7 @@
 
 QJsonObject SigefDraft::toJson() const {
   QJsonArray rows;
-  for (const QHash<QString, QString>& v : vertices) {
-    QJsonObject o;
-    for (auto it = v.constBegin(); it != v.constEnd(); ++it) o.insert(it.key(), it.value());
-    rows.append(o);
-  }
+  for (const QJsonObject& v : vertices) rows.append(v);
   QJsonObject ident;
   for (auto it = identificacao.constBegin(); it != identificacao.constEnd(); ++it) ident.insert(it.key(), it.value());
   QJsonObject root;
@@ -40,12 +36,9 @@ SigefDraft SigefDraft::fromJson(const QJsonObject& root) {
   SigefDraft d;
   const QJsonArray rows = root.value(QStringLiteral("vertices")).toArray();
   d.vertices.reserve(rows.size());
-  for (const QJsonValue& row : rows) {
-    QHash<QString, QString> cells;
-    const QJsonObject o = row.toObject();
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) cells.insert(it.key(), it.value().toString());
-    d.vertices.append(cells);
-  }
+  // Kept as read: the cells are looked up by header when applied, values not strings
+  // then read as empty texts, so the draft written back holds strings only.
+  for (const QJsonValue& row : rows) d.vertices.append(row.toObject());
   const QJsonObject ident = root.value(QStringLiteral("identificacao")).toObject();
   for (auto it = ident.constBegin(); it != ident.constEnd(); ++it) d.identificacao.insert(it.key(), it.value().toString());
   return d;
@@ -140,7 +133,7 @@ SigefDraft draftFromWindow(const SigefTableParts& p) {
   if (QTableWidget* t = p.table) {
     d.vertices.reserve(t->rowCount());
     for (int r = 0; r < t->rowCount(); ++r) {
-      QHash<QString, QString> cells;
+      QJsonObject cells;
       for (int c = 0; c < p.headers.size() && c < t->columnCount(); ++c) {
         const QTableWidgetItem* it = t->item(r, c);
         cells.insert(p.headers[c], it ? it->text() : QString());
@@ -163,18 +156,22 @@ void applySigefDraft(SigefTableParts& p, const SigefDraft& d) {
   if (QTableWidget* t = p.table) {
     const QSignalBlocker block(t);
     t->setRowCount(int(d.vertices.size()));
+    QStringList keys;
+    for (int c = 0; c < t->columnCount(); ++c) {
+      const QTableWidgetItem* header = t->horizontalHeaderItem(c);
+      keys << (header ? header->text() : (c < p.headers.size() ? p.headers[c] : QString()));
+    }
     for (int r = 0; r < t->rowCount(); ++r) {
-      const QHash<QString, QString>& cells = d.vertices[r];
+      const QJsonObject& cells = d.vertices[r];
       for (int c = 0; c < t->columnCount(); ++c) {
-        const QTableWidgetItem* header = t->horizontalHeaderItem(c);
-        const QString key = header ? header->text() : (c < p.headers.size() ? p.headers[c] : QString());
+        const QString& key = keys[c];
         QTableWidgetItem* it = t->item(r, c);
         if (!it) {
           it = new QTableWidgetItem;
           it->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
           t->setItem(r, c, it);
         }
-        it->setText(cells.value(key));
+        it->setText(cells.value(key).toString());
         forgetCellAutofill(p, it);
       }
     }

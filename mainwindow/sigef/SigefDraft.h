@@ -14,7 +14,8 @@ class MainWindow;
 class QWidget;
 
 struct SigefDraft {
-  QList<QHash<QString, QString>> vertices;  // one per row: header text -> cell text
+  // One per row: header text -> cell text; a value that is not a string reads as empty.
+  QList<QJsonObject> vertices;
   QHash<QString, QString> identificacao;    // draft key -> widget text
 
   QJsonObject toJson() const;

@@ -1,7 +1,6 @@
 #include "mainwindow/stamps/TraverseFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "base/AtomicFile.h"
@@ -21,8 +20,10 @@ static std::optional<double> coordinate(QString value) {
 bool parse(const QByteArray& latin1, Content* out, QString* error) {
   Content c;
   std::optional<double> x, y;
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-  const QStringList lines = QString::fromLatin1(latin1).split(lineEnd);
+  // CR LF, LF and CR all end a line: CRs become LFs, the empty lines between are skipped.
+  QString text = QString::fromLatin1(latin1);
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (const QString& raw : lines) {
     const QString line = raw.trimmed();
     const int eq = int(line.indexOf(QLatin1Char('=')));

@@ -67,7 +67,7 @@ struct Window {
 QByteArray draftOf(int rows, const QString& tag) {
   SigefDraft d;
   for (int r = 0; r < rows; ++r) {
-    QHash<QString, QString> row;
+    QJsonObject row;
     row.insert(QStringLiteral("Vértice"), QStringLiteral("%1-%2").arg(tag).arg(r));
     row.insert(QStringLiteral("h"), QStringLiteral("%1,000").arg(r));
     d.vertices << row;

@@ -216,7 +216,7 @@ void TstSigefImport::refusals() {
   const bool ok = sigefDraftFromSpreadsheet(*w.p, pl, &draft, nullptr, &got);
   if (message.isEmpty()) {
     QVERIFY2(ok, qPrintable(got));
-    QCOMPARE(draft.vertices.at(0).value("Método Posicionamento"), method);
+    QCOMPARE(draft.vertices.at(0).value("Método Posicionamento").toString(), method);
     return;
   }
   QVERIFY(!ok);
@@ -263,11 +263,11 @@ void TstSigefImport::utmAsCs2cs() {
   for (int i = 0; i < 3; ++i) {
     const QStringList f = lines[i].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     bool okLon = false, okLat = false;
-    const double lon = parseSigefOdsDms(draft.vertices[i].value("E/Long"), &okLon);
-    const double lat = parseSigefOdsDms(draft.vertices[i].value("N/Lat"), &okLat);
+    const double lon = parseSigefOdsDms(draft.vertices[i].value("E/Long").toString(), &okLon);
+    const double lat = parseSigefOdsDms(draft.vertices[i].value("N/Lat").toString(), &okLat);
     QVERIFY(okLon && okLat);
-    QVERIFY2(std::abs(lon - f[1].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("E/Long") + " " + f[1]));
-    QVERIFY2(std::abs(lat - f[0].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("N/Lat") + " " + f[0]));
+    QVERIFY2(std::abs(lon - f[1].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("E/Long").toString() + " " + f[1]));
+    QVERIFY2(std::abs(lat - f[0].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("N/Lat").toString() + " " + f[0]));
   }
   pl.vertices[1][3] = QStringLiteral("1e999");
   QVERIFY(!sigefDraftFromSpreadsheet(*w.p, pl, &draft, &utm, &error));
