@@ -17,7 +17,9 @@
 #include "bench/WindowBenchMain.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefTableParts.h"
+#include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/stamps/TraverseFile.h"
+#include "sigef/SigefExport.h"
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
@@ -108,6 +110,54 @@ void BM_DraftOpenQJsonDocument(benchmark::State& state) {
   delete p->table;
 }
 
+// A 5,000-vertex spreadsheet written by the export, and a table of the same codes.
+QString spreadsheet(QStringList* codes) {
+  QList<Sigef::GeodeticPoint> pts;
+  QList<SigefExport::VertexExtra> extras;
+  for (int i = 0; i < kRows; ++i) {
+    Sigef::GeodeticPoint p;
+    p.longitude = -51.0 + i * 1e-6;
+    p.latitude = -16.5 + (i % 97) * 1e-5;
+    p.height = 700 + i % 300;
+    p.name = QStringLiteral("QXZA-P-%1").arg(10000 + i);
+    SigefExport::VertexExtra e;
+    e.sigmaLong = e.sigmaLat = e.sigmaH = 0.02;
+    e.metodoPosicionamento = QStringLiteral("PG6");
+    e.tipoLimite = QStringLiteral("LA1");
+    pts << p;
+    extras << e;
+    *codes << p.name;
+  }
+  SigefExport::IdentificationData ident;
+  const QString path = g_dir->filePath("grande.ods");
+  QString error;
+  SigefExport::exportSpreadsheet(path, 22, ident, pts, extras, &error);
+  return path;
+}
+
+void BM_SpreadsheetImport(benchmark::State& state) {
+  QStringList codes;
+  const QString path = spreadsheet(&codes);
+  auto p = table(kRows);
+  for (int r = 0; r < kRows; ++r) p->table->item(r, 0)->setText(codes[r]);
+  for (auto _ : state)
+    if (!importSigefSpreadsheet(*p, nullptr, path)) state.SkipWithError("import");
+  delete p->table;
+}
+
+void BM_SpreadsheetReadAndFill(benchmark::State& state) {
+  QStringList codes;
+  const QString path = spreadsheet(&codes);
+  auto p = table(kRows);
+  for (auto _ : state) {
+    SigefOdsImport::Planilha pl;
+    if (!SigefOdsImport::ler(path, pl)) state.SkipWithError("ler");
+    for (int r = 0; r < pl.vertices.size() && r < kRows; ++r)
+      for (int c = 0; c < headers().size(); ++c) fill(p->table, r, c, pl.vertices[r].value(c));
+  }
+  delete p->table;
+}
+
 std::vector<Leg> legs() {
   std::vector<Leg> out;
   for (int i = 0; i < kLegs; ++i)
@@ -186,6 +236,8 @@ BENCHMARK(BM_DraftSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftSaveQJsonDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftOpenQJsonDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadsheetImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadsheetReadAndFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingFileImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingFileImportLatin1Split)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingFileExport)->Unit(benchmark::kMillisecond);
