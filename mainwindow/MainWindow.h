@@ -488,6 +488,13 @@ class MainWindow : public QMainWindow {
   void activatePrint();
   void activateSignPdf(const QStringList& paths);
 
+  // ---- SIGEF table: spreadsheet import and report correction (mainwindow/sigef/) -------
+  // When set, they answer instead of the file dialogs, and refusals go to the notices only.
+  std::function<QString()> sigefOdsPathProvider;
+  std::function<QString()> sigefReportPathProvider;
+  QString lastSigefOdsNotice;
+  QString lastSigefReportNotice;
+
   // ---- plug-in modules (modules/) -----------------------------------------------------
   bool executarComandoDePlugin(const QString& word);
   void avisarVersoesDosModulos();

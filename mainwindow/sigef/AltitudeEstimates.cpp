@@ -23,7 +23,7 @@ bool doubtful(const QTableWidgetItem* it) { return it && it->data(kVirtualDoubtR
 
 int nameColumn(QTableWidget* t) {
   for (int c = 0; c < t->columnCount(); ++c)
-    if (const QTableWidgetItem* h = t->horizontalHeaderItem(c); h && (h->text() == QLatin1String("De") || h->text() == QLatin1String("Vértice")))
+    if (const QTableWidgetItem* h = t->horizontalHeaderItem(c); h && (h->text() == QLatin1String("De") || h->text() == QStringLiteral("Vértice")))
       return c;
   return -1;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The deed traverse typing file ("Arquivo de digitação"): Latin-1 text of numbered key
+// lines, "01=" mode to "07=" legs. Read and checked into a record before the window
+// changes; written atomically with CR LF endings.
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "mainwindow/stamps/TraverseLeg.h"
+
+namespace TraverseFile {
+
+inline constexpr qint64 kMaxBytes = 16LL * 1024 * 1024;
+// Coordinates beyond this are no position a drawing can hold.
+inline constexpr double kMaxCoordinate = 1e9;
+
+struct ReadLeg {
+  QString from;
+  QString to;
+  double azimuth = 0.0;
+  QString distance;  // as in the file, commas made points; the window reads it
+};
+
+struct Content {
+  QString mode;       // trimmed and upper-cased "01=" value
+  QString firstName;  // "03="
+  std::optional<QPointF> start;
+  QList<ReadLeg> legs;
+  int unreadable = 0;  // "07=" lines that could not be read
+};
+
+// False with the box text when no leg was read or the mode is not AZIMUTE or RUMO.
+bool parse(const QByteArray& latin1, Content* out, QString* error);
+// Also false for a file that cannot be opened or is over kMaxBytes.
+bool read(const QString& path, Content* out, QString* error);
+
+// "120.3045": whole degrees, two digits of minutes, two of seconds, rounded to the second.
+QString packedAzimuth(double azimuth);
+// The first leg whose "De" or "Para" holds a comma or a character outside Latin-1 (it would
+// read back changed), -1 when none; the name in `name`.
+int unwritableLeg(const std::vector<Leg>& legs, QString* name = nullptr);
+QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& start);
+bool write(const QString& path, const std::vector<Leg>& legs, const std::optional<QPointF>& start,
+           QString* error);
+
+}  // namespace TraverseFile
