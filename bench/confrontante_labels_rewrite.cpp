@@ -9,6 +9,7 @@
 
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
+#include "bench/OffscreenBenchMain.h"
 
 namespace {
 constexpr int kVertices = 2000, kStretches = 200, kLabels = 20000;
@@ -91,11 +92,4 @@ void BM_BarePassAndAdd(benchmark::State& state) {
 BENCHMARK(BM_BarePassAndAdd)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }

@@ -11,6 +11,7 @@
 #include "canvas/ConfrontanteLabels.h"
 #include "documents/ConfrontantesDialog.h"
 #include "documents/ConfrontantesMiniMap.h"
+#include "bench/OffscreenBenchMain.h"
 
 namespace {
 constexpr int kVertices = 2000, kStretches = 200;
@@ -75,11 +76,4 @@ void BM_BareListAndLayout(benchmark::State& state) {
 BENCHMARK(BM_BareListAndLayout)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }

@@ -18,6 +18,7 @@
 
 #ifdef MRVD_HAVE_GEOS
 #include <geos_c.h>
+#include "bench/OffscreenBenchMain.h"
 #endif
 
 namespace {
@@ -316,11 +317,4 @@ void BM_TrimPickScan(benchmark::State& st) {
 BENCHMARK(BM_TrimPickScan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }

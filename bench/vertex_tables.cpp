@@ -18,6 +18,7 @@
 #include "mainwindow/sigef/VertexRows.h"
 #include "tests/common/AltitudeScan.h"
 #include "tests/common/PerimeterScans.h"
+#include "bench/OffscreenBenchMain.h"
 
 namespace {
 
@@ -172,11 +173,4 @@ BENCHMARK(BM_DataReportScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AverageAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageAllScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }
