@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
+#include "tests/common/DocxOracle.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -161,6 +162,16 @@ void TestGerarAnuencias::letters() {
            qPrintable(company));
   const QString posse = read.value(names[2]).toObject().value("text").toString();
   QVERIFY2(posse.contains(QStringLiteral("Imóvel Posse"), Qt::CaseInsensitive), qPrintable(posse));
+  // LibreOffice opens and converts every letter: A4 pages with the text python-docx reads.
+  {
+    QTemporaryDir lo;
+    QStringList copies;
+    for (const QString& n : names) {
+      QVERIFY(QFile::copy(dir.filePath(n), lo.filePath(n)));
+      copies << lo.filePath(n);
+    }
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(copies, lo.filePath(QStringLiteral("perfil"))), QString());
+  }
   // The stretch table of the first letter, row by row, against cs2cs and Python's math.
   QStringList rows;
   for (const QJsonValue& r : first.value("rows").toArray()) {
