@@ -162,6 +162,23 @@ void TestGerarAnuencias::letters() {
            qPrintable(company));
   const QString posse = read.value(names[2]).toObject().value("text").toString();
   QVERIFY2(posse.contains(QStringLiteral("Imóvel Posse"), Qt::CaseInsensitive), qPrintable(posse));
+  // The company's and the possessor's openings whole, as the letter's wording composes them
+  // (empty address, district and title kept as the wording leaves them).
+  const QString tail = QStringLiteral(
+      " plenamente com os dados da planta e memorial do imóvel denominado Fazenda Boa Vista, matrícula nº 4.321, , "
+      "Município e Comarca de Itu (imóvel confrontante com o meu) que me foram apresentados pelo  Eng. Teste, CREA: , "
+      "devidamente credenciado no INCRA sob o código INCRA XPTO, apenas nos espaços em que o referido imóvel faz "
+      "confrontação com o imóvel de minha propriedade.");
+  const auto opening = [](const QString& text, const QString& start) {
+    for (const QString& l : text.split(QLatin1Char('\n')))
+      if (l.startsWith(start)) return l;
+    return QString();
+  };
+  QCOMPARE(opening(company, QStringLiteral("CIA X")),
+           QStringLiteral("CIA X: LTDA, CNPJ nº 12.345.678/0001-90, neste ato representada por DUDA LIMA, CPF nº "
+                          "111.222.333-44, concordamos") + tail);
+  QCOMPARE(opening(posse, QStringLiteral("Eu,")),
+           QStringLiteral("Eu, ZECA, residente e domiciliado à , legítimo possuidor do Imóvel Posse, concordo") + tail);
   // LibreOffice opens and converts every letter: A4 pages with the text python-docx reads.
   {
     QTemporaryDir lo;
