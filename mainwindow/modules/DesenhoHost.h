@@ -17,6 +17,11 @@ class DesenhoHost {
   CadCanvas* canvas() const { return canvas_.data(); }
   // The module data stored under `key` in the drawing; empty when absent or without a drawing.
   QJsonObject dados(const QString& key) const;
+  // A module's edit of neighbour entry `indice`: the texts and numbers it names replace
+  // the entry's, the perimeter's entries are stored again (at the end of the list) with
+  // the label places the user left, and its labels are rewritten. False, with nothing
+  // changed, for an index outside the list or without a drawing.
+  bool atualizarConfrontante(int indice, const QJsonObject& dados);
 
  private:
   QPointer<QObject> window_;
