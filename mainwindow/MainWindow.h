@@ -48,6 +48,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QNetworkAccessManager;
+class QPixmap;
 class QPolygonF;
 class QRect;
 class QSizeF;
@@ -443,6 +444,8 @@ class MainWindow : public QMainWindow {
   // location sketch (mainwindow/imagery/Croqui*.cpp): closed perimeters of the drawing
   // and the pure box geometry of the sketch (boxes in degrees: x west, y south).
   std::vector<QPolygonF> drawingPerimeters() const;
+  // Frame pick and insertion of a composed sketch into the active drawing, PNG beside it.
+  void insertCroquiSketch(const QPixmap& sketch);
   static QRectF computeCroquiSearchBounds(const QRectF& box, double aspect);
   static QRectF fitGeographicBoundsToAspect(const QRectF& box, double aspect);
   static QRectF computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
