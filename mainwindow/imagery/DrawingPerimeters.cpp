@@ -4,20 +4,11 @@
 #include <QString>
 #include <cmath>
 
+#include "base/TextFold.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
-
-// "Perímetro 2" and "PERIMETRO_IMOVEL" both read "perimetro...".
-QString searchKey(const QString& layer) {
-  const QString d = layer.normalized(QString::NormalizationForm_D);
-  QString key;
-  key.reserve(d.size());
-  for (const QChar c : d)
-    if (c.category() != QChar::Mark_NonSpacing) key.append(c.toLower());
-  return key;
-}
 
 // Taken about the first vertex: at UTM northings the plain sum loses the decimals that
 // tell two equal areas apart.
@@ -46,7 +37,7 @@ std::vector<QPolygonF> MainWindow::drawingPerimeters() const {
     const QString layer = i < int(c->polylineLayers.size()) ? c->polylineLayers[i] : QStringLiteral("0");
     if (!c->isLayerVisible(layer)) continue;
     QPolygonF polygon(v.cbegin(), v.cend() - 1);
-    if (searchKey(layer).contains(QLatin1String("perimetro"))) {
+    if (TextFold::folded(layer).contains(QLatin1String("perimetro"))) {
       result.push_back(std::move(polygon));
       continue;
     }

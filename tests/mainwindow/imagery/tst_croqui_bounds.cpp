@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "base/MrvdTestResponder.h"
+#include "base/TextFold.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/common/RunTool.h"
@@ -50,11 +51,12 @@ QList<double> shapelyAreas(const QList<QPolygonF>& rings) {
   return out;
 }
 
-QString key(const QString& layer) {
-  QString k;
-  for (const QChar c : layer.normalized(QString::NormalizationForm_D))
-    if (c.category() != QChar::Mark_NonSpacing) k.append(c.toLower());
-  return k;
+// Boxes equal to 1e-12 degrees.
+void compareBox(const QRectF& r, const QRectF& expected) {
+  QVERIFY2(std::abs(r.x() - expected.x()) < 1e-12 && std::abs(r.y() - expected.y()) < 1e-12 &&
+               std::abs(r.width() - expected.width()) < 1e-12 && std::abs(r.height() - expected.height()) < 1e-12,
+           qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x(), 0, 'g', 15).arg(r.y(), 0, 'g', 15)
+                          .arg(r.width(), 0, 'g', 15).arg(r.height(), 0, 'g', 15)));
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ class TestCroquiBounds : public QObject {
       for (int i = 0; i < polys.size(); ++i) {
         const auto& v = polys[i].v;
         if (v.size() < 4 || QLineF(v.front(), v.back()).length() > 0.01 + 1e-9 || hidden.contains(polys[i].layer) ||
-            key(polys[i].layer).contains("perimetro"))
+            TextFold::folded(polys[i].layer).contains("perimetro"))
           continue;
         rings.append(QPolygonF(QList<QPointF>(v.cbegin(), v.cend())));
         which.append(i);
@@ -161,10 +163,7 @@ class TestCroquiBounds : public QObject {
     QFETCH(QRectF, box);
     QFETCH(QRectF, expected);
     const QRectF r = MainWindow::computeCroquiSearchBounds(box, kAspect);
-    QVERIFY2(std::abs(r.x() - expected.x()) < 1e-12 && std::abs(r.y() - expected.y()) < 1e-12 &&
-                 std::abs(r.width() - expected.width()) < 1e-12 && std::abs(r.height() - expected.height()) < 1e-12,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x(), 0, 'g', 15).arg(r.y(), 0, 'g', 15)
-                            .arg(r.width(), 0, 'g', 15).arg(r.height(), 0, 'g', 15)));
+    compareBox(r, expected);
   }
 
   void searchBoundsFigures() {
@@ -197,10 +196,7 @@ class TestCroquiBounds : public QObject {
     QFETCH(double, aspect);
     QFETCH(QRectF, expected);
     const QRectF r = MainWindow::fitGeographicBoundsToAspect(box, aspect);
-    QVERIFY2(std::abs(r.x() - expected.x()) < 1e-12 && std::abs(r.y() - expected.y()) < 1e-12 &&
-                 std::abs(r.width() - expected.width()) < 1e-12 && std::abs(r.height() - expected.height()) < 1e-12,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x(), 0, 'g', 15).arg(r.y(), 0, 'g', 15)
-                            .arg(r.width(), 0, 'g', 15).arg(r.height(), 0, 'g', 15)));
+    compareBox(r, expected);
   }
 
   void visibleBounds_data() {
@@ -228,10 +224,7 @@ class TestCroquiBounds : public QObject {
     QFETCH(QRectF, expected);
     const QRectF bounds(-47, -23, 0.01, 0.005);
     const QRectF r = MainWindow::computeVisibleGeographicBounds(image, viewport, offset, scale, bounds);
-    QVERIFY2(std::abs(r.x() - expected.x()) < 1e-12 && std::abs(r.y() - expected.y()) < 1e-12 &&
-                 std::abs(r.width() - expected.width()) < 1e-12 && std::abs(r.height() - expected.height()) < 1e-12,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x(), 0, 'g', 15).arg(r.y(), 0, 'g', 15)
-                            .arg(r.width(), 0, 'g', 15).arg(r.height(), 0, 'g', 15)));
+    compareBox(r, expected);
   }
 
   void cropRect_data() {

@@ -295,9 +295,20 @@ class TstCroquiCommand : public QObject {
 
     // "Mostrar Mais Ao Redor" asks three times the view (at least 1.5 times the base box).
     QTRY_VERIFY(more->isEnabled());
+    CroquiPreviewWidget* preview = nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+      if (auto* p = dynamic_cast<CroquiPreviewWidget*>(child)) preview = p;
+    QVERIFY(preview);
+    // The whole image is in view: three times its box, about the view's centre.
+    QCOMPARE(preview->visibleBounds(), preview->baseBounds);
+    const QPointF mid = preview->viewCentre();
     QTest::mouseClick(more, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, TimeScale::timeout(20000));
     QTRY_VERIFY(more->isEnabled());
+    const QStringList wider = QUrlQuery(server.requests[1]).queryItemValue("bbox").split(',');
+    const double w3[4] = {mid.x() - 1.5 * want.width(), mid.y() - 1.5 * want.height(), mid.x() + 1.5 * want.width(),
+                          mid.y() + 1.5 * want.height()};
+    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(wider.value(i).toDouble() - w3[i]) < 2e-6, qPrintable(wider.join(",") + QStringLiteral(" want %1,%2,%3,%4").arg(w3[0], 0, 'f', 6).arg(w3[1], 0, 'f', 6).arg(w3[2], 0, 'f', 6).arg(w3[3], 0, 'f', 6)));
 
     QTest::mouseClick(insert, Qt::LeftButton);
     QTRY_VERIFY(!guard);
@@ -323,12 +334,38 @@ class TstCroquiCommand : public QObject {
                        "d=im.info.get('dpi')\nprint(im.format, im.size[0], im.size[1], round(d[0]), round(d[1]))\n"),
         {png});
     const QPixmap sketch = img.pixmap;
+    // The stand-in's green with the lot's red fill over it at the centre, plain green at a corner.
+    const QImage pic = sketch.toImage();
+    const QColor inside = pic.pixelColor(pic.width() / 2, pic.height() / 2);
+    const QColor fill(qRound(20 + (255 - 20) * 90 / 255.0), qRound(120 + (30 - 120) * 90 / 255.0),
+                      qRound(40 + (30 - 40) * 90 / 255.0));
+    QVERIFY2(std::abs(inside.red() - fill.red()) <= 3 && std::abs(inside.green() - fill.green()) <= 3 &&
+                 std::abs(inside.blue() - fill.blue()) <= 3,
+             qPrintable(inside.name()));
+    QCOMPARE(pic.pixelColor(2, 2), QColor(20, 120, 40));
     QCOMPARE(QString::fromUtf8(r.out).trimmed(),
              QStringLiteral("PNG %1 %2 300 300").arg(sketch.width()).arg(sketch.height()));
     // One Ctrl+Z takes it out.
     c->setFocus();
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(int(c->images.size()), images);
+
+    // The same lot again comes from the disk cache, with no request.
+    WindowTest::onNextModal([](QWidget* dlg) {
+      auto* box = dlg->findChild<QDialogButtonBox*>();
+      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    WindowTest::type(*w, QStringLiteral("GC"));
+    clickWorld(c, QPointF(500040, 7456000));
+    QLabel* cached = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT([&cached] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        for (auto* l : t->findChildren<QLabel*>())
+          if (l->text().contains("(imagem: Esri World Imagery, do cache)")) cached = l;
+      return cached != nullptr;
+    }(), TimeScale::timeout(20000));
+    QCOMPARE(server.requests.size(), 2);
+    cached->window()->close();
   }
 
   void noDrawingAtInsertion() {
