@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,26 @@ double sharpestCovering(const CroquiPreviewWidget& p, const QRectF& v) {
   }
   return best;
 }
+
+// Enter in the label field adds the label and goes no further: the dialog's default button
+// would otherwise insert the sketch and close the dialog at the same keystroke.
+class EnterAddsLabel : public QObject {
+ public:
+  EnterAddsLabel(QObject* parent, std::function<void()> add) : QObject(parent), add_(std::move(add)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        add_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> add_;
+};
 
 }  // namespace
 
@@ -255,7 +276,7 @@ void MainWindow::activateCroqui() {
           if (widgets.preview->annotations.size() > before) textField->clear();
         };
         QObject::connect(addText, &QPushButton::clicked, dialog, addLabel);
-        QObject::connect(text, &QLineEdit::returnPressed, dialog, addLabel);
+        text->installEventFilter(new EnterAddsLabel(text, addLabel));
         QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
         QPointer<QDialog> guard(dialog);
         QObject::connect(insert, &QPushButton::clicked, dialog, [self, guard, widgets] {

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -64,6 +65,36 @@ void clickWorld(CadCanvas* c, const QPointF& world) {
   }
   QTest::mouseMove(c, at);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Runs GC on the polyline under the world point, choosing zone 23 when asked; the sketch
+// dialog, or null.
+QDialog* openSketch(MainWindow& w, const QPointF& onPerimeter) {
+  WindowTest::onNextModal([](QWidget* dlg) {
+    if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
+      combo->setCurrentIndex(combo->findText(QStringLiteral("23S"), Qt::MatchContains));
+    if (auto* box = dlg->findChild<QDialogButtonBox*>())
+      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  WindowTest::type(w, QStringLiteral("GC"));
+  clickWorld(w.canvas(), onPerimeter);
+  QDialog* found = nullptr;
+  QTest::qWaitFor(
+      [&found] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(t);
+              d && d->isVisible() && d->windowTitle() == QStringLiteral("Croqui de Localização — Marvendo v1.0"))
+            found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(10000));
+  return found;
+}
+
+QPushButton* button(QDialog* d, const QString& text) {
+  for (auto* b : d->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
 }
 
 }  // namespace
@@ -237,34 +268,13 @@ class TstCroquiCommand : public QObject {
     server.requests.clear();
     QDir(Croqui::cacheDir()).removeRecursively();
 
-    WindowTest::onNextModal([](QWidget* dlg) {
-      auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
-      QVERIFY(combo);
-      combo->setCurrentIndex(combo->findText(QStringLiteral("23S"), Qt::MatchContains));
-      auto* box = dlg->findChild<QDialogButtonBox*>();
-      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
     const int before = WindowTest::history(*w).size();
-    WindowTest::type(*w, QStringLiteral("GC"));
+    QDialog* dialog = openSketch(*w, QPointF(500040, 7456000));
+    QVERIFY(dialog);
     QCOMPARE(w->lastCommand, QStringLiteral("CROQUI"));
-    clickWorld(c, QPointF(500040, 7456000));
-
-    QDialog* dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = [] {
-                               for (QWidget* t : QApplication::topLevelWidgets())
-                                 if (auto* d = qobject_cast<QDialog*>(t);
-                                     d && d->isVisible() && d->windowTitle().startsWith("Croqui de Localização"))
-                                   return d;
-                               return static_cast<QDialog*>(nullptr);
-                             }()),
-                             TimeScale::timeout(10000));
     QPointer<QDialog> guard(dialog);
-    QPushButton* insert = nullptr;
-    QPushButton* more = nullptr;
-    for (auto* b : dialog->findChildren<QPushButton*>()) {
-      if (b->text() == "Inserir no Desenho") insert = b;
-      if (b->text() == "Mostrar Mais Ao Redor") more = b;
-    }
+    QPushButton* insert = button(dialog, "Inserir no Desenho");
+    QPushButton* more = button(dialog, "Mostrar Mais Ao Redor");
     QVERIFY(insert && more);
     QTRY_VERIFY_WITH_TIMEOUT(insert->isEnabled(), TimeScale::timeout(20000));
     QCOMPARE(WindowTest::newLines(*w, before).filter("Gerar Croqui").last(),
@@ -351,12 +361,7 @@ class TstCroquiCommand : public QObject {
     QCOMPARE(int(c->images.size()), images);
 
     // The same lot again comes from the disk cache, with no request.
-    WindowTest::onNextModal([](QWidget* dlg) {
-      auto* box = dlg->findChild<QDialogButtonBox*>();
-      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    WindowTest::type(*w, QStringLiteral("GC"));
-    clickWorld(c, QPointF(500040, 7456000));
+    QVERIFY(openSketch(*w, QPointF(500040, 7456000)));
     QLabel* cached = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT([&cached] {
       for (QWidget* t : QApplication::topLevelWidgets())
@@ -366,6 +371,88 @@ class TstCroquiCommand : public QObject {
     }(), TimeScale::timeout(20000));
     QCOMPARE(server.requests.size(), 2);
     cached->window()->close();
+  }
+
+  void mapTypeAndFailures() {
+    MrvdTestResponder responder;
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    c->addPolylines({{{600000, 7400000}, {600050, 7400000}, {600050, 7400040}, {600000, 7400000}}}, "0", true);
+    QDir(Croqui::cacheDir()).removeRecursively();
+    server.requests.clear();
+    server.mode = QStringLiteral("403");
+    QDialog* dialog = openSketch(*w, QPointF(600025, 7400000));
+    QVERIFY(dialog);
+    QPushButton* insert = button(dialog, "Inserir no Desenho");
+    QPushButton* more = button(dialog, "Mostrar Mais Ao Redor");
+    QPushButton* sharper = button(dialog, "Carregar Nitidez");
+    QVERIFY(insert && more && sharper);
+    // A refused first picture: its sentence in the status, nothing to insert, the buttons idle.
+    QTRY_VERIFY_WITH_TIMEOUT(more->isEnabled(), TimeScale::timeout(20000));
+    QVERIFY(!insert->isEnabled());
+    bool shown = false;
+    for (auto* l : dialog->findChildren<QLabel*>())
+      if (l->text().startsWith(QStringLiteral("O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden)."))) shown = true;
+    QVERIFY(shown);
+    auto* mapType = dialog->findChild<QComboBox*>();
+    QVERIFY(mapType);
+    mapType->setCurrentIndex(1);  // no image yet: nothing asked
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTest::qWait(TimeScale::ms(100));
+    QCOMPARE(server.requests.size(), 1);
+    dialog->close();
+
+    // With a picture: "Mapa (ruas)" replaces the imagery as png24 and keeps the labels.
+    server.mode = QStringLiteral("image");
+    server.requests.clear();
+    dialog = openSketch(*w, QPointF(600025, 7400000));
+    QVERIFY(dialog);
+    insert = button(dialog, "Inserir no Desenho");
+    QTRY_VERIFY_WITH_TIMEOUT(insert->isEnabled(), TimeScale::timeout(20000));
+    CroquiPreviewWidget* preview = nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+      if (auto* p = dynamic_cast<CroquiPreviewWidget*>(child)) preview = p;
+    QVERIFY(preview);
+    auto* field = dialog->findChild<QLineEdit*>();
+    field->setText(QStringLiteral("SP-330"));
+    QPointer<QDialog> stillOpen(dialog);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(TimeScale::ms(50));
+    QVERIFY(stillOpen && stillOpen->isVisible());  // Enter adds the label, it does not insert
+    QCOMPARE(int(preview->annotations.size()), 1);
+    QCOMPARE(field->text(), QString());
+    const QRectF base = preview->baseBounds;
+    dialog->findChild<QComboBox*>()->setCurrentIndex(1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, TimeScale::timeout(20000));
+    QCOMPARE(QUrlQuery(server.requests[1]).queryItemValue("format"), QStringLiteral("png24"));
+    QTest::qWaitFor([preview] { return preview->layers.front().sequence == 2; }, TimeScale::timeout(10000));
+    QStringList texts;
+    for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
+    QVERIFY2(preview->layers.front().sequence == 2, qPrintable(texts.join(" | ")));
+    QCOMPARE(int(preview->layers.size()), 1);
+    QCOMPARE(preview->baseBounds, base);
+    QCOMPARE(int(preview->annotations.size()), 1);
+    // Zoomed far in, "Carregar Nitidez" is outlined; it asks the view plus 15 % a side.
+    QPushButton* sharp = button(dialog, "Carregar Nitidez");
+    QTRY_VERIFY(sharp->isEnabled());
+    for (int i = 0; i < 8; ++i) {
+      const QPointF at(preview->width() / 2.0, preview->height() / 2.0);
+      QWheelEvent e(at, preview->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(preview, &e);
+    }
+    QCOMPARE(sharp->styleSheet(), QStringLiteral("QPushButton{border:1px solid #3794ff;}"));
+    const QRectF v = preview->visibleBounds();
+    QTest::mouseClick(sharp, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, TimeScale::timeout(20000));
+    const QRectF grown = MainWindow::fitGeographicBoundsToAspect(
+        v.adjusted(-0.15 * v.width(), -0.15 * v.height(), 0.15 * v.width(), 0.15 * v.height()), 1.4315371542548538);
+    const QStringList got = QUrlQuery(server.requests[2]).queryItemValue("bbox").split(',');
+    const double e[4] = {grown.left(), grown.top(), grown.right(), grown.bottom()};
+    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(got.value(i).toDouble() - e[i]) < 2e-6, qPrintable(got.join(',')));
+    QTRY_COMPARE(int(preview->layers.size()), 2);
+    dialog->close();
   }
 
   void noDrawingAtInsertion() {
