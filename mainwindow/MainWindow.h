@@ -49,6 +49,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QNetworkAccessManager;
+class QPixmap;
+class QPolygonF;
+class QRect;
+class QSizeF;
 class QPlainTextEdit;
 class QProgressBar;
 class QSlider;
@@ -457,6 +461,17 @@ class MainWindow : public QMainWindow {
   void guardarCopiaOnline(const OnlineSource& source, const QString& descriptor, int epsg, const QRectF& area);
   static QString copiasOnlineDir();
   void satelliteImagery();
+  // location sketch (mainwindow/imagery/Croqui*.cpp): closed perimeters of the drawing
+  // and the pure box geometry of the sketch (boxes in degrees: x west, y south).
+  std::vector<QPolygonF> drawingPerimeters() const;
+  // Frame pick and insertion of a composed sketch into the active drawing, PNG beside it.
+  void insertCroquiSketch(const QPixmap& sketch);
+  static QRectF computeCroquiSearchBounds(const QRectF& box, double aspect);
+  static QRectF fitGeographicBoundsToAspect(const QRectF& box, double aspect);
+  static QRectF computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
+                                               double scale, const QRectF& bounds);
+  static QRect computeCroquiCropPixelRect(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
+                                         double scale, double fitScale);
   // background-image bar
   bool trocarImagemFundo(const QString& title, const QString& address, int maxZoom);
   QString imagemFundoAtiva() const;

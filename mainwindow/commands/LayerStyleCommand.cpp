@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "canvas/CadCanvas.h"
+#include "base/TextFold.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "symbology/EstiloCamadaDialog.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-// Accents and letter case left out.
-QString folded(const QString& text) {
-  const QString d = text.normalized(QString::NormalizationForm_D);
-  QString out;
-  out.reserve(d.size());
-  for (const QChar ch : d)
-    if (ch.category() != QChar::Mark_NonSpacing) out.append(ch.toLower());
-  return out;
-}
+using TextFold::folded;
 
 Simbologia::Simbolo startingSymbol(const CadCanvas& c, const QString& layer, bool* styled) {
   const auto it = c.layerSymbols.constFind(layer);

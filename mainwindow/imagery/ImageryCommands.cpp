@@ -10,7 +10,6 @@
 #include "raster/ConverterImagemDialog.h"
 #include "raster/Gdal.h"
 
-void MainWindow::activateCroqui() { writeNotAvailable(QStringLiteral("Inserir Croqui")); }
 void MainWindow::satelliteImagery() { writeNotAvailable(QStringLiteral("Imagens de satélite")); }
 
 void MainWindow::converterImagem() {
