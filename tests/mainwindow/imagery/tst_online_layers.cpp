@@ -119,23 +119,30 @@ class TestOnlineLayers : public QObject {
   }
 
   void testReadOutcomes_data() {
+    QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("heading");      // empty: no box
     QTest::addColumn<QString>("explanation");  // part of the box's informative text
     QTest::addColumn<QString>("line");         // a history line that must be written
-    QTest::newRow("imagem vazia") << "empty" << QString() << QString()
+    QTest::newRow("imagem vazia") << "http" << "empty" << QString() << QString()
                                   << "Camada online: Orto 2020 — o servidor respondeu, mas sem imagem no meio do desenho "
                                      "(área fora da cobertura dele ou zoom alto demais).";
-    QTest::newRow("403") << "403" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+    QTest::newRow("403") << "http" << "403" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
                          << "O servidor RECUSOU o acesso (HTTP 403/401)" << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("429") << "429" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+    QTest::newRow("429") << "http" << "429" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
                          << "O servidor limitou os pedidos (HTTP 429): espere alguns minutos."
                          << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("parado") << "stall" << "O servidor do servidor 127.0.0.1 não respondeu."
+    QTest::newRow("parado") << "http" << "stall" << "O servidor do servidor 127.0.0.1 não respondeu."
                             << "Tente mais tarde ou use outra imagem de fundo."
                             << "Camada online: Orto 2020 — NÃO carregou: timed out: o servidor não respondeu em 10 s";
+    QTest::newRow("ssl") << "https" << "ok" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+                         << "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor "
+                            "(antivírus/proxy da rede ou instalação antiga). Reinstale o Marvendo com o instalador "
+                            "mais recente."
+                         << "Camada online: Orto 2020 — NÃO carregou: ";
   }
   void testReadOutcomes() {
+    QFETCH(QString, scheme);
     QFETCH(QString, mode);
     QFETCH(QString, heading);
     QFETCH(QString, explanation);
@@ -145,7 +152,8 @@ class TestOnlineLayers : public QObject {
     MrvdTestResponder r;
     if (!heading.isEmpty()) r.buttonText("OK");
     QString error;
-    QVERIFY2(w->addOnlineLayerSource(wms(server->base(), mode, "Orto 2020"), 0.4, &error, "Online - "),
+    const QString base = scheme == "https" ? server->httpsBase() : server->base();
+    QVERIFY2(w->addOnlineLayerSource(wms(base, mode, "Orto 2020"), 0.4, &error, "Online - "),
              qPrintable(error));
     CadCanvas* c = w->canvas();
     QCOMPARE(c->rasters.size(), std::size_t(1));
