@@ -50,6 +50,32 @@ QStringList linesWith(const MainWindow& w, const QString& part) {
   return WindowTest::history(w).filter(part);
 }
 
+// A point near `start` whose latitude (or longitude) in the zone is exactly `value`: the
+// northing (easting) is bisected on the grid of doubles, then the other coordinate, whose
+// far finer effect closes the last step.
+QPointF exactlyOn(bool latitude, double value, QPointF start, int zone) {
+  auto f = [latitude, zone](QPointF p) {
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone});
+    return latitude ? g.latitude : g.longitude;
+  };
+  auto bisect = [&f, value](QPointF p, bool northing, double lo, double hi) {
+    auto at = [p, northing](double t) { return northing ? QPointF(p.x(), t) : QPointF(t, p.y()); };
+    const bool rising = f(at(hi)) > f(at(lo));
+    for (;;) {
+      const double mid = lo + (hi - lo) / 2;
+      if (mid <= lo || mid >= hi) break;
+      const double v = f(at(mid));
+      if (v == value) return at(mid);
+      ((v < value) == rising ? lo : hi) = mid;
+    }
+    return at(f(at(lo)) == value ? lo : hi);
+  };
+  const QPointF p = latitude ? bisect(start, true, start.y() - 2000, start.y() + 2000)
+                             : bisect(start, false, start.x() - 2000, start.x() + 2000);
+  if (f(p) == value) return p;
+  return latitude ? bisect(p, false, p.x() - 50, p.x() + 50) : bisect(p, true, p.y() - 50, p.y() + 50);
+}
+
 }  // namespace
 
 class TestOnlineLayers : public QObject {
@@ -384,6 +410,49 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(c->polylines.size(), polylines);
     QVERIFY(c->layerNames().contains("Online - Meu & fundo"));
     removeAllImageLinks();
+  }
+
+  // The state's box is open: a drawing centred exactly on a border lies outside it.
+  void saoPauloBorders_data() {
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("exactLatitude");  // else the longitude is the exact one
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("oeste, na borda") << 22 << -22.0 << -53.2 << false << false;
+    QTest::newRow("oeste, 1 m dentro") << 22 << -22.0 << -53.19999 << false << true;
+    QTest::newRow("leste, na borda") << 23 << -22.5 << -44.1 << false << false;
+    QTest::newRow("leste, 1 m dentro") << 23 << -22.5 << -44.10001 << false << true;
+    QTest::newRow("sul, na borda") << 22 << -25.4 << -49.0 << true << false;
+    QTest::newRow("sul, 1 m dentro") << 22 << -25.39999 << -49.0 << true << true;
+    QTest::newRow("norte, na borda") << 23 << -19.7 << -47.0 << true << false;
+    QTest::newRow("norte, 1 m dentro") << 23 << -19.70001 << -47.0 << true << true;
+    QTest::newRow("capital") << 23 << -23.55 << -46.63 << true << true;
+  }
+  void saoPauloBorders() {
+    QFETCH(int, zone);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, exactLatitude);
+    QFETCH(bool, inside);
+    removeAllImageLinks();
+    MrvdFile::settings()->setValue("ImagemFundo/barra", false);
+    const CoordConvert::Utm near = CoordConvert::geoToUtm({latitude, longitude}, CoordConvert::Sirgas2000, zone);
+    const QPointF centre =
+        exactlyOn(exactLatitude, exactLatitude ? latitude : longitude, QPointF(near.easting, near.northing), zone);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    w->setDrawingUtmZone(zone);
+    // 1024 m across: every sum on the way to the area's centre is exact.
+    w->canvas()->addPolylines({{centre - QPointF(512, 512), centre + QPointF(512, 512)}}, QStringLiteral("0"), false);
+    const QRectF a = w->onlineLayerArea();
+    QCOMPARE(QPointF(a.x() + a.width() / 2, a.y() + a.height() / 2), centre);
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({centre.x(), centre.y(), zone});
+    QCOMPARE(exactLatitude ? g.latitude : g.longitude, exactLatitude ? latitude : longitude);
+    QCOMPARE(w->desenhoEmSP(), inside);
+    w->atualizarBarraImagemFundo();
+    QCOMPARE(w->imagemFundoBar->isHidden(), !inside);
+    QCOMPARE(w->imagemFundoBar->toggleViewAction()->isVisible(), inside);
   }
 
   void barCarriesCrop() {
