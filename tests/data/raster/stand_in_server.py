@@ -13,7 +13,8 @@
 #   /t429/...       429 Too Many Requests
 #   /getmap/<mode>  WMS GetMap: "ok" renders ROOT/source.tif into the asked BBOX, CRS and size
 #                   (python3-gdal); "empty" a fully transparent PNG; "302" a redirect to a login
-#                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers
+#                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers;
+#                   "slow" renders like "ok" after half a second
 #   /xyz/<last>/<z>/<x>/<y>.png   tiles of ROOT/source.tif in web mercator; above zoom <last>
 #                   every tile is the same placeholder PNG
 #   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
@@ -163,6 +164,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "text":
             return self.send(200, b"<ServiceExceptionReport>camada   inexistente</ServiceExceptionReport>",
                              "text/xml")
+        if mode == "slow":
+            time.sleep(0.5)
         w, h = int(q.get("WIDTH", "256")), int(q.get("HEIGHT", "256"))
         if mode == "empty":
             return self.send(200, blank_png(w, h), "image/png")
