@@ -3,6 +3,7 @@
 // zoom probe of tile links, the background-image bar and the cropped images kept beside the
 // saved drawing.
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "raster/CopiaOnline.h"
 #include "raster/OnlineSource.h"
 #include "raster/RasterReader.h"
+#include "tests/common/CanvasReplay.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/imagery/ImageryTestUtil.h"
 
@@ -480,6 +482,72 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(c->rasters.size(), std::size_t(1));
     QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
     removeAllImageLinks();
+  }
+
+  // The crop carried to the next bar source is kept in the drawing file and drawn: a canvas
+  // replaying the saved drawing shows the imagery inside the crop and nothing of it outside.
+  void barCropDrawn() {
+    saveUserServer({2, "A", server->base() + "/xyz/18/{z}/{x}/{y}.png?a", 18});
+    saveUserServer({2, "B", server->base() + "/xyz/18/{z}/{x}/{y}.png?b", 18});
+    MrvdFile::settings()->setValue("ImagemFundo/barra", true);
+    auto w = window(1000, 500);  // over the stand-in's imagery
+    QVERIFY(w);
+    w->desenhoEmSPForcado = 0;   // only the user's links on the bar
+    MrvdTestResponder r;
+    w->atualizarBarraImagemFundo();
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:A")->trigger();
+    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("A"));
+    CadCanvas* c = w->canvas();
+    const QRectF crop(500100, 7400100, 400, 250);
+    c->setRasterClipOfLayer("Online - A", crop);
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
+    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("B"));
+    const QString path = root.filePath("recorte levado.mrvd");
+    QString error;
+    QVERIFY2(c->saveToFile(path, &error), qPrintable(error));
+    removeAllImageLinks();
+
+    CanvasReplay replay(QSize(400, 300));
+    QVERIFY2(replay.load(path, &error), qPrintable(error));
+    CadCanvas& rc = replay.canvas();
+    QCOMPARE(rc.rasters.size(), std::size_t(1));
+    QCOMPARE(rc.rasterLayer(0), QStringLiteral("Online - B"));
+    QCOMPARE(rc.rasters.at(0).recorte, crop);
+    replay.setView(0.5, -500300 * 0.5, 7400225 * 0.5);  // 800 x 600 m around the crop
+    auto settled = [&rc]() -> QImage {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < TimeScale::timeout(60000)) {
+        rc.grab();
+        QTest::qWait(50);
+        if (rc.rasterRenderSettled() && !rc.rasters.at(0).view->image.isNull())
+          return rc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      }
+      return QImage();
+    };
+    const QImage clipped = settled();
+    QVERIFY(!clipped.isNull());
+    rc.rasters[0].recorte = QRectF();
+    const QImage full = settled();
+    rc.layerVisible["Online - B"] = false;
+    rc.update();
+    const QImage none = rc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF screen = QRectF(rc.toScreen(crop.topLeft()), rc.toScreen(crop.bottomRight())).normalized();
+    QCOMPARE(screen, QRectF(100, 87.5, 200, 125));
+    // Pixel by pixel, leaving out the one-pixel band along the crop's edge.
+    int wrong = 0, imagery = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+      for (int x = 0; x < clipped.width(); ++x) {
+        const QPointF p(x + 0.5, y + 0.5);
+        if (screen.adjusted(1, 1, -1, -1).contains(p)) {
+          wrong += clipped.pixel(x, y) != full.pixel(x, y);
+          imagery += full.pixel(x, y) != none.pixel(x, y);
+        } else if (!screen.adjusted(-1, -1, 1, 1).contains(p)) {
+          wrong += clipped.pixel(x, y) != none.pixel(x, y);
+        }
+      }
+    QCOMPARE(wrong, 0);
+    QVERIFY2(imagery > 198 * 123 * 9 / 10, qPrintable(QString::number(imagery)));
   }
 
   void savedCrops() {
