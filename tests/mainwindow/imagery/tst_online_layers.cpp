@@ -461,35 +461,6 @@ class TestOnlineLayers : public QObject {
     saveUserServer({2, "B", server->base() + "/xyz/18/{z}/{x}/{y}.png?b", 18});
     saveUserServer({2, "A", server->base() + "/xyz/18/{z}/{x}/{y}.png?a", 18});
     MrvdFile::settings()->setValue("ImagemFundo/barra", true);
-    auto w = window(1000, 500, 8500000);
-    QVERIFY(w);
-    MrvdTestResponder r;
-    w->atualizarBarraImagemFundo();
-    w->imagemFundoBar->findChild<QAction*>("imagemFundo:A")->trigger();
-    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("A"));
-    CadCanvas* c = w->canvas();
-    const QRectF crop(500100, 8500100, 400, 250);
-    c->setRasterClipOfLayer("Online - A", crop);
-    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
-    QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("B"));
-    QCOMPARE(c->rasterClipOfLayer("Online - B"), crop);
-    // Nothing else lay on A's layer: it went with its raster.
-    QVERIFY(!c->layerNames().contains("Online - A"));
-    QCOMPARE(c->rasters.size(), std::size_t(1));
-    // The entry of the source already in the drawing adds nothing.
-    const int before = WindowTest::history(*w).size();
-    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
-    QCOMPARE(c->rasters.size(), std::size_t(1));
-    QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
-    removeAllImageLinks();
-  }
-
-  // The crop carried to the next bar source is kept in the drawing file and drawn: a canvas
-  // replaying the saved drawing shows the imagery inside the crop and nothing of it outside.
-  void barCropDrawn() {
-    saveUserServer({2, "A", server->base() + "/xyz/18/{z}/{x}/{y}.png?a", 18});
-    saveUserServer({2, "B", server->base() + "/xyz/18/{z}/{x}/{y}.png?b", 18});
-    MrvdFile::settings()->setValue("ImagemFundo/barra", true);
     auto w = window(1000, 500);  // over the stand-in's imagery
     QVERIFY(w);
     w->desenhoEmSPForcado = 0;   // only the user's links on the bar
@@ -502,6 +473,18 @@ class TestOnlineLayers : public QObject {
     c->setRasterClipOfLayer("Online - A", crop);
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
     QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("B"));
+    QCOMPARE(c->rasterClipOfLayer("Online - B"), crop);
+    // Nothing else lay on A's layer: it went with its raster.
+    QVERIFY(!c->layerNames().contains("Online - A"));
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    // The entry of the source already in the drawing adds nothing.
+    const int before = WindowTest::history(*w).size();
+    w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
+
+    // The carried crop is kept in the drawing file and drawn: a canvas replaying the saved
+    // drawing shows the imagery inside the crop and nothing of it outside.
     const QString path = root.filePath("recorte levado.mrvd");
     QString error;
     QVERIFY2(c->saveToFile(path, &error), qPrintable(error));
