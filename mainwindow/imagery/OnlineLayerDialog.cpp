@@ -285,7 +285,10 @@ void MainWindow::addOnlineLayer() {
           first.setPort(-1);
         QUrl second = first;
         second.setScheme(first.scheme() == QLatin1String("https") ? QStringLiteral("http") : QStringLiteral("https"));
-        second.setPort(-1);
+        // The plain-http fallback asks the same server the user named, on its own port: a
+        // server on another port of that host is someone else. The https candidate goes to
+        // the standard port.
+        if (second.scheme() == QLatin1String("https")) second.setPort(-1);
         QStringList lines;
         QString chosen;
         bool downgrade = false;

@@ -61,9 +61,13 @@ inline QVector<float> asFloats(const QByteArray& raw) {
 // The stand-in map server (python http.server on 127.0.0.1, a free port).
 class StandInServer {
  public:
-  StandInServer(const QString& root, const QString& log) : log_(log) {
+  // With a certificate and its key (PEM) the port answers https as well as http.
+  StandInServer(const QString& root, const QString& log, const QString& cert = QString(), const QString& key = QString())
+      : log_(log) {
     proc_.setProgram(TestPaths::python());
-    proc_.setArguments({TestPaths::data("raster/stand_in_server.py"), root, log});
+    QStringList args{TestPaths::data("raster/stand_in_server.py"), root, log};
+    if (!cert.isEmpty()) args << cert << key;
+    proc_.setArguments(args);
     proc_.start();
     if (proc_.waitForStarted(TimeScale::timeout(30000)) && proc_.waitForReadyRead(TimeScale::timeout(30000)))
       port_ = proc_.readLine().trimmed().toInt();
@@ -74,6 +78,7 @@ class StandInServer {
   }
   int port() const { return port_; }
   QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  QString httpsBase() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
   QStringList requests() const {
     QFile f(log_);
     if (!f.open(QIODevice::ReadOnly)) return {};

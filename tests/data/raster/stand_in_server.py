@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # Stand-in map server on 127.0.0.1 for the raster tests (Debian's python3).
-# usage: stand_in_server.py ROOT LOGFILE
-# Prints the port it listens on. Routes:
+# usage: stand_in_server.py ROOT LOGFILE [CERT KEY]
+# Prints the port it listens on. With CERT and KEY (PEM files) the same port also speaks
+# https: a connection that opens with a TLS handshake gets TLS, any other plain http, so one
+# port answers both schemes of an address. Routes:
 #   /tiles/<path>   files under ROOT/tiles
 #   /slow/<path>    the same files after a delay of 1.5 s
 #   /t204/...       204 No Content       /t403/...   403 Forbidden
@@ -11,7 +13,8 @@
 #   /t429/...       429 Too Many Requests
 #   /getmap/<mode>  WMS GetMap: "ok" renders ROOT/source.tif into the asked BBOX, CRS and size
 #                   (python3-gdal); "empty" a fully transparent PNG; "302" a redirect to a login
-#                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers
+#                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers;
+#                   "slow" renders like "ok" after half a second
 #   /xyz/<last>/<z>/<x>/<y>.png   tiles of ROOT/source.tif in web mercator; above zoom <last>
 #                   every tile is the same placeholder PNG
 #   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
@@ -23,11 +26,17 @@ import os
 import sys
 import time
 import math
+import socket
+import ssl
 import threading
 import urllib.parse
 
 root, logfile = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
+tls = None
+if len(sys.argv) > 4:
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(sys.argv[3], sys.argv[4])
 
 
 def vsimem_bytes(name):
@@ -155,6 +164,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "text":
             return self.send(200, b"<ServiceExceptionReport>camada   inexistente</ServiceExceptionReport>",
                              "text/xml")
+        if mode == "slow":
+            time.sleep(0.5)
         w, h = int(q.get("WIDTH", "256")), int(q.get("HEIGHT", "256"))
         if mode == "empty":
             return self.send(200, blank_png(w, h), "image/png")
@@ -170,7 +181,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+class Server(http.server.ThreadingHTTPServer):
+    def finish_request(self, request, client_address):
+        # On the request's own thread: the peek and the handshake never hold up accept().
+        wrapped = None
+        if tls is not None:
+            try:
+                request.settimeout(10)
+                first = request.recv(1, socket.MSG_PEEK)
+                request.settimeout(None)
+                if first == b"\x16":
+                    wrapped = request = tls.wrap_socket(request, server_side=True)
+            except (OSError, ssl.SSLError):
+                return  # a client that refused the certificate
+        try:
+            self.RequestHandlerClass(request, client_address, self)
+        finally:
+            if wrapped is not None:
+                wrapped.close()
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+srv = Server(("127.0.0.1", 0), Handler)
 srv.daemon_threads = True
 print(srv.server_address[1], flush=True)
 srv.serve_forever()

@@ -87,14 +87,27 @@ inline double distanceToRing(const QPointF& p, const std::vector<QPointF>& ring)
   return best;
 }
 
+// A self-signed certificate for 127.0.0.1, made now: no client trusts it, so https to the
+// stand-in fails its certificate check.
+inline bool makeCertificate(const QString& cert, const QString& key) {
+  const auto r = RunTool::run(QStringLiteral("openssl"),
+                              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                               "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  if (r.exitCode != 0) qWarning("openssl req: %s", r.err.constData());
+  return r.exitCode == 0;
+}
+
 // The stand-in map server over `root`, whose source.tif covers the test drawings around
-// (500000, 7400000) in zone 22; waits lowered so that stalled servers end the cases soon.
+// (500000, 7400000) in zone 22; its port answers http and (with an untrusted certificate)
+// https. Waits lowered so that stalled servers end the cases soon.
 inline std::unique_ptr<RasterTestUtil::StandInServer> startStandIn(const QString& root) {
   RasterTestUtil::loopbackOnly();
   TempoImagens::setFator(0.3);
   RasterReader::onlineRequestSeconds = 5;
   if (!RasterTestUtil::make("rgb", root + "/source.tif", 900, 900, 31982, 496000, 7405000, 10.0)) return nullptr;
-  auto server = std::make_unique<RasterTestUtil::StandInServer>(root, root + "/requests.log");
+  if (!makeCertificate(root + "/cert.pem", root + "/key.pem")) return nullptr;
+  auto server = std::make_unique<RasterTestUtil::StandInServer>(root, root + "/requests.log", root + "/cert.pem",
+                                                                root + "/key.pem");
   return server->port() > 0 ? std::move(server) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -28,18 +29,18 @@
 
 namespace {
 
-QByteArray caps(const QString& getmapMode) {
+QByteArray caps(const QString& getmapMode, const QString& scheme = QStringLiteral("http")) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<WMS_Capabilities version=\"1.3.0\" xmlns=\"http://www.opengis.net/wms\" "
              "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Service><Name>WMS</Name><Title>T</Title></Service>"
              "<Capability><Request><GetMap><Format>image/png</Format><DCPType><HTTP><Get><OnlineResource "
-             "xlink:type=\"simple\" xlink:href=\"http://127.0.0.1:@PORT@/getmap/%1?\"/></Get></HTTP></DCPType>"
+             "xlink:type=\"simple\" xlink:href=\"%2://127.0.0.1:@PORT@/getmap/%1?\"/></Get></HTTP></DCPType>"
              "</GetMap></Request><Layer><Title>Raiz</Title><CRS>EPSG:31982</CRS>"
              "<Layer><Name>orto_2020</Name><Title>Ortofoto</Title><CRS>EPSG:31982</CRS></Layer>"
              "<Layer><Name>rios</Name><Title>rios</Title><CRS>EPSG:31982</CRS></Layer>"
              "</Layer></Capability></WMS_Capabilities>\n")
-      .arg(getmapMode)
+      .arg(getmapMode, scheme)
       .toUtf8();
 }
 
@@ -50,10 +51,10 @@ class TestOnlineDialog : public QObject {
   QTemporaryDir root;
   std::unique_ptr<RasterTestUtil::StandInServer> server;
 
-  void writeCaps(const QString& mode) {
+  void writeCaps(const QString& mode, const QString& scheme = QStringLiteral("http")) {
     QFile f(root.filePath("wms.xml"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(caps(mode));
+    f.write(caps(mode, scheme));
   }
 
   std::unique_ptr<MainWindow> window() {
@@ -189,6 +190,56 @@ class TestOnlineDialog : public QObject {
     QVERIFY2(text.startsWith("O servidor não devolveu a imagem da camada \"Ortofoto\" no centro do desenho.\n\n" +
                              httpLine + "\nhttps: "),
              qPrintable(text));
+  }
+
+  // An https map whose certificate no client trusts, while the same port answers plain http:
+  // only the user's Yes takes the unencrypted address.
+  void unencryptedFallback_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("sim") << int(QMessageBox::Yes);
+    QTest::newRow("não") << int(QMessageBox::No);
+  }
+  void unencryptedFallback() {
+    QFETCH(int, answer);
+    writeCaps("ok", "https");
+    auto w = window();
+    QVERIFY(w);
+    MrvdTestResponder r;
+    r.button(QMessageBox::StandardButton(answer));
+    QFile::remove(root.filePath("requests.log"));
+    const int before = WindowTest::history(*w).size();
+    run(*w, [this](QDialog* d) {
+      d->findChild<QLineEdit*>("wmsUrl")->setText(server->base() + "/wms");
+      d->findChild<QPushButton*>("wmsConnect")->click();
+      d->findChild<QPushButton*>("onlineAdd")->click();
+    });
+    QCOMPARE(r.calls().size(), 1);
+    const auto call = r.calls().at(0);
+    QCOMPARE(call.title, QStringLiteral("Adicionar camada online"));
+    QCOMPARE(call.text, QStringLiteral("O servidor só entregou a imagem pelo endereço sem criptografia (http).\n\nAs "
+                                       "imagens e o que vai no endereço (chaves de acesso, inclusive) viajariam sem "
+                                       "proteção pela rede. Usar assim mesmo?"));
+    QCOMPARE(call.defaultButton, QStringLiteral("Não"));
+    // The https probe never got through its handshake; the plain one asked the same port.
+    QStringList probes;
+    for (const QString& l : server->requests())
+      if (l.startsWith("/getmap/ok?") && l.contains("WIDTH=256")) probes << l.section('\t', 0, 0);
+    QCOMPARE(probes.size(), 1);
+    CadCanvas* c = w->canvas();
+    const QString warning =
+        QStringLiteral("Camada online — aviso: Ortofoto usada sem criptografia (http), a pedido do usuário.");
+    const QStringList lines = WindowTest::newLines(*w, before);
+    if (answer == QMessageBox::No) {
+      QCOMPARE(c->rasters.size(), std::size_t(0));
+      QVERIFY(!lines.contains(warning));
+      return;
+    }
+    QCOMPARE(c->rasters.size(), std::size_t(1));
+    QCOMPARE(c->rasterLayer(0), QStringLiteral("Online - Ortofoto"));
+    QVERIFY2(lines.contains(warning), qPrintable(lines.join('\n')));
+    QVERIFY(!lines.filter("NÃO carregou").size());
+    // The layer reads the plain address on the stand-in's port.
+    QVERIFY(c->rasters.at(0).path.contains(server->base() + "/getmap/ok"));
   }
 };
 

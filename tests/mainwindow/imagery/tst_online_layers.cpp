@@ -3,6 +3,7 @@
 // zoom probe of tile links, the background-image bar and the cropped images kept beside the
 // saved drawing.
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "raster/CopiaOnline.h"
 #include "raster/OnlineSource.h"
 #include "raster/RasterReader.h"
+#include "tests/common/CanvasReplay.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/imagery/ImageryTestUtil.h"
 
@@ -48,6 +50,32 @@ QStringList ownButtons(QStringList b) {
 
 QStringList linesWith(const MainWindow& w, const QString& part) {
   return WindowTest::history(w).filter(part);
+}
+
+// A point near `start` whose latitude (or longitude) in the zone is exactly `value`: the
+// northing (easting) is bisected on the grid of doubles, then the other coordinate, whose
+// far finer effect closes the last step.
+QPointF exactlyOn(bool latitude, double value, QPointF start, int zone) {
+  auto f = [latitude, zone](QPointF p) {
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone});
+    return latitude ? g.latitude : g.longitude;
+  };
+  auto bisect = [&f, value](QPointF p, bool northing, double lo, double hi) {
+    auto at = [p, northing](double t) { return northing ? QPointF(p.x(), t) : QPointF(t, p.y()); };
+    const bool rising = f(at(hi)) > f(at(lo));
+    for (;;) {
+      const double mid = lo + (hi - lo) / 2;
+      if (mid <= lo || mid >= hi) break;
+      const double v = f(at(mid));
+      if (v == value) return at(mid);
+      ((v < value) == rising ? lo : hi) = mid;
+    }
+    return at(f(at(lo)) == value ? lo : hi);
+  };
+  const QPointF p = latitude ? bisect(start, true, start.y() - 2000, start.y() + 2000)
+                             : bisect(start, false, start.x() - 2000, start.x() + 2000);
+  if (f(p) == value) return p;
+  return latitude ? bisect(p, false, p.x() - 50, p.x() + 50) : bisect(p, true, p.y() - 50, p.y() + 50);
 }
 
 }  // namespace
@@ -119,23 +147,30 @@ class TestOnlineLayers : public QObject {
   }
 
   void testReadOutcomes_data() {
+    QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("heading");      // empty: no box
     QTest::addColumn<QString>("explanation");  // part of the box's informative text
     QTest::addColumn<QString>("line");         // a history line that must be written
-    QTest::newRow("imagem vazia") << "empty" << QString() << QString()
+    QTest::newRow("imagem vazia") << "http" << "empty" << QString() << QString()
                                   << "Camada online: Orto 2020 — o servidor respondeu, mas sem imagem no meio do desenho "
                                      "(área fora da cobertura dele ou zoom alto demais).";
-    QTest::newRow("403") << "403" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+    QTest::newRow("403") << "http" << "403" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
                          << "O servidor RECUSOU o acesso (HTTP 403/401)" << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("429") << "429" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+    QTest::newRow("429") << "http" << "429" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
                          << "O servidor limitou os pedidos (HTTP 429): espere alguns minutos."
                          << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("parado") << "stall" << "O servidor do servidor 127.0.0.1 não respondeu."
+    QTest::newRow("parado") << "http" << "stall" << "O servidor do servidor 127.0.0.1 não respondeu."
                             << "Tente mais tarde ou use outra imagem de fundo."
                             << "Camada online: Orto 2020 — NÃO carregou: timed out: o servidor não respondeu em 10 s";
+    QTest::newRow("ssl") << "https" << "ok" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+                         << "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor "
+                            "(antivírus/proxy da rede ou instalação antiga). Reinstale o Marvendo com o instalador "
+                            "mais recente."
+                         << "Camada online: Orto 2020 — NÃO carregou: ";
   }
   void testReadOutcomes() {
+    QFETCH(QString, scheme);
     QFETCH(QString, mode);
     QFETCH(QString, heading);
     QFETCH(QString, explanation);
@@ -145,7 +180,8 @@ class TestOnlineLayers : public QObject {
     MrvdTestResponder r;
     if (!heading.isEmpty()) r.buttonText("OK");
     QString error;
-    QVERIFY2(w->addOnlineLayerSource(wms(server->base(), mode, "Orto 2020"), 0.4, &error, "Online - "),
+    const QString base = scheme == "https" ? server->httpsBase() : server->base();
+    QVERIFY2(w->addOnlineLayerSource(wms(base, mode, "Orto 2020"), 0.4, &error, "Online - "),
              qPrintable(error));
     CadCanvas* c = w->canvas();
     QCOMPARE(c->rasters.size(), std::size_t(1));
@@ -378,18 +414,62 @@ class TestOnlineLayers : public QObject {
     removeAllImageLinks();
   }
 
+  // The state's box is open: a drawing centred exactly on a border lies outside it.
+  void saoPauloBorders_data() {
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("exactLatitude");  // else the longitude is the exact one
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("oeste, na borda") << 22 << -22.0 << -53.2 << false << false;
+    QTest::newRow("oeste, 1 m dentro") << 22 << -22.0 << -53.19999 << false << true;
+    QTest::newRow("leste, na borda") << 23 << -22.5 << -44.1 << false << false;
+    QTest::newRow("leste, 1 m dentro") << 23 << -22.5 << -44.10001 << false << true;
+    QTest::newRow("sul, na borda") << 22 << -25.4 << -49.0 << true << false;
+    QTest::newRow("sul, 1 m dentro") << 22 << -25.39999 << -49.0 << true << true;
+    QTest::newRow("norte, na borda") << 23 << -19.7 << -47.0 << true << false;
+    QTest::newRow("norte, 1 m dentro") << 23 << -19.70001 << -47.0 << true << true;
+    QTest::newRow("capital") << 23 << -23.55 << -46.63 << true << true;
+  }
+  void saoPauloBorders() {
+    QFETCH(int, zone);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, exactLatitude);
+    QFETCH(bool, inside);
+    removeAllImageLinks();
+    MrvdFile::settings()->setValue("ImagemFundo/barra", false);
+    const CoordConvert::Utm near = CoordConvert::geoToUtm({latitude, longitude}, CoordConvert::Sirgas2000, zone);
+    const QPointF centre =
+        exactlyOn(exactLatitude, exactLatitude ? latitude : longitude, QPointF(near.easting, near.northing), zone);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    w->setDrawingUtmZone(zone);
+    // 1024 m across: every sum on the way to the area's centre is exact.
+    w->canvas()->addPolylines({{centre - QPointF(512, 512), centre + QPointF(512, 512)}}, QStringLiteral("0"), false);
+    const QRectF a = w->onlineLayerArea();
+    QCOMPARE(QPointF(a.x() + a.width() / 2, a.y() + a.height() / 2), centre);
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({centre.x(), centre.y(), zone});
+    QCOMPARE(exactLatitude ? g.latitude : g.longitude, exactLatitude ? latitude : longitude);
+    QCOMPARE(w->desenhoEmSP(), inside);
+    w->atualizarBarraImagemFundo();
+    QCOMPARE(w->imagemFundoBar->isHidden(), !inside);
+    QCOMPARE(w->imagemFundoBar->toggleViewAction()->isVisible(), inside);
+  }
+
   void barCarriesCrop() {
     saveUserServer({2, "B", server->base() + "/xyz/18/{z}/{x}/{y}.png?b", 18});
     saveUserServer({2, "A", server->base() + "/xyz/18/{z}/{x}/{y}.png?a", 18});
     MrvdFile::settings()->setValue("ImagemFundo/barra", true);
-    auto w = window(1000, 500, 8500000);
+    auto w = window(1000, 500);  // over the stand-in's imagery
     QVERIFY(w);
+    w->desenhoEmSPForcado = 0;   // only the user's links on the bar
     MrvdTestResponder r;
     w->atualizarBarraImagemFundo();
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:A")->trigger();
     QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("A"));
     CadCanvas* c = w->canvas();
-    const QRectF crop(500100, 8500100, 400, 250);
+    const QRectF crop(500100, 7400100, 400, 250);
     c->setRasterClipOfLayer("Online - A", crop);
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
     QCOMPARE(w->imagemFundoAtiva(), QStringLiteral("B"));
@@ -402,7 +482,55 @@ class TestOnlineLayers : public QObject {
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
     QCOMPARE(c->rasters.size(), std::size_t(1));
     QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
+
+    // The carried crop is kept in the drawing file and drawn: a canvas replaying the saved
+    // drawing shows the imagery inside the crop and nothing of it outside.
+    const QString path = root.filePath("recorte levado.mrvd");
+    QString error;
+    QVERIFY2(c->saveToFile(path, &error), qPrintable(error));
     removeAllImageLinks();
+
+    CanvasReplay replay(QSize(400, 300));
+    QVERIFY2(replay.load(path, &error), qPrintable(error));
+    CadCanvas& rc = replay.canvas();
+    QCOMPARE(rc.rasters.size(), std::size_t(1));
+    QCOMPARE(rc.rasterLayer(0), QStringLiteral("Online - B"));
+    QCOMPARE(rc.rasters.at(0).recorte, crop);
+    replay.setView(0.5, -500300 * 0.5, 7400225 * 0.5);  // 800 x 600 m around the crop
+    auto settled = [&rc]() -> QImage {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < TimeScale::timeout(60000)) {
+        rc.grab();
+        QTest::qWait(50);
+        if (rc.rasterRenderSettled() && !rc.rasters.at(0).view->image.isNull())
+          return rc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      }
+      return QImage();
+    };
+    const QImage clipped = settled();
+    QVERIFY(!clipped.isNull());
+    rc.rasters[0].recorte = QRectF();
+    const QImage full = settled();
+    rc.layerVisible["Online - B"] = false;
+    rc.update();
+    const QImage none = rc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF screen = QRectF(rc.toScreen(crop.topLeft()), rc.toScreen(crop.bottomRight())).normalized();
+    QCOMPARE(screen, QRectF(100, 87.5, 200, 125));
+    // Pixel by pixel, leaving out the one-pixel band along the crop's edge.
+    int wrong = 0, imagery = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+      for (int x = 0; x < clipped.width(); ++x) {
+        const QPointF p(x + 0.5, y + 0.5);
+        if (screen.adjusted(1, 1, -1, -1).contains(p)) {
+          wrong += clipped.pixel(x, y) != full.pixel(x, y);
+          imagery += full.pixel(x, y) != none.pixel(x, y);
+        } else if (!screen.adjusted(-1, -1, 1, 1).contains(p)) {
+          wrong += clipped.pixel(x, y) != none.pixel(x, y);
+        }
+      }
+    QCOMPARE(wrong, 0);
+    QVERIFY2(imagery > 198 * 123 * 9 / 10, qPrintable(QString::number(imagery)));
   }
 
   void savedCrops() {
