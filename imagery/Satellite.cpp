@@ -203,14 +203,26 @@ Page parse(const QByteArray& body, Id satellite, const QList<QPolygonF>& areas) 
   return page;
 }
 
+// Degrees a footprint or area may hold; beyond them (or not finite) the ring is no place on
+// Earth, and Qt's path clipping fails on such sizes.
+bool plausible(const QPolygonF& ring) {
+  for (const QPointF& p : ring)
+    if (!(std::fabs(p.x()) <= 1e4) || !(std::fabs(p.y()) <= 1e4)) return false;
+  return true;
+}
+
 double coverage(const QPolygonF& footprint, const QList<QPolygonF>& areas) {
-  if (footprint.size() < 3 || areas.isEmpty()) return 0;
+  if (footprint.size() < 3 || areas.isEmpty() || !plausible(footprint)) return 0;
+  for (const QPolygonF& a : areas)
+    if (!plausible(a)) return 0;
   QPainterPath region;
   region.setFillRule(Qt::WindingFill);
   for (const QPolygonF& a : areas) region = region.united(closedPath(a));
   const double whole = pathArea(region);
   if (!(whole > 0)) return 0;
-  const double inside = pathArea(region.intersected(closedPath(footprint)));
+  const QPainterPath foot = closedPath(footprint);
+  if (foot.elementCount() == 0 || !foot.boundingRect().intersects(region.boundingRect())) return 0;
+  const double inside = pathArea(region.intersected(foot));
   return std::clamp(inside * 100 / whole, 0.0, 100.0);
 }
 

@@ -248,6 +248,11 @@ print(json.dumps(out))
   }
   QCOMPARE(Satellite::coverage(QPolygonF(QList<QPointF>{{0, 0}, {1, 1}}), {kArea}), 0.0);
   QCOMPARE(Satellite::coverage(kArea, {}), 0.0);
+  // A footprint or area no place on Earth holds covers nothing (and does not crash).
+  QCOMPARE(Satellite::coverage(QPolygonF(QList<QPointF>{{-40.2, -2.4e26}, {-46.9, -23.7}, {-47.9, -23.4}}), {kArea}), 0.0);
+  QCOMPARE(Satellite::coverage(box(-48, -24, -46, -23), {QPolygonF(QList<QPointF>{{qQNaN(), 0}, {1, 1}, {2, 0}})}), 0.0);
+  // A footprint apart from the area: 0 without clipping.
+  QCOMPARE(Satellite::coverage(box(10, 10, 11, 11), {kArea}), 0.0);
 }
 
 void TstSatellite::selection() {
