@@ -75,10 +75,10 @@ void JanelaDuduridez::desenharImaIca() {
     textos << QStringLiteral("%1 (%2 anos, IMA %3)").arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
   }
   if (modelo != processamento.crescimento.cend() && modelo->ok) {
-    const Grafico::Spec spec = Relatorio::imaIca(*modelo, materialIma->currentText(), pontos);
+    const Grafico::Spec curva = Relatorio::imaIca(*modelo, materialIma->currentText(), pontos);
     const QRect r = graficoIma->contentsRect();
     const QSize tamanho(std::max(400, r.width() - 2), std::max(200, r.height() - 2));
-    graficoIma->setPixmap(QPixmap::fromImage(Grafico::desenhar(spec, tamanho)));
+    graficoIma->setPixmap(QPixmap::fromImage(Grafico::desenhar(curva, tamanho)));
     const double idade = modelo->idadeTecnica();
     resumoIma->setText(QStringLiteral("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b> · IMA máximo "
                                       "%3 m³/ha/ano · %4")

@@ -2,6 +2,8 @@
 // the stretch key, placement and rotation carried across a rewrite, and the labels of
 // another perimeter left alone.
 #include <QtTest>
+
+#include "tests/mainwindow/documents/NeighbourLabelsTestUtil.h"
 #include <cmath>
 
 #include "canvas/ConfrontanteLabels.h"
@@ -36,16 +38,6 @@ QStringList roles(const CadCanvas& c) {
   return out;
 }
 
-QPointF mean(const CadCanvas& c, const QString& prefix) {
-  QPointF s;
-  int n = 0;
-  for (const CadCanvas::TextLabel& t : c.textLabels)
-    if (t.infoRole.startsWith(prefix)) {
-      s += QPointF(t.x, t.y);
-      ++n;
-    }
-  return s / std::max(1, n);
-}
 }  // namespace
 
 class TstConfrontanteLabelsRewrite : public QObject {
@@ -131,7 +123,7 @@ void TstConfrontanteLabelsRewrite::placementAndRotation() {
   QHash<QString, QPointF> positions;
   QHash<QString, double> rotations;
   ConfrontantesRoad::reescreverRotulos(c, 1, square(), 1000, 2, rotations, true);
-  const QPointF auto1 = mean(c, "confrontante_1_1_");
+  const QPointF auto1 = meanLabelPosition(c, "confrontante_1_1_");
   // The block of stretch 0 moved and turned by hand.
   for (CadCanvas::TextLabel& t : c.textLabels)
     if (t.infoRole.startsWith(QLatin1String("confrontante_1_0_"))) {
@@ -139,7 +131,7 @@ void TstConfrontanteLabelsRewrite::placementAndRotation() {
       t.y -= 30;
       t.rotation = 30;
     }
-  const QPointF moved = mean(c, "confrontante_1_0_");
+  const QPointF moved = meanLabelPosition(c, "confrontante_1_0_");
   ConfrontantesRoad::lerPosicoes(c, 1, positions, rotations);
   QCOMPARE(positions.size(), 2);
   QCOMPARE(rotations.keys(), QStringList{ConfrontantesRoad::chaveTrechoConfrontante(c.confrontantes[0])});
@@ -147,9 +139,9 @@ void TstConfrontanteLabelsRewrite::placementAndRotation() {
   ConfrontantesRoad::aplicarPosicoesConfrontantes(positions, entries);
   c.setConfrontantesForPerimeter(1, entries);
   ConfrontantesRoad::reescreverRotulos(c, 1, square(), 1000, 2, rotations, false);
-  const QPointF again = mean(c, "confrontante_1_0_");
+  const QPointF again = meanLabelPosition(c, "confrontante_1_0_");
   QVERIFY(std::hypot(again.x() - moved.x(), again.y() - moved.y()) < 1e-9);
-  QVERIFY(std::hypot(mean(c, "confrontante_1_1_").x() - auto1.x(), mean(c, "confrontante_1_1_").y() - auto1.y()) < 1e-9);
+  QVERIFY(std::hypot(meanLabelPosition(c, "confrontante_1_1_").x() - auto1.x(), meanLabelPosition(c, "confrontante_1_1_").y() - auto1.y()) < 1e-9);
   // Three lines along the rotated vertical, 1.4 x h apart, the first on top.
   std::vector<QPointF> lines;
   for (const CadCanvas::TextLabel& t : c.textLabels)

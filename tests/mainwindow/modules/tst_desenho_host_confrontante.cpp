@@ -3,6 +3,8 @@
 // the labels are rewritten, and an index outside the list changes nothing.
 #include <QtTest>
 
+#include "tests/mainwindow/documents/NeighbourLabelsTestUtil.h"
+
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/modules/DesenhoHost.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -20,16 +22,6 @@ Entry stretch(int o, int from, int to, const QString& nome) {
   return e;
 }
 
-QPointF mean(const CadCanvas& c, const QString& prefix) {
-  QPointF s;
-  int n = 0;
-  for (const CadCanvas::TextLabel& t : c.textLabels)
-    if (t.infoRole.startsWith(prefix)) {
-      s += QPointF(t.x, t.y);
-      ++n;
-    }
-  return s / std::max(1, n);
-}
 
 QStringList texts(const CadCanvas& c) {
   QStringList out;
@@ -59,7 +51,7 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   // The user moved the second stretch's label block 30 m north.
   for (CadCanvas::TextLabel& t : c->textLabels)
     if (t.infoRole.startsWith(QStringLiteral("confrontante_1_1_"))) t.y += 30;
-  const QPointF movedTo = mean(*c, QStringLiteral("confrontante_1_1_"));
+  const QPointF movedTo = meanLabelPosition(*c, QStringLiteral("confrontante_1_1_"));
   const QStringList before = texts(*c);
   DesenhoHost host;
   host.bind(w.get(), c);
@@ -82,7 +74,7 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   QCOMPARE(e.imovelTipo, 2);
   QCOMPARE(e.divisaTipo, 0);  // not one of the keys a module may set
   // The rewritten block stands where the user left it.
-  const QPointF now = mean(*c, QStringLiteral("confrontante_1_1_"));
+  const QPointF now = meanLabelPosition(*c, QStringLiteral("confrontante_1_1_"));
   QVERIFY2(QLineF(now, movedTo).length() < 1e-6, qPrintable(QStringLiteral("%1 %2 / %3 %4").arg(now.x()).arg(now.y()).arg(movedTo.x()).arg(movedTo.y())));
   QVERIFY(c->modified);
   QVERIFY(int(c->confrontantesUndo.size()) > undoBefore);
