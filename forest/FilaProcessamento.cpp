@@ -85,7 +85,7 @@ void FilaProcessamento::laco() {
       prontos.push_back({pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
     }
     // Posted to the queue itself: a queue already gone receives nothing.
-    QMetaObject::invokeMethod(this, [this] { recolher(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "recolher", Qt::QueuedConnection);
   }
 }
 

@@ -57,8 +57,9 @@ class FilaProcessamento : public QObject {
     std::function<void()> depois;
   };
   void laco();
-  // On the GUI thread: delivers what the worker finished.
-  void recolher();
+  // On the GUI thread: delivers what the worker finished. Invoked by name: the posted
+  // call then holds nothing the worker built, so only the lock orders the hand-over.
+  Q_INVOKABLE void recolher();
   void entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois);
 
   // GUI-thread state: asks not yet delivered and the newest ask of each kind.
