@@ -1,0 +1,3 @@
+#include "mainwindow/sigef/SigefExportAction.h"
+
+void installSigefExportAction(const std::shared_ptr<SigefTableParts>&, MainWindow*, QPushButton*) {}
