@@ -81,11 +81,13 @@ void FilaProcessamento::laco() {
     {
       // The job goes back with its result: what it captured (the window's guarded pointer,
       // the project copy) is let go on the GUI thread, after the hand-over under the lock.
+      // Posted under the lock too: the event Qt allocates here is freed on the GUI thread
+      // after recolher() took the lock, an order the sanitizer can see (Qt's own is not).
+      // Posted to the queue itself: a queue already gone receives nothing.
       std::lock_guard<std::mutex> bloqueio(trava);
       prontos.push_back({pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
+      QMetaObject::invokeMethod(this, "recolher", Qt::QueuedConnection);
     }
-    // Posted to the queue itself: a queue already gone receives nothing.
-    QMetaObject::invokeMethod(this, "recolher", Qt::QueuedConnection);
   }
 }
 
