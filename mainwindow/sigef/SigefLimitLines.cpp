@@ -1,0 +1,159 @@
+#include "mainwindow/sigef/SigefLimitLines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/CadCanvas.h"
+#include "sigef/SigefAutofill.h"
+
+namespace SigefLimitLines {
+
+const QRegularExpression& camadaIgnorada() {
+  static const QRegularExpression re(QStringLiteral(
+      "PERIMETRO|GLEBA|IMOVEL|POLIGONAL|MALHA|CARIMBO|TEXTO|COTA|PONTO|CONFRONT|SIGEF|TABELA|LOTE|QUADRA|FOLHA|"
+      "MOLDURA|LEGENDA|\\bAREA|SETA"));
+  return re;
+}
+
+double tolerancia(double length) { return std::max(0.5, 0.01 * length); }
+
+static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
+  const double dx = b.x() - a.x();
+  const double dy = b.y() - a.y();
+  const double len2 = dx * dx + dy * dy;
+  double t = 0.0;
+  if (len2 > 0.0) t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
+  return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// Closed boxes: a horizontal or vertical line has a box without area and still meets.
+static bool boxesMeet(const QRectF& a, const QRectF& b) {
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+static QRectF boxOf(const QList<QPointF>& points) {
+  if (points.isEmpty()) return {};
+  double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+  for (const QPointF& p : points) {
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions) {
+  std::vector<Linha> out;
+  if (rowPositions.isEmpty()) return out;
+  const QRectF area = boxOf(rowPositions).adjusted(-5, -5, 5, 5);
+  for (std::size_t i = 0; i < canvas.polylines.size(); ++i) {
+    if (int(i) == perimeterIndex) continue;
+    const CadCanvas::Vertices& v = canvas.polylines[i];
+    if (v.size() < 2) continue;
+    const QString layer = canvas.objectLayer(int(i));
+    if (!canvas.isLayerVisible(layer)) continue;
+    if (!boxesMeet(boxOf(v), area)) continue;
+    if (camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch()) continue;
+    out.push_back(Linha{std::vector<QPointF>(v.begin(), v.end()), layer});
+  }
+  return out;
+}
+
+Grade::Grade(const std::vector<Linha>& lines, const QRectF& area, double reach) : lines_(lines) {
+  box_ = area.normalized().adjusted(-reach, -reach, reach, reach);
+  std::size_t segments = 0;
+  for (const Linha& l : lines) segments += l.pontos.size() - 1;
+  const double w = std::max(box_.width(), 1e-6);
+  const double h = std::max(box_.height(), 1e-6);
+  // About two cells a segment, never fewer than a quarter metre or more than 4 million.
+  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, 2 * segments))),
+                    std::sqrt(w * h / 4.0e6)});
+  nx_ = std::max(1, int(std::ceil(w / cell_)));
+  ny_ = std::max(1, int(std::ceil(h / cell_)));
+  cells_.assign(std::size_t(nx_) * std::size_t(ny_), {});
+  stamp_.assign(lines.size(), 0);
+  hits_.assign(lines.size(), 0);
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const std::vector<QPointF>& pts = lines[li].pontos;
+    for (std::size_t s = 1; s < pts.size(); ++s) insert(int(li), int(s - 1), pts[s - 1], pts[s]);
+  }
+}
+
+int Grade::cx(double x) const { return std::clamp(int(std::floor((x - box_.left()) / cell_)), 0, nx_ - 1); }
+int Grade::cy(double y) const { return std::clamp(int(std::floor((y - box_.top()) / cell_)), 0, ny_ - 1); }
+
+void Grade::insert(int line, int segment, const QPointF& a, const QPointF& b) {
+  // Only the part inside the grid can come near a stretch (Liang-Barsky clip).
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - box_.left(), box_.right() - a.x(), a.y() - box_.top(), box_.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return;
+  }
+  if (!std::isfinite(t0) || !std::isfinite(t1)) return;
+  const QPointF c0(a.x() + t0 * dx, a.y() + t0 * dy);
+  const QPointF c1(a.x() + t1 * dx, a.y() + t1 * dy);
+  // Pieces no longer than half a cell: each piece's box spans at most two cells a side,
+  // and together they cover every cell the segment crosses.
+  const double len = std::hypot(c1.x() - c0.x(), c1.y() - c0.y());
+  const int steps = std::max(1, int(std::ceil(len / (cell_ * 0.5))));
+  QPointF prev = c0;
+  for (int k = 1; k <= steps; ++k) {
+    const double f = double(k) / steps;
+    const QPointF next(c0.x() + f * (c1.x() - c0.x()), c0.y() + f * (c1.y() - c0.y()));
+    const int x0 = cx(std::min(prev.x(), next.x())), x1 = cx(std::max(prev.x(), next.x()));
+    const int y0 = cy(std::min(prev.y(), next.y())), y1 = cy(std::max(prev.y(), next.y()));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        std::vector<Ref>& c = cells_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)];
+        if (c.empty() || c.back().line != line || c.back().segment != segment) c.push_back({line, segment});
+      }
+    prev = next;
+  }
+}
+
+std::vector<int> Grade::aoLongoDe(const QPointF& a, const QPointF& b) const {
+  std::vector<int> out;
+  if (lines_.empty()) return out;
+  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+  const double t = tolerancia(length);
+  if (++query_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0u);
+    query_ = 1;
+  }
+  std::vector<int> touched;
+  const double fractions[3] = {0.2, 0.5, 0.8};
+  for (int k = 0; k < 3; ++k) {
+    const QPointF p(a.x() + fractions[k] * (b.x() - a.x()), a.y() + fractions[k] * (b.y() - a.y()));
+    const int x0 = cx(p.x() - t), x1 = cx(p.x() + t), y0 = cy(p.y() - t), y1 = cy(p.y() + t);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        for (const Ref& r : cells_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)]) {
+          if (stamp_[std::size_t(r.line)] != query_) {
+            stamp_[std::size_t(r.line)] = query_;
+            hits_[std::size_t(r.line)] = 0;
+            touched.push_back(r.line);
+          }
+          unsigned char& h = hits_[std::size_t(r.line)];
+          if (h & (1u << k)) continue;
+          const std::vector<QPointF>& pts = lines_[std::size_t(r.line)].pontos;
+          if (segmentDistance(p, pts[std::size_t(r.segment)], pts[std::size_t(r.segment) + 1]) <= t)
+            h = static_cast<unsigned char>(h | (1u << k));
+        }
+  }
+  for (int line : touched)
+    if (hits_[std::size_t(line)] == 7) out.push_back(line);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace SigefLimitLines

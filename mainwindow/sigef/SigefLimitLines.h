@@ -1,0 +1,60 @@
+#pragma once
+// The drawing lines that may tell the limit type of a SIGEF table stretch, and which of
+// them run along a stretch: a grid of their segments answers each stretch by the cells
+// near its sample points, so the work grows with the stretches and the segments, not with
+// their product.
+#include <QPointF>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QString>
+#include <vector>
+
+class CadCanvas;
+
+namespace SigefLimitLines {
+
+struct Linha {
+  std::vector<QPointF> pontos;
+  QString camada;
+};
+
+// Layers that carry the drawing's own annotation and never a limit, matched anywhere in
+// the normalised layer name.
+const QRegularExpression& camadaIgnorada();
+
+// Tolerance of a stretch of length L: max(0.5, 0.01 L) metres.
+double tolerancia(double length);
+
+// Visible polylines of the drawing, in drawing order, except the perimeter itself and the
+// ignored layers, with two vertices or more, whose box meets the rows' box widened by 5 m.
+std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions);
+
+class Grade {
+ public:
+  // reach: the largest tolerance a query will ask (segments farther than that from the
+  // area can never answer).
+  Grade(const std::vector<Linha>& lines, const QRectF& area, double reach);
+  // Indices of the lines (ascending: drawing order) lying within the stretch's tolerance
+  // at 0.2, 0.5 and 0.8 of it.
+  std::vector<int> aoLongoDe(const QPointF& a, const QPointF& b) const;
+
+ private:
+  struct Ref {
+    int line;
+    int segment;
+  };
+  const std::vector<Linha>& lines_;
+  QRectF box_;
+  double cell_ = 1.0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<std::vector<Ref>> cells_;
+  mutable std::vector<unsigned> stamp_;
+  mutable std::vector<unsigned char> hits_;
+  mutable unsigned query_ = 0;
+
+  int cx(double x) const;
+  int cy(double y) const;
+  void insert(int line, int segment, const QPointF& a, const QPointF& b);
+};
+
+}  // namespace SigefLimitLines
