@@ -102,8 +102,15 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
     const QPointF d = rowPositions[(r + 1) % rows] - rowPositions[r];
     reach = std::max(reach, SigefLimitLines::tolerancia(std::hypot(d.x(), d.y())));
   }
-  QRectF rowBox;
-  for (const QPointF& p : rowPositions) rowBox = rowBox.isNull() ? QRectF(p, QSizeF(0, 0)) : rowBox.united(QRectF(p, QSizeF(0, 0)));
+  // Bounds by hand: QRectF::united drops rectangles without area.
+  double x0 = rowPositions[0].x(), x1 = x0, y0 = rowPositions[0].y(), y1 = y0;
+  for (const QPointF& q : rowPositions) {
+    x0 = std::min(x0, q.x());
+    x1 = std::max(x1, q.x());
+    y0 = std::min(y0, q.y());
+    y1 = std::max(y1, q.y());
+  }
+  const QRectF rowBox(QPointF(x0, y0), QPointF(x1, y1));
   const SigefLimitLines::Grade grade(lines, rowBox, reach);
 
   const std::vector<CadCanvas::ConfrontanteEntry> entries = recordedNeighbours(canvas, ring, perimeterIndex);
