@@ -24,13 +24,15 @@ class NeighbourIndex {
   explicit NeighbourIndex(const std::vector<CadCanvas::ConfrontanteEntry>& entries) : entries_(entries) {
     for (int e = 0; e < int(entries.size()); ++e) {
       const QList<QPointF>& pos = entries[std::size_t(e)].trechoVertexPositions;
-      for (int i = 0; i < int(pos.size()); ++i) byCell_[cellOf(pos[i])].push_back({e, i});
+      for (int i = 0; i < int(pos.size()); ++i)
+        if (finite(pos[i])) byCell_[cellOf(pos[i])].push_back({e, i});
     }
   }
 
   // The first entry with two consecutive vertices on the stretch's ends, either way; -1.
   int at(const QPointF& a, const QPointF& b) const {
     int best = std::numeric_limits<int>::max();
+    if (!finite(a) || !finite(b)) return -1;
     const Key c = cellOf(a);
     for (qint64 dy = -1; dy <= 1; ++dy)
       for (qint64 dx = -1; dx <= 1; ++dx) {
@@ -51,9 +53,10 @@ class NeighbourIndex {
   const std::vector<CadCanvas::ConfrontanteEntry>& entries_;
   QHash<Key, std::vector<std::pair<int, int>>> byCell_;
 
-  static Key cellOf(const QPointF& p) {
-    return Key(qint64(std::floor(p.x() / kNeighbourReach)), qint64(std::floor(p.y() / kNeighbourReach)));
-  }
+  static bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+  // Far coordinates fold into the outermost cells; the distance check decides.
+  static qint64 cell(double v) { return qint64(std::clamp(std::floor(v / kNeighbourReach), -4e18, 4e18)); }
+  static Key cellOf(const QPointF& p) { return Key(cell(p.x()), cell(p.y())); }
   static bool near(const QPointF& p, const QPointF& q) {
     return std::hypot(p.x() - q.x(), p.y() - q.y()) <= kNeighbourReach;
   }
@@ -102,16 +105,7 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
     const QPointF d = rowPositions[(r + 1) % rows] - rowPositions[r];
     reach = std::max(reach, SigefLimitLines::tolerancia(std::hypot(d.x(), d.y())));
   }
-  // Bounds by hand: QRectF::united drops rectangles without area.
-  double x0 = rowPositions[0].x(), x1 = x0, y0 = rowPositions[0].y(), y1 = y0;
-  for (const QPointF& q : rowPositions) {
-    x0 = std::min(x0, q.x());
-    x1 = std::max(x1, q.x());
-    y0 = std::min(y0, q.y());
-    y1 = std::max(y1, q.y());
-  }
-  const QRectF rowBox(QPointF(x0, y0), QPointF(x1, y1));
-  const SigefLimitLines::Grade grade(lines, rowBox, reach);
+  const SigefLimitLines::Grade grade(lines, SigefLimitLines::caixa(rowPositions), reach);
 
   const std::vector<CadCanvas::ConfrontanteEntry> entries = recordedNeighbours(canvas, ring, perimeterIndex);
   const NeighbourIndex neighbours(entries);

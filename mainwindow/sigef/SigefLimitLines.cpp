@@ -31,7 +31,7 @@ static bool boxesMeet(const QRectF& a, const QRectF& b) {
   return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
-static QRectF boxOf(const QList<QPointF>& points) {
+QRectF caixa(const QList<QPointF>& points) {
   if (points.isEmpty()) return {};
   double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
   for (const QPointF& p : points) {
@@ -46,14 +46,14 @@ static QRectF boxOf(const QList<QPointF>& points) {
 std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions) {
   std::vector<Linha> out;
   if (rowPositions.isEmpty()) return out;
-  const QRectF area = boxOf(rowPositions).adjusted(-5, -5, 5, 5);
+  const QRectF area = caixa(rowPositions).adjusted(-5, -5, 5, 5);
   for (std::size_t i = 0; i < canvas.polylines.size(); ++i) {
     if (int(i) == perimeterIndex) continue;
     const CadCanvas::Vertices& v = canvas.polylines[i];
     if (v.size() < 2) continue;
     const QString layer = canvas.objectLayer(int(i));
     if (!canvas.isLayerVisible(layer)) continue;
-    if (!boxesMeet(boxOf(v), area)) continue;
+    if (!boxesMeet(caixa(v), area)) continue;
     if (camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch()) continue;
     out.push_back(Linha{std::vector<QPointF>(v.begin(), v.end()), layer});
   }
@@ -66,9 +66,8 @@ Grade::Grade(const std::vector<Linha>& lines, const QRectF& area, double reach) 
   for (const Linha& l : lines) segments += l.pontos.size() - 1;
   const double w = std::max(box_.width(), 1e-6);
   const double h = std::max(box_.height(), 1e-6);
-  // About two cells a segment, never fewer than a quarter metre or more than 4 million.
-  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, 2 * segments))),
-                    std::sqrt(w * h / 4.0e6)});
+  // About one cell a segment, cells of a quarter metre at least, a million cells at most.
+  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, segments))), std::sqrt(w * h / 1.0e6)});
   nx_ = std::max(1, int(std::ceil(w / cell_)));
   ny_ = std::max(1, int(std::ceil(h / cell_)));
   cells_.assign(std::size_t(nx_) * std::size_t(ny_), {});
@@ -80,10 +79,19 @@ Grade::Grade(const std::vector<Linha>& lines, const QRectF& area, double reach) 
   }
 }
 
-int Grade::cx(double x) const { return std::clamp(int(std::floor((x - box_.left()) / cell_)), 0, nx_ - 1); }
-int Grade::cy(double y) const { return std::clamp(int(std::floor((y - box_.top()) / cell_)), 0, ny_ - 1); }
+// Clamped in floating point first: a far coordinate never overflows the int.
+static int cellIndex(double offset, double cell, int count) {
+  const double v = std::floor(offset / cell);
+  if (!(v > 0.0)) return 0;
+  if (v >= double(count - 1)) return count - 1;
+  return int(v);
+}
+
+int Grade::cx(double x) const { return cellIndex(x - box_.left(), cell_, nx_); }
+int Grade::cy(double y) const { return cellIndex(y - box_.top(), cell_, ny_); }
 
 void Grade::insert(int line, int segment, const QPointF& a, const QPointF& b) {
+  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
   // Only the part inside the grid can come near a stretch (Liang-Barsky clip).
   double t0 = 0.0, t1 = 1.0;
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -123,7 +131,9 @@ void Grade::insert(int line, int segment, const QPointF& a, const QPointF& b) {
 
 std::vector<int> Grade::aoLongoDe(const QPointF& a, const QPointF& b) const {
   std::vector<int> out;
-  if (lines_.empty()) return out;
+  if (lines_.empty() || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+      !std::isfinite(b.y()))
+    return out;
   const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
   const double t = tolerancia(length);
   if (++query_ == 0) {

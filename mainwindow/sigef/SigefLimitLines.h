@@ -25,6 +25,9 @@ const QRegularExpression& camadaIgnorada();
 // Tolerance of a stretch of length L: max(0.5, 0.01 L) metres.
 double tolerancia(double length);
 
+// The bounds of points; a straight row of points gives a box without area, not a null one.
+QRectF caixa(const QList<QPointF>& points);
+
 // Visible polylines of the drawing, in drawing order, except the perimeter itself and the
 // ignored layers, with two vertices or more, whose box meets the rows' box widened by 5 m.
 std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions);

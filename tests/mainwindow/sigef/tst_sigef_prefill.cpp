@@ -289,6 +289,10 @@ void TstSigefPrefill::limitType_data() {
       << DrawnLines{{"Cerca", {{-0.1, -2}, {-0.1, 32}}}} << QStringList{"Cerca"} << none << none;
   QTest::newRow("line far outside the perimeter's box")
       << DrawnLines{{"Cerca", {{-6, -2}, {-6, 32}}}} << QStringList() << none << none;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QTest::newRow("a vertex that is not a number")
+      << DrawnLines{{"Cerca", {{-0.1, -2}, {nan, 15}, {-0.1, 32}}}, {"Muro", {{-0.2, -2}, {-0.2, 32}}}}
+      << QStringList() << QStringList{"LA2", "", "", ""} << QStringList{"Muro", "", "", ""};
   QTest::newRow("zero-length segments count as their point")
       << DrawnLines{{"Vala", {{120.2, 6}, {120.2, 6}, {120.2, 15}, {120.2, 15}, {120.2, 24}}}} << QStringList()
       << QStringList{"", "", "LA4", ""} << QStringList{"", "", "Vala", ""};
