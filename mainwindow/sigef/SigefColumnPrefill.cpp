@@ -100,12 +100,7 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
     perimeterIndex = canvas.objectIndexForGeometry(CadCanvas::Vertices(ring.begin(), ring.end()));
 
   const std::vector<SigefLimitLines::Linha> lines = SigefLimitLines::candidatas(canvas, perimeterIndex, rowPositions);
-  double reach = 0.5;
-  for (int r = 0; r < rows; ++r) {
-    const QPointF d = rowPositions[(r + 1) % rows] - rowPositions[r];
-    reach = std::max(reach, SigefLimitLines::tolerancia(std::hypot(d.x(), d.y())));
-  }
-  const SigefLimitLines::Grade grade(lines, SigefLimitLines::caixa(rowPositions), reach);
+  const SigefLimitLines::Grade grade(lines, rowPositions);
 
   const std::vector<CadCanvas::ConfrontanteEntry> entries = recordedNeighbours(canvas, ring, perimeterIndex);
   const NeighbourIndex neighbours(entries);

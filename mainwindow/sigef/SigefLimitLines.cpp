@@ -1,5 +1,6 @@
 #include "mainwindow/sigef/SigefLimitLines.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -47,36 +48,22 @@ std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const
   std::vector<Linha> out;
   if (rowPositions.isEmpty()) return out;
   const QRectF area = caixa(rowPositions).adjusted(-5, -5, 5, 5);
+  QHash<QString, bool> layerTakes;
   for (std::size_t i = 0; i < canvas.polylines.size(); ++i) {
     if (int(i) == perimeterIndex) continue;
     const CadCanvas::Vertices& v = canvas.polylines[i];
     if (v.size() < 2) continue;
-    const QString layer = canvas.objectLayer(int(i));
-    if (!canvas.isLayerVisible(layer)) continue;
     if (!boxesMeet(caixa(v), area)) continue;
-    if (camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch()) continue;
+    const QString layer = canvas.objectLayer(int(i));
+    // Drawings hold many lines on few layers: each layer is judged once.
+    auto judged = layerTakes.find(layer);
+    if (judged == layerTakes.end())
+      judged = layerTakes.insert(layer, canvas.isLayerVisible(layer) &&
+                                            !camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch());
+    if (!*judged) continue;
     out.push_back(Linha{std::vector<QPointF>(v.begin(), v.end()), layer});
   }
   return out;
-}
-
-Grade::Grade(const std::vector<Linha>& lines, const QRectF& area, double reach) : lines_(lines) {
-  box_ = area.normalized().adjusted(-reach, -reach, reach, reach);
-  std::size_t segments = 0;
-  for (const Linha& l : lines) segments += l.pontos.size() - 1;
-  const double w = std::max(box_.width(), 1e-6);
-  const double h = std::max(box_.height(), 1e-6);
-  // About one cell a segment, cells of a quarter metre at least, a million cells at most.
-  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, segments))), std::sqrt(w * h / 1.0e6)});
-  nx_ = std::max(1, int(std::ceil(w / cell_)));
-  ny_ = std::max(1, int(std::ceil(h / cell_)));
-  cells_.assign(std::size_t(nx_) * std::size_t(ny_), {});
-  stamp_.assign(lines.size(), 0);
-  hits_.assign(lines.size(), 0);
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    const std::vector<QPointF>& pts = lines[li].pontos;
-    for (std::size_t s = 1; s < pts.size(); ++s) insert(int(li), int(s - 1), pts[s - 1], pts[s]);
-  }
 }
 
 // Clamped in floating point first: a far coordinate never overflows the int.
@@ -90,7 +77,8 @@ static int cellIndex(double offset, double cell, int count) {
 int Grade::cx(double x) const { return cellIndex(x - box_.left(), cell_, nx_); }
 int Grade::cy(double y) const { return cellIndex(y - box_.top(), cell_, ny_); }
 
-void Grade::insert(int line, int segment, const QPointF& a, const QPointF& b) {
+template <typename Visit>
+void Grade::cellsOf(const QPointF& a, const QPointF& b, Visit&& visit) const {
   if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
   // Only the part inside the grid can come near a stretch (Liang-Barsky clip).
   double t0 = 0.0, t1 = 1.0;
@@ -121,12 +109,80 @@ void Grade::insert(int line, int segment, const QPointF& a, const QPointF& b) {
     const int x0 = cx(std::min(prev.x(), next.x())), x1 = cx(std::max(prev.x(), next.x()));
     const int y0 = cy(std::min(prev.y(), next.y())), y1 = cy(std::max(prev.y(), next.y()));
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        std::vector<Ref>& c = cells_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)];
-        if (c.empty() || c.back().line != line || c.back().segment != segment) c.push_back({line, segment});
-      }
+      for (int x = x0; x <= x1; ++x) visit(std::size_t(y) * std::size_t(nx_) + std::size_t(x));
     prev = next;
   }
+}
+
+Grade::Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions) : lines_(lines) {
+  const int rows = int(rowPositions.size());
+  double reach = 0.5;
+  for (int r = 0; r < rows; ++r) {
+    const QPointF d = rowPositions[(r + 1) % rows] - rowPositions[r];
+    if (std::isfinite(d.x()) && std::isfinite(d.y())) reach = std::max(reach, tolerancia(std::hypot(d.x(), d.y())));
+  }
+  box_ = caixa(rowPositions).adjusted(-reach, -reach, reach, reach);
+  std::size_t segments = 0;
+  for (const Linha& l : lines) segments += l.pontos.size() - 1;
+  const double w = std::max(box_.width(), 1e-6);
+  const double h = std::max(box_.height(), 1e-6);
+  // About one cell a segment, cells of a quarter metre at least, a million cells at most.
+  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, segments))), std::sqrt(w * h / 1.0e6)});
+  nx_ = std::max(1, int(std::ceil(w / cell_)));
+  ny_ = std::max(1, int(std::ceil(h / cell_)));
+  const std::size_t count = std::size_t(nx_) * std::size_t(ny_);
+  stamp_.assign(lines.size(), 0);
+  hits_.assign(lines.size(), 0);
+
+  // The cells a query of a stretch can visit: those its pieces cross, widened by its
+  // tolerance and one cell more.
+  corridor_.assign(count, false);
+  for (int r = 0; r < rows; ++r) {
+    const QPointF a = rowPositions[r], b = rowPositions[(r + 1) % rows];
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
+    const int k = int(std::ceil(tolerancia(std::hypot(b.x() - a.x(), b.y() - a.y())) / cell_)) + 1;
+    cellsOf(a, b, [&](std::size_t c) {
+      const int x = int(c % std::size_t(nx_)), y = int(c / std::size_t(nx_));
+      for (int yy = std::max(0, y - k); yy <= std::min(ny_ - 1, y + k); ++yy)
+        for (int xx = std::max(0, x - k); xx <= std::min(nx_ - 1, x + k); ++xx)
+          corridor_[std::size_t(yy) * std::size_t(nx_) + std::size_t(xx)] = true;
+    });
+  }
+
+  // Most segments lie far from every stretch: their box's few cells tell it at once.
+  const auto nearCorridor = [&](const QPointF& a, const QPointF& b) {
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return false;
+    const int x0 = cx(std::min(a.x(), b.x())), x1 = cx(std::max(a.x(), b.x()));
+    const int y0 = cy(std::min(a.y(), b.y())), y1 = cy(std::max(a.y(), b.y()));
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) return true;  // long ones: the walk decides
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (corridor_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)]) return true;
+    return false;
+  };
+  // A segment's pieces may meet one cell twice: the last segment seen per cell skips it.
+  std::vector<std::uint64_t> last(count, ~std::uint64_t(0));
+  std::vector<std::uint32_t> fill(count + 1, 0);
+  const auto eachSegment = [&](auto&& onCell) {
+    std::fill(last.begin(), last.end(), ~std::uint64_t(0));
+    std::uint64_t id = 0;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      const std::vector<QPointF>& pts = lines[li].pontos;
+      for (std::size_t s = 1; s < pts.size(); ++s, ++id) {
+        if (!nearCorridor(pts[s - 1], pts[s])) continue;
+        cellsOf(pts[s - 1], pts[s], [&](std::size_t c) {
+          if (!corridor_[c] || last[c] == id) return;
+          last[c] = id;
+          onCell(c, Ref{int(li), int(s - 1)});
+        });
+      }
+    }
+  };
+  eachSegment([&](std::size_t c, const Ref&) { ++fill[c + 1]; });
+  for (std::size_t c = 0; c < count; ++c) fill[c + 1] += fill[c];
+  start_ = fill;
+  refs_.resize(fill[count]);
+  eachSegment([&](std::size_t c, const Ref& r) { refs_[fill[c]++] = r; });
 }
 
 std::vector<int> Grade::aoLongoDe(const QPointF& a, const QPointF& b) const {
@@ -147,7 +203,10 @@ std::vector<int> Grade::aoLongoDe(const QPointF& a, const QPointF& b) const {
     const int x0 = cx(p.x() - t), x1 = cx(p.x() + t), y0 = cy(p.y() - t), y1 = cy(p.y() + t);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        for (const Ref& r : cells_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)]) {
+        for (std::uint32_t i = start_[std::size_t(y) * std::size_t(nx_) + std::size_t(x)],
+                           end = start_[std::size_t(y) * std::size_t(nx_) + std::size_t(x) + 1];
+             i < end; ++i) {
+          const Ref& r = refs_[i];
           if (stamp_[std::size_t(r.line)] != query_) {
             stamp_[std::size_t(r.line)] = query_;
             hits_[std::size_t(r.line)] = 0;

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class CadCanvas;
@@ -34,9 +35,9 @@ std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const
 
 class Grade {
  public:
-  // reach: the largest tolerance a query will ask (segments farther than that from the
-  // area can never answer).
-  Grade(const std::vector<Linha>& lines, const QRectF& area, double reach);
+  // The stretches run from each row point to the next, the last closing to the first; only
+  // the cells near them keep segments, since no other cell is ever asked.
+  Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions);
   // Indices of the lines (ascending: drawing order) lying within the stretch's tolerance
   // at 0.2, 0.5 and 0.8 of it.
   std::vector<int> aoLongoDe(const QPointF& a, const QPointF& b) const;
@@ -50,14 +51,20 @@ class Grade {
   QRectF box_;
   double cell_ = 1.0;
   int nx_ = 0, ny_ = 0;
-  std::vector<std::vector<Ref>> cells_;
+  // Cell c holds refs_[start_[c]] up to refs_[start_[c + 1]]: one flat array, filled in two
+  // passes (count, then place), instead of a vector per cell.
+  std::vector<std::uint32_t> start_;
+  std::vector<Ref> refs_;
+  std::vector<bool> corridor_;
   mutable std::vector<unsigned> stamp_;
   mutable std::vector<unsigned char> hits_;
   mutable unsigned query_ = 0;
 
   int cx(double x) const;
   int cy(double y) const;
-  void insert(int line, int segment, const QPointF& a, const QPointF& b);
+  // Calls visit(cell) once for each cell the segment crosses inside the grid.
+  template <typename Visit>
+  void cellsOf(const QPointF& a, const QPointF& b, Visit&& visit) const;
 };
 
 }  // namespace SigefLimitLines
