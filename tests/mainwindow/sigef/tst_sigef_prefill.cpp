@@ -179,6 +179,7 @@ class TstSigefPrefill : public QObject {
   void banner_data();
   void banner();
   void undo();
+  void unreadableMemory();
 };
 
 void TstSigefPrefill::pageLayout() {
@@ -657,6 +658,27 @@ void TstSigefPrefill::undo() {
              QStringList({"", "", ""}));
   QCOMPARE(s.banner(), QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
   QVERIFY(!s.p->undoButton->isEnabled());
+}
+
+void TstSigefPrefill::unreadableMemory() {
+  // A damaged memory file gives an empty memory; opening the window never writes it.
+  Scene s(rectangle());
+  QVERIFY(s.c);
+  const QByteArray damaged = "{\"metodoPorTipo\": {\"M\": \"PG6\"}, \"ultimos\": {\"lado\": \"Int";
+  const QString path = qEnvironmentVariable("MARVENDO_SIGEF_MEMORIA");
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+  }
+  s.draw({{"Cerca", {{-0.1, -1}, {-0.1, 31}}}});
+  s.open({"ABC-M-0001", "X", "X", "X"});
+  QCOMPARE(s.column(QStringLiteral("Método Posicionamento")), QStringList({"", "", "", ""}));
+  QCOMPARE(s.column(QStringLiteral("Tipo Limite")), QStringList({"LA1", "", "", ""}));
+  QCOMPARE(s.fields(), kInitial);
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), damaged);
 }
 
 QTEST_MAIN(TstSigefPrefill)
