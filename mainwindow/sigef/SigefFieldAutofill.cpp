@@ -260,13 +260,28 @@ QString sigefSigmaText(double value) {
   return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+bool sigefWireOnce(QObject* sender, const char* key) {
+  if (!sender || sender->property(key).toBool()) return false;
+  sender->setProperty(key, true);
+  return true;
+}
+
 void installAutofillHandlers(const std::shared_ptr<SigefTableParts>& parts) {
+  installAutofillUndo(parts);
+  installIdentificationSwitches(parts);
+}
+
+void installAutofillUndo(const std::shared_ptr<SigefTableParts>& parts) {
   std::weak_ptr<SigefTableParts> weak = parts;
-  if (parts->undoButton)
+  if (sigefWireOnce(parts->undoButton, "sigefWiredUndo"))
     QObject::connect(parts->undoButton, &QPushButton::clicked, parts->undoButton, [weak] {
       if (auto p = weak.lock()) undoAutofill(*p);
     });
-  if (parts->tipoPessoa)
+}
+
+void installIdentificationSwitches(const std::shared_ptr<SigefTableParts>& parts) {
+  std::weak_ptr<SigefTableParts> weak = parts;
+  if (sigefWireOnce(parts->tipoPessoa, "sigefWiredSwitch"))
     QObject::connect(parts->tipoPessoa, &QComboBox::currentTextChanged, parts->tipoPessoa, [weak](const QString& t) {
       auto p = weak.lock();
       if (!p) return;
@@ -278,7 +293,7 @@ void installAutofillHandlers(const std::shared_ptr<SigefTableParts>& parts) {
         p->cpfCnpj->setInputMask(juridica ? QStringLiteral("00.000.000/0000-00;_") : QStringLiteral("000.000.000-00;_"));
       }
     });
-  if (parts->tipoIdentificacao)
+  if (sigefWireOnce(parts->tipoIdentificacao, "sigefWiredSwitch"))
     QObject::connect(parts->tipoIdentificacao, &QComboBox::currentTextChanged, parts->tipoIdentificacao,
                      [weak](const QString& t) {
                        auto p = weak.lock();

@@ -37,7 +37,13 @@ void undoAutofill(SigefTableParts& parts);
 QString stretchDescritivo(const CadCanvas::ConfrontanteEntry& neighbour, const QString& tipoLimite);
 QString sigefSigmaText(double value);
 
-// Undo button, person-type switch and identification-type label.
+// Undo button, person-type switch and identification-type label. Each reaction is wired
+// once per widget, however many of these install calls the window makes.
 void installAutofillHandlers(const std::shared_ptr<SigefTableParts>& parts);
+void installAutofillUndo(const std::shared_ptr<SigefTableParts>& parts);
+void installIdentificationSwitches(const std::shared_ptr<SigefTableParts>& parts);
+// True the first time it is asked for this sender and key: guards a connection against
+// being made twice.
+bool sigefWireOnce(QObject* sender, const char* key);
 // The CCIR warning on the code line, released by the first real text.
 void putCcirWarning(SigefTableParts& parts, const QString& ccir, int digitCount);

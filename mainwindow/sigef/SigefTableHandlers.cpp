@@ -46,7 +46,7 @@ static void refreshDescritivo(SigefTableParts& p, QTableWidgetItem* item) {
 }
 
 void installCellHandlers(const std::shared_ptr<SigefTableParts>& parts) {
-  if (!parts->table) return;
+  if (!sigefWireOnce(parts->table, "sigefWiredCells")) return;
   std::weak_ptr<SigefTableParts> weak = parts;
   QObject::connect(parts->table, &QTableWidget::itemChanged, parts->table, [weak](QTableWidgetItem* item) {
     auto p = weak.lock();
@@ -57,25 +57,13 @@ void installCellHandlers(const std::shared_ptr<SigefTableParts>& parts) {
 }
 
 void installFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
+  installMunicipioAdder(parts);
+  installLateFieldHandlers(parts);
+}
+
+void installMunicipioAdder(const std::shared_ptr<SigefTableParts>& parts) {
   std::weak_ptr<SigefTableParts> weak = parts;
-  if (parts->cpfCnpj)
-    QObject::connect(parts->cpfCnpj, &QLineEdit::editingFinished, parts->cpfCnpj, [weak] {
-      auto p = weak.lock();
-      if (!p || !p->nome || !p->nome->text().trimmed().isEmpty()) return;
-      p->nome->setText(p->memoria.nomeDoCpf(p->cpfCnpj->text()));
-    });
-  if (parts->nome)
-    QObject::connect(parts->nome, &QLineEdit::editingFinished, parts->nome, [weak] {
-      auto p = weak.lock();
-      if (!p || !p->cpfCnpj || !SigefAutofill::digitos(p->cpfCnpj->text()).isEmpty()) return;
-      const QString doc = p->memoria.cpfDoNome(p->nome->text());
-      if (doc.isEmpty()) return;
-      const QString tipo = SigefAutofill::tipoPessoaDoDocumento(doc);
-      // The person-type switch clears the document, so the type goes first.
-      if (p->tipoPessoa && !tipo.isEmpty() && tipo != p->tipoPessoa->currentText()) p->tipoPessoa->setCurrentText(tipo);
-      p->cpfCnpj->setText(doc);
-    });
-  if (parts->adicionarMunicipio)
+  if (sigefWireOnce(parts->adicionarMunicipio, "sigefWiredAdder"))
     QObject::connect(parts->adicionarMunicipio, &QPushButton::clicked, parts->adicionarMunicipio, [weak] {
       auto p = weak.lock();
       if (!p || !p->municipioPicker || !p->municipios) return;
@@ -88,7 +76,28 @@ void installFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
       p->municipioPicker->setCurrentIndex(-1);
       p->municipioPicker->setEditText(QString());
     });
-  if (parts->municipios)
+}
+
+void installLateFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
+  std::weak_ptr<SigefTableParts> weak = parts;
+  if (sigefWireOnce(parts->cpfCnpj, "sigefWiredLate"))
+    QObject::connect(parts->cpfCnpj, &QLineEdit::editingFinished, parts->cpfCnpj, [weak] {
+      auto p = weak.lock();
+      if (!p || !p->nome || !p->nome->text().trimmed().isEmpty()) return;
+      p->nome->setText(p->memoria.nomeDoCpf(p->cpfCnpj->text()));
+    });
+  if (sigefWireOnce(parts->nome, "sigefWiredLate"))
+    QObject::connect(parts->nome, &QLineEdit::editingFinished, parts->nome, [weak] {
+      auto p = weak.lock();
+      if (!p || !p->cpfCnpj || !SigefAutofill::digitos(p->cpfCnpj->text()).isEmpty()) return;
+      const QString doc = p->memoria.cpfDoNome(p->nome->text());
+      if (doc.isEmpty()) return;
+      const QString tipo = SigefAutofill::tipoPessoaDoDocumento(doc);
+      // The person-type switch clears the document, so the type goes first.
+      if (p->tipoPessoa && !tipo.isEmpty() && tipo != p->tipoPessoa->currentText()) p->tipoPessoa->setCurrentText(tipo);
+      p->cpfCnpj->setText(doc);
+    });
+  if (sigefWireOnce(parts->municipios, "sigefWiredLate"))
     QObject::connect(parts->municipios, &QLineEdit::textChanged, parts->municipios, [weak](const QString& text) {
       auto p = weak.lock();
       if (!p || !p->cns || !p->cns->text().trimmed().isEmpty()) return;

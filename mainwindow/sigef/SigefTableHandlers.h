@@ -10,7 +10,11 @@
 class MainWindow;
 
 void installCellHandlers(const std::shared_ptr<SigefTableParts>& parts);
+// Both below: the municipality adder, wired with the page, and the reactions to the name,
+// document and municipality lines, wired once the page was filled in advance.
 void installFieldHandlers(const std::shared_ptr<SigefTableParts>& parts);
+void installMunicipioAdder(const std::shared_ptr<SigefTableParts>& parts);
+void installLateFieldHandlers(const std::shared_ptr<SigefTableParts>& parts);
 void installSplitScreen(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window);
 
 // The right part of an area (screen coordinates) the table takes when the screen is split.

@@ -23,6 +23,10 @@ class QTableWidget;
 class QToolButton;
 
 inline constexpr int kSigefAutofillRole = Qt::UserRole + 177;
+// On a "Tipo Limite" cell: the drawing layer of the line found along that stretch.
+inline constexpr int kSigefLayerRole = Qt::UserRole + 178;
+// On a "Descritivo" cell: the normalised key of that stretch's neighbour names.
+inline constexpr int kSigefNeighbourKeyRole = Qt::UserRole + 179;
 
 struct SigefTableParts {
   QPointer<QDialog> dialog;

@@ -1,14 +1,9 @@
 #include "tests/common/SigefTableFixture.h"
 
-#include <QComboBox>
 #include <QDialog>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,20 +17,14 @@
 #include "mainwindow/sigef/SigefReportCorrection.h"
 #include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
+#include "mainwindow/sigef/SigefIdentificationTab.h"
+#include "mainwindow/sigef/SigefTablePrefill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
-#include "sigef/SigefMunicipios.h"
 
 namespace SigefTableFixture {
 
-static QComboBox* choice(QWidget* parent, const QStringList& items, const QString& initial = QString()) {
-  auto* c = new QComboBox(parent);
-  c->addItems(items);
-  if (!initial.isEmpty()) c->setCurrentText(initial);
-  return c;
-}
-
-std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
+static std::shared_ptr<SigefTableParts> build(int rows, bool dark, MainWindow* window, bool filled) {
   auto p = std::make_shared<SigefTableParts>();
   p->setTheme(dark);
   auto* dlg = new QDialog;
@@ -43,9 +32,7 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
   auto* root = new QVBoxLayout(dlg);
 
   auto* bar = new QHBoxLayout;
-  p->summary = new QLabel(dlg);
-  p->summary->setObjectName(QStringLiteral("sigefAutoFaixa"));
-  p->summary->setWordWrap(true);
+  SigefTablePrefill::createBanner(p, dlg);
   p->undoButton = new QPushButton(QStringLiteral("Desfazer preenchimento automático"), dlg);
   p->undoButton->setObjectName(QStringLiteral("sigefAutoDesfazer"));
   p->undoButton->setEnabled(false);
@@ -78,79 +65,7 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
                                      new SigefCodeDelegate(kTipoLimiteCodes, p->table));
   tabs->addTab(p->table, QStringLiteral("Perímetro"));
 
-  auto* page = new QWidget;
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(2, 12, 2, 2);
-  pageLayout->setSpacing(12);
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(14);
-  grid->setVerticalSpacing(14);
-  pageLayout->addLayout(grid);
-  pageLayout->addStretch();
-
-  auto* servico = new QGroupBox(QStringLiteral("Identificação do Serviço de Georreferenciamento"), page);
-  auto* fs = new QFormLayout(servico);
-  p->naturezaServico = choice(servico, kNaturezaServicoOptions, QStringLiteral("Particular"));
-  fs->addRow(QStringLiteral("Natureza do serviço:"), p->naturezaServico);
-
-  auto* detentor = new QGroupBox(QStringLiteral("Identificação do Detentor"), page);
-  auto* fd = new QFormLayout(detentor);
-  p->tipoPessoa = choice(detentor, kTipoPessoaOptions);
-  fd->addRow(QStringLiteral("Tipo pessoa:"), p->tipoPessoa);
-  p->nomeLabel = new QLabel(QStringLiteral("Nome:"), detentor);
-  p->nome = new QLineEdit(detentor);
-  fd->addRow(p->nomeLabel, p->nome);
-  p->cpfLabel = new QLabel(QStringLiteral("CPF:"), detentor);
-  p->cpfCnpj = new QLineEdit(detentor);
-  p->cpfCnpj->setInputMask(QStringLiteral("000.000.000-00;_"));
-  fd->addRow(p->cpfLabel, p->cpfCnpj);
-
-  auto* area = new QGroupBox(QStringLiteral("Identificação da Área"), page);
-  auto* fa = new QFormLayout(area);
-  p->denominacao = new QLineEdit(area);
-  fa->addRow(QStringLiteral("Denominação:"), p->denominacao);
-  p->situacao = choice(area, kSituacaoOptions);
-  fa->addRow(QStringLiteral("Situação:"), p->situacao);
-  p->naturezaArea = choice(area, kNaturezaAreaOptions, QStringLiteral("Particular"));
-  fa->addRow(QStringLiteral("Natureza da área:"), p->naturezaArea);
-  p->codigoImovel = new QLineEdit(area);
-  fa->addRow(QStringLiteral("Código do Imóvel (SNCR/INCRA):"), p->codigoImovel);
-  p->cns = new QLineEdit(area);
-  fa->addRow(QStringLiteral("Código do cartório (CNS):"), p->cns);
-  p->tipoIdentificacao = choice(area, kTipoIdentificacaoOptions);
-  fa->addRow(QStringLiteral("Tipo de identificação:"), p->tipoIdentificacao);
-  p->valorIdentificacaoLabel = new QLabel(QStringLiteral("Matrícula:"), area);
-  p->valorIdentificacao = new QLineEdit(area);
-  fa->addRow(p->valorIdentificacaoLabel, p->valorIdentificacao);
-  auto* pickerRow = new QWidget(area);
-  auto* ph = new QHBoxLayout(pickerRow);
-  ph->setContentsMargins(0, 0, 0, 0);
-  p->municipioPicker = new QComboBox(pickerRow);
-  p->municipioPicker->setEditable(true);
-  p->municipioPicker->addItems(Sigef::kMunicipios);
-  p->municipioPicker->setCurrentIndex(-1);
-  p->municipioPicker->lineEdit()->setPlaceholderText(QStringLiteral("Buscar município..."));
-  p->adicionarMunicipio = new QPushButton(QStringLiteral("Adicionar"), pickerRow);
-  ph->addWidget(p->municipioPicker, 1);
-  ph->addWidget(p->adicionarMunicipio);
-  fa->addRow(QStringLiteral("Município:"), pickerRow);
-  p->municipios = new QLineEdit(area);
-  p->municipios->setReadOnly(true);
-  p->municipios->setPlaceholderText(QStringLiteral("Nenhum município adicionado"));
-  fa->addRow(QStringLiteral("Município(s):"), p->municipios);
-
-  auto* perimetro = new QGroupBox(QStringLiteral("Dados da Aba de Perímetro"), page);
-  auto* fp = new QFormLayout(perimetro);
-  p->parcelaNumero = new QLineEdit(QStringLiteral("001"), perimetro);
-  fp->addRow(QStringLiteral("Parcela número:"), p->parcelaNumero);
-  p->lado = choice(perimetro, kLadoOptions);
-  fp->addRow(QStringLiteral("Lado:"), p->lado);
-
-  grid->addWidget(servico, 0, 0);
-  grid->addWidget(detentor, 0, 1);
-  grid->addWidget(area, 1, 0, 1, 2);
-  grid->addWidget(perimetro, 2, 0, 1, 2);
-  tabs->addTab(page, QStringLiteral("Identificação"));
+  tabs->addTab(SigefIdentificationTab::build(p, tabs), QStringLiteral("Identificação"));
 
   auto* buttons = new QHBoxLayout;
   p->abrir = new QPushButton(QStringLiteral("Abrir"), dlg);
@@ -167,13 +82,21 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
 
   installAutofillHandlers(p);
   installCellHandlers(p);
-  installFieldHandlers(p);
+  if (filled) installFieldHandlers(p);
   installRowMenu(p);
   installDraftButtons(p, window);
   installSpreadsheetImport(p, window);
   installReportCorrection(p, window);
   if (window) installSplitScreen(p, window);
   return p;
+}
+
+std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
+  return build(rows, dark, window, true);
+}
+
+std::shared_ptr<SigefTableParts> makeUnfilled(int rows, bool dark, MainWindow* window) {
+  return build(rows, dark, window, false);
 }
 
 }  // namespace SigefTableFixture

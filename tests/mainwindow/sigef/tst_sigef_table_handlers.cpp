@@ -15,6 +15,7 @@
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
 #include "tests/common/SigefTableFixture.h"
+#include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -27,28 +28,8 @@ struct Window {
   }
   ~Window() { delete p->dialog.data(); }
   QTableWidgetItem* cell(int row, const char* header) { return p->table->item(row, p->column(header)); }
-  // Types into a cell as a user does: open the editor, replace the text, press Enter.
   void type(int row, const char* header, const QString& text) {
-    QTableWidget* t = p->table;
-    const int col = p->column(header);
-    if (!t->item(row, col)) t->setItem(row, col, new QTableWidgetItem);
-    t->setCurrentCell(row, col);
-    t->editItem(t->item(row, col));
-    QLineEdit* editor = nullptr;
-    QTest::qWaitFor([&] {
-      editor = t->viewport()->findChild<QLineEdit*>();
-      return editor && editor->hasFocus();
-    }, TimeScale::timeout(1000));
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    WindowTest::keyChars(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The code editor's inline completion takes the first Enter, as it does for a user.
-    QPointer<QLineEdit> open(editor);
-    QTest::qWait(10);
-    if (open) QTest::keyClick(open, Qt::Key_Return);
-    QTest::qWaitFor([&] { return !t->viewport()->findChild<QLineEdit*>(); }, TimeScale::timeout(1000));
+    TableTyping::type(p->table, row, p->column(header), text);
   }
   void finish(QLineEdit* e, const QString& text) {
     e->setFocus();

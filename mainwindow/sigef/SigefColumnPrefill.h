@@ -1,0 +1,20 @@
+#pragma once
+// The perimeter columns the SIGEF table window fills in advance: the positioning method
+// learned for each vertex type, the limit type from the drawing lines along each stretch,
+// and the neighbour's CNS, matrícula and description from the neighbours recorded for the
+// perimeter and from earlier exports.
+#include <QList>
+#include <QPointF>
+#include <vector>
+
+#include "mainwindow/sigef/SigefTableParts.h"
+
+class CadCanvas;
+
+namespace SigefColumnPrefill {
+
+// outline: the picked vertex list as handed over (its closing point may repeat the first).
+void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPositions,
+         const std::vector<QPointF>& outline);
+
+}  // namespace SigefColumnPrefill
