@@ -5,6 +5,7 @@
 // sketch that goes into the drawing. Used only by the window's sketch command.
 #include <QPixmap>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -50,6 +51,20 @@ class CroquiPreviewWidget : public QWidget {
   QPointF lastPanPos{0, 0};
   int draggedAnnotation = -1;
   std::vector<Annotation> annotations;
+  // The layers as last composed for whole-pixel pans: each layer's exact place relative to
+  // a whole-pixel corner and the picture it was drawn from; `pixels` covers `area` (device
+  // pixels, relative to that corner). A frame whose layers and perimeter sit at the same
+  // sub-pixel places blits it instead of drawing them.
+  struct LayerComposite {
+    std::vector<QRectF> places;
+    std::vector<qint64> pictures;
+    QPolygonF outline;  // the perimeter on screen
+    QRect area;
+    QPixmap pixels;
+  };
+  LayerComposite composite;
+  LayerComposite lastExact;  // the places of the last frame drawn layer by layer
+  bool composedFrame = false;  // the last frame was blitted from the composite
 
   CroquiPreviewWidget();
   ~CroquiPreviewWidget() override;
@@ -80,5 +95,6 @@ class CroquiPreviewWidget : public QWidget {
   void fitView();
   int annotationAt(const QPointF& screen) const;
   QPointF geoToScreen(const QPointF& geo) const { return offset + scale * geoToPixel(geo); }
+  bool drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly, const QRectF& widgetRect);
   void drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map, double target) const;
 };
