@@ -60,6 +60,12 @@ bool near(double a, double b) { return std::abs(a - b) <= 1e-10; }
 bool samePlaces(const CroquiPreviewWidget::LayerComposite& a, const CroquiPreviewWidget::LayerComposite& b) {
   if (a.places.size() != b.places.size() || a.pictures != b.pictures || a.outline.size() != b.outline.size())
     return false;
+  if (a.labelTexts != b.labelTexts || a.labelScales != b.labelScales || a.labelTarget != b.labelTarget ||
+      a.labelFont != b.labelFont)
+    return false;
+  for (std::size_t i = 0; i < a.labelCentres.size(); ++i)
+    if (!near(a.labelCentres[i].x(), b.labelCentres[i].x()) || !near(a.labelCentres[i].y(), b.labelCentres[i].y()))
+      return false;
   for (qsizetype i = 0; i < a.outline.size(); ++i)
     if (!near(a.outline[i].x(), b.outline[i].x()) || !near(a.outline[i].y(), b.outline[i].y())) return false;
   for (std::size_t i = 0; i < a.places.size(); ++i) {
@@ -277,16 +283,16 @@ void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
       p.drawPixmap(target.topLeft(), scaledLayer(l, target));
     }
     if (!poly.isEmpty()) drawPerimeter(p, poly, kPerimeterPen);
+    drawAnnotations(p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
   }
-  drawAnnotations(p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
 }
 
-// A pan moves every layer and the perimeter by the same whole pixels, so what was composed
-// once is the frame: the composite is blitted when each layer and perimeter vertex lies where
-// it lay relative to a whole-pixel corner, and what the screen shows of them
-// falls inside it. Anything else (zoom, new layers, a sub-pixel move, a pan beyond the
+// A pan moves every layer, the perimeter and the labels by the same whole pixels, so what
+// was composed once is the frame: the composite is blitted when each of them lies where it
+// lay relative to a whole-pixel corner and what the screen shows of them falls inside it.
+// Anything else (zoom, new layers, a sub-pixel move, a dragged label, a pan beyond the
 // composite) draws piece by piece; a second frame at the same sub-pixel places (a pan begun)
-// composes the screen and half a screen around. The labels are always drawn on top.
+// composes the screen and half a screen around.
 bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly,
                                         const QRectF& widgetRect) {
   if (targets.empty()) return false;
@@ -312,13 +318,36 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
     if (outline.intersects(widgetRect)) onScreen |= outline.intersected(widgetRect);
     all |= outline;
   }
+  const double dpp = currentDegreesPerPixel();
+  const QPointF shift(corner);
+  const auto relative = [this, shift](const QPointF& g) { return geoToScreen(g) - shift; };
+  for (const Annotation& a : annotations) {
+    now.labelCentres.push_back(relative(a.position));
+    now.labelTexts << a.text;
+    now.labelScales.push_back(a.size);
+    now.labelScales.push_back(a.degreesPerPixel);
+  }
+  if (!annotations.empty()) {
+    now.labelTarget = dpp;
+    now.labelFont = font().key();
+  }
+  const bool same = samePlaces(composite, now);
+  if (same && composite.labelExtent.translated(shift).intersects(widgetRect))
+    onScreen |= composite.labelExtent.translated(shift).intersected(widgetRect);
   if (onScreen.isEmpty()) return false;
   const QRect needed = onScreen.translated(-corner).toAlignedRect();
-  if (!samePlaces(composite, now) || !composite.area.contains(needed)) {
+  if (!same || !composite.area.contains(needed)) {
     if (!samePlaces(lastExact, now)) {
       lastExact = std::move(now);
       return false;
     }
+    for (const Annotation& a : annotations) {
+      QFont labelFont;
+      const QRectF box = annotationBox(a, relative(a.position), dpp, &labelFont, nullptr);
+      const double room = labelFont.pixelSize() + 2;
+      now.labelExtent |= box.adjusted(-room, -room, room, room);
+    }
+    all |= now.labelExtent.translated(shift);
     const double mw = widgetRect.width() / 2, mh = widgetRect.height() / 2;
     const QRectF around = widgetRect.adjusted(-mw, -mh, mw, mh);
     const QRect area = all.intersected(around).translated(-corner).toAlignedRect();
@@ -333,6 +362,7 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
     for (std::size_t i = 0; i < targets.size(); ++i)
       if (targets[i].intersects(around)) c.drawPixmap(now.places[i].topLeft(), scaledLayer(layers[i], targets[i]));
     if (!now.outline.isEmpty()) drawPerimeter(c, now.outline, kPerimeterPen);
+    drawAnnotations(c, relative, dpp);
     c.end();
     now.area = area;
     now.pixels = pixels;

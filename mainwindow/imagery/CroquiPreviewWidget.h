@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -53,12 +54,20 @@ class CroquiPreviewWidget : public QWidget {
   std::vector<Annotation> annotations;
   // The layers as last composed for whole-pixel pans: each layer's exact place relative to
   // a whole-pixel corner and the picture it was drawn from; `pixels` covers `area` (device
-  // pixels, relative to that corner). A frame whose layers and perimeter sit at the same
-  // sub-pixel places blits it instead of drawing them.
+  // pixels, relative to that corner). A frame whose layers, perimeter and labels sit at the
+  // same sub-pixel places blits it instead of drawing them.
   struct LayerComposite {
     std::vector<QRectF> places;
     std::vector<qint64> pictures;
     QPolygonF outline;  // the perimeter on screen
+    // The labels: centres on screen, texts, sizes and resolutions, the view's resolution and
+    // the widget's font; `labelExtent` holds their boxes with room for the glyphs.
+    std::vector<QPointF> labelCentres;
+    QStringList labelTexts;
+    std::vector<double> labelScales;
+    double labelTarget = 0;
+    QString labelFont;
+    QRectF labelExtent;
     QRect area;
     QPixmap pixels;
   };
