@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -370,7 +369,12 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
   }
   // The composite is opaque: only the screen outside it needs the background.
   const QRect blit(corner + composite.area.topLeft(), composite.area.size());
-  for (const QRect& r : QRegion(widgetRect.toRect()).subtracted(QRegion(blit))) p.fillRect(r, kBackground);
+  const QRect w = widgetRect.toRect(), b = blit.intersected(w);
+  for (const QRect& r : {QRect(w.left(), w.top(), w.width(), b.top() - w.top()),
+                         QRect(w.left(), b.bottom() + 1, w.width(), w.bottom() - b.bottom()),
+                         QRect(w.left(), b.top(), b.left() - w.left(), b.height()),
+                         QRect(b.right() + 1, b.top(), w.right() - b.right(), b.height())})
+    if (r.width() > 0 && r.height() > 0) p.fillRect(r, kBackground);
   p.drawPixmap(blit.topLeft(), composite.pixels);
   return true;
 }
