@@ -52,16 +52,14 @@ bool plainParse(const QByteArray& latin1, TraverseFile::Content* out, QString* e
       c.legs.append({f[0].trimmed(), f[1].trimmed(), az, f[3].trimmed().replace(QLatin1Char(','), QLatin1Char('.'))});
     }
   }
-  if (c.legs.isEmpty()) {
-    if (error) *error = QStringLiteral("Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.");
-    return false;
-  }
-  if (!c.mode.isEmpty() && c.mode != QLatin1String("AZIMUTE") && c.mode != QLatin1String("RUMO")) {
-    if (error) *error = QStringLiteral("Esse arquivo usa o modo \"%1\" — só AZIMUTE e RUMO são suportados.").arg(c.mode);
-    return false;
-  }
-  if (x && y) c.start = QPointF(*x, *y);
-  if (!c.firstName.isEmpty() && c.legs.first().from.isEmpty()) c.legs.first().from = c.firstName;
+  // The refusals and the header's effects, which the byte reader shares unchanged.
+  const bool knownMode = c.mode.isEmpty() || c.mode == QLatin1String("AZIMUTE") || c.mode == QLatin1String("RUMO");
+  if (error && c.legs.isEmpty()) *error = QStringLiteral("Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.");
+  else if (error && !knownMode)
+    *error = QStringLiteral("Esse arquivo usa o modo \"%1\" — só AZIMUTE e RUMO são suportados.").arg(c.mode);
+  if (c.legs.isEmpty() || !knownMode) return false;
+  c.start = x && y ? std::optional<QPointF>(QPointF(*x, *y)) : std::nullopt;
+  if (c.legs.first().from.isEmpty() && !c.firstName.isEmpty()) c.legs.first().from = c.firstName;
   if (out) *out = c;
   return true;
 }
