@@ -294,7 +294,12 @@ void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
 // composes the screen and half a screen around.
 bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly,
                                         const QRectF& widgetRect) {
-  if (targets.empty()) return false;
+  // Only where a device pixel is a widget pixel (no scaling for high-density screens) is a
+  // whole-pixel copy the same picture.
+  const QTransform device = p.deviceTransform();
+  if (targets.empty() || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+      device.dy() != std::floor(device.dy()))
+    return false;
   const QRectF& first = targets.front();
   if (!(std::abs(first.x()) < 1e9 && std::abs(first.y()) < 1e9)) return false;
   const QPoint corner(int(std::floor(first.x())), int(std::floor(first.y())));

@@ -44,12 +44,18 @@ std::unique_ptr<CroquiPreviewWidget> preview(bool farVertex) {
 }
 
 // The same view in a preview that never drew: its frame is drawn piece by piece.
-QImage direct(const CroquiPreviewWidget& from, bool farVertex) {
+QImage canvas(const QSize& size, double ratio) {
+  QImage out(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(ratio);
+  return out;
+}
+
+QImage direct(const CroquiPreviewWidget& from, bool farVertex, double ratio) {
   auto p = preview(farVertex);
   p->scale = from.scale;
   p->offset = from.offset;
   p->annotations = from.annotations;
-  QImage out(from.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage out = canvas(from.size(), ratio);
   p->render(&out);
   return out;
 }
@@ -69,20 +75,22 @@ void TstCroquiPreviewPan::panFrames_data() {
   QTest::addColumn<QList<QPointF>>("pans");  // one frame after each
   QTest::addColumn<bool>("farVertex");      // a perimeter vertex thousands of pixels off
   QTest::addColumn<int>("labelMovedAt");    // the pan at which the label is dragged, or -1
+  QTest::addColumn<double>("ratio");        // device pixels per widget pixel
   QTest::addColumn<bool>("composed");       // whether the last frame came from the composite
   const QList<QPointF> whole{{1, 0}, {1, 0}, {5, -3}, {17, 11}, {-40, 25}};
-  QTest::newRow("fitted, whole pixels") << 1.0 << QPointF(0, 0) << whole << false << -1 << true;
-  QTest::newRow("fitted at a quarter pixel, whole pixels") << 1.0 << QPointF(0.25, 0.75) << whole << false << -1 << true;
+  QTest::newRow("fitted, whole pixels") << 1.0 << QPointF(0, 0) << whole << false << -1 << 1.0 << true;
+  QTest::newRow("fitted at a quarter pixel, whole pixels") << 1.0 << QPointF(0.25, 0.75) << whole << false << -1 << 1.0 << true;
   QTest::newRow("zoomed, past the composite") << 1.15 * 1.15 * 1.15 << QPointF(0.4, 0.1)
                                               << QList<QPointF>{{1, 1}, {2, 0}, {330, 0}, {0, -240}, {-700, 300}, {1, 0}}
-                                              << false << -1 << true;
-  QTest::newRow("half pixels") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {0.5, 0.5}, {0.25, 0}} << false << -1 << false;
-  QTest::newRow("whole after a half") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {3, 0}, {3, 1}} << false << -1 << true;
-  QTest::newRow("layers beyond 4096 px") << 12.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {9, 4}} << false << -1 << false;
-  QTest::newRow("perimeter far off") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {2, 3}} << true << -1 << false;
-  QTest::newRow("label dragged, then panned") << 1.0 << QPointF(0, 0) << whole << false << 1 << true;
-  QTest::newRow("label dragged on the last pan") << 1.0 << QPointF(0, 0) << whole << false << 4 << false;
-  QTest::newRow("off the pictures") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {2000, 0}, {1, 0}} << false << -1 << false;
+                                              << false << -1 << 1.0 << true;
+  QTest::newRow("half pixels") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {0.5, 0.5}, {0.25, 0}} << false << -1 << 1.0 << false;
+  QTest::newRow("whole after a half") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {3, 0}, {3, 1}} << false << -1 << 1.0 << true;
+  QTest::newRow("layers beyond 4096 px") << 12.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {9, 4}} << false << -1 << 1.0 << false;
+  QTest::newRow("perimeter far off") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {2, 3}} << true << -1 << 1.0 << false;
+  QTest::newRow("label dragged, then panned") << 1.0 << QPointF(0, 0) << whole << false << 1 << 1.0 << true;
+  QTest::newRow("label dragged on the last pan") << 1.0 << QPointF(0, 0) << whole << false << 4 << 1.0 << false;
+  QTest::newRow("high-density screen") << 1.0 << QPointF(0, 0) << whole << false << -1 << 2.0 << false;
+  QTest::newRow("off the pictures") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {2000, 0}, {1, 0}} << false << -1 << 1.0 << false;
 }
 
 void TstCroquiPreviewPan::panFrames() {
@@ -91,19 +99,20 @@ void TstCroquiPreviewPan::panFrames() {
   QFETCH(QList<QPointF>, pans);
   QFETCH(bool, farVertex);
   QFETCH(int, labelMovedAt);
+  QFETCH(double, ratio);
   QFETCH(bool, composed);
   auto p = preview(farVertex);
   const QPointF centre(p->width() / 2.0, p->height() / 2.0);
   p->offset = centre - (centre - p->offset) * zoom + start;
   p->scale *= zoom;
-  QImage frame(p->size(), QImage::Format_ARGB32_Premultiplied);
+  QImage frame = canvas(p->size(), ratio);
   p->render(&frame);
-  QCOMPARE(PictureDiff::compare(frame, direct(*p, farVertex), 0).differing, 0);
+  QCOMPARE(PictureDiff::compare(frame, direct(*p, farVertex, ratio), 0).differing, 0);
   for (int i = 0; i < pans.size(); ++i) {
     p->offset += pans[i];
     if (i == labelMovedAt) p->annotations[0].position = p->screenToGeo(QPointF(200.5, 150));
     p->render(&frame);
-    const PictureDiff::Result r = PictureDiff::compare(frame, direct(*p, farVertex), 0);
+    const PictureDiff::Result r = PictureDiff::compare(frame, direct(*p, farVertex, ratio), 0);
     QVERIFY2(r.differing == 0, qPrintable(QStringLiteral("pan %1: ").arg(i + 1) +
                                          PictureDiff::describe(r, QStringLiteral("pan_%1").arg(i + 1), true)));
   }
