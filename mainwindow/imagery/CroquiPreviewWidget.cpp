@@ -15,6 +15,7 @@
 namespace {
 
 const QColor kBackground(0x0c, 0x0f, 0x12);
+constexpr double kPerimeterPen = 3.0;
 
 void drawPerimeter(QPainter& p, const QPolygonF& poly, double penWidth) {
   p.save();
@@ -32,10 +33,55 @@ double layerResolution(const CroquiPreviewWidget::Layer& l) {
   return l.bounds.width() / std::max(1, l.image.width());
 }
 
+// A layer whose screen size is at most 4096 px a side is drawn from a scaled copy.
+QSize screenSize(const QRectF& target) {
+  return QSize(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
+}
+
+bool scalable(const QRectF& target) {
+  const QSize size = screenSize(target);
+  return size.width() <= 4096 && size.height() <= 4096;
+}
+
+const QPixmap& scaledLayer(CroquiPreviewWidget::Layer& l, const QRectF& target) {
+  const QSize size = screenSize(target);
+  if (l.scaledCache.isNull() || l.scaledSize != size) {
+    l.scaledCache = l.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    l.scaledSize = size;
+  }
+  return l.scaledCache;
+}
+
+// Places equal but for the last bits that adding whole pixels to an offset rounds away: the
+// drawing's fixed-point positions are coarser than this by five orders of magnitude.
+bool near(double a, double b) { return std::abs(a - b) <= 1e-10; }
+
+bool samePlaces(const CroquiPreviewWidget::LayerComposite& a, const CroquiPreviewWidget::LayerComposite& b) {
+  if (a.places.size() != b.places.size() || a.pictures != b.pictures || a.outline.size() != b.outline.size())
+    return false;
+  if (a.labelTexts != b.labelTexts || a.labelScales != b.labelScales || a.labelTarget != b.labelTarget ||
+      a.labelFont != b.labelFont)
+    return false;
+  for (std::size_t i = 0; i < a.labelCentres.size(); ++i)
+    if (!near(a.labelCentres[i].x(), b.labelCentres[i].x()) || !near(a.labelCentres[i].y(), b.labelCentres[i].y()))
+      return false;
+  for (qsizetype i = 0; i < a.outline.size(); ++i)
+    if (!near(a.outline[i].x(), b.outline[i].x()) || !near(a.outline[i].y(), b.outline[i].y())) return false;
+  for (std::size_t i = 0; i < a.places.size(); ++i) {
+    const QRectF &x = a.places[i], &y = b.places[i];
+    if (!near(x.x(), y.x()) || !near(x.y(), y.y()) || !near(x.width(), y.width()) || !near(x.height(), y.height()) ||
+        screenSize(x) != screenSize(y))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CroquiPreviewWidget::CroquiPreviewWidget() : QWidget(nullptr) {
   setMouseTracking(true);
+  // Every frame paints each pixel itself; the window background under it would be wasted.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(640, 447);
 }
 
@@ -197,41 +243,145 @@ void CroquiPreviewWidget::wheelEvent(QWheelEvent* event) {
 
 void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), kBackground);
   if (baseImage.isNull()) {
+    p.fillRect(rect(), kBackground);
     p.setPen(QColor(0x8a, 0x95, 0xa1));
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Carregando imagem de satélite..."));
     return;
   }
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   const QRectF widgetRect(rect());
-  for (Layer& l : layers) {
+  std::vector<QRectF> targets;
+  targets.reserve(layers.size());
+  bool huge = false;
+  for (const Layer& l : layers) {
     const QPointF nw = geoToScreen(QPointF(l.bounds.left(), l.bounds.y() + l.bounds.height()));
     const QPointF se = geoToScreen(QPointF(l.bounds.x() + l.bounds.width(), l.bounds.y()));
-    const QRectF target = QRectF(nw, se).normalized();
-    if (!target.intersects(widgetRect)) continue;
-    const QSize size(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
-    if (size.width() > 4096 || size.height() > 4096) {
-      // Never scale a huge layer whole: draw only what is on screen from the source.
-      const QRectF part = target.intersected(widgetRect);
-      const double sx = l.image.width() / target.width(), sy = l.image.height() / target.height();
-      const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy, part.width() * sx,
-                          part.height() * sy);
-      p.drawPixmap(part, l.image, source);
-      continue;
-    }
-    if (l.scaledCache.isNull() || l.scaledSize != size) {
-      l.scaledCache = l.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      l.scaledSize = size;
-    }
-    p.drawPixmap(target.topLeft(), l.scaledCache);
+    targets.push_back(QRectF(nw, se).normalized());
+    if (targets.back().intersects(widgetRect) && !scalable(targets.back())) huge = true;
   }
-  if (perimeter.size() >= 2) {
-    QPolygonF poly;
+  QPolygonF poly;
+  if (perimeter.size() >= 2)
     for (const QPointF& g : perimeter) poly << geoToScreen(g);
-    drawPerimeter(p, poly, 3.0);
+  composedFrame = !huge && drawComposite(p, targets, poly, widgetRect);
+  if (!composedFrame) {
+    p.fillRect(rect(), kBackground);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      Layer& l = layers[i];
+      const QRectF& target = targets[i];
+      if (!target.intersects(widgetRect)) continue;
+      if (!scalable(target)) {
+        // Never scale a huge layer whole: draw only what is on screen from the source.
+        const QRectF part = target.intersected(widgetRect);
+        const double sx = l.image.width() / target.width(), sy = l.image.height() / target.height();
+        const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy, part.width() * sx,
+                            part.height() * sy);
+        p.drawPixmap(part, l.image, source);
+        continue;
+      }
+      p.drawPixmap(target.topLeft(), scaledLayer(l, target));
+    }
+    if (!poly.isEmpty()) drawPerimeter(p, poly, kPerimeterPen);
+    drawAnnotations(p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
   }
-  drawAnnotations(p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
+}
+
+// A pan moves every layer, the perimeter and the labels by the same whole pixels, so what
+// was composed once is the frame: the composite is blitted when each of them lies where it
+// lay relative to a whole-pixel corner and what the screen shows of them falls inside it.
+// Anything else (zoom, new layers, a sub-pixel move, a dragged label, a pan beyond the
+// composite) draws piece by piece; a second frame at the same sub-pixel places (a pan begun)
+// composes the screen and half a screen around.
+bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly,
+                                        const QRectF& widgetRect) {
+  // Only where a device pixel is a widget pixel (no scaling for high-density screens) is a
+  // whole-pixel copy the same picture.
+  const QTransform device = p.deviceTransform();
+  if (targets.empty() || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+      device.dy() != std::floor(device.dy()))
+    return false;
+  const QRectF& first = targets.front();
+  if (!(std::abs(first.x()) < 1e9 && std::abs(first.y()) < 1e9)) return false;
+  const QPoint corner(int(std::floor(first.x())), int(std::floor(first.y())));
+  LayerComposite now;
+  QRectF onScreen, all;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const QRectF& t = targets[i];
+    now.places.emplace_back(t.x() - corner.x(), t.y() - corner.y(), t.width(), t.height());
+    now.pictures.push_back(layers[i].image.cacheKey());
+    if (t.intersects(widgetRect)) onScreen |= t.intersected(widgetRect);
+    all |= t;
+  }
+  if (!poly.isEmpty()) {
+    // The pen and its antialiasing stay within a few pixels of the vertices; far outlines are
+    // left to the direct drawing.
+    const QRectF outline = poly.boundingRect().adjusted(-kPerimeterPen - 2, -kPerimeterPen - 2, kPerimeterPen + 2,
+                                                        kPerimeterPen + 2);
+    if (!widgetRect.adjusted(-4096, -4096, 4096, 4096).contains(outline)) return false;
+    now.outline = poly.translated(-corner);
+    if (outline.intersects(widgetRect)) onScreen |= outline.intersected(widgetRect);
+    all |= outline;
+  }
+  const double dpp = currentDegreesPerPixel();
+  const QPointF shift(corner);
+  const auto relative = [this, shift](const QPointF& g) { return geoToScreen(g) - shift; };
+  for (const Annotation& a : annotations) {
+    now.labelCentres.push_back(relative(a.position));
+    now.labelTexts << a.text;
+    now.labelScales.push_back(a.size);
+    now.labelScales.push_back(a.degreesPerPixel);
+  }
+  if (!annotations.empty()) {
+    now.labelTarget = dpp;
+    now.labelFont = font().key();
+  }
+  const bool same = samePlaces(composite, now);
+  if (same && composite.labelExtent.translated(shift).intersects(widgetRect))
+    onScreen |= composite.labelExtent.translated(shift).intersected(widgetRect);
+  if (onScreen.isEmpty()) return false;
+  const QRect needed = onScreen.translated(-corner).toAlignedRect();
+  if (!same || !composite.area.contains(needed)) {
+    if (!samePlaces(lastExact, now)) {
+      lastExact = std::move(now);
+      return false;
+    }
+    for (const Annotation& a : annotations) {
+      QFont labelFont;
+      const QRectF box = annotationBox(a, relative(a.position), dpp, &labelFont, nullptr);
+      const double room = labelFont.pixelSize() + 2;
+      now.labelExtent |= box.adjusted(-room, -room, room, room);
+    }
+    all |= now.labelExtent.translated(shift);
+    const double mw = widgetRect.width() / 2, mh = widgetRect.height() / 2;
+    const QRectF around = widgetRect.adjusted(-mw, -mh, mw, mh);
+    const QRect area = all.intersected(around).translated(-corner).toAlignedRect();
+    if (area.isEmpty()) return false;
+    for (const QRectF& t : targets)
+      if (t.intersects(around) && !scalable(t)) return false;
+    QPixmap pixels(area.size());
+    pixels.fill(kBackground);
+    QPainter c(&pixels);
+    c.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    c.translate(-area.topLeft());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].intersects(around)) c.drawPixmap(now.places[i].topLeft(), scaledLayer(layers[i], targets[i]));
+    if (!now.outline.isEmpty()) drawPerimeter(c, now.outline, kPerimeterPen);
+    drawAnnotations(c, relative, dpp);
+    c.end();
+    now.area = area;
+    now.pixels = pixels;
+    composite = std::move(now);
+  }
+  // The composite is opaque: only the screen outside it needs the background.
+  const QRect blit(corner + composite.area.topLeft(), composite.area.size());
+  const QRect w = widgetRect.toRect(), b = blit.intersected(w);
+  for (const QRect& r : {QRect(w.left(), w.top(), w.width(), b.top() - w.top()),
+                         QRect(w.left(), b.bottom() + 1, w.width(), w.bottom() - b.bottom()),
+                         QRect(w.left(), b.top(), b.left() - w.left(), b.height()),
+                         QRect(b.right() + 1, b.top(), w.right() - b.right(), b.height())})
+    if (r.width() > 0 && r.height() > 0) p.fillRect(r, kBackground);
+  p.drawPixmap(blit.topLeft(), composite.pixels);
+  return true;
 }
 
 void CroquiPreviewWidget::drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map,

@@ -5,9 +5,11 @@
 // sketch that goes into the drawing. Used only by the window's sketch command.
 #include <QPixmap>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -50,6 +52,28 @@ class CroquiPreviewWidget : public QWidget {
   QPointF lastPanPos{0, 0};
   int draggedAnnotation = -1;
   std::vector<Annotation> annotations;
+  // The layers as last composed for whole-pixel pans: each layer's exact place relative to
+  // a whole-pixel corner and the picture it was drawn from; `pixels` covers `area` (device
+  // pixels, relative to that corner). A frame whose layers, perimeter and labels sit at the
+  // same sub-pixel places blits it instead of drawing them.
+  struct LayerComposite {
+    std::vector<QRectF> places;
+    std::vector<qint64> pictures;
+    QPolygonF outline;  // the perimeter on screen
+    // The labels: centres on screen, texts, sizes and resolutions, the view's resolution and
+    // the widget's font; `labelExtent` holds their boxes with room for the glyphs.
+    std::vector<QPointF> labelCentres;
+    QStringList labelTexts;
+    std::vector<double> labelScales;
+    double labelTarget = 0;
+    QString labelFont;
+    QRectF labelExtent;
+    QRect area;
+    QPixmap pixels;
+  };
+  LayerComposite composite;
+  LayerComposite lastExact;  // the places of the last frame drawn layer by layer
+  bool composedFrame = false;  // the last frame was blitted from the composite
 
   CroquiPreviewWidget();
   ~CroquiPreviewWidget() override;
@@ -80,5 +104,6 @@ class CroquiPreviewWidget : public QWidget {
   void fitView();
   int annotationAt(const QPointF& screen) const;
   QPointF geoToScreen(const QPointF& geo) const { return offset + scale * geoToPixel(geo); }
+  bool drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly, const QRectF& widgetRect);
   void drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map, double target) const;
 };

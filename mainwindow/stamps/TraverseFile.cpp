@@ -17,36 +17,115 @@ static std::optional<double> coordinate(QString value) {
   return v;
 }
 
-bool parse(const QByteArray& latin1, Content* out, QString* error) {
+namespace {
+
+// QChar::isSpace over Latin-1, so trimming bytes trims as QString::trimmed does.
+inline bool isSpace(char ch) {
+  const auto c = uchar(ch);
+  return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0;
+}
+
+QByteArrayView trimmed(QByteArrayView v) {
+  const char* b = v.data();
+  const char* e = b + v.size();
+  while (b < e && isSpace(*b)) ++b;
+  while (e > b && isSpace(e[-1])) --e;
+  return QByteArrayView(b, e - b);
+}
+
+QString latin1(QByteArrayView v) { return QString::fromLatin1(v.data(), v.size()); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The packed angles this file is written with ("120.3045": up to nine digits of degrees, at
+// most four after the point) read directly, with the very arithmetic of the general reader.
+// Anything else (marks, bearings, longer fractions) is left to MatriculaAngles::parseBearing.
+std::optional<double> packedFast(QByteArrayView t, bool* ok) {
+  const char* p = t.data();
+  const char* e = p + t.size();
+  int deg = 0, n = 0;
+  for (; p < e && isDigit(*p); ++p, ++n) {
+    if (n == 9) return std::nullopt;
+    deg = deg * 10 + (*p - '0');
+  }
+  if (n == 0) return std::nullopt;
+  char digits[4] = {'0', '0', '0', '0'};
+  if (p < e) {
+    if (*p != '.' && *p != ',') return std::nullopt;
+    ++p;
+    if (e - p > 4) return std::nullopt;
+    for (int i = 0; p < e; ++p, ++i) {
+      if (!isDigit(*p)) return std::nullopt;
+      digits[i] = *p;
+    }
+  }
+  const int min = (digits[0] - '0') * 10 + (digits[1] - '0');
+  const double sec = double((digits[2] - '0') * 10 + (digits[3] - '0'));
+  if (min >= 60 || sec >= 60.0) {
+    *ok = false;
+    return 0.0;
+  }
+  const double v = deg + min / 60.0 + sec / 3600.0;
+  if (!(v >= 0.0 && v <= 360.0)) {
+    *ok = false;
+    return 0.0;
+  }
+  *ok = true;
+  return v == 360.0 ? 0.0 : v;
+}
+
+double azimuthOf(QByteArrayView field, bool* ok) {
+  if (const std::optional<double> v = packedFast(field, ok)) return *v;
+  return MatriculaAngles::parseBearing(latin1(field), ok);
+}
+
+}  // namespace
+
+bool parse(const QByteArray& latin1Bytes, Content* out, QString* error) {
   Content c;
   std::optional<double> x, y;
-  // CR LF, LF and CR all end a line: CRs become LFs, the empty lines between are skipped.
-  QString text = QString::fromLatin1(latin1);
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (const QString& raw : lines) {
-    const QString line = raw.trimmed();
-    const int eq = int(line.indexOf(QLatin1Char('=')));
+  // CR LF, LF and CR all end a line; the empty lines between are skipped. The bytes are
+  // Latin-1, one character each, so lines and fields are cut without a QString per piece.
+  const char* p = latin1Bytes.constData();
+  const char* const end = p + latin1Bytes.size();
+  while (p < end) {
+    const char* eol = p;
+    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+    const QByteArrayView line = trimmed(QByteArrayView(p, eol - p));
+    p = eol + 1;
+    const qsizetype eq = line.indexOf('=');
     if (line.isEmpty() || eq < 0) continue;
-    const QString key = line.left(eq);
-    const QString value = line.mid(eq + 1);
-    if (key == QLatin1String("01")) {
-      c.mode = value.trimmed().toUpper();
-    } else if (key == QLatin1String("03")) {
-      c.firstName = value.trimmed();
-    } else if (key == QLatin1String("04")) {
-      x = coordinate(value);
-    } else if (key == QLatin1String("05")) {
-      y = coordinate(value);
-    } else if (key == QLatin1String("07")) {
-      const QStringList f = value.split(QLatin1Char(','));
+    const QByteArrayView key = line.first(eq);
+    const QByteArrayView value = line.sliced(eq + 1);
+    if (key == "01") {
+      c.mode = latin1(value).trimmed().toUpper();
+    } else if (key == "03") {
+      c.firstName = latin1(value).trimmed();
+    } else if (key == "04") {
+      x = coordinate(latin1(value));
+    } else if (key == "05") {
+      y = coordinate(latin1(value));
+    } else if (key == "07") {
+      // The first four comma-separated fields; a line with fewer is unreadable.
+      QByteArrayView f[4];
+      int count = 0;
+      const char* q = value.data();
+      const char* const vend = q + value.size();
+      while (count < 4) {
+        const char* comma = q;
+        while (comma < vend && *comma != ',') ++comma;
+        f[count++] = QByteArrayView(q, comma - q);
+        if (comma == vend) break;
+        q = comma + 1;
+      }
       bool ok = false;
-      const double az = f.size() >= 4 ? MatriculaAngles::parseBearing(f[2].trimmed(), &ok) : 0.0;
+      const double az = count == 4 ? azimuthOf(trimmed(f[2]), &ok) : 0.0;
       if (!ok) {
         ++c.unreadable;
         continue;
       }
-      c.legs.append({f[0].trimmed(), f[1].trimmed(), az, f[3].trimmed().replace(QLatin1Char(','), QLatin1Char('.'))});
+      // The distance field holds no comma (commas cut the fields), so it is kept as it is.
+      c.legs.append({latin1(trimmed(f[0])), latin1(trimmed(f[1])), az, latin1(trimmed(f[3]))});
     }
   }
   if (c.legs.isEmpty()) {
