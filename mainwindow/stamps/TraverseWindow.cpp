@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -337,8 +338,14 @@ void TraverseWindow::rowMenu(const QPoint& position) {
   QAction* chosen = menu.exec(table->viewport()->mapToGlobal(position));
   if (!chosen) return;
   if (chosen == remove) {
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-      if (table->rowCount() > 1) table->removeRow(*it);
+    // Highest rows first, each run of adjacent rows in one step, the last row always kept.
+    for (auto it = rows.rbegin(); it != rows.rend() && table->rowCount() > 1;) {
+      int first = *it;
+      const int last = first;
+      for (++it; it != rows.rend() && *it == first - 1; ++it) first = *it;
+      const int count = std::min(last - first + 1, table->rowCount() - 1);
+      table->model()->removeRows(last - count + 1, count);
+    }
     return;
   }
   if (chosen != above && chosen != below) return;

@@ -578,7 +578,7 @@ void TstTraverseDrawing::drawingClosedDuringClick() {
   CadCanvas* c = w->canvas();
   QPointer<CadCanvas> gone(c);
   QPointer<TraverseWindow> window;
-  bool hidden = false;
+  bool hidden = false, endedWithDrawing = false;
   WindowTest::onNextDialog(kWindowTitle, [&](QDialog* d) {
     TraverseWindow* win = traverseWindow(d);
     if (!win) return;
@@ -588,9 +588,12 @@ void TstTraverseDrawing::drawingClosedDuringClick() {
     hidden = !win->isVisible();
     c->modified = false;
     w->subWindowFor(c)->close();
+    QTest::qWaitFor([&] { return gone.isNull(); }, TimeScale::timeout(5000));
+    endedWithDrawing = window && !window->isVisible() && window->result() == QDialog::Rejected;
   });
   w->exportTraverseDigitacao();  // returns: the window ended with its drawing
   QVERIFY(hidden);
+  QVERIFY(endedWithDrawing);
   QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }, TimeScale::timeout(5000)));
   QVERIFY(window.isNull());
   // Without a drawing the entries show nothing.

@@ -233,7 +233,15 @@ void TstTraverseWindow::rowMenu() {
   t->selectAll();
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 1), "Excluir 3 linhas"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir 3 linhas"}));
-  QCOMPARE(rows(t).size(), 1);
+  QCOMPARE(rows(t), QStringList{"A|B|1°00'00\"||1.00"});
+  // Rows apart from each other: each one goes, the others keep their order.
+  fill(t, {"A|B|1||1", "B|C|2||2", "C|D|3||3", "D|E|4||4", "E|F|5||5"});
+  t->clearSelection();
+  for (int r : {0, 2, 3})
+    t->selectionModel()->select(t->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 2), "Excluir 3 linhas"),
+           (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir 3 linhas"}));
+  QCOMPARE(rows(t), (QStringList{"B|C|2°00'00\"||2.00", "E|F|5°00'00\"||5.00"}));
 }
 
 void TstTraverseWindow::collect_data() {
