@@ -1,6 +1,7 @@
 #include "mainwindow/stamps/TraverseGeometry.h"
 
 #include <QLocale>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <algorithm>
@@ -61,16 +62,13 @@ Ring ring(const Figure& figure) {
   return r;
 }
 
+QRectF bounds(const std::vector<QPointF>& points) {
+  return QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect();
+}
+
 double diagonal(const std::vector<QPointF>& points) {
-  if (points.empty()) return 0.0;
-  double x0 = points.front().x(), x1 = x0, y0 = points.front().y(), y1 = y0;
-  for (const QPointF& p : points) {
-    x0 = std::min(x0, p.x());
-    x1 = std::max(x1, p.x());
-    y0 = std::min(y0, p.y());
-    y1 = std::max(y1, p.y());
-  }
-  return std::hypot(x1 - x0, y1 - y0);
+  const QRectF r = bounds(points);
+  return std::hypot(r.width(), r.height());
 }
 
 double markerSize(double d) { return std::clamp(0.0015 * d, 0.3, 5.0); }

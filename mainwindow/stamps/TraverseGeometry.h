@@ -2,6 +2,7 @@
 // The figure of a typed deed traverse: its computed vertices and names, closure error,
 // perimeter and area, the ring that is drawn, and the marker and text sizes of its points.
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -36,6 +37,8 @@ struct Ring {
 // is appended after Vn and the gap becomes a side.
 Ring ring(const Figure& figure);
 
+// The bounding box of the points (an empty rectangle for none).
+QRectF bounds(const std::vector<QPointF>& points);
 double diagonal(const std::vector<QPointF>& points);
 double markerSize(double diagonal);
 double textHeight(double diagonal);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/stamps/TraverseGeometry.h"
+
 TraversePreviewWidget::TraversePreviewWidget(bool darkTheme, QWidget* parent) : QWidget(parent), dark(darkTheme) {
   setMinimumSize(420, 320);
 }
@@ -29,16 +31,13 @@ void TraversePreviewWidget::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(0, 0, w - 1, h - 1));
   if (points.size() < 2) return;
+  // Legs long enough to overflow leave nothing a screen can show.
+  for (const QPointF& q : points)
+    if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return;
 
-  double x0 = points.front().x(), x1 = x0, y0 = points.front().y(), y1 = y0;
-  for (const QPointF& q : points) {
-    x0 = std::min(x0, q.x());
-    x1 = std::max(x1, q.x());
-    y0 = std::min(y0, q.y());
-    y1 = std::max(y1, q.y());
-  }
-  const double s = std::min((h - 80) / std::max(1e-6, y1 - y0), (w - 80) / std::max(1e-6, x1 - x0));
-  const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
+  const QRectF box = TraverseGeometry::bounds(points);
+  const double s = std::min((h - 80) / std::max(1e-6, box.height()), (w - 80) / std::max(1e-6, box.width()));
+  const double cx = box.center().x(), cy = box.center().y();
   auto screen = [&](const QPointF& q) { return QPointF(w / 2.0 + (q.x() - cx) * s, h / 2.0 - (q.y() - cy) * s); };
 
   QPolygonF line;

@@ -75,7 +75,7 @@ inline void typeHere(TraverseWindow& win, const QString& text) {
   if (!edit || !win.table->isAncestorOf(edit)) {
     win.table->setFocus();
     QTest::keyClick(win.table, Qt::Key_F2);
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
           edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
           return edit && win.table->isAncestorOf(edit);

@@ -17,6 +17,7 @@
 #include "mainwindow/stamps/TraversePreviewWidget.h"
 #include "tests/common/PictureDiff.h"
 #include "tests/common/RunTool.h"
+#include "tests/mainwindow/points/SurveyPointText.h"
 #include "tests/mainwindow/stamps/TraverseWindowUtil.h"
 
 using namespace TraverseTest;
@@ -27,27 +28,7 @@ const QStringList kSquare = {"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", 
 
 QString pointsText(const CadCanvas& c, std::size_t from) {
   QStringList out;
-  for (std::size_t i = from; i < c.surveyPoints.size(); ++i) {
-    const CadCanvas::SurveyPoint& p = c.surveyPoints[i];
-    out << QStringLiteral("%1 (%2, %3) z%4 m%5 t%6 %7 %8%9 r%10 np%11 ep%12 ls%13 s%14,%15,%16 %17")
-               .arg(p.name)
-               .arg(p.x, 0, 'f', 3)
-               .arg(p.y, 0, 'f', 3)
-               .arg(p.elevation)
-               .arg(p.markerSize)
-               .arg(p.textHeight)
-               .arg(p.layer)
-               .arg(p.showName ? "N" : "-")
-               .arg(p.showElevation ? "E" : "-")
-               .arg(p.textRotation)
-               .arg(p.namePositions)
-               .arg(p.elevationPositions)
-               .arg(p.labelSpacing)
-               .arg(p.sigmaX)
-               .arg(p.sigmaY)
-               .arg(p.sigmaZ)
-               .arg(p.color.name());
-  }
+  for (std::size_t i = from; i < c.surveyPoints.size(); ++i) out << surveyPointText(c.surveyPoints[i]);
   return out.join(QLatin1Char('\n'));
 }
 
@@ -342,13 +323,14 @@ void TstTraverseDrawing::drawAtClick() {
   for (const QString& r : table) vertexNames << r.section('|', 1, 1);
   for (int k = 0; k < vertices; ++k) {
     if (vertexNames[k].isEmpty()) continue;
-    expected << QStringLiteral("%1 (%2, %3) z0 m%4 t%5 %6 N- r90 np2 ep0 ls0.01 s0,0,0 #d7dde5")
-                    .arg(vertexNames[k])
-                    .arg(ring[k].x(), 0, 'f', 3)
-                    .arg(ring[k].y(), 0, 'f', 3)
-                    .arg(std::clamp(0.0015 * diag, 0.3, 5.0))
-                    .arg(std::clamp(0.002 * diag, 0.4, 6.0))
-                    .arg(drawnLayer);
+    CadCanvas::SurveyPoint p;  // every other field as the point record starts
+    p.name = vertexNames[k];
+    p.x = ring[k].x();
+    p.y = ring[k].y();
+    p.markerSize = std::clamp(0.0015 * diag, 0.3, 5.0);
+    p.textHeight = std::clamp(0.002 * diag, 0.4, 6.0);
+    p.layer = drawnLayer;
+    expected << surveyPointText(p);
   }
   QCOMPARE(pointsText(*c, pointsBefore), expected.join(QLatin1Char('\n')));
   QStringList drawnNames;
@@ -549,7 +531,7 @@ void TstTraverseDrawing::entries() {
   QStringList table;
   QString layer;
   WindowTest::onNextDialog(kWindowTitle, [&](QDialog* d) {
-    QTest::qWaitFor([&] { return r.pending() == 0; }, TimeScale::timeout(5000));
+    (void)QTest::qWaitFor([&] { return r.pending() == 0; }, TimeScale::timeout(5000));
     settle();
     if (TraverseWindow* win = traverseWindow(d)) {
       table = rows(win->table);
@@ -588,7 +570,7 @@ void TstTraverseDrawing::drawingClosedDuringClick() {
     hidden = !win->isVisible();
     c->modified = false;
     w->subWindowFor(c)->close();
-    QTest::qWaitFor([&] { return gone.isNull(); }, TimeScale::timeout(5000));
+    (void)QTest::qWaitFor([&] { return gone.isNull(); }, TimeScale::timeout(5000));
     endedWithDrawing = window && !window->isVisible() && window->result() == QDialog::Rejected;
   });
   w->exportTraverseDigitacao();  // returns: the window ended with its drawing
