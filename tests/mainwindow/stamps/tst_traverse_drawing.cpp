@@ -554,6 +554,23 @@ void TstTraverseDrawing::entries() {
   w->openTraverseWizard();
   QVERIFY(opened);
   QCOMPARE(r.calls().size(), 1);
+  // The menu entry "Matrícula..." and the tool button reach the same window.
+  QStringList reached;
+  for (QAction* a : w->findChildren<QAction*>()) {
+    const bool entry = a->text() == QStringLiteral("Matrícula...");
+    const bool button = a->toolTip().startsWith(QStringLiteral("Matrícula — tabela De/Para/Azimute"));
+    if (!entry && !button) continue;
+    bool shown = false;
+    WindowTest::onNextDialog(kWindowTitle, [&](QDialog* d) {
+      shown = true;
+      d->reject();
+    });
+    a->trigger();
+    reached << (entry ? QStringLiteral("menu:%1").arg(shown) : QStringLiteral("button:%1").arg(shown));
+  }
+  reached.sort();
+  QCOMPARE(reached, (QStringList{"button:1", "menu:1"}));
+  QCOMPARE(r.calls().size(), 1);
 }
 
 void TstTraverseDrawing::drawingClosedDuringClick() {
