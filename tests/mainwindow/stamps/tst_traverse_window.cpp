@@ -57,6 +57,7 @@ class TstTraverseWindow : public QObject {
   void collect();
   void import_data();
   void import();
+  void importOversized();
   void exportWritten();
   void exportRefused_data();
   void exportRefused();
@@ -341,6 +342,9 @@ void TstTraverseWindow::import_data() {
   QTest::newRow("coordinates past the drawing's limit")
       << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"}
       << "none" << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar." << "";
+  QTest::newRow("markup in the file name")
+      << "<b>Sítio</b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << "1 trecho(s) importado(s) de \"<b>Sítio</b>.txt\" — revise e clique em Desenhar." << "";
   QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0 << QStringList() << ""
                                 << "" << "Importar Matrícula: Esse arquivo usa o modo \"ANGULO\" — só AZIMUTE e RUMO são suportados.";
   QTest::newRow("no data line") << "n.txt" << QStringList{"01=AZIMUTE", "07=A,B", "07=A,B,abc,5"} << "crlf" << 0
@@ -394,8 +398,31 @@ void TstTraverseWindow::import() {
            start);
   QCOMPARE(win->layerEdit->text(), QFileInfo(file).completeBaseName());
   QCOMPARE(win->hint->text(), hint);
+  QCOMPARE(win->hint->textFormat(), Qt::PlainText);
   QCOMPARE(WindowTest::newLines(*w, historyBefore),
            QStringList{QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.").arg(table.size()).arg(path)});
+}
+
+void TstTraverseWindow::importOversized() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("grande.txt"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("07=A,B,10,5\r\n07=B,A,190,5\r\n");
+  QVERIFY(f.resize(16LL * 1024 * 1024 + 1));  // the rest reads as zeros
+  f.close();
+  auto win = open(*w);
+  QVERIFY(win);
+  const QStringList before = rows(win->table);
+  MrvdTestResponder r;
+  r.path(path).button(QMessageBox::Ok);
+  QTest::mouseClick(win->importButton, Qt::LeftButton);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls().at(1).icon, QMessageBox::Critical);
+  QCOMPARE(r.calls().at(1).title + ": " + r.calls().at(1).text,
+           QStringLiteral("Importar Matrícula: O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação."));
+  QCOMPARE(rows(win->table), before);
+  QCOMPARE(win->layerEdit->text(), QStringLiteral("Matricula"));
 }
 
 void TstTraverseWindow::exportWritten() {
