@@ -343,8 +343,8 @@ void TstTraverseWindow::import_data() {
       << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"}
       << "none" << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar." << "";
   QTest::newRow("markup in the file name")
-      << "<b>Sítio</b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"} << "none"
-      << "1 trecho(s) importado(s) de \"<b>Sítio</b>.txt\" — revise e clique em Desenhar." << "";
+      << "<b>Sitio &amp; 1<b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << "1 trecho(s) importado(s) de \"<b>Sitio &amp; 1<b>.txt\" — revise e clique em Desenhar." << "";
   QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0 << QStringList() << ""
                                 << "" << "Importar Matrícula: Esse arquivo usa o modo \"ANGULO\" — só AZIMUTE e RUMO são suportados.";
   QTest::newRow("no data line") << "n.txt" << QStringList{"01=AZIMUTE", "07=A,B", "07=A,B,abc,5"} << "crlf" << 0
