@@ -417,6 +417,10 @@ class MainWindow : public QMainWindow {
   void activateInsertCarimbo();
   void editInfoBlock(CadCanvas* canvas, int index);
   void exportTraverseDigitacao();
+  // Deed traverse window (stamps/TraverseCommands.cpp).
+  void openMatriculaWindow(bool openImport);
+  void openTraverseWizard();
+  void importTraverseDigitacao();
 
   // ---- SIGEF vertex table (tables/, sigef/) -------------------------------------------
   void activateCotar();

@@ -69,8 +69,6 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
   showOverCanvas(editor);
 }
 
-void MainWindow::exportTraverseDigitacao() { writeNotAvailable(QStringLiteral("Matrícula")); }
-
 namespace {
 
 // "12 no carimbo · 6 no quadro separado · 2 em folha anexa (1 folha) — capacidade da folha:
