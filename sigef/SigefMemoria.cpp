@@ -87,8 +87,10 @@ Memoria Memoria::carregar(const QString& path, bool* unreadable) {
     if (unreadable) *unreadable = true;
     return Memoria();
   }
+  const QByteArray bytes = f.readAll();
+  if (bytes.isEmpty()) return Memoria();  // nothing there to lose
   QJsonParseError parse{};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parse);
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
   if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
     if (unreadable) *unreadable = true;
     return Memoria();
