@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "bench/WindowBenchMain.h"
 #include "sigef/SigefExport.h"
+#include "tests/common/SigefTableFixture.h"
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
@@ -23,22 +24,7 @@ const QStringList& headers() {
   return h;
 }
 
-SigefExport::IdentificationData ident() {
-  SigefExport::IdentificationData d;
-  d.naturezaServico = d.naturezaArea = QStringLiteral("Particular");
-  d.tipoPessoa = QStringLiteral("Física");
-  d.nome = QStringLiteral("Ana Lima");
-  d.cpfCnpj = QStringLiteral("529.982.247-25");
-  d.denominacao = QStringLiteral("Sítio Boa Vista");
-  d.situacao = QStringLiteral("Imóvel Registrado");
-  d.cns = QStringLiteral("12.345-6");
-  d.tipoIdentificacao = QStringLiteral("Matrícula:");
-  d.valorIdentificacao = QStringLiteral("4321");
-  d.municipios = QStringLiteral("Campinas-SP");
-  d.parcelaNumero = QStringLiteral("001");
-  d.lado = QStringLiteral("Externo");
-  return d;
-}
+SigefExport::IdentificationData ident() { return SigefTableFixture::completeIdentification(); }
 
 // A ring of vertices around Campinas, in the table's text form and as the writer takes them.
 struct Ring {

@@ -88,6 +88,19 @@ class TstSigefExportAction : public QObject {
 
  private:
   void click() { QTest::mouseClick(button_, Qt::LeftButton); }
+  // The memory file with these bytes, and a copy to compare it with afterwards.
+  bool writeMemory(const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(memory_).absolutePath());
+    QFile f(memory_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    f.close();
+    return QFile::copy(memory_, dir_->filePath(QStringLiteral("antes.json")));
+  }
+  // Byte for byte, by cmp.
+  bool memoryUnchanged() const {
+    const RunTool::Result same = RunTool::run(QStringLiteral("cmp"), {dir_->filePath(QStringLiteral("antes.json")), memory_});
+    return same.started && same.exitCode == 0;
+  }
   std::unique_ptr<MainWindow> w_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::shared_ptr<SigefTableParts> p_;
@@ -167,13 +180,7 @@ void TstSigefExportAction::unreadableMemory_data() {
 
 void TstSigefExportAction::unreadableMemory() {
   QFETCH(QByteArray, bytes);
-  QDir().mkpath(QFileInfo(memory_).absolutePath());
-  {
-    QFile f(memory_);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  QVERIFY(QFile::copy(memory_, dir_->filePath(QStringLiteral("antes.json"))));
+  QVERIFY(writeMemory(bytes));
   fillIdentification(*p_, true);
   const QString ods = dir_->filePath(QStringLiteral("planilha.ods"));
   MrvdTestResponder r;
@@ -183,8 +190,7 @@ void TstSigefExportAction::unreadableMemory() {
   QCOMPARE(WindowTest::newLines(*w_, before),
            (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods,
                         "Exportar ODS (SIGEF) — a memória do preenchimento automático não pôde ser lida; nada foi aprendido"}));
-  const RunTool::Result same = RunTool::run(QStringLiteral("cmp"), {dir_->filePath(QStringLiteral("antes.json")), memory_});
-  QVERIFY2(same.started && same.exitCode == 0, same.out.constData());
+  QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
 
 void TstSigefExportAction::memoryWriteFails() {
@@ -193,14 +199,8 @@ void TstSigefExportAction::memoryWriteFails() {
   QJsonObject names;
   for (int k = 0; k < 60000; ++k) names.insert(QStringLiteral("%1").arg(10000000000LL + k), QStringLiteral("Pessoa número %1").arg(k));
   QJsonObject memory{{"versao", 1}, {"nomePorCpf", names}};
-  QDir().mkpath(QFileInfo(memory_).absolutePath());
-  {
-    QFile f(memory_);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QJsonDocument(memory).toJson(QJsonDocument::Indented));
-  }
+  QVERIFY(writeMemory(QJsonDocument(memory).toJson(QJsonDocument::Indented)));
   const qint64 memorySize = QFileInfo(memory_).size();
-  QVERIFY(QFile::copy(memory_, dir_->filePath(QStringLiteral("antes.json"))));
   fillIdentification(*p_, true);
   const QString ods = dir_->filePath(QStringLiteral("planilha.ods"));
   MrvdTestResponder r;
@@ -218,8 +218,7 @@ void TstSigefExportAction::memoryWriteFails() {
                QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a memória do preenchimento automático: ")) &&
                lines.at(1).size() > 90,
            qPrintable(lines.at(1)));
-  const RunTool::Result same = RunTool::run(QStringLiteral("cmp"), {dir_->filePath(QStringLiteral("antes.json")), memory_});
-  QVERIFY2(same.started && same.exitCode == 0, same.out.constData());
+  QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
 
 QTEST_MAIN(TstSigefExportAction)

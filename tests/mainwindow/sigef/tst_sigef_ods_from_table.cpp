@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "sigef/SigefExport.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefTableFixture.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -48,22 +49,16 @@ QStringList sigefRow(const QString& name, int k, const QString& h = QStringLiter
           QStringLiteral("Por Cerca")};
 }
 
-SigefExport::IdentificationData ident() {
-  SigefExport::IdentificationData d;
-  d.naturezaServico = QStringLiteral("Particular");
-  d.tipoPessoa = QStringLiteral("Física");
-  d.nome = QStringLiteral("Ana Lima");
-  d.cpfCnpj = QStringLiteral("529.982.247-25");
-  d.denominacao = QStringLiteral("Sítio Boa Vista");
-  d.situacao = QStringLiteral("Imóvel Registrado");
-  d.naturezaArea = QStringLiteral("Particular");
-  d.cns = QStringLiteral("12.345-6");
-  d.tipoIdentificacao = QStringLiteral("Matrícula:");
-  d.valorIdentificacao = QStringLiteral("4321");
-  d.municipios = QStringLiteral("Campinas-SP");
-  d.parcelaNumero = QStringLiteral("001");
-  d.lado = QStringLiteral("Externo");
-  return d;
+SigefExport::IdentificationData ident() { return SigefTableFixture::completeIdentification(); }
+
+QList<QStringList> jsonRows(const QByteArray& json) {
+  QList<QStringList> out;
+  for (const QJsonValue& r : QJsonDocument::fromJson(json).array()) {
+    QStringList cells;
+    for (const QJsonValue& c : r.toArray()) cells << c.toString();
+    out << cells;
+  }
+  return out;
 }
 
 // The perimeter sheet's rows after its header, as LibreOffice writes them to CSV: the first
@@ -86,12 +81,7 @@ rows = [r[:12] for r in csv.reader(open(sys.argv[1], encoding='utf-8')) if any(c
 print(json.dumps(rows))
 )"),
                                              {f.fileName()});
-  QList<QStringList> out;
-  for (const QJsonValue& r : QJsonDocument::fromJson(py.out).array()) {
-    QStringList cells;
-    for (const QJsonValue& c : r.toArray()) cells << c.toString();
-    out << cells;
-  }
+  const QList<QStringList> out = jsonRows(py.out);
   return out;
 }
 
@@ -124,12 +114,7 @@ for t in doc.spreadsheet.getElementsByType(Table):
 print(json.dumps(out))
 )"),
                                              {ods});
-  QList<QStringList> out;
-  for (const QJsonValue& r : QJsonDocument::fromJson(py.out).array()) {
-    QStringList cells;
-    for (const QJsonValue& c : r.toArray()) cells << c.toString();
-    out << cells;
-  }
+  const QList<QStringList> out = jsonRows(py.out);
   if (out.isEmpty()) qWarning() << py.err;
   return out;
 }
