@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -78,6 +79,7 @@ class TstVertexTableActions : public QObject {
   void memorialButton();
   void sigefTableRefusals_data();
   void sigefTableRefusals();
+  void plottedExport();
   void gapFill_data();
   void gapFill();
   void gapFillGuards();
@@ -199,6 +201,30 @@ void TstVertexTableActions::sigefTableRefusals() {
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Planilha SIGEF"));
   QCOMPARE(r.calls().at(0).text, warning);
+}
+
+void TstVertexTableActions::plottedExport() {
+  // The plotted SIGEF table exports with the identification defaults: no identification
+  // check, nothing learned, the plain spreadsheet questions only.
+  const QStringList headers{"Vértice", "E/Long", "N/Lat", "h", "Tipo Limite"};
+  Rows rows;
+  for (int k = 0; k < 3; ++k)
+    rows << QList<QString>{QStringLiteral("P%1").arg(k + 1), QStringLiteral("47 03 1%1,125 W").arg(k),
+                           QStringLiteral("22 54 2%1,250 S").arg(k * k), "612,345", "LA1"};
+  PlottedTableEditor* e = openEditor(*w_, headers, rows, {});
+  QVERIFY(e);
+  QTemporaryDir dir;
+  const QString ods = dir.filePath(QStringLiteral("plotada.ods"));
+  MrvdTestResponder r;
+  r.path(ods).button(QMessageBox::Ok);
+  const int before = WindowTest::history(*w_).size();
+  QTest::mouseClick(button(e, QStringLiteral("Exportar ODS (SIGEF)")), Qt::LeftButton);
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF (ODS)"));
+  QCOMPARE(r.calls().at(1).text.section(QLatin1Char('\n'), 0, 1),
+           QStringLiteral("Planilha gerada com 3 vértice(s):\n") + ods);
+  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods});
+  QVERIFY(QFileInfo(ods).size() > 0);
 }
 
 void TstVertexTableActions::gapFill_data() {
