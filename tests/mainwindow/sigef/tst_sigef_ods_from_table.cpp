@@ -177,6 +177,21 @@ void TstSigefOdsFromTable::writtenFile_data() {
       << kSigef << rows << QList<int>{3} << sheet
       << QStringList{"Exportar ODS (SIGEF) — 1 linha(s) em branco ignorada(s): 3",
                      "Exportar ODS (SIGEF) — planilha gravada em %1"};
+
+  // The plain layout: degree-sign coordinates, its own column names, matrícula without CNS
+  // and a short altitude asked nothing.
+  Rows plain;
+  Rows plainSheet;
+  for (int k = 0; k < 3; ++k) {
+    plain << QStringList{QStringLiteral("P%1").arg(k + 1), QString(), QStringLiteral("47°03'%1,125\"W").arg(10 + k),
+                         QStringLiteral("22°54'%1,25\"S").arg(20 + k * 9), QStringLiteral("612,3"), "0,01", "0,02", "0,03",
+                         "PG1", "LA1", QString(), k == 0 ? QStringLiteral("77") : QString(), "Por Cerca"};
+    plainSheet << QStringList{QStringLiteral("P%1").arg(k + 1), QStringLiteral("47 03 %1,125 W").arg(10 + k), "0,01",
+                              QStringLiteral("22 54 %1,250 S").arg(20 + k * 9), "0,02", "612,300", "0,03", "PG1", "LA1",
+                              "", k == 0 ? QStringLiteral("77") : QString(), "Por Cerca"};
+  }
+  QTest::newRow("plain layout") << kPlain << plain << QList<int>{} << plainSheet
+                                << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"};
 }
 
 void TstSigefOdsFromTable::writtenFile() {
@@ -189,16 +204,21 @@ void TstSigefOdsFromTable::writtenFile() {
   for (int r : doubtRows) t->item(r, 5)->setData(kDoubtRole, QStringLiteral("P1;P2"));
   const QString path = dir_->filePath(QStringLiteral("planilha.ods"));
   MrvdTestResponder resp;
-  resp.button(QMessageBox::Yes).path(path).button(QMessageBox::Ok);
+  const int doubt = doubtRows.isEmpty() ? 0 : 1;
+  if (doubt) resp.button(QMessageBox::Yes);
+  resp.path(path).button(QMessageBox::Ok);
   const int before = WindowTest::history(*w_).size();
   QVERIFY(w_->exportSigefOdsFromTable(t.get(), headers, ident()));
   QCOMPARE(resp.pending(), 0);
-  QCOMPARE(resp.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF"));
-  QCOMPARE(resp.calls().at(0).text, QStringLiteral("1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
-                                                   "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
-                                                   "Exportar mesmo assim, com esses valores em branco?"));
-  QCOMPARE(resp.calls().at(1).kind, MrvdTestResponder::Kind::SaveFile);
-  QCOMPARE(resp.calls().at(2).text,
+  QCOMPARE(resp.calls().size(), 2 + doubt);
+  if (doubt) {
+    QCOMPARE(resp.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF"));
+    QCOMPARE(resp.calls().at(0).text, QStringLiteral("1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
+                                                     "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
+                                                     "Exportar mesmo assim, com esses valores em branco?"));
+  }
+  QCOMPARE(resp.calls().at(doubt).kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(resp.calls().at(doubt + 1).text,
            QStringLiteral("Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba de perímetro confirmada em "
                           "memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com a planilha oficial do SIGEF.")
                .arg(sheet.size())
