@@ -82,6 +82,7 @@ class TstSigefExportAction : public QObject {
   void cleanup();
   void pendingItems();
   void learns();
+  void cancelledLearnsNothing();
   void unreadableMemory_data();
   void unreadableMemory();
   void memoryWriteFails();
@@ -169,6 +170,18 @@ void TstSigefExportAction::learns() {
                 "lado": "Externo", "situacao": "Imóvel Registrado"}
   })").object();
   QCOMPARE(readBack(memory_), expected);
+}
+
+void TstSigefExportAction::cancelledLearnsNothing() {
+  fillIdentification(*p_, true);
+  MrvdTestResponder r;
+  r.cancel();
+  const int before = WindowTest::history(*w_).size();
+  click();
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{});
+  QVERIFY(!QFile::exists(memory_));
 }
 
 void TstSigefExportAction::unreadableMemory_data() {

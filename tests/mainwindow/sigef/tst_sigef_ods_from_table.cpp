@@ -130,6 +130,7 @@ class TstSigefOdsFromTable : public QObject {
   void refusals_data();
   void refusals();
   void nullTable();
+  void writerFails();
 
  private:
   std::unique_ptr<MainWindow> w_;
@@ -375,6 +376,25 @@ void TstSigefOdsFromTable::nullTable() {
   QVERIFY(!w_->exportSigefOdsFromTable(nullptr, kSigef, ident()));
   QVERIFY(resp.calls().isEmpty());
   QCOMPARE(WindowTest::newLines(*w_, before), QStringList{});
+}
+
+void TstSigefOdsFromTable::writerFails() {
+  // A folder that cannot exist: the writer's own sentence in a critical box.
+  QFile blocker(dir_->filePath(QStringLiteral("arquivo")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Rows rows;
+  for (int k = 0; k < 3; ++k) rows << sigefRow(QStringLiteral("P%1").arg(k + 1), k);
+  auto t = makeTable(kSigef, rows);
+  MrvdTestResponder resp;
+  resp.path(dir_->filePath(QStringLiteral("arquivo/pasta/planilha.ods"))).button(QMessageBox::Ok);
+  const int before = WindowTest::history(*w_).size();
+  QVERIFY(!w_->exportSigefOdsFromTable(t.get(), kSigef, ident()));
+  QCOMPARE(resp.pending(), 0);
+  QCOMPARE(resp.calls().at(1).icon, QMessageBox::Critical);
+  QCOMPARE(resp.calls().at(1).title, QStringLiteral("Exportar ODS (SIGEF)"));
+  QVERIFY(!resp.calls().at(1).text.isEmpty());
+  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{"Exportar ODS (SIGEF) — falha ao gravar arquivo"});
 }
 
 QTEST_MAIN(TstSigefOdsFromTable)
