@@ -61,9 +61,19 @@ Ring ring() {
   return r;
 }
 
+// One window and one table for both sides, so that they run on the same heap and screen.
+struct Shared {
+  std::unique_ptr<MainWindow> window = WindowBenchMain::startWindow();
+  Ring ring = ::ring();
+};
+Shared& shared() {
+  static Shared* s = new Shared;  // left to the process's end: widgets must not outlive the application
+  return *s;
+}
+
 void BM_ExportFromTable(benchmark::State& state) {
-  auto w = WindowBenchMain::startWindow();
-  Ring r = ring();
+  MainWindow* w = shared().window.get();
+  Ring& r = shared().ring;
   const QString path = g_dir->filePath(QStringLiteral("tabela.ods"));
   for (auto _ : state) {
     MrvdTestResponder resp;
@@ -75,7 +85,7 @@ BENCHMARK(BM_ExportFromTable)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The table read on its own, the part of the difference that grows with the rows.
 void BM_CollectRows(benchmark::State& state) {
-  Ring r = ring();
+  Ring& r = shared().ring;
   for (auto _ : state) {
     QStringList invalid;
     QList<int> empty;
@@ -88,11 +98,12 @@ void BM_CollectRows(benchmark::State& state) {
 BENCHMARK(BM_CollectRows)->Unit(benchmark::kMillisecond);
 
 void BM_WriterAlone(benchmark::State& state) {
-  Ring r = ring();
+  Ring& r = shared().ring;
+  const int zone = shared().window->currentUtmZone();
   const QString path = g_dir->filePath(QStringLiteral("escritor.ods"));
   for (auto _ : state) {
     QString error;
-    if (!SigefExport::exportSpreadsheet(path, 23, ident(), r.points, r.extras, &error)) state.SkipWithError("write");
+    if (!SigefExport::exportSpreadsheet(path, zone, ident(), r.points, r.extras, &error)) state.SkipWithError("write");
   }
 }
 BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
