@@ -74,6 +74,14 @@ QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable 
       TimeScale::timeout(10000));
   return found;
 }
+
+// The 10 m square A-B-C-D with its points, picked by GT from the north.
+QDialog* squareTable(MainWindow& w) {
+  CadCanvas* c = w.canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  return runGt(w, false, QPointF(0, 5));
+}
 }  // namespace
 
 class TstPlainTable : public QObject {
@@ -244,11 +252,9 @@ void TstPlainTable::scaleTexts() {
 void TstPlainTable::plotAndUndo() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  CadCanvas* c = w->canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
-  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
-  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QDialog* d = squareTable(*w);
   QVERIFY(d);
+  CadCanvas* c = w->canvas();
   // Nothing checked: the warning, the window stays.
   const auto boxes = d->findChildren<QCheckBox*>();
   for (QCheckBox* b : boxes) b->setChecked(false);
@@ -475,10 +481,7 @@ void TstPlainTable::memorialAsBuilt() {
   // Coordinates edited after the table was built do not change the memorial's figures.
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  CadCanvas* c = w->canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
-  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
-  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QDialog* d = squareTable(*w);
   QVERIFY(d);
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
   t->item(0, 4)->setText(QStringLiteral("999,000"));

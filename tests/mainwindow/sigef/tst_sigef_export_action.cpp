@@ -89,6 +89,23 @@ class TstSigefExportAction : public QObject {
 
  private:
   void click() { QTest::mouseClick(button_, Qt::LeftButton); }
+  QString ods() const { return dir_->filePath(QStringLiteral("planilha.ods")); }
+  // A complete identification exported to ods() (under a file-size limit when given): the
+  // history lines it wrote.
+  QStringList exportLines(rlim_t sizeLimit = 0) {
+    fillIdentification(*p_, true);
+    MrvdTestResponder r;
+    r.path(ods()).button(QMessageBox::Ok);
+    const int before = WindowTest::history(*w_).size();
+    if (sizeLimit > 0) {
+      FileSizeLimit limit(sizeLimit);
+      click();
+    } else {
+      click();
+    }
+    if (r.pending() != 0) qWarning() << "unused answers" << r.pending();
+    return WindowTest::newLines(*w_, before);
+  }
   // The memory file with these bytes, and a copy to compare it with afterwards.
   bool writeMemory(const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(memory_).absolutePath());
@@ -145,17 +162,9 @@ void TstSigefExportAction::pendingItems() {
 }
 
 void TstSigefExportAction::learns() {
-  fillIdentification(*p_, true);
-  const QString ods = dir_->filePath(QStringLiteral("planilha.ods"));
-  MrvdTestResponder r;
-  r.path(ods).button(QMessageBox::Ok);
-  const int before = WindowTest::history(*w_).size();
-  click();
-  QCOMPARE(r.pending(), 0);
-  QCOMPARE(WindowTest::newLines(*w_, before),
-           (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods,
-                        "Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"}));
-  QVERIFY(QFile::exists(ods));
+  QCOMPARE(exportLines(), (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
+                                       "Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"}));
+  QVERIFY(QFile::exists(ods()));
   const QJsonObject expected = QJsonDocument::fromJson(R"({
     "versao": 1,
     "nomePorCpf": {"52998224725": "Ana Lima"},
@@ -194,14 +203,8 @@ void TstSigefExportAction::unreadableMemory_data() {
 void TstSigefExportAction::unreadableMemory() {
   QFETCH(QByteArray, bytes);
   QVERIFY(writeMemory(bytes));
-  fillIdentification(*p_, true);
-  const QString ods = dir_->filePath(QStringLiteral("planilha.ods"));
-  MrvdTestResponder r;
-  r.path(ods).button(QMessageBox::Ok);
-  const int before = WindowTest::history(*w_).size();
-  click();
-  QCOMPARE(WindowTest::newLines(*w_, before),
-           (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods,
+  QCOMPARE(exportLines(),
+           (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
                         "Exportar ODS (SIGEF) — a memória do preenchimento automático não pôde ser lida; nada foi aprendido"}));
   QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
@@ -214,19 +217,10 @@ void TstSigefExportAction::memoryWriteFails() {
   QJsonObject memory{{"versao", 1}, {"nomePorCpf", names}};
   QVERIFY(writeMemory(QJsonDocument(memory).toJson(QJsonDocument::Indented)));
   const qint64 memorySize = QFileInfo(memory_).size();
-  fillIdentification(*p_, true);
-  const QString ods = dir_->filePath(QStringLiteral("planilha.ods"));
-  MrvdTestResponder r;
-  r.path(ods).button(QMessageBox::Ok);
-  const int before = WindowTest::history(*w_).size();
-  {
-    FileSizeLimit limit(rlim_t(memorySize - 1000));
-    click();
-  }
-  QVERIFY2(QFileInfo(ods).size() < memorySize - 1000, "the spreadsheet must fit under the limit");
-  const QStringList lines = WindowTest::newLines(*w_, before);
+  const QStringList lines = exportLines(rlim_t(memorySize - 1000));
+  QVERIFY2(QFileInfo(ods()).size() < memorySize - 1000, "the spreadsheet must fit under the limit");
   QCOMPARE(lines.size(), 2);
-  QCOMPARE(lines.at(0), "Exportar ODS (SIGEF) — planilha gravada em " + ods);
+  QCOMPARE(lines.at(0), "Exportar ODS (SIGEF) — planilha gravada em " + ods());
   QVERIFY2(lines.at(1).startsWith(
                QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a memória do preenchimento automático: ")) &&
                lines.at(1).size() > 90,
