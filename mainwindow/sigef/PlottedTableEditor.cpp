@@ -27,7 +27,6 @@
 #include "mainwindow/sigef/VertexTableActions.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "mainwindow/stamps/EscalaTexto.h"
-#include "sigef/SigefExport.h"
 
 namespace {
 using VertexTableWidgets::centredItem;
@@ -38,18 +37,6 @@ int headerColumn(const QStringList& headers, std::initializer_list<const char*> 
   return -1;
 }
 
-// The identification a plotted table exports with: what a fresh identification tab shows.
-SigefExport::IdentificationData defaultIdentification() {
-  SigefExport::IdentificationData d;
-  d.naturezaServico = QStringLiteral("Particular");
-  d.tipoPessoa = QStringLiteral("Física");
-  d.situacao = QStringLiteral("Imóvel Registrado");
-  d.naturezaArea = QStringLiteral("Particular");
-  d.tipoIdentificacao = QStringLiteral("Matrícula:");
-  d.parcelaNumero = QStringLiteral("001");
-  d.lado = QStringLiteral("Externo");
-  return d;
-}
 }  // namespace
 
 bool PlottedTableEditor::isSigefStyle(const QStringList& headers) {
@@ -151,7 +138,7 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     ods->setAutoDefault(false);
     ods->setToolTip(QStringLiteral("Gera a planilha .ods (aba de perímetro) para envio ao SIGEF — preencha Método Posicionamento/Tipo Limite/Confrontante na tabela antes de exportar"));
     connect(ods, &QPushButton::clicked, this,
-            [this] { window_->exportSigefOdsFromTable(grid_, headers_, defaultIdentification()); });
+            [this] { window_->exportSigefOdsFromTable(grid_, headers_, VertexTableActions::defaultIdentification()); });
     buttons->addWidget(ods);
   }
   int denominator = MainWindow::escalaDaTabelaForTesting(table.textHeight, table.rowHeight, table.escala);

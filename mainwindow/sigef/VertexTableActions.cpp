@@ -51,6 +51,18 @@ double firstNumber(const QList<QString>& cells, bool area) {
 
 }  // namespace
 
+SigefExport::IdentificationData defaultIdentification() {
+  SigefExport::IdentificationData d;
+  d.naturezaServico = QStringLiteral("Particular");
+  d.tipoPessoa = QStringLiteral("Física");
+  d.situacao = QStringLiteral("Imóvel Registrado");
+  d.naturezaArea = QStringLiteral("Particular");
+  d.tipoIdentificacao = QStringLiteral("Matrícula:");
+  d.parcelaNumero = QStringLiteral("001");
+  d.lado = QStringLiteral("Externo");
+  return d;
+}
+
 Figures footerFigures(const FooterRows& footer) {
   Figures f{-1, -1};
   for (const auto& [labelText, cells] : footer) {

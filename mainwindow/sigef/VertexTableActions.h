@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "sigef/SigefExport.h"
+
 class CadCanvas;
 class QTableWidget;
 
@@ -16,6 +18,9 @@ struct Figures {
   double area = 0;       // m²
   double perimeter = 0;  // m
 };
+
+// What a fresh identification tab shows; a plotted table exports with it.
+SigefExport::IdentificationData defaultIdentification();
 
 using FooterRows = QList<std::pair<QString, QList<QString>>>;
 

@@ -24,6 +24,7 @@
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
+#include "mainwindow/sigef/VertexTableActions.h"
 #include "sigef/SigefMunicipios.h"
 
 namespace SigefTableFixture {
@@ -177,21 +178,14 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
 }
 
 SigefExport::IdentificationData completeIdentification() {
-  SigefExport::IdentificationData d;
-  d.naturezaServico = QStringLiteral("Particular");
-  d.tipoPessoa = QStringLiteral("Física");
+  SigefExport::IdentificationData d = VertexTableActions::defaultIdentification();
   d.nome = QStringLiteral("Ana Lima");
   d.cpfCnpj = QStringLiteral("529.982.247-25");
   d.denominacao = QStringLiteral("Sítio Boa Vista");
-  d.situacao = QStringLiteral("Imóvel Registrado");
-  d.naturezaArea = QStringLiteral("Particular");
   d.codigoImovel = QStringLiteral("950.041.022.390-0");
   d.cns = QStringLiteral("12.345-6");
-  d.tipoIdentificacao = QStringLiteral("Matrícula:");
   d.valorIdentificacao = QStringLiteral("4321");
   d.municipios = QStringLiteral("Campinas-SP");
-  d.parcelaNumero = QStringLiteral("001");
-  d.lado = QStringLiteral("Externo");
   return d;
 }
 
