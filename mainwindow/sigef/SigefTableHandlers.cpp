@@ -13,7 +13,6 @@
 
 #include "base/JanelaTitulo.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "sigef/SigefMunicipios.h"
 
@@ -54,7 +53,6 @@ void installCellHandlers(const std::shared_ptr<SigefTableParts>& parts) {
     if (!p || !item) return;
     releaseMarker(*p, item);
     refreshDescritivo(*p, item);
-    fillMatchingGapInColumn(p->table, item->column(), item->row());
   });
 }
 

@@ -12,7 +12,6 @@
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/sigef/PlottedTableEditor.h"
 #include "mainwindow/sigef/VertexTableActions.h"
-#include "tests/common/SigefTableFixture.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -84,7 +83,6 @@ class TstVertexTableActions : public QObject {
   void gapFill_data();
   void gapFill();
   void gapFillGuards();
-  void gapFillSigefTable();
 
  private:
   std::unique_ptr<MainWindow> w_;
@@ -279,20 +277,6 @@ void TstVertexTableActions::gapFillGuards() {
     QCOMPARE(t.item(r, 1)->text(), QStringLiteral("A"));
     QCOMPARE(t.item(r, 1)->textAlignment(), int(Qt::AlignCenter));
   }
-}
-
-void TstVertexTableActions::gapFillSigefTable() {
-  // The SIGEF perimeter table's cell handlers fill runs too.
-  std::shared_ptr<SigefTableParts> p = SigefTableFixture::make(8, true, w_.get());
-  p->dialog->show();
-  QTableWidget* t = p->table;
-  const int cns = p->column(QStringLiteral("CNS"));
-  typeInto(t, 1, cns, QStringLiteral("12345"));
-  typeInto(t, 5, cns, QStringLiteral("12345"));
-  QStringList got;
-  for (int r = 0; r < t->rowCount(); ++r) got << (t->item(r, cns) ? t->item(r, cns)->text() : QString());
-  QCOMPARE(got, (QStringList{"", "12345", "12345", "12345", "12345", "12345", "", ""}));
-  delete p->dialog;
 }
 
 QTEST_MAIN(TstVertexTableActions)
