@@ -12,7 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "bench/WindowBenchMain.h"
 #include "sigef/SigefExport.h"
-#include "tests/common/SigefTableFixture.h"
+#include "tests/common/SigefIdentificationSample.h"
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
@@ -24,7 +24,7 @@ const QStringList& headers() {
   return h;
 }
 
-SigefExport::IdentificationData ident() { return SigefTableFixture::completeIdentification(); }
+SigefExport::IdentificationData ident() { return SigefIdentificationSample::complete(); }
 
 // A ring of vertices around Campinas, in the table's text form and as the writer takes them.
 struct Ring {

@@ -24,7 +24,6 @@
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
-#include "mainwindow/sigef/VertexTableActions.h"
 #include "sigef/SigefMunicipios.h"
 
 namespace SigefTableFixture {
@@ -175,18 +174,6 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark, MainWindow* window) {
   installReportCorrection(p, window);
   if (window) installSplitScreen(p, window);
   return p;
-}
-
-SigefExport::IdentificationData completeIdentification() {
-  SigefExport::IdentificationData d = VertexTableActions::defaultIdentification();
-  d.nome = QStringLiteral("Ana Lima");
-  d.cpfCnpj = QStringLiteral("529.982.247-25");
-  d.denominacao = QStringLiteral("Sítio Boa Vista");
-  d.codigoImovel = QStringLiteral("950.041.022.390-0");
-  d.cns = QStringLiteral("12.345-6");
-  d.valorIdentificacao = QStringLiteral("4321");
-  d.municipios = QStringLiteral("Campinas-SP");
-  return d;
 }
 
 }  // namespace SigefTableFixture

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "mainwindow/sigef/SigefTableParts.h"
-#include "sigef/SigefExport.h"
 
 class MainWindow;
 
@@ -14,8 +13,5 @@ namespace SigefTableFixture {
 // Rows named V-01, V-02...; the dialog is not shown and belongs to the caller
 // (delete parts->dialog). Split screen is installed only with a main window.
 std::shared_ptr<SigefTableParts> make(int rows, bool dark = true, MainWindow* window = nullptr);
-
-// An identification that passes every check: a registered property in Campinas-SP.
-SigefExport::IdentificationData completeIdentification();
 
 }  // namespace SigefTableFixture

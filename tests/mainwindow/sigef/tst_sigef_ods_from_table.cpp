@@ -12,7 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "sigef/SigefExport.h"
 #include "tests/common/RunTool.h"
-#include "tests/common/SigefTableFixture.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -49,7 +49,7 @@ QStringList sigefRow(const QString& name, int k, const QString& h = QStringLiter
           QStringLiteral("Por Cerca")};
 }
 
-SigefExport::IdentificationData ident() { return SigefTableFixture::completeIdentification(); }
+SigefExport::IdentificationData ident() { return SigefIdentificationSample::complete(); }
 
 QList<QStringList> jsonRows(const QByteArray& json) {
   QList<QStringList> out;
