@@ -28,6 +28,13 @@
 
 class CadCanvas;
 class QMimeData;
+namespace Sigef {
+struct GeodeticPoint;
+}
+namespace SigefExport {
+struct IdentificationData;
+struct VertexExtra;
+}
 namespace DxfDrawing {
 struct Opened;
 }
@@ -437,6 +444,16 @@ class MainWindow : public QMainWindow {
   void createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
   void calculateSigefFromTable(QTableWidget* table, const QStringList& headers, double textHeight);
   void activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area, double perimeter);
+  // The SIGEF spreadsheet from an open vertex table (sigef/SigefOdsFromTable.cpp): true only
+  // when the file was written. The rows read: vertices and extras of the rows that read,
+  // one "Linha %1: ..." text per row that does not, the numbers of the rows left all empty.
+  bool exportSigefOdsFromTable(QTableWidget* table, const QStringList& headers,
+                               const SigefExport::IdentificationData& data);
+  static void collectSigefExportData(QTableWidget* table, const QStringList& headers, QStringList* invalidRows,
+                                     QList<int>* emptyRows, QList<Sigef::GeodeticPoint>* vertices,
+                                     QList<SigefExport::VertexExtra>* extras);
+  // Runs of equal texts in one column (sigef/GapFill.cpp).
+  static void fillMatchingGapForTesting(QTableWidget* table, int column, int row);
   static void installDeleteClearsCellsForTesting(QTableWidget* table);
   static void installEnterMovesDownForTesting(QTableWidget* table);
   static double tabelaTextoParaEscalaForTesting(double denominator);

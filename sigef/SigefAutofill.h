@@ -51,9 +51,13 @@ struct Memoria {
 
   // "sigef-memoria.json" beside the settings file, or MARVENDO_SIGEF_MEMORIA.
   static QString caminho();
-  static Memoria carregar(const QString& path = QString());
-  // Atomic: the old file stays as it was unless the new one was written completely.
-  bool salvar(const QString& path = QString()) const;
+  // An absent file is an empty memory. `unreadable`, when given, is set to whether the file
+  // exists but could not be read or holds no memory object: learning from that empty memory
+  // and saving would wipe what it held.
+  static Memoria carregar(const QString& path = QString(), bool* unreadable = nullptr);
+  // Atomic: the old file stays as it was unless the new one was written completely. The
+  // reason of a failure goes to `error` when given.
+  bool salvar(const QString& path = QString(), QString* error = nullptr) const;
   QJsonObject toJson() const;
   static Memoria fromJson(const QJsonObject& o);
   QString cpfDoNome(const QString& nome) const;

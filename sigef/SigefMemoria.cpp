@@ -79,23 +79,44 @@ Memoria Memoria::fromJson(const QJsonObject& o) {
   return m;
 }
 
-Memoria Memoria::carregar(const QString& path) {
+Memoria Memoria::carregar(const QString& path, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   QFile f(path.isEmpty() ? caminho() : path);
-  if (!f.open(QIODevice::ReadOnly)) return Memoria();
-  return fromJson(QJsonDocument::fromJson(f.readAll()).object());
+  if (!f.exists()) return Memoria();
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (unreadable) *unreadable = true;
+    return Memoria();
+  }
+  const QByteArray bytes = f.readAll();
+  if (bytes.isEmpty()) return Memoria();  // nothing there to lose
+  QJsonParseError parse{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+  if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (unreadable) *unreadable = true;
+    return Memoria();
+  }
+  return fromJson(doc.object());
 }
 
-bool Memoria::salvar(const QString& path) const {
+bool Memoria::salvar(const QString& path, QString* error) const {
   const QString file = path.isEmpty() ? caminho() : path;
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly)) {
+    if (error) *error = out.errorString();
+    return false;
+  }
   const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
   if (out.write(bytes) != bytes.size()) {
+    if (error) *error = out.errorString();
     out.cancelWriting();
     return false;
   }
-  return AtomicFile::commit(out);
+  if (!AtomicFile::commit(out)) {
+    if (error) *error = out.errorString().isEmpty() ? QStringLiteral("o arquivo ficou incompleto") : out.errorString();
+    return false;
+  }
+  return true;
 }
 
 QString Memoria::cpfDoNome(const QString& nome) const {

@@ -19,10 +19,12 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
+#include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
+#include "mainwindow/sigef/VertexTableActions.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "mainwindow/stamps/EscalaTexto.h"
 
@@ -35,9 +37,6 @@ int headerColumn(const QStringList& headers, std::initializer_list<const char*> 
   return -1;
 }
 
-void notYet(MainWindow* w, const QString& name) {
-  w->appendCommand(QStringLiteral("%1 — ainda não disponível nesta versão").arg(name));
-}
 }  // namespace
 
 bool PlottedTableEditor::isSigefStyle(const QStringList& headers) {
@@ -138,7 +137,8 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     auto* ods = new QPushButton(QStringLiteral("Exportar ODS (SIGEF)"), this);
     ods->setAutoDefault(false);
     ods->setToolTip(QStringLiteral("Gera a planilha .ods (aba de perímetro) para envio ao SIGEF — preencha Método Posicionamento/Tipo Limite/Confrontante na tabela antes de exportar"));
-    connect(ods, &QPushButton::clicked, this, [this] { notYet(window_, QStringLiteral("Exportar ODS (SIGEF)")); });
+    connect(ods, &QPushButton::clicked, this,
+            [this] { window_->exportSigefOdsFromTable(grid_, headers_, VertexTableActions::defaultIdentification()); });
     buttons->addWidget(ods);
   }
   int denominator = MainWindow::escalaDaTabelaForTesting(table.textHeight, table.rowHeight, table.escala);
@@ -159,20 +159,12 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   });
   connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();
-    // Area and perimeter from the grid's coordinates, as the ring they describe.
-    const int cx = int(headers_.indexOf(QStringLiteral("Coord. X (E)"))), cy = int(headers_.indexOf(QStringLiteral("Coord. Y (N)")));
-    std::vector<QPointF> ring;
-    for (int r = 0; cx >= 0 && cy >= 0 && r < grid_->rowCount(); ++r) {
-      const double x = parseTableNumber(grid_->item(r, cx) ? grid_->item(r, cx)->text() : QString());
-      const double y = parseTableNumber(grid_->item(r, cy) ? grid_->item(r, cy)->text() : QString());
-      if (!std::isnan(x) && !std::isnan(y)) ring.emplace_back(x, y);
-    }
-    double perimeter = 0;
-    for (std::size_t k = 0; k < ring.size(); ++k)
-      perimeter += std::hypot(ring[(k + 1) % ring.size()].x() - ring[k].x(), ring[(k + 1) % ring.size()].y() - ring[k].y());
-    window_->activateGenerateMemorial(grid_, headers_, std::abs(PerimeterRing::signedDoubleArea(ring)) / 2, perimeter);
+    const VertexTableActions::Figures f = VertexTableActions::memorialFigures(grid_, headers_, table_.footer, window_->canvas());
+    window_->activateGenerateMemorial(grid_, headers_, f.area, f.perimeter);
     close();
   });
+  connect(grid_, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* item) { fillMatchingGapInColumn(grid_, item->column(), item->row()); });
   connect(ok, &QPushButton::clicked, this, [this] { update(); });
 }
 
@@ -186,9 +178,13 @@ void PlottedTableEditor::openSigefTable() {
     const QString n = p.name.trimmed();
     if (!n.isEmpty() && !byName.contains(n)) byName.insert(n, QPointF(p.x, p.y));
   }
+  if (col < 0) {
+    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"), QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
+    return;
+  }
   std::vector<QPointF> ring;
   QStringList missing;
-  for (int r = 0; col >= 0 && r < grid_->rowCount(); ++r) {
+  for (int r = 0; r < grid_->rowCount(); ++r) {
     const QString n = grid_->item(r, col) ? grid_->item(r, col)->text().trimmed() : QString();
     if (n.isEmpty()) continue;
     if (const auto it = byName.constFind(n); it != byName.constEnd())
@@ -196,14 +192,14 @@ void PlottedTableEditor::openSigefTable() {
     else
       missing << n;
   }
-  if (ring.size() < 3) {
-    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"), QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
-    return;
-  }
   if (!missing.isEmpty()) {
     MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"),
                      QStringLiteral("Os vértices %1 não estão no desenho como pontos.\nUse Gerar Tabela clicando no perímetro e depois Planilha SIGEF.")
                          .arg(missing.mid(0, 5).join(QStringLiteral(", "))));
+    return;
+  }
+  if (ring.size() < 3) {
+    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"), QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
     return;
   }
   const QPointF first = ring.front();

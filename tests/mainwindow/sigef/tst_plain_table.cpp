@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "base/MrvdTestResponder.h"
+#include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
@@ -73,6 +74,14 @@ QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable 
       TimeScale::timeout(10000));
   return found;
 }
+
+// The 10 m square A-B-C-D with its points, picked by GT from the north.
+QDialog* squareTable(MainWindow& w) {
+  CadCanvas* c = w.canvas();
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  return runGt(w, false, QPointF(0, 5));
+}
 }  // namespace
 
 class TstPlainTable : public QObject {
@@ -89,6 +98,7 @@ class TstPlainTable : public QObject {
   void sigefTableWord();
   void rowButtonsAndGroups();
   void refusals();
+  void memorialAsBuilt();
 };
 
 void TstPlainTable::table_data() {
@@ -242,11 +252,9 @@ void TstPlainTable::scaleTexts() {
 void TstPlainTable::plotAndUndo() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  CadCanvas* c = w->canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
-  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
-  QDialog* d = runGt(*w, false, QPointF(0, 5));
+  QDialog* d = squareTable(*w);
   QVERIFY(d);
+  CadCanvas* c = w->canvas();
   // Nothing checked: the warning, the window stays.
   const auto boxes = d->findChildren<QCheckBox*>();
   for (QCheckBox* b : boxes) b->setChecked(false);
@@ -467,6 +475,27 @@ void TstPlainTable::refusals() {
   runGt(*w, false, QPointF(2.5, 52.5), false);
   QCOMPARE(r.calls().value(2).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
   QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
+}
+
+void TstPlainTable::memorialAsBuilt() {
+  // Coordinates edited after the table was built do not change the memorial's figures.
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QDialog* d = squareTable(*w);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  t->item(0, 4)->setText(QStringLiteral("999,000"));
+  t->item(1, 3)->setText(QStringLiteral("1234,00"));
+  QString area, perimeter;
+  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"), [&](QDialog* m) {
+    area = static_cast<MemorialDialog*>(m)->area->text();
+    perimeter = static_cast<MemorialDialog*>(m)->perimetro->text();
+    m->reject();
+  });
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Memorial Descritivo")) QTest::mouseClick(b, Qt::LeftButton);
+  QCOMPARE(area, QStringLiteral("0,0100 ha"));
+  QCOMPARE(perimeter, QStringLiteral("40,00 m"));
 }
 
 QTEST_MAIN(TstPlainTable)
