@@ -382,6 +382,8 @@ void TstPlainTable::sigefTableWord() {
       if (r->text() == QStringLiteral("Iniciar onde eu clicar na polilinha")) r->setChecked(true);
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
   WindowTest::type(*w, QStringLiteral("TABELASIGEF"));
   const QPoint at = c->toScreen(QPointF(0, 5)).toPoint();
   QTest::mouseMove(c, at);
@@ -390,7 +392,9 @@ void TstPlainTable::sigefTableWord() {
   QStringList got = WindowTest::newLines(*w, before);
   got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
   QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
-                             "Gerar Tabela SIGEF — ainda não disponível nesta versão"}));
+                             "Gerar Tabela SIGEF — vértice 1 sem ponto; tabela não gerada"}));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).text, QStringLiteral("O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0.0000, Y=0.0000"));
 }
 
 void TstPlainTable::rowButtonsAndGroups() {
