@@ -430,9 +430,18 @@ void TstPlainTable::rowButtonsAndGroups() {
   // "Planilha SIGEF" goes from the perimeter as picked and closes the window.
   const int before = WindowTest::history(*w).size();
   QPointer<QDialog> alive(d);
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
   d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela SIGEF — ainda não disponível nesta versão"});
+  QCOMPARE(WindowTest::newLines(*w, before).value(0), QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
   QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+      QPointer<QWidget> sigef(top);
+      top->close();
+      QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
+    }
 }
 
 void TstPlainTable::refusals() {
