@@ -68,6 +68,29 @@ QDialog* open(MainWindow& w, const std::vector<QPointF>& ring, const QPointF& cl
   return nullptr;
 }
 
+// GTS typed into the command line, the north start chosen, the outline clicked at `at`.
+QDialog* openByGts(MainWindow& w, const QPointF& at) {
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  answerZone();
+  const QList<QDialog*> before = tables();
+  WindowTest::type(w, QStringLiteral("GTS"));
+  CadCanvas* c = w.canvas();
+  const QPoint p = c->toScreen(at).toPoint();
+  QTest::mouseMove(c, p);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, p);
+  QDialog* found = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        for (QDialog* d : tables())
+          if (!before.contains(d)) found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(10000));
+  return found;
+}
+
 QTableWidget* tableOf(QDialog* d) { return d ? d->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")) : nullptr; }
 
 QList<QStringList> cells(QTableWidget* t) {
@@ -226,29 +249,42 @@ void TstSigefTable::matching_data() {
   QTest::addColumn<QList<SP>>("extra");  // points around vertex 1 at (0, 0)
   QTest::addColumn<QStringList>("row");  // the first row's name, h, sigma long
   QTest::addColumn<int>("attention");    // "Atenção" lines written
+  QTest::addColumn<QString>("virtualLine");  // the virtual-vertex history line, if any
   const QString code = QStringLiteral("Pontuacao_SIGEF");
   QTest::newRow("0.3 m unnamed, then 0.303 m named: the named")
-      << QList<SP>{pt("", 0.3, 0, 1, 0.01), pt("A", 0, 0.303, 2, 0.02)} << QStringList{"A", "2,000", "0,02"} << 0;
+      << QList<SP>{pt("", 0.3, 0, 1, 0.01), pt("A", 0, 0.303, 2, 0.02)} << QStringList{"A", "2,000", "0,02"} << 0 << QString();
   QTest::newRow("0.303 m named, then 0.3 m unnamed: the named")
-      << QList<SP>{pt("A", 0, 0.303, 2, 0.02), pt("", 0.3, 0, 1, 0.01)} << QStringList{"A", "2,000", "0,02"} << 0;
+      << QList<SP>{pt("A", 0, 0.303, 2, 0.02), pt("", 0.3, 0, 1, 0.01)} << QStringList{"A", "2,000", "0,02"} << 0 << QString();
   QTest::newRow("0.3 m named, then 0.303 m unnamed: the nearer named")
-      << QList<SP>{pt("A", 0.3, 0, 1, 0.01), pt("", 0, 0.303, 2, 0.02)} << QStringList{"A", "1,000", "0,01"} << 0;
+      << QList<SP>{pt("A", 0.3, 0, 1, 0.01), pt("", 0, 0.303, 2, 0.02)} << QStringList{"A", "1,000", "0,01"} << 0 << QString();
   QTest::newRow("0.303 m unnamed, then 0.3 m named: the nearer named")
-      << QList<SP>{pt("", 0, 0.303, 2, 0.02), pt("A", 0.3, 0, 1, 0.01)} << QStringList{"A", "1,000", "0,01"} << 0;
+      << QList<SP>{pt("", 0, 0.303, 2, 0.02), pt("A", 0.3, 0, 1, 0.01)} << QStringList{"A", "1,000", "0,01"} << 0 << QString();
   QTest::newRow("a point without data is a data point")
-      << QList<SP>{pt("A", 0.1, 0, 0, 0), pt("B", 0.8, 0, 5, 0.05)} << QStringList{"A", "0,000", "0,00"} << 0;
-  QTest::newRow("only data point 0.8 m away") << QList<SP>{pt("A", 0.8, 0, 3.5, 0.04)} << QStringList{"A", "3,500", "0,04"} << 0;
+      << QList<SP>{pt("A", 0.1, 0, 0, 0), pt("B", 0.8, 0, 5, 0.05)} << QStringList{"A", "0,000", "0,00"} << 0 << QString();
+  QTest::newRow("only data point 0.8 m away") << QList<SP>{pt("A", 0.8, 0, 3.5, 0.04)} << QStringList{"A", "3,500", "0,04"} << 0 << QString();
   QTest::newRow("data 1.2 m away, a code point on the vertex supplies the row")
-      << QList<SP>{pt("A", 1.2, 0, 3.5, 0.04), pt("MRV-M-0001", 0, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "0,000", "0,00"} << 0;
+      << QList<SP>{pt("A", 1.2, 0, 3.5, 0.04), pt("MRV-M-0001", 0, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "0,000", "0,00"} << 0 << QString();
   QTest::newRow("code point 0.005 m renames")
-      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.005, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "3,500", "0,04"} << 0;
+      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.005, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "3,500", "0,04"} << 0 << QString();
   QTest::newRow("code point 0.02 m does not rename")
-      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.02, 0, 0, 0, 0, 0, code)} << QStringList{"A", "3,500", "0,04"} << 0;
+      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.02, 0, 0, 0, 0, 0, code)} << QStringList{"A", "3,500", "0,04"} << 0 << QString();
   QTest::newRow("two names within 5 mm: one warning, the later named wins")
-      << QList<SP>{pt("A", 0.001, 0, 3.5, 0.04), pt("B", 0, 0.002, 4.5, 0.05)} << QStringList{"B", "4,500", "0,05"} << 1;
+      << QList<SP>{pt("A", 0.001, 0, 3.5, 0.04), pt("B", 0, 0.002, 4.5, 0.05)} << QStringList{"B", "4,500", "0,05"} << 1 << QString();
+  QTest::newRow("virtual vertex inherits from the point 3 m away")
+      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0), pt("S", 3, 0, 7, 0.07, 0.07, 0.07)}
+      << QStringList{"ABCD-V-0001", "7,000", "0,07"} << 0
+      << QStringLiteral("Gerar Tabela SIGEF — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados mais próximo (até 6 m — "
+                        "origem do offset)");
+  QTest::newRow("virtual vertex between two points at 3 m: in doubt, blank")
+      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0), pt("S1", 3, 0, 7, 0.07, 0.07, 0.07),
+                   pt("S2", 0, 3, 8, 0.08, 0.08, 0.08)}
+      << QStringList{"ABCD-V-0001", "", ""} << 0
+      << QStringLiteral("Gerar Tabela SIGEF — 1 vértice(s) V em dúvida (dois pontos quase à mesma distância): altitude/sigmas em "
+                        "branco, destacados — clique com o direito na linha para escolher");
 }
 
 void TstSigefTable::matching() {
+  QFETCH(QString, virtualLine);
   QFETCH(QList<SP>, extra);
   QFETCH(QStringList, row);
   QFETCH(int, attention);
@@ -274,6 +310,9 @@ void TstSigefTable::matching() {
   QCOMPARE(t->item(1, 0)->text(), QStringLiteral("Q2"));
   const QStringList lines = WindowTest::newLines(*w, before).filter(QStringLiteral("Atenção"));
   QCOMPARE(lines.size(), attention);
+  const QStringList virtualLines = WindowTest::newLines(*w, before).filter(QStringLiteral(" vértice(s) V "));
+  QCOMPARE(virtualLines, virtualLine.isEmpty() ? QStringList() : QStringList{virtualLine});
+  QCOMPARE(t->item(0, 5)->data(kVirtualDoubtRole).isValid(), virtualLine.contains(QStringLiteral("dúvida")));
   if (attention)
     QCOMPARE(lines.first(), QStringLiteral("Atenção: no vértice 1 há pontos com nomes diferentes (A, B) — usado B. Apague ou renomeie o "
                                            "que estiver errado."));
@@ -406,7 +445,8 @@ void TstSigefTable::closeQuestion() {
   const QList<SP> pts{pt("A", E, N, 1.5, 0.01), pt("B", E + 100, N, 2.5, 0.02), pt("C", E + 100, N - 100, 3.5, 0.03),
                       pt("D", E, N - 100, 4.5, 0.04)};
   w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
-  QPointer<QDialog> d = open(*w, closedRing(pts), {}, false);
+  w->canvas()->addPolylines({closedRing(pts)}, QStringLiteral("PERIMETRO"), true);
+  QPointer<QDialog> d = openByGts(*w, QPointF(E + 50, N));
   QVERIFY(d);
   QTableWidget* t = tableOf(d);
   const QList<QStringList> drawn = cells(t);
@@ -462,7 +502,7 @@ void TstSigefTable::closeQuestion() {
   }
   if (d) closeWithoutQuestion(d);
   // GTS again shows what the drawing holds, not the edits.
-  QDialog* again = open(*w, closedRing(pts), {}, false);
+  QDialog* again = openByGts(*w, QPointF(E + 100, N - 50));
   QVERIFY(again);
   QCOMPARE(cells(tableOf(again)), drawn);
   closeWithoutQuestion(again);
