@@ -66,7 +66,10 @@ std::uint64_t foldedNameHash(const QString& name) {
   std::uint64_t h = 1469598103934665603ULL;
   for (qsizetype i = b; i < e; ++i) {
     char32_t u = name.at(i).unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < e && name.at(i + 1).isLowSurrogate()) u = QChar::surrogateToUcs4(name.at(i), name.at(++i));
+    if (QChar::isHighSurrogate(u) && i + 1 < e && name.at(i + 1).isLowSurrogate()) {
+      u = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+      ++i;
+    }
     h = (h ^ QChar::toCaseFolded(u)) * 1099511628211ULL;
   }
   return h;

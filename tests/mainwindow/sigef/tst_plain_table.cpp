@@ -16,23 +16,13 @@
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
 namespace {
 using SP = CadCanvas::SurveyPoint;
 const QString kTableTitle = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
 
-SP pt(const QString& name, double x, double y, double z, double sx, double sy, double sz) {
-  SP p;
-  p.name = name;
-  p.x = x;
-  p.y = y;
-  p.elevation = z;
-  p.sigmaX = sx;
-  p.sigmaY = sy;
-  p.sigmaZ = sz;
-  p.layer = QStringLiteral("0");
-  return p;
-}
+using SurveyPointMaker::pt;
 
 // Degrees of a "%1°%2'%3\"%4" cell.
 double dmsValue(const QString& t) {

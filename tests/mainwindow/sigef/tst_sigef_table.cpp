@@ -22,6 +22,7 @@
 #include "mainwindow/sigef/TableMarks.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
 Q_DECLARE_METATYPE(CadCanvas::SurveyPoint)
 
@@ -30,19 +31,7 @@ using SP = CadCanvas::SurveyPoint;
 const QString kWindowTitle = QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0");
 const QString kZoneTitle = QStringLiteral("Gerar Tabela SIGEF — confirmar fuso");
 
-SP pt(const QString& name, double x, double y, double z = 0, double sx = 0, double sy = 0, double sz = 0,
-      const QString& layer = QStringLiteral("0")) {
-  SP p;
-  p.name = name;
-  p.x = x;
-  p.y = y;
-  p.elevation = z;
-  p.sigmaX = sx;
-  p.sigmaY = sy;
-  p.sigmaZ = sz;
-  p.layer = layer;
-  return p;
-}
+using SurveyPointMaker::pt;
 
 QList<QDialog*> tables() {
   QList<QDialog*> out;
@@ -81,7 +70,7 @@ QDialog* openByGts(MainWindow& w, const QPointF& at) {
   QTest::mouseMove(c, p);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, p);
   QDialog* found = nullptr;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         for (QDialog* d : tables())
           if (!before.contains(d)) found = d;
