@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "base/JanelaTitulo.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "tests/common/RunTool.h"
@@ -122,6 +123,8 @@ class TstSigefTable : public QObject {
   void windowSize();
   void closeQuestion_data();
   void closeQuestion();
+  void keysAndTheme_data();
+  void keysAndTheme();
 };
 
 void TstSigefTable::rows_data() {
@@ -495,6 +498,55 @@ void TstSigefTable::closeQuestion() {
   QVERIFY(again);
   QCOMPARE(cells(tableOf(again)), drawn);
   closeWithoutQuestion(again);
+}
+
+void TstSigefTable::keysAndTheme_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::addColumn<QString>("iconColor");
+  QTest::newRow("dark") << true << QStringLiteral("#e7edf3");
+  QTest::newRow("classic") << false << QStringLiteral("#202225");
+}
+
+void TstSigefTable::keysAndTheme() {
+  QFETCH(bool, dark);
+  QFETCH(QString, iconColor);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->applyDarkTheme(dark);
+  w->setDrawingUtmZone(22);
+  const double E = 600000, N = 7000000;
+  const QList<SP> pts{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1), pt("D", E, N - 100, 1)};
+  w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
+  QDialog* d = open(*w, closedRing(pts), {}, false);
+  QVERIFY(d);
+  auto* split = d->findChild<QToolButton*>(QStringLiteral("sigefDividirTela"));
+  QCOMPARE(split->icon().pixmap(18, 18).toImage(), JanelaTitulo::iconeDividir(false, QColor(iconColor)).pixmap(18, 18).toImage());
+  QCOMPARE(split->toolTip(), QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
+  d->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(d, TimeScale::timeout(5000)));
+  QTableWidget* t = tableOf(d);
+  const int limite = 8;
+  {
+    const QSignalBlocker block(t);
+    for (int r = 0; r < 4; ++r) t->item(r, limite)->setText(QStringLiteral("LA1"));
+  }
+  // Delete empties the selected "Tipo Limite" cells and only them.
+  t->setFocus();
+  t->clearSelection();
+  t->setCurrentCell(1, limite);
+  t->item(1, limite)->setSelected(true);
+  t->item(2, limite)->setSelected(true);
+  QTest::keyClick(t, Qt::Key_Delete);
+  QStringList limites;
+  for (int r = 0; r < 4; ++r) limites << t->item(r, limite)->text();
+  QCOMPARE(limites, (QStringList{"LA1", "", "", "LA1"}));
+  // Enter moves down and stays on the last row.
+  t->setCurrentCell(2, 0);
+  QTest::keyClick(t, Qt::Key_Return);
+  QCOMPARE(t->currentRow(), 3);
+  QTest::keyClick(t, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(t->currentRow(), 3);
+  closeWithoutQuestion(d);
 }
 
 int main(int argc, char** argv) {
