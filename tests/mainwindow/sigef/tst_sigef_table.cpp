@@ -417,12 +417,14 @@ void TstSigefTable::closeQuestion_data() {
   QTest::addColumn<QString>("answer");  // the close question's button, empty when none is asked
   QTest::addColumn<bool>("escape");     // Esc instead of the title bar's close button
   QTest::addColumn<bool>("closed");
-  QTest::newRow("no edit: no question") << false << QString() << false << true;
-  QTest::newRow("Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << false << true;
-  QTest::newRow("Cancelar") << true << QStringLiteral("Cancelar") << false << false;
-  QTest::newRow("Salvar rascunho") << true << QStringLiteral("Salvar rascunho") << false << true;
-  QTest::newRow("Esc, Cancelar") << true << QStringLiteral("Cancelar") << true << false;
-  QTest::newRow("Esc, Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << true << true;
+  QTest::addColumn<bool>("fileChosen");  // the draft's file dialog, when it is asked
+  QTest::newRow("no edit: no question") << false << QString() << false << true << true;
+  QTest::newRow("Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << false << true << true;
+  QTest::newRow("Cancelar") << true << QStringLiteral("Cancelar") << false << false << true;
+  QTest::newRow("Salvar rascunho") << true << QStringLiteral("Salvar rascunho") << false << true << true;
+  QTest::newRow("Salvar rascunho, no file chosen: stays open") << true << QStringLiteral("Salvar rascunho") << false << false << false;
+  QTest::newRow("Esc, Cancelar") << true << QStringLiteral("Cancelar") << true << false << true;
+  QTest::newRow("Esc, Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << true << true << true;
 }
 
 void TstSigefTable::closeQuestion() {
@@ -430,6 +432,7 @@ void TstSigefTable::closeQuestion() {
   QFETCH(QString, answer);
   QFETCH(bool, escape);
   QFETCH(bool, closed);
+  QFETCH(bool, fileChosen);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->setDrawingUtmZone(22);
@@ -460,7 +463,7 @@ void TstSigefTable::closeQuestion() {
   const QString draft = dir.filePath(QStringLiteral("rascunho.mrvdsigef"));
   MrvdTestResponder r;
   if (!answer.isEmpty()) r.buttonText(answer);
-  if (answer == QStringLiteral("Salvar rascunho")) r.path(draft);
+  if (answer == QStringLiteral("Salvar rascunho")) fileChosen ? r.path(draft) : r.cancel();
   if (escape) {
     t->setFocus();
     QTest::keyClick(t, Qt::Key_Escape);
@@ -485,7 +488,8 @@ void TstSigefTable::closeQuestion() {
     QCOMPARE(buttons, (QStringList{"Cancelar", "Fechar sem salvar", "Salvar rascunho"}));
     QCOMPARE(r.calls().at(0).defaultButton, QStringLiteral("Salvar rascunho"));
   }
-  if (answer == QStringLiteral("Salvar rascunho")) {
+  if (answer == QStringLiteral("Salvar rascunho") && !fileChosen) QVERIFY(!QFile::exists(draft));
+  if (answer == QStringLiteral("Salvar rascunho") && fileChosen) {
     QFile f(draft);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
