@@ -442,6 +442,9 @@ class MainWindow : public QMainWindow {
   // Vertex tables (sigef/VertexTableCommands.cpp).
   void createEditableTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
   void createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
+  // Milliseconds from the pick to each stage of the last SIGEF table opened (rows, cells,
+  // window, advance filling, shown), for the benchmark.
+  QList<QPair<QString, double>> sigefTableStageMs;
   void calculateSigefFromTable(QTableWidget* table, const QStringList& headers, double textHeight);
   void activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area, double perimeter);
   // The SIGEF spreadsheet from an open vertex table (sigef/SigefOdsFromTable.cpp): true only

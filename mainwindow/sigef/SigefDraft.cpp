@@ -203,25 +203,29 @@ QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provid
   return MrvdFile::getOpenFileName(parent, title, desktop(), filter, &selected);
 }
 
+bool saveSigefDraft(SigefTableParts& p, MainWindow* window) {
+  const QString name = suggestedDraftName(p.denominacao ? p.denominacao->text() : QString());
+  QString path = MrvdFile::getSaveFileName(p.dialog, QStringLiteral("Salvar Tabela SIGEF"),
+                                           desktop() + QLatin1Char('/') + name + QStringLiteral(".mrvdsigef"),
+                                           QStringLiteral("Tabela SIGEF (*.mrvdsigef)"));
+  if (path.isEmpty()) return false;
+  if (!path.endsWith(QStringLiteral(".mrvdsigef"), Qt::CaseInsensitive)) path += QStringLiteral(".mrvdsigef");
+  QString error;
+  if (!SigefDraftFile::write(path, draftFromWindow(p), &error)) {
+    MrvdMsg::warning(p.dialog, QStringLiteral("Salvar Tabela SIGEF"), error);
+    return false;
+  }
+  p.userEdited = false;
+  if (window) window->appendCommand(QStringLiteral("Tabela SIGEF — rascunho salvo em ") + path);
+  return true;
+}
+
 void installDraftButtons(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window) {
   std::weak_ptr<SigefTableParts> weak = parts;
   QPointer<MainWindow> mw(window);
   if (parts->salvar)
     QObject::connect(parts->salvar, &QPushButton::clicked, parts->salvar, [weak, mw] {
-      auto p = weak.lock();
-      if (!p) return;
-      const QString name = suggestedDraftName(p->denominacao ? p->denominacao->text() : QString());
-      QString path = MrvdFile::getSaveFileName(p->dialog, QStringLiteral("Salvar Tabela SIGEF"),
-                                               desktop() + QLatin1Char('/') + name + QStringLiteral(".mrvdsigef"),
-                                               QStringLiteral("Tabela SIGEF (*.mrvdsigef)"));
-      if (path.isEmpty()) return;
-      if (!path.endsWith(QStringLiteral(".mrvdsigef"), Qt::CaseInsensitive)) path += QStringLiteral(".mrvdsigef");
-      QString error;
-      if (!SigefDraftFile::write(path, draftFromWindow(*p), &error)) {
-        MrvdMsg::warning(p->dialog, QStringLiteral("Salvar Tabela SIGEF"), error);
-        return;
-      }
-      if (mw) mw->appendCommand(QStringLiteral("Tabela SIGEF — rascunho salvo em ") + path);
+      if (auto p = weak.lock()) saveSigefDraft(*p, mw);
     });
   if (parts->abrir)
     QObject::connect(parts->abrir, &QPushButton::clicked, parts->abrir, [weak, mw] {

@@ -47,5 +47,8 @@ void applySigefDraft(SigefTableParts& parts, const SigefDraft& draft);
 // the file dialog's, starting at the desktop or the last folder used.
 QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider, const QString& title,
                          const QString& filter, const QString& selectedFilter);
+// Asks for a path and writes the draft; true when written (the window's edits then count as
+// kept). A failed write is shown to the user.
+bool saveSigefDraft(SigefTableParts& parts, MainWindow* window);
 // "Abrir" and "Salvar"; reports go to the main window's command history when there is one.
 void installDraftButtons(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window);

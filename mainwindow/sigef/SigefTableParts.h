@@ -81,6 +81,9 @@ struct SigefTableParts {
 
   QMap<int, CadCanvas::ConfrontanteEntry> neighbourByRow;  // side starting at the row
   QRect savedGeometry;
+  // A cell or field the user changed since the window opened, the last draft saved or the
+  // last export written; closing then asks before the edits are lost.
+  bool userEdited = false;
   QList<QPointF> vertices;
 
   int column(const QString& header) const { return headers.indexOf(header); }

@@ -66,7 +66,10 @@ std::uint64_t foldedNameHash(const QString& name) {
   std::uint64_t h = 1469598103934665603ULL;
   for (qsizetype i = b; i < e; ++i) {
     char32_t u = name.at(i).unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < e && name.at(i + 1).isLowSurrogate()) u = QChar::surrogateToUcs4(name.at(i), name.at(++i));
+    if (QChar::isHighSurrogate(u) && i + 1 < e && name.at(i + 1).isLowSurrogate()) {
+      u = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+      ++i;
+    }
     h = (h ^ QChar::toCaseFolded(u)) * 1099511628211ULL;
   }
   return h;
@@ -143,7 +146,8 @@ QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title
 }
 
 VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, const QPointF& click,
-                        bool startAtClick, const QString& title) {
+                        bool startAtClick, const QString& title, Matching matching) {
+  const bool sigef = matching == Matching::Sigef;
   VertexTableRows out;
   out.ring = ring;
   out.click = click;
@@ -157,8 +161,8 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
   for (int i = 0; i < int(v.size()); ++i) {
     const QPointF& V = v[std::size_t(i)];
     const std::vector<int> near = grid.within(V, kDataRadius);
-    const int dataPt = bestWithin(c, near, V, true);
-    const int namePt = bestWithin(c, near, V, false);
+    const int dataPt = bestWithin(c, near, V, !sigef);
+    const int namePt = sigef ? -1 : bestWithin(c, near, V, false);
     int chosen = dataPt >= 0 ? dataPt : namePt;
     if (chosen < 0) chosen = nearestOn(c, near, V, nullptr);
     if (chosen < 0) {
@@ -170,7 +174,7 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
     if (dataPt >= 0 && namePt >= 0 && namePt != dataPt && row.name.trimmed().isEmpty() &&
         !c.surveyPoints[std::size_t(namePt)].name.trimmed().isEmpty())
       row.name = c.surveyPoints[std::size_t(namePt)].name;
-    if (!hasData(row)) {
+    if (!sigef && !hasData(row)) {
       const int k = byName.find(namePt >= 0 ? c.surveyPoints[std::size_t(namePt)].name : row.name);
       if (k >= 0) {
         const CadCanvas::SurveyPoint& src = c.surveyPoints[std::size_t(k)];

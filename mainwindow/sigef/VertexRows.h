@@ -47,9 +47,13 @@ namespace VertexRows {
 constexpr double kDataRadius = 1.0;
 constexpr double kVirtualRadius = 6.0;
 bool hasData(const CadCanvas::SurveyPoint& p);
+// Plain: points with data first, then named points and their same-name data. Sigef: every
+// point off the SIGEF code layer is a data point, whatever it carries, and the code layer
+// only names the row.
+enum class Matching { Plain, Sigef };
 // Steps on a closed ring (at least four points, last on the first).
 VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring, const QPointF& click,
-                        bool startAtClick, const QString& title);
+                        bool startAtClick, const QString& title, Matching matching = Matching::Plain);
 // Offset lines past the first eight collapse into one.
 QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title);
 // Reversal to clockwise, then the rotation to the start row; `order` holds row indices.

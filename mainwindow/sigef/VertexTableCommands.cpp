@@ -19,6 +19,7 @@
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
+#include "mainwindow/sigef/TablePreparation.h"
 #include "mainwindow/sigef/TableStartMode.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/VertexRows.h"
@@ -45,11 +46,9 @@ bool promptTableStartMode(QWidget* parent, bool& startAtClick) {
   return true;
 }
 
-namespace {
-
-// Steps 2 to 8 of the preparation with their questions; empty when it stopped.
-std::optional<VertexTableRows> prepareWithQuestions(MainWindow& w, std::vector<QPointF> picked, const QPointF& click,
-                                                    bool startAtClick, const QString& title) {
+std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vector<QPointF> picked, const QPointF& click,
+                                                         bool startAtClick, const QString& title,
+                                                         VertexRows::Matching matching) {
   for (;;) {
     CadCanvas* c = w.canvas();
     if (!c) return std::nullopt;
@@ -68,7 +67,7 @@ std::optional<VertexTableRows> prepareWithQuestions(MainWindow& w, std::vector<Q
       picked = copy;
       continue;
     }
-    VertexTableRows rows = VertexRows::prepare(*c, picked, click, startAtClick, title);
+    VertexTableRows rows = VertexRows::prepare(*c, picked, click, startAtClick, title, matching);
     for (const QString& line : rows.lines) w.appendCommand(line);
     if (!rows.ok) {
       MrvdMsg::warning(&w, title,
@@ -78,7 +77,7 @@ std::optional<VertexTableRows> prepareWithQuestions(MainWindow& w, std::vector<Q
       return stop(QStringLiteral("%1 — vértice %2 sem ponto; tabela não gerada").arg(title).arg(rows.missingVertex));
     }
     int zone = w.currentUtmZone();
-    if (!w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
+    if (matching == VertexRows::Matching::Sigef || !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
       zone = w.confirmarFusoDoPerimetro(title, picked);
       if (zone == 0) return stop(QStringLiteral("%1 — cancelado (fuso não confirmado).").arg(title));
     }
@@ -86,6 +85,8 @@ std::optional<VertexTableRows> prepareWithQuestions(MainWindow& w, std::vector<Q
     return rows;
   }
 }
+
+namespace {
 
 void startTableCommand(MainWindow& w, const QString& word, const QString& prompt, bool sigef) {
   CadCanvas* c = w.canvas();
@@ -161,7 +162,8 @@ void MainWindow::generateSigefTable() {
 
 void MainWindow::createEditableTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick) {
   const QString title = QStringLiteral("Gerar Tabela");
-  const std::optional<VertexTableRows> rows = prepareWithQuestions(*this, points, click, startAtClick, title);
+  const std::optional<VertexTableRows> rows =
+      prepareTableWithQuestions(*this, points, click, startAtClick, title, VertexRows::Matching::Plain);
   if (!rows) return;
   CadCanvas* c = canvas();
   if (!c) return;
@@ -200,10 +202,6 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
       }
     appendCommand(QStringLiteral("Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"));
   }
-}
-
-void MainWindow::createSigefTable(const std::vector<QPointF>&, const QPointF&, bool) {
-  writeNotAvailable(QStringLiteral("Gerar Tabela SIGEF"));
 }
 
 double MainWindow::tabelaTextoParaEscalaForTesting(double denominator) {

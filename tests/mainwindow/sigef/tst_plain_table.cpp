@@ -17,23 +17,13 @@
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
 namespace {
 using SP = CadCanvas::SurveyPoint;
 const QString kTableTitle = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
 
-SP pt(const QString& name, double x, double y, double z, double sx, double sy, double sz) {
-  SP p;
-  p.name = name;
-  p.x = x;
-  p.y = y;
-  p.elevation = z;
-  p.sigmaX = sx;
-  p.sigmaY = sy;
-  p.sigmaZ = sz;
-  p.layer = QStringLiteral("0");
-  return p;
-}
+using SurveyPointMaker::pt;
 
 // Degrees of a "%1°%2'%3\"%4" cell.
 double dmsValue(const QString& t) {
@@ -390,6 +380,8 @@ void TstPlainTable::sigefTableWord() {
       if (r->text() == QStringLiteral("Iniciar onde eu clicar na polilinha")) r->setChecked(true);
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
   WindowTest::type(*w, QStringLiteral("TABELASIGEF"));
   const QPoint at = c->toScreen(QPointF(0, 5)).toPoint();
   QTest::mouseMove(c, at);
@@ -398,7 +390,9 @@ void TstPlainTable::sigefTableWord() {
   QStringList got = WindowTest::newLines(*w, before);
   got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
   QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
-                             "Gerar Tabela SIGEF — ainda não disponível nesta versão"}));
+                             "Gerar Tabela SIGEF — vértice 1 sem ponto; tabela não gerada"}));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).text, QStringLiteral("O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0.0000, Y=0.0000"));
 }
 
 void TstPlainTable::rowButtonsAndGroups() {
@@ -434,9 +428,18 @@ void TstPlainTable::rowButtonsAndGroups() {
   // "Planilha SIGEF" goes from the perimeter as picked and closes the window.
   const int before = WindowTest::history(*w).size();
   QPointer<QDialog> alive(d);
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
   d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela SIGEF — ainda não disponível nesta versão"});
+  QCOMPARE(WindowTest::newLines(*w, before).value(0), QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
   QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+      QPointer<QWidget> sigef(top);
+      top->close();
+      QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
+    }
 }
 
 void TstPlainTable::refusals() {

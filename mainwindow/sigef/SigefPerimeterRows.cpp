@@ -1,0 +1,73 @@
+#include "mainwindow/sigef/SigefPerimeterRows.h"
+
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/TableMarks.h"
+#include "sigef/SigefExport.h"
+
+namespace SigefPerimeterRows {
+
+const QStringList& headers() {
+  static const QStringList h{QStringLiteral("Vértice"),    QStringLiteral("E/Long"),
+                             QStringLiteral("Sigma long"), QStringLiteral("N/Lat"),
+                             QStringLiteral("Sigma lat"),  QStringLiteral("h"),
+                             QStringLiteral("Sigma h"),    QStringLiteral("Método Posicionamento"),
+                             QStringLiteral("Tipo Limite"), QStringLiteral("CNS"),
+                             QStringLiteral("Matrícula"),  QStringLiteral("Descritivo")};
+  return h;
+}
+
+QStringList cellTexts(const CadCanvas::SurveyPoint& p, int zone) {
+  const QPointF g = utmSouthToGeographic(QPointF(p.x, p.y), zone);
+  // A negative zero would print a sign no surveyor wrote.
+  auto num = [](double v, int decimals) { return fmtBr(v == 0 ? 0.0 : v, decimals); };
+  return {p.name,
+          SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
+          num(p.sigmaX, 2),
+          SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'),
+          num(p.sigmaY, 2),
+          num(p.elevation, 3),
+          num(p.sigmaZ, 2)};
+}
+
+void fill(QTableWidget* table, const VertexTableRows& rows) {
+  const QSignalBlocker block(table);
+  const int columns = int(headers().size());
+  table->setColumnCount(columns);
+  table->setHorizontalHeaderLabels(headers());
+  table->setRowCount(int(rows.rows.size()));
+  for (int r = 0; r < int(rows.rows.size()); ++r) {
+    QStringList texts = cellTexts(rows.rows[r], rows.zone);
+    while (texts.size() < columns) texts << QString();
+    for (int c = 0; c < columns; ++c) {
+      auto* it = new QTableWidgetItem(texts[c]);
+      it->setTextAlignment(Qt::AlignCenter);
+      table->setItem(r, c, it);
+    }
+  }
+}
+
+Marks mark(QTableWidget* table, const VertexTableRows& rows) {
+  Marks out;
+  const QStringList& h = headers();
+  const QList<int> columns{int(h.indexOf(QStringLiteral("h"))), int(h.indexOf(QStringLiteral("Sigma long"))),
+                           int(h.indexOf(QStringLiteral("Sigma lat"))), int(h.indexOf(QStringLiteral("Sigma h")))};
+  for (int r = 0; r < int(rows.positions.size()) && r < table->rowCount(); ++r) {
+    const QPointF& p = rows.positions[std::size_t(r)];
+    for (const VirtualDoubt& d : rows.doubts) {
+      if (std::abs(d.position.x() - p.x()) <= 1e-9 && std::abs(d.position.y() - p.y()) <= 1e-9) {
+        markVirtualDoubtRow(table, r, columns, d.candidates);
+        ++out.doubtRows;
+        break;
+      }
+    }
+  }
+  out.zeroRows = markZeroAltitudeRows(table, columns[0]);
+  return out;
+}
+
+}  // namespace SigefPerimeterRows
