@@ -13,8 +13,12 @@ QString storedText(QTableWidget* table, int row, int column) {
 }
 }  // namespace
 
+void pauseGapFill(QTableWidget* table, bool paused) {
+  if (table) table->setProperty("mrvdGapPaused", paused ? QVariant(true) : QVariant());
+}
+
 void fillMatchingGapInColumn(QTableWidget* table, int column, int row) {
-  if (!table || column < 0) return;
+  if (!table || column < 0 || table->property("mrvdGapPaused").toBool()) return;
   const QByteArray marker = markerName(column);
   const QVariant open = table->property(marker.constData());
   const int openRow = open.isValid() ? open.toInt() : -1;

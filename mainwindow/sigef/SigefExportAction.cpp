@@ -87,7 +87,7 @@ SigefAutofill::IdentExportada exportedIdentification(const SigefExport::Identifi
   return i;
 }
 
-void exportFromWindow(const SigefTableParts& parts, MainWindow* window) {
+void exportFromWindow(SigefTableParts& parts, MainWindow* window) {
   if (!window || !parts.dialog || !parts.table) return;
   const SigefExport::IdentificationData data = identification(parts);
   const QStringList pending = SigefValidation::validateIdentification(data);
@@ -100,6 +100,7 @@ void exportFromWindow(const SigefTableParts& parts, MainWindow* window) {
     return;
   }
   if (!window->exportSigefOdsFromTable(parts.table, parts.headers, data)) return;
+  parts.userEdited = false;  // what was typed is in the written file now
 
   // The memory learns only from a file it could read: an empty memory saved over an
   // unreadable file would wipe everything earlier exports taught.

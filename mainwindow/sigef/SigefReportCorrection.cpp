@@ -1,5 +1,7 @@
 #include "mainwindow/sigef/SigefReportCorrection.h"
 
+#include <QScopeGuard>
+
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefTableParts.h"
@@ -46,6 +49,9 @@ QString applySigefReport(SigefTableParts& parts, const QList<SigefRelatorio::Ach
   int altitudes = 0, cnsFilled = 0;
   QStringList toComplete, others;
   const int n = t->rowCount();
+  // Two sides given the same CNS are no run the user typed: nothing between them is filled.
+  pauseGapFill(t, true);
+  const auto resume = qScopeGuard([t] { pauseGapFill(t, false); });
   for (const SigefRelatorio::Achado& f : findings) {
     if (f.tipo == 0) {
       const int row = rowOfVertex(t, vCol, f.vertice);

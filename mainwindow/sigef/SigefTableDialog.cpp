@@ -24,6 +24,7 @@
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/SigefCode.h"
+#include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefExportAction.h"
@@ -117,6 +118,11 @@ void setUpTable(QTableWidget* t, const QStringList& headers) {
   for (const SigefCode& c : kTipoLimiteCodes) limites << c.code;
   SigefColar::instalar(t, headers, metodos, limites);
   t->setContextMenuPolicy(Qt::CustomContextMenu);
+  // First receiver of the user's edits; the filling's reactions come after it.
+  QObject::connect(t, &QTableWidget::itemChanged, t, [t](QTableWidgetItem* item) {
+    const bool inTable = item && item->tableWidget() == t;
+    fillMatchingGapInColumn(t, inTable ? item->column() : -1, inTable ? item->row() : -1);
+  });
 }
 
 QPushButton* button(QWidget* parent, const QString& text, const QString& name, const QString& tip) {
@@ -248,9 +254,10 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   if (marks.zeroRows > 0)
     appendCommand(QStringLiteral("Gerar Tabela SIGEF — %1 vértice(s) com altitude zerada, marcados em rosa na tabela").arg(marks.zeroRows));
 
+  // The cell and late field handlers are wired by the advance filling, after it wrote: its
+  // writes must not run the lookups that answer the user's typing.
   installAutofillHandlers(parts);
-  installCellHandlers(parts);
-  installFieldHandlers(parts);
+  installMunicipioAdder(parts);
   installRowMenu(parts);
   installDraftButtons(parts, this);
   installSpreadsheetImport(parts, this);

@@ -15,6 +15,7 @@
 #include "sigef/SigefColar.h"
 #include "sigef/SigefRelatorio.h"
 #include "tests/common/RunTool.h"
+#include "mainwindow/sigef/GapFill.h"
 #include "tests/common/SigefTableFixture.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -102,6 +103,7 @@ class TstSigefReport : public QObject {
   void correction_data();
   void correction();
   void noFindings();
+  void correctionIsNoTyping();
 };
 
 void TstSigefReport::correction_data() {
@@ -208,4 +210,35 @@ void TstSigefReport::noFindings() {
 }
 
 QTEST_MAIN(TstSigefReport)
+// The table window fills the run between two equal entries of a column; two sides given
+// one CNS by the report are no such run, and the sides between keep their own CNS cells.
+void TstSigefReport::correctionIsNoTyping() {
+  MrvdTestResponder r;
+  Window w;
+  QTableWidget* t = w.p->table;
+  QObject::connect(t, &QTableWidget::itemChanged, t,
+                   [t](QTableWidgetItem* item) { fillMatchingGapInColumn(t, item->column(), item->row()); });
+  t->item(1, w.p->column("Matrícula"))->setText(QStringLiteral("1234"));
+  SigefRelatorio::Achado a, b;
+  a.tipo = b.tipo = 1;
+  a.vertice = QStringLiteral("V-02");
+  a.verticeDestino = QStringLiteral("V-03");
+  b.vertice = QStringLiteral("V-08");
+  b.verticeDestino = QStringLiteral("V-09");
+  applySigefReport(*w.p, {a, b});
+  QStringList cns;
+  for (const Window::Cell& c : w.column("CNS")) cns << c.text;
+  QCOMPARE(cns, (QStringList{"<none>", "12.096-4", "<none>", "<none>", "12.096-4", "<none>", "<none>", "12.096-4",
+                             "<none>", "<none>"}));
+  // The user's own two entries still fill the run between them.
+  const int limite = w.p->column("Tipo Limite");
+  for (int row : {2, 5}) {
+    t->setItem(row, limite, new QTableWidgetItem);
+    t->item(row, limite)->setText(QStringLiteral("LA1"));
+  }
+  QStringList limites;
+  for (int row = 2; row <= 5; ++row) limites << (t->item(row, limite) ? t->item(row, limite)->text() : QStringLiteral("<none>"));
+  QCOMPARE(limites, (QStringList{"LA1", "LA1", "LA1", "LA1"}));
+}
+
 #include "tst_sigef_report.moc"
