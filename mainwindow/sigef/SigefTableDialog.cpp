@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -208,8 +209,13 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   SigefPerimeterRows::fill(table, *rows);
   pageLayout->addWidget(table, 1);
   tabs->addTab(page, QStringLiteral("Perímetro"));
-  QWidget* identification = SigefIdentificationTab::build(parts, tabs);
-  tabs->addTab(identification, QStringLiteral("Identificação"));
+  // The four groups are taller than a small screen leaves the window: they scroll there.
+  auto* identificationScroll = new QScrollArea(tabs);
+  identificationScroll->setFrameShape(QFrame::NoFrame);
+  identificationScroll->setWidgetResizable(true);
+  QWidget* identification = SigefIdentificationTab::build(parts, identificationScroll);
+  identificationScroll->setWidget(identification);
+  tabs->addTab(identificationScroll, QStringLiteral("Identificação"));
   sigefTableStageMs.append({QStringLiteral("células"), clock.nsecsElapsed() / 1e6});
 
   auto* buttons = new QHBoxLayout;
