@@ -18,7 +18,7 @@ QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p) {
   return plain ? img : nullptr;
 }
 
-int SceneBands::threads() { return std::min(8, QThread::idealThreadCount()); }
+int SceneBands::threads() { return std::min(16, QThread::idealThreadCount()); }
 
 int SceneBands::bandCount(int height, int threads) { return std::min(threads * 2, std::max(1, height / 16)); }
 
@@ -62,5 +62,14 @@ void SceneBands::paint(QImage& img, int bands, int threads,
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
+  for (std::thread& t : pool) t.join();
+}
+
+void SceneBands::forSlices(std::size_t n, int threads, const std::function<void(std::size_t, std::size_t)>& fn) {
+  if (n == 0) return;
+  const std::size_t parts = std::size_t(std::max(1, threads));
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < parts; ++t) pool.emplace_back([&, t] { fn(n * t / parts, n * (t + 1) / parts); });
+  fn(0, n / parts);
   for (std::thread& t : pool) t.join();
 }

@@ -2,6 +2,7 @@
 // Horizontal bands of a frame painted on several threads straight into the image the
 // frame's painter draws on: each band gets its own painter over its own rows, so
 // threads never share a pixel, and each paints its items in draw order.
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,4 +32,8 @@ int threads();
 // whole image, and the band's index. Returns when every band is done.
 void paint(QImage& img, int bands, int threads,
            const std::function<void(QPainter& p, int band, int y0, int y1)>& paint);
+
+// Calls `fn` over consecutive slices [begin, end) of [0, n), on up to `threads`
+// threads; returns when every slice is done.
+void forSlices(std::size_t n, int threads, const std::function<void(std::size_t begin, std::size_t end)>& fn);
 }  // namespace SceneBands

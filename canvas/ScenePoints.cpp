@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 #include <cmath>
 #include <vector>
@@ -193,6 +194,19 @@ void drawMarker(QPainter& p, const PointMark& k) {
   p.drawEllipse(QRectF(k.s.x() - 1.5, k.s.y() - 1.5, 3, 3));
 }
 
+// The same marker with the dot filled from `dot`, the dot's outline flattened once for
+// the frame, moved onto the point in `scratch`.
+void drawMarkerFlat(QPainter& p, const PointMark& k, const QPolygonF& dot, QPolygonF& scratch) {
+  p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(k.s.x() - k.m / 2, k.s.y() - k.m / 2, k.m, k.m));
+  p.setPen(Qt::NoPen);
+  p.setBrush(k.col);
+  scratch.resize(dot.size());
+  for (qsizetype i = 0; i < dot.size(); ++i) scratch[i] = dot.at(i) + k.s;
+  p.drawPolygon(scratch, Qt::WindingFill);
+}
+
 // The label font and pen the point leaves on the painter, as the next point finds them.
 void setLabelState(QPainter& p, const PointMark& k) {
   const double t = k.t;
@@ -285,8 +299,12 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
         continue;
       for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
     }
+    QPainterPath circle;
+    circle.addEllipse(QRectF(-1.5, -1.5, 3, 3));
+    const QPolygonF dot = circle.toFillPolygon();
     SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int, int) {
-      for (int k : lists[std::size_t(b)]) drawMarker(bp, marks[std::size_t(k)]);
+      QPolygonF scratch;
+      for (int k : lists[std::size_t(b)]) drawMarkerFlat(bp, marks[std::size_t(k)], dot, scratch);
     });
     if (!marks.empty()) setLabelState(p, marks.back());
     return;

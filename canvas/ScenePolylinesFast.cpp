@@ -305,31 +305,46 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   QHash<PenKey, int> keys;
   std::vector<std::pair<PenKey, int>> recent;
   std::size_t nextRecent = 0;
-  ScenePasses::LayerLookup shown(c);
   f.items.reserve(ids.size());
   const bool symbols = !c.layerSymbols.isEmpty();
   QString lastSymbolLayer;
   double lastSymbolReach = 0;
-  for (int id : ids) {
+  // Boxes and culls first, on several threads for a long list: they only read.
+  std::vector<Item> measured(ids.size());
+  std::vector<char> kept(ids.size(), 0);
+  auto measure = [&](std::size_t begin, std::size_t end) {
+    ScenePasses::LayerLookup visible(c);
+    for (std::size_t k = begin; k < end; ++k) {
+      const int id = ids[k];
+      const std::size_t i = std::size_t(id);
+      if (i >= c.polylines.size()) continue;
+      if (i < c.polylineLayers.size() && !visible(c.polylineLayers.at(i))) continue;
+      const CadCanvas::Vertices& v = c.polylines.at(i);
+      QRectF box;
+      bool finiteBox = false;
+      if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
+      Item& it = measured[k];
+      it.poly = id;
+      // NaN among the vertices: min/max may have skipped it, so the box is unsure.
+      it.boxKnown = finiteBox && v.size() >= 1;
+      it.x0 = box.left();
+      it.y0 = box.top();
+      it.x1 = box.left() + box.width();
+      it.y1 = box.top() + box.height();
+      for (const QPointF& w : v)
+        if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
+      kept[k] = 1;
+    }
+  };
+  if (ids.size() >= kParallelFrom) SceneBands::forSlices(ids.size(), SceneBands::threads(), measure);
+  else measure(0, ids.size());
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (!kept[k]) continue;
+    Item it = measured[k];
+    const int id = it.poly;
     const std::size_t i = std::size_t(id);
-    if (i >= c.polylines.size()) continue;
     const bool hasLayer = i < c.polylineLayers.size();
-    if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
     const CadCanvas::Vertices& v = c.polylines.at(i);
-    QRectF box;
-    bool finiteBox = false;
-    if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
-
-    Item it;
-    it.poly = id;
-    // NaN among the vertices: min/max may have skipped it, so the box is unsure.
-    it.boxKnown = finiteBox && v.size() >= 1;
-    it.x0 = box.left();
-    it.y0 = box.top();
-    it.x1 = box.left() + box.width();
-    it.y1 = box.top() + box.height();
-    for (const QPointF& w : v)
-      if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
     if (c.selectedObjects.count(id)) {
       it.kind = Kind::Selected;
     } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
