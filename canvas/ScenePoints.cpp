@@ -184,27 +184,22 @@ struct PointMark {
   QColor col;
 };
 
-// The marker: the square outline at the point's size and the small filled dot.
-void drawMarker(QPainter& p, const PointMark& k) {
+// The marker: the square outline at the point's size and the small filled dot. With
+// `dot` (the dot's outline flattened once for the frame), the dot is filled from it,
+// moved onto the point in `scratch`.
+void drawMarker(QPainter& p, const PointMark& k, const QPolygonF* dot = nullptr, QPolygonF* scratch = nullptr) {
   p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(k.s.x() - k.m / 2, k.s.y() - k.m / 2, k.m, k.m));
   p.setPen(Qt::NoPen);
   p.setBrush(k.col);
-  p.drawEllipse(QRectF(k.s.x() - 1.5, k.s.y() - 1.5, 3, 3));
-}
-
-// The same marker with the dot filled from `dot`, the dot's outline flattened once for
-// the frame, moved onto the point in `scratch`.
-void drawMarkerFlat(QPainter& p, const PointMark& k, const QPolygonF& dot, QPolygonF& scratch) {
-  p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(QRectF(k.s.x() - k.m / 2, k.s.y() - k.m / 2, k.m, k.m));
-  p.setPen(Qt::NoPen);
-  p.setBrush(k.col);
-  scratch.resize(dot.size());
-  for (qsizetype i = 0; i < dot.size(); ++i) scratch[i] = dot.at(i) + k.s;
-  p.drawPolygon(scratch, Qt::WindingFill);
+  if (!dot || !scratch) {
+    p.drawEllipse(QRectF(k.s.x() - 1.5, k.s.y() - 1.5, 3, 3));
+    return;
+  }
+  scratch->resize(dot->size());
+  for (qsizetype i = 0; i < dot->size(); ++i) (*scratch)[i] = dot->at(i) + k.s;
+  p.drawPolygon(*scratch, Qt::WindingFill);
 }
 
 // The label font and pen the point leaves on the painter, as the next point finds them.
@@ -304,7 +299,7 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     const QPolygonF dot = circle.toFillPolygon();
     SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int, int) {
       QPolygonF scratch;
-      for (int k : lists[std::size_t(b)]) drawMarkerFlat(bp, marks[std::size_t(k)], dot, scratch);
+      for (int k : lists[std::size_t(b)]) drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
     });
     if (!marks.empty()) setLabelState(p, marks.back());
     return;
