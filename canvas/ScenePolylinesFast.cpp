@@ -305,12 +305,13 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   QHash<PenKey, int> keys;
   std::vector<std::pair<PenKey, int>> recent;
   std::size_t nextRecent = 0;
-  f.items.reserve(ids.size());
   const bool symbols = !c.layerSymbols.isEmpty();
   QString lastSymbolLayer;
   double lastSymbolReach = 0;
-  // Boxes and culls first, on several threads for a long list: they only read.
-  std::vector<Item> measured(ids.size());
+  // Boxes and culls first, on several threads for a long list: they only read. The
+  // items are measured in place and the kept ones closed up behind.
+  std::vector<Item>& measured = f.items;
+  measured.assign(ids.size(), Item{});
   std::vector<char> kept(ids.size(), 0);
   auto measure = [&](std::size_t begin, std::size_t end) {
     ScenePasses::LayerLookup visible(c);
@@ -338,6 +339,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   };
   if (ids.size() >= kParallelFrom) SceneBands::forSlices(ids.size(), SceneBands::threads(), measure);
   else measure(0, ids.size());
+  std::size_t out = 0;
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (!kept[k]) continue;
     Item it = measured[k];
@@ -385,8 +387,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
          it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
       continue;
-    f.items.push_back(it);
+    f.items[out++] = it;
   }
+  f.items.resize(out);
 
   // Bands straight on the image's memory, when the painter adds nothing in between.
   QImage* img = SceneBands::plainImage(c, p);
