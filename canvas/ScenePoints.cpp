@@ -1,13 +1,16 @@
 // Survey points: declutter grid, markers, and name/elevation labels in eight
 // positions pulled in toward the marker by a measured, remembered amount.
 #include <QFontMetricsF>
+#include <QImage>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 #include <cmath>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
 #include "canvas/ScenePasses.h"
 
@@ -172,6 +175,57 @@ void ScenePasses::clearLabelCaches() {
 int ScenePasses::measureCacheSize() { return int(medidaCache().size()); }
 int ScenePasses::pullCacheSize() { return int(pullCache().size()); }
 
+namespace {
+// A point that passed the declutter grid and the culls, with what its marker needs.
+struct PointMark {
+  std::size_t index = 0;
+  QPointF s;
+  double t = 0, m = 0, sp = 0;
+  QColor col;
+};
+
+// The marker: the square outline at the point's size and the small filled dot. With
+// `dot` (the dot's outline flattened once for the frame), the dot is filled from it,
+// moved onto the point in `scratch`.
+void drawMarker(QPainter& p, const PointMark& k, const QPolygonF* dot = nullptr, QPolygonF* scratch = nullptr) {
+  p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(k.s.x() - k.m / 2, k.s.y() - k.m / 2, k.m, k.m));
+  p.setPen(Qt::NoPen);
+  p.setBrush(k.col);
+  if (!dot || !scratch) {
+    p.drawEllipse(QRectF(k.s.x() - 1.5, k.s.y() - 1.5, 3, 3));
+    return;
+  }
+  scratch->resize(dot->size());
+  for (qsizetype i = 0; i < dot->size(); ++i) (*scratch)[i] = dot->at(i) + k.s;
+  p.drawPolygon(*scratch, Qt::WindingFill);
+}
+
+// The label font and pen the point leaves on the painter, as the next point finds them.
+void setLabelState(QPainter& p, const PointMark& k) {
+  const double t = k.t;
+  const double F = t <= 24 ? 24 : (t <= 2000 ? t : 2000);
+  const int Fi = int(std::round(F));
+  const QFont cur = p.font();
+  if (cur.pixelSize() != Fi || cur.hintingPreference() != QFont::PreferNoHinting) {
+    QFont f = cur;
+    f.setPixelSize(Fi);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    p.setFont(f);
+  }
+  p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  p.setBrush(Qt::NoBrush);
+}
+
+bool hasLabel(const CadCanvas::SurveyPoint& pt, double t) {
+  return t >= 0.6 && ((pt.showName && pt.namePositions != 0) || (pt.showElevation && pt.elevationPositions != 0));
+}
+
+// Below this many markers the threads cost more than they save.
+constexpr std::size_t kParallelMarksFrom = 4000;
+}  // namespace
+
 void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
   p.setFont(QFont(QStringLiteral("Segoe UI")));
   const int W = c.width(), H = c.height();
@@ -184,6 +238,11 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
   const double scale = c.viewScale;
   LayerLookup shown(c);
 
+  // The points to draw, in order; labels need the GUI thread's caches and fonts.
+  std::vector<PointMark> marks;
+  bool labels = false;
+  QColor lastColour;
+  QColor lastShown;
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
     if (!shown(pt.layer)) continue;
@@ -205,33 +264,59 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     if (s.x() < paintable.left() - 2 - margin || s.x() > paintable.right() + 2 + margin ||
         s.y() < paintable.top() - 2 - margin || s.y() > paintable.bottom() + 2 + margin)
       continue;
+    PointMark k;
+    k.index = i;
+    k.s = s;
+    k.t = t0;
+    k.m = m;
+    k.sp = sp;
+    if (pt.color != lastColour || !lastShown.isValid()) {
+      lastColour = pt.color;
+      lastShown = c.pc(pt.color);
+    }
+    k.col = lastShown;
+    labels = labels || hasLabel(pt, t0);
+    marks.push_back(k);
+  }
 
-    const QColor col = c.pc(pt.color);
-    p.setPen(QPen(QBrush(col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(s.x() - m / 2, s.y() - m / 2, m, m));
-    p.setPen(Qt::NoPen);
-    p.setBrush(col);
-    p.drawEllipse(QRectF(s.x() - 1.5, s.y() - 1.5, 3, 3));
+  // Markers alone, many of them, into an image: in bands on several threads (but by
+  // the reference painter, which keeps the single-threaded road).
+  QImage* img = c.scenePainter == CadCanvas::ScenePainter::Reference ? nullptr : SceneBands::plainImage(c, p);
+  const int threads = SceneBands::threads();
+  if (!labels && img && threads > 1 && marks.size() >= kParallelMarksFrom && img->height() > 0) {
+    const int bands = SceneBands::bandCount(img->height(), threads);
+    std::vector<std::vector<int>> lists(static_cast<std::size_t>(bands));
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      // The outline's square or the dot, whichever is larger, and the pen's pixel.
+      const double r = std::max(marks[k].m / 2, 1.5) + 2;
+      int b0 = 0, b1 = 0;
+      if (!SceneBands::bandsReached(img->height(), bands, marks[k].s.y() - r, marks[k].s.y() + r, &b0, &b1))
+        continue;
+      for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
+    }
+    QPainterPath circle;
+    circle.addEllipse(QRectF(-1.5, -1.5, 3, 3));
+    const QPolygonF dot = circle.toFillPolygon();
+    SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int, int) {
+      QPolygonF scratch;
+      for (int k : lists[std::size_t(b)]) drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
+    });
+    if (!marks.empty()) setLabelState(p, marks.back());
+    return;
+  }
 
-    const double t = t0;
+  for (const PointMark& mk : marks) {
+    const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(mk.index);
+    drawMarker(p, mk);
+    setLabelState(p, mk);
+    const double t = mk.t;
+    if (t < 0.6) continue;
     const double F = t <= 24 ? 24 : (t <= 2000 ? t : 2000);
     const double k = std::min(t, 2000.0) / F;
-    const int Fi = int(std::round(F));
-    const QFont cur = p.font();
-    if (cur.pixelSize() != Fi || cur.hintingPreference() != QFont::PreferNoHinting) {
-      QFont f = cur;
-      f.setPixelSize(Fi);
-      f.setHintingPreference(QFont::PreferNoHinting);
-      p.setFont(f);
-    }
-    p.setPen(QPen(QBrush(col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    p.setBrush(Qt::NoBrush);
-    if (t < 0.6) continue;
     PointCtx ctx;
-    ctx.s = s;
-    ctx.h = m / 2;
-    ctx.p = sp;
+    ctx.s = mk.s;
+    ctx.h = mk.m / 2;
+    ctx.p = mk.sp;
     ctx.t = t;
     ctx.k = k;
     ctx.pt = &pt;

@@ -20,6 +20,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
+#include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
 #include "canvas/ScenePasses.h"
 
@@ -128,7 +129,24 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
   QPainterPath path;
   int current = -1;
   p.setBrush(Qt::NoBrush);
-  for (int index : list) {
+  // Painting one colour over itself in either order gives the same pixels (source-over
+  // of one premultiplied colour commutes), so each run of plain polylines of one colour
+  // is stroked pen by pen: the painter changes pens a few times instead of at every one.
+  std::vector<int> order(list.begin(), list.end());
+  auto colourOf = [&](int index) { return f.premultiplied[std::size_t(f.items[std::size_t(index)].pen)]; };
+  for (std::size_t a = 0; a < order.size();) {
+    const Item& first = f.items[std::size_t(order[a])];
+    std::size_t b = a + 1;
+    if (first.kind == Kind::Plain)
+      while (b < order.size() && f.items[std::size_t(order[b])].kind == Kind::Plain &&
+             colourOf(order[b]) == colourOf(order[a]))
+        ++b;
+    if (b - a > 2)
+      std::stable_sort(order.begin() + std::ptrdiff_t(a), order.begin() + std::ptrdiff_t(b),
+                       [&](int x, int y) { return f.items[std::size_t(x)].pen < f.items[std::size_t(y)].pen; });
+    a = b;
+  }
+  for (int index : order) {
     const Item& it = f.items[std::size_t(index)];
     const CadCanvas::Vertices& v = c.polylines.at(std::size_t(it.poly));
     if (it.kind == Kind::Selected) {
@@ -287,31 +305,48 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   QHash<PenKey, int> keys;
   std::vector<std::pair<PenKey, int>> recent;
   std::size_t nextRecent = 0;
-  ScenePasses::LayerLookup shown(c);
-  f.items.reserve(ids.size());
   const bool symbols = !c.layerSymbols.isEmpty();
   QString lastSymbolLayer;
   double lastSymbolReach = 0;
-  for (int id : ids) {
+  // Boxes and culls first, on several threads for a long list: they only read. The
+  // items are measured in place and the kept ones closed up behind.
+  std::vector<Item>& measured = f.items;
+  measured.assign(ids.size(), Item{});
+  std::vector<char> kept(ids.size(), 0);
+  auto measure = [&](std::size_t begin, std::size_t end) {
+    ScenePasses::LayerLookup visible(c);
+    for (std::size_t k = begin; k < end; ++k) {
+      const int id = ids[k];
+      const std::size_t i = std::size_t(id);
+      if (i >= c.polylines.size()) continue;
+      if (i < c.polylineLayers.size() && !visible(c.polylineLayers.at(i))) continue;
+      const CadCanvas::Vertices& v = c.polylines.at(i);
+      QRectF box;
+      bool finiteBox = false;
+      if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
+      Item& it = measured[k];
+      it.poly = id;
+      // NaN among the vertices: min/max may have skipped it, so the box is unsure.
+      it.boxKnown = finiteBox && v.size() >= 1;
+      it.x0 = box.left();
+      it.y0 = box.top();
+      it.x1 = box.left() + box.width();
+      it.y1 = box.top() + box.height();
+      for (const QPointF& w : v)
+        if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
+      kept[k] = 1;
+    }
+  };
+  if (ids.size() >= kParallelFrom) SceneBands::forSlices(ids.size(), SceneBands::threads(), measure);
+  else measure(0, ids.size());
+  std::size_t out = 0;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (!kept[k]) continue;
+    Item it = measured[k];
+    const int id = it.poly;
     const std::size_t i = std::size_t(id);
-    if (i >= c.polylines.size()) continue;
     const bool hasLayer = i < c.polylineLayers.size();
-    if (hasLayer && !shown(c.polylineLayers.at(i))) continue;
     const CadCanvas::Vertices& v = c.polylines.at(i);
-    QRectF box;
-    bool finiteBox = false;
-    if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
-
-    Item it;
-    it.poly = id;
-    // NaN among the vertices: min/max may have skipped it, so the box is unsure.
-    it.boxKnown = finiteBox && v.size() >= 1;
-    it.x0 = box.left();
-    it.y0 = box.top();
-    it.x1 = box.left() + box.width();
-    it.y1 = box.top() + box.height();
-    for (const QPointF& w : v)
-      if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
     if (c.selectedObjects.count(id)) {
       it.kind = Kind::Selected;
     } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
@@ -352,18 +387,17 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
          it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
       continue;
-    f.items.push_back(it);
+    f.items[out++] = it;
   }
+  f.items.resize(out);
 
   // Bands straight on the image's memory, when the painter adds nothing in between.
-  QImage* img = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
-  const bool plain = img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && !p.hasClipping() &&
-                     p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                     img->size() == c.size() && img->depth() == 32 && f.antialias;
+  QImage* img = SceneBands::plainImage(c, p);
+  if (!f.antialias) img = nullptr;
   const bool premultipliedImage =
-      plain && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
-  const int threads = std::min(8, QThread::idealThreadCount());
-  const bool parallel = plain && threads > 1 && f.items.size() >= kParallelFrom;
+      img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
+  const int threads = SceneBands::threads();
+  const bool parallel = img && threads > 1 && f.items.size() >= kParallelFrom;
   // The very buffer the painter draws into (bits() could detach a copy).
   uchar* bits = img ? const_cast<uchar*>(img->constBits()) : nullptr;
   if (!parallel) {
@@ -379,42 +413,21 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   // QPen fills in the dash pattern of a standard style the first time it is asked, in
   // data its copies share: asked here once, the threads only read it.
   for (const QPen& pen : f.pens) (void)pen.dashPattern();
-  const int bands = std::min(threads * 2, std::max(1, H / 16));
-  auto bandTop = [&](int b) { return int(qint64(H) * b / bands); };
+  const int bands = SceneBands::bandCount(H, threads);
   // Each item listed for the bands its painted pixels can reach, in draw order.
   std::vector<std::vector<int>> lists(static_cast<std::size_t>(bands));
   for (std::size_t k = 0; k < f.items.size(); ++k) {
     const Item& it = f.items[k];
     int b0 = 0, b1 = bands - 1;
-    if (it.boxKnown && it.kind != Kind::Selected) {
-      const double top = std::max(0.0, it.y0 - it.reach), bottom = std::min(double(H), it.y1 + it.reach);
-      if (bottom < 0 || top > H) continue;
-      b0 = std::clamp(int(top * bands / H), 0, bands - 1);
-      b1 = std::clamp(int(bottom * bands / H), 0, bands - 1);
-      while (b0 > 0 && bandTop(b0) > top) --b0;
-      while (b1 < bands - 1 && bandTop(b1 + 1) <= bottom) ++b1;
-    }
+    if (it.boxKnown && it.kind != Kind::Selected &&
+        !SceneBands::bandsReached(H, bands, it.y0 - it.reach, it.y1 + it.reach, &b0, &b1))
+      continue;
     for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
   }
   const qsizetype bpl = img->bytesPerLine();
-  const QImage::Format format = img->format();
-  // Plain threads, joined before the frame goes on: each takes the next band.
-  std::atomic<int> next{0};
-  auto work = [&] {
-    for (int b = next++; b < bands; b = next++) {
-      const int y0 = bandTop(b), y1 = bandTop(b + 1);
-      if (y1 <= y0 || lists[std::size_t(b)].empty()) continue;
-      QImage band(bits + qsizetype(y0) * bpl, W, y1 - y0, bpl, format);
-      QPainter bp(&band);
-      bp.setRenderHint(QPainter::Antialiasing, f.antialias);
-      bp.translate(0, -y0);
-      const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
-      paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
-      bp.end();
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int y0, int y1) {
+    if (lists[std::size_t(b)].empty()) return;
+    const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
+    paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
+  });
 }

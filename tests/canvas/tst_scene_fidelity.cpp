@@ -118,6 +118,35 @@ class TestSceneFidelity : public QObject {
     if (!ok) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
+  // Polylines of two colours in short runs, crossing one another: whatever the painter
+  // regroups, each colour still lands over the other in the reference's order.
+  void twoColours_data() {
+    QTest::addColumn<double>("side");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<double>("limit");
+    for (double side : {100000.0, 5000.0}) {
+      const QByteArray d = side > 10000 ? "100 km" : "5 km";
+      QTest::newRow(d + " extents") << side << int(Extents) << 0.005;
+      QTest::newRow(d + " 1:5000") << side << int(OneTo5000) << 0.005;
+      QTest::newRow(d + " 1:1000") << side << int(OneTo1000) << 0.001;
+    }
+  }
+  void twoColours() {
+    QFETCH(double, side);
+    QFETCH(int, view);
+    QFETCH(double, limit);
+    auto c = drawing(20000, side);
+    for (std::size_t i = 0; i < c->polylineColors.size(); ++i)
+      if ((i / 3) % 2) c->polylineColors[i] = QColor(10, 90, 220);
+    setView(*c, view, side);
+    const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference);
+    const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast);
+    const PictureDiff::Result r = PictureDiff::compare(fast, ref);
+    const QString row = QStringLiteral("duas cores ") + QString::fromLatin1(QTest::currentDataTag());
+    qInfo().noquote() << row << PictureDiff::describe(r, row, false);
+    if (r.fraction() > limit) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+  }
+
   // A PDF print at 1:1000 holds the same words on as many pages, and is sound, whichever
   // painter draws it.
   void pdfPrintMatchesReference() {
