@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -81,7 +82,14 @@ class TstSatelliteCommand : public QObject {
     server = ImageryTest::startStandIn(root.path());
     QVERIFY(server);
   }
-  void cleanupTestCase() { QVERIFY(ImageryTest::endJobs()); }
+  // Reads of the online layers still running on the pool finish, and the readers kept for
+  // reuse are closed, while GDAL is still up rather than in the exit handlers.
+  void cleanupTestCase() {
+    QVERIFY(ImageryTest::endJobs());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(TimeScale::timeout(60000)));
+    QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(60000)));
+    RasterReader::clearPool();
+  }
   void init() { MrvdFile::settings()->remove(QStringLiteral("CamadasOnline/servidores")); }
 
   void preconditions_data() {
@@ -116,6 +124,8 @@ class TstSatelliteCommand : public QObject {
 
   // A CBERS-4A scene searched, listed and put behind the drawing; its tiles come from the
   // renderer with the whole asset address as one query value.
+  // Placed through the crop button, so the raster crop follows (the other button's flag is the
+  // dialog's own case).
   void scenePlaced() {
     StacStandIn stac;
     const QString asset = QStringLiteral("https://dados.example/cb4a/a b?x=1&y=2_TCI.tif");
@@ -142,8 +152,7 @@ class TstSatelliteCommand : public QObject {
           auto* list = d->findChild<QListWidget*>("satList");
           QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, TimeScale::timeout(10000));
           listed = true;
-          for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->property("satRole").toString() == "add") b->click();
+          d->findChild<QPushButton*>("satSave")->click();
           if (d->isVisible()) d->reject();
         },
         &opened);
@@ -165,8 +174,12 @@ class TstSatelliteCommand : public QObject {
       QVERIFY2(path.endsWith("?url=" + encoded), qPrintable(path));
     }
     QVERIFY(tiles > 0);
+    // The crop choice starts the raster crop's perimeter pick right after the dialog.
+    const QString pick = QStringLiteral("Recortar Raster — clique DENTRO do perímetro (polilinha fechada); Esc cancela");
+    QVERIFY(WindowTest::history(*w).contains(pick));
     // The search asked the stand-in for CBERS-4A's collection.
     QCOMPARE(QUrlQuery(stac.requests.value(0)).queryItemValue("collections"), QStringLiteral("CB4A-WPM-PCA-FUSED-1"));
+    QVERIFY(ImageryTest::endJobs());
   }
 
   // A list file of good, hostile and refused lines: only the good ones are stored, in file order.
@@ -216,6 +229,29 @@ class TstSatelliteCommand : public QObject {
     const QList<SatelliteDialog::ImageLink> none = s.importList(root.filePath("nada.txt"), &error);
     QVERIFY(none.isEmpty());
     QCOMPARE(error, QStringLiteral("Não foi possível abrir o arquivo."));
+  }
+
+  // A placed link is remembered once per name, address and zoom; another zoom replaces it.
+  void placeLink() {
+    auto w = window(22, true);
+    QVERIFY(w);
+    w->desenhoEmSPForcado = 0;
+    const QString templ = server->base() + "/xyz/20/{z}/{x}/{y}.png";
+    const SatelliteDialog::LinkSupport s = SatelliteLinks::support(w.get());
+    MrvdTestResponder r;
+    QString error;
+    QVERIFY2(s.placeLink({"Orto", templ, 18}, &error), qPrintable(error));
+    QCOMPARE(servers(), QStringList({"2|Orto|" + templ + "|18"}));
+    QVERIFY2(s.placeLink({"Orto", templ, 18}, &error), qPrintable(error));
+    QCOMPARE(servers(), QStringList({"2|Orto|" + templ + "|18"}));
+    QVERIFY2(s.placeLink({"Orto", templ, 17}, &error), qPrintable(error));
+    QCOMPARE(servers(), QStringList({"2|Orto|" + templ + "|17"}));
+    QCOMPARE(w->canvas()->rasters.size(), std::size_t(3));
+    // A refused link is reported and not remembered.
+    QVERIFY(!s.placeLink({"Nada", server->base() + "/t403/{z}/{x}/{y}.png", 18}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(servers(), QStringList({"2|Orto|" + templ + "|17"}));
+    QVERIFY(ImageryTest::endJobs());
   }
 
   // Choosing the list file goes through the file dialog with its title and filter.
