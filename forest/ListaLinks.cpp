@@ -10,11 +10,7 @@ namespace ListaLinks {
 
 namespace {
 
-QString semControles(QString s) {
-  for (QChar& c : s)
-    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return s;
-}
+QString semControles(const QString& s) { return LinkList::controlsToSpaces(s); }
 
 int tipoDe(const QString& entradaServidor) {
   bool ok = false;

@@ -6,15 +6,11 @@
 
 namespace LinkList {
 
-namespace {
-
-QString controlsToSpaces(QString s) {
-  for (QChar& c : s)
+QString controlsToSpaces(QString text) {
+  for (QChar& c : text)
     if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return s;
+  return text;
 }
-
-}  // namespace
 
 bool plainWebAddress(const QString& address) {
   if (address.isEmpty() || address.size() > kMaxAddress) return false;

@@ -18,6 +18,10 @@ inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 inline constexpr int kMaxAddress = 2048;
 inline constexpr int kMaxName = 200;
 
+// The text with every control character (a tab among them) turned into a space: the shared
+// server list separates its fields by tabs.
+QString controlsToSpaces(QString text);
+
 // A web address a list may carry: scheme exactly http or https, a host, no user name or
 // password, no blanks or control characters, at most kMaxAddress characters.
 bool plainWebAddress(const QString& address);
