@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "tests/imagery/StandInRequests.h"
+
 class StacStandIn : public QTcpServer {
  public:
   struct Answer {
@@ -25,37 +27,29 @@ class StacStandIn : public QTcpServer {
 
   StacStandIn() {
     listen(QHostAddress::LocalHost);
-    connect(this, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = nextPendingConnection()) {
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QTcpSocket::readyRead, s, [this, s] {
-          const QByteArray head = s->peek(16384);
-          if (!head.contains("\r\n\r\n")) return;
-          s->readAll();
-          const QUrl url(base() + QString::fromLatin1(head.split('\n').value(0).split(' ').value(1)));
-          requests << url;
-          const Answer a = answers.value(url.path(), Answer{"{}", "404 Not Found", "text/plain"});
-          ++tally->holding;
-          tally->maxHolding = std::max(tally->maxHolding, tally->holding);
-          // A closed connection no longer counts as held.
-          QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (s->property("held").toBool()) --tally->holding;
-          });
-          s->setProperty("held", true);
-          if (a.never) return;
-          auto send = [this, s, a] {
-            if (s->state() != QAbstractSocket::ConnectedState || !s->property("held").toBool()) return;
-            s->setProperty("held", false);
-            --tally->holding;
-            s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.type + "\r\nContent-Length: " +
-                     QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);
-          };
-          if (a.delayMs > 0)
-            QTimer::singleShot(a.delayMs, s, send);
-          else
-            send();
-        });
-      }
+    serveRequests(this, [this](QTcpSocket* s, const QByteArray& head) {
+      const QUrl url(base() + QString::fromLatin1(head.split('\n').value(0).split(' ').value(1)));
+      requests << url;
+      const Answer a = answers.value(url.path(), Answer{"{}", "404 Not Found", "text/plain"});
+      ++tally->holding;
+      tally->maxHolding = std::max(tally->maxHolding, tally->holding);
+      // A closed connection no longer counts as held.
+      QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] {
+        if (s->property("held").toBool()) --tally->holding;
+      });
+      s->setProperty("held", true);
+      if (a.never) return;
+      auto send = [this, s, a] {
+        if (s->state() != QAbstractSocket::ConnectedState || !s->property("held").toBool()) return;
+        s->setProperty("held", false);
+        --tally->holding;
+        s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.type + "\r\nContent-Length: " +
+                 QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);
+      };
+      if (a.delayMs > 0)
+        QTimer::singleShot(a.delayMs, s, send);
+      else
+        send();
     });
   }
   QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
