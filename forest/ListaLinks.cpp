@@ -3,17 +3,14 @@
 #include <QSet>
 #include <QUrl>
 
+#include "imagery/LinkList.h"
 #include "raster/Gdal.h"
 
 namespace ListaLinks {
 
 namespace {
 
-QString semControles(QString s) {
-  for (QChar& c : s)
-    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return s;
-}
+QString semControles(const QString& s) { return LinkList::controlsToSpaces(s); }
 
 int tipoDe(const QString& entradaServidor) {
   bool ok = false;
@@ -25,28 +22,9 @@ int tipoDe(const QString& entradaServidor) {
 
 QList<Link> lerArquivo(const QString& texto) {
   QList<Link> links;
-  for (QString linha : texto.split(QLatin1Char('\n'))) {
-    linha = linha.trimmed();
-    if (linha.isEmpty() || linha.startsWith(QLatin1Char('#'))) continue;
-    QStringList partes = linha.split(QLatin1Char('|'));
-    for (QString& p : partes) p = semControles(p.trimmed()).trimmed();
-    Link l;
-    if (partes.size() == 1) {
-      l.url = partes.at(0);
-    } else {
-      l.nome = partes.at(0);
-      l.url = partes.at(1);
-      if (partes.size() >= 3) {
-        bool ok = false;
-        const int z = partes.at(2).toInt(&ok);
-        if (ok && z >= 1 && z <= 22) l.zoomMaximo = z;
-      }
-    }
-    if (!l.url.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) continue;
-    if (Gdal::normalizeXyzUrl(l.url).url.isEmpty()) continue;
-    if (l.nome.isEmpty()) l.nome = QUrl(l.url).host();
-    links << l;
-  }
+  for (const LinkList::Entry& e :
+       LinkList::read(texto, [](const QString& url) { return !Gdal::normalizeXyzUrl(url).url.isEmpty(); }))
+    links << Link{e.name, e.url, e.maxZoom};
   return links;
 }
 

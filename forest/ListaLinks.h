@@ -13,8 +13,8 @@ struct Link {
   int zoomMaximo = 19;
 };
 
-// The valid links of a list file's text, in file order. Tabs and other control characters in
-// names and addresses become spaces: the shared server list separates its fields by tabs.
+// The valid links of a list file's text, in file order, read by the list reader both programs
+// share (imagery/LinkList.h); only tile templates are kept here.
 QList<Link> lerArquivo(const QString& texto);
 // The tile (kind 2) entries of "CamadasOnline/servidores".
 QList<Link> deServidores(const QStringList& entradas);

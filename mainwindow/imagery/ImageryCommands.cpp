@@ -1,4 +1,4 @@
-// Background imagery commands still to come, and the image conversion command.
+// The image conversion command.
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -9,8 +9,6 @@
 #include "mainwindow/MainWindow.h"
 #include "raster/ConverterImagemDialog.h"
 #include "raster/Gdal.h"
-
-void MainWindow::satelliteImagery() { writeNotAvailable(QStringLiteral("Imagens de satélite")); }
 
 void MainWindow::converterImagem() {
   QString reason;

@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <algorithm>
 
+#include "tests/imagery/StandInRequests.h"
+
 // Answers every GET by `mode`: "image" a PNG of the asked size (ArcGIS "size" or WMS
 // WIDTH/HEIGHT), "silent" nothing, "silent-once" nothing to the first request only, "403",
 // "xml" a 500-byte exception text, "big" a body announced at 40 MiB, "garbage" bytes that
@@ -20,21 +22,13 @@ class MapStandIn : public QTcpServer {
   QList<QUrl> requests;
   QList<QByteArray> userAgents;
   MapStandIn() {
-    connect(this, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = nextPendingConnection()) {
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QTcpSocket::readyRead, s, [this, s] {
-          const QByteArray head = s->peek(16384);
-          if (!head.contains("\r\n\r\n")) return;
-          s->readAll();
-          const QList<QByteArray> lines = head.split('\n');
-          const QUrl url(QStringLiteral("http://x") + QString::fromLatin1(lines.value(0).split(' ').value(1)));
-          requests << url;
-          for (const QByteArray& l : lines)
-            if (l.toLower().startsWith("user-agent:")) userAgents << l.mid(11).trimmed();
-          answer(s, url);
-        });
-      }
+    serveRequests(this, [this](QTcpSocket* s, const QByteArray& head) {
+      const QList<QByteArray> lines = head.split('\n');
+      const QUrl url(QStringLiteral("http://x") + QString::fromLatin1(lines.value(0).split(' ').value(1)));
+      requests << url;
+      for (const QByteArray& l : lines)
+        if (l.toLower().startsWith("user-agent:")) userAgents << l.mid(11).trimmed();
+      answer(s, url);
     });
   }
   static void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& type, const QByteArray& body) {
