@@ -46,16 +46,8 @@ const QString kHint = QStringLiteral(
 
 bool bearingMode(const QComboBox* combo) { return combo->currentIndex() == 1; }
 
-QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
-
-// A distance typed or read from a file: commas are decimal points; only finite numbers count.
-bool readDistance(QString text, double* value) {
-  bool ok = false;
-  const double v = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
+using TraverseFile::readDistance;
+using TraverseFile::twoDecimals;
 
 }  // namespace
 
@@ -189,13 +181,13 @@ bool TraverseWindow::rowAzimuth(int row, double* azimuth) const {
   const QString text = cellText(row, 2);
   bool ok = false;
   if (bearingMode(modeCombo)) {
-    const double angle = MatriculaAngles::parseAngle(text, &ok);
+    const double angle = MatriculaAngles::readAngle(text, &ok);
     if (ok) {
       *azimuth = MatriculaAngles::azimuthFromRumo(angle, cellText(row, 3), &ok);
       return ok;
     }
   }
-  *azimuth = MatriculaAngles::parseBearing(text, &ok);
+  *azimuth = MatriculaAngles::readBearing(text, &ok);
   return ok;
 }
 
@@ -476,8 +468,7 @@ void TraverseWindow::importDigitacao() {
       writeCell(r, 0, l.from);
       writeCell(r, 1, l.to);
       setAngleCell(r, l.azimuth);
-      double d = 0.0;
-      writeCell(r, 4, readDistance(l.distance, &d) ? twoDecimals(d) : l.distance);
+      writeCell(r, 4, TraverseFile::distanceCell(l.distance));
     }
   }
   const QFileInfo info(path);
