@@ -462,14 +462,22 @@ void TraverseWindow::importDigitacao() {
   {
     const QSignalBlocker block(table);
     table->setRowCount(0);
-    table->setRowCount(int(content.legs.size()));
-    for (int r = 0; r < content.legs.size(); ++r) {
-      const TraverseFile::ReadLeg& l = content.legs[r];
-      writeCell(r, 0, l.from);
-      writeCell(r, 1, l.to);
-      setAngleCell(r, l.azimuth);
-      writeCell(r, 4, TraverseFile::distanceCell(l.distance));
+    const int rows = int(content.legs.size());
+    table->setRowCount(rows);
+    // The new rows hold no items, editors or selection yet: the cells go in with the model's
+    // signals held off and the view hears of them once.
+    QAbstractItemModel* model = table->model();
+    {
+      const QSignalBlocker quiet(model);
+      for (int r = 0; r < rows; ++r) {
+        const TraverseFile::ReadLeg& l = content.legs[r];
+        writeCell(r, 0, l.from);
+        writeCell(r, 1, l.to);
+        setAngleCell(r, l.azimuth);
+        writeCell(r, 4, TraverseFile::distanceCell(l.distance));
+      }
     }
+    if (rows > 0) emit model->dataChanged(model->index(0, 0), model->index(rows - 1, table->columnCount() - 1));
   }
   const QFileInfo info(path);
   if (!info.completeBaseName().isEmpty()) layerEdit->setText(info.completeBaseName());
