@@ -192,6 +192,11 @@ Char* twoDecimalsText(long long h, Char* end) {
   return p;
 }
 
+// As QString::toLatin1 does it, without a QByteArray per name: '?' outside Latin-1.
+void appendLatin1(QByteArray& out, const QString& text) {
+  for (const QChar c : text) out += c.unicode() <= 0xff ? char(c.unicode()) : '?';
+}
+
 void appendTwoDigits(QByteArray& out, int v) {
   out += char('0' + v / 10);
   out += char('0' + v % 10);
@@ -268,9 +273,9 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
   out.reserve(out.size() + qsizetype(legs.size()) * 40);
   for (const Leg& l : legs) {
     out += "07=";
-    out += l.from.toLatin1();
+    appendLatin1(out, l.from);
     out += ',';
-    out += l.to.toLatin1();
+    appendLatin1(out, l.to);
     out += ',';
     int d = 0, m = 0, s = 0;
     packedParts(l.azimuth, &d, &m, &s);

@@ -353,6 +353,8 @@ void TraverseWindow::rowMenu(const QPoint& position) {
 
 bool TraverseWindow::collectLegs(std::vector<Leg>& legs) {
   legRows.clear();
+  legs.reserve(std::size_t(table->rowCount()));
+  legRows.reserve(std::size_t(table->rowCount()));
   const bool bearing = bearingMode(modeCombo);
   for (int r = 0; r < table->rowCount(); ++r) {
     const QString from = cellText(r, 0), to = cellText(r, 1), angle = cellText(r, 2), distance = cellText(r, 4);
