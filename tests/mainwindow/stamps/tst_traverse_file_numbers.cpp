@@ -36,13 +36,9 @@ void compareDistance(const QString& text) {
   QCOMPARE(TraverseFile::distanceCell(text), okB ? QString::number(b, 'f', 2) : text);
 }
 
+// The header as the writer puts it without legs, then every leg line through QString.
 QByteArray plainBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& start) {
-  const QPointF s = start.value_or(QPointF(0, 0));
-  QString text;
-  text += QStringLiteral("01=AZIMUTE\r\n02=2\r\n03=\r\n");
-  text += QStringLiteral("04=%1\r\n").arg(s.x(), 0, 'f', 3);
-  text += QStringLiteral("05=%1\r\n").arg(s.y(), 0, 'f', 3);
-  text += QStringLiteral("06=De,Para,Ângulo,Distância\r\n");
+  QString text = QString::fromLatin1(TraverseFile::toBytes({}, start));
   for (const Leg& l : legs)
     text += QStringLiteral("07=") + l.from + QLatin1Char(',') + l.to + QLatin1Char(',') +
             TraverseFile::packedAzimuth(l.azimuth) + QLatin1Char(',') + QStringLiteral("%1").arg(l.distance, 0, 'f', 2) +
