@@ -1,6 +1,8 @@
 #include "base/MatriculaAngles.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace MatriculaAngles {
@@ -11,10 +13,31 @@ QString dms(double angle) {
   const long long deg = total / 3600;
   const long long min = (total % 3600) / 60;
   const long long sec = total % 60;
-  return QStringLiteral("%1°%2'%3\"")
-      .arg(deg)
-      .arg(min, 2, 10, QLatin1Char('0'))
-      .arg(sec, 2, 10, QLatin1Char('0'));
+  if (total < 0)
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(deg)
+        .arg(min, 2, 10, QLatin1Char('0'))
+        .arg(sec, 2, 10, QLatin1Char('0'));
+  // Tables fill thousands of these: the characters are put down directly.
+  char16_t text[32];
+  char16_t* end = text + 24;
+  char16_t* p = end;
+  long long d = deg;
+  do {
+    *--p = char16_t(u'0' + d % 10);
+    d /= 10;
+  } while (d > 0);
+  const qsizetype digits = end - p;
+  std::copy(p, end, text);
+  char16_t* q = text + digits;
+  *q++ = u'\u00b0';
+  *q++ = char16_t(u'0' + min / 10);
+  *q++ = char16_t(u'0' + min % 10);
+  *q++ = u'\'';
+  *q++ = char16_t(u'0' + sec / 10);
+  *q++ = char16_t(u'0' + sec % 10);
+  *q++ = u'"';
+  return QString(reinterpret_cast<const QChar*>(text), q - text);
 }
 
 double normalize(double azimuth) {
@@ -103,6 +126,49 @@ double succeed(bool* ok, double v) {
   return v;
 }
 
+enum class Written { Other, OutOfRange, Angle };
+
+inline bool digit(unsigned c) { return c >= '0' && c <= '9'; }
+
+// The packed and the formatAngle forms, with the very arithmetic of parsePackedDms and
+// parseDms. Other for any other text (leading or trailing spaces included); OutOfRange for
+// minutes or seconds of 60 and more, which the general readers refuse too.
+template <typename Unit>
+Written writtenAngle(const Unit* p, const Unit* e, double* value) {
+  int deg = 0, n = 0;
+  for (; p < e && digit(unsigned(*p)); ++p, ++n) {
+    if (n == 9) return Written::Other;
+    deg = deg * 10 + int(unsigned(*p) - '0');
+  }
+  if (n == 0) return Written::Other;
+  int min = 0, sec = 0;
+  if (p < e) {
+    const unsigned mark = unsigned(*p);
+    if (mark == '.' || mark == ',') {
+      ++p;
+      if (e - p > 4) return Written::Other;
+      int d[4] = {0, 0, 0, 0};
+      for (int i = 0; p < e; ++p, ++i) {
+        if (!digit(unsigned(*p))) return Written::Other;
+        d[i] = int(unsigned(*p) - '0');
+      }
+      min = d[0] * 10 + d[1];
+      sec = d[2] * 10 + d[3];
+    } else if (mark == 0xb0) {
+      if (e - p != 7 || unsigned(p[3]) != '\'' || unsigned(p[6]) != '"') return Written::Other;
+      for (const int i : {1, 2, 4, 5})
+        if (!digit(unsigned(p[i]))) return Written::Other;
+      min = int(unsigned(p[1]) - '0') * 10 + int(unsigned(p[2]) - '0');
+      sec = int(unsigned(p[4]) - '0') * 10 + int(unsigned(p[5]) - '0');
+    } else {
+      return Written::Other;
+    }
+  }
+  if (min >= 60 || sec >= 60) return Written::OutOfRange;
+  *value = deg + min / 60.0 + double(sec) / 3600.0;
+  return Written::Angle;
+}
+
 }  // namespace
 
 QString formatAngle(double angle) { return dms(angle); }
@@ -188,6 +254,48 @@ double parseBearing(const QString& text, bool* ok) {
   }
   if (!parseAngleText(t, &v) || !(v >= 0.0 && v <= 360.0)) return fail(ok);
   return succeed(ok, v == 360.0 ? 0.0 : v);
+}
+
+namespace {
+
+template <typename Unit, typename General>
+double readBearingOf(const Unit* p, qsizetype size, bool* ok, General general) {
+  double v = 0;
+  switch (writtenAngle(p, p + size, &v)) {
+    case Written::Angle:
+      if (!(v >= 0.0 && v <= 360.0)) return fail(ok);
+      return succeed(ok, v == 360.0 ? 0.0 : v);
+    case Written::OutOfRange:
+      return fail(ok);
+    case Written::Other:
+      break;
+  }
+  return general();
+}
+
+}  // namespace
+
+double readAngle(QStringView text, bool* ok) {
+  double v = 0;
+  switch (writtenAngle(text.utf16(), text.utf16() + text.size(), &v)) {
+    case Written::Angle:
+      return succeed(ok, v);
+    case Written::OutOfRange:
+      return fail(ok);
+    case Written::Other:
+      break;
+  }
+  return parseAngle(text.toString(), ok);
+}
+
+double readBearing(QStringView text, bool* ok) {
+  return readBearingOf(text.utf16(), text.size(), ok, [&] { return parseBearing(text.toString(), ok); });
+}
+
+double readBearing(QByteArrayView latin1, bool* ok) {
+  const auto* bytes = reinterpret_cast<const uchar*>(latin1.data());
+  return readBearingOf(bytes, latin1.size(), ok,
+                       [&] { return parseBearing(QString::fromLatin1(latin1.data(), latin1.size()), ok); });
 }
 
 }  // namespace MatriculaAngles

@@ -2,7 +2,9 @@
 // Azimuth and bearing ("rumo") texts of property deeds: azimuths to bearing and
 // degree-minute-second texts, and typed deed texts back to azimuths.
 // Input accepts the Portuguese quadrant letters L (east) and O (west); output uses N, S, E, W.
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace MatriculaAngles {
 
@@ -21,5 +23,13 @@ double azimuthFromRumo(double rumoAngle, const QString& quadrant, bool* ok = nul
 double parseAngle(const QString& text, bool* ok = nullptr);
 // A bearing ("S 45°30' O", "45°30' SW") or a plain azimuth (0..360) as an azimuth.
 double parseBearing(const QString& text, bool* ok = nullptr);
+
+// parseAngle and parseBearing to the bit, quicker for the forms this system writes (packed
+// "120.3045" with up to nine digits of degrees and four after the point, and formatAngle's
+// "120°30'45\""): those are read directly, anything else goes to the general readers.
+double readAngle(QStringView text, bool* ok = nullptr);
+double readBearing(QStringView text, bool* ok = nullptr);
+// The same over Latin-1 bytes (the fields of a typing file).
+double readBearing(QByteArrayView latin1, bool* ok = nullptr);
 
 }  // namespace MatriculaAngles

@@ -1,6 +1,8 @@
 // The deed traverse window with a typing file of 10,000 legs: the import into the legs table
 // and the export from it, beside reading and writing the same bytes as Latin-1 split into
-// lines and fields (the least any reader or writer of the file does).
+// lines and fields (the least any reader or writer of the file does). BM_WindowImportExport
+// is the round trip set against BM_Latin1LinesAndFields, the table fill included; the others
+// show where its time goes.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -70,6 +72,25 @@ void BM_WindowExport(benchmark::State& state) {
   state.counters["bytes"] = double(QFile(out).size());
 }
 BENCHMARK(BM_WindowExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WindowImportExport(benchmark::State& state) {
+  const QString path = inputPath();
+  const QString out = folder->filePath(QStringLiteral("ida-e-volta.txt"));
+  auto w = WindowBenchMain::startWindow();
+  TraverseWindow win(w.get(), w->canvas());
+  MrvdTestResponder r;
+  r.path(path);
+  win.importDigitacao();  // the table to replace, as in every later round
+  for (auto _ : state) {
+    r.path(path);
+    win.importDigitacao();
+    r.path(out);
+    win.exportDigitacao();
+  }
+  state.counters["legs"] = win.table->rowCount();
+  state.counters["bytes"] = double(QFile(out).size());
+}
+BENCHMARK(BM_WindowImportExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Latin1LinesAndFields(benchmark::State& state) {
   const QString path = inputPath();

@@ -35,49 +35,9 @@ QByteArrayView trimmed(QByteArrayView v) {
 
 QString latin1(QByteArrayView v) { return QString::fromLatin1(v.data(), v.size()); }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The packed angles this file is written with ("120.3045": up to nine digits of degrees, at
-// most four after the point) read directly, with the very arithmetic of the general reader.
-// Anything else (marks, bearings, longer fractions) is left to MatriculaAngles::parseBearing.
-std::optional<double> packedFast(QByteArrayView t, bool* ok) {
-  const char* p = t.data();
-  const char* e = p + t.size();
-  int deg = 0, n = 0;
-  for (; p < e && isDigit(*p); ++p, ++n) {
-    if (n == 9) return std::nullopt;
-    deg = deg * 10 + (*p - '0');
-  }
-  if (n == 0) return std::nullopt;
-  char digits[4] = {'0', '0', '0', '0'};
-  if (p < e) {
-    if (*p != '.' && *p != ',') return std::nullopt;
-    ++p;
-    if (e - p > 4) return std::nullopt;
-    for (int i = 0; p < e; ++p, ++i) {
-      if (!isDigit(*p)) return std::nullopt;
-      digits[i] = *p;
-    }
-  }
-  const int min = (digits[0] - '0') * 10 + (digits[1] - '0');
-  const double sec = double((digits[2] - '0') * 10 + (digits[3] - '0'));
-  if (min >= 60 || sec >= 60.0) {
-    *ok = false;
-    return 0.0;
-  }
-  const double v = deg + min / 60.0 + sec / 3600.0;
-  if (!(v >= 0.0 && v <= 360.0)) {
-    *ok = false;
-    return 0.0;
-  }
-  *ok = true;
-  return v == 360.0 ? 0.0 : v;
-}
-
-double azimuthOf(QByteArrayView field, bool* ok) {
-  if (const std::optional<double> v = packedFast(field, ok)) return *v;
-  return MatriculaAngles::parseBearing(latin1(field), ok);
-}
+// Packed angles ("120.3045") are read without a QString; anything else goes to
+// MatriculaAngles::parseBearing.
+double azimuthOf(QByteArrayView field, bool* ok) { return MatriculaAngles::readBearing(field, ok); }
 
 }  // namespace
 
@@ -160,11 +120,13 @@ bool read(const QString& path, Content* out, QString* error) {
   return parse(bytes, out, error);
 }
 
-QString packedAzimuth(double a) {
+namespace {
+
+void packedParts(double a, int* degrees, int* minutes, int* seconds) {
   int d = int(std::floor(a));
-  const double minutes = (a - d) * 60.0;
-  int m = int(std::floor(minutes));
-  int s = int(std::round((minutes - m) * 60.0));  // halves away from zero
+  const double min = (a - d) * 60.0;
+  int m = int(std::floor(min));
+  int s = int(std::round((min - m) * 60.0));  // halves away from zero
   if (s == 60) {
     s = 0;
     ++m;
@@ -173,6 +135,110 @@ QString packedAzimuth(double a) {
     m = 0;
     ++d;
   }
+  *degrees = d;
+  *minutes = m;
+  *seconds = s;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Plain decimals of at most fifteen digits: the digits make an exact integer and one
+// division by an exact power of ten rounds once, as the general conversion does.
+bool plainDecimal(QStringView text, double* value) {
+  const char16_t* p = text.utf16();
+  const char16_t* const e = p + text.size();
+  long long m = 0;
+  int digits = 0, decimals = -1;
+  for (; p < e; ++p) {
+    const char16_t c = *p;
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 15) return false;
+      m = m * 10 + (c - u'0');
+      if (decimals >= 0) ++decimals;
+    } else if ((c == u'.' || c == u',') && decimals < 0 && digits > 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || decimals == 0) return false;
+  *value = double(m) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  return true;
+}
+
+// The hundredths of value rounded half up on its exact binary value, as the fixed notation
+// does; -1 where this shortcut does not apply (negative, zero with its sign, too large).
+long long hundredths(double value) {
+  if (!(value >= 0.0 && value < 1e13) || std::signbit(value)) return -1;
+  const double p = value * 100.0;
+  const double err = std::fma(value, 100.0, -p);  // value * 100 is exactly p + err
+  const double n = std::floor(p);
+  const double over = (p - n) - 0.5;  // exact below 2^52
+  return (long long)(n) + (over >= -err ? 1 : 0);
+}
+
+// Writes "I.FF" of hundredths into the end of buf; returns its start.
+template <typename Char>
+Char* twoDecimalsText(long long h, Char* end) {
+  Char* p = end;
+  *--p = Char('0' + h % 10);
+  *--p = Char('0' + h / 10 % 10);
+  *--p = Char('.');
+  long long i = h / 100;
+  do {
+    *--p = Char('0' + i % 10);
+    i /= 10;
+  } while (i > 0);
+  return p;
+}
+
+// As QString::toLatin1 does it, without a QByteArray per name: '?' outside Latin-1.
+void appendLatin1(QByteArray& out, const QString& text) {
+  for (const QChar c : text) out += c.unicode() <= 0xff ? char(c.unicode()) : '?';
+}
+
+void appendTwoDigits(QByteArray& out, int v) {
+  out += char('0' + v / 10);
+  out += char('0' + v % 10);
+}
+
+}  // namespace
+
+bool readDistance(QStringView text, double* value) {
+  double v = 0.0;
+  if (!plainDecimal(text, &v)) {
+    bool ok = false;
+    v = text.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+  }
+  *value = v;
+  return true;
+}
+
+QString twoDecimals(double value) {
+  const long long h = hundredths(value);
+  if (h < 0) return QString::number(value, 'f', 2);
+  char16_t buf[24];
+  const char16_t* start = twoDecimalsText(h, buf + 24);
+  return QString(reinterpret_cast<const QChar*>(start), buf + 24 - start);
+}
+
+QString distanceCell(const QString& text) {
+  // "123.45" with no leading zero reads and prints back as itself: kept, not rebuilt.
+  const qsizetype n = text.size();
+  if (n >= 4 && n <= 16 && text[n - 3] == QLatin1Char('.') && (text[0] != QLatin1Char('0') || n == 4)) {
+    bool plain = true;
+    for (qsizetype i = 0; i < n && plain; ++i)
+      plain = i == n - 3 || (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
+    if (plain) return text;
+  }
+  double d = 0.0;
+  return readDistance(text, &d) ? twoDecimals(d) : text;
+}
+
+QString packedAzimuth(double a) {
+  int d = 0, m = 0, s = 0;
+  packedParts(a, &d, &m, &s);
   return QStringLiteral("%1.%2%3").arg(d).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
 }
 
@@ -201,9 +267,38 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
   text += QStringLiteral("04=%1\r\n").arg(s.x(), 0, 'f', 3);
   text += QStringLiteral("05=%1\r\n").arg(s.y(), 0, 'f', 3);
   text += QStringLiteral("06=De,Para,Ângulo,Distância\r\n");
-  for (const Leg& l : legs)
-    text += QStringLiteral("07=%1,%2,%3,%4\r\n").arg(l.from, l.to, packedAzimuth(l.azimuth)).arg(l.distance, 0, 'f', 2);
-  return text.toLatin1();
+  QByteArray out = text.toLatin1();
+  // A leg's line is put down byte by byte: names as they are (a "%1" in a name stays), the
+  // packed angle and the two decimals from their integers.
+  out.reserve(out.size() + qsizetype(legs.size()) * 40);
+  for (const Leg& l : legs) {
+    out += "07=";
+    appendLatin1(out, l.from);
+    out += ',';
+    appendLatin1(out, l.to);
+    out += ',';
+    int d = 0, m = 0, s = 0;
+    packedParts(l.azimuth, &d, &m, &s);
+    if (m >= 0 && m < 100 && s >= 0 && s < 100) {
+      out += QByteArray::number(d);
+      out += '.';
+      appendTwoDigits(out, m);
+      appendTwoDigits(out, s);
+    } else {
+      out += packedAzimuth(l.azimuth).toLatin1();
+    }
+    out += ',';
+    const long long h = hundredths(l.distance);
+    if (h >= 0) {
+      char buf[24];
+      const char* start = twoDecimalsText(h, buf + 24);
+      out.append(start, buf + 24 - start);
+    } else {
+      out += QStringLiteral("%1").arg(l.distance, 0, 'f', 2).toLatin1();
+    }
+    out += "\r\n";
+  }
+  return out;
 }
 
 bool write(const QString& path, const std::vector<Leg>& legs, const std::optional<QPointF>& start, QString* error) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct Content {
 bool parse(const QByteArray& latin1, Content* out, QString* error);
 // Also false for a file that cannot be opened or is over kMaxBytes.
 bool read(const QString& path, Content* out, QString* error);
+
+// A distance typed or read from a file: commas are decimal points; only finite numbers count.
+bool readDistance(QStringView text, double* value);
+// Two decimals, as QString::number(value, 'f', 2) writes them.
+QString twoDecimals(double value);
+// The table cell of a distance read from a file: two decimals when it reads as a number, else
+// the text itself.
+QString distanceCell(const QString& text);
 
 // "120.3045": whole degrees, two digits of minutes, two of seconds, rounded to the second.
 QString packedAzimuth(double azimuth);

@@ -46,16 +46,8 @@ const QString kHint = QStringLiteral(
 
 bool bearingMode(const QComboBox* combo) { return combo->currentIndex() == 1; }
 
-QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
-
-// A distance typed or read from a file: commas are decimal points; only finite numbers count.
-bool readDistance(QString text, double* value) {
-  bool ok = false;
-  const double v = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
+using TraverseFile::readDistance;
+using TraverseFile::twoDecimals;
 
 }  // namespace
 
@@ -189,13 +181,13 @@ bool TraverseWindow::rowAzimuth(int row, double* azimuth) const {
   const QString text = cellText(row, 2);
   bool ok = false;
   if (bearingMode(modeCombo)) {
-    const double angle = MatriculaAngles::parseAngle(text, &ok);
+    const double angle = MatriculaAngles::readAngle(text, &ok);
     if (ok) {
       *azimuth = MatriculaAngles::azimuthFromRumo(angle, cellText(row, 3), &ok);
       return ok;
     }
   }
-  *azimuth = MatriculaAngles::parseBearing(text, &ok);
+  *azimuth = MatriculaAngles::readBearing(text, &ok);
   return ok;
 }
 
@@ -361,6 +353,8 @@ void TraverseWindow::rowMenu(const QPoint& position) {
 
 bool TraverseWindow::collectLegs(std::vector<Leg>& legs) {
   legRows.clear();
+  legs.reserve(std::size_t(table->rowCount()));
+  legRows.reserve(std::size_t(table->rowCount()));
   const bool bearing = bearingMode(modeCombo);
   for (int r = 0; r < table->rowCount(); ++r) {
     const QString from = cellText(r, 0), to = cellText(r, 1), angle = cellText(r, 2), distance = cellText(r, 4);
@@ -470,15 +464,22 @@ void TraverseWindow::importDigitacao() {
   {
     const QSignalBlocker block(table);
     table->setRowCount(0);
-    table->setRowCount(int(content.legs.size()));
-    for (int r = 0; r < content.legs.size(); ++r) {
-      const TraverseFile::ReadLeg& l = content.legs[r];
-      writeCell(r, 0, l.from);
-      writeCell(r, 1, l.to);
-      setAngleCell(r, l.azimuth);
-      double d = 0.0;
-      writeCell(r, 4, readDistance(l.distance, &d) ? twoDecimals(d) : l.distance);
+    const int rows = int(content.legs.size());
+    table->setRowCount(rows);
+    // The new rows hold no items, editors or selection yet: the cells go in with the model's
+    // signals held off and the view hears of them once.
+    QAbstractItemModel* model = table->model();
+    {
+      const QSignalBlocker quiet(model);
+      for (int r = 0; r < rows; ++r) {
+        const TraverseFile::ReadLeg& l = content.legs[r];
+        writeCell(r, 0, l.from);
+        writeCell(r, 1, l.to);
+        setAngleCell(r, l.azimuth);
+        writeCell(r, 4, TraverseFile::distanceCell(l.distance));
+      }
     }
+    if (rows > 0) emit model->dataChanged(model->index(0, 0), model->index(rows - 1, table->columnCount() - 1));
   }
   const QFileInfo info(path);
   if (!info.completeBaseName().isEmpty()) layerEdit->setText(info.completeBaseName());
