@@ -20,6 +20,17 @@ namespace {
 QThreadPool* gLocalPool = nullptr;
 QThreadPool* gOnlinePool = nullptr;
 
+// When the application ends: renders not started are dropped and running ones finish
+// before the shared readers go, all while GDAL and PROJ are still alive (a read left
+// running into the static destructors met a destroyed cache lock and freed memory).
+void drainPools() {
+  gLocalPool->clear();
+  gOnlinePool->clear();
+  gLocalPool->waitForDone();
+  gOnlinePool->waitForDone();
+  RasterReader::clearPool();
+}
+
 // Both pools are made at the first render request, the local-file one first, and live
 // as long as the process.
 void ensurePools() {
@@ -28,6 +39,7 @@ void ensurePools() {
   gLocalPool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
   gOnlinePool = new QThreadPool;
   gOnlinePool->setMaxThreadCount(6);
+  qAddPostRoutine(drainPools);
 }
 
 bool fuzzyEqual(const QPointF& a, const QPointF& b) {

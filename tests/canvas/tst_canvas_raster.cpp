@@ -2,6 +2,7 @@
 // a loopback XYZ layer, superseded requests, destruction mid-render, print reads.
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QtTest>
 
 #include "../raster/RasterTestUtil.h"
@@ -101,6 +102,7 @@ class TstCanvasRaster : public QObject {
   void newerRequestWins();
   void xyzLayerSettlesAndMatches();
   void destroyedMidRender();
+  void exitDuringRead();
   void printModeReadsDirectly();
   void printReadSize_data();
   void printReadSize();
@@ -267,6 +269,41 @@ void TstCanvasRaster::destroyedMidRender() {
   }
   QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(10000)));
   QTest::qWait(50);  // queued tiles of the closed canvases arrive and vanish
+}
+
+// The program ends while a tile is still being read: the read finishes before GDAL's and
+// the shared readers' state goes, and the process exits cleanly. Run in a child, whose
+// exit is what is looked at.
+void TstCanvasRaster::exitDuringRead() {
+  const QByteArray childUrl = qgetenv("MRVD_EXIT_CHILD_URL");
+  if (!childUrl.isEmpty()) {
+    OnlineSource s;
+    s.kind = 2;
+    s.url = QString::fromUtf8(childUrl);
+    s.maxZoom = 15;
+    QString e;
+    const QString d = Gdal::onlineDescriptor(s, kBounds, 31983, dir.filePath("cache"), &e);
+    QVERIFY2(!d.isEmpty(), qPrintable(e));
+    auto* c = new CadCanvas;  // a window still open when the program quits
+    c->resize(kView);
+    c->rasters.push_back(layerFor(d));
+    centre(*c, QPointF(329700, 7395600), 0.5);
+    paintRasters(*c);
+    c->startRasterRenders();
+    QTest::qWait(400);  // the slow tiles are being served now
+    return;
+  }
+  if (!server) QSKIP("needs the tile server of the XYZ case");
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MRVD_EXIT_CHILD_URL", server->base() + "/slow/tiles/{z}/{x}/{y}.png");
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"exitDuringRead"});
+  QVERIFY(child.waitForFinished(TimeScale::timeout(30000)));
+  const QByteArray out = child.readAllStandardOutput(), err = child.readAllStandardError();
+  QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
+  QVERIFY2(out.contains("PASS   : TstCanvasRaster::exitDuringRead()"), out.constData());
+  QVERIFY(server->requests().join('\n').contains("/slow/tiles/"));
 }
 
 void TstCanvasRaster::printModeReadsDirectly() {
