@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <cstdio>
 #include <QtTest>
 
 #include "../raster/RasterTestUtil.h"
@@ -95,7 +96,10 @@ class TstCanvasRaster : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanupTestCase() { QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(30000))); }
+  void cleanupTestCase() {
+    // The exit child leaves its render running on purpose: the exit is what it shows.
+    if (qEnvironmentVariableIsEmpty("MRVD_EXIT_CHILD_URL")) QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(30000)));
+  }
   void localFileSettlesAndMatchesGdalwarp();
   void panKeepsCacheZoomRenders();
   void hiddenMissingClipOpacity();
@@ -284,6 +288,8 @@ void TstCanvasRaster::exitDuringRead() {
     QString e;
     const QString d = Gdal::onlineDescriptor(s, kBounds, 31983, dir.filePath("cache"), &e);
     QVERIFY2(!d.isEmpty(), qPrintable(e));
+    // Post routines run last-added first: this one runs after the canvas's own.
+    qAddPostRoutine([] { std::fprintf(stderr, "renders idle at exit: %d\n", int(CadCanvas::waitForRasterPools(0))); });
     auto* c = new CadCanvas;  // a window still open when the program quits
     c->resize(kView);
     c->rasters.push_back(layerFor(d));
@@ -303,6 +309,7 @@ void TstCanvasRaster::exitDuringRead() {
   const QByteArray out = child.readAllStandardOutput(), err = child.readAllStandardError();
   QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
   QVERIFY2(out.contains("PASS   : TstCanvasRaster::exitDuringRead()"), out.constData());
+  QVERIFY2(err.contains("renders idle at exit: 1"), err.constData());
   QVERIFY(server->requests().join('\n').contains("/slow/tiles/"));
 }
 
