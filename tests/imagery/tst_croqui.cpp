@@ -1,6 +1,7 @@
 // Location-sketch pictures against a stand-in map service on 127.0.0.1: request sizes, the
 // fit to the box, the perimeter drawn over it, the disk cache, retries at smaller sizes,
-// refusals, error bodies, the size cap and the cache trimming.
+// refusals, error bodies, the size cap and the cache trimming; the fitted picture against
+// gdalwarp of the exact box, with the answers rendered by GDAL from a geographic fixture.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "imagery/ImageLinks.h"
 #include "tests/common/TimeScale.h"
 #include "tests/imagery/MapStandIn.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 
@@ -27,6 +29,65 @@ QRectF boxOfMetres(double east, double north, double latitude) {
   const double h = north / 111320.0;
   const double w = east / (std::cos(latitude * M_PI / 180.0) * 111320.0);
   return QRectF(-47.0 - w / 2, latitude - h / 2, w, h);
+}
+
+// The same box with its edges on the six decimals the request writes, so the service and
+// the oracle see one box.
+QRectF onSixDecimals(const QRectF& b) {
+  auto r = [](double v) { return std::round(v * 1e6) / 1e6; };
+  const double x0 = r(b.left()), y0 = r(b.top()), x1 = r(b.right()), y1 = r(b.bottom());
+  return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A geographic GeoTIFF around the box the service draws for `box` at w x h (the box widened
+// to the picture's aspect), one fixture pixel per picture pixel: red grows eastwards, green
+// northwards, blue is a sinusoidal grid of 40 pixels' period, so any shift or stretch shows.
+const char* kFixture = R"(
+import sys, math, numpy as np
+from osgeo import gdal, osr
+gdal.UseExceptions()
+out = sys.argv[1]
+x0, y0, x1, y1 = [float(v) for v in sys.argv[2:6]]
+w, h = int(sys.argv[6]), int(sys.argv[7])
+cx, cy, sx, sy = (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0
+if w / h > sx / sy:
+    sx = sy * w / h
+else:
+    sy = sx * h / w
+d = sx / w
+nx, ny = int(math.ceil(sx * 1.1 / d)) + 8, int(math.ceil(sy * 1.1 / d)) + 8
+left, top = cx - nx * d / 2, cy + ny * d / 2
+lon = left + (np.arange(nx) + 0.5) * d
+lat = top - (np.arange(ny) + 0.5) * d
+period = 40 * d
+red = 30 + 200 * (lon - left) / (nx * d)
+green = 30 + 200 * (top - lat) / (ny * d)
+blue = 128 + 100 * np.outer(np.sin(2 * math.pi * (lat - cy) / period), np.sin(2 * math.pi * (lon - cx) / period))
+ds = gdal.GetDriverByName("GTiff").Create(out, nx, ny, 3, gdal.GDT_Byte)
+ds.SetGeoTransform((left, d, 0, top, 0, -d))
+srs = osr.SpatialReference()
+srs.ImportFromEPSG(4326)
+ds.SetProjection(srs.ExportToWkt())
+for i, band in enumerate((np.broadcast_to(red, (ny, nx)), np.broadcast_to(green[:, None], (ny, nx)), blue)):
+    ds.GetRasterBand(i + 1).WriteArray(np.clip(np.rint(band), 0, 255).astype(np.uint8))
+ds = None
+)";
+
+// The oracle: gdalwarp (python3-gdal) of the fixture into exactly the box at w x h.
+const char* kOracle = R"(
+import sys
+from osgeo import gdal
+gdal.UseExceptions()
+b = [float(v) for v in sys.argv[3:7]]
+mem = gdal.Warp("", sys.argv[1], format="MEM", outputBounds=b, dstSRS="EPSG:4326",
+                width=int(sys.argv[7]), height=int(sys.argv[8]), resampleAlg="bilinear")
+gdal.GetDriverByName("PNG").CreateCopy(sys.argv[2], mem)
+)";
+
+QStringList boxArgs(const QRectF& b) {
+  QStringList a;
+  for (double v : {b.left(), b.top(), b.right(), b.bottom()}) a << QString::number(v, 'f', 9);
+  return a;
 }
 
 }  // namespace
@@ -139,6 +200,62 @@ class TstCroqui : public QObject {
     QVERIFY(afterReturn);
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(again.image.toImage(), img);
+  }
+
+  // The service draws the box widened to the picture's aspect; after the fit the picture must
+  // be the exact box, as gdalwarp renders it from the same fixture.
+  void fittedEqualsWarpOfTheBox_data() {
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<int>("type");
+    QTest::newRow("square 0.01 degree at 23.5 S") << QRectF(-47.01, -23.505, 0.01, 0.01) << int(Croqui::EsriStreets);
+    QTest::newRow("wide 10 km x 5 km at 23.5 S") << boxOfMetres(10000, 5000, -23.5) << int(Croqui::EsriStreets);
+    QTest::newRow("tall 1 km x 4 km at 15 S") << boxOfMetres(1000, 4000, -15) << int(Croqui::EsriStreets);
+    QTest::newRow("10 m x 5 km, drawn 24 times wider") << boxOfMetres(10, 5000, 0) << int(Croqui::EsriStreets);
+  }
+  void fittedEqualsWarpOfTheBox() {
+    QFETCH(QRectF, box);
+    QFETCH(int, type);
+    box = onSixDecimals(box);
+    const Croqui::RequestSize s = Croqui::computeRequestSizePx(box);
+    const QString dir = QDir::tempPath() + QStringLiteral("/croqui_warp");
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir));
+    const QString fixture = dir + QStringLiteral("/source.tif");
+    const RunTool::Result made = RunTool::python(
+        QString::fromLatin1(kFixture),
+        QStringList{fixture} << boxArgs(box) << QString::number(s.width) << QString::number(s.height));
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+    RasterTestUtil::StandInServer service(dir, dir + QStringLiteral("/log.txt"));
+    QVERIFY(service.port() > 0);
+    struct Restore {  // back to the map stand-in, whatever way the case ends
+      QString base;
+      ~Restore() { MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), base); }
+    } restore{MrvdFile::settings()->value(QStringLiteral("Imagens/arcgisBase")).toString()};
+    MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), service.base());
+    const Croqui::Result r = fetch(box, {}, Croqui::MapType(type));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(service.requests().size(), 1);
+    const QString expectedPath = dir + QStringLiteral("/oracle.png");
+    const RunTool::Result warped =
+        RunTool::python(QString::fromLatin1(kOracle), QStringList{fixture, expectedPath}
+                                                          << boxArgs(box) << QString::number(s.width)
+                                                          << QString::number(s.height));
+    QVERIFY2(warped.exitCode == 0, warped.err.constData());
+    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_RGB32);
+    const QImage actual = r.image.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(actual.size(), QSize(s.width, s.height));
+    QCOMPARE(expected.size(), actual.size());
+    qint64 close = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+      const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+      const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+      for (int x = 0; x < actual.width(); ++x)
+        close += std::abs(qRed(a[x]) - qRed(e[x])) <= 3 && std::abs(qGreen(a[x]) - qGreen(e[x])) <= 3 &&
+                 std::abs(qBlue(a[x]) - qBlue(e[x])) <= 3;
+    }
+    const double share = double(close) / (double(actual.width()) * actual.height());
+    qInfo("%s: %.2f %% of the pixels within 3 levels", QTest::currentDataTag(), 100 * share);
+    QVERIFY2(share >= 0.95, qPrintable(QString::number(100 * share, 'f', 2)));
   }
 
   void plainPictureStreetsAndOrthophoto() {

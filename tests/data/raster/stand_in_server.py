@@ -19,6 +19,8 @@
 #                   every tile is the same placeholder PNG
 #   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
 #                   500 for tiles lying farther than r from that point
+#   .../MapServer/export  ArcGIS-like export: ROOT/source.tif (EPSG:4326) rendered for `bbox`
+#                   widened about its centre to the aspect of `size`, as `format` (jpg or png)
 # Every "@PORT@" in the XML files is replaced by the port. Each request is logged
 # as "path<TAB>user agent" to LOGFILE.
 import http.server
@@ -60,6 +62,20 @@ def render(bounds, srs, w, h):
         mem = gdal.Warp("", os.path.join(root, "source.tif"), format="MEM", outputBounds=bounds,
                         dstSRS=srs, width=w, height=h, dstAlpha=True, resampleAlg="near")
         gdal.GetDriverByName("PNG").CreateCopy(name, mem)
+        return vsimem_bytes(name)
+
+
+def export_picture(bounds, w, h, fmt):
+    """ROOT/source.tif warped bilinearly into bounds (degrees), w x h, as JPEG or PNG."""
+    from osgeo import gdal
+    gdal.UseExceptions()
+    ext = "jpg" if fmt == "JPEG" else "png"
+    name = "/vsimem/export_%d.%s" % (threading.get_ident(), ext)
+    with lock:
+        mem = gdal.Warp("", os.path.join(root, "source.tif"), format="MEM", outputBounds=bounds,
+                        dstSRS="EPSG:4326", width=w, height=h, resampleAlg="bilinear")
+        options = ["QUALITY=95"] if fmt == "JPEG" else []
+        gdal.GetDriverByName(fmt).CreateCopy(name, mem, options=options)
         return vsimem_bytes(name)
 
 
@@ -133,6 +149,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if z > limit:
                 return self.send(200, blank_png(256, 256), "image/png")
             return self.send(200, render(tile_bounds(z, x, y), "EPSG:3857", 256, 256), "image/png")
+        if p.endswith("/MapServer/export"):
+            return self.export(u.query)
         if p.startswith("/t403/"):
             return self.send(403, b"forbidden", "text/plain")
         if p.startswith("/stalled/"):
@@ -176,6 +194,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if srs.upper() == "CRS:84":
             srs = "EPSG:4326"
         return self.send(200, render((b[0], b[1], b[2], b[3]), srs, w, h), "image/png")
+
+    def export(self, query):
+        q = dict(urllib.parse.parse_qsl(query, keep_blank_values=True))
+        x0, y0, x1, y1 = [float(v) for v in q.get("bbox", "0,0,1,1").split(",")]
+        w, h = [int(v) for v in q.get("size", "256,256").split(",")]
+        # The box drawn keeps its centre and grows along one axis to the picture's aspect.
+        cx, cy, sx, sy = (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0
+        if w / h > sx / sy:
+            sx = sy * w / h
+        else:
+            sy = sx * h / w
+        bounds = (cx - sx / 2, cy - sy / 2, cx + sx / 2, cy + sy / 2)
+        jpeg = q.get("format", "png").lower().startswith("jp")
+        body = export_picture(bounds, w, h, "JPEG" if jpeg else "PNG")
+        return self.send(200, body, "image/jpeg" if jpeg else "image/png")
 
     def log_message(self, *args):
         pass
