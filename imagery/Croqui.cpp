@@ -1,22 +1,26 @@
 #include "imagery/Croqui.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
 #include "imagery/ImageLinks.h"
 #include "imagery/NetLimits.h"
@@ -77,17 +81,28 @@ void trimCache() {
   }
 }
 
+// Through a temporary file renamed into place, so a full disk or a killed program never
+// leaves a cut picture that a later lookup would serve for 90 days.
 void writeCache(const QString& key, const QByteArray& body) {
-  QDir().mkpath(cacheDir());
-  QFile f(cachePathFor(key));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  const bool whole = f.write(body) == body.size();
-  f.close();
-  if (!whole) {
-    f.remove();
-    return;
-  }
+  if (cacheDir().isEmpty() || !QDir().mkpath(cacheDir())) return;
+  QSaveFile f(cachePathFor(key));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(body);
+  if (!AtomicFile::commit(f)) return;
   trimCache();
+}
+
+// Decodes only a picture that declares at most four times the size asked on each side: a
+// small answer must not unpack into gigabytes. Null when refused or unreadable.
+QPixmap decodeWithin(const QByteArray& bytes, int width, int height) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize declared = reader.size();
+  if (!declared.isValid() || declared.width() > 4LL * width || declared.height() > 4LL * height) return QPixmap();
+  const QImage image = reader.read();
+  return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 Result failure(const QString& error) {
@@ -146,26 +161,25 @@ QString requestAddress(MapType type, const Box& b, int width, int height) {
       .arg(type == EsriStreets ? QStringLiteral("png24") : QStringLiteral("jpg"));
 }
 
+// Every attempt is looked up and stored under its own address: a retry's smaller picture
+// must never answer a later full-size request.
 void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>& perimeter, MapType type, int width,
-                  int height, double groundWidth, int retries, std::function<void(Result)> callback, QString key) {
+                  int height, double groundWidth, int retries, std::function<void(Result)> callback) {
   const QString address = requestAddress(type, b, width, height);
-  const bool cached = type != SPOrtofoto;
-  if (key.isEmpty()) {
-    key = address;
-    if (cached) {
-      const QString path = cachePathFor(key);
-      const QFileInfo info(path);
-      if (info.exists() && expired(info)) {
-        QFile::remove(path);
-      } else if (info.exists()) {
-        QFile f(path);
-        QPixmap picture;
-        if (f.open(QIODevice::ReadOnly) && picture.loadFromData(f.readAll()) && !picture.isNull()) {
-          QTimer::singleShot(0, net, [picture, b, perimeter, type, groundWidth, callback] {
-            deliverImage(picture, b, perimeter, type, groundWidth, true, callback);
-          });
-          return;
-        }
+  const bool cached = type != SPOrtofoto && !cacheDir().isEmpty();
+  if (cached) {
+    const QString path = cachePathFor(address);
+    const QFileInfo info(path);
+    if (info.exists() && expired(info)) {
+      QFile::remove(path);
+    } else if (info.exists()) {
+      QFile f(path);
+      const QPixmap picture = f.open(QIODevice::ReadOnly) ? decodeWithin(f.readAll(), width, height) : QPixmap();
+      if (!picture.isNull()) {
+        QTimer::singleShot(0, net, [picture, b, perimeter, type, groundWidth, callback] {
+          deliverImage(picture, b, perimeter, type, groundWidth, true, callback);
+        });
+        return;
       }
     }
   }
@@ -176,7 +190,7 @@ void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>
   QNetworkReply* reply = net->get(req);
   NetLimits::limit(reply, kMaxBytes);
   QObject::connect(reply, &QNetworkReply::finished, net,
-                   [net, reply, b, perimeter, type, width, height, groundWidth, retries, callback, key, cached] {
+                   [net, reply, b, perimeter, type, width, height, groundWidth, retries, callback, address, cached] {
                      reply->deleteLater();
                      if (NetLimits::tooLarge(reply)) {
                        callback(failure(NetLimits::tooLargeText(kMaxBytes)));
@@ -187,8 +201,7 @@ void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>
                      if (reply->error() != QNetworkReply::NoError) {
                        const bool forbidden = status.isValid() && status.toInt() == 403;
                        if (!forbidden && retries >= 1 && width > 128 && height > 128) {
-                         issueRequest(net, b, perimeter, type, width / 2, height / 2, groundWidth, retries - 1, callback,
-                                      key);
+                         issueRequest(net, b, perimeter, type, width / 2, height / 2, groundWidth, retries - 1, callback);
                          return;
                        }
                        if (forbidden) {
@@ -207,8 +220,8 @@ void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>
                        return;
                      }
                      const QByteArray body = reply->readAll();
-                     QPixmap picture;
-                     if (!picture.loadFromData(body) || picture.isNull()) {
+                     const QPixmap picture = decodeWithin(body, width, height);
+                     if (picture.isNull()) {
                        const QString head = QString::fromUtf8(body.left(200)).trimmed();
                        if (head.startsWith(QLatin1Char('{')) || head.startsWith(QLatin1Char('<')))
                          callback(failure(QStringLiteral("O serviço de mapas recusou o pedido: ") + head));
@@ -216,7 +229,7 @@ void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>
                          callback(failure(QStringLiteral("A imagem recebida veio corrompida — tenta de novo.")));
                        return;
                      }
-                     if (cached) writeCache(key, body);
+                     if (cached) writeCache(address, body);
                      deliverImage(picture, b, perimeter, type, groundWidth, false, callback);
                    });
 }
@@ -224,9 +237,11 @@ void issueRequest(QNetworkAccessManager* net, const Box& b, const QList<QPointF>
 }  // namespace
 
 QString cacheDir() {
+  // No per-user location means no disk cache: a shared temporary folder would let another
+  // account plant pictures or read which properties were looked at.
   const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (!base.isEmpty()) return base + QStringLiteral("/croqui");
-  return QDir::tempPath() + QStringLiteral("/Marvendo/croqui");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) return QString();
+  return base + QStringLiteral("/croqui");
 }
 
 RequestSize computeRequestSizePx(const QRectF& box) {
@@ -287,7 +302,7 @@ void fetchSatelliteImage(QNetworkAccessManager* net, const QRectF& box, const QL
   const Box b{std::min(box.left(), box.right()), std::min(box.top(), box.bottom()), std::max(box.left(), box.right()),
               std::max(box.top(), box.bottom())};
   const RequestSize s = computeRequestSizePx(box);
-  issueRequest(net, b, perimeter, normalised(type), s.width, s.height, s.groundWidthM, 2, std::move(callback), QString());
+  issueRequest(net, b, perimeter, normalised(type), s.width, s.height, s.groundWidthM, 2, std::move(callback));
 }
 
 }  // namespace Croqui

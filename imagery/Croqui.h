@@ -45,7 +45,8 @@ RequestSize computeRequestSizePx(const QRectF& box);
 // the picture's aspect).
 QPixmap ajustarAoBboxEsri(const QPixmap& image, double minLon, double minLat, double maxLon, double maxLat);
 
-// The cache folder (per-user cache location + "/croqui").
+// The cache folder (per-user cache location + "/croqui"); empty when the platform gives no
+// per-user location, and then nothing is cached.
 QString cacheDir();
 
 }  // namespace Croqui

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -15,12 +16,14 @@
 // Answers every GET by `mode`: "image" a PNG of the asked size (ArcGIS "size" or WMS
 // WIDTH/HEIGHT), "silent" nothing, "silent-once" nothing to the first request only, "403",
 // "xml" a 500-byte exception text, "big" a body announced at 40 MiB, "garbage" bytes that
-// are no picture.
+// are no picture, "bmp" a bitmap header declaring 100000 x 100000 over a few bytes. A valid
+// `answerSize` replaces the size asked.
 class MapStandIn : public QTcpServer {
  public:
   QString mode = QStringLiteral("image");
   QList<QUrl> requests;
   QList<QByteArray> userAgents;
+  QSize answerSize;
   MapStandIn() {
     serveRequests(this, [this](QTcpSocket* s, const QByteArray& head) {
       const QList<QByteArray> lines = head.split('\n');
@@ -49,6 +52,7 @@ class MapStandIn : public QTcpServer {
       return reply(s, "200 OK", "text/xml", xml);
     }
     if (mode == QLatin1String("garbage")) return reply(s, "200 OK", "image/jpeg", QByteArray(300, 'z'));
+    if (mode == QLatin1String("bmp")) return reply(s, "200 OK", "image/bmp", hugeBitmap());
     if (mode == QLatin1String("big")) {
       s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40LL * 1024 * 1024) + "\r\n\r\n");
       s->write(QByteArray(4096, 'a'));
@@ -64,6 +68,10 @@ class MapStandIn : public QTcpServer {
       w = q.queryItemValue(QStringLiteral("WIDTH")).toInt();
       h = q.queryItemValue(QStringLiteral("HEIGHT")).toInt();
     }
+    if (answerSize.isValid()) {
+      w = answerSize.width();
+      h = answerSize.height();
+    }
     QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     img.fill(QColor(20, 120, 40));
     QByteArray png;
@@ -71,5 +79,24 @@ class MapStandIn : public QTcpServer {
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     reply(s, "200 OK", "image/png", png);
+  }
+  // File and info headers of a 24-bit bitmap of 100000 x 100000 pixels, then 16 bytes.
+  static QByteArray hugeBitmap() {
+    QByteArray b;
+    auto le = [&b](quint32 v, int n) {
+      for (int i = 0; i < n; ++i) b.append(char((v >> (8 * i)) & 0xff));
+    };
+    b += "BM";
+    le(54 + 16, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(100000, 4);
+    le(100000, 4);
+    le(1, 2);
+    le(24, 2);
+    for (int i = 0; i < 6; ++i) le(0, 4);
+    b += QByteArray(16, '\x7f');
+    return b;
   }
 };

@@ -3,6 +3,7 @@
 // refusals, error bodies, the size cap and the cache trimming; the fitted picture against
 // gdalwarp of the exact box, with the answers rendered by GDAL from a geographic fixture.
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,6 +15,9 @@
 #include <QtTest>
 
 #include <cmath>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "base/MrvdFile.h"
 #include "imagery/Croqui.h"
@@ -84,6 +88,35 @@ mem = gdal.Warp("", sys.argv[1], format="MEM", outputBounds=b, dstSRS="EPSG:4326
 gdal.GetDriverByName("PNG").CreateCopy(sys.argv[2], mem)
 )";
 
+// The export address the service is asked for this box at w x h, written out again here.
+QString exportAddress(const QString& base, const QRectF& b, int w, int h) {
+  return QStringLiteral("%1/arcgis/rest/services/World_Imagery/MapServer/export?bbox=%2,%3,%4,%5&bboxSR=4326"
+                        "&imageSR=4326&size=%6,%7&format=jpg&f=image")
+      .arg(base)
+      .arg(b.left(), 0, 'f', 6)
+      .arg(b.top(), 0, 'f', 6)
+      .arg(b.right(), 0, 'f', 6)
+      .arg(b.bottom(), 0, 'f', 6)
+      .arg(w)
+      .arg(h);
+}
+
+QString cacheFileOf(const QString& address) {
+  return QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex()) +
+         QStringLiteral(".img");
+}
+
+QStringList cacheEntries() {
+  return QDir(Croqui::cacheDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+}
+
+QImage solid(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(20, 120, 40));
+  return img;
+}
+
 QStringList boxArgs(const QRectF& b) {
   QStringList a;
   for (double v : {b.left(), b.top(), b.right(), b.bottom()}) a << QString::number(v, 'f', 9);
@@ -118,10 +151,13 @@ class TstCroqui : public QObject {
     MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), base);
     MrvdFile::settings()->setValue(QStringLiteral("Imagens/datageoBase"), base);
   }
+  QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+
   void init() {
     TempoImagens::setFator(1);
-    QDir(Croqui::cacheDir()).removeRecursively();
+    if (!Croqui::cacheDir().isEmpty()) QDir(Croqui::cacheDir()).removeRecursively();
     server.mode = QStringLiteral("image");
+    server.answerSize = QSize();
     server.requests.clear();
     server.userAgents.clear();
   }
@@ -345,19 +381,157 @@ class TstCroqui : public QObject {
     QVERIFY(called);
   }
 
-  // After a retry the smaller picture is kept under the full-size request's key.
-  void retryCachedUnderFirstKey() {
+  // A retry's smaller picture is kept under its own address: the full size is asked of the
+  // network again later, and a retry at that smaller size finds it.
+  void retryCachedUnderItsOwnAddress() {
     const QRectF box = boxOfMetres(10000, 5000, 0);
+    const QString full = exportAddress(base(), box, 2560, 1280), half = exportAddress(base(), box, 1280, 640);
     // The first attempt times out (1.5 s here), the retry is answered.
     server.mode = QStringLiteral("silent-once");
     TempoImagens::setFator(0.1 * TimeScale::factor());
+    Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(1280, 640));
+    QCOMPARE(cacheEntries(), QStringList{cacheFileOf(half)});
+    // The full size again: from the network, and then cached under its own address.
+    r = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!r.fromCache);
+    QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(2560, 1280));
+    QCOMPARE(r.metersPerPixel, Croqui::computeRequestSizePx(box).groundWidthM / 2560);
+    QStringList both{cacheFileOf(half), cacheFileOf(full)};
+    both.sort();
+    QCOMPARE(cacheEntries(), both);
+    // Without the full-size file, a timed-out first attempt falls back to the half-size one.
+    QVERIFY(QFile::remove(Croqui::cacheDir() + QLatin1Char('/') + cacheFileOf(full)));
+    server.mode = QStringLiteral("silent-once");
+    r = fetch(box, {}, Croqui::EsriImagery);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.fromCache);
+    QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(1280, 640));
+    QStringList asked;
+    for (const QUrl& u : server.requests) asked << QUrlQuery(u).queryItemValue("size");
+    QCOMPARE(asked, (QStringList{"2560,1280", "1280,640", "2560,1280", "2560,1280"}));
+  }
+
+  // Without a per-user cache folder nothing is cached, and never in the shared temporary one.
+  void noUserCacheNoDiskCache_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("folderNamed");  // a folder is named, but cannot be made
+    QTest::newRow("relative location") << "relativo/cache" << false;
+    QTest::newRow("below a plain file") << "PLAIN/sub" << true;
+    QTest::newRow("a plain file") << "PLAIN" << true;
+  }
+  void noUserCacheNoDiskCache() {
+    QFETCH(QString, location);
+    QFETCH(bool, folderNamed);
+    const QString plain = QDir::tempPath() + QStringLiteral("/croqui_plain");
+    {
+      QFile f(plain);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("x");
+    }
+    location.replace(QStringLiteral("PLAIN"), plain);
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    const bool had = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    struct Restore {
+      QByteArray value;
+      bool had;
+      ~Restore() {
+        if (had)
+          qputenv("XDG_CACHE_HOME", value);
+        else
+          qunsetenv("XDG_CACHE_HOME");
+      }
+    } restore{before, had};
+    qputenv("XDG_CACHE_HOME", location.toUtf8());
+    QDir(QDir::tempPath() + QStringLiteral("/Marvendo")).removeRecursively();
+    QCOMPARE(Croqui::cacheDir().startsWith(location + QLatin1Char('/')), folderNamed);
+    QCOMPARE(Croqui::cacheDir().isEmpty(), !folderNamed);
+    const QRectF box = boxOfMetres(300, 300, 0);
+    for (int i = 0; i < 2; ++i) {
+      const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
+      QVERIFY2(r.ok, qPrintable(r.error));
+      QVERIFY(!r.fromCache);
+      QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(1000, 1000));
+    }
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/Marvendo")));
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("relativo"))));
+    QVERIFY(QFileInfo(plain).isFile());
+    QCOMPARE(QFileInfo(plain).size(), 1);
+  }
+
+  // A cache write that fails leaves no file behind, and the picture still arrives.
+  void failedCacheWrite_data() {
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::newRow("file size limit of 64 bytes") << true;
+    QTest::newRow("name taken by a folder") << false;
+  }
+  void failedCacheWrite() {
+    QFETCH(bool, sizeLimit);
+    const QRectF box = boxOfMetres(10000, 5000, 0);
+    const QString name = cacheFileOf(exportAddress(base(), box, 2560, 1280));
+    QVERIFY(QDir().mkpath(Croqui::cacheDir()));
+    QStringList expected;
+    if (!sizeLimit) {
+      QVERIFY(QDir().mkpath(Croqui::cacheDir() + QLatin1Char('/') + name));
+      expected << name;
+    }
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    struct Restore {
+      rlimit old;
+      bool on;
+      ~Restore() {
+        if (on) setrlimit(RLIMIT_FSIZE, &old);
+      }
+    } restore{old, sizeLimit};
+    if (sizeLimit) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit small = old;
+      small.rlim_cur = 64;
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
     const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(QUrlQuery(server.requests.last()).queryItemValue("size"), QStringLiteral("1280,640"));
-    const Croqui::Result again = fetch(box, {}, Croqui::EsriImagery);
-    QVERIFY(again.fromCache);
-    QCOMPARE(again.image.size(), QSize(1280, 640));
-    QCOMPARE(again.metersPerPixel, Croqui::computeRequestSizePx(box).groundWidthM / 1280);
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(2560, 1280));
+    QCOMPARE(cacheEntries(), expected);
+    if (!sizeLimit) QVERIFY(QFileInfo(Croqui::cacheDir() + QLatin1Char('/') + name).isDir());
+  }
+
+  // A picture is decoded only when it declares at most four times the size asked each way.
+  void declaredSize_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QSize>("answer");
+    QTest::addColumn<QString>("error");
+    const QString corrupt = QStringLiteral("A imagem recebida veio corrompida — tenta de novo.");
+    QTest::newRow("four times each way") << "image" << QSize(800, 800) << QString();
+    QTest::newRow("one pixel wider") << "image" << QSize(801, 800) << corrupt;
+    QTest::newRow("one pixel taller") << "image" << QSize(800, 801) << corrupt;
+    QTest::newRow("bitmap declaring 100000 x 100000") << "bmp" << QSize() << corrupt;
+  }
+  void declaredSize() {
+    QFETCH(QString, mode);
+    QFETCH(QSize, answer);
+    QFETCH(QString, error);
+    server.mode = mode;
+    server.answerSize = answer;
+    const QRectF box = boxOfMetres(60, 60, 0);  // asks 200 x 200
+    const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, error.isEmpty());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(QUrlQuery(server.requests.first()).queryItemValue("size"), QStringLiteral("200,200"));
+    if (error.isEmpty()) {
+      QCOMPARE(r.image.toImage().convertToFormat(QImage::Format_RGB32), solid(800, 800));
+      QCOMPARE(cacheEntries(), QStringList{cacheFileOf(exportAddress(base(), box, 200, 200))});
+    } else {
+      QVERIFY(r.image.isNull());
+      QCOMPARE(r.metersPerPixel, 0.0);
+      QCOMPARE(cacheEntries(), QStringList());
+    }
   }
 
   void expiredAndTrimmed() {

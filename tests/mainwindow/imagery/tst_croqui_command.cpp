@@ -266,7 +266,7 @@ class TstCroquiCommand : public QObject {
     c->addPolylines({lot, frame}, QStringLiteral("0"), true);
     c->filePath = dir.filePath(QStringLiteral("Sitio.2024.mrvd"));
     server.requests.clear();
-    QDir(Croqui::cacheDir()).removeRecursively();
+    if (!Croqui::cacheDir().isEmpty()) QDir(Croqui::cacheDir()).removeRecursively();
 
     const int before = WindowTest::history(*w).size();
     QDialog* dialog = openSketch(*w, QPointF(500040, 7456000));
@@ -379,7 +379,7 @@ class TstCroquiCommand : public QObject {
     QVERIFY(w);
     CadCanvas* c = w->canvas();
     c->addPolylines({{{600000, 7400000}, {600050, 7400000}, {600050, 7400040}, {600000, 7400000}}}, "0", true);
-    QDir(Croqui::cacheDir()).removeRecursively();
+    if (!Croqui::cacheDir().isEmpty()) QDir(Croqui::cacheDir()).removeRecursively();
     server.requests.clear();
     server.mode = QStringLiteral("403");
     QDialog* dialog = openSketch(*w, QPointF(600025, 7400000));
