@@ -237,6 +237,9 @@ QString distanceCell(const QString& text) {
 }
 
 QString packedAzimuth(double a) {
+  // Beyond nine digits of degrees (or not a number) no integer holds the degrees: the
+  // value goes down as it is, which the reader then refuses.
+  if (!(a > -1e9 && a < 1e9)) return QString::number(a, 'f', 4);
   int d = 0, m = 0, s = 0;
   packedParts(a, &d, &m, &s);
   return QStringLiteral("%1.%2%3").arg(d).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
@@ -278,8 +281,9 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
     appendLatin1(out, l.to);
     out += ',';
     int d = 0, m = 0, s = 0;
-    packedParts(l.azimuth, &d, &m, &s);
-    if (m >= 0 && m < 100 && s >= 0 && s < 100) {
+    const bool fits = l.azimuth > -1e9 && l.azimuth < 1e9;
+    if (fits) packedParts(l.azimuth, &d, &m, &s);
+    if (fits && m >= 0 && m < 100 && s >= 0 && s < 100) {
       out += QByteArray::number(d);
       out += '.';
       appendTwoDigits(out, m);

@@ -142,7 +142,11 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   if (c) connect(c, &QObject::destroyed, this, [this] { reject(); });
 }
 
-TraverseWindow::~TraverseWindow() = default;
+TraverseWindow::~TraverseWindow() {
+  // An editor still open commits its text while the children go, after this window's own
+  // part is gone: its reactions must not run on it.
+  if (table) table->disconnect(this);
+}
 
 QString TraverseWindow::cellText(int row, int column) const {
   const QTableWidgetItem* it = table->item(row, column);

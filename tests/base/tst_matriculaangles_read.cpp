@@ -144,7 +144,7 @@ void TstMatriculaAnglesRead::angleTexts() {
   QFETCH(double, value);
   QCOMPARE(MatriculaAngles::formatAngle(value), plainDms(value));
   QCOMPARE(MatriculaAngles::formatAzimuth(value), plainAzimuth(value));
-  QRandomGenerator rng(quint32(std::fabs(std::fmod(value, 1000.0)) * 1000) + 7);
+  QRandomGenerator rng(quint32(std::isfinite(value) ? std::fabs(std::fmod(value, 1000.0)) * 1000 : 3) + 7);
   for (int i = 0; i < 2000; ++i) {
     const double v = rng.generateDouble() * (rng.bounded(2) ? 360.0 : 1e6) - (rng.bounded(4) ? 0.0 : 500.0);
     QCOMPARE(MatriculaAngles::formatAngle(v), plainDms(v));

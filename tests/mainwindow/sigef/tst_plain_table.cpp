@@ -434,8 +434,11 @@ void TstPlainTable::rowButtonsAndGroups() {
   d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
   QCOMPARE(WindowTest::newLines(*w, before).value(0), QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
   QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible() && top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+  // Guarded: waiting for one window to go lets others in the list be deleted too.
+  QList<QPointer<QWidget>> tops;
+  for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
+  for (const QPointer<QWidget>& top : tops)
+    if (top && top->isVisible() && top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
       QPointer<QWidget> sigef(top);
       top->close();
       QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
