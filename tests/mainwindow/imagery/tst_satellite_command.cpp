@@ -1,5 +1,6 @@
 // The satellite imagery command: its zone and area checks, a scene found in a stand-in catalogue
 // and put behind the drawing through the stand-in tile renderer, and the saved image links.
+#include <cmath>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +69,8 @@ class TstSatelliteCommand : public QObject {
   std::unique_ptr<MainWindow> window(int zone, bool perimeter) {
     auto win = WindowTest::makeWindow();
     if (!win) return nullptr;
+    // The stand-in renders the scene's first tile itself: slower under the sanitizers.
+    win->tempoTesteCamadaOnline = int(std::ceil(win->tempoTesteCamadaOnline * TimeScale::factor()));
     win->setDrawingUtmZone(zone);
     const double x = 500000, y = 7400000;
     if (perimeter)
