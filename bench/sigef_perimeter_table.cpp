@@ -5,6 +5,7 @@
 // real window up to the table shown, the zone question answered, each stage reported.
 #include <benchmark/benchmark.h>
 
+#include <QPointer>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -173,8 +174,11 @@ void BM_CreateSigefTable(benchmark::State& st) {
       sums[stage.first] += stage.second - last;
       last = stage.second;
     }
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QDialog*>(top); d && d->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+    // Guarded: deleting the window deletes its own pop-ups, which are top-level too.
+    QList<QPointer<QWidget>> tops;
+    for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
+    for (const QPointer<QWidget>& top : tops)
+      if (auto* d = qobject_cast<QDialog*>(top.data()); d && d->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         delete d;
       }
