@@ -79,7 +79,7 @@ void eixoY(Faixa& f) {
 }
 
 // Finite points and reference lines; false when there is none.
-bool extremos(const Spec& grafico, Faixa& f) {
+bool extremos(const Figura& grafico, Faixa& f) {
   bool algum = false;
   double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   bool temX = false, temY = false;
@@ -123,7 +123,7 @@ void conferir(Faixa& f, double x0, double x1) {
 
 }  // namespace
 
-Faixa faixa(const Spec& grafico) {
+Faixa faixa(const Figura& grafico) {
   Faixa f;
   for (const Serie& s : grafico.series) f.barras = f.barras || s.tipo == 2;
   if (!extremos(grafico, f)) {
@@ -162,7 +162,7 @@ Faixa faixa(const Spec& grafico) {
   return f;
 }
 
-Faixa faixaTessal(const Spec& grafico) {
+Faixa faixaTessal(const Figura& grafico) {
   Faixa f;
   if (extremos(grafico, f)) {
     if (grafico.zeroY) f.ymin = std::min(f.ymin, 0.0);
@@ -184,7 +184,7 @@ Faixa faixaTessal(const Spec& grafico) {
 
 int tamanhoFonte(int altura) { return altura > 431 ? altura / 36 : 11; }
 
-Layout layout(const Spec& grafico, const Faixa& f, const QSize& tamanho) {
+Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho) {
   Layout l;
   l.normal = QFont(QStringLiteral("Arial"));
   l.normal.setPixelSize(tamanhoFonte(tamanho.height()));
@@ -220,7 +220,7 @@ QPen caneta(const QColor& c, double largura, bool tracejada = false) {
 
 }  // namespace
 
-QImage desenhar(const Spec& grafico, const QSize& tamanho) {
+QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   if (grafico.estilo == 1) return desenharTessal(grafico, tamanho);
   const int W = std::max(1, tamanho.width());
   const int H = std::max(1, tamanho.height());

@@ -26,7 +26,7 @@ struct Serie {
   bool tracejada = false;
 };
 
-struct Spec {
+struct Figura {
   QString titulo;
   QString tituloX;
   QString tituloY;
@@ -40,7 +40,7 @@ struct Spec {
   double xMaximo = 0;   // alternate look: fixed right end of the x axis when > 0
 };
 
-QImage desenhar(const Spec& grafico, const QSize& tamanho);
+QImage desenhar(const Figura& grafico, const QSize& tamanho);
 
 QColor cor(int i);
 QColor fundo();

@@ -30,8 +30,8 @@ struct Faixa {
   QVector<double> ticksX;          // numeric x label values
 };
 
-Faixa faixa(const Spec& grafico);        // standard look
-Faixa faixaTessal(const Spec& grafico);  // alternate look
+Faixa faixa(const Figura& grafico);        // standard look
+Faixa faixaTessal(const Figura& grafico);  // alternate look
 
 struct Layout {
   QFont normal, titulo, destaque;
@@ -42,9 +42,9 @@ struct Layout {
 };
 
 int tamanhoFonte(int altura);  // standard look, pixels
-Layout layout(const Spec& grafico, const Faixa& f, const QSize& tamanho);
+Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho);
 
 void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& cor, const QFont& fonte);
-QImage desenharTessal(const Spec& grafico, const QSize& tamanho);
+QImage desenharTessal(const Figura& grafico, const QSize& tamanho);
 
 }  // namespace Grafico

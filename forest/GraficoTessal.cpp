@@ -30,7 +30,7 @@ namespace {
 bool finito(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 }  // namespace
 
-QImage desenharTessal(const Spec& grafico, const QSize& tamanho) {
+QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
   const int W = std::max(1, tamanho.width());
   const int H = std::max(1, tamanho.height());
   QImage img(W, H, QImage::Format_ARGB32_Premultiplied);

@@ -75,7 +75,7 @@ void JanelaDuduridez::desenharImaIca() {
     textos << QStringLiteral("%1 (%2 anos, IMA %3)").arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
   }
   if (modelo != processamento.crescimento.cend() && modelo->ok) {
-    const Grafico::Spec curva = Relatorio::imaIca(*modelo, materialIma->currentText(), pontos);
+    const Grafico::Figura curva = Relatorio::imaIca(*modelo, materialIma->currentText(), pontos);
     const QRect r = graficoIma->contentsRect();
     const QSize tamanho(std::max(400, r.width() - 2), std::max(200, r.height() - 2));
     graficoIma->setPixmap(QPixmap::fromImage(Grafico::desenhar(curva, tamanho)));

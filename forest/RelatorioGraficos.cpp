@@ -26,7 +26,7 @@ Grafico::Serie serie(const QString& nome, const QColor& cor, int tipo) {
   return s;
 }
 
-Grafico::Spec distribuicao(const Pacote& p) {
+Grafico::Figura distribuicao(const Pacote& p) {
   QMap<double, int> classes;
   for (double d : p.resultado.daps)
     if (std::isfinite(d)) ++classes[std::floor(d * 0.5)];
@@ -34,7 +34,7 @@ Grafico::Spec distribuicao(const Pacote& p) {
   double F = 0;
   for (const Inventario::ResultadoParcela& r : p.resultado.parcelas) F += r.fatorHa;
   const double h = m > 0 ? (F / m) / m : 0;
-  Grafico::Spec s;
+  Grafico::Figura s;
   s.titulo = QStringLiteral("Distribuição diamétrica");
   s.tituloX = QStringLiteral("Centro da classe de DAP (cm)");
   s.tituloY = QStringLiteral("Árvores por hectare");
@@ -45,8 +45,8 @@ Grafico::Spec distribuicao(const Pacote& p) {
   return s;
 }
 
-Grafico::Spec alturas(const Pacote& p) {
-  Grafico::Spec s;
+Grafico::Figura alturas(const Pacote& p) {
+  Grafico::Figura s;
   s.titulo = QStringLiteral("Relação altura × DAP");
   s.tituloX = QStringLiteral("DAP (cm)");
   s.tituloY = QStringLiteral("Altura (m)");
@@ -82,8 +82,8 @@ Grafico::Spec alturas(const Pacote& p) {
   return s;
 }
 
-Grafico::Spec volumes(const Pacote& p) {
-  Grafico::Spec s;
+Grafico::Figura volumes(const Pacote& p) {
+  Grafico::Figura s;
   s.titulo = QStringLiteral("Volume por talhão");
   s.tituloX = QStringLiteral("Talhão");
   s.tituloY = QStringLiteral("m³/ha");
@@ -97,8 +97,8 @@ Grafico::Spec volumes(const Pacote& p) {
   return s;
 }
 
-Grafico::Spec sortimento(const Pacote& p) {
-  Grafico::Spec s;
+Grafico::Figura sortimento(const Pacote& p) {
+  Grafico::Figura s;
   s.titulo = QStringLiteral("Sortimento (total da área)");
   s.tituloX = QStringLiteral("Produto");
   s.tituloY = QStringLiteral("m³ (lenha em st)");
@@ -117,8 +117,8 @@ Grafico::Spec sortimento(const Pacote& p) {
 
 }  // namespace
 
-Grafico::Spec imaIca(const Inventario::Crescimento& c, const QString& nome, const QVector<QPointF>& pontos) {
-  Grafico::Spec s;
+Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome, const QVector<QPointF>& pontos) {
+  Grafico::Figura s;
   s.titulo = QStringLiteral("IMA × ICA — %1").arg(nome);
   s.tituloX = QStringLiteral("Idade (anos)");
   s.tituloY = QStringLiteral("m³/ha/ano");
@@ -149,8 +149,8 @@ Grafico::Spec imaIca(const Inventario::Crescimento& c, const QString& nome, cons
   return s;
 }
 
-QList<QPair<QString, Grafico::Spec>> listaDeGraficos(const Pacote& p) {
-  QList<Grafico::Spec> lista;
+QList<QPair<QString, Grafico::Figura>> listaDeGraficos(const Pacote& p) {
+  QList<Grafico::Figura> lista;
   if (!p.resultado.daps.isEmpty()) lista << distribuicao(p);
   if (!p.resultado.alturas.isEmpty()) lista << alturas(p);
   if (!p.resultado.talhoes.isEmpty()) lista << volumes(p);
@@ -164,8 +164,8 @@ QList<QPair<QString, Grafico::Spec>> listaDeGraficos(const Pacote& p) {
     const QString M = partes.value(0), S = partes.value(1);
     lista << imaIca(*it, M.isEmpty() ? S : M + QStringLiteral(" (") + S + QLatin1Char(')'), pontos);
   }
-  QList<QPair<QString, Grafico::Spec>> r;
-  for (const Grafico::Spec& s : lista) r << qMakePair(s.titulo, s);
+  QList<QPair<QString, Grafico::Figura>> r;
+  for (const Grafico::Figura& s : lista) r << qMakePair(s.titulo, s);
   return r;
 }
 

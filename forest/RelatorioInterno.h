@@ -21,7 +21,7 @@ Linhas linhasSortimento(const Pacote& p, QStringList* cabecalho);
 QString metodologia(const Pacote& p);
 
 // The charts as (title, description), before painting.
-QList<QPair<QString, Grafico::Spec>> listaDeGraficos(const Pacote& p);
+QList<QPair<QString, Grafico::Figura>> listaDeGraficos(const Pacote& p);
 // The increment text of the PDF: one item per fitted growth model, or the "not fitted" text.
 QString incremento(const Pacote& p);
 // Today as "dd/MM/yyyy", the date of the report header.

@@ -4,7 +4,7 @@
 
 #include "forest/GraficoInterno.h"
 
-Q_DECLARE_METATYPE(Grafico::Spec)
+Q_DECLARE_METATYPE(Grafico::Figura)
 
 namespace {
 
@@ -16,8 +16,8 @@ Grafico::Serie serie(int tipo, const QVector<QPointF>& pts, const QString& nome 
   return s;
 }
 
-Grafico::Spec umaSerie(const Grafico::Serie& s) {
-  Grafico::Spec e;
+Grafico::Figura umaSerie(const Grafico::Serie& s) {
+  Grafico::Figura e;
   e.series = {s};
   return e;
 }
@@ -47,7 +47,7 @@ struct Mapa {
   }
 };
 
-Mapa mapa(const Grafico::Spec& s, const QSize& t) {
+Mapa mapa(const Grafico::Figura& s, const QSize& t) {
   Mapa m;
   m.f = Grafico::faixa(s);
   m.l = Grafico::layout(s, m.f, t);
@@ -78,7 +78,7 @@ class TstGrafico : public QObject {
   }
 
   void faixas_data() {
-    QTest::addColumn<Grafico::Spec>("grafico");
+    QTest::addColumn<Grafico::Figura>("grafico");
     QTest::addColumn<QSize>("tamanho");
     QTest::addColumn<QList<double>>("eixos");  // xmin, xmax, yAxisMin, yAxisMax
     QTest::addColumn<QStringList>("rotulosY");
@@ -86,12 +86,12 @@ class TstGrafico : public QObject {
     QTest::addColumn<int>("fonte");
     QTest::addColumn<bool>("legenda");
     const QStringList decimos{"0,0", "0,2", "0,4", "0,6", "0,8", "1,0"};
-    QTest::newRow("vazio") << Grafico::Spec{} << QSize(800, 431) << QList<double>{0, 1, 0, 1} << decimos << decimos
+    QTest::newRow("vazio") << Grafico::Figura{} << QSize(800, 431) << QList<double>{0, 1, 0, 1} << decimos << decimos
                            << 11 << false;
     QTest::newRow("um ponto") << umaSerie(serie(1, {{3, 5}})) << QSize(800, 720) << QList<double>{2.5, 3.5, 5, 6}
                               << QStringList{"5,0", "5,2", "5,4", "5,6", "5,8", "6,0"}
                               << QStringList{"2,6", "2,8", "3,0", "3,2", "3,4"} << 20 << false;
-    Grafico::Spec barras = umaSerie(serie(2, {{0, 1}, {1, 2}, {2, 3}}));
+    Grafico::Figura barras = umaSerie(serie(2, {{0, 1}, {1, 2}, {2, 3}}));
     barras.categorias = QStringList{"a", "b", "c"};
     QTest::newRow("barras") << barras << QSize(640, 432) << QList<double>{-0.5, 2.5, 0, 3}
                             << QStringList{"0", "1", "2", "3"}
@@ -100,17 +100,17 @@ class TstGrafico : public QObject {
                                 << QList<double>{0, 1, 0, 1.25}
                                 << QStringList{"0,00", "0,25", "0,50", "0,75", "1,00", "1,25"} << decimos << 11
                                 << false;
-    Grafico::Spec dois = umaSerie(serie(0, {{0, 0}, {10, 12.5}}, QStringLiteral("A")));
+    Grafico::Figura dois = umaSerie(serie(0, {{0, 0}, {10, 12.5}}, QStringLiteral("A")));
     dois.series << serie(1, {{0, 1}}, QStringLiteral("B"));
     QTest::newRow("passo 2,5, legenda") << dois << QSize(600, 400) << QList<double>{0, 10, 0, 12.5}
                                         << QStringList{"0,0", "2,5", "5,0", "7,5", "10,0", "12,5"}
                                         << QStringList{"0", "2", "4", "6", "8", "10"} << 11 << true;
-    Grafico::Spec mil = umaSerie(serie(0, {{0, 0}, {1, 10000}}, QStringLiteral("só uma")));
+    Grafico::Figura mil = umaSerie(serie(0, {{0, 0}, {1, 10000}}, QStringLiteral("só uma")));
     mil.series << serie(0, {});
     QTest::newRow("passo 2000, um nome") << mil << QSize(600, 400) << QList<double>{0, 1, 0, 10000}
                                          << QStringList{"0", "2.000", "4.000", "6.000", "8.000", "10.000"} << decimos
                                          << 11 << false;
-    Grafico::Spec ref = umaSerie(serie(0, {{1, 1}}));
+    Grafico::Figura ref = umaSerie(serie(0, {{1, 1}}));
     ref.linhasH = {{-4, QStringLiteral("mínimo")}};
     ref.linhasV = {{5, QStringLiteral("idade")}};
     ref.zeroX = true;
@@ -119,7 +119,7 @@ class TstGrafico : public QObject {
                                          << QStringList{"0", "1", "2", "3", "4", "5"} << 11 << false;
   }
   void faixas() {
-    QFETCH(Grafico::Spec, grafico);
+    QFETCH(Grafico::Figura, grafico);
     QFETCH(QSize, tamanho);
     QFETCH(QList<double>, eixos);
     QFETCH(QStringList, rotulosY);
@@ -157,7 +157,7 @@ class TstGrafico : public QObject {
 
   // Baseline at py(0), two bar series side by side inside 72 % of the spacing, no bar for 0.
   void barrasLadoALado() {
-    Grafico::Spec s;
+    Grafico::Figura s;
     s.series << serie(2, {{0, 4}, {1, 0}, {2, -2}, {3, 4}}) << serie(2, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
     const QSize t(800, 500);
     const QImage img = Grafico::desenhar(s, t);
@@ -207,7 +207,7 @@ class TstGrafico : public QObject {
     Grafico::Serie s = serie(1, {{0, 0}, {10, 10}, {20, 5}});
     s.rotulo = QStringLiteral("WWWW");
     s.destaque = indice;
-    const Grafico::Spec e = umaSerie(s);
+    const Grafico::Figura e = umaSerie(s);
     const QSize t(700, 450);
     const QImage img = Grafico::desenhar(e, t);
     const Mapa m = mapa(e, t);
@@ -231,7 +231,7 @@ class TstGrafico : public QObject {
   }
 
   void estiloAlternativo() {
-    Grafico::Spec s = umaSerie(serie(3, {{0, 1}, {5, 3}, {10, 2}}, QStringLiteral("IMA")));
+    Grafico::Figura s = umaSerie(serie(3, {{0, 1}, {5, 3}, {10, 2}}, QStringLiteral("IMA")));
     s.series << serie(1, {{0, 2}, {10, 2}}, QStringLiteral("ICA"));
     s.linhasV = {{6, QStringLiteral("rotação")}};
     s.estilo = 1;
@@ -240,7 +240,7 @@ class TstGrafico : public QObject {
     const QImage com = Grafico::desenhar(s, QSize(900, 500));
     QVERIFY(sem == com);
     QCOMPARE(QColor(com.pixel(0, 0)), QColor(Qt::white));
-    QVERIFY(com != Grafico::desenhar(Grafico::Spec{}, QSize(900, 500)));
+    QVERIFY(com != Grafico::desenhar(Grafico::Figura{}, QSize(900, 500)));
     s.xMaximo = 30;
     const Grafico::Faixa f = Grafico::faixaTessal(s);
     QCOMPARE(f.xAxisMax, 30.0);
@@ -249,20 +249,20 @@ class TstGrafico : public QObject {
 
   // Values near 1e20 and non-finite points: an image and a bounded number of ticks.
   void valoresExtremos_data() {
-    QTest::addColumn<Grafico::Spec>("grafico");
+    QTest::addColumn<Grafico::Figura>("grafico");
     QTest::addColumn<bool>("valida");
     QTest::newRow("1e20 constante") << umaSerie(serie(1, {{0, 1e20}, {1, 1e20}})) << false;
     QTest::newRow("0 a 1e20") << umaSerie(serie(2, {{0, 0}, {1, 1e20}})) << true;
     QTest::newRow("x 1e20") << umaSerie(serie(0, {{1e20, 1}, {1e20 + 1, 2}})) << false;
     QTest::newRow("NaN") << umaSerie(serie(1, {{0, 1}, {NAN, 2}, {2, INFINITY}, {3, 4}})) << true;
-    Grafico::Spec inf = umaSerie(serie(0, {{0, 1}}));
+    Grafico::Figura inf = umaSerie(serie(0, {{0, 1}}));
     inf.linhasV = {{INFINITY, QStringLiteral("infinito")}};
     inf.estilo = 1;
     inf.xMaximo = 1e300;
     QTest::newRow("alternativo enorme") << inf << true;
   }
   void valoresExtremos() {
-    QFETCH(Grafico::Spec, grafico);
+    QFETCH(Grafico::Figura, grafico);
     QFETCH(bool, valida);
     const Grafico::Faixa f = grafico.estilo == 1 ? Grafico::faixaTessal(grafico) : Grafico::faixa(grafico);
     QCOMPARE(f.valida, valida);
@@ -270,7 +270,7 @@ class TstGrafico : public QObject {
     if (valida) QVERIFY(!f.ticksY.isEmpty());
     const QImage img = Grafico::desenhar(grafico, QSize(400, 300));
     QCOMPARE(img.size(), QSize(400, 300));
-    Grafico::Spec outro = grafico;
+    Grafico::Figura outro = grafico;
     outro.estilo = 1 - grafico.estilo;
     QCOMPARE(Grafico::desenhar(outro, QSize(400, 300)).size(), QSize(400, 300));
   }

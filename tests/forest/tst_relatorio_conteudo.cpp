@@ -40,7 +40,7 @@ Inventario::ResumoTalhao talhao(const QString& nome, int n, int necessarias, boo
   return t;
 }
 
-QVector<QPointF> pontos(const Grafico::Spec& s, int i) { return s.series.value(i).pontos; }
+QVector<QPointF> pontos(const Grafico::Figura& s, int i) { return s.series.value(i).pontos; }
 
 }  // namespace
 
@@ -265,7 +265,7 @@ class TstRelatorioConteudo : public QObject {
     }
     const auto g = Relatorio::listaDeGraficos(p);
     QCOMPARE(g.size(), 2);
-    const Grafico::Spec& h = g[0].second;
+    const Grafico::Figura& h = g[0].second;
     QCOMPARE(g[0].first, QStringLiteral("Relação altura × DAP"));
     QCOMPARE(h.series.size(), 6);
     QCOMPARE(h.series[0].nome, QStringLiteral("medidas"));
@@ -284,7 +284,7 @@ class TstRelatorioConteudo : public QObject {
       QVERIFY(c.pontos.last().x() < 40 && c.pontos.last().x() > 39.4);
       QCOMPARE(c.pontos[7].y(), p.resultado.talhoes[0].hipso.altura(c.pontos[7].x()));
     }
-    const Grafico::Spec& v = g[1].second;
+    const Grafico::Figura& v = g[1].second;
     QCOMPARE(v.categorias, (QStringList{"T0", "T1", "T2", "T3", "T4", "T5", "T6"}));
     QCOMPARE(pontos(v, 0).size(), 7);
     QCOMPARE(pontos(v, 0)[6], QPointF(6, 106));
@@ -333,7 +333,7 @@ class TstRelatorioConteudo : public QObject {
     QCOMPARE(pontos(g[1].second, 0), (QVector<QPointF>{{0, 50 * 10 + 30 * 5 + 500}, {1, 20 * 10 + 20 * 10}}));
     QCOMPARE(g[1].second.categorias, (QStringList{"Serraria", "Lenha"}));
     QCOMPARE(g[1].second.series[0].cor, Relatorio::kMarrom);
-    const Grafico::Spec& s = g[2].second;
+    const Grafico::Figura& s = g[2].second;
     QCOMPARE(s.series.size(), 3);
     QCOMPARE(s.series[0].nome, QStringLiteral("ICA"));
     QCOMPARE(s.series[1].nome, QStringLiteral("IMA"));
@@ -354,7 +354,7 @@ class TstRelatorioConteudo : public QObject {
                             "técnica de corte ≈ 4,0 anos (IMA máximo de %1 m³/ha/ano).")
                  .arg(Relatorio::num(c.ima(4), 1)));
 
-    const Grafico::Spec so = Relatorio::imaIca(nao, QStringLiteral("Z"), {{3, 100}});
+    const Grafico::Figura so = Relatorio::imaIca(nao, QStringLiteral("Z"), {{3, 100}});
     QCOMPARE(so.titulo, QStringLiteral("IMA × ICA — Z"));
     QCOMPARE(so.tituloX, QStringLiteral("Idade (anos)"));
     QCOMPARE(so.tituloY, QStringLiteral("m³/ha/ano"));
