@@ -23,6 +23,7 @@
 #include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
 #include "canvas/ScenePasses.h"
+#include "canvas/StrokeRaster.h"
 
 namespace {
 constexpr double kScreenPxPerMm = 3.78;
@@ -51,6 +52,9 @@ struct Frame {
   std::vector<QPen> pens;
   std::vector<double> penWidths;
   std::vector<QRgb> premultiplied;
+  // Length of a pen's first dash in pixels (infinite when solid); a path shorter than
+  // it is stroked whole, as a solid pen would. Zero for pens only the painter strokes.
+  std::vector<double> firstDash;
   std::vector<Item> items;
 };
 
@@ -73,6 +77,16 @@ double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMet
          std::fabs(k.deslocamento) * pxPerMm;
   }
   return std::isfinite(r) ? r : INFINITY;
+}
+
+double firstDashOf(const QPen& pen, double width) {
+  if (pen.capStyle() != Qt::SquareCap || pen.joinStyle() != Qt::BevelJoin || pen.brush().style() != Qt::SolidPattern ||
+      !(width > 0))
+    return 0;
+  if (pen.style() == Qt::SolidLine) return INFINITY;
+  if (pen.style() == Qt::NoPen || pen.dashOffset() != 0) return 0;
+  const QList<qreal> pattern = pen.dashPattern();
+  return pattern.isEmpty() ? 0 : pattern.first() * width;
 }
 
 // Pens are shared by every polyline of the same colour, weight and type.
@@ -122,11 +136,26 @@ void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
   }
 }
 
+// Whether pen `pen` draws `poly` as one unbroken stroke: solid, or a dashed pen whose
+// first dash is longer than the open path.
+bool solidOver(const Frame& f, int pen, const QPolygonF& poly) {
+  const double dash = f.firstDash[std::size_t(pen)];
+  if (dash == INFINITY) return true;
+  if (!(dash > 0) || poly.size() < 2 || poly.first() == poly.last()) return false;
+  double length = 0;
+  for (qsizetype k = 1; k < poly.size(); ++k) {
+    const QPointF d = poly.at(k) - poly.at(k - 1);
+    length += std::hypot(d.x(), d.y());
+  }
+  return length < dash * 0.999;
+}
+
 // Draws the frame's items listed for band [top, bottom) of the widget.
 void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const Direct* direct) {
   const CadCanvas& c = *f.c;
   QPolygonF poly;
   QPainterPath path;
+  StrokeRaster::Scratch scratch;
   int current = -1;
   p.setBrush(Qt::NoBrush);
   // Painting one colour over itself in either order gives the same pixels (source-over
@@ -183,14 +212,23 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
       }
       continue;
     }
+    // A wide pen turns at every vertex: its outline would move by half its width times
+    // the turn, so only vertices the rasterizer cannot tell apart are merged under it.
+    const double width = f.penWidths[std::size_t(it.pen)];
+    simplified(f, v, width > f.unit ? f.half / 32 : f.half, poly);
+    // A lone segment the painter rasterizes by a line routine of its own: left to it.
+    if (direct && width > 0 && v.size() >= 3 && it.boxKnown && it.x1 - it.x0 <= StrokeRaster::kMaxSide &&
+        it.y1 - it.y0 <= StrokeRaster::kMaxSide && solidOver(f, it.pen, poly)) {
+      const StrokeRaster::Rows rows{direct->bits, direct->bpl, direct->width, direct->y0, direct->y1};
+      if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width, f.premultiplied[std::size_t(it.pen)], rows,
+                               scratch))
+        continue;
+    }
     if (current != it.pen) {
       p.setPen(f.pens[std::size_t(it.pen)]);
       p.setBrush(Qt::NoBrush);
       current = it.pen;
     }
-    // A wide pen turns at every vertex: its outline would move by half its width times
-    // the turn, so only vertices the rasterizer cannot tell apart are merged under it.
-    simplified(f, v, f.penWidths[std::size_t(it.pen)] > f.unit ? f.half / 32 : f.half, poly);
     path.clear();
     path.moveTo(poly.at(0));
     for (qsizetype k = 1; k < poly.size(); ++k) path.lineTo(poly.at(k));
@@ -373,6 +411,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
           f.pens.push_back(ScenePasses::polylinePen(c, i, &w));
           f.penWidths.push_back(w);
           f.premultiplied.push_back(qPremultiply(f.pens.back().color().rgba()));
+          f.firstDash.push_back(firstDashOf(f.pens.back(), w));
           at = keys.insert(k, int(f.pens.size()) - 1);
         }
         pen = at.value();

@@ -1,0 +1,46 @@
+#pragma once
+// Small polylines stroked straight into premultiplied image rows, pixel for pixel as
+// the raster painter strokes them with a square-capped, bevel-joined pen: the same
+// outline (offset sides, bevels, the inner corner through the vertex, square caps),
+// filled by the non-zero rule with each pixel's exact area coverage. At the sizes a
+// whole-drawing view gives (a few pixels a polyline) the painter's set-up per path costs
+// far more than the pixels; this does only the pixels. (A path of one segment the
+// painter rasterizes by a line routine of its own, which this does not follow.)
+#include <QPointF>
+#include <QRgb>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace StrokeRaster {
+// Rows [y0, y1) of an image in premultiplied 32-bit pixels, `bits` pointing at row y0.
+struct Rows {
+  uchar* bits = nullptr;
+  qsizetype bytesPerLine = 0;
+  int width = 0, y0 = 0, y1 = 0;
+};
+
+// Reused between calls on one thread.
+struct Scratch {
+  std::vector<QPointF> points, outline;
+  std::vector<int> loops;  // where each loop of `outline` starts
+  std::vector<float> cells;
+};
+
+// The largest outline box, in pixels a side, this strokes; larger ones are left to the
+// painter (its cost per pixel is as good as ours there).
+constexpr int kMaxSide = 64;
+
+// The outline of the polyline `pts` (screen pixels) under a pen `width` pixels wide, as
+// closed loops: one for an open polyline, two (the sides) when its ends coincide.
+// False when fewer than two distinct points remain or a coordinate is not finite.
+bool outline(const QPointF* pts, int n, double width, Scratch& s);
+
+// Fills the loops of `s.outline` into `rows`, blending `premultiplied` source-over by
+// coverage. False, painting nothing, when the outline's box is larger than kMaxSide.
+bool fill(Scratch& s, QRgb premultiplied, const Rows& rows);
+
+// Both: the polyline stroked into `rows`; false (nothing painted) when it is not one
+// this strokes.
+bool stroke(const QPointF* pts, int n, double width, QRgb premultiplied, const Rows& rows, Scratch& s);
+}  // namespace StrokeRaster
