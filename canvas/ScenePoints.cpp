@@ -224,6 +224,95 @@ bool hasLabel(const CadCanvas::SurveyPoint& pt, double t) {
 
 // Below this many markers the threads cost more than they save.
 constexpr std::size_t kParallelMarksFrom = 4000;
+
+// Markers painted once for each place within a pixel (in sixteenths), colour and size,
+// then copied onto the frame: a marker lands at most a 32nd of a pixel from where the
+// painter would put it, a few levels of its edge pixels, at a fraction of the cost.
+struct MarkerSprites {
+  static constexpr int kSteps = 16;
+  static constexpr double kMaxMarker = 8;  // larger markers are painted one by one
+  struct Set {
+    QRgb colour = 0;
+    double m = 0;
+    int side = 0, centre = 0;
+    std::vector<QImage> images;  // kSteps * kSteps, null until needed
+  };
+  std::vector<Set> sets;
+  struct Use {
+    int set = -1, image = 0, x = 0, y = 0;  // x, y: the image's top left on the frame
+  };
+
+  // Where mark k's picture comes from; set -1 when it is painted directly.
+  Use use(const PointMark& k) {
+    Use u;
+    if (!(k.m <= kMaxMarker) || std::fabs(k.s.x()) > 1e6 || std::fabs(k.s.y()) > 1e6) return u;
+    const QRgb rgba = k.col.rgba();
+    for (std::size_t i = 0; i < sets.size() && u.set < 0; ++i)
+      if (sets[i].colour == rgba && sets[i].m == k.m) u.set = int(i);
+    if (u.set < 0) {
+      if (sets.size() >= 32) return u;
+      Set st;
+      st.colour = rgba;
+      st.m = k.m;
+      st.centre = int(std::ceil(std::max(k.m / 2, 1.5))) + 3;
+      st.side = 2 * st.centre;
+      st.images.resize(kSteps * kSteps);
+      sets.push_back(std::move(st));
+      u.set = int(sets.size()) - 1;
+    }
+    int ix = int(std::floor(k.s.x())), iy = int(std::floor(k.s.y()));
+    int qx = int(std::lround((k.s.x() - ix) * kSteps)), qy = int(std::lround((k.s.y() - iy) * kSteps));
+    if (qx == kSteps) qx = 0, ++ix;
+    if (qy == kSteps) qy = 0, ++iy;
+    u.image = qy * kSteps + qx;
+    const Set& st = sets[std::size_t(u.set)];
+    u.x = ix - st.centre;
+    u.y = iy - st.centre;
+    return u;
+  }
+
+  // Paints image `image` of set `set`: the marker as drawMarker paints it, alone on a
+  // clear picture.
+  void build(int set, int image, const PointMark& like, const QPolygonF& dot) {
+    Set& st = sets[std::size_t(set)];
+    QImage img(st.side, st.side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    PointMark k = like;
+    k.s = QPointF(st.centre + double(image % kSteps) / kSteps, st.centre + double(image / kSteps) / kSteps);
+    QPolygonF scratch;
+    drawMarker(p, k, &dot, &scratch);
+    p.end();
+    st.images[std::size_t(image)] = img;
+  }
+
+  // Source-over of the picture onto rows [y0, y1) of `frame`.
+  void copy(const Use& u, uchar* bits, qsizetype bpl, int width, int y0, int y1) const {
+    const QImage& img = sets[std::size_t(u.set)].images[std::size_t(u.image)];
+    const int top = std::max(u.y, y0), bottom = std::min(u.y + img.height(), y1);
+    const int left = std::max(u.x, 0), right = std::min(u.x + img.width(), width);
+    for (int y = top; y < bottom; ++y) {
+      const QRgb* src = reinterpret_cast<const QRgb*>(img.constScanLine(y - u.y));
+      QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(y) * bpl);
+      for (int x = left; x < right; ++x) {
+        const QRgb s = src[x - u.x];
+        const uint a = qAlpha(s);
+        if (a == 0) continue;
+        dst[x] = a == 255 ? s : s + byteMul(dst[x], 255 - a);
+      }
+    }
+  }
+
+  // Blinn's exact-rounding x * a / 255 on the four channels.
+  static uint byteMul(uint x, uint a) {
+    uint t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    uint v = ((x >> 8) & 0xff00ffu) * a;
+    v = (v + ((v >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return v | t;
+  }
+};
 }  // namespace
 
 void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
@@ -297,9 +386,30 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     QPainterPath circle;
     circle.addEllipse(QRectF(-1.5, -1.5, 3, 3));
     const QPolygonF dot = circle.toFillPolygon();
-    SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int, int) {
+    // Each marker's picture, painted the first time a marker needs it.
+    MarkerSprites sprites;
+    std::vector<MarkerSprites::Use> uses(marks.size());
+    std::vector<char> built;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      uses[k] = sprites.use(marks[k]);
+      const MarkerSprites::Use& u = uses[k];
+      if (u.set < 0) continue;
+      const std::size_t slot = std::size_t(u.set) * MarkerSprites::kSteps * MarkerSprites::kSteps + std::size_t(u.image);
+      if (slot >= built.size()) built.resize(slot + 1, 0);
+      if (!built[slot]) {
+        built[slot] = 1;
+        sprites.build(u.set, u.image, marks[k], dot);
+      }
+    }
+    uchar* bits = const_cast<uchar*>(img->constBits());
+    const qsizetype bpl = img->bytesPerLine();
+    const int width = img->width();
+    SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int y0, int y1) {
       QPolygonF scratch;
-      for (int k : lists[std::size_t(b)]) drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
+      for (int k : lists[std::size_t(b)]) {
+        if (uses[std::size_t(k)].set >= 0) sprites.copy(uses[std::size_t(k)], bits, bpl, width, y0, y1);
+        else drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
+      }
     });
     if (!marks.empty()) setLabelState(p, marks.back());
     return;

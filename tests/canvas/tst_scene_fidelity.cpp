@@ -147,6 +147,42 @@ class TestSceneFidelity : public QObject {
     if (r.fraction() > limit) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
+  // Survey-point markers alone, many of them, of three colours and sizes from the
+  // smallest to past the largest copied from a picture: no pixel of the frame more than
+  // 24 levels off the straightforward painter's (the placing within a 32nd of a pixel
+  // gives up to about 16).
+  void markersOnly_data() {
+    QTest::addColumn<double>("side");
+    QTest::addColumn<int>("view");
+    QTest::newRow("100 km extents") << 100000.0 << int(Extents);
+    QTest::newRow("5 km extents") << 5000.0 << int(Extents);
+  }
+  void markersOnly() {
+    QFETCH(double, side);
+    QFETCH(int, view);
+    auto c = drawing(20000, side);
+    c->polylines.clear();
+    c->polylineColors.clear();
+    c->polylineLayers.clear();
+    c->polylineStyles.clear();
+    c->hatches.clear();
+    c->textLabels.clear();
+    const QColor colours[] = {QColor(200, 10, 10), QColor(10, 90, 220), QColor(250, 250, 40, 160)};
+    for (std::size_t i = 0; i < c->surveyPoints.size(); ++i) {
+      CadCanvas::SurveyPoint& pt = c->surveyPoints[i];
+      pt.color = colours[i % 3];
+      pt.markerSize = (i % 7) * side / 1000;  // up to about 9 px at extents
+      pt.textHeight = side / 1e6;             // too small for a label
+    }
+    setView(*c, view, side);
+    const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference);
+    const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast);
+    const PictureDiff::Result within = PictureDiff::compare(fast, ref, 24);
+    const QString row = QStringLiteral("marcadores ") + QString::fromLatin1(QTest::currentDataTag());
+    qInfo().noquote() << row << PictureDiff::describe(within, row, false);
+    if (within.differing > 0) QFAIL(qPrintable(PictureDiff::describe(within, QStringLiteral("diferenca ") + row, true)));
+  }
+
   // A PDF print at 1:1000 holds the same words on as many pages, and is sound, whichever
   // painter draws it.
   void pdfPrintMatchesReference() {
