@@ -65,10 +65,11 @@ void SceneBands::paint(QImage& img, int bands, int threads,
   for (std::thread& t : pool) t.join();
 }
 
-void SceneBands::forSlices(std::size_t n, int threads, const std::function<void(std::size_t, std::size_t)>& fn) {
+void SceneBands::forSlices(std::size_t n, int threads, const std::function<void(std::size_t, std::size_t)>& fn,
+                           std::size_t perThread) {
   if (n == 0) return;
-  // A few thousand items a thread at least: starting a thread costs about that much.
-  const std::size_t parts = std::min(std::size_t(std::max(1, threads)), n / 2048 + 1);
+  // A few thousand small items a thread at least: starting a thread costs about that much.
+  const std::size_t parts = std::min(std::size_t(std::max(1, threads)), n / std::max<std::size_t>(1, perThread) + 1);
   std::vector<std::thread> pool;
   for (std::size_t t = 1; t < parts; ++t) pool.emplace_back([&, t] { fn(n * t / parts, n * (t + 1) / parts); });
   fn(0, n / parts);

@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -339,30 +341,42 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     std::iota(ids.begin(), ids.end(), 0);
   }
 
-  // Each candidate measured and culled exactly as the straightforward pass does.
-  QHash<PenKey, int> keys;
-  std::vector<std::pair<PenKey, int>> recent;
-  std::size_t nextRecent = 0;
+  // Each candidate measured and culled exactly as the straightforward pass does, in
+  // slices on several threads for a long list: each slice keeps its items in order with
+  // pens of its own, numbered by first use; merged in slice order they number the
+  // frame's pens exactly as one pass in draw order would.
   const bool symbols = !c.layerSymbols.isEmpty();
-  QString lastSymbolLayer;
-  double lastSymbolReach = 0;
-  // Boxes and culls first, on several threads for a long list: they only read. The
-  // items are measured in place and the kept ones closed up behind.
-  std::vector<Item>& measured = f.items;
-  measured.assign(ids.size(), Item{});
-  std::vector<char> kept(ids.size(), 0);
-  auto measure = [&](std::size_t begin, std::size_t end) {
+  const int threads = SceneBands::threads();
+  const std::size_t sliceCount =
+      ids.size() >= kParallelFrom ? std::min<std::size_t>(std::size_t(threads), ids.size() / 2048 + 1) : 1;
+  struct Slice {
+    std::vector<Item> items;
+    std::vector<PenKey> keys;     // its pens, by first use
+    std::vector<int> firstOfKey;  // a polyline drawn with each
+    std::vector<int> global;      // each pen's number in the frame
+    std::vector<std::vector<int>> bands;
+  };
+  std::vector<Slice> slices(sliceCount);
+  auto measure = [&](std::size_t sl) {
+    Slice& out = slices[sl];
+    const std::size_t begin = ids.size() * sl / sliceCount, end = ids.size() * (sl + 1) / sliceCount;
     ScenePasses::LayerLookup visible(c);
+    std::vector<std::pair<PenKey, int>> recent;
+    std::size_t nextRecent = 0;
+    QHash<PenKey, int> keys;
+    QString lastSymbolLayer;
+    double lastSymbolReach = 0;
     for (std::size_t k = begin; k < end; ++k) {
       const int id = ids[k];
       const std::size_t i = std::size_t(id);
       if (i >= c.polylines.size()) continue;
-      if (i < c.polylineLayers.size() && !visible(c.polylineLayers.at(i))) continue;
+      const bool hasLayer = i < c.polylineLayers.size();
+      if (hasLayer && !visible(c.polylineLayers.at(i))) continue;
       const CadCanvas::Vertices& v = c.polylines.at(i);
       QRectF box;
       bool finiteBox = false;
       if (!ScenePasses::polylineMeetsView(c, v, cull, &box, &finiteBox)) continue;
-      Item& it = measured[k];
+      Item it;
       it.poly = id;
       // NaN among the vertices: min/max may have skipped it, so the box is unsure.
       it.boxKnown = finiteBox && v.size() >= 1;
@@ -372,74 +386,102 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       it.y1 = box.top() + box.height();
       for (const QPointF& w : v)
         if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
-      kept[k] = 1;
+      if (c.selectedObjects.count(id)) {
+        it.kind = Kind::Selected;
+      } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
+        it.kind = Kind::Symbol;
+        const QString& layer = c.polylineLayers.at(i);
+        if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
+          lastSymbolLayer = layer;
+          lastSymbolReach =
+              symbolReach(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
+        }
+        it.reach = lastSymbolReach;
+        if (!std::isfinite(it.reach)) it.boxKnown = false;
+      } else {
+        CadCanvas::LineStyle st;
+        if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
+        const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
+        const PenKey key{col.rgba(), st.weightMm, st.type};
+        int pen = -1;
+        for (std::size_t r = 0; r < recent.size() && pen < 0; ++r)
+          if (recent[r].first == key) pen = recent[r].second;
+        if (pen < 0) {
+          auto at = keys.constFind(key);
+          if (at == keys.constEnd()) {
+            out.keys.push_back(key);
+            out.firstOfKey.push_back(id);
+            at = keys.insert(key, int(out.keys.size()) - 1);
+          }
+          pen = at.value();
+          if (recent.size() < 16) recent.push_back({key, pen});
+          else recent[nextRecent++ % 16] = {key, pen};
+        }
+        it.pen = pen;  // the slice's number until merged
+      }
+      out.items.push_back(it);
     }
   };
-  if (ids.size() >= kParallelFrom) SceneBands::forSlices(ids.size(), SceneBands::threads(), measure);
-  else measure(0, ids.size());
-  std::size_t out = 0;
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    if (!kept[k]) continue;
-    Item it = measured[k];
-    const int id = it.poly;
-    const std::size_t i = std::size_t(id);
-    const bool hasLayer = i < c.polylineLayers.size();
-    const CadCanvas::Vertices& v = c.polylines.at(i);
-    if (c.selectedObjects.count(id)) {
-      it.kind = Kind::Selected;
-    } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
-      it.kind = Kind::Symbol;
-      const QString& layer = c.polylineLayers.at(i);
-      if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
-        lastSymbolLayer = layer;
-        lastSymbolReach = symbolReach(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
-      }
-      it.reach = lastSymbolReach;
-      if (!std::isfinite(it.reach)) it.boxKnown = false;
-    } else {
-      CadCanvas::LineStyle st;
-      if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
-      const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
-      const PenKey k{col.rgba(), st.weightMm, st.type};
-      int pen = -1;
-      for (std::size_t r = 0; r < recent.size() && pen < 0; ++r)
-        if (recent[r].first == k) pen = recent[r].second;
-      if (pen < 0) {
-        auto at = keys.constFind(k);
+  // Pens in the frame's order of first use, then each item's reach by its pen and the
+  // strips' culling.
+  auto merge = [&] {
+    QHash<PenKey, int> keys;
+    for (Slice& sl : slices) {
+      sl.global.resize(sl.keys.size());
+      for (std::size_t k = 0; k < sl.keys.size(); ++k) {
+        auto at = keys.constFind(sl.keys[k]);
         if (at == keys.constEnd()) {
           double w = 0;
-          f.pens.push_back(ScenePasses::polylinePen(c, i, &w));
+          f.pens.push_back(ScenePasses::polylinePen(c, std::size_t(sl.firstOfKey[k]), &w));
           f.penWidths.push_back(w);
           f.premultiplied.push_back(qPremultiply(f.pens.back().color().rgba()));
           f.firstDash.push_back(firstDashOf(f.pens.back(), w));
-          at = keys.insert(k, int(f.pens.size()) - 1);
+          at = keys.insert(sl.keys[k], int(f.pens.size()) - 1);
         }
-        pen = at.value();
-        if (recent.size() < 16) recent.push_back({k, pen});
-        else recent[nextRecent++ % 16] = {k, pen};
+        sl.global[k] = at.value();
       }
-      it.pen = pen;
-      const double w = f.penWidths[std::size_t(it.pen)];
-      it.reach = (w > 0 ? w : f.unit) + 2;
     }
-    if (strip && it.boxKnown && it.kind != Kind::Selected &&
-        (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
-         it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
-      continue;
-    f.items[out++] = it;
-  }
-  f.items.resize(out);
+  };
+  auto place = [&](Slice& sl) {
+    std::size_t kept = 0;
+    for (Item it : sl.items) {
+      if (it.kind == Kind::Plain) {
+        it.pen = sl.global[std::size_t(it.pen)];
+        const double w = f.penWidths[std::size_t(it.pen)];
+        it.reach = (w > 0 ? w : f.unit) + 2;
+      }
+      if (strip && it.boxKnown && it.kind != Kind::Selected &&
+          (it.x1 + it.reach < paintable.left() || it.x0 - it.reach > paintable.right() ||
+           it.y1 + it.reach < paintable.top() || it.y0 - it.reach > paintable.bottom()))
+        continue;
+      sl.items[kept++] = it;
+    }
+    sl.items.resize(kept);
+  };
 
   // Bands straight on the image's memory, when the painter adds nothing in between.
   QImage* img = SceneBands::plainImage(c, p);
   if (!f.antialias) img = nullptr;
   const bool premultipliedImage =
       img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
-  const int threads = SceneBands::threads();
-  const bool parallel = img && threads > 1 && f.items.size() >= kParallelFrom;
   // The very buffer the painter draws into (bits() could detach a copy).
   uchar* bits = img ? const_cast<uchar*>(img->constBits()) : nullptr;
+  auto eachSlice = [&](const std::function<void(std::size_t)>& fn) {
+    if (sliceCount == 1) return fn(0);
+    SceneBands::forSlices(sliceCount, int(sliceCount), [&](std::size_t a, std::size_t b) {
+      for (std::size_t sl = a; sl < b; ++sl) fn(sl);
+    }, 1);
+  };
+  eachSlice(measure);
+  merge();
+  eachSlice([&](std::size_t sl) { place(slices[sl]); });
+  std::vector<std::size_t> offsets(sliceCount + 1, 0);
+  for (std::size_t sl = 0; sl < sliceCount; ++sl) offsets[sl + 1] = offsets[sl] + slices[sl].items.size();
+  f.items.resize(offsets[sliceCount]);
+  const bool parallel = img && threads > 1 && f.items.size() >= kParallelFrom && img->height() > 0 && img->width() > 0;
   if (!parallel) {
+    for (std::size_t sl = 0; sl < sliceCount; ++sl)
+      std::copy(slices[sl].items.begin(), slices[sl].items.end(), f.items.begin() + std::ptrdiff_t(offsets[sl]));
     std::vector<int> all(f.items.size());
     std::iota(all.begin(), all.end(), 0);
     Direct d;
@@ -447,26 +489,33 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     paintBand(f, p, all, premultipliedImage ? &d : nullptr);
     return;
   }
-  const int H = img->height(), W = img->width();
-  if (H <= 0 || W <= 0) return;
   // QPen fills in the dash pattern of a standard style the first time it is asked, in
   // data its copies share: asked here once, the threads only read it.
   for (const QPen& pen : f.pens) (void)pen.dashPattern();
+  const int H = img->height(), W = img->width();
   const int bands = SceneBands::bandCount(H, threads);
-  // Each item listed for the bands its painted pixels can reach, in draw order.
-  std::vector<std::vector<int>> lists(static_cast<std::size_t>(bands));
-  for (std::size_t k = 0; k < f.items.size(); ++k) {
-    const Item& it = f.items[k];
-    int b0 = 0, b1 = bands - 1;
-    if (it.boxKnown && it.kind != Kind::Selected &&
-        !SceneBands::bandsReached(H, bands, it.y0 - it.reach, it.y1 + it.reach, &b0, &b1))
-      continue;
-    for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
-  }
+  // Each slice's items placed in the frame's list, and listed for the bands their
+  // painted pixels can reach, in draw order.
+  eachSlice([&](std::size_t s) {
+    Slice& sl = slices[s];
+    sl.bands.assign(std::size_t(bands), {});
+    for (std::size_t k = 0; k < sl.items.size(); ++k) {
+      const Item& it = sl.items[k];
+      const int index = int(offsets[s] + k);
+      f.items[std::size_t(index)] = it;
+      int b0 = 0, b1 = bands - 1;
+      if (it.boxKnown && it.kind != Kind::Selected &&
+          !SceneBands::bandsReached(H, bands, it.y0 - it.reach, it.y1 + it.reach, &b0, &b1))
+        continue;
+      for (int band = b0; band <= b1; ++band) sl.bands[std::size_t(band)].push_back(index);
+    }
+  });
   const qsizetype bpl = img->bytesPerLine();
   SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int y0, int y1) {
-    if (lists[std::size_t(b)].empty()) return;
+    std::vector<int> list;
+    for (const Slice& sl : slices) list.insert(list.end(), sl.bands[std::size_t(b)].begin(), sl.bands[std::size_t(b)].end());
+    if (list.empty()) return;
     const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
-    paintBand(f, bp, lists[std::size_t(b)], premultipliedImage ? &d : nullptr);
+    paintBand(f, bp, list, premultipliedImage ? &d : nullptr);
   });
 }
