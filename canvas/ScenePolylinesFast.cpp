@@ -111,11 +111,12 @@ size_t qHash(const PenKey& k, size_t seed = 0) {
 struct Direct {
   uchar* bits = nullptr;  // row y0
   qsizetype bpl = 0;
-  int width = 0, y0 = 0, y1 = 0;
+  int width = 0, y0 = 0, y1 = 0;  // of each row, pixels [x0, width)
+  int x0 = 0;
 };
 
 void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
-  const int ix0 = std::max(0, int(std::floor(r.left()))), ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
+  const int ix0 = std::max(d.x0, int(std::floor(r.left()))), ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
   const int iy0 = std::max(d.y0, int(std::floor(r.top()))), iy1 = std::min(d.y1 - 1, int(std::ceil(r.bottom())) - 1);
   const uint sa = qAlpha(premultiplied), sr = qRed(premultiplied), sg = qGreen(premultiplied), sb = qBlue(premultiplied);
   for (int y = iy0; y <= iy1; ++y) {
@@ -221,7 +222,7 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
     // A lone segment the painter rasterizes by a line routine of its own: left to it.
     if (direct && width > 0 && v.size() >= 3 && it.boxKnown && it.x1 - it.x0 <= StrokeRaster::kMaxSide &&
         it.y1 - it.y0 <= StrokeRaster::kMaxSide && solidOver(f, it.pen, poly)) {
-      const StrokeRaster::Rows rows{direct->bits, direct->bpl, direct->width, direct->y0, direct->y1};
+      const StrokeRaster::Rows rows{direct->bits, direct->bpl, direct->width, direct->y0, direct->y1, direct->x0};
       if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width, f.premultiplied[std::size_t(it.pen)], rows,
                                scratch))
         continue;
@@ -459,8 +460,20 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     sl.items.resize(kept);
   };
 
-  // Bands straight on the image's memory, when the painter adds nothing in between.
+  // Bands straight on the image's memory, when the painter adds nothing in between;
+  // a strip's single clip rectangle, painted on one thread, limits what is written.
   QImage* img = SceneBands::plainImage(c, p);
+  QRect clip;
+  if (!img && f.antialias && p.hasClipping()) {
+    QImage* under = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+    const QRegion region = p.clipRegion();
+    if (under && region.rectCount() == 1 && p.transform().isIdentity() && p.deviceTransform().isIdentity() &&
+        p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        under->size() == c.size() && under->depth() == 32) {
+      clip = region.boundingRect().intersected(under->rect());
+      if (!clip.isEmpty()) img = under;
+    }
+  }
   if (!f.antialias) img = nullptr;
   const bool premultipliedImage =
       img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
@@ -478,14 +491,19 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   std::vector<std::size_t> offsets(sliceCount + 1, 0);
   for (std::size_t sl = 0; sl < sliceCount; ++sl) offsets[sl + 1] = offsets[sl] + slices[sl].items.size();
   f.items.resize(offsets[sliceCount]);
-  const bool parallel = img && threads > 1 && f.items.size() >= kParallelFrom && img->height() > 0 && img->width() > 0;
+  const bool parallel = img && clip.isNull() && threads > 1 && f.items.size() >= kParallelFrom && img->height() > 0 &&
+                        img->width() > 0;
   if (!parallel) {
     for (std::size_t sl = 0; sl < sliceCount; ++sl)
       std::copy(slices[sl].items.begin(), slices[sl].items.end(), f.items.begin() + std::ptrdiff_t(offsets[sl]));
     std::vector<int> all(f.items.size());
     std::iota(all.begin(), all.end(), 0);
     Direct d;
-    if (premultipliedImage) d = Direct{bits, img->bytesPerLine(), img->width(), 0, img->height()};
+    if (premultipliedImage) {
+      const QRect rows = clip.isNull() ? img->rect() : clip;
+      d = Direct{bits + qsizetype(rows.top()) * img->bytesPerLine(), img->bytesPerLine(), rows.right() + 1, rows.top(),
+                 rows.bottom() + 1, rows.left()};
+    }
     paintBand(f, p, all, premultipliedImage ? &d : nullptr);
     return;
   }

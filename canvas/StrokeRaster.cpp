@@ -214,7 +214,7 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
   const int cols = int(std::ceil(x1)) - ox + 2, rowsCount = int(std::ceil(y1)) - oy + 1;
   // Rows of the band only: an outline outside it paints nothing here.
   const int top = std::max(oy, rows.y0), bottom = std::min(oy + rowsCount, rows.y1);
-  if (top >= bottom || ox >= rows.width || ox + cols <= 0) return true;
+  if (top >= bottom || ox >= rows.width || ox + cols <= rows.x0) return true;
   s.cells.assign(std::size_t(cols) * std::size_t(rowsCount), 0.0f);
   float* cells = s.cells.data();
   const std::size_t loops = s.loops.size();
@@ -234,7 +234,7 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
     for (int c = 0; c < cols; ++c) {
       sum += row[c];
       const int x = ox + c;
-      if (x < 0 || x >= rows.width) continue;
+      if (x < rows.x0 || x >= rows.width) continue;
       const float a = std::fabs(sum);
       if (!(a > 0)) continue;
       // Coverage in 256ths, the full pixel 255, as the painter's rasterizer counts it.

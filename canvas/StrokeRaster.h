@@ -13,11 +13,13 @@
 #include <vector>
 
 namespace StrokeRaster {
-// Rows [y0, y1) of an image in premultiplied 32-bit pixels, `bits` pointing at row y0.
+// Rows [y0, y1) of an image in premultiplied 32-bit pixels, `bits` pointing at row y0;
+// of each, the pixels [x0, width) are painted.
 struct Rows {
   uchar* bits = nullptr;
   qsizetype bytesPerLine = 0;
   int width = 0, y0 = 0, y1 = 0;
+  int x0 = 0;
 };
 
 // Reused between calls on one thread.
