@@ -1,7 +1,7 @@
-// Snapping, the selection click's hit tests, the index build and a grip-drag step on
-// the large drawing of the scene benchmark plus 1,000 tables, at 1920x1080, at 1:1000
-// and at extents; the linear scans of the test kit run beside them on the same
-// queries (fewer of them: a scan of two million vertices per query is slow).
+// Snapping, the selection click's hit tests, the index build, a grip-drag step and an
+// edit's sync on the large drawing of the scene benchmark plus 1,000 tables, at
+// 1920x1080, at 1:1000 and at extents; the linear scans of the test kit run beside them
+// on the same queries (fewer of them: a scan of two million vertices per query is slow).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -182,6 +182,28 @@ void gripStep(benchmark::State& state) {
   c.polylines[k][3] = start;
   c.snapEnabled = false;
 }
+// The index brought up to date after one polyline's vertex moved, alone: 200 edits of
+// polylines spread over the drawing, each followed by its sync.
+void editSync(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  c.index();
+  QRandomGenerator g(5);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int step = 0; step < 200; ++step) {
+      const std::size_t k = std::size_t(g.bounded(int(c.polylines.size())));
+      c.polylines[k][1] += QPointF(0.25, 0);
+      QElapsedTimer t;
+      t.start();
+      benchmark::DoNotOptimize(&c.index());
+      ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  state.counters["index_MB"] = double(c.index().memoryBytes()) / 1e6;
+}
 }  // namespace
 
 BENCHMARK(indexBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -192,6 +214,7 @@ BENCHMARK(snapQueries)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(selectionClick)->ArgNames({"view"})->Arg(OneToThousand)->Arg(Extents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(gripStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(editSync)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
