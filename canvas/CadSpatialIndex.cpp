@@ -321,34 +321,38 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
 }
 
 void CadSpatialIndex::syncPoints(const CadCanvas& c) {
-  bool same = c.surveyPoints.size() == pts_.size();
-  for (std::size_t k = 0; same && k < pts_.chunkCount(); ++k) same = c.surveyPoints.sharesChunk(pts_, k);
+  const CadList<CadCanvas::SurveyPoint>& now = c.surveyPoints;
+  bool same = now.size() == pts_.size();
+  for (std::size_t k = 0; same && k < pts_.chunkCount(); ++k) same = now.sharesChunk(pts_, k);
   if (same && built_) return;
-  pts_ = c.surveyPoints;
-  const std::size_t n = pts_.size();
-  std::vector<QPointF> pos(n);
+  const std::size_t n = now.size();
   maxMarker_ = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const CadCanvas::SurveyPoint& s = pts_.at(i);
-    pos[i] = QPointF(s.x, s.y);
+    const CadCanvas::SurveyPoint& s = now.at(i);
     if (s.markerSize > maxMarker_ || std::isnan(s.markerSize)) maxMarker_ = s.markerSize;
   }
-  // Only moved points are re-bucketed when the count stayed.
-  if (built_ && pos.size() == ptPos_.size() && !pointGrid_.empty()) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (pos[i].x() == ptPos_[i].x() && pos[i].y() == ptPos_[i].y()) continue;
-      pointGrid_.remove(std::uint32_t(i), pointBox(ptPos_[i]));
-      const QPointF p = pos[i];
-      pointGrid_.insert(std::uint32_t(i), pointBox(p));
+  // Only moved points are re-bucketed when the count stayed; the kept copy still holds
+  // their old places in the chunks the canvas changed.
+  if (built_ && n == pts_.size() && !pointGrid_.empty()) {
+    const std::size_t chunk = CadList<CadCanvas::SurveyPoint>::chunkSize();
+    for (std::size_t k = 0; k * chunk < n; ++k) {
+      if (now.sharesChunk(pts_, k)) continue;
+      for (std::size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) {
+        const CadCanvas::SurveyPoint &o = pts_.at(i), &p = now.at(i);
+        if (p.x == o.x && p.y == o.y) continue;
+        pointGrid_.remove(std::uint32_t(i), pointBox(QPointF(o.x, o.y)));
+        pointGrid_.insert(std::uint32_t(i), pointBox(QPointF(p.x, p.y)));
+      }
     }
-    ptPos_ = std::move(pos);
+    pts_ = now;
     if (!pointGrid_.worn()) return;
   } else {
-    ptPos_ = std::move(pos);
+    pts_ = now;
   }
   Box ext{0, 0, 0, 0};
   bool have = false;
-  for (const QPointF& p : ptPos_) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF p(pts_.at(i).x, pts_.at(i).y);
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
     if (!have) ext = Box{p.x(), p.y(), p.x(), p.y()};
     ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()), std::max(ext.y1, p.y())};
@@ -356,7 +360,7 @@ void CadSpatialIndex::syncPoints(const CadCanvas& c) {
   }
   pointGrid_.reset(ext, cellFor(ext, n, 4), n / 4);
   pointGrid_.fill(std::uint32_t(n), [this](std::uint32_t id, Box* b) {
-    *b = pointBox(ptPos_[id]);
+    *b = pointBox(QPointF(pts_.at(id).x, pts_.at(id).y));
     return true;
   });
 }
@@ -562,7 +566,8 @@ bool CadSpatialIndex::polylineExtent(Box* out) const {
 void CadSpatialIndex::points(const Box& q, std::vector<int>& out) const {
   out.clear();
   pointGrid_.each(q, [&](std::uint32_t id) {
-    const QPointF& p = ptPos_[id];
+    const CadCanvas::SurveyPoint& s = pts_.at(id);
+    const QPointF p(s.x, s.y);
     if (std::isfinite(p.x()) && std::isfinite(p.y()) && !(p.x() >= q.x0 && p.x() <= q.x1 && p.y() >= q.y0 && p.y() <= q.y1))
       return;
     out.push_back(int(id));
@@ -620,7 +625,7 @@ std::size_t CadSpatialIndex::memoryBytes() const {
   b += pieces_.capacity() * sizeof(Stored);
   b += polyFirst_.capacity() * sizeof(std::uint32_t) + textAlways_.capacity() * sizeof(int);
   b += marks_.capacity() * sizeof(std::uint64_t);
-  b += ptPos_.capacity() * sizeof(QPointF) + tableBoxes_.capacity() * sizeof(Box);
+  b += tableBoxes_.capacity() * sizeof(Box);
   b += pieceGrid_.memoryBytes() + pointGrid_.memoryBytes() + tableGrid_.memoryBytes();
   for (const Grid& g : textGrid_) b += g.memoryBytes();
   return b;

@@ -132,7 +132,6 @@ class CadSpatialIndex {
   bool havePieceExt_ = false;
   mutable std::vector<std::uint64_t> marks_;  // one bit a polyline
 
-  std::vector<QPointF> ptPos_;
   Grid pointGrid_;
   std::vector<Box> tableBoxes_;
   Grid tableGrid_;
