@@ -1,5 +1,5 @@
-// Snapping, the selection click's hit tests, the index build, a grip-drag step and an
-// edit's sync on the large drawing of the scene benchmark plus 1,000 tables, at
+// Snapping, the selection click's hit tests, the index build and queries, a grip-drag
+// step and an edit's sync on the large drawing of the scene benchmark plus 1,000 tables, at
 // 1920x1080, at 1:1000 and at extents; the linear scans of the test kit run beside them
 // on the same queries (fewer of them: a scan of two million vertices per query is slow).
 #include <benchmark/benchmark.h>
@@ -204,6 +204,61 @@ void editSync(benchmark::State& state) {
   state.counters["max_ms"] = ms.back();
   state.counters["index_MB"] = double(c.index().memoryBytes()) / 1e6;
 }
+// The index's own queries, each the smallest time of five rounds: the painter's view
+// rectangles at 1:1000 and 1:5000 (polylinesMeeting), and 10,000 boxes of 20 m
+// around random places for pieces, points and tables.
+void indexQueries(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  const CadSpatialIndex& ix = c.index();
+  QRandomGenerator g(17);
+  std::vector<CadSpatialIndex::Box> small;
+  for (int k = 0; k < 10000; ++k) {
+    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    small.push_back({x - 10, y - 10, x + 10, y + 10});
+  }
+  std::vector<CadSpatialIndex::Box> views;
+  for (double side : {1920 / 3.78, 5 * 1920 / 3.78})
+    for (int k = 0; k < 200; ++k) {
+      const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+      views.push_back({x, y, x + side, y + side * 1080 / 1920});
+    }
+  auto best = [](auto&& f) {
+    double ms = 1e300;
+    for (int round = 0; round < 5; ++round) {
+      QElapsedTimer t;
+      t.start();
+      f();
+      ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+  };
+  std::vector<int> ids;
+  std::vector<CadSpatialIndex::Piece> pcs;
+  std::size_t sink = 0;
+  for (auto _ : state) {
+    const double v1000 = best([&] {
+      for (std::size_t k = 0; k < 200; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
+    });
+    const double v5000 = best([&] {
+      for (std::size_t k = 200; k < 400; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
+    });
+    const double p = best([&] {
+      for (const auto& q : small) ix.pieces(q, pcs), sink += pcs.size();
+    });
+    const double pt = best([&] {
+      for (const auto& q : small) ix.points(q, ids), sink += ids.size();
+    });
+    const double tb = best([&] {
+      for (const auto& q : small) ix.tables(q, ids), sink += ids.size();
+    });
+    state.counters["view1000_us"] = v1000 * 1e3 / 200;
+    state.counters["view5000_us"] = v5000 * 1e3 / 200;
+    state.counters["pieces_us"] = p * 1e3 / 1e4;
+    state.counters["points_us"] = pt * 1e3 / 1e4;
+    state.counters["tables_us"] = tb * 1e3 / 1e4;
+  }
+  benchmark::DoNotOptimize(sink);
+}
 }  // namespace
 
 BENCHMARK(indexBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -215,6 +270,7 @@ BENCHMARK(snapQueries)
 BENCHMARK(selectionClick)->ArgNames({"view"})->Arg(OneToThousand)->Arg(Extents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(gripStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(editSync)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(indexQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
