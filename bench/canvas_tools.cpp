@@ -1,7 +1,7 @@
-// Snapping, the selection click's hit tests, the index build and a grip-drag step on
-// the large drawing of the scene benchmark plus 1,000 tables, at 1920x1080, at 1:1000
-// and at extents; the linear scans of the test kit run beside them on the same
-// queries (fewer of them: a scan of two million vertices per query is slow).
+// Snapping, the selection click's hit tests, the index build and queries, a grip-drag
+// step and an edit's sync on the large drawing of the scene benchmark plus 1,000 tables, at
+// 1920x1080, at 1:1000 and at extents; the linear scans of the test kit run beside them
+// on the same queries (fewer of them: a scan of two million vertices per query is slow).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -182,6 +182,83 @@ void gripStep(benchmark::State& state) {
   c.polylines[k][3] = start;
   c.snapEnabled = false;
 }
+// The index brought up to date after one polyline's vertex moved, alone: 200 edits of
+// polylines spread over the drawing, each followed by its sync.
+void editSync(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  c.index();
+  QRandomGenerator g(5);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int step = 0; step < 200; ++step) {
+      const std::size_t k = std::size_t(g.bounded(int(c.polylines.size())));
+      c.polylines[k][1] += QPointF(0.25, 0);
+      QElapsedTimer t;
+      t.start();
+      benchmark::DoNotOptimize(&c.index());
+      ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  state.counters["index_MB"] = double(c.index().memoryBytes()) / 1e6;
+}
+// The index's own queries, each the smallest time of five rounds: the painter's view
+// rectangles at 1:1000 and 1:5000 (polylinesMeeting), and 10,000 boxes of 20 m
+// around random places for pieces, points and tables.
+void indexQueries(benchmark::State& state) {
+  CadCanvas& c = *g_canvas;
+  const CadSpatialIndex& ix = c.index();
+  QRandomGenerator g(17);
+  std::vector<CadSpatialIndex::Box> small;
+  for (int k = 0; k < 10000; ++k) {
+    const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+    small.push_back({x - 10, y - 10, x + 10, y + 10});
+  }
+  std::vector<CadSpatialIndex::Box> views;
+  for (double side : {1920 / 3.78, 5 * 1920 / 3.78})
+    for (int k = 0; k < 200; ++k) {
+      const double x = 400000 + g.bounded(100000.0), y = 7000000 + g.bounded(100000.0);
+      views.push_back({x, y, x + side, y + side * 1080 / 1920});
+    }
+  auto best = [](auto&& f) {
+    double ms = 1e300;
+    for (int round = 0; round < 5; ++round) {
+      QElapsedTimer t;
+      t.start();
+      f();
+      ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+  };
+  std::vector<int> ids;
+  std::vector<CadSpatialIndex::Piece> pcs;
+  std::size_t sink = 0;
+  for (auto _ : state) {
+    const double v1000 = best([&] {
+      for (std::size_t k = 0; k < 200; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
+    });
+    const double v5000 = best([&] {
+      for (std::size_t k = 200; k < 400; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
+    });
+    const double p = best([&] {
+      for (const auto& q : small) ix.pieces(q, pcs), sink += pcs.size();
+    });
+    const double pt = best([&] {
+      for (const auto& q : small) ix.points(q, ids), sink += ids.size();
+    });
+    const double tb = best([&] {
+      for (const auto& q : small) ix.tables(q, ids), sink += ids.size();
+    });
+    state.counters["view1000_us"] = v1000 * 1e3 / 200;
+    state.counters["view5000_us"] = v5000 * 1e3 / 200;
+    state.counters["pieces_us"] = p * 1e3 / 1e4;
+    state.counters["points_us"] = pt * 1e3 / 1e4;
+    state.counters["tables_us"] = tb * 1e3 / 1e4;
+  }
+  benchmark::DoNotOptimize(sink);
+}
 }  // namespace
 
 BENCHMARK(indexBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -192,6 +269,8 @@ BENCHMARK(snapQueries)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(selectionClick)->ArgNames({"view"})->Arg(OneToThousand)->Arg(Extents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(gripStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(editSync)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(indexQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -33,6 +33,11 @@ float down(double v) {
   if (double(f) > v) f = std::nextafter(f, -INFINITY);
   return f;
 }
+// A point's box; one with an unordered coordinate is read by every query.
+CadSpatialIndex::Box pointBox(const QPointF& p) {
+  if (std::isnan(p.x()) || std::isnan(p.y())) return CadSpatialIndex::Box{NAN, NAN, NAN, NAN};
+  return CadSpatialIndex::Box{p.x(), p.y(), p.x(), p.y()};
+}
 float up(double v) {
   if (std::isnan(v)) return NAN;
   if (v > double(FLT_MAX)) return INFINITY;
@@ -52,97 +57,204 @@ double CadSpatialIndex::Piece::pixelsFrom(const QPointF& w, double scale) const 
 
 // ---- grid ------------------------------------------------------------------------
 
-void CadSpatialIndex::Grid::reset(double cell, double ox, double oy) {
+void CadSpatialIndex::Grid::reset(const Box& ext, double cell, std::size_t wanted) {
+  ox_ = std::isfinite(ext.x0) ? ext.x0 : 0;
+  oy_ = std::isfinite(ext.y0) ? ext.y0 : 0;
+  const double w = ext.x1 - ext.x0, h = ext.y1 - ext.y0;
+  const double most = 4.0 * double(wanted) + 64;
+  double nx = 1, ny = 1;
+  if (std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0 && cell > 0 && std::isfinite(cell)) {
+    for (int k = 0; k < 64; ++k) {
+      nx = std::floor(w / cell) + 1;
+      ny = std::floor(h / cell) + 1;
+      if (nx * ny <= most) break;
+      cell *= std::max(1.01, std::sqrt(nx * ny / most));
+    }
+    if (!(nx * ny <= most) || !std::isfinite(cell)) nx = ny = 0;
+  } else {
+    nx = ny = 0;
+  }
+  // One cell holds everything when no laying fits.
+  if (nx == 0) {
+    nx = ny = 1;
+    cell = 1;
+  }
   cell_ = cell;
-  ox_ = std::isfinite(ox) ? ox : 0;
-  oy_ = std::isfinite(oy) ? oy : 0;
-  cells_.clear();
+  nx_ = std::uint32_t(nx);
+  ny_ = std::uint32_t(ny);
+  start_.assign(std::size_t(nx_) * ny_ + 1, 0);
+  std::vector<std::uint32_t>().swap(pool_);
+  decltype(extra_)().swap(extra_);
   large_.clear();
+  extraCount_ = dead_ = 0;
 }
 
-bool CadSpatialIndex::Grid::cellRange(const Box& b, std::int64_t& ix0, std::int64_t& iy0, std::int64_t& ix1,
-                                      std::int64_t& iy1) const {
+void CadSpatialIndex::Grid::clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
+                                         std::uint32_t& iy1) const {
+  auto at = [this](double v, double o, std::uint32_t n) {
+    const double f = std::floor((v - o) / cell_);
+    return std::uint32_t(std::clamp(f, 0.0, double(n - 1)));
+  };
+  ix0 = at(b.x0, ox_, nx_);
+  ix1 = at(b.x1, ox_, nx_);
+  iy0 = at(b.y0, oy_, ny_);
+  iy1 = at(b.y1, oy_, ny_);
+}
+
+bool CadSpatialIndex::Grid::entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
+                                       std::uint32_t& iy1) const {
   if (!finiteBox(b)) return false;
-  const double lim = 1e9;
-  const double fx0 = std::floor((b.x0 - ox_) / cell_), fx1 = std::floor((b.x1 - ox_) / cell_);
-  const double fy0 = std::floor((b.y0 - oy_) / cell_), fy1 = std::floor((b.y1 - oy_) / cell_);
-  if (!(std::fabs(fx0) < lim && std::fabs(fx1) < lim && std::fabs(fy0) < lim && std::fabs(fy1) < lim)) return false;
-  ix0 = std::int64_t(fx0);
-  ix1 = std::int64_t(fx1);
-  iy0 = std::int64_t(fy0);
-  iy1 = std::int64_t(fy1);
-  return true;
+  clampedCells(b, ix0, iy0, ix1, iy1);
+  return std::int64_t(ix1 - ix0 + 1) * std::int64_t(iy1 - iy0 + 1) <= kMaxCellsPerEntry;
+}
+
+template <typename BoxOf>
+void CadSpatialIndex::Grid::fill(std::uint32_t n, BoxOf&& boxOf) {
+  std::fill(start_.begin(), start_.end(), 0);
+  decltype(extra_)().swap(extra_);
+  large_.clear();
+  extraCount_ = dead_ = 0;
+  // Counted first, placed second: each cell's ids end up ascending.
+  std::uint32_t ix0, iy0, ix1, iy1;
+  Box b;
+  for (std::uint32_t id = 0; id < n; ++id) {
+    if (!boxOf(id, &b) || !entryCells(b, ix0, iy0, ix1, iy1)) continue;
+    for (std::uint32_t iy = iy0; iy <= iy1; ++iy)
+      for (std::uint32_t ix = ix0; ix <= ix1; ++ix) ++start_[std::size_t(iy) * nx_ + ix + 1];
+  }
+  for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+  std::vector<std::uint32_t>(start_.back()).swap(pool_);
+  std::vector<std::uint32_t> at(start_.begin(), start_.end() - 1);
+  for (std::uint32_t id = 0; id < n; ++id) {
+    if (!boxOf(id, &b)) continue;
+    if (!entryCells(b, ix0, iy0, ix1, iy1)) {
+      large_.push_back(id);
+      continue;
+    }
+    for (std::uint32_t iy = iy0; iy <= iy1; ++iy)
+      for (std::uint32_t ix = ix0; ix <= ix1; ++ix) pool_[at[std::size_t(iy) * nx_ + ix]++] = id;
+  }
 }
 
 void CadSpatialIndex::Grid::insert(std::uint32_t id, const Box& b) {
-  std::int64_t ix0, iy0, ix1, iy1;
-  if (!cellRange(b, ix0, iy0, ix1, iy1) || (ix1 - ix0 + 1) * (iy1 - iy0 + 1) > kMaxCellsPerEntry) {
+  std::uint32_t ix0, iy0, ix1, iy1;
+  if (!entryCells(b, ix0, iy0, ix1, iy1)) {
     large_.push_back(id);
     return;
   }
-  for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-    for (std::int64_t iy = iy0; iy <= iy1; ++iy) cells_[key(ix, iy)].push_back(id);
+  for (std::uint32_t iy = iy0; iy <= iy1; ++iy)
+    for (std::uint32_t ix = ix0; ix <= ix1; ++ix) {
+      extra_[iy * nx_ + ix].push_back(id);
+      ++extraCount_;
+    }
 }
 
 void CadSpatialIndex::Grid::remove(std::uint32_t id, const Box& b) {
   auto drop = [id](std::vector<std::uint32_t>& v) {
     auto it = std::find(v.begin(), v.end(), id);
-    if (it == v.end()) return;
+    if (it == v.end()) return false;
     *it = v.back();
     v.pop_back();
+    return true;
   };
-  std::int64_t ix0, iy0, ix1, iy1;
-  if (!cellRange(b, ix0, iy0, ix1, iy1) || (ix1 - ix0 + 1) * (iy1 - iy0 + 1) > kMaxCellsPerEntry) {
+  std::uint32_t ix0, iy0, ix1, iy1;
+  if (!entryCells(b, ix0, iy0, ix1, iy1)) {
     drop(large_);
     return;
   }
-  for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-    for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
-      auto it = cells_.find(key(ix, iy));
-      if (it == cells_.end()) continue;
-      drop(it->second);
-      if (it->second.empty()) cells_.erase(it);
+  for (std::uint32_t iy = iy0; iy <= iy1; ++iy)
+    for (std::uint32_t ix = ix0; ix <= ix1; ++ix) {
+      const std::uint32_t k = iy * nx_ + ix;
+      auto it = extra_.find(k);
+      if (it != extra_.end() && drop(it->second)) {
+        --extraCount_;
+        if (it->second.empty()) extra_.erase(it);
+        continue;
+      }
+      const auto e = pool_.begin() + start_[k + 1];
+      auto p = std::find(pool_.begin() + start_[k], e, id);
+      if (p != e) {
+        *p = kDead;
+        ++dead_;
+      }
     }
 }
 
-void CadSpatialIndex::Grid::query(const Box& q, std::vector<std::uint32_t>& out) const {
-  out.insert(out.end(), large_.begin(), large_.end());
-  std::int64_t ix0, iy0, ix1, iy1;
-  if (!cellRange(q, ix0, iy0, ix1, iy1)) {
-    // A query beyond the grid's range: every cell.
-    for (const auto& kv : cells_) out.insert(out.end(), kv.second.begin(), kv.second.end());
-    return;
+template <typename F>
+void CadSpatialIndex::Grid::each(const Box& q, F&& f) const {
+  for (std::uint32_t id : large_) f(id);
+  std::uint32_t ix0 = 0, iy0 = 0, ix1 = nx_ - 1, iy1 = ny_ - 1;
+  // An unordered query reads every cell.
+  if (!(std::isnan(q.x0) || std::isnan(q.y0) || std::isnan(q.x1) || std::isnan(q.y1))) clampedCells(q, ix0, iy0, ix1, iy1);
+  if (ix0 > ix1 || iy0 > iy1) return;
+  for (std::uint32_t iy = iy0; iy <= iy1; ++iy) {
+    const std::size_t row = std::size_t(iy) * nx_;
+    const std::uint32_t* p = pool_.data() + start_[row + ix0];
+    const std::uint32_t* e = pool_.data() + start_[row + ix1 + 1];
+    for (; p != e; ++p)
+      if (*p != kDead) f(*p);
   }
-  const double n = double(ix1 - ix0 + 1) * double(iy1 - iy0 + 1);
-  if (n > double(cells_.size())) {
-    for (const auto& kv : cells_) {
-      const std::int64_t ix = std::int64_t(std::int32_t(std::uint32_t(kv.first >> 32)));
-      const std::int64_t iy = std::int64_t(std::int32_t(std::uint32_t(kv.first & 0xffffffffu)));
-      if (ix >= ix0 && ix <= ix1 && iy >= iy0 && iy <= iy1) out.insert(out.end(), kv.second.begin(), kv.second.end());
+  if (extra_.empty()) return;
+  const double cells = double(ix1 - ix0 + 1) * double(iy1 - iy0 + 1);
+  if (double(extra_.size()) < cells) {
+    for (const auto& kv : extra_) {
+      const std::uint32_t ix = kv.first % nx_, iy = kv.first / nx_;
+      if (ix >= ix0 && ix <= ix1 && iy >= iy0 && iy <= iy1)
+        for (std::uint32_t id : kv.second) f(id);
     }
     return;
   }
-  for (std::int64_t ix = ix0; ix <= ix1; ++ix)
-    for (std::int64_t iy = iy0; iy <= iy1; ++iy) {
-      auto it = cells_.find(key(ix, iy));
-      if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  for (std::uint32_t iy = iy0; iy <= iy1; ++iy)
+    for (std::uint32_t ix = ix0; ix <= ix1; ++ix) {
+      auto it = extra_.find(iy * nx_ + ix);
+      if (it != extra_.end())
+        for (std::uint32_t id : it->second) f(id);
     }
 }
 
 std::size_t CadSpatialIndex::Grid::memoryBytes() const {
-  std::size_t b = large_.capacity() * sizeof(std::uint32_t);
-  b += cells_.bucket_count() * sizeof(void*);
-  for (const auto& kv : cells_) b += sizeof(kv) + 2 * sizeof(void*) + kv.second.capacity() * sizeof(std::uint32_t);
+  std::size_t b = (start_.capacity() + pool_.capacity() + large_.capacity()) * sizeof(std::uint32_t);
+  b += extra_.bucket_count() * sizeof(void*);
+  for (const auto& kv : extra_) b += sizeof(kv) + 2 * sizeof(void*) + kv.second.capacity() * sizeof(std::uint32_t);
   return b;
 }
 
 // ---- polylines -------------------------------------------------------------------
 
-void CadSpatialIndex::indexPolyline(int i) {
+std::uint32_t CadSpatialIndex::pieceCount(std::size_t vertices) {
+  if (vertices <= 1) return std::uint32_t(vertices);
+  return std::uint32_t((vertices - 2) / kPieceSegments + 1);
+}
+
+CadSpatialIndex::Piece CadSpatialIndex::pieceAt(std::uint32_t id) const {
+  const Stored& s = pieces_[id];
+  const int n = int(polys_.at(s.poly).size());
+  Piece pc;
+  pc.poly = int(s.poly);
+  pc.first = int(id - polyFirst_[s.poly]) * kPieceSegments;
+  pc.segs = std::uint16_t(std::max(0, std::min(kPieceSegments, n - 1 - pc.first)));
+  pc.last = pc.first + pc.segs >= n - 1;
+  pc.x0 = s.x0;
+  pc.y0 = s.y0;
+  pc.x1 = s.x1;
+  pc.y1 = s.y1;
+  return pc;
+}
+
+namespace {
+// Room for a few more without doubling: edits add pieces one polyline at a time.
+template <typename T>
+void makeRoom(std::vector<T>& v, std::size_t more) {
+  if (v.size() + more <= v.capacity()) return;
+  v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 8 + 64));
+}
+}  // namespace
+
+void CadSpatialIndex::indexPolyline(int i, bool intoGrid) {
   const CadCanvas::Vertices& v = polys_.at(std::size_t(i));
-  polyFirst_[std::size_t(i)] = std::uint32_t(pieces_.size());
   const int n = int(v.size());
-  std::uint32_t count = 0;
+  makeRoom(pieces_, pieceCount(std::size_t(n)));
+  polyFirst_[std::size_t(i)] = std::uint32_t(pieces_.size());
   for (int first = 0; first < std::max(n - 1, n == 1 ? 1 : 0); first += kPieceSegments) {
     const int segs = std::max(0, std::min(kPieceSegments, n - 1 - first));
     Box b{v.at(first).x(), v.at(first).y(), v.at(first).x(), v.at(first).y()};
@@ -164,44 +276,31 @@ void CadSpatialIndex::indexPolyline(int i) {
       havePieceExt_ = true;
     }
     const std::uint32_t id = std::uint32_t(pieces_.size());
-    Piece pc;
-    pc.poly = i;
-    pc.first = first;
-    pc.segs = std::uint16_t(segs);
-    pc.last = first + segs >= n - 1;
-    pc.x0 = down(b.x0);
-    pc.y0 = down(b.y0);
-    pc.x1 = up(b.x1);
-    pc.y1 = up(b.y1);
-    pieces_.push_back(pc);
-    pieceGrid_.insert(id, pc.box());
-    ++count;
+    const Stored st{down(b.x0), down(b.y0), up(b.x1), up(b.y1), std::uint32_t(i)};
+    pieces_.push_back(st);
+    if (intoGrid) pieceGrid_.insert(id, st.box());
   }
-  polyCount_[std::size_t(i)] = count;
 }
 
 void CadSpatialIndex::unindexPolyline(int i) {
-  const std::uint32_t f = polyFirst_[std::size_t(i)], n = polyCount_[std::size_t(i)];
+  const std::uint32_t f = polyFirst_[std::size_t(i)], n = pieceCount(std::size_t(polys_.at(std::size_t(i)).size()));
   for (std::uint32_t k = f; k < f + n; ++k) pieceGrid_.remove(k, pieces_[k].box());
   deadPieces_ += n;
-  polyCount_[std::size_t(i)] = 0;
 }
 
 void CadSpatialIndex::rebuild(const CadCanvas& c) {
   ++fullBuilds_;
   polys_ = c.polylines;
-  pieces_.clear();
-  deadPieces_ = 0;
   havePieceExt_ = false;
   const std::size_t n = polys_.size();
-  polyFirst_.assign(n, 0);
-  polyCount_.assign(n, 0);
+  std::vector<std::uint32_t>(n).swap(polyFirst_);
   Box ext{0, 0, 0, 0};
   bool have = false;
-  std::size_t segs = 0;
+  std::size_t segs = 0, count = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const CadCanvas::Vertices& v = polys_.at(i);
     segs += std::size_t(v.size());
+    count += pieceCount(std::size_t(v.size()));
     for (const QPointF& p : v) {
       if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
       if (!have) ext = Box{p.x(), p.y(), p.x(), p.y()};
@@ -209,52 +308,61 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
       have = true;
     }
   }
-  pieces_.reserve(n + segs / kPieceSegments);
-  pieceGrid_.reset(cellFor(ext, n + segs / kPieceSegments, 16), ext.x0, ext.y0);
-  for (std::size_t i = 0; i < n; ++i) indexPolyline(int(i));
+  std::vector<Stored>().swap(pieces_);
+  pieces_.reserve(count + count / 64 + 64);
+  deadPieces_ = 0;
+  const std::size_t wanted = n + segs / kPieceSegments;
+  pieceGrid_.reset(ext, cellFor(ext, wanted, 16), wanted / 16);
+  for (std::size_t i = 0; i < n; ++i) indexPolyline(int(i), false);
+  pieceGrid_.fill(std::uint32_t(pieces_.size()), [this](std::uint32_t id, Box* b) {
+    *b = pieces_[id].box();
+    return true;
+  });
 }
 
 void CadSpatialIndex::syncPoints(const CadCanvas& c) {
-  bool same = c.surveyPoints.size() == pts_.size();
-  for (std::size_t k = 0; same && k < pts_.chunkCount(); ++k) same = c.surveyPoints.sharesChunk(pts_, k);
+  const CadList<CadCanvas::SurveyPoint>& now = c.surveyPoints;
+  bool same = now.size() == pts_.size();
+  for (std::size_t k = 0; same && k < pts_.chunkCount(); ++k) same = now.sharesChunk(pts_, k);
   if (same && built_) return;
-  pts_ = c.surveyPoints;
-  const std::size_t n = pts_.size();
-  std::vector<QPointF> pos(n);
+  const std::size_t n = now.size();
   maxMarker_ = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const CadCanvas::SurveyPoint& s = pts_.at(i);
-    pos[i] = QPointF(s.x, s.y);
+    const CadCanvas::SurveyPoint& s = now.at(i);
     if (s.markerSize > maxMarker_ || std::isnan(s.markerSize)) maxMarker_ = s.markerSize;
   }
-  // Only moved points are re-bucketed when the count stayed.
-  if (built_ && pos.size() == ptPos_.size() && !pointGrid_.empty()) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (pos[i].x() == ptPos_[i].x() && pos[i].y() == ptPos_[i].y()) continue;
-      const QPointF o = ptPos_[i];
-      pointGrid_.remove(std::uint32_t(i), Box{o.x(), o.y(), o.x(), o.y()});
-      const QPointF p = pos[i];
-      pointGrid_.insert(std::uint32_t(i), std::isnan(p.x()) || std::isnan(p.y()) ? Box{NAN, NAN, NAN, NAN}
-                                                                                   : Box{p.x(), p.y(), p.x(), p.y()});
+  // Only moved points are re-bucketed when the count stayed; the kept copy still holds
+  // their old places in the chunks the canvas changed.
+  if (built_ && n == pts_.size() && !pointGrid_.empty()) {
+    const std::size_t chunk = CadList<CadCanvas::SurveyPoint>::chunkSize();
+    for (std::size_t k = 0; k * chunk < n; ++k) {
+      if (now.sharesChunk(pts_, k)) continue;
+      for (std::size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) {
+        const CadCanvas::SurveyPoint &o = pts_.at(i), &p = now.at(i);
+        if (p.x == o.x && p.y == o.y) continue;
+        pointGrid_.remove(std::uint32_t(i), pointBox(QPointF(o.x, o.y)));
+        pointGrid_.insert(std::uint32_t(i), pointBox(QPointF(p.x, p.y)));
+      }
     }
-    ptPos_ = std::move(pos);
-    return;
+    pts_ = now;
+    if (!pointGrid_.worn()) return;
+  } else {
+    pts_ = now;
   }
-  ptPos_ = std::move(pos);
   Box ext{0, 0, 0, 0};
   bool have = false;
-  for (const QPointF& p : ptPos_) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF p(pts_.at(i).x, pts_.at(i).y);
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
     if (!have) ext = Box{p.x(), p.y(), p.x(), p.y()};
     ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()), std::max(ext.y1, p.y())};
     have = true;
   }
-  pointGrid_.reset(cellFor(ext, n, 4), ext.x0, ext.y0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF p = ptPos_[i];
-    pointGrid_.insert(std::uint32_t(i), std::isnan(p.x()) || std::isnan(p.y()) ? Box{NAN, NAN, NAN, NAN}
-                                                                                 : Box{p.x(), p.y(), p.x(), p.y()});
-  }
+  pointGrid_.reset(ext, cellFor(ext, n, 4), n / 4);
+  pointGrid_.fill(std::uint32_t(n), [this](std::uint32_t id, Box* b) {
+    *b = pointBox(QPointF(pts_.at(id).x, pts_.at(id).y));
+    return true;
+  });
 }
 
 void CadSpatialIndex::syncTables(const CadCanvas& c) {
@@ -276,8 +384,11 @@ void CadSpatialIndex::syncTables(const CadCanvas& c) {
     ext = Box{std::min(ext.x0, b.x0), std::min(ext.y0, b.y0), std::max(ext.x1, b.x1), std::max(ext.y1, b.y1)};
     have = true;
   }
-  tableGrid_.reset(cellFor(ext, n, 2), ext.x0, ext.y0);
-  for (std::size_t i = 0; i < n; ++i) tableGrid_.insert(std::uint32_t(i), tableBoxes_[i]);
+  tableGrid_.reset(ext, cellFor(ext, n, 2), n / 2);
+  tableGrid_.fill(std::uint32_t(n), [this](std::uint32_t id, Box* b) {
+    *b = tableBoxes_[id];
+    return true;
+  });
 }
 
 namespace {
@@ -297,49 +408,55 @@ void CadSpatialIndex::syncTexts(const CadCanvas& c) {
   if (same && built_) return;
   texts_ = c.textLabels;
   const std::size_t n = texts_.size();
-  textAnchor_.assign(n, QPointF());
   textAlways_.clear();
   Box ext{0, 0, 0, 0};
   bool have = false;
+  // Each label's class, or kTextClasses when it is always measured.
+  std::vector<std::uint8_t> cls(n, kTextClasses);
+  std::size_t inClass[kTextClasses] = {};
   for (std::size_t i = 0; i < n; ++i) {
     const CadCanvas::TextLabel& t = texts_.at(i);
-    textAnchor_[i] = QPointF(t.x, t.y);
+    const double k = textReach(t.text);
+    int cl = 0;
+    while (cl < kTextClasses && k > kTextClassReach[cl]) ++cl;
+    // Tabs advance by tab stops, not by characters: such labels are always measured.
+    if (cl == kTextClasses || t.text.contains(QLatin1Char('\t')) || !std::isfinite(t.height) || !(t.height >= 0)) {
+      textAlways_.push_back(int(i));
+    } else {
+      cls[i] = std::uint8_t(cl);
+      ++inClass[cl];
+    }
     if (!std::isfinite(t.x) || !std::isfinite(t.y)) continue;
     if (!have) ext = Box{t.x, t.y, t.x, t.y};
     ext = Box{std::min(ext.x0, t.x), std::min(ext.y0, t.y), std::max(ext.x1, t.x), std::max(ext.y1, t.y)};
     have = true;
   }
-  for (Grid& g : textGrid_) g.reset(cellFor(ext, n, 2), ext.x0, ext.y0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const CadCanvas::TextLabel& t = texts_.at(i);
-    const double k = textReach(t.text);
-    int cls = 0;
-    while (cls < kTextClasses && k > kTextClassReach[cls]) ++cls;
-    // Tabs advance by tab stops, not by characters: such labels are always measured.
-    if (cls == kTextClasses || t.text.contains(QLatin1Char('\t')) || !std::isfinite(t.height) || !(t.height >= 0)) {
-      textAlways_.push_back(int(i));
-      continue;
-    }
-    const double r = t.height * k;
-    textGrid_[cls].insert(std::uint32_t(i), Box{t.x - r, t.y - r, t.x + r, t.y + r});
+  std::vector<int>(textAlways_).swap(textAlways_);
+  for (int g = 0; g < kTextClasses; ++g) {
+    textGrid_[g].reset(ext, cellFor(ext, inClass[g], 2), inClass[g] / 2);
+    textGrid_[g].fill(std::uint32_t(n), [&](std::uint32_t id, Box* b) {
+      if (cls[id] != g) return false;
+      const CadCanvas::TextLabel& t = texts_.at(id);
+      const double r = t.height * textReach(t.text);
+      *b = Box{t.x - r, t.y - r, t.x + r, t.y + r};
+      return true;
+    });
   }
 }
 
 void CadSpatialIndex::textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const {
   out = textAlways_;
   const double scale = std::max(c.viewScale, 1e-12);
+  const QPointF w = c.toWorld(p);
   for (int cls = 0; cls < kTextClasses; ++cls) {
     const double px = kTextClassReach[cls] + marginPx + kTextSlackPx;
     const Box q = around(c, p, px);
-    scratch_.clear();
-    textGrid_[cls].query(q, scratch_);
-    for (std::uint32_t id : scratch_) {
+    textGrid_[cls].each(q, [&](std::uint32_t id) {
       const CadCanvas::TextLabel& t = texts_.at(id);
       const double k = textReach(t.text);
       const double r = t.height * k + (k + marginPx + kTextSlackPx + 1) / scale;
-      const QPointF w = c.toWorld(p);
       if (std::fabs(t.x - w.x()) <= r && std::fabs(t.y - w.y()) <= r) out.push_back(int(id));
-    }
+    });
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -386,50 +503,54 @@ void CadSpatialIndex::sync(const CadCanvas& c) {
   for (int i : changed)
     if (std::size_t(i) < oldN) unindexPolyline(i);
   polys_ = now;
+  if (newN > polyFirst_.size()) makeRoom(polyFirst_, newN - polyFirst_.size());
   polyFirst_.resize(newN, 0);
-  polyCount_.resize(newN, 0);
   for (int i : changed)
-    if (std::size_t(i) < newN) indexPolyline(i);
-  if (deadPieces_ > pieces_.size() / 2 + 1024) rebuild(c);
+    if (std::size_t(i) < newN) indexPolyline(i, true);
+  if (deadPieces_ > pieces_.size() / 2 + 1024 || pieceGrid_.worn()) rebuild(c);
 }
 
 // ---- queries ---------------------------------------------------------------------
 
 void CadSpatialIndex::pieces(const Box& q, std::vector<Piece>& out) const {
   out.clear();
-  scratch_.clear();
-  pieceGrid_.query(q, scratch_);
-  std::sort(scratch_.begin(), scratch_.end());
-  scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-  for (std::uint32_t id : scratch_) {
-    const Piece& p = pieces_[id];
-    // Dead pieces were taken out of the grid; only live ones come back.
-    const Box b = p.box();
-    if (finiteBox(b) && !b.meets(q)) continue;
-    out.push_back(p);
-  }
-  std::sort(out.begin(), out.end(),
-            [](const Piece& a, const Piece& b) { return a.poly != b.poly ? a.poly < b.poly : a.first < b.first; });
+  // Dead pieces were taken out of the grid; only live ones come back.
+  pieceGrid_.each(q, [&](std::uint32_t id) {
+    const Box b = pieces_[id].box();
+    if (finiteBox(b) && !b.meets(q)) return;
+    out.push_back(pieceAt(id));
+  });
+  auto before = [](const Piece& a, const Piece& b) { return a.poly != b.poly ? a.poly < b.poly : a.first < b.first; };
+  auto same = [](const Piece& a, const Piece& b) { return a.poly == b.poly && a.first == b.first; };
+  std::sort(out.begin(), out.end(), before);
+  out.erase(std::unique(out.begin(), out.end(), same), out.end());
 }
 
 void CadSpatialIndex::polylinesMeeting(const Box& q, std::vector<int>& out) const {
   out.clear();
-  scratch_.clear();
-  pieceGrid_.query(q, scratch_);
   const std::size_t n = polyFirst_.size();
-  // Many hits are marked in a table read in order, a few sorted: both ascending.
-  const bool many = scratch_.size() > n / 32;
-  if (many) marks_.assign(n, 0);
-  for (std::uint32_t id : scratch_) {
-    const Piece& p = pieces_[id];
+  // A few hits are sorted, many are marked in a table read in order: both ascending.
+  bool many = false;
+  auto mark = [this](std::uint32_t i) { marks_[i >> 6] |= std::uint64_t(1) << (i & 63); };
+  pieceGrid_.each(q, [&](std::uint32_t id) {
+    const Stored& p = pieces_[id];
     const Box b = p.box();
-    if (finiteBox(b) && !b.meets(q)) continue;
-    if (many) marks_[std::size_t(p.poly)] = 1;
-    else out.push_back(p.poly);
-  }
+    if (finiteBox(b) && !b.meets(q)) return;
+    if (many) {
+      mark(p.poly);
+      return;
+    }
+    out.push_back(int(p.poly));
+    if (out.size() <= n / 32 + 64) return;
+    many = true;
+    marks_.assign((n + 63) / 64, 0);
+    for (int i : out) mark(std::uint32_t(i));
+  });
   if (many) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (marks_[i]) out.push_back(int(i));
+    out.clear();
+    for (std::size_t w = 0; w < marks_.size(); ++w)
+      for (std::uint64_t bits = marks_[w]; bits; bits &= bits - 1)
+        out.push_back(int(w * 64 + std::size_t(__builtin_ctzll(bits))));
     return;
   }
   std::sort(out.begin(), out.end());
@@ -444,29 +565,26 @@ bool CadSpatialIndex::polylineExtent(Box* out) const {
 
 void CadSpatialIndex::points(const Box& q, std::vector<int>& out) const {
   out.clear();
-  scratch_.clear();
-  pointGrid_.query(q, scratch_);
-  std::sort(scratch_.begin(), scratch_.end());
-  scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-  for (std::uint32_t id : scratch_) {
-    const QPointF& p = ptPos_[id];
+  pointGrid_.each(q, [&](std::uint32_t id) {
+    const CadCanvas::SurveyPoint& s = pts_.at(id);
+    const QPointF p(s.x, s.y);
     if (std::isfinite(p.x()) && std::isfinite(p.y()) && !(p.x() >= q.x0 && p.x() <= q.x1 && p.y() >= q.y0 && p.y() <= q.y1))
-      continue;
+      return;
     out.push_back(int(id));
-  }
+  });
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void CadSpatialIndex::tables(const Box& q, std::vector<int>& out) const {
   out.clear();
-  scratch_.clear();
-  tableGrid_.query(q, scratch_);
-  std::sort(scratch_.begin(), scratch_.end());
-  scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-  for (std::uint32_t id : scratch_) {
+  tableGrid_.each(q, [&](std::uint32_t id) {
     const Box& b = tableBoxes_[id];
-    if (finiteBox(b) && !b.meets(q)) continue;
+    if (finiteBox(b) && !b.meets(q)) return;
     out.push_back(int(id));
-  }
+  });
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void CadSpatialIndex::boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const {
@@ -475,7 +593,7 @@ void CadSpatialIndex::boxesContaining(const QPointF& w, double margin, std::vect
     if (polys_.at(i).size() < 4) continue;
     // The polygon lies within the union of its pieces' boxes; one with an unordered or
     // infinite coordinate is always measured.
-    const std::uint32_t f = polyFirst_[i], n = polyCount_[i];
+    const std::uint32_t f = polyFirst_[i], n = pieceCount(std::size_t(polys_.at(i).size()));
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     bool unbounded = false;
     for (std::uint32_t k = f; k < f + n; ++k) {
@@ -501,10 +619,14 @@ CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& 
 }
 
 std::size_t CadSpatialIndex::memoryBytes() const {
+  // The kept containers share their elements and chunk tables with the drawing's own,
+  // which the drawing counts; everything else the index holds is counted here.
   std::size_t b = sizeof(*this);
-  b += pieces_.capacity() * sizeof(Piece);
-  b += (polyFirst_.capacity() + polyCount_.capacity()) * sizeof(std::uint32_t);
-  b += ptPos_.capacity() * sizeof(QPointF) + tableBoxes_.capacity() * sizeof(Box);
+  b += pieces_.capacity() * sizeof(Stored);
+  b += polyFirst_.capacity() * sizeof(std::uint32_t) + textAlways_.capacity() * sizeof(int);
+  b += marks_.capacity() * sizeof(std::uint64_t);
+  b += tableBoxes_.capacity() * sizeof(Box);
   b += pieceGrid_.memoryBytes() + pointGrid_.memoryBytes() + tableGrid_.memoryBytes();
+  for (const Grid& g : textGrid_) b += g.memoryBytes();
   return b;
 }

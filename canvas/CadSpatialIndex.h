@@ -64,29 +64,55 @@ class CadSpatialIndex {
   static Box around(const CadCanvas& c, const QPointF& widget, double radiusPx);
 
  private:
+  // Cells laid over the extent seen at a full build, row by row, their ids in one pool
+  // (a cell is the run between two offsets, so a row of cells is one run). Entries
+  // added later go to a small overflow per cell, removed ones leave a tombstone, until
+  // the owner fills the grid again. Boxes outside the laid extent fall in the border
+  // cells, and so do queries: what meets still shares a cell.
   class Grid {
    public:
-    void reset(double cell, double ox, double oy);
+    // Cells of side `cell` over ext, widened when the extent would need more than a few
+    // times `wanted` of them; empties the grid.
+    void reset(const Box& ext, double cell, std::size_t wanted);
+    // The pool from ids 0..n-1; boxOf(id, &box) is false for an id left out.
+    template <typename BoxOf>
+    void fill(std::uint32_t n, BoxOf&& boxOf);
     void insert(std::uint32_t id, const Box& b);
     void remove(std::uint32_t id, const Box& b);
-    // Ids of entries whose cells meet q (a superset), unsorted, possibly repeated.
-    void query(const Box& q, std::vector<std::uint32_t>& out) const;
+    // f(id) for the entries whose cells meet q (a superset), in no order, maybe repeated.
+    template <typename F>
+    void each(const Box& q, F&& f) const;
     std::size_t memoryBytes() const;
-    bool empty() const { return cells_.empty() && large_.empty(); }
+    bool empty() const { return pool_.size() == dead_ && extraCount_ == 0 && large_.empty(); }
+    // Enough edits since the last fill that filling again pays.
+    bool worn() const { return extraCount_ + dead_ > pool_.size() / 4 + 4096; }
 
    private:
-    bool cellRange(const Box& b, std::int64_t& ix0, std::int64_t& iy0, std::int64_t& ix1,
-                   std::int64_t& iy1) const;
-    static std::uint64_t key(std::int64_t ix, std::int64_t iy) {
-      return (std::uint64_t(std::uint32_t(ix)) << 32) | std::uint32_t(iy);
-    }
+    // The cells of b, clamped to the grid; false when b goes to the list every query reads.
+    bool entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1, std::uint32_t& iy1) const;
+    void clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1, std::uint32_t& iy1) const;
+    static constexpr std::uint32_t kDead = 0xffffffffu;
     double cell_ = 1, ox_ = 0, oy_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::uint32_t nx_ = 1, ny_ = 1;
+    std::vector<std::uint32_t> start_{0, 0}, pool_;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> extra_;
     std::vector<std::uint32_t> large_;
+    std::size_t extraCount_ = 0, dead_ = 0;
   };
 
+  // A piece as kept: its box and polyline. Its first vertex follows from its place
+  // among its polyline's pieces, which lie side by side from polyFirst_, and its
+  // segments from the polyline's vertex count.
+  struct Stored {
+    float x0, y0, x1, y1;
+    std::uint32_t poly;
+    Box box() const { return Box{x0, y0, x1, y1}; }
+  };
+  static std::uint32_t pieceCount(std::size_t vertices);
+  Piece pieceAt(std::uint32_t id) const;
+
   void rebuild(const CadCanvas& c);
-  void indexPolyline(int i);
+  void indexPolyline(int i, bool intoGrid);
   void unindexPolyline(int i);
   void syncPoints(const CadCanvas& c);
   void syncTables(const CadCanvas& c);
@@ -98,15 +124,14 @@ class CadSpatialIndex {
   CadList<CadCanvas::TableEntity> tabs_;
   bool built_ = false;
 
-  std::vector<Piece> pieces_;
-  std::vector<std::uint32_t> polyFirst_, polyCount_;
+  std::vector<Stored> pieces_;
+  std::vector<std::uint32_t> polyFirst_;
   std::size_t deadPieces_ = 0;
   Grid pieceGrid_;
   Box pieceExt_{};
   bool havePieceExt_ = false;
-  mutable std::vector<unsigned char> marks_;
+  mutable std::vector<std::uint64_t> marks_;  // one bit a polyline
 
-  std::vector<QPointF> ptPos_;
   Grid pointGrid_;
   std::vector<Box> tableBoxes_;
   Grid tableGrid_;
@@ -115,12 +140,10 @@ class CadSpatialIndex {
   // height·k world metres plus k + margin pixels around its anchor.
   static constexpr int kTextClasses = 4;
   CadList<CadCanvas::TextLabel> texts_;
-  std::vector<QPointF> textAnchor_;
   Grid textGrid_[kTextClasses];
   std::vector<int> textAlways_;
 
   double maxMarker_ = 0;
   double maxWeight_ = 0;
   int fullBuilds_ = 0;
-  mutable std::vector<std::uint32_t> scratch_;
 };
