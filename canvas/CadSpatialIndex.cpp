@@ -327,9 +327,17 @@ void CadSpatialIndex::syncPoints(const CadCanvas& c) {
   if (same && built_) return;
   const std::size_t n = now.size();
   maxMarker_ = 0;
+  pointSizes_ = PointSizes{};
+  auto grow = [](double& to, double v) {
+    if (v > to) to = v;  // NaN and negative sizes count as none
+  };
   for (std::size_t i = 0; i < n; ++i) {
     const CadCanvas::SurveyPoint& s = now.at(i);
     if (s.markerSize > maxMarker_ || std::isnan(s.markerSize)) maxMarker_ = s.markerSize;
+    grow(pointSizes_.textHeight, s.textHeight);
+    grow(pointSizes_.labelSpacing, s.labelSpacing);
+    grow(pointSizes_.markerSize, s.markerSize);
+    pointSizes_.nameLength = std::max(pointSizes_.nameLength, s.name.size());
   }
   // Only moved points are re-bucketed when the count stayed; the kept copy still holds
   // their old places in the chunks the canvas changed.

@@ -56,6 +56,13 @@ class CadSpatialIndex {
   void boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const;
 
   double maxMarkerSize() const { return maxMarker_; }
+  // The largest finite text height, label spacing and marker size and the longest name
+  // among the survey points (sizes are never smaller than 0 here).
+  struct PointSizes {
+    double textHeight = 0, labelSpacing = 0, markerSize = 0;
+    qsizetype nameLength = 0;
+  };
+  const PointSizes& pointSizes() const { return pointSizes_; }
   double maxWeightMm() const { return maxWeight_; }
   bool anyPolylineBeyondStyles() const { return polys_.size() > styles_.size(); }
   std::size_t memoryBytes() const;
@@ -144,6 +151,7 @@ class CadSpatialIndex {
   std::vector<int> textAlways_;
 
   double maxMarker_ = 0;
+  PointSizes pointSizes_;
   double maxWeight_ = 0;
   int fullBuilds_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/CadSpatialIndex.h"
 #include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
 #include "canvas/ScenePasses.h"
@@ -332,7 +333,33 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
   bool labels = false;
   QColor lastColour;
   QColor lastShown;
-  for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
+  // A strip of a shifted frame looks only at the points near it: no point farther than
+  // the largest reach any point's marker and labels have can paint in it, and none
+  // farther than that and a declutter cell can take a cell from one that does.
+  std::vector<int> near;
+  bool nearOnly = false;
+  if (paintable != QRectF(c.rect()) && scale > 0 && std::isfinite(scale)) {
+    const CadSpatialIndex& ix = c.index();
+    const CadSpatialIndex::PointSizes& z = ix.pointSizes();
+    const double t0 = std::min(atLeast(z.textHeight * scale, 0.05), kMaxPx);
+    const double m = std::min(atLeast(z.markerSize * scale, 0.5), kMaxPx);
+    const double sp = std::min(atLeast(z.labelSpacing * scale, 0), kMaxPx);
+    const double reach =
+        (double(std::max<qsizetype>(z.nameLength, 10)) * 0.8 + 2) * t0 + sp + m + 4 + 2 + 6 * std::sqrt(2.0) + 1;
+    const QRectF r = paintable.adjusted(-reach, -reach, reach, reach);
+    const double ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY;
+    CadSpatialIndex::Box q{(r.left() - ox) / scale, (oy - r.bottom()) / scale, (r.right() - ox) / scale,
+                           (oy - r.top()) / scale};
+    const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1)) + 1 / scale;
+    q = CadSpatialIndex::Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
+    if (std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)) {
+      ix.points(q, near);
+      nearOnly = true;
+    }
+  }
+  const std::size_t count = nearOnly ? near.size() : c.surveyPoints.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::size_t i = nearOnly ? std::size_t(near[at]) : at;
     const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
     if (!shown(pt.layer)) continue;
     const QPointF s = c.toScreen(QPointF(pt.x, pt.y));

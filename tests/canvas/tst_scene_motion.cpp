@@ -108,13 +108,31 @@ class TestSceneMotion : public QObject {
     // each strip.)
     QTest::newRow("1:5000 small hatches, right and down") << -5000 << QPoint(13, 7) << false;
     QTest::newRow("1:5000 small hatches, left and up") << -5000 << QPoint(-9, -5) << false;
+    // (A scale below -10000: 1:1000 with labelled survey points every few metres, long
+    // names among them, whose labels reach into the strips from well outside them.)
+    QTest::newRow("1:1000 crowded labels, right and down") << -11000 << QPoint(23, 11) << false;
+    QTest::newRow("1:1000 crowded labels, left and up") << -11000 << QPoint(-17, -9) << false;
   }
   void panShiftsThenEndsExact() {
     QFETCH(int, scale);
     QFETCH(QPoint, step);
     QFETCH(bool, selection);
-    auto c = shownDrawing(std::abs(scale));
+    const bool crowded = scale < -10000;
+    auto c = shownDrawing(crowded ? 1000 : std::abs(scale));
     QVERIFY(c);
+    if (crowded) {
+      scale = 1000;
+      const QPointF mid(400000 + kSide / 2, 7000000 + kSide / 2);
+      for (int i = 0; i < 3000; ++i) {
+        CadCanvas::SurveyPoint pt = c->surveyPoints.at(std::size_t(i));
+        pt.x = mid.x() - 150 + (i % 60) * 5;
+        pt.y = mid.y() - 100 + (i / 60) * 4;
+        pt.name = i % 11 ? QStringLiteral("P-%1").arg(i) : QStringLiteral("Marco de divisa %1").arg(i);
+        pt.namePositions = 1 << (i % 8);
+        c->surveyPoints[std::size_t(i)] = pt;
+      }
+      c->frameCache_->invalidate();
+    }
     if (scale < 0) {
       c->hatches.clear();
       const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
