@@ -178,7 +178,15 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
                        [&](int x, int y) { return f.items[std::size_t(x)].pen < f.items[std::size_t(y)].pen; });
     a = b;
   }
-  for (int index : order) {
+  // The drawing's polylines lie all over memory: each one's list is asked for well
+  // before it is drawn, and its vertices a little later, so the wait overlaps the work.
+  auto listOf = [&](std::size_t n) -> const CadCanvas::Vertices& {
+    return c.polylines.at(std::size_t(f.items[std::size_t(order[n])].poly));
+  };
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    if (n + 16 < order.size()) __builtin_prefetch(&listOf(n + 16));
+    if (n + 8 < order.size()) __builtin_prefetch(listOf(n + 8).constData());
+    const int index = order[n];
     const Item& it = f.items[std::size_t(index)];
     const CadCanvas::Vertices& v = c.polylines.at(std::size_t(it.poly));
     if (it.kind == Kind::Selected) {
