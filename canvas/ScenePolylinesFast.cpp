@@ -60,19 +60,10 @@ void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, 
   ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
-// How far past a polyline's vertices its symbol can paint, in pixels: every visible
-// layer's stroke, spacing (double lines, decorations), mark size and offset added up, a
-// bound rather than the exact reach. Infinite when a size is not a number.
+// How far past a polyline's vertices its symbol can paint, in pixels; infinite when a
+// size is not a number.
 double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMetre) {
-  double r = 4;
-  for (const Simbologia::Camada& k : s.camadas) {
-    if (!k.visivel) continue;
-    const double width = k.espessura * (k.espessuraMetros ? pxPerMetre : pxPerMm);
-    const double spacing = k.espacamento * (k.espacamentoMetros ? pxPerMetre : pxPerMm);
-    r += std::fabs(width) + std::fabs(spacing) + std::max(std::fabs(k.tamanho) * pxPerMm, 3.0) +
-         std::fabs(k.deslocamento) * pxPerMm;
-  }
-  return std::isfinite(r) ? r : INFINITY;
+  return Simbologia::alcance(s, pxPerMm, pxPerMetre);
 }
 
 // Pens are shared by every polyline of the same colour, weight and type.

@@ -79,6 +79,10 @@ Simbolo fromJson(const QJsonObject& o);
 // Paints one polygon or polyline given in device pixels.
 void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bool fechado,
               double pxPorMm, double pxPorMetro, bool fundoEscuro);
+// How far past the box of its vertices `desenhar` can paint, in pixels (a bound): fills,
+// hatches and marks stay inside the clipped outline, so only the outline layers reach
+// out. Infinite when a size is not a number.
+double alcance(const Simbolo& simbolo, double pxPorMm, double pxPorMetro);
 // Sample of the symbol on a polygon (poligono true) or a wavy line.
 QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const QColor& fundo);
 

@@ -405,6 +405,30 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bo
   p.restore();
 }
 
+double alcance(const Simbolo& simbolo, double pxPorMm, double pxPorMetro) {
+  // Antialiasing and rounding of the rasterizer.
+  constexpr double kBorda = 2;
+  double r = 0;
+  for (const Camada& c : simbolo.camadas) {
+    if (!c.visivel || c.tipo != Contorno) continue;
+    const double largura = std::fabs(c.espessura * (c.espessuraMetros ? pxPorMetro : pxPorMm));
+    const double pena = std::max(largura, 1.0);
+    double k = pena / 2;
+    if (c.linha == Dupla) {
+      // The offset line turns its corners at up to four times the offset.
+      k += 4 * std::fabs(c.espacamento * (c.espacamentoMetros ? pxPorMetro : pxPorMm)) / 2;
+    } else if (c.linha != Simples) {
+      // Marks reach 1.2 times their half size along the normal; their own pens are
+      // at most a sixth of their size, or the layer's weight.
+      const double h = std::max(std::fabs(c.tamanho) * pxPorMm, 3.0) / 2;
+      k = 2 * h + pena + 1;
+    }
+    r = std::max(r, k);
+  }
+  r += kBorda;
+  return std::isfinite(r) ? r : INFINITY;
+}
+
 QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const QColor& fundo) {
   QImage img(tamanho, QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/BenchDrawing.h"
+#include "bench/SymbolDrawing.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/PictureDiff.h"
 #include "tests/common/RunTool.h"
@@ -116,6 +117,40 @@ class TestSceneFidelity : public QObject {
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
     if (!ok) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+  }
+
+  // The symbology benchmark's frame: filled, marked and outlined rings and fences with
+  // crosses, from the whole block to a close view, on screen, in print and in export.
+  void symbolFrame_data() {
+    QTest::addColumn<double>("pxPerMetre");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<double>("exportScale");
+    QTest::addColumn<double>("limit");
+    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0 << 0.005;
+    QTest::newRow("1 px/m") << 1.0 << false << 1.0 << 0.005;
+    QTest::newRow("5 px/m") << 5.0 << false << 1.0 << 0.001;
+    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0 << 0.005;
+    QTest::newRow("print 5 px/m") << 5.0 << true << 1.0 << 0.0;
+    QTest::newRow("export x2 5 px/m") << 5.0 << true << 2.0 << 0.0;
+  }
+  void symbolFrame() {
+    QFETCH(double, pxPerMetre);
+    QFETCH(bool, print);
+    QFETCH(double, exportScale);
+    QFETCH(double, limit);
+    CadCanvas c;
+    c.setAttribute(Qt::WA_DontShowOnScreen, true);
+    c.resize(1920, 1080);
+    SymbolDrawing::build(c);
+    QCOMPARE(c.layerSymbols.size(), 2);
+    c.printRendering = print;
+    SymbolDrawing::setView(c, pxPerMetre);
+    const QImage ref = paint(c, CadCanvas::ScenePainter::Reference, exportScale);
+    const QImage fast = paint(c, CadCanvas::ScenePainter::Fast, exportScale);
+    const PictureDiff::Result r = PictureDiff::compare(fast, ref);
+    const QString row = QStringLiteral("simbolos ") + QString::fromLatin1(QTest::currentDataTag());
+    qInfo().noquote() << row << PictureDiff::describe(r, row, false);
+    if (r.fraction() > limit) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // Polylines of two colours in short runs, crossing one another: whatever the painter
