@@ -28,6 +28,9 @@ namespace {
 constexpr double kScreenPxPerMm = 3.78;
 // Below this many polylines the threads cost more than they save.
 constexpr std::size_t kParallelFrom = 4000;
+// A symbol costs a fill, marks and strokes over its area: symbols covering this many
+// pixels together pay for the threads.
+constexpr double kParallelSymbolPixels = 1e5;
 
 enum class Kind : unsigned char { Plain, Selected, Symbol };
 
@@ -119,6 +122,9 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
   QPolygonF poly;
   QPainterPath path;
   int current = -1;
+  QHash<QString, Simbologia::Receita> recipes;
+  const Simbologia::Receita* recipe = nullptr;
+  QString recipeLayer;
   p.setBrush(Qt::NoBrush);
   // Painting one colour over itself in either order gives the same pixels (source-over
   // of one premultiplied colour commutes), so each run of plain polylines of one colour
@@ -152,13 +158,23 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
       continue;
     }
     if (it.kind == Kind::Symbol) {
-      auto sym = c.layerSymbols.constFind(c.polylineLayers.at(std::size_t(it.poly)));
+      // Each band builds its own recipes, once per layer: its thread then shares no pen
+      // or brush data with the others.
+      const QString& layer = c.polylineLayers.at(std::size_t(it.poly));
+      if (!recipe || layer.constData() != recipeLayer.constData()) {
+        auto r = recipes.find(layer);
+        if (r == recipes.end())
+          r = recipes.insert(layer, Simbologia::receita(c.layerSymbols.value(layer),
+                                                        f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
+                                                        f.print ? false : f.dark));
+        recipe = &r.value();
+        recipeLayer = layer;
+      }
       simplified(f, v, f.half / 32, poly);
       const QPointF d = v.front() - v.back();
       const bool closed = v.size() >= 4 && std::hypot(d.x(), d.y()) < 1e-6;
       current = -1;
-      Simbologia::desenhar(p, poly, sym.value(), closed, f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
-                           f.print ? false : f.dark);
+      Simbologia::desenhar(p, poly, *recipe, closed);
       continue;
     }
     if (v.size() < 2) continue;
@@ -298,6 +314,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   std::size_t nextRecent = 0;
   const bool symbols = !c.layerSymbols.isEmpty();
   QString lastSymbolLayer;
+  double symbolPixels = 0;
+  const double viewPixels = double(c.width()) * c.height();
   double lastSymbolReach = 0;
   // Boxes and culls first, on several threads for a long list: they only read. The
   // items are measured in place and the kept ones closed up behind.
@@ -349,6 +367,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       }
       it.reach = lastSymbolReach;
       if (!std::isfinite(it.reach)) it.boxKnown = false;
+      symbolPixels += it.boxKnown ? std::min(viewPixels, (it.x1 - it.x0 + 2 * it.reach) * (it.y1 - it.y0 + 2 * it.reach))
+                                  : viewPixels;
     } else {
       CadCanvas::LineStyle st;
       if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
@@ -388,7 +408,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   const bool premultipliedImage =
       img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
   const int threads = SceneBands::threads();
-  const bool parallel = img && threads > 1 && f.items.size() >= kParallelFrom;
+  const bool parallel =
+      img && threads > 1 && (f.items.size() >= kParallelFrom || symbolPixels >= kParallelSymbolPixels);
   // The very buffer the painter draws into (bits() could detach a copy).
   uchar* bits = img ? const_cast<uchar*>(img->constBits()) : nullptr;
   if (!parallel) {

@@ -121,15 +121,17 @@ class TestSceneFidelity : public QObject {
 
   // The symbology benchmark's frame: filled, marked and outlined rings and fences with
   // crosses, from the whole block to a close view, on screen, in print and in export.
+  // Symbols are painted from their vertices as they are, so the bands must give the
+  // single painter's picture pixel for pixel (a band cut short of a mark shows).
   void symbolFrame_data() {
     QTest::addColumn<double>("pxPerMetre");
     QTest::addColumn<bool>("print");
     QTest::addColumn<double>("exportScale");
     QTest::addColumn<double>("limit");
-    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0 << 0.005;
-    QTest::newRow("1 px/m") << 1.0 << false << 1.0 << 0.005;
-    QTest::newRow("5 px/m") << 5.0 << false << 1.0 << 0.001;
-    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0 << 0.005;
+    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0 << 0.0;
+    QTest::newRow("1 px/m") << 1.0 << false << 1.0 << 0.0;
+    QTest::newRow("5 px/m") << 5.0 << false << 1.0 << 0.0;
+    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0 << 0.0;
     QTest::newRow("print 5 px/m") << 5.0 << true << 1.0 << 0.0;
     QTest::newRow("export x2 5 px/m") << 5.0 << true << 2.0 << 0.0;
   }
