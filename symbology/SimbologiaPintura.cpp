@@ -22,6 +22,21 @@ constexpr double kMaxLinhasPorRaio = 4000;
 constexpr double kMaxCelulas = 60000;
 constexpr int kMaxDecoracoes = 20000;
 
+// "No pen" and "no brush" of the thread's own: Qt's shared ones would have every
+// painting thread count references on one word of memory.
+const QPen& semCaneta() {
+  thread_local const QPen nada(QBrush(Qt::black), 1, Qt::NoPen);
+  return nada;
+}
+const QBrush& semPincel() {
+  thread_local const QBrush nada = [] {
+    QBrush b(Qt::black);
+    b.setStyle(Qt::NoBrush);
+    return b;
+  }();
+  return nada;
+}
+
 QPen caneta(const Camada& c, double w) {
   QPen pen(c.cor);
   pen.setWidthF(w < 1 ? 0.0 : w);
@@ -77,7 +92,7 @@ void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const Q
   const double d = x / 2, f = 0.4 * d;
   auto pt = [&](double dx, double dy) { return QPointF(c.x() + dx, c.y() + dy); };
   if (marca == Ponto || marca == Arvore) {
-    p.setPen(Qt::NoPen);
+    p.setPen(semCaneta());
     p.setBrush(cheio);
     if (marca == Ponto) {
       p.drawEllipse(c, 0.55 * d, 0.55 * d);
@@ -87,11 +102,11 @@ void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const Q
       p.setBrush(tronco);
       p.drawRect(QRectF(c.x() - 0.12 * d, c.y() + 0.35 * d, 0.24 * d, 0.55 * d));
     }
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(semPincel());
     return;
   }
   p.setPen(caneta);
-  p.setBrush(Qt::NoBrush);
+  p.setBrush(semPincel());
   switch (marca) {
     case Brejo: {
       const QLineF l[4] = {{pt(-d, f), pt(d, f)},
@@ -211,7 +226,7 @@ void padraoLinhas(QPainter& p, const Receita::Passo& passo, const QRectF& br, do
   p.translate(br.center());
   p.rotate(-c.angulo);
   p.setPen(passo.caneta);
-  p.setBrush(Qt::NoBrush);
+  p.setBrush(semPincel());
   const double k = std::fmod(desloc, S);
   const double v0 = -R - std::fmod(-R, S) + k;
   QVector<QLineF> linhas;
@@ -256,7 +271,7 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
   const double escala = c.espacamentoMetros ? pxM : pxMm;
   const double passo = std::max(c.espacamento * escala, 4.0);
   const double h = std::max(c.tamanho * pxMm, 3.0) / 2;
-  p.setBrush(Qt::NoBrush);
+  p.setBrush(semPincel());
   if (c.linha == Dupla) {
     QPolygonF v = vertices;
     if (fechado && v.size() > 1 && v.first() == v.last()) v.removeLast();
@@ -287,7 +302,7 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
   auto preenchido = [&](const QPointF* pts, int n, const QBrush& b) {
     p.setBrush(b);
     p.drawPolygon(pts, n);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(semPincel());
   };
   aoLongo(caminho, passo, passo / 2, [&](const QPointF& pt, const QPointF& T, const QPointF& N, int i) {
     switch (c.linha) {
@@ -336,7 +351,7 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
       case PontosCheios:
         p.setBrush(cheio);
         p.drawEllipse(pt, h / 2, h / 2);
-        p.setBrush(Qt::NoBrush);
+        p.setBrush(semPincel());
         break;
       case TracosDuplos: {
         const QPointF c1 = pt - 0.25 * h * T, c2 = pt + 0.25 * h * T;
@@ -416,7 +431,7 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Receita& receita, bo
     switch (c.tipo) {
       case Preenchimento:
         if (!fechado) break;
-        p.setPen(Qt::NoPen);
+        p.setPen(semCaneta());
         p.setBrush(passo.cheio);
         p.drawPath(caminho);
         break;
@@ -437,7 +452,7 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Receita& receita, bo
         break;
       }
       case Contorno:
-        p.setBrush(Qt::NoBrush);
+        p.setBrush(semPincel());
         if (c.linha == Simples) {
           p.setPen(passo.caneta);
           p.drawPath(caminho);
