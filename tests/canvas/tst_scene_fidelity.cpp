@@ -23,6 +23,16 @@ std::unique_ptr<CadCanvas> drawing(int polylines, double side) {
   return c;
 }
 
+// The symbology benchmark's drawing, seen at `pxPerMetre`.
+std::unique_ptr<CadCanvas> symbolDrawing(double pxPerMetre) {
+  auto c = std::make_unique<CadCanvas>();
+  c->setAttribute(Qt::WA_DontShowOnScreen, true);
+  c->resize(1920, 1080);
+  SymbolDrawing::build(*c);
+  SymbolDrawing::setView(*c, pxPerMetre);
+  return c;
+}
+
 // Centred on the middle of the drawing's square; 1:N is N metres on one metre of a 96 dpi
 // screen.
 void setView(CadCanvas& c, int view, double side) {
@@ -140,15 +150,11 @@ class TestSceneFidelity : public QObject {
     QFETCH(bool, print);
     QFETCH(double, exportScale);
     QFETCH(double, limit);
-    CadCanvas c;
-    c.setAttribute(Qt::WA_DontShowOnScreen, true);
-    c.resize(1920, 1080);
-    SymbolDrawing::build(c);
-    QCOMPARE(c.layerSymbols.size(), 2);
-    c.printRendering = print;
-    SymbolDrawing::setView(c, pxPerMetre);
-    const QImage ref = paint(c, CadCanvas::ScenePainter::Reference, exportScale);
-    const QImage fast = paint(c, CadCanvas::ScenePainter::Fast, exportScale);
+    auto c = symbolDrawing(pxPerMetre);
+    QCOMPARE(c->layerSymbols.size(), 2);
+    c->printRendering = print;
+    const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference, exportScale);
+    const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast, exportScale);
     const PictureDiff::Result r = PictureDiff::compare(fast, ref);
     const QString row = QStringLiteral("simbolos ") + QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
@@ -219,18 +225,24 @@ class TestSceneFidelity : public QObject {
     QTest::addColumn<double>("side");
     QTest::addColumn<int>("view");
     QTest::addColumn<bool>("symbols");
-    QTest::newRow("100 km extents") << 100000.0 << int(Extents) << false;
-    QTest::newRow("5 km extents") << 5000.0 << int(Extents) << false;
-    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000) << false;
-    QTest::newRow("5 km extents, symbols") << 5000.0 << int(Extents) << true;
+    QTest::addColumn<double>("symbolFrame");  // px/m of the symbology frame, 0 for the drawing
+    QTest::newRow("100 km extents") << 100000.0 << int(Extents) << false << 0.0;
+    QTest::newRow("5 km extents") << 5000.0 << int(Extents) << false << 0.0;
+    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000) << false << 0.0;
+    QTest::newRow("5 km extents, symbols") << 5000.0 << int(Extents) << true << 0.0;
+    QTest::newRow("symbol frame 0.19 px/m") << 0.0 << 0 << true << 0.19;
+    QTest::newRow("symbol frame 1 px/m") << 0.0 << 0 << true << 1.0;
   }
   void sameRunAfterRun() {
     QFETCH(double, side);
     QFETCH(int, view);
     QFETCH(bool, symbols);
-    auto c = drawing(20000, side);
-    if (symbols) QVERIFY(useSymbols(*c));
-    setView(*c, view, side);
+    QFETCH(double, symbolFrame);
+    std::unique_ptr<CadCanvas> c = symbolFrame > 0 ? symbolDrawing(symbolFrame) : drawing(20000, side);
+    if (symbolFrame == 0) {
+      if (symbols) QVERIFY(useSymbols(*c));
+      setView(*c, view, side);
+    }
     const QImage first = paint(*c, CadCanvas::ScenePainter::Fast);
     for (int k = 0; k < 6; ++k) {
       const PictureDiff::Result r = PictureDiff::compare(paint(*c, CadCanvas::ScenePainter::Fast), first, 0);
