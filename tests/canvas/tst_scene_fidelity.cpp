@@ -137,19 +137,17 @@ class TestSceneFidelity : public QObject {
     QTest::addColumn<double>("pxPerMetre");
     QTest::addColumn<bool>("print");
     QTest::addColumn<double>("exportScale");
-    QTest::addColumn<double>("limit");
-    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0 << 0.0;
-    QTest::newRow("1 px/m") << 1.0 << false << 1.0 << 0.0;
-    QTest::newRow("5 px/m") << 5.0 << false << 1.0 << 0.0;
-    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0 << 0.0;
-    QTest::newRow("print 5 px/m") << 5.0 << true << 1.0 << 0.0;
-    QTest::newRow("export x2 5 px/m") << 5.0 << true << 2.0 << 0.0;
+    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0;
+    QTest::newRow("1 px/m") << 1.0 << false << 1.0;
+    QTest::newRow("5 px/m") << 5.0 << false << 1.0;
+    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0;
+    QTest::newRow("print 5 px/m") << 5.0 << true << 1.0;
+    QTest::newRow("export x2 5 px/m") << 5.0 << true << 2.0;
   }
   void symbolFrame() {
     QFETCH(double, pxPerMetre);
     QFETCH(bool, print);
     QFETCH(double, exportScale);
-    QFETCH(double, limit);
     auto c = symbolDrawing(pxPerMetre);
     QCOMPARE(c->layerSymbols.size(), 2);
     c->printRendering = print;
@@ -158,7 +156,7 @@ class TestSceneFidelity : public QObject {
     const PictureDiff::Result r = PictureDiff::compare(fast, ref);
     const QString row = QStringLiteral("simbolos ") + QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
-    if (r.fraction() > limit) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+    if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // Polylines of two colours in short runs, crossing one another: whatever the painter
