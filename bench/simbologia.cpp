@@ -9,8 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cmath>
-
+#include "bench/SymbolDrawing.h"
 #include "canvas/CadCanvas.h"
 #include "symbology/Simbologia.h"
 
@@ -25,28 +24,12 @@ struct Cena {
 const Cena& cena() {
   static Cena c = [] {
     Cena k;
-    // 100 x 50 cells of 100 m; a wobbly 50-vertex ring in each, a 12-vertex fence beside it.
-    for (int j = 0; j < 50; ++j)
-      for (int i = 0; i < 100; ++i) {
-        const double cx = i * 100 + 50, cy = j * 100 + 50;
-        QPolygonF p;
-        for (int v = 0; v < 50; ++v) {
-          const double a = 2 * M_PI * v / 50;
-          const double r = 38 + 6 * std::sin(5 * a + i);
-          p << QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-        p << p.first();
-        k.poligonos << p;
-        k.limPoligonos << p.boundingRect();
-        QPolygonF l;
-        for (int v = 0; v < 12; ++v) l << QPointF(i * 100 + v * 8.0, j * 100 + 95 + 3 * std::sin(v + j));
-        k.linhas << l;
-        k.limLinhas << l.boundingRect();
-      }
-    for (const Simbologia::Simbolo& s : Simbologia::biblioteca()) {
-      if (s.nome == QStringLiteral("Vegetação nativa")) k.vegetacao = s;
-      if (s.nome == QStringLiteral("Cerca")) k.cerca = s;
-    }
+    k.poligonos = SymbolDrawing::rings();
+    k.linhas = SymbolDrawing::fences();
+    for (const QPolygonF& p : k.poligonos) k.limPoligonos << p.boundingRect();
+    for (const QPolygonF& l : k.linhas) k.limLinhas << l.boundingRect();
+    k.vegetacao = SymbolDrawing::symbol(QStringLiteral("Vegetação nativa"));
+    k.cerca = SymbolDrawing::symbol(QStringLiteral("Cerca"));
     return k;
   }();
   return c;
@@ -97,31 +80,14 @@ void ensureApp() {
 // Arguments: pixels per metre x 1000, and 0 for the canvas's painter, 1 for the reference.
 void quadroCanvas(benchmark::State& st) {
   ensureApp();
-  const Cena& k = cena();
-  static CadCanvas* c = [&] {
+  static CadCanvas* c = [] {
     auto* canvas = new CadCanvas();
     canvas->setAttribute(Qt::WA_DontShowOnScreen, true);
     canvas->resize(1920, 1080);
-    canvas->addLayer(QStringLiteral("Vegetacao"));
-    canvas->addLayer(QStringLiteral("Cerca"));
-    auto add = [&](const QList<QPolygonF>& list, const QString& layer) {
-      for (const QPolygonF& p : list) {
-        canvas->polylines.push_back(CadCanvas::Vertices(p.begin(), p.end()));
-        canvas->polylineColors.push_back(QColor(20, 120, 40));
-        canvas->polylineLayers.push_back(layer);
-        canvas->polylineStyles.push_back({1, 0.25});
-      }
-    };
-    add(k.poligonos, QStringLiteral("Vegetacao"));
-    add(k.linhas, QStringLiteral("Cerca"));
-    canvas->setLayerSymbol(QStringLiteral("Vegetacao"), k.vegetacao);
-    canvas->setLayerSymbol(QStringLiteral("Cerca"), k.cerca);
+    SymbolDrawing::build(*canvas);
     return canvas;
   }();
-  const double s = st.range(0) / 1000.0;
-  c->viewScale = s;
-  c->panX = -5000 * s;
-  c->panY = 2500 * s;
+  SymbolDrawing::setView(*c, st.range(0) / 1000.0);
   c->scenePainter = st.range(1) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
   QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : st) {

@@ -51,10 +51,13 @@ void SceneBands::paint(QImage& img, int bands, int threads,
     for (int b = next++; b < bands; b = next++) {
       const int y0 = bandTop(H, bands, b), y1 = bandTop(H, bands, b + 1);
       if (y1 <= y0) continue;
-      QImage band(bits + qsizetype(y0) * bpl, W, y1 - y0, bpl, format);
+      // The whole image clipped to the band's rows, not an image of those rows alone:
+      // strokes of a pixel or less are laid out from where they enter the device, so a
+      // device cut at the band would shift them there.
+      QImage band(bits, W, H, bpl, format);
       QPainter bp(&band);
       bp.setRenderHint(QPainter::Antialiasing, true);
-      bp.translate(0, -y0);
+      bp.setClipRect(QRect(0, y0, W, y1 - y0));
       fn(bp, b, y0, y1);
       bp.end();
     }

@@ -28,8 +28,8 @@ bool bandsReached(int height, int bands, double top, double bottom, int* first, 
 int threads();
 
 // Paints band after band on `threads` threads: `paint` gets a painter over the rows
-// [y0, y1) of `img`, translated so that widget coordinates land where they do on the
-// whole image, and the band's index. Returns when every band is done.
+// [y0, y1) of `img` (clipped to them; widget coordinates land where they do on the
+// whole image), and the band's index. Returns when every band is done.
 void paint(QImage& img, int bands, int threads,
            const std::function<void(QPainter& p, int band, int y0, int y1)>& paint);
 

@@ -31,6 +31,9 @@ namespace {
 constexpr double kScreenPxPerMm = 3.78;
 // Below this many polylines the threads cost more than they save.
 constexpr std::size_t kParallelFrom = 4000;
+// A symbol costs a fill, marks and strokes over its area: symbols covering this many
+// pixels together pay for the threads.
+constexpr double kParallelSymbolPixels = 1e5;
 
 enum class Kind : unsigned char { Plain, Selected, Symbol };
 
@@ -66,19 +69,10 @@ void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, 
   ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
-// How far past a polyline's vertices its symbol can paint, in pixels: every visible
-// layer's stroke, spacing (double lines, decorations), mark size and offset added up, a
-// bound rather than the exact reach. Infinite when a size is not a number.
+// How far past a polyline's vertices its symbol can paint, in pixels; infinite when a
+// size is not a number.
 double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMetre) {
-  double r = 4;
-  for (const Simbologia::Camada& k : s.camadas) {
-    if (!k.visivel) continue;
-    const double width = k.espessura * (k.espessuraMetros ? pxPerMetre : pxPerMm);
-    const double spacing = k.espacamento * (k.espacamentoMetros ? pxPerMetre : pxPerMm);
-    r += std::fabs(width) + std::fabs(spacing) + std::max(std::fabs(k.tamanho) * pxPerMm, 3.0) +
-         std::fabs(k.deslocamento) * pxPerMm;
-  }
-  return std::isfinite(r) ? r : INFINITY;
+  return Simbologia::alcance(s, pxPerMm, pxPerMetre);
 }
 
 double firstDashOf(const QPen& pen, double width) {
@@ -160,6 +154,9 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
   QPainterPath path;
   StrokeRaster::Scratch scratch;
   int current = -1;
+  QHash<QString, Simbologia::Receita> recipes;
+  const Simbologia::Receita* recipe = nullptr;
+  QString recipeLayer;
   p.setBrush(Qt::NoBrush);
   // Painting one colour over itself in either order gives the same pixels (source-over
   // of one premultiplied colour commutes), so each run of plain polylines of one colour
@@ -201,13 +198,23 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
       continue;
     }
     if (it.kind == Kind::Symbol) {
-      auto sym = c.layerSymbols.constFind(c.polylineLayers.at(std::size_t(it.poly)));
+      // Each band builds its own recipes, once per layer: its thread then shares no pen
+      // or brush data with the others.
+      const QString& layer = c.polylineLayers.at(std::size_t(it.poly));
+      if (!recipe || layer.constData() != recipeLayer.constData()) {
+        auto r = recipes.find(layer);
+        if (r == recipes.end())
+          r = recipes.insert(layer, Simbologia::receita(c.layerSymbols.value(layer),
+                                                        f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
+                                                        f.print ? false : f.dark));
+        recipe = &r.value();
+        recipeLayer = layer;
+      }
       simplified(f, v, f.half / 32, poly);
       const QPointF d = v.front() - v.back();
       const bool closed = v.size() >= 4 && std::hypot(d.x(), d.y()) < 1e-6;
       current = -1;
-      Simbologia::desenhar(p, poly, sym.value(), closed, f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
-                           f.print ? false : f.dark);
+      Simbologia::desenhar(p, poly, *recipe, closed);
       continue;
     }
     if (v.size() < 2) continue;
@@ -364,8 +371,10 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     std::vector<int> firstOfKey;  // a polyline drawn with each
     std::vector<int> global;      // each pen's number in the frame
     std::vector<std::vector<int>> bands;
+    double symbolPixels = 0;  // what its symbols cover, each capped at the view
   };
   std::vector<Slice> slices(sliceCount);
+  const double viewPixels = double(c.width()) * c.height();
   auto measure = [&](std::size_t sl) {
     Slice& out = slices[sl];
     const std::size_t begin = ids.size() * sl / sliceCount, end = ids.size() * (sl + 1) / sliceCount;
@@ -407,6 +416,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         }
         it.reach = lastSymbolReach;
         if (!std::isfinite(it.reach)) it.boxKnown = false;
+        out.symbolPixels += it.boxKnown ? std::min(viewPixels, (it.x1 - it.x0 + 2 * it.reach) *
+                                                                   (it.y1 - it.y0 + 2 * it.reach))
+                                        : viewPixels;
       } else {
         CadCanvas::LineStyle st;
         if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
@@ -499,8 +511,11 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   std::vector<std::size_t> offsets(sliceCount + 1, 0);
   for (std::size_t sl = 0; sl < sliceCount; ++sl) offsets[sl + 1] = offsets[sl] + slices[sl].items.size();
   f.items.resize(offsets[sliceCount]);
-  const bool parallel = img && clip.isNull() && threads > 1 && f.items.size() >= kParallelFrom && img->height() > 0 &&
-                        img->width() > 0;
+  double symbolPixels = 0;
+  for (const Slice& sl : slices) symbolPixels += sl.symbolPixels;
+  const bool parallel = img && clip.isNull() && threads > 1 &&
+                        (f.items.size() >= kParallelFrom || symbolPixels >= kParallelSymbolPixels) &&
+                        img->height() > 0 && img->width() > 0;
   if (!parallel) {
     for (std::size_t sl = 0; sl < sliceCount; ++sl)
       std::copy(slices[sl].items.begin(), slices[sl].items.end(), f.items.begin() + std::ptrdiff_t(offsets[sl]));

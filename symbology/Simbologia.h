@@ -1,12 +1,16 @@
 #pragma once
 // Layer symbols: the value types, their JSON form, painting with them,
 // the built-in libraries and the import of QGIS layer styles.
+#include <QBrush>
 #include <QByteArray>
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
+#include <QPen>
 #include <QPolygonF>
 #include <QString>
+
+#include <vector>
 
 class QPainter;
 class QImage;
@@ -76,9 +80,34 @@ QJsonObject toJson(const Simbolo& s);
 // Never fails: missing, mistyped or out-of-range values take their defaults or are clamped.
 Simbolo fromJson(const QJsonObject& o);
 
+// What painting with a symbol takes besides the vertices, at one output density: the
+// colours for the background, pens, brushes and sizes in pixels. Built once for many
+// polygons; its pens and brushes share data with its copies, so each thread paints with
+// a recipe of its own.
+struct Receita {
+  struct Passo {  // one visible layer
+    Camada camada;  // its colour as painted over the background
+    double opacidade = 1;
+    double largura = 0;  // stroke width, pixels
+    QPen caneta;         // lines, outlines and hatches
+    QPen canetaMarca;    // line marks of a grid or of a line's decoration
+    QPen canetaDecoracao;
+    QBrush cheio, tronco, branco;
+    double marca = 0;  // size of a grid's marks, pixels
+  };
+  std::vector<Passo> passos;
+  double pxPorMm = 3.78, pxPorMetro = 1;
+};
+Receita receita(const Simbolo& simbolo, double pxPorMm, double pxPorMetro, bool fundoEscuro);
+
 // Paints one polygon or polyline given in device pixels.
 void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bool fechado,
               double pxPorMm, double pxPorMetro, bool fundoEscuro);
+void desenhar(QPainter& p, const QPolygonF& vertices, const Receita& receita, bool fechado);
+// How far past the box of its vertices `desenhar` can paint, in pixels (a bound): fills,
+// hatches and marks stay inside the clipped outline, so only the outline layers reach
+// out. Infinite when a size is not a number.
+double alcance(const Simbolo& simbolo, double pxPorMm, double pxPorMetro);
 // Sample of the symbol on a polygon (poligono true) or a wavy line.
 QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const QColor& fundo);
 

@@ -22,6 +22,21 @@ constexpr double kMaxLinhasPorRaio = 4000;
 constexpr double kMaxCelulas = 60000;
 constexpr int kMaxDecoracoes = 20000;
 
+// "No pen" and "no brush" of the thread's own: Qt's shared ones would have every
+// painting thread count references on one word of memory.
+const QPen& semCaneta() {
+  thread_local const QPen nada(QBrush(Qt::black), 1, Qt::NoPen);
+  return nada;
+}
+const QBrush& semPincel() {
+  thread_local const QBrush nada = [] {
+    QBrush b(Qt::black);
+    b.setStyle(Qt::NoBrush);
+    return b;
+  }();
+  return nada;
+}
+
 QPen caneta(const Camada& c, double w) {
   QPen pen(c.cor);
   pen.setWidthF(w < 1 ? 0.0 : w);
@@ -55,31 +70,43 @@ QPen caneta(const Camada& c, double w) {
   return pen;
 }
 
-void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const QColor& cor) {
+// The pen of the line marks (all but Ponto and Arvore) of size `x`.
+QPen canetaMarca(double x, Marca marca, const QColor& cor) {
+  QPen pen(cor);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::BevelJoin);
+  pen.setWidthF((marca == Brejo || marca == Pasto) ? std::max(x / 14, 0.8) : std::max(x / 12, 0.8));
+  return pen;
+}
+
+QBrush brushTronco(const QColor& cor) {
+  QColor tronco(0x5d, 0x40, 0x37);
+  tronco.setAlpha(cor.alpha());
+  return QBrush(tronco);
+}
+
+// A mark of size `x` centred on `c`: `cheio` fills the dots and crowns, `tronco` the
+// trunks, `caneta` strokes the line marks.
+void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const QBrush& cheio, const QBrush& tronco,
+                   const QPen& caneta) {
   const double d = x / 2, f = 0.4 * d;
   auto pt = [&](double dx, double dy) { return QPointF(c.x() + dx, c.y() + dy); };
   if (marca == Ponto || marca == Arvore) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(cor);
+    p.setPen(semCaneta());
+    p.setBrush(cheio);
     if (marca == Ponto) {
       p.drawEllipse(c, 0.55 * d, 0.55 * d);
     } else {
       const QPointF copa[3] = {pt(0, -d), pt(0.75 * d, 0.35 * d), pt(-0.75 * d, 0.35 * d)};
       p.drawPolygon(copa, 3);
-      QColor tronco(0x5d, 0x40, 0x37);
-      tronco.setAlpha(cor.alpha());
       p.setBrush(tronco);
       p.drawRect(QRectF(c.x() - 0.12 * d, c.y() + 0.35 * d, 0.24 * d, 0.55 * d));
     }
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(semPincel());
     return;
   }
-  QPen pen(cor);
-  pen.setCapStyle(Qt::SquareCap);
-  pen.setJoinStyle(Qt::BevelJoin);
-  pen.setWidthF((marca == Brejo || marca == Pasto) ? std::max(x / 14, 0.8) : std::max(x / 12, 0.8));
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
+  p.setPen(caneta);
+  p.setBrush(semPincel());
   switch (marca) {
     case Brejo: {
       const QLineF l[4] = {{pt(-d, f), pt(d, f)},
@@ -194,12 +221,12 @@ QRectF areaVisivel(QPainter& p, const QRectF& limite) {
   return r;
 }
 
-void padraoLinhas(QPainter& p, const Camada& c, const QRectF& br, double S, double R, double largura,
-                  double desloc) {
+void padraoLinhas(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S, double R, double desloc) {
+  const Camada& c = passo.camada;
   p.translate(br.center());
   p.rotate(-c.angulo);
-  p.setPen(caneta(c, largura));
-  p.setBrush(Qt::NoBrush);
+  p.setPen(passo.caneta);
+  p.setBrush(semPincel());
   const double k = std::fmod(desloc, S);
   const double v0 = -R - std::fmod(-R, S) + k;
   QVector<QLineF> linhas;
@@ -212,8 +239,9 @@ void padraoLinhas(QPainter& p, const Camada& c, const QRectF& br, double S, doub
   p.drawLines(linhas);
 }
 
-void padraoSimbolos(QPainter& p, const Camada& c, const QRectF& br, double S, double tamanho,
-                    double desloc) {
+void padraoSimbolos(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S, double desloc) {
+  const Camada& c = passo.camada;
+  const double tamanho = passo.marca;
   if (!((br.width() / S) * (br.height() / S) < kMaxCelulas)) return;
   const double top = br.top(), left = br.left();
   const double y0 = top - std::fmod(top, S) + desloc;
@@ -232,21 +260,22 @@ void padraoSimbolos(QPainter& p, const Camada& c, const QRectF& br, double S, do
     for (int k = cIni;; ++k) {
       const double x = xr + k * S;
       if (!(x <= xFim) || x - margem > vis.right()) break;
-      desenharMarca(p, QPointF(x, y), tamanho, c.marca, c.cor);
+      desenharMarca(p, QPointF(x, y), tamanho, c.marca, passo.cheio, passo.tronco, passo.canetaMarca);
     }
   }
 }
 
-void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho, const Camada& c,
-               bool fechado, double largura, double pxMm, double pxM) {
+void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho, const Receita::Passo& camada,
+               bool fechado, double pxMm, double pxM) {
+  const Camada& c = camada.camada;
   const double escala = c.espacamentoMetros ? pxM : pxMm;
   const double passo = std::max(c.espacamento * escala, 4.0);
   const double h = std::max(c.tamanho * pxMm, 3.0) / 2;
-  p.setBrush(Qt::NoBrush);
+  p.setBrush(semPincel());
   if (c.linha == Dupla) {
     QPolygonF v = vertices;
     if (fechado && v.size() > 1 && v.first() == v.last()) v.removeLast();
-    p.setPen(caneta(c, largura));
+    p.setPen(camada.caneta);
     const double d = c.espacamento * escala / 2;
     for (double o : {d, -d}) {
       const QPolygonF l = linhaDeslocada(v, o, fechado);
@@ -263,25 +292,22 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
     aoLongo(caminho, passo / 2, 0, [&](const QPointF& pt, const QPointF&, const QPointF& N, int i) {
       pts.append(pt + ((i % 2) ? h : -h) * N);
     });
-    p.setPen(caneta(c, largura));
+    p.setPen(camada.caneta);
     p.drawPolyline(pts);
     return;
   }
-  QPen pen(c.cor);
-  pen.setWidthF(largura < 1 ? 0.0 : largura);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::BevelJoin);
+  const QPen& pen = camada.canetaDecoracao;
   p.setPen(pen);
-  const QBrush cheio(c.cor);
+  const QBrush& cheio = camada.cheio;
   auto preenchido = [&](const QPointF* pts, int n, const QBrush& b) {
     p.setBrush(b);
     p.drawPolygon(pts, n);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(semPincel());
   };
   aoLongo(caminho, passo, passo / 2, [&](const QPointF& pt, const QPointF& T, const QPointF& N, int i) {
     switch (c.linha) {
       case Cerca:
-        desenharMarca(p, pt, 2 * h, Cruz, c.cor);
+        desenharMarca(p, pt, 2 * h, Cruz, cheio, camada.tronco, camada.canetaMarca);
         p.setPen(pen);
         break;
       case Talude: {
@@ -291,7 +317,7 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
       }
       case Transmissao: {
         const QPointF t[3] = {{pt.x(), pt.y() - h}, {pt.x() + h, pt.y() + h}, {pt.x() - h, pt.y() + h}};
-        preenchido(t, 3, QBrush(Qt::white));
+        preenchido(t, 3, camada.branco);
         break;
       }
       case Ferrovia: p.drawLine(pt - h * N, pt + h * N); break;
@@ -325,7 +351,7 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
       case PontosCheios:
         p.setBrush(cheio);
         p.drawEllipse(pt, h / 2, h / 2);
-        p.setBrush(Qt::NoBrush);
+        p.setBrush(semPincel());
         break;
       case TracosDuplos: {
         const QPointF c1 = pt - 0.25 * h * T, c2 = pt + 0.25 * h * T;
@@ -340,19 +366,52 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
 
 }  // namespace
 
+Receita receita(const Simbolo& simbolo, double pxPorMm, double pxPorMetro, bool fundoEscuro) {
+  Receita r;
+  r.pxPorMm = pxPorMm;
+  r.pxPorMetro = pxPorMetro;
+  r.passos.reserve(std::size_t(simbolo.camadas.size()));
+  for (const Camada& k : simbolo.camadas) {
+    if (!k.visivel) continue;
+    Receita::Passo ps;
+    ps.camada = k;
+    Camada& c = ps.camada;
+    if (fundoEscuro && c.tipo != Preenchimento && c.cor.lightness() < 90 && c.cor.hslSaturation() < 70) {
+      const int a = c.cor.alpha();
+      c.cor = QColor(215, 220, 226, a);
+    }
+    ps.opacidade = std::clamp(c.opacidade, 0.0, 1.0);
+    ps.largura = c.espessura * (c.espessuraMetros ? pxPorMetro : pxPorMm);
+    ps.caneta = caneta(c, ps.largura);
+    ps.cheio = QBrush(c.cor);
+    ps.tronco = brushTronco(c.cor);
+    ps.branco = QBrush(Qt::white);
+    QPen decoracao(c.cor);
+    decoracao.setWidthF(ps.largura < 1 ? 0.0 : ps.largura);
+    decoracao.setCapStyle(Qt::FlatCap);
+    decoracao.setJoinStyle(Qt::BevelJoin);
+    ps.canetaDecoracao = decoracao;
+    if (c.tipo == PadraoSimbolos) {
+      ps.marca = std::max(c.tamanho * pxPorMm, 2.0);
+      ps.canetaMarca = canetaMarca(ps.marca, c.marca, c.cor);
+    } else {
+      // The crosses of a fence, as big as its decorations.
+      ps.canetaMarca = canetaMarca(std::max(c.tamanho * pxPorMm, 3.0), Cruz, c.cor);
+    }
+    r.passos.push_back(ps);
+  }
+  return r;
+}
+
 void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bool fechado,
               double pxPorMm, double pxPorMetro, bool fundoEscuro) {
   if (vertices.size() < 2) return;
-  Simbolo s = simbolo;
-  if (fundoEscuro) {
-    for (Camada& c : s.camadas) {
-      if (c.tipo == Preenchimento) continue;
-      if (c.cor.lightness() < 90 && c.cor.hslSaturation() < 70) {
-        const int a = c.cor.alpha();
-        c.cor = QColor(215, 220, 226, a);
-      }
-    }
-  }
+  desenhar(p, vertices, receita(simbolo, pxPorMm, pxPorMetro, fundoEscuro), fechado);
+}
+
+void desenhar(QPainter& p, const QPolygonF& vertices, const Receita& receita, bool fechado) {
+  if (vertices.size() < 2) return;
+  const double pxPorMm = receita.pxPorMm, pxPorMetro = receita.pxPorMetro;
   QPainterPath caminho;
   caminho.moveTo(vertices.first());
   for (int i = 1; i < vertices.size(); ++i) caminho.lineTo(vertices[i]);
@@ -362,17 +421,18 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bo
   QPolygonF percurso = vertices;
   if (fechado && !(vertices.last() == vertices.first())) percurso.append(vertices.first());
 
-  p.save();
+  // The caller's pen, brush and opacity come back at the end; the rest is left as found.
+  const QPen pen0 = p.pen();
+  const QBrush brush0 = p.brush();
   const double o0 = p.opacity();
-  for (const Camada& c : s.camadas) {
-    if (!c.visivel) continue;
-    p.setOpacity(std::clamp(c.opacidade, 0.0, 1.0) * o0);
-    const double largura = c.espessura * (c.espessuraMetros ? pxPorMetro : pxPorMm);
+  for (const Receita::Passo& passo : receita.passos) {
+    const Camada& c = passo.camada;
+    p.setOpacity(passo.opacidade * o0);
     switch (c.tipo) {
       case Preenchimento:
         if (!fechado) break;
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.cor);
+        p.setPen(semCaneta());
+        p.setBrush(passo.cheio);
         p.drawPath(caminho);
         break;
       case PadraoLinhas:
@@ -385,24 +445,50 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Simbolo& simbolo, bo
         p.save();
         p.setClipPath(caminho, Qt::IntersectClip);
         if (c.tipo == PadraoLinhas)
-          padraoLinhas(p, c, br, S, R, largura, desloc);
+          padraoLinhas(p, passo, br, S, R, desloc);
         else
-          padraoSimbolos(p, c, br, S, std::max(c.tamanho * pxPorMm, 2.0), desloc);
+          padraoSimbolos(p, passo, br, S, desloc);
         p.restore();
         break;
       }
       case Contorno:
-        p.setBrush(Qt::NoBrush);
+        p.setBrush(semPincel());
         if (c.linha == Simples) {
-          p.setPen(caneta(c, largura));
+          p.setPen(passo.caneta);
           p.drawPath(caminho);
         } else {
-          decoracao(p, vertices, percurso, c, fechado, largura, pxPorMm, pxPorMetro);
+          decoracao(p, vertices, percurso, passo, fechado, pxPorMm, pxPorMetro);
         }
         break;
     }
   }
-  p.restore();
+  p.setOpacity(o0);
+  p.setPen(pen0);
+  p.setBrush(brush0);
+}
+
+double alcance(const Simbolo& simbolo, double pxPorMm, double pxPorMetro) {
+  // Antialiasing and rounding of the rasterizer.
+  constexpr double kBorda = 2;
+  double r = 0;
+  for (const Camada& c : simbolo.camadas) {
+    if (!c.visivel || c.tipo != Contorno) continue;
+    const double largura = std::fabs(c.espessura * (c.espessuraMetros ? pxPorMetro : pxPorMm));
+    const double pena = std::max(largura, 1.0);
+    double k = pena / 2;
+    if (c.linha == Dupla) {
+      // The offset line turns its corners at up to four times the offset.
+      k += 4 * std::fabs(c.espacamento * (c.espacamentoMetros ? pxPorMetro : pxPorMm)) / 2;
+    } else if (c.linha != Simples) {
+      // Marks reach 1.2 times their half size along the normal; their own pens are
+      // at most a sixth of their size, or the layer's weight.
+      const double h = std::max(std::fabs(c.tamanho) * pxPorMm, 3.0) / 2;
+      k = 2 * h + pena + 1;
+    }
+    r = std::max(r, k);
+  }
+  r += kBorda;
+  return std::isfinite(r) ? r : INFINITY;
 }
 
 QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const QColor& fundo) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/BenchDrawing.h"
+#include "bench/SymbolDrawing.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/PictureDiff.h"
 #include "tests/common/RunTool.h"
@@ -19,6 +20,16 @@ std::unique_ptr<CadCanvas> drawing(int polylines, double side) {
   c->setAttribute(Qt::WA_DontShowOnScreen, true);
   c->resize(1920, 1080);
   BenchDrawing::build(*c, polylines, side);
+  return c;
+}
+
+// The symbology benchmark's drawing, seen at `pxPerMetre`.
+std::unique_ptr<CadCanvas> symbolDrawing(double pxPerMetre) {
+  auto c = std::make_unique<CadCanvas>();
+  c->setAttribute(Qt::WA_DontShowOnScreen, true);
+  c->resize(1920, 1080);
+  SymbolDrawing::build(*c);
+  SymbolDrawing::setView(*c, pxPerMetre);
   return c;
 }
 
@@ -116,6 +127,36 @@ class TestSceneFidelity : public QObject {
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
     if (!ok) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+  }
+
+  // The symbology benchmark's frame: filled, marked and outlined rings and fences with
+  // crosses, from the whole block to a close view, on screen, in print and in export.
+  // Symbols are painted from their vertices as they are, so the bands must give the
+  // single painter's picture pixel for pixel (a band cut short of a mark shows).
+  void symbolFrame_data() {
+    QTest::addColumn<double>("pxPerMetre");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<double>("exportScale");
+    QTest::newRow("0.19 px/m") << 0.19 << false << 1.0;
+    QTest::newRow("1 px/m") << 1.0 << false << 1.0;
+    QTest::newRow("5 px/m") << 5.0 << false << 1.0;
+    QTest::newRow("print 0.19 px/m") << 0.19 << true << 1.0;
+    QTest::newRow("print 5 px/m") << 5.0 << true << 1.0;
+    QTest::newRow("export x2 5 px/m") << 5.0 << true << 2.0;
+  }
+  void symbolFrame() {
+    QFETCH(double, pxPerMetre);
+    QFETCH(bool, print);
+    QFETCH(double, exportScale);
+    auto c = symbolDrawing(pxPerMetre);
+    QCOMPARE(c->layerSymbols.size(), 2);
+    c->printRendering = print;
+    const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference, exportScale);
+    const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast, exportScale);
+    const PictureDiff::Result r = PictureDiff::compare(fast, ref);
+    const QString row = QStringLiteral("simbolos ") + QString::fromLatin1(QTest::currentDataTag());
+    qInfo().noquote() << row << PictureDiff::describe(r, row, false);
+    if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // Polylines of two colours in short runs, crossing one another: whatever the painter
@@ -218,18 +259,24 @@ class TestSceneFidelity : public QObject {
     QTest::addColumn<double>("side");
     QTest::addColumn<int>("view");
     QTest::addColumn<bool>("symbols");
-    QTest::newRow("100 km extents") << 100000.0 << int(Extents) << false;
-    QTest::newRow("5 km extents") << 5000.0 << int(Extents) << false;
-    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000) << false;
-    QTest::newRow("5 km extents, symbols") << 5000.0 << int(Extents) << true;
+    QTest::addColumn<double>("symbolFrame");  // px/m of the symbology frame, 0 for the drawing
+    QTest::newRow("100 km extents") << 100000.0 << int(Extents) << false << 0.0;
+    QTest::newRow("5 km extents") << 5000.0 << int(Extents) << false << 0.0;
+    QTest::newRow("5 km 1:5000") << 5000.0 << int(OneTo5000) << false << 0.0;
+    QTest::newRow("5 km extents, symbols") << 5000.0 << int(Extents) << true << 0.0;
+    QTest::newRow("symbol frame 0.19 px/m") << 0.0 << 0 << true << 0.19;
+    QTest::newRow("symbol frame 1 px/m") << 0.0 << 0 << true << 1.0;
   }
   void sameRunAfterRun() {
     QFETCH(double, side);
     QFETCH(int, view);
     QFETCH(bool, symbols);
-    auto c = drawing(20000, side);
-    if (symbols) QVERIFY(useSymbols(*c));
-    setView(*c, view, side);
+    QFETCH(double, symbolFrame);
+    std::unique_ptr<CadCanvas> c = symbolFrame > 0 ? symbolDrawing(symbolFrame) : drawing(20000, side);
+    if (symbolFrame == 0) {
+      if (symbols) QVERIFY(useSymbols(*c));
+      setView(*c, view, side);
+    }
     const QImage first = paint(*c, CadCanvas::ScenePainter::Fast);
     for (int k = 0; k < 6; ++k) {
       const PictureDiff::Result r = PictureDiff::compare(paint(*c, CadCanvas::ScenePainter::Fast), first, 0);
