@@ -13,6 +13,7 @@
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
+#include "canvas/StrokeRaster.h"
 #include "canvas/ScenePasses.h"
 
 namespace {
@@ -300,19 +301,11 @@ struct MarkerSprites {
         const QRgb s = src[x - u.x];
         const uint a = qAlpha(s);
         if (a == 0) continue;
-        dst[x] = a == 255 ? s : s + byteMul(dst[x], 255 - a);
+        dst[x] = a == 255 ? s : s + StrokeRaster::byteMul(dst[x], 255 - a);
       }
     }
   }
 
-  // Blinn's exact-rounding x * a / 255 on the four channels.
-  static uint byteMul(uint x, uint a) {
-    uint t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    uint v = ((x >> 8) & 0xff00ffu) * a;
-    v = (v + ((v >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return v | t;
-  }
 };
 }  // namespace
 

@@ -94,15 +94,6 @@ bool strokeSide(const std::vector<QPointF>& p, bool reverse, bool capFirst, doub
   return false;
 }
 
-// Blinn's exact-rounding x * a / 255, on the four channels at once.
-inline uint byteMul(uint x, uint a) {
-  uint t = (x & 0xff00ffu) * a;
-  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-  uint u = ((x >> 8) & 0xff00ffu) * a;
-  u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-  return u | t;
-}
-
 // Adds the area edge (xa, ya)-(xb, yb) leaves to its right inside one pixel column `c`
 // of a row, `d` its signed height: the pixel it crosses gets its share, the next one
 // the rest, which the running sum along the row carries on.
@@ -244,8 +235,8 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
         dst[x] = premultiplied;
         continue;
       }
-      const uint src = cov == 255 ? premultiplied : byteMul(premultiplied, cov);
-      dst[x] = src + byteMul(dst[x], 255u - qAlpha(src));
+      const uint src = cov == 255 ? premultiplied : StrokeRaster::byteMul(premultiplied, cov);
+      dst[x] = src + StrokeRaster::byteMul(dst[x], 255u - qAlpha(src));
     }
   }
   return true;

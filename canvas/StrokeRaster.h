@@ -42,6 +42,15 @@ bool outline(const QPointF* pts, int n, double width, Scratch& s);
 // coverage. False, painting nothing, when the outline's box is larger than kMaxSide.
 bool fill(Scratch& s, QRgb premultiplied, const Rows& rows);
 
+// Blinn's exact-rounding x * a / 255, on the four 8-bit channels of x at once.
+inline uint byteMul(uint x, uint a) {
+  uint t = (x & 0xff00ffu) * a;
+  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  uint u = ((x >> 8) & 0xff00ffu) * a;
+  u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return u | t;
+}
+
 // Both: the polyline stroked into `rows`; false (nothing painted) when it is not one
 // this strokes.
 bool stroke(const QPointF* pts, int n, double width, QRgb premultiplied, const Rows& rows, Scratch& s);
