@@ -201,6 +201,9 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
     y1 = std::max(y1, q.y());
   }
   if (!(x1 - x0 <= kMaxSide) || !(y1 - y0 <= kMaxSide)) return false;
+  // Pixel numbers must stay integers: an outline far off any image is not ours.
+  constexpr double kFar = 1e8;
+  if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar)) return false;
   const int ox = int(std::floor(x0)), oy = int(std::floor(y0));
   const int cols = int(std::ceil(x1)) - ox + 2, rowsCount = int(std::ceil(y1)) - oy + 1;
   // Rows of the band only: an outline outside it paints nothing here.

@@ -39,7 +39,8 @@ constexpr int kMaxSide = 64;
 bool outline(const QPointF* pts, int n, double width, Scratch& s);
 
 // Fills the loops of `s.outline` into `rows`, blending `premultiplied` source-over by
-// coverage. False, painting nothing, when the outline's box is larger than kMaxSide.
+// coverage. False, painting nothing, when the outline's box is larger than kMaxSide or
+// lies beyond 1e8 pixels.
 bool fill(Scratch& s, QRgb premultiplied, const Rows& rows);
 
 // Blinn's exact-rounding x * a / 255, on the four 8-bit channels of x at once.

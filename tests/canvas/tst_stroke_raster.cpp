@@ -162,6 +162,7 @@ void TestStrokeRaster::refused_data() {
   QTest::newRow("NaN vertex") << QPolygonF{QPointF(10, 10), QPointF(nan, 12), QPointF(14, 10)} << 3.0;
   QTest::newRow("infinite vertex") << QPolygonF{QPointF(10, 10), QPointF(inf, 12)} << 3.0;
   QTest::newRow("huge vertex") << QPolygonF{QPointF(10, 10), QPointF(1e300, 12)} << 3.0;
+  QTest::newRow("small but far away") << QPolygonF{QPointF(1e10, 10), QPointF(1e10 + 3, 12), QPointF(1e10 + 5, 10)} << 3.0;
   QTest::newRow("zero width") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << 0.0;
   QTest::newRow("NaN width") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << nan;
   QTest::newRow("wider than the box") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << 80.0;
