@@ -626,6 +626,15 @@ CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& 
   return Box{w.x() - h - slack, w.y() - h - slack, w.x() + h + slack, w.y() + h + slack};
 }
 
+CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QRectF& widget) {
+  const double s = c.viewScale, ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY;
+  const double g = s > 0 ? 1 / s : NAN;
+  const Box q{(widget.left() - ox) / s - g, (oy - widget.bottom()) / s - g, (widget.right() - ox) / s + g,
+              (oy - widget.top()) / s + g};
+  const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
+  return Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
+}
+
 std::size_t CadSpatialIndex::memoryBytes() const {
   // The kept containers share their elements and chunk tables with the drawing's own,
   // which the drawing counts; everything else the index holds is counted here.

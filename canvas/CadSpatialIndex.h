@@ -69,6 +69,9 @@ class CadSpatialIndex {
   int fullBuilds() const { return fullBuilds_; }
   // The world box around a widget position, radius in pixels, with a pixel of margin.
   static Box around(const CadCanvas& c, const QPointF& widget, double radiusPx);
+  // The world box of a widget rectangle, with a pixel of margin; not finite when the
+  // view's scale is not a positive number.
+  static Box around(const CadCanvas& c, const QRectF& widget);
 
  private:
   // Cells laid over the extent seen at a full build, row by row, their ids in one pool

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QThread>
 
 #include <algorithm>
@@ -10,12 +11,19 @@
 
 #include "canvas/CadCanvas.h"
 
-QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p) {
+QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p, QRect* clip) {
+  if (clip) *clip = QRect();
   QImage* img = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
-  const bool plain = img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && !p.hasClipping() &&
-                     p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                     img->size() == c.size() && img->depth() == 32 && p.testRenderHint(QPainter::Antialiasing);
-  return plain ? img : nullptr;
+  const bool plain = img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && p.opacity() == 1.0 &&
+                     p.compositionMode() == QPainter::CompositionMode_SourceOver && img->size() == c.size() &&
+                     img->depth() == 32 && p.testRenderHint(QPainter::Antialiasing);
+  if (!plain) return nullptr;
+  if (!p.hasClipping()) return img;
+  if (!clip) return nullptr;
+  const QRegion region = p.clipRegion();
+  if (region.rectCount() != 1) return nullptr;
+  *clip = region.boundingRect().intersected(img->rect());
+  return clip->isEmpty() ? nullptr : img;
 }
 
 int SceneBands::threads() { return std::min(16, QThread::idealThreadCount()); }

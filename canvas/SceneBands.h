@@ -9,12 +9,15 @@
 class CadCanvas;
 class QImage;
 class QPainter;
+class QRect;
 
 namespace SceneBands {
 // The image under `p` when it draws into it untransformed, unclipped, opaque,
 // antialiased and source-over, at the canvas's size in 32 bits: the only case bands
-// reproduce pixel for pixel. Null otherwise.
-QImage* plainImage(const CadCanvas& c, const QPainter& p);
+// reproduce pixel for pixel. Null otherwise. With `clip`, a painter clipped to one
+// rectangle passes too, the rectangle (within the image) given there; unclipped, it is
+// left null.
+QImage* plainImage(const CadCanvas& c, const QPainter& p, QRect* clip = nullptr);
 
 // How many bands a frame of `height` rows is cut into for `threads` threads.
 int bandCount(int height, int threads);

@@ -289,14 +289,16 @@ struct MarkerSprites {
     st.images[std::size_t(image)] = img;
   }
 
-  // Source-over of the picture onto rows [y0, y1) of `frame`.
-  void copy(const Use& u, uchar* bits, qsizetype bpl, int width, int y0, int y1) const {
-    const QImage& img = sets[std::size_t(u.set)].images[std::size_t(u.image)];
-    const int top = std::max(u.y, y0), bottom = std::min(u.y + img.height(), y1);
-    const int left = std::max(u.x, 0), right = std::min(u.x + img.width(), width);
+  const QImage& image(const Use& u) const { return sets[std::size_t(u.set)].images[std::size_t(u.image)]; }
+
+  // Source-over of the picture onto `rows` of the frame.
+  void copy(const Use& u, const StrokeRaster::Rows& rows) const {
+    const QImage& img = image(u);
+    const int top = std::max(u.y, rows.y0), bottom = std::min(u.y + img.height(), rows.y1);
+    const int left = std::max(u.x, rows.x0), right = std::min(u.x + img.width(), rows.width);
     for (int y = top; y < bottom; ++y) {
       const QRgb* src = reinterpret_cast<const QRgb*>(img.constScanLine(y - u.y));
-      QRgb* dst = reinterpret_cast<QRgb*>(bits + qsizetype(y) * bpl);
+      QRgb* dst = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y - rows.y0) * rows.bytesPerLine);
       for (int x = left; x < right; ++x) {
         const QRgb s = src[x - u.x];
         const uint a = qAlpha(s);
@@ -305,7 +307,6 @@ struct MarkerSprites {
       }
     }
   }
-
 };
 }  // namespace
 
@@ -339,12 +340,7 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     const double sp = std::min(atLeast(z.labelSpacing * scale, 0), kMaxPx);
     const double reach =
         (double(std::max<qsizetype>(z.nameLength, 10)) * 0.8 + 2) * t0 + sp + m + 4 + 2 + 6 * std::sqrt(2.0) + 1;
-    const QRectF r = paintable.adjusted(-reach, -reach, reach, reach);
-    const double ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY;
-    CadSpatialIndex::Box q{(r.left() - ox) / scale, (oy - r.bottom()) / scale, (r.right() - ox) / scale,
-                           (oy - r.top()) / scale};
-    const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1)) + 1 / scale;
-    q = CadSpatialIndex::Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
+    const CadSpatialIndex::Box q = CadSpatialIndex::around(c, paintable.adjusted(-reach, -reach, reach, reach));
     if (std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)) {
       ix.points(q, near);
       nearOnly = true;
@@ -409,25 +405,20 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     // Each marker's picture, painted the first time a marker needs it.
     MarkerSprites sprites;
     std::vector<MarkerSprites::Use> uses(marks.size());
-    std::vector<char> built;
     for (std::size_t k = 0; k < marks.size(); ++k) {
       uses[k] = sprites.use(marks[k]);
       const MarkerSprites::Use& u = uses[k];
-      if (u.set < 0) continue;
-      const std::size_t slot = std::size_t(u.set) * MarkerSprites::kSteps * MarkerSprites::kSteps + std::size_t(u.image);
-      if (slot >= built.size()) built.resize(slot + 1, 0);
-      if (!built[slot]) {
-        built[slot] = 1;
-        sprites.build(u.set, u.image, marks[k], dot);
-      }
+      if (u.set >= 0 && sprites.image(u).isNull()) sprites.build(u.set, u.image, marks[k], dot);
     }
+    // The very buffer the frame's painter draws into (bits() could detach a copy).
     uchar* bits = const_cast<uchar*>(img->constBits());
     const qsizetype bpl = img->bytesPerLine();
     const int width = img->width();
     SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int y0, int y1) {
       QPolygonF scratch;
+      const StrokeRaster::Rows rows{bits + qsizetype(y0) * bpl, bpl, width, y0, y1};
       for (int k : lists[std::size_t(b)]) {
-        if (uses[std::size_t(k)].set >= 0) sprites.copy(uses[std::size_t(k)], bits, bpl, width, y0, y1);
+        if (uses[std::size_t(k)].set >= 0) sprites.copy(uses[std::size_t(k)], rows);
         else drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
       }
     });

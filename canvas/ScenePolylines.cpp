@@ -132,7 +132,7 @@ void ScenePasses::images(CadCanvas& c, QPainter& p) {
 void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   const QRectF visible = QRectF(c.rect()).adjusted(-2, -2, 2, 2);
   // A hatch paints inside its outline only (its lines clipped to it): one that misses
-  // the strips of a shifted frame leaves them untouched.
+  // the widget, or the strips of a shifted frame, leaves them untouched.
   const QRectF paintable = ScenePasses::paintableRect(c, p).adjusted(-2, -2, 2, 2);
   // Outlines merged within half a device pixel, but by the reference painter.
   const double merge = c.scenePainter == CadCanvas::ScenePainter::Reference ? 0 : ScenePasses::deviceUnit(p) / 2;
@@ -158,7 +158,7 @@ void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
     if (!(box.width() > 0) || !(box.height() > 0) || !std::isfinite(box.width()) ||
         !std::isfinite(box.height()))
       continue;
-    if (!box.intersects(visible) || !box.intersects(paintable)) continue;  // wholly outside what is painted
+    if (!box.intersects(paintable)) continue;  // wholly outside what is painted
     p.save();
     // Within whatever clip the frame has (a shifted frame's strip): replacing it would let
     // the hatch paint over what other strips already hold.

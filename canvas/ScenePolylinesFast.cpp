@@ -69,12 +69,6 @@ void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, 
   ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
-// How far past a polyline's vertices its symbol can paint, in pixels; infinite when a
-// size is not a number.
-double symbolReach(const Simbologia::Simbolo& s, double pxPerMm, double pxPerMetre) {
-  return Simbologia::alcance(s, pxPerMm, pxPerMetre);
-}
-
 double firstDashOf(const QPen& pen, double width) {
   if (pen.capStyle() != Qt::SquareCap || pen.joinStyle() != Qt::BevelJoin || pen.brush().style() != Qt::SolidPattern ||
       !(width > 0))
@@ -100,14 +94,9 @@ size_t qHash(const PenKey& k, size_t seed = 0) {
   return qHashMulti(seed, k.rgba, w, k.type);
 }
 
-// Rows [y0, y1) of a premultiplied 32-bit image the painter draws into untransformed:
+// Rows of a premultiplied 32-bit image the painter draws into untransformed:
 // sub-pixel polylines are blended into it directly, as their coverage of each pixel.
-struct Direct {
-  uchar* bits = nullptr;  // row y0
-  qsizetype bpl = 0;
-  int width = 0, y0 = 0, y1 = 0;  // of each row, pixels [x0, width)
-  int x0 = 0;
-};
+using Direct = StrokeRaster::Rows;
 
 void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
   const int ix0 = std::max(d.x0, int(std::floor(r.left()))), ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
@@ -116,7 +105,7 @@ void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
   for (int y = iy0; y <= iy1; ++y) {
     const double cy = std::min(r.bottom(), y + 1.0) - std::max(r.top(), double(y));
     if (!(cy > 0)) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(d.bits + qsizetype(y - d.y0) * d.bpl);
+    QRgb* row = reinterpret_cast<QRgb*>(d.bits + qsizetype(y - d.y0) * d.bytesPerLine);
     for (int x = ix0; x <= ix1; ++x) {
       const double cx = std::min(r.right(), x + 1.0) - std::max(r.left(), double(x));
       if (!(cx > 0)) continue;
@@ -237,8 +226,7 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
     // A lone segment the painter rasterizes by a line routine of its own: left to it.
     if (direct && width > 0 && v.size() >= 3 && it.boxKnown && it.x1 - it.x0 <= StrokeRaster::kMaxSide &&
         it.y1 - it.y0 <= StrokeRaster::kMaxSide && solidOver(f, it.pen, poly)) {
-      const StrokeRaster::Rows rows{direct->bits, direct->bpl, direct->width, direct->y0, direct->y1, direct->x0};
-      if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width, f.premultiplied[std::size_t(it.pen)], rows,
+      if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width, f.premultiplied[std::size_t(it.pen)], *direct,
                                scratch))
         continue;
     }
@@ -327,16 +315,12 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       const double pxPerMm = f.print ? c.pixelsPerMm : kScreenPxPerMm;
       double m = std::max(ix.maxWeightMm(), CadCanvas::LineStyle().weightMm) * pxPerMm + 1 + f.unit + 2;
       for (auto k = c.layerSymbols.constBegin(); k != c.layerSymbols.constEnd(); ++k)
-        m = std::max(m, symbolReach(k.value(), pxPerMm, f.ppm));
+        m = std::max(m, Simbologia::alcance(k.value(), pxPerMm, f.ppm));
       m = std::max(m, 40.0) + 1;
       if (std::isfinite(m)) ask = cull.intersected(paintable.adjusted(-m, -m, m, m));
     }
     // One pixel more than the cull rectangle: a polyline's box is at least a pixel.
-    const double gx = 1 / s;
-    CadSpatialIndex::Box q{(ask.left() - f.ox) / s - gx, (f.oy - ask.bottom()) / s - gx,
-                           (ask.right() - f.ox) / s + gx, (f.oy - ask.top()) / s + gx};
-    const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
-    q = CadSpatialIndex::Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
+    const CadSpatialIndex::Box q = CadSpatialIndex::around(c, ask);
     CadSpatialIndex::Box ext;
     const bool whole = ix.polylineExtent(&ext) && q.x0 <= ext.x0 && q.y0 <= ext.y0 && q.x1 >= ext.x1 && q.y1 >= ext.y1;
     if (whole || !(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
@@ -412,7 +396,7 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
           lastSymbolLayer = layer;
           lastSymbolReach =
-              symbolReach(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
+              Simbologia::alcance(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
         }
         it.reach = lastSymbolReach;
         if (!std::isfinite(it.reach)) it.boxKnown = false;
@@ -482,19 +466,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
 
   // Bands straight on the image's memory, when the painter adds nothing in between;
   // a strip's single clip rectangle, painted on one thread, limits what is written.
-  QImage* img = SceneBands::plainImage(c, p);
   QRect clip;
-  if (!img && f.antialias && p.hasClipping()) {
-    QImage* under = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
-    const QRegion region = p.clipRegion();
-    if (under && region.rectCount() == 1 && p.transform().isIdentity() && p.deviceTransform().isIdentity() &&
-        p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        under->size() == c.size() && under->depth() == 32) {
-      clip = region.boundingRect().intersected(under->rect());
-      if (!clip.isEmpty()) img = under;
-    }
-  }
-  if (!f.antialias) img = nullptr;
+  QImage* img = SceneBands::plainImage(c, p, &clip);
   const bool premultipliedImage =
       img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
   // The very buffer the painter draws into (bits() could detach a copy).
