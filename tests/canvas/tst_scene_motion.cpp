@@ -96,32 +96,35 @@ class TestSceneMotion : public QObject {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QPoint>("step");
     QTest::addColumn<bool>("selection");
-    QTest::newRow("1:1000 right and down") << 1000 << QPoint(37, 21) << false;
-    QTest::newRow("1:1000 left and up") << 1000 << QPoint(-50, -13) << false;
-    QTest::newRow("1:1000 across only") << 1000 << QPoint(64, 0) << false;
-    QTest::newRow("1:1000 with a selection") << 1000 << QPoint(-31, 26) << true;
-    QTest::newRow("1:200 up only") << 200 << QPoint(0, -45) << false;
-    QTest::newRow("1:200 left and down") << 200 << QPoint(-23, 31) << false;
-    QTest::newRow("whole drawing, right and up") << 0 << QPoint(29, -17) << false;
-    QTest::newRow("whole drawing with a selection") << 0 << QPoint(-19, 23) << true;
-    // (A negative scale: small hatches all over, those just inside and just outside
-    // each strip.)
-    QTest::newRow("1:5000 small hatches, right and down") << -5000 << QPoint(13, 7) << false;
-    QTest::newRow("1:5000 small hatches, left and up") << -5000 << QPoint(-9, -5) << false;
-    // (A scale below -10000: 1:1000 with labelled survey points every few metres, long
-    // names among them, whose labels reach into the strips from well outside them.)
-    QTest::newRow("1:1000 crowded labels, right and down") << -11000 << QPoint(23, 11) << false;
-    QTest::newRow("1:1000 crowded labels, left and up") << -11000 << QPoint(-17, -9) << false;
+    QTest::addColumn<QString>("extra");  // "", "small hatches" or "crowded labels"
+    const QString none;
+    QTest::newRow("1:1000 right and down") << 1000 << QPoint(37, 21) << false << none;
+    QTest::newRow("1:1000 left and up") << 1000 << QPoint(-50, -13) << false << none;
+    QTest::newRow("1:1000 across only") << 1000 << QPoint(64, 0) << false << none;
+    QTest::newRow("1:1000 with a selection") << 1000 << QPoint(-31, 26) << true << none;
+    QTest::newRow("1:200 up only") << 200 << QPoint(0, -45) << false << none;
+    QTest::newRow("1:200 left and down") << 200 << QPoint(-23, 31) << false << none;
+    QTest::newRow("whole drawing, right and up") << 0 << QPoint(29, -17) << false << none;
+    QTest::newRow("whole drawing with a selection") << 0 << QPoint(-19, 23) << true << none;
+    // Hatches of a few pixels all over: those just inside and just outside each strip.
+    const QString hatches = QStringLiteral("small hatches");
+    QTest::newRow("1:5000 small hatches, right and down") << 5000 << QPoint(13, 7) << false << hatches;
+    QTest::newRow("1:5000 small hatches, left and up") << 5000 << QPoint(-9, -5) << false << hatches;
+    // Labelled survey points every few metres, long names among them, whose labels reach
+    // into the strips from well outside them.
+    const QString labels = QStringLiteral("crowded labels");
+    QTest::newRow("1:1000 crowded labels, right and down") << 1000 << QPoint(23, 11) << false << labels;
+    QTest::newRow("1:1000 crowded labels, left and up") << 1000 << QPoint(-17, -9) << false << labels;
   }
   void panShiftsThenEndsExact() {
     QFETCH(int, scale);
     QFETCH(QPoint, step);
     QFETCH(bool, selection);
-    const bool crowded = scale < -10000;
-    auto c = shownDrawing(crowded ? 1000 : std::abs(scale));
+    QFETCH(QString, extra);
+    const bool smallHatches = extra == QLatin1String("small hatches");
+    auto c = shownDrawing(scale);
     QVERIFY(c);
-    if (crowded) {
-      scale = 1000;
+    if (extra == QLatin1String("crowded labels")) {
       const QPointF mid(400000 + kSide / 2, 7000000 + kSide / 2);
       for (int i = 0; i < 3000; ++i) {
         CadCanvas::SurveyPoint pt = c->surveyPoints.at(std::size_t(i));
@@ -133,7 +136,7 @@ class TestSceneMotion : public QObject {
       }
       c->frameCache_->invalidate();
     }
-    if (scale < 0) {
+    if (smallHatches) {
       c->hatches.clear();
       const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
       for (int i = 0; i < 4000; ++i) {
@@ -165,7 +168,7 @@ class TestSceneMotion : public QObject {
       // The strips are held to the canvas's own painter from scratch, pixel for pixel.
       const QImage reference = fromScratch(*c, CadCanvas::ScenePainter::Fast);
       for (const QRect& r : strips) {
-        if (scale < 0) {
+        if (smallHatches) {
           // Where a hatch's edge meets the strip's clip the two clips round its edge
           // row apart; everything else is the whole frame's.
           const PictureDiff::Result e = PictureDiff::compare(shown.copy(r), reference.copy(r));
