@@ -16,7 +16,8 @@ namespace SingleInstance {
 QString serverName() {
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) return {};
-  return QDir(runtime).filePath(QStringLiteral("Marvendo-instancia-") + QDir(QDir::homePath()).dirName());
+  return QDir(runtime).filePath(QStringLiteral("Marvendo-instancia-") +
+                                QDir(QDir::homePath()).dirName());
 }
 
 QByteArray startMessage(const QString& absolutePath) {
@@ -110,9 +111,12 @@ void SingleInstanceServer::take(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   if (socket->canReadLine() || socket->bytesAvailable() > 0)
-    QMetaObject::invokeMethod(this, [this, s = QPointer<QLocalSocket>(socket)] {
-      if (s) readLines(s);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, s = QPointer<QLocalSocket>(socket)] {
+          if (s) readLines(s);
+        },
+        Qt::QueuedConnection);
   // A sender that already left: what it wrote is read above, then the socket goes.
   if (socket->state() == QLocalSocket::UnconnectedState)
     QMetaObject::invokeMethod(socket, &QObject::deleteLater, Qt::QueuedConnection);
@@ -137,9 +141,13 @@ void SingleInstanceServer::readLines(QLocalSocket* socket) {
   }
 }
 
-HandOverQueue::HandOverQueue(std::function<void()> bringForward, std::function<void(const QString&)> open,
-                             std::function<bool()> busy, QObject* parent)
-    : QObject(parent), bringForward(std::move(bringForward)), open(std::move(open)), busy(std::move(busy)) {
+HandOverQueue::HandOverQueue(std::function<void()> bringForward,
+                             std::function<void(const QString&)> open, std::function<bool()> busy,
+                             QObject* parent)
+    : QObject(parent),
+      bringForward(std::move(bringForward)),
+      open(std::move(open)),
+      busy(std::move(busy)) {
   retry = new QTimer(this);
   retry->setInterval(100);
   connect(retry, &QTimer::timeout, this, &HandOverQueue::drain);

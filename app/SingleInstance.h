@@ -57,7 +57,8 @@ class SingleInstanceServer : public QObject {
  public:
   static constexpr qint64 kMaxLine = 8 * 1024;
 
-  SingleInstanceServer(QLocalServer& server, QObject* context, std::function<void(const QString&)> onLine);
+  SingleInstanceServer(QLocalServer& server, QObject* context,
+                       std::function<void(const QString&)> onLine);
 
   // Takes every pending connection now (those that came while nobody served).
   void serveNow();

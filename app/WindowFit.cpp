@@ -29,7 +29,9 @@ void WindowFit::install() {
   qApp->installEventFilter(installed);
 }
 
-WindowFit* WindowFit::instance() { return installed; }
+WindowFit* WindowFit::instance() {
+  return installed;
+}
 
 namespace {
 
@@ -37,10 +39,16 @@ namespace {
 constexpr int kFrameW = 16;
 constexpr int kFrameH = 40;
 
-bool flag(const QObject* o, const char* name) { return o->property(name).toBool(); }
+bool flag(const QObject* o, const char* name) {
+  return o->property(name).toBool();
+}
 
-int centreX(const QRect& r) { return (r.left() + r.right()) / 2; }
-int centreY(const QRect& r) { return (r.top() + r.bottom()) / 2; }
+int centreX(const QRect& r) {
+  return (r.left() + r.right()) / 2;
+}
+int centreY(const QRect& r) {
+  return (r.top() + r.bottom()) / 2;
+}
 
 QWidget* anchorFor(QDialog* dialog) {
   if (QWidget* p = dialog->parentWidget()) {
@@ -55,8 +63,9 @@ QWidget* anchorFor(QDialog* dialog) {
 }
 
 bool neverFitted(QDialog* d) {
-  return qobject_cast<QFileDialog*>(d) || qobject_cast<QMessageBox*>(d) || qobject_cast<QInputDialog*>(d) ||
-         qobject_cast<QColorDialog*>(d) || qobject_cast<QFontDialog*>(d) || qobject_cast<QPrintDialog*>(d) ||
+  return qobject_cast<QFileDialog*>(d) || qobject_cast<QMessageBox*>(d) ||
+         qobject_cast<QInputDialog*>(d) || qobject_cast<QColorDialog*>(d) ||
+         qobject_cast<QFontDialog*>(d) || qobject_cast<QPrintDialog*>(d) ||
          qobject_cast<QProgressDialog*>(d);
 }
 
@@ -77,13 +86,19 @@ bool isButtonRow(QLayout* row) {
 }
 
 const char kScrollSheet[] =
-    "QScrollArea#mrvdFitScroll{background:transparent;border:none;}QWidget#mrvdFitInner{background:transparent;}";
+    "QScrollArea#mrvdFitScroll{background:transparent;border:none;}QWidget#mrvdFitInner{background:"
+    "transparent;}";
 const char kDarkScrollBars[] =
-    "QScrollBar:vertical{background:#14181c;width:12px;margin:0;}QScrollBar::handle:vertical{background:#3b4046;"
-    "border-radius:5px;min-height:24px;}QScrollBar::handle:vertical:hover{background:#4a5158;}QScrollBar::add-line:"
-    "vertical,QScrollBar::sub-line:vertical{height:0;}QScrollBar:horizontal{background:#14181c;height:12px;margin:0;}"
-    "QScrollBar::handle:horizontal{background:#3b4046;border-radius:5px;min-width:24px;}QScrollBar::handle:"
-    "horizontal:hover{background:#4a5158;}QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"
+    "QScrollBar:vertical{background:#14181c;width:12px;margin:0;}QScrollBar::handle:vertical{"
+    "background:#3b4046;"
+    "border-radius:5px;min-height:24px;}QScrollBar::handle:vertical:hover{background:#4a5158;}"
+    "QScrollBar::add-line:"
+    "vertical,QScrollBar::sub-line:vertical{height:0;}QScrollBar:horizontal{background:#14181c;"
+    "height:12px;margin:0;}"
+    "QScrollBar::handle:horizontal{background:#3b4046;border-radius:5px;min-width:24px;}QScrollBar:"
+    ":handle:"
+    "horizontal:hover{background:#4a5158;}QScrollBar::add-line:horizontal,QScrollBar::sub-line:"
+    "horizontal{width:0;}"
     "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
 
 void wrap(QDialog* dialog, QLayout* layout) {
@@ -128,8 +143,10 @@ void wrap(QDialog* dialog, QLayout* layout) {
   if (kept) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(m.left(), 0, m.right(), 0);
-    if (buttonBox) row->addWidget(buttonBox);
-    else row->addLayout(buttonRow);
+    if (buttonBox)
+      row->addWidget(buttonBox);
+    else
+      row->addLayout(buttonRow);
     outer->addLayout(row);
   }
   dialog->setProperty("mrvdFitWrapped", true);
@@ -142,7 +159,8 @@ void WindowFit::centerOnce(QDialog* dialog) {
   if (!dialog || qobject_cast<QFileDialog*>(dialog)) return;
   if (flag(dialog, "mrvdCentered") || flag(dialog, "mrvdNoCenter")) return;
   const Qt::WindowType type = dialog->windowType();
-  if (type == Qt::Sheet || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return;
+  if (type == Qt::Sheet || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+    return;
   dialog->setProperty("mrvdCentered", true);
 
   QWidget* anchor = anchorFor(dialog);
@@ -196,8 +214,9 @@ void WindowFit::fitToScreen(QDialog* dialog) {
 
   int w = qMax(dialog->width(), dialog->sizeHint().width());
   int h;
-  auto* scroll = flag(dialog, "mrvdFitWrapped") ? dialog->findChild<QScrollArea*>(QStringLiteral("mrvdFitScroll"))
-                                                : nullptr;
+  auto* scroll = flag(dialog, "mrvdFitWrapped")
+                     ? dialog->findChild<QScrollArea*>(QStringLiteral("mrvdFitScroll"))
+                     : nullptr;
   if (scroll && scroll->widget()) {
     h = scroll->widget()->sizeHint().height() + 70;
     w = qMax(w, scroll->widget()->sizeHint().width() + 24);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     return 2;
   }
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Marvendo"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
@@ -86,19 +87,24 @@ int main(int argc, char** argv) {
   shown.start();
 
   QTranslator translator;
-  if (translator.load(QStringLiteral(":/translations/qtbase_pt_BR.qm"))) QApplication::installTranslator(&translator);
+  if (translator.load(QStringLiteral(":/translations/qtbase_pt_BR.qm")))
+    QApplication::installTranslator(&translator);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/marvendo.png")));
 
   CrashLog::init();
-  if (independent) CrashLog::log(QStringLiteral("Cópia independente (--nova-instancia): não atende outras."));
-  else if (!serving) CrashLog::log(QStringLiteral("Outra cópia ocupa o canal de abertura; esta não o atende."));
+  if (independent)
+    CrashLog::log(QStringLiteral("Cópia independente (--nova-instancia): não atende outras."));
+  else if (!serving)
+    CrashLog::log(QStringLiteral("Outra cópia ocupa o canal de abertura; esta não o atende."));
   const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
                            QStringLiteral("Marvendo"));
-  const bool dark = settings.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
-                    QLatin1String("classic");
+  const bool dark =
+      settings.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
+      QLatin1String("classic");
   app.setStyleSheet(buildApplicationStyleSheet(dark));
-  applyApplicationTheme(settings.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
-                        QLatin1String("classic"));
+  applyApplicationTheme(
+      settings.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
+      QLatin1String("classic"));
 
   MainWindow::deferInitialShow = true;
   WindowFit::install();
@@ -123,7 +129,8 @@ int main(int argc, char** argv) {
       int splashes = 0;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QSplashScreen*>(w) && w->isVisible()) ++splashes;
-      std::printf("splash_visivel=%d janela_visivel=%d\n", splashes, window && window->isVisible() ? 1 : 0);
+      std::printf("splash_visivel=%d janela_visivel=%d\n", splashes,
+                  window && window->isVisible() ? 1 : 0);
       std::fflush(stdout);
       QApplication::exit(0);
     });
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
       },
       [w](const QString& file) { w->openPathAsDrawing(file); },
       [] { return QApplication::activeModalWidget() != nullptr || dialogOverCanvasOpen(); }, w);
-  auto* served = new SingleInstanceServer(server, w, [queue](const QString& line) { queue->handle(line); });
+  auto* served =
+      new SingleInstanceServer(server, w, [queue](const QString& line) { queue->handle(line); });
   served->serveNow();
 
   const int code = app.exec();

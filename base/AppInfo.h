@@ -3,8 +3,14 @@
 #include <QString>
 
 namespace AppInfo {
-inline QString nome() { return QStringLiteral("Marvendo"); }
-inline QString versao() { return QStringLiteral("1.0"); }
+inline QString nome() {
+  return QStringLiteral("Marvendo");
+}
+inline QString versao() {
+  return QStringLiteral("1.0");
+}
 // "Marvendo v1.0": window titles, the log header and tool dialog titles.
-inline QString nomeVersao() { return nome() + QStringLiteral(" v") + versao(); }
+inline QString nomeVersao() {
+  return nome() + QStringLiteral(" v") + versao();
+}
 }  // namespace AppInfo

@@ -24,7 +24,9 @@ quint32 rd16(const QByteArray& a, qint64 at) {
   const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
   return quint32(p[0]) | (quint32(p[1]) << 8);
 }
-quint32 rd32(const QByteArray& a, qint64 at) { return rd16(a, at) | (rd16(a, at + 2) << 16); }
+quint32 rd32(const QByteArray& a, qint64 at) {
+  return rd16(a, at) | (rd16(a, at + 2) << 16);
+}
 
 // Walks the local headers of an archive this module wrote; stops quietly where they stop
 // making sense. A missing or unreadable file gives no members.
@@ -85,9 +87,8 @@ bool backupBeforeSave(const QString& path, QString* error) {
 
   const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
   const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-  const QString name = extension.isEmpty()
-                           ? QStringLiteral("%1_%2").arg(base, stamp)
-                           : QStringLiteral("%1_%2.%3").arg(base, stamp, extension);
+  const QString name = extension.isEmpty() ? QStringLiteral("%1_%2").arg(base, stamp)
+                                           : QStringLiteral("%1_%2.%3").arg(base, stamp, extension);
   members.erase(std::remove_if(members.begin(), members.end(),
                                [&](const auto& m) { return m.first == name; }),
                 members.end());
@@ -96,8 +97,9 @@ bool backupBeforeSave(const QString& path, QString* error) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   // One quota of ten per base name, whatever the extension.
-  const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(base) +
-                               QStringLiteral("_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(\\.[^.]*)?$"));
+  const QRegularExpression own(
+      QStringLiteral("^") + QRegularExpression::escape(base) +
+      QStringLiteral("_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(\\.[^.]*)?$"));
   const auto matches = [&](const auto& m) { return own.match(m.first).hasMatch(); };
   qsizetype surplus = std::count_if(members.begin(), members.end(), matches) - kCopiesKept;
   if (surplus > 0) {

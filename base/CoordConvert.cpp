@@ -23,37 +23,39 @@ struct Ellipsoid {
 };
 
 // Krüger series to sixth order in n (Karney 2011), evaluated for each ellipsoid.
-constexpr Ellipsoid kGrs80{
-    6378137.0,
-    0.006694380022900787,
-    0.9933056199770992,
-    0.08181919104281579,
-    6364902.16611274,
-    {0.0008377318247285513, 7.608527848149476e-7, 1.1976455209422675e-9, 2.4291706548410134e-12,
-     5.711757817902035e-15, 1.4911177751870803e-17},
-    {0.0008377321681620353, 5.905870210368961e-8, 1.6734826899173422e-10, 2.16479808256513e-13,
-     3.787978139134215e-16, 7.248749104244061e-19}};
+constexpr Ellipsoid kGrs80{6378137.0,
+                           0.006694380022900787,
+                           0.9933056199770992,
+                           0.08181919104281579,
+                           6364902.16611274,
+                           {0.0008377318247285513, 7.608527848149476e-7, 1.1976455209422675e-9,
+                            2.4291706548410134e-12, 5.711757817902035e-15, 1.4911177751870803e-17},
+                           {0.0008377321681620353, 5.905870210368961e-8, 1.6734826899173422e-10,
+                            2.16479808256513e-13, 3.787978139134215e-16, 7.248749104244061e-19}};
 
-constexpr Ellipsoid kSad69{
-    6378160.0,
-    0.006694541854587638,
-    0.9933054581454124,
-    0.08182017999605988,
-    6364924.859792871,
-    {0.0008377520988794719, 7.608896263599446e-7, 1.1977325303052928e-9, 2.4294060031522318e-12,
-     5.712449630010812e-15, 1.4913347959672842e-17},
-    {0.0008377524423379027, 5.906157468586736e-8, 1.6736043815278102e-10, 2.1650080520652362e-13,
-     3.788437411275046e-16, 7.249804104199316e-19}};
+constexpr Ellipsoid kSad69{6378160.0,
+                           0.006694541854587638,
+                           0.9933054581454124,
+                           0.08182017999605988,
+                           6364924.859792871,
+                           {0.0008377520988794719, 7.608896263599446e-7, 1.1977325303052928e-9,
+                            2.4294060031522318e-12, 5.712449630010812e-15, 1.4913347959672842e-17},
+                           {0.0008377524423379027, 5.906157468586736e-8, 1.6736043815278102e-10,
+                            2.1650080520652362e-13, 3.788437411275046e-16, 7.249804104199316e-19}};
 
-const Ellipsoid& ellipsoid(Datum d) { return d == Sad69 ? kSad69 : kGrs80; }
+const Ellipsoid& ellipsoid(Datum d) {
+  return d == Sad69 ? kSad69 : kGrs80;
+}
 
-double centralMeridian(int zone) { return 6.0 * zone - 183.0; }
+double centralMeridian(int zone) {
+  return 6.0 * zone - 183.0;
+}
 
 // Sums Σ c[j-1]·sin(2jξ)·cosh(2jη) and Σ c[j-1]·cos(2jξ)·sinh(2jη) for j = 1..6 at once, as
 // the real and imaginary parts of Σ c·sin(2j(ξ + iη)) by Clenshaw's recurrence. Takes
 // sin 2ξ, cos 2ξ, sinh 2η and cosh 2η, so no further sine or hyperbolic function is needed.
-void kruegerSums(const double (&c)[6], double s2, double c2, double sh2, double ch2,
-                 double* sumXi, double* sumEta) {
+void kruegerSums(const double (&c)[6], double s2, double c2, double sh2, double ch2, double* sumXi,
+                 double* sumEta) {
   // a = 2·cos(2ζ) as a complex number.
   const double ar = 2 * c2 * ch2, ai = -2 * s2 * sh2;
   double y0r = 0, y0i = 0, y1r = 0, y1i = 0;
@@ -72,7 +74,9 @@ void kruegerSums(const double (&c)[6], double s2, double c2, double sh2, double 
 }
 
 // atan2 for the usual case of a positive x, where the plain arctangent is much cheaper.
-inline double atan2Fast(double y, double x) { return x > 0 ? std::atan(y / x) : std::atan2(y, x); }
+inline double atan2Fast(double y, double x) {
+  return x > 0 ? std::atan(y / x) : std::atan2(y, x);
+}
 
 // sinh and cosh from one expm1, accurate also for small arguments.
 inline void sinhCosh(double x, double* sh, double* ch) {

@@ -180,12 +180,18 @@ const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 const char* signalText(int sig) {
   switch (sig) {
-    case SIGSEGV: return "sinal SIGSEGV";
-    case SIGBUS: return "sinal SIGBUS";
-    case SIGFPE: return "sinal SIGFPE";
-    case SIGILL: return "sinal SIGILL";
-    case SIGABRT: return "sinal SIGABRT";
-    default: return "sinal";
+    case SIGSEGV:
+      return "sinal SIGSEGV";
+    case SIGBUS:
+      return "sinal SIGBUS";
+    case SIGFPE:
+      return "sinal SIGFPE";
+    case SIGILL:
+      return "sinal SIGILL";
+    case SIGABRT:
+      return "sinal SIGABRT";
+    default:
+      return "sinal";
   }
 }
 
@@ -211,7 +217,9 @@ alignas(16) char g_altStack[64 * 1024];
 }  // namespace
 
 namespace CrashHandler {
-void setUtcOffset(int seconds) { g_utcOffset.store(seconds, std::memory_order_relaxed); }
+void setUtcOffset(int seconds) {
+  g_utcOffset.store(seconds, std::memory_order_relaxed);
+}
 
 void install(const QString& logPath, QBasicMutex* mutex) {
   // A path that does not fit is left out rather than cut into another file's name.

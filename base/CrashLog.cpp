@@ -42,12 +42,17 @@ void writeLine(const QString& text) {
 
 QString levelWord(QtMsgType type) {
   switch (type) {
-    case QtDebugMsg: return QStringLiteral("DEBUG");
-    case QtWarningMsg: return QStringLiteral("AVISO");
-    case QtCriticalMsg: return QStringLiteral("ERRO");
-    case QtInfoMsg: return QStringLiteral("INFO");
+    case QtDebugMsg:
+      return QStringLiteral("DEBUG");
+    case QtWarningMsg:
+      return QStringLiteral("AVISO");
+    case QtCriticalMsg:
+      return QStringLiteral("ERRO");
+    case QtInfoMsg:
+      return QStringLiteral("INFO");
     case QtFatalMsg:
-    default: return QStringLiteral("FATAL");
+    default:
+      return QStringLiteral("FATAL");
   }
 }
 
@@ -70,7 +75,9 @@ void init() {
   CrashHandler::install(g_path, &g_mutex);
 }
 
-void log(const QString& text) { writeLine(text); }
+void log(const QString& text) {
+  writeLine(text);
+}
 
 QString logFilePath() {
   QMutexLocker lock(&g_mutex);

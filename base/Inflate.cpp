@@ -12,16 +12,18 @@
 namespace Inflate {
 namespace {
 
-constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtraBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                        33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint16_t kDistanceBase[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t kDistanceExtraBits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 constexpr qint64 kWindow = 32768;
 constexpr qint64 kFlushAbove = 4227071;  // 4 MiB + 32 KiB - 1
@@ -187,8 +189,10 @@ class Decoder {
     qint64 want = qMax(need, cap * 2);
     // Memory output never needs more than the maximum plus one symbol; a sink's buffer never
     // more than the flush threshold plus one stored block.
-    if (!sink_) want = qMin(want, qMax(need, opt_.maxOutput + kSlack));
-    else want = qMin(want, qMax(need, kFlushAbove + 65535 + kSlack + 1));
+    if (!sink_)
+      want = qMin(want, qMax(need, opt_.maxOutput + kSlack));
+    else
+      want = qMin(want, qMax(need, kFlushAbove + 65535 + kSlack + 1));
     want = qMax(want, qint64(65536));
     if (want > qint64(0x7fffffffffffLL)) return false;
     buf_.resize(qsizetype(want));
@@ -404,8 +408,7 @@ QByteArray rawDeflate(const QByteArray& compressed, int sizeHint, int maxOutput)
 }
 
 bool rawDeflateToSink(const QByteArray& compressed,
-                      const std::function<bool(const char*, qint64)>& sink,
-                      qint64 maxTotalOutput) {
+                      const std::function<bool(const char*, qint64)>& sink, qint64 maxTotalOutput) {
   if (!sink) return false;
   Options opt;
   opt.maxOutput = qMax(qint64(0), maxTotalOutput);

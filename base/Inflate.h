@@ -67,7 +67,6 @@ QByteArray rawDeflate(const QByteArray& compressed, int sizeHint, int maxOutput)
 
 // True when the data decoded to its final block and every sink call returned true.
 bool rawDeflateToSink(const QByteArray& compressed,
-                      const std::function<bool(const char*, qint64)>& sink,
-                      qint64 maxTotalOutput);
+                      const std::function<bool(const char*, qint64)>& sink, qint64 maxTotalOutput);
 
 }  // namespace Inflate

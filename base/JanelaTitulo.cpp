@@ -59,7 +59,8 @@ class Bordas : public QObject {
 
   void cursor(const QPoint& p) {
     const Qt::Edges e = bordas(p);
-    const bool l = e & Qt::LeftEdge, r = e & Qt::RightEdge, t = e & Qt::TopEdge, b = e & Qt::BottomEdge;
+    const bool l = e & Qt::LeftEdge, r = e & Qt::RightEdge, t = e & Qt::TopEdge,
+               b = e & Qt::BottomEdge;
     if (!e) {
       janela_->unsetCursor();
       return;
@@ -103,13 +104,14 @@ JanelaTitulo::JanelaTitulo(QWidget* janela, bool escuro)
   setAttribute(Qt::WA_StyledBackground);
   setFixedHeight(32);
   const Cores c = cores(escuro);
-  setStyleSheet(QStringLiteral(
-                    "QWidget#janelaTitulo{background:%1;}QLabel#janelaTituloTexto{color:%2;font-size:12px;}"
-                    "QToolButton{border:none;background:transparent;color:%2;min-width:46px;max-width:46px;"
-                    "min-height:32px;max-height:32px;font-size:14px;}QToolButton:hover{background:%3;}"
-                    "QToolButton:checked{background:%3;}"
-                    "QToolButton#janelaFechar:hover{background:#e81123;color:#ffffff;}")
-                    .arg(QLatin1String(c.barra), QLatin1String(c.texto), QLatin1String(c.realce)));
+  setStyleSheet(
+      QStringLiteral(
+          "QWidget#janelaTitulo{background:%1;}QLabel#janelaTituloTexto{color:%2;font-size:12px;}"
+          "QToolButton{border:none;background:transparent;color:%2;min-width:46px;max-width:46px;"
+          "min-height:32px;max-height:32px;font-size:14px;}QToolButton:hover{background:%3;}"
+          "QToolButton:checked{background:%3;}"
+          "QToolButton#janelaFechar:hover{background:#e81123;color:#ffffff;}")
+          .arg(QLatin1String(c.barra), QLatin1String(c.texto), QLatin1String(c.realce)));
 
   auto* linha = new QHBoxLayout(this);
   linha->setContentsMargins(10, 0, 0, 0);
@@ -166,13 +168,15 @@ JanelaTitulo* JanelaTitulo::instalar(QDialog* dialogo, bool escuro, QWidget** co
   dialogo->setMouseTracking(true);
   dialogo->installEventFilter(bordas);
 
-  dialogo->setStyleSheet(dialogo->styleSheet() +
-                         QStringLiteral("QDialog{border:1px solid %1;}").arg(QLatin1String(cores(escuro).borda)));
+  dialogo->setStyleSheet(
+      dialogo->styleSheet() +
+      QStringLiteral("QDialog{border:1px solid %1;}").arg(QLatin1String(cores(escuro).borda)));
   if (corpo) *corpo = body;
   return barra;
 }
 
-QToolButton* JanelaTitulo::adicionarBotao(const QIcon& icone, const QString& dica, const QString& nomeObjeto) {
+QToolButton* JanelaTitulo::adicionarBotao(const QIcon& icone, const QString& dica,
+                                          const QString& nomeObjeto) {
   auto* b = new QToolButton;
   b->setIcon(icone);
   b->setIconSize(QSize(18, 18));

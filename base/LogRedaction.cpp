@@ -10,18 +10,20 @@ const QString kMask = QStringLiteral("***");
 
 bool mayHoldSecret(const QString& t) {
   // Cheap pre-check so ordinary lines skip the regular expressions.
-  static const char* const kHints[] = {"@",   "senha", "pass", "pwd",   "token", "secret",
-                                       "segredo", "key", "auth", "pin", "chave", "://"};
+  static const char* const kHints[] = {"@",       "senha", "pass", "pwd", "token", "secret",
+                                       "segredo", "key",   "auth", "pin", "chave", "://"};
   for (const char* h : kHints)
     if (t.contains(QLatin1String(h), Qt::CaseInsensitive)) return true;
   return false;
 }
 
 bool standardMapKey(const QString& key) {
-  static const char* const kKeys[] = {"SERVICE", "REQUEST", "VERSION", "LAYERS", "LAYER", "STYLES", "STYLE",
-                                      "CRS", "SRS", "BBOX", "WIDTH", "HEIGHT", "FORMAT", "TRANSPARENT",
-                                      "BGCOLOR", "EXCEPTIONS", "TILEMATRIX", "TILEMATRIXSET", "TILEROW",
-                                      "TILECOL", "TIME", "ELEVATION", "DPI", "MAP_RESOLUTION", "FORMAT_OPTIONS"};
+  static const char* const kKeys[] = {
+      "SERVICE",       "REQUEST",     "VERSION", "LAYERS",     "LAYER",      "STYLES",
+      "STYLE",         "CRS",         "SRS",     "BBOX",       "WIDTH",      "HEIGHT",
+      "FORMAT",        "TRANSPARENT", "BGCOLOR", "EXCEPTIONS", "TILEMATRIX", "TILEMATRIXSET",
+      "TILEROW",       "TILECOL",     "TIME",    "ELEVATION",  "DPI",        "MAP_RESOLUTION",
+      "FORMAT_OPTIONS"};
   const QString k = key.toUpper();
   for (const char* s : kKeys)
     if (k == QLatin1String(s)) return true;

@@ -52,8 +52,7 @@ QChar ns(const QString& letter) {
 
 QChar ew(const QString& letter) {
   const QString u = letter.toUpper();
-  return (u == QLatin1String("W") || u == QLatin1String("O")) ? QLatin1Char('W')
-                                                                : QLatin1Char('E');
+  return (u == QLatin1String("W") || u == QLatin1String("O")) ? QLatin1Char('W') : QLatin1Char('E');
 }
 
 double azimuthOfQuadrant(double angle, QChar northSouth, QChar eastWest) {
@@ -128,7 +127,9 @@ double succeed(bool* ok, double v) {
 
 enum class Written { Other, OutOfRange, Angle };
 
-inline bool digit(unsigned c) { return c >= '0' && c <= '9'; }
+inline bool digit(unsigned c) {
+  return c >= '0' && c <= '9';
+}
 
 // The packed and the formatAngle forms, with the very arithmetic of parsePackedDms and
 // parseDms. Other for any other text (leading or trailing spaces included); OutOfRange for
@@ -171,7 +172,9 @@ Written writtenAngle(const Unit* p, const Unit* e, double* value) {
 
 }  // namespace
 
-QString formatAngle(double angle) { return dms(angle); }
+QString formatAngle(double angle) {
+  return dms(angle);
+}
 
 QString formatAzimuth(double azimuth) {
   const QString text = dms(normalize(azimuth));
@@ -210,10 +213,14 @@ QString formatRumo(double azimuth) {
 double azimuthFromRumo(double rumoAngle, const QString& quadrant, bool* ok) {
   static const QRegularExpression re(QStringLiteral("^([NS])\\s*([EWLO])$"));
   QString q = quadrant.trimmed().toUpper();
-  if (q == QLatin1String("1")) q = QStringLiteral("NE");
-  else if (q == QLatin1String("2")) q = QStringLiteral("SE");
-  else if (q == QLatin1String("3")) q = QStringLiteral("SW");
-  else if (q == QLatin1String("4")) q = QStringLiteral("NW");
+  if (q == QLatin1String("1"))
+    q = QStringLiteral("NE");
+  else if (q == QLatin1String("2"))
+    q = QStringLiteral("SE");
+  else if (q == QLatin1String("3"))
+    q = QStringLiteral("SW");
+  else if (q == QLatin1String("4"))
+    q = QStringLiteral("NW");
   const QRegularExpressionMatch m = re.match(q);
   if (!m.hasMatch() || !(rumoAngle >= 0.0 && rumoAngle <= 90.0)) return fail(ok);
   return succeed(ok, azimuthOfQuadrant(rumoAngle, ns(m.captured(1)), ew(m.captured(2))));
@@ -227,10 +234,8 @@ double parseAngle(const QString& text, bool* ok) {
 }
 
 double parseBearing(const QString& text, bool* ok) {
-  static const QRegularExpression prefixed(
-      QStringLiteral("^([NnSs])\\s*(.+?)\\s*([EeWwLlOo])$"));
-  static const QRegularExpression suffixed(
-      QStringLiteral("^(.+?)\\s*([NnSs])\\s*([EeWwLlOo])$"));
+  static const QRegularExpression prefixed(QStringLiteral("^([NnSs])\\s*(.+?)\\s*([EeWwLlOo])$"));
+  static const QRegularExpression suffixed(QStringLiteral("^(.+?)\\s*([NnSs])\\s*([EeWwLlOo])$"));
   const QString t = text.trimmed();
   if (t.isEmpty()) return fail(ok);
   QString angleText, nsText, ewText;
@@ -289,13 +294,15 @@ double readAngle(QStringView text, bool* ok) {
 }
 
 double readBearing(QStringView text, bool* ok) {
-  return readBearingOf(text.utf16(), text.size(), ok, [&] { return parseBearing(text.toString(), ok); });
+  return readBearingOf(text.utf16(), text.size(), ok,
+                       [&] { return parseBearing(text.toString(), ok); });
 }
 
 double readBearing(QByteArrayView latin1, bool* ok) {
   const auto* bytes = reinterpret_cast<const uchar*>(latin1.data());
-  return readBearingOf(bytes, latin1.size(), ok,
-                       [&] { return parseBearing(QString::fromLatin1(latin1.data(), latin1.size()), ok); });
+  return readBearingOf(bytes, latin1.size(), ok, [&] {
+    return parseBearing(QString::fromLatin1(latin1.data(), latin1.size()), ok);
+  });
 }
 
 }  // namespace MatriculaAngles

@@ -22,7 +22,9 @@ QString normalized(QString p) {
   return p;
 }
 
-QString desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString desktop() {
+  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 // Runs the test responder when one is installed; returns false when it is not.
 bool scripted(MrvdTestResponder::Kind kind, const QString& caption, const QString& start,
@@ -38,7 +40,9 @@ bool scripted(MrvdTestResponder::Kind kind, const QString& caption, const QStrin
 
 namespace MrvdFile {
 
-QSettings* settings() { return g_settings(); }
+QSettings* settings() {
+  return g_settings();
+}
 
 QString lastFolder() {
   const QString stored = g_settings()->value(kKey).toString();
@@ -80,16 +84,16 @@ template <typename Dialog>
 QString chooseOne(MrvdTestResponder::Kind kind, const QString& caption, const QString& start,
                   const QString& filter, QString* selectedFilter, Dialog dialog) {
   QStringList chosen;
-  const QString result = scripted(kind, caption, start, filter, &chosen, selectedFilter)
-                             ? chosen.value(0)
-                             : dialog();
+  const QString result =
+      scripted(kind, caption, start, filter, &chosen, selectedFilter) ? chosen.value(0) : dialog();
   rememberFolder(result);
   return result;
 }
 }  // namespace
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                        const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
+                        const QString& filter, QString* selectedFilter,
+                        QFileDialog::Options options) {
   const QString start = startPath(proposed);
   return chooseOne(MrvdTestResponder::Kind::OpenFile, caption, start, filter, selectedFilter, [&] {
     return QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options);
@@ -101,14 +105,16 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
                              QFileDialog::Options options) {
   const QString start = startPath(proposed);
   QStringList result;
-  if (!scripted(MrvdTestResponder::Kind::OpenFiles, caption, start, filter, &result, selectedFilter))
+  if (!scripted(MrvdTestResponder::Kind::OpenFiles, caption, start, filter, &result,
+                selectedFilter))
     result = QFileDialog::getOpenFileNames(parent, caption, start, filter, selectedFilter, options);
   if (!result.isEmpty()) rememberFolder(result.first());
   return result;
 }
 
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                        const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
+                        const QString& filter, QString* selectedFilter,
+                        QFileDialog::Options options) {
   const QString start = startPath(proposed);
   return chooseOne(MrvdTestResponder::Kind::SaveFile, caption, start, filter, selectedFilter, [&] {
     return QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);

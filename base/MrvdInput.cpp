@@ -95,10 +95,11 @@ bool getSecret(QWidget* parent, const QString& title, const QString& label, QByt
   return accepted;
 }
 
-int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
-           int max, int step, bool* ok) {
+int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
+           int step, bool* ok) {
   return number<int>(
-      parent, title, label, value, min, max, ok, [](const QString& t, bool* p) { return t.toInt(p); },
+      parent, title, label, value, min, max, ok,
+      [](const QString& t, bool* p) { return t.toInt(p); },
       [&](QInputDialog* d) {
         d->setInputMode(QInputDialog::IntInput);
         d->setIntRange(min, max);

@@ -25,7 +25,8 @@ class HeaderKeeper : public QObject {
  public:
   explicit HeaderKeeper(QMessageBox* box) : QObject(box), box_(box) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == box_ && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+    if (watched == box_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
       MrvdMsg::attachHeader(box_);
     return false;
   }
@@ -36,34 +37,53 @@ class HeaderKeeper : public QObject {
 
 const char* portugueseText(QMessageBox::StandardButton b) {
   switch (b) {
-    case QMessageBox::Ok: return "OK";
-    case QMessageBox::Save: return "Salvar";
-    case QMessageBox::Open: return "Abrir";
-    case QMessageBox::Yes: return "Sim";
-    case QMessageBox::YesToAll: return "Sim para todos";
-    case QMessageBox::No: return "Não";
-    case QMessageBox::NoToAll: return "Não para todos";
-    case QMessageBox::Abort: return "Interromper";
-    case QMessageBox::Retry: return "Tentar de novo";
-    case QMessageBox::Ignore: return "Ignorar";
-    case QMessageBox::Close: return "Fechar";
-    case QMessageBox::Cancel: return "Cancelar";
-    case QMessageBox::Discard: return "Não salvar";
-    case QMessageBox::Help: return "Ajuda";
-    case QMessageBox::Apply: return "Aplicar";
-    case QMessageBox::Reset: return "Redefinir";
-    default: return nullptr;
+    case QMessageBox::Ok:
+      return "OK";
+    case QMessageBox::Save:
+      return "Salvar";
+    case QMessageBox::Open:
+      return "Abrir";
+    case QMessageBox::Yes:
+      return "Sim";
+    case QMessageBox::YesToAll:
+      return "Sim para todos";
+    case QMessageBox::No:
+      return "Não";
+    case QMessageBox::NoToAll:
+      return "Não para todos";
+    case QMessageBox::Abort:
+      return "Interromper";
+    case QMessageBox::Retry:
+      return "Tentar de novo";
+    case QMessageBox::Ignore:
+      return "Ignorar";
+    case QMessageBox::Close:
+      return "Fechar";
+    case QMessageBox::Cancel:
+      return "Cancelar";
+    case QMessageBox::Discard:
+      return "Não salvar";
+    case QMessageBox::Help:
+      return "Ajuda";
+    case QMessageBox::Apply:
+      return "Aplicar";
+    case QMessageBox::Reset:
+      return "Redefinir";
+    default:
+      return nullptr;
   }
 }
 
 QColor kindColor(QMessageBox::Icon icon, bool dark) {
   switch (icon) {
-    case QMessageBox::Warning: return QColor(dark ? "#f2b84b" : "#b7791f");
-    case QMessageBox::Critical: return QColor(dark ? "#ff6b61" : "#c62828");
-    default: return QColor(dark ? "#3794ff" : "#0e639c");
+    case QMessageBox::Warning:
+      return QColor(dark ? "#f2b84b" : "#b7791f");
+    case QMessageBox::Critical:
+      return QColor(dark ? "#ff6b61" : "#c62828");
+    default:
+      return QColor(dark ? "#3794ff" : "#0e639c");
   }
 }
-
 
 void beginBadge(QPainter& p, const QColor& color, bool dark) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -176,7 +196,8 @@ void style(QMessageBox* box, QMessageBox::Icon icon) {
     const int nl = text.indexOf(QLatin1Char('\n'));
     if (nl > 0) {
       QString rest = text.mid(nl + 1);
-      while (rest.startsWith(QLatin1Char('\n')) || rest.startsWith(QLatin1Char('\r'))) rest.remove(0, 1);
+      while (rest.startsWith(QLatin1Char('\n')) || rest.startsWith(QLatin1Char('\r')))
+        rest.remove(0, 1);
       box->setText(text.left(nl).trimmed());
       box->setInformativeText(rest.trimmed());
     }
@@ -189,8 +210,9 @@ void style(QMessageBox* box, QMessageBox::Icon icon) {
 
   QPushButton* primary = box->defaultButton();
   if (!primary) {
-    for (QMessageBox::StandardButton sb : {QMessageBox::Save, QMessageBox::Yes, QMessageBox::Ok,
-                                           QMessageBox::Open, QMessageBox::Apply, QMessageBox::Retry}) {
+    for (QMessageBox::StandardButton sb :
+         {QMessageBox::Save, QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Open,
+          QMessageBox::Apply, QMessageBox::Retry}) {
       if ((primary = qobject_cast<QPushButton*>(box->button(sb)))) break;
     }
   }
@@ -226,10 +248,12 @@ void style(QMessageBox* box, QMessageBox::Icon icon) {
 
 void attachHeader(QMessageBox* box) {
   if (!box) return;
-  QWidget* head = box->findChild<QWidget*>(QStringLiteral("mrvdHeader"), Qt::FindDirectChildrenOnly);
+  QWidget* head =
+      box->findChild<QWidget*>(QStringLiteral("mrvdHeader"), Qt::FindDirectChildrenOnly);
   auto* grid = qobject_cast<QGridLayout*>(box->layout());
   if (!head || !grid) return;
-  for (const char* name : {"qt_msgboxex_icon_label", "qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+  for (const char* name :
+       {"qt_msgboxex_icon_label", "qt_msgbox_label", "qt_msgbox_informativelabel"}) {
     if (QLabel* l = box->findChild<QLabel*>(QLatin1String(name))) {
       l->hide();
       l->setFixedSize(0, 0);
@@ -350,16 +374,15 @@ QPixmap saveBadge(bool dark) {
 }
 
 QString cardStyleSheet(bool dark) {
-  const char* card =
-      dark ? "QDialog,QMessageBox{background:#111417;} "
-             "QLabel#mrvdTitle{color:#f4f6f8;font-size:14px;font-weight:600;} "
-             "QLabel#mrvdBody{color:#9aa4ae;font-size:12px;} "
-             "QLabel#mrvdBody a{color:#4fc3f7;} "
-             "QLabel#mrvdMuted{color:#8b95a1;font-size:11px;} "
-           : "QDialog,QMessageBox{background:#cbcbcb;} "
-             "QLabel#mrvdTitle{color:#1d2125;font-size:14px;font-weight:600;} "
-             "QLabel#mrvdBody{color:#33383d;font-size:12px;} "
-             "QLabel#mrvdMuted{color:#4e555c;font-size:11px;} ";
+  const char* card = dark ? "QDialog,QMessageBox{background:#111417;} "
+                            "QLabel#mrvdTitle{color:#f4f6f8;font-size:14px;font-weight:600;} "
+                            "QLabel#mrvdBody{color:#9aa4ae;font-size:12px;} "
+                            "QLabel#mrvdBody a{color:#4fc3f7;} "
+                            "QLabel#mrvdMuted{color:#8b95a1;font-size:11px;} "
+                          : "QDialog,QMessageBox{background:#cbcbcb;} "
+                            "QLabel#mrvdTitle{color:#1d2125;font-size:14px;font-weight:600;} "
+                            "QLabel#mrvdBody{color:#33383d;font-size:12px;} "
+                            "QLabel#mrvdMuted{color:#4e555c;font-size:11px;} ";
   return panelDialogStyleSheet(dark) + QString::fromUtf8(card) +
          QStringLiteral("QPushButton{min-width:60px;min-height:16px;padding:5px 14px;}");
 }

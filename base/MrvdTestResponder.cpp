@@ -37,13 +37,17 @@ QAbstractButton* escapeButtonOf(QMessageBox* box) {
 }
 }  // namespace
 
-MrvdTestResponder::MrvdTestResponder() : previous_(g_current) { g_current = this; }
+MrvdTestResponder::MrvdTestResponder() : previous_(g_current) {
+  g_current = this;
+}
 
 MrvdTestResponder::~MrvdTestResponder() {
   if (g_current == this) g_current = previous_;
 }
 
-MrvdTestResponder* MrvdTestResponder::current() { return g_current; }
+MrvdTestResponder* MrvdTestResponder::current() {
+  return g_current;
+}
 
 MrvdTestResponder& MrvdTestResponder::button(QMessageBox::StandardButton b) {
   Answer a;
@@ -134,8 +138,10 @@ QAbstractButton* MrvdTestResponder::answerBox(QMessageBox* box, QMessageBox::Ico
   }
   if (cancel && a.type != Answer::Cancel && call.scripted) {
     call.scripted = false;
-    qWarning("MrvdTestResponder: a resposta do roteiro não serve para a caixa \"%s\"; respondida como Esc",
-             qUtf8Printable(call.title));
+    qWarning(
+        "MrvdTestResponder: a resposta do roteiro não serve para a caixa \"%s\"; respondida como "
+        "Esc",
+        qUtf8Printable(call.title));
   }
   if (cancel) target = escapeButtonOf(box);
   call.answer = cancel ? QStringLiteral("cancel") : plainButtonText(target);
@@ -147,11 +153,13 @@ QAbstractButton* MrvdTestResponder::answerCardDialog(QDialog* dialog) {
   Call call;
   call.kind = Kind::Dialog;
   call.title = dialog->windowTitle();
-  if (const auto* t = dialog->findChild<QLabel*>(QStringLiteral("mrvdTitle"))) call.text = t->text();
+  if (const auto* t = dialog->findChild<QLabel*>(QStringLiteral("mrvdTitle")))
+    call.text = t->text();
   const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
   for (QAbstractButton* b : buttons) {
     call.buttons << plainButtonText(b);
-    if (auto* p = qobject_cast<QPushButton*>(b); p && p->isDefault()) call.defaultButton = plainButtonText(b);
+    if (auto* p = qobject_cast<QPushButton*>(b); p && p->isDefault())
+      call.defaultButton = plainButtonText(b);
   }
   QAbstractButton* target = nullptr;
   Answer a;
@@ -164,13 +172,16 @@ QAbstractButton* MrvdTestResponder::answerCardDialog(QDialog* dialog) {
       if (plainButtonText(b) == a.text) target = b;
     if (!target) {
       call.scripted = false;
-      qWarning("MrvdTestResponder: o diálogo \"%s\" não tem o botão do roteiro; respondido como Esc",
-               qUtf8Printable(call.title));
+      qWarning(
+          "MrvdTestResponder: o diálogo \"%s\" não tem o botão do roteiro; respondido como Esc",
+          qUtf8Printable(call.title));
     }
   } else if (a.type != Answer::Cancel) {
     call.scripted = false;
-    qWarning("MrvdTestResponder: a resposta do roteiro não serve para o diálogo \"%s\"; respondido como Esc",
-             qUtf8Printable(call.title));
+    qWarning(
+        "MrvdTestResponder: a resposta do roteiro não serve para o diálogo \"%s\"; respondido como "
+        "Esc",
+        qUtf8Printable(call.title));
   }
   call.answer = target ? plainButtonText(target) : QStringLiteral("cancel");
   calls_.append(call);

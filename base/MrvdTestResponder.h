@@ -46,7 +46,7 @@ class MrvdTestResponder {
   struct Call {
     Kind kind = Kind::Box;
     QMessageBox::Icon icon = QMessageBox::NoIcon;  // boxes only
-    QString title;            // window title of the box, caption of the dialog
+    QString title;                                 // window title of the box, caption of the dialog
     QString text;             // box text as the caller gave it (before the title/body split);
                               // the label of an input dialog
     QString informativeText;  // box informative text as the caller gave it

@@ -14,7 +14,9 @@ namespace NativeTitleBar {
 
 #ifdef Q_OS_WIN
 namespace {
-DWORD colorRef(const QColor& c) { return DWORD(c.red()) | (DWORD(c.green()) << 8) | (DWORD(c.blue()) << 16); }
+DWORD colorRef(const QColor& c) {
+  return DWORD(c.red()) | (DWORD(c.green()) << 8) | (DWORD(c.blue()) << 16);
+}
 }  // namespace
 
 bool apply(QWidget* window, bool dark, const QColor& caption, const QColor& captionText) {

@@ -42,8 +42,9 @@ QByteArray manifestXml() {
   QByteArray x = kXmlDecl;
   x += "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
        " manifest:version=\"1.2\">\n";
-  x += QByteArray(" <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\""
-                  " manifest:media-type=\"") +
+  x += QByteArray(
+           " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\""
+           " manifest:media-type=\"") +
        kMimeOds + "\"/>\n";
   for (const char* f : {"content.xml", "meta.xml", "styles.xml"})
     x += QByteArray(" <manifest:file-entry manifest:full-path=\"") + f +
@@ -152,7 +153,8 @@ QString xmlAllowed(const QString& s) {
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() &&
+        QChar::isLowSurrogate(s[i + 1].unicode())) {
       out += s[i];
       out += s[++i];
       continue;

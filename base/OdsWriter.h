@@ -34,8 +34,8 @@ bool writeZip(const QString& path, const Members& members, QString* error = null
 // rejects are skipped; names that could leave the folder are refused. `written` receives
 // the output paths.
 bool extractZipToDir(const QByteArray& archive, const QString& folder,
-                     const std::function<bool(const QString&)>& accept,
-                     QStringList* written, QString* error = nullptr);
+                     const std::function<bool(const QString&)>& accept, QStringList* written,
+                     QString* error = nullptr);
 
 // A spreadsheet of string cells, one table per sheet.
 bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "base/Inflate.h"
 #include "base/AtomicFile.h"
+#include "base/Inflate.h"
 #include "base/OdsWriter.h"
 
 namespace OdsWriter {
@@ -22,7 +22,9 @@ quint32 rd16(const QByteArray& a, qint64 at) {
   const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
   return quint32(p[0]) | (quint32(p[1]) << 8);
 }
-quint32 rd32(const QByteArray& a, qint64 at) { return rd16(a, at) | (rd16(a, at + 2) << 16); }
+quint32 rd32(const QByteArray& a, qint64 at) {
+  return rd16(a, at) | (rd16(a, at + 2) << 16);
+}
 bool sigAt(const QByteArray& a, qint64 at, quint32 sig) {
   return at >= 0 && at + 4 <= a.size() && rd32(a, at) == sig;
 }

@@ -18,12 +18,20 @@ constexpr double kFOver16 = 0.00020955066757389492;
 constexpr double kPi = 3.141592653589793;
 constexpr double kMeanRadius = 6371000.0;
 
-inline double toRad(double deg) { return deg * kPi / 180.0; }
-inline double toDeg(double rad) { return rad * 180.0 / kPi; }
+inline double toRad(double deg) {
+  return deg * kPi / 180.0;
+}
+inline double toDeg(double rad) {
+  return rad * 180.0 / kPi;
+}
 
-inline double roundHalfAway(double v) { return std::round(v); }
+inline double roundHalfAway(double v) {
+  return std::round(v);
+}
 
-double round8(double deg) { return roundHalfAway(deg * 1e8) / 1e8; }
+double round8(double deg) {
+  return roundHalfAway(deg * 1e8) / 1e8;
+}
 
 // Steps shared by calculate (on rounded coordinates) and calculateSGLArea (on the raw ones).
 struct Sgl {
@@ -95,9 +103,8 @@ bool SigefCalculator::inverseGeodesic(double lat1, double lon1, double lat2, dou
       factor = -1.0;
     }
     const double C = kFOver16 * cos2Alpha * (4.0 + kF * (4.0 - 3.0 * cos2Alpha));
-    const double next =
-        L + (1.0 - C) * kF * sinAlpha *
-                (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * factor));
+    const double next = L + (1.0 - C) * kF * sinAlpha *
+                                (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * factor));
     const bool done = std::fabs(next - lambda) < 1e-13 || pass == 200;
     if (done) break;
     lambda = next;
@@ -111,9 +118,8 @@ bool SigefCalculator::inverseGeodesic(double lat1, double lon1, double lat2, dou
         B * sinSigma *
         (cos2SigmaM +
          B / 4.0 *
-             (cosSigma * factor -
-              B / 6.0 * cos2SigmaM * (4.0 * sinSigma * sinSigma - 3.0) *
-                  (4.0 * cos2SigmaM * cos2SigmaM - 3.0)));
+             (cosSigma * factor - B / 6.0 * cos2SigmaM * (4.0 * sinSigma * sinSigma - 3.0) *
+                                      (4.0 * cos2SigmaM * cos2SigmaM - 3.0)));
     *distance = kB * A * (sigma - deltaSigma);
   }
   if (azimuth) {
@@ -208,8 +214,7 @@ SigefResult SigefCalculator::calculate(const std::vector<GeodeticPoint>& vertice
   double perimeter = 0.0;
   for (size_t i = 0; i < n; ++i) {
     const size_t j = (i + 1) % n;
-    perimeter += std::hypot(s.local[j].east - s.local[i].east,
-                            s.local[j].north - s.local[i].north);
+    perimeter += std::hypot(s.local[j].east - s.local[i].east, s.local[j].north - s.local[i].north);
     double az = 0.0, dist = 0.0;
     inverseGeodesic(v[i].latitude, v[i].longitude, v[j].latitude, v[j].longitude, &az, &dist);
     SigefSegment seg;
@@ -223,8 +228,7 @@ SigefResult SigefCalculator::calculate(const std::vector<GeodeticPoint>& vertice
   }
   r.perimeter = perimeter;
   // Cut, not rounded, to the centimetre.
-  r.perimeterText =
-      formatNumberPtBr(std::floor(perimeter * 100.0 + 0.000001) / 100.0, 2, false);
+  r.perimeterText = formatNumberPtBr(std::floor(perimeter * 100.0 + 0.000001) / 100.0, 2, false);
   r.ok = true;
   return r;
 }

@@ -35,7 +35,7 @@ struct SigefSegment {
   QString toName;
   double distance = 0.0;  // geodesic distance reduced to the mean height of the two vertices
   QString distanceText;
-  double azimuth = 0.0;   // forward geodesic azimuth at the start vertex, [0, 360)
+  double azimuth = 0.0;  // forward geodesic azimuth at the start vertex, [0, 360)
   QString azimuthText;
 };
 
@@ -58,8 +58,8 @@ class SigefCalculator {
  public:
   // Vincenty's inverse problem on GRS80. Either pointer may be null. Coincident points give 0
   // and 0; a run without convergence returns the values of the last pass. Always true.
-  static bool inverseGeodesic(double lat1, double lon1, double lat2, double lon2,
-                              double* azimuth, double* distance);
+  static bool inverseGeodesic(double lat1, double lon1, double lat2, double lon2, double* azimuth,
+                              double* distance);
 
   static ECEFPoint geodeticToECEF(const GeodeticPoint& p);
   static GeodeticPoint ecefToGeodetic(const ECEFPoint& p);

@@ -41,7 +41,9 @@ quint32 crc32(const char* data, qint64 size, quint32 crc) {
   return ~crc;
 }
 
-quint32 crc32(const QByteArray& data) { return crc32(data.constData(), data.size()); }
+quint32 crc32(const QByteArray& data) {
+  return crc32(data.constData(), data.size());
+}
 
 quint16 dosTime(const QDateTime& when) {
   const QTime t = when.time();
@@ -89,7 +91,7 @@ QByteArray build(const Members& members, const QDateTime& when) {
     put32(out, 0x04034b50);
     put16(out, 20);  // version needed
     put16(out, e.flags);
-    put16(out, 0);   // stored
+    put16(out, 0);  // stored
     put16(out, time);
     put16(out, date);
     put32(out, e.crc);

@@ -52,7 +52,8 @@ inline void build(CadCanvas& c, int polylines = 200000, double side = 100000.0) 
   for (int i = 0; i < polylines / 400; ++i) {
     CadCanvas::HatchEntity h;
     const double x = 400000 + g.bounded(side), y = 7000000 + g.bounded(side);
-    h.boundary = {QPointF(x, y), QPointF(x + 200, y), QPointF(x + 200, y + 150), QPointF(x, y + 150)};
+    h.boundary = {QPointF(x, y), QPointF(x + 200, y), QPointF(x + 200, y + 150),
+                  QPointF(x, y + 150)};
     h.pattern = patterns[i % 3];
     h.scale = 5;
     h.layer = QStringLiteral("Areas");

@@ -9,7 +9,8 @@ inline long kb(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith(field)) return l.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    if (l.startsWith(field))
+      return l.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
   return 0;
 }
 

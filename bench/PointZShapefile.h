@@ -62,7 +62,8 @@ struct Files {
     d += QByteArray(14, '\0');
     dbf += d;
     dbf.append(char(0x0D));
-    for (int i = 0; i < kPoints; ++i) dbf += ' ' + QByteArray::number(z(rng), 'f', 2).rightJustified(10, ' ');
+    for (int i = 0; i < kPoints; ++i)
+      dbf += ' ' + QByteArray::number(z(rng), 'f', 2).rightJustified(10, ' ');
     dbf.append(char(0x1A));
     shp = dir.filePath("pontos.shp");
     const auto put = [&](const QString& n, const QByteArray& b) {
@@ -71,12 +72,18 @@ struct Files {
     };
     put("pontos.shp", h + recs);
     QByteArray hx = h;
-    hx.replace(24, 4, [&] { QByteArray b; be32(b, int((100 + shx.size()) / 2)); return b; }());
+    hx.replace(24, 4, [&] {
+      QByteArray b;
+      be32(b, int((100 + shx.size()) / 2));
+      return b;
+    }());
     put("pontos.shx", hx + shx);
     put("pontos.dbf", dbf);
     put("pontos.prj",
         "GEOGCS[\"SIRGAS 2000\",DATUM[\"Sistema_de_Referencia_Geocentrico_para_las_AmericaS_2000\","
-        "SPHEROID[\"GRS 1980\",6378137,298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]");
+        "SPHEROID[\"GRS "
+        "1980\",6378137,298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]"
+        "]");
   }
 };
 

@@ -16,9 +16,9 @@ inline const QByteArray& file() {
     b.reserve(50 << 20);
     const char* codes[] = {"CERCA", "MARCO", "DIVISA", "RIO"};
     for (int i = 0; i < kRows; ++i) {
-      QByteArray line = "P" + QByteArray::number(i + 1) + ';' + QByteArray::number(e(rng), 'f', 3) + ';' +
-                        QByteArray::number(n(rng), 'f', 3) + ';' + QByteArray::number(z(rng), 'f', 3) + ';' +
-                        codes[i % 4] + "\r\n";
+      QByteArray line = "P" + QByteArray::number(i + 1) + ';' + QByteArray::number(e(rng), 'f', 3) +
+                        ';' + QByteArray::number(n(rng), 'f', 3) + ';' +
+                        QByteArray::number(z(rng), 'f', 3) + ';' + codes[i % 4] + "\r\n";
       line.replace('.', ',');
       b += line;
     }

@@ -34,7 +34,8 @@ inline QList<QPolygonF> fences() {
   for (int j = 0; j < 50; ++j)
     for (int i = 0; i < 100; ++i) {
       QPolygonF l;
-      for (int v = 0; v < 12; ++v) l << QPointF(i * 100 + v * 8.0, j * 100 + 95 + 3 * std::sin(v + j));
+      for (int v = 0; v < 12; ++v)
+        l << QPointF(i * 100 + v * 8.0, j * 100 + 95 + 3 * std::sin(v + j));
       r << l;
     }
   return r;

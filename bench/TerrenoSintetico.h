@@ -13,7 +13,9 @@ namespace TerrenoSintetico {
 constexpr int kLado = 775;
 
 // The relief at grid node (i, j) of the 5 m grid.
-inline double relevo(int i, int j) { return 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j); }
+inline double relevo(int i, int j) {
+  return 600.0 + 150.0 * std::sin(i / 90.0) * std::cos(j / 70.0) + 0.1 * (i + j);
+}
 
 inline const QList<Terreno::Ponto3>& pontos() {
   static const QList<Terreno::Ponto3> p = [] {

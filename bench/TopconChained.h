@@ -23,11 +23,13 @@ inline const QByteArray& raw() {
     for (int i = 0; i < 200; ++i) {
       b += "_'E" + QByteArray::number(i) + "_(M_) 1.500\r\n";
       const auto reading = [&](const QByteArray& name, double az, double dist) {
-        b += "_+" + name + "_ R+" + QByteArray::number(qint64(std::llround(dist * 10000))).rightJustified(9, '0') +
-             "m" + angleField(90) + "+" + angleField(az) + "d_*C_,1.500\r\n";
+        b += "_+" + name + "_ R+" +
+             QByteArray::number(qint64(std::llround(dist * 10000))).rightJustified(9, '0') + "m" +
+             angleField(90) + "+" + angleField(az) + "d_*C_,1.500\r\n";
       };
       reading("E" + QByteArray::number(i - 1), 270, 100);
-      for (int j = 0; j < 98; ++j) reading("P" + QByteArray::number(i) + "_" + QByteArray::number(j), j * 3.6, 20 + j);
+      for (int j = 0; j < 98; ++j)
+        reading("P" + QByteArray::number(i) + "_" + QByteArray::number(j), j * 3.6, 20 + j);
       reading("E" + QByteArray::number(i + 1), 90, 100);
     }
     return b;

@@ -20,7 +20,8 @@ std::vector<QPointF> ring() {
   std::vector<QPointF> r;
   for (int i = 0; i < kVertices; ++i) {
     const double a = 2 * M_PI * i / kVertices;
-    r.emplace_back(std::round((300000 + 1000 * std::cos(a)) * 100) / 100, std::round((7400000 + 1000 * std::sin(a)) * 100) / 100);
+    r.emplace_back(std::round((300000 + 1000 * std::cos(a)) * 100) / 100,
+                   std::round((7400000 + 1000 * std::sin(a)) * 100) / 100);
   }
   return r;
 }
@@ -53,7 +54,8 @@ void prepare(CadCanvas& c) {
     e.vertexEnd = 1 + ((k + 1) * 10) % kVertices;
     e.nome = QStringLiteral("Proprietário %1; Coproprietária %1").arg(k);
     e.imovelNumero = QString::number(10000 + k);
-    for (int v = 0; v <= 10; ++v) e.trechoVertexPositions.append(r[std::size_t((k * 10 + v) % kVertices)]);
+    for (int v = 0; v <= 10; ++v)
+      e.trechoVertexPositions.append(r[std::size_t((k * 10 + v) % kVertices)]);
     c.confrontantes.push_back(e);
   }
 }
@@ -79,11 +81,13 @@ void BM_PreparedDocx(benchmark::State& state) {
   for (int k = 0; k < kNeighbours; ++k) {
     Anuencia::Data& d = records[std::size_t(k)];
     d.imovel = QStringLiteral("Fazenda");
-    d.proprietarios = {Anuencia::Owner{QStringLiteral("Proprietário %1").arg(k)}, Anuencia::Owner{QStringLiteral("Coproprietária %1").arg(k)}};
+    d.proprietarios = {Anuencia::Owner{QStringLiteral("Proprietário %1").arg(k)},
+                       Anuencia::Owner{QStringLiteral("Coproprietária %1").arg(k)}};
     for (int v = 0; v <= 10; ++v)
-      d.vertices.append(Anuencia::VertexRow{QStringLiteral("P%1").arg(v), QStringLiteral("45°0'0.000\"W"),
-                                            QStringLiteral("23°0'0.000\"S"), QStringLiteral("0,00"),
-                                            QStringLiteral("P%1").arg(v + 1), QStringLiteral("10°00'"), QStringLiteral("3,14")});
+      d.vertices.append(Anuencia::VertexRow{
+          QStringLiteral("P%1").arg(v), QStringLiteral("45°0'0.000\"W"),
+          QStringLiteral("23°0'0.000\"S"), QStringLiteral("0,00"), QStringLiteral("P%1").arg(v + 1),
+          QStringLiteral("10°00'"), QStringLiteral("3,14")});
   }
   const QString folder = g_folder->filePath(QStringLiteral("prontas"));
   for (auto _ : state) {
@@ -92,10 +96,14 @@ void BM_PreparedDocx(benchmark::State& state) {
     QDir().mkpath(folder);
     state.ResumeTiming();
     for (int k = 0; k < kNeighbours; ++k)
-      Anuencia::generateDocx(folder + QStringLiteral("/%1_Declaracao_%2.docx").arg(k + 1).arg(10000 + k), records[std::size_t(k)]);
+      Anuencia::generateDocx(
+          folder + QStringLiteral("/%1_Declaracao_%2.docx").arg(k + 1).arg(10000 + k),
+          records[std::size_t(k)]);
   }
 }
 BENCHMARK(BM_PreparedDocx)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_folder); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_folder);
+}

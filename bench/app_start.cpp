@@ -31,7 +31,8 @@ namespace {
 QString marvendoPath() {
   const QByteArray env = qgetenv("MRVD_MARVENDO");
   if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../marvendo"));
+  return QDir(QCoreApplication::applicationDirPath())
+      .absoluteFilePath(QStringLiteral("../marvendo"));
 }
 
 std::unique_ptr<QProcess> g_first;
@@ -51,7 +52,8 @@ QProcess* firstCopy() {
   // Serving once a hand-over gets through; then past the splash, so the window is up.
   QElapsedTimer t;
   t.start();
-  while (!SingleInstance::handOver(SingleInstance::serverName(), SingleInstance::startMessage(QString()))) {
+  while (!SingleInstance::handOver(SingleInstance::serverName(),
+                                   SingleInstance::startMessage(QString()))) {
     if (t.elapsed() > 60000) {
       std::fprintf(stderr, "a primeira cópia não atendeu\n");
       std::exit(1);
@@ -75,7 +77,9 @@ void runToExit(benchmark::State& state, const QString& program, const QStringLis
   }
 }
 
-void BM_SecondStartHandOver(benchmark::State& state) { runToExit(state, marvendoPath(), {}); }
+void BM_SecondStartHandOver(benchmark::State& state) {
+  runToExit(state, marvendoPath(), {});
+}
 BENCHMARK(BM_SecondStartHandOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 void BM_MinimalClient(benchmark::State& state) {
@@ -86,13 +90,16 @@ BENCHMARK(BM_MinimalClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 
 void BM_MouseMoves(benchmark::State& state) {
   WindowFit::install();
-  if (state.range(0)) qApp->installEventFilter(WindowFit::instance());
-  else qApp->removeEventFilter(WindowFit::instance());
+  if (state.range(0))
+    qApp->installEventFilter(WindowFit::instance());
+  else
+    qApp->removeEventFilter(WindowFit::instance());
   QWidget w;
   w.resize(400, 300);
   w.show();
   QApplication::processEvents();
-  QMouseEvent e(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent e(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
   for (auto _ : state)
     for (int i = 0; i < 1000000; ++i) QApplication::sendEvent(&w, &e);
   state.SetLabel(state.range(0) ? "com WindowFit" : "sem filtro");
@@ -120,7 +127,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString runtime = dir.filePath(QStringLiteral("run"));
   QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(runtime,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   setenv("HOME", qPrintable(dir.path()), 1);
   setenv("XDG_RUNTIME_DIR", qPrintable(runtime), 1);
   setenv("XDG_CONFIG_HOME", qPrintable(dir.filePath(QStringLiteral("config"))), 1);

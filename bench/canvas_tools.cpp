@@ -32,7 +32,8 @@ std::vector<QPointF> positions(const CadCanvas& c, int n) {
   for (int k = 0; k < n; ++k) {
     if (k % 2 == 0 && !near.empty()) {
       const CadCanvas::Vertices& v = *near[std::size_t(g.bounded(int(near.size())))];
-      out.push_back(c.toScreen(v.at(g.bounded(int(v.size())))) + QPointF(g.bounded(16.0) - 8, g.bounded(16.0) - 8));
+      out.push_back(c.toScreen(v.at(g.bounded(int(v.size())))) +
+                    QPointF(g.bounded(16.0) - 8, g.bounded(16.0) - 8));
     } else {
       out.push_back(QPointF(g.bounded(1920.0), g.bounded(1080.0)));
     }
@@ -47,7 +48,8 @@ void configure(CadCanvas& c, int combo) {
   c.perpendicularSnap = combo == 2;
   c.toolMode = combo == 2 ? 3 : 0;
   c.polylineInProgress.clear();
-  if (combo == 2) c.polylineInProgress = {c.toWorld(QPointF(900, 500)), c.toWorld(QPointF(960, 540))};
+  if (combo == 2)
+    c.polylineInProgress = {c.toWorld(QPointF(900, 500)), c.toWorld(QPointF(960, 540))};
 }
 
 // combo 0 snap, 1 snap+nearest, 2 wide+nearest+perpendicular in polyline drawing.
@@ -149,9 +151,10 @@ void indexBuild(benchmark::State& state) {
   // the survey points and texts (without their strings' characters).
   std::size_t drawing = 0;
   for (std::size_t i = 0; i < c.polylines.size(); ++i)
-    drawing += std::size_t(c.polylines.at(i).size()) * sizeof(QPointF) + 32 + sizeof(QColor) + sizeof(QString) +
-               sizeof(CadCanvas::LineStyle);
-  drawing += c.surveyPoints.size() * sizeof(CadCanvas::SurveyPoint) + c.textLabels.size() * sizeof(CadCanvas::TextLabel);
+    drawing += std::size_t(c.polylines.at(i).size()) * sizeof(QPointF) + 32 + sizeof(QColor) +
+               sizeof(QString) + sizeof(CadCanvas::LineStyle);
+  drawing += c.surveyPoints.size() * sizeof(CadCanvas::SurveyPoint) +
+             c.textLabels.size() * sizeof(CadCanvas::TextLabel);
   state.counters["build_ms"] = ms;
   state.counters["index_MB"] = double(bytes) / 1e6;
   state.counters["drawing_MB"] = double(drawing) / 1e6;
@@ -240,7 +243,8 @@ void indexQueries(benchmark::State& state) {
       for (std::size_t k = 0; k < 200; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
     });
     const double v5000 = best([&] {
-      for (std::size_t k = 200; k < 400; ++k) ix.polylinesMeeting(views[k], ids), sink += ids.size();
+      for (std::size_t k = 200; k < 400; ++k)
+        ix.polylinesMeeting(views[k], ids), sink += ids.size();
     });
     const double p = best([&] {
       for (const auto& q : small) ix.pieces(q, pcs), sink += pcs.size();
@@ -267,7 +271,12 @@ BENCHMARK(snapQueries)
     ->ArgsProduct({{OneToThousand, Extents}, {0, 1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(selectionClick)->ArgNames({"view"})->Arg(OneToThousand)->Arg(Extents)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(selectionClick)
+    ->ArgNames({"view"})
+    ->Arg(OneToThousand)
+    ->Arg(Extents)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(gripStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(editSync)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(indexQueries)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -278,8 +287,8 @@ int main(int argc, char** argv) {
   auto canvas = BenchDrawing::canvas();
   QRandomGenerator g(3);
   for (int i = 0; i < 1000; ++i) {
-    CadCanvas::TableEntity t = CadCanvas::buildTableEntity("Tabela", {}, {"Vértice", "E", "N"},
-                                                           {{"M-1", "1", "2"}, {"M-2", "3", "4"}}, {}, 2);
+    CadCanvas::TableEntity t = CadCanvas::buildTableEntity(
+        "Tabela", {}, {"Vértice", "E", "N"}, {{"M-1", "1", "2"}, {"M-2", "3", "4"}}, {}, 2);
     t.originX = 400000 + g.bounded(100000.0);
     t.originY = 7000000 + g.bounded(100000.0);
     t.layer = QStringLiteral("0");

@@ -129,7 +129,8 @@ void moveGhost(benchmark::State& state) {
   same.resize(1920, 1080);
   for (int i : c.selectedObjects) {
     const std::size_t u = std::size_t(i);
-    same.appendPolyline(c.polylines.at(u), c.polylineColors.at(u), c.polylineLayers.at(u), c.polylineStyles.at(u));
+    same.appendPolyline(c.polylines.at(u), c.polylineColors.at(u), c.polylineLayers.at(u),
+                        c.polylineStyles.at(u));
   }
   same.layerVisible = c.layerVisible;
   same.viewScale = c.viewScale;
@@ -168,8 +169,14 @@ void moveGhost(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(transform)->ArgNames({"op"})->DenseRange(0, 3)->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(moveGhost)->ArgNames({"view"})->Arg(OneToThousand)->Arg(Extents)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(transform)->ArgNames({"op"})->DenseRange(0, 3)->Iterations(8)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(moveGhost)
+    ->ArgNames({"view"})
+    ->Arg(OneToThousand)
+    ->Arg(Extents)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -90,7 +90,8 @@ CadCanvas& drawing() {
 void BM_InsertA1_99(benchmark::State& state) {
   CadCanvas& c = drawing();
   carimboA2PFTemplate(199);
-  for (auto _ : state) benchmark::DoNotOptimize(insertCarimboA2PF(199, &c, QPointF(450000, 7050000), 2000));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(insertCarimboA2PF(199, &c, QPointF(450000, 7050000), 2000));
 }
 
 void BM_ThreeAddCalls(benchmark::State& state) {
@@ -106,7 +107,8 @@ void BM_ThreeAddCalls(benchmark::State& state) {
     o.layer = scratch.polylineLayers[i];
     lines.push_back(std::move(o));
   }
-  const std::vector<CadCanvas::TextLabel> texts(scratch.textLabels.begin(), scratch.textLabels.end());
+  const std::vector<CadCanvas::TextLabel> texts(scratch.textLabels.begin(),
+                                                scratch.textLabels.end());
   const std::vector<CadCanvas::HatchEntity> fills(scratch.hatches.begin(), scratch.hatches.end());
   for (auto _ : state) {
     c.addImportedObjects(lines, true);

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "bench/OffscreenBenchMain.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
-#include "bench/OffscreenBenchMain.h"
 
 namespace {
 constexpr int kVertices = 2000, kStretches = 200, kLabels = 20000;
@@ -18,7 +18,8 @@ std::vector<QPointF> ring() {
   std::vector<QPointF> r;
   for (int i = 0; i < kVertices; ++i) {
     const double a = 2 * M_PI * i / kVertices;
-    r.emplace_back(500000 + (1000 + 30 * std::sin(7 * a)) * std::cos(a), 7400000 + (1000 + 30 * std::sin(7 * a)) * std::sin(a));
+    r.emplace_back(500000 + (1000 + 30 * std::sin(7 * a)) * std::cos(a),
+                   7400000 + (1000 + 30 * std::sin(7 * a)) * std::sin(a));
   }
   return r;
 }
@@ -92,4 +93,6 @@ void BM_BarePassAndAdd(benchmark::State& state) {
 BENCHMARK(BM_BarePassAndAdd)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenBenchMain::run(argc, argv);
+}

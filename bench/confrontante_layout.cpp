@@ -15,7 +15,8 @@ std::vector<QPointF> river(int n) {
   }
   for (int i = half - 1; i >= 0; --i) {
     const double x = i * 4.0;
-    r.push_back(QPointF(700000 + x, 7400000 + 40 * std::sin(x / 90.0) + 120 + 9 * std::cos(x / 11.0)));
+    r.push_back(
+        QPointF(700000 + x, 7400000 + 40 * std::sin(x / 90.0) + 120 + 9 * std::cos(x / 11.0)));
   }
   return r;
 }

@@ -3,15 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeyEvent>
 #include <cmath>
 
+#include "bench/OffscreenBenchMain.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "documents/ConfrontantesDialog.h"
 #include "documents/ConfrontantesMiniMap.h"
-#include "bench/OffscreenBenchMain.h"
 
 namespace {
 constexpr int kVertices = 2000, kStretches = 200;
@@ -68,7 +68,9 @@ void BM_BareListAndLayout(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     ++n;
-    for (int i = 0; i < kStretches; ++i) list.item(i)->setText(QStringLiteral("%1. P%2 → P%3\nNome %4").arg(i + 1).arg(i).arg(i + 1).arg(n));
+    for (int i = 0; i < kStretches; ++i)
+      list.item(i)->setText(
+          QStringLiteral("%1. P%2 → P%3\nNome %4").arg(i + 1).arg(i).arg(i + 1).arg(n));
     auto blocks = ConfrontanteLabels::layout(r, es, 2.0);
     benchmark::DoNotOptimize(blocks);
   }
@@ -76,4 +78,6 @@ void BM_BareListAndLayout(benchmark::State& state) {
 BENCHMARK(BM_BareListAndLayout)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenBenchMain::run(argc, argv);
+}

@@ -18,7 +18,8 @@ QPixmap pattern(int w, int h, int seed) {
   QImage img(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) row[x] = qRgb((x + seed * 37) & 255, (y + seed * 11) & 255, (x ^ y) & 255);
+    for (int x = 0; x < w; ++x)
+      row[x] = qRgb((x + seed * 37) & 255, (y + seed * 11) & 255, (x ^ y) & 255);
   }
   return QPixmap::fromImage(img);
 }
@@ -31,8 +32,8 @@ std::unique_ptr<CroquiPreviewWidget> preview() {
   p->setImage(pattern(2560, 1790, 0), base, CroquiPreviewWidget::Reset);
   for (int i = 1; i < 6; ++i) {
     const double f = 1.0 - 0.15 * i;
-    const QRectF b(base.center().x() - base.width() * f / 2, base.center().y() - base.height() * f / 2,
-                   base.width() * f, base.height() * f);
+    const QRectF b(base.center().x() - base.width() * f / 2,
+                   base.center().y() - base.height() * f / 2, base.width() * f, base.height() * f);
     p->setImage(pattern(2560, 1790, i), b, CroquiPreviewWidget::Add);
   }
   p->perimeter = {{-47.001, -23.001}, {-46.999, -23.001}, {-46.999, -22.999}, {-47.001, -22.999}};
@@ -44,8 +45,8 @@ void panFrame(benchmark::State& state) {
   auto p = preview();
   QImage target(1920, 1080, QImage::Format_RGB32);
   p->render(&target);  // builds the pre-scaled copies once
-  const QPixmap scaledBase = p->layers.front().image.scaled(p->layers.front().scaledSize, Qt::IgnoreAspectRatio,
-                                                            Qt::SmoothTransformation);
+  const QPixmap scaledBase = p->layers.front().image.scaled(
+      p->layers.front().scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   double frameMs = 1e300, plainMs = 1e300;
   for (auto _ : state) {
     p->offset += QPointF(1, 0);

@@ -15,13 +15,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
-#include <malloc.h>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "bench/LargeDrawing.h"
 #include "canvas/CadCanvas.h"
@@ -30,12 +30,16 @@
 namespace {
 QTemporaryDir* g_dir = nullptr;
 
-QString drawingPath() { return g_dir->filePath("grande.mrvd"); }
+QString drawingPath() {
+  return g_dir->filePath("grande.mrvd");
+}
 
 CadCanvas* g_source = nullptr;
 QByteArray g_bytes;
 
-QString noImagesPath() { return g_dir->filePath("sem-imagens.mrvd"); }
+QString noImagesPath() {
+  return g_dir->filePath("sem-imagens.mrvd");
+}
 
 void ensureFile() {
   if (g_source) return;
@@ -63,7 +67,9 @@ double residentBytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-double heapInUse() { return residentBytes(); }
+double heapInUse() {
+  return residentBytes();
+}
 
 // The highest resident size seen while `work` runs, sampled every half millisecond.
 template <class F>
@@ -115,9 +121,15 @@ void loadRun(benchmark::State& state, const QString& path, bool streaming) {
   state.counters["peak_x_doc"] = docMb > 0 ? peakMb / docMb : 0;
 }
 
-void BM_LoadDrawing(benchmark::State& state) { loadRun(state, drawingPath(), true); }
-void BM_LoadDrawingViaDom(benchmark::State& state) { loadRun(state, drawingPath(), false); }
-void BM_LoadDrawingNoImages(benchmark::State& state) { loadRun(state, noImagesPath(), true); }
+void BM_LoadDrawing(benchmark::State& state) {
+  loadRun(state, drawingPath(), true);
+}
+void BM_LoadDrawingViaDom(benchmark::State& state) {
+  loadRun(state, drawingPath(), false);
+}
+void BM_LoadDrawingNoImages(benchmark::State& state) {
+  loadRun(state, noImagesPath(), true);
+}
 
 void BM_BareParse(benchmark::State& state) {
   ensureFile();

@@ -71,7 +71,9 @@ Run spawn(const std::vector<std::string>& args) {
   return r;
 }
 
-const char* file() { return std::getenv("MRVD_DXF_BENCH"); }
+const char* file() {
+  return std::getenv("MRVD_DXF_BENCH");
+}
 
 void report(benchmark::State& state, const std::vector<std::string>& args) {
   if (!file()) {
@@ -86,17 +88,25 @@ void report(benchmark::State& state, const std::vector<std::string>& args) {
     }
     state.SetIterationTime(r.seconds);
     state.counters["peak_MB"] = double(r.peakKb) / 1024.0;
-    state.counters["file_MB"] = double(QFileInfo(QString::fromLocal8Bit(file())).size()) / 1048576.0;
+    state.counters["file_MB"] =
+        double(QFileInfo(QString::fromLocal8Bit(file())).size()) / 1048576.0;
   }
 }
 
-void BM_ReadImportDxf(benchmark::State& s) { report(s, {g_self, "--import", file() ? file() : ""}); }
-void BM_ReadEzdxf(benchmark::State& s) {
-  report(s, {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])", file() ? file() : ""});
+void BM_ReadImportDxf(benchmark::State& s) {
+  report(s, {g_self, "--import", file() ? file() : ""});
 }
-void BM_ReadOgrinfo(benchmark::State& s) { report(s, {"ogrinfo", "-ro", "-al", "-so", file() ? file() : ""}); }
+void BM_ReadEzdxf(benchmark::State& s) {
+  report(s, {"/usr/bin/python3", "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])",
+             file() ? file() : ""});
+}
+void BM_ReadOgrinfo(benchmark::State& s) {
+  report(s, {"ogrinfo", "-ro", "-al", "-so", file() ? file() : ""});
+}
 
-void BM_WriteDxfExport(benchmark::State& s) { report(s, {g_self, "--export", file() ? file() : "", "/tmp/mrvd_bench_out.dxf"}); }
+void BM_WriteDxfExport(benchmark::State& s) {
+  report(s, {g_self, "--export", file() ? file() : "", "/tmp/mrvd_bench_out.dxf"});
+}
 void BM_WriteEzdxf(benchmark::State& s) {
   report(s, {"/usr/bin/python3", "-c",
              "import sys, time, ezdxf\n"
@@ -132,7 +142,8 @@ int child(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
     }
-    std::printf("polylines=%zu texts=%zu points=%zu\n", r.polylines.size(), r.texts.size(), r.points.size());
+    std::printf("polylines=%zu texts=%zu points=%zu\n", r.polylines.size(), r.texts.size(),
+                r.points.size());
     return 0;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -153,7 +164,8 @@ int child(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && (std::string(argv[1]) == "--import" || std::string(argv[1]) == "--export")) return child(argc, argv);
+  if (argc >= 3 && (std::string(argv[1]) == "--import" || std::string(argv[1]) == "--export"))
+    return child(argc, argv);
   g_self = argv[0];
   std::printf("núcleos: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
   benchmark::Initialize(&argc, argv);

@@ -29,7 +29,8 @@ const QByteArray& hostile() {
   static const QByteArray raw = [] {
     QByteArray b;
     for (int i = 0; i < 100000; ++i)
-      b += "_'S" + QByteArray::number(i) + "_()\n_+B" + QByteArray::number(i) + "_ R+0001000m0900000+0000000d\n";
+      b += "_'S" + QByteArray::number(i) + "_()\n_+B" + QByteArray::number(i) +
+           "_ R+0001000m0900000+0000000d\n";
     return b;
   }();
   return raw;

@@ -6,16 +6,16 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "bench/TopconChained.h"
 #include "bench/OffscreenDialogs.h"
+#include "bench/TopconChained.h"
 #include "points/EstacaoTotalDialog.h"
 
 namespace {
 
 std::unique_ptr<EstacaoTotalDialog> abrir() {
-  auto d = std::make_unique<EstacaoTotalDialog>(QStringLiteral("/tmp/campo.m21"), TopconChained::raw(), 23,
-                                                EstacaoTotalDialog::Preenchedor(),
-                                                std::vector<EstacaoTotalDialog::PontoDesenho>());
+  auto d = std::make_unique<EstacaoTotalDialog>(
+      QStringLiteral("/tmp/campo.m21"), TopconChained::raw(), 23, EstacaoTotalDialog::Preenchedor(),
+      std::vector<EstacaoTotalDialog::PontoDesenho>());
   OffscreenDialogs::primeiroQuadro(d.get());
   return d;
 }
@@ -47,4 +47,6 @@ BENCHMARK(BM_BareCalcular)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) { return OffscreenDialogs::rodar(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenDialogs::rodar(argc, argv);
+}

@@ -63,7 +63,12 @@ const Lumbrasi::Projeto& projeto() {
         const double dap = 10 + g.bounded(20.0), H = 16 + g.bounded(14.0);
         a.ht = H;
         for (double h : {0.1, 0.7, 1.3, 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0})
-          if (h < H) a.secoes.append({h, dap * (1.2 - 1.1 * h / H + 0.3 * std::pow(h / H, 2) - 0.4 * std::pow(h / H, 3)) * (0.97 + g.bounded(0.06)), 4});
+          if (h < H)
+            a.secoes.append(
+                {h,
+                 dap * (1.2 - 1.1 * h / H + 0.3 * std::pow(h / H, 2) - 0.4 * std::pow(h / H, 3)) *
+                     (0.97 + g.bounded(0.06)),
+                 4});
         p.dados.cubagem << a;
       }
     }
@@ -157,16 +162,24 @@ void BM_NumpyPeer(benchmark::State& state) {
       if (a.material != m) continue;
       for (const Inventario::Secao& sc : a.secoes) {
         const double r = sc.h / a.ht;
-        rows.append(QJsonArray{a.dap() > 0 ? a.dap() : 20.0, a.ht, 0.3, 1, r, r * r, r * r * r, r * r * r * r, std::pow(r, 5), sc.med / 20});
+        rows.append(QJsonArray{a.dap() > 0 ? a.dap() : 20.0, a.ht, 0.3, 1, r, r * r, r * r * r,
+                               r * r * r * r, std::pow(r, 5), sc.med / 20});
       }
     }
     secs.append(rows);
   }
-  const QString dados = dir.filePath(QStringLiteral("dados.json")), script = dir.filePath(QStringLiteral("peer.py"));
+  const QString dados = dir.filePath(QStringLiteral("dados.json")),
+                script = dir.filePath(QStringLiteral("peer.py"));
   QFile f(dados);
   f.open(QIODevice::WriteOnly);
-  f.write(QJsonDocument(QJsonObject{{"stand", stand}, {"plot", plot}, {"dap", dap}, {"alt", alt}, {"mat", mat},
-                                    {"plotstand", plotstand}, {"secs", secs}}).toJson(QJsonDocument::Compact));
+  f.write(QJsonDocument(QJsonObject{{"stand", stand},
+                                    {"plot", plot},
+                                    {"dap", dap},
+                                    {"alt", alt},
+                                    {"mat", mat},
+                                    {"plotstand", plotstand},
+                                    {"secs", secs}})
+              .toJson(QJsonDocument::Compact));
   f.close();
   QFile s(script);
   s.open(QIODevice::WriteOnly);
@@ -187,7 +200,8 @@ void BM_NumpyPeer(benchmark::State& state) {
 BENCHMARK(BM_NumpyPeer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ParcelasNecessariasTeto(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Inventario::parcelasNecessarias(400, 0, 0.5, 99, 3));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Inventario::parcelasNecessarias(400, 0, 0.5, 99, 3));
 }
 BENCHMARK(BM_ParcelasNecessariasTeto)->Unit(benchmark::kMillisecond);
 
@@ -217,7 +231,8 @@ void BM_DistribuirParcelas(benchmark::State& state) {
     anel.append(QPointF(600000 + r * std::cos(th), 7500000 + r * std::sin(th)));
   }
   Inventario::Config cfg;
-  for (auto _ : state) benchmark::DoNotOptimize(Inventario::distribuirParcelas(anel, 5000, cfg, {}).size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Inventario::distribuirParcelas(anel, 5000, cfg, {}).size());
   state.counters["ha"] = Inventario::areaDoAnel(anel) / 10000;
 }
 BENCHMARK(BM_DistribuirParcelas)->Unit(benchmark::kMillisecond);
@@ -225,7 +240,8 @@ BENCHMARK(BM_DistribuirParcelas)->Unit(benchmark::kMillisecond);
 void BM_Planilha(benchmark::State& state) {
   QTemporaryDir dir;
   const QString c = dir.filePath(QStringLiteral("orcamento.xlsx"));
-  for (auto _ : state) benchmark::DoNotOptimize(Lumbrasi::planilha(c, projeto(), Lumbrasi::Orcamento::padrao()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Lumbrasi::planilha(c, projeto(), Lumbrasi::Orcamento::padrao()));
 }
 BENCHMARK(BM_Planilha)->Unit(benchmark::kMillisecond);
 

@@ -40,19 +40,25 @@ void BM_Pdf(benchmark::State& st) {
   escritor(st, QStringLiteral("r.pdf"), Relatorio::pdf);
   st.counters["paginas"] = pdfPages(pasta().filePath(QStringLiteral("r.pdf")));
 }
-void BM_Docx(benchmark::State& st) { escritor(st, QStringLiteral("r.docx"), Relatorio::docx); }
-void BM_Xlsx(benchmark::State& st) { escritor(st, QStringLiteral("r.xlsx"), Relatorio::xlsx); }
+void BM_Docx(benchmark::State& st) {
+  escritor(st, QStringLiteral("r.docx"), Relatorio::docx);
+}
+void BM_Xlsx(benchmark::State& st) {
+  escritor(st, QStringLiteral("r.xlsx"), Relatorio::xlsx);
+}
 
 // LibreOffice converting the DOCX of BM_Docx: iteration 1 on a fresh profile, then the same.
 void BM_LibreOfficeDocxParaPdf(benchmark::State& st) {
   const QString docx = pasta().filePath(QStringLiteral("r.docx"));
   if (!QFile::exists(docx)) Relatorio::docx(docx, pacote());
-  const QString perfil = QStringLiteral("-env:UserInstallation=file://") + pasta().filePath(QStringLiteral("perfil"));
+  const QString perfil =
+      QStringLiteral("-env:UserInstallation=file://") + pasta().filePath(QStringLiteral("perfil"));
   const QString saida = pasta().filePath(QStringLiteral("lo"));
   for (auto _ : st) {
     QProcess lo;
-    lo.start(QStringLiteral("soffice"), {perfil, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                         QStringLiteral("pdf"), QStringLiteral("--outdir"), saida, docx});
+    lo.start(QStringLiteral("soffice"),
+             {perfil, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("pdf"), QStringLiteral("--outdir"), saida, docx});
     if (!lo.waitForFinished(600000)) st.SkipWithError("soffice não terminou");
   }
   st.counters["paginas"] = pdfPages(saida + QStringLiteral("/r.pdf"));
@@ -70,8 +76,14 @@ void BM_Graficos(benchmark::State& st) {
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LibreOfficeDocxParaPdf)->Name("BM_LibreOfficeDocxParaPdf/primeira")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibreOfficeDocxParaPdf)->Name("BM_LibreOfficeDocxParaPdf/segunda")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibreOfficeDocxParaPdf)
+    ->Name("BM_LibreOfficeDocxParaPdf/primeira")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LibreOfficeDocxParaPdf)
+    ->Name("BM_LibreOfficeDocxParaPdf/segunda")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Graficos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

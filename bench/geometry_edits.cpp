@@ -1,15 +1,15 @@
-// Boundary tracing, join, the lengthen pick and the trim piece pick, with their peers in the same program:
-// GEOS (unary union and polygonize, line merge) and linear scans over every polyline.
-// Peak memory of the tracing worst cases is reported as the growth of the process's
-// resident peak (run them alone, --benchmark_filter=Trace, for a figure of their own).
+// Boundary tracing, join, the lengthen pick and the trim piece pick, with their peers in the same
+// program: GEOS (unary union and polygonize, line merge) and linear scans over every polyline. Peak
+// memory of the tracing worst cases is reported as the growth of the process's resident peak (run
+// them alone, --benchmark_filter=Trace, for a figure of their own).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <random>
-#include <sys/resource.h>
 
 #include "bench/BenchDrawing.h"
 #include "canvas/Alongar.h"
@@ -89,7 +89,8 @@ std::unique_ptr<CadCanvas> canvasOf(const Lines& lines, double scale) {
   auto c = std::make_unique<CadCanvas>();
   c->setAttribute(Qt::WA_DontShowOnScreen, true);
   c->resize(1920, 1080);
-  for (const auto& l : lines) c->appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor(200, 200, 200), "0", {});
+  for (const auto& l : lines)
+    c->appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor(200, 200, 200), "0", {});
   c->viewScale = scale;
   c->panX = -5000 * scale;
   c->panY = 5000 * scale;
@@ -100,7 +101,8 @@ void BM_TraceClickInBlocks(benchmark::State& st) {
   auto c = canvasOf(streetGrid(), 0.1);
   QRandomGenerator r(5);
   std::vector<QPointF> clicks;
-  for (int k = 0; k < 100; ++k) clicks.emplace_back(r.bounded(100) * 100.0 + 30, r.bounded(100) * 100.0 + 60);
+  for (int k = 0; k < 100; ++k)
+    clicks.emplace_back(r.bounded(100) * 100.0 + 30, r.bounded(100) * 100.0 + 60);
   std::size_t k = 0;
   for (auto _ : st) {
     std::vector<QPointF> ring;
@@ -142,10 +144,16 @@ Lines fanOfSegments() {
   }
   return g;
 }
-void BM_TraceFanOfSegments(benchmark::State& st) { traceWorst(st, fanOfSegments(), {400, 3}); }
+void BM_TraceFanOfSegments(benchmark::State& st) {
+  traceWorst(st, fanOfSegments(), {400, 3});
+}
 BENCHMARK(BM_TraceFanOfSegments)->Unit(benchmark::kMillisecond);
-void BM_TraceNet(benchmark::State& st) { traceWorst(st, net(), {1000.7, 1000.2}); }
-void BM_TraceFan(benchmark::State& st) { traceWorst(st, fan(), {400, 3}); }
+void BM_TraceNet(benchmark::State& st) {
+  traceWorst(st, net(), {1000.7, 1000.2});
+}
+void BM_TraceFan(benchmark::State& st) {
+  traceWorst(st, fan(), {400, 3});
+}
 BENCHMARK(BM_TraceNet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceFan)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +162,8 @@ GEOSGeometry* geosLines(GEOSContextHandle_t h, const Lines& lines) {
   std::vector<GEOSGeometry*> parts;
   for (const auto& l : lines) {
     GEOSCoordSequence* cs = GEOSCoordSeq_create_r(h, unsigned(l.size()), 2);
-    for (std::size_t i = 0; i < l.size(); ++i) GEOSCoordSeq_setXY_r(h, cs, unsigned(i), l[i].x(), l[i].y());
+    for (std::size_t i = 0; i < l.size(); ++i)
+      GEOSCoordSeq_setXY_r(h, cs, unsigned(i), l[i].x(), l[i].y());
     parts.push_back(GEOSGeom_createLineString_r(h, cs));
   }
   return GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(), unsigned(parts.size()));
@@ -181,7 +190,8 @@ BENCHMARK(BM_GeosUnionPolygonize)->Unit(benchmark::kMillisecond);
 Lines chainPieces() {
   std::vector<QPointF> chain{{0, 0}};
   QRandomGenerator r(9);
-  for (int i = 0; i < 50000; ++i) chain.push_back(chain.back() + QPointF(1 + r.bounded(2.0), r.bounded(2.0) - 1));
+  for (int i = 0; i < 50000; ++i)
+    chain.push_back(chain.back() + QPointF(1 + r.bounded(2.0), r.bounded(2.0) - 1));
   Lines pieces;
   for (std::size_t i = 1; i < chain.size(); ++i) pieces.push_back({chain[i - 1], chain[i]});
   std::shuffle(pieces.begin(), pieces.end(), std::mt19937(4));
@@ -239,8 +249,10 @@ std::vector<QPointF> positions(int n) {
   QRandomGenerator g(11);
   std::vector<QPointF> out;
   for (int k = 0; k < n; ++k) {
-    const CadCanvas::Vertices& v = g_big->polylines.at(std::size_t(g.bounded(int(g_big->polylines.size()))));
-    out.push_back(g_big->toScreen(v.at(g.bounded(int(v.size())))) + QPointF(g.bounded(10.0) - 5, g.bounded(10.0) - 5));
+    const CadCanvas::Vertices& v =
+        g_big->polylines.at(std::size_t(g.bounded(int(g_big->polylines.size()))));
+    out.push_back(g_big->toScreen(v.at(g.bounded(int(v.size())))) +
+                  QPointF(g.bounded(10.0) - 5, g.bounded(10.0) - 5));
   }
   return out;
 }
@@ -255,7 +267,8 @@ void BM_LengthenPick(benchmark::State& st) {
     int i = -1;
     bool atEnd = true;
     const QPointF p = pos[k++ % pos.size()];
-    if (g_big->lengthenTarget(p, &i, &atEnd)) benchmark::DoNotOptimize(g_big->lengthenNewLength(i, atEnd, p));
+    if (g_big->lengthenTarget(p, &i, &atEnd))
+      benchmark::DoNotOptimize(g_big->lengthenNewLength(i, atEnd, p));
   }
 }
 BENCHMARK(BM_LengthenPick)->Unit(benchmark::kMicrosecond);
@@ -270,7 +283,8 @@ int scanPick(const QPointF& p, Take&& take) {
     if (!g_big->polylinePickable(i) || !take(i)) continue;
     const CadCanvas::Vertices& v = g_big->polylines.at(i);
     for (qsizetype j = 1; j < v.size(); ++j) {
-      const double d = CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
+      const double d =
+          CadCanvas::segmentDistance(p, g_big->toScreen(v.at(j - 1)), g_big->toScreen(v.at(j)));
       if (d < best) {
         best = d;
         found = int(i);
@@ -288,10 +302,12 @@ void BM_LengthenPickScan(benchmark::State& st) {
     const QPointF p = pos[k++ % pos.size()];
     const int found = scanPick(p, [](std::size_t i) {
       const CadCanvas::Vertices& v = g_big->polylines.at(i);
-      return v.size() >= 2 && !(v.size() >= 3 && std::hypot(v.first().x() - v.last().x(), v.first().y() - v.last().y()) < 0.01);
+      return v.size() >= 2 && !(v.size() >= 3 && std::hypot(v.first().x() - v.last().x(),
+                                                            v.first().y() - v.last().y()) < 0.01);
     });
     if (found >= 0)
-      benchmark::DoNotOptimize(Alongar::pontaFinalMaisProxima(g_big->polylines.at(std::size_t(found)), g_big->toWorld(p)));
+      benchmark::DoNotOptimize(Alongar::pontaFinalMaisProxima(
+          g_big->polylines.at(std::size_t(found)), g_big->toWorld(p)));
   }
 }
 BENCHMARK(BM_LengthenPickScan)->Unit(benchmark::kMicrosecond);
@@ -312,9 +328,12 @@ BENCHMARK(BM_TrimPick)->Unit(benchmark::kMicrosecond);
 void BM_TrimPickScan(benchmark::State& st) {
   const std::vector<QPointF> pos = positions(200);
   std::size_t k = 0;
-  for (auto _ : st) benchmark::DoNotOptimize(scanPick(pos[k++ % pos.size()], [](std::size_t i) { return i != 0; }));
+  for (auto _ : st)
+    benchmark::DoNotOptimize(scanPick(pos[k++ % pos.size()], [](std::size_t i) { return i != 0; }));
 }
 BENCHMARK(BM_TrimPickScan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenBenchMain::run(argc, argv);
+}

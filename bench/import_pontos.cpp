@@ -3,21 +3,21 @@
 // module on the file is printed as a reference.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
-#include <sys/resource.h>
 
-#include "canvas/CadCanvas.h"
 #include "bench/PontosFile.h"
+#include "canvas/CadCanvas.h"
 #include "points/ImportPontos.h"
 
 namespace {
-using PontosFile::kRows;
 using PontosFile::file;
+using PontosFile::kRows;
 
 long maxRssKb() {
   rusage ru{};
@@ -97,12 +97,13 @@ void BM_PythonCsvReference(benchmark::State& state) {
   f.close();
   for (auto _ : state) {
     QProcess p;
-    p.start("/usr/bin/python3",
-            {"-c",
-             "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), delimiter=';')\n"
-             "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', '.')), float(c[2].replace(',', '.')), "
-             "float(c[3].replace(',', '.'))))\n",
-             path});
+    p.start("/usr/bin/python3", {"-c",
+                                 "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], "
+                                 "encoding='utf-8', newline=''), delimiter=';')\n"
+                                 "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', "
+                                 "'.')), float(c[2].replace(',', '.')), "
+                                 "float(c[3].replace(',', '.'))))\n",
+                                 path});
     p.waitForFinished(-1);
     if (p.exitCode() != 0) state.SkipWithError("python falhou");
   }

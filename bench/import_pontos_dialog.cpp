@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "bench/PontosFile.h"
 #include "bench/OffscreenDialogs.h"
+#include "bench/PontosFile.h"
 #include "points/ImportPontosDialog.h"
 
 namespace {
 
 std::unique_ptr<ImportPontosDialog> abrir() {
-  auto d = std::make_unique<ImportPontosDialog>(QStringLiteral("/tmp/pontos.csv"), PontosFile::file(), 23,
-                                                ImportPontosDialog::Preenchedor());
+  auto d = std::make_unique<ImportPontosDialog>(
+      QStringLiteral("/tmp/pontos.csv"), PontosFile::file(), 23, ImportPontosDialog::Preenchedor());
   OffscreenDialogs::primeiroQuadro(d.get());
   return d;
 }
@@ -40,7 +40,8 @@ BENCHMARK(BM_DialogRoleChange)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DialogPreviewPaint(benchmark::State& state) {
   auto d = abrir();
-  auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>(QStringLiteral("ipPrevia")));
+  auto* p =
+      static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>(QStringLiteral("ipPrevia")));
   QImage img(p->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     p->render(&img);
@@ -51,4 +52,6 @@ BENCHMARK(BM_DialogPreviewPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) { return OffscreenDialogs::rodar(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenDialogs::rodar(argc, argv);
+}

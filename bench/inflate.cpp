@@ -34,11 +34,11 @@ QByteArray mixedData() {
     if (pick < 6) {
       for (int i = 0, n = int(next() % 200) + 20; i < n; ++i) {
         const uint64_t r = next();
-        const int len = std::snprintf(line, sizeof line, "M-%04u;%.3f;%.3f;%.2f;vertice %s\n",
-                                      unsigned(r % 10000), 500000.0 + double(r % 100000000) / 1000,
-                                      7400000.0 + double((r >> 20) % 100000000) / 1000,
-                                      double((r >> 40) % 100000) / 100,
-                                      (r & 1) ? "SIGEF" : "confrontante");
+        const int len =
+            std::snprintf(line, sizeof line, "M-%04u;%.3f;%.3f;%.2f;vertice %s\n",
+                          unsigned(r % 10000), 500000.0 + double(r % 100000000) / 1000,
+                          7400000.0 + double((r >> 20) % 100000000) / 1000,
+                          double((r >> 40) % 100000) / 100, (r & 1) ? "SIGEF" : "confrontante");
         out.append(line, len);
       }
     } else if (pick < 8) {

@@ -29,7 +29,9 @@ constexpr int kLayers = 2000;
 constexpr int kImageLayers = 50;
 const QRectF kBounds(0, 0, 10, 10);
 
-QString layerName(int i) { return QStringLiteral("Camada %1").arg(i, 4, 10, QLatin1Char('0')); }
+QString layerName(int i) {
+  return QStringLiteral("Camada %1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 void spread(CadCanvas& c) {
   const int drawingLayers = kLayers - kImageLayers - 1;  // and "0"
@@ -51,7 +53,8 @@ void spread(CadCanvas& c) {
   // The thumbnail in the cache (an empty one: the file does not exist).
   bool done = false;
   QObject guard;
-  if (!LayerThumbnails::lookup(missing, kBounds, &guard, [&done] { done = true; }, nullptr))
+  if (!LayerThumbnails::lookup(
+          missing, kBounds, &guard, [&done] { done = true; }, nullptr))
     while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -101,7 +104,8 @@ void BM_BareTableOfLabels(benchmark::State& state) {
     for (int r = 0; r < rows; ++r) {
       const QString& name = names.at(r % names.size());
       table.setItem(r, 0, new QTableWidgetItem);
-      table.setCellWidget(r, 0, new QLabel(name + QLatin1Char(' ') + QString::number(n.value(name))));
+      table.setCellWidget(r, 0,
+                          new QLabel(name + QLatin1Char(' ') + QString::number(n.value(name))));
     }
     benchmark::DoNotOptimize(n.size());
   }

@@ -83,8 +83,9 @@ void BM_BareMenu(benchmark::State& state) {
   MainWindow* w = largeWindow();
   for (auto _ : state) {
     QMenu menu(w);
-    for (const char* t : {"Pincel Pontos", "Pincel Objetos", "Inserir Vértice", "Copiar", "Colar", "Enviar para Frente",
-                          "Enviar para Trás", "Alinhar...", "Propriedades...", "Estilo de Camada..."})
+    for (const char* t : {"Pincel Pontos", "Pincel Objetos", "Inserir Vértice", "Copiar", "Colar",
+                          "Enviar para Frente", "Enviar para Trás", "Alinhar...", "Propriedades...",
+                          "Estilo de Camada..."})
       menu.addAction(QString::fromUtf8(t));
     benchmark::DoNotOptimize(menu.actions().size());
   }
@@ -92,4 +93,6 @@ void BM_BareMenu(benchmark::State& state) {
 BENCHMARK(BM_BareMenu)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -86,7 +86,8 @@ void esperarOcioso(JanelaDuduridez& j) {
 // One measured operation: `acao` starts it, the figures show when `pronto` holds; `preparar`
 // runs before each, outside the measure.
 template <typename Acao, typename Pronto>
-void medir(benchmark::State& st, Acao acao, Pronto pronto, const std::function<void()>& preparar = {}) {
+void medir(benchmark::State& st, Acao acao, Pronto pronto,
+           const std::function<void()>& preparar = {}) {
   static Relogio relogio;
   double parada = 0, figuras = 0, pico = 0;
   int n = 0;
@@ -100,9 +101,10 @@ void medir(benchmark::State& st, Acao acao, Pronto pronto, const std::function<v
     QElapsedTimer e;
     e.start();
     pico = std::max(pico, PeakMemory::growthMb([&] {
-      acao();
-      while (!pronto()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }));
+                      acao();
+                      while (!pronto())
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                    }));
     figuras += double(e.elapsed());
     parada = std::max(parada, double(relogio.fim()));
     ++n;
@@ -223,7 +225,8 @@ void BM_OrcamentoDezPassos_Sincrono(benchmark::State& st) {
           j.projeto.orcamento = j.orcamento.json();
           const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
           QMap<int, Lumbrasi::Calculo> porAjudantes;
-          for (auto it = j.orcamento.tabelaParcelasDia.cbegin(); it != j.orcamento.tabelaParcelasDia.cend(); ++it)
+          for (auto it = j.orcamento.tabelaParcelasDia.cbegin();
+               it != j.orcamento.tabelaParcelasDia.cend(); ++it)
             porAjudantes.insert(it.key(), Lumbrasi::comAjudantes(j.projeto, j.orcamento, it.key()));
           j.preencherOrcamento(c, porAjudantes);
           QCoreApplication::processEvents();

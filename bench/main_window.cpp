@@ -27,7 +27,9 @@ namespace {
 QTemporaryDir* g_dir = nullptr;
 bool g_fileReady = false;
 
-QString drawingPath() { return g_dir->filePath(QStringLiteral("grande.mrvd")); }
+QString drawingPath() {
+  return g_dir->filePath(QStringLiteral("grande.mrvd"));
+}
 
 void ensureFile() {
   if (g_fileReady) return;
@@ -82,7 +84,8 @@ void BM_BareCanvasLoadPaint(benchmark::State& state) {
   }
 }
 
-const QString kLines[] = {QStringLiteral("xyz"), QStringLiteral("50"), QStringLiteral("E"), QStringLiteral("DR")};
+const QString kLines[] = {QStringLiteral("xyz"), QStringLiteral("50"), QStringLiteral("E"),
+                          QStringLiteral("DR")};
 
 void fillHistory(MainWindow& w) {
   for (int i = 0; i < 2000; ++i) w.appendCommand(QStringLiteral("linha de histórico %1").arg(i));
@@ -116,7 +119,8 @@ void BM_BareHistoryWrite(benchmark::State& state) {
   history.setMaximumBlockCount(2000);
   history.resize(w->commandHistory->size());
   history.show();
-  for (int i = 0; i < 2000; ++i) history.appendPlainText(QStringLiteral("linha de histórico %1").arg(i));
+  for (int i = 0; i < 2000; ++i)
+    history.appendPlainText(QStringLiteral("linha de histórico %1").arg(i));
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) {
       const QString text = QStringLiteral("Comando desconhecido: ") + kLines[i % 4];
@@ -135,7 +139,8 @@ struct FalseFilter : QObject {
 void sendMoves(QWidget* target) {
   for (int i = 0; i < 100000; ++i) {
     const QPointF at(10 + i % 500, 10 + (i / 500) % 300);
-    QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(target, &e);
   }
 }
@@ -166,4 +171,6 @@ BENCHMARK(BM_BareHistoryWrite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_MouseMovesWindowFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MouseMovesFalseFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

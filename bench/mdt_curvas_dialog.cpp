@@ -67,4 +67,6 @@ void BM_ChangeToGerar(benchmark::State& state) {
 BENCHMARK(BM_ChangeToGerar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -25,10 +25,11 @@ struct StandIn {
     const QString root = gFolder->filePath("servidor");
     QDir().mkpath(root);
     QProcess::execute("/usr/bin/python3",
-                      {QStringLiteral(MRVD_BENCH_DATA) + "/raster/make_raster.py", "rgb", root + "/source.tif", "900",
-                       "900", "31982", "496000", "7405000", "10"});
+                      {QStringLiteral(MRVD_BENCH_DATA) + "/raster/make_raster.py", "rgb",
+                       root + "/source.tif", "900", "900", "31982", "496000", "7405000", "10"});
     proc.setProgram("/usr/bin/python3");
-    proc.setArguments({QStringLiteral(MRVD_BENCH_DATA) + "/raster/stand_in_server.py", root, root + "/log.txt"});
+    proc.setArguments(
+        {QStringLiteral(MRVD_BENCH_DATA) + "/raster/stand_in_server.py", root, root + "/log.txt"});
     proc.start();
     if (proc.waitForReadyRead(30000)) port = proc.readLine().trimmed().toInt();
   }
@@ -58,7 +59,8 @@ bool copy(const QString& desc, const QString& out) {
   if (!reader.ok) return false;
   const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
   return Gdal::writeGeoTiff(
-      out, kArea, px, 31982, [&reader](const QRectF& r, const QSize& s) { return reader.read(r, s); },
+      out, kArea, px, 31982,
+      [&reader](const QRectF& r, const QSize& s) { return reader.read(r, s); },
       [](double) { return true; });
 }
 
@@ -81,13 +83,30 @@ void BM_CopyGdalwarp(benchmark::State& state) {
   for (auto _ : state) {
     const QString out = gFolder->filePath("gdalwarp.tif");
     QFile::remove(out);
-    QProcess::execute("gdalwarp",
-                      {"-q", "-overwrite", "-t_srs", "EPSG:31982", "-te", QString::number(kArea.left(), 'f', 3),
-                       QString::number(kArea.bottom() - H * px, 'f', 3), QString::number(kArea.left() + W * px, 'f', 3),
-                       QString::number(kArea.bottom(), 'f', 3), "-ts", QString::number(W), QString::number(H), "-co",
-                       "COMPRESS=DEFLATE", "-co", "TILED=YES", "-co", "BIGTIFF=IF_SAFER", "-co", "PREDICTOR=2",
-                       f.fileName(), out});
-    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW", "DEFLATE", out});
+    QProcess::execute("gdalwarp", {"-q",
+                                   "-overwrite",
+                                   "-t_srs",
+                                   "EPSG:31982",
+                                   "-te",
+                                   QString::number(kArea.left(), 'f', 3),
+                                   QString::number(kArea.bottom() - H * px, 'f', 3),
+                                   QString::number(kArea.left() + W * px, 'f', 3),
+                                   QString::number(kArea.bottom(), 'f', 3),
+                                   "-ts",
+                                   QString::number(W),
+                                   QString::number(H),
+                                   "-co",
+                                   "COMPRESS=DEFLATE",
+                                   "-co",
+                                   "TILED=YES",
+                                   "-co",
+                                   "BIGTIFF=IF_SAFER",
+                                   "-co",
+                                   "PREDICTOR=2",
+                                   f.fileName(),
+                                   out});
+    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW",
+                                   "DEFLATE", out});
   }
   gServer.reset();  // the last run: the server goes while the application still lives
 }

@@ -44,11 +44,13 @@ long run(const std::vector<std::string>& args) {
   if (rc != 0) return -1;
   int status = 0;
   rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return use.ru_maxrss;
 }
 
-void measure(benchmark::State& state, const std::vector<std::string>& args, const std::string& file) {
+void measure(benchmark::State& state, const std::vector<std::string>& args,
+             const std::string& file) {
   long peak = 0;
   for (auto _ : state) {
     const long kb = run(args);
@@ -68,12 +70,17 @@ void BM_signPfx(benchmark::State& s) {
   measure(s, {g_self, "--assinar", g_pdf, g_dir + "/out_ours.pdf"}, g_pdf);
 }
 void BM_pdfsigAddSignature(benchmark::State& s) {
-  measure(s, {"pdfsig", "-add-signature", "-nssdir", "sql:" + g_dir + "/nss", "-nick",
-              "NSS Certificate DB:BENCH:12345678901", g_pdf, g_dir + "/out_pdfsig.pdf"},
+  measure(s,
+          {"pdfsig", "-add-signature", "-nssdir", "sql:" + g_dir + "/nss", "-nick",
+           "NSS Certificate DB:BENCH:12345678901", g_pdf, g_dir + "/out_pdfsig.pdf"},
           g_pdf);
 }
-void BM_inspect(benchmark::State& s) { measure(s, {g_self, "--verificar", g_twice}, g_twice); }
-void BM_pdfsigNocert(benchmark::State& s) { measure(s, {"pdfsig", "-nocert", g_twice}, g_twice); }
+void BM_inspect(benchmark::State& s) {
+  measure(s, {g_self, "--verificar", g_twice}, g_twice);
+}
+void BM_pdfsigNocert(benchmark::State& s) {
+  measure(s, {"pdfsig", "-nocert", g_twice}, g_twice);
+}
 
 BENCHMARK(BM_signPfx)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_pdfsigAddSignature)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -83,7 +90,8 @@ BENCHMARK(BM_pdfsigNocert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 PdfSign::Signer signer() {
   const std::string pfx = g_dir + "/bench.pfx";
   return [pfx](const QByteArray& d, QString* e) {
-    return PdfSignCrypto::signWithPfx(QString::fromStdString(pfx), QString::fromLatin1(kPassword), d, e);
+    return PdfSignCrypto::signWithPfx(QString::fromStdString(pfx), QString::fromLatin1(kPassword),
+                                      d, e);
   };
 }
 
@@ -100,9 +108,13 @@ bool makePdf() {
   QDir().mkpath(QString::fromStdString(g_dir));
   const std::string keys =
       "set -e; cd " + g_dir +
-      "; openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem -out c.pem -subj '/CN=BENCH:12345678901' -days 30 2>/dev/null;"
-      " openssl pkcs12 -export -inkey k.pem -in c.pem -out bench.pfx -passout pass:" + kPassword +
-      "; rm -rf nss; mkdir nss; certutil -N -d sql:nss --empty-password; pk12util -i bench.pfx -d sql:nss -W " + kPassword + " >/dev/null";
+      "; openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem -out c.pem -subj "
+      "'/CN=BENCH:12345678901' -days 30 2>/dev/null;"
+      " openssl pkcs12 -export -inkey k.pem -in c.pem -out bench.pfx -passout pass:" +
+      kPassword +
+      "; rm -rf nss; mkdir nss; certutil -N -d sql:nss --empty-password; pk12util -i bench.pfx -d "
+      "sql:nss -W " +
+      kPassword + " >/dev/null";
   if (run({"/bin/sh", "-c", keys}) < 0) return false;
   const int pages = 400, side = 209;  // 209 x 209 x 3 bytes: about 128 KiB per page
   QByteArray pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
@@ -114,30 +126,35 @@ bool makePdf() {
   QByteArray kids;
   for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + 3 * i) + " 0 R ";
   obj(1, "<</Type/Catalog/Pages 2 0 R>>");
-  obj(2, "<</Type/Pages/Count " + QByteArray::number(pages) + "/Kids[" + kids + "]/MediaBox[0 0 595 842]>>");
+  obj(2, "<</Type/Pages/Count " + QByteArray::number(pages) + "/Kids[" + kids +
+             "]/MediaBox[0 0 595 842]>>");
   QByteArray noise(side * side * 3, '\0');
   for (int i = 0; i < pages; ++i) {
     const int p = 3 + 3 * i;
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()),
+                                          noise.size() / 4);
     const QByteArray content = "q 400 0 0 400 100 200 cm /Im0 Do Q\n";
-    obj(p, "<</Type/Page/Parent 2 0 R/Contents " + QByteArray::number(p + 1) + " 0 R/Resources<</XObject<</Im0 " +
-               QByteArray::number(p + 2) + " 0 R>>>>>>");
-    obj(p + 1, "<</Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content + "endstream");
-    obj(p + 2, "<</Type/XObject/Subtype/Image/Width " + QByteArray::number(side) + "/Height " + QByteArray::number(side) +
-                   "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length " + QByteArray::number(noise.size()) + ">>\nstream\n" +
-                   noise + "\nendstream");
+    obj(p, "<</Type/Page/Parent 2 0 R/Contents " + QByteArray::number(p + 1) +
+               " 0 R/Resources<</XObject<</Im0 " + QByteArray::number(p + 2) + " 0 R>>>>>>");
+    obj(p + 1,
+        "<</Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content + "endstream");
+    obj(p + 2, "<</Type/XObject/Subtype/Image/Width " + QByteArray::number(side) + "/Height " +
+                   QByteArray::number(side) + "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length " +
+                   QByteArray::number(noise.size()) + ">>\nstream\n" + noise + "\nendstream");
   }
   const qint64 x = pdf.size();
   pdf += "xref\n0 " + QByteArray::number(qint64(offs.size())) + "\n0000000000 65535 f\r\n";
-  for (size_t i = 1; i < offs.size(); ++i) pdf += QByteArray::number(offs[i]).rightJustified(10, '0') + " 00000 n\r\n";
-  pdf += "trailer\n<</Size " + QByteArray::number(qint64(offs.size())) + "/Root 1 0 R>>\nstartxref\n" +
-         QByteArray::number(x) + "\n%%EOF\n";
+  for (size_t i = 1; i < offs.size(); ++i)
+    pdf += QByteArray::number(offs[i]).rightJustified(10, '0') + " 00000 n\r\n";
+  pdf += "trailer\n<</Size " + QByteArray::number(qint64(offs.size())) +
+         "/Root 1 0 R>>\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
   QFile f(QString::fromStdString(g_pdf));
   if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) return false;
   f.close();
   QString error;
   const QString twice = QString::fromStdString(g_twice);
-  return PdfSign::signFileTo(QString::fromStdString(g_pdf), twice, PdfSign::StampInfo(), signer(), &error) &&
+  return PdfSign::signFileTo(QString::fromStdString(g_pdf), twice, PdfSign::StampInfo(), signer(),
+                             &error) &&
          PdfSign::signFileTo(twice, twice, PdfSign::StampInfo(), signer(), &error);
 }
 
@@ -147,8 +164,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--assinar") {
     QString error;
     g_dir = QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString();
-    return PdfSign::signFileTo(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), PdfSign::StampInfo(),
-                               signer(), &error)
+    return PdfSign::signFileTo(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               PdfSign::StampInfo(), signer(), &error)
                ? 0
                : 1;
   }
@@ -157,7 +174,8 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::ReadOnly)) return 1;
     PdfSign::DocumentInfo info;
     if (!PdfSign::inspect(f.readAll(), &info)) return 1;
-    for (const PdfSign::SignatureInfo& s : info.signatures) printf("%d %d\n", s.intact, s.coversFile);
+    for (const PdfSign::SignatureInfo& s : info.signatures)
+      printf("%d %d\n", s.intact, s.coversFile);
     return info.signatures.size() == 2 ? 0 : 1;
   }
   if (argc == 2 && std::string(argv[1]) == "--gerar") return makePdf() ? 0 : 1;

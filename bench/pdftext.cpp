@@ -13,9 +13,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -44,7 +44,8 @@ long rodar(const std::vector<std::string>& args) {
   if (rc != 0) return -1;
   int status = 0;
   rusage uso{};
-  if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return uso.ru_maxrss;
 }
 
@@ -64,16 +65,23 @@ void medir(benchmark::State& state, const std::vector<std::string>& args) {
   state.counters["arquivo_MB"] = arquivo / (1024.0 * 1024.0);
 }
 
-void BM_extractText(benchmark::State& s) { medir(s, {g_self, "--extrair", "texto", g_pdf}); }
-void BM_extractTextToUnicode(benchmark::State& s) { medir(s, {g_self, "--extrair", "paginas", g_pdf}); }
-void BM_pdftotext(benchmark::State& s) { medir(s, {"pdftotext", g_pdf, "-"}); }
+void BM_extractText(benchmark::State& s) {
+  medir(s, {g_self, "--extrair", "texto", g_pdf});
+}
+void BM_extractTextToUnicode(benchmark::State& s) {
+  medir(s, {g_self, "--extrair", "paginas", g_pdf});
+}
+void BM_pdftotext(benchmark::State& s) {
+  medir(s, {"pdftotext", g_pdf, "-"});
+}
 
 std::vector<std::string> g_corpus;
 
 void medirCorpus(benchmark::State& state, bool nosso) {
   for (auto _ : state) {
     for (const std::string& f : g_corpus) {
-      const long kb = nosso ? rodar({g_self, "--extrair", "paginas", f}) : rodar({"pdftotext", f, "-"});
+      const long kb =
+          nosso ? rodar({g_self, "--extrair", "paginas", f}) : rodar({"pdftotext", f, "-"});
       if (kb < 0) {
         state.SkipWithError(("o processo falhou em " + f).c_str());
         return;
@@ -83,10 +91,17 @@ void medirCorpus(benchmark::State& state, bool nosso) {
   state.counters["arquivos"] = double(g_corpus.size());
 }
 
-void BM_corpus_extractTextToUnicode(benchmark::State& s) { medirCorpus(s, true); }
-void BM_corpus_pdftotext(benchmark::State& s) { medirCorpus(s, false); }
+void BM_corpus_extractTextToUnicode(benchmark::State& s) {
+  medirCorpus(s, true);
+}
+void BM_corpus_pdftotext(benchmark::State& s) {
+  medirCorpus(s, false);
+}
 
-BENCHMARK(BM_corpus_extractTextToUnicode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_corpus_extractTextToUnicode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_corpus_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_extractText)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_extractTextToUnicode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -95,8 +110,8 @@ BENCHMARK(BM_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2
 bool gerarPdf() {
   g_pdf = (QDir::tempPath() + QStringLiteral("/bench_pdftext_memorial300.pdf")).toStdString();
   if (QFile::exists(QString::fromStdString(g_pdf))) return true;
-  const QString script =
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/data/sigef/pdf/gerar_pdf.py");
+  const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                         QStringLiteral("/../tests/data/sigef/pdf/gerar_pdf.py");
   return rodar({"/usr/bin/python3", script.toStdString(), "memorial", g_pdf, "300", "esboco"}) >= 0;
 }
 
@@ -112,7 +127,8 @@ void listarCorpus() {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--extrair") {
     const QString p = QString::fromLocal8Bit(argv[3]);
-    const QString t = std::string(argv[2]) == "paginas" ? PdfText::extractTextToUnicode(p) : PdfText::extractText(p);
+    const QString t = std::string(argv[2]) == "paginas" ? PdfText::extractTextToUnicode(p)
+                                                        : PdfText::extractText(p);
     const QByteArray u = t.toUtf8();
     fwrite(u.constData(), 1, size_t(u.size()), stdout);
     return t.isEmpty() ? 1 : 0;

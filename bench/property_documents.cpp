@@ -55,13 +55,23 @@ Memorial::Data memorial(int vertices, int modelo) {
   d.proprietarios = {{QStringLiteral("Fulano de Tal"), QStringLiteral("123.456.789-00")}};
   const int every = vertices / 40;
   for (int i = 0; i < vertices; ++i)
-    d.vertices << Memorial::Vertex{QStringLiteral("ABC1-M-%1").arg(i + 1, 5, 10, QLatin1Char('0')),
-                                   i % every == 0 ? QStringLiteral("Imóvel de Matrícula nº %1, propriedade de Vizinho %1").arg(i / every) : QString(),
-                                   QStringLiteral("%1°%2'%3\"").arg(i % 360).arg(i % 60, 2, 10, QLatin1Char('0')).arg(i * 7 % 60, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("%1,%2").arg(10 + i % 90).arg(i % 100, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("-44°59'%1,%2\"").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i % 10000, 4, 10, QLatin1Char('0')),
-                                   QStringLiteral("-21°14'%1,%2\"").arg(i * 3 % 60, 2, 10, QLatin1Char('0')).arg(i * 7 % 10000, 4, 10, QLatin1Char('0')),
-                                   QStringLiteral("%1,%2").arg(900 + i % 50).arg(i % 100, 2, 10, QLatin1Char('0'))};
+    d.vertices << Memorial::Vertex{
+        QStringLiteral("ABC1-M-%1").arg(i + 1, 5, 10, QLatin1Char('0')),
+        i % every == 0
+            ? QStringLiteral("Imóvel de Matrícula nº %1, propriedade de Vizinho %1").arg(i / every)
+            : QString(),
+        QStringLiteral("%1°%2'%3\"")
+            .arg(i % 360)
+            .arg(i % 60, 2, 10, QLatin1Char('0'))
+            .arg(i * 7 % 60, 2, 10, QLatin1Char('0')),
+        QStringLiteral("%1,%2").arg(10 + i % 90).arg(i % 100, 2, 10, QLatin1Char('0')),
+        QStringLiteral("-44°59'%1,%2\"")
+            .arg(i % 60, 2, 10, QLatin1Char('0'))
+            .arg(i % 10000, 4, 10, QLatin1Char('0')),
+        QStringLiteral("-21°14'%1,%2\"")
+            .arg(i * 3 % 60, 2, 10, QLatin1Char('0'))
+            .arg(i * 7 % 10000, 4, 10, QLatin1Char('0')),
+        QStringLiteral("%1,%2").arg(900 + i % 50).arg(i % 100, 2, 10, QLatin1Char('0'))};
   return d;
 }
 
@@ -79,10 +89,14 @@ void writer(benchmark::State& st, const char* kind, F write) {
 }
 
 void BM_MemorialDocx(benchmark::State& st) {
-  writer(st, "docx", [](const QString& p, const Memorial::Data& d, QString* e) { return Memorial::generateDocx(p, d, e); });
+  writer(st, "docx", [](const QString& p, const Memorial::Data& d, QString* e) {
+    return Memorial::generateDocx(p, d, e);
+  });
 }
 void BM_MemorialPdf(benchmark::State& st) {
-  writer(st, "pdf", [](const QString& p, const Memorial::Data& d, QString* e) { return Memorial::generatePdf(p, d, e); });
+  writer(st, "pdf", [](const QString& p, const Memorial::Data& d, QString* e) {
+    return Memorial::generatePdf(p, d, e);
+  });
 }
 
 // One iteration per run; the profile of the first run is kept for the second.
@@ -93,9 +107,11 @@ void BM_LibreOffice(benchmark::State& st) {
   const QString out = folder().filePath(QStringLiteral("lo"));
   for (auto _ : st) {
     QProcess lo;
-    lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + folder().filePath(QStringLiteral("perfil")),
-                                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                         QStringLiteral("--outdir"), out, docx});
+    lo.start(QStringLiteral("soffice"),
+             {QStringLiteral("-env:UserInstallation=file://") +
+                  folder().filePath(QStringLiteral("perfil")),
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+              QStringLiteral("--outdir"), out, docx});
     if (!lo.waitForFinished(1200000)) st.SkipWithError("soffice não terminou");
   }
   st.counters["paginas"] = pdfPages(out + QLatin1Char('/') + name("pdf", vertices, modelo));
@@ -114,7 +130,8 @@ QString sheet() {
       v[i].vertexStart = i + 1;
       v[i].vertexEnd = i + 2;
       v[i].nome = QStringLiteral("Fulano %1 de Tal; Beltrana %1 de Tal").arg(i);
-      v[i].cpfCnpj = QStringLiteral("123.456.789-%1; 987.654.321-%1").arg(i % 100, 2, 10, QLatin1Char('0'));
+      v[i].cpfCnpj =
+          QStringLiteral("123.456.789-%1; 987.654.321-%1").arg(i % 100, 2, 10, QLatin1Char('0'));
       v[i].endereco = QStringLiteral("Rua %1, nº %2; Rua %1, nº %2").arg(i).arg(i % 500);
       v[i].estadoCivil = QStringLiteral("casado; casada");
       v[i].imovelNumero = QString::number(1000 + i);
@@ -146,7 +163,8 @@ void BM_PythonCsv(benchmark::State& st) {
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import csv, sys, time\nt = time.perf_counter()\n"
-                             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), delimiter=';'))\n"
+                             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', "
+                             "newline=''), delimiter=';'))\n"
                              "print(time.perf_counter() - t, len(rows))"),
               f});
     py.waitForFinished(600000);
@@ -158,10 +176,33 @@ void BM_PythonCsv(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_MemorialDocx)->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemorialPdf)->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LibreOffice)->Name("BM_LibreOffice/primeira")->Args({2000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibreOffice)->Name("BM_LibreOffice/segunda")->Args({2000, 0})->Args({2000, 2})->Args({8000, 0})->Args({8000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemorialDocx)
+    ->Args({2000, 0})
+    ->Args({2000, 2})
+    ->Args({8000, 0})
+    ->Args({8000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_MemorialPdf)
+    ->Args({2000, 0})
+    ->Args({2000, 2})
+    ->Args({8000, 0})
+    ->Args({8000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_LibreOffice)
+    ->Name("BM_LibreOffice/primeira")
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LibreOffice)
+    ->Name("BM_LibreOffice/segunda")
+    ->Args({2000, 0})
+    ->Args({2000, 2})
+    ->Args({8000, 0})
+    ->Args({8000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PythonCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

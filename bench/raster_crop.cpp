@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <cmath>
 
-#include "WindowBenchMain.h"
 #include "PeakMemory.h"
+#include "WindowBenchMain.h"
 #include "canvas/CadCanvas.h"
 #include "raster/RasterReader.h"
 
@@ -34,11 +34,32 @@ std::vector<QPointF> ring() {
 QString source() {
   const QString path = gFolder->filePath("grande.tif");
   if (QFile::exists(path)) return path;
-  QProcess::execute("gdal_create", {"-q", "-of", "GTiff", "-outsize", QString::number(kSide), QString::number(kSide),
-                                    "-bands", "3", "-burn", "90", "-burn", "140", "-burn", "60", "-a_srs", "EPSG:31982",
-                                    "-a_ullr", QString::number(kX0, 'f', 1), QString::number(kY1, 'f', 1),
-                                    QString::number(kX0 + kSide * kRes, 'f', 1), QString::number(kY1 - kSide * kRes, 'f', 1),
-                                    "-co", "TILED=YES", "-co", "COMPRESS=DEFLATE", path});
+  QProcess::execute("gdal_create", {"-q",
+                                    "-of",
+                                    "GTiff",
+                                    "-outsize",
+                                    QString::number(kSide),
+                                    QString::number(kSide),
+                                    "-bands",
+                                    "3",
+                                    "-burn",
+                                    "90",
+                                    "-burn",
+                                    "140",
+                                    "-burn",
+                                    "60",
+                                    "-a_srs",
+                                    "EPSG:31982",
+                                    "-a_ullr",
+                                    QString::number(kX0, 'f', 1),
+                                    QString::number(kY1, 'f', 1),
+                                    QString::number(kX0 + kSide * kRes, 'f', 1),
+                                    QString::number(kY1 - kSide * kRes, 'f', 1),
+                                    "-co",
+                                    "TILED=YES",
+                                    "-co",
+                                    "COMPRESS=DEFLATE",
+                                    path});
   return path;
 }
 
@@ -53,7 +74,8 @@ void BM_CropWindow(benchmark::State& state) {
     const QString out = gFolder->filePath("recorte.tif");
     QFile::remove(out);
     QString error;
-    peak = PeakMemory::growthMb([&] { w->perimeterImageTo(out, 0, r, kRes, 0, true, &error, false); });
+    peak =
+        PeakMemory::growthMb([&] { w->perimeterImageTo(out, 0, r, kRes, 0, true, &error, false); });
     if (!error.isEmpty()) state.SkipWithError(qPrintable(error));
   }
   state.counters["pico_MB"] = peak;
@@ -63,12 +85,16 @@ void BM_CropGdalwarp(benchmark::State& state) {
   const QString src = source();
   QJsonArray coords;
   for (const QPointF& p : ring()) coords.append(QJsonArray{p.x(), p.y()});
-  const QJsonObject fc{{"type", "FeatureCollection"},
-                       {"crs", QJsonObject{{"type", "name"}, {"properties", QJsonObject{{"name", "urn:ogc:def:crs:EPSG::31982"}}}}},
-                       {"features", QJsonArray{QJsonObject{{"type", "Feature"},
-                                                           {"properties", QJsonObject{}},
-                                                           {"geometry", QJsonObject{{"type", "Polygon"},
-                                                                                    {"coordinates", QJsonArray{QJsonValue(coords)}}}}}}}};
+  const QJsonObject fc{
+      {"type", "FeatureCollection"},
+      {"crs", QJsonObject{{"type", "name"},
+                          {"properties", QJsonObject{{"name", "urn:ogc:def:crs:EPSG::31982"}}}}},
+      {"features",
+       QJsonArray{QJsonObject{
+           {"type", "Feature"},
+           {"properties", QJsonObject{}},
+           {"geometry",
+            QJsonObject{{"type", "Polygon"}, {"coordinates", QJsonArray{QJsonValue(coords)}}}}}}}};
   const QString cut = gFolder->filePath("anel.geojson");
   QFile f(cut);
   f.open(QIODevice::WriteOnly);
@@ -77,11 +103,29 @@ void BM_CropGdalwarp(benchmark::State& state) {
   for (auto _ : state) {
     const QString out = gFolder->filePath("gdalwarp.tif");
     QFile::remove(out);
-    QProcess::execute("gdalwarp", {"-q", "-overwrite", "-tr", QString::number(kRes), QString::number(kRes), "-tap",
-                                   "-cutline", cut, "-crop_to_cutline", "-dstalpha", "-co", "COMPRESS=DEFLATE", "-co",
-                                   "TILED=YES", "-co", "PREDICTOR=2", "-co", "BIGTIFF=IF_SAFER", src, out});
+    QProcess::execute("gdalwarp", {"-q",
+                                   "-overwrite",
+                                   "-tr",
+                                   QString::number(kRes),
+                                   QString::number(kRes),
+                                   "-tap",
+                                   "-cutline",
+                                   cut,
+                                   "-crop_to_cutline",
+                                   "-dstalpha",
+                                   "-co",
+                                   "COMPRESS=DEFLATE",
+                                   "-co",
+                                   "TILED=YES",
+                                   "-co",
+                                   "PREDICTOR=2",
+                                   "-co",
+                                   "BIGTIFF=IF_SAFER",
+                                   src,
+                                   out});
     // The same overviews the crop builds.
-    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW", "DEFLATE", out});
+    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW",
+                                   "DEFLATE", out});
   }
 }
 
@@ -90,4 +134,6 @@ void BM_CropGdalwarp(benchmark::State& state) {
 BENCHMARK(BM_CropWindow)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CropGdalwarp)->Iterations(1)->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, gFolder); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, gFolder);
+}

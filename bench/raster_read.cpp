@@ -33,14 +33,23 @@ bool ensureRaster() {
   const QString p = rasterPath();
   if (QFileInfo::exists(p + ".ovr") || QFileInfo(p).size() > 0) return true;
   const QByteArray small = (p + ".small.tif").toLocal8Bit(), big = p.toLocal8Bit();
-  QByteArray cmd = "gdal_create -q -of GTiff -outsize 400 400 -bands 3 -burn 0 -a_srs EPSG:31982 "
-                   "-a_ullr 700000 7500000 720000 7480000 '" + small + "' && "
-                   "/usr/bin/python3 -c \"from osgeo import gdal; import numpy as np;"
-                   "d=gdal.Open('" + small + "',1);y,x=np.mgrid[0:400,0:400];"
-                   "[d.GetRasterBand(b).WriteArray((127+120*np.sin(x/(9.0+b)+y/(13.0*b))).astype('uint8')) for b in (1,2,3)]\" && "
-                   "gdal_translate -q -r bilinear -outsize 20000 20000 -co TILED=YES -co COMPRESS=DEFLATE "
-                   "-co PREDICTOR=2 -co NUM_THREADS=ALL_CPUS '" + small + "' '" + big + "' && "
-                   "gdaladdo -q -ro -r average --config COMPRESS_OVERVIEW DEFLATE '" + big + "' 2 4 8 16 32 64";
+  QByteArray cmd =
+      "gdal_create -q -of GTiff -outsize 400 400 -bands 3 -burn 0 -a_srs EPSG:31982 "
+      "-a_ullr 700000 7500000 720000 7480000 '" +
+      small +
+      "' && "
+      "/usr/bin/python3 -c \"from osgeo import gdal; import numpy as np;"
+      "d=gdal.Open('" +
+      small +
+      "',1);y,x=np.mgrid[0:400,0:400];"
+      "[d.GetRasterBand(b).WriteArray((127+120*np.sin(x/(9.0+b)+y/(13.0*b))).astype('uint8')) for "
+      "b in (1,2,3)]\" && "
+      "gdal_translate -q -r bilinear -outsize 20000 20000 -co TILED=YES -co COMPRESS=DEFLATE "
+      "-co PREDICTOR=2 -co NUM_THREADS=ALL_CPUS '" +
+      small + "' '" + big +
+      "' && "
+      "gdaladdo -q -ro -r average --config COMPRESS_OVERVIEW DEFLATE '" +
+      big + "' 2 4 8 16 32 64";
   return std::system(cmd.constData()) == 0;
 }
 
@@ -124,11 +133,22 @@ void peer(benchmark::State& state, bool reprojected, bool alpha = true) {
   GDALDatasetH src = api().GDALOpen(path.constData(), GdalC::GA_ReadOnly);
   for (auto _ : state) {
     for (const QRectF& r : list) {
-      QList<QByteArray> args{"-of", "MEM", "-r", "bilinear", "-q",
-                             "-te", QByteArray::number(r.left(), 'f', 3), QByteArray::number(r.top(), 'f', 3),
-                             QByteArray::number(r.right(), 'f', 3), QByteArray::number(r.bottom(), 'f', 3),
-                             "-ts", QByteArray::number(kW), QByteArray::number(kH)};
-      if (reprojected) args << "-t_srs" << "EPSG:31983";
+      QList<QByteArray> args{"-of",
+                             "MEM",
+                             "-r",
+                             "bilinear",
+                             "-q",
+                             "-te",
+                             QByteArray::number(r.left(), 'f', 3),
+                             QByteArray::number(r.top(), 'f', 3),
+                             QByteArray::number(r.right(), 'f', 3),
+                             QByteArray::number(r.bottom(), 'f', 3),
+                             "-ts",
+                             QByteArray::number(kW),
+                             QByteArray::number(kH)};
+      if (reprojected)
+        args << "-t_srs"
+             << "EPSG:31983";
       if (reprojected && alpha) args << "-dstalpha";
       std::vector<char*> argv;
       for (QByteArray& a : args) argv.push_back(a.data());
@@ -144,12 +164,24 @@ void peer(benchmark::State& state, bool reprojected, bool alpha = true) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void BM_RasterReader_Native(benchmark::State& s) { ours(s, false); }
-void BM_GDALWarp_Native(benchmark::State& s) { peer(s, false); }
-void BM_RasterReader_Reprojected(benchmark::State& s) { ours(s, true); }
-void BM_GDALWarp_Reprojected(benchmark::State& s) { peer(s, true); }
-void BM_RasterReader_Reprojected_NoMask(benchmark::State& s) { ours(s, true, false); }
-void BM_GDALWarp_Reprojected_NoMask(benchmark::State& s) { peer(s, true, false); }
+void BM_RasterReader_Native(benchmark::State& s) {
+  ours(s, false);
+}
+void BM_GDALWarp_Native(benchmark::State& s) {
+  peer(s, false);
+}
+void BM_RasterReader_Reprojected(benchmark::State& s) {
+  ours(s, true);
+}
+void BM_GDALWarp_Reprojected(benchmark::State& s) {
+  peer(s, true);
+}
+void BM_RasterReader_Reprojected_NoMask(benchmark::State& s) {
+  ours(s, true, false);
+}
+void BM_GDALWarp_Reprojected_NoMask(benchmark::State& s) {
+  peer(s, true, false);
+}
 }  // namespace
 
 BENCHMARK(BM_RasterReader_Native)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -29,9 +29,11 @@ bool ensureRaster() {
   const QByteArray small = (p + ".seed.tif").toLocal8Bit(), big = p.toLocal8Bit();
   const QByteArray cmd =
       "gdal_create -q -of GTiff -outsize 400 400 -bands 3 -burn 90 -a_srs EPSG:31982 "
-      "-a_ullr 700000 7500000 720000 7480000 '" + small + "' && "
-      "gdal_translate -q -r bilinear -outsize 20000 20000 -co TILED=YES -co COMPRESS=DEFLATE '" + small + "' '" +
-      big + "' && gdaladdo -q -ro -r average '" + big + "' 2 4 8 16 32 64";
+      "-a_ullr 700000 7500000 720000 7480000 '" +
+      small +
+      "' && "
+      "gdal_translate -q -r bilinear -outsize 20000 20000 -co TILED=YES -co COMPRESS=DEFLATE '" +
+      small + "' '" + big + "' && gdaladdo -q -ro -r average '" + big + "' 2 4 8 16 32 64";
   return std::system(cmd.constData()) == 0;
 }
 
@@ -66,10 +68,18 @@ void BM_Settle100Steps(benchmark::State& state) {
       // the raster, and wheel steps in and out: every step needs a new render.
       const int cycle = step / 4;
       switch (step % 4) {
-        case 0: c.zoomAt(QPointF(800, 450), 1.15); break;
-        case 1: c.panX += cycle % 2 ? -700 : 700; break;
-        case 2: c.panY += cycle % 2 ? -400 : 400; break;
-        default: c.zoomAt(QPointF(400, 300), 1.0 / 1.15); break;
+        case 0:
+          c.zoomAt(QPointF(800, 450), 1.15);
+          break;
+        case 1:
+          c.panX += cycle % 2 ? -700 : 700;
+          break;
+        case 2:
+          c.panY += cycle % 2 ? -400 : 400;
+          break;
+        default:
+          c.zoomAt(QPointF(400, 300), 1.0 / 1.15);
+          break;
       }
       const auto g = c.rasters[0].view->generation.load();
       do {

@@ -12,12 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
 #include <QPainter>
+#include <QPrinter>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
@@ -25,11 +25,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchDrawing.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/SceneFrameCache.h"
 #include "canvas/ScenePasses.h"
-#include "bench/BenchDrawing.h"
 
 namespace {
 CadCanvas* g_canvas = nullptr;
@@ -49,7 +49,6 @@ void bareFrame(const CadCanvas& c, QPainter& p, QPolygonF& scratch) {
   }
 }
 
-
 void setView(CadCanvas& c, View view) {
   c.zoomExtents();
   if (view == OneToThousand || view == OneToFiveThousand) {
@@ -66,7 +65,8 @@ void paintFrames(benchmark::State& state) {
   const bool cold = state.range(1) != 0;
   const Painter painter = Painter(state.range(2));
   CadCanvas& c = *g_canvas;
-  c.scenePainter = painter == Reference ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  c.scenePainter =
+      painter == Reference ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
   QPolygonF scratch;
   c.printRendering = view == Print;
   c.pixelsPerMm = 3.78;
@@ -81,8 +81,10 @@ void paintFrames(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       QPainter p(&img);
-      if (painter == Bare) bareFrame(c, p, scratch);
-      else c.paintScene(p);
+      if (painter == Bare)
+        bareFrame(c, p, scratch);
+      else
+        c.paintScene(p);
       p.end();
       ms.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -167,7 +169,8 @@ void motionArgs(benchmark::internal::Benchmark* b) {
 void printPdf(benchmark::State& state) {
   CadCanvas& c = *g_canvas;
   c.printRendering = false;
-  c.scenePainter = state.range(0) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  c.scenePainter =
+      state.range(0) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
   const QString pdf = QDir::temp().filePath(QStringLiteral("bench_scene_paint.pdf"));
   for (auto _ : state) {
     QPrinter printer(QPrinter::HighResolution);
@@ -175,7 +178,8 @@ void printPdf(benchmark::State& state) {
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
-    benchmark::DoNotOptimize(c.printDrawing(printer, 1000, QRectF(450000 - 100, 7050000 - 140, 200, 280)));
+    benchmark::DoNotOptimize(
+        c.printDrawing(printer, 1000, QRectF(450000 - 100, 7050000 - 140, 200, 280)));
   }
   QFile::remove(pdf);
 }
@@ -201,9 +205,18 @@ BENCHMARK(paintFrames)
     ->Apply(paintArgs)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(motion)->ArgNames({"view", "motion"})->Apply(motionArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(motion)
+    ->ArgNames({"view", "motion"})
+    ->Apply(motionArgs)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(memory)->Iterations(1);
-BENCHMARK(printPdf)->ArgName("reference")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(printPdf)
+    ->ArgName("reference")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

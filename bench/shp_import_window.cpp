@@ -39,11 +39,14 @@ void BM_ReadFileAlone(benchmark::State& state) {
   PointZShapefile::Files& f = PointZShapefile::files();
   for (auto _ : state) {
     QString err;
-    double peak = PeakMemory::growthMb([&] { benchmark::DoNotOptimize(ShpImport::readFile(f.shp, 23, &err)); });
+    double peak = PeakMemory::growthMb(
+        [&] { benchmark::DoNotOptimize(ShpImport::readFile(f.shp, 23, &err)); });
     state.counters["pico_MB"] = peak;
   }
 }
 BENCHMARK(BM_ReadFileAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -2,12 +2,12 @@
 // our reader into zone 23 beside ogr2ogr -t_srs EPSG:31983 of the same files, in one run.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 #include "bench/PointZShapefile.h"
 #include "gis/ShpImport.h"
@@ -22,13 +22,15 @@ void BM_ShpImportReadFile(benchmark::State& state) {
   for (auto _ : state) {
     QString err;
     const auto layers = ShpImport::readFile(f.shp, 23, &err);
-    if (layers.size() != 1 || layers[0].points.size() != kPoints) state.SkipWithError("leitura falhou");
+    if (layers.size() != 1 || layers[0].points.size() != kPoints)
+      state.SkipWithError("leitura falhou");
     benchmark::DoNotOptimize(layers);
   }
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   state.counters["maxrss_MB"] = double(ru.ru_maxrss) / 1024.0;
-  state.counters["shp_dbf_MB"] = double(QFile(f.shp).size() + QFile(f.dir.filePath("pontos.dbf")).size()) / 1048576.0;
+  state.counters["shp_dbf_MB"] =
+      double(QFile(f.shp).size() + QFile(f.dir.filePath("pontos.dbf")).size()) / 1048576.0;
 }
 BENCHMARK(BM_ShpImportReadFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -39,7 +41,8 @@ void BM_Ogr2ogr(benchmark::State& state) {
     QDir(out).removeRecursively();
     QDir().mkpath(out);
     QProcess p;
-    p.start("ogr2ogr", {"-q", "-f", "ESRI Shapefile", "-t_srs", "EPSG:31983", out + "/p.shp", f.shp});
+    p.start("ogr2ogr",
+            {"-q", "-f", "ESRI Shapefile", "-t_srs", "EPSG:31983", out + "/p.shp", f.shp});
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit) state.SkipWithError("ogr2ogr não rodou");
     if (p.exitCode() != 0) {

@@ -19,12 +19,15 @@ QTemporaryDir* g_dir = nullptr;
 constexpr int kVertices = 2000;
 
 const QStringList& headers() {
-  static const QStringList h = {"Vértice", "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h", "Sigma h",
-                                "Método Posicionamento", "Tipo Limite", "CNS", "Matrícula", "Descritivo"};
+  static const QStringList h = {"Vértice",     "E/Long", "Sigma long", "N/Lat",
+                                "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",
+                                "Tipo Limite", "CNS",    "Matrícula",  "Descritivo"};
   return h;
 }
 
-SigefExport::IdentificationData ident() { return SigefIdentificationSample::complete(); }
+SigefExport::IdentificationData ident() {
+  return SigefIdentificationSample::complete();
+}
 
 // A ring of vertices around Campinas, in the table's text form and as the writer takes them.
 struct Ring {
@@ -33,7 +36,9 @@ struct Ring {
   QList<SigefExport::VertexExtra> extras;
 };
 
-QString dms(double deg, char pos, char neg) { return SigefExport::formatDmsSigefOds(deg, pos, neg); }
+QString dms(double deg, char pos, char neg) {
+  return SigefExport::formatDmsSigefOds(deg, pos, neg);
+}
 
 Ring ring() {
   Ring r;
@@ -52,8 +57,12 @@ Ring ring() {
     e.metodoPosicionamento = QStringLiteral("PG1");
     e.tipoLimite = QStringLiteral("LA1");
     e.descritivo = QStringLiteral("Por Cerca");
-    const QStringList cells{p.name, dms(p.longitude, 'E', 'W'), "0,01", dms(p.latitude, 'N', 'S'), "0,02", "612,345",
-                            "0,03", "PG1", "LA1", "", "", "Por Cerca"};
+    const QStringList cells{p.name, dms(p.longitude, 'E', 'W'),
+                            "0,01", dms(p.latitude, 'N', 'S'),
+                            "0,02", "612,345",
+                            "0,03", "PG1",
+                            "LA1",  "",
+                            "",     "Por Cerca"};
     for (int c = 0; c < cells.size(); ++c) r.table->setItem(k, c, new QTableWidgetItem(cells[c]));
     r.points << p;
     r.extras << e;
@@ -67,7 +76,8 @@ struct Shared {
   Ring ring = ::ring();
 };
 Shared& shared() {
-  static Shared* s = new Shared;  // left to the process's end: widgets must not outlive the application
+  static Shared* s =
+      new Shared;  // left to the process's end: widgets must not outlive the application
   return *s;
 }
 
@@ -78,7 +88,8 @@ void BM_ExportFromTable(benchmark::State& state) {
   for (auto _ : state) {
     MrvdTestResponder resp;
     resp.path(path).button(QMessageBox::Ok);
-    if (!w->exportSigefOdsFromTable(r.table.get(), headers(), ident())) state.SkipWithError("export");
+    if (!w->exportSigefOdsFromTable(r.table.get(), headers(), ident()))
+      state.SkipWithError("export");
   }
 }
 BENCHMARK(BM_ExportFromTable)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -91,7 +102,8 @@ void BM_CollectRows(benchmark::State& state) {
     QList<int> empty;
     QList<Sigef::GeodeticPoint> points;
     QList<SigefExport::VertexExtra> extras;
-    MainWindow::collectSigefExportData(r.table.get(), headers(), &invalid, &empty, &points, &extras);
+    MainWindow::collectSigefExportData(r.table.get(), headers(), &invalid, &empty, &points,
+                                       &extras);
     benchmark::DoNotOptimize(points.size());
   }
 }
@@ -103,10 +115,13 @@ void BM_WriterAlone(benchmark::State& state) {
   const QString path = g_dir->filePath(QStringLiteral("escritor.ods"));
   for (auto _ : state) {
     QString error;
-    if (!SigefExport::exportSpreadsheet(path, zone, ident(), r.points, r.extras, &error)) state.SkipWithError("write");
+    if (!SigefExport::exportSpreadsheet(path, zone, ident(), r.points, r.extras, &error))
+      state.SkipWithError("write");
   }
 }
 BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -5,11 +5,11 @@
 // real window up to the table shown, the zone question answered, each stage reported.
 #include <benchmark/benchmark.h>
 
-#include <QPointer>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -93,8 +93,10 @@ void BM_MatchVertices(benchmark::State& st) {
   const Survey& s = survey();
   CadCanvas& c = canvasOfSurvey();
   for (auto _ : st)
-    benchmark::DoNotOptimize(
-        VertexRows::prepare(c, s.ring, {}, false, QStringLiteral("Gerar Tabela SIGEF"), VertexRows::Matching::Sigef).rows.size());
+    benchmark::DoNotOptimize(VertexRows::prepare(c, s.ring, {}, false,
+                                                 QStringLiteral("Gerar Tabela SIGEF"),
+                                                 VertexRows::Matching::Sigef)
+                                 .rows.size());
 }
 
 // scipy builds the tree over the same 600,000 positions and queries the 2,000 vertices
@@ -121,11 +123,14 @@ void BM_MatchVerticesCKDTree(benchmark::State& st) {
       "import sys,time,numpy as np\nfrom scipy.spatial import cKDTree\n"
       "p=np.fromfile(sys.argv[1]).reshape(-1,2);v=np.fromfile(sys.argv[2]).reshape(-1,2);best=1e9\n"
       "for _ in range(5):\n"
-      "  t=time.perf_counter();tr=cKDTree(p);h=tr.query_ball_point(v,1.0);best=min(best,time.perf_counter()-t)\n"
+      "  "
+      "t=time.perf_counter();tr=cKDTree(p);h=tr.query_ball_point(v,1.0);best=min(best,time.perf_"
+      "counter()-t)\n"
       "print(best,sum(len(x) for x in h))\n");
   for (auto _ : st) {
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), code, pointsPath, ringPath});
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), code, pointsPath, ringPath});
     if (!py.waitForFinished(600000) || py.exitCode() != 0) {
       st.SkipWithError("python3 with scipy failed");
       return;
@@ -143,7 +148,8 @@ void answerZoneSoon() {
   QObject::connect(timer, &QTimer::timeout, timer, [timer] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       auto* d = qobject_cast<QDialog*>(top);
-      if (d && d->isVisible() && d->windowTitle() == QStringLiteral("Gerar Tabela SIGEF — confirmar fuso")) {
+      if (d && d->isVisible() &&
+          d->windowTitle() == QStringLiteral("Gerar Tabela SIGEF — confirmar fuso")) {
         timer->stop();
         timer->deleteLater();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -178,7 +184,8 @@ void BM_CreateSigefTable(benchmark::State& st) {
     QList<QPointer<QWidget>> tops;
     for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
     for (const QPointer<QWidget>& top : tops)
-      if (auto* d = qobject_cast<QDialog*>(top.data()); d && d->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+      if (auto* d = qobject_cast<QDialog*>(top.data());
+          d && d->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         delete d;
       }
@@ -187,7 +194,8 @@ void BM_CreateSigefTable(benchmark::State& st) {
   }
   // Milliseconds of each stage, from the pick on (the zone question included in "linhas").
   for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-    st.counters[QStringLiteral("ms_%1").arg(it.key()).toStdString()] = it.value() / double(st.iterations());
+    st.counters[QStringLiteral("ms_%1").arg(it.key()).toStdString()] =
+        it.value() / double(st.iterations());
   st.counters["nucleos"] = double(std::thread::hardware_concurrency());
 }
 
@@ -197,4 +205,6 @@ BENCHMARK(BM_MatchVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchVerticesCKDTree)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_CreateSigefTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -59,15 +59,23 @@ void BM_MunicipioOficial10k(benchmark::State& state) {
     const QString e = list[pick(rng)];
     const int dash = int(e.lastIndexOf('-'));
     switch (i % 3) {
-      case 0: queries.emplace_back(e.left(dash).toLower(), e.mid(dash + 1)); break;
-      case 1: queries.emplace_back(QStringLiteral("Município de ") + e.left(dash) + "/" + e.mid(dash + 1), QString()); break;
-      default: queries.emplace_back(e.left(dash), QString()); break;
+      case 0:
+        queries.emplace_back(e.left(dash).toLower(), e.mid(dash + 1));
+        break;
+      case 1:
+        queries.emplace_back(QStringLiteral("Município de ") + e.left(dash) + "/" + e.mid(dash + 1),
+                             QString());
+        break;
+      default:
+        queries.emplace_back(e.left(dash), QString());
+        break;
     }
   }
   SigefAutofill::municipioOficial("x", "SP", list);  // the list folded once, as in use
   for (auto _ : state) {
     int found = 0;
-    for (const auto& q : queries) found += !SigefAutofill::municipioOficial(q.first, q.second, list).isEmpty();
+    for (const auto& q : queries)
+      found += !SigefAutofill::municipioOficial(q.first, q.second, list).isEmpty();
     benchmark::DoNotOptimize(found);
   }
 }

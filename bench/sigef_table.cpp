@@ -16,8 +16,8 @@
 
 #include "bench/WindowBenchMain.h"
 #include "mainwindow/sigef/SigefDraft.h"
-#include "mainwindow/sigef/SigefTableParts.h"
 #include "mainwindow/sigef/SigefSpreadsheetImport.h"
+#include "mainwindow/sigef/SigefTableParts.h"
 #include "mainwindow/stamps/TraverseFile.h"
 #include "sigef/SigefExport.h"
 
@@ -27,8 +27,9 @@ constexpr int kRows = 5000;
 constexpr int kLegs = 10000;
 
 const QStringList& headers() {
-  static const QStringList h = {"Vértice", "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h", "Sigma h",
-                                "Método Posicionamento", "Tipo Limite", "CNS", "Matrícula", "Descritivo"};
+  static const QStringList h = {"Vértice",     "E/Long", "Sigma long", "N/Lat",
+                                "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",
+                                "Tipo Limite", "CNS",    "Matrícula",  "Descritivo"};
   return h;
 }
 
@@ -39,7 +40,8 @@ std::unique_ptr<SigefTableParts> table(int rows) {
   p->table->setHorizontalHeaderLabels(headers());
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < headers().size(); ++c)
-      p->table->setItem(r, c, new QTableWidgetItem(QStringLiteral("48 41 %1,%2 W").arg(r % 60).arg(c)));
+      p->table->setItem(r, c,
+                        new QTableWidgetItem(QStringLiteral("48 41 %1,%2 W").arg(r % 60).arg(c)));
   return p;
 }
 
@@ -66,7 +68,8 @@ void BM_DraftSaveQJsonDocument(benchmark::State& state) {
     QJsonArray rows;
     for (int r = 0; r < kRows; ++r) {
       QJsonObject o;
-      for (int c = 0; c < headers().size(); ++c) o.insert(headers()[c], p->table->item(r, c)->text());
+      for (int c = 0; c < headers().size(); ++c)
+        o.insert(headers()[c], p->table->item(r, c)->text());
       rows.append(o);
     }
     QJsonObject root{{"vertices", rows}, {"identificacao", QJsonObject()}};
@@ -100,11 +103,13 @@ void BM_DraftOpenQJsonDocument(benchmark::State& state) {
   for (auto _ : state) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
-    const QJsonArray rows = QJsonDocument::fromJson(f.readAll()).object().value("vertices").toArray();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(f.readAll()).object().value("vertices").toArray();
     p->table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
       const QJsonObject o = rows[r].toObject();
-      for (int c = 0; c < headers().size(); ++c) fill(p->table, r, c, o.value(headers()[c]).toString());
+      for (int c = 0; c < headers().size(); ++c)
+        fill(p->table, r, c, o.value(headers()[c]).toString());
     }
   }
   delete p->table;
@@ -161,8 +166,8 @@ void BM_SpreadsheetReadAndFill(benchmark::State& state) {
 std::vector<Leg> legs() {
   std::vector<Leg> out;
   for (int i = 0; i < kLegs; ++i)
-    out.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i + 1), (i * 7.123) - 360.0 * int(i * 7.123 / 360),
-                   10.0 + i % 100});
+    out.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i + 1),
+                   (i * 7.123) - 360.0 * int(i * 7.123 / 360), 10.0 + i % 100});
   return out;
 }
 
@@ -213,7 +218,8 @@ void BM_TypingFileExport(benchmark::State& state) {
   const std::vector<Leg> l = legs();
   const QString path = g_dir->filePath("e.txt");
   for (auto _ : state)
-    if (!TraverseFile::write(path, l, QPointF(500000, 7500000), nullptr)) state.SkipWithError("write");
+    if (!TraverseFile::write(path, l, QPointF(500000, 7500000), nullptr))
+      state.SkipWithError("write");
 }
 
 void BM_TypingFileExportLatin1Join(benchmark::State& state) {
@@ -223,7 +229,8 @@ void BM_TypingFileExportLatin1Join(benchmark::State& state) {
     // The fields made and joined, the angle in its packed text.
     QStringList lines;
     for (const Leg& leg : l)
-      lines << QStringLiteral("07=") + leg.from + ',' + leg.to + ',' + TraverseFile::packedAzimuth(leg.azimuth) + ',' +
+      lines << QStringLiteral("07=") + leg.from + ',' + leg.to + ',' +
+                   TraverseFile::packedAzimuth(leg.azimuth) + ',' +
                    QString::number(leg.distance, 'f', 2);
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -243,4 +250,6 @@ BENCHMARK(BM_TypingFileImportLatin1Split)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingFileExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingFileExportLatin1Join)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

@@ -46,12 +46,13 @@ void quadro(benchmark::State& st) {
   QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   // The view centred on the middle of the 10 km x 5 km block.
   const QPointF centro(5000, 2500);
-  const QRectF vista(centro.x() - 960 / pxPorMetro, centro.y() - 540 / pxPorMetro, 1920 / pxPorMetro,
-                     1080 / pxPorMetro);
+  const QRectF vista(centro.x() - 960 / pxPorMetro, centro.y() - 540 / pxPorMetro,
+                     1920 / pxPorMetro, 1080 / pxPorMetro);
   auto paraTela = [&](const QPolygonF& p) {
     QPolygonF r;
     r.reserve(p.size());
-    for (const QPointF& q : p) r << QPointF((q.x() - vista.left()) * pxPorMetro, (vista.bottom() - q.y()) * pxPorMetro);
+    for (const QPointF& q : p)
+      r << QPointF((q.x() - vista.left()) * pxPorMetro, (vista.bottom() - q.y()) * pxPorMetro);
     return r;
   };
   for (auto _ : st) {
@@ -60,7 +61,8 @@ void quadro(benchmark::State& st) {
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int i = 0; i < c.poligonos.size(); ++i)
       if (c.limPoligonos[i].intersects(vista))
-        Simbologia::desenhar(p, paraTela(c.poligonos[i]), c.vegetacao, true, 3.78, pxPorMetro, false);
+        Simbologia::desenhar(p, paraTela(c.poligonos[i]), c.vegetacao, true, 3.78, pxPorMetro,
+                             false);
     for (int i = 0; i < c.linhas.size(); ++i)
       if (c.limLinhas[i].intersects(vista))
         Simbologia::desenhar(p, paraTela(c.linhas[i]), c.cerca, false, 3.78, pxPorMetro, false);
@@ -88,7 +90,8 @@ void quadroCanvas(benchmark::State& st) {
     return canvas;
   }();
   SymbolDrawing::setView(*c, st.range(0) / 1000.0);
-  c->scenePainter = st.range(1) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
+  c->scenePainter =
+      st.range(1) ? CadCanvas::ScenePainter::Reference : CadCanvas::ScenePainter::Fast;
   QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : st) {
     QPainter p(&img);

@@ -6,11 +6,11 @@
 #include "raster/GdalApi.h"
 #include "terrain/Terreno.h"
 
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 
@@ -44,10 +44,12 @@ void BM_qhull(benchmark::State& st) {
   f.close();
   for (auto _ : st) {
     QProcess py;
-    py.start("/usr/bin/python3", {"-c", "import sys, time, numpy as np\nfrom scipy.spatial import Delaunay\n"
-                                        "a = np.fromfile(sys.argv[1]).reshape(-1, 2)\nt = time.perf_counter()\n"
-                                        "Delaunay(a)\nprint(time.perf_counter() - t)",
-                                  f.fileName()});
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys, time, numpy as np\nfrom scipy.spatial import Delaunay\n"
+              "a = np.fromfile(sys.argv[1]).reshape(-1, 2)\nt = time.perf_counter()\n"
+              "Delaunay(a)\nprint(time.perf_counter() - t)",
+              f.fileName()});
     py.waitForFinished(-1);
     st.SetIterationTime(py.readAllStandardOutput().trimmed().toDouble());
   }
@@ -76,7 +78,8 @@ void BM_gdalContour(benchmark::State& st) {
     return;
   }
   using Create = GDALDatasetH (*)(GDALDriverH, const char*, int, int, int, int, char**);
-  using RasterIO = int (*)(GDALRasterBandH, int, int, int, int, int, void*, int, int, int, int, int);
+  using RasterIO =
+      int (*)(GDALRasterBandH, int, int, int, int, int, void*, int, int, int, int, int);
   using CreateLayer = void* (*)(GDALDatasetH, const char*, OGRSpatialReferenceH, int, char**);
   using FldCreate = void* (*)(const char*, int);
   using CreateField = int (*)(void*, void*, int);
@@ -91,14 +94,16 @@ void BM_gdalContour(benchmark::State& st) {
   auto fldDestroy = reinterpret_cast<FldDestroy>(lib.resolve("OGR_Fld_Destroy"));
   auto contour = reinterpret_cast<Contour>(lib.resolve("GDALContourGenerateEx"));
   auto featureCount = reinterpret_cast<FeatureCount>(lib.resolve("OGR_L_GetFeatureCount"));
-  if (!rasterIO || !createLayer || !fldCreate || !createField || !fldDestroy || !contour || !featureCount) {
+  if (!rasterIO || !createLayer || !fldCreate || !createField || !fldDestroy || !contour ||
+      !featureCount) {
     st.SkipWithError("GDAL sem as funções de curvas");
     return;
   }
   std::vector<double> grade(std::size_t(kLado) * kLado);
   for (int r = 0; r < kLado; ++r)  // row 0 at the north
     for (int i = 0; i < kLado; ++i) grade[std::size_t(r) * kLado + i] = relevo(i, kLado - 1 - r);
-  GDALDatasetH mem = api().GDALCreate(api().GDALGetDriverByName("MEM"), "", kLado, kLado, 1, 7 /* Float64 */, nullptr);
+  GDALDatasetH mem = api().GDALCreate(api().GDALGetDriverByName("MEM"), "", kLado, kLado, 1,
+                                      7 /* Float64 */, nullptr);
   double gt[6] = {700000.0 - 2.5, 5.0, 0, 7400000.0 + (kLado - 1) * 5.0 + 2.5, 0, -5.0};
   api().GDALSetGeoTransform(mem, gt);
   GDALRasterBandH band = api().GDALGetRasterBand(mem, 1);
@@ -107,7 +112,8 @@ void BM_gdalContour(benchmark::State& st) {
   char* options[] = {opt1, opt2, opt3, nullptr};
   long long linhas = 0;
   for (auto _ : st) {
-    GDALDatasetH vec = api().GDALCreate(api().GDALGetDriverByName("Memory"), "c", 0, 0, 0, GdalC::GDT_Unknown, nullptr);
+    GDALDatasetH vec = api().GDALCreate(api().GDALGetDriverByName("Memory"), "c", 0, 0, 0,
+                                        GdalC::GDT_Unknown, nullptr);
     void* layer = createLayer(vec, "curvas", nullptr, 2 /* wkbLineString */, nullptr);
     for (auto [name, type] : {std::pair<const char*, int>{"ID", 0}, {"ELEV", 2}}) {
       void* f = fldCreate(name, type);

@@ -24,7 +24,9 @@ constexpr int kLegs = 10000;
 QString inputPath() {
   const QString path = folder->filePath(QStringLiteral("Digitacao10k.txt"));
   if (!QFile::exists(path)) {
-    QByteArray text = "01=AZIMUTE\r\n02=2\r\n03=\r\n04=512345.678\r\n05=8123456.789\r\n06=De,Para,\xc2ngulo,Dist\xe2ncia\r\n";
+    QByteArray text =
+        "01=AZIMUTE\r\n02=2\r\n03=\r\n04=512345.678\r\n05=8123456.789\r\n06=De,Para,\xc2ngulo,"
+        "Dist\xe2ncia\r\n";
     for (int i = 0; i < kLegs; ++i) {
       const int d = (i * 37) % 360, m = (i * 7) % 60, s = (i * 13) % 60;
       text += QStringLiteral("07=V-%1,V-%2,%3.%4%5,%6.%7\r\n")
@@ -98,12 +100,14 @@ void BM_Latin1LinesAndFields(benchmark::State& state) {
   for (auto _ : state) {
     QFile in(path);
     in.open(QIODevice::ReadOnly);
-    const QStringList lines = QString::fromLatin1(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromLatin1(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QList<QStringList> fields;
     fields.reserve(lines.size());
     for (const QString& l : lines) fields.append(l.mid(3).split(QLatin1Char(',')));
     QString text;
-    for (int i = 0; i < lines.size(); ++i) text += lines[i].left(3) + fields[i].join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    for (int i = 0; i < lines.size(); ++i)
+      text += lines[i].left(3) + fields[i].join(QLatin1Char(',')) + QStringLiteral("\r\n");
     QFile o(out);
     o.open(QIODevice::WriteOnly);
     o.write(text.toLatin1());
@@ -138,4 +142,6 @@ BENCHMARK(BM_TableReadOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, folder); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, folder);
+}

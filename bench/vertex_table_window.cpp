@@ -81,4 +81,6 @@ void BM_BareTableWidget(benchmark::State& st) {
 BENCHMARK(BM_PlainTableWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableWidget)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, folder); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, folder);
+}

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "bench/OffscreenBenchMain.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
@@ -18,7 +19,6 @@
 #include "mainwindow/sigef/VertexRows.h"
 #include "tests/common/AltitudeScan.h"
 #include "tests/common/PerimeterScans.h"
-#include "bench/OffscreenBenchMain.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ Survey& survey() {
     c.polylineStyles.push_back({});
     for (int k = 0; k < 20000; ++k) {
       const double x = x0 + g.bounded(10000.0), y = y0 + g.bounded(10000.0);
-      c.polylines.push_back(CadCanvas::Vertices{{x, y}, {x + 5, y}, {x + 5, y + 5}, {x, y + 5}, {x, y}});
+      c.polylines.push_back(
+          CadCanvas::Vertices{{x, y}, {x + 5, y}, {x + 5, y + 5}, {x, y + 5}, {x, y}});
       c.polylineLayers.push_back(QStringLiteral("LOTES"));
       c.polylineColors.push_back(QColor());
       c.polylineStyles.push_back({});
@@ -59,7 +60,8 @@ Survey& survey() {
       code.x = v.x();
       code.y = v.y();
       code.layer = QStringLiteral("Pontuacao_SIGEF");
-      code.name = QStringLiteral("ABCD-%1-%2").arg(i % 10 == 0 ? "V" : "M").arg(i, 4, 10, QLatin1Char('0'));
+      code.name =
+          QStringLiteral("ABCD-%1-%2").arg(i % 10 == 0 ? "V" : "M").arg(i, 4, 10, QLatin1Char('0'));
       c.surveyPoints.push_back(code);
       CadCanvas::SurveyPoint data;
       const double a = g.bounded(2 * M_PI), d = i % 10 == 0 ? 2.0 : g.bounded(0.3);
@@ -98,19 +100,27 @@ Survey& survey() {
 
 void BM_Inspection(benchmark::State& st) {
   Survey& s = survey();
-  for (auto _ : st) benchmark::DoNotOptimize(repeatedPerimeterReport(s.canvas.get(), s.ring).duplicateObject);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(repeatedPerimeterReport(s.canvas.get(), s.ring).duplicateObject);
 }
 void BM_InspectionScan(benchmark::State& st) {
   Survey& s = survey();
-  for (auto _ : st) benchmark::DoNotOptimize(PerimeterScans::report(s.canvas.get(), s.ring).duplicateObject);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(PerimeterScans::report(s.canvas.get(), s.ring).duplicateObject);
 }
 void BM_Preparation(benchmark::State& st) {
   Survey& s = survey();
-  for (auto _ : st) benchmark::DoNotOptimize(VertexRows::prepare(*s.canvas, s.ring, {}, false, QStringLiteral("Gerar Tabela")).rowsWithData);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(
+        VertexRows::prepare(*s.canvas, s.ring, {}, false, QStringLiteral("Gerar Tabela"))
+            .rowsWithData);
 }
 void BM_PreparationScan(benchmark::State& st) {
   Survey& s = survey();
-  for (auto _ : st) benchmark::DoNotOptimize(PerimeterScans::prepare(*s.canvas, s.ring, {}, false, QStringLiteral("Gerar Tabela")).rowsWithData);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(
+        PerimeterScans::prepare(*s.canvas, s.ring, {}, false, QStringLiteral("Gerar Tabela"))
+            .rowsWithData);
 }
 void BM_DataReport(benchmark::State& st) {
   Survey& s = survey();
@@ -123,7 +133,9 @@ void BM_DataReport(benchmark::State& st) {
     double best = 1e300;
     for (const QPointF& r : rows) {
       double d = 0;
-      if (grid.nearest(r, [](int) { return true; }, &d) >= 0) best = std::min(best, d);
+      if (grid.nearest(
+              r, [](int) { return true; }, &d) >= 0)
+        best = std::min(best, d);
     }
     benchmark::DoNotOptimize(best);
   }
@@ -131,7 +143,8 @@ void BM_DataReport(benchmark::State& st) {
 void BM_DataReportScan(benchmark::State& st) {
   Survey& s = survey();
   const std::vector<QPointF> rows = PerimeterRing::vertices(s.ring);
-  for (auto _ : st) benchmark::DoNotOptimize(PerimeterScans::nearestDataPoint(*s.canvas, rows).second);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(PerimeterScans::nearestDataPoint(*s.canvas, rows).second);
 }
 
 std::unique_ptr<QTableWidget> zeroTable() {
@@ -141,7 +154,9 @@ std::unique_ptr<QTableWidget> zeroTable() {
   for (int r = 0; r < 5000; ++r) {
     t->setItem(r, 0, new QTableWidgetItem(QStringLiteral("P%1").arg(r)));
     t->setItem(r, 1, new QTableWidgetItem(QStringLiteral("3,14")));
-    t->setItem(r, 2, new QTableWidgetItem(r % 5 == 0 ? QStringLiteral("812,000") : QStringLiteral("0,000")));
+    t->setItem(
+        r, 2,
+        new QTableWidgetItem(r % 5 == 0 ? QStringLiteral("812,000") : QStringLiteral("0,000")));
   }
   return t;
 }
@@ -173,4 +188,6 @@ BENCHMARK(BM_DataReportScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AverageAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageAllScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return OffscreenBenchMain::run(argc, argv); }
+int main(int argc, char** argv) {
+  return OffscreenBenchMain::run(argc, argv);
+}

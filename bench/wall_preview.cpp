@@ -44,8 +44,10 @@ void frames(benchmark::State& state) {
       t.start();
       QPainter p(&img);
       p.setRenderHint(QPainter::Antialiasing, true);
-      if (what == WallPreview) c.paintDrawingPreviews(p);
-      else ScenePasses::polylines(c, p);
+      if (what == WallPreview)
+        c.paintDrawingPreviews(p);
+      else
+        ScenePasses::polylines(c, p);
       p.end();
       ms.push_back(t.nsecsElapsed() / 1e6);
     }

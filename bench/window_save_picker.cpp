@@ -38,7 +38,8 @@ void fill(CadCanvas& c, bool small) {
   polys.reserve(20000);
   for (int i = 0; i < 20000; ++i) {
     std::vector<QPointF> v;
-    for (int k = 0; k < 10; ++k) v.emplace_back(700000 + i % 1000 * 10.0 + k, 7300000 + i / 1000 * 10.0 + k * 0.5);
+    for (int k = 0; k < 10; ++k)
+      v.emplace_back(700000 + i % 1000 * 10.0 + k, 7300000 + i / 1000 * 10.0 + k * 0.5);
     polys.push_back(std::move(v));
   }
   c.addPolylines(polys, QStringLiteral("0"), false);
@@ -98,8 +99,9 @@ void BM_BareSwatchMenu(benchmark::State& state) {
     QMenu menu(&parent);
     auto* action = new QWidgetAction(&menu);
     auto* box = new QWidget;
-    box->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #59616a;margin:0;padding:0;}"
-                                      "QToolButton:hover{border:1px solid white;}"));
+    box->setStyleSheet(
+        QStringLiteral("QToolButton{border:1px solid #59616a;margin:0;padding:0;}"
+                       "QToolButton:hover{border:1px solid white;}"));
     auto* grid = new QGridLayout(box);
     grid->setSpacing(1);
     for (int i = 0; i < 81; ++i) {
@@ -117,9 +119,17 @@ void BM_BareSwatchMenu(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_SaveDrawing)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveDrawing)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_SaveToFileAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ColorPickerOpen)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BareSwatchMenu)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-int main(int argc, char** argv) { return WindowBenchMain::run(argc, argv, g_dir); }
+int main(int argc, char** argv) {
+  return WindowBenchMain::run(argc, argv, g_dir);
+}

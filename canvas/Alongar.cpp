@@ -5,7 +5,9 @@
 
 namespace Alongar {
 namespace {
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 bool falha(QString* erro, const char* texto) {
   if (erro) *erro = QString::fromUtf8(texto);
@@ -25,7 +27,9 @@ bool pontaFinalMaisProxima(const QList<QPointF>& v, const QPointF& p) {
   for (qsizetype i = 1; i < v.size(); ++i) {
     const QPointF a = v[i - 1], d = v[i] - a;
     const double l2 = d.x() * d.x() + d.y() * d.y();
-    const double t = l2 > 0 ? std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / l2, 0.0, 1.0) : 0.0;
+    const double t =
+        l2 > 0 ? std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / l2, 0.0, 1.0)
+               : 0.0;
     const double len = std::sqrt(l2);
     const double dd = dist(p, a + t * d);
     if (best < 0 || dd < best) {
@@ -39,17 +43,22 @@ bool pontaFinalMaisProxima(const QList<QPointF>& v, const QPointF& p) {
 
 double novoComprimento(Modo modo, double atual, double valor) {
   switch (modo) {
-    case 0: return atual + valor;
+    case 0:
+      return atual + valor;
     case 1:
-    case 3: return valor;
-    case 2: return atual * valor / 100.0;
-    default: return atual;
+    case 3:
+      return valor;
+    case 2:
+      return atual * valor / 100.0;
+    default:
+      return atual;
   }
 }
 
 bool definirComprimento(QList<QPointF>& v, bool naPontaFinal, double novo, QString* erro) {
   if (v.size() < 2) return falha(erro, "linha sem trecho");
-  if (dist(v.first(), v.last()) < 0.01 && v.size() > 2) return falha(erro, "polilinha fechada não tem ponta livre");
+  if (dist(v.first(), v.last()) < 0.01 && v.size() > 2)
+    return falha(erro, "polilinha fechada não tem ponta livre");
   if (!(novo > 0.0005)) return falha(erro, "o comprimento final tem que ser maior que zero");
   QList<QPointF> w = v;
   if (!naPontaFinal) std::reverse(w.begin(), w.end());

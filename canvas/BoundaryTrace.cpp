@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,7 +17,8 @@ namespace BoundaryTrace {
 namespace {
 
 const QString kNoArea = QStringLiteral(
-    "Nenhuma área fechada encontrada nesse ponto (precisa estar cercado por linhas por todos os lados).");
+    "Nenhuma área fechada encontrada nesse ponto (precisa estar cercado por linhas por todos os "
+    "lados).");
 
 struct AtomEdge {
   int a = 0, b = 0;
@@ -36,10 +37,12 @@ struct StartCand {
 
 struct PairHash {
   std::size_t operator()(const std::pair<int, int>& p) const {
-    return std::hash<std::uint64_t>()((std::uint64_t(std::uint32_t(p.first)) << 32) | std::uint32_t(p.second));
+    return std::hash<std::uint64_t>()((std::uint64_t(std::uint32_t(p.first)) << 32) |
+                                      std::uint32_t(p.second));
   }
   std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& p) const {
-    return std::hash<std::uint64_t>()(std::uint64_t(p.first) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(p.second));
+    return std::hash<std::uint64_t>()(std::uint64_t(p.first) * 0x9E3779B97F4A7C15ull ^
+                                      std::uint64_t(p.second));
   }
 };
 
@@ -49,7 +52,9 @@ struct Segment {
   std::vector<double> params{0.0, 1.0};
 };
 
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 // The split parameters of every segment. Pairs count when they share a cell of the G x G
 // grid over the end points' box by their own boxes; they are found through the same
@@ -103,7 +108,8 @@ void splitAll(std::vector<Segment>& segs) {
         xb = std::max(pa, pb);
       }
       const int c0 = cellX(xa - m), c1 = cellX(xb + m);
-      for (int c = c0; c <= c1; ++c) cells[std::size_t(r) * std::size_t(G) + std::size_t(c)].push_back(i);
+      for (int c = c0; c <= c1; ++c)
+        cells[std::size_t(r) * std::size_t(G) + std::size_t(c)].push_back(i);
     }
   }
   auto shareCell = [&](int i, int j) {
@@ -111,7 +117,9 @@ void splitAll(std::vector<Segment>& segs) {
     const Range& rj = ranges[std::size_t(j)];
     return !(ri.x1 < rj.x0 || rj.x1 < ri.x0 || ri.y1 < rj.y0 || rj.y1 < ri.y0);
   };
-  auto cellOf = [&](const QPointF& p) { return std::size_t(cellY(p.y())) * std::size_t(G) + std::size_t(cellX(p.x())); };
+  auto cellOf = [&](const QPointF& p) {
+    return std::size_t(cellY(p.y())) * std::size_t(G) + std::size_t(cellX(p.x()));
+  };
 
   // Ends lying on another segment. Each distinct end point is looked at once, against
   // the segments passing near its cell; the pair counts when one segment owning that
@@ -144,7 +152,8 @@ void splitAll(std::vector<Segment>& segs) {
       Segment& on = segs[std::size_t(j)];
       if (!(on.length > 1e-9)) continue;
       const QPointF a1 = on.line.p1(), d = on.line.p2() - on.line.p1();
-      const double t = ((p.x() - a1.x()) * d.x() + (p.y() - a1.y()) * d.y()) / (d.x() * d.x() + d.y() * d.y());
+      const double t =
+          ((p.x() - a1.x()) * d.x() + (p.y() - a1.y()) * d.y()) / (d.x() * d.x() + d.y() * d.y());
       if (!(t > 1e-9 && t < 0.999999999 && dist(p, a1 + t * d) <= 1e-4)) continue;
       for (int o : owners[e])
         if (o != j && segs[std::size_t(o)].length > 1e-9 && shareCell(o, j)) {
@@ -193,7 +202,8 @@ void splitAll(std::vector<Segment>& segs) {
         Segment& B = segs[std::size_t(std::max(i, j))];
         if (!(A.length > 1e-9) || !(B.length > 1e-9)) continue;
         QPointF x;
-        if (A.line.intersects(B.line, &x) != QLineF::BoundedIntersection || cellOf(x) != c) continue;
+        if (A.line.intersects(B.line, &x) != QLineF::BoundedIntersection || cellOf(x) != c)
+          continue;
         const double ta = dist(A.line.p1(), x) / A.length, tb = dist(B.line.p1(), x) / B.length;
         if (ta > 1e-6 && ta < 0.999999) A.params.push_back(ta);
         if (tb > 1e-6 && tb < 0.999999) B.params.push_back(tb);
@@ -223,7 +233,8 @@ void buildGraph(const std::vector<Segment>& segs, Graph& g) {
     for (std::int64_t x = kx - 1; x <= kx + 1; ++x)
       for (std::int64_t y = ky - 1; y <= ky + 1; ++y) {
         auto it = keys.find({x, y});
-        if (it != keys.end() && dist(g.vertices[std::size_t(it->second)], p) <= 1.5e-4) return it->second;
+        if (it != keys.end() && dist(g.vertices[std::size_t(it->second)], p) <= 1.5e-4)
+          return it->second;
       }
     const int v = int(g.vertices.size());
     g.vertices.push_back(p);
@@ -263,7 +274,8 @@ class RingGrid {
   int row(double y) const { return std::clamp(int(std::floor((y - minY_) / cell_)), 0, rows_ - 1); }
   void insertBox(int id, double x0, double y0, double x1, double y1) {
     for (int r = row(y0); r <= row(y1); ++r)
-      for (int c = col(x0); c <= col(x1); ++c) cells_[std::size_t(r) * std::size_t(cols_) + std::size_t(c)].push_back(id);
+      for (int c = col(x0); c <= col(x1); ++c)
+        cells_[std::size_t(r) * std::size_t(cols_) + std::size_t(c)].push_back(id);
   }
   // Along the segment's own path, so a long diagonal does not fill its whole box.
   void insertSegment(int id, const QPointF& a, const QPointF& b) {
@@ -272,7 +284,8 @@ class RingGrid {
     for (int r = row(y0); r <= row(y1); ++r) {
       double xa = std::min(a.x(), b.x()), xb = std::max(a.x(), b.x());
       if (std::fabs(dy) > 1e-12) {
-        const double ya = std::max(y0, minY_ + r * cell_), yb = std::min(y1, minY_ + (r + 1) * cell_);
+        const double ya = std::max(y0, minY_ + r * cell_),
+                     yb = std::min(y1, minY_ + (r + 1) * cell_);
         const double pa = a.x() + std::clamp((ya - a.y()) / dy, 0.0, 1.0) * (b.x() - a.x());
         const double pb = a.x() + std::clamp((yb - a.y()) / dy, 0.0, 1.0) * (b.x() - a.x());
         xa = std::min(pa, pb);
@@ -446,7 +459,8 @@ void closeGaps(Graph& g, double gap, std::vector<QPointF>* openings, const std::
   }
   if (openings)
     for (std::size_t i = 0; i < L; ++i)
-      if (!joined[i] && longest[std::size_t(loose[i])] >= 3.0) openings->push_back(g.vertices[std::size_t(loose[i])]);
+      if (!joined[i] && longest[std::size_t(loose[i])] >= 3.0)
+        openings->push_back(g.vertices[std::size_t(loose[i])]);
 }
 
 double ringArea(const std::vector<int>& ring, const std::vector<QPointF>& v) {
@@ -470,10 +484,13 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
   };
   if (input.empty()) return fail(QStringLiteral("Nenhuma linha visível nessa área do desenho."));
   if (input.size() > std::size_t(kMaxSegments))
-    return fail(QStringLiteral("Essa área tem %1 segmentos de linha visíveis — mais que o Contorno consegue considerar "
-                               "de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use \"Selecionar as "
-                               "Polilinhas\" pra restringir.")
-                    .arg(input.size()));
+    return fail(
+        QStringLiteral(
+            "Essa área tem %1 segmentos de linha visíveis — mais que o Contorno consegue "
+            "considerar "
+            "de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use \"Selecionar as "
+            "Polilinhas\" pra restringir.")
+            .arg(input.size()));
   const double tol = tolerance > 0 ? tolerance : 0;
   std::vector<Segment> segs;
   segs.reserve(input.size());
@@ -522,8 +539,10 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
                      [](const HalfEdge& x, const HalfEdge& y) { return x.angle < y.angle; });
     for (std::size_t j = 0; j < around[v].size(); ++j) {
       const AtomEdge& ed = g.edges[std::size_t(around[v][j].edge)];
-      if (ed.a == int(v) && posAtA[std::size_t(around[v][j].edge)] < 0) posAtA[std::size_t(around[v][j].edge)] = int(j);
-      else posAtB[std::size_t(around[v][j].edge)] = int(j);
+      if (ed.a == int(v) && posAtA[std::size_t(around[v][j].edge)] < 0)
+        posAtA[std::size_t(around[v][j].edge)] = int(j);
+      else
+        posAtB[std::size_t(around[v][j].edge)] = int(j);
     }
   }
   auto positionOf = [&](int v, int target, int edge) {
@@ -544,7 +563,8 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
     starts.push_back(aUp ? StartCand{x, e.b, e.a} : StartCand{x, e.a, e.b});
   }
   if (starts.empty()) return fail(kNoArea);
-  std::stable_sort(starts.begin(), starts.end(), [](const StartCand& p, const StartCand& q) { return p.x < q.x; });
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](const StartCand& p, const StartCand& q) { return p.x < q.x; });
 
   const double collapse = force ? 0.001 : std::clamp(tol, 0.001, 0.05);
   const std::size_t maxSteps = 2 * g.edges.size() + 8;
@@ -568,7 +588,8 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
       const int j = positionOf(v, u, edge);
       if (j < 0) return {};
       const int deg = int(list.size());
-      const HalfEdge& h = deg == 1 ? list[0] : list[std::size_t(next ? (j + 1) % deg : (j - 1 + deg) % deg)];
+      const HalfEdge& h =
+          deg == 1 ? list[0] : list[std::size_t(next ? (j + 1) % deg : (j - 1 + deg) % deg)];
       u = v;
       v = h.target;
       edge = h.edge;
@@ -578,8 +599,10 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
     path.pop_back();
     std::vector<int> st;
     for (int x : path) {
-      if (st.size() >= 2 && st[st.size() - 2] == x) st.pop_back();
-      else st.push_back(x);
+      if (st.size() >= 2 && st[st.size() - 2] == x)
+        st.pop_back();
+      else
+        st.push_back(x);
     }
     std::size_t first = 0, last = st.size();
     while (last - first > 2 && st[first + 1] == st[last - 1]) {
@@ -589,14 +612,17 @@ bool trace(const std::vector<QLineF>& input, const QPointF& click, double tolera
     std::vector<int> r;
     for (std::size_t k = first; k < last; ++k) {
       const int x = st[k];
-      if (!r.empty() && dist(g.vertices[std::size_t(r.back())], g.vertices[std::size_t(x)]) <= collapse) {
+      if (!r.empty() &&
+          dist(g.vertices[std::size_t(r.back())], g.vertices[std::size_t(x)]) <= collapse) {
         if (around[std::size_t(x)].size() > around[std::size_t(r.back())].size()) r.back() = x;
         continue;
       }
       r.push_back(x);
     }
-    while (r.size() > 1 && dist(g.vertices[std::size_t(r.back())], g.vertices[std::size_t(r.front())]) <= collapse) {
-      if (around[std::size_t(r.back())].size() > around[std::size_t(r.front())].size()) r.front() = r.back();
+    while (r.size() > 1 && dist(g.vertices[std::size_t(r.back())],
+                                g.vertices[std::size_t(r.front())]) <= collapse) {
+      if (around[std::size_t(r.back())].size() > around[std::size_t(r.front())].size())
+        r.front() = r.back();
       r.pop_back();
     }
     if (r.size() < 3) return {};

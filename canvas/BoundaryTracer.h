@@ -15,14 +15,17 @@ struct Available : std::false_type {};
 template <typename Canvas>
 struct Available<Canvas, std::void_t<decltype(std::declval<const Canvas&>().traceBoundaryAt(
                              std::declval<const QPointF&>(), std::declval<std::vector<QPointF>&>(),
-                             static_cast<QString*>(nullptr), 0.0, static_cast<std::vector<QPointF>*>(nullptr),
-                             false))>> : std::true_type {};
+                             static_cast<QString*>(nullptr), 0.0,
+                             static_cast<std::vector<QPointF>*>(nullptr), false))>>
+    : std::true_type {};
 
 // The open ring around a world point over the view, without openings and without
 // forcing; false when none closes.
 template <typename Canvas>
 bool traceAt(const Canvas& c, const QPointF& world, std::vector<QPointF>* ring) {
-  if constexpr (Available<Canvas>::value) return c.traceBoundaryAt(world, *ring, nullptr, 0.0, nullptr, false);
-  else return false;
+  if constexpr (Available<Canvas>::value)
+    return c.traceBoundaryAt(world, *ring, nullptr, 0.0, nullptr, false);
+  else
+    return false;
 }
 }  // namespace BoundaryTracer

@@ -161,8 +161,8 @@ class CadCanvas : public QWidget {
   struct PropertyInfoBlock {
     double x = 0, y = 0;
     QString layer;
-    QString tipoMapa, imovel, municipioComarca, estado, cep, localizacao, matricula,
-        finalidade, areaTotal, perimetro, escala, data, ccir, cns, bioma;
+    QString tipoMapa, imovel, municipioComarca, estado, cep, localizacao, matricula, finalidade,
+        areaTotal, perimetro, escala, data, ccir, cns, bioma;
     QList<PropertyInfoOwner> proprietarios;
     bool proprietario1EOutros = false;
   };
@@ -585,7 +585,8 @@ class CadCanvas : public QWidget {
   static QString lineTypeName(int type);
 
   // ---- entity operations (CadCanvasDocument.cpp) ---------------------------------
-  void addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer, bool zoom);
+  void addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer,
+                    bool zoom);
   void addImportedObjects(const std::vector<ImportedObject>& objects, bool zoom);
   void addTextLabels(const std::vector<TextLabel>& labels);
   void addHatches(const std::vector<HatchEntity>& list, bool zoom);
@@ -594,10 +595,12 @@ class CadCanvas : public QWidget {
                                     const QString& polygonLayer,
                                     const std::vector<std::vector<QPointF>>& lines,
                                     const QString& lineLayer);
-  void addImage(const QPixmap& pixmap, const QPointF& center, double widthMetres, double heightMetres);
+  void addImage(const QPixmap& pixmap, const QPointF& center, double widthMetres,
+                double heightMetres);
   void updateSurveyPoint(int index, const SurveyPoint& point);
   void updateTextLabel(int index, const TextLabel& label);
-  void updateHatch(int index, const QString& pattern, double scale, const QColor& color, bool remove);
+  void updateHatch(int index, const QString& pattern, double scale, const QColor& color,
+                   bool remove);
   void removeTextLabel(int index);
   bool setObjectGeometry(int index, const Vertices& vertices);
   void setSelectedColor(const QColor& color);
@@ -649,9 +652,10 @@ class CadCanvas : public QWidget {
   void startTrueBoundarySelectSet(double tolerance);
   // The closed area around `click` (world) as an open ring; `searchHalfSize` above 0
   // limits the lines to that square around the click, else the view (grown by half).
-  bool traceBoundaryAt(const QPointF& click, std::vector<QPointF>& result, QString* error, double searchHalfSize,
-                       std::vector<QPointF>* openings, bool force) const;
-  void startMeshBoundaryPick(std::function<void(int, const std::vector<int>&)> done, std::function<void()> cancel);
+  bool traceBoundaryAt(const QPointF& click, std::vector<QPointF>& result, QString* error,
+                       double searchHalfSize, std::vector<QPointF>* openings, bool force) const;
+  void startMeshBoundaryPick(std::function<void(int, const std::vector<int>&)> done,
+                             std::function<void()> cancel);
   void startJoin();
   bool joinSelected(QString* error);
   int explodeSelected();
@@ -739,7 +743,8 @@ class CadCanvas : public QWidget {
   static bool saveBlocksToDisk(QString* error = nullptr);
   // True when the library changed (in memory); a failed save then fills `saveError`.
   static bool deleteBlock(const QString& name, QString* saveError = nullptr);
-  static bool renameBlock(const QString& oldName, const QString& newName, QString* saveError = nullptr);
+  static bool renameBlock(const QString& oldName, const QString& newName,
+                          QString* saveError = nullptr);
   QStringList blockNames() const;
   static QJsonObject clipboardPolylineToJson(const ClipboardPolyline& p);
   static ClipboardPolyline clipboardPolylineFromJson(const QJsonObject& o);
@@ -816,14 +821,17 @@ class CadCanvas : public QWidget {
   QStringList missingRasterFiles() const;
 
   std::vector<int> hatchPaintOrder() const;
-  void drawVertexMarker(QPainter& p, const QRectF& clip, const QPointF& world, const QColor& color) const;
+  void drawVertexMarker(QPainter& p, const QRectF& clip, const QPointF& world,
+                        const QColor& color) const;
   void drawWorldPolyline(QPainter& p, const Vertices& world) const;
   void drawWorldPolyline(QPainter& p, const std::vector<QPointF>& world) const;
   void drawHatchSelectionOutline(QPainter& p, const Vertices& world) const;
-  void drawRoadWidthCircle(QPainter& p, const QPointF& worldCentre, double radiusMetres, int alpha) const;
+  void drawRoadWidthCircle(QPainter& p, const QPointF& worldCentre, double radiusMetres,
+                           int alpha) const;
   static void drawPickBox(QPainter& p, const QPointF& widgetPoint);
   static bool labelOverlapsKeepOut(const QPointF& start, const QPointF& direction,
-                                   const std::vector<QPointF>& corners, const QRectF& keepOut, double t);
+                                   const std::vector<QPointF>& corners, const QRectF& keepOut,
+                                   double t);
   static void textBlockMetrics(const QFontMetricsF& fm, const QStringList& lines, double& width,
                                double& height);
   static void reportExportFailure(QString* error, const QString& message);
@@ -832,7 +840,8 @@ class CadCanvas : public QWidget {
   QString selectionLayer() const;
   LineStyle selectionLineStyle() const;
   bool selectionColorsMixed() const;
-  void setHighlight(const std::vector<std::vector<QPointF>>& polygons, const QColor& color, bool zoom);
+  void setHighlight(const std::vector<std::vector<QPointF>>& polygons, const QColor& color,
+                    bool zoom);
   void clearHighlight();
   void flashOpenGap(const QPointF& world);
   // The highlight and the open-gap marker, drawn by the scene painter after all else.
@@ -841,14 +850,18 @@ class CadCanvas : public QWidget {
   static int openGapFlashMs;
 
   QString textLabelWithInfoRole(const QString& role) const;
-  static QString ownerDocumentLine(const QList<int>& positions, const PropertyInfoBlock& block, int i);
+  static QString ownerDocumentLine(const QList<int>& positions, const PropertyInfoBlock& block,
+                                   int i);
 
-  void setConfrontantesForPerimeter(int perimeterIndex, const std::vector<ConfrontanteEntry>& entries);
+  void setConfrontantesForPerimeter(int perimeterIndex,
+                                    const std::vector<ConfrontanteEntry>& entries);
   std::vector<ConfrontanteEntry> confrontantesForPerimeter(const std::vector<QPointF>& ring,
                                                            int perimeterIndex, bool claim);
 
-  static TableEntity buildTableEntity(const QString& title, const QList<std::pair<QString, int>>& groups,
-                                      const QList<QString>& headers, const QList<QList<QString>>& rows,
+  static TableEntity buildTableEntity(const QString& title,
+                                      const QList<std::pair<QString, int>>& groups,
+                                      const QList<QString>& headers,
+                                      const QList<QList<QString>>& rows,
                                       const QList<std::pair<QString, QList<QString>>>& footer,
                                       double textHeight);
   void drawTable(QPainter& p, const TableEntity& t) const;
@@ -865,8 +878,9 @@ class CadCanvas : public QWidget {
                              bool showElevation);
   int applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& points, double elevation,
                        double markerSize, double textHeight, double textRotation, int namePositions,
-                       int elevationPositions, double labelSpacing, bool showName, bool showElevation,
-                       const std::vector<int>& positionIndexes, const std::vector<double>& extraSpacings,
+                       int elevationPositions, double labelSpacing, bool showName,
+                       bool showElevation, const std::vector<int>& positionIndexes,
+                       const std::vector<double>& extraSpacings,
                        const std::vector<double>& rotations);
   int applyAutomaticPoints(const std::vector<QPointF>& vertices, const QPointF& startPoint,
                            const QString& startName, double elevation, double markerSize,
@@ -922,8 +936,7 @@ class CadCanvas : public QWidget {
   bool exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
                           double scaleDenominator, const QRectF& window, QString* error);
   QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
-                             double scaleDenominator, const QRectF& window,
-                             double* effectiveScale);
+                             double scaleDenominator, const QRectF& window, double* effectiveScale);
   // Marks that commands leave on the drawing until they clear them: the preview lines
   // of the area subdivision and the problem points of the perimeter checks.
   std::vector<std::vector<QPointF>> subdivisionLines;
@@ -1028,10 +1041,10 @@ class CadCanvas : public QWidget {
 
   // ---- operations of the other tools, called by the dispatch and the keys; they do
   //      nothing until their tools are built -------------------------------------------
-  bool insertVertexAt(const QPointF& world, double toleranceMetres, QString* error, int* polylineIndex,
-                      int* vertexCount);
-  bool removeVertexAt(const QPointF& world, double toleranceMetres, QString* error, int* polylineIndex,
-                      int* vertexCount);
+  bool insertVertexAt(const QPointF& world, double toleranceMetres, QString* error,
+                      int* polylineIndex, int* vertexCount);
+  bool removeVertexAt(const QPointF& world, double toleranceMetres, QString* error,
+                      int* polylineIndex, int* vertexCount);
   void extendAt(const QPointF& widget);
   void trimAt(const QPointF& widget);
   void cutTipAt(const QPointF& widget);
@@ -1071,7 +1084,8 @@ class CadCanvas : public QWidget {
   void alignSelection(int horizontal, int vertical);
   void startTablePlacement(const QString& title, const QList<std::pair<QString, int>>& groups,
                            const QList<QString>& headers, const QList<QList<QString>>& rows,
-                           const QList<std::pair<QString, QList<QString>>>& footer, double textHeight);
+                           const QList<std::pair<QString, QList<QString>>>& footer,
+                           double textHeight);
   TableEntity tableAt(int index) const;
   void placeTextClick(const QPointF& click);
   void hatchClick(const QPointF& widget);
@@ -1092,24 +1106,28 @@ class CadCanvas : public QWidget {
   //      (CadCanvasBrushes.cpp), their previews (CadCanvasDrawingPreviews.cpp) ---------
   // Two corners (or a press and a release more than 8 px away, Shift for a square);
   // every start ends in exactly one of the two callbacks.
-  void startRectangleDraw(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  void startRectangleDraw(std::function<void(const QRectF&)> onRect,
+                          std::function<void()> onCancel);
   // The same two clicks without the drag gesture and Shift.
-  void startRectanglePick(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel);
+  void startRectanglePick(std::function<void(const QRectF&)> onRect,
+                          std::function<void()> onCancel);
   // The corner opposite the first one for a cursor point, squared while Shift is held.
   QPointF retanguloCanto(const QPointF& point) const;
   void startRoadDraw(std::function<void(const std::vector<QPointF>&)> onDone, const QColor& color,
                      const QString& prompt, double width, bool emptyIfShort, bool pointsMode);
-  void startRoadDrawMixed(std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> onDone);
-  void setRoadReference(const std::vector<std::vector<QPointF>>& lines, const std::vector<QPointF>& trace,
-                        double distance);
+  void startRoadDrawMixed(
+      std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> onDone);
+  void setRoadReference(const std::vector<std::vector<QPointF>>& lines,
+                        const std::vector<QPointF>& trace, double distance);
   // 0 (axis) or 1 (edge) for every segment drawn so far.
   std::vector<int> roadSegmentsLateral() const;
   void startPointPick(std::function<void(const QPointF&)> onDone, std::function<void()> onCancel,
                       const QSizeF& ghostSize, PointPickGhostTemplate ghost);
   void startPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
                          std::function<void()> onCancel, bool closedOnly, bool traceAreas);
-  void startOpenPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
-                             std::function<void()> onCancel);
+  void startOpenPolylinePick(
+      std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+      std::function<void()> onCancel);
   void startSigefWallPick(std::function<void(const std::vector<QPointF>&, bool)> onDone);
   void startConfrontanteMarkerPick(const std::vector<QPointF>& perimeter,
                                    std::function<void(const std::set<int>&)> onDone);
@@ -1129,10 +1147,10 @@ class CadCanvas : public QWidget {
   void paintDrawingPreviews(QPainter& p) const;
   void paintPickPreviews(QPainter& p) const;
   // The read-outs of the previews.
-  static QString lengthReadout(double metres);                  // "12,50 m"
-  static QString typedDistanceReadout(const QString& typed);    // "Distância: 12,5 m"
+  static QString lengthReadout(double metres);                // "12,50 m"
+  static QString typedDistanceReadout(const QString& typed);  // "Distância: 12,5 m"
   static QString rectangleReadout(double w, double h, bool square);
-  static QString roadModeReadout(bool lateral);                 // "LATERAL" or "EIXO"
+  static QString roadModeReadout(bool lateral);  // "LATERAL" or "EIXO"
 };
 
 // The view appearance shared by every canvas of the process.

@@ -9,29 +9,35 @@ namespace ST = SelectionTransform;
 
 namespace {
 int countWithin(const std::set<int>& set, std::size_t size) {
-  return int(std::count_if(set.begin(), set.end(), [size](int i) { return i >= 0 && std::size_t(i) < size; }));
+  return int(std::count_if(set.begin(), set.end(),
+                           [size](int i) { return i >= 0 && std::size_t(i) < size; }));
 }
 }  // namespace
 
 QString CadCanvas::alignSelectionSummary() const {
-  const bool items = !selectedTextLabels.empty() || !selectedSurveyPoints.empty() || !selectedTables.empty() ||
-                     !selectedImages.empty();
+  const bool items = !selectedTextLabels.empty() || !selectedSurveyPoints.empty() ||
+                     !selectedTables.empty() || !selectedImages.empty();
   if (selectedObjects.size() != 1 || !items)
     return QStringLiteral(
-        "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) pra alinhar.");
+        "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) "
+        "pra alinhar.");
   QStringList parts;
-  if (!selectedTextLabels.empty()) parts << QStringLiteral("%1 texto(s)").arg(selectedTextLabels.size());
-  if (!selectedSurveyPoints.empty()) parts << QStringLiteral("%1 ponto(s)").arg(selectedSurveyPoints.size());
+  if (!selectedTextLabels.empty())
+    parts << QStringLiteral("%1 texto(s)").arg(selectedTextLabels.size());
+  if (!selectedSurveyPoints.empty())
+    parts << QStringLiteral("%1 ponto(s)").arg(selectedSurveyPoints.size());
   if (!selectedTables.empty()) parts << QStringLiteral("%1 tabela(s)").arg(selectedTables.size());
   if (!selectedImages.empty()) parts << QStringLiteral("%1 imagem(ns)").arg(selectedImages.size());
-  return QStringLiteral("Base: 1 polilinha selecionada.\nItens a alinhar: %1.").arg(parts.join(QStringLiteral(", ")));
+  return QStringLiteral("Base: 1 polilinha selecionada.\nItens a alinhar: %1.")
+      .arg(parts.join(QStringLiteral(", ")));
 }
 
 void CadCanvas::alignSelection(int h, int v) {
   // The dialog offers 0 to 3 only; anything else is no choice at all.
   if (h < 0 || h > 3 || v < 0 || v > 3 || (h == 0 && v == 0)) return;
   if (selectedObjects.size() != 1) return;
-  if (countWithin(selectedTextLabels, textLabels.size()) + countWithin(selectedSurveyPoints, surveyPoints.size()) +
+  if (countWithin(selectedTextLabels, textLabels.size()) +
+          countWithin(selectedSurveyPoints, surveyPoints.size()) +
           countWithin(selectedTables, tables.size()) + countWithin(selectedImages, images.size()) ==
       0)
     return;
@@ -55,7 +61,8 @@ void CadCanvas::alignSelection(int h, int v) {
   for (int i : selectedTextLabels)
     if (ST::within(i, textLabels)) put(textLabels[std::size_t(i)].x, textLabels[std::size_t(i)].y);
   for (int i : selectedSurveyPoints)
-    if (ST::within(i, surveyPoints)) put(surveyPoints[std::size_t(i)].x, surveyPoints[std::size_t(i)].y);
+    if (ST::within(i, surveyPoints))
+      put(surveyPoints[std::size_t(i)].x, surveyPoints[std::size_t(i)].y);
   for (int i : selectedTables)
     if (ST::within(i, tables)) put(tables[std::size_t(i)].originX, tables[std::size_t(i)].originY);
   for (int i : selectedImages)

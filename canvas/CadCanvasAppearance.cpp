@@ -7,7 +7,9 @@
 
 CadCanvas::ViewAppearance gViewAppearance;
 
-CadCanvas::ViewAppearance& CadCanvas::viewAppearance() { return gViewAppearance; }
+CadCanvas::ViewAppearance& CadCanvas::viewAppearance() {
+  return gViewAppearance;
+}
 
 void CadCanvas::setViewAppearance(const ViewAppearance& a) {
   gViewAppearance = a;

@@ -10,7 +10,9 @@
 using namespace MrvdJson;
 
 namespace {
-inline QString k(const char* s) { return QString::fromLatin1(s); }
+inline QString k(const char* s) {
+  return QString::fromLatin1(s);
+}
 }  // namespace
 
 QJsonObject CadCanvas::clipboardPolylineToJson(const ClipboardPolyline& p) {
@@ -31,26 +33,34 @@ CadCanvas::SurveyPoint CadCanvas::blockPointFromJson(const QJsonObject& o) {
   return MrvdFileEntities::Read::blockPoint(o);
 }
 
-QJsonObject CadCanvas::blockTextLabelToJson(const TextLabel& t) { return MrvdFileEntities::textLabelToJson(t); }
+QJsonObject CadCanvas::blockTextLabelToJson(const TextLabel& t) {
+  return MrvdFileEntities::textLabelToJson(t);
+}
 
 CadCanvas::TextLabel CadCanvas::blockTextLabelFromJson(const QJsonObject& o) {
   return MrvdFileEntities::Read::blockTextLabel(o);
 }
 
-QJsonObject CadCanvas::blockHatchToJson(const HatchEntity& h) { return MrvdFileEntities::hatchToJson(h); }
+QJsonObject CadCanvas::blockHatchToJson(const HatchEntity& h) {
+  return MrvdFileEntities::hatchToJson(h);
+}
 
 CadCanvas::HatchEntity CadCanvas::blockHatchFromJson(const QJsonObject& o) {
   // The library keeps the outer boundary whatever its size.
   return MrvdFileEntities::Read::blockHatch(o);
 }
 
-QJsonObject CadCanvas::blockTableToJson(const TableEntity& t) { return MrvdFileEntities::tableToJson(t); }
+QJsonObject CadCanvas::blockTableToJson(const TableEntity& t) {
+  return MrvdFileEntities::tableToJson(t);
+}
 
 CadCanvas::TableEntity CadCanvas::blockTableFromJson(const QJsonObject& o) {
   return MrvdFileEntities::Read::blockTable(o);
 }
 
-QJsonObject CadCanvas::blockImageToJson(const ImageEntity& i) { return MrvdFileEntities::imageToJson(i); }
+QJsonObject CadCanvas::blockImageToJson(const ImageEntity& i) {
+  return MrvdFileEntities::imageToJson(i);
+}
 
 std::optional<CadCanvas::ImageEntity> CadCanvas::blockImageFromJson(const QJsonObject& o) {
   ImageEntity i = MrvdFileEntities::Read::blockImagePlacement(o);

@@ -13,8 +13,8 @@ void say(CadCanvas& c, const QString& text) {
 }
 
 std::size_t objectCount(const CadCanvas::BlockDefinition& d) {
-  return d.polylines.size() + d.tables.size() + d.textLabels.size() + d.hatches.size() + d.points.size() +
-         d.images.size();
+  return d.polylines.size() + d.tables.size() + d.textLabels.size() + d.hatches.size() +
+         d.points.size() + d.images.size();
 }
 }  // namespace
 
@@ -33,12 +33,15 @@ void CadCanvas::blockDefineClick(const QPointF& click) {
     blocks_.insert(blockToolName, def);
     QString error;
     if (saveBlocksToDisk(&error))
-      say(*this, QStringLiteral("BLOCO — \"%1\" criado com %2 objeto(s)").arg(blockToolName).arg(n));
+      say(*this,
+          QStringLiteral("BLOCO — \"%1\" criado com %2 objeto(s)").arg(blockToolName).arg(n));
     else
-      say(*this, QStringLiteral("BLOCO — \"%1\" (%2 objeto(s)) fica disponível nesta sessão, mas não foi salvo: %3")
-                     .arg(blockToolName)
-                     .arg(n)
-                     .arg(error));
+      say(*this,
+          QStringLiteral(
+              "BLOCO — \"%1\" (%2 objeto(s)) fica disponível nesta sessão, mas não foi salvo: %3")
+              .arg(blockToolName)
+              .arg(n)
+              .arg(error));
   }
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
@@ -54,15 +57,18 @@ void CadCanvas::blockInsertClick(const QPointF& click) {
   }
   const BlockDefinition def = it.value();
   if (!ST::fits(def, click)) {
-    say(*this, QStringLiteral("BLOCO — o resultado passaria do limite de coordenadas do desenho — ignorado"));
+    say(*this, QStringLiteral(
+                   "BLOCO — o resultado passaria do limite de coordenadas do desenho — ignorado"));
     return;
   }
   pushUndo();
   ST::appendCopies(*this, def, click, true);
   modified = true;
   update();
-  say(*this, QStringLiteral("BLOCO — \"%1\" inserido (clique de novo pra inserir outra cópia, ou Esc pra terminar)")
-                 .arg(blockToolName));
+  say(*this,
+      QStringLiteral(
+          "BLOCO — \"%1\" inserido (clique de novo pra inserir outra cópia, ou Esc pra terminar)")
+          .arg(blockToolName));
 }
 
 bool SelectionTransform::fits(const CadCanvas::BlockDefinition& d, const QPointF& shift) {
@@ -88,7 +94,8 @@ bool SelectionTransform::fits(const CadCanvas::BlockDefinition& d, const QPointF
   return true;
 }
 
-CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c, const QPointF& offset,
+CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c,
+                                                             const QPointF& offset,
                                                              MappedPolylines* staged) {
   const Shift shift{offset};
   CadCanvas::BlockDefinition d;
@@ -105,7 +112,8 @@ CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c,
     staged->clear();
   } else {
     for (int i : c.selectedObjects)
-      if (within(i, c.polylines)) polyline(std::size_t(i), mapped(c.polylines.at(std::size_t(i)), shift));
+      if (within(i, c.polylines))
+        polyline(std::size_t(i), mapped(c.polylines.at(std::size_t(i)), shift));
   }
   for (int i : c.selectedTables)
     if (within(i, c.tables)) {
@@ -137,8 +145,8 @@ CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c,
   return d;
 }
 
-void SelectionTransform::appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset,
-                                      bool select) {
+void SelectionTransform::appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d,
+                                      const QPointF& offset, bool select) {
   const Shift shift{offset};
   const bool moves = !offset.isNull();
   auto pick = [select](std::set<int>& set, std::size_t size) {

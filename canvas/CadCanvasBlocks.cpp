@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "canvas/CadCanvas.h"
 #include "base/AtomicFile.h"
+#include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingEntityReaders.h"
 #include "canvas/DrawingEntityWriters.h"
@@ -18,7 +18,9 @@
 #include "canvas/SimdJsonView.h"
 
 namespace {
-inline QString k(const char* s) { return QString::fromLatin1(s); }
+inline QString k(const char* s) {
+  return QString::fromLatin1(s);
+}
 }  // namespace
 
 QString CadCanvas::blocksFilePath() {
@@ -40,9 +42,11 @@ QMap<QString, CadCanvas::BlockDefinition> readLibrary(const Root& root) {
     const QString name = string(b, L("name"));
     if (name.isEmpty()) continue;
     CadCanvas::BlockDefinition def;
-    for (const auto& e : array(b, L("polylines"))) def.polylines.push_back(R::blockPolyline(objectOf(e)));
+    for (const auto& e : array(b, L("polylines")))
+      def.polylines.push_back(R::blockPolyline(objectOf(e)));
     for (const auto& e : array(b, L("tables"))) def.tables.push_back(R::blockTable(objectOf(e)));
-    for (const auto& e : array(b, L("textLabels"))) def.textLabels.push_back(R::blockTextLabel(objectOf(e)));
+    for (const auto& e : array(b, L("textLabels")))
+      def.textLabels.push_back(R::blockTextLabel(objectOf(e)));
     for (const auto& e : array(b, L("hatches"))) def.hatches.push_back(R::blockHatch(objectOf(e)));
     for (const auto& e : array(b, L("points"))) def.points.push_back(R::blockPoint(objectOf(e)));
     for (const auto& e : array(b, L("images"))) {
@@ -62,7 +66,9 @@ bool CadCanvas::loadBlocksFromDisk(QString* error) {
   QFile f(path);
   if (!f.exists()) return true;
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível ler a biblioteca de blocos “%1”: %2").arg(path, f.errorString());
+    if (error)
+      *error = QStringLiteral("Não foi possível ler a biblioteca de blocos “%1”: %2")
+                   .arg(path, f.errorString());
     return false;
   }
   const QByteArray bytes = f.readAll();
@@ -79,8 +85,9 @@ bool CadCanvas::loadBlocksFromDisk(QString* error) {
   const QJsonDocument doc = QJsonDocument::fromJson(bytes);
   if (!doc.isObject()) {
     if (error)
-      *error = QStringLiteral("A biblioteca de blocos “%1” está danificada e não foi carregada; "
-                              "o arquivo só será regravado quando um bloco for salvo.")
+      *error = QStringLiteral(
+                   "A biblioteca de blocos “%1” está danificada e não foi carregada; "
+                   "o arquivo só será regravado quando um bloco for salvo.")
                    .arg(path);
     return false;
   }
@@ -127,7 +134,9 @@ bool CadCanvas::saveBlocksToDisk(QString* error) {
   }
   if (!written) {
     if (error)
-      *error = QStringLiteral("Não foi possível gravar a biblioteca de blocos “%1”: %2. O arquivo anterior foi mantido.")
+      *error = QStringLiteral(
+                   "Não foi possível gravar a biblioteca de blocos “%1”: %2. O arquivo anterior "
+                   "foi mantido.")
                    .arg(path, f.errorString());
     f.cancelWriting();
     return false;
@@ -175,4 +184,6 @@ bool CadCanvas::renameBlock(const QString& oldName, const QString& newName, QStr
   return true;
 }
 
-QStringList CadCanvas::blockNames() const { return blocks_.keys(); }
+QStringList CadCanvas::blockNames() const {
+  return blocks_.keys();
+}

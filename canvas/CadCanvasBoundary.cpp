@@ -25,7 +25,8 @@ struct CadCanvas::PolylineBoxes {
     boxes.resize(n);
     for (std::size_t k = 0; k * chunk < n; ++k) {
       if (now.sharesChunk(polys, k) && (k + 1) * chunk <= polys.size()) continue;
-      for (std::size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i) boxes[i] = measure(now.at(i));
+      for (std::size_t i = k * chunk; i < std::min(n, (k + 1) * chunk); ++i)
+        boxes[i] = measure(now.at(i));
     }
     polys = now;
   }
@@ -53,22 +54,27 @@ void startBoundary(CadCanvas& c, double tolerance, int mode) {
 }
 }  // namespace
 
-void CadCanvas::startTrueBoundaryPick(double tolerance) { startBoundary(*this, tolerance, ToolMode::TrueBoundaryPick); }
+void CadCanvas::startTrueBoundaryPick(double tolerance) {
+  startBoundary(*this, tolerance, ToolMode::TrueBoundaryPick);
+}
 
 void CadCanvas::startTrueBoundarySelectSet(double tolerance) {
   startBoundary(*this, tolerance, ToolMode::TrueBoundarySelectSet);
 }
 
 bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& result, QString* error,
-                                double searchHalfSize, std::vector<QPointF>* openings, bool force) const {
+                                double searchHalfSize, std::vector<QPointF>* openings,
+                                bool force) const {
   result.clear();
   // 1.
   QRectF rect;
   if (boundarySelection.empty()) {
     if (searchHalfSize > 0) {
-      rect = QRectF(click.x() - searchHalfSize, click.y() - searchHalfSize, 2 * searchHalfSize, 2 * searchHalfSize);
+      rect = QRectF(click.x() - searchHalfSize, click.y() - searchHalfSize, 2 * searchHalfSize,
+                    2 * searchHalfSize);
     } else {
-      const QRectF v = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+      const QRectF v =
+          QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
       rect = v.adjusted(-v.width() / 4, -v.height() / 4, v.width() / 4, v.height() / 4);
     }
   }
@@ -103,9 +109,12 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
             if (EditPick::dist(w.at(k - 1), w.at(k)) >= 1e-9) ++extra;
         }
         if (error)
-          *error = QStringLiteral("Essa área tem %1 segmentos de linha visíveis — mais que o Contorno consegue considerar "
-                                  "de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use \"Selecionar as "
-                                  "Polilinhas\" pra restringir.")
+          *error = QStringLiteral(
+                       "Essa área tem %1 segmentos de linha visíveis — mais que o Contorno "
+                       "consegue considerar "
+                       "de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use "
+                       "\"Selecionar as "
+                       "Polilinhas\" pra restringir.")
                        .arg(segs.size() + extra);
         return false;
       }
@@ -116,11 +125,13 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
   }
   // 3.-13.
   std::vector<QPointF> ring;
-  if (!BoundaryTrace::trace(segs, click, boundaryTolerance, force, ring, error, openings)) return false;
+  if (!BoundaryTrace::trace(segs, click, boundaryTolerance, force, ring, error, openings))
+    return false;
   // 14.
   if (searchHalfSize > 0 && boundarySelection.empty()) {
     for (const QPointF& p : ring)
-      if (p.x() < rect.left() || p.x() > rect.right() || p.y() < rect.top() || p.y() > rect.bottom()) {
+      if (p.x() < rect.left() || p.x() > rect.right() || p.y() < rect.top() ||
+          p.y() > rect.bottom()) {
         if (error) *error = QStringLiteral("Contorno maior que a área de busca rápida.");
         return false;
       }
@@ -142,9 +153,11 @@ void CadCanvas::confirmTrueBoundary() {
   boundaryGaps.clear();
   modified = true;
   update();
-  say(*this, QStringLiteral("BO — contorno fechado criado na camada %1. Clique dentro da próxima área, ou Enter/Esc "
-                            "pra sair")
-                 .arg(currentLayer));
+  say(*this,
+      QStringLiteral(
+          "BO — contorno fechado criado na camada %1. Clique dentro da próxima área, ou Enter/Esc "
+          "pra sair")
+          .arg(currentLayer));
 }
 
 void CadCanvas::forceCloseTrueBoundary() {
@@ -153,7 +166,8 @@ void CadCanvas::forceCloseTrueBoundary() {
   if (traceBoundaryAt(boundaryPoint, ring, &error, -1, nullptr, true)) {
     boundaryResult = std::move(ring);
     boundaryGaps.clear();
-    say(*this, QStringLiteral("BO — perímetro fechado forçando a(s) abertura(s) marcada(s); Enter confirma, Esc cancela"));
+    say(*this, QStringLiteral("BO — perímetro fechado forçando a(s) abertura(s) marcada(s); Enter "
+                              "confirma, Esc cancela"));
   } else {
     say(*this, QStringLiteral("BO — ") + error);
   }
@@ -166,8 +180,9 @@ void boundaryPick(CadCanvas& c, const QPointF& click) {
   std::vector<QPointF> ring, gaps;
   QString error;
   bool ok = false;
-  const std::vector<double> sizes = c.boundarySelection.empty() ? std::vector<double>{150, 600, 2400, -1}
-                                                                 : std::vector<double>{-1};
+  const std::vector<double> sizes = c.boundarySelection.empty()
+                                        ? std::vector<double>{150, 600, 2400, -1}
+                                        : std::vector<double>{-1};
   for (double h : sizes) {
     ring.clear();
     gaps.clear();
@@ -176,15 +191,18 @@ void boundaryPick(CadCanvas& c, const QPointF& click) {
   if (ok) {
     c.boundaryGaps.clear();
     c.boundaryResult = std::move(ring);
-    say(c, QStringLiteral("BO — contorno encontrado (tracejado); Enter confirma, clique em outro lugar tenta de novo, "
+    say(c, QStringLiteral("BO — contorno encontrado (tracejado); Enter confirma, clique em outro "
+                          "lugar tenta de novo, "
                           "Esc cancela"));
   } else {
     c.boundaryGaps = gaps;
     c.boundaryResult.clear();
     QString text = QStringLiteral("BO — ") + error;
     if (!gaps.empty())
-      text += QStringLiteral(" %1 abertura(s) marcada(s) em vermelho no desenho — Enter pergunta se quer fechar mesmo "
-                             "assim.")
+      text += QStringLiteral(
+                  " %1 abertura(s) marcada(s) em vermelho no desenho — Enter pergunta se quer "
+                  "fechar mesmo "
+                  "assim.")
                   .arg(gaps.size());
     say(c, text);
   }

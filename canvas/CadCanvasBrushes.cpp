@@ -10,7 +10,9 @@ void say(CadCanvas& c, const QString& text) {
   if (c.textCallback) c.textCallback(text);
 }
 
-QString weightText(double mm) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(mm, 'f', 2); }
+QString weightText(double mm) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(mm, 'f', 2);
+}
 }  // namespace
 
 void CadCanvas::startMatchPoint() {
@@ -37,25 +39,30 @@ void CadCanvas::matchPointClick(const QPointF& widget) {
   if (i < 0) {
     say(*this, toolMode == ToolMode::MatchPoint
                    ? QStringLiteral("Pincel — clique em cima de um PONTO pra copiar o estilo dele")
-                   : QStringLiteral("Pincel — nenhum ponto aí; clique em cima de outro ponto (Esc termina)"));
+                   : QStringLiteral(
+                         "Pincel — nenhum ponto aí; clique em cima de outro ponto (Esc termina)"));
     return;
   }
   if (toolMode == ToolMode::MatchPoint) {
     matchPointSource = surveyPoints.at(std::size_t(i));
     matchPointSourceIndex = i;
     toolMode = ToolMode::MatchPointApply;
-    say(*this, QStringLiteral("Pincel — estilo de %1 copiado; clique nos pontos que devem ficar iguais (nome, cota e "
-                              "posição não mudam); Esc/Enter termina")
-                   .arg(matchPointSource.name));
+    say(*this,
+        QStringLiteral(
+            "Pincel — estilo de %1 copiado; clique nos pontos que devem ficar iguais (nome, cota e "
+            "posição não mudam); Esc/Enter termina")
+            .arg(matchPointSource.name));
     update();
     return;
   }
   if (toolMode != ToolMode::MatchPointApply) return;
   const SurveyPoint& m = matchPointSource;
   if (i == matchPointSourceIndex) {
-    say(*this, QStringLiteral("Pincel — %1 é o ponto de ORIGEM (estilo copiado dele); clique em OUTRO ponto pra "
-                              "aplicar o estilo, ou Esc e comece pelo ponto que tem o estilo certo")
-                   .arg(m.name));
+    say(*this,
+        QStringLiteral(
+            "Pincel — %1 é o ponto de ORIGEM (estilo copiado dele); clique em OUTRO ponto pra "
+            "aplicar o estilo, ou Esc e comece pelo ponto que tem o estilo certo")
+            .arg(m.name));
     return;
   }
   pushUndo();
@@ -90,7 +97,8 @@ QString CadCanvas::startMatchObjectAt(const QPointF& widget, const MatchObjectFl
   matchObjectClick(widget);
   if (toolMode != ToolMode::MatchObjectApply) return QString();
   if (matchObjectTextIndex >= 0)
-    return QStringLiteral("texto \"%1\"").arg(textLabels.at(std::size_t(matchObjectTextIndex)).text.left(30));
+    return QStringLiteral("texto \"%1\"")
+        .arg(textLabels.at(std::size_t(matchObjectTextIndex)).text.left(30));
   return QStringLiteral("objeto na camada %1").arg(matchObjectLayer);
 }
 
@@ -99,8 +107,11 @@ void CadCanvas::matchObjectClick(const QPointF& widget) {
   const int u = t < 0 ? hitObject(widget, false, true) : -1;
   const bool model = toolMode == ToolMode::MatchObject;
   if (t < 0 && u < 0) {
-    say(*this, model ? QStringLiteral("Pincel Objetos — clique em cima de uma linha, polilinha ou texto (o MODELO)")
-                     : QStringLiteral("Pincel Objetos — nenhum objeto aí; clique em outro (Enter/Esc termina)"));
+    say(*this,
+        model ? QStringLiteral(
+                    "Pincel Objetos — clique em cima de uma linha, polilinha ou texto (o MODELO)")
+              : QStringLiteral(
+                    "Pincel Objetos — nenhum objeto aí; clique em outro (Enter/Esc termina)"));
     return;
   }
   if (model) {
@@ -119,16 +130,20 @@ void CadCanvas::matchObjectClick(const QPointF& widget) {
       const std::size_t i = std::size_t(u);
       matchObjectIndex = u;
       matchObjectTextIndex = -1;
-      matchObjectColor = i < polylineColors.size() ? polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
+      matchObjectColor =
+          i < polylineColors.size() ? polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
       matchObjectLayer = i < polylineLayers.size() ? polylineLayers.at(i) : QStringLiteral("0");
       matchObjectStyle = i < polylineStyles.size() ? polylineStyles.at(i) : LineStyle();
       description = QStringLiteral("camada %1 · cor %2 · %3 mm")
-                        .arg(matchObjectLayer, matchObjectColor.name(), weightText(matchObjectStyle.weightMm));
+                        .arg(matchObjectLayer, matchObjectColor.name(),
+                             weightText(matchObjectStyle.weightMm));
     }
     toolMode = ToolMode::MatchObjectApply;
-    say(*this, QStringLiteral("Pincel Objetos — modelo: %1; clique nos objetos que devem ficar iguais (a forma não "
-                              "muda); Enter/Esc termina")
-                   .arg(description));
+    say(*this,
+        QStringLiteral(
+            "Pincel Objetos — modelo: %1; clique nos objetos que devem ficar iguais (a forma não "
+            "muda); Enter/Esc termina")
+            .arg(description));
     update();
     return;
   }

@@ -15,7 +15,8 @@ bool within(int i, const T& list) {
 
 bool CadCanvas::copySelection() {
   if (selectedObjects.empty() && selectedTables.empty() && selectedSurveyPoints.empty() &&
-      selectedTextLabels.empty() && selectedHatches.empty() && selectedImages.empty() && selectedRasters.empty())
+      selectedTextLabels.empty() && selectedHatches.empty() && selectedImages.empty() &&
+      selectedRasters.empty())
     return false;
   clipboardPolylines_.clear();
   clipboardTables_.clear();
@@ -85,8 +86,9 @@ bool CadCanvas::copySelection() {
     clipboardRasters_.push_back(cr);
   }
   clipboardAnchor_ = wb.any ? QPointF((wb.x0 + wb.x1) / 2, (wb.y0 + wb.y1) / 2) : QPointF(0, 0);
-  clipboardHasContent_ = !clipboardPolylines_.empty() || !clipboardTables_.empty() || !clipboardPoints_.empty() ||
-                         !clipboardTextLabels_.empty() || !clipboardHatches_.empty() || !clipboardImages_.empty() ||
+  clipboardHasContent_ = !clipboardPolylines_.empty() || !clipboardTables_.empty() ||
+                         !clipboardPoints_.empty() || !clipboardTextLabels_.empty() ||
+                         !clipboardHatches_.empty() || !clipboardImages_.empty() ||
                          !clipboardRasters_.empty();
   return clipboardHasContent_;
 }

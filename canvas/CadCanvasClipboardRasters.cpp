@@ -15,7 +15,8 @@ int CadCanvas::pasteClipboardRasters(int targetEpsg, QList<QString>* failures) {
     bool ok;
     const bool online = Gdal::isDescriptor(r.path);
     if (online)
-      ok = addOnlineRaster(r.path, targetEpsg, r.title.isEmpty() ? QStringLiteral("Imagem") : r.title, r.opacity, &err,
+      ok = addOnlineRaster(r.path, targetEpsg,
+                           r.title.isEmpty() ? QStringLiteral("Imagem") : r.title, r.opacity, &err,
                            QStringLiteral("Online - "));
     else
       ok = addRaster(r.path, targetEpsg, &err, nullptr);
@@ -38,7 +39,8 @@ int CadCanvas::pasteClipboardRasters(int targetEpsg, QList<QString>* failures) {
       ++count;
     } else if (failures) {
       const QString name = r.title.isEmpty() ? QFileInfo(r.path).fileName() : r.title;
-      failures->append(name + QStringLiteral(": ") + (err.isEmpty() ? QStringLiteral("não abriu") : err));
+      failures->append(name + QStringLiteral(": ") +
+                       (err.isEmpty() ? QStringLiteral("não abriu") : err));
     }
   }
   modified = true;

@@ -14,7 +14,8 @@ class VertexGrid {
  public:
   explicit VertexGrid(const std::vector<QPointF>& ring) : ring_(ring) {
     for (std::size_t i = 0; i < ring.size(); ++i)
-      if (std::isfinite(ring[i].x()) && std::isfinite(ring[i].y())) cells_.insert(key(ring[i]), int(i));
+      if (std::isfinite(ring[i].x()) && std::isfinite(ring[i].y()))
+        cells_.insert(key(ring[i]), int(i));
   }
   bool near(const QPointF& p) const {
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
@@ -53,7 +54,8 @@ bool matchesGeometry(const CadCanvas::ConfrontanteEntry& e, const VertexGrid& gr
 // vertices its numbers name. An index left over from another perimeter is not used.
 bool indexFallbackFits(const CadCanvas::ConfrontanteEntry& e, const std::vector<QPointF>& ring) {
   if (e.trechoVertexPositions.size() < 2) return true;
-  const QList<QPointF> expected = ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+  const QList<QPointF> expected =
+      ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
   if (expected.size() != e.trechoVertexPositions.size()) return false;
   for (qsizetype i = 0; i < expected.size(); ++i) {
     const QPointF d = expected[i] - e.trechoVertexPositions[i];
@@ -63,7 +65,8 @@ bool indexFallbackFits(const CadCanvas::ConfrontanteEntry& e, const std::vector<
 }
 }  // namespace
 
-void CadCanvas::setConfrontantesForPerimeter(int perimeterIndex, const std::vector<ConfrontanteEntry>& entries) {
+void CadCanvas::setConfrontantesForPerimeter(int perimeterIndex,
+                                             const std::vector<ConfrontanteEntry>& entries) {
   pushUndo();
   std::vector<ConfrontanteEntry> next;
   next.reserve(confrontantes.size() + entries.size());
@@ -83,7 +86,8 @@ std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
   bool byIndex = false;
   if (matched.empty() && perimeterIndex >= 0) {
     for (std::size_t i = 0; i < confrontantes.size(); ++i)
-      if (confrontantes[i].perimeterObjectIndex == perimeterIndex && indexFallbackFits(confrontantes[i], ring))
+      if (confrontantes[i].perimeterObjectIndex == perimeterIndex &&
+          indexFallbackFits(confrontantes[i], ring))
         matched.push_back(i);
     byIndex = !matched.empty();
   }
@@ -95,7 +99,9 @@ std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
       ConfrontanteEntry& e = confrontantes[i];
       if (isMatched[i]) {
         e.perimeterObjectIndex = perimeterIndex;
-        if (byIndex) e.trechoVertexPositions = ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+        if (byIndex)
+          e.trechoVertexPositions =
+              ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
       } else if (perimeterIndex >= 0 && e.perimeterObjectIndex == perimeterIndex) {
         e.perimeterObjectIndex = -1;
         changed = true;

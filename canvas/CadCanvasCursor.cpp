@@ -32,10 +32,19 @@ Marker markerFor(int m) {
     case ToolMode::VertexInsert:
     case ToolMode::VertexRemove:
       return Marker::VertexHover;
-    case ToolMode::ExportSelection: case ToolMode::PolylinePick: case ToolMode::SigefWallPick:
-    case ToolMode::ExtendEdges: case ToolMode::ExtendEnds: case ToolMode::TrimEdges: case ToolMode::TrimCut:
-    case ToolMode::OffsetSource: case ToolMode::OffsetSide: case ToolMode::MeshBoundaryPick:
-    case ToolMode::MeshIslands: case ToolMode::OpenPolylinePick: case ToolMode::LengthenInfo:
+    case ToolMode::ExportSelection:
+    case ToolMode::PolylinePick:
+    case ToolMode::SigefWallPick:
+    case ToolMode::ExtendEdges:
+    case ToolMode::ExtendEnds:
+    case ToolMode::TrimEdges:
+    case ToolMode::TrimCut:
+    case ToolMode::OffsetSource:
+    case ToolMode::OffsetSide:
+    case ToolMode::MeshBoundaryPick:
+    case ToolMode::MeshIslands:
+    case ToolMode::OpenPolylinePick:
+    case ToolMode::LengthenInfo:
     case ToolMode::Lengthen:
       return Marker::PickBox;
     case ToolMode::TrueBoundaryPick:
@@ -91,14 +100,16 @@ void CadCanvas::paintCursor(QPainter& p) {
       std::size_t begin = end - 1;
       while (begin > 0 && cand[begin - 1].poly == cand[end - 1].poly) --begin;
       const int i = cand[begin].poly;
-      if (std::size_t(i) >= polylineLayers.size() || isPickableLayer(polylineLayers.at(std::size_t(i)))) {
+      if (std::size_t(i) >= polylineLayers.size() ||
+          isPickableLayer(polylineLayers.at(std::size_t(i)))) {
         const Vertices& v = polylines.at(std::size_t(i));
         for (std::size_t k = begin; k < end; ++k) {
           const CadSpatialIndex::Piece& pc = cand[k];
           if (insert) {
             for (int j = pc.first; j < pc.first + pc.segs; ++j) {
               QPointF foot;
-              const double d = distanceToSegmentWorld(cursorWorld, v.at(j), v.at(j + 1), &foot) * viewScale;
+              const double d =
+                  distanceToSegmentWorld(cursorWorld, v.at(j), v.at(j + 1), &foot) * viewScale;
               if (d < best) {
                 best = d;
                 mark = foot;

@@ -12,7 +12,9 @@ CadCanvas::Vertices toVertices(const std::vector<QPointF>& v) {
   return CadCanvas::Vertices(v.begin(), v.end());
 }
 
-bool inRange(int i, std::size_t n) { return i >= 0 && std::size_t(i) < n; }
+bool inRange(int i, std::size_t n) {
+  return i >= 0 && std::size_t(i) < n;
+}
 }  // namespace
 
 void CadCanvas::addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer,
@@ -293,6 +295,7 @@ void CadCanvas::remapConfrontantesAfterReorder(const std::vector<int>& newIndexO
   for (ConfrontanteEntry& e : confrontantes) {
     const int idx = e.perimeterObjectIndex;
     if (idx < 0) continue;
-    e.perimeterObjectIndex = inRange(idx, newIndexOfOld.size()) ? newIndexOfOld[std::size_t(idx)] : -1;
+    e.perimeterObjectIndex =
+        inRange(idx, newIndexOfOld.size()) ? newIndexOfOld[std::size_t(idx)] : -1;
   }
 }

@@ -14,8 +14,8 @@
 #include <cmath>
 
 namespace {
-QPen pen(const QColor& c, double w, Qt::PenStyle style = Qt::SolidLine, Qt::PenCapStyle cap = Qt::SquareCap,
-         Qt::PenJoinStyle join = Qt::BevelJoin) {
+QPen pen(const QColor& c, double w, Qt::PenStyle style = Qt::SolidLine,
+         Qt::PenCapStyle cap = Qt::SquareCap, Qt::PenJoinStyle join = Qt::BevelJoin) {
   return QPen(QBrush(c), w, style, cap, join);
 }
 
@@ -50,8 +50,11 @@ bool meetsView(const CadCanvas& c, const CadCanvas::Vertices& v, const QRectF& v
     y1 = std::max(y1, q.y());
   }
   const QPointF a = c.toScreen(QPointF(x0, y1)), b = c.toScreen(QPointF(x1, y0));
-  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return true;
-  return a.x() <= view.right() && b.x() >= view.left() && a.y() <= view.bottom() && b.y() >= view.top();
+  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+      !std::isfinite(b.y()))
+    return true;
+  return a.x() <= view.right() && b.x() >= view.left() && a.y() <= view.bottom() &&
+         b.y() >= view.top();
 }
 
 // The bold badge of a mixed road beside the cursor.
@@ -168,11 +171,16 @@ void shapeGhost(const CadCanvas& c, QPainter& p) {
     if (t.horizontalAlign != 0 || t.verticalAlign != 0) {
       const QFontMetricsF fm(font);
       const double adv = fm.horizontalAdvance(t.text);
-      if (t.horizontalAlign == 1 || t.horizontalAlign == 4) off.setX(-adv / 2);
-      else if (t.horizontalAlign == 2) off.setX(-adv);
-      if (t.verticalAlign == 1) off.setY(-fm.descent());
-      else if (t.verticalAlign == 2) off.setY(fm.capHeight() / 2);
-      else if (t.verticalAlign == 3) off.setY(fm.capHeight());
+      if (t.horizontalAlign == 1 || t.horizontalAlign == 4)
+        off.setX(-adv / 2);
+      else if (t.horizontalAlign == 2)
+        off.setX(-adv);
+      if (t.verticalAlign == 1)
+        off.setY(-fm.descent());
+      else if (t.verticalAlign == 2)
+        off.setY(fm.capHeight() / 2);
+      else if (t.verticalAlign == 3)
+        off.setY(fm.capHeight());
     }
     p.drawText(place(t.position) + off, t.text);
   }
@@ -190,9 +198,10 @@ void pointPick(const CadCanvas& c, QPainter& p) {
     if (c.rectangleDrawMode) {
       p.setPen(pen(cyan, 0));
       p.setFont(c.font());
-      p.drawText(c.toScreen(K) + QPointF(14, -10),
-                 CadCanvas::rectangleReadout(std::fabs(K.x() - c.rectangleCorner.x()),
-                                             std::fabs(K.y() - c.rectangleCorner.y()), c.rectangleSquare));
+      p.drawText(
+          c.toScreen(K) + QPointF(14, -10),
+          CadCanvas::rectangleReadout(std::fabs(K.x() - c.rectangleCorner.x()),
+                                      std::fabs(K.y() - c.rectangleCorner.y()), c.rectangleSquare));
     }
   }
   const QSizeF g = c.pointPickGhostSize;
@@ -243,7 +252,9 @@ QString CadCanvas::lengthReadout(double metres) {
   return brazil().toString(metres, 'f', 2) + QStringLiteral(" m");
 }
 
-QString CadCanvas::typedDistanceReadout(const QString& typed) { return QStringLiteral("Distância: %1 m").arg(typed); }
+QString CadCanvas::typedDistanceReadout(const QString& typed) {
+  return QStringLiteral("Distância: %1 m").arg(typed);
+}
 
 QString CadCanvas::rectangleReadout(double w, double h, bool square) {
   return QStringLiteral("%1 × %2 m%3")
@@ -251,7 +262,9 @@ QString CadCanvas::rectangleReadout(double w, double h, bool square) {
            square ? QStringLiteral(" (Shift: quadrado)") : QString());
 }
 
-QString CadCanvas::roadModeReadout(bool lateral) { return lateral ? QStringLiteral("LATERAL") : QStringLiteral("EIXO"); }
+QString CadCanvas::roadModeReadout(bool lateral) {
+  return lateral ? QStringLiteral("LATERAL") : QStringLiteral("EIXO");
+}
 
 void CadCanvas::paintRoadOverlay(QPainter& p) const {
   if (!roadDrawing) return;
@@ -315,7 +328,8 @@ void CadCanvas::paintPickPreviews(QPainter& p) const {
     p.setPen(pen(orange, 2));
     p.setBrush(orange);
     for (int i : markerVertices)
-      if (i >= 0 && std::size_t(i) < markerPerimeter.size()) circle(p, toScreen(markerPerimeter[std::size_t(i)]), 10);
+      if (i >= 0 && std::size_t(i) < markerPerimeter.size())
+        circle(p, toScreen(markerPerimeter[std::size_t(i)]), 10);
     p.setBrush(Qt::NoBrush);
   }
   if (toolMode == ToolMode::PrintWindow && printWindowFirstSet) {

@@ -118,7 +118,8 @@ void CadCanvas::paintGeometryEditPreviews(QPainter& p) {
     }
   }
   const bool badge =
-      (m == ToolMode::LengthenInfo || m == ToolMode::Lengthen || m == ToolMode::LengthenDynamic) && lengthenPreview(p, *this);
+      (m == ToolMode::LengthenInfo || m == ToolMode::Lengthen || m == ToolMode::LengthenDynamic) &&
+      lengthenPreview(p, *this);
   if ((m == ToolMode::MeshBoundaryPick || m == ToolMode::MeshIslands) && meshBoundaryObject >= 0 &&
       std::size_t(meshBoundaryObject) < polylines.size()) {
     p.setPen(pen(QColor(0x2e, 0xcc, 0x71), 2.4));
@@ -132,10 +133,11 @@ void CadCanvas::paintGeometryEditPreviews(QPainter& p) {
     p.setPen(pen(QColor(0xff, 0xaa, 0x00), 2.4));
     lines(p, *this, trimEdges);
   }
-  if (m == ToolMode::OffsetSide && offsetObject >= 0 && std::size_t(offsetObject) < polylines.size()) {
+  if (m == ToolMode::OffsetSide && offsetObject >= 0 &&
+      std::size_t(offsetObject) < polylines.size()) {
     const Vertices& v = polylines.at(std::size_t(offsetObject));
-    const std::vector<QPointF> off =
-        computeOffsetPolyline(std::vector<QPointF>(v.begin(), v.end()), offsetDistance, cursorWorld);
+    const std::vector<QPointF> off = computeOffsetPolyline(std::vector<QPointF>(v.begin(), v.end()),
+                                                           offsetDistance, cursorWorld);
     if (off.size() >= 2) {
       p.setPen(pen(QColor(0x22, 0xd3, 0xee), 1.6, Qt::DashLine));
       path(p, *this, Vertices(off.begin(), off.end()));

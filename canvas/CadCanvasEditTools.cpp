@@ -12,18 +12,22 @@ bool CadCanvas::geometryEditClick(int mode, const QPointF& click, const QPointF&
     case ToolMode::VertexInsert:
     case ToolMode::VertexRemove: {
       const bool insert = mode == ToolMode::VertexInsert;
-      const QString name = insert ? QStringLiteral("Inserir Vértice") : QStringLiteral("Remover Vértice");
+      const QString name =
+          insert ? QStringLiteral("Inserir Vértice") : QStringLiteral("Remover Vértice");
       QString error;
       int count = 0;
       const double scale = std::max(viewScale, 1e-12);
       const QPointF w = toWorld(widget);
-      const bool ok = insert ? insertVertexAt(w, (wideSnap ? 75.0 : 8.0) / scale, &error, nullptr, &count)
-                             : removeVertexAt(w, 8.0 / scale, &error, nullptr, &count);
+      const bool ok =
+          insert ? insertVertexAt(w, (wideSnap ? 75.0 : 8.0) / scale, &error, nullptr, &count)
+                 : removeVertexAt(w, 8.0 / scale, &error, nullptr, &count);
       if (ok)
-        EditPick::say(*this, QStringLiteral("%1 — feito: a linha agora tem %2 vértice(s). Clique em outro ponto ou Esc "
-                                            "termina (Ctrl+Z desfaz)")
-                                 .arg(name)
-                                 .arg(count));
+        EditPick::say(
+            *this, QStringLiteral(
+                       "%1 — feito: a linha agora tem %2 vértice(s). Clique em outro ponto ou Esc "
+                       "termina (Ctrl+Z desfaz)")
+                       .arg(name)
+                       .arg(count));
       else
         EditPick::say(*this, QStringLiteral("%1 — %2").arg(name, error));
       return true;
@@ -40,7 +44,8 @@ bool CadCanvas::geometryEditClick(int mode, const QPointF& click, const QPointF&
     }
     case ToolMode::LengthenDynamic: {
       const int i = lengthenObject;
-      if (i >= 0 && std::size_t(i) < polylines.size()) applyLengthen(i, lengthenAtEnd, lengthenNewLength(i, lengthenAtEnd, widget));
+      if (i >= 0 && std::size_t(i) < polylines.size())
+        applyLengthen(i, lengthenAtEnd, lengthenNewLength(i, lengthenAtEnd, widget));
       toolMode = ToolMode::Lengthen;
       lengthenObject = -1;
       update();
@@ -49,7 +54,8 @@ bool CadCanvas::geometryEditClick(int mode, const QPointF& click, const QPointF&
     default:
       break;
   }
-  return EditPick::boundaryClick(*this, mode, click, widget) || EditPick::meshClick(*this, mode, widget) ||
+  return EditPick::boundaryClick(*this, mode, click, widget) ||
+         EditPick::meshClick(*this, mode, widget) ||
          EditPick::offsetClick(*this, mode, click, widget);
 }
 
@@ -104,7 +110,8 @@ struct CadCanvas::HeldPolylines {
 std::shared_ptr<CadCanvas::HeldPolylines> CadCanvas::holdPolylinesForHistory() const {
   auto held = std::make_shared<HeldPolylines>();
   auto keep = [&](int i) {
-    if (i >= 0 && std::size_t(i) < polylines.size()) held->entries.emplace_back(i, polylines.at(std::size_t(i)));
+    if (i >= 0 && std::size_t(i) < polylines.size())
+      held->entries.emplace_back(i, polylines.at(std::size_t(i)));
   };
   CadCanvas& self = const_cast<CadCanvas&>(*this);
   forEachHeldIndex(self, [&](int& i) { keep(i); });
@@ -123,7 +130,8 @@ void CadCanvas::refindHeldPolylines(const HeldPolylines& held) {
   for (std::size_t k = 0; k < held.entries.size(); ++k) {
     const auto& [i, v] = held.entries[k];
     if (found.count(i)) continue;
-    if (std::size_t(i) < polylines.size() && polylines.at(std::size_t(i)) == v) found[i] = i;
+    if (std::size_t(i) < polylines.size() && polylines.at(std::size_t(i)) == v)
+      found[i] = i;
     else {
       found[i] = -1;
       wanted[int(v.size())].push_back(int(k));
@@ -154,7 +162,8 @@ void CadCanvas::refindHeldPolylines(const HeldPolylines& held) {
   });
   std::vector<int> islands;
   for (int i : meshBoundaryIndices)
-    if (const int j = moved(i); j >= 0 && std::find(islands.begin(), islands.end(), j) == islands.end())
+    if (const int j = moved(i);
+        j >= 0 && std::find(islands.begin(), islands.end(), j) == islands.end())
       islands.push_back(j);
   meshBoundaryIndices.swap(islands);
 }

@@ -28,7 +28,8 @@ void tablePieces(const CadCanvas& c, const CadCanvas::TableEntity& t, std::vecto
   double y = t.originY;
   std::vector<double> widths;
   for (qsizetype k = 0; k < t.headers.size(); ++k)
-    widths.push_back(k < t.columnWidths.size() && t.columnWidths.at(k) > 0 ? t.columnWidths.at(k) : H);
+    widths.push_back(k < t.columnWidths.size() && t.columnWidths.at(k) > 0 ? t.columnWidths.at(k)
+                                                                           : H);
   std::vector<double> starts;
   double W = 0;
   for (double w : widths) {
@@ -36,7 +37,8 @@ void tablePieces(const CadCanvas& c, const CadCanvas::TableEntity& t, std::vecto
     W += w;
   }
   auto rect = [&](double x, double yy, double w, double h) {
-    lines.push_back(Produced{V{QPointF(x, yy), QPointF(x + w, yy), QPointF(x + w, yy - h), QPointF(x, yy - h), QPointF(x, yy)},
+    lines.push_back(Produced{V{QPointF(x, yy), QPointF(x + w, yy), QPointF(x + w, yy - h),
+                               QPointF(x, yy - h), QPointF(x, yy)},
                              c.currentColor, t.layer, CadCanvas::LineStyle()});
   };
   auto text = [&](double x, double yy, double h, const QString& s) {
@@ -74,12 +76,14 @@ void tablePieces(const CadCanvas& c, const CadCanvas::TableEntity& t, std::vecto
   }
   rect(x0, y, W, R);
   for (std::size_t k = 0; k < widths.size(); ++k)
-    if (!t.headers.at(qsizetype(k)).isEmpty()) text(starts[k] + widths[k] / 2, y - H / 2, H, t.headers.at(qsizetype(k)));
+    if (!t.headers.at(qsizetype(k)).isEmpty())
+      text(starts[k] + widths[k] / 2, y - H / 2, H, t.headers.at(qsizetype(k)));
   y -= R;
   for (const auto& row : t.rows) {
     rect(x0, y, W, R);
     for (qsizetype k = 0; k < row.size() && std::size_t(k) < widths.size(); ++k)
-      if (!row.at(k).isEmpty()) text(starts[std::size_t(k)] + widths[std::size_t(k)] / 2, y - H / 2, H, row.at(k));
+      if (!row.at(k).isEmpty())
+        text(starts[std::size_t(k)] + widths[std::size_t(k)] / 2, y - H / 2, H, row.at(k));
     y -= R;
   }
   const double Lw = t.footerLabelWidth > 0 ? t.footerLabelWidth : 4 * H;
@@ -102,7 +106,9 @@ int CadCanvas::explodeSelected() {
   if (selectedObjects.empty() && selectedHatches.empty() && selectedTables.empty()) return 0;
   std::vector<int> polys, hatchList, tableList;
   for (auto it = selectedObjects.rbegin(); it != selectedObjects.rend(); ++it)
-    if (*it >= 0 && std::size_t(*it) < polylines.size() && polylines.at(std::size_t(*it)).size() >= 2) polys.push_back(*it);
+    if (*it >= 0 && std::size_t(*it) < polylines.size() &&
+        polylines.at(std::size_t(*it)).size() >= 2)
+      polys.push_back(*it);
   for (auto it = selectedHatches.rbegin(); it != selectedHatches.rend(); ++it)
     if (*it >= 0 && std::size_t(*it) < hatches.size()) hatchList.push_back(*it);
   for (auto it = selectedTables.rbegin(); it != selectedTables.rend(); ++it)
@@ -125,7 +131,8 @@ int CadCanvas::explodeSelected() {
     const QColor color = EditPick::colorOf(*this, i);
     const QString layer = EditPick::layerOf(*this, i);
     const LineStyle style = EditPick::styleOf(*this, i);
-    for (qsizetype k = 1; k < v.size(); ++k) pieces.push_back(Produced{V{v.at(k - 1), v.at(k)}, color, layer, style});
+    for (qsizetype k = 1; k < v.size(); ++k)
+      pieces.push_back(Produced{V{v.at(k - 1), v.at(k)}, color, layer, style});
   }
   selectedObjects.clear();
   removePolylineIndices(std::set<int>(polys.begin(), polys.end()));

@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include "canvas/CadCanvas.h"
 #include "base/AtomicFile.h"
+#include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingFile.h"
 #include "canvas/MrvdJson.h"
@@ -17,9 +17,13 @@ using namespace MrvdJson;
 namespace E = MrvdFileEntities;
 
 namespace {
-inline QString k(const char* s) { return QString::fromLatin1(s); }
+inline QString k(const char* s) {
+  return QString::fromLatin1(s);
+}
 
-QDir folderOf(const QString& filePath) { return QFileInfo(filePath).absoluteDir(); }
+QDir folderOf(const QString& filePath) {
+  return QFileInfo(filePath).absoluteDir();
+}
 }  // namespace
 
 QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
@@ -45,9 +49,10 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
   const auto& cp = std::as_const(*this);
   QJsonArray polys;
   for (std::size_t i = 0; i < cp.polylines.size(); ++i) {
-    polys.append(E::polylineToJson(cp.polylines[i], i < cp.polylineColors.size() ? cp.polylineColors[i] : currentColor,
-                                   i < cp.polylineLayers.size() ? cp.polylineLayers[i] : k("0"),
-                                   i < cp.polylineStyles.size() ? cp.polylineStyles[i] : currentLineStyle));
+    polys.append(E::polylineToJson(
+        cp.polylines[i], i < cp.polylineColors.size() ? cp.polylineColors[i] : currentColor,
+        i < cp.polylineLayers.size() ? cp.polylineLayers[i] : k("0"),
+        i < cp.polylineStyles.size() ? cp.polylineStyles[i] : currentLineStyle));
   }
   root.insert(k("polylines"), polys);
   QJsonArray pts;
@@ -85,7 +90,8 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
                                                    {k("texto"), pontuacaoTexto}});
   if (!individualProximo.isEmpty()) {
     QJsonObject ip;
-    for (auto it = individualProximo.cbegin(); it != individualProximo.cend(); ++it) ip.insert(it.key(), it.value());
+    for (auto it = individualProximo.cbegin(); it != individualProximo.cend(); ++it)
+      ip.insert(it.key(), it.value());
     root.insert(k("individualProximo"), ip);
   }
   if (fusoUtm > 0) root.insert(k("fusoUtm"), fusoUtm);
@@ -102,7 +108,9 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
 bool CadCanvas::saveToFile(const QString& path, QString* error) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
+    if (error)
+      *error =
+          QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
   // Written as it is produced; QSaveFile keeps the old file until the commit.

@@ -1,9 +1,9 @@
 #include "canvas/CadCanvasFileEntities.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QCache>
 #include <QJsonArray>
 #include <QMutex>
 
@@ -18,7 +18,9 @@ using namespace MrvdJson;
 namespace MrvdFileEntities {
 namespace {
 const QColor kDefaultColor(0xd7, 0xdd, 0xe5);
-inline QString k(const char* s) { return QString::fromLatin1(s); }
+inline QString k(const char* s) {
+  return QString::fromLatin1(s);
+}
 
 QJsonArray stringsToJson(const QList<QString>& l) {
   QJsonArray a;
@@ -28,8 +30,8 @@ QJsonArray stringsToJson(const QList<QString>& l) {
 
 }  // namespace
 
-QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, const QString& layer,
-                           const CadCanvas::LineStyle& style) {
+QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color,
+                           const QString& layer, const CadCanvas::LineStyle& style) {
   QJsonObject o;
   o.insert(k("points"), pointsToJson(pts));
   o.insert(k("color"), colorRgb(color));
@@ -81,7 +83,8 @@ QJsonObject tableToJson(const CadCanvas::TableEntity& t) {
   o.insert(k("layer"), t.layer);
   o.insert(k("title"), t.title);
   QJsonArray groups;
-  for (const auto& g : t.groups) groups.append(QJsonObject{{k("label"), g.first}, {k("span"), g.second}});
+  for (const auto& g : t.groups)
+    groups.append(QJsonObject{{k("label"), g.first}, {k("span"), g.second}});
   o.insert(k("groups"), groups);
   o.insert(k("headers"), stringsToJson(t.headers));
   QJsonArray widths;
@@ -152,11 +155,14 @@ QCache<qint64, QByteArray>& pngCache() {
 
 void remember(const QPixmap& pixmap, const QByteArray& base64) {
   QMutexLocker lock(&g_pngMutex);
-  pngCache().insert(pixmap.cacheKey(), new QByteArray(base64), qMax<qsizetype>(1, base64.size() / 1024));
+  pngCache().insert(pixmap.cacheKey(), new QByteArray(base64),
+                    qMax<qsizetype>(1, base64.size() / 1024));
 }
 }  // namespace
 
-QString encodePng(const QPixmap& pixmap) { return QString::fromLatin1(encodePngBase64(pixmap)); }
+QString encodePng(const QPixmap& pixmap) {
+  return QString::fromLatin1(encodePngBase64(pixmap));
+}
 
 QByteArray encodePngBase64(const QPixmap& pixmap) {
   if (pixmap.isNull()) return QByteArray();
@@ -198,7 +204,8 @@ DecodedPng decodePngImage(const QByteArray& base64) {
   bool plain = text.size() % 4 == 0;
   for (qsizetype i = 0; plain && i < text.size(); ++i) {
     const char ch = text.at(i);
-    const bool alpha = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '+' || ch == '/';
+    const bool alpha = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                       (ch >= '0' && ch <= '9') || ch == '+' || ch == '/';
     plain = alpha || (ch == '=' && i >= text.size() - 2);
   }
   out.plain = plain;
@@ -256,7 +263,8 @@ QJsonObject rasterToJson(const CadCanvas::RasterLayer& r, const QDir& drawingDir
   if (r.opacity < 1) o.insert(k("opacity"), r.opacity);
   if (r.frente) o.insert(k("frente"), true);
   if (r.recorte.width() > 0 && r.recorte.height() > 0)
-    o.insert(k("recorte"), QJsonArray{r.recorte.left(), r.recorte.top(), r.recorte.right(), r.recorte.bottom()});
+    o.insert(k("recorte"),
+             QJsonArray{r.recorte.left(), r.recorte.top(), r.recorte.right(), r.recorte.bottom()});
   return o;
 }
 

@@ -10,8 +10,8 @@
 
 namespace MrvdFileEntities {
 
-QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color, const QString& layer,
-                           const CadCanvas::LineStyle& style);
+QJsonObject polylineToJson(const CadCanvas::Vertices& pts, const QColor& color,
+                           const QString& layer, const CadCanvas::LineStyle& style);
 // `dropped`, when given, gets the vertices of the file's list that were not kept.
 bool polylineFromJson(const QJsonObject& o, CadCanvas::Vertices* pts, QColor* color, QString* layer,
                       CadCanvas::LineStyle* style, MrvdJson::DroppedVertices* dropped = nullptr);

@@ -17,7 +17,8 @@ const QColor kDefault(0xd7, 0xdd, 0xe5);
 QColor CadCanvas::selectionColor() const {
   if (!selectedObjects.empty()) {
     const int i = *selectedObjects.begin();
-    return (i >= 0 && std::size_t(i) < polylineColors.size()) ? polylineColors[std::size_t(i)] : kDefault;
+    return (i >= 0 && std::size_t(i) < polylineColors.size()) ? polylineColors[std::size_t(i)]
+                                                              : kDefault;
   }
   auto pick = [&](const std::set<int>& sel, auto& list, QColor* out) {
     if (sel.empty()) return false;
@@ -41,7 +42,8 @@ QString CadCanvas::selectionLayer() const {
   };
   if (!selectedObjects.empty()) {
     const int i = *selectedObjects.begin();
-    return (i >= 0 && std::size_t(i) < polylineLayers.size()) ? polylineLayers[std::size_t(i)] : QString();
+    return (i >= 0 && std::size_t(i) < polylineLayers.size()) ? polylineLayers[std::size_t(i)]
+                                                              : QString();
   }
   QString l;
   if (pick(selectedTables, tables, &l) || pick(selectedTextLabels, textLabels, &l) ||
@@ -61,7 +63,9 @@ CadCanvas::LineStyle CadCanvas::selectionLineStyle() const {
 bool CadCanvas::selectionColorsMixed() const {
   std::unordered_set<QRgb> seen;
   for (int i : selectedObjects)
-    seen.insert((i >= 0 && std::size_t(i) < polylineColors.size() ? polylineColors[std::size_t(i)] : kDefault).rgba());
+    seen.insert((i >= 0 && std::size_t(i) < polylineColors.size() ? polylineColors[std::size_t(i)]
+                                                                  : kDefault)
+                    .rgba());
   auto add = [&](const std::set<int>& sel, auto& list) {
     for (int i : sel)
       if (i >= 0 && std::size_t(i) < list.size()) seen.insert(list[std::size_t(i)].color.rgba());
@@ -72,7 +76,8 @@ bool CadCanvas::selectionColorsMixed() const {
   return seen.size() > 1;
 }
 
-void CadCanvas::setHighlight(const std::vector<std::vector<QPointF>>& polygons, const QColor& color, bool zoom) {
+void CadCanvas::setHighlight(const std::vector<std::vector<QPointF>>& polygons, const QColor& color,
+                             bool zoom) {
   highlightPolylines = polygons;
   highlightColor = color;
   if (zoom && !polygons.empty()) {

@@ -86,7 +86,8 @@ int CadCanvas::hitObject(const QPointF& p, bool preferSmallestArea, bool byLineW
     double bestArea = 0;
     topDown(cand, [&](int i, const Piece* b, const Piece* e) {
       const Vertices& v = polylines.at(std::size_t(i));
-      if (!polylinePickable(std::size_t(i)) || !closedForArea(v) || !segmentWithin(i, b, e, 6)) return false;
+      if (!polylinePickable(std::size_t(i)) || !closedForArea(v) || !segmentWithin(i, b, e, 6))
+        return false;
       const double a = screenArea(*this, v);
       if (found < 0 || a < bestArea) {
         found = i;
@@ -193,16 +194,19 @@ int CadCanvas::hitSurveyPoint(const QPointF& p) const {
   const CadSpatialIndex& ix = index();
   const double maxSide = std::max(8.0, ix.maxMarkerSize() * viewScale);
   std::vector<int> ids;
-  ix.points(CadSpatialIndex::around(*this, p, std::isfinite(maxSide) ? maxSide * 0.7072 + 5 : 1e300), ids);
+  ix.points(
+      CadSpatialIndex::around(*this, p, std::isfinite(maxSide) ? maxSide * 0.7072 + 5 : 1e300),
+      ids);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     const SurveyPoint& s = surveyPoints.at(std::size_t(*it));
     if (!isPickableLayer(s.layer)) continue;
     const double side = std::max(8.0, s.markerSize * viewScale);
     const QPointF c = toScreen(QPointF(s.x, s.y));
     const double h = side / 2;
-    const QPointF a(c.x() - h, c.y() - h), b(c.x() + h, c.y() - h), d(c.x() + h, c.y() + h), e(c.x() - h, c.y() + h);
-    const double dist = std::min({segmentDistance(p, a, b), segmentDistance(p, b, d), segmentDistance(p, d, e),
-                                  segmentDistance(p, e, a)});
+    const QPointF a(c.x() - h, c.y() - h), b(c.x() + h, c.y() - h), d(c.x() + h, c.y() + h),
+        e(c.x() - h, c.y() + h);
+    const double dist = std::min({segmentDistance(p, a, b), segmentDistance(p, b, d),
+                                  segmentDistance(p, d, e), segmentDistance(p, e, a)});
     if (dist <= 5) return *it;
   }
   return -1;
@@ -233,9 +237,11 @@ int CadCanvas::hitImage(const QPointF& p) const {
   for (int i = int(images.size()) - 1; i >= 0; --i) {
     const ImageEntity& im = images.at(std::size_t(i));
     if (im.pixmap.isNull() || !(im.widthMetres > 0) || !isPickableLayer(im.layer)) continue;
-    const double h = im.heightMetres > 0 ? im.heightMetres
-                                         : im.widthMetres * im.pixmap.height() / std::max(1, im.pixmap.width());
-    const QPointF a(im.centerX - im.widthMetres / 2, im.centerY - h / 2), b(im.centerX + im.widthMetres / 2, im.centerY + h / 2);
+    const double h = im.heightMetres > 0
+                         ? im.heightMetres
+                         : im.widthMetres * im.pixmap.height() / std::max(1, im.pixmap.width());
+    const QPointF a(im.centerX - im.widthMetres / 2, im.centerY - h / 2),
+        b(im.centerX + im.widthMetres / 2, im.centerY + h / 2);
     if (QRectF(toScreen(a), toScreen(b)).normalized().contains(p)) return i;
   }
   return -1;
@@ -245,7 +251,8 @@ int CadCanvas::hitRasterFrame(const QPointF& p) const {
   for (int i = int(rasters.size()) - 1; i >= 0; --i) {
     const RasterLayer& r = rasters.at(std::size_t(i));
     if (r.missing || !isPickableLayer(r.layer)) continue;
-    const QRectF s = QRectF(toScreen(r.bounds.topLeft()), toScreen(r.bounds.bottomRight())).normalized();
+    const QRectF s =
+        QRectF(toScreen(r.bounds.topLeft()), toScreen(r.bounds.bottomRight())).normalized();
     if (s.adjusted(-6, -6, 6, 6).contains(p) && !s.adjusted(6, 6, -6, -6).contains(p)) return i;
   }
   return -1;
@@ -265,7 +272,8 @@ int CadCanvas::hitHatch(const QPointF& p) const {
       y0 = std::min(y0, v.y());
       y1 = std::max(y1, v.y());
     }
-    if (std::isfinite(x0 + x1 + y0 + y1) && (w.x() < x0 - m || w.x() > x1 + m || w.y() < y0 - m || w.y() > y1 + m))
+    if (std::isfinite(x0 + x1 + y0 + y1) &&
+        (w.x() < x0 - m || w.x() > x1 + m || w.y() < y0 - m || w.y() > y1 + m))
       continue;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
@@ -309,7 +317,8 @@ int CadCanvas::hitTextLabel(const QPointF& p) const {
     const TextLabel& t = textLabels.at(std::size_t(i));
     if (t.text.isEmpty() || !isPickableLayer(t.layer)) continue;
     double m = 4;
-    if (t.infoRole.startsWith(QLatin1String("confrontante_"))) m = std::max(4.0, 0.4 * std::max(t.height * viewScale, 1.0));
+    if (t.infoRole.startsWith(QLatin1String("confrontante_")))
+      m = std::max(4.0, 0.4 * std::max(t.height * viewScale, 1.0));
     if (labelBoxHit(*this, i, p, m)) return i;
   }
   return -1;
@@ -329,8 +338,8 @@ int CadCanvas::hitInfoBlock(const QPointF& p) const {
   index().textLabels(*this, p, 10, ids);
   for (int i : ids) {
     const TextLabel& t = textLabels.at(std::size_t(i));
-    if (t.infoRole.isEmpty() || t.infoRole.startsWith(QLatin1String("confrontante_")) || t.text.isEmpty() ||
-        !isPickableLayer(t.layer))
+    if (t.infoRole.isEmpty() || t.infoRole.startsWith(QLatin1String("confrontante_")) ||
+        t.text.isEmpty() || !isPickableLayer(t.layer))
       continue;
     if (labelBoxHit(*this, i, p, 10)) return last;
   }

@@ -13,19 +13,28 @@ struct RoleRow {
 
 const std::vector<std::pair<QString, QString>>& infoRoleDetectionTable() {
   static const std::vector<std::pair<QString, QString>> table = [] {
-    static const RoleRow rows[] = {
-        {"tipoMapa", "MapaTipo01"},          {"imovel", "Sem Denominação"},
-        {"proprietario1_nome", "Proprietario01"}, {"proprietario1_cpf", "1CPF nº"},
-        {"proprietario2_nome", "Proprietario02"}, {"proprietario2_cpf", "2CPF nº"},
-        {"proprietario3_nome", "Proprietario03"}, {"proprietario3_cpf", "3CPF nº"},
-        {"municipioComarca", "Cidade01"},    {"estado", "Estado01"},
-        {"cep", "CEP01"},                    {"localizacao", "Localizacao01"},
-        {"matricula", "Matricula01"},        {"finalidade", "Finalidade01"},
-        {"areaTotal", "Poli01"},             {"perimetro", "Poli02"},
-        {"escala", "1 / 1.000"},             {"data", "Data01"},
-        {"ccir", "CCIR01"}};
+    static const RoleRow rows[] = {{"tipoMapa", "MapaTipo01"},
+                                   {"imovel", "Sem Denominação"},
+                                   {"proprietario1_nome", "Proprietario01"},
+                                   {"proprietario1_cpf", "1CPF nº"},
+                                   {"proprietario2_nome", "Proprietario02"},
+                                   {"proprietario2_cpf", "2CPF nº"},
+                                   {"proprietario3_nome", "Proprietario03"},
+                                   {"proprietario3_cpf", "3CPF nº"},
+                                   {"municipioComarca", "Cidade01"},
+                                   {"estado", "Estado01"},
+                                   {"cep", "CEP01"},
+                                   {"localizacao", "Localizacao01"},
+                                   {"matricula", "Matricula01"},
+                                   {"finalidade", "Finalidade01"},
+                                   {"areaTotal", "Poli01"},
+                                   {"perimetro", "Poli02"},
+                                   {"escala", "1 / 1.000"},
+                                   {"data", "Data01"},
+                                   {"ccir", "CCIR01"}};
     std::vector<std::pair<QString, QString>> t;
-    for (const RoleRow& r : rows) t.emplace_back(QString::fromUtf8(r.role), QString::fromUtf8(r.placeholder));
+    for (const RoleRow& r : rows)
+      t.emplace_back(QString::fromUtf8(r.role), QString::fromUtf8(r.placeholder));
     return t;
   }();
   return table;
@@ -122,8 +131,8 @@ void CadCanvas::syncInfoBlockToTextLabels(const PropertyInfoBlock& block) {
       const qlonglong k = mc.captured(1).toLongLong(&ok);
       // Digits beyond the range of a number still name a slot above 3.
       if (!ok || k > 3)
-        textLabels[i].infoRole = QStringLiteral("proprietario%1_cpf").arg(ok ? QString::number(k)
-                                                                                 : mc.captured(1));
+        textLabels[i].infoRole =
+            QStringLiteral("proprietario%1_cpf").arg(ok ? QString::number(k) : mc.captured(1));
     }
   }
 

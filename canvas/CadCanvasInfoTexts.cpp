@@ -9,7 +9,8 @@ QString CadCanvas::textLabelWithInfoRole(const QString& role) const {
   return QString();
 }
 
-QString CadCanvas::ownerDocumentLine(const QList<int>& positions, const PropertyInfoBlock& block, int i) {
+QString CadCanvas::ownerDocumentLine(const QList<int>& positions, const PropertyInfoBlock& block,
+                                     int i) {
   if (i < 0 || i >= positions.size()) return QString();
   const int at = positions[i];
   // A position outside the owners names nobody.

@@ -13,7 +13,9 @@
 namespace {
 constexpr double kTouch = 1e-4;
 
-bool touches(const QPointF& a, const QPointF& b) { return EditPick::dist(a, b) < kTouch; }
+bool touches(const QPointF& a, const QPointF& b) {
+  return EditPick::dist(a, b) < kTouch;
+}
 
 // Ends of the polylines not yet joined, in cells of the touch distance.
 class EndIndex {
@@ -87,8 +89,8 @@ bool CadCanvas::joinSelected(QString* error) {
     auto consider = [&](int pos) {
       if (joined[std::size_t(pos)] || pos <= after || (best >= 0 && pos >= best)) return;
       const Vertices& h = polylines.at(std::size_t(sel[std::size_t(pos)]));
-      if (touches(chain.back(), h.first()) || touches(chain.back(), h.last()) || touches(chain.front(), h.last()) ||
-          touches(chain.front(), h.first()))
+      if (touches(chain.back(), h.first()) || touches(chain.back(), h.last()) ||
+          touches(chain.front(), h.last()) || touches(chain.front(), h.first()))
         best = pos;
     };
     ends.near(chain.back(), consider);
@@ -122,13 +124,16 @@ bool CadCanvas::joinSelected(QString* error) {
     at = pos;
   }
   if (left > 0)
-    return fail("as polilinhas selecionadas não formam uma sequência contínua (alguma ponta não encosta em nenhuma "
-                "outra)");
+    return fail(
+        "as polilinhas selecionadas não formam uma sequência contínua (alguma ponta não encosta em "
+        "nenhuma "
+        "outra)");
   pushUndo();
   const int low = sel.front();
   const QColor color = EditPick::colorOf(*this, low);
   const QString layer = EditPick::layerOf(*this, low);
-  const LineStyle style = std::size_t(low) < polylineStyles.size() ? polylineStyles.at(std::size_t(low)) : LineStyle();
+  const LineStyle style =
+      std::size_t(low) < polylineStyles.size() ? polylineStyles.at(std::size_t(low)) : LineStyle();
   const std::set<int> doomed(sel.begin(), sel.end());
   selectedObjects.clear();
   removePolylineIndices(doomed);

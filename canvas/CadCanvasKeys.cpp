@@ -16,7 +16,9 @@ bool anyOfSixSelected(const CadCanvas& c) {
          !c.selectedSurveyPoints.empty() || !c.selectedHatches.empty() || !c.selectedImages.empty();
 }
 
-void closeWindow(CadCanvas& c) { c.selectionWindowOpen = false; }
+void closeWindow(CadCanvas& c) {
+  c.selectionWindowOpen = false;
+}
 
 void focusBack(CadCanvas& c) {
   if (c.focusCommandLineCallback) c.focusCommandLineCallback();
@@ -84,8 +86,10 @@ bool polylineKey(CadCanvas& c, QKeyEvent* e) {
   const bool vertex = !c.polylineInProgress.empty();
   if (c.roadDrawing) {
     if (key == Qt::Key_Enter || key == Qt::Key_Return) {
-      if (digits) applyTypedText(c);
-      else c.finishRoadDraw(true);
+      if (digits)
+        applyTypedText(c);
+      else
+        c.finishRoadDraw(true);
       return true;
     }
     if (key == Qt::Key_Space) {
@@ -191,11 +195,14 @@ bool enterKey(CadCanvas& c, QKeyEvent* e) {
           focusBack(c);
         } else {
           const QString text =
-              QStringLiteral("Encontrei %1 abertura(s) marcada(s) em vermelho — o perímetro não fecha sozinho com a "
-                             "tolerância de %2. Fechar mesmo assim, ligando essas pontas direto (reta)?")
+              QStringLiteral(
+                  "Encontrei %1 abertura(s) marcada(s) em vermelho — o perímetro não fecha sozinho "
+                  "com a "
+                  "tolerância de %2. Fechar mesmo assim, ligando essas pontas direto (reta)?")
                   .arg(c.boundaryGaps.size())
                   .arg(toleranceText(c.boundaryTolerance));
-          if (MrvdMsg::question(&c, QStringLiteral("Contorno (BO)"), text, QMessageBox::Yes | QMessageBox::No,
+          if (MrvdMsg::question(&c, QStringLiteral("Contorno (BO)"), text,
+                                QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes)
             c.forceCloseTrueBoundary();
           focusBack(c);
@@ -213,8 +220,11 @@ bool enterKey(CadCanvas& c, QKeyEvent* e) {
       } else if (c.toolMode == ToolMode::ExtendEdges) {
         if (c.keySelection.empty()) {
           for (std::size_t i = 0; i < c.polylines.size(); ++i)
-            if (i >= c.polylineLayers.size() || c.isLayerVisible(c.polylineLayers.at(i))) c.keySelection.insert(int(i));
-          say(c, QStringLiteral("EX — todas as linhas visíveis são limite; clique na linha que quer estender"));
+            if (i >= c.polylineLayers.size() || c.isLayerVisible(c.polylineLayers.at(i)))
+              c.keySelection.insert(int(i));
+          say(c,
+              QStringLiteral(
+                  "EX — todas as linhas visíveis são limite; clique na linha que quer estender"));
         }
         if (!c.keySelection.empty()) {
           c.toolMode = ToolMode::ExtendEnds;
@@ -276,8 +286,11 @@ bool enterKey(CadCanvas& c, QKeyEvent* e) {
       }
       return true;
     case ToolMode::ConfrontanteMarkerPick:
-      if (c.markerVertices.size() >= 2) c.finishConfrontanteMarkerPick();
-      else say(c, QStringLiteral("Inserir Confrontantes — marque pelo menos 2 vértices antes de terminar"));
+      if (c.markerVertices.size() >= 2)
+        c.finishConfrontanteMarkerPick();
+      else
+        say(c, QStringLiteral(
+                   "Inserir Confrontantes — marque pelo menos 2 vértices antes de terminar"));
       return true;
     case ToolMode::Join:
       if (c.selectedObjects.size() > 1) {
@@ -290,7 +303,8 @@ bool enterKey(CadCanvas& c, QKeyEvent* e) {
     case ToolMode::TrueBoundarySelectSet:
       if (c.boundarySelection.empty()) return false;
       c.toolMode = ToolMode::TrueBoundaryPick;
-      say(c, QStringLiteral("BO — %1 polilinha(s) selecionada(s); agora clique dentro da área que será contornada")
+      say(c, QStringLiteral("BO — %1 polilinha(s) selecionada(s); agora clique dentro da área que "
+                            "será contornada")
                  .arg(c.boundarySelection.size()));
       c.update();
       return true;
@@ -328,16 +342,19 @@ void CadCanvas::keyPressEvent(QKeyEvent* e) {
       highlightPolylines.clear();
       update();
     }
-    if (toolMode == ToolMode::Polyline && roadDrawing) finishRoadDraw(false);
-    else if (toolMode == ToolMode::Polyline) finishPolyline(false);
-    else cancelCommand();
+    if (toolMode == ToolMode::Polyline && roadDrawing)
+      finishRoadDraw(false);
+    else if (toolMode == ToolMode::Polyline)
+      finishPolyline(false);
+    else
+      cancelCommand();
     return;
   }
   // 3.
   if (toolMode == ToolMode::Polyline && polylineKey(*this, e)) return;
   // 4.
-  if (toolMode != ToolMode::Polyline && (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Space) &&
-      enterKey(*this, e))
+  if (toolMode != ToolMode::Polyline &&
+      (key == Qt::Key_Enter || key == Qt::Key_Return || key == Qt::Key_Space) && enterKey(*this, e))
     return;
   // 5.-6.
   if (toolMode == ToolMode::SigefWallPick && key == Qt::Key_Backspace) {

@@ -38,10 +38,18 @@ bool CadCanvas::moveLayer(const QString& name, LayerMove direction) {
     const int n = int(rasters.size());
     int target = last;
     switch (direction) {
-      case LayerMove::Up: target = std::min(last + 1, n - 1); break;
-      case LayerMove::Down: target = std::max(last - 1, 0); break;
-      case LayerMove::Front: target = n - 1; break;
-      case LayerMove::Back: target = 0; break;
+      case LayerMove::Up:
+        target = std::min(last + 1, n - 1);
+        break;
+      case LayerMove::Down:
+        target = std::max(last - 1, 0);
+        break;
+      case LayerMove::Front:
+        target = n - 1;
+        break;
+      case LayerMove::Back:
+        target = 0;
+        break;
     }
     if (target == last) return false;
     const RasterLayer moved = std::as_const(rasters)[std::size_t(last)];
@@ -62,10 +70,18 @@ bool CadCanvas::moveLayer(const QString& name, LayerMove direction) {
   const int lastPos = int(list.size()) - 1;
   int target = at;
   switch (direction) {
-    case LayerMove::Up: target = std::max(at - 1, 0); break;
-    case LayerMove::Down: target = std::min(at + 1, lastPos); break;
-    case LayerMove::Front: target = 0; break;
-    case LayerMove::Back: target = lastPos; break;
+    case LayerMove::Up:
+      target = std::max(at - 1, 0);
+      break;
+    case LayerMove::Down:
+      target = std::min(at + 1, lastPos);
+      break;
+    case LayerMove::Front:
+      target = 0;
+      break;
+    case LayerMove::Back:
+      target = lastPos;
+      break;
   }
   if (target == at) return false;
   list.move(at, target);

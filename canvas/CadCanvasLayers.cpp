@@ -42,13 +42,21 @@ void CadCanvas::setCurrentLayer(const QString& name) {
   if (selectionChangedCallback) selectionChangedCallback();
 }
 
-QStringList CadCanvas::layerNames() const { return layerVisible.keys(); }
+QStringList CadCanvas::layerNames() const {
+  return layerVisible.keys();
+}
 
-QColor CadCanvas::layerColor(const QString& name) const { return layerColors.value(name, kDefaultColor); }
+QColor CadCanvas::layerColor(const QString& name) const {
+  return layerColors.value(name, kDefaultColor);
+}
 
-bool CadCanvas::isLayerVisible(const QString& name) const { return layerVisible.value(name, true); }
+bool CadCanvas::isLayerVisible(const QString& name) const {
+  return layerVisible.value(name, true);
+}
 
-bool CadCanvas::isLayerLocked(const QString& name) const { return layerLocked.value(name, false); }
+bool CadCanvas::isLayerLocked(const QString& name) const {
+  return layerLocked.value(name, false);
+}
 
 bool CadCanvas::toggleLayer(const QString& name) {
   auto it = layerVisible.find(name);
@@ -67,12 +75,15 @@ bool CadCanvas::toggleLayerLock(const QString& name) {
 }
 
 void CadCanvas::ligarCamadaAtualSeDesligada() {
-  if (currentLayer.isEmpty() || !layerVisible.contains(currentLayer) || layerVisible.value(currentLayer))
+  if (currentLayer.isEmpty() || !layerVisible.contains(currentLayer) ||
+      layerVisible.value(currentLayer))
     return;
   layerVisible.insert(currentLayer, true);
   if (textCallback)
-    textCallback(QStringLiteral("A camada atual \"%1\" estava desligada — foi ligada para o desenho novo aparecer")
-                     .arg(currentLayer));
+    textCallback(
+        QStringLiteral(
+            "A camada atual \"%1\" estava desligada — foi ligada para o desenho novo aparecer")
+            .arg(currentLayer));
   if (selectionChangedCallback) selectionChangedCallback();
 }
 
@@ -83,7 +94,8 @@ void CadCanvas::setLayerColor(const QString& name, const QColor& color) {
 
 int CadCanvas::recolorLayer(const QString& name, const QColor& color) {
   int count = 0;
-  const std::size_t nPoly = std::min({polylines.size(), polylineLayers.size(), polylineColors.size()});
+  const std::size_t nPoly =
+      std::min({polylines.size(), polylineLayers.size(), polylineColors.size()});
   for (std::size_t i = 0; i < nPoly; ++i)
     if (polylineLayers.at(i) == name && polylineColors.at(i) != color) ++count;
   for (const TextLabel& t : std::as_const(textLabels))
@@ -110,7 +122,8 @@ int CadCanvas::recolorLayer(const QString& name, const QColor& color) {
 
 bool CadCanvas::renameLayer(const QString& oldName, const QString& newName) {
   const QString n = newName.trimmed();
-  if (n.isEmpty() || n == oldName || !layerVisible.contains(oldName) || layerVisible.contains(n)) return false;
+  if (n.isEmpty() || n == oldName || !layerVisible.contains(oldName) || layerVisible.contains(n))
+    return false;
   layerVisible.insert(n, layerVisible.take(oldName));
   if (layerLocked.contains(oldName)) layerLocked.insert(n, layerLocked.take(oldName));
   if (layerVerticesShown.remove(oldName)) layerVerticesShown.insert(n);
@@ -138,7 +151,8 @@ bool CadCanvas::renameLayer(const QString& oldName, const QString& newName) {
 }
 
 bool CadCanvas::deleteLayer(const QString& name) {
-  if (name == QLatin1String("0") || !layerVisible.contains(name) || layerVisible.size() <= 1) return false;
+  if (name == QLatin1String("0") || !layerVisible.contains(name) || layerVisible.size() <= 1)
+    return false;
   for (std::size_t i = 0; i < polylineLayers.size(); ++i)
     if (polylineLayers.at(i) == name) return false;
   for (const SurveyPoint& p : std::as_const(surveyPoints))
@@ -150,13 +164,15 @@ bool CadCanvas::deleteLayer(const QString& name) {
   layerVerticesShown.remove(name);
   layerColors.remove(name);
   layerSymbols.remove(name);
-  if (currentLayer == name) currentLayer = layerVisible.isEmpty() ? QString() : layerVisible.firstKey();
+  if (currentLayer == name)
+    currentLayer = layerVisible.isEmpty() ? QString() : layerVisible.firstKey();
   update();
   return true;
 }
 
 bool CadCanvas::forceDeleteLayer(const QString& name) {
-  if (name == QLatin1String("0") || !layerVisible.contains(name) || layerVisible.size() <= 1) return false;
+  if (name == QLatin1String("0") || !layerVisible.contains(name) || layerVisible.size() <= 1)
+    return false;
   pushUndo();
   std::set<int> doomed;
   const std::size_t n = std::min(polylines.size(), polylineLayers.size());
@@ -176,7 +192,8 @@ bool CadCanvas::forceDeleteLayer(const QString& name) {
   layerVerticesShown.remove(name);
   layerColors.remove(name);
   layerSymbols.remove(name);
-  if (currentLayer == name) currentLayer = layerVisible.isEmpty() ? QString() : layerVisible.firstKey();
+  if (currentLayer == name)
+    currentLayer = layerVisible.isEmpty() ? QString() : layerVisible.firstKey();
   clearAllSelections();
   modified = true;
   update();
@@ -195,7 +212,9 @@ void CadCanvas::setLayerSymbol(const QString& name, const Simbologia::Simbolo& s
 void CadCanvas::inferMissingLayerColors() {
   QHash<QString, QHash<QRgb, int>> tally;
   auto count = [&](const QString& layer, const QColor& c) {
-    if (layer.isEmpty() || !c.isValid() || layerColors.contains(layer) || !layerVisible.contains(layer)) return;
+    if (layer.isEmpty() || !c.isValid() || layerColors.contains(layer) ||
+        !layerVisible.contains(layer))
+      return;
     ++tally[layer][c.rgba()];
   };
   const std::size_t n = std::min(polylineLayers.size(), polylineColors.size());

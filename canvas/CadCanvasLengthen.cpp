@@ -19,7 +19,8 @@ void CadCanvas::startLengthenInfo() {
 }
 
 void CadCanvas::startLengthen(int mode, double value) {
-  if (toolMode != ToolMode::LengthenInfo && toolMode != ToolMode::Lengthen && toolMode != ToolMode::LengthenDynamic)
+  if (toolMode != ToolMode::LengthenInfo && toolMode != ToolMode::Lengthen &&
+      toolMode != ToolMode::LengthenDynamic)
     cancelCommand();
   lengthenMode = mode;
   lengthenValue = value;
@@ -46,7 +47,8 @@ bool CadCanvas::lengthenTarget(const QPointF& press, int* index, bool* atEnd) co
   });
   if (found < 0) return false;
   if (index) *index = found;
-  if (atEnd) *atEnd = Alongar::pontaFinalMaisProxima(polylines.at(std::size_t(found)), toWorld(press));
+  if (atEnd)
+    *atEnd = Alongar::pontaFinalMaisProxima(polylines.at(std::size_t(found)), toWorld(press));
   return true;
 }
 
@@ -67,14 +69,17 @@ bool CadCanvas::lengthenAt(const QPointF& press) {
   int i = -1;
   bool atEnd = true;
   if (!lengthenTarget(press, &i, &atEnd)) {
-    say(*this, QStringLiteral("Alongar — clique em cima de uma linha aberta (perto da ponta que quer alongar)"));
+    say(*this,
+        QStringLiteral(
+            "Alongar — clique em cima de uma linha aberta (perto da ponta que quer alongar)"));
     return false;
   }
   const Vertices& v = polylines.at(std::size_t(i));
   const double L = Alongar::comprimento(v);
   if (toolMode == ToolMode::LengthenInfo) {
     const double tip = atEnd ? dist(v.at(v.size() - 2), v.last()) : dist(v.at(0), v.at(1));
-    say(*this, QStringLiteral("Comprimento atual: %1 m (trecho da ponta: %2 m)").arg(metres(L), metres(tip)));
+    say(*this, QStringLiteral("Comprimento atual: %1 m (trecho da ponta: %2 m)")
+                   .arg(metres(L), metres(tip)));
     if (focusCommandLineCallback) focusCommandLineCallback();
     return true;
   }
@@ -83,17 +88,22 @@ bool CadCanvas::lengthenAt(const QPointF& press) {
     lengthenAtEnd = atEnd;
     toolMode = ToolMode::LengthenDynamic;
     update();
-    say(*this, QStringLiteral("Alongar dinâmico — estique com o mouse e clique, ou digite o comprimento final e Enter"));
+    say(*this, QStringLiteral("Alongar dinâmico — estique com o mouse e clique, ou digite o "
+                              "comprimento final e Enter"));
     return true;
   }
   const double V = lengthenNewLength(i, atEnd, press);
   if ((lengthenMode == 1 || lengthenMode == 2) && V < 0.5 * L && i != lengthenConfirmObject) {
     lengthenConfirmObject = i;
-    const QString why = lengthenMode == 1 ? QStringLiteral("T é o comprimento FINAL da linha inteira.")
-                                          : QStringLiteral("P é a porcentagem do comprimento atual.");
-    say(*this, QStringLiteral("Atenção: a linha tem %1 m e ficaria com %2 m (corta %3 m). %4 Para SOMAR metros use D "
-                              "(ex.: AL → D → 50). Clique de novo na mesma linha para confirmar o corte; Esc cancela.")
-                   .arg(metres(L), metres(V), metres(L - V), why));
+    const QString why = lengthenMode == 1
+                            ? QStringLiteral("T é o comprimento FINAL da linha inteira.")
+                            : QStringLiteral("P é a porcentagem do comprimento atual.");
+    say(*this,
+        QStringLiteral(
+            "Atenção: a linha tem %1 m e ficaria com %2 m (corta %3 m). %4 Para SOMAR metros use D "
+            "(ex.: AL → D → 50). Clique de novo na mesma linha para confirmar o corte; Esc "
+            "cancela.")
+            .arg(metres(L), metres(V), metres(L - V), why));
     update();
     return false;
   }
@@ -112,7 +122,9 @@ bool CadCanvas::applyLengthen(int index, bool atEnd, double newLength) {
   }
   // A length the drawing cannot hold (a typed 1e300) changes nothing.
   if (!std::isfinite(newLength) || !EditPick::storable(copy)) {
-    say(*this, QStringLiteral("Alongar — não alterado: a ponta ficaria fora do limite de coordenadas do desenho"));
+    say(*this,
+        QStringLiteral(
+            "Alongar — não alterado: a ponta ficaria fora do limite de coordenadas do desenho"));
     return false;
   }
   pushUndo();

@@ -47,11 +47,13 @@ bool EditPick::meshClick(CadCanvas& c, int mode, const QPointF& widget) {
       c.meshBoundaryObject = i;
       c.selectedObjects = {i};
       c.update();
-      say(c, QStringLiteral("Inserir Malha — agora clique nas ilhas (áreas a excluir, tipo lagoa/outra propriedade), "
+      say(c, QStringLiteral("Inserir Malha — agora clique nas ilhas (áreas a excluir, tipo "
+                            "lagoa/outra propriedade), "
                             "se houver, ou aperte Enter/Espaço pra terminar sem nenhuma"));
       c.toolMode = ToolMode::MeshIslands;
     } else {
-      say(c, QStringLiteral("Inserir Malha — clique numa polilinha FECHADA pra ser o perímetro externo"));
+      say(c, QStringLiteral(
+                 "Inserir Malha — clique numa polilinha FECHADA pra ser o perímetro externo"));
     }
     return true;
   }
@@ -59,8 +61,10 @@ bool EditPick::meshClick(CadCanvas& c, int mode, const QPointF& widget) {
     const int i = c.hitObject(widget, true, false);
     if (i < 0 || i == c.meshBoundaryObject || !closedForMesh(c, i)) return true;
     auto it = std::find(c.meshBoundaryIndices.begin(), c.meshBoundaryIndices.end(), i);
-    if (it != c.meshBoundaryIndices.end()) c.meshBoundaryIndices.erase(it);
-    else c.meshBoundaryIndices.push_back(i);
+    if (it != c.meshBoundaryIndices.end())
+      c.meshBoundaryIndices.erase(it);
+    else
+      c.meshBoundaryIndices.push_back(i);
     c.update();
     return true;
   }

@@ -24,8 +24,8 @@ void CadCanvas::beginOffsetPlacement(double distance) {
   }
 }
 
-std::vector<QPointF> CadCanvas::computeOffsetPolyline(const std::vector<QPointF>& pts, double distance,
-                                                      const QPointF& side) const {
+std::vector<QPointF> CadCanvas::computeOffsetPolyline(const std::vector<QPointF>& pts,
+                                                      double distance, const QPointF& side) const {
   if (pts.size() < 2 || !(distance > 1e-9)) return {};
   // 2.
   double best = -1;
@@ -34,7 +34,8 @@ std::vector<QPointF> CadCanvas::computeOffsetPolyline(const std::vector<QPointF>
     const QPointF a = pts[i - 1], d = pts[i] - a;
     const double len = std::hypot(d.x(), d.y());
     if (len < 1e-9) continue;
-    const double t = std::clamp(((side.x() - a.x()) * d.x() + (side.y() - a.y()) * d.y()) / (len * len), 0.0, 1.0);
+    const double t = std::clamp(
+        ((side.x() - a.x()) * d.x() + (side.y() - a.y()) * d.y()) / (len * len), 0.0, 1.0);
     const QPointF f = a + t * d, r = side - f;
     const double dd = std::hypot(r.x(), r.y());
     if (best < 0 || dd < best) {
@@ -59,8 +60,10 @@ std::vector<QPointF> CadCanvas::computeOffsetPolyline(const std::vector<QPointF>
     const auto& [A0, B0] = segs[k - 1];
     const auto& [A1, B1] = segs[k];
     const double D = cross(B0 - A0, B1 - A1);
-    if (std::fabs(D) > 1e-9) out.push_back(A0 + cross(A1 - A0, B1 - A1) / D * (B0 - A0));
-    else out.push_back(B0);
+    if (std::fabs(D) > 1e-9)
+      out.push_back(A0 + cross(A1 - A0, B1 - A1) / D * (B0 - A0));
+    else
+      out.push_back(B0);
   }
   out.push_back(segs.back().second);
   return out;
@@ -83,12 +86,14 @@ bool EditPick::offsetClick(CadCanvas& c, int mode, const QPointF& click, const Q
     return true;
   }
   const CadCanvas::Vertices& v = c.polylines.at(std::size_t(src));
-  const std::vector<QPointF> out = c.computeOffsetPolyline(std::vector<QPointF>(v.begin(), v.end()), c.offsetDistance, click);
+  const std::vector<QPointF> out =
+      c.computeOffsetPolyline(std::vector<QPointF>(v.begin(), v.end()), c.offsetDistance, click);
   if (out.size() >= 2) {
     const CadCanvas::Vertices copy(out.begin(), out.end());
     // A mitre of a nearly reversing corner can run past what the drawing holds.
     if (!storable(copy)) {
-      say(c, QStringLiteral("Offset — a cópia teria um canto fora do limite de coordenadas do desenho; nada foi criado"));
+      say(c, QStringLiteral("Offset — a cópia teria um canto fora do limite de coordenadas do "
+                            "desenho; nada foi criado"));
     } else {
       c.pushUndo();
       c.appendPolyline(copy, colorOf(c, src), layerOf(c, src), styleOf(c, src));

@@ -61,7 +61,8 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
       if (i >= 0 && std::size_t(i) < n) moved.push_back(i);
     // The four parallel vectors move alike; shorter side vectors are left as they are
     // beyond their end.
-    const std::size_t full = std::min({n, c.polylineColors.size(), c.polylineLayers.size(), c.polylineStyles.size()});
+    const std::size_t full =
+        std::min({n, c.polylineColors.size(), c.polylineLayers.size(), c.polylineStyles.size()});
     while (!moved.empty() && std::size_t(moved.back()) >= full) moved.pop_back();
     std::set<int> selection(moved.begin(), moved.end());
     std::set<int> s1 = selection, s2 = selection, s3 = selection;
@@ -88,8 +89,12 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
   if (c.focusCommandLineCallback) c.focusCommandLineCallback();
 }
 
-void CadCanvas::bringSelectionToFront() { moveSelection(*this, true); }
-void CadCanvas::sendSelectionToBack() { moveSelection(*this, false); }
+void CadCanvas::bringSelectionToFront() {
+  moveSelection(*this, true);
+}
+void CadCanvas::sendSelectionToBack() {
+  moveSelection(*this, false);
+}
 
 void CadCanvas::removePolylineIndices(const std::set<int>& indices) {
   if (indices.empty()) return;

@@ -37,7 +37,8 @@ double screenDistance(const CadCanvas& c, int i, const QPointF& p) {
   const CadCanvas::Vertices& v = c.polylines.at(std::size_t(i));
   double best = std::numeric_limits<double>::infinity();
   for (qsizetype j = 0; j + 1 < v.size(); ++j)
-    best = std::min(best, CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
+    best =
+        std::min(best, CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
   return best;
 }
 
@@ -91,7 +92,8 @@ double pieceDistance(const CadCanvas& c, const Piece& pc, const QPointF& p) {
   const CadCanvas::Vertices& v = c.polylines.at(std::size_t(pc.poly));
   double best = std::numeric_limits<double>::infinity();
   for (int j = pc.first; j < pc.first + pc.segs; ++j)
-    best = std::min(best, CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
+    best =
+        std::min(best, CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
   return best;
 }
 
@@ -105,7 +107,9 @@ void polylinePickClick(CadCanvas& c, const QPointF& widget, const QPointF& click
     int best = -1;
     double bestD = 6;
     for (const Piece& pc : near(c, widget, 6)) {
-      if (!c.polylinePickable(std::size_t(pc.poly)) || !closedRing(c.polylines.at(std::size_t(pc.poly)))) continue;
+      if (!c.polylinePickable(std::size_t(pc.poly)) ||
+          !closedRing(c.polylines.at(std::size_t(pc.poly))))
+        continue;
       const double d = pieceDistance(c, pc, widget);
       if (d <= bestD) {  // a later ring wins a tie
         bestD = d;
@@ -120,11 +124,13 @@ void polylinePickClick(CadCanvas& c, const QPointF& widget, const QPointF& click
     return areaCheck(c, h, widget, click);
   } else {
     std::vector<QPointF> ring;
-    if (tracedRingAt(c, c.toWorld(widget), &ring) && ring.size() >= 3) return deliverRing(c, std::move(ring), click);
+    if (tracedRingAt(c, c.toWorld(widget), &ring) && ring.size() >= 3)
+      return deliverRing(c, std::move(ring), click);
   }
   if (c.textCallback)
-    c.textCallback(QStringLiteral("Nenhuma polilinha FECHADA nesse local — clique bem dentro da área ou em cima da "
-                                  "borda de um perímetro fechado (1º e último vértice no mesmo ponto)"));
+    c.textCallback(QStringLiteral(
+        "Nenhuma polilinha FECHADA nesse local — clique bem dentro da área ou em cima da "
+        "borda de um perímetro fechado (1º e último vértice no mesmo ponto)"));
 }
 
 void openPolylinePickClick(CadCanvas& c, const QPointF& widget, const QPointF& click) {
@@ -138,12 +144,14 @@ void openPolylinePickClick(CadCanvas& c, const QPointF& widget, const QPointF& c
     }
   }
   if (c.textCallback)
-    c.textCallback(QStringLiteral("Nenhuma polilinha perto o bastante do clique (clique bem em cima da linha)"));
+    c.textCallback(QStringLiteral(
+        "Nenhuma polilinha perto o bastante do clique (clique bem em cima da linha)"));
 }
 }  // namespace
 
-void CadCanvas::startPointPick(std::function<void(const QPointF&)> onDone, std::function<void()> onCancel,
-                               const QSizeF& ghostSize, PointPickGhostTemplate ghost) {
+void CadCanvas::startPointPick(std::function<void(const QPointF&)> onDone,
+                               std::function<void()> onCancel, const QSizeF& ghostSize,
+                               PointPickGhostTemplate ghost) {
   cancelCommand();
   toolMode = ToolMode::PointPick;
   pointPickDoneCallback = std::move(onDone);
@@ -167,8 +175,9 @@ void CadCanvas::startPointPick(std::function<void(const QPointF&)> onDone, std::
   update();
 }
 
-void CadCanvas::startPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
-                                  std::function<void()> onCancel, bool closedOnly, bool traceAreas) {
+void CadCanvas::startPolylinePick(
+    std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+    std::function<void()> onCancel, bool closedOnly, bool traceAreas) {
   cancelCommand();
   toolMode = ToolMode::PolylinePick;
   polylinePickOnLine = traceAreas;
@@ -179,8 +188,9 @@ void CadCanvas::startPolylinePick(std::function<void(const std::vector<QPointF>&
   update();
 }
 
-void CadCanvas::startOpenPolylinePick(std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
-                                      std::function<void()> onCancel) {
+void CadCanvas::startOpenPolylinePick(
+    std::function<void(const std::vector<QPointF>&, const QPointF&)> onDone,
+    std::function<void()> onCancel) {
   cancelCommand();
   toolMode = ToolMode::OpenPolylinePick;
   polylinePickDoneCallback = std::move(onDone);

@@ -33,7 +33,8 @@ bool containsOddEven(const CadCanvas::Vertices& v, const QPointF& p) {
   for (int i = 0, j = n - 1; i < n; j = i++) {
     const QPointF& a = v.at(i);
     const QPointF& b = v.at(j);
-    if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+    if ((a.y() > p.y()) != (b.y() > p.y()) &&
+        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
       in = !in;
   }
   return in;
@@ -43,7 +44,8 @@ bool containsOddEven(const CadCanvas::Vertices& v, const QPointF& p) {
 // first vertex, so no wrap-around term.
 double openShoelaceArea(const CadCanvas::Vertices& v) {
   double s = 0;
-  for (qsizetype i = 0; i + 1 < v.size(); ++i) s += v.at(i).x() * v.at(i + 1).y() - v.at(i + 1).x() * v.at(i).y();
+  for (qsizetype i = 0; i + 1 < v.size(); ++i)
+    s += v.at(i).x() * v.at(i + 1).y() - v.at(i + 1).x() * v.at(i).y();
   return std::fabs(s) / 2;
 }
 
@@ -94,20 +96,23 @@ void CadCanvas::hatchClick(const QPointF& widget) {
   const QPointF w = toWorld(widget);
   Vertices boundary;
   const int hit = hitObject(widget, false, false);
-  if (ST::within(hit, polylines) && polylines.at(std::size_t(hit)).size() >= 3) boundary = polylines.at(std::size_t(hit));
+  if (ST::within(hit, polylines) && polylines.at(std::size_t(hit)).size() >= 3)
+    boundary = polylines.at(std::size_t(hit));
   if (boundary.isEmpty()) {
     const int around = smallestClosedAround(*this, w);
     if (around >= 0) boundary = polylines.at(std::size_t(around));
   }
   if (boundary.isEmpty()) {
     std::vector<QPointF> traced;
-    if (traceAt(*this, w, traced, 0) && traced.size() >= 3) boundary = Vertices(traced.begin(), traced.end());
+    if (traceAt(*this, w, traced, 0) && traced.size() >= 3)
+      boundary = Vertices(traced.begin(), traced.end());
   }
   if (boundary.size() < 3) {
     if (textCallback)
-      textCallback(QStringLiteral(
-          "Hachura — nenhuma área fechada aqui: clique na linha do contorno ou dentro de uma área fechada (polilinha "
-          "fechada ou linhas que se fecham). ESC encerra."));
+      textCallback(
+          QStringLiteral("Hachura — nenhuma área fechada aqui: clique na linha do contorno ou "
+                         "dentro de uma área fechada (polilinha "
+                         "fechada ou linhas que se fecham). ESC encerra."));
     return;
   }
   const QPointF gap = boundary.front() - boundary.back();
@@ -164,7 +169,8 @@ void CadCanvas::pasteClick(const QPointF& click) {
   const QPointF d = click - clipboardAnchor_;
   if (!ST::fits(contents, d)) {
     if (textCallback)
-      textCallback(QStringLiteral("Colar — o resultado passaria do limite de coordenadas do desenho — ignorado"));
+      textCallback(QStringLiteral(
+          "Colar — o resultado passaria do limite de coordenadas do desenho — ignorado"));
     return;
   }
   pushUndo();
@@ -175,7 +181,8 @@ void CadCanvas::pasteClick(const QPointF& click) {
 
 void CadCanvas::individualPointClick(const QPointF& click) {
   const QString number = individualNumberWidth >= 1
-                             ? QStringLiteral("%1").arg(individualNextNumber, individualNumberWidth, 10, QLatin1Char('0'))
+                             ? QStringLiteral("%1").arg(individualNextNumber, individualNumberWidth,
+                                                        10, QLatin1Char('0'))
                              : QString::number(individualNextNumber);
   const QString name = individualPrefix + number;
   pushUndo();

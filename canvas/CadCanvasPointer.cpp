@@ -9,7 +9,9 @@
 #include <cmath>
 
 namespace {
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 }  // namespace
 
 void CadCanvas::mouseMoveEvent(QMouseEvent* e) {
@@ -23,7 +25,8 @@ void CadCanvas::mouseMoveEvent(QMouseEvent* e) {
   // 2.
   cursorWorld = toWorld(pos);
   // 3.
-  if (toolMode == ToolMode::PointPick && rectangleDrawMode) rectangleSquare = e->modifiers().testFlag(Qt::ShiftModifier);
+  if (toolMode == ToolMode::PointPick && rectangleDrawMode)
+    rectangleSquare = e->modifiers().testFlag(Qt::ShiftModifier);
   // 4.
   if (toolMode == ToolMode::PrintWindow && printWindowFirstSet) {
     printWindowEnd = cursorWorld;
@@ -75,8 +78,10 @@ void CadCanvas::mouseMoveEvent(QMouseEvent* e) {
     const QPointF gap = v.last() - v.first();
     const bool closed = std::hypot(gap.x(), gap.y()) < 1e-6;
     v[dragVertex] += d;
-    if (closed && dragVertex == 0) v.last() = v.first();
-    else if (closed && dragVertex == int(v.size()) - 1) v.first() = v.last();
+    if (closed && dragVertex == 0)
+      v.last() = v.first();
+    else if (closed && dragVertex == int(v.size()) - 1)
+      v.first() = v.last();
   } else {
     v[dragVertex] += d;
   }
@@ -96,7 +101,8 @@ void CadCanvas::mouseReleaseEvent(QMouseEvent* e) {
   // 1. rectangle drag
   if (rectangleKeyDown) {
     rectangleKeyDown = false;
-    if (toolMode == ToolMode::PointPick && rectangleDrawMode && rectangleCornerSet && dist(pos, rectanglePress) > 8) {
+    if (toolMode == ToolMode::PointPick && rectangleDrawMode && rectangleCornerSet &&
+        dist(pos, rectanglePress) > 8) {
       rectangleSquare = e->modifiers().testFlag(Qt::ShiftModifier);
       deliverPointPick(snapped(toWorld(pos)));
       return;
@@ -131,8 +137,10 @@ void CadCanvas::mouseReleaseEvent(QMouseEvent* e) {
   // 4. selection window
   if (selectionWindowOpen) {
     selectionWindowButtonHeld = false;
-    if (selectionWindowDragged) finishSelection(pos);
-    else update();
+    if (selectionWindowDragged)
+      finishSelection(pos);
+    else
+      update();
   }
 }
 

@@ -21,11 +21,15 @@ bool CadCanvas::applyTypedPolylineDistance(double distance) {
   const QPointF L = polylineInProgress.back();
   const QPointF C = cursorWorld;
   QPointF target = C;
-  if (ortho) target = std::fabs(C.x() - L.x()) >= std::fabs(C.y() - L.y()) ? QPointF(C.x(), L.y()) : QPointF(L.x(), C.y());
+  if (ortho)
+    target = std::fabs(C.x() - L.x()) >= std::fabs(C.y() - L.y()) ? QPointF(C.x(), L.y())
+                                                                  : QPointF(L.x(), C.y());
   const QPointF d = target - L;
   const double len = std::hypot(d.x(), d.y());
   if (!(len >= 1e-9)) {
-    if (textCallback) textCallback(QStringLiteral("PL — mova o cursor na direção da linha antes de digitar a distância"));
+    if (textCallback)
+      textCallback(
+          QStringLiteral("PL — mova o cursor na direção da linha antes de digitar a distância"));
     return true;
   }
   const QPointF v = L + distance * d / len;
@@ -57,16 +61,18 @@ void CadCanvas::commitDrawnPolyline(bool closed) {
   if (polylineInProgress.size() < 2) return;
   for (const QPointF& p : polylineInProgress)
     if (!editablePoint(p)) {
-      if (textCallback) textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
+      if (textCallback)
+        textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
       return;
     }
   pushUndo();
   const QPointF a = polylineInProgress.front();
   const QPointF& b = polylineInProgress.back();
-  if (closed && !(fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()))) polylineInProgress.push_back(a);
+  if (closed && !(fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y())))
+    polylineInProgress.push_back(a);
   ligarCamadaAtualSeDesligada();
-  appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor, currentLayer,
-                 currentLineStyle);
+  appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor,
+                 currentLayer, currentLineStyle);
   modified = true;
 }
 
@@ -97,7 +103,9 @@ bool closePolyline(CadCanvas& c, int index, bool refuseAtExactGap) {
 }
 }  // namespace
 
-bool CadCanvas::closeObjectPolyline(int index) { return closePolyline(*this, index, true); }
+bool CadCanvas::closeObjectPolyline(int index) {
+  return closePolyline(*this, index, true);
+}
 
 bool CadCanvas::closeOpenPolyline(int index) {
   if (!closePolyline(*this, index, false)) return false;

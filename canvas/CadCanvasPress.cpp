@@ -110,7 +110,8 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
     const bool first = polylineInProgress.empty() || (roadDrawing && roadOptionSecond);
     const QPointF v = first ? click : polylineNext(click);
     if (!editablePoint(v)) {
-      if (textCallback) textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — ignorado"));
+      if (textCallback)
+        textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — ignorado"));
       return;
     }
     polylineInProgress.push_back(v);
@@ -121,8 +122,9 @@ void CadCanvas::mousePressEvent(QMouseEvent* e) {
   // The base points of move, copy and rotate; their second clicks are the tools' own.
   if (m == ToolMode::MoveBase || m == ToolMode::CopyBase || m == ToolMode::RotateBase) {
     basePoint = click;
-    toolMode = m == ToolMode::MoveBase ? ToolMode::MoveTarget : m == ToolMode::CopyBase ? ToolMode::CopyTarget
-                                                                                       : ToolMode::RotateTarget;
+    toolMode = m == ToolMode::MoveBase   ? ToolMode::MoveTarget
+               : m == ToolMode::CopyBase ? ToolMode::CopyTarget
+                                         : ToolMode::RotateTarget;
     update();
     return;
   }

@@ -26,14 +26,16 @@ std::vector<int> CadCanvas::hatchPaintOrder() const {
   for (int i = 0; i < layers.size(); ++i) rank.insert(layers[i], i);
   std::vector<int> r(hatches.size());
   for (std::size_t i = 0; i < hatches.size(); ++i) r[i] = rank.value(hatches[i].layer, -1);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return r[std::size_t(a)] > r[std::size_t(b)]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return r[std::size_t(a)] > r[std::size_t(b)]; });
   return order;
 }
 
 void CadCanvas::drawVertexMarker(QPainter& p, const QRectF& clip, const QPointF& world,
                                  const QColor& color) const {
   const QPointF s = toScreen(world);
-  if (!(s.x() >= clip.left() && s.x() <= clip.right() && s.y() >= clip.top() && s.y() <= clip.bottom()))
+  if (!(s.x() >= clip.left() && s.x() <= clip.right() && s.y() >= clip.top() &&
+        s.y() <= clip.bottom()))
     return;
   const QRectF sq(s - QPointF(4.5, 4.5), QSizeF(9, 9));
   p.setBrush(Qt::NoBrush);
@@ -103,10 +105,12 @@ void CadCanvas::drawPickBox(QPainter& p, const QPointF& pt) {
 }
 
 bool CadCanvas::labelOverlapsKeepOut(const QPointF& start, const QPointF& direction,
-                                     const std::vector<QPointF>& corners, const QRectF& keepOut, double t) {
+                                     const std::vector<QPointF>& corners, const QRectF& keepOut,
+                                     double t) {
   const QPointF o = start + t * direction;
   QPointF c[4];
-  for (int i = 0; i < 4; ++i) c[i] = o + (std::size_t(i) < corners.size() ? corners[std::size_t(i)] : QPointF());
+  for (int i = 0; i < 4; ++i)
+    c[i] = o + (std::size_t(i) < corners.size() ? corners[std::size_t(i)] : QPointF());
   const double x = keepOut.x(), y = keepOut.y(), w = keepOut.width(), h = keepOut.height();
   const QPointF k[4] = {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
   auto separates = [&](const QPointF& axis) {

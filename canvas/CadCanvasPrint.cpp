@@ -55,7 +55,8 @@ PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
 // View of the copy for `pixelsPerInch` render pixels per inch of paper.
 void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const QRectF& window) {
   c.pixelsPerMm = pixelsPerInch / 25.4;
-  const double scaleFor = pixelsPerInch > 0 && denominator > 0 ? pixelsPerInch / (denominator * 0.0254) : 1.0;
+  const double scaleFor =
+      pixelsPerInch > 0 && denominator > 0 ? pixelsPerInch / (denominator * 0.0254) : 1.0;
   const double W = c.width(), H = c.height();
   const QRectF w = window.normalized();
   if (window.width() > 0 && window.height() > 0) {
@@ -80,19 +81,23 @@ void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const 
   }
 }
 
-long long roundAway(double v) { return (long long)std::llround(v); }
+long long roundAway(double v) {
+  return (long long)std::llround(v);
+}
 }  // namespace
 
 bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   const bool hasWindow = window.width() > 0 && window.height() > 0;
-  CrashLog::log(QStringLiteral("printDrawing — início (saída %1, escala 1:%2, janela %3)")
-                    .arg(pdf ? QStringLiteral("PDF interno") : QStringLiteral("impressora do Windows"),
-                         QString::number(scaleDenominator, 'g', QLocale::FloatingPointShortest),
-                         hasWindow ? QStringLiteral("sim") : QStringLiteral("não")));
+  CrashLog::log(
+      QStringLiteral("printDrawing — início (saída %1, escala 1:%2, janela %3)")
+          .arg(pdf ? QStringLiteral("PDF interno") : QStringLiteral("impressora do Windows"),
+               QString::number(scaleDenominator, 'g', QLocale::FloatingPointShortest),
+               hasWindow ? QStringLiteral("sim") : QStringLiteral("não")));
   PrintCopy pc = makePrintCopy(*this, QStringLiteral("print"));
   if (pc.failure == CopyFailure::Save) {
-    CrashLog::log(QStringLiteral("printDrawing — FALHOU ao gravar a cópia temporária em ") + pc.tempPath);
+    CrashLog::log(QStringLiteral("printDrawing — FALHOU ao gravar a cópia temporária em ") +
+                  pc.tempPath);
     return false;
   }
   if (pc.failure == CopyFailure::Load) {
@@ -108,7 +113,8 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
                     .arg(roundAway(PH))
                     .arg(dpi));
   if (!(PW >= 10) || !(PH >= 10)) {
-    CrashLog::log(QStringLiteral("printDrawing — FALHOU: página da impressora com tamanho inválido"));
+    CrashLog::log(
+        QStringLiteral("printDrawing — FALHOU: página da impressora com tamanho inválido"));
     return false;
   }
   const bool raster = printer.outputFormat() == QPrinter::NativeFormat;
@@ -133,8 +139,9 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
     painter.setClipRect(QRectF(0, 0, W, H));
     copy.paintScene(painter);
     const bool ok = painter.end();
-    CrashLog::log(QStringLiteral("printDrawing — fim, PDF vetorial (%1)")
-                      .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou ao finalizar o arquivo")));
+    CrashLog::log(
+        QStringLiteral("printDrawing — fim, PDF vetorial (%1)")
+            .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou ao finalizar o arquivo")));
     return ok;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -156,9 +163,10 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
     painter.drawImage(QRectF(0, y * rowH, PW, h * rowH + (last ? 0 : rowH)), band);
   }
   const bool ok = painter.end();
-  CrashLog::log(QStringLiteral("printDrawing — fim (%1)")
-                    .arg(ok ? QStringLiteral("ok")
-                            : QStringLiteral("falhou ao finalizar o arquivo/trabalho de impressão")));
+  CrashLog::log(
+      QStringLiteral("printDrawing — fim (%1)")
+          .arg(ok ? QStringLiteral("ok")
+                  : QStringLiteral("falhou ao finalizar o arquivo/trabalho de impressão")));
   return ok;
 }
 
@@ -173,9 +181,10 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
   }
   if (iwD * ihD / 1000000.0 > 150) {
     reportExportFailure(
-        error, QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
-                              "abrir nos outros programas. Use 300 dpi ou um papel menor.")
-                   .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
+        error,
+        QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
+                       "abrir nos outros programas. Use 300 dpi ou um papel menor.")
+            .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
     return false;
   }
   const int IW = int(iwD), IH = int(ihD);
@@ -193,10 +202,11 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
 
   QImage img(IW, IH, QImage::Format_RGB888);
   if (img.isNull()) {
-    reportExportFailure(error, QStringLiteral("Sem memória para uma imagem de %1 × %2 pixels. Use 300 "
-                                              "dpi ou um papel menor.")
-                                   .arg(IW)
-                                   .arg(IH));
+    reportExportFailure(error,
+                        QStringLiteral("Sem memória para uma imagem de %1 × %2 pixels. Use 300 "
+                                       "dpi ou um papel menor.")
+                            .arg(IW)
+                            .arg(IH));
     return false;
   }
   img.fill(Qt::white);
@@ -220,10 +230,15 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
   else
     writer.setCompression(6);
   if (!writer.write(img)) {
-    reportExportFailure(error, QStringLiteral("Não foi possível gravar a imagem: ") + writer.errorString());
+    reportExportFailure(
+        error, QStringLiteral("Não foi possível gravar a imagem: ") + writer.errorString());
     return false;
   }
-  CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)").arg(path).arg(IW).arg(IH).arg(dpi));
+  CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)")
+                    .arg(path)
+                    .arg(IW)
+                    .arg(IH)
+                    .arg(dpi));
   return true;
 }
 
@@ -256,7 +271,7 @@ QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& pa
   const double b = std::max(paperMm.width(), paperMm.height());
   paper.setPageSize(QPageSize(QSizeF(a, b), QPageSize::Millimeter));
   paper.setPageOrientation(paperMm.width() > paperMm.height() ? QPageLayout::Landscape
-                                                               : QPageLayout::Portrait);
+                                                              : QPageLayout::Portrait);
   const QRectF paperRect = paper.paperRect(QPrinter::Millimeter);
   const QRectF pageRect = paper.pageRect(QPrinter::Millimeter);
   double PWmm = paperMm.width(), PHmm = paperMm.height(), px = 0, py = 0;
@@ -288,6 +303,7 @@ QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& pa
 
   QPixmap out(previewSize);
   out.fill(Qt::white);
-  copy->render(&out, QPoint(ox, oy), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  copy->render(&out, QPoint(ox, oy), QRegion(),
+               QWidget::DrawWindowBackground | QWidget::DrawChildren);
   return out;
 }

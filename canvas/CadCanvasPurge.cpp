@@ -1,8 +1,8 @@
 // Purge of useless objects and empty layers, per-layer counts and bounds, and the
 // feature inventory the properties dialog selects from.
 #include "canvas/CadCanvas.h"
-#include "canvas/WorldBounds.h"
 #include "canvas/CadIndexRemoval.h"
+#include "canvas/WorldBounds.h"
 
 #include <cmath>
 
@@ -17,7 +17,9 @@ bool zeroLength(const CadCanvas::Vertices& v) {
   return true;
 }
 
-bool emptyText(const CadCanvas::TextLabel& t) { return t.text.trimmed().isEmpty() && t.infoRole.isEmpty(); }
+bool emptyText(const CadCanvas::TextLabel& t) {
+  return t.text.trimmed().isEmpty() && t.infoRole.isEmpty();
+}
 
 bool zeroArea(const CadCanvas::HatchEntity& h) {
   const qsizetype n = h.boundary.size();
@@ -57,7 +59,8 @@ CadCanvas::PurgeReport CadCanvas::purgeCandidates() const {
   return r;
 }
 
-CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, bool texts, bool hatchesFlag) {
+CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, bool texts,
+                                        bool hatchesFlag) {
   PurgeReport out;
   const PurgeReport before = purgeCandidates();
   if ((lines && before.zeroLengthLines > 0) || (texts && before.emptyTexts > 0) ||
@@ -95,7 +98,8 @@ CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, b
     layerSymbols.remove(n);
     out.emptyLayers.append(n);
   }
-  if (!out.emptyLayers.isEmpty() || out.zeroLengthLines > 0 || out.emptyTexts > 0 || out.zeroAreaHatches > 0) {
+  if (!out.emptyLayers.isEmpty() || out.zeroLengthLines > 0 || out.emptyTexts > 0 ||
+      out.zeroAreaHatches > 0) {
     clearAllSelections();
     modified = true;
     update();
@@ -156,13 +160,27 @@ std::vector<CadCanvas::FeatureItem> CadCanvas::featureInventory(bool* fromSelect
     if (sel) {
       const std::set<int>* s = nullptr;
       switch (kind) {
-        case 0: s = &selectedObjects; break;
-        case 1: s = &selectedTextLabels; break;
-        case 2: s = &selectedSurveyPoints; break;
-        case 3: s = &selectedTables; break;
-        case 4: s = &selectedHatches; break;
-        case 5: s = &selectedImages; break;
-        default: s = &selectedInfoBlocks; break;
+        case 0:
+          s = &selectedObjects;
+          break;
+        case 1:
+          s = &selectedTextLabels;
+          break;
+        case 2:
+          s = &selectedSurveyPoints;
+          break;
+        case 3:
+          s = &selectedTables;
+          break;
+        case 4:
+          s = &selectedHatches;
+          break;
+        case 5:
+          s = &selectedImages;
+          break;
+        default:
+          s = &selectedInfoBlocks;
+          break;
       }
       return s->count(index) > 0;
     }
@@ -174,8 +192,10 @@ std::vector<CadCanvas::FeatureItem> CadCanvas::featureInventory(bool* fromSelect
   for (std::size_t i = 0; i < polylines.size(); ++i)
     add(0, i, i < polylineLayers.size() ? polylineLayers[i] : QStringLiteral("0"),
         i < polylineColors.size() ? polylineColors[i] : kDefaultColor);
-  for (std::size_t i = 0; i < textLabels.size(); ++i) add(1, i, textLabels[i].layer, textLabels[i].color);
-  for (std::size_t i = 0; i < surveyPoints.size(); ++i) add(2, i, surveyPoints[i].layer, surveyPoints[i].color);
+  for (std::size_t i = 0; i < textLabels.size(); ++i)
+    add(1, i, textLabels[i].layer, textLabels[i].color);
+  for (std::size_t i = 0; i < surveyPoints.size(); ++i)
+    add(2, i, surveyPoints[i].layer, surveyPoints[i].color);
   for (std::size_t i = 0; i < tables.size(); ++i)
     add(3, i, tables[i].layer.isEmpty() ? QStringLiteral("0") : tables[i].layer, QColor());
   for (std::size_t i = 0; i < hatches.size(); ++i) add(4, i, hatches[i].layer, hatches[i].color);

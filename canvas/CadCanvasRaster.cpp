@@ -83,8 +83,8 @@ void receiveTile(const TileJob& job, const QImage& tile, bool last) {
       const QRectF old = view->imageRect;
       QPainter p(&comp);
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      p.drawImage(QRectF((old.x() - job.target.x()) * s, (top - (old.y() + old.height())) * s, old.width() * s,
-                         old.height() * s),
+      p.drawImage(QRectF((old.x() - job.target.x()) * s, (top - (old.y() + old.height())) * s,
+                         old.width() * s, old.height() * s),
                   view->image);
     }
   }
@@ -132,8 +132,9 @@ void CadCanvas::paintRaster(QPainter& p, RasterLayer& r) {
     return;
   }
   p.save();
-  const QRectF clip(toScreen(r.recorte.topLeft()), toScreen(QPointF(r.recorte.x() + r.recorte.width(),
-                                                                     r.recorte.y() + r.recorte.height())));
+  const QRectF clip(
+      toScreen(r.recorte.topLeft()),
+      toScreen(QPointF(r.recorte.x() + r.recorte.width(), r.recorte.y() + r.recorte.height())));
   p.setClipRect(clip.normalized(), Qt::IntersectClip);
   paintRasterInteira(p, r);
   p.restore();
@@ -153,13 +154,15 @@ QSize CadCanvas::rasterPrintReadSize(double sw, double sh) {
 
 void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
   if (r.missing || r.bounds.width() <= 0 || r.bounds.height() <= 0 || !r.view) return;
-  const QRectF visible = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+  const QRectF visible =
+      QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
   if (!visible.intersects(r.bounds)) return;
   const QPointF shift(r.shiftX, r.shiftY);
   if (printRendering) {
     const QRectF part = visible & r.bounds;
     const QRectF screen =
-        QRectF(toScreen(part.topLeft()), toScreen(QPointF(part.x() + part.width(), part.y() + part.height())))
+        QRectF(toScreen(part.topLeft()),
+               toScreen(QPointF(part.x() + part.width(), part.y() + part.height())))
             .normalized();
     const QSize size = rasterPrintReadSize(screen.width(), screen.height());
     QImage img;
@@ -206,7 +209,8 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
     p.setPen(QPen(QBrush(blue), 2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
     const QPointF a = toScreen(r.bounds.topLeft());
-    const QPointF b = toScreen(QPointF(r.bounds.x() + r.bounds.width(), r.bounds.y() + r.bounds.height()));
+    const QPointF b =
+        toScreen(QPointF(r.bounds.x() + r.bounds.width(), r.bounds.y() + r.bounds.height()));
     p.drawRect(QRectF(a, b).normalized());
     p.setPen(Qt::NoPen);
     p.setBrush(blue);
@@ -215,8 +219,12 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
     p.restore();
   }
   const QRectF part = visible & r.bounds;
-  if (!v.image.isNull() && std::abs(v.imageScale / viewScale - 1) < 0.02 && v.imageRect.contains(part)) return;
-  if (v.pending && std::abs(v.requestedScale / viewScale - 1) < 0.02 && v.requestedRect.contains(part)) return;
+  if (!v.image.isNull() && std::abs(v.imageScale / viewScale - 1) < 0.02 &&
+      v.imageRect.contains(part))
+    return;
+  if (v.pending && std::abs(v.requestedScale / viewScale - 1) < 0.02 &&
+      v.requestedRect.contains(part))
+    return;
   v.dirty = true;
   if (!rasterRenderTimer) {
     rasterRenderTimer = new QTimer(this);
@@ -228,9 +236,10 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
 }
 
 void CadCanvas::startRasterRenders() {
-  const QRectF visible = QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
-  const QRectF target = visible.adjusted(-visible.width() / 4, -visible.height() / 4, visible.width() / 4,
-                                         visible.height() / 4);
+  const QRectF visible =
+      QRectF(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height()))).normalized();
+  const QRectF target = visible.adjusted(-visible.width() / 4, -visible.height() / 4,
+                                         visible.width() / 4, visible.height() / 4);
   const double s = viewScale;
   const double fw = std::round(target.width() * s), fh = std::round(target.height() * s);
   if (!(fw <= 12000) || !(fh <= 12000)) return;
@@ -286,7 +295,9 @@ bool CadCanvas::rasterRenderSettled() const {
     if (!r.view || r.missing || r.bounds.width() <= 0 || r.bounds.height() <= 0) continue;
     if (!layerShown(layerVisible, r.layer) || !visible.intersects(r.bounds)) continue;
     const RasterView& v = *r.view;
-    if (v.image.isNull() || v.pending || v.dirty || !(std::abs(v.imageScale / viewScale - 1) < 0.02)) return false;
+    if (v.image.isNull() || v.pending || v.dirty ||
+        !(std::abs(v.imageScale / viewScale - 1) < 0.02))
+      return false;
   }
   return true;
 }

@@ -6,7 +6,9 @@
 #include "raster/Gdal.h"
 
 namespace {
-double clampOpacity(double o) { return std::isnan(o) ? 1.0 : std::clamp(o, 0.05, 1.0); }
+double clampOpacity(double o) {
+  return std::isnan(o) ? 1.0 : std::clamp(o, 0.05, 1.0);
+}
 }  // namespace
 
 void CadCanvas::setRasterClipOfLayer(const QString& layer, const QRectF& clip) {

@@ -15,11 +15,14 @@ QRectF CadCanvas::tableWorldBounds(const TableEntity& t) const {
   double height = (1.0 + double(t.rows.size())) * t.rowHeight;
   if (!t.title.isEmpty()) height += 1.25 * t.rowHeight;
   if (!t.groups.isEmpty()) height += t.rowHeight;
-  for (const auto& f : t.footer) height += double(std::max<qsizetype>(f.second.size(), 1)) * t.rowHeight;
+  for (const auto& f : t.footer)
+    height += double(std::max<qsizetype>(f.second.size(), 1)) * t.rowHeight;
   return QRectF(t.originX, t.originY - height, width, height).normalized();
 }
 
-QString CadCanvas::lineTypeName(int type) { return MrvdJson::lineTypeName(type); }
+QString CadCanvas::lineTypeName(int type) {
+  return MrvdJson::lineTypeName(type);
+}
 
 QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
   QJsonObject o;

@@ -59,11 +59,13 @@ void startRectangle(CadCanvas& c, const RectDone& onRect, const Cancel& onCancel
 }
 }  // namespace
 
-void CadCanvas::startRectangleDraw(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel) {
+void CadCanvas::startRectangleDraw(std::function<void(const QRectF&)> onRect,
+                                   std::function<void()> onCancel) {
   startRectangle(*this, onRect, onCancel, true);
 }
 
-void CadCanvas::startRectanglePick(std::function<void(const QRectF&)> onRect, std::function<void()> onCancel) {
+void CadCanvas::startRectanglePick(std::function<void(const QRectF&)> onRect,
+                                   std::function<void()> onCancel) {
   startRectangle(*this, onRect, onCancel, false);
 }
 

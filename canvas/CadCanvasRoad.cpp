@@ -16,13 +16,15 @@ void say(CadCanvas& c, const QString& text) {
 
 // Switches left behind by Backspace (at or past the vertex count) govern nothing.
 void dropStaleSwitches(CadCanvas& c, std::size_t vertices) {
-  while (!c.roadLateralMarks.empty() && std::size_t(std::max(0, c.roadLateralMarks.back().first)) >= vertices)
+  while (!c.roadLateralMarks.empty() &&
+         std::size_t(std::max(0, c.roadLateralMarks.back().first)) >= vertices)
     c.roadLateralMarks.pop_back();
 }
 }  // namespace
 
-void CadCanvas::startRoadDraw(std::function<void(const std::vector<QPointF>&)> onDone, const QColor& color,
-                              const QString& prompt, double width, bool emptyIfShort, bool pointsMode) {
+void CadCanvas::startRoadDraw(std::function<void(const std::vector<QPointF>&)> onDone,
+                              const QColor& color, const QString& prompt, double width,
+                              bool emptyIfShort, bool pointsMode) {
   cancelCommand();
   toolMode = ToolMode::Polyline;
   polylineInProgress.clear();
@@ -40,22 +42,25 @@ void CadCanvas::startRoadDraw(std::function<void(const std::vector<QPointF>&)> o
   roadOptionSecond = pointsMode;
   say(*this, !prompt.isEmpty()
                  ? prompt
-                 : QStringLiteral("Estrada — desenhe o traçado (pelo eixo ou pela lateral): clique adiciona · "
-                                  "Backspace desfaz o último · Enter finaliza · Esc cancela"));
+                 : QStringLiteral(
+                       "Estrada — desenhe o traçado (pelo eixo ou pela lateral): clique adiciona · "
+                       "Backspace desfaz o último · Enter finaliza · Esc cancela"));
 }
 
 void CadCanvas::startRoadDrawMixed(
     std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> onDone) {
-  startRoadDraw(nullptr, QColor(QStringLiteral("#ff3b30")),
-                QStringLiteral("Estrada — clique pelo EIXO · botão direito: finalizar ou seguir pela lateral · "
-                               "Backspace desfaz o último · Esc cancela"),
-                0, false, false);
+  startRoadDraw(
+      nullptr, QColor(QStringLiteral("#ff3b30")),
+      QStringLiteral(
+          "Estrada — clique pelo EIXO · botão direito: finalizar ou seguir pela lateral · "
+          "Backspace desfaz o último · Esc cancela"),
+      0, false, false);
   roadMixed = true;
   roadMixedDoneCallback = std::move(onDone);
 }
 
-void CadCanvas::setRoadReference(const std::vector<std::vector<QPointF>>& lines, const std::vector<QPointF>& trace,
-                                 double distance) {
+void CadCanvas::setRoadReference(const std::vector<std::vector<QPointF>>& lines,
+                                 const std::vector<QPointF>& trace, double distance) {
   roadReferenceLines = lines;
   roadReferenceAxis = trace;
   roadReferenceWidth = distance;
@@ -92,8 +97,10 @@ void CadCanvas::roadRightClick(const QPoint& global) {
   flip->setObjectName(QStringLiteral("estradaTrocar"));
   flip->setEnabled(n >= 1);
   QAction* chosen = nullptr;
-  if (execMenuCallback) chosen = execMenuCallback(&menu);
-  else chosen = menu.exec(global);
+  if (execMenuCallback)
+    chosen = execMenuCallback(&menu);
+  else
+    chosen = menu.exec(global);
   if (chosen == finish) {
     finishRoadDraw(true);
     return;
@@ -101,12 +108,18 @@ void CadCanvas::roadRightClick(const QPoint& global) {
   if (chosen != flip || !flip->isEnabled()) return;
   const bool next = !lateral;
   const int from = int(n) - 1;
-  if (!roadLateralMarks.empty() && roadLateralMarks.back().first == from) roadLateralMarks.back().second = next;
-  else roadLateralMarks.emplace_back(from, next);
-  say(*this, next ? QStringLiteral("Estrada — agora pela LATERAL: clique na beira da estrada (a faixa vai pro lado de "
-                                   "dentro do perímetro) · botão direito: finalizar ou voltar pro eixo")
-                  : QStringLiteral("Estrada — agora pelo EIXO: clique no meio da estrada · botão direito: finalizar "
-                                   "ou seguir pela lateral"));
+  if (!roadLateralMarks.empty() && roadLateralMarks.back().first == from)
+    roadLateralMarks.back().second = next;
+  else
+    roadLateralMarks.emplace_back(from, next);
+  say(*this,
+      next
+          ? QStringLiteral(
+                "Estrada — agora pela LATERAL: clique na beira da estrada (a faixa vai pro lado de "
+                "dentro do perímetro) · botão direito: finalizar ou voltar pro eixo")
+          : QStringLiteral(
+                "Estrada — agora pelo EIXO: clique no meio da estrada · botão direito: finalizar "
+                "ou seguir pela lateral"));
   update();
 }
 
@@ -123,7 +136,8 @@ void CadCanvas::finishRoadDraw(bool accept) {
   roadLateralMarks.clear();
   std::function<void(const std::vector<QPointF>&)> handler;
   if (mixed) {
-    if (mixedDone) handler = [mixedDone, kinds](const std::vector<QPointF>& v) { mixedDone(v, kinds); };
+    if (mixedDone)
+      handler = [mixedDone, kinds](const std::vector<QPointF>& v) { mixedDone(v, kinds); };
   } else {
     handler = std::move(done);
   }

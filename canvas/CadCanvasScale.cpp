@@ -41,7 +41,8 @@ bool selectionCentre(const CadCanvas& c, QPointF* centre) {
       wb.take(r.right(), r.bottom());
     }
   for (int i : c.selectedTextLabels)
-    if (ST::within(i, c.textLabels)) wb.take(c.textLabels.at(std::size_t(i)).x, c.textLabels.at(std::size_t(i)).y);
+    if (ST::within(i, c.textLabels))
+      wb.take(c.textLabels.at(std::size_t(i)).x, c.textLabels.at(std::size_t(i)).y);
   for (int i : c.selectedSurveyPoints)
     if (ST::within(i, c.surveyPoints))
       wb.take(c.surveyPoints.at(std::size_t(i)).x, c.surveyPoints.at(std::size_t(i)).y);
@@ -49,7 +50,8 @@ bool selectionCentre(const CadCanvas& c, QPointF* centre) {
     if (ST::within(i, c.hatches))
       for (const QPointF& p : c.hatches.at(std::size_t(i)).boundary) wb.take(p.x(), p.y());
   for (int i : c.selectedImages)
-    if (ST::within(i, c.images)) wb.take(c.images.at(std::size_t(i)).centerX, c.images.at(std::size_t(i)).centerY);
+    if (ST::within(i, c.images))
+      wb.take(c.images.at(std::size_t(i)).centerX, c.images.at(std::size_t(i)).centerY);
   if (!wb.any) return false;
   *centre = QPointF((wb.x0 + wb.x1) / 2, (wb.y0 + wb.y1) / 2);
   return true;
@@ -99,7 +101,8 @@ void CadCanvas::applyScaleFactorAndFinish(double f) {
       }
     modified = true;
   } else if (f > 1e-6 && textCallback) {
-    textCallback(QStringLiteral("Escala — o resultado passaria do limite de coordenadas do desenho — ignorado"));
+    textCallback(QStringLiteral(
+        "Escala — o resultado passaria do limite de coordenadas do desenho — ignorado"));
   }
   toolMode = ToolMode::Idle;
   scaleReferenceLength = 0;

@@ -39,7 +39,8 @@ bool ScenePasses::layerShown(const CadCanvas& c, const QString& layer) {
 
 QRectF ScenePasses::paintableRect(const CadCanvas& c, const QPainter& p) {
   const QRectF all(c.rect());
-  if (!p.hasClipping() || !p.transform().isIdentity() || !p.deviceTransform().isIdentity()) return all;
+  if (!p.hasClipping() || !p.transform().isIdentity() || !p.deviceTransform().isIdentity())
+    return all;
   return all.intersected(p.clipBoundingRect());
 }
 
@@ -72,8 +73,10 @@ void CadCanvas::paintSceneWorld(QPainter& p) {
   ScenePasses::images(*this, p);
   ScenePasses::hatches(*this, p);
   p.setPen(defaultPen);
-  if (scenePainter == ScenePainter::Reference) ScenePasses::polylines(*this, p);
-  else ScenePasses::polylinesFast(*this, p);
+  if (scenePainter == ScenePainter::Reference)
+    ScenePasses::polylines(*this, p);
+  else
+    ScenePasses::polylinesFast(*this, p);
   ScenePasses::tables(*this, p);
   // 9.
   paintToolStage(p, ToolPaintStage::PlacementMoveCopy);
@@ -102,7 +105,8 @@ void CadCanvas::paintSceneWorld(QPainter& p) {
 
 void CadCanvas::paintSceneOverlays(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  p.setPen(
+      QPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   // 19.
   paintToolStage(p, ToolPaintStage::DrawingTools);
   paintToolStage(p, ToolPaintStage::Cursor);

@@ -6,7 +6,9 @@
 #include <cmath>
 
 namespace {
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 bool inModes(int m, std::initializer_list<int> modes) {
   for (int x : modes)
@@ -21,13 +23,13 @@ bool segmentsMeet(const QPointF& p, const QPointF& q, const QPointF& r, const QP
     return (v > 0) - (v < 0);
   };
   auto onSeg = [](const QPointF& a, const QPointF& b, const QPointF& c) {
-    return std::min(a.x(), b.x()) <= c.x() && c.x() <= std::max(a.x(), b.x()) && std::min(a.y(), b.y()) <= c.y() &&
-           c.y() <= std::max(a.y(), b.y());
+    return std::min(a.x(), b.x()) <= c.x() && c.x() <= std::max(a.x(), b.x()) &&
+           std::min(a.y(), b.y()) <= c.y() && c.y() <= std::max(a.y(), b.y());
   };
   const int o1 = orient(p, q, r), o2 = orient(p, q, s), o3 = orient(r, s, p), o4 = orient(r, s, q);
   if (o1 != o2 && o3 != o4) return true;
-  return (o1 == 0 && onSeg(p, q, r)) || (o2 == 0 && onSeg(p, q, s)) || (o3 == 0 && onSeg(r, s, p)) ||
-         (o4 == 0 && onSeg(r, s, q));
+  return (o1 == 0 && onSeg(p, q, r)) || (o2 == 0 && onSeg(p, q, s)) ||
+         (o3 == 0 && onSeg(r, s, p)) || (o4 == 0 && onSeg(r, s, q));
 }
 
 bool crossesSides(const QRectF& R, const QPointF& a, const QPointF& b) {
@@ -41,8 +43,8 @@ bool inRect(const QRectF& R, const QPointF& p) {
 }
 
 // Window: every vertex inside; crossing: a vertex inside or an edge over a side.
-bool loopsMatch(const CadCanvas& c, const QRectF& R, bool crossing, const std::vector<const CadCanvas::Vertices*>& loops,
-                bool closing) {
+bool loopsMatch(const CadCanvas& c, const QRectF& R, bool crossing,
+                const std::vector<const CadCanvas::Vertices*>& loops, bool closing) {
   bool any = false;
   for (const CadCanvas::Vertices* l : loops) {
     const CadCanvas::Vertices& v = *l;
@@ -56,19 +58,23 @@ bool loopsMatch(const CadCanvas& c, const QRectF& R, bool crossing, const std::v
       if (crossing && (in || (k > 0 && crossesSides(R, prev, s)))) return true;
       prev = s;
     }
-    if (crossing && closing && v.size() > 2 && crossesSides(R, prev, c.toScreen(v.first()))) return true;
+    if (crossing && closing && v.size() > 2 && crossesSides(R, prev, c.toScreen(v.first())))
+      return true;
   }
   return !crossing && any;
 }
 
 template <typename Set>
 void apply(Set& set, int i, bool removes) {
-  if (removes) set.erase(i);
-  else set.insert(i);
+  if (removes)
+    set.erase(i);
+  else
+    set.insert(i);
 }
 }  // namespace
 
-void CadCanvas::selectionClick(const QPointF& pos, Qt::KeyboardModifiers mods, const QPointF& click) {
+void CadCanvas::selectionClick(const QPointF& pos, Qt::KeyboardModifiers mods,
+                               const QPointF& click) {
   const int m = toolMode;
   // 1. an open rectangle takes the click
   if (selectionWindowOpen) {
@@ -88,8 +94,10 @@ void CadCanvas::selectionClick(const QPointF& pos, Qt::KeyboardModifiers mods, c
     const int v = hitObjectVertex(pos);
     if (v >= 0) {
       if (toggleMods) {
-        if (selectedObjects.count(v)) selectedObjects.erase(v);
-        else selectedObjects.insert(v);
+        if (selectedObjects.count(v))
+          selectedObjects.erase(v);
+        else
+          selectedObjects.insert(v);
         update();
         return;
       }
@@ -135,8 +143,10 @@ void CadCanvas::selectionClick(const QPointF& pos, Qt::KeyboardModifiers mods, c
   }
   // 3. the hit tests of the mode
   auto toggle = [&](std::set<int>& set, int i) {
-    if (set.count(i) && toggleMods) set.erase(i);
-    else set.insert(i);
+    if (set.count(i) && toggleMods)
+      set.erase(i);
+    else
+      set.insert(i);
     update();
   };
   const bool full = inModes(m, {0, 5, 16, 21, 25, 33});
@@ -166,7 +176,8 @@ void CadCanvas::finishSelection(const QPointF& e) {
   const bool onlyPolylines = toolMode == ToolMode::ExportSelection;
   for (std::size_t i = 0; i < polylines.size(); ++i) {
     if (!polylinePickable(i)) continue;
-    if (loopsMatch(*this, R, crossing, {&polylines.at(i)}, false)) apply(selectedObjects, int(i), removes);
+    if (loopsMatch(*this, R, crossing, {&polylines.at(i)}, false))
+      apply(selectedObjects, int(i), removes);
   }
   if (!onlyPolylines) {
     for (std::size_t i = 0; i < hatches.size(); ++i) {
@@ -187,15 +198,19 @@ void CadCanvas::finishSelection(const QPointF& e) {
     for (std::size_t i = 0; i < images.size(); ++i) {
       const ImageEntity& im = images.at(i);
       if (im.pixmap.isNull() || !(im.widthMetres > 0) || !isPickableLayer(im.layer)) continue;
-      const double h = im.heightMetres > 0 ? im.heightMetres
-                                           : im.widthMetres * im.pixmap.height() / std::max(1, im.pixmap.width());
-      const QPointF a(im.centerX - im.widthMetres / 2, im.centerY - h / 2), b(im.centerX + im.widthMetres / 2, im.centerY + h / 2);
-      if (rectMatch(QRectF(toScreen(a), toScreen(b)).normalized())) apply(selectedImages, int(i), removes);
+      const double h = im.heightMetres > 0
+                           ? im.heightMetres
+                           : im.widthMetres * im.pixmap.height() / std::max(1, im.pixmap.width());
+      const QPointF a(im.centerX - im.widthMetres / 2, im.centerY - h / 2),
+          b(im.centerX + im.widthMetres / 2, im.centerY + h / 2);
+      if (rectMatch(QRectF(toScreen(a), toScreen(b)).normalized()))
+        apply(selectedImages, int(i), removes);
     }
     for (std::size_t i = 0; i < rasters.size(); ++i) {
       const RasterLayer& r = rasters.at(i);
       if (r.missing || !isPickableLayer(r.layer)) continue;
-      const QRectF s = QRectF(toScreen(r.bounds.topLeft()), toScreen(r.bounds.bottomRight())).normalized();
+      const QRectF s =
+          QRectF(toScreen(r.bounds.topLeft()), toScreen(r.bounds.bottomRight())).normalized();
       const bool match = crossing ? (R.intersects(s) && !s.contains(R)) : R.contains(s);
       if (match) apply(selectedRasters, int(i), removes);
     }
@@ -208,11 +223,13 @@ void CadCanvas::finishSelection(const QPointF& e) {
     }
     for (std::size_t i = 0; i < surveyPoints.size(); ++i) {
       const SurveyPoint& s = surveyPoints.at(i);
-      if (isPickableLayer(s.layer) && inRect(R, toScreen(QPointF(s.x, s.y)))) apply(selectedSurveyPoints, int(i), removes);
+      if (isPickableLayer(s.layer) && inRect(R, toScreen(QPointF(s.x, s.y))))
+        apply(selectedSurveyPoints, int(i), removes);
     }
     for (std::size_t i = 0; i < infoBlocks.size(); ++i) {
       const PropertyInfoBlock& b = infoBlocks.at(i);
-      if (isPickableLayer(b.layer) && inRect(R, toScreen(QPointF(b.x, b.y)))) apply(selectedInfoBlocks, int(i), removes);
+      if (isPickableLayer(b.layer) && inRect(R, toScreen(QPointF(b.x, b.y))))
+        apply(selectedInfoBlocks, int(i), removes);
     }
   }
   selectionWindowOpen = false;
@@ -238,7 +255,8 @@ void CadCanvas::selectObjects(const std::set<int>& indices, bool zoom) {
       }
     const double w = x1 - x0, h = y1 - y0;
     if (have && (w > 0 || h > 0))
-      zoomToWorldRect(QRectF(x0 - 5 - 0.15 * w, y0 - 5 - 0.15 * h, w + 10 + 0.3 * w, h + 10 + 0.3 * h));
+      zoomToWorldRect(
+          QRectF(x0 - 5 - 0.15 * w, y0 - 5 - 0.15 * h, w + 10 + 0.3 * w, h + 10 + 0.3 * h));
   }
   update();
 }
@@ -249,14 +267,29 @@ void CadCanvas::selectFeatures(const std::vector<FeatureItem>& items) {
     const int i = it.index;
     auto valid = [i](std::size_t n) { return i >= 0 && std::size_t(i) < n; };
     switch (it.kind) {
-      case 0: if (valid(polylines.size())) selectedObjects.insert(i); break;
-      case 1: if (valid(textLabels.size())) selectedTextLabels.insert(i); break;
-      case 2: if (valid(surveyPoints.size())) selectedSurveyPoints.insert(i); break;
-      case 3: if (valid(tables.size())) selectedTables.insert(i); break;
-      case 4: if (valid(hatches.size())) selectedHatches.insert(i); break;
-      case 5: if (valid(images.size())) selectedImages.insert(i); break;
-      case 6: if (valid(infoBlocks.size())) selectedInfoBlocks.insert(i); break;
-      default: break;
+      case 0:
+        if (valid(polylines.size())) selectedObjects.insert(i);
+        break;
+      case 1:
+        if (valid(textLabels.size())) selectedTextLabels.insert(i);
+        break;
+      case 2:
+        if (valid(surveyPoints.size())) selectedSurveyPoints.insert(i);
+        break;
+      case 3:
+        if (valid(tables.size())) selectedTables.insert(i);
+        break;
+      case 4:
+        if (valid(hatches.size())) selectedHatches.insert(i);
+        break;
+      case 5:
+        if (valid(images.size())) selectedImages.insert(i);
+        break;
+      case 6:
+        if (valid(infoBlocks.size())) selectedInfoBlocks.insert(i);
+        break;
+      default:
+        break;
     }
   }
   setFocus(Qt::OtherFocusReason);
@@ -278,12 +311,14 @@ int CadCanvas::selectLayerItems(const QString& layer) {
   for (std::size_t i = 0; i < hatches.size(); ++i)
     if (hatches.at(i).layer == layer) selectedHatches.insert(int(i));
   update();
-  return int(selectedObjects.size() + selectedSurveyPoints.size() + selectedTextLabels.size() + selectedHatches.size());
+  return int(selectedObjects.size() + selectedSurveyPoints.size() + selectedTextLabels.size() +
+             selectedHatches.size());
 }
 
 void CadCanvas::setSelectedLayer(const QString& layer) {
-  const bool any = !selectedObjects.empty() || !selectedTables.empty() || !selectedTextLabels.empty() ||
-                   !selectedSurveyPoints.empty() || !selectedHatches.empty() || !selectedImages.empty() ||
+  const bool any = !selectedObjects.empty() || !selectedTables.empty() ||
+                   !selectedTextLabels.empty() || !selectedSurveyPoints.empty() ||
+                   !selectedHatches.empty() || !selectedImages.empty() ||
                    !selectedInfoBlocks.empty();
   if (!any || !layerVisible.contains(layer)) return;
   pushUndo();

@@ -92,10 +92,12 @@ void CadCanvas::startIndividualPoints(const QString& startName, double elevation
   update();
 }
 
-int CadCanvas::applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& points, double elevation,
-                                double markerSize, double textHeight, double textRotation, int namePositions,
-                                int elevationPositions, double labelSpacing, bool showName, bool showElevation,
-                                const std::vector<int>& positionIndexes, const std::vector<double>& extraSpacings,
+int CadCanvas::applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& points,
+                                double elevation, double markerSize, double textHeight,
+                                double textRotation, int namePositions, int elevationPositions,
+                                double labelSpacing, bool showName, bool showElevation,
+                                const std::vector<int>& positionIndexes,
+                                const std::vector<double>& extraSpacings,
                                 const std::vector<double>& rotations) {
   if (points.empty()) return 0;
   applyPointSizes(markerSize, textHeight);
@@ -141,9 +143,12 @@ int CadCanvas::applyAutomaticPoints(const std::vector<QPointF>& vertices, const 
   pushUndo();
   const SnapGrid grid(surveyPoints);
   std::size_t n = vertices.size();
-  if (n >= 3 && std::hypot(vertices[n - 1].x() - vertices[0].x(), vertices[n - 1].y() - vertices[0].y()) <= 1e-6)
+  if (n >= 3 && std::hypot(vertices[n - 1].x() - vertices[0].x(),
+                           vertices[n - 1].y() - vertices[0].y()) <= 1e-6)
     --n;
-  const auto dist = [&](const QPointF& v) { return std::hypot(v.x() - startPoint.x(), v.y() - startPoint.y()); };
+  const auto dist = [&](const QPointF& v) {
+    return std::hypot(v.x() - startPoint.x(), v.y() - startPoint.y());
+  };
   const bool backward = dist(vertices[0]) > dist(vertices[n - 1]);
   for (std::size_t k = 0; k < n; ++k) {
     const QPointF& v = vertices[backward ? n - 1 - k : k];

@@ -18,7 +18,9 @@ bool fuzzyEqual(double a, double b) {
   if (a == 0 || b == 0) return std::fabs(a - b) <= 1e-12;
   return std::fabs(a - b) * 1000000000000. <= std::min(std::fabs(a), std::fabs(b));
 }
-bool fuzzyEqual(const QPointF& a, const QPointF& b) { return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()); }
+bool fuzzyEqual(const QPointF& a, const QPointF& b) {
+  return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y());
+}
 
 // The point of segment AB nearest to `from`, in widget pixels; A itself for a segment
 // shorter than 1e-9 px².
@@ -26,14 +28,16 @@ QPointF footOnSegment(const QPointF& A, const QPointF& B, const QPointF& from) {
   const double abx = B.x() - A.x(), aby = B.y() - A.y();
   const double l2 = abx * abx + aby * aby;
   double t = 0;
-  if (l2 > 1e-9) t = std::clamp(((from.x() - A.x()) * abx + (from.y() - A.y()) * aby) / l2, 0.0, 1.0);
+  if (l2 > 1e-9)
+    t = std::clamp(((from.x() - A.x()) * abx + (from.y() - A.y()) * aby) / l2, 0.0, 1.0);
   return QPointF(A.x() + t * abx, A.y() + t * aby);
 }
 
 // Calls f(piece, vertices) for each candidate piece of a shown polyline that `far`
 // does not rule out, in the candidates' order.
 template <typename Shown, typename Far, typename F>
-void eachShown(const CadCanvas& c, const std::vector<CadSpatialIndex::Piece>& cand, Shown&& shown, Far&& far, F&& f) {
+void eachShown(const CadCanvas& c, const std::vector<CadSpatialIndex::Piece>& cand, Shown&& shown,
+               Far&& far, F&& f) {
   int last = -1;
   bool ok = false;
   for (const CadSpatialIndex::Piece& pc : cand) {
@@ -54,7 +58,8 @@ bool degenerate(const QPointF& A, const QPointF& B) {
 
 QPointF CadCanvas::snapped(const QPointF& w) const {
   const auto polyShown = [this](int i) {
-    return std::size_t(i) >= polylineLayers.size() || layerShownIn(layerVisible, polylineLayers.at(std::size_t(i)));
+    return std::size_t(i) >= polylineLayers.size() ||
+           layerShownIn(layerVisible, polylineLayers.at(std::size_t(i)));
   };
   std::vector<CadSpatialIndex::Piece> cand;
   // 1. one-shot midpoint
@@ -66,21 +71,26 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     const CadSpatialIndex& ix = index();
     ix.pieces(CadSpatialIndex::around(*this, s, 75), cand);
     // A piece whose box lies farther than the best so far cannot win.
-    auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, viewScale) > std::sqrt(best) + 2; };
-    auto shownLine = [&](int i) { return polylines.at(std::size_t(i)).size() >= 2 && polyShown(i); };
-    eachShown(*this, cand, shownLine, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
-      for (int j = pc.first; j < pc.first + pc.segs; ++j) {
-        const QPointF m = (v.at(j) + v.at(j + 1)) / 2;
-        const QPointF ms = toScreen(m);
-        const double dx = ms.x() - s.x(), dy = ms.y() - s.y();
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-          best = d;
-          mid = m;
-          found = true;
-        }
-      }
-    });
+    auto far = [&](const CadSpatialIndex::Piece& pc) {
+      return pc.pixelsFrom(w, viewScale) > std::sqrt(best) + 2;
+    };
+    auto shownLine = [&](int i) {
+      return polylines.at(std::size_t(i)).size() >= 2 && polyShown(i);
+    };
+    eachShown(*this, cand, shownLine, far,
+              [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
+                for (int j = pc.first; j < pc.first + pc.segs; ++j) {
+                  const QPointF m = (v.at(j) + v.at(j + 1)) / 2;
+                  const QPointF ms = toScreen(m);
+                  const double dx = ms.x() - s.x(), dy = ms.y() - s.y();
+                  const double d = dx * dx + dy * dy;
+                  if (d < best) {
+                    best = d;
+                    mid = m;
+                    found = true;
+                  }
+                }
+              });
     if (found) return mid;
   }
   // 2. radius
@@ -124,7 +134,9 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     if (bound < best) radius = std::min(radius, std::sqrt(bound) + 2);
   }
   const CadSpatialIndex::Box q = CadSpatialIndex::around(*this, s, radius);
-  auto far = [&](const CadSpatialIndex::Piece& pc) { return pc.pixelsFrom(w, sc) > std::sqrt(best) + 2; };
+  auto far = [&](const CadSpatialIndex::Piece& pc) {
+    return pc.pixelsFrom(w, sc) > std::sqrt(best) + 2;
+  };
   // A point on a segment, in widget pixels, as a candidate.
   auto tryFoot = [&](const QPointF& F) {
     const double dx = s.x() - F.x(), dy = s.y() - F.y();
@@ -137,19 +149,20 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
   if (pointStages) {
     // 3. polyline vertices, transformed inline
     ix.pieces(q, cand);
-    eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
-      const int end = pc.first + pc.segs + (pc.last ? 1 : 0);
-      for (int k = pc.first; k < end; ++k) {
-        const QPointF& p = v.at(k);
-        const double dx = hw + panX + p.x() * sc - s.x();
-        const double dy = hh + panY - p.y() * sc - s.y();
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-          best = d;
-          result = p;
-        }
-      }
-    });
+    eachShown(*this, cand, polyShown, far,
+              [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
+                const int end = pc.first + pc.segs + (pc.last ? 1 : 0);
+                for (int k = pc.first; k < end; ++k) {
+                  const QPointF& p = v.at(k);
+                  const double dx = hw + panX + p.x() * sc - s.x();
+                  const double dy = hh + panY - p.y() * sc - s.y();
+                  const double d = dx * dx + dy * dy;
+                  if (d < best) {
+                    best = d;
+                    result = p;
+                  }
+                }
+              });
     // 4. survey points
     std::vector<int> ids;
     ix.points(q, ids);
@@ -182,7 +195,8 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
       const std::size_t upto = roadOptionSecond ? n : (n > 0 ? n - 1 : 0);
       for (std::size_t k = 0; k < upto; ++k) tryPoint(polylineInProgress[k]);
     } else if (toolMode == ToolMode::Polyline && polylineInProgress.size() >= 2) {
-      for (std::size_t k = 0; k + 1 < polylineInProgress.size(); ++k) tryPoint(polylineInProgress[k]);
+      for (std::size_t k = 0; k + 1 < polylineInProgress.size(); ++k)
+        tryPoint(polylineInProgress[k]);
     }
     // 6. table corners, transformed inline
     ix.tables(q, ids);
@@ -205,26 +219,31 @@ QPointF CadCanvas::snapped(const QPointF& w) const {
     }
     // 7. nearest point of a segment
     if (nearestSnap) {
-      auto trySegment = [&](const QPointF& a, const QPointF& b) { tryFoot(footOnSegment(toScreen(a), toScreen(b), s)); };
+      auto trySegment = [&](const QPointF& a, const QPointF& b) {
+        tryFoot(footOnSegment(toScreen(a), toScreen(b), s));
+      };
       if (roadDrawing)
         for (const auto& line : roadReferenceLines)
           for (std::size_t k = 0; k + 1 < line.size(); ++k) trySegment(line[k], line[k + 1]);
-      eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
-        for (int j = pc.first; j < pc.first + pc.segs; ++j) trySegment(v.at(j), v.at(j + 1));
-      });
+      eachShown(*this, cand, polyShown, far,
+                [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
+                  for (int j = pc.first; j < pc.first + pc.segs; ++j)
+                    trySegment(v.at(j), v.at(j + 1));
+                });
     }
   }
   // 8. perpendicular foot from the last drawn vertex
   if (perpendicularSnap && toolMode == ToolMode::Polyline && !polylineInProgress.empty()) {
     const QPointF L = toScreen(polylineInProgress.back());
     ix.pieces(q, cand);
-    eachShown(*this, cand, polyShown, far, [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
-      for (int j = pc.first; j < pc.first + pc.segs; ++j) {
-        const QPointF A = toScreen(v.at(j)), B = toScreen(v.at(j + 1));
-        if (degenerate(A, B)) continue;
-        tryFoot(footOnSegment(A, B, L));
-      }
-    });
+    eachShown(*this, cand, polyShown, far,
+              [&](const CadSpatialIndex::Piece& pc, const Vertices& v) {
+                for (int j = pc.first; j < pc.first + pc.segs; ++j) {
+                  const QPointF A = toScreen(v.at(j)), B = toScreen(v.at(j + 1));
+                  if (degenerate(A, B)) continue;
+                  tryFoot(footOnSegment(A, B, L));
+                }
+              });
   }
   return result;
 }
@@ -236,22 +255,35 @@ void flip(CadCanvas& c, bool& b) {
 }
 }  // namespace
 
-void CadCanvas::toggleSnap() { flip(*this, snapEnabled); }
-void CadCanvas::toggleWideSnap() { flip(*this, wideSnap); }
-void CadCanvas::toggleNearestSnap() { flip(*this, nearestSnap); }
-void CadCanvas::togglePerpendicularSnap() { flip(*this, perpendicularSnap); }
-void CadCanvas::toggleOrtho() { flip(*this, ortho); }
+void CadCanvas::toggleSnap() {
+  flip(*this, snapEnabled);
+}
+void CadCanvas::toggleWideSnap() {
+  flip(*this, wideSnap);
+}
+void CadCanvas::toggleNearestSnap() {
+  flip(*this, nearestSnap);
+}
+void CadCanvas::togglePerpendicularSnap() {
+  flip(*this, perpendicularSnap);
+}
+void CadCanvas::toggleOrtho() {
+  flip(*this, ortho);
+}
 
 bool CadCanvas::armMidpointSnapOverride() {
-  static const int takesPoints[] = {3, 6, 9, 12, 13, 14, 17, 22, 26, 29, 30, 31, 32, 38, 39, 40, 45};
-  if (std::find(std::begin(takesPoints), std::end(takesPoints), toolMode) == std::end(takesPoints)) return false;
+  static const int takesPoints[] = {3,  6,  9,  12, 13, 14, 17, 22, 26,
+                                    29, 30, 31, 32, 38, 39, 40, 45};
+  if (std::find(std::begin(takesPoints), std::end(takesPoints), toolMode) == std::end(takesPoints))
+    return false;
   midpointSnapArmed = true;
   return true;
 }
 
 QPointF CadCanvas::applyOrtho(const QPointF& previous, const QPointF& p) const {
   if (!ortho) return p;
-  if (std::fabs(p.x() - previous.x()) >= std::fabs(p.y() - previous.y())) return QPointF(p.x(), previous.y());
+  if (std::fabs(p.x() - previous.x()) >= std::fabs(p.y() - previous.y()))
+    return QPointF(p.x(), previous.y());
   return QPointF(previous.x(), p.y());
 }
 

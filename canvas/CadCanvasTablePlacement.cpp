@@ -2,9 +2,12 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 
-void CadCanvas::startTablePlacement(const QString& title, const QList<std::pair<QString, int>>& groups,
-                                    const QList<QString>& headers, const QList<QList<QString>>& rows,
-                                    const QList<std::pair<QString, QList<QString>>>& footer, double textHeight) {
+void CadCanvas::startTablePlacement(const QString& title,
+                                    const QList<std::pair<QString, int>>& groups,
+                                    const QList<QString>& headers,
+                                    const QList<QList<QString>>& rows,
+                                    const QList<std::pair<QString, QList<QString>>>& footer,
+                                    double textHeight) {
   cancelCommand();
   pendingTable = buildTableEntity(title, groups, headers, rows, footer, textHeight);
   const QString layer = QStringLiteral("Tabela");

@@ -21,10 +21,10 @@ int fontPixels(double v, int hi) {
 }
 }  // namespace
 
-CadCanvas::TableEntity CadCanvas::buildTableEntity(const QString& title, const QList<std::pair<QString, int>>& groups,
-                                                   const QList<QString>& headers, const QList<QList<QString>>& rows,
-                                                   const QList<std::pair<QString, QList<QString>>>& footer,
-                                                   double textHeight) {
+CadCanvas::TableEntity CadCanvas::buildTableEntity(
+    const QString& title, const QList<std::pair<QString, int>>& groups,
+    const QList<QString>& headers, const QList<QList<QString>>& rows,
+    const QList<std::pair<QString, QList<QString>>>& footer, double textHeight) {
   TableEntity t;
   t.escala = textHeight / 0.002;
   const double th = std::isnan(textHeight) ? 0.05 : std::max(textHeight, 0.05);
@@ -40,7 +40,9 @@ CadCanvas::TableEntity CadCanvas::buildTableEntity(const QString& title, const Q
   f.setWeight(QFont::Normal);
   const QFontMetricsF fm(f);
   const double pad = 2 * 0.45 * th;
-  auto metres = [&](const QFontMetricsF& m, const QString& s) { return m.horizontalAdvance(s) * th / 1000.0; };
+  auto metres = [&](const QFontMetricsF& m, const QString& s) {
+    return m.horizontalAdvance(s) * th / 1000.0;
+  };
   t.columnWidths.clear();
   for (qsizetype c = 0; c < headers.size(); ++c) {
     double w = metres(fm, headers[c]) + pad;
@@ -53,7 +55,8 @@ CadCanvas::TableEntity CadCanvas::buildTableEntity(const QString& title, const Q
   if (!title.isEmpty() && !headers.isEmpty()) {
     QFont bold = f;
     bold.setWeight(QFont::Bold);
-    const double need = 1.35 * th * QFontMetricsF(bold).horizontalAdvance(title) / 1000.0 + 4 * 0.45 * th;
+    const double need =
+        1.35 * th * QFontMetricsF(bold).horizontalAdvance(title) / 1000.0 + 4 * 0.45 * th;
     if (total > 0 && total < need) {
       for (double& w : t.columnWidths) w *= need / total;
       total = need;
@@ -85,7 +88,8 @@ void CadCanvas::drawTable(QPainter& p, const TableEntity& t) const {
   std::vector<double> cw(static_cast<std::size_t>(cols));
   double W = 0;
   for (int i = 0; i < cols; ++i) {
-    cw[std::size_t(i)] = i < t.columnWidths.size() ? pixels(t.columnWidths[i] * s) : pixels(t.textHeight * s);
+    cw[std::size_t(i)] =
+        i < t.columnWidths.size() ? pixels(t.columnWidths[i] * s) : pixels(t.textHeight * s);
     W += cw[std::size_t(i)];
   }
   const double r = pixels(t.rowHeight * s);
@@ -95,7 +99,8 @@ void CadCanvas::drawTable(QPainter& p, const TableEntity& t) const {
   // Rows below the device are not drawn: they could not be seen.
   const double bottom = p.device() ? double(p.device()->height()) : 1e18;
 
-  const QPen pen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+  const QPen pen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
+                 Qt::BevelJoin);
   p.setPen(pen);
   auto cell = [&](const QRectF& rc, const QColor& fill, const QString& text, const QFont& font) {
     if (fill.isValid()) {
@@ -158,7 +163,8 @@ void CadCanvas::drawTable(QPainter& p, const TableEntity& t) const {
     cell(QRectF(x0, y, lw, double(k) * r), QColor(0x09, 0x0b, 0x0d), item.first, bold);
     for (qsizetype v = 0; v < k; ++v) {
       const QRectF rc(x0 + lw, y + double(v) * r, vw, r);
-      cell(rc, QColor(0x0e, 0x12, 0x15), v < item.second.size() ? item.second[v] : QString(), normal);
+      cell(rc, QColor(0x0e, 0x12, 0x15), v < item.second.size() ? item.second[v] : QString(),
+           normal);
     }
     y += double(k) * r;
   }
@@ -171,9 +177,11 @@ QRectF CadCanvas::tableScreenRect(int index) const {
   return QRectF(toScreen(w.topLeft()), toScreen(w.bottomRight())).normalized();
 }
 
-void CadCanvas::updateTable(int index, const QString& title, const QList<std::pair<QString, int>>& groups,
+void CadCanvas::updateTable(int index, const QString& title,
+                            const QList<std::pair<QString, int>>& groups,
                             const QList<QString>& headers, const QList<QList<QString>>& rows,
-                            const QList<std::pair<QString, QList<QString>>>& footer, double textHeight) {
+                            const QList<std::pair<QString, QList<QString>>>& footer,
+                            double textHeight) {
   if (index < 0 || std::size_t(index) >= tables.size()) return;
   pushUndo();
   TableEntity t = buildTableEntity(title, groups, headers, rows, footer, textHeight);

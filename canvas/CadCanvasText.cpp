@@ -16,7 +16,9 @@ double measureCapRatio(const QFont& base) {
   return r > 1.0 ? 1.0 : r;
 }
 
-QStringList labelLines(const QString& text) { return text.split(QLatin1Char('\n')); }
+QStringList labelLines(const QString& text) {
+  return text.split(QLatin1Char('\n'));
+}
 }  // namespace
 
 QFont CadCanvas::textLabelFontForScreen(double pixelHeight, const QString& family) const {
@@ -65,12 +67,17 @@ QPolygonF CadCanvas::textLabelScreenQuad(int index) const {
   for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
   const double extra = fm.lineSpacing() * std::max<qsizetype>(lines.size() - 1, 0) + fm.descent();
   double dx = 0;
-  if (t.horizontalAlign == 1 || t.horizontalAlign == 4) dx = -w / 2;
-  else if (t.horizontalAlign == 2) dx = -w;
+  if (t.horizontalAlign == 1 || t.horizontalAlign == 4)
+    dx = -w / 2;
+  else if (t.horizontalAlign == 2)
+    dx = -w;
   double dy = 0;
-  if (t.verticalAlign == 1) dy = -extra;
-  else if (t.verticalAlign == 2) dy = fm.capHeight() * 0.5;
-  else if (t.verticalAlign == 3) dy = fm.capHeight();
+  if (t.verticalAlign == 1)
+    dy = -extra;
+  else if (t.verticalAlign == 2)
+    dy = fm.capHeight() * 0.5;
+  else if (t.verticalAlign == 3)
+    dy = fm.capHeight();
   const QRectF r(dx, dy - fm.ascent(), w, fm.ascent() + extra);
   QTransform tr;
   const QPointF s = toScreen(QPointF(t.x, t.y));

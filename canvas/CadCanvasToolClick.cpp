@@ -2,7 +2,8 @@
 // for its modes, and a mode nobody answers for changes nothing.
 #include "canvas/CadCanvas.h"
 
-void CadCanvas::toolClick(int mode, const QPointF& click, const QPointF& widget, Qt::KeyboardModifiers) {
+void CadCanvas::toolClick(int mode, const QPointF& click, const QPointF& widget,
+                          Qt::KeyboardModifiers) {
   if (pickToolClick(mode, click, widget)) return;
   if (geometryEditClick(mode, click, widget)) return;
 }

@@ -34,7 +34,8 @@ void callOnce(F& member, A&&... args) {
 }  // namespace
 
 bool CadCanvas::editablePoint(const QPointF& p) {
-  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) <= 1e9 && std::fabs(p.y()) <= 1e9;
+  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) <= 1e9 &&
+         std::fabs(p.y()) <= 1e9;
 }
 
 void CadCanvas::appendPolyline(const Vertices& vertices, const QColor& color, const QString& layer,
@@ -62,11 +63,14 @@ bool CadCanvas::startMove() {
   const int points = int(selectedSurveyPoints.size());
   if (points > 0) {
     const QString text =
-        points == 1 ? QStringLiteral("Tem certeza que deseja mover este ponto de levantamento? Isso altera a "
-                                     "posição real dele no desenho.")
-                    : QStringLiteral("Tem certeza que deseja mover estes %1 pontos de levantamento? Isso altera a "
-                                     "posição real deles no desenho.")
-                          .arg(points);
+        points == 1
+            ? QStringLiteral(
+                  "Tem certeza que deseja mover este ponto de levantamento? Isso altera a "
+                  "posição real dele no desenho.")
+            : QStringLiteral(
+                  "Tem certeza que deseja mover estes %1 pontos de levantamento? Isso altera a "
+                  "posição real deles no desenho.")
+                  .arg(points);
     const auto answer = MrvdMsg::question(this, QStringLiteral("Mover ponto de levantamento"), text,
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
@@ -81,23 +85,25 @@ bool CadCanvas::startMove() {
 }
 
 void CadCanvas::startCopy() {
-  const bool any = !selectedObjects.empty() || !selectedTables.empty() || !selectedTextLabels.empty() ||
-                   !selectedSurveyPoints.empty() || !selectedHatches.empty() || !selectedImages.empty();
+  const bool any = !selectedObjects.empty() || !selectedTables.empty() ||
+                   !selectedTextLabels.empty() || !selectedSurveyPoints.empty() ||
+                   !selectedHatches.empty() || !selectedImages.empty();
   toolMode = any ? ToolMode::CopyBase : ToolMode::CopySelect;
   closeWindowSelection(*this);
   focusAndRepaint(*this);
 }
 
 void CadCanvas::startRotate() {
-  const bool any = !selectedObjects.empty() || !selectedTables.empty() || !selectedTextLabels.empty() ||
-                   !selectedSurveyPoints.empty() || !selectedHatches.empty();
+  const bool any = !selectedObjects.empty() || !selectedTables.empty() ||
+                   !selectedTextLabels.empty() || !selectedSurveyPoints.empty() ||
+                   !selectedHatches.empty();
   toolMode = any ? ToolMode::RotateBase : ToolMode::RotateSelect;
   closeWindowSelection(*this);
   focusAndRepaint(*this);
 }
 
-void CadCanvas::startTextPlace(const QString& text, double height, double rotation, int hAlign, int vAlign,
-                               const QColor& color) {
+void CadCanvas::startTextPlace(const QString& text, double height, double rotation, int hAlign,
+                               int vAlign, const QColor& color) {
   textToolText = text;
   textToolHeight = height <= 0.001 || std::isnan(height) ? 0.001 : height;
   textToolRotation = rotation;
@@ -147,9 +153,9 @@ void CadCanvas::startBlockSelect() {
 }
 
 void CadCanvas::startBlockDefine(const QString& name) {
-  const bool any = !selectedObjects.empty() || !selectedTables.empty() || !selectedTextLabels.empty() ||
-                   !selectedSurveyPoints.empty() || !selectedHatches.empty() || !selectedImages.empty() ||
-                   !selectedRasters.empty();
+  const bool any = !selectedObjects.empty() || !selectedTables.empty() ||
+                   !selectedTextLabels.empty() || !selectedSurveyPoints.empty() ||
+                   !selectedHatches.empty() || !selectedImages.empty() || !selectedRasters.empty();
   if (!any || name.trimmed().isEmpty()) return;
   blockToolName = name.trimmed();
   toolMode = ToolMode::BlockDefine;
@@ -237,14 +243,15 @@ void CadCanvas::deliverPointPick(const QPointF& world) {
 }
 
 bool CadCanvas::acceptsTypedPoint() const {
-  return toolMode == ToolMode::MoveBase || toolMode == ToolMode::MoveTarget || toolMode == ToolMode::CopyBase ||
-         toolMode == ToolMode::CopyTarget;
+  return toolMode == ToolMode::MoveBase || toolMode == ToolMode::MoveTarget ||
+         toolMode == ToolMode::CopyBase || toolMode == ToolMode::CopyTarget;
 }
 
 bool CadCanvas::submitTypedPoint(const QPointF& world) {
   if (!acceptsTypedPoint()) return false;
   if (!editablePoint(world)) {
-    if (textCallback) textCallback(QStringLiteral("Ponto digitado fora do limite de coordenadas — ignorado"));
+    if (textCallback)
+      textCallback(QStringLiteral("Ponto digitado fora do limite de coordenadas — ignorado"));
     return true;
   }
   typedPointPending = true;
@@ -258,11 +265,11 @@ bool CadCanvas::submitTypedPoint(const QPointF& world) {
   };
   const QPointF local(clampInt(s.x()), clampInt(s.y()));
   const QPointF global = mapToGlobal(local.toPoint());
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
-                    QPointingDevice::primaryPointingDevice());
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier, QPointingDevice::primaryPointingDevice());
   mousePressEvent(&press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
-                      QPointingDevice::primaryPointingDevice());
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier, QPointingDevice::primaryPointingDevice());
   mouseReleaseEvent(&release);
   typedPointPending = false;
   return true;

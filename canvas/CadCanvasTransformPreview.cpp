@@ -46,8 +46,11 @@ class Ghosts {
       y1 = std::max(y1, w.y());
     }
     const double s = c_.viewScale;
-    const double left = ox_ + x0 * s, right = ox_ + x1 * s, top = oy_ - y1 * s, bottom = oy_ - y0 * s;
-    if (!(right >= cull_.left() && left <= cull_.right() && bottom >= cull_.top() && top <= cull_.bottom())) return;
+    const double left = ox_ + x0 * s, right = ox_ + x1 * s, top = oy_ - y1 * s,
+                 bottom = oy_ - y0 * s;
+    if (!(right >= cull_.left() && left <= cull_.right() && bottom >= cull_.top() &&
+          top <= cull_.bottom()))
+      return;
     QPolygonF poly;
     poly.reserve(v.size() + 1);
     for (const QPointF& q : v) {
@@ -133,8 +136,8 @@ void moveOrCopy(CadCanvas& c, QPainter& p, const QPointF& snappedCursor, const Q
     if (ST::within(i, c.infoBlocks)) {
       const CadCanvas::PropertyInfoBlock& b = c.infoBlocks.at(std::size_t(i));
       const QPointF s = c.toScreen(QPointF(b.x, b.y)) + screenDelta;
-      p.drawPolygon(QPolygonF{QPointF(s.x(), s.y() - 4), QPointF(s.x() + 4, s.y()), QPointF(s.x(), s.y() + 4),
-                              QPointF(s.x() - 4, s.y())});
+      p.drawPolygon(QPolygonF{QPointF(s.x(), s.y() - 4), QPointF(s.x() + 4, s.y()),
+                              QPointF(s.x(), s.y() + 4), QPointF(s.x() - 4, s.y())});
     }
   p.setOpacity(1);
   p.setPen(toolPen(QColor(QStringLiteral("#22d3ee")), 1.6, Qt::DashLine));
@@ -160,13 +163,15 @@ void moveOrCopy(CadCanvas& c, QPainter& p, const QPointF& snappedCursor, const Q
 void scaleReference(CadCanvas& c, QPainter& p, const QPointF& snappedCursor) {
   p.setPen(toolPen(kOrange, 1, Qt::DashLine));
   p.drawLine(c.toScreen(snappedCursor), c.toScreen(c.scaleCenter));
-  Ghosts(c, p).readout(QStringLiteral("Distância de referência"), kOrange, c.toScreen(snappedCursor));
+  Ghosts(c, p).readout(QStringLiteral("Distância de referência"), kOrange,
+                       c.toScreen(snappedCursor));
 }
 
 void scaleTarget(CadCanvas& c, QPainter& p, const QPointF& snappedCursor) {
   const QPointF base = c.scaleCenter;
   const QPointF r = c.cursorWorld - base;
-  const double f = c.scaleReferenceLength > 1e-9 ? std::hypot(r.x(), r.y()) / c.scaleReferenceLength : 1;
+  const double f =
+      c.scaleReferenceLength > 1e-9 ? std::hypot(r.x(), r.y()) / c.scaleReferenceLength : 1;
   const ST::Scaling scaling{base, f};
   Ghosts g(c, p);
   p.setPen(toolPen(kMove, 1, Qt::DashLine));
@@ -216,20 +221,23 @@ void paste(CadCanvas& c, QPainter& p, const QPointF& snappedCursor) {
   const QPen pen = toolPen(kMove, 1, Qt::DashLine);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  for (const CadCanvas::ClipboardPolyline& pl : CadCanvas::clipboardPolylines_) g.polyline(pl.points, shift);
+  for (const CadCanvas::ClipboardPolyline& pl : CadCanvas::clipboardPolylines_)
+    g.polyline(pl.points, shift);
   for (const CadCanvas::TableEntity& t : CadCanvas::clipboardTables_) {
     g.table(t, shift(QPointF(t.originX, t.originY)));
     p.setPen(pen);
   }
   p.setBrush(Qt::NoBrush);
-  for (const CadCanvas::SurveyPoint& s : CadCanvas::clipboardPoints_) g.pointSquare(shift(QPointF(s.x, s.y)), s.markerSize);
+  for (const CadCanvas::SurveyPoint& s : CadCanvas::clipboardPoints_)
+    g.pointSquare(shift(QPointF(s.x, s.y)), s.markerSize);
   for (const CadCanvas::TextLabel& t : CadCanvas::clipboardTextLabels_) {
     QFont f = QApplication::font();
     f.setPixelSize(std::max(6, int(std::clamp(std::round(t.height * c.viewScale), 0.0, 4000.0))));
     p.setFont(f);
     p.drawText(c.toScreen(shift(QPointF(t.x, t.y))), t.text);
   }
-  for (const CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_) g.polyline(h.boundary, shift);
+  for (const CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_)
+    g.polyline(h.boundary, shift);
   for (const CadCanvas::ImageEntity& img : CadCanvas::clipboardImages_) {
     if (img.pixmap.isNull() || !(img.widthMetres > 0)) continue;
     const double h = img.heightMetres > 0
@@ -263,7 +271,8 @@ void matchPoint(CadCanvas& c, QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setBrush(Qt::NoBrush);
   const bool apply = c.toolMode == ToolMode::MatchPointApply;
-  const int model = ST::within(c.matchPointSourceIndex, c.surveyPoints) ? c.matchPointSourceIndex : -1;
+  const int model =
+      ST::within(c.matchPointSourceIndex, c.surveyPoints) ? c.matchPointSourceIndex : -1;
   if (apply && model >= 0) {
     const CadCanvas::SurveyPoint& s = c.surveyPoints.at(std::size_t(model));
     p.setPen(toolPen(kBrush, 2.5, Qt::SolidLine));
@@ -292,7 +301,8 @@ QString CadCanvas::rotationAngleReadout(double radians) {
 void CadCanvas::paintTransformPreviews(QPainter& p, ToolPaintStage stage) {
   const int m = toolMode;
   if (stage == ToolPaintStage::PlacementMoveCopy) {
-    if (m != ToolMode::TablePlacement && m != ToolMode::MoveTarget && m != ToolMode::CopyTarget) return;
+    if (m != ToolMode::TablePlacement && m != ToolMode::MoveTarget && m != ToolMode::CopyTarget)
+      return;
     const QPointF s = snapped(cursorWorld);
     if (m == ToolMode::TablePlacement) {
       p.setOpacity(0.65);

@@ -1,7 +1,7 @@
 // The second clicks of move, copy and rotate: the selection moved, copied or turned
 // about the base point in one undo step per click.
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -29,7 +29,8 @@ QPointF targetOf(const CadCanvas& c, const QPointF& click) {
   return c.ortho && !c.typedPointPending ? c.applyOrtho(c.basePoint, click) : click;
 }
 
-const QString kBeyond = QStringLiteral("%1 — o resultado passaria do limite de coordenadas do desenho — ignorado");
+const QString kBeyond =
+    QStringLiteral("%1 — o resultado passaria do limite de coordenadas do desenho — ignorado");
 
 // Whether the selected rasters go along, asked once with every title.
 bool confirmRasterMove(CadCanvas& c) {
@@ -43,9 +44,11 @@ bool confirmRasterMove(CadCanvas& c) {
   box.setIcon(QMessageBox::Question);
   box.setWindowTitle(QStringLiteral("Mover imagem"));
   box.setTextFormat(Qt::RichText);
-  box.setText(QStringLiteral("A imagem <b>%1</b> está georreferenciada (nas coordenadas certas).<br><br>Deseja "
-                             "realmente mover?")
-                  .arg(joined.toHtmlEscaped()));
+  box.setText(
+      QStringLiteral(
+          "A imagem <b>%1</b> está georreferenciada (nas coordenadas certas).<br><br>Deseja "
+          "realmente mover?")
+          .arg(joined.toHtmlEscaped()));
   QPushButton* move = box.addButton(QStringLiteral("Mover mesmo assim"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
   box.setDefaultButton(cancel);

@@ -13,8 +13,12 @@ using EditPick::say;
 namespace {
 using V = CadCanvas::Vertices;
 
-double pickRadius(const CadCanvas& c) { return c.wideSnap ? 75 : 8; }
-double endRadius(const CadCanvas& c) { return c.wideSnap ? 187.5 : 20; }
+double pickRadius(const CadCanvas& c) {
+  return c.wideSnap ? 75 : 8;
+}
+double endRadius(const CadCanvas& c) {
+  return c.wideSnap ? 187.5 : 20;
+}
 
 QPointF pointAt(const V& v, double pos) {
   const int n = int(v.size());
@@ -144,8 +148,10 @@ void CadCanvas::trimAt(const QPointF& press) {
   // 1.
   if (trimEdges.empty()) {
     if (!tryQuickEndTrim(press))
-      say(*this, QStringLiteral("TR — nenhuma linha de corte escolhida (sem isso, só clicar bem na PONTA de uma "
-                                "polilinha aberta remove aquele nó)"));
+      say(*this,
+          QStringLiteral(
+              "TR — nenhuma linha de corte escolhida (sem isso, só clicar bem na PONTA de uma "
+              "polilinha aberta remove aquele nó)"));
     return;
   }
   // 2.
@@ -162,7 +168,8 @@ void CadCanvas::trimAt(const QPointF& press) {
     }
   });
   if (T < 0) {
-    say(*this, QStringLiteral("TR — nenhum trecho perto o bastante do clique (clique bem em cima da linha)"));
+    say(*this, QStringLiteral(
+                   "TR — nenhum trecho perto o bastante do clique (clique bem em cima da linha)"));
     return;
   }
   const V v = polylines.at(std::size_t(T));
@@ -178,7 +185,8 @@ void CadCanvas::trimAt(const QPointF& press) {
     const QPointF p = v.at(j), d = v.at(j + 1) - p;
     if (d.x() * d.x() + d.y() * d.y() < 1e-18) continue;
     for (int e : trimEdges) {
-      if (e < 0 || e == T || std::size_t(e) >= polylines.size() || !EditPick::visibleLine(*this, e)) continue;
+      if (e < 0 || e == T || std::size_t(e) >= polylines.size() || !EditPick::visibleLine(*this, e))
+        continue;
       const V& cut = polylines.at(std::size_t(e));
       for (int k = 0; k + 1 < int(cut.size()); ++k) {
         const QPointF q = cut.at(k), f = cut.at(k + 1) - q;
@@ -190,7 +198,8 @@ void CadCanvas::trimAt(const QPointF& press) {
         const double t = (w.x() * f.y() - w.y() * f.x()) / den;
         const double u = (w.x() * d.y() - w.y() * d.x()) / den;
         const double X = std::max(0.01, 0.01 * L) / L;
-        if (t >= -1e-6 && t <= 1.000001 && u >= -X && u <= 1 + X) pos.push_back(j + std::clamp(t, 0.0, 1.0));
+        if (t >= -1e-6 && t <= 1.000001 && u >= -X && u <= 1 + X)
+          pos.push_back(j + std::clamp(t, 0.0, 1.0));
       }
     }
   }
@@ -227,7 +236,8 @@ void CadCanvas::trimAt(const QPointF& press) {
   const bool closed = n >= 4 && dist(v.first(), v.last()) < 1e-6;
   if (closed) {
     if (xs.size() <= 1) {
-      say(*this, QStringLiteral("TR — polilinha fechada precisa cruzar a(s) linha(s) de corte em pelo menos 2 lugares"));
+      say(*this, QStringLiteral("TR — polilinha fechada precisa cruzar a(s) linha(s) de corte em "
+                                "pelo menos 2 lugares"));
       return;
     }
     if (hasBefore && hasAfter) {
@@ -289,7 +299,8 @@ void CadCanvas::extendAt(const QPointF& press) {
   });
   // 2.
   if (poly < 0 && !lengthenTarget(press, &poly, &atEnd)) {
-    say(*this, QStringLiteral("EX — clique em cima da linha que quer estender (a metade perto da ponta que vai crescer)."));
+    say(*this, QStringLiteral("EX — clique em cima da linha que quer estender (a metade perto da "
+                              "ponta que vai crescer)."));
     return;
   }
   // 3.
@@ -298,7 +309,8 @@ void CadCanvas::extendAt(const QPointF& press) {
   const QPointF N = atEnd ? v.at(v.size() - 2) : v.at(1);
   const double len = dist(E, N);
   if (len < 1e-9) {
-    say(*this, QStringLiteral("EX — o último trecho dessa linha não tem comprimento (dois pontos no mesmo lugar), sem "
+    say(*this, QStringLiteral("EX — o último trecho dessa linha não tem comprimento (dois pontos "
+                              "no mesmo lugar), sem "
                               "direção pra estender."));
     return;
   }
@@ -306,7 +318,9 @@ void CadCanvas::extendAt(const QPointF& press) {
   // 4.
   double w = -1;
   for (int e : keySelection) {
-    if (e < 0 || e == poly || std::size_t(e) >= polylines.size() || !EditPick::visibleLine(*this, e)) continue;
+    if (e < 0 || e == poly || std::size_t(e) >= polylines.size() ||
+        !EditPick::visibleLine(*this, e))
+      continue;
     const V& b = polylines.at(std::size_t(e));
     for (int k = 0; k + 1 < int(b.size()); ++k) {
       const QPointF q = b.at(k), f = b.at(k + 1) - q;
@@ -319,21 +333,26 @@ void CadCanvas::extendAt(const QPointF& press) {
   }
   // 5.
   if (w < 0) {
-    say(*this, QStringLiteral("EX — a direção dessa ponta não cruza com nenhuma das linhas base escolhidas (nem "
-                              "estendendo a linha base como reta infinita)."));
+    say(*this,
+        QStringLiteral(
+            "EX — a direção dessa ponta não cruza com nenhuma das linhas base escolhidas (nem "
+            "estendendo a linha base como reta infinita)."));
     return;
   }
   const QPointF target = E + w * u;
   if (!editablePoint(target)) {
-    say(*this, QStringLiteral("EX — a linha base é quase paralela a essa ponta: o ponto estendido cairia fora do limite "
+    say(*this, QStringLiteral("EX — a linha base é quase paralela a essa ponta: o ponto estendido "
+                              "cairia fora do limite "
                               "de coordenadas; nada alterado."));
     return;
   }
   // 6.
   pushUndo();
   V out = v;
-  if (atEnd) out.last() = target;
-  else out.first() = target;
+  if (atEnd)
+    out.last() = target;
+  else
+    out.first() = target;
   polylines[std::size_t(poly)] = out;
   modified = true;
   say(*this, QStringLiteral("EX — linha estendida até a linha base."));
@@ -362,16 +381,21 @@ void CadCanvas::cutTipAt(const QPointF& press) {
     }
   });
   if (poly < 0) {
-    say(*this, QStringLiteral("Cortar Ponta — nenhuma ponta de polilinha aberta perto o bastante do clique."));
+    say(*this, QStringLiteral(
+                   "Cortar Ponta — nenhuma ponta de polilinha aberta perto o bastante do clique."));
     return;
   }
   V v = polylines.at(std::size_t(poly));
   pushUndo();
   if (v.size() > 2) {
-    if (atLast) v.removeLast();
-    else v.removeFirst();
+    if (atLast)
+      v.removeLast();
+    else
+      v.removeFirst();
     polylines[std::size_t(poly)] = v;
-    say(*this, QStringLiteral("Cortar Ponta — nó removido. Clique outra ponta pra continuar, ou Esc pra sair."));
+    say(*this,
+        QStringLiteral(
+            "Cortar Ponta — nó removido. Clique outra ponta pra continuar, ou Esc pra sair."));
   } else {
     const QPointF F = atLast ? v.first() : v.last();
     const QPointF tip = atLast ? v.last() : v.first();
@@ -381,8 +405,10 @@ void CadCanvas::cutTipAt(const QPointF& press) {
     t = std::clamp(t, 0.05, 0.95);
     (atLast ? v.last() : v.first()) = F + t * d;
     polylines[std::size_t(poly)] = v;
-    say(*this, QStringLiteral("Cortar Ponta — ponta encurtada até o clique. Clique outra ponta pra continuar, ou Esc "
-                              "pra sair."));
+    say(*this,
+        QStringLiteral(
+            "Cortar Ponta — ponta encurtada até o clique. Clique outra ponta pra continuar, ou Esc "
+            "pra sair."));
   }
   finishEdit(*this);
 }

@@ -35,11 +35,13 @@ Box boxOf(const CadCanvas::Vertices& v) {
 }  // namespace
 
 QPointF CadCanvas::toScreen(const QPointF& w) const {
-  return QPointF(width() / 2.0 + panX + w.x() * viewScale, height() / 2.0 + panY - w.y() * viewScale);
+  return QPointF(width() / 2.0 + panX + w.x() * viewScale,
+                 height() / 2.0 + panY - w.y() * viewScale);
 }
 
 QPointF CadCanvas::toWorld(const QPointF& s) const {
-  return QPointF((s.x() - width() / 2.0 - panX) / viewScale, -(s.y() - height() / 2.0 - panY) / viewScale);
+  return QPointF((s.x() - width() / 2.0 - panX) / viewScale,
+                 -(s.y() - height() / 2.0 - panY) / viewScale);
 }
 
 void CadCanvas::zoomAt(const QPointF& p, double factor) {
@@ -54,8 +56,12 @@ void CadCanvas::zoomAt(const QPointF& p, double factor) {
   update();
 }
 
-void CadCanvas::zoomIn() { zoomAt(QPointF(width() / 2.0, height() / 2.0), 1.15); }
-void CadCanvas::zoomOut() { zoomAt(QPointF(width() / 2.0, height() / 2.0), 0.8695652173913044); }
+void CadCanvas::zoomIn() {
+  zoomAt(QPointF(width() / 2.0, height() / 2.0), 1.15);
+}
+void CadCanvas::zoomOut() {
+  zoomAt(QPointF(width() / 2.0, height() / 2.0), 0.8695652173913044);
+}
 
 void CadCanvas::wheelEvent(QWheelEvent* e) {
   frameCache_->armZoomPreview();
@@ -155,7 +161,8 @@ void CadCanvas::zoomExtents() {
       if (!(img.widthMetres > 0) || !shown(img.layer)) continue;
       double hm = img.heightMetres;
       if (!(hm > 0)) hm = img.widthMetres * img.pixmap.height() / std::max(1, img.pixmap.width());
-      boxes.push_back(Box{img.centerX - img.widthMetres / 2, img.centerY - hm / 2, img.widthMetres, hm});
+      boxes.push_back(
+          Box{img.centerX - img.widthMetres / 2, img.centerY - hm / 2, img.widthMetres, hm});
     }
     for (const RasterLayer& r : std::as_const(rasters)) {
       if (!(r.bounds.width() > 0) || !(r.bounds.height() > 0) || Gdal::isDescriptor(r.path) ||
@@ -222,8 +229,9 @@ void CadCanvas::zoomExtents() {
     y1 = std::max(y1, b.y + b.h);
   }
   const double W = x1 - x0, H = y1 - y0;
-  const double s = std::clamp(std::min((height() - 20.0) / std::max(H, 1.0), (width() - 20.0) / std::max(W, 1.0)),
-                              1e-5, 1e6);
+  const double s = std::clamp(
+      std::min((height() - 20.0) / std::max(H, 1.0), (width() - 20.0) / std::max(W, 1.0)), 1e-5,
+      1e6);
   viewScale = s;
   panX = -(x0 + W / 2) * s;
   panY = (y0 + H / 2) * s;
@@ -236,7 +244,8 @@ QSize CadCanvas::printRenderSize(double pageWidth, double pageHeight, bool cap30
   const double longer = std::max(pageWidth, pageHeight);
   if (f * longer > 12000) f = 12000 / longer;
   if (cap300Dpi && dpi > 300) f = std::min(f, 300.0 / dpi);
-  return QSize(std::max(10, int(std::round(pageWidth * f))), std::max(10, int(std::round(pageHeight * f))));
+  return QSize(std::max(10, int(std::round(pageWidth * f))),
+               std::max(10, int(std::round(pageHeight * f))));
 }
 
 void CadCanvas::setPrintPreviewCache(bool on) {

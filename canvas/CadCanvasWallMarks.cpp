@@ -10,7 +10,9 @@
 namespace {
 using Piece = CadSpatialIndex::Piece;
 
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 void say(CadCanvas& c, const QString& text) {
   if (c.textCallback) c.textCallback(text);
@@ -72,7 +74,8 @@ void markerClick(CadCanvas& c, const QPointF& p) {
       if (type != 2 && type != 6) continue;
       const CadCanvas::Vertices& v = c.polylines.at(i);
       for (int j = pc.first; j < pc.first + pc.segs; ++j) {
-        const double d = CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1)));
+        const double d =
+            CadCanvas::segmentDistance(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1)));
         if (d < bestLine) {
           bestLine = d;
           line = pc.poly;
@@ -80,7 +83,8 @@ void markerClick(CadCanvas& c, const QPointF& p) {
       }
     }
     if (line < 0) {
-      say(c, QStringLiteral("Inserir Confrontantes — nenhum vértice do perímetro nem linha tracejada aqui perto"));
+      say(c, QStringLiteral("Inserir Confrontantes — nenhum vértice do perímetro nem linha "
+                            "tracejada aqui perto"));
       return;
     }
     const CadCanvas::Vertices& v = c.polylines.at(std::size_t(line));
@@ -90,15 +94,19 @@ void markerClick(CadCanvas& c, const QPointF& p) {
       if (chosen >= 0) break;
     }
     if (chosen < 0) {
-      say(c, QStringLiteral("Inserir Confrontantes — essa linha tracejada não encosta no perímetro selecionado"));
+      say(c,
+          QStringLiteral(
+              "Inserir Confrontantes — essa linha tracejada não encosta no perímetro selecionado"));
       return;
     }
   }
   if (c.markerVertices.erase(chosen)) {
-    say(c, QStringLiteral("Inserir Confrontantes — marca removida (%1 marcado(s))").arg(c.markerVertices.size()));
+    say(c, QStringLiteral("Inserir Confrontantes — marca removida (%1 marcado(s))")
+               .arg(c.markerVertices.size()));
   } else {
     c.markerVertices.insert(chosen);
-    say(c, QStringLiteral("Inserir Confrontantes — %1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela")
+    say(c, QStringLiteral(
+               "Inserir Confrontantes — %1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela")
                .arg(c.markerVertices.size()));
   }
   c.update();
@@ -154,7 +162,8 @@ void CadCanvas::startSigefWallPick(std::function<void(const std::vector<QPointF>
 
 void CadCanvas::finishSigefWallPick(bool close) {
   std::vector<QPointF> points = sigefWallPoints;
-  if (close && points.size() > 1 && points.front() != points.back()) points.push_back(points.front());
+  if (close && points.size() > 1 && points.front() != points.back())
+    points.push_back(points.front());
   auto done = std::move(sigefWallDoneCallback);
   sigefWallDoneCallback = nullptr;
   toolMode = ToolMode::Idle;

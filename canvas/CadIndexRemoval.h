@@ -21,4 +21,6 @@ void apagarIndices(Vec& v, const std::set<int>& indices) {
 }
 
 template <typename Vec>
-void apagarIndicesOf(Vec& v, const std::set<int>& indices) { apagarIndices(v, indices); }
+void apagarIndicesOf(Vec& v, const std::set<int>& indices) {
+  apagarIndices(v, indices);
+}

@@ -38,12 +38,32 @@ class CadList {
     Ref operator*() const { return (*l_)[std::size_t(i_)]; }
     Ptr operator->() const { return &(*l_)[std::size_t(i_)]; }
     Ref operator[](std::ptrdiff_t n) const { return (*l_)[std::size_t(i_ + n)]; }
-    Iter& operator++() { ++i_; return *this; }
-    Iter operator++(int) { Iter t = *this; ++i_; return t; }
-    Iter& operator--() { --i_; return *this; }
-    Iter operator--(int) { Iter t = *this; --i_; return t; }
-    Iter& operator+=(std::ptrdiff_t n) { i_ += n; return *this; }
-    Iter& operator-=(std::ptrdiff_t n) { i_ -= n; return *this; }
+    Iter& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++i_;
+      return t;
+    }
+    Iter& operator--() {
+      --i_;
+      return *this;
+    }
+    Iter operator--(int) {
+      Iter t = *this;
+      --i_;
+      return t;
+    }
+    Iter& operator+=(std::ptrdiff_t n) {
+      i_ += n;
+      return *this;
+    }
+    Iter& operator-=(std::ptrdiff_t n) {
+      i_ -= n;
+      return *this;
+    }
     friend Iter operator+(Iter a, std::ptrdiff_t n) { return a += n; }
     friend Iter operator+(std::ptrdiff_t n, Iter a) { return a += n; }
     friend Iter operator-(Iter a, std::ptrdiff_t n) { return a -= n; }
@@ -78,7 +98,9 @@ class CadList {
   bool empty() const { return size_ == 0; }
   bool isEmpty() const { return size_ == 0; }
 
-  const T& operator[](std::size_t i) const { return chunks_.at(qsizetype(i >> kBits)).at(qsizetype(i & kMask)); }
+  const T& operator[](std::size_t i) const {
+    return chunks_.at(qsizetype(i >> kBits)).at(qsizetype(i & kMask));
+  }
   T& operator[](std::size_t i) { return chunks_[qsizetype(i >> kBits)][qsizetype(i & kMask)]; }
   const T& at(std::size_t i) const { return (*this)[i]; }
   const T& front() const { return (*this)[0]; }
@@ -171,7 +193,9 @@ class CadList {
            chunks_.at(qsizetype(k)).size() == o.chunks_.at(qsizetype(k)).size();
   }
 
-  friend bool operator==(const CadList& a, const CadList& b) { return a.size_ == b.size_ && a.chunks_ == b.chunks_; }
+  friend bool operator==(const CadList& a, const CadList& b) {
+    return a.size_ == b.size_ && a.chunks_ == b.chunks_;
+  }
   friend bool operator!=(const CadList& a, const CadList& b) { return !(a == b); }
 
  private:

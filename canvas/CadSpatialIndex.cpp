@@ -19,7 +19,8 @@ double cellFor(const CadSpatialIndex::Box& ext, std::size_t n, double perCell) {
   const double area = w * h;
   double cell = 0;
   if (n > 0 && area > 0) cell = std::sqrt(area * perCell / double(n));
-  if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0}) / std::max<double>(1, std::sqrt(double(n)));
+  if (!(cell > 0) || !std::isfinite(cell))
+    cell = std::max({w, h, 1.0}) / std::max<double>(1, std::sqrt(double(n)));
   if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
   return cell;
 }
@@ -89,8 +90,8 @@ void CadSpatialIndex::Grid::reset(const Box& ext, double cell, std::size_t wante
   extraCount_ = dead_ = 0;
 }
 
-void CadSpatialIndex::Grid::clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
-                                         std::uint32_t& iy1) const {
+void CadSpatialIndex::Grid::clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0,
+                                         std::uint32_t& ix1, std::uint32_t& iy1) const {
   auto at = [this](double v, double o, std::uint32_t n) {
     const double f = std::floor((v - o) / cell_);
     return std::uint32_t(std::clamp(f, 0.0, double(n - 1)));
@@ -101,8 +102,8 @@ void CadSpatialIndex::Grid::clampedCells(const Box& b, std::uint32_t& ix0, std::
   iy1 = at(b.y1, oy_, ny_);
 }
 
-bool CadSpatialIndex::Grid::entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
-                                       std::uint32_t& iy1) const {
+bool CadSpatialIndex::Grid::entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0,
+                                       std::uint32_t& ix1, std::uint32_t& iy1) const {
   if (!finiteBox(b)) return false;
   clampedCells(b, ix0, iy0, ix1, iy1);
   return std::int64_t(ix1 - ix0 + 1) * std::int64_t(iy1 - iy0 + 1) <= kMaxCellsPerEntry;
@@ -185,7 +186,8 @@ void CadSpatialIndex::Grid::each(const Box& q, F&& f) const {
   for (std::uint32_t id : large_) f(id);
   std::uint32_t ix0 = 0, iy0 = 0, ix1 = nx_ - 1, iy1 = ny_ - 1;
   // An unordered query reads every cell.
-  if (!(std::isnan(q.x0) || std::isnan(q.y0) || std::isnan(q.x1) || std::isnan(q.y1))) clampedCells(q, ix0, iy0, ix1, iy1);
+  if (!(std::isnan(q.x0) || std::isnan(q.y0) || std::isnan(q.x1) || std::isnan(q.y1)))
+    clampedCells(q, ix0, iy0, ix1, iy1);
   if (ix0 > ix1 || iy0 > iy1) return;
   for (std::uint32_t iy = iy0; iy <= iy1; ++iy) {
     const std::size_t row = std::size_t(iy) * nx_;
@@ -213,9 +215,11 @@ void CadSpatialIndex::Grid::each(const Box& q, F&& f) const {
 }
 
 std::size_t CadSpatialIndex::Grid::memoryBytes() const {
-  std::size_t b = (start_.capacity() + pool_.capacity() + large_.capacity()) * sizeof(std::uint32_t);
+  std::size_t b =
+      (start_.capacity() + pool_.capacity() + large_.capacity()) * sizeof(std::uint32_t);
   b += extra_.bucket_count() * sizeof(void*);
-  for (const auto& kv : extra_) b += sizeof(kv) + 2 * sizeof(void*) + kv.second.capacity() * sizeof(std::uint32_t);
+  for (const auto& kv : extra_)
+    b += sizeof(kv) + 2 * sizeof(void*) + kv.second.capacity() * sizeof(std::uint32_t);
   return b;
 }
 
@@ -271,8 +275,8 @@ void CadSpatialIndex::indexPolyline(int i, bool intoGrid) {
     if (nan) b = Box{NAN, NAN, NAN, NAN};
     if (finiteBox(b)) {
       if (!havePieceExt_) pieceExt_ = b;
-      pieceExt_ = Box{std::min(pieceExt_.x0, b.x0), std::min(pieceExt_.y0, b.y0), std::max(pieceExt_.x1, b.x1),
-                      std::max(pieceExt_.y1, b.y1)};
+      pieceExt_ = Box{std::min(pieceExt_.x0, b.x0), std::min(pieceExt_.y0, b.y0),
+                      std::max(pieceExt_.x1, b.x1), std::max(pieceExt_.y1, b.y1)};
       havePieceExt_ = true;
     }
     const std::uint32_t id = std::uint32_t(pieces_.size());
@@ -283,7 +287,8 @@ void CadSpatialIndex::indexPolyline(int i, bool intoGrid) {
 }
 
 void CadSpatialIndex::unindexPolyline(int i) {
-  const std::uint32_t f = polyFirst_[std::size_t(i)], n = pieceCount(std::size_t(polys_.at(std::size_t(i)).size()));
+  const std::uint32_t f = polyFirst_[std::size_t(i)],
+                      n = pieceCount(std::size_t(polys_.at(std::size_t(i)).size()));
   for (std::uint32_t k = f; k < f + n; ++k) pieceGrid_.remove(k, pieces_[k].box());
   deadPieces_ += n;
 }
@@ -304,7 +309,8 @@ void CadSpatialIndex::rebuild(const CadCanvas& c) {
     for (const QPointF& p : v) {
       if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
       if (!have) ext = Box{p.x(), p.y(), p.x(), p.y()};
-      ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()), std::max(ext.y1, p.y())};
+      ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()),
+                std::max(ext.y1, p.y())};
       have = true;
     }
   }
@@ -363,7 +369,8 @@ void CadSpatialIndex::syncPoints(const CadCanvas& c) {
     const QPointF p(pts_.at(i).x, pts_.at(i).y);
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
     if (!have) ext = Box{p.x(), p.y(), p.x(), p.y()};
-    ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()), std::max(ext.y1, p.y())};
+    ext = Box{std::min(ext.x0, p.x()), std::min(ext.y0, p.y()), std::max(ext.x1, p.x()),
+              std::max(ext.y1, p.y())};
     have = true;
   }
   pointGrid_.reset(ext, cellFor(ext, n, 4), n / 4);
@@ -375,7 +382,8 @@ void CadSpatialIndex::syncPoints(const CadCanvas& c) {
 
 void CadSpatialIndex::syncTables(const CadCanvas& c) {
   bool same = c.tables.size() == tabs_.size();
-  for (std::size_t k = 0; same && k < tabs_.chunkCount(); ++k) same = c.tables.sharesChunk(tabs_, k);
+  for (std::size_t k = 0; same && k < tabs_.chunkCount(); ++k)
+    same = c.tables.sharesChunk(tabs_, k);
   if (same && built_) return;
   tabs_ = c.tables;
   const std::size_t n = tabs_.size();
@@ -389,7 +397,8 @@ void CadSpatialIndex::syncTables(const CadCanvas& c) {
     tableBoxes_[i] = b;
     if (!finiteBox(b)) continue;
     if (!have) ext = b;
-    ext = Box{std::min(ext.x0, b.x0), std::min(ext.y0, b.y0), std::max(ext.x1, b.x1), std::max(ext.y1, b.y1)};
+    ext = Box{std::min(ext.x0, b.x0), std::min(ext.y0, b.y0), std::max(ext.x1, b.x1),
+              std::max(ext.y1, b.y1)};
     have = true;
   }
   tableGrid_.reset(ext, cellFor(ext, n, 2), n / 2);
@@ -412,7 +421,8 @@ constexpr double kTextSlackPx = 4;
 
 void CadSpatialIndex::syncTexts(const CadCanvas& c) {
   bool same = c.textLabels.size() == texts_.size();
-  for (std::size_t k = 0; same && k < texts_.chunkCount(); ++k) same = c.textLabels.sharesChunk(texts_, k);
+  for (std::size_t k = 0; same && k < texts_.chunkCount(); ++k)
+    same = c.textLabels.sharesChunk(texts_, k);
   if (same && built_) return;
   texts_ = c.textLabels;
   const std::size_t n = texts_.size();
@@ -428,7 +438,8 @@ void CadSpatialIndex::syncTexts(const CadCanvas& c) {
     int cl = 0;
     while (cl < kTextClasses && k > kTextClassReach[cl]) ++cl;
     // Tabs advance by tab stops, not by characters: such labels are always measured.
-    if (cl == kTextClasses || t.text.contains(QLatin1Char('\t')) || !std::isfinite(t.height) || !(t.height >= 0)) {
+    if (cl == kTextClasses || t.text.contains(QLatin1Char('\t')) || !std::isfinite(t.height) ||
+        !(t.height >= 0)) {
       textAlways_.push_back(int(i));
     } else {
       cls[i] = std::uint8_t(cl);
@@ -436,7 +447,8 @@ void CadSpatialIndex::syncTexts(const CadCanvas& c) {
     }
     if (!std::isfinite(t.x) || !std::isfinite(t.y)) continue;
     if (!have) ext = Box{t.x, t.y, t.x, t.y};
-    ext = Box{std::min(ext.x0, t.x), std::min(ext.y0, t.y), std::max(ext.x1, t.x), std::max(ext.y1, t.y)};
+    ext = Box{std::min(ext.x0, t.x), std::min(ext.y0, t.y), std::max(ext.x1, t.x),
+              std::max(ext.y1, t.y)};
     have = true;
   }
   std::vector<int>(textAlways_).swap(textAlways_);
@@ -452,7 +464,8 @@ void CadSpatialIndex::syncTexts(const CadCanvas& c) {
   }
 }
 
-void CadSpatialIndex::textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const {
+void CadSpatialIndex::textLabels(const CadCanvas& c, const QPointF& p, double marginPx,
+                                 std::vector<int>& out) const {
   out = textAlways_;
   const double scale = std::max(c.viewScale, 1e-12);
   const QPointF w = c.toWorld(p);
@@ -498,7 +511,8 @@ void CadSpatialIndex::sync(const CadCanvas& c) {
     if (now.sharesChunk(polys_, k)) continue;
     const std::size_t end = std::min(std::max(oldN, newN), (k + 1) * chunk);
     for (std::size_t i = k * chunk; i < end; ++i) {
-      if (i < oldN && i < newN && now.at(i).isSharedWith(polys_.at(i)) && now.at(i).size() == polys_.at(i).size())
+      if (i < oldN && i < newN && now.at(i).isSharedWith(polys_.at(i)) &&
+          now.at(i).size() == polys_.at(i).size())
         continue;
       changed.push_back(int(i));
     }
@@ -528,7 +542,9 @@ void CadSpatialIndex::pieces(const Box& q, std::vector<Piece>& out) const {
     if (finiteBox(b) && !b.meets(q)) return;
     out.push_back(pieceAt(id));
   });
-  auto before = [](const Piece& a, const Piece& b) { return a.poly != b.poly ? a.poly < b.poly : a.first < b.first; };
+  auto before = [](const Piece& a, const Piece& b) {
+    return a.poly != b.poly ? a.poly < b.poly : a.first < b.first;
+  };
   auto same = [](const Piece& a, const Piece& b) { return a.poly == b.poly && a.first == b.first; };
   std::sort(out.begin(), out.end(), before);
   out.erase(std::unique(out.begin(), out.end(), same), out.end());
@@ -576,7 +592,8 @@ void CadSpatialIndex::points(const Box& q, std::vector<int>& out) const {
   pointGrid_.each(q, [&](std::uint32_t id) {
     const CadCanvas::SurveyPoint& s = pts_.at(id);
     const QPointF p(s.x, s.y);
-    if (std::isfinite(p.x()) && std::isfinite(p.y()) && !(p.x() >= q.x0 && p.x() <= q.x1 && p.y() >= q.y0 && p.y() <= q.y1))
+    if (std::isfinite(p.x()) && std::isfinite(p.y()) &&
+        !(p.x() >= q.x0 && p.x() <= q.x1 && p.y() >= q.y0 && p.y() <= q.y1))
       return;
     out.push_back(int(id));
   });
@@ -595,7 +612,8 @@ void CadSpatialIndex::tables(const Box& q, std::vector<int>& out) const {
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-void CadSpatialIndex::boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const {
+void CadSpatialIndex::boxesContaining(const QPointF& w, double margin,
+                                      std::vector<int>& out) const {
   out.clear();
   for (std::size_t i = 0; i < polyFirst_.size(); ++i) {
     if (polys_.at(i).size() < 4) continue;
@@ -612,13 +630,14 @@ void CadSpatialIndex::boxesContaining(const QPointF& w, double margin, std::vect
       x1 = std::max(x1, b.x1);
       y1 = std::max(y1, b.y1);
     }
-    const bool inside =
-        unbounded || (w.x() >= x0 - margin && w.x() <= x1 + margin && w.y() >= y0 - margin && w.y() <= y1 + margin);
+    const bool inside = unbounded || (w.x() >= x0 - margin && w.x() <= x1 + margin &&
+                                      w.y() >= y0 - margin && w.y() <= y1 + margin);
     if (inside) out.push_back(int(i));
   }
 }
 
-CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& widget, double radiusPx) {
+CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& widget,
+                                             double radiusPx) {
   const double scale = std::max(c.viewScale, 1e-12);
   const QPointF w = c.toWorld(widget);
   const double h = (radiusPx + 1.0) / scale;
@@ -629,9 +648,10 @@ CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QPointF& 
 CadSpatialIndex::Box CadSpatialIndex::around(const CadCanvas& c, const QRectF& widget) {
   const double s = c.viewScale, ox = c.width() / 2.0 + c.panX, oy = c.height() / 2.0 + c.panY;
   const double g = s > 0 ? 1 / s : NAN;
-  const Box q{(widget.left() - ox) / s - g, (oy - widget.bottom()) / s - g, (widget.right() - ox) / s + g,
-              (oy - widget.top()) / s + g};
-  const double slack = 1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
+  const Box q{(widget.left() - ox) / s - g, (oy - widget.bottom()) / s - g,
+              (widget.right() - ox) / s + g, (oy - widget.top()) / s + g};
+  const double slack =
+      1e-9 * (std::fabs(q.x0) + std::fabs(q.y0) + std::fabs(q.x1) + std::fabs(q.y1));
   return Box{q.x0 - slack, q.y0 - slack, q.x1 + slack, q.y1 + slack};
 }
 

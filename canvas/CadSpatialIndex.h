@@ -51,7 +51,8 @@ class CadSpatialIndex {
   void tables(const Box& q, std::vector<int>& out) const;
   // Text labels whose box, grown by `marginPx`, may hold the widget position p (a
   // superset: each label's reach is bounded from its text and height), ascending.
-  void textLabels(const CadCanvas& c, const QPointF& p, double marginPx, std::vector<int>& out) const;
+  void textLabels(const CadCanvas& c, const QPointF& p, double marginPx,
+                  std::vector<int>& out) const;
   // Polylines of four or more vertices whose box contains w (grown by `margin`), ascending.
   void boxesContaining(const QPointF& w, double margin, std::vector<int>& out) const;
 
@@ -99,8 +100,10 @@ class CadSpatialIndex {
 
    private:
     // The cells of b, clamped to the grid; false when b goes to the list every query reads.
-    bool entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1, std::uint32_t& iy1) const;
-    void clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1, std::uint32_t& iy1) const;
+    bool entryCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
+                    std::uint32_t& iy1) const;
+    void clampedCells(const Box& b, std::uint32_t& ix0, std::uint32_t& iy0, std::uint32_t& ix1,
+                      std::uint32_t& iy1) const;
     static constexpr std::uint32_t kDead = 0xffffffffu;
     double cell_ = 1, ox_ = 0, oy_ = 0;
     std::uint32_t nx_ = 1, ny_ = 1;

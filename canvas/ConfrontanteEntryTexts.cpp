@@ -29,7 +29,8 @@ QString Entry::cursoTitulo() const {
 }
 
 QString Entry::viaTitulo() const {
-  const QString base = viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal");
+  const QString base =
+      viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal");
   const QString n = viaNome.trimmed();
   return n.isEmpty() ? base : base + QLatin1Char(' ') + n;
 }
@@ -38,8 +39,10 @@ QString Entry::imovelDescricao() const {
   const QString num = imovelNumero.trimmed();
   if (imovelTipo == 2) return QStringLiteral("Imóvel Posse");
   if (imovelTipo == 1)
-    return num.isEmpty() ? QStringLiteral("Imóvel de Transcrição") : QStringLiteral("Imóvel de Transcrição nº ") + num;
-  return num.isEmpty() ? QStringLiteral("Imóvel de Matrícula") : QStringLiteral("Imóvel de Matrícula nº ") + num;
+    return num.isEmpty() ? QStringLiteral("Imóvel de Transcrição")
+                         : QStringLiteral("Imóvel de Transcrição nº ") + num;
+  return num.isEmpty() ? QStringLiteral("Imóvel de Matrícula")
+                       : QStringLiteral("Imóvel de Matrícula nº ") + num;
 }
 
 QString Entry::imovelComProprietarios() const {
@@ -52,7 +55,8 @@ QString Entry::imovelComProprietarios() const {
     const QString ultimo = parts.takeLast();
     donos = parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
   }
-  if (imovelTipo == 2) return donos.isEmpty() ? QStringLiteral("Posse") : QStringLiteral("Posse de ") + donos;
+  if (imovelTipo == 2)
+    return donos.isEmpty() ? QStringLiteral("Posse") : QStringLiteral("Posse de ") + donos;
   const QString d = imovelDescricao();
   return donos.isEmpty() ? d : d + QStringLiteral(", propriedade de ") + donos;
 }
@@ -60,10 +64,13 @@ QString Entry::imovelComProprietarios() const {
 QString Entry::memorialDescricao() const {
   if (divisaTipo == 2) return QStringLiteral("pelo limite da faixa de domínio da ") + viaTitulo();
   if (divisaTipo == 1) {
-    const QString curso = cursoNome.trimmed().isEmpty() ? QStringLiteral("por um ") + cursoPalavra(cursoTipo)
-                                                        : QStringLiteral("pelo ") + cursoTitulo();
-    const QString sentido = cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante");
-    return curso + QLatin1Char(' ') + sentido + QStringLiteral(", confrontando com ") + imovelComProprietarios();
+    const QString curso = cursoNome.trimmed().isEmpty()
+                              ? QStringLiteral("por um ") + cursoPalavra(cursoTipo)
+                              : QStringLiteral("pelo ") + cursoTitulo();
+    const QString sentido =
+        cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante");
+    return curso + QLatin1Char(' ') + sentido + QStringLiteral(", confrontando com ") +
+           imovelComProprietarios();
   }
   return imovelComProprietarios();
 }

@@ -8,7 +8,9 @@ namespace ConfrontanteLabels {
 
 namespace {
 
-bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finite(const QPointF& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 // The closed polygon of the ring with a grid of its edges, so that each candidate box
 // is tested against the few edges near it instead of the whole outline.
@@ -68,7 +70,8 @@ class PolygonIndex {
         for (int e : cells_[std::size_t(rr) * g_ + cc]) {
           if (stamp_[std::size_t(e)] == tick_) continue;
           stamp_[std::size_t(e)] = tick_;
-          if (segmentHitsRect(pts_[std::size_t(e)], pts_[(std::size_t(e) + 1) % n], rx0, ry0, rx1, ry1))
+          if (segmentHitsRect(pts_[std::size_t(e)], pts_[(std::size_t(e) + 1) % n], rx0, ry0, rx1,
+                              ry1))
             return true;
         }
     // No edge meets the box: it is wholly inside or wholly outside.
@@ -168,13 +171,16 @@ std::vector<Anchor> anchorsOf(const QList<QPointF>& raw) {
     }
     acc += g.len;
   }
-  std::stable_sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) { return a.len > b.len; });
+  std::stable_sort(segs.begin(), segs.end(),
+                   [](const Seg& a, const Seg& b) { return a.len > b.len; });
   for (const Seg& g : segs)
     out.push_back({(s[g.i] + s[g.i + 1]) / 2.0, (s[g.i + 1] - s[g.i]) / g.len});
   return out;
 }
 
-QRectF boxAt(const QPointF& c, double w, double h) { return QRectF(c.x() - w / 2, c.y() - h / 2, w, h); }
+QRectF boxAt(const QPointF& c, double w, double h) {
+  return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
 
 bool hitsAny(const QRectF& r, const std::vector<QRectF>& boxes) {
   for (const QRectF& b : boxes)
@@ -219,7 +225,8 @@ QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
 }
 
 std::vector<Block> layout(const std::vector<QPointF>& ring,
-                          const std::vector<CadCanvas::ConfrontanteEntry>& entries, double textHeight) {
+                          const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+                          double textHeight) {
   // Sizes come from received drawings: a height that is no number or absurdly large
   // would make every box meaningless, so it is brought into a usable range.
   double t = textHeight;
@@ -264,7 +271,8 @@ std::vector<Block> layout(const std::vector<QPointF>& ring,
     const auto& e = entries[k];
     Block b;
     b.lines = lines[k];
-    const QPointF first = e.trechoVertexPositions.isEmpty() ? QPointF(0, 0) : e.trechoVertexPositions.first();
+    const QPointF first =
+        e.trechoVertexPositions.isEmpty() ? QPointF(0, 0) : e.trechoVertexPositions.first();
     if (b.lines.isEmpty()) {
       b.center = first;
       out.push_back(b);
@@ -277,8 +285,9 @@ std::vector<Block> layout(const std::vector<QPointF>& ring,
       out.push_back(b);
       continue;
     }
-    const std::vector<Anchor> anchors =
-        e.trechoVertexPositions.size() < 2 ? std::vector<Anchor>{} : anchorsOf(e.trechoVertexPositions);
+    const std::vector<Anchor> anchors = e.trechoVertexPositions.size() < 2
+                                            ? std::vector<Anchor>{}
+                                            : anchorsOf(e.trechoVertexPositions);
     if (anchors.empty()) {
       b.center = first;
       out.push_back(b);

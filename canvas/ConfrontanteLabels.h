@@ -27,6 +27,7 @@ void fillTrechoPositions(std::vector<CadCanvas::ConfrontanteEntry>& entries,
 QStringList linesFor(const CadCanvas::ConfrontanteEntry& entry);
 // One block per entry, in the entries' order; `textHeight` is one line's height in metres.
 std::vector<Block> layout(const std::vector<QPointF>& ring,
-                          const std::vector<CadCanvas::ConfrontanteEntry>& entries, double textHeight);
+                          const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+                          double textHeight);
 
 }  // namespace ConfrontanteLabels

@@ -36,10 +36,14 @@ QString textFor(Kind kind, const QPointF& from, const QPointF& to) {
   double az = std::atan2(dx, dy) * 180.0 / kPi;
   if (az < 0) az += 360.0;
   switch (kind) {
-    case Distancia: return formatNumber(std::hypot(dx, dy)) + QStringLiteral(" m");
-    case Azimute: return MatriculaAngles::formatAzimuth(az);
-    case Rumo: return MatriculaAngles::formatRumo(az);
-    default: return QString();
+    case Distancia:
+      return formatNumber(std::hypot(dx, dy)) + QStringLiteral(" m");
+    case Azimute:
+      return MatriculaAngles::formatAzimuth(az);
+    case Rumo:
+      return MatriculaAngles::formatRumo(az);
+    default:
+      return QString();
   }
 }
 
@@ -89,8 +93,10 @@ std::vector<CadCanvas::TextLabel> build(const std::vector<QPointF>& v, const Opt
     const QPointF& b = v[(i + 1) % n];
     if (std::hypot(b.x() - a.x(), b.y() - a.y()) < 1e-6) continue;
     double th = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / kPi;
-    if (th > 90.0) th -= 180.0;
-    else if (th <= -90.0) th += 180.0;
+    if (th > 90.0)
+      th -= 180.0;
+    else if (th <= -90.0)
+      th += 180.0;
     const double r = th * kPi / 180.0;
     const QPointF m = (a + b) / 2.0;
     const QPointF up(-std::sin(r) * d, std::cos(r) * d);

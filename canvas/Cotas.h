@@ -26,7 +26,8 @@ struct Options {
 
 // The ring without a repeated closing vertex; per side its "above" then its "below"
 // text, the area text last. Fewer than three vertices give nothing.
-std::vector<CadCanvas::TextLabel> build(const std::vector<QPointF>& vertices, const Options& options);
+std::vector<CadCanvas::TextLabel> build(const std::vector<QPointF>& vertices,
+                                        const Options& options);
 QString textFor(Kind kind, const QPointF& from, const QPointF& to);
 double polygonArea(const std::vector<QPointF>& vertices);
 QPointF polygonCentroid(const std::vector<QPointF>& vertices);

@@ -16,10 +16,18 @@
 
 namespace MrvdDrawingFile::Detail {
 
-inline QJsonObject toQt(const QJsonObject& o) { return o; }
-inline QJsonArray toQt(const QJsonArray& a) { return a; }
-inline QJsonObject toQt(const SimdJsonView::Object& o) { return o.toQJson(); }
-inline QJsonArray toQt(const SimdJsonView::Array& a) { return a.toQJson(); }
+inline QJsonObject toQt(const QJsonObject& o) {
+  return o;
+}
+inline QJsonArray toQt(const QJsonArray& a) {
+  return a;
+}
+inline QJsonObject toQt(const SimdJsonView::Object& o) {
+  return o.toQJson();
+}
+inline QJsonArray toQt(const SimdJsonView::Array& a) {
+  return a.toQJson();
+}
 
 template <class F>
 void forEachMember(const QJsonObject& o, F f) {
@@ -165,8 +173,9 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   c.pontuacaoPonto = measure(tam, L("ponto"), 0);
   c.pontuacaoTexto = measure(tam, L("texto"), 0);
   c.individualProximo.clear();
-  forEachMember(objectOf(root.value(L("individualProximo"))),
-                [&](const QString& key, const auto& v) { c.individualProximo.insert(key, stringOf(v)); });
+  forEachMember(
+      objectOf(root.value(L("individualProximo"))),
+      [&](const QString& key, const auto& v) { c.individualProximo.insert(key, stringOf(v)); });
   c.fusoUtm = integer(root, L("fusoUtm"), 0);
   // Only the zones of the table (18 to 26) name a reference system; anything else is none.
   if (c.fusoUtm < 18 || c.fusoUtm > 26) c.fusoUtm = 0;

@@ -14,12 +14,14 @@
 namespace MrvdFileEntities::Read {
 
 using namespace MrvdJson::View;
-constexpr QLatin1StringView L(const char* s) { return QLatin1StringView(s); }
+constexpr QLatin1StringView L(const char* s) {
+  return QLatin1StringView(s);
+}
 inline const QColor kDefaultColor{0xd7, 0xdd, 0xe5};
 
 template <class O>
-bool polyline(const O& o, CadCanvas::Vertices* pts, QColor* c, QString* layer, CadCanvas::LineStyle* style,
-              MrvdJson::DroppedVertices* dropped) {
+bool polyline(const O& o, CadCanvas::Vertices* pts, QColor* c, QString* layer,
+              CadCanvas::LineStyle* style, MrvdJson::DroppedVertices* dropped) {
   *pts = points(o.value(L("points")), dropped);
   if (pts->size() < 2) return false;
   *c = color(o, L("color"), kDefaultColor);
@@ -173,7 +175,8 @@ bool raster(const O& o, const QDir& drawingDir, CadCanvas::RasterLayer* r) {
   r->shiftY = measure(o, L("shiftY"), 0);
   const double x0 = number(o, L("minX"), 0), y0 = number(o, L("minY"), 0);
   const double x1 = number(o, L("maxX"), 0), y1 = number(o, L("maxY"), 0);
-  if (MrvdJson::plausible(x0) && MrvdJson::plausible(y0) && MrvdJson::plausible(x1) && MrvdJson::plausible(y1))
+  if (MrvdJson::plausible(x0) && MrvdJson::plausible(y0) && MrvdJson::plausible(x1) &&
+      MrvdJson::plausible(y1))
     r->bounds = QRectF(x0, y0, x1 - x0, y1 - y0);
   r->missing = !online && (r->path.isEmpty() || !QFileInfo::exists(r->path));
   r->view = std::make_shared<CadCanvas::RasterView>();
@@ -272,7 +275,8 @@ CadCanvas::ClipboardPolyline blockPolyline(const O& o) {
   p.points = points(o.value(L("points")));
   p.color = color(o, L("color"), kDefaultColor);
   p.layer = string(o, L("layer"), QStringLiteral("0"));
-  p.style.type = MrvdJson::lineStyleFromString(string(o, L("lineType"), QStringLiteral("continua")));
+  p.style.type =
+      MrvdJson::lineStyleFromString(string(o, L("lineType"), QStringLiteral("continua")));
   p.style.weightMm = measure(o, L("lineWeightMm"), 0.25);
   return p;
 }

@@ -9,7 +9,9 @@ using namespace MrvdJson;
 
 namespace MrvdFileEntities::Write {
 namespace {
-constexpr QLatin1StringView L(const char* s) { return QLatin1StringView(s); }
+constexpr QLatin1StringView L(const char* s) {
+  return QLatin1StringView(s);
+}
 }  // namespace
 
 void writePoints(W& w, const QList<QPointF>& pts) {

@@ -21,7 +21,9 @@ namespace MrvdDrawingFile {
 namespace {
 const QColor kDefaultColor(0xd7, 0xdd, 0xe5);
 
-QDir folderOf(const QString& filePath) { return QFileInfo(filePath).absoluteDir(); }
+QDir folderOf(const QString& filePath) {
+  return QFileInfo(filePath).absoluteDir();
+}
 
 // What loading resets once the document is read: undo history, current layer and
 // colour, selections and the tool.
@@ -106,8 +108,10 @@ class ImagesOnPool {
   ImagesOnPool& operator=(const ImagesOnPool&) = delete;
 
   QPixmap operator()(int at, const SimdJsonView::Object&) {
-    if (at < 0 || std::size_t(at) >= decoded_.size() || !decoded_[std::size_t(at)].isValid()) return QPixmap();
-    return MrvdFileEntities::pixmapFromDecoded(decoded_[std::size_t(at)].result(), texts_[std::size_t(at)]);
+    if (at < 0 || std::size_t(at) >= decoded_.size() || !decoded_[std::size_t(at)].isValid())
+      return QPixmap();
+    return MrvdFileEntities::pixmapFromDecoded(decoded_[std::size_t(at)].result(),
+                                               texts_[std::size_t(at)]);
   }
 
  private:
@@ -119,7 +123,8 @@ class ImagesOnPool {
 bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+    if (error)
+      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
     return false;
   }
   const qint64 size = f.size();
@@ -139,7 +144,8 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
     if (!rest.isEmpty()) bytes->append(rest);
   }
   if (f.error() != QFileDevice::NoError) {
-    if (error) *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+    if (error)
+      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
     return false;
   }
   return true;
@@ -150,14 +156,17 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
   if (pe.error != QJsonParseError::NoError) {
     if (error)
-      *error = QStringLiteral("O arquivo “%1” não é um desenho válido (JSON com erro na posição %2: %3).")
+      *error = QStringLiteral(
+                   "O arquivo “%1” não é um desenho válido (JSON com erro na posição %2: %3).")
                    .arg(QFileInfo(path).fileName())
                    .arg(pe.offset)
                    .arg(pe.errorString());
     return false;
   }
   if (!doc.isObject()) {
-    if (error) *error = QStringLiteral("O arquivo “%1” não é um desenho válido.").arg(QFileInfo(path).fileName());
+    if (error)
+      *error =
+          QStringLiteral("O arquivo “%1” não é um desenho válido.").arg(QFileInfo(path).fileName());
     return false;
   }
   ImagesInPlace images;
@@ -173,7 +182,8 @@ bool read(CadCanvas& c, QByteArray bytes, const QString& path, QString* error) {
   simdjson::dom::object object;
   // What simdjson refuses (or reads in a way the tree cannot tell apart) goes the
   // reference way: it may open there, and a refusal is worded the same.
-  if (parser.parse(bytes.constData(), std::size_t(bytes.size()), !padded).get(root) != simdjson::SUCCESS ||
+  if (parser.parse(bytes.constData(), std::size_t(bytes.size()), !padded).get(root) !=
+          simdjson::SUCCESS ||
       root.get_object().get(object) != simdjson::SUCCESS || SimdJsonView::hasFloatingZero(root))
     return readViaDom(c, bytes, path, error);
   bytes = QByteArray();  // the tree holds its own copy of every text
@@ -189,7 +199,9 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
   const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
+    if (error)
+      *error =
+          QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
   if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {

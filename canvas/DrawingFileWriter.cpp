@@ -18,7 +18,9 @@ using namespace MrvdJson;
 namespace {
 using W = JsonIndentedWriter;
 using namespace MrvdFileEntities::Write;
-constexpr QLatin1StringView L(const char* s) { return QLatin1StringView(s); }
+constexpr QLatin1StringView L(const char* s) {
+  return QLatin1StringView(s);
+}
 
 void writeRaster(W& w, const CadCanvas::RasterLayer& r, const QDir& drawingDir) {
   const bool online = Gdal::isDescriptor(r.path);
@@ -190,7 +192,8 @@ bool write(CadCanvas& c, QIODevice* out, const QDir& dir) {
   w.endArray();
   w.key(L("polylines")), w.beginArray();
   for (std::size_t i = 0; i < cp.polylines.size(); ++i)
-    writePolyline(w, cp.polylines[i], i < cp.polylineColors.size() ? cp.polylineColors[i] : cp.currentColor,
+    writePolyline(w, cp.polylines[i],
+                  i < cp.polylineColors.size() ? cp.polylineColors[i] : cp.currentColor,
                   i < cp.polylineLayers.size() ? cp.polylineLayers[i] : zero,
                   i < cp.polylineStyles.size() ? cp.polylineStyles[i] : cp.currentLineStyle);
   w.endArray();

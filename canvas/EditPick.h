@@ -37,30 +37,40 @@ void segmentsNear(const CadCanvas& c, const QPointF& widget, double radiusPx, F&
     for (int j = p.first; j < p.first + p.segs; ++j) f(p.poly, j);
 }
 
-inline bool editable(const CadCanvas& c, int i) { return c.polylinePickable(std::size_t(i)); }
+inline bool editable(const CadCanvas& c, int i) {
+  return c.polylinePickable(std::size_t(i));
+}
 
 // A cutting or boundary line needs a visible layer only.
 inline bool visibleLine(const CadCanvas& c, int i) {
-  return std::size_t(i) >= c.polylineLayers.size() || c.isLayerVisible(c.polylineLayers.at(std::size_t(i)));
+  return std::size_t(i) >= c.polylineLayers.size() ||
+         c.isLayerVisible(c.polylineLayers.at(std::size_t(i)));
 }
 
-inline double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+inline double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 inline void say(CadCanvas& c, const QString& text) {
   if (c.textCallback) c.textCallback(text);
 }
 
-inline QString metres(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
+inline QString metres(double v) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+}
 
 // The colour, layer and style a derived polyline takes from polyline i.
 inline QColor colorOf(const CadCanvas& c, int i) {
-  return std::size_t(i) < c.polylineColors.size() ? c.polylineColors.at(std::size_t(i)) : c.currentColor;
+  return std::size_t(i) < c.polylineColors.size() ? c.polylineColors.at(std::size_t(i))
+                                                  : c.currentColor;
 }
 inline QString layerOf(const CadCanvas& c, int i) {
-  return std::size_t(i) < c.polylineLayers.size() ? c.polylineLayers.at(std::size_t(i)) : c.currentLayer;
+  return std::size_t(i) < c.polylineLayers.size() ? c.polylineLayers.at(std::size_t(i))
+                                                  : c.currentLayer;
 }
 inline CadCanvas::LineStyle styleOf(const CadCanvas& c, int i) {
-  return std::size_t(i) < c.polylineStyles.size() ? c.polylineStyles.at(std::size_t(i)) : c.currentLineStyle;
+  return std::size_t(i) < c.polylineStyles.size() ? c.polylineStyles.at(std::size_t(i))
+                                                  : c.currentLineStyle;
 }
 
 inline bool storable(const CadCanvas::Vertices& v) {

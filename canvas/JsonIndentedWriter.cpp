@@ -12,7 +12,8 @@ constexpr qsizetype kSlack = 64 * 1024;  // the most any single step needs beyon
 const char kHex[] = "0123456789abcdef";
 }  // namespace
 
-JsonIndentedWriter::JsonIndentedWriter(QIODevice* out) : out_(out), buf_(new char[kChunk + kSlack]) {
+JsonIndentedWriter::JsonIndentedWriter(QIODevice* out)
+    : out_(out), buf_(new char[kChunk + kSlack]) {
   at_ = buf_.get();
   end_ = at_ + kChunk + kSlack;
 }
@@ -173,13 +174,27 @@ char* JsonIndentedWriter::putEscaped(char* out, const char16_t* p, const char16_
       }
       *out++ = '\\';
       switch (u) {
-        case '"': *out++ = '"'; break;
-        case '\\': *out++ = '\\'; break;
-        case '\b': *out++ = 'b'; break;
-        case '\f': *out++ = 'f'; break;
-        case '\n': *out++ = 'n'; break;
-        case '\r': *out++ = 'r'; break;
-        case '\t': *out++ = 't'; break;
+        case '"':
+          *out++ = '"';
+          break;
+        case '\\':
+          *out++ = '\\';
+          break;
+        case '\b':
+          *out++ = 'b';
+          break;
+        case '\f':
+          *out++ = 'f';
+          break;
+        case '\n':
+          *out++ = 'n';
+          break;
+        case '\r':
+          *out++ = 'r';
+          break;
+        case '\t':
+          *out++ = 't';
+          break;
         default:
           *out++ = 'u';
           *out++ = '0';
@@ -278,9 +293,13 @@ void JsonIndentedWriter::subtree(const QByteArray& text) {
   }
 }
 
-void JsonIndentedWriter::value(const QJsonObject& o) { subtree(QJsonDocument(o).toJson(QJsonDocument::Indented)); }
+void JsonIndentedWriter::value(const QJsonObject& o) {
+  subtree(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
 
-void JsonIndentedWriter::value(const QJsonArray& a) { subtree(QJsonDocument(a).toJson(QJsonDocument::Indented)); }
+void JsonIndentedWriter::value(const QJsonArray& a) {
+  subtree(QJsonDocument(a).toJson(QJsonDocument::Indented));
+}
 
 bool JsonIndentedWriter::finish() {
   put("\n", 1);

@@ -6,16 +6,22 @@
 
 namespace MrvdJson {
 
-double number(const QJsonObject& o, const QString& key, double def) { return View::numberOf(o.value(key), def); }
+double number(const QJsonObject& o, const QString& key, double def) {
+  return View::numberOf(o.value(key), def);
+}
 
 double measure(const QJsonObject& o, const QString& key, double def) {
   const double d = number(o, key, def);
   return plausible(d) ? d : def;
 }
 
-int integer(const QJsonValue& v, int def) { return View::integerOf(v, def); }
+int integer(const QJsonValue& v, int def) {
+  return View::integerOf(v, def);
+}
 
-int integer(const QJsonObject& o, const QString& key, int def) { return integer(o.value(key), def); }
+int integer(const QJsonObject& o, const QString& key, int def) {
+  return integer(o.value(key), def);
+}
 
 bool boolean(const QJsonObject& o, const QString& key, bool def) {
   const QJsonValue v = o.value(key);
@@ -33,16 +39,22 @@ QColor color(const QJsonObject& o, const QString& key, const QColor& def) {
   return QColor::fromString(v.toString());
 }
 
-QJsonObject object(const QJsonValue& v) { return v.isObject() ? v.toObject() : QJsonObject(); }
+QJsonObject object(const QJsonValue& v) {
+  return v.isObject() ? v.toObject() : QJsonObject();
+}
 
 QJsonArray array(const QJsonObject& o, const QString& key) {
   const QJsonValue v = o.value(key);
   return v.isArray() ? v.toArray() : QJsonArray();
 }
 
-QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) { return View::points(v, dropped); }
+QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped) {
+  return View::points(v, dropped);
+}
 
-QList<QPointF> points(const QJsonValue& v) { return points(v, nullptr); }
+QList<QPointF> points(const QJsonValue& v) {
+  return points(v, nullptr);
+}
 
 int renumberVertex(const DroppedVertices& dropped, int number) {
   if (number < 1 || number > dropped.fileCount) return number;
@@ -52,7 +64,9 @@ int renumberVertex(const DroppedVertices& dropped, int number) {
   return number - int(at - d.begin());
 }
 
-QJsonArray pointToJson(const QPointF& p) { return QJsonArray{p.x(), p.y()}; }
+QJsonArray pointToJson(const QPointF& p) {
+  return QJsonArray{p.x(), p.y()};
+}
 
 QJsonArray pointsToJson(const QList<QPointF>& pts) {
   QJsonArray a;
@@ -60,20 +74,30 @@ QJsonArray pointsToJson(const QList<QPointF>& pts) {
   return a;
 }
 
-QString colorRgb(const QColor& c) { return c.name(QColor::HexRgb); }
-QString colorArgb(const QColor& c) { return c.name(QColor::HexArgb); }
+QString colorRgb(const QColor& c) {
+  return c.name(QColor::HexRgb);
+}
+QString colorArgb(const QColor& c) {
+  return c.name(QColor::HexArgb);
+}
 QString colorRgbOrArgb(const QColor& c) {
   return c.alpha() < 255 ? c.name(QColor::HexArgb) : c.name(QColor::HexRgb);
 }
 
 QString lineTypeName(int type) {
   switch (type) {
-    case 2: return QStringLiteral("tracejada");
-    case 3: return QStringLiteral("pontilhada");
-    case 4: return QStringLiteral("traco_ponto");
-    case 5: return QStringLiteral("traco_ponto_ponto");
-    case 6: return QStringLiteral("tracejada_espacada");
-    default: return QStringLiteral("continua");
+    case 2:
+      return QStringLiteral("tracejada");
+    case 3:
+      return QStringLiteral("pontilhada");
+    case 4:
+      return QStringLiteral("traco_ponto");
+    case 5:
+      return QStringLiteral("traco_ponto_ponto");
+    case 6:
+      return QStringLiteral("tracejada_espacada");
+    default:
+      return QStringLiteral("continua");
   }
 }
 

@@ -18,7 +18,9 @@ namespace MrvdJson {
 // such values are dropped on reading so that nothing downstream loops over them.
 constexpr double kMaxCoordinate = 1e9;
 
-inline bool plausible(double v) { return v == v && v <= kMaxCoordinate && v >= -kMaxCoordinate; }
+inline bool plausible(double v) {
+  return v == v && v <= kMaxCoordinate && v >= -kMaxCoordinate;
+}
 
 double number(const QJsonObject& o, const QString& key, double def);
 // A number that must be plausible (a size or a coordinate): anything else gives `def`.
@@ -50,9 +52,9 @@ int renumberVertex(const DroppedVertices& dropped, int number);
 QJsonArray pointsToJson(const QList<QPointF>& pts);
 QJsonArray pointToJson(const QPointF& p);
 
-QString colorRgb(const QColor& c);       // #rrggbb, alpha dropped
-QString colorArgb(const QColor& c);      // #aarrggbb, always
-QString colorRgbOrArgb(const QColor& c); // #aarrggbb only when not opaque
+QString colorRgb(const QColor& c);        // #rrggbb, alpha dropped
+QString colorArgb(const QColor& c);       // #aarrggbb, always
+QString colorRgbOrArgb(const QColor& c);  // #aarrggbb only when not opaque
 
 // Line types by name: 2..6 by their names, everything else "continua".
 QString lineTypeName(int type);

@@ -13,10 +13,13 @@
 
 QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p, QRect* clip) {
   if (clip) *clip = QRect();
-  QImage* img = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
-  const bool plain = img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && p.opacity() == 1.0 &&
-                     p.compositionMode() == QPainter::CompositionMode_SourceOver && img->size() == c.size() &&
-                     img->depth() == 32 && p.testRenderHint(QPainter::Antialiasing);
+  QImage* img = p.device() && p.device()->devType() == QInternal::Image
+                    ? static_cast<QImage*>(p.device())
+                    : nullptr;
+  const bool plain =
+      img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && p.opacity() == 1.0 &&
+      p.compositionMode() == QPainter::CompositionMode_SourceOver && img->size() == c.size() &&
+      img->depth() == 32 && p.testRenderHint(QPainter::Antialiasing);
   if (!plain) return nullptr;
   if (!p.hasClipping()) return img;
   if (!clip) return nullptr;
@@ -26,11 +29,17 @@ QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p, QRect* cli
   return clip->isEmpty() ? nullptr : img;
 }
 
-int SceneBands::threads() { return std::min(16, QThread::idealThreadCount()); }
+int SceneBands::threads() {
+  return std::min(16, QThread::idealThreadCount());
+}
 
-int SceneBands::bandCount(int height, int threads) { return std::min(threads * 2, std::max(1, height / 16)); }
+int SceneBands::bandCount(int height, int threads) {
+  return std::min(threads * 2, std::max(1, height / 16));
+}
 
-int SceneBands::bandTop(int height, int bands, int b) { return int(qint64(height) * b / bands); }
+int SceneBands::bandTop(int height, int bands, int b) {
+  return int(qint64(height) * b / bands);
+}
 
 bool SceneBands::bandsReached(int H, int bands, double top, double bottom, int* first, int* last) {
   top = std::max(0.0, top);
@@ -76,13 +85,16 @@ void SceneBands::paint(QImage& img, int bands, int threads,
   for (std::thread& t : pool) t.join();
 }
 
-void SceneBands::forSlices(std::size_t n, int threads, const std::function<void(std::size_t, std::size_t)>& fn,
+void SceneBands::forSlices(std::size_t n, int threads,
+                           const std::function<void(std::size_t, std::size_t)>& fn,
                            std::size_t perThread) {
   if (n == 0) return;
   // A few thousand small items a thread at least: starting a thread costs about that much.
-  const std::size_t parts = std::min(std::size_t(std::max(1, threads)), n / std::max<std::size_t>(1, perThread) + 1);
+  const std::size_t parts =
+      std::min(std::size_t(std::max(1, threads)), n / std::max<std::size_t>(1, perThread) + 1);
   std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < parts; ++t) pool.emplace_back([&, t] { fn(n * t / parts, n * (t + 1) / parts); });
+  for (std::size_t t = 1; t < parts; ++t)
+    pool.emplace_back([&, t] { fn(n * t / parts, n * (t + 1) / parts); });
   fn(0, n / parts);
   for (std::thread& t : pool) t.join();
 }

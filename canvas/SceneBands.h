@@ -38,6 +38,7 @@ void paint(QImage& img, int bands, int threads,
 
 // Calls `fn` over consecutive slices [begin, end) of [0, n), on up to `threads`
 // threads, each given `perThread` items at least; returns when every slice is done.
-void forSlices(std::size_t n, int threads, const std::function<void(std::size_t begin, std::size_t end)>& fn,
+void forSlices(std::size_t n, int threads,
+               const std::function<void(std::size_t begin, std::size_t end)>& fn,
                std::size_t perThread = 2048);
 }  // namespace SceneBands

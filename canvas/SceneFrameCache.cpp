@@ -25,7 +25,9 @@ void shiftPixels(QImage& img, int dx, int dy) {
   uchar* bits = img.bits();
   const int from = dx > 0 ? 0 : -dx, to = dx > 0 ? dx : 0;
   const std::size_t bytes = std::size_t(w) * 4;
-  auto row = [&](int y) { std::memmove(bits + (y + dy) * bpl + to * 4, bits + y * bpl + from * 4, bytes); };
+  auto row = [&](int y) {
+    std::memmove(bits + (y + dy) * bpl + to * 4, bits + y * bpl + from * 4, bytes);
+  };
   if (dy > 0) {
     for (int y = H - 1 - dy; y >= 0; --y) row(y);
   } else {
@@ -64,7 +66,8 @@ bool SceneFrameCache::eventFilter(QObject* watched, QEvent* event) {
       break;  // painting changes nothing the image shows
     case QEvent::MouseMove:
       // The pan's own moves; a window only routes them to a widget, checked there.
-      if (!(watched == canvas_ && canvas_->panning && !canvas_->dragging) && !qobject_cast<QWindow*>(watched))
+      if (!(watched == canvas_ && canvas_->panning && !canvas_->dragging) &&
+          !qobject_cast<QWindow*>(watched))
         ++generation_;
       break;
     case QEvent::Wheel:
@@ -103,8 +106,9 @@ bool SceneFrameCache::interleavedStagesIdle() const {
 }
 
 SceneFrameCache::Kind SceneFrameCache::choose(const QImage& frame, int* dx, int* dy) const {
-  if (!watching_ || world_.isNull() || world_.size() != frame.size() || world_.devicePixelRatio() != frame.devicePixelRatio() ||
-      worldGeneration_ != generation_ || canvas_->printRendering || !interleavedStagesIdle())
+  if (!watching_ || world_.isNull() || world_.size() != frame.size() ||
+      world_.devicePixelRatio() != frame.devicePixelRatio() || worldGeneration_ != generation_ ||
+      canvas_->printRendering || !interleavedStagesIdle())
     return Kind::Full;
   const CadCanvas& c = *canvas_;
   if (previewArmed_) return worldScale_ > 0 && c.viewScale > 0 ? Kind::ZoomPreview : Kind::Full;
@@ -159,10 +163,14 @@ void SceneFrameCache::paintFrame(QImage& frame) {
     const double dpr = frame.devicePixelRatio();
     const int W = int(std::lround(frame.width() / dpr)), H = int(std::lround(frame.height() / dpr));
     const int lx = int(dx / dpr), ly = int(dy / dpr);
-    if (lx > 0) lastStrips_ += QRect(0, 0, lx, H);
-    else if (lx < 0) lastStrips_ += QRect(W + lx, 0, -lx, H);
-    if (ly > 0) lastStrips_ += QRect(0, 0, W, ly);
-    else if (ly < 0) lastStrips_ += QRect(0, H + ly, W, -ly);
+    if (lx > 0)
+      lastStrips_ += QRect(0, 0, lx, H);
+    else if (lx < 0)
+      lastStrips_ += QRect(W + lx, 0, -lx, H);
+    if (ly > 0)
+      lastStrips_ += QRect(0, 0, W, ly);
+    else if (ly < 0)
+      lastStrips_ += QRect(0, H + ly, W, -ly);
     // One rectangle at a time: the passes skip what cannot reach its bounds.
     for (const QRect& r : lastStrips_) {
       const QRegion one(r);

@@ -39,6 +39,8 @@ inline void rectMark(QPainter& p, const QColor& selection, const QRectF& r) {
   grips(p, selection, corners);
 }
 
-inline bool finite(const QPointF& s) { return std::isfinite(s.x()) && std::isfinite(s.y()); }
+inline bool finite(const QPointF& s) {
+  return std::isfinite(s.x()) && std::isfinite(s.y());
+}
 
 }  // namespace SceneMarks

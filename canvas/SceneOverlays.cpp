@@ -19,7 +19,8 @@ QPolygonF screen(const CadCanvas& c, const std::vector<QPointF>& v) {
 
 void ScenePasses::subdivisionAndLots(CadCanvas& c, QPainter& p) {
   if (!c.subdivisionLines.empty()) {
-    p.setPen(QPen(QBrush(QColor(0xff, 0x98, 0x00)), 1.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setPen(
+        QPen(QBrush(QColor(0xff, 0x98, 0x00)), 1.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
     for (const auto& line : c.subdivisionLines) c.drawWorldPolyline(p, line);
   }
@@ -101,7 +102,8 @@ void ScenePasses::vertexDisplay(CadCanvas& c, QPainter& p) {
   for (std::size_t i = 0; i < n; ++i) {
     const QString& layer = c.polylineLayers.at(i);
     if (!c.layerVerticesShown.contains(layer) || !layerShown(c, layer)) continue;
-    const QColor col = c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
+    const QColor col =
+        c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
     const CadCanvas::Vertices& v = c.polylines.at(i);
     qsizetype count = v.size();
     if (count >= 3) {

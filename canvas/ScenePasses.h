@@ -47,7 +47,8 @@ void polylines(CadCanvas& c, QPainter& p);
 // Whether polyline vertices `v` can reach `cull` (widget pixels): their screen box, at
 // least a pixel wide and high, meets it, or could not be measured. `box` gets the box of
 // the vertices themselves, `measured` whether it is finite.
-bool polylineMeetsView(const CadCanvas& c, const QList<QPointF>& v, const QRectF& cull, QRectF* box, bool* measured);
+bool polylineMeetsView(const CadCanvas& c, const QList<QPointF>& v, const QRectF& cull, QRectF* box,
+                       bool* measured);
 // The pen of plain polyline `i`: its colour as shown, weight (device pixels when
 // printing, whole screen pixels else; 0 for a cosmetic pen) and line type.
 QPen polylinePen(const CadCanvas& c, std::size_t i, double* width);
@@ -63,7 +64,8 @@ void vertexDisplay(CadCanvas& c, QPainter& p);
 
 // The screen polygon of `v`, consecutive vertices closer than `tolerance` widget units
 // to the last one kept merged (the last vertex stays where it is).
-void simplifiedScreenPolygon(const CadCanvas& c, const QList<QPointF>& v, double tolerance, QPolygonF& out);
+void simplifiedScreenPolygon(const CadCanvas& c, const QList<QPointF>& v, double tolerance,
+                             QPolygonF& out);
 // Widget units per device pixel of the painter: the screen's, the printer's or the image's.
 double deviceUnit(const QPainter& p);
 // Where the painter can still change pixels, in widget units: its clip when it paints

@@ -1,8 +1,8 @@
 // Survey points: declutter grid, markers, and name/elevation labels in eight
 // positions pulled in toward the marker by a measured, remembered amount.
 #include <QFontMetricsF>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -13,8 +13,8 @@
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/SceneBands.h"
 #include "canvas/SceneMarks.h"
-#include "canvas/StrokeRaster.h"
 #include "canvas/ScenePasses.h"
+#include "canvas/StrokeRaster.h"
 
 namespace {
 struct MeasureKey {
@@ -22,7 +22,9 @@ struct MeasureKey {
   int pixelSize;
   bool operator==(const MeasureKey& o) const { return pixelSize == o.pixelSize && text == o.text; }
 };
-size_t qHash(const MeasureKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.pixelSize); }
+size_t qHash(const MeasureKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.pixelSize);
+}
 
 struct PullKey {
   QString text;
@@ -57,7 +59,9 @@ qint64 keyPart(double v, double unit) {
 }
 
 // max(v, floor) that also takes NaN to the floor.
-double atLeast(double v, double floor) { return v > floor ? v : floor; }
+double atLeast(double v, double floor) {
+  return v > floor ? v : floor;
+}
 
 // Sizes in pixels are bounded so that a huge value in a drawing file stays drawable.
 constexpr double kMaxPx = 1.0e7;
@@ -94,12 +98,18 @@ void drawSurveyPointLabel(QPainter& painter, const PointCtx& c, const QString& t
 
   QPointF A = c.s;
   const double hp = c.h + c.p;
-  if (code == 0 || code == 3 || code == 5) A.rx() = c.s.x() - hp - R.width() / 2;
-  else if (code == 2 || code == 4 || code == 7) A.rx() = c.s.x() + hp + R.width() / 2;
-  if (code == 0 || code == 1 || code == 2) A.ry() = c.s.y() - hp - R.height() / 2;
-  else if (code == 5 || code == 6 || code == 7) A.ry() = c.s.y() + hp + R.height() / 2;
+  if (code == 0 || code == 3 || code == 5)
+    A.rx() = c.s.x() - hp - R.width() / 2;
+  else if (code == 2 || code == 4 || code == 7)
+    A.rx() = c.s.x() + hp + R.width() / 2;
+  if (code == 0 || code == 1 || code == 2)
+    A.ry() = c.s.y() - hp - R.height() / 2;
+  else if (code == 5 || code == 6 || code == 7)
+    A.ry() = c.s.y() + hp + R.height() / 2;
 
-  double dx = (code == 0 || code == 3 || code == 5) ? 1 : (code == 2 || code == 4 || code == 7) ? -1 : 0;
+  double dx = (code == 0 || code == 3 || code == 5)   ? 1
+              : (code == 2 || code == 4 || code == 7) ? -1
+                                                      : 0;
   double dy = (code == 0 || code == 1 || code == 2) ? 1 : (code >= 5) ? -1 : 0;
   const double dl = std::hypot(dx, dy);
   const QPointF d(dx / dl, dy / dl);
@@ -116,11 +126,14 @@ void drawSurveyPointLabel(QPainter& painter, const PointCtx& c, const QString& t
   } else {
     const QRectF ink = t >= 2 ? fm.tightBoundingRect(text) : QRectF();
     if (t >= 2 && !ink.isEmpty()) {
-      const QRectF q(-w / 2 + ink.left(), -ht / 2 + fm.ascent() + ink.top(), ink.width(), ink.height());
+      const QRectF q(-w / 2 + ink.left(), -ht / 2 + fm.ascent() + ink.top(), ink.width(),
+                     ink.height());
       const QPolygonF qp = rot.map(QPolygonF(q));
       const std::vector<QPointF> corners{qp.at(0), qp.at(1), qp.at(2), qp.at(3)};
       const QRectF keep(c.s.x() - hp, c.s.y() - hp, 2 * hp, 2 * hp);
-      auto overlaps = [&](double u) { return CadCanvas::labelOverlapsKeepOut(A, d, corners, keep, u); };
+      auto overlaps = [&](double u) {
+        return CadCanvas::labelOverlapsKeepOut(A, d, corners, keep, u);
+      };
       const double D = c.h + std::hypot(R.width(), R.height()) + c.p + 1;
       if (!overlaps(0) && std::isfinite(D)) {
         const double step = std::max(D / 80.0, 0.5);
@@ -139,8 +152,10 @@ void drawSurveyPointLabel(QPainter& painter, const PointCtx& c, const QString& t
           double lo = freeU, hi = hit;
           for (int b = 0; b < 14; ++b) {
             const double mid = (lo + hi) / 2;
-            if (overlaps(mid)) hi = mid;
-            else lo = mid;
+            if (overlaps(mid))
+              hi = mid;
+            else
+              lo = mid;
           }
           const double a = lo;
           double g = a / 3;
@@ -174,8 +189,12 @@ void ScenePasses::clearLabelCaches() {
   medidaCache().clear();
   pullCache().clear();
 }
-int ScenePasses::measureCacheSize() { return int(medidaCache().size()); }
-int ScenePasses::pullCacheSize() { return int(pullCache().size()); }
+int ScenePasses::measureCacheSize() {
+  return int(medidaCache().size());
+}
+int ScenePasses::pullCacheSize() {
+  return int(pullCache().size());
+}
 
 namespace {
 // A point that passed the declutter grid and the culls, with what its marker needs.
@@ -189,7 +208,8 @@ struct PointMark {
 // The marker: the square outline at the point's size and the small filled dot. With
 // `dot` (the dot's outline flattened once for the frame), the dot is filled from it,
 // moved onto the point in `scratch`.
-void drawMarker(QPainter& p, const PointMark& k, const QPolygonF* dot = nullptr, QPolygonF* scratch = nullptr) {
+void drawMarker(QPainter& p, const PointMark& k, const QPolygonF* dot = nullptr,
+                QPolygonF* scratch = nullptr) {
   p.setPen(QPen(QBrush(k.col), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(k.s.x() - k.m / 2, k.s.y() - k.m / 2, k.m, k.m));
@@ -221,7 +241,8 @@ void setLabelState(QPainter& p, const PointMark& k) {
 }
 
 bool hasLabel(const CadCanvas::SurveyPoint& pt, double t) {
-  return t >= 0.6 && ((pt.showName && pt.namePositions != 0) || (pt.showElevation && pt.elevationPositions != 0));
+  return t >= 0.6 && ((pt.showName && pt.namePositions != 0) ||
+                      (pt.showElevation && pt.elevationPositions != 0));
 }
 
 // Below this many markers the threads cost more than they save.
@@ -263,7 +284,8 @@ struct MarkerSprites {
       u.set = int(sets.size()) - 1;
     }
     int ix = int(std::floor(k.s.x())), iy = int(std::floor(k.s.y()));
-    int qx = int(std::lround((k.s.x() - ix) * kSteps)), qy = int(std::lround((k.s.y() - iy) * kSteps));
+    int qx = int(std::lround((k.s.x() - ix) * kSteps)),
+        qy = int(std::lround((k.s.y() - iy) * kSteps));
     if (qx == kSteps) qx = 0, ++ix;
     if (qy == kSteps) qy = 0, ++iy;
     u.image = qy * kSteps + qx;
@@ -282,14 +304,17 @@ struct MarkerSprites {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     PointMark k = like;
-    k.s = QPointF(st.centre + double(image % kSteps) / kSteps, st.centre + double(image / kSteps) / kSteps);
+    k.s = QPointF(st.centre + double(image % kSteps) / kSteps,
+                  st.centre + double(image / kSteps) / kSteps);
     QPolygonF scratch;
     drawMarker(p, k, &dot, &scratch);
     p.end();
     st.images[std::size_t(image)] = img;
   }
 
-  const QImage& image(const Use& u) const { return sets[std::size_t(u.set)].images[std::size_t(u.image)]; }
+  const QImage& image(const Use& u) const {
+    return sets[std::size_t(u.set)].images[std::size_t(u.image)];
+  }
 
   // Source-over of the picture onto `rows` of the frame.
   void copy(const Use& u, const StrokeRaster::Rows& rows) const {
@@ -338,9 +363,10 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     const double t0 = std::min(atLeast(z.textHeight * scale, 0.05), kMaxPx);
     const double m = std::min(atLeast(z.markerSize * scale, 0.5), kMaxPx);
     const double sp = std::min(atLeast(z.labelSpacing * scale, 0), kMaxPx);
-    const double reach =
-        (double(std::max<qsizetype>(z.nameLength, 10)) * 0.8 + 2) * t0 + sp + m + 4 + 2 + 6 * std::sqrt(2.0) + 1;
-    const CadSpatialIndex::Box q = CadSpatialIndex::around(c, paintable.adjusted(-reach, -reach, reach, reach));
+    const double reach = (double(std::max<qsizetype>(z.nameLength, 10)) * 0.8 + 2) * t0 + sp + m +
+                         4 + 2 + 6 * std::sqrt(2.0) + 1;
+    const CadSpatialIndex::Box q =
+        CadSpatialIndex::around(c, paintable.adjusted(-reach, -reach, reach, reach));
     if (std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)) {
       ix.points(q, near);
       nearOnly = true;
@@ -353,8 +379,10 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     if (!shown(pt.layer)) continue;
     const QPointF s = c.toScreen(QPointF(pt.x, pt.y));
     if (!SceneMarks::finite(s)) continue;  // nothing to place
-    if (declutter && pt.markerSize * scale < 6 && s.x() >= 0 && s.x() < W && s.y() >= 0 && s.y() < H) {
-      const std::size_t cell = std::size_t(int(s.y()) / 6) * std::size_t(gw) + std::size_t(int(s.x()) / 6);
+    if (declutter && pt.markerSize * scale < 6 && s.x() >= 0 && s.x() < W && s.y() >= 0 &&
+        s.y() < H) {
+      const std::size_t cell =
+          std::size_t(int(s.y()) / 6) * std::size_t(gw) + std::size_t(int(s.x()) / 6);
       if (cell < taken.size()) {
         if (taken[cell]) continue;
         taken[cell] = true;
@@ -364,7 +392,8 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     const double m = std::min(atLeast(pt.markerSize * scale, 0.5), kMaxPx);
     const double sp = std::min(atLeast(pt.labelSpacing * scale, 0), kMaxPx);
     const double margin = (std::max<qsizetype>(pt.name.size(), 10) * 0.8 + 2) * t0 + sp + m + 4;
-    if (s.x() < -2 - margin || s.x() > W + 2 + margin || s.y() < -2 - margin || s.y() > H + 2 + margin)
+    if (s.x() < -2 - margin || s.x() > W + 2 + margin || s.y() < -2 - margin ||
+        s.y() > H + 2 + margin)
       continue;
     if (s.x() < paintable.left() - 2 - margin || s.x() > paintable.right() + 2 + margin ||
         s.y() < paintable.top() - 2 - margin || s.y() > paintable.bottom() + 2 + margin)
@@ -386,7 +415,8 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
 
   // Markers alone, many of them, into an image: in bands on several threads (but by
   // the reference painter, which keeps the single-threaded road).
-  QImage* img = c.scenePainter == CadCanvas::ScenePainter::Reference ? nullptr : SceneBands::plainImage(c, p);
+  QImage* img =
+      c.scenePainter == CadCanvas::ScenePainter::Reference ? nullptr : SceneBands::plainImage(c, p);
   const int threads = SceneBands::threads();
   if (!labels && img && threads > 1 && marks.size() >= kParallelMarksFrom && img->height() > 0) {
     const int bands = SceneBands::bandCount(img->height(), threads);
@@ -395,7 +425,8 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
       // The outline's square or the dot, whichever is larger, and the pen's pixel.
       const double r = std::max(marks[k].m / 2, 1.5) + 2;
       int b0 = 0, b1 = 0;
-      if (!SceneBands::bandsReached(img->height(), bands, marks[k].s.y() - r, marks[k].s.y() + r, &b0, &b1))
+      if (!SceneBands::bandsReached(img->height(), bands, marks[k].s.y() - r, marks[k].s.y() + r,
+                                    &b0, &b1))
         continue;
       for (int b = b0; b <= b1; ++b) lists[std::size_t(b)].push_back(int(k));
     }
@@ -418,8 +449,10 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
       QPolygonF scratch;
       const StrokeRaster::Rows rows{bits + qsizetype(y0) * bpl, bpl, width, y0, y1};
       for (int k : lists[std::size_t(b)]) {
-        if (uses[std::size_t(k)].set >= 0) sprites.copy(uses[std::size_t(k)], rows);
-        else drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
+        if (uses[std::size_t(k)].set >= 0)
+          sprites.copy(uses[std::size_t(k)], rows);
+        else
+          drawMarker(bp, marks[std::size_t(k)], &dot, &scratch);
       }
     });
     if (!marks.empty()) setLabelState(p, marks.back());

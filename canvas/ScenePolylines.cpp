@@ -11,7 +11,9 @@
 namespace {
 constexpr double kScreenPxPerMm = 3.78;
 
-QColor selectionColour() { return CadCanvas::viewAppearance().selectionHighlightColor; }
+QColor selectionColour() {
+  return CadCanvas::viewAppearance().selectionHighlightColor;
+}
 
 // The screen rectangle of a bitmap, or an empty one when it has no size.
 bool imageRect(const CadCanvas& c, const CadCanvas::ImageEntity& im, QRectF* r) {
@@ -59,7 +61,8 @@ void drawStyledLines(QPainter& p, const QRectF& box, const QRectF& visible, doub
     double first = -L, last = L;
     if (v.left() > first) first = -L + std::floor((v.left() - (-L)) / step) * step;
     if (v.right() < last) last = v.right() + step;
-    for (double x = first; x <= L && x <= last; x += step) p.drawLine(QPointF(x, -L), QPointF(x, L));
+    for (double x = first; x <= L && x <= last; x += step)
+      p.drawLine(QPointF(x, -L), QPointF(x, L));
     p.restore();
   };
   if (pattern == QLatin1String("NET")) {
@@ -74,7 +77,8 @@ void drawStyledLines(QPainter& p, const QRectF& box, const QRectF& visible, doub
     const double yEnd = std::min(bottom + s, visible.bottom() + s);
     const double tickStep = 1.6 * s;
     double x0 = left - s;
-    if (visible.left() > x0) x0 = left - s + std::floor((visible.left() - (left - s)) / tickStep) * tickStep;
+    if (visible.left() > x0)
+      x0 = left - s + std::floor((visible.left() - (left - s)) / tickStep) * tickStep;
     const double xEnd = std::min(right + s, visible.right() + tickStep);
     for (double y = y0; y <= bottom + s && y <= yEnd; y += s) {
       p.drawLine(QPointF(left - s, y), QPointF(right + s, y));
@@ -135,11 +139,14 @@ void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   // the widget, or the strips of a shifted frame, leaves them untouched.
   const QRectF paintable = ScenePasses::paintableRect(c, p).adjusted(-2, -2, 2, 2);
   // Outlines merged within half a device pixel, but by the reference painter.
-  const double merge = c.scenePainter == CadCanvas::ScenePainter::Reference ? 0 : ScenePasses::deviceUnit(p) / 2;
+  const double merge =
+      c.scenePainter == CadCanvas::ScenePainter::Reference ? 0 : ScenePasses::deviceUnit(p) / 2;
   QPolygonF outline;
   auto screenOutline = [&](const CadCanvas::Vertices& v) -> const QPolygonF& {
-    if (merge > 0) ScenePasses::simplifiedScreenPolygon(c, v, merge, outline);
-    else outline = screenPolygon(c, v);
+    if (merge > 0)
+      ScenePasses::simplifiedScreenPolygon(c, v, merge, outline);
+    else
+      outline = screenPolygon(c, v);
     return outline;
   };
   for (int i : c.hatchPaintOrder()) {
@@ -185,8 +192,8 @@ void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
   }
 }
 
-bool ScenePasses::polylineMeetsView(const CadCanvas& c, const CadCanvas::Vertices& v, const QRectF& cull,
-                                    QRectF* box, bool* measured) {
+bool ScenePasses::polylineMeetsView(const CadCanvas& c, const CadCanvas::Vertices& v,
+                                    const QRectF& cull, QRectF* box, bool* measured) {
   // culling on the world box, mapped as toScreen maps it
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   if (!v.isEmpty()) {
@@ -204,7 +211,8 @@ bool ScenePasses::polylineMeetsView(const CadCanvas& c, const CadCanvas::Vertice
   const double ay = hy + c.panY - minY * scale, by = hy + c.panY - maxY * scale;
   const double left = std::min(ax, bx), top = std::min(ay, by);
   const double sw = std::max(std::abs(bx - ax), 1.0), sh = std::max(std::abs(by - ay), 1.0);
-  const bool finite = std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) && std::isfinite(top + sh);
+  const bool finite = std::isfinite(left) && std::isfinite(top) && std::isfinite(left + sw) &&
+                      std::isfinite(top + sh);
   if (box) *box = QRectF(left, top, std::abs(bx - ax), std::abs(by - ay));
   if (measured) *measured = finite;
   return !finite || QRectF(left, top, sw, sh).intersects(cull);
@@ -213,18 +221,31 @@ bool ScenePasses::polylineMeetsView(const CadCanvas& c, const CadCanvas::Vertice
 QPen ScenePasses::polylinePen(const CadCanvas& c, std::size_t i, double* widthOut) {
   CadCanvas::LineStyle st;
   if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
-  double width = c.printRendering ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
+  double width =
+      c.printRendering ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
   if (!(width > 1)) width = 0;  // NaN too: a cosmetic pen
   if (!std::isfinite(width)) width = 0;
-  const QColor col = c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5));
+  const QColor col =
+      c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5));
   QPen pen(QBrush(col), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
   switch (st.type) {
-    case 2: pen.setStyle(Qt::DashLine); break;
-    case 3: pen.setStyle(Qt::DotLine); break;
-    case 4: pen.setStyle(Qt::DashDotLine); break;
-    case 5: pen.setStyle(Qt::DashDotDotLine); break;
-    case 6: pen.setDashPattern({10, 8}); break;
-    default: break;
+    case 2:
+      pen.setStyle(Qt::DashLine);
+      break;
+    case 3:
+      pen.setStyle(Qt::DotLine);
+      break;
+    case 4:
+      pen.setStyle(Qt::DashDotLine);
+      break;
+    case 5:
+      pen.setStyle(Qt::DashDotDotLine);
+      break;
+    case 6:
+      pen.setDashPattern({10, 8});
+      break;
+    default:
+      break;
   }
   if (widthOut) *widthOut = width;
   return pen;
@@ -244,7 +265,8 @@ void ScenePasses::polylines(CadCanvas& c, QPainter& p) {
     if (!ScenePasses::polylineMeetsView(c, v, cull, nullptr, nullptr)) continue;
 
     if (c.selectedObjects.count(int(i))) {
-      p.setPen(QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+      p.setPen(
+          QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
       p.setBrush(Qt::NoBrush);
       c.drawWorldPolyline(p, v);
       SceneMarks::grips(p, sel, screenPolygon(c, v));

@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
@@ -63,15 +63,17 @@ struct Frame {
   std::vector<Item> items;
 };
 
-QPointF screenOf(const Frame& f, const QPointF& w) { return QPointF(f.ox + w.x() * f.scale, f.oy - w.y() * f.scale); }
+QPointF screenOf(const Frame& f, const QPointF& w) {
+  return QPointF(f.ox + w.x() * f.scale, f.oy - w.y() * f.scale);
+}
 
 void simplified(const Frame& f, const CadCanvas::Vertices& v, double tolerance, QPolygonF& out) {
   ScenePasses::simplifiedScreenPolygon(*f.c, v, tolerance, out);
 }
 
 double firstDashOf(const QPen& pen, double width) {
-  if (pen.capStyle() != Qt::SquareCap || pen.joinStyle() != Qt::BevelJoin || pen.brush().style() != Qt::SolidPattern ||
-      !(width > 0))
+  if (pen.capStyle() != Qt::SquareCap || pen.joinStyle() != Qt::BevelJoin ||
+      pen.brush().style() != Qt::SolidPattern || !(width > 0))
     return 0;
   if (pen.style() == Qt::SolidLine) return INFINITY;
   if (pen.style() == Qt::NoPen || pen.dashOffset() != 0) return 0;
@@ -99,9 +101,12 @@ size_t qHash(const PenKey& k, size_t seed = 0) {
 using Direct = StrokeRaster::Rows;
 
 void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
-  const int ix0 = std::max(d.x0, int(std::floor(r.left()))), ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
-  const int iy0 = std::max(d.y0, int(std::floor(r.top()))), iy1 = std::min(d.y1 - 1, int(std::ceil(r.bottom())) - 1);
-  const uint sa = qAlpha(premultiplied), sr = qRed(premultiplied), sg = qGreen(premultiplied), sb = qBlue(premultiplied);
+  const int ix0 = std::max(d.x0, int(std::floor(r.left()))),
+            ix1 = std::min(d.width - 1, int(std::ceil(r.right())) - 1);
+  const int iy0 = std::max(d.y0, int(std::floor(r.top()))),
+            iy1 = std::min(d.y1 - 1, int(std::ceil(r.bottom())) - 1);
+  const uint sa = qAlpha(premultiplied), sr = qRed(premultiplied), sg = qGreen(premultiplied),
+             sb = qBlue(premultiplied);
   for (int y = iy0; y <= iy1; ++y) {
     const double cy = std::min(r.bottom(), y + 1.0) - std::max(r.top(), double(y));
     if (!(cy > 0)) continue;
@@ -115,8 +120,11 @@ void blendRect(const Direct& d, const QRectF& r, QRgb premultiplied) {
       const uint a = (sa * cov + 127) / 255;
       const uint inv = 255 - a;
       const QRgb o = row[x];
-      auto ch = [&](uint s, uint dv) { return std::min(255u, (s * cov + 127) / 255 + (dv * inv + 127) / 255); };
-      row[x] = qRgba(int(ch(sr, uint(qRed(o)))), int(ch(sg, uint(qGreen(o)))), int(ch(sb, uint(qBlue(o)))),
+      auto ch = [&](uint s, uint dv) {
+        return std::min(255u, (s * cov + 127) / 255 + (dv * inv + 127) / 255);
+      };
+      row[x] = qRgba(int(ch(sr, uint(qRed(o)))), int(ch(sg, uint(qGreen(o)))),
+                     int(ch(sb, uint(qBlue(o)))),
                      int(std::min(255u, a + (uint(qAlpha(o)) * inv + 127) / 255)));
     }
   }
@@ -151,7 +159,9 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
   // of one premultiplied colour commutes), so each run of plain polylines of one colour
   // is stroked pen by pen: the painter changes pens a few times instead of at every one.
   std::vector<int> order(list.begin(), list.end());
-  auto colourOf = [&](int index) { return f.premultiplied[std::size_t(f.items[std::size_t(index)].pen)]; };
+  auto colourOf = [&](int index) {
+    return f.premultiplied[std::size_t(f.items[std::size_t(index)].pen)];
+  };
   for (std::size_t a = 0; a < order.size();) {
     const Item& first = f.items[std::size_t(order[a])];
     std::size_t b = a + 1;
@@ -160,8 +170,9 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
              colourOf(order[b]) == colourOf(order[a]))
         ++b;
     if (b - a > 2)
-      std::stable_sort(order.begin() + std::ptrdiff_t(a), order.begin() + std::ptrdiff_t(b),
-                       [&](int x, int y) { return f.items[std::size_t(x)].pen < f.items[std::size_t(y)].pen; });
+      std::stable_sort(
+          order.begin() + std::ptrdiff_t(a), order.begin() + std::ptrdiff_t(b),
+          [&](int x, int y) { return f.items[std::size_t(x)].pen < f.items[std::size_t(y)].pen; });
     a = b;
   }
   // The drawing's polylines lie all over memory: each one's list is asked for well
@@ -176,7 +187,8 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
     const Item& it = f.items[std::size_t(index)];
     const CadCanvas::Vertices& v = c.polylines.at(std::size_t(it.poly));
     if (it.kind == Kind::Selected) {
-      p.setPen(QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+      p.setPen(
+          QPen(QBrush(QColor(0x9a, 0xa4, 0xad)), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
       p.setBrush(Qt::NoBrush);
       current = -1;
       c.drawWorldPolyline(p, v);
@@ -194,8 +206,8 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
         auto r = recipes.find(layer);
         if (r == recipes.end())
           r = recipes.insert(layer, Simbologia::receita(c.layerSymbols.value(layer),
-                                                        f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm,
-                                                        f.print ? false : f.dark));
+                                                        f.print ? c.pixelsPerMm : kScreenPxPerMm,
+                                                        f.ppm, f.print ? false : f.dark));
         recipe = &r.value();
         recipeLayer = layer;
       }
@@ -207,7 +219,8 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
       continue;
     }
     if (v.size() < 2) continue;
-    if (it.boxKnown && it.x1 - it.x0 <= f.unit && it.y1 - it.y0 <= f.unit && f.penWidths[std::size_t(it.pen)] == 0) {
+    if (it.boxKnown && it.x1 - it.x0 <= f.unit && it.y1 - it.y0 <= f.unit &&
+        f.penWidths[std::size_t(it.pen)] == 0) {
       // The whole polyline inside a device pixel: the square its capped pen covers.
       const double w = f.penWidths[std::size_t(it.pen)];
       const double g = (w > 0 ? w : f.unit) / 2;
@@ -224,10 +237,11 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
     const double width = f.penWidths[std::size_t(it.pen)];
     simplified(f, v, width > f.unit ? f.half / 32 : f.half, poly);
     // A lone segment the painter rasterizes by a line routine of its own: left to it.
-    if (direct && width > 0 && v.size() >= 3 && it.boxKnown && it.x1 - it.x0 <= StrokeRaster::kMaxSide &&
-        it.y1 - it.y0 <= StrokeRaster::kMaxSide && solidOver(f, it.pen, poly)) {
-      if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width, f.premultiplied[std::size_t(it.pen)], *direct,
-                               scratch))
+    if (direct && width > 0 && v.size() >= 3 && it.boxKnown &&
+        it.x1 - it.x0 <= StrokeRaster::kMaxSide && it.y1 - it.y0 <= StrokeRaster::kMaxSide &&
+        solidOver(f, it.pen, poly)) {
+      if (StrokeRaster::stroke(poly.constData(), int(poly.size()), width,
+                               f.premultiplied[std::size_t(it.pen)], *direct, scratch))
         continue;
     }
     if (current != it.pen) {
@@ -244,8 +258,8 @@ void paintBand(const Frame& f, QPainter& p, const std::vector<int>& list, const 
 
 }  // namespace
 
-void ScenePasses::simplifiedScreenPolygon(const CadCanvas& c, const CadCanvas::Vertices& v, double tolerance,
-                                          QPolygonF& out) {
+void ScenePasses::simplifiedScreenPolygon(const CadCanvas& c, const CadCanvas::Vertices& v,
+                                          double tolerance, QPolygonF& out) {
   out.clear();
   const qsizetype n = v.size();
   if (n == 0) return;
@@ -267,8 +281,10 @@ void ScenePasses::simplifiedScreenPolygon(const CadCanvas& c, const CadCanvas::V
   }
   if (pendingLast) {
     const QPointF q = screen(v.back());
-    if (out.size() > 1) out.last() = q;
-    else out << q;
+    if (out.size() > 1)
+      out.last() = q;
+    else
+      out << q;
   }
 }
 
@@ -313,7 +329,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     QRectF ask = cull;
     if (strip) {
       const double pxPerMm = f.print ? c.pixelsPerMm : kScreenPxPerMm;
-      double m = std::max(ix.maxWeightMm(), CadCanvas::LineStyle().weightMm) * pxPerMm + 1 + f.unit + 2;
+      double m =
+          std::max(ix.maxWeightMm(), CadCanvas::LineStyle().weightMm) * pxPerMm + 1 + f.unit + 2;
       for (auto k = c.layerSymbols.constBegin(); k != c.layerSymbols.constEnd(); ++k)
         m = std::max(m, Simbologia::alcance(k.value(), pxPerMm, f.ppm));
       m = std::max(m, 40.0) + 1;
@@ -322,8 +339,10 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
     // One pixel more than the cull rectangle: a polyline's box is at least a pixel.
     const CadSpatialIndex::Box q = CadSpatialIndex::around(c, ask);
     CadSpatialIndex::Box ext;
-    const bool whole = ix.polylineExtent(&ext) && q.x0 <= ext.x0 && q.y0 <= ext.y0 && q.x1 >= ext.x1 && q.y1 >= ext.y1;
-    if (whole || !(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
+    const bool whole = ix.polylineExtent(&ext) && q.x0 <= ext.x0 && q.y0 <= ext.y0 &&
+                       q.x1 >= ext.x1 && q.y1 >= ext.y1;
+    if (whole ||
+        !(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
       scanAll = true;
     else
       ix.polylinesMeeting(q, ids);
@@ -348,7 +367,9 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   const bool symbols = !c.layerSymbols.isEmpty();
   const int threads = SceneBands::threads();
   const std::size_t sliceCount =
-      ids.size() >= kParallelFrom ? std::min<std::size_t>(std::size_t(threads), ids.size() / 2048 + 1) : 1;
+      ids.size() >= kParallelFrom
+          ? std::min<std::size_t>(std::size_t(threads), ids.size() / 2048 + 1)
+          : 1;
   struct Slice {
     std::vector<Item> items;
     std::vector<PenKey> keys;     // its pens, by first use
@@ -361,7 +382,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   const double viewPixels = double(c.width()) * c.height();
   auto measure = [&](std::size_t sl) {
     Slice& out = slices[sl];
-    const std::size_t begin = ids.size() * sl / sliceCount, end = ids.size() * (sl + 1) / sliceCount;
+    const std::size_t begin = ids.size() * sl / sliceCount,
+                      end = ids.size() * (sl + 1) / sliceCount;
     ScenePasses::LayerLookup visible(c);
     std::vector<std::pair<PenKey, int>> recent;
     std::size_t nextRecent = 0;
@@ -390,13 +412,14 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
         if (std::isnan(w.x()) || std::isnan(w.y())) it.boxKnown = false;
       if (c.selectedObjects.count(id)) {
         it.kind = Kind::Selected;
-      } else if (symbols && hasLayer && v.size() >= 2 && c.layerSymbols.contains(c.polylineLayers.at(i))) {
+      } else if (symbols && hasLayer && v.size() >= 2 &&
+                 c.layerSymbols.contains(c.polylineLayers.at(i))) {
         it.kind = Kind::Symbol;
         const QString& layer = c.polylineLayers.at(i);
         if (layer.constData() != lastSymbolLayer.constData() || layer != lastSymbolLayer) {
           lastSymbolLayer = layer;
-          lastSymbolReach =
-              Simbologia::alcance(c.layerSymbols.value(layer), f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
+          lastSymbolReach = Simbologia::alcance(c.layerSymbols.value(layer),
+                                                f.print ? c.pixelsPerMm : kScreenPxPerMm, f.ppm);
         }
         it.reach = lastSymbolReach;
         if (!std::isfinite(it.reach)) it.boxKnown = false;
@@ -406,7 +429,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
       } else {
         CadCanvas::LineStyle st;
         if (i < c.polylineStyles.size()) st = c.polylineStyles.at(i);
-        const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
+        const QColor col =
+            i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5);
         const PenKey key{col.rgba(), st.weightMm, st.type};
         int pen = -1;
         for (std::size_t r = 0; r < recent.size() && pen < 0; ++r)
@@ -419,8 +443,10 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
             at = keys.insert(key, int(out.keys.size()) - 1);
           }
           pen = at.value();
-          if (recent.size() < 16) recent.push_back({key, pen});
-          else recent[nextRecent++ % 16] = {key, pen};
+          if (recent.size() < 16)
+            recent.push_back({key, pen});
+          else
+            recent[nextRecent++ % 16] = {key, pen};
         }
         it.pen = pen;  // the slice's number until merged
       }
@@ -468,37 +494,47 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   // a strip's single clip rectangle, painted on one thread, limits what is written.
   QRect clip;
   QImage* img = SceneBands::plainImage(c, p, &clip);
-  const bool premultipliedImage =
-      img && (img->format() == QImage::Format_ARGB32_Premultiplied || img->format() == QImage::Format_RGB32);
+  const bool premultipliedImage = img && (img->format() == QImage::Format_ARGB32_Premultiplied ||
+                                          img->format() == QImage::Format_RGB32);
   // The very buffer the painter draws into (bits() could detach a copy).
   uchar* bits = img ? const_cast<uchar*>(img->constBits()) : nullptr;
   auto eachSlice = [&](const std::function<void(std::size_t)>& fn) {
     if (sliceCount == 1) return fn(0);
-    SceneBands::forSlices(sliceCount, int(sliceCount), [&](std::size_t a, std::size_t b) {
-      for (std::size_t sl = a; sl < b; ++sl) fn(sl);
-    }, 1);
+    SceneBands::forSlices(
+        sliceCount, int(sliceCount),
+        [&](std::size_t a, std::size_t b) {
+          for (std::size_t sl = a; sl < b; ++sl) fn(sl);
+        },
+        1);
   };
   eachSlice(measure);
   merge();
   eachSlice([&](std::size_t sl) { place(slices[sl]); });
   std::vector<std::size_t> offsets(sliceCount + 1, 0);
-  for (std::size_t sl = 0; sl < sliceCount; ++sl) offsets[sl + 1] = offsets[sl] + slices[sl].items.size();
+  for (std::size_t sl = 0; sl < sliceCount; ++sl)
+    offsets[sl + 1] = offsets[sl] + slices[sl].items.size();
   f.items.resize(offsets[sliceCount]);
   double symbolPixels = 0;
   for (const Slice& sl : slices) symbolPixels += sl.symbolPixels;
-  const bool parallel = img && clip.isNull() && threads > 1 &&
-                        (f.items.size() >= kParallelFrom || symbolPixels >= kParallelSymbolPixels) &&
-                        img->height() > 0 && img->width() > 0;
+  const bool parallel =
+      img && clip.isNull() && threads > 1 &&
+      (f.items.size() >= kParallelFrom || symbolPixels >= kParallelSymbolPixels) &&
+      img->height() > 0 && img->width() > 0;
   if (!parallel) {
     for (std::size_t sl = 0; sl < sliceCount; ++sl)
-      std::copy(slices[sl].items.begin(), slices[sl].items.end(), f.items.begin() + std::ptrdiff_t(offsets[sl]));
+      std::copy(slices[sl].items.begin(), slices[sl].items.end(),
+                f.items.begin() + std::ptrdiff_t(offsets[sl]));
     std::vector<int> all(f.items.size());
     std::iota(all.begin(), all.end(), 0);
     Direct d;
     if (premultipliedImage) {
       const QRect rows = clip.isNull() ? img->rect() : clip;
-      d = Direct{bits + qsizetype(rows.top()) * img->bytesPerLine(), img->bytesPerLine(), rows.right() + 1, rows.top(),
-                 rows.bottom() + 1, rows.left()};
+      d = Direct{bits + qsizetype(rows.top()) * img->bytesPerLine(),
+                 img->bytesPerLine(),
+                 rows.right() + 1,
+                 rows.top(),
+                 rows.bottom() + 1,
+                 rows.left()};
     }
     paintBand(f, p, all, premultipliedImage ? &d : nullptr);
     return;
@@ -527,7 +563,8 @@ void ScenePasses::polylinesFast(CadCanvas& c, QPainter& p) {
   const qsizetype bpl = img->bytesPerLine();
   SceneBands::paint(*img, bands, threads, [&](QPainter& bp, int b, int y0, int y1) {
     std::vector<int> list;
-    for (const Slice& sl : slices) list.insert(list.end(), sl.bands[std::size_t(b)].begin(), sl.bands[std::size_t(b)].end());
+    for (const Slice& sl : slices)
+      list.insert(list.end(), sl.bands[std::size_t(b)].begin(), sl.bands[std::size_t(b)].end());
     if (list.empty()) return;
     const Direct d{bits + qsizetype(y0) * bpl, bpl, W, y0, y1};
     paintBand(f, bp, list, premultipliedImage ? &d : nullptr);

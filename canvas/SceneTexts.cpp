@@ -36,8 +36,8 @@ void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
     if (SceneMarks::finite(s) && std::isfinite(margin)) {
       const double out = 40 + margin;
       if (s.x() < -out || s.x() > W + out || s.y() < -out || s.y() > H + out) continue;
-      if (s.x() < paintable.left() - out || s.x() > paintable.right() + out || s.y() < paintable.top() - out ||
-          s.y() > paintable.bottom() + out)
+      if (s.x() < paintable.left() - out || s.x() > paintable.right() + out ||
+          s.y() < paintable.top() - out || s.y() > paintable.bottom() + out)
         continue;
     }
     if (!(z >= 0.4)) continue;  // NaN too
@@ -78,9 +78,12 @@ void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
       for (qsizetype k = 0; k < lines.size(); ++k)
         p.drawText(QPointF(xOf(lines.at(k)), y0 + double(k) * ls), lines.at(k));
     } else {
-      if (t.verticalAlign == 1) y0 = -fm.descent();
-      else if (t.verticalAlign == 2) y0 = fm.capHeight() / 2;
-      else if (t.verticalAlign == 3) y0 = fm.capHeight();
+      if (t.verticalAlign == 1)
+        y0 = -fm.descent();
+      else if (t.verticalAlign == 2)
+        y0 = fm.capHeight() / 2;
+      else if (t.verticalAlign == 3)
+        y0 = fm.capHeight();
       p.drawText(QPointF(xOf(t.text), y0), t.text);
     }
     p.restore();

@@ -68,10 +68,12 @@ template <typename F>
 bool othersEditable(const CadCanvas& c, F map, bool withInfoBlocks) {
   auto ok = [&](const QPointF& p) { return CadCanvas::editablePoint(map(p)); };
   for (int i : c.selectedTables)
-    if (within(i, c.tables) && !ok(QPointF(c.tables.at(std::size_t(i)).originX, c.tables.at(std::size_t(i)).originY)))
+    if (within(i, c.tables) &&
+        !ok(QPointF(c.tables.at(std::size_t(i)).originX, c.tables.at(std::size_t(i)).originY)))
       return false;
   for (int i : c.selectedTextLabels)
-    if (within(i, c.textLabels) && !ok(QPointF(c.textLabels.at(std::size_t(i)).x, c.textLabels.at(std::size_t(i)).y)))
+    if (within(i, c.textLabels) &&
+        !ok(QPointF(c.textLabels.at(std::size_t(i)).x, c.textLabels.at(std::size_t(i)).y)))
       return false;
   for (int i : c.selectedSurveyPoints)
     if (within(i, c.surveyPoints) &&
@@ -87,7 +89,8 @@ bool othersEditable(const CadCanvas& c, F map, bool withInfoBlocks) {
         if (!ok(p)) return false;
   }
   for (int i : c.selectedImages)
-    if (within(i, c.images) && !ok(QPointF(c.images.at(std::size_t(i)).centerX, c.images.at(std::size_t(i)).centerY)))
+    if (within(i, c.images) &&
+        !ok(QPointF(c.images.at(std::size_t(i)).centerX, c.images.at(std::size_t(i)).centerY)))
       return false;
   if (withInfoBlocks)
     for (int i : c.selectedInfoBlocks)
@@ -172,9 +175,11 @@ bool fits(const CadCanvas::BlockDefinition& d, const QPointF& shift);
 // outside their lists skipped) shifted by `offset`, each polyline with its colour,
 // layer and line style or the drawing's current ones; `staged` polylines (already
 // shifted) are taken over when given.
-CadCanvas::BlockDefinition selectionCopy(const CadCanvas& c, const QPointF& offset, MappedPolylines* staged);
+CadCanvas::BlockDefinition selectionCopy(const CadCanvas& c, const QPointF& offset,
+                                         MappedPolylines* staged);
 // Appends the contents shifted by `offset` and registers their layers; with `select`
 // exactly the new objects end up selected.
-void appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset, bool select);
+void appendCopies(CadCanvas& c, const CadCanvas::BlockDefinition& d, const QPointF& offset,
+                  bool select);
 
 }  // namespace SelectionTransform

@@ -10,10 +10,14 @@ using simdjson::dom::element_type;
 double Value::toDouble() const {
   if (!has_) return 0;
   switch (e_.type()) {
-    case element_type::INT64: return double(e_.get_int64().value_unsafe());
-    case element_type::UINT64: return double(e_.get_uint64().value_unsafe());
-    case element_type::DOUBLE: return e_.get_double().value_unsafe();
-    default: return 0;
+    case element_type::INT64:
+      return double(e_.get_int64().value_unsafe());
+    case element_type::UINT64:
+      return double(e_.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+      return e_.get_double().value_unsafe();
+    default:
+      return 0;
   }
 }
 
@@ -42,11 +46,15 @@ Object Value::toObject() const {
 QJsonValue Value::toQJson() const {
   if (!has_) return QJsonValue(QJsonValue::Undefined);
   switch (e_.type()) {
-    case element_type::ARRAY: return toArray().toQJson();
-    case element_type::OBJECT: return toObject().toQJson();
-    case element_type::INT64: return QJsonValue(qint64(e_.get_int64().value_unsafe()));
+    case element_type::ARRAY:
+      return toArray().toQJson();
+    case element_type::OBJECT:
+      return toObject().toQJson();
+    case element_type::INT64:
+      return QJsonValue(qint64(e_.get_int64().value_unsafe()));
     // Beyond the 64-bit integers QJsonDocument reads a number as a double too.
-    case element_type::UINT64: return QJsonValue(double(e_.get_uint64().value_unsafe()));
+    case element_type::UINT64:
+      return QJsonValue(double(e_.get_uint64().value_unsafe()));
     case element_type::DOUBLE: {
       // QJsonDocument keeps a whole number that fits in 64 bits as an integer, also when
       // written with a fraction or an exponent ("5.0", "1e17").
@@ -55,9 +63,12 @@ QJsonValue Value::toQJson() const {
         return QJsonValue(qint64(d));
       return QJsonValue(d);
     }
-    case element_type::STRING: return QJsonValue(toString());
-    case element_type::BOOL: return QJsonValue(toBool());
-    case element_type::NULL_VALUE: return QJsonValue(QJsonValue::Null);
+    case element_type::STRING:
+      return QJsonValue(toString());
+    case element_type::BOOL:
+      return QJsonValue(toBool());
+    case element_type::NULL_VALUE:
+      return QJsonValue(QJsonValue::Null);
   }
   return QJsonValue();
 }
@@ -79,7 +90,8 @@ Value Object::value(QLatin1StringView key) const {
   Value found;
   if (!o_) return found;
   for (const simdjson::dom::key_value_pair kv : *o_) {
-    if (kv.key.size() == std::size_t(key.size()) && std::memcmp(kv.key.data(), key.data(), kv.key.size()) == 0)
+    if (kv.key.size() == std::size_t(key.size()) &&
+        std::memcmp(kv.key.data(), key.data(), kv.key.size()) == 0)
       found = Value(kv.value);
   }
   return found;
@@ -109,8 +121,10 @@ bool hasFloatingZero(simdjson::dom::element e) {
         if (hasFloatingZero(kv.value)) return true;
       return false;
     }
-    case element_type::DOUBLE: return e.get_double().value_unsafe() == 0;
-    default: return false;
+    case element_type::DOUBLE:
+      return e.get_double().value_unsafe() == 0;
+    default:
+      return false;
   }
 }
 

@@ -18,8 +18,12 @@ struct Side {
   }
 };
 
-double cross(const QPointF& a, const QPointF& b) { return a.x() * b.y() - a.y() * b.x(); }
-double dot(const QPointF& a, const QPointF& b) { return a.x() * b.x() + a.y() * b.y(); }
+double cross(const QPointF& a, const QPointF& b) {
+  return a.x() * b.y() - a.y() * b.x();
+}
+double dot(const QPointF& a, const QPointF& b) {
+  return a.x() * b.x() + a.y() * b.y();
+}
 
 // Whether segments a0-a1 and b0-b1 cross within both their lengths.
 bool crossWithin(const QPointF& a0, const QPointF& a1, const QPointF& b0, const QPointF& b1) {
@@ -69,16 +73,21 @@ void cap(Side& side, double half, const QPointF& n0, const QPointF& n1) {
 // One side of the stroke: along `p` (consecutive points distinct) forwards, offset to
 // the left. `capFirst` starts it with the cap from the other side's end. True when the
 // polyline is closed (the side then ends with the join back onto its first segment).
-bool strokeSide(const std::vector<QPointF>& p, bool reverse, bool capFirst, double half, Side& side) {
+bool strokeSide(const std::vector<QPointF>& p, bool reverse, bool capFirst, double half,
+                Side& side) {
   const int n = int(p.size());
-  auto at = [&](int k) -> const QPointF& { return reverse ? p[std::size_t(n - 1 - k)] : p[std::size_t(k)]; };
+  auto at = [&](int k) -> const QPointF& {
+    return reverse ? p[std::size_t(n - 1 - k)] : p[std::size_t(k)];
+  };
   QPointF first0, first1;
   for (int k = 0; k + 1 < n; ++k) {
     QPointF s0, s1;
     offsetSegment(at(k), at(k + 1), half, &s0, &s1);
     if (k == 0) {
-      if (capFirst) cap(side, half, s0, s1);
-      else side.move(s0);
+      if (capFirst)
+        cap(side, half, s0, s1);
+      else
+        side.move(s0);
       first0 = s0;
       first1 = s1;
     } else {
@@ -103,7 +112,9 @@ inline void deposit(float* row, int c, double xa, double xb, double d) {
 }
 
 // Coordinates here are never negative: floor and ceil by conversion.
-inline int floorPos(double v) { return int(v); }
+inline int floorPos(double v) {
+  return int(v);
+}
 inline int ceilPos(double v) {
   const int i = int(v);
   return i + (double(i) < v);
@@ -202,7 +213,9 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
   if (!(x1 - x0 <= kMaxSide) || !(y1 - y0 <= kMaxSide)) return false;
   // Pixel numbers must stay integers: an outline far off any image is not ours.
   constexpr double kFar = 1e8;
-  if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar)) return false;
+  if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
+        std::fabs(y1) < kFar))
+    return false;
   const int ox = int(std::floor(x0)), oy = int(std::floor(y0));
   const int cols = int(std::ceil(x1)) - ox + 2, rowsCount = int(std::ceil(y1)) - oy + 1;
   // Rows of the band only: an outline outside it paints nothing here.
@@ -244,7 +257,7 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
   return true;
 }
 
-bool StrokeRaster::stroke(const QPointF* pts, int n, double width, QRgb premultiplied, const Rows& rows,
-                          Scratch& s) {
+bool StrokeRaster::stroke(const QPointF* pts, int n, double width, QRgb premultiplied,
+                          const Rows& rows, Scratch& s) {
   return outline(pts, n, width, s) && fill(s, premultiplied, rows);
 }

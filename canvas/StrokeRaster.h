@@ -54,5 +54,6 @@ inline uint byteMul(uint x, uint a) {
 
 // Both: the polyline stroked into `rows`; false (nothing painted) when it is not one
 // this strokes.
-bool stroke(const QPointF* pts, int n, double width, QRgb premultiplied, const Rows& rows, Scratch& s);
+bool stroke(const QPointF* pts, int n, double width, QRgb premultiplied, const Rows& rows,
+            Scratch& s);
 }  // namespace StrokeRaster

@@ -18,10 +18,14 @@ Kind known(Kind kind) {
 
 QString name(Kind kind) {
   switch (known(kind)) {
-    case SetaDupla: return QStringLiteral("Seta dupla");
-    case Triangulo: return QStringLiteral("Triângulo");
-    case Circulo: return QStringLiteral("Círculo");
-    default: return QStringLiteral("Seta");
+    case SetaDupla:
+      return QStringLiteral("Seta dupla");
+    case Triangulo:
+      return QStringLiteral("Triângulo");
+    case Circulo:
+      return QStringLiteral("Círculo");
+    default:
+      return QStringLiteral("Seta");
   }
 }
 
@@ -31,8 +35,8 @@ QList<QPointF> outline(Kind kind, double size) {
   QList<QPointF> p;
   switch (known(kind)) {
     case SetaDupla:
-      p = {{0, -0.5 * s},        {0.25 * s, -0.1 * s}, {0.09 * s, -0.1 * s},  {0.09 * s, 0.1 * s},
-           {0.25 * s, 0.1 * s},  {0, 0.5 * s},         {-0.25 * s, 0.1 * s},  {-0.09 * s, 0.1 * s},
+      p = {{0, -0.5 * s},         {0.25 * s, -0.1 * s}, {0.09 * s, -0.1 * s}, {0.09 * s, 0.1 * s},
+           {0.25 * s, 0.1 * s},   {0, 0.5 * s},         {-0.25 * s, 0.1 * s}, {-0.09 * s, 0.1 * s},
            {-0.09 * s, -0.1 * s}, {-0.25 * s, -0.1 * s}};
       break;
     case Triangulo: {

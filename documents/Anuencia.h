@@ -15,9 +15,9 @@ struct VertexRow {
 };
 
 struct Data {
-  QString aviso;          // red notice at top and bottom; empty for none
-  QString interessados;   // owners of the surveyed property
-  int tipoPessoa = 0;     // 1 = a company
+  QString aviso;         // red notice at top and bottom; empty for none
+  QString interessados;  // owners of the surveyed property
+  int tipoPessoa = 0;    // 1 = a company
   QList<Owner> proprietarios;
   QString razaoSocial, cnpj;
   QString representacao;  // printed only when the representative has no name
@@ -29,7 +29,7 @@ struct Data {
   QString pontoInicial, pontoFinal;
   QList<VertexRow> vertices;
   QString cidade, data;
-  QString timbrado;       // letterhead image path; empty for none
+  QString timbrado;  // letterhead image path; empty for none
 };
 
 struct Segment {

@@ -5,8 +5,8 @@
 
 namespace Anuencia {
 
-using DocxPackage::ParagraphOptions;
 using DocxPackage::paragraph;
+using DocxPackage::ParagraphOptions;
 using DocxPackage::xmlEscape;
 
 bool isMarried(const QString& estadoCivil);

@@ -22,15 +22,24 @@ QString folhaDeEstilo(bool dark) {
   const QStringList c = {"#cbcbcb", "#202225", "#4f565d", "#2e7d32", "#e6e6e6", "#a3a3a3",
                          "#6b7278", "#b0b0b0", "#8f8f8f", "#2e7d32", "#6b7278"};
   QString css = QStringLiteral(
-      "QDialog#checklistPecas{background:%1;}QLabel{color:%2;}QLabel#ckTitulo{font-size:20px;font-weight:700;}QLabel#ckSub{color:%3;}"
-      "QLabel#ckGrupo{color:%4;font-weight:700;letter-spacing:1px;margin-top:8px;}QWidget#ckLinha{background:%5;border:1px solid %6;"
-      "border-radius:6px;}QProgressBar{background:%8;border:none;border-radius:5px;max-height:10px;}QProgressBar::chunk{background:"
-      "qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #3d8b37,stop:1 #7cc576);border-radius:5px;}QToolButton#ckCaixa{border:2px solid %7;"
-      "border-radius:4px;background:transparent;color:#fff;font-weight:700;min-width:18px;max-width:18px;min-height:18px;max-height:"
-      "18px;}QToolButton#ckCaixa[feito=\"true\"]{background:#3d8b37;border-color:#3d8b37;}QPushButton#ckEstado{border:none;"
-      "border-radius:10px;padding:3px 10px;font-size:11px;}QToolButton#ckRemover{border:none;background:transparent;color:%11;"
-      "font-size:14px;}QToolButton#ckRemover:hover{color:#d84343;}QPushButton#ckAdicionar{border:1px dashed %9;border-radius:6px;"
-      "color:%3;padding:6px;text-align:left;background:transparent;}QPushButton#ckAdicionar:hover{color:%2;border-color:%10;}"
+      "QDialog#checklistPecas{background:%1;}QLabel{color:%2;}QLabel#ckTitulo{font-size:20px;font-"
+      "weight:700;}QLabel#ckSub{color:%3;}"
+      "QLabel#ckGrupo{color:%4;font-weight:700;letter-spacing:1px;margin-top:8px;}QWidget#ckLinha{"
+      "background:%5;border:1px solid %6;"
+      "border-radius:6px;}QProgressBar{background:%8;border:none;border-radius:5px;max-height:10px;"
+      "}QProgressBar::chunk{background:"
+      "qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #3d8b37,stop:1 "
+      "#7cc576);border-radius:5px;}QToolButton#ckCaixa{border:2px solid %7;"
+      "border-radius:4px;background:transparent;color:#fff;font-weight:700;min-width:18px;max-"
+      "width:18px;min-height:18px;max-height:"
+      "18px;}QToolButton#ckCaixa[feito=\"true\"]{background:#3d8b37;border-color:#3d8b37;}"
+      "QPushButton#ckEstado{border:none;"
+      "border-radius:10px;padding:3px "
+      "10px;font-size:11px;}QToolButton#ckRemover{border:none;background:transparent;color:%11;"
+      "font-size:14px;}QToolButton#ckRemover:hover{color:#d84343;}QPushButton#ckAdicionar{border:"
+      "1px dashed %9;border-radius:6px;"
+      "color:%3;padding:6px;text-align:left;background:transparent;}QPushButton#ckAdicionar:hover{"
+      "color:%2;border-color:%10;}"
       "QScrollArea{background:transparent;border:none;}QWidget#ckCorpo{background:transparent;}");
   const QStringList& v = dark ? d : c;
   // Replaced from the highest number down so that %1 does not eat the start of %10 and %11.
@@ -42,21 +51,26 @@ QString folhaDeEstilo(bool dark) {
 
 QList<ChecklistDialog::Item> ChecklistDialog::padrao() {
   QList<Item> out;
-  for (const char* n : {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"})
+  for (const char* n :
+       {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"})
     out.append({QStringLiteral("Dados do Imóvel"), QString::fromUtf8(n), 0});
-  for (const char* n : {"Requerimento", "Mapa SIGEF", "Memorial SIGEF", "ART/TRT", "Anuências", "Reconstituição da Poligonal"})
+  for (const char* n : {"Requerimento", "Mapa SIGEF", "Memorial SIGEF", "ART/TRT", "Anuências",
+                        "Reconstituição da Poligonal"})
     out.append({QStringLiteral("Cartório (CRI)"), QString::fromUtf8(n), 0});
   return out;
 }
 
-QStringList ChecklistDialog::grupos() { return {QStringLiteral("Dados do Imóvel"), QStringLiteral("Cartório (CRI)")}; }
+QStringList ChecklistDialog::grupos() {
+  return {QStringLiteral("Dados do Imóvel"), QStringLiteral("Cartório (CRI)")};
+}
 
 QList<ChecklistDialog::Item> ChecklistDialog::deJson(const QJsonArray& array) {
   if (array.isEmpty()) return padrao();
   QList<Item> out;
   for (const QJsonValue& v : array) {
     const QJsonObject o = v.toObject();
-    out.append({o.value(QStringLiteral("grupo")).toString(), o.value(QStringLiteral("nome")).toString(),
+    out.append({o.value(QStringLiteral("grupo")).toString(),
+                o.value(QStringLiteral("nome")).toString(),
                 std::clamp(o.value(QStringLiteral("estado")).toInt(0), 0, 2)});
   }
   return out;
@@ -65,7 +79,9 @@ QList<ChecklistDialog::Item> ChecklistDialog::deJson(const QJsonArray& array) {
 QJsonArray ChecklistDialog::paraJson(const QList<Item>& items) {
   QJsonArray out;
   for (const Item& i : items)
-    out.append(QJsonObject{{QStringLiteral("grupo"), i.grupo}, {QStringLiteral("nome"), i.nome}, {QStringLiteral("estado"), i.estado}});
+    out.append(QJsonObject{{QStringLiteral("grupo"), i.grupo},
+                           {QStringLiteral("nome"), i.nome},
+                           {QStringLiteral("estado"), i.estado}});
   return out;
 }
 
@@ -78,7 +94,8 @@ QString ChecklistDialog::textoProgresso() const {
   return QStringLiteral("%1 de %2 prontas").arg(prontas).arg(aplicaveis);
 }
 
-ChecklistDialog::ChecklistDialog(const QJsonArray& stored, const QString& subtitle, bool dark, QWidget* parent)
+ChecklistDialog::ChecklistDialog(const QJsonArray& stored, const QString& subtitle, bool dark,
+                                 QWidget* parent)
     : QDialog(parent), itens(deJson(stored)), escuro(dark) {
   setObjectName(QStringLiteral("checklistPecas"));
   setWindowTitle(QStringLiteral("Checklist Peças Técnicas — Marvendo v1.0"));
@@ -108,7 +125,9 @@ ChecklistDialog::ChecklistDialog(const QJsonArray& stored, const QString& subtit
   scroll->setWidget(body);
   lay->addWidget(scroll, 1);
   auto* bottom = new QHBoxLayout;
-  auto* hint = new QLabel(QStringLiteral("Clique na caixinha para marcar · na etiqueta para trocar (Pendente / Pronto / Não se aplica)"), this);
+  auto* hint = new QLabel(QStringLiteral("Clique na caixinha para marcar · na etiqueta para trocar "
+                                         "(Pendente / Pronto / Não se aplica)"),
+                          this);
   hint->setObjectName(QStringLiteral("ckSub"));
   hint->setWordWrap(true);
   bottom->addWidget(hint, 1);
@@ -122,7 +141,8 @@ ChecklistDialog::ChecklistDialog(const QJsonArray& stored, const QString& subtit
   lay->addLayout(bottom);
   connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
   connect(salvar, &QPushButton::clicked, this, &QDialog::accept);
-  QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
   if (screen) {
     const QRect a = screen->availableGeometry();
     resize(std::min(660, a.width() - 40), std::min(780, a.height() - 60));
@@ -145,7 +165,8 @@ void ChecklistDialog::montar() {
   }
   const QString subtitle = sub->property("sub").toString();
   sub->setText((subtitle.isEmpty() ? QString() : subtitle.toHtmlEscaped() + QStringLiteral(" · ")) +
-               QStringLiteral("<b style='color:%1'>").arg(escuro ? QStringLiteral("#e7edf3") : QStringLiteral("#202225")) +
+               QStringLiteral("<b style='color:%1'>")
+                   .arg(escuro ? QStringLiteral("#e7edf3") : QStringLiteral("#202225")) +
                textoProgresso() + QStringLiteral("</b>"));
   barra->setRange(0, std::max(1, aplicaveis));
   barra->setValue(prontas);
@@ -178,14 +199,18 @@ void ChecklistDialog::montar() {
         nome->setStyleSheet(escuro ? QStringLiteral("color:#9aa4ae;text-decoration:line-through;")
                                    : QStringLiteral("color:#6b7278;text-decoration:line-through;"));
       else if (it.estado == 2)
-        nome->setStyleSheet(escuro ? QStringLiteral("color:#7b848d;") : QStringLiteral("color:#7a8086;"));
+        nome->setStyleSheet(escuro ? QStringLiteral("color:#7b848d;")
+                                   : QStringLiteral("color:#7a8086;"));
       auto* estado = new QPushButton(row);
       estado->setObjectName(QStringLiteral("ckEstado"));
       estado->setCursor(Qt::PointingHandCursor);
-      static const QStringList textos = {QStringLiteral("Pendente"), QStringLiteral("Pronto"), QStringLiteral("Não se aplica")};
-      static const QStringList escuras = {QStringLiteral("background:#5a4a1a;color:#ffd166;"), QStringLiteral("background:#1f4d22;color:#9be29b;"),
+      static const QStringList textos = {QStringLiteral("Pendente"), QStringLiteral("Pronto"),
+                                         QStringLiteral("Não se aplica")};
+      static const QStringList escuras = {QStringLiteral("background:#5a4a1a;color:#ffd166;"),
+                                          QStringLiteral("background:#1f4d22;color:#9be29b;"),
                                           QStringLiteral("background:#3a3f46;color:#aab;")};
-      static const QStringList claras = {QStringLiteral("background:#ffe8a3;color:#6b4e00;"), QStringLiteral("background:#c8e6c9;color:#1b5e20;"),
+      static const QStringList claras = {QStringLiteral("background:#ffe8a3;color:#6b4e00;"),
+                                         QStringLiteral("background:#c8e6c9;color:#1b5e20;"),
                                          QStringLiteral("background:#d4d4d4;color:#555b61;")};
       estado->setText(textos[it.estado]);
       estado->setStyleSheet((escuro ? escuras : claras)[it.estado]);
@@ -206,7 +231,8 @@ void ChecklistDialog::montar() {
     add->setCursor(Qt::PointingHandCursor);
     connect(add, &QPushButton::clicked, this, [this, g] {
       bool ok = false;
-      const QString name = MrvdInput::getText(this, QStringLiteral("Adicionar item"), QStringLiteral("Novo item em %1:").arg(g),
+      const QString name = MrvdInput::getText(this, QStringLiteral("Adicionar item"),
+                                              QStringLiteral("Novo item em %1:").arg(g),
                                               QLineEdit::Normal, QString(), &ok);
       if (ok && !name.trimmed().isEmpty()) adicionar(g, name.trimmed());
     });

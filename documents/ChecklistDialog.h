@@ -17,7 +17,8 @@ class ChecklistDialog : public QDialog {
     int estado = 0;  // 0 Pendente, 1 Pronto, 2 Não se aplica
   };
 
-  ChecklistDialog(const QJsonArray& stored, const QString& subtitle, bool dark, QWidget* parent = nullptr);
+  ChecklistDialog(const QJsonArray& stored, const QString& subtitle, bool dark,
+                  QWidget* parent = nullptr);
 
   static QList<Item> padrao();
   static QStringList grupos();

@@ -22,17 +22,21 @@
 #include "documents/ConfrontantesIO.h"
 #include "documents/ConfrontantesMiniMap.h"
 
-const QStringList kEstadosCivis = {
-    QStringLiteral("solteiro"),    QStringLiteral("solteira"),
-    QStringLiteral("casado"),      QStringLiteral("casada"),
-    QStringLiteral("divorciado"),  QStringLiteral("divorciada"),
-    QStringLiteral("viúvo"),       QStringLiteral("viúva"),
-    QStringLiteral("separado judicialmente"), QStringLiteral("separada judicialmente"),
-    QStringLiteral("união estável")};
-const QStringList kRegimes = {QStringLiteral("comunhão parcial de bens"), QStringLiteral("comunhão universal de bens"),
-                              QStringLiteral("separação total de bens"),
-                              QStringLiteral("separação obrigatória de bens"),
-                              QStringLiteral("participação final nos aquestos")};
+const QStringList kEstadosCivis = {QStringLiteral("solteiro"),
+                                   QStringLiteral("solteira"),
+                                   QStringLiteral("casado"),
+                                   QStringLiteral("casada"),
+                                   QStringLiteral("divorciado"),
+                                   QStringLiteral("divorciada"),
+                                   QStringLiteral("viúvo"),
+                                   QStringLiteral("viúva"),
+                                   QStringLiteral("separado judicialmente"),
+                                   QStringLiteral("separada judicialmente"),
+                                   QStringLiteral("união estável")};
+const QStringList kRegimes = {
+    QStringLiteral("comunhão parcial de bens"), QStringLiteral("comunhão universal de bens"),
+    QStringLiteral("separação total de bens"), QStringLiteral("separação obrigatória de bens"),
+    QStringLiteral("participação final nos aquestos")};
 
 namespace {
 struct CopyBuffer {
@@ -59,25 +63,30 @@ void takeNeighbourData(CadCanvas::ConfrontanteEntry& to, const CadCanvas::Confro
 }
 
 QString rule(const char* selector, const char* declarations) {
-  return QString::fromUtf8(selector) + QLatin1Char('{') + QString::fromUtf8(declarations) + QLatin1Char('}');
+  return QString::fromUtf8(selector) + QLatin1Char('{') + QString::fromUtf8(declarations) +
+         QLatin1Char('}');
 }
 
 QString dialogStyle(bool dark) {
   const QStringList rules = {
       rule("QDialog", "background:#111417;color:#e7edf3;"),
       rule("QLabel", "color:#e7edf3;"),
-      rule("QGroupBox", "color:#9fd3ff;font-weight:600;border:1px solid #39424c;border-radius:4px;margin-top:10px;"
-                        "padding-top:6px;"),
+      rule("QGroupBox",
+           "color:#9fd3ff;font-weight:600;border:1px solid "
+           "#39424c;border-radius:4px;margin-top:10px;"
+           "padding-top:6px;"),
       rule("QGroupBox::title", "subcontrol-origin:margin;left:8px;padding:0 4px;"),
       rule("QListWidget", "background:#090b0d;color:#edf2f7;border:1px solid #39424c;"),
       rule("QListWidget::item", "padding:6px 4px;border-bottom:1px solid #1d2227;"),
       rule("QListWidget::item:selected", "background:#0e639c;color:white;"),
-      rule("QLineEdit,QComboBox,QDoubleSpinBox", "background:#1a1e24;color:#edf2f7;border:1px solid #505a64;"
-                                                 "border-radius:3px;padding:4px 6px;min-height:20px;"),
+      rule("QLineEdit,QComboBox,QDoubleSpinBox",
+           "background:#1a1e24;color:#edf2f7;border:1px solid #505a64;"
+           "border-radius:3px;padding:4px 6px;min-height:20px;"),
       rule("QLineEdit:disabled,QComboBox:disabled", "color:#5f6a75;background:#15181c;"),
       rule("QCheckBox,QRadioButton", "color:#edf2f7;spacing:5px;"),
-      rule("QRadioButton::indicator", "width:12px;height:12px;border:1px solid #8b95a1;border-radius:7px;"
-                                      "background:#1a1e24;"),
+      rule("QRadioButton::indicator",
+           "width:12px;height:12px;border:1px solid #8b95a1;border-radius:7px;"
+           "background:#1a1e24;"),
       rule("QRadioButton::indicator:checked", "background:#0e639c;border-color:#4fc3f7;"),
       rule("QScrollArea", "border:0;background:transparent;"),
       rule("QScrollBar:vertical", "background:#14181c;width:12px;margin:0;"),
@@ -89,19 +98,21 @@ QString dialogStyle(bool dark) {
       rule("QScrollBar::add-line,QScrollBar::sub-line", "width:0;height:0;"),
       rule("QScrollBar::add-page,QScrollBar::sub-page", "background:none;"),
       rule("QSplitter::handle", "background:#1d2227;"),
-      rule("QPushButton", "background:#252b31;color:#eef3f7;border:1px solid #505a64;border-radius:3px;"
-                          "padding:6px 12px;min-height:18px;"),
+      rule("QPushButton",
+           "background:#252b31;color:#eef3f7;border:1px solid #505a64;border-radius:3px;"
+           "padding:6px 12px;min-height:18px;"),
       rule("QPushButton:hover", "background:#303841;"),
       rule("QPushButton#primaryButton", "background:#0e639c;border-color:#1683c4;"),
   };
   QString sheet = rules.join(QLatin1Char(' '));
   if (!dark) {
     static const char* const claro[][2] = {
-        {"#111417", "#cbcbcb"}, {"#e7edf3", "#202225"}, {"#edf2f7", "#202225"}, {"#eef3f7", "#202225"},
-        {"#9fd3ff", "#0b57d0"}, {"#39424c", "#9e9e9e"}, {"#090b0d", "#ffffff"}, {"#1d2227", "#d6d6d6"},
-        {"#1a1e24", "#ffffff"}, {"#505a64", "#8f8f8f"}, {"#5f6a75", "#8a8a8a"}, {"#15181c", "#eeeeee"},
-        {"#8b95a1", "#555b61"}, {"#14181c", "#e6e6e6"}, {"#3b4046", "#a8a8a8"}, {"#4a5158", "#8f8f8f"},
-        {"#252b31", "#e0e0e0"}, {"#303841", "#d0d0d0"}};
+        {"#111417", "#cbcbcb"}, {"#e7edf3", "#202225"}, {"#edf2f7", "#202225"},
+        {"#eef3f7", "#202225"}, {"#9fd3ff", "#0b57d0"}, {"#39424c", "#9e9e9e"},
+        {"#090b0d", "#ffffff"}, {"#1d2227", "#d6d6d6"}, {"#1a1e24", "#ffffff"},
+        {"#505a64", "#8f8f8f"}, {"#5f6a75", "#8a8a8a"}, {"#15181c", "#eeeeee"},
+        {"#8b95a1", "#555b61"}, {"#14181c", "#e6e6e6"}, {"#3b4046", "#a8a8a8"},
+        {"#4a5158", "#8f8f8f"}, {"#252b31", "#e0e0e0"}, {"#303841", "#d0d0d0"}};
     for (const auto& pair : claro) sheet.replace(QLatin1String(pair[0]), QLatin1String(pair[1]));
     sheet += QStringLiteral("QPushButton#primaryButton{color:white;}");
   }
@@ -122,12 +133,14 @@ QIcon stretchIcon(const QColor& color) {
   return QIcon(pm);
 }
 
-int jsonInt(const QJsonValue& v) { return v.isDouble() ? int(v.toDouble()) : 0; }
+int jsonInt(const QJsonValue& v) {
+  return v.isDouble() ? int(v.toDouble()) : 0;
+}
 }  // namespace
 
 ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
-                                         const std::vector<CadCanvas::ConfrontanteEntry>& entries, double s,
-                                         QWidget* parent)
+                                         const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+                                         double s, QWidget* parent)
     : QDialog(parent) {
   vertexCodes = codes.isEmpty() ? QStringList{QStringLiteral("Vértice 1")} : codes;
   scale = s > 0 ? s : 2000;
@@ -141,7 +154,8 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
 
   auto* main = new QVBoxLayout(this);
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  const QString two = br.toString(2 * scale / 1000, 'g', 6), three = br.toString(3 * scale / 1000, 'g', 6);
+  const QString two = br.toString(2 * scale / 1000, 'g', 6),
+                three = br.toString(3 * scale / 1000, 'g', 6);
   const QString denominator = QString::number(std::llround(scale));
 
   auto* top = new QHBoxLayout;
@@ -153,16 +167,19 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   textHeightSpin->setDecimals(1);
   textHeightSpin->setSuffix(QStringLiteral(" m"));
   textHeightSpin->setValue(std::max(0.1, 2 * scale / 1000));
-  textHeightSpin->setToolTip(QStringLiteral("Altura do texto no desenho (igual ao Tamanho do texto da Pontuação).\n"
-                                            "Sugestão: 2x a 3x a escala — 1:%1 → %2 a %3")
-                                 .arg(denominator, two, three));
+  textHeightSpin->setToolTip(
+      QStringLiteral("Altura do texto no desenho (igual ao Tamanho do texto da Pontuação).\n"
+                     "Sugestão: 2x a 3x a escala — 1:%1 → %2 a %3")
+          .arg(denominator, two, three));
   top->addWidget(textHeightSpin);
   auto* hint = new QLabel(QStringLiteral("(2x a 3x: %1 a %2)").arg(two, three), this);
   hint->setObjectName(QStringLiteral("confrontantesTextHint"));
   hint->setStyleSheet(dark ? QStringLiteral("color:#8b95a1;") : QStringLiteral("color:#555b61;"));
   top->addWidget(hint);
-  auto* caption = new QLabel(
-      QStringLiteral("Trechos referentes à escala 1:%1 (lida do Bloco de Identificação)").arg(denominator), this);
+  auto* caption =
+      new QLabel(QStringLiteral("Trechos referentes à escala 1:%1 (lida do Bloco de Identificação)")
+                     .arg(denominator),
+                 this);
   caption->setObjectName(QStringLiteral("scaleCaptionLabel"));
   caption->setStyleSheet(dark ? QStringLiteral("font-weight:600;color:#9fd3ff;padding-left:12px;")
                               : QStringLiteral("font-weight:600;color:#0b57d0;padding-left:12px;"));
@@ -175,13 +192,15 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   listPane->setMinimumWidth(270);
   auto* listLayout = new QVBoxLayout(listPane);
   listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->addWidget(new QLabel(QStringLiteral("<b>Trechos</b> (um por confrontante)"), listPane));
+  listLayout->addWidget(
+      new QLabel(QStringLiteral("<b>Trechos</b> (um por confrontante)"), listPane));
   trechoList = new QListWidget(listPane);
   trechoList->setObjectName(QStringLiteral("trechoList"));
   trechoList->setWordWrap(true);
   trechoList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   trechoList->setContextMenuPolicy(Qt::CustomContextMenu);
-  trechoList->setToolTip(QStringLiteral("Clique direito: Copiar dados / Colar dados do confrontante"));
+  trechoList->setToolTip(
+      QStringLiteral("Clique direito: Copiar dados / Colar dados do confrontante"));
   listLayout->addWidget(trechoList, 1);
   auto* addRemove = new QHBoxLayout;
   auto* addButton = new QPushButton(QStringLiteral("+ Trecho"), listPane);
@@ -193,7 +212,8 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   listLayout->addLayout(addRemove);
   auto* io = new QHBoxLayout;
   auto* importButton = new QPushButton(QStringLiteral("Importar lista..."), listPane);
-  importButton->setToolTip(QStringLiteral("Lê a lista de uma planilha CSV — a mesma do Gerar Anuências"));
+  importButton->setToolTip(
+      QStringLiteral("Lê a lista de uma planilha CSV — a mesma do Gerar Anuências"));
   auto* exportButton = new QPushButton(QStringLiteral("Exportar lista..."), listPane);
   exportButton->setToolTip(QStringLiteral("Grava a lista numa planilha CSV"));
   io->addWidget(importButton);
@@ -205,23 +225,26 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   scroll->setMinimumWidth(470);
   form = buildForm();
   const QString formBackground = dark ? QStringLiteral("#111417") : QStringLiteral("#cbcbcb");
-  form->setStyleSheet(QStringLiteral("QWidget#confrontanteForm{background:") + formBackground + QStringLiteral(";}"));
+  form->setStyleSheet(QStringLiteral("QWidget#confrontanteForm{background:") + formBackground +
+                      QStringLiteral(";}"));
   scroll->setWidget(form);
   scroll->viewport()->setObjectName(QStringLiteral("confrontanteViewport"));
-  scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#confrontanteViewport{background:") + formBackground +
-                                    QStringLiteral(";}"));
+  scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#confrontanteViewport{background:") +
+                                    formBackground + QStringLiteral(";}"));
 
   auto* mapPane = new QWidget(splitter);
   auto* mapLayout = new QVBoxLayout(mapPane);
   mapLayout->setContentsMargins(0, 0, 0, 0);
-  mapLayout->addWidget(new QLabel(QStringLiteral("<b>Minimapa</b> — como os textos vão ficar no desenho"), mapPane));
+  mapLayout->addWidget(
+      new QLabel(QStringLiteral("<b>Minimapa</b> — como os textos vão ficar no desenho"), mapPane));
   miniMap = new ConfrontantesMiniMap(mapPane);
   miniMap->setObjectName(QStringLiteral("miniMap"));
   mapLayout->addWidget(miniMap, 1);
   auto* autoButton = new QPushButton(QStringLiteral("Posição automática (todos)"), mapPane);
   autoButton->setObjectName(QStringLiteral("autoPositionButton"));
-  autoButton->setToolTip(QStringLiteral("Esquece as posições arrastadas e recalcula: no meio de cada trecho, do lado "
-                                        "de fora do imóvel"));
+  autoButton->setToolTip(
+      QStringLiteral("Esquece as posições arrastadas e recalcula: no meio de cada trecho, do lado "
+                     "de fora do imóvel"));
   mapLayout->addWidget(autoButton, 0, Qt::AlignRight);
   splitter->addWidget(listPane);
   splitter->addWidget(scroll);
@@ -297,7 +320,9 @@ void ConfrontantesDialog::setPerimeter(const std::vector<QPointF>& points) {
   refreshMiniMap();
 }
 
-double ConfrontantesDialog::textHeight() const { return std::max(0.1, textHeightSpin->value()); }
+double ConfrontantesDialog::textHeight() const {
+  return std::max(0.1, textHeightSpin->value());
+}
 
 void ConfrontantesDialog::setTextHeight(double h) {
   if (h > 0) textHeightSpin->setValue(h);
@@ -332,12 +357,14 @@ void ConfrontantesDialog::refreshList() {
       description = name + QStringLiteral(" — ") + e.imovelDescricao();
       if (e.divisaTipo == 1)
         description = e.cursoTitulo() +
-                      (e.cursoSentido == 1 ? QStringLiteral(" (a montante)") : QStringLiteral(" (a jusante)")) +
+                      (e.cursoSentido == 1 ? QStringLiteral(" (a montante)")
+                                           : QStringLiteral(" (a jusante)")) +
                       QStringLiteral(" — ") + description;
     }
     QListWidgetItem* item = trechoList->item(i);
-    item->setText(QStringLiteral("%1. %2 → %3\n%4")
-                      .arg(QString::number(i + 1), codeOf(e.vertexStart), codeOf(e.vertexEnd), description));
+    item->setText(
+        QStringLiteral("%1. %2 → %3\n%4")
+            .arg(QString::number(i + 1), codeOf(e.vertexStart), codeOf(e.vertexEnd), description));
     const QColor color = ConfrontantesMiniMap::colorFor(i);
     item->setIcon(stretchIcon(color));
     item->setForeground(dark ? color.lighter(140) : QColor(0x1d, 0x23, 0x29));
@@ -382,7 +409,8 @@ void ConfrontantesDialog::addTrecho() {
 }
 
 void ConfrontantesDialog::removeTrecho() {
-  if (currentTrecho < 0 || trechoEntries.size() <= 1 || currentTrecho >= int(trechoEntries.size())) return;
+  if (currentTrecho < 0 || trechoEntries.size() <= 1 || currentTrecho >= int(trechoEntries.size()))
+    return;
   const int old = currentTrecho;
   trechoEntries.erase(trechoEntries.begin() + old);
   currentTrecho = -1;
@@ -397,7 +425,8 @@ QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
   const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(row)];
   const QString stretch = QStringLiteral("%1 → %2").arg(codeOf(e.vertexStart), codeOf(e.vertexEnd));
   QAction* copy = menu->addAction(QStringLiteral("Copiar dados"));
-  copy->setToolTip(QStringLiteral("Copia o confrontante do trecho %1 (divisa, pessoas, imóvel)").arg(stretch));
+  copy->setToolTip(
+      QStringLiteral("Copia o confrontante do trecho %1 (divisa, pessoas, imóvel)").arg(stretch));
   connect(copy, &QAction::triggered, this, [this, row] { copiarDados(row); });
   QAction* paste = menu->addAction(QStringLiteral("Colar dados"));
   paste->setEnabled(temDadosCopiados());
@@ -407,7 +436,8 @@ QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
   });
   menu->addSeparator();
   QAction* clear = menu->addAction(QStringLiteral("Limpar dados"));
-  clear->setToolTip(QStringLiteral("Apaga o confrontante do trecho %1 (o trecho continua na lista)").arg(stretch));
+  clear->setToolTip(QStringLiteral("Apaga o confrontante do trecho %1 (o trecho continua na lista)")
+                        .arg(stretch));
   connect(clear, &QAction::triggered, this, [this, row] {
     limparDados(row);
     selectTrecho(row);
@@ -415,7 +445,9 @@ QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
   return menu;
 }
 
-bool ConfrontantesDialog::temDadosCopiados() { return dadosCopiados().filled; }
+bool ConfrontantesDialog::temDadosCopiados() {
+  return dadosCopiados().filled;
+}
 
 void ConfrontantesDialog::copiarDados(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return;
@@ -446,23 +478,27 @@ void ConfrontantesDialog::limparDados(int row) {
 bool ConfrontantesDialog::validateAndReport() {
   const QString title = QStringLiteral("Inserir Confrontantes");
   if (trechoEntries.empty()) {
-    MrvdMsg::warning(this, title, QStringLiteral("Adicione pelo menos um trecho antes de salvar."), QMessageBox::Ok,
-                     QMessageBox::NoButton);
+    MrvdMsg::warning(this, title, QStringLiteral("Adicione pelo menos um trecho antes de salvar."),
+                     QMessageBox::Ok, QMessageBox::NoButton);
     return false;
   }
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
     const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QString problem;
     if (e.divisaTipo != 2 && positional(e.nome).value(0).isEmpty()) {
-      problem = e.tipoPessoa == 1
-                    ? QStringLiteral("Trecho %1: preencha o nome da empresa antes de salvar.").arg(i + 1)
-                    : QStringLiteral("Trecho %1: preencha o nome do %2 antes de salvar.")
-                          .arg(QString::number(i + 1), QStringLiteral("proprietário"));
+      problem =
+          e.tipoPessoa == 1
+              ? QStringLiteral("Trecho %1: preencha o nome da empresa antes de salvar.").arg(i + 1)
+              : QStringLiteral("Trecho %1: preencha o nome do %2 antes de salvar.")
+                    .arg(QString::number(i + 1), QStringLiteral("proprietário"));
     } else if (e.vertexStart == e.vertexEnd) {
-      const QString code = e.vertexStart >= 1 && e.vertexStart <= vertexCodes.size() ? vertexCodes[e.vertexStart - 1]
-                                                                                      : QString();
-      problem = QStringLiteral("Trecho %1: vértice início e fim são o mesmo (%2) — um trecho precisa de pelo menos 2 "
-                               "vértices.")
+      const QString code = e.vertexStart >= 1 && e.vertexStart <= vertexCodes.size()
+                               ? vertexCodes[e.vertexStart - 1]
+                               : QString();
+      problem = QStringLiteral(
+                    "Trecho %1: vértice início e fim são o mesmo (%2) — um trecho precisa de pelo "
+                    "menos 2 "
+                    "vértices.")
                     .arg(QString::number(i + 1), code);
     }
     if (!problem.isEmpty()) {
@@ -475,25 +511,28 @@ bool ConfrontantesDialog::validateAndReport() {
 }
 
 void ConfrontantesDialog::exportList() {
-  const QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar lista de confrontantes"),
-                                                 QStringLiteral("Confrontantes.csv"),
-                                                 QStringLiteral("Planilha CSV (*.csv)"));
+  const QString path = MrvdFile::getSaveFileName(
+      this, QStringLiteral("Exportar lista de confrontantes"), QStringLiteral("Confrontantes.csv"),
+      QStringLiteral("Planilha CSV (*.csv)"));
   if (path.isEmpty()) return;
   commitForm();
   QString error;
   if (!ConfrontantesIO::exportCsv(path, trechoEntries, vertexCodes, &error))
-    MrvdMsg::warning(this, QStringLiteral("Exportar lista"), error, QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::warning(this, QStringLiteral("Exportar lista"), error, QMessageBox::Ok,
+                     QMessageBox::NoButton);
 }
 
 void ConfrontantesDialog::importList() {
-  const QString path = MrvdFile::getOpenFileName(this, QStringLiteral("Importar lista de confrontantes"), QString(),
-                                                 QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*.*)"));
+  const QString path =
+      MrvdFile::getOpenFileName(this, QStringLiteral("Importar lista de confrontantes"), QString(),
+                                QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*.*)"));
   if (path.isEmpty()) return;
   std::vector<CadCanvas::ConfrontanteEntry> imported;
   QString error;
   QStringList warnings;
   if (!ConfrontantesIO::importCsv(path, vertexCodes, imported, &error, &warnings)) {
-    MrvdMsg::warning(this, QStringLiteral("Importar lista"), error, QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::warning(this, QStringLiteral("Importar lista"), error, QMessageBox::Ok,
+                     QMessageBox::NoButton);
     return;
   }
   if (!trechoEntries.empty() &&
@@ -501,7 +540,8 @@ void ConfrontantesDialog::importList() {
                         QStringLiteral("Substituir os %1 trecho(s) da lista pelos %2 do arquivo?")
                             .arg(trechoEntries.size())
                             .arg(imported.size()),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
+                        QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::NoButton) != QMessageBox::Yes)
     return;
   trechoEntries = std::move(imported);
   normalizeDocs(trechoEntries);
@@ -509,10 +549,11 @@ void ConfrontantesDialog::importList() {
   refreshList();
   selectTrecho(0);
   if (!warnings.isEmpty())
-    MrvdMsg::information(this, QStringLiteral("Importar lista"),
-                         QStringLiteral("%1 trecho(s) importado(s), com avisos:\n\n%2")
-                             .arg(QString::number(trechoEntries.size()), warnings.join(QLatin1Char('\n'))),
-                         QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::information(
+        this, QStringLiteral("Importar lista"),
+        QStringLiteral("%1 trecho(s) importado(s), com avisos:\n\n%2")
+            .arg(QString::number(trechoEntries.size()), warnings.join(QLatin1Char('\n'))),
+        QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void ConfrontantesDialog::adicionarBotaoModulo(QPushButton* button) {
@@ -561,11 +602,16 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
     }
     if (index < 0 || index >= int(trechoEntries.size())) continue;
     CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(index)];
-    const std::pair<const char*, QString*> texts[] = {
-        {"nome", &e.nome},           {"cpf", &e.cpfCnpj},         {"rg", &e.rg},
-        {"nacionalidade", &e.nacionalidade}, {"profissao", &e.profissao}, {"estadoCivil", &e.estadoCivil},
-        {"regimeBens", &e.regimeBens}, {"endereco", &e.endereco},   {"imovelNumero", &e.imovelNumero},
-        {"cns", &e.cns}};
+    const std::pair<const char*, QString*> texts[] = {{"nome", &e.nome},
+                                                      {"cpf", &e.cpfCnpj},
+                                                      {"rg", &e.rg},
+                                                      {"nacionalidade", &e.nacionalidade},
+                                                      {"profissao", &e.profissao},
+                                                      {"estadoCivil", &e.estadoCivil},
+                                                      {"regimeBens", &e.regimeBens},
+                                                      {"endereco", &e.endereco},
+                                                      {"imovelNumero", &e.imovelNumero},
+                                                      {"cns", &e.cns}};
     for (const auto& [key, field] : texts) {
       const QString k = QString::fromLatin1(key);
       if (o.contains(k)) *field = o.value(k).toString().trimmed();

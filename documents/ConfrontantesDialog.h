@@ -43,8 +43,9 @@ class ConfrontantesDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ConfrontantesDialog(const QStringList& vertexCodes, const std::vector<CadCanvas::ConfrontanteEntry>& entries,
-                      double scale, QWidget* parent = nullptr);
+  ConfrontantesDialog(const QStringList& vertexCodes,
+                      const std::vector<CadCanvas::ConfrontanteEntry>& entries, double scale,
+                      QWidget* parent = nullptr);
 
   void setPerimeter(const std::vector<QPointF>& points);
   double scaleDenominator() const { return scale; }
@@ -69,8 +70,8 @@ class ConfrontantesDialog : public QDialog {
   // Person and division form.
   struct PersonCard {
     QGroupBox* box = nullptr;
-    QLineEdit *nome = nullptr, *cpf = nullptr, *rg = nullptr, *nacionalidade = nullptr, *profissao = nullptr,
-              *endereco = nullptr;
+    QLineEdit *nome = nullptr, *cpf = nullptr, *rg = nullptr, *nacionalidade = nullptr,
+              *profissao = nullptr, *endereco = nullptr;
     QComboBox *estadoCivil = nullptr, *regimeBens = nullptr;
     QPushButton* removePersonButton = nullptr;
   };
@@ -100,7 +101,8 @@ class ConfrontantesDialog : public QDialog {
 
   QWidget* form = nullptr;
   QComboBox *startCombo = nullptr, *endCombo = nullptr;
-  QComboBox *divisaTipo = nullptr, *cursoTipo = nullptr, *cursoSentido = nullptr, *viaTipo = nullptr;
+  QComboBox *divisaTipo = nullptr, *cursoTipo = nullptr, *cursoSentido = nullptr,
+            *viaTipo = nullptr;
   QWidget *cursoPanel = nullptr, *viaPanel = nullptr;
   QLineEdit *cursoNome = nullptr, *viaNome = nullptr;
   QLabel* memorialPreview = nullptr;

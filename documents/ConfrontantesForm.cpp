@@ -40,7 +40,9 @@ int alnumCount(const QString& text, int upTo) {
 
 // A ";" inside one person's value would split the person on reading and shift every
 // later owner's data, so it is kept as ",".
-QString personValue(const QString& text) { return text.trimmed().replace(QLatin1Char(';'), QLatin1Char(',')); }
+QString personValue(const QString& text) {
+  return text.trimmed().replace(QLatin1Char(';'), QLatin1Char(','));
+}
 
 // Feminine by the documents' rule: ends with "a" and not with "(a)".
 bool feminineStatus(const QString& status) {
@@ -53,7 +55,9 @@ void setPosition(QStringList& list, int position, const QString& value) {
   list[position] = value;
 }
 
-QFormLayout* formRowsOf(QGroupBox* box) { return qobject_cast<QFormLayout*>(box->layout()); }
+QFormLayout* formRowsOf(QGroupBox* box) {
+  return qobject_cast<QFormLayout*>(box->layout());
+}
 }  // namespace
 
 QString formatCpfCnpjText(const QString& text) {
@@ -62,8 +66,9 @@ QString formatCpfCnpjText(const QString& text) {
   QString digits;
   for (const QChar c : text)
     if (c.isDigit() && c.unicode() < 128 && digits.size() < 14) digits += c;
-  return fillPattern(digits.size() > 11 ? QStringLiteral("##.###.###/####-##") : QStringLiteral("###.###.###-##"),
-                     digits);
+  return fillPattern(
+      digits.size() > 11 ? QStringLiteral("##.###.###/####-##") : QStringLiteral("###.###.###-##"),
+      digits);
 }
 
 QString formatRgText(const QString& text) {
@@ -80,7 +85,8 @@ QString formatRgText(const QString& text) {
   kept.remove(QLatin1Char('X'));
   if (finalX) kept += QLatin1Char('X');
   if (kept.size() > 9) return kept;
-  return fillPattern(kept.size() == 9 ? QStringLiteral("##.###.###-#") : QStringLiteral("##.###.###"), kept);
+  return fillPattern(
+      kept.size() == 9 ? QStringLiteral("##.###.###-#") : QStringLiteral("##.###.###"), kept);
 }
 
 void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatter) {
@@ -107,7 +113,8 @@ void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatte
 
 void normalizeDocs(std::vector<CadCanvas::ConfrontanteEntry>& entries) {
   for (CadCanvas::ConfrontanteEntry& e : entries) {
-    QStringList cpf = ConfrontantesDialog::positional(e.cpfCnpj), rg = ConfrontantesDialog::positional(e.rg);
+    QStringList cpf = ConfrontantesDialog::positional(e.cpfCnpj),
+                rg = ConfrontantesDialog::positional(e.rg);
     for (QString& v : cpf)
       if (!v.isEmpty()) v = formatCpfCnpjText(v);
     for (QString& v : rg)
@@ -155,14 +162,16 @@ QWidget* ConfrontantesDialog::buildForm() {
   auto* division = new QGroupBox(QStringLiteral("Tipo de divisa"), w);
   auto* dForm = new QFormLayout(division);
   divisaTipo = new QComboBox(division);
-  divisaTipo->addItems({QStringLiteral("Divisa comum (cerca, marcos)"), QStringLiteral("Córrego / Rio"),
+  divisaTipo->addItems({QStringLiteral("Divisa comum (cerca, marcos)"),
+                        QStringLiteral("Córrego / Rio"),
                         QStringLiteral("Estrada municipal / Rodovia")});
   dForm->addRow(divisaTipo);
   cursoPanel = new QWidget(division);
   auto* cForm = new QFormLayout(cursoPanel);
   cForm->setContentsMargins(0, 4, 0, 0);
   cursoTipo = new QComboBox(cursoPanel);
-  cursoTipo->addItems({QStringLiteral("Córrego"), QStringLiteral("Rio"), QStringLiteral("Ribeirão")});
+  cursoTipo->addItems(
+      {QStringLiteral("Córrego"), QStringLiteral("Rio"), QStringLiteral("Ribeirão")});
   cursoNome = new QLineEdit(cursoPanel);
   cursoNome->setPlaceholderText(QStringLiteral("opcional — ex.: Água Branca"));
   cursoSentido = new QComboBox(cursoPanel);
@@ -186,9 +195,9 @@ QWidget* ConfrontantesDialog::buildForm() {
   memorialPreview->setWordWrap(true);
   memorialPreview->setTextFormat(Qt::PlainText);
   memorialPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  memorialPreview->setStyleSheet(MrvdMsg::darkTheme()
-                                     ? QStringLiteral("color:#9fb3c8;font-style:italic;padding-top:4px;")
-                                     : QStringLiteral("color:#3d4a57;font-style:italic;padding-top:4px;"));
+  memorialPreview->setStyleSheet(
+      MrvdMsg::darkTheme() ? QStringLiteral("color:#9fb3c8;font-style:italic;padding-top:4px;")
+                           : QStringLiteral("color:#3d4a57;font-style:italic;padding-top:4px;"));
   dForm->addRow(memorialPreview);
   v->addWidget(division);
 
@@ -196,7 +205,8 @@ QWidget* ConfrontantesDialog::buildForm() {
   auto* pv = new QVBoxLayout(confrontanteGroup);
   auto* kinds = new QHBoxLayout;
   pessoaFisica = new QRadioButton(QStringLiteral("Pessoa Física"), confrontanteGroup);
-  pessoaJuridica = new QRadioButton(QStringLiteral("Pessoa Jurídica (empresa, prefeitura...)"), confrontanteGroup);
+  pessoaJuridica = new QRadioButton(QStringLiteral("Pessoa Jurídica (empresa, prefeitura...)"),
+                                    confrontanteGroup);
   pessoaFisica->setChecked(true);
   kinds->addWidget(pessoaFisica);
   kinds->addWidget(pessoaJuridica);
@@ -208,10 +218,12 @@ QWidget* ConfrontantesDialog::buildForm() {
   pv->addWidget(cardsContainer);
   auto* addRow = new QHBoxLayout;
   addOwnerButton = new QPushButton(QStringLiteral("+ Adicionar proprietário"), confrontanteGroup);
-  addOwnerButton->setToolTip(QStringLiteral("Outro dono do mesmo imóvel confrontante (irmão, herdeiro, sócio...)"));
+  addOwnerButton->setToolTip(
+      QStringLiteral("Outro dono do mesmo imóvel confrontante (irmão, herdeiro, sócio...)"));
   addSpouseButton = new QPushButton(QStringLiteral("+ Adicionar cônjuge"), confrontanteGroup);
-  addSpouseButton->setToolTip(QStringLiteral(
-      "Cônjuge do último proprietário: já vem como casado(a), com o mesmo regime de bens e endereço"));
+  addSpouseButton->setToolTip(
+      QStringLiteral("Cônjuge do último proprietário: já vem como casado(a), com o mesmo regime de "
+                     "bens e endereço"));
   addRow->addWidget(addOwnerButton);
   addRow->addWidget(addSpouseButton);
   addRow->addStretch();
@@ -221,14 +233,17 @@ QWidget* ConfrontantesDialog::buildForm() {
   imovelGroup = new QGroupBox(QStringLiteral("Imóvel confrontante"), w);
   auto* iForm = new QFormLayout(imovelGroup);
   imovelTipo = new QComboBox(imovelGroup);
-  imovelTipo->addItems({QStringLiteral("Matrícula"), QStringLiteral("Transcrição"), QStringLiteral("Posse")});
+  imovelTipo->addItems(
+      {QStringLiteral("Matrícula"), QStringLiteral("Transcrição"), QStringLiteral("Posse")});
   imovelNumero = new QLineEdit(imovelGroup);
   imovelNumero->setPlaceholderText(QStringLiteral("ex.: 4.774"));
   imovelCns = new QLineEdit(imovelGroup);
   imovelCns->setPlaceholderText(QStringLiteral("ex.: 12.096-4 (cartório de Registro de Imóveis)"));
-  imovelCns->setToolTip(QStringLiteral("CNS do cartório onde está a matrícula/transcrição do confrontante — vai na "
-                                       "coluna CNS da Planilha SIGEF"));
-  mostrarProprietario = new QCheckBox(QStringLiteral("Mostrar o nome do proprietário no mapa"), imovelGroup);
+  imovelCns->setToolTip(
+      QStringLiteral("CNS do cartório onde está a matrícula/transcrição do confrontante — vai na "
+                     "coluna CNS da Planilha SIGEF"));
+  mostrarProprietario =
+      new QCheckBox(QStringLiteral("Mostrar o nome do proprietário no mapa"), imovelGroup);
   iForm->addRow(QStringLiteral("Tipo:"), imovelTipo);
   iForm->addRow(QStringLiteral("Número:"), imovelNumero);
   iForm->addRow(QStringLiteral("CNS do cartório:"), imovelCns);
@@ -275,7 +290,8 @@ void ConfrontantesDialog::wireForm() {
     for (const QChar c : imovelCns->text())
       if (c.isDigit()) digits += c;
     if (digits.size() != 6) return;
-    const QString shaped = digits.left(2) + QLatin1Char('.') + digits.mid(2, 3) + QLatin1Char('-') + digits.right(1);
+    const QString shaped =
+        digits.left(2) + QLatin1Char('.') + digits.mid(2, 3) + QLatin1Char('-') + digits.right(1);
     if (shaped == imovelCns->text()) return;
     imovelCns->setText(shaped);
     commitForm();
@@ -288,7 +304,8 @@ void ConfrontantesDialog::wireForm() {
             if (currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
             commitForm();
             const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
-            int count = std::max<int>({1, int(positional(e.nome).size()), int(positional(e.cpfCnpj).size())});
+            int count = std::max<int>(
+                {1, int(positional(e.nome).size()), int(positional(e.cpfCnpj).size())});
             if (pessoaJuridica->isChecked()) count = std::max(count, 2);
             rebuildPeople(count);
             loadForm();
@@ -342,7 +359,8 @@ ConfrontantesDialog::PersonCard ConfrontantesDialog::makePersonCard(int) {
 
   attachMask(card.cpf, formatCpfCnpjText);
   attachMask(card.rg, formatRgText);
-  for (QLineEdit* e : {card.nome, card.cpf, card.rg, card.nacionalidade, card.profissao, card.endereco})
+  for (QLineEdit* e :
+       {card.nome, card.cpf, card.rg, card.nacionalidade, card.profissao, card.endereco})
     connect(e, &QLineEdit::textEdited, this, [this] { refreshAfterEdit(); });
   for (QComboBox* c : {card.estadoCivil, card.regimeBens})
     connect(c, &QComboBox::currentTextChanged, this, [this] {
@@ -379,9 +397,9 @@ void ConfrontantesDialog::updatePersonCardTitles() {
     const bool companyCard = company && i == 0;
     QString title;
     if (company) {
-      title = i == 0 ? QStringLiteral("Empresa")
-                     : i == 1 ? QStringLiteral("Representante legal")
-                              : QStringLiteral("Representante legal %1").arg(i);
+      title = i == 0   ? QStringLiteral("Empresa")
+              : i == 1 ? QStringLiteral("Representante legal")
+                       : QStringLiteral("Representante legal %1").arg(i);
     } else {
       const bool spouse = i >= 1 && married(personCards[i - 1].estadoCivil->currentText()) &&
                           (i == 1 || !married(personCards[i - 2].estadoCivil->currentText()));
@@ -393,9 +411,12 @@ void ConfrontantesDialog::updatePersonCardTitles() {
       label->setText(companyCard ? QStringLiteral("Razão social:") : QStringLiteral("Nome:"));
     if (auto* label = qobject_cast<QLabel*>(f->labelForField(c.cpf)))
       label->setText(companyCard ? QStringLiteral("CNPJ:") : QStringLiteral("CPF:"));
-    c.nome->setPlaceholderText(companyCard ? QStringLiteral("Razão social da empresa") : QStringLiteral("Nome completo"));
-    c.cpf->setPlaceholderText(companyCard ? QStringLiteral("00.000.000/0000-00") : QStringLiteral("000.000.000-00"));
-    for (QWidget* w : std::initializer_list<QWidget*>{c.rg, c.nacionalidade, c.profissao, c.estadoCivil})
+    c.nome->setPlaceholderText(companyCard ? QStringLiteral("Razão social da empresa")
+                                           : QStringLiteral("Nome completo"));
+    c.cpf->setPlaceholderText(companyCard ? QStringLiteral("00.000.000/0000-00")
+                                          : QStringLiteral("000.000.000-00"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.rg, c.nacionalidade, c.profissao, c.estadoCivil})
       f->setRowVisible(w, !companyCard);
     f->setRowVisible(c.regimeBens, !companyCard && married(c.estadoCivil->currentText()));
     c.removePersonButton->setVisible(company ? i >= 2 : personCards.size() > 1);
@@ -438,7 +459,8 @@ void ConfrontantesDialog::loadForm() {
     if (i < nac.size())
       c.nacionalidade->setText(nac[i]);
     else
-      c.nacionalidade->setText(!nome.value(i).isEmpty() || companyCard ? QString() : QStringLiteral("Brasileiro"));
+      c.nacionalidade->setText(
+          !nome.value(i).isEmpty() || companyCard ? QString() : QStringLiteral("Brasileiro"));
     c.profissao->setText(prof.value(i));
     c.estadoCivil->setCurrentText(civil.value(i));
     c.regimeBens->setCurrentText(regime.value(i));
@@ -467,8 +489,10 @@ void ConfrontantesDialog::commitForm() {
   // A vertex number beyond the codes shows as the last code; it is kept until the user
   // chooses another vertex, so the stretch is not shortened by merely being looked at.
   const int last = int(vertexCodes.size()) - 1;
-  if (startCombo->currentIndex() != std::clamp(e.vertexStart - 1, 0, last)) e.vertexStart = startCombo->currentIndex() + 1;
-  if (endCombo->currentIndex() != std::clamp(e.vertexEnd - 1, 0, last)) e.vertexEnd = endCombo->currentIndex() + 1;
+  if (startCombo->currentIndex() != std::clamp(e.vertexStart - 1, 0, last))
+    e.vertexStart = startCombo->currentIndex() + 1;
+  if (endCombo->currentIndex() != std::clamp(e.vertexEnd - 1, 0, last))
+    e.vertexEnd = endCombo->currentIndex() + 1;
   e.tipoPessoa = pessoaJuridica->isChecked() ? 1 : 0;
   QStringList nome, cpf, rg, nac, prof, civil, regime, endereco;
   for (int k = 0; k < personCards.size(); ++k) {
@@ -481,11 +505,14 @@ void ConfrontantesDialog::commitForm() {
     prof << (companyCard ? QString() : personValue(c.profissao->text()));
     const QString status = companyCard ? QString() : personValue(c.estadoCivil->currentText());
     civil << status;
-    regime << (!companyCard && married(status) ? personValue(c.regimeBens->currentText()) : QString());
+    regime << (!companyCard && married(status) ? personValue(c.regimeBens->currentText())
+                                               : QString());
     endereco << personValue(c.endereco->text());
   }
   for (int k = 1; k < regime.size(); ++k) {
-    if (!regime[k].isEmpty() || regime[k - 1].isEmpty() || !married(civil[k]) || !married(civil[k - 1])) continue;
+    if (!regime[k].isEmpty() || regime[k - 1].isEmpty() || !married(civil[k]) ||
+        !married(civil[k - 1]))
+      continue;
     if (k >= 2 && married(civil[k - 2]) && regime[k - 2] == regime[k - 1]) continue;
     regime[k] = regime[k - 1];
   }
@@ -521,14 +548,16 @@ void ConfrontantesDialog::updateDivisaUi() {
   cursoPanel->setVisible(k == 1);
   viaPanel->setVisible(k == 2);
   imovelGroup->setVisible(k != 2);
-  confrontanteGroup->setTitle(k == 2 ? QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na "
-                                                     "anuência)")
-                                     : QStringLiteral("Confrontante"));
+  confrontanteGroup->setTitle(
+      k == 2 ? QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na "
+                              "anuência)")
+             : QStringLiteral("Confrontante"));
   if (currentTrecho >= 0 && currentTrecho < int(trechoEntries.size())) {
-    const QString phrase =
-        Memorial::withConfrontandoCom(trechoEntries[std::size_t(currentTrecho)].memorialDescricao());
-    memorialPreview->setText(QStringLiteral("Memorial: \"deste, segue %1, com os seguintes azimutes e distâncias...\"")
-                                 .arg(phrase));
+    const QString phrase = Memorial::withConfrontandoCom(
+        trechoEntries[std::size_t(currentTrecho)].memorialDescricao());
+    memorialPreview->setText(
+        QStringLiteral("Memorial: \"deste, segue %1, com os seguintes azimutes e distâncias...\"")
+            .arg(phrase));
   }
 }
 
@@ -550,7 +579,9 @@ void ConfrontantesDialog::addPerson(bool spouse) {
       s = feminineStatus(s) ? QStringLiteral("casada") : QStringLiteral("casado");
       setPosition(civil, p, s);
     }
-    setPosition(civil, n, s.toLower() == QStringLiteral("casada") ? QStringLiteral("casado") : QStringLiteral("casada"));
+    setPosition(civil, n,
+                s.toLower() == QStringLiteral("casada") ? QStringLiteral("casado")
+                                                        : QStringLiteral("casada"));
     if (p < regime.size()) setPosition(regime, n, regime[p]);
     if (p < endereco.size()) setPosition(endereco, n, endereco[p]);
     e.estadoCivil = joinPositional(civil);
@@ -572,8 +603,8 @@ void ConfrontantesDialog::removePerson(QGroupBox* card) {
   if (p < 0 || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   commitForm();
   CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
-  for (QString* field : {&e.nome, &e.cpfCnpj, &e.rg, &e.nacionalidade, &e.profissao, &e.estadoCivil, &e.regimeBens,
-                         &e.endereco}) {
+  for (QString* field : {&e.nome, &e.cpfCnpj, &e.rg, &e.nacionalidade, &e.profissao, &e.estadoCivil,
+                         &e.regimeBens, &e.endereco}) {
     QStringList list = positional(*field);
     if (p < list.size()) list.removeAt(p);
     *field = joinPositional(list);

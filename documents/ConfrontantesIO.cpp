@@ -20,7 +20,9 @@ void setError(QString* error, const QString& text) {
 
 QString cursoCell(const Entry& e) {
   if (e.divisaTipo != 1) return QString();
-  return e.cursoTipo == 1 ? QStringLiteral("rio") : e.cursoTipo == 2 ? QStringLiteral("ribeirão") : QStringLiteral("córrego");
+  return e.cursoTipo == 1   ? QStringLiteral("rio")
+         : e.cursoTipo == 2 ? QStringLiteral("ribeirão")
+                            : QStringLiteral("córrego");
 }
 
 QStringList rowOf(const Entry& e, const QStringList& names) {
@@ -39,15 +41,21 @@ QStringList rowOf(const Entry& e, const QStringList& names) {
           toCell(e.regimeBens),
           toCell(e.endereco),
           toCell(e.rg),
-          e.imovelTipo == 1 ? QStringLiteral("Transcrição") : e.imovelTipo == 2 ? QStringLiteral("Posse") : QStringLiteral("Matrícula"),
+          e.imovelTipo == 1   ? QStringLiteral("Transcrição")
+          : e.imovelTipo == 2 ? QStringLiteral("Posse")
+                              : QStringLiteral("Matrícula"),
           e.imovelNumero.trimmed(),
           e.imovelTipo == 2 ? QString() : e.cns.trimmed(),
           e.mostrarProprietarioNoMapa ? QStringLiteral("Sim") : QStringLiteral("Não"),
-          e.divisaTipo == 1 ? QStringLiteral("Curso d'água") : via ? QStringLiteral("Estrada/Rodovia") : QStringLiteral("Comum"),
+          e.divisaTipo == 1 ? QStringLiteral("Curso d'água")
+          : via             ? QStringLiteral("Estrada/Rodovia")
+                            : QStringLiteral("Comum"),
           cursoCell(e),
           curso ? e.cursoNome.trimmed() : QString(),
-          curso ? (e.cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante")) : QString(),
-          via ? (e.viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal")) : QString(),
+          curso ? (e.cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante"))
+                : QString(),
+          via ? (e.viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal"))
+              : QString(),
           via ? e.viaNome.trimmed() : QString()};
 }
 
@@ -105,14 +113,17 @@ int resolve(const QStringList& row, int nameCol, int numCol, int lineNo, const Q
     if (n > 0) return n;
   }
   int n = 0;
-  if (numCol >= 0 && numCol < row.size() && positiveInt(cellAt(row, numCol), int(names.size()), &n)) {
+  if (numCol >= 0 && numCol < row.size() &&
+      positiveInt(cellAt(row, numCol), int(names.size()), &n)) {
     if (!name.isEmpty() && warnings)
-      *warnings << QStringLiteral("Linha %1: vértice %2 \"%3\" não existe neste perímetro — usado o nº %4")
+      *warnings << QStringLiteral(
+                       "Linha %1: vértice %2 \"%3\" não existe neste perímetro — usado o nº %4")
                        .arg(QString::number(lineNo), label, name, QString::number(n));
     return n;
   }
   if (warnings)
-    *warnings << QStringLiteral("Linha %1: vértice %2 não encontrado — linha ignorada").arg(QString::number(lineNo), label);
+    *warnings << QStringLiteral("Linha %1: vértice %2 não encontrado — linha ignorada")
+                     .arg(QString::number(lineNo), label);
   return 0;
 }
 
@@ -126,22 +137,36 @@ bool startsAny(const QString& s, std::initializer_list<const char*> words) {
 }  // namespace
 
 const QStringList& kHeader() {
-  static const QStringList h{
-      QStringLiteral("De nº"),         QStringLiteral("De"),           QStringLiteral("Até nº"),
-      QStringLiteral("Até"),           QStringLiteral("Tipo"),         QStringLiteral("Nome(s)"),
-      QStringLiteral("CPF/CNPJ"),      QStringLiteral("Nacionalidade"), QStringLiteral("Profissão"),
-      QStringLiteral("Estado civil"),  QStringLiteral("Regime de bens"), QStringLiteral("Endereço"),
-      QStringLiteral("RG"),            QStringLiteral("Imóvel"),       QStringLiteral("Nº do imóvel"),
-      QStringLiteral("CNS"),           QStringLiteral("Mostrar no mapa"), QStringLiteral("Divisa"),
-      QStringLiteral("Curso d'água"),  QStringLiteral("Nome do curso"), QStringLiteral("Sentido"),
-      QStringLiteral("Via"),           QStringLiteral("Nome da via")};
+  static const QStringList h{QStringLiteral("De nº"),
+                             QStringLiteral("De"),
+                             QStringLiteral("Até nº"),
+                             QStringLiteral("Até"),
+                             QStringLiteral("Tipo"),
+                             QStringLiteral("Nome(s)"),
+                             QStringLiteral("CPF/CNPJ"),
+                             QStringLiteral("Nacionalidade"),
+                             QStringLiteral("Profissão"),
+                             QStringLiteral("Estado civil"),
+                             QStringLiteral("Regime de bens"),
+                             QStringLiteral("Endereço"),
+                             QStringLiteral("RG"),
+                             QStringLiteral("Imóvel"),
+                             QStringLiteral("Nº do imóvel"),
+                             QStringLiteral("CNS"),
+                             QStringLiteral("Mostrar no mapa"),
+                             QStringLiteral("Divisa"),
+                             QStringLiteral("Curso d'água"),
+                             QStringLiteral("Nome do curso"),
+                             QStringLiteral("Sentido"),
+                             QStringLiteral("Via"),
+                             QStringLiteral("Nome da via")};
   return h;
 }
 
 QString quoted(const QString& cell) {
   // A carriage return ends a row on reading as a line feed does, so it is quoted too.
-  if (!cell.contains(QLatin1Char(';')) && !cell.contains(QLatin1Char('"')) && !cell.contains(QLatin1Char('\n')) &&
-      !cell.contains(QLatin1Char('\r')))
+  if (!cell.contains(QLatin1Char(';')) && !cell.contains(QLatin1Char('"')) &&
+      !cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
     return cell;
   QString s = cell;
   s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -149,20 +174,25 @@ QString quoted(const QString& cell) {
 }
 
 QString guarded(const QString& cell) {
-  if (!cell.isEmpty() && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'@')) return QLatin1Char('\'') + cell;
+  if (!cell.isEmpty() && (cell[0] == u'=' || cell[0] == u'+' || cell[0] == u'@'))
+    return QLatin1Char('\'') + cell;
   return cell;
 }
 
 QString unguarded(const QString& cell) {
-  if (cell.size() >= 2 && cell[0] == u'\'' && (cell[1] == u'=' || cell[1] == u'+' || cell[1] == u'@'))
+  if (cell.size() >= 2 && cell[0] == u'\'' &&
+      (cell[1] == u'=' || cell[1] == u'+' || cell[1] == u'@'))
     return cell.mid(1);
   return cell;
 }
 
-QString toCell(const QString& field) { return Entry::splitSemicolon(field).join(QStringLiteral(" | ")); }
+QString toCell(const QString& field) {
+  return Entry::splitSemicolon(field).join(QStringLiteral(" | "));
+}
 
 QString fromCell(const QString& cell, bool* changed) {
-  if (!cell.contains(QLatin1Char('|')) && !cell.contains(QLatin1Char(';'))) return cell.trimmed();  // one person
+  if (!cell.contains(QLatin1Char('|')) && !cell.contains(QLatin1Char(';')))
+    return cell.trimmed();  // one person
   QStringList parts = cell.split(QLatin1Char('|'), Qt::KeepEmptyParts);
   for (QString& p : parts) {
     p = p.trimmed();
@@ -178,7 +208,9 @@ QString fromCell(const QString& cell, bool* changed) {
 std::vector<QStringList> parseCsv(const QString& text) {
   const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
   const QStringView first = QStringView(text).left(firstEnd < 0 ? text.size() : firstEnd);
-  const QChar sep = first.count(QLatin1Char(',')) > first.count(QLatin1Char(';')) ? QLatin1Char(',') : QLatin1Char(';');
+  const QChar sep = first.count(QLatin1Char(',')) > first.count(QLatin1Char(';'))
+                        ? QLatin1Char(',')
+                        : QLatin1Char(';');
   std::vector<QStringList> rows;
   QStringList row;
   QString cell;
@@ -250,7 +282,8 @@ std::vector<QStringList> parseCsv(const QString& text) {
   return rows;
 }
 
-bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QStringList& names, QString* error) {
+bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QStringList& names,
+               QString* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     setError(error, QStringLiteral("Não foi possível criar o arquivo."));
@@ -267,8 +300,8 @@ bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QSt
   return true;
 }
 
-bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>& entries, QString* error,
-               QStringList* warnings) {
+bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>& entries,
+               QString* error, QStringList* warnings) {
   entries.clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -297,7 +330,8 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
   const int deNum = cols.find(QStringLiteral("De nº")), de = cols.find(QStringLiteral("De"));
   const int ateNum = cols.find(QStringLiteral("Até nº")), ate = cols.find(QStringLiteral("Até"));
   if ((deNum < 0 && de < 0) || (ateNum < 0 && ate < 0)) {
-    setError(error, QStringLiteral("Cabeçalho não reconhecido — use um arquivo exportado pelo Marvendo (colunas \"De\" e \"Até\")."));
+    setError(error, QStringLiteral("Cabeçalho não reconhecido — use um arquivo exportado pelo "
+                                   "Marvendo (colunas \"De\" e \"Até\")."));
     return false;
   }
 
@@ -315,10 +349,13 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
       }
     }
   if (!firstName.isEmpty() && !anyKnown) {
-    setError(error, QStringLiteral("Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"%1\" não está entre os %2 "
-                                   "vértices dele: %3%4).\n\nConfira se clicou no perímetro do IMÓVEL — e não na moldura da "
+    setError(error, QStringLiteral("Nenhum vértice da planilha existe no perímetro escolhido (ex.: "
+                                   "\"%1\" não está entre os %2 "
+                                   "vértices dele: %3%4).\n\nConfira se clicou no perímetro do "
+                                   "IMÓVEL — e não na moldura da "
                                    "folha, no carimbo ou em outra polilinha.")
-                        .arg(firstName, QString::number(names.size()), names.mid(0, 4).join(QStringLiteral(", ")),
+                        .arg(firstName, QString::number(names.size()),
+                             names.mid(0, 4).join(QStringLiteral(", ")),
                              names.size() >= 5 ? QStringLiteral(", ...") : QString()));
     return false;
   }
@@ -337,13 +374,18 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     for (int k = 4; k < 23; ++k) cells[k] = cellAt(row, idx[k]);
     auto cell = [&](int k) -> const QString& { return cells[k]; };
     // The word rules compare ignoring case, without a lower-cased copy of every cell.
-    auto starts = [&](int k, std::initializer_list<const char*> words) { return startsAny(cells[k], words); };
-    auto is = [&](int k, const char* word) { return cells[k].compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    auto starts = [&](int k, std::initializer_list<const char*> words) {
+      return startsAny(cells[k], words);
+    };
+    auto is = [&](int k, const char* word) {
+      return cells[k].compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
     auto multi = [&](int k) {
       bool changed = false;
       const QString v = fromCell(cells[k], &changed);
       if (changed && warnings)
-        *warnings << QStringLiteral("Linha %1: \";\" trocado por \",\" em %2").arg(QString::number(lineNo), h[k]);
+        *warnings << QStringLiteral("Linha %1: \";\" trocado por \",\" em %2")
+                         .arg(QString::number(lineNo), h[k]);
       return v;
     };
     Entry e;
@@ -363,7 +405,9 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     e.imovelNumero = cell(14);
     e.cns = cell(15);
     e.mostrarProprietarioNoMapa = !(starts(16, {"n"}) || is(16, "0"));
-    e.divisaTipo = starts(17, {"curso", "cór", "rio", "ribei"}) ? 1 : starts(17, {"estr", "rod", "via"}) ? 2 : 0;
+    e.divisaTipo = starts(17, {"curso", "cór", "rio", "ribei"}) ? 1
+                   : starts(17, {"estr", "rod", "via"})         ? 2
+                                                                : 0;
     e.cursoTipo = starts(18, {"rio"}) ? 1 : starts(18, {"ribei"}) ? 2 : 0;
     e.cursoNome = cell(19);
     e.cursoSentido = cells[20].contains(QStringLiteral("montante"), Qt::CaseInsensitive) ? 1 : 0;

@@ -26,14 +26,16 @@ ConfrontantesMiniMap::ConfrontantesMiniMap(QWidget* parent) : QWidget(parent) {
 }
 
 QColor ConfrontantesMiniMap::colorFor(int index) {
-  static const QColor colors[8] = {QColor(0x4f, 0xc3, 0xf7), QColor(0xff, 0xb7, 0x4d), QColor(0x81, 0xc7, 0x84),
-                                   QColor(0xf0, 0x62, 0x92), QColor(0xba, 0x68, 0xc8), QColor(0xff, 0xf1, 0x76),
+  static const QColor colors[8] = {QColor(0x4f, 0xc3, 0xf7), QColor(0xff, 0xb7, 0x4d),
+                                   QColor(0x81, 0xc7, 0x84), QColor(0xf0, 0x62, 0x92),
+                                   QColor(0xba, 0x68, 0xc8), QColor(0xff, 0xf1, 0x76),
                                    QColor(0x4d, 0xb6, 0xac), QColor(0xe5, 0x73, 0x73)};
   return colors[index & 7];
 }
 
 std::vector<CadCanvas::ConfrontanteEntry> ConfrontantesMiniMap::filledCopies() const {
-  std::vector<CadCanvas::ConfrontanteEntry> copies = entries ? *entries : std::vector<CadCanvas::ConfrontanteEntry>();
+  std::vector<CadCanvas::ConfrontanteEntry> copies =
+      entries ? *entries : std::vector<CadCanvas::ConfrontanteEntry>();
   if (perimeter) ConfrontanteLabels::fillTrechoPositions(copies, *perimeter);
   return copies;
 }
@@ -45,12 +47,14 @@ std::vector<ConfrontanteLabels::Block> ConfrontantesMiniMap::currentBlocks() con
 
 QPointF ConfrontantesMiniMap::toScreen(const QPointF& w) const {
   const double areaH = height() - kHintHeight;
-  return {(w.x() - viewCenter.x()) * viewScale + width() / 2.0, areaH / 2.0 - (w.y() - viewCenter.y()) * viewScale};
+  return {(w.x() - viewCenter.x()) * viewScale + width() / 2.0,
+          areaH / 2.0 - (w.y() - viewCenter.y()) * viewScale};
 }
 
 QPointF ConfrontantesMiniMap::toWorld(const QPointF& s) const {
   const double areaH = height() - kHintHeight;
-  return {(s.x() - width() / 2.0) / viewScale + viewCenter.x(), viewCenter.y() - (s.y() - areaH / 2.0) / viewScale};
+  return {(s.x() - width() / 2.0) / viewScale + viewCenter.x(),
+          viewCenter.y() - (s.y() - areaH / 2.0) / viewScale};
 }
 
 void ConfrontantesMiniMap::fit(const std::vector<ConfrontanteLabels::Block>& blocks) {
@@ -60,7 +64,8 @@ void ConfrontantesMiniMap::fit(const std::vector<ConfrontanteLabels::Block>& blo
   for (const QPointF& v : *perimeter) bounds = bounds.united(QRectF(v, tiny));
   for (const ConfrontanteLabels::Block& b : blocks)
     if (!b.lines.isEmpty())
-      bounds = bounds.united(QRectF(b.center.x() - b.width / 2, b.center.y() - b.height / 2, b.width, b.height));
+      bounds = bounds.united(
+          QRectF(b.center.x() - b.width / 2, b.center.y() - b.height / 2, b.width, b.height));
   viewScale = std::min((width() - 32) / std::max(bounds.width(), 1e-6),
                        (height() - kHintHeight - 32) / std::max(bounds.height(), 1e-6));
   viewCenter = bounds.center();
@@ -72,8 +77,8 @@ QRectF ConfrontantesMiniMap::screenRect(const ConfrontanteLabels::Block& b) cons
   return QRectF(a, c).normalized();
 }
 
-int ConfrontantesMiniMap::hitBlock(const std::vector<ConfrontanteLabels::Block>& blocks, const QPointF& pos,
-                                   bool lastFirst, bool skipEmpty) const {
+int ConfrontantesMiniMap::hitBlock(const std::vector<ConfrontanteLabels::Block>& blocks,
+                                   const QPointF& pos, bool lastFirst, bool skipEmpty) const {
   const int n = int(blocks.size());
   for (int k = 0; k < n; ++k) {
     const int i = lastFirst ? n - 1 - k : k;
@@ -98,7 +103,8 @@ void ConfrontantesMiniMap::paintEvent(QPaintEvent*) {
     return;
   }
   const std::vector<CadCanvas::ConfrontanteEntry> copies = filledCopies();
-  const std::vector<ConfrontanteLabels::Block> blocks = ConfrontanteLabels::layout(*perimeter, copies, textHeight);
+  const std::vector<ConfrontanteLabels::Block> blocks =
+      ConfrontanteLabels::layout(*perimeter, copies, textHeight);
   if (!dragging) fit(blocks);
 
   QPolygonF poly;
@@ -111,7 +117,8 @@ void ConfrontantesMiniMap::paintEvent(QPaintEvent*) {
   for (std::size_t i = 0; i < copies.size(); ++i) {
     QPolygonF line;
     for (const QPointF& v : copies[i].trechoVertexPositions) line << toScreen(v);
-    p.setPen(QPen(colorFor(int(i)), int(i) == selected ? 4.5 : 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colorFor(int(i)), int(i) == selected ? 4.5 : 2.2, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
     p.drawPolyline(line);
   }
 
@@ -152,8 +159,9 @@ void ConfrontantesMiniMap::paintEvent(QPaintEvent*) {
   p.setFont(hint);
   p.setPen(QColor(0x8b, 0x95, 0xa1));
   p.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom,
-             QStringLiteral("Arraste um texto para posicionar • clique numa divisa para escolher o trecho • "
-                            "duplo clique no texto: posição automática"));
+             QStringLiteral(
+                 "Arraste um texto para posicionar • clique numa divisa para escolher o trecho • "
+                 "duplo clique no texto: posição automática"));
 }
 
 void ConfrontantesMiniMap::mousePressEvent(QMouseEvent* event) {

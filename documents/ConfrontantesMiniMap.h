@@ -44,6 +44,6 @@ class ConfrontantesMiniMap : public QWidget {
   std::vector<CadCanvas::ConfrontanteEntry> filledCopies() const;
   void fit(const std::vector<ConfrontanteLabels::Block>& blocks);
   QRectF screenRect(const ConfrontanteLabels::Block& b) const;
-  int hitBlock(const std::vector<ConfrontanteLabels::Block>& blocks, const QPointF& pos, bool lastFirst,
-               bool skipEmpty) const;
+  int hitBlock(const std::vector<ConfrontanteLabels::Block>& blocks, const QPointF& pos,
+               bool lastFirst, bool skipEmpty) const;
 };

@@ -21,18 +21,22 @@ const char kCtBase[] = "application/vnd.openxmlformats-officedocument.wordproces
 QString namespaces(bool canvas) {
   QString s;
   if (canvas) s += QStringLiteral(" xmlns:wpc=\"%1\"").arg(QLatin1String(kNsWpc));
-  s += QStringLiteral(" xmlns:w=\"%1\" xmlns:r=\"%2\" xmlns:wp=\"%3\" xmlns:a=\"%4\" xmlns:pic=\"%5\"")
+  s += QStringLiteral(
+           " xmlns:w=\"%1\" xmlns:r=\"%2\" xmlns:wp=\"%3\" xmlns:a=\"%4\" xmlns:pic=\"%5\"")
            .arg(QLatin1String(kNsW), QLatin1String(kNsR), QLatin1String(kNsWp), QLatin1String(kNsA),
                 QLatin1String(kNsPic));
   return s;
 }
 
-QByteArray xmlPart(const QString& content) { return QByteArray(kDecl) + content.toUtf8(); }
+QByteArray xmlPart(const QString& content) {
+  return QByteArray(kDecl) + content.toUtf8();
+}
 
 QString contentTypes(bool letterhead) {
   QString s = QStringLiteral(
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"png\" ContentType=\"image/png\"/>");
   auto over = [&](const char* part, const char* type) {
     s += QStringLiteral("<Override PartName=\"%1\" ContentType=\"%2%3\"/>")
@@ -51,45 +55,55 @@ QString relationship(const char* id, const char* type, const char* target) {
 }
 
 QString relationships(const QString& inner) {
-  return QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
+  return QStringLiteral(
+             "<Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
          inner + QStringLiteral("</Relationships>");
 }
 
 QString styles(Variant v) {
   const bool req = v == Variant::Requerimento;
-  return QStringLiteral("<w:styles xmlns:w=\"%1\"><w:docDefaults><w:rPrDefault><w:rPr>"
-                        "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
-                        "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>%2</w:rPr></w:rPrDefault>"
-                        "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"%3\" w:lineRule=\"auto\"/>"
-                        "</w:pPr></w:pPrDefault></w:docDefaults>"
-                        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
-                        "<w:name w:val=\"Normal\"/></w:style></w:styles>")
+  return QStringLiteral(
+             "<w:styles xmlns:w=\"%1\"><w:docDefaults><w:rPrDefault><w:rPr>"
+             "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
+             "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>%2</w:rPr></w:rPrDefault>"
+             "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"%3\" w:lineRule=\"auto\"/>"
+             "</w:pPr></w:pPrDefault></w:docDefaults>"
+             "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+             "<w:name w:val=\"Normal\"/></w:style></w:styles>")
       .arg(QLatin1String(kNsW), req ? QStringLiteral("<w:lang w:val=\"pt-BR\"/>") : QString(),
            req ? QStringLiteral("300") : QStringLiteral("276"));
 }
 
 QString header() {
-  return QStringLiteral("<w:hdr%1><w:p><w:r><w:drawing>"
-                        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
-                        "relativeHeight=\"1\" behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
-                        "<wp:simplePos x=\"0\" y=\"0\"/>"
-                        "<wp:positionH relativeFrom=\"page\"><wp:align>right</wp:align></wp:positionH>"
-                        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>-450215</wp:posOffset></wp:positionV>"
-                        "<wp:extent cx=\"7554091\" cy=\"10677525\"/>"
-                        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
-                        "<wp:docPr id=\"1\" name=\"Timbrado\"/>"
-                        "<a:graphic><a:graphicData uri=\"%2\"><pic:pic>"
-                        "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"Timbrado\"/><pic:cNvPicPr/></pic:nvPicPr>"
-                        "<pic:blipFill><a:blip r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-                        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"7554091\" cy=\"10677525\"/></a:xfrm>"
-                        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
-                        "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p></w:hdr>")
+  return QStringLiteral(
+             "<w:hdr%1><w:p><w:r><w:drawing>"
+             "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+             "relativeHeight=\"1\" behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" "
+             "allowOverlap=\"1\">"
+             "<wp:simplePos x=\"0\" y=\"0\"/>"
+             "<wp:positionH relativeFrom=\"page\"><wp:align>right</wp:align></wp:positionH>"
+             "<wp:positionV "
+             "relativeFrom=\"paragraph\"><wp:posOffset>-450215</wp:posOffset></wp:positionV>"
+             "<wp:extent cx=\"7554091\" cy=\"10677525\"/>"
+             "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
+             "<wp:docPr id=\"1\" name=\"Timbrado\"/>"
+             "<a:graphic><a:graphicData uri=\"%2\"><pic:pic>"
+             "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"Timbrado\"/><pic:cNvPicPr/></pic:nvPicPr>"
+             "<pic:blipFill><a:blip "
+             "r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+             "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"7554091\" "
+             "cy=\"10677525\"/></a:xfrm>"
+             "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+             "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p></w:hdr>")
       .arg(namespaces(false), QLatin1String(kNsPic));
 }
 
 }  // namespace
 
-QString xmlEscape(const QString& text) { return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text)); }
+QString xmlEscape(const QString& text) {
+  return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text));
+}
 
 QString htmlEscape(const QString& text) {
   QString s = OdsWriter::xmlAllowed(text);
@@ -100,7 +114,8 @@ QString htmlEscape(const QString& text) {
   return s;
 }
 
-QString run(const QString& text, bool bold, bool italic, bool underline, int size, const QString& color) {
+QString run(const QString& text, bool bold, bool italic, bool underline, int size,
+            const QString& color) {
   QString props;
   if (bold) props += QStringLiteral("<w:b/>");
   if (italic) props += QStringLiteral("<w:i/>");
@@ -108,19 +123,21 @@ QString run(const QString& text, bool bold, bool italic, bool underline, int siz
   if (size != 0) props += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(size);
   if (underline) props += QStringLiteral("<w:u w:val=\"single\"/>");
   if (!props.isEmpty()) props = QStringLiteral("<w:rPr>") + props + QStringLiteral("</w:rPr>");
-  return QStringLiteral("<w:r>") + props + QStringLiteral("<w:t xml:space=\"preserve\">") + xmlEscape(text) +
-         QStringLiteral("</w:t></w:r>");
+  return QStringLiteral("<w:r>") + props + QStringLiteral("<w:t xml:space=\"preserve\">") +
+         xmlEscape(text) + QStringLiteral("</w:t></w:r>");
 }
 
 QString paragraph(const QString& content, const ParagraphOptions& o) {
   QString p = QStringLiteral("<w:p><w:pPr>");
   if (o.lineSpacing > 0 || !o.spaceAfter) {
     p += QStringLiteral("<w:spacing");
-    if (o.lineSpacing > 0) p += QStringLiteral(" w:line=\"%1\" w:lineRule=\"auto\"").arg(o.lineSpacing);
+    if (o.lineSpacing > 0)
+      p += QStringLiteral(" w:line=\"%1\" w:lineRule=\"auto\"").arg(o.lineSpacing);
     if (!o.spaceAfter) p += QStringLiteral(" w:after=\"0\"");
     p += QStringLiteral("/>");
   }
-  if (o.firstLineIndent > 0) p += QStringLiteral("<w:ind w:firstLine=\"%1\"/>").arg(o.firstLineIndent);
+  if (o.firstLineIndent > 0)
+    p += QStringLiteral("<w:ind w:firstLine=\"%1\"/>").arg(o.firstLineIndent);
   if (!o.align.isEmpty()) p += QStringLiteral("<w:jc w:val=\"%1\"/>").arg(o.align);
   return p + QStringLiteral("</w:pPr>") + content + QStringLiteral("</w:p>");
 }
@@ -154,13 +171,21 @@ QByteArray letterheadPng(const QString& path) {
 }
 
 QString sectionProperties(Variant v, bool letterhead) {
-  const QString ref = letterhead ? QStringLiteral("<w:headerReference w:type=\"default\" r:id=\"rId1\"/>") : QString();
+  const QString ref = letterhead
+                          ? QStringLiteral("<w:headerReference w:type=\"default\" r:id=\"rId1\"/>")
+                          : QString();
   if (v == Variant::Requerimento)
-    return QStringLiteral("<w:sectPr>%1<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"%2\" w:right=\"991\" "
-                          "w:bottom=\"720\" w:left=\"1276\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>")
+    return QStringLiteral(
+               "<w:sectPr>%1<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"%2\" "
+               "w:right=\"991\" "
+               "w:bottom=\"720\" w:left=\"1276\" w:header=\"708\" w:footer=\"708\" "
+               "w:gutter=\"0\"/></w:sectPr>")
         .arg(ref, letterhead ? QStringLiteral("1985") : QStringLiteral("993"));
-  return QStringLiteral("<w:sectPr>%1<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1985\" w:right=\"707\" "
-                        "w:bottom=\"567\" w:left=\"851\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr>")
+  return QStringLiteral(
+             "<w:sectPr>%1<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1985\" "
+             "w:right=\"707\" "
+             "w:bottom=\"567\" w:left=\"851\" w:header=\"709\" w:footer=\"709\" "
+             "w:gutter=\"0\"/></w:sectPr>")
       .arg(ref);
 }
 
@@ -169,11 +194,13 @@ OdsWriter::Members build(const QString& body, const QByteArray& png, Variant v) 
   OdsWriter::Members m;
   m.reserve(lh ? 9 : 6);
   m.emplace_back(QStringLiteral("[Content_Types].xml"), xmlPart(contentTypes(lh)));
-  m.emplace_back(QStringLiteral("_rels/.rels"),
-                 xmlPart(relationships(relationship("rId1", "officeDocument", "word/document.xml"))));
+  m.emplace_back(
+      QStringLiteral("_rels/.rels"),
+      xmlPart(relationships(relationship("rId1", "officeDocument", "word/document.xml"))));
   QString doc;
   doc.reserve(body.size() + 1024);
-  doc += QStringLiteral("<w:document") + namespaces(v == Variant::Carta) + QStringLiteral("><w:body>");
+  doc +=
+      QStringLiteral("<w:document") + namespaces(v == Variant::Carta) + QStringLiteral("><w:body>");
   doc += body;
   doc += sectionProperties(v, lh);
   doc += QStringLiteral("</w:body></w:document>");
@@ -184,9 +211,11 @@ OdsWriter::Members build(const QString& body, const QByteArray& png, Variant v) 
   rels += relationship("rId3", "settings", "settings.xml");
   m.emplace_back(QStringLiteral("word/_rels/document.xml.rels"), xmlPart(relationships(rels)));
   m.emplace_back(QStringLiteral("word/styles.xml"), xmlPart(styles(v)));
-  m.emplace_back(QStringLiteral("word/settings.xml"),
-                 xmlPart(QStringLiteral("<w:settings xmlns:w=\"%1\"><w:defaultTabStop w:val=\"708\"/></w:settings>")
-                             .arg(QLatin1String(kNsW))));
+  m.emplace_back(
+      QStringLiteral("word/settings.xml"),
+      xmlPart(QStringLiteral(
+                  "<w:settings xmlns:w=\"%1\"><w:defaultTabStop w:val=\"708\"/></w:settings>")
+                  .arg(QLatin1String(kNsW))));
   if (lh) {
     m.emplace_back(QStringLiteral("word/header1.xml"), xmlPart(header()));
     m.emplace_back(QStringLiteral("word/_rels/header1.xml.rels"),

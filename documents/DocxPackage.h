@@ -16,10 +16,10 @@ enum class Variant {
 };
 
 struct ParagraphOptions {
-  QString align;           // w:jc value; empty writes none
-  bool spaceAfter = false; // false writes a zero space after
-  int lineSpacing = 0;     // 240ths of a line; 0 writes none
-  int firstLineIndent = 0; // twips; 0 writes none
+  QString align;            // w:jc value; empty writes none
+  bool spaceAfter = false;  // false writes a zero space after
+  int lineSpacing = 0;      // 240ths of a line; 0 writes none
+  int firstLineIndent = 0;  // twips; 0 writes none
 };
 
 // Text fit for a w:t element: characters XML forbids dropped, the five entities escaped.

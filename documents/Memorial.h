@@ -21,7 +21,8 @@ struct Data {
   QStringList credenciais;
   QString timbrado;  // letterhead image path; empty for plain paper
   QList<Vertex> vertices;
-  int modelo = 0;  // 0 corrido SIGEF, 4 sem altitude, 1 corrido simples, 2 tabela SIGEF, 5 sem altitude, 3 tabela simples
+  int modelo = 0;  // 0 corrido SIGEF, 4 sem altitude, 1 corrido simples, 2 tabela SIGEF, 5 sem
+                   // altitude, 3 tabela simples
   QList<Owner> proprietarios;
 };
 

@@ -9,13 +9,22 @@ namespace {
 
 const QString kUnderscores = QStringLiteral("_______________________________________________");
 
-QString empty() { return paragraph(QString(), QString()); }
-QString title() {
-  return paragraph(run(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 28), QStringLiteral("center"));
+QString empty() {
+  return paragraph(QString(), QString());
 }
-QString heading(const QString& t) { return paragraph(run(t, true, false, false, 24), QStringLiteral("center")); }
-QString justified(const QString& content) { return paragraph(content, ParagraphOptions{QStringLiteral("both"), true, 0, 709}); }
-QString signature(const QString& content) { return paragraph(content, ParagraphOptions{QStringLiteral("center")}); }
+QString title() {
+  return paragraph(run(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 28),
+                   QStringLiteral("center"));
+}
+QString heading(const QString& t) {
+  return paragraph(run(t, true, false, false, 24), QStringLiteral("center"));
+}
+QString justified(const QString& content) {
+  return paragraph(content, ParagraphOptions{QStringLiteral("both"), true, 0, 709});
+}
+QString signature(const QString& content) {
+  return paragraph(content, ParagraphOptions{QStringLiteral("center")});
+}
 
 bool beginsStretch(const ConfrontanteGroups& g, int i) {
   const int k = g.groupOfVertex[i];
@@ -25,14 +34,16 @@ bool beginsStretch(const ConfrontanteGroups& g, int i) {
 QString stretchHeading(const ConfrontanteGroups& g, int i) {
   const int k = g.groupOfVertex[i];
   const QString s = g.groupSize[k] >= 2 ? QStringLiteral("s") : QString();
-  return run(QStringLiteral("deste, segue ") + withConfrontandoCom(g.groupNames[k]) + QStringLiteral(", com o") + s +
-                 QStringLiteral(" seguinte") + s + QStringLiteral(" azimute") + s + QStringLiteral(" e distância") + s +
+  return run(QStringLiteral("deste, segue ") + withConfrontandoCom(g.groupNames[k]) +
+                 QStringLiteral(", com o") + s + QStringLiteral(" seguinte") + s +
+                 QStringLiteral(" azimute") + s + QStringLiteral(" e distância") + s +
                  QLatin1Char(':'),
              true, true, true, 0, QStringLiteral("FF0000"));
 }
 
 QString coords(const Vertex& v, bool alt, bool first) {
-  QString s = first ? QStringLiteral(", de coordenadas (Longitude: ") : QStringLiteral(", (Longitude: ");
+  QString s =
+      first ? QStringLiteral(", de coordenadas (Longitude: ") : QStringLiteral(", (Longitude: ");
   s += v.longitude + QStringLiteral(", Latitude ") + v.latitude;
   if (alt) s += QStringLiteral(" e Altitude: ") + v.altitude + QStringLiteral(" m");
   return s + QStringLiteral("); ");
@@ -40,7 +51,8 @@ QString coords(const Vertex& v, bool alt, bool first) {
 
 // The running layouts share everything but the description's runs.
 QString corrido(const Data& d, const QString& description) {
-  QString b = title() + empty() + buildFieldsTable(d) + empty() + heading(QStringLiteral("Descrição"));
+  QString b =
+      title() + empty() + buildFieldsTable(d) + empty() + heading(QStringLiteral("Descrição"));
   b += justified(description);
   b += empty() + sirgasClosingParagraph(d);
   appendSimpleFooter(b, d);
@@ -58,10 +70,12 @@ QString simpleRunning(const Data& d) {
   QString runs;
   if (n > 0) {
     const ConfrontanteGroups g = computeConfrontanteGroups(d.vertices);
-    runs += run(QStringLiteral("Inicia-se a descrição deste perímetro no vértice ")) + run(d.vertices[0].codigo, true);
+    runs += run(QStringLiteral("Inicia-se a descrição deste perímetro no vértice ")) +
+            run(d.vertices[0].codigo, true);
     for (int i = 0; i < n; ++i) {
       const Vertex& v = d.vertices[i];
-      const QString side = v.azimute + QStringLiteral(" e distância de ") + v.distancia + QStringLiteral(" m até o vértice ");
+      const QString side = v.azimute + QStringLiteral(" e distância de ") + v.distancia +
+                           QStringLiteral(" m até o vértice ");
       if (beginsStretch(g, i))
         runs += run(QStringLiteral("; ")) + stretchHeading(g, i) + run(QLatin1Char(' ') + side);
       else
@@ -76,9 +90,10 @@ QString simpleRunning(const Data& d) {
 QString simpleTable(const Data& d) {
   const int n = int(d.vertices.size());
   QString b = title() + empty();
-  b += justified(run(QStringLiteral("Um imóvel denominado de “") + d.imovel + QStringLiteral("”, com área de ") + d.area +
-                     QStringLiteral(" e perímetro de ") + d.perimetro + QStringLiteral(", situado em ") +
-                     d.municipioComarca + QStringLiteral(", apresenta a seguinte descrição de vértices:")));
+  b += justified(run(
+      QStringLiteral("Um imóvel denominado de “") + d.imovel + QStringLiteral("”, com área de ") +
+      d.area + QStringLiteral(" e perímetro de ") + d.perimetro + QStringLiteral(", situado em ") +
+      d.municipioComarca + QStringLiteral(", apresenta a seguinte descrição de vértices:")));
   b += empty() + heading(QStringLiteral("DESCRIÇÃO"));
   QList<QStringList> rows;
   rows.reserve(n);
@@ -86,7 +101,8 @@ QString simpleTable(const Data& d) {
     const Vertex& v = d.vertices[i];
     rows << QStringList{v.codigo, d.vertices[(i + 1) % n].codigo, v.azimute, v.distancia};
   }
-  b += buildHeaderTable({QStringLiteral("De"), QStringLiteral("Para"), QStringLiteral("Azimute"), QStringLiteral("Distância")},
+  b += buildHeaderTable({QStringLiteral("De"), QStringLiteral("Para"), QStringLiteral("Azimute"),
+                         QStringLiteral("Distância")},
                         rows, {1925, 1925, 1300, 900});
   b += empty() + sirgasClosingParagraph(d);
   appendSimpleFooter(b, d);
@@ -128,12 +144,13 @@ QString bodyCorridoSigef(const Data& d, bool alt) {
   QString runs;
   if (n > 0) {
     const ConfrontanteGroups g = computeConfrontanteGroups(d.vertices);
-    runs += run(QStringLiteral("Inicia-se a descrição deste perímetro no vértice ")) + run(d.vertices[0].codigo, true) +
-            run(coords(d.vertices[0], alt, true));
+    runs += run(QStringLiteral("Inicia-se a descrição deste perímetro no vértice ")) +
+            run(d.vertices[0].codigo, true) + run(coords(d.vertices[0], alt, true));
     for (int i = 0; i < n; ++i) {
       const Vertex& v = d.vertices[i];
       if (beginsStretch(g, i)) runs += stretchHeading(g, i) + run(QStringLiteral(" "));
-      runs += run(v.azimute + QStringLiteral(" e ") + v.distancia + QStringLiteral(" m até o vértice ")) +
+      runs += run(v.azimute + QStringLiteral(" e ") + v.distancia +
+                  QStringLiteral(" m até o vértice ")) +
               run(d.vertices[(i + 1) % n].codigo, true);
       runs += i == n - 1 ? run(QStringLiteral(", ponto inicial da descrição deste perímetro."))
                          : run(coords(d.vertices[i + 1], alt, false));
@@ -146,13 +163,16 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
   const int n = int(d.vertices.size());
   QString b = title() + empty();
   QString desc = QStringLiteral("Um imóvel denominado de “") + d.imovel + QStringLiteral("”");
-  if (!d.proprietario.trimmed().isEmpty()) desc += QStringLiteral(", de propriedade de ") + d.proprietario;
-  if (!d.matricula.trimmed().isEmpty()) desc += QStringLiteral(", matriculado sob nº ") + d.matricula;
+  if (!d.proprietario.trimmed().isEmpty())
+    desc += QStringLiteral(", de propriedade de ") + d.proprietario;
+  if (!d.matricula.trimmed().isEmpty())
+    desc += QStringLiteral(", matriculado sob nº ") + d.matricula;
   desc += QStringLiteral(", com área de ") + d.area;
   const QString bairro = d.bairro.trimmed();
   if (!bairro.isEmpty())
-    desc += (bairro.startsWith(QStringLiteral("Bairro"), Qt::CaseInsensitive) ? QStringLiteral(", situado no ")
-                                                                            : QStringLiteral(", situado no Bairro ")) +
+    desc += (bairro.startsWith(QStringLiteral("Bairro"), Qt::CaseInsensitive)
+                 ? QStringLiteral(", situado no ")
+                 : QStringLiteral(", situado no Bairro ")) +
             bairro;
   if (!d.cep.trimmed().isEmpty()) desc += QStringLiteral(", CEP: ") + d.cep;
   desc += QStringLiteral(", neste Município e Comarca de ") + d.municipioComarca +
@@ -160,7 +180,8 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
   b += justified(run(QStringLiteral("IMÓVEL: "), true) + run(desc));
   b += empty() + heading(QStringLiteral("DESCRIÇÃO"));
 
-  QStringList headers{QStringLiteral("De"), QStringLiteral("Para"), QStringLiteral("Azimute"), QStringLiteral("Distância"),
+  QStringList headers{QStringLiteral("De"),        QStringLiteral("Para"),
+                      QStringLiteral("Azimute"),   QStringLiteral("Distância"),
                       QStringLiteral("Longitude"), QStringLiteral("Latitude")};
   QList<int> widths{1925, 1925, 1300, 900};
   if (alt) {
@@ -173,7 +194,8 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
   rows.reserve(n);
   for (int i = 0; i < n; ++i) {
     const Vertex& v = d.vertices[i];
-    QStringList r{v.codigo, d.vertices[(i + 1) % n].codigo, v.azimute, v.distancia, v.longitude, v.latitude};
+    QStringList r{v.codigo,  d.vertices[(i + 1) % n].codigo, v.azimute, v.distancia, v.longitude,
+                  v.latitude};
     if (alt) r << v.altitude;
     rows << r;
   }
@@ -181,10 +203,12 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
   b += empty() + heading(QStringLiteral("ÁREA TOTAL"));
   const double h = areaHectares(d.area);
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  b += buildKeyValueTable({{QStringLiteral("Área m²"), br.toString(h * 10000, 'f', 2) + QStringLiteral(" m²")},
-                           {QStringLiteral("Área hectares"), br.toString(h, 'f', 4) + QStringLiteral(" ha")},
-                           {QStringLiteral("Área Alqueires"), br.toString(h * 10000 / 24200, 'f', 4) + QStringLiteral(" Alqs")},
-                           {QStringLiteral("Perímetro (m)"), d.perimetro}});
+  b += buildKeyValueTable(
+      {{QStringLiteral("Área m²"), br.toString(h * 10000, 'f', 2) + QStringLiteral(" m²")},
+       {QStringLiteral("Área hectares"), br.toString(h, 'f', 4) + QStringLiteral(" ha")},
+       {QStringLiteral("Área Alqueires"),
+        br.toString(h * 10000 / 24200, 'f', 4) + QStringLiteral(" Alqs")},
+       {QStringLiteral("Perímetro (m)"), d.perimetro}});
   b += empty();
   const ConfrontanteGroups g = computeConfrontanteGroups(d.vertices);
   if (!g.groupNames.isEmpty()) {
@@ -194,28 +218,33 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
       div << QStringList{d.vertices[g.firstVertex[k]].codigo + QStringLiteral(" ao ") +
                              d.vertices[(g.lastVertex[k] + 1) % n].codigo,
                          g.groupNames[k]};
-    b += buildHeaderTable({QStringLiteral("Vértices"), QStringLiteral("Confrontações")}, div, {3000, 7348});
+    b += buildHeaderTable({QStringLiteral("Vértices"), QStringLiteral("Confrontações")}, div,
+                          {3000, 7348});
     b += empty();
   }
   b += sirgasClosingParagraph(d) + empty() + heading(QStringLiteral("RESPONSÁVEL TÉCNICO"));
-  b += justified(run(QStringLiteral("Atesto, sob as penas da lei, que efetuei pessoalmente o levantamento da área e que os "
-                                    "valores corretos das distâncias e os dados de identificação dos confrontantes são os "
-                                    "apresentados nesta planta e no memorial que a acompanha.")));
+  b += justified(run(QStringLiteral(
+      "Atesto, sob as penas da lei, que efetuei pessoalmente o levantamento da área e que os "
+      "valores corretos das distâncias e os dados de identificação dos confrontantes são os "
+      "apresentados nesta planta e no memorial que a acompanha.")));
   b += empty();
   technicianSignature(b, d);
   b += empty();
   if (d.proprietarios.isEmpty() && d.proprietario.trimmed().isEmpty()) return b;
   b += heading(QStringLiteral("PROPRIETÁRIOS"));
-  b += justified(run(QStringLiteral("Atestamos, sob as penas da lei, serem verdadeiras todas as informações apresentadas "
-                                    "neste memorial e na planta anexa.")));
-  b += empty() + paragraph(run(d.cidadeUf + QStringLiteral(", ") + d.data + QLatin1Char('.')), QStringLiteral("right"));
+  b += justified(run(QStringLiteral(
+      "Atestamos, sob as penas da lei, serem verdadeiras todas as informações apresentadas "
+      "neste memorial e na planta anexa.")));
+  b += empty() + paragraph(run(d.cidadeUf + QStringLiteral(", ") + d.data + QLatin1Char('.')),
+                           QStringLiteral("right"));
   b += empty();
   if (d.proprietarios.isEmpty()) {
     b += signature(run(kUnderscores)) + signature(run(d.proprietario, true));
   } else {
     for (const Owner& o : d.proprietarios) {
       b += signature(run(kUnderscores)) + signature(run(o.nome, true));
-      if (!o.cpfCnpj.trimmed().isEmpty()) b += signature(run(QStringLiteral("CPF/CNPJ nº ") + o.cpfCnpj));
+      if (!o.cpfCnpj.trimmed().isEmpty())
+        b += signature(run(QStringLiteral("CPF/CNPJ nº ") + o.cpfCnpj));
       b += empty();
     }
   }
@@ -224,12 +253,18 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
 
 QString documentBodyXml(const Data& d) {
   switch (d.modelo) {
-    case 4: return bodyCorridoSigef(d, false);
-    case 2: return bodyTabelaSigef(d, true);
-    case 5: return bodyTabelaSigef(d, false);
-    case 1: return simpleRunning(d);
-    case 3: return simpleTable(d);
-    default: return bodyCorridoSigef(d, true);
+    case 4:
+      return bodyCorridoSigef(d, false);
+    case 2:
+      return bodyTabelaSigef(d, true);
+    case 5:
+      return bodyTabelaSigef(d, false);
+    case 1:
+      return simpleRunning(d);
+    case 3:
+      return simpleTable(d);
+    default:
+      return bodyCorridoSigef(d, true);
   }
 }
 

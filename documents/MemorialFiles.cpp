@@ -27,12 +27,13 @@ void setError(QString* error, const QString& text) {
 
 bool generateDocx(const QString& path, const Data& data, QString* error) {
   const QByteArray png = DocxPackage::letterheadPng(data.timbrado);
-  return DocxPackage::write(path, DocxPackage::build(documentBodyXml(data), png, DocxPackage::Variant::Memorial),
-                            error);
+  return DocxPackage::write(
+      path, DocxPackage::build(documentBodyXml(data), png, DocxPackage::Variant::Memorial), error);
 }
 
 bool generatePdf(const QString& path, const Data& data, QString* error) {
-  const QString failed = QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
+  const QString failed =
+      QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
   const QString html = wordToHtml(documentBodyXml(data));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {

@@ -17,9 +17,13 @@ struct Table {
   QList<bool> header;
 };
 
-QString htmlText(const QString& t) { return DocxPackage::htmlEscape(t); }
+QString htmlText(const QString& t) {
+  return DocxPackage::htmlEscape(t);
+}
 
-QString fixed1(double v) { return QString::number(v, 'f', 1); }
+QString fixed1(double v) {
+  return QString::number(v, 'f', 1);
+}
 
 int toInt(QStringView v) {
   bool ok = false;
@@ -31,8 +35,10 @@ QString tableHtml(const Table& t) {
   int sum = 0;
   for (int w : t.grid) sum += w;
   const double width = t.bordered ? std::min(100.0, sum * 100.0 / 10348.0) : 100.0;
-  QString h = QStringLiteral("<table width=\"%1%\" align=\"center\" cellspacing=\"0\" cellpadding=\"%2\" border=\"%3\" "
-                             "style=\"border-collapse:collapse; border-color:#000000; border-style:solid;\">")
+  QString h = QStringLiteral(
+                  "<table width=\"%1%\" align=\"center\" cellspacing=\"0\" cellpadding=\"%2\" "
+                  "border=\"%3\" "
+                  "style=\"border-collapse:collapse; border-color:#000000; border-style:solid;\">")
                   .arg(fixed1(width), t.bordered ? QStringLiteral("2") : QStringLiteral("0"),
                        t.bordered ? QStringLiteral("1") : QStringLiteral("0"));
   bool inHead = false;
@@ -55,8 +61,8 @@ QString tableHtml(const Table& t) {
       const QString bg = !fill.isEmpty() && fill != QLatin1String("auto")
                              ? QStringLiteral(" bgcolor=\"#") + htmlText(fill) + QLatin1Char('"')
                              : QString();
-      h += QStringLiteral("<td width=\"%1%\" valign=\"middle\"").arg(fixed1(pct)) + bg + QLatin1Char('>') +
-           row[c].html + QStringLiteral("</td>");
+      h += QStringLiteral("<td width=\"%1%\" valign=\"middle\"").arg(fixed1(pct)) + bg +
+           QLatin1Char('>') + row[c].html + QStringLiteral("</td>");
     }
     h += QStringLiteral("</tr>");
     if (inHead && (r + 1 >= t.rows.size() || !t.header[r + 1])) {
@@ -78,7 +84,8 @@ QString wordToHtml(const QString& bodyXml) {
   bool rBold = false, rItalic = false, rUnder = false;
   int rSize = 0;
   QString rColor, rText;
-  bool inPPr = false, inRPr = false, inTblPr = false, inBorders = false, inTrPr = false, inTcPr = false;
+  bool inPPr = false, inRPr = false, inTblPr = false, inBorders = false, inTrPr = false,
+       inTcPr = false;
   QList<Table> tables;
 
   auto sink = [&]() -> QString& {
@@ -87,9 +94,11 @@ QString wordToHtml(const QString& bodyXml) {
     return doc;
   };
 
-  QXmlStreamReader x(QStringLiteral("<root xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">") +
-                     bodyXml + QStringLiteral("</root>"));
+  QXmlStreamReader x(
+      QStringLiteral(
+          "<root xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">") +
+      bodyXml + QStringLiteral("</root>"));
   while (!x.atEnd()) {
     const QXmlStreamReader::TokenType tok = x.readNext();
     if (tok == QXmlStreamReader::StartElement) {
@@ -126,7 +135,8 @@ QString wordToHtml(const QString& bodyXml) {
         pAlign = val;
       } else if (inPPr && n == u"spacing") {
         if (a.value(QStringLiteral("w:after")) == u"0") pSpaceAfter = false;
-        if (a.hasAttribute(QStringLiteral("w:line"))) pLine = toInt(a.value(QStringLiteral("w:line")));
+        if (a.hasAttribute(QStringLiteral("w:line")))
+          pLine = toInt(a.value(QStringLiteral("w:line")));
       } else if (inPPr && n == u"ind") {
         pIndent = toInt(a.value(QStringLiteral("w:firstLine")));
       } else if (inRPr && n == u"b") {
@@ -142,15 +152,17 @@ QString wordToHtml(const QString& bodyXml) {
       } else if (n == u"tbl") {
         tables.append(Table());
       } else if (inBorders && !tables.isEmpty() &&
-                 (n == u"top" || n == u"left" || n == u"bottom" || n == u"right" || n == u"insideH" ||
-                  n == u"insideV")) {
-        if (val == QLatin1String("nil") || val == QLatin1String("none")) tables.last().bordered = false;
+                 (n == u"top" || n == u"left" || n == u"bottom" || n == u"right" ||
+                  n == u"insideH" || n == u"insideV")) {
+        if (val == QLatin1String("nil") || val == QLatin1String("none"))
+          tables.last().bordered = false;
       } else if (n == u"gridCol" && !tables.isEmpty()) {
         tables.last().grid.append(toInt(a.value(QStringLiteral("w:w"))));
       } else if (n == u"tr" && !tables.isEmpty()) {
         tables.last().rows.append(QList<Cell>());
         tables.last().header.append(false);
-      } else if (n == u"tblHeader" && inTrPr && !tables.isEmpty() && !tables.last().rows.isEmpty()) {
+      } else if (n == u"tblHeader" && inTrPr && !tables.isEmpty() &&
+                 !tables.last().rows.isEmpty()) {
         tables.last().header.last() = true;
       } else if (n == u"tc" && !tables.isEmpty() && !tables.last().rows.isEmpty()) {
         tables.last().rows.last().append(Cell());
@@ -182,15 +194,19 @@ QString wordToHtml(const QString& bodyXml) {
         if (rItalic) style += QStringLiteral("font-style:italic;");
         if (rUnder) style += QStringLiteral("text-decoration:underline;");
         if (rSize > 0) style += QStringLiteral("font-size:%1pt;").arg(fixed1(rSize / 2.0));
-        if (!rColor.isEmpty()) style += QStringLiteral("color:#") + htmlText(rColor) + QLatin1Char(';');
+        if (!rColor.isEmpty())
+          style += QStringLiteral("color:#") + htmlText(rColor) + QLatin1Char(';');
         const QString text = htmlText(rText);
-        pHtml += style.isEmpty() ? text : QStringLiteral("<span style=\"") + style + QStringLiteral("\">") + text +
-                                              QStringLiteral("</span>");
+        pHtml += style.isEmpty() ? text
+                                 : QStringLiteral("<span style=\"") + style +
+                                       QStringLiteral("\">") + text + QStringLiteral("</span>");
       } else if (n == u"p") {
-        QString style = QStringLiteral("margin-top:0; margin-bottom:%1pt;").arg(pSpaceAfter ? 8 : 0);
+        QString style =
+            QStringLiteral("margin-top:0; margin-bottom:%1pt;").arg(pSpaceAfter ? 8 : 0);
         if (!pAlign.isEmpty())
           style += QStringLiteral(" text-align:%1;")
-                       .arg(pAlign == QLatin1String("both") ? QStringLiteral("justify") : htmlText(pAlign));
+                       .arg(pAlign == QLatin1String("both") ? QStringLiteral("justify")
+                                                            : htmlText(pAlign));
         if (pIndent > 0) style += QStringLiteral(" text-indent:%1pt;").arg(fixed1(pIndent / 20.0));
         const int line = pLine > 0 ? pLine : 276;
         style += QStringLiteral(" line-height:%1%;").arg(qRound64(line / 240.0 * 100.0));
@@ -203,8 +219,9 @@ QString wordToHtml(const QString& bodyXml) {
     }
   }
   Q_UNUSED(inTblPr);
-  return QStringLiteral("<html><body style=\"font-family:Arial,'Liberation Sans',Helvetica,sans-serif; "
-                        "font-size:11pt;\">") +
+  return QStringLiteral(
+             "<html><body style=\"font-family:Arial,'Liberation Sans',Helvetica,sans-serif; "
+             "font-size:11pt;\">") +
          doc + QStringLiteral("</body></html>");
 }
 

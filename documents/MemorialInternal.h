@@ -11,8 +11,8 @@
 
 namespace Memorial {
 
-using DocxPackage::ParagraphOptions;
 using DocxPackage::paragraph;
+using DocxPackage::ParagraphOptions;
 using DocxPackage::run;
 using DocxPackage::xmlEscape;
 
@@ -23,7 +23,8 @@ struct ConfrontanteGroups {
 };
 
 QString buildFieldsTable(const Data& d);
-QString buildHeaderTable(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& widths);
+QString buildHeaderTable(const QStringList& headers, const QList<QStringList>& rows,
+                         const QList<int>& widths);
 QString buildKeyValueTable(const QList<QPair<QString, QString>>& pairs);
 ConfrontanteGroups computeConfrontanteGroups(const QList<Vertex>& vertices);
 QString sirgasClosingParagraph(const Data& d);

@@ -4,7 +4,9 @@
 namespace Memorial {
 namespace {
 
-ParagraphOptions centredTight() { return ParagraphOptions{QStringLiteral("center")}; }
+ParagraphOptions centredTight() {
+  return ParagraphOptions{QStringLiteral("center")};
+}
 
 const char kBorders[] =
     "<w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:color=\"000000\"/>"
@@ -15,17 +17,23 @@ const char kBorders[] =
     "<w:insideV w:val=\"single\" w:sz=\"4\" w:color=\"000000\"/></w:tblBorders>";
 
 QString tableStart() {
-  return QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/>") +
+  return QStringLiteral(
+             "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/>") +
          QLatin1String(kBorders) +
-         QStringLiteral("<w:tblCellMar><w:top w:w=\"20\" w:type=\"dxa\"/><w:left w:w=\"80\" w:type=\"dxa\"/>"
-                        "<w:bottom w:w=\"20\" w:type=\"dxa\"/><w:right w:w=\"80\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>");
+         QStringLiteral(
+             "<w:tblCellMar><w:top w:w=\"20\" w:type=\"dxa\"/><w:left w:w=\"80\" w:type=\"dxa\"/>"
+             "<w:bottom w:w=\"20\" w:type=\"dxa\"/><w:right w:w=\"80\" "
+             "w:type=\"dxa\"/></w:tblCellMar></w:tblPr>");
 }
 
 QString shadedCell(const QString& text, int width) {
-  return DocxPackage::cell(text, width, true, QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/>"));
+  return DocxPackage::cell(text, width, true,
+                           QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"D9D9D9\"/>"));
 }
 
-QString plainCell(const QString& text, int width) { return DocxPackage::cell(text, width, false); }
+QString plainCell(const QString& text, int width) {
+  return DocxPackage::cell(text, width, false);
+}
 
 QString fieldLine(const QString& label, const QString& value) {
   ParagraphOptions o;
@@ -48,11 +56,13 @@ QString withConfrontandoCom(const QString& text) {
 QString buildFieldsTable(const Data& d) {
   QString s = QStringLiteral(
       "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders><w:top w:val=\"nil\"/>"
-      "<w:left w:val=\"nil\"/><w:bottom w:val=\"nil\"/><w:right w:val=\"nil\"/><w:insideH w:val=\"nil\"/>"
+      "<w:left w:val=\"nil\"/><w:bottom w:val=\"nil\"/><w:right w:val=\"nil\"/><w:insideH "
+      "w:val=\"nil\"/>"
       "<w:insideV w:val=\"nil\"/></w:tblBorders><w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/>"
       "<w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
       "<w:tblGrid><w:gridCol w:w=\"5174\"/><w:gridCol w:w=\"5174\"/></w:tblGrid><w:tr>");
-  const QString cellStart = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"5174\" w:type=\"dxa\"/></w:tcPr>");
+  const QString cellStart =
+      QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"5174\" w:type=\"dxa\"/></w:tcPr>");
   s += cellStart;
   s += fieldLine(QStringLiteral("Imóvel"), d.imovel);
   s += fieldLine(QStringLiteral("Proprietário(a)"), d.proprietario);
@@ -69,7 +79,8 @@ QString buildFieldsTable(const Data& d) {
   return s;
 }
 
-QString buildHeaderTable(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& widths) {
+QString buildHeaderTable(const QStringList& headers, const QList<QStringList>& rows,
+                         const QList<int>& widths) {
   auto width = [&](int j) { return j < widths.size() ? widths[j] : 1000; };
   QString s = tableStart() + QStringLiteral("<w:tblGrid>");
   for (int w : widths) s += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
@@ -85,9 +96,12 @@ QString buildHeaderTable(const QStringList& headers, const QList<QStringList>& r
 }
 
 QString buildKeyValueTable(const QList<QPair<QString, QString>>& pairs) {
-  QString s = tableStart() + QStringLiteral("<w:tblGrid><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2600\"/></w:tblGrid>");
+  QString s =
+      tableStart() +
+      QStringLiteral("<w:tblGrid><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2600\"/></w:tblGrid>");
   for (const auto& p : pairs)
-    s += QStringLiteral("<w:tr>") + shadedCell(p.first, 2600) + plainCell(p.second, 2600) + QStringLiteral("</w:tr>");
+    s += QStringLiteral("<w:tr>") + shadedCell(p.first, 2600) + plainCell(p.second, 2600) +
+         QStringLiteral("</w:tr>");
   return s + QStringLiteral("</w:tbl>");
 }
 
@@ -117,25 +131,29 @@ ConfrontanteGroups computeConfrontanteGroups(const QList<Vertex>& vertices) {
 }
 
 QString sirgasClosingParagraph(const Data& d) {
-  return paragraph(run(QStringLiteral("Todas as coordenadas aqui descritas estão georreferenciadas ao Sistema Geodésico "
-                                      "Brasileiro e encontram-se representadas no Sistema U T M, referenciadas ao "
-                                      "Meridiano Central nº ") +
-                       d.meridianoCentral + QStringLiteral(", fuso ") + d.fuso +
-                       QStringLiteral(", tendo como datum o SIRGAS2000. Todos os azimutes e distâncias, área e "
-                                      "perímetro foram calculados no plano de projeção U T M.")),
-                   ParagraphOptions{QStringLiteral("both"), true, 0, 709});
+  return paragraph(
+      run(QStringLiteral(
+              "Todas as coordenadas aqui descritas estão georreferenciadas ao Sistema Geodésico "
+              "Brasileiro e encontram-se representadas no Sistema U T M, referenciadas ao "
+              "Meridiano Central nº ") +
+          d.meridianoCentral + QStringLiteral(", fuso ") + d.fuso +
+          QStringLiteral(", tendo como datum o SIRGAS2000. Todos os azimutes e distâncias, área e "
+                         "perímetro foram calculados no plano de projeção U T M.")),
+      ParagraphOptions{QStringLiteral("both"), true, 0, 709});
 }
 
 void appendSimpleFooter(QString& body, const Data& d) {
   const QString empty = paragraph(QString(), QString());
   body += empty;
-  body += paragraph(run(d.cidadeUf + QStringLiteral(", ") + d.data + QLatin1Char('.')), QStringLiteral("right"));
+  body += paragraph(run(d.cidadeUf + QStringLiteral(", ") + d.data + QLatin1Char('.')),
+                    QStringLiteral("right"));
   body += empty;
   body += paragraph(run(QStringLiteral("RESPONSÁVEL TÉCNICO:"), true), QStringLiteral("left"));
   body += empty;
   body += paragraph(run(kUnderscores), centredTight());
   body += paragraph(run(d.responsavelTecnico, true, true, false, 20), centredTight());
-  for (const QString& c : d.credenciais) body += paragraph(run(c, false, false, false, 16), centredTight());
+  for (const QString& c : d.credenciais)
+    body += paragraph(run(c, false, false, false, 16), centredTight());
 }
 
 }  // namespace Memorial

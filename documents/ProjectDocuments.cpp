@@ -20,16 +20,19 @@ QString projectDocumentsKey(const QString& filePath, const QString& drawingName)
     identity = QStringLiteral("nome:") + drawingName.trimmed();
   }
   return QStringLiteral("PastaDocumentosPorProjeto/") +
-         QString::fromLatin1(QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex());
+         QString::fromLatin1(
+             QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 QString projectDocumentsFolder(const QString& filePath, const QString& drawingName) {
-  const QString v = lastFolderSettings()->value(projectDocumentsKey(filePath, drawingName)).toString();
+  const QString v =
+      lastFolderSettings()->value(projectDocumentsKey(filePath, drawingName)).toString();
   if (!v.isEmpty() && QFileInfo(v).isDir()) return v;
   return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-void setProjectDocumentsFolder(const QString& filePath, const QString& drawingName, const QString& outputFile) {
+void setProjectDocumentsFolder(const QString& filePath, const QString& drawingName,
+                               const QString& outputFile) {
   if (outputFile.isEmpty()) return;
   QString f = outputFile;
   f.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -43,8 +46,8 @@ void setProjectDocumentsFolder(const QString& filePath, const QString& drawingNa
 QString codigoIncraLimpo(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return t;
-  static const QRegularExpression code(
-      QStringLiteral("(?<![A-Za-z0-9\\x{00C0}-\\x{00FF}])([A-Za-z0-9]{3,4})(?![A-Za-z0-9\\x{00C0}-\\x{00FF}])"));
+  static const QRegularExpression code(QStringLiteral(
+      "(?<![A-Za-z0-9\\x{00C0}-\\x{00FF}])([A-Za-z0-9]{3,4})(?![A-Za-z0-9\\x{00C0}-\\x{00FF}])"));
   QString last;
   for (auto it = code.globalMatch(t); it.hasNext();) last = it.next().captured(1);
   if (!last.isEmpty() && last.size() < t.size()) return last.toUpper();
@@ -52,9 +55,10 @@ QString codigoIncraLimpo(const QString& text) {
 }
 
 const QStringList& mesesPortugues() {
-  static const QStringList m{QStringLiteral("janeiro"), QStringLiteral("fevereiro"), QStringLiteral("março"),
-                             QStringLiteral("abril"),   QStringLiteral("maio"),      QStringLiteral("junho"),
-                             QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
-                             QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
+  static const QStringList m{
+      QStringLiteral("janeiro"), QStringLiteral("fevereiro"), QStringLiteral("março"),
+      QStringLiteral("abril"),   QStringLiteral("maio"),      QStringLiteral("junho"),
+      QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
+      QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
   return m;
 }

@@ -10,7 +10,8 @@ QString projectDocumentsKey(const QString& filePath, const QString& drawingName)
 // The remembered folder when it still exists, else the desktop.
 QString projectDocumentsFolder(const QString& filePath, const QString& drawingName);
 // Remembers the folder of `outputFile`; an empty file changes nothing.
-void setProjectDocumentsFolder(const QString& filePath, const QString& drawingName, const QString& outputFile);
+void setProjectDocumentsFolder(const QString& filePath, const QString& drawingName,
+                               const QString& outputFile);
 // The last run of 3 or 4 ASCII letters or digits standing alone, upper-cased; the trimmed
 // text when there is none or it is the whole text.
 QString codigoIncraLimpo(const QString& text);

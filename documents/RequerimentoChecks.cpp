@@ -6,7 +6,9 @@
 namespace Requerimento {
 namespace {
 
-bool vazio(const QString& s) { return s.trimmed().isEmpty(); }
+bool vazio(const QString& s) {
+  return s.trimmed().isEmpty();
+}
 
 QString nomeOu(const QString& nome) {
   const QString n = nome.trimmed();
@@ -55,15 +57,18 @@ QStringList faltando(const Data& d) {
   } else {
     for (const Detentor& h : d.detentores) {
       checkDetentor(out, h);
-      if (h.condicao != 2 && h.percentual <= 0) out << QStringLiteral("detenção (%) de ") + nomeOu(h.titular.nome);
+      if (h.condicao != 2 && h.percentual <= 0)
+        out << QStringLiteral("detenção (%) de ") + nomeOu(h.titular.nome);
     }
     const double soma = somaPercentual(d);
     if (!(std::fabs(soma - 100.0) < 0.005))
-      out << QStringLiteral("a detenção soma %1 (precisa dar 100,00%)").arg(formatarPercentual(soma));
+      out << QStringLiteral("a detenção soma %1 (precisa dar 100,00%)")
+                 .arg(formatarPercentual(soma));
   }
   for (const Notificado& c : d.confrontantes)
     if (vazio(c.endereco))
-      out << QStringLiteral("endereço do confrontante ") + (vazio(c.nome) ? c.titulo : c.nome.trimmed());
+      out << QStringLiteral("endereço do confrontante ") +
+                 (vazio(c.nome) ? c.titulo : c.nome.trimmed());
   if (vazio(d.rtNome)) out << QStringLiteral("responsável técnico");
   return out;
 }

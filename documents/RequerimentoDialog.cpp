@@ -36,8 +36,8 @@ QLabel* nota(const QString& text, QWidget* parent) {
 }
 }  // namespace
 
-RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request, const QStringList& pessoas, bool dark,
-                                       QWidget* parent)
+RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request,
+                                       const QStringList& pessoas, bool dark, QWidget* parent)
     : QDialog(parent), dados(request), pessoasCarimbo(pessoas) {
   setObjectName(QStringLiteral("requerimentoDialog"));
   setWindowTitle(QStringLiteral("Gerar Requerimento CRI — %1").arg(tituloImovel()));
@@ -71,7 +71,8 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request, const 
   botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   reqSalvar = botoes->addButton(QStringLiteral("Salvar no desenho"), QDialogButtonBox::ActionRole);
   reqSalvar->setObjectName(QStringLiteral("reqSalvar"));
-  reqSalvar->setToolTip(QStringLiteral("Grava a qualificação, as % e os notificados no desenho (não precisa digitar de novo)"));
+  reqSalvar->setToolTip(QStringLiteral(
+      "Grava a qualificação, as % e os notificados no desenho (não precisa digitar de novo)"));
   top->addWidget(botoes);
   barraProprietarios = new QWidget(this);
   barraLayout = new QHBoxLayout(barraProprietarios);
@@ -103,7 +104,8 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request, const 
   carregarDetentor();
   atualizar();
 
-  QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
   if (screen) {
     const QRect a = screen->availableGeometry();
     resize(std::min(1500, int(a.width() * 0.95)), std::min(960, int(a.height() * 0.92)));
@@ -122,32 +124,40 @@ void RequerimentoDialog::construirColunaEsquerda(QVBoxLayout* col) {
   auto* form = new QFormLayout(pedidoBox);
   reqPedido = new QComboBox(pedidoBox);
   reqPedido->setObjectName(QStringLiteral("reqPedido"));
-  reqPedido->addItem(QStringLiteral("Retificação + averbação do georreferenciamento (arts. 212 e 213 da Lei 6.015/73)"));
-  reqPedido->addItem(QStringLiteral("Só averbação do georreferenciamento (área e limites conferem com a matrícula)"));
+  reqPedido->addItem(QStringLiteral(
+      "Retificação + averbação do georreferenciamento (arts. 212 e 213 da Lei 6.015/73)"));
+  reqPedido->addItem(QStringLiteral(
+      "Só averbação do georreferenciamento (área e limites conferem com a matrícula)"));
   reqPedido->setCurrentIndex(int(dados.pedido));
   form->addRow(QStringLiteral("Pedido:"), reqPedido);
-  auto line = [&](const QString& label, const QString& name, const QString& value, const QString& placeholder) {
+  auto line = [&](const QString& label, const QString& name, const QString& value,
+                  const QString& placeholder) {
     auto* e = new QLineEdit(value, pedidoBox);
     e->setObjectName(name);
     if (!placeholder.isEmpty()) e->setPlaceholderText(placeholder);
     form->addRow(label, e);
     return e;
   };
-  reqOficial = line(QStringLiteral("Oficial de Registro de Imóveis de:"), QStringLiteral("reqOficial"), dados.oficialDe,
-                    QStringLiteral("ex.: ITAPEVA/SP"));
-  reqImovel = line(QStringLiteral("Imóvel (denominação):"), QStringLiteral("reqImovel"), dados.imovel, QString());
-  reqMatricula = line(QStringLiteral("Matrícula / transcrição:"), QStringLiteral("reqMatricula"), dados.matricula,
-                      QStringLiteral("ex.: 21.089"));
-  reqCidade = line(QStringLiteral("Cidade/UF (assinatura):"), QStringLiteral("reqCidade"), dados.cidade, QString());
-  reqData = line(QStringLiteral("Data (assinatura):"), QStringLiteral("reqData"), dados.data, QString());
+  reqOficial =
+      line(QStringLiteral("Oficial de Registro de Imóveis de:"), QStringLiteral("reqOficial"),
+           dados.oficialDe, QStringLiteral("ex.: ITAPEVA/SP"));
+  reqImovel = line(QStringLiteral("Imóvel (denominação):"), QStringLiteral("reqImovel"),
+                   dados.imovel, QString());
+  reqMatricula = line(QStringLiteral("Matrícula / transcrição:"), QStringLiteral("reqMatricula"),
+                      dados.matricula, QStringLiteral("ex.: 21.089"));
+  reqCidade = line(QStringLiteral("Cidade/UF (assinatura):"), QStringLiteral("reqCidade"),
+                   dados.cidade, QString());
+  reqData =
+      line(QStringLiteral("Data (assinatura):"), QStringLiteral("reqData"), dados.data, QString());
   col->addWidget(pedidoBox);
 
   auto* donos = new QGroupBox(QStringLiteral("Proprietários e detenção (%)"));
   auto* dl = new QVBoxLayout(donos);
   reqDetentores = new QTableWidget(0, 5, donos);
   reqDetentores->setObjectName(QStringLiteral("reqDetentores"));
-  reqDetentores->setHorizontalHeaderLabels(
-      {QStringLiteral("Detentor"), QStringLiteral("CPF/CNPJ"), QStringLiteral("Cônjuge / representante"), QStringLiteral("Detenção"), QString()});
+  reqDetentores->setHorizontalHeaderLabels({QStringLiteral("Detentor"), QStringLiteral("CPF/CNPJ"),
+                                            QStringLiteral("Cônjuge / representante"),
+                                            QStringLiteral("Detenção"), QString()});
   reqDetentores->setColumnHidden(4, true);
   reqDetentores->verticalHeader()->hide();
   reqDetentores->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -155,7 +165,8 @@ void RequerimentoDialog::construirColunaEsquerda(QVBoxLayout* col) {
   reqDetentores->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QHeaderView* h = reqDetentores->horizontalHeader();
   for (int c = 0; c < 5; ++c)
-    h->setSectionResizeMode(c, c == 0 || c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(
+        c, c == 0 || c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   reqDetentores->setMinimumHeight(110);
   reqDetentores->setMaximumHeight(160);
   dl->addWidget(reqDetentores);
@@ -174,16 +185,19 @@ void RequerimentoDialog::construirColunaEsquerda(QVBoxLayout* col) {
   dividir->setObjectName(QStringLiteral("reqDividir"));
   reqSoma = new QLabel(donos);
   reqSoma->setObjectName(QStringLiteral("reqSoma"));
-  for (QWidget* b : {static_cast<QWidget*>(botaoAdicionarDetentor), static_cast<QWidget*>(botaoRemoverDetentor),
-                     static_cast<QWidget*>(subir), static_cast<QWidget*>(descer), static_cast<QWidget*>(dividir)})
+  for (QWidget* b : {static_cast<QWidget*>(botaoAdicionarDetentor),
+                     static_cast<QWidget*>(botaoRemoverDetentor), static_cast<QWidget*>(subir),
+                     static_cast<QWidget*>(descer), static_cast<QWidget*>(dividir)})
     row->addWidget(b);
   row->addStretch(1);
   row->addWidget(reqSoma);
   dl->addLayout(row);
-  dl->addWidget(nota(QStringLiteral("Casal casado conta como UM detentor (a % é dos dois). A soma dos proprietários / "
-                                    "nu-proprietários tem que dar 100,00% (usufrutuário não tem %) — cada detentor sai com "
-                                    "\"(detenção de XX,XX%)\" no texto."),
-                     donos));
+  dl->addWidget(nota(
+      QStringLiteral(
+          "Casal casado conta como UM detentor (a % é dos dois). A soma dos proprietários / "
+          "nu-proprietários tem que dar 100,00% (usufrutuário não tem %) — cada detentor sai com "
+          "\"(detenção de XX,XX%)\" no texto."),
+      donos));
   col->addWidget(donos);
   connect(subir, &QPushButton::clicked, this, [this] {
     const int i = detentorAtual;
@@ -220,7 +234,9 @@ void RequerimentoDialog::construirColunaEsquerda(QVBoxLayout* col) {
   mr->addWidget(importarB);
   mr->addStretch(1);
   ml->addLayout(mr);
-  ml->addWidget(nota(QStringLiteral("Arquivo .mrvdprop com todos os proprietários e a qualificação (mesmo cliente, outra peça)."), modelo));
+  ml->addWidget(nota(QStringLiteral("Arquivo .mrvdprop com todos os proprietários e a qualificação "
+                                    "(mesmo cliente, outra peça)."),
+                     modelo));
   modelo->hide();
   col->addWidget(modelo);
   connect(salvarComoB, &QPushButton::clicked, this, [this] { salvarComo(); });
@@ -239,8 +255,10 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
   reqTextoPedido = new QPlainTextEdit(textoBox);
   reqTextoPedido->setObjectName(QStringLiteral("reqTextoPedido"));
   reqTextoPedido->setMinimumHeight(120);
-  reqTextoPedido->setPlainText(dados.textoPedido.isEmpty() ? Requerimento::textoPadrao(dados.pedido, Requerimento::plural(dados))
-                                                           : dados.textoPedido);
+  reqTextoPedido->setPlainText(
+      dados.textoPedido.isEmpty()
+          ? Requerimento::textoPadrao(dados.pedido, Requerimento::plural(dados))
+          : dados.textoPedido);
   tl->addWidget(reqTextoPedido);
   auto* tr = new QHBoxLayout;
   tr->addStretch(1);
@@ -250,11 +268,13 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
   col->addWidget(textoBox);
   connect(padrao, &QPushButton::clicked, this, [this] {
     textoEditado = false;
-    reqTextoPedido->setPlainText(Requerimento::textoPadrao(Requerimento::Pedido(reqPedido->currentIndex()), Requerimento::plural(data())));
+    reqTextoPedido->setPlainText(Requerimento::textoPadrao(
+        Requerimento::Pedido(reqPedido->currentIndex()), Requerimento::plural(data())));
     textoEditado = false;
   });
 
-  auto tabelaBox = [&](const QString& title, const QString& name, const QList<Requerimento::Notificado>& list) {
+  auto tabelaBox = [&](const QString& title, const QString& name,
+                       const QList<Requerimento::Notificado>& list) {
     auto* box = new QGroupBox(title);
     auto* l = new QVBoxLayout(box);
     QTableWidget* t = construirTabelaNotificados(name);
@@ -271,7 +291,8 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
     connect(add, &QPushButton::clicked, this, [t] {
       const int row = t->rowCount();
       t->insertRow(row);
-      for (int c = 0; c < t->columnCount(); ++c) t->setItem(row, c, new QTableWidgetItem(QString()));
+      for (int c = 0; c < t->columnCount(); ++c)
+        t->setItem(row, c, new QTableWidgetItem(QString()));
       t->setCurrentCell(row, 0);
     });
     connect(rem, &QPushButton::clicked, this, [this, t] {
@@ -284,31 +305,38 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
     col->addWidget(box);
     return std::pair<QGroupBox*, QTableWidget*>(box, t);
   };
-  auto [confBox, confTable] = tabelaBox(QStringLiteral("Confrontantes a notificar (do Inserir Confrontantes)"),
-                                        QStringLiteral("reqConfrontantes"), dados.confrontantes);
+  auto [confBox, confTable] =
+      tabelaBox(QStringLiteral("Confrontantes a notificar (do Inserir Confrontantes)"),
+                QStringLiteral("reqConfrontantes"), dados.confrontantes);
   reqConfrontantes = confTable;
-  auto [outrosBox, outrosTable] =
-      tabelaBox(QStringLiteral("Outros a notificar — linhas de transmissão, concessionárias (numerados à parte)"),
-                QStringLiteral("reqOutros"), dados.outros);
+  auto [outrosBox, outrosTable] = tabelaBox(
+      QStringLiteral(
+          "Outros a notificar — linhas de transmissão, concessionárias (numerados à parte)"),
+      QStringLiteral("reqOutros"), dados.outros);
   reqOutros = outrosTable;
 
   auto* rt = new QGroupBox(QStringLiteral("Responsável técnico (dados do Memorial / Anuências)"));
   auto* form = new QFormLayout(rt);
-  auto line = [&](const QString& label, const QString& name, const QString& value, const QString& placeholder) {
+  auto line = [&](const QString& label, const QString& name, const QString& value,
+                  const QString& placeholder) {
     auto* e = new QLineEdit(value, rt);
     e->setObjectName(name);
     if (!placeholder.isEmpty()) e->setPlaceholderText(placeholder);
     form->addRow(label, e);
     return e;
   };
-  reqRtTitulo = line(QStringLiteral("Título:"), QStringLiteral("reqRtTitulo"), dados.rtTitulo, QStringLiteral("ex.: Engenheiro Duduridez"));
+  reqRtTitulo = line(QStringLiteral("Título:"), QStringLiteral("reqRtTitulo"), dados.rtTitulo,
+                     QStringLiteral("ex.: Engenheiro Duduridez"));
   reqRtNome = line(QStringLiteral("Nome:"), QStringLiteral("reqRtNome"), dados.rtNome, QString());
   reqRtCrea = line(QStringLiteral("CREA:"), QStringLiteral("reqRtCrea"), dados.rtCrea, QString());
-  reqRtIncra = line(QStringLiteral("Código INCRA:"), QStringLiteral("reqRtIncra"), dados.rtCodigoIncra, QString());
-  reqRtEmail = line(QStringLiteral("E-mail:"), QStringLiteral("reqRtEmail"), dados.rtEmail, QString());
+  reqRtIncra = line(QStringLiteral("Código INCRA:"), QStringLiteral("reqRtIncra"),
+                    dados.rtCodigoIncra, QString());
+  reqRtEmail =
+      line(QStringLiteral("E-mail:"), QStringLiteral("reqRtEmail"), dados.rtEmail, QString());
   assinatura = new QPlainTextEdit(dados.rtCredenciais.join(QLatin1Char('\n')), rt);
   assinatura->setFixedHeight(64);
-  assinatura->setPlaceholderText(QStringLiteral("linhas abaixo da assinatura (vazio = título, CREA e código INCRA)"));
+  assinatura->setPlaceholderText(
+      QStringLiteral("linhas abaixo da assinatura (vazio = título, CREA e código INCRA)"));
   form->addRow(QStringLiteral("Assinatura:"), assinatura);
   lembrar = new QCheckBox(QStringLiteral("Lembrar dados do profissional neste computador"), rt);
   lembrar->setChecked(true);
@@ -327,8 +355,9 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
   col->addWidget(rt);
   col->addStretch(1);
   connect(escolher, &QPushButton::clicked, this, [this] {
-    const QString f = MrvdFile::getOpenFileName(this, QStringLiteral("Escolher timbrado"), QString(),
-                                                QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+    const QString f =
+        MrvdFile::getOpenFileName(this, QStringLiteral("Escolher timbrado"), QString(),
+                                  QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
     if (!f.isEmpty()) reqTimbrado->setText(f);
   });
   secoesPedido << textoBox << confBox << outrosBox << rt;
@@ -344,7 +373,8 @@ void RequerimentoDialog::conectarMoldura() {
   connect(reqTextoPedido, &QPlainTextEdit::textChanged, this, [this] {
     if (!ocupado) textoEditado = true;
   });
-  connect(reqPedido, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { trocarPedido(i); });
+  connect(reqPedido, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+          [this](int i) { trocarPedido(i); });
   connect(reqDetentores, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (ocupado) return;
     guardarDetentor();
@@ -369,21 +399,28 @@ void RequerimentoDialog::gerar() {
     accept();
     return;
   }
-  const QString texto = QStringLiteral("Ainda faltam %1 campo(s):\n\n• %2\n\nGerar assim mesmo (com esses trechos em branco)?")
-                            .arg(falta.size())
-                            .arg(falta.mid(0, 12).join(QStringLiteral("\n• ")));
-  if (MrvdMsg::question(this, windowTitle(), texto, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) accept();
+  const QString texto =
+      QStringLiteral(
+          "Ainda faltam %1 campo(s):\n\n• %2\n\nGerar assim mesmo (com esses trechos em branco)?")
+          .arg(falta.size())
+          .arg(falta.mid(0, 12).join(QStringLiteral("\n• ")));
+  if (MrvdMsg::question(this, windowTitle(), texto, QMessageBox::Yes | QMessageBox::No) ==
+      QMessageBox::Yes)
+    accept();
 }
 
 void RequerimentoDialog::trocarPedido(int index) {
   if (textoEditado &&
-      MrvdMsg::question(this, windowTitle(), QStringLiteral("Trocar o texto do pedido pelo texto padrão deste tipo de pedido?"),
-                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+      MrvdMsg::question(
+          this, windowTitle(),
+          QStringLiteral("Trocar o texto do pedido pelo texto padrão deste tipo de pedido?"),
+          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     atualizar();
     return;
   }
   ocupado = true;
-  reqTextoPedido->setPlainText(Requerimento::textoPadrao(Requerimento::Pedido(index), Requerimento::plural(data())));
+  reqTextoPedido->setPlainText(
+      Requerimento::textoPadrao(Requerimento::Pedido(index), Requerimento::plural(data())));
   ocupado = false;
   textoEditado = false;
   atualizar();
@@ -431,9 +468,15 @@ void RequerimentoDialog::adicionarBotaoModulo(QPushButton* button) {
   barraLayout->insertWidget(0, button);
 }
 
-bool RequerimentoDialog::lembrarProfissional() const { return lembrar->isChecked(); }
-QString RequerimentoDialog::textoFaltando() const { return reqFaltando->text(); }
-bool RequerimentoDialog::podeGerar() const { return Requerimento::percentualFecha(data()); }
+bool RequerimentoDialog::lembrarProfissional() const {
+  return lembrar->isChecked();
+}
+QString RequerimentoDialog::textoFaltando() const {
+  return reqFaltando->text();
+}
+bool RequerimentoDialog::podeGerar() const {
+  return Requerimento::percentualFecha(data());
+}
 
 QString RequerimentoDialog::nomeArquivoProprietarios() const {
   QString base = dados.imovel.trimmed();
@@ -446,13 +489,16 @@ QString RequerimentoDialog::nomeArquivoProprietarios() const {
 void RequerimentoDialog::salvarComo() {
   guardarDetentor();
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Salvar proprietários"),
-                                           desktop + QLatin1Char('/') + nomeArquivoProprietarios() + QStringLiteral(".mrvdprop"),
-                                           QStringLiteral("Proprietários (*.mrvdprop)"));
+  QString path = MrvdFile::getSaveFileName(
+      this, QStringLiteral("Salvar proprietários"),
+      desktop + QLatin1Char('/') + nomeArquivoProprietarios() + QStringLiteral(".mrvdprop"),
+      QStringLiteral("Proprietários (*.mrvdprop)"));
   if (path.isEmpty()) return;
-  if (!path.endsWith(QStringLiteral(".mrvdprop"), Qt::CaseInsensitive)) path += QStringLiteral(".mrvdprop");
+  if (!path.endsWith(QStringLiteral(".mrvdprop"), Qt::CaseInsensitive))
+    path += QStringLiteral(".mrvdprop");
   if (!salvarProprietarios(path))
-    MrvdMsg::warning(this, windowTitle(), QStringLiteral("Não foi possível salvar o arquivo:\n") + path);
+    MrvdMsg::warning(this, windowTitle(),
+                     QStringLiteral("Não foi possível salvar o arquivo:\n") + path);
 }
 
 bool RequerimentoDialog::salvarProprietarios(const QString& path) {
@@ -475,10 +521,12 @@ bool RequerimentoDialog::salvarProprietarios(const QString& path) {
 
 void RequerimentoDialog::importar() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  const QString path = MrvdFile::getOpenFileName(this, QStringLiteral("Importar proprietários"), desktop,
-                                                 QStringLiteral("Proprietários (*.mrvdprop);;Todos os arquivos (*.*)"));
+  const QString path = MrvdFile::getOpenFileName(
+      this, QStringLiteral("Importar proprietários"), desktop,
+      QStringLiteral("Proprietários (*.mrvdprop);;Todos os arquivos (*.*)"));
   if (path.isEmpty()) return;
-  if (!importarProprietarios(path)) MrvdMsg::warning(this, windowTitle(), QStringLiteral("Arquivo sem proprietários:\n") + path);
+  if (!importarProprietarios(path))
+    MrvdMsg::warning(this, windowTitle(), QStringLiteral("Arquivo sem proprietários:\n") + path);
 }
 
 bool RequerimentoDialog::importarProprietarios(const QString& path) {

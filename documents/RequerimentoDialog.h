@@ -27,8 +27,8 @@ class RequerimentoDialog : public QDialog {
   Q_OBJECT
 
  public:
-  RequerimentoDialog(const Requerimento::Data& request, const QStringList& pessoasCarimbo, bool dark,
-                     QWidget* parent = nullptr);
+  RequerimentoDialog(const Requerimento::Data& request, const QStringList& pessoasCarimbo,
+                     bool dark, QWidget* parent = nullptr);
 
   std::function<void(const Requerimento::Data&)> aoSalvar;
 
@@ -87,7 +87,8 @@ class RequerimentoDialog : public QDialog {
   int detentorAtual = -1;
   bool ocupado = false;
   QComboBox* reqPedido = nullptr;
-  QLineEdit *reqOficial = nullptr, *reqImovel = nullptr, *reqMatricula = nullptr, *reqCidade = nullptr, *reqData = nullptr;
+  QLineEdit *reqOficial = nullptr, *reqImovel = nullptr, *reqMatricula = nullptr,
+            *reqCidade = nullptr, *reqData = nullptr;
   QTableWidget* reqDetentores = nullptr;
   QLabel *reqSoma = nullptr, *reqFaltando = nullptr;
   QGroupBox* grupoQualificacao = nullptr;
@@ -102,13 +103,16 @@ class RequerimentoDialog : public QDialog {
   QWidget* barraProprietarios = nullptr;
   QHBoxLayout* barraLayout = nullptr;
   // Qualification group.
-  QComboBox *reqTipo = nullptr, *reqGenero = nullptr, *reqEstadoCivil = nullptr, *reqRegime = nullptr, *reqLei = nullptr,
-            *reqConjugeGenero = nullptr, *reqPuxarConjuge = nullptr;
+  QComboBox *reqTipo = nullptr, *reqGenero = nullptr, *reqEstadoCivil = nullptr,
+            *reqRegime = nullptr, *reqLei = nullptr, *reqConjugeGenero = nullptr,
+            *reqPuxarConjuge = nullptr;
   QDoubleSpinBox* reqPercentual = nullptr;
-  QLineEdit *reqNome = nullptr, *reqCpf = nullptr, *reqRg = nullptr, *reqNacionalidade = nullptr, *reqProfissao = nullptr,
-            *reqEmail = nullptr, *reqFiliacao = nullptr, *reqEndereco = nullptr;
-  QLineEdit *reqConjugeNome = nullptr, *reqConjugeCpf = nullptr, *reqConjugeRg = nullptr, *reqConjugeNacionalidade = nullptr,
-            *reqConjugeProfissao = nullptr, *reqConjugeEmail = nullptr, *reqConjugeFiliacao = nullptr;
+  QLineEdit *reqNome = nullptr, *reqCpf = nullptr, *reqRg = nullptr, *reqNacionalidade = nullptr,
+            *reqProfissao = nullptr, *reqEmail = nullptr, *reqFiliacao = nullptr,
+            *reqEndereco = nullptr;
+  QLineEdit *reqConjugeNome = nullptr, *reqConjugeCpf = nullptr, *reqConjugeRg = nullptr,
+            *reqConjugeNacionalidade = nullptr, *reqConjugeProfissao = nullptr,
+            *reqConjugeEmail = nullptr, *reqConjugeFiliacao = nullptr;
   QPushButton* reqNomeMaiusculo = nullptr;
   QWidget *linhaEstadoCivil = nullptr, *painelConjuge = nullptr;
   QLabel* tituloConjuge = nullptr;
@@ -116,8 +120,8 @@ class RequerimentoDialog : public QDialog {
   // Right column.
   QPlainTextEdit* reqTextoPedido = nullptr;
   QTableWidget *reqConfrontantes = nullptr, *reqOutros = nullptr;
-  QLineEdit *reqRtTitulo = nullptr, *reqRtNome = nullptr, *reqRtCrea = nullptr, *reqRtIncra = nullptr, *reqRtEmail = nullptr,
-            *reqTimbrado = nullptr;
+  QLineEdit *reqRtTitulo = nullptr, *reqRtNome = nullptr, *reqRtCrea = nullptr,
+            *reqRtIncra = nullptr, *reqRtEmail = nullptr, *reqTimbrado = nullptr;
   QPlainTextEdit* assinatura = nullptr;
   QCheckBox* lembrar = nullptr;
   QPushButton* reqGerar = nullptr;

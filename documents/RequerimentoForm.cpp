@@ -2,6 +2,7 @@
 // qualification of the selected holder with its spouse or representative, the spouse picker,
 // the equal division, the CPF/CNPJ mask, the status lines, the notified-parties tables and
 // the record collected from every widget.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QCheckBox>
 
 #include "documents/RequerimentoDialog.h"
 
@@ -24,16 +24,20 @@ const QColor kVermelho(0xe5, 0x48, 0x4d);
 
 QString textoDetencao(const Requerimento::Detentor& d) {
   if (d.condicao == 2) return Requerimento::condicaoTexto(2, d.titular.feminino, false);
-  return (d.condicao == 1 ? QStringLiteral("nu · ") : QString()) + Requerimento::formatarPercentual(d.percentual);
+  return (d.condicao == 1 ? QStringLiteral("nu · ") : QString()) +
+         Requerimento::formatarPercentual(d.percentual);
 }
 
-bool semDetencao(const Requerimento::Detentor& d) { return d.percentual <= 0 && d.condicao != 2; }
+bool semDetencao(const Requerimento::Detentor& d) {
+  return d.percentual <= 0 && d.condicao != 2;
+}
 
 // First word in lower case: feminine when it ends in "a" or "ê", or is one of a few names.
 bool pareceFeminino(const QString& name) {
   const QString first = name.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-  return first.endsWith(QLatin1Char('a')) || first.endsWith(QChar(0x00EA)) || first == QLatin1String("beatriz") ||
-         first == QLatin1String("raquel") || first == QLatin1String("isabel") || first == QLatin1String("ester");
+  return first.endsWith(QLatin1Char('a')) || first.endsWith(QChar(0x00EA)) ||
+         first == QLatin1String("beatriz") || first == QLatin1String("raquel") ||
+         first == QLatin1String("isabel") || first == QLatin1String("ester");
 }
 
 }  // namespace
@@ -59,9 +63,14 @@ QGroupBox* RequerimentoDialog::construirQualificacao() {
     return c;
   };
   auto label = [g](const QString& t) { return new QLabel(t, g); };
-  reqTipo = combo(QStringLiteral("reqTipo"), {QStringLiteral("Pessoa física"), QStringLiteral("Pessoa jurídica")});
-  reqCondicao = combo(QStringLiteral("reqCondicao"), {QStringLiteral("Proprietário"), QStringLiteral("Nu-proprietário"), QStringLiteral("Usufrutuário")});
-  reqCondicao->setToolTip(QStringLiteral("Usufrutuário não tem detenção (%): a soma de 100,00% é dos proprietários / nu-proprietários"));
+  reqTipo = combo(QStringLiteral("reqTipo"),
+                  {QStringLiteral("Pessoa física"), QStringLiteral("Pessoa jurídica")});
+  reqCondicao = combo(QStringLiteral("reqCondicao"),
+                      {QStringLiteral("Proprietário"), QStringLiteral("Nu-proprietário"),
+                       QStringLiteral("Usufrutuário")});
+  reqCondicao->setToolTip(
+      QStringLiteral("Usufrutuário não tem detenção (%): a soma de 100,00% é dos proprietários / "
+                     "nu-proprietários"));
   reqPercentual = new QDoubleSpinBox(g);
   reqPercentual->setObjectName(QStringLiteral("reqPercentual"));
   reqPercentual->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -79,18 +88,25 @@ QGroupBox* RequerimentoDialog::construirQualificacao() {
   reqNacionalidade = edit(QStringLiteral("reqNacionalidade"), QStringLiteral("brasileiro"));
   reqProfissao = edit(QStringLiteral("reqProfissao"), QStringLiteral("ex.: agricultor"));
   reqEmail = edit(QStringLiteral("reqEmail"));
-  reqGenero = combo(QStringLiteral("reqGenero"), {QStringLiteral("masculino"), QStringLiteral("feminino")});
-  reqFiliacao = edit(QStringLiteral("reqFiliacao"), QStringLiteral("pai e mãe — ex.: José da Silva e Maria da Silva"));
-  reqEstadoCivil = combo(QStringLiteral("reqEstadoCivil"),
-                         {QString(), QStringLiteral("casado"), QStringLiteral("solteiro"), QStringLiteral("divorciado"),
-                          QStringLiteral("viúvo"), QStringLiteral("separado judicialmente"), QStringLiteral("união estável")},
-                         true);
-  reqRegime = combo(QStringLiteral("reqRegime"),
-                    {QString(), QStringLiteral("comunhão de bens"), QStringLiteral("comunhão universal de bens"),
-                     QStringLiteral("comunhão parcial de bens"), QStringLiteral("separação total de bens"),
-                     QStringLiteral("separação obrigatória de bens"), QStringLiteral("participação final nos aquestos")},
-                    true);
-  reqLei = combo(QStringLiteral("reqLei"), {QStringLiteral("(não citar a data)"), QStringLiteral("antes da vigência da Lei 6.515/77"),
+  reqGenero =
+      combo(QStringLiteral("reqGenero"), {QStringLiteral("masculino"), QStringLiteral("feminino")});
+  reqFiliacao = edit(QStringLiteral("reqFiliacao"),
+                     QStringLiteral("pai e mãe — ex.: José da Silva e Maria da Silva"));
+  reqEstadoCivil =
+      combo(QStringLiteral("reqEstadoCivil"),
+            {QString(), QStringLiteral("casado"), QStringLiteral("solteiro"),
+             QStringLiteral("divorciado"), QStringLiteral("viúvo"),
+             QStringLiteral("separado judicialmente"), QStringLiteral("união estável")},
+            true);
+  reqRegime = combo(
+      QStringLiteral("reqRegime"),
+      {QString(), QStringLiteral("comunhão de bens"), QStringLiteral("comunhão universal de bens"),
+       QStringLiteral("comunhão parcial de bens"), QStringLiteral("separação total de bens"),
+       QStringLiteral("separação obrigatória de bens"),
+       QStringLiteral("participação final nos aquestos")},
+      true);
+  reqLei = combo(QStringLiteral("reqLei"), {QStringLiteral("(não citar a data)"),
+                                            QStringLiteral("antes da vigência da Lei 6.515/77"),
                                             QStringLiteral("na vigência da Lei 6.515/77")});
   reqLei->hide();
   reqEndereco = edit(QStringLiteral("reqEndereco"));
@@ -149,22 +165,29 @@ QGroupBox* RequerimentoDialog::construirQualificacao() {
   reqPuxarConjuge = new QComboBox(painelConjuge);
   reqPuxarConjuge->setObjectName(QStringLiteral("reqPuxarConjuge"));
   reqPuxarConjuge->addItem(QStringLiteral("— puxar do carimbo —"));
-  for (const QString& p : pessoasCarimbo) reqPuxarConjuge->addItem(p.section(QLatin1Char('|'), 0, 0).trimmed(), p);
+  for (const QString& p : pessoasCarimbo)
+    reqPuxarConjuge->addItem(p.section(QLatin1Char('|'), 0, 0).trimmed(), p);
   pg->addWidget(tituloConjuge, 0, 0, 1, 2);
   pg->addWidget(reqPuxarConjuge, 0, 2, 1, 2);
   reqConjugeNome = edit(QStringLiteral("reqConjugeNome"));
   reqConjugeCpf = edit(QStringLiteral("reqConjugeCpf"));
   reqConjugeRg = edit(QStringLiteral("reqConjugeRg"));
-  reqConjugeNacionalidade = edit(QStringLiteral("reqConjugeNacionalidade"), QStringLiteral("brasileira"));
+  reqConjugeNacionalidade =
+      edit(QStringLiteral("reqConjugeNacionalidade"), QStringLiteral("brasileira"));
   reqConjugeProfissao = edit(QStringLiteral("reqConjugeProfissao"));
   reqConjugeEmail = edit(QStringLiteral("reqConjugeEmail"));
   reqConjugeFiliacao = edit(QStringLiteral("reqConjugeFiliacao"));
-  reqConjugeGenero = combo(QStringLiteral("reqConjugeGenero"), {QStringLiteral("masculino"), QStringLiteral("feminino")});
+  reqConjugeGenero = combo(QStringLiteral("reqConjugeGenero"),
+                           {QStringLiteral("masculino"), QStringLiteral("feminino")});
   const QList<QPair<QString, QWidget*>> cells = {
-      {QStringLiteral("Nome:"), reqConjugeNome},       {QStringLiteral("CPF:"), reqConjugeCpf},
-      {QStringLiteral("RG:"), reqConjugeRg},           {QStringLiteral("Nacionalidade:"), reqConjugeNacionalidade},
-      {QStringLiteral("Profissão:"), reqConjugeProfissao}, {QStringLiteral("E-mail:"), reqConjugeEmail},
-      {QStringLiteral("Filiação:"), reqConjugeFiliacao}, {QStringLiteral("Gênero:"), reqConjugeGenero}};
+      {QStringLiteral("Nome:"), reqConjugeNome},
+      {QStringLiteral("CPF:"), reqConjugeCpf},
+      {QStringLiteral("RG:"), reqConjugeRg},
+      {QStringLiteral("Nacionalidade:"), reqConjugeNacionalidade},
+      {QStringLiteral("Profissão:"), reqConjugeProfissao},
+      {QStringLiteral("E-mail:"), reqConjugeEmail},
+      {QStringLiteral("Filiação:"), reqConjugeFiliacao},
+      {QStringLiteral("Gênero:"), reqConjugeGenero}};
   for (int i = 0; i < cells.size(); ++i) {
     const int r = 1 + i / 2, c = (i % 2) * 2;
     pg->addWidget(new QLabel(cells[i].first, painelConjuge), r, c);
@@ -178,9 +201,11 @@ QGroupBox* RequerimentoDialog::construirQualificacao() {
 QTableWidget* RequerimentoDialog::construirTabelaNotificados(const QString& name) {
   auto* t = new QTableWidget(0, 5);
   t->setObjectName(name);
-  t->setHorizontalHeaderLabels({QStringLiteral("Mat./Posse"), QStringLiteral("Nome"), QStringLiteral("Endereço"),
-                                QStringLiteral("Bairro"), QStringLiteral("CEP - Cidade/UF")});
-  t->horizontalHeaderItem(0)->setToolTip(QStringLiteral("Mat. 44.157, Posse, Estrada Municipal, Linha de Transmissão..."));
+  t->setHorizontalHeaderLabels({QStringLiteral("Mat./Posse"), QStringLiteral("Nome"),
+                                QStringLiteral("Endereço"), QStringLiteral("Bairro"),
+                                QStringLiteral("CEP - Cidade/UF")});
+  t->horizontalHeaderItem(0)->setToolTip(
+      QStringLiteral("Mat. 44.157, Posse, Estrada Municipal, Linha de Transmissão..."));
   t->verticalHeader()->hide();
   t->setWordWrap(false);
   t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -209,19 +234,24 @@ void RequerimentoDialog::conectarFormulario() {
     carregarDetentor();
     atualizar();
   };
-  for (QLineEdit* e : {reqNome, reqCpf, reqRg, reqNacionalidade, reqProfissao, reqEmail, reqFiliacao, reqEndereco, reqConjugeNome,
-                       reqConjugeCpf, reqConjugeRg, reqConjugeNacionalidade, reqConjugeProfissao, reqConjugeEmail, reqConjugeFiliacao})
+  for (QLineEdit* e :
+       {reqNome, reqCpf, reqRg, reqNacionalidade, reqProfissao, reqEmail, reqFiliacao, reqEndereco,
+        reqConjugeNome, reqConjugeCpf, reqConjugeRg, reqConjugeNacionalidade, reqConjugeProfissao,
+        reqConjugeEmail, reqConjugeFiliacao})
     connect(e, &QLineEdit::textEdited, this, storeRefresh);
   for (QComboBox* c : {reqTipo, reqGenero, reqLei, reqConjugeGenero})
     connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this, storeReload);
-  for (QComboBox* c : {reqEstadoCivil, reqRegime}) connect(c, &QComboBox::currentTextChanged, this, storeReload);
+  for (QComboBox* c : {reqEstadoCivil, reqRegime})
+    connect(c, &QComboBox::currentTextChanged, this, storeReload);
   connect(reqPercentual, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, storeRefresh);
   connect(reqCondicao, QOverload<int>::of(&QComboBox::currentIndexChanged), this, storeRefresh);
   connect(reqCpf, &QLineEdit::editingFinished, this, [this] { mascaraCpf(reqCpf); });
   connect(reqConjugeCpf, &QLineEdit::editingFinished, this, [this] { mascaraCpf(reqConjugeCpf); });
-  connect(reqNomeMaiusculo, &QPushButton::clicked, this,
-          [this] { reqNome->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(reqNome->text())); });
-  connect(reqPuxarConjuge, QOverload<int>::of(&QComboBox::activated), this, [this](int k) { puxarConjugeDoCarimbo(k); });
+  connect(reqNomeMaiusculo, &QPushButton::clicked, this, [this] {
+    reqNome->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toUpper(reqNome->text()));
+  });
+  connect(reqPuxarConjuge, QOverload<int>::of(&QComboBox::activated), this,
+          [this](int k) { puxarConjugeDoCarimbo(k); });
   connect(botaoAdicionarDetentor, &QPushButton::clicked, this, [this] { adicionarDetentor(); });
 }
 
@@ -258,14 +288,16 @@ void RequerimentoDialog::preencherLinha(int row) {
   badge->setText(falta.isEmpty() ? QStringLiteral("✔") : QStringLiteral("⚠"));
   badge->setTextAlignment(Qt::AlignCenter);
   badge->setForeground(falta.isEmpty() ? QColor(0x3f, 0x8f, 0x22) : QColor(0xf2, 0x99, 0x4a));
-  badge->setToolTip(falta.isEmpty() ? QStringLiteral("Qualificação completa") : QStringLiteral("Falta: ") + falta.join(QStringLiteral("; ")));
+  badge->setToolTip(falta.isEmpty() ? QStringLiteral("Qualificação completa")
+                                    : QStringLiteral("Falta: ") + falta.join(QStringLiteral("; ")));
 }
 
 void RequerimentoDialog::montarDetentores() {
   ocupado = true;
   reqDetentores->setRowCount(int(dados.detentores.size()));
   for (int r = 0; r < dados.detentores.size(); ++r) preencherLinha(r);
-  if (detentorAtual >= 0 && detentorAtual < reqDetentores->rowCount()) reqDetentores->selectRow(detentorAtual);
+  if (detentorAtual >= 0 && detentorAtual < reqDetentores->rowCount())
+    reqDetentores->selectRow(detentorAtual);
   ocupado = false;
 }
 
@@ -279,8 +311,9 @@ void RequerimentoDialog::carregarDetentor() {
   const Requerimento::Detentor& d = dados.detentores[detentorAtual];
   if (!soProprietarios) {
     const QString nome = d.titular.nome.trimmed();
-    grupoQualificacao->setTitle(nome.isEmpty() ? QStringLiteral("Qualificação — detentor %1").arg(detentorAtual + 1)
-                                               : QStringLiteral("Qualificação — %1").arg(nome));
+    grupoQualificacao->setTitle(
+        nome.isEmpty() ? QStringLiteral("Qualificação — detentor %1").arg(detentorAtual + 1)
+                       : QStringLiteral("Qualificação — %1").arg(nome));
   }
   reqTipo->setCurrentIndex(d.tipo == 1 ? 1 : 0);
   reqCondicao->setCurrentIndex(std::clamp(d.condicao, 0, 2));
@@ -308,21 +341,24 @@ void RequerimentoDialog::carregarDetentor() {
   reqConjugeEmail->setText(p.email);
   reqConjugeFiliacao->setText(p.filiacao);
   reqConjugeGenero->setCurrentIndex(p.feminino ? 1 : 0);
-  for (QWidget* w : {static_cast<QWidget*>(reqRg), static_cast<QWidget*>(reqNacionalidade), static_cast<QWidget*>(reqProfissao),
-                     static_cast<QWidget*>(reqFiliacao), static_cast<QWidget*>(reqGenero)})
+  for (QWidget* w : {static_cast<QWidget*>(reqRg), static_cast<QWidget*>(reqNacionalidade),
+                     static_cast<QWidget*>(reqProfissao), static_cast<QWidget*>(reqFiliacao),
+                     static_cast<QWidget*>(reqGenero)})
     w->setEnabled(!empresa);
   linhaEstadoCivil->setVisible(!empresa);
   reqPuxarConjuge->setVisible(!empresa);
   const QString ec = d.estadoCivil.trimmed().toLower();
   const bool casado = ec.startsWith(QStringLiteral("casad"));
-  painelConjuge->setVisible(empresa || casado || ec.startsWith(QStringLiteral("união")) || ec.startsWith(QStringLiteral("conviv")) ||
+  painelConjuge->setVisible(empresa || casado || ec.startsWith(QStringLiteral("união")) ||
+                            ec.startsWith(QStringLiteral("conviv")) ||
                             !d.conjuge.nome.trimmed().isEmpty());
   tituloConjuge->setText(empresa ? QStringLiteral("<b>Representante legal</b>")
                                  : QStringLiteral("<b>Cônjuge</b> (assina junto; a % é do casal)"));
   reqRegime->setEnabled(casado);
   reqLei->setEnabled(casado);
-  reqEndereco->setPlaceholderText(empresa ? QStringLiteral("sede: Rua ..., nº ... - Bairro ..., cidade/UF")
-                                          : QStringLiteral("Rua ..., nº ... - Bairro ..., na cidade de .../SP"));
+  reqEndereco->setPlaceholderText(
+      empresa ? QStringLiteral("sede: Rua ..., nº ... - Bairro ..., cidade/UF")
+              : QStringLiteral("Rua ..., nº ... - Bairro ..., na cidade de .../SP"));
   ocupado = false;
 }
 
@@ -366,33 +402,39 @@ void RequerimentoDialog::atualizar() {
   if (!reqGerar) return;
   const Requerimento::Data d = data();
   const bool fecha = Requerimento::percentualFecha(d);
-  reqSoma->setText(QStringLiteral("<b>Soma: %1</b> %2")
-                       .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
-                            fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
-                                  : QStringLiteral("<span style='color:#e5484d'>— precisa dar 100,00%</span>")));
+  reqSoma->setText(
+      QStringLiteral("<b>Soma: %1</b> %2")
+          .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
+               fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
+                     : QStringLiteral("<span style='color:#e5484d'>— precisa dar 100,00%</span>")));
   QStringList falta = Requerimento::faltando(d);
   if (soQualificacao) {
-    static const QStringList soPedido = {QStringLiteral("cidade do Registro de Imóveis"), QStringLiteral("matrícula"),
-                                         QStringLiteral("denominação do imóvel"), QStringLiteral("responsável técnico")};
+    static const QStringList soPedido = {
+        QStringLiteral("cidade do Registro de Imóveis"), QStringLiteral("matrícula"),
+        QStringLiteral("denominação do imóvel"), QStringLiteral("responsável técnico")};
     falta.erase(std::remove_if(falta.begin(), falta.end(),
                                [](const QString& f) {
-                                 return soPedido.contains(f) || f.startsWith(QStringLiteral("endereço do confrontante"));
+                                 return soPedido.contains(f) ||
+                                        f.startsWith(QStringLiteral("endereço do confrontante"));
                                }),
                 falta.end());
   }
   if (falta.isEmpty())
     reqFaltando->setText(QStringLiteral("<span style='color:#3f8f22'>✓ Tudo preenchido.</span>"));
   else
-    reqFaltando->setText(QStringLiteral("<span style='color:#f2994a'><b>Falta(m) %1:</b> %2%3</span>")
-                             .arg(falta.size())
-                             .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
-                             .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
+    reqFaltando->setText(
+        QStringLiteral("<span style='color:#f2994a'><b>Falta(m) %1:</b> %2%3</span>")
+            .arg(falta.size())
+            .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
+            .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
   if (fecha) {
     reqGerar->setEnabled(true);
     reqGerar->setToolTip(QString());
   } else {
     reqGerar->setEnabled(soQualificacao);
-    reqGerar->setToolTip(soQualificacao ? QString() : QStringLiteral("A detenção dos proprietários precisa somar 100,00%"));
+    reqGerar->setToolTip(
+        soQualificacao ? QString()
+                       : QStringLiteral("A detenção dos proprietários precisa somar 100,00%"));
   }
   if (!textoEditado) {
     ocupado = true;
@@ -402,7 +444,8 @@ void RequerimentoDialog::atualizar() {
   }
 }
 
-void RequerimentoDialog::preencherTabela(QTableWidget* t, const QList<Requerimento::Notificado>& list) {
+void RequerimentoDialog::preencherTabela(QTableWidget* t,
+                                         const QList<Requerimento::Notificado>& list) {
   ocupado = true;
   t->setRowCount(int(list.size()));
   for (int i = 0; i < list.size(); ++i) {
@@ -434,9 +477,11 @@ void RequerimentoDialog::mascaraCpf(QLineEdit* edit) {
     if (ch.isDigit()) digits += ch;
   QString masked;
   if (digits.size() == 11)
-    masked = digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' + digits.mid(9, 2);
+    masked =
+        digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' + digits.mid(9, 2);
   else if (digits.size() == 14)
-    masked = digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' + digits.mid(8, 4) + '-' + digits.mid(12, 2);
+    masked = digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' +
+             digits.mid(8, 4) + '-' + digits.mid(12, 2);
   else
     return;
   if (masked == edit->text()) return;
@@ -495,7 +540,9 @@ void RequerimentoDialog::puxarConjugeDoCarimbo(int k) {
   for (int i = 0; i < dados.detentores.size() && match < 0; ++i) {
     if (i == detentorAtual) continue;
     const Requerimento::Pessoa& t = dados.detentores[i].titular;
-    if (t.nome.trimmed().compare(name, Qt::CaseInsensitive) == 0 || (!doc.isEmpty() && t.cpf.trimmed() == doc)) match = i;
+    if (t.nome.trimmed().compare(name, Qt::CaseInsensitive) == 0 ||
+        (!doc.isEmpty() && t.cpf.trimmed() == doc))
+      match = i;
   }
   if (match >= 0) {
     const Requerimento::Detentor other = dados.detentores[match];

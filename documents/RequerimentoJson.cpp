@@ -61,10 +61,14 @@ bool Detentor::casado() const {
 }
 
 QJsonObject pessoaJson(const Pessoa& p) {
-  return QJsonObject{{QStringLiteral("nome"), p.nome},         {QStringLiteral("cpf"), p.cpf},
-                     {QStringLiteral("rg"), p.rg},             {QStringLiteral("nacionalidade"), p.nacionalidade},
-                     {QStringLiteral("profissao"), p.profissao}, {QStringLiteral("email"), p.email},
-                     {QStringLiteral("filiacao"), p.filiacao}, {QStringLiteral("feminino"), p.feminino}};
+  return QJsonObject{{QStringLiteral("nome"), p.nome},
+                     {QStringLiteral("cpf"), p.cpf},
+                     {QStringLiteral("rg"), p.rg},
+                     {QStringLiteral("nacionalidade"), p.nacionalidade},
+                     {QStringLiteral("profissao"), p.profissao},
+                     {QStringLiteral("email"), p.email},
+                     {QStringLiteral("filiacao"), p.filiacao},
+                     {QStringLiteral("feminino"), p.feminino}};
 }
 
 Pessoa pessoaDeJson(const QJsonObject& o) {

@@ -6,7 +6,9 @@
 namespace Requerimento {
 namespace {
 
-QString minus(const QString& s) { return s.trimmed().toLower(); }
+QString minus(const QString& s) {
+  return s.trimmed().toLower();
+}
 
 void appendPessoa(Pares& out, const Pessoa& p) {
   out.append({p.nome.trimmed().toUpper(), true});
@@ -24,15 +26,16 @@ void appendPessoa(Pares& out, const Pessoa& p) {
                  QStringLiteral(" no CPF nº ") + c;
   if (!p.email.trimmed().isEmpty()) items << QStringLiteral("e-mail: ") + p.email.trimmed();
   if (!p.filiacao.trimmed().isEmpty())
-    items << (p.feminino ? QStringLiteral("filha") : QStringLiteral("filho")) + QStringLiteral(" de ") +
-                 p.filiacao.trimmed();
-  if (!items.isEmpty()) out.append({QStringLiteral(", ") + items.join(QStringLiteral(", ")), false});
+    items << (p.feminino ? QStringLiteral("filha") : QStringLiteral("filho")) +
+                 QStringLiteral(" de ") + p.filiacao.trimmed();
+  if (!items.isEmpty())
+    out.append({QStringLiteral(", ") + items.join(QStringLiteral(", ")), false});
 }
 
 }  // namespace
 
 QString condicaoTexto(int condicao, bool feminino, bool plural) {
-  QString s = condicao == 1 ? QStringLiteral("nu-proprietári")
+  QString s = condicao == 1   ? QStringLiteral("nu-proprietári")
               : condicao == 2 ? QStringLiteral("usufrutuári")
                               : QStringLiteral("proprietári");
   s += feminino ? QLatin1Char('a') : QLatin1Char('o');
@@ -50,10 +53,12 @@ QString matriculaTexto(const QString& s) {
   const QString u = t.toUpper();
   if (u.startsWith(QStringLiteral("MATR")) || u.startsWith(QStringLiteral("TRANSCRI"))) {
     static const QRegularExpression number(QStringLiteral("([0-9][0-9.\\-/]*)"));
-    const QString label = u.startsWith(QStringLiteral("TRANSCRI")) ? QStringLiteral("TRANSCRIÇÃO") : QStringLiteral("MATRÍCULA");
+    const QString label = u.startsWith(QStringLiteral("TRANSCRI")) ? QStringLiteral("TRANSCRIÇÃO")
+                                                                   : QStringLiteral("MATRÍCULA");
     return label + QStringLiteral(" Nº ") + number.match(t).captured(1);
   }
-  static const QRegularExpression abbrev(QStringLiteral("^(n[º°o]\\.?\\s*)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression abbrev(QStringLiteral("^(n[º°o]\\.?\\s*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
   QString rest = t;
   const QRegularExpressionMatch m = abbrev.match(rest);
   if (m.hasMatch()) rest.remove(m.capturedStart(1), m.capturedLength(1));
@@ -65,27 +70,45 @@ QString textoPadrao(Pedido pedido, bool plural) {
   const QString faz = plural ? QStringLiteral("fazem") : QStringLiteral("faz");
   const QString dec = plural ? QStringLiteral("Declaramos") : QStringLiteral("Declaro");
   if (pedido == Retificacao)
-    return QStringLiteral("Tendo em vista que a descrição tabular do referido imóvel não confere com a realidade, ") + req +
-           QStringLiteral(" a retificação de seus dados descritivos e a averbação do georreferenciamento, nos termos dos "
-                          "artigos 212 e 213 da Lei nº 6.015/73.\nPara tal, ") +
+    return QStringLiteral(
+               "Tendo em vista que a descrição tabular do referido imóvel não confere com a "
+               "realidade, ") +
+           req +
+           QStringLiteral(
+               " a retificação de seus dados descritivos e a averbação do georreferenciamento, nos "
+               "termos dos "
+               "artigos 212 e 213 da Lei nº 6.015/73.\nPara tal, ") +
            faz +
-           QStringLiteral(" a juntada de novos trabalhos topográficos georreferenciados e a certificação junto ao "
-                          "INCRA/SIGEF e demais documentos probantes para a devida avaliação e decisão.\n") +
+           QStringLiteral(
+               " a juntada de novos trabalhos topográficos georreferenciados e a certificação "
+               "junto ao "
+               "INCRA/SIGEF e demais documentos probantes para a devida avaliação e decisão.\n") +
            dec +
-           QStringLiteral(", sob as penas da Lei, nos termos do parágrafo 14 do artigo 213 da Lei nº 6.015/1973, que são "
-                          "verdadeiros os fatos apresentados através do trabalho técnico, sobretudo nas peças do memorial "
-                          "descritivo e levantamento planimétrico, ciente de que a falsidade das informações o fará "
-                          "responder, juntamente com o requerente, pelos prejuízos causados, independentemente das "
-                          "sanções disciplinares e penais.");
+           QStringLiteral(
+               ", sob as penas da Lei, nos termos do parágrafo 14 do artigo 213 da Lei nº "
+               "6.015/1973, que são "
+               "verdadeiros os fatos apresentados através do trabalho técnico, sobretudo nas peças "
+               "do memorial "
+               "descritivo e levantamento planimétrico, ciente de que a falsidade das informações "
+               "o fará "
+               "responder, juntamente com o requerente, pelos prejuízos causados, "
+               "independentemente das "
+               "sanções disciplinares e penais.");
   return QStringLiteral("Tendo em vista a certificação do imóvel junto ao INCRA/SIGEF, ") + req +
-         QStringLiteral(" a averbação do georreferenciamento do referido imóvel, nos termos do artigo 176, §§ 3º e 4º, da "
-                        "Lei nº 6.015/73 e do Decreto nº 4.449/2002.\nPara tal, ") +
+         QStringLiteral(
+             " a averbação do georreferenciamento do referido imóvel, nos termos do artigo 176, §§ "
+             "3º e 4º, da "
+             "Lei nº 6.015/73 e do Decreto nº 4.449/2002.\nPara tal, ") +
          faz +
-         QStringLiteral(" a juntada dos trabalhos topográficos georreferenciados, da certificação junto ao INCRA/SIGEF e "
-                        "demais documentos probantes para a devida avaliação e decisão.\n") +
+         QStringLiteral(
+             " a juntada dos trabalhos topográficos georreferenciados, da certificação junto ao "
+             "INCRA/SIGEF e "
+             "demais documentos probantes para a devida avaliação e decisão.\n") +
          dec +
-         QStringLiteral(", sob as penas da Lei, que são verdadeiros os fatos apresentados através do trabalho técnico, "
-                        "sobretudo nas peças do memorial descritivo e levantamento planimétrico.");
+         QStringLiteral(
+             ", sob as penas da Lei, que são verdadeiros os fatos apresentados através do trabalho "
+             "técnico, "
+             "sobretudo nas peças do memorial descritivo e levantamento planimétrico.");
 }
 
 Pares abertura(const Data& d) {
@@ -99,9 +122,11 @@ Pares abertura(const Data& d) {
     const Detentor& h = d.detentores[i];
     if (h.tipo == 1) {
       out.append({h.titular.nome.trimmed().toUpper(), true});
-      out.append({QStringLiteral(", pessoa jurídica de direito privado, inscrita no CNPJ nº ") + h.titular.cpf.trimmed(),
+      out.append({QStringLiteral(", pessoa jurídica de direito privado, inscrita no CNPJ nº ") +
+                      h.titular.cpf.trimmed(),
                   false});
-      if (!h.endereco.trimmed().isEmpty()) out.append({QStringLiteral(", com sede à ") + h.endereco.trimmed(), false});
+      if (!h.endereco.trimmed().isEmpty())
+        out.append({QStringLiteral(", com sede à ") + h.endereco.trimmed(), false});
       if (!h.representante.nome.trimmed().isEmpty()) {
         out.append({QStringLiteral(", neste ato representada por "), false});
         appendPessoa(out, h.representante);
@@ -114,7 +139,9 @@ Pares abertura(const Data& d) {
         QString word = h.titular.feminino ? QStringLiteral("casada") : QStringLiteral("casado");
         if (!h.regimeBens.trimmed().isEmpty()) {
           QString r = minus(h.regimeBens);
-          if (r.startsWith(QStringLiteral("regime da ")) || r.startsWith(QStringLiteral("regime de "))) r = r.mid(10);
+          if (r.startsWith(QStringLiteral("regime da ")) ||
+              r.startsWith(QStringLiteral("regime de ")))
+            r = r.mid(10);
           word += QStringLiteral(" sob o regime da ") + r;
         }
         out.append({QStringLiteral(", ") + word, false});
@@ -123,7 +150,8 @@ Pares abertura(const Data& d) {
           appendPessoa(out, h.conjuge);
         }
       } else if (S) {
-        out.append({QStringLiteral(", ") + (E.isEmpty() ? QStringLiteral("em união estável") : E) + QStringLiteral(" com "),
+        out.append({QStringLiteral(", ") + (E.isEmpty() ? QStringLiteral("em união estável") : E) +
+                        QStringLiteral(" com "),
                     false});
         appendPessoa(out, h.conjuge);
       } else if (!E.isEmpty()) {
@@ -131,23 +159,30 @@ Pares abertura(const Data& d) {
         out.append({QStringLiteral(", ") + E, false});
       }
       if (!h.endereco.trimmed().isEmpty()) {
-        const QString who = S ? QStringLiteral("residentes e domiciliados")
+        const QString who = S                    ? QStringLiteral("residentes e domiciliados")
                             : h.titular.feminino ? QStringLiteral("residente e domiciliada")
                                                  : QStringLiteral("residente e domiciliado");
-        out.append({QStringLiteral(", ") + who + QStringLiteral(" à ") + h.endereco.trimmed(), false});
+        out.append(
+            {QStringLiteral(", ") + who + QStringLiteral(" à ") + h.endereco.trimmed(), false});
       }
     }
     if (h.condicao == 2)
-      out.append({QStringLiteral(" - (") + condicaoTexto(2, h.titular.feminino, false) + QLatin1Char(')'), false});
+      out.append(
+          {QStringLiteral(" - (") + condicaoTexto(2, h.titular.feminino, false) + QLatin1Char(')'),
+           false});
     else if (h.condicao == 1)
-      out.append({QStringLiteral(" - (") + condicaoTexto(1, h.titular.feminino, false) + QStringLiteral(", detenção de ") +
-                      formatarPercentual(h.percentual) + QLatin1Char(')'),
+      out.append({QStringLiteral(" - (") + condicaoTexto(1, h.titular.feminino, false) +
+                      QStringLiteral(", detenção de ") + formatarPercentual(h.percentual) +
+                      QLatin1Char(')'),
                   false});
     else
-      out.append({QStringLiteral(" - (detenção de ") + formatarPercentual(h.percentual) + QLatin1Char(')'), false});
-    if (i + 1 < n) out.append({i + 1 == n - 1 ? QStringLiteral("; e ") : QStringLiteral("; "), false});
+      out.append(
+          {QStringLiteral(" - (detenção de ") + formatarPercentual(h.percentual) + QLatin1Char(')'),
+           false});
+    if (i + 1 < n)
+      out.append({i + 1 == n - 1 ? QStringLiteral("; e ") : QStringLiteral("; "), false});
   }
-  const QString closing = P ? QStringLiteral("legítimos proprietários")
+  const QString closing = P   ? QStringLiteral("legítimos proprietários")
                           : F ? QStringLiteral("legítima proprietária")
                               : QStringLiteral("legítimo proprietário");
   out.append({QStringLiteral(", ") + closing + QStringLiteral(" do imóvel de "), false});
@@ -155,23 +190,27 @@ Pares abertura(const Data& d) {
   out.append({QStringLiteral(", denominado "), false});
   out.append({d.imovel.trimmed().toUpper(), true});
   const QString t = minus(d.rtTitulo);
-  const bool G = t.startsWith(QStringLiteral("engenheira")) || t.startsWith(QStringLiteral("arquiteta")) ||
+  const bool G = t.startsWith(QStringLiteral("engenheira")) ||
+                 t.startsWith(QStringLiteral("arquiteta")) ||
                  t.startsWith(QStringLiteral("técnica"));
-  out.append({QStringLiteral(", tendo como responsável técnico pelo georreferenciamento do imóvel ") +
-                  (G ? QStringLiteral("a Sra.") : QStringLiteral("o Sr.")) + QLatin1Char(' '),
-              false});
+  out.append(
+      {QStringLiteral(", tendo como responsável técnico pelo georreferenciamento do imóvel ") +
+           (G ? QStringLiteral("a Sra.") : QStringLiteral("o Sr.")) + QLatin1Char(' '),
+       false});
   const QString nome = d.rtNome.trimmed().toUpper();
   out.append({nome.isEmpty() ? QStringLiteral("____________________") : nome, true});
   QStringList items;
   if (!t.isEmpty()) items << t;
   if (!d.rtCrea.trimmed().isEmpty())
-    items << QStringLiteral("regularmente ") + (G ? QStringLiteral("inscrita") : QStringLiteral("inscrito")) +
+    items << QStringLiteral("regularmente ") +
+                 (G ? QStringLiteral("inscrita") : QStringLiteral("inscrito")) +
                  QStringLiteral(" no CREA: ") + d.rtCrea.trimmed();
   if (!d.rtCodigoIncra.trimmed().isEmpty())
-    items << (G ? QStringLiteral("credenciada") : QStringLiteral("credenciado")) + QStringLiteral(" junto ao INCRA sob o código ") +
-                 d.rtCodigoIncra.trimmed();
+    items << (G ? QStringLiteral("credenciada") : QStringLiteral("credenciado")) +
+                 QStringLiteral(" junto ao INCRA sob o código ") + d.rtCodigoIncra.trimmed();
   if (!d.rtEmail.trimmed().isEmpty()) items << QStringLiteral("e-mail ") + d.rtEmail.trimmed();
-  if (!items.isEmpty()) out.append({QStringLiteral(", ") + items.join(QStringLiteral(", ")), false});
+  if (!items.isEmpty())
+    out.append({QStringLiteral(", ") + items.join(QStringLiteral(", ")), false});
   out.append({QStringLiteral(", ") + (P ? QStringLiteral("vêm") : QStringLiteral("vem")) +
                   QStringLiteral(" à presença de Vossa Senhoria requerer o que segue:"),
               false});

@@ -143,9 +143,13 @@ QVector<AjusteHipso> ajustarHipsometricos(const Pares& paresIn) {
       const double d = pr.first;
       x.push_back(1.0);
       switch (tipo) {
-        case AjusteHipso::Curtis: x.push_back(1.0 / d); break;
+        case AjusteHipso::Curtis:
+          x.push_back(1.0 / d);
+          break;
         case AjusteHipso::Henricksen:
-        case AjusteHipso::Stoffels: x.push_back(std::log(d)); break;
+        case AjusteHipso::Stoffels:
+          x.push_back(std::log(d));
+          break;
         default:
           x.push_back(d);
           x.push_back(d * d);

@@ -6,7 +6,9 @@
 
 #include "forest/RelatorioNum.h"
 
-BarrasOrcamento::BarrasOrcamento(QWidget* parent) : QWidget(parent) { setMinimumHeight(150); }
+BarrasOrcamento::BarrasOrcamento(QWidget* parent) : QWidget(parent) {
+  setMinimumHeight(150);
+}
 
 void BarrasOrcamento::setSegmentos(const QVector<Segmento>& lista) {
   segmentos_ = lista;
@@ -33,8 +35,9 @@ void BarrasOrcamento::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(0, 8 + 20 * i, std::max(comprimento, 2.0), 12), 2, 2);
     p.setPen(palette().color(QPalette::WindowText));
     const double x = comprimento + 8;
-    p.drawText(QRectF(x, 4 + 20 * i, W - x, 20), int(Qt::AlignLeft | Qt::AlignVCenter),
-               QStringLiteral("%1 · %2% · R$ %3")
-                   .arg(s.nome, Relatorio::num(s.valor / soma * 100, 0), Relatorio::num(s.valor, 2)));
+    p.drawText(
+        QRectF(x, 4 + 20 * i, W - x, 20), int(Qt::AlignLeft | Qt::AlignVCenter),
+        QStringLiteral("%1 · %2% · R$ %3")
+            .arg(s.nome, Relatorio::num(s.valor / soma * 100, 0), Relatorio::num(s.valor, 2)));
   }
 }

@@ -21,7 +21,9 @@ int contagem(double v) {
 }
 }  // namespace
 
-QString rs(double v) { return QStringLiteral("R$ ") + Relatorio::num(v, 2); }
+QString rs(double v) {
+  return QStringLiteral("R$ ") + Relatorio::num(v, 2);
+}
 
 Estimativa estimar(const Projeto& p, const Orcamento& o) {
   Estimativa e;
@@ -53,9 +55,15 @@ Estimativa estimar(const Projeto& p, const Orcamento& o) {
 }
 
 namespace {
-QString n0(double v) { return Relatorio::num(v, 0); }
-QString n1(double v) { return Relatorio::num(v, 1); }
-QString n2(double v) { return Relatorio::num(v, 2); }
+QString n0(double v) {
+  return Relatorio::num(v, 0);
+}
+QString n1(double v) {
+  return Relatorio::num(v, 1);
+}
+QString n2(double v) {
+  return Relatorio::num(v, 2);
+}
 }  // namespace
 
 Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
@@ -93,18 +101,24 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
   }
   auto linha = [&](const QString& g, const QString& item, const QString& calc, double v) {
     c.linhas.append({g, item, calc, v});
-    if (g == QStringLiteral("Equipe")) c.custoEquipe += v;
-    else if (g == QStringLiteral("Despesas")) c.custoDespesas += v;
-    else if (g == QStringLiteral("Veículo")) c.custoVeiculo += v;
-    else if (g == QStringLiteral("Equipamentos")) c.custoEquipamentos += v;
-    else c.custoEscritorio += v;
+    if (g == QStringLiteral("Equipe"))
+      c.custoEquipe += v;
+    else if (g == QStringLiteral("Despesas"))
+      c.custoDespesas += v;
+    else if (g == QStringLiteral("Veículo"))
+      c.custoVeiculo += v;
+    else if (g == QStringLiteral("Equipamentos"))
+      c.custoEquipamentos += v;
+    else
+      c.custoEscritorio += v;
   };
   const QString dt = QString::number(c.diasTotais);
   for (const Funcao& f : o.funcoes) {
     double h = f.ajudante ? o.ajudantes : f.qtd;
     if (f.porEquipe) h *= E;
     c.pessoas += h;
-    const QString enc = f.encargos != 0 ? QStringLiteral(" + %1% encargos").arg(n0(f.encargos)) : QString();
+    const QString enc =
+        f.encargos != 0 ? QStringLiteral(" + %1% encargos").arg(n0(f.encargos)) : QString();
     linha(QStringLiteral("Equipe"), f.nome,
           QStringLiteral("%1 × R$ %2 × %3 dias%4").arg(n0(h), n2(f.diaria), dt, enc),
           c.diasTotais * f.diaria * h * (1 + f.encargos / 100));
@@ -114,7 +128,8 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
         QStringLiteral("%1 pessoas × %2 dias × R$ %3").arg(pes, dt, n2(o.alimentacao)),
         c.diasTotais * c.pessoas * o.alimentacao);
   linha(QStringLiteral("Despesas"), QStringLiteral("Hospedagem"),
-        QStringLiteral("%1 pessoas × %2 noites × R$ %3").arg(pes, QString::number(c.noites), n2(o.hospedagem)),
+        QStringLiteral("%1 pessoas × %2 noites × R$ %3")
+            .arg(pes, QString::number(c.noites), n2(o.hospedagem)),
         c.noites * c.pessoas * o.hospedagem);
   linha(QStringLiteral("Despesas"), QStringLiteral("Materiais"),
         QStringLiteral("%1 parcelas × R$ %2 + %3 árvores × R$ %4")
@@ -152,12 +167,14 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
           c.diasCampo * C * E);
   }
   double O = o.horasEscritorio;
-  if (!(O > 0)) O = (c.parcelas > 0 || c.arvores > 0) ? 8 + 0.5 * c.parcelas + 0.1 * c.arvores : 0.0;
+  if (!(O > 0))
+    O = (c.parcelas > 0 || c.arvores > 0) ? 8 + 0.5 * c.parcelas + 0.1 * c.arvores : 0.0;
   c.horasEscritorio = O;
   linha(QStringLiteral("Escritório"), QStringLiteral("Processamento e relatório"),
         QStringLiteral("%1 h × R$ %2").arg(n1(O), n2(o.valorHora)), O * o.valorHora);
   linha(QStringLiteral("Escritório"), QStringLiteral("ART"), QString(), o.art);
-  c.custoDireto = c.custoEquipe + c.custoDespesas + c.custoVeiculo + c.custoEquipamentos + c.custoEscritorio;
+  c.custoDireto =
+      c.custoEquipe + c.custoDespesas + c.custoVeiculo + c.custoEquipamentos + c.custoEscritorio;
   c.administracao = o.adm * c.custoDireto / 100;
   c.imprevistos = o.imprevistos * c.custoDireto / 100;
   c.custoTotal = c.custoDireto + c.administracao + c.imprevistos;
@@ -177,7 +194,9 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
   return c;
 }
 
-Calculo calcular(const Projeto& p, const Orcamento& o) { return calcularDe(estimar(p, o), o); }
+Calculo calcular(const Projeto& p, const Orcamento& o) {
+  return calcularDe(estimar(p, o), o);
+}
 
 Calculo comAjudantes(const Projeto& p, Orcamento o, int ajudantes) {
   o.ajudantes = ajudantes;

@@ -36,9 +36,13 @@ qint32 inteiro(double v) {
   return static_cast<qint32>(t);
 }
 
-bool comeca(const QString& s, const char* p) { return s.startsWith(QLatin1String(p)); }
+bool comeca(const QString& s, const char* p) {
+  return s.startsWith(QLatin1String(p));
+}
 
-QString escapar(const QString& s) { return OdsWriter::xmlAllowed(s).toHtmlEscaped(); }
+QString escapar(const QString& s) {
+  return OdsWriter::xmlAllowed(s).toHtmlEscaped();
+}
 
 // One cell of the crew CSV: texts that a spreadsheet would take as a formula get a leading
 // apostrophe, and cells holding the separator, a quote or a line break are quoted.
@@ -58,7 +62,9 @@ QString celulaCsv(const QString& s) {
   return t;
 }
 
-QString grau(double v) { return QString::number(v, 'f', 9); }
+QString grau(double v) {
+  return QString::number(v, 'f', 9);
+}
 
 }  // namespace
 
@@ -204,7 +210,8 @@ QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
 QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
   QString s = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"Marvendo Duduridez\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+      "<gpx version=\"1.1\" creator=\"Marvendo Duduridez\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
   const int n = std::min(parcelas.size(), ll.size());
   for (int i = 0; i < n; ++i)
     s += QStringLiteral("<wpt lat=\"%1\" lon=\"%2\"><name>%3</name><desc>%4</desc></wpt>\n")

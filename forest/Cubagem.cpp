@@ -12,7 +12,9 @@ namespace Inventario {
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-bool porAltura(const Secao& a, const Secao& b) { return a.h < b.h; }
+bool porAltura(const Secao& a, const Secao& b) {
+  return a.h < b.h;
+}
 }  // namespace
 
 bool medidaAceitavel(double medida, QString* erro) {

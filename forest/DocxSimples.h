@@ -9,12 +9,12 @@ namespace DocxSimples {
 
 // One paragraph; `alinhamento` is a w:jc value ("left", "center", "both"), `tamanho` in
 // half-points, `espacoDepois` in twentieths of a point. Line feeds become line breaks.
-QString par(const QString& texto, const QString& alinhamento = QStringLiteral("left"), bool negrito = false,
-            int tamanho = 22, int espacoDepois = 120);
+QString par(const QString& texto, const QString& alinhamento = QStringLiteral("left"),
+            bool negrito = false, int tamanho = 22, int espacoDepois = 120);
 // A full-width table (header row repeated on every page, rows never split) and a spacer
 // paragraph; `larguras` in twentieths of a point, may be empty.
-QString tabela(const QStringList& cabecalho, const QList<QStringList>& linhas, const QList<int>& larguras = {},
-               int tamanho = 18);
+QString tabela(const QStringList& cabecalho, const QList<QStringList>& linhas,
+               const QList<int>& larguras = {}, int tamanho = 18);
 QString quebraPagina();
 bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QString* erro = nullptr);
 

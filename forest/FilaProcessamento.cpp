@@ -50,9 +50,13 @@ void FilaProcessamento::pedir(Tipo tipo, Trabalho trabalho) {
   if (eraOcioso || tipo == Tipo::Arquivo) emit estadoMudou();
 }
 
-bool FilaProcessamento::ocioso() const { return pendentes[0] == 0 && pendentes[1] == 0 && pendentes[2] == 0; }
+bool FilaProcessamento::ocioso() const {
+  return pendentes[0] == 0 && pendentes[1] == 0 && pendentes[2] == 0;
+}
 
-bool FilaProcessamento::gravando() const { return pendentes[int(Tipo::Arquivo)] > 0; }
+bool FilaProcessamento::gravando() const {
+  return pendentes[int(Tipo::Arquivo)] > 0;
+}
 
 void FilaProcessamento::descartarResultados() {
   ++ultima[int(Tipo::Processamento)];
@@ -85,7 +89,8 @@ void FilaProcessamento::laco() {
       // after recolher() took the lock, an order the sanitizer can see (Qt's own is not).
       // Posted to the queue itself: a queue already gone receives nothing.
       std::lock_guard<std::mutex> bloqueio(trava);
-      prontos.push_back({pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
+      prontos.push_back(
+          {pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
       QMetaObject::invokeMethod(this, "recolher", Qt::QueuedConnection);
     }
   }

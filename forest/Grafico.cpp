@@ -15,13 +15,16 @@ constexpr QRgb kPaleta[8] = {0xff2a78d6, 0xffeb6834, 0xff1baf7a, 0xffeda100,
                              0xffe87ba4, 0xff008300, 0xff6250d6, 0xffe34948};
 const QColor kBase(0x8f, 0x8e, 0x89);
 
-bool finito(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finito(const QPointF& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 // Tick values min, min + step, ... while at most `ate`; counted so that a step lost in the
 // magnitude of the values cannot loop forever.
 QVector<double> contar(double inicio, double passo, double ate) {
   QVector<double> v;
-  if (!std::isfinite(inicio) || !std::isfinite(passo) || !std::isfinite(ate) || !(passo > 0)) return v;
+  if (!std::isfinite(inicio) || !std::isfinite(passo) || !std::isfinite(ate) || !(passo > 0))
+    return v;
   const double n = std::floor((ate - inicio) / passo) + 1;
   if (!(n >= 1)) return v;
   const int total = static_cast<int>(std::min<double>(n, kMaxTicks));
@@ -32,12 +35,24 @@ QVector<double> contar(double inicio, double passo, double ate) {
 
 }  // namespace
 
-QColor cor(int i) { return QColor::fromRgb(kPaleta[i & 7]); }
-QColor fundo() { return QColor(0xfc, 0xfc, 0xfb); }
-QColor textoPrimario() { return QColor(0x0b, 0x0b, 0x0b); }
-QColor textoSecundario() { return QColor(0x52, 0x51, 0x4e); }
-QColor grade() { return QColor(0xe9, 0xe8, 0xe4); }
-QString fonteTessal() { return QStringLiteral("Arial"); }
+QColor cor(int i) {
+  return QColor::fromRgb(kPaleta[i & 7]);
+}
+QColor fundo() {
+  return QColor(0xfc, 0xfc, 0xfb);
+}
+QColor textoPrimario() {
+  return QColor(0x0b, 0x0b, 0x0b);
+}
+QColor textoSecundario() {
+  return QColor(0x52, 0x51, 0x4e);
+}
+QColor grade() {
+  return QColor(0xe9, 0xe8, 0xe4);
+}
+QString fonteTessal() {
+  return QStringLiteral("Arial");
+}
 
 QString num(double valor, double passo) {
   int d = 2;
@@ -86,13 +101,15 @@ bool extremos(const Figura& grafico, Faixa& f) {
   auto poeX = [&](double x) {
     if (!std::isfinite(x)) return;
     if (!temX) x0 = x1 = x;
-    x0 = std::min(x0, x); x1 = std::max(x1, x);
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
     temX = true;
   };
   auto poeY = [&](double y) {
     if (!std::isfinite(y)) return;
     if (!temY) y0 = y1 = y;
-    y0 = std::min(y0, y); y1 = std::max(y1, y);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
     temY = true;
   };
   for (const Serie& s : grafico.series) {
@@ -107,9 +124,18 @@ bool extremos(const Figura& grafico, Faixa& f) {
   algum = temX || temY;
   // A vertical line alone leaves y open (and the reverse): the open axis takes [0, 1].
   if (algum) {
-    if (!temX) { x0 = 0; x1 = 1; }
-    if (!temY) { y0 = 0; y1 = 1; }
-    f.xmin = x0; f.xmax = x1; f.ymin = y0; f.ymax = y1;
+    if (!temX) {
+      x0 = 0;
+      x1 = 1;
+    }
+    if (!temY) {
+      y0 = 0;
+      y1 = 1;
+    }
+    f.xmin = x0;
+    f.xmax = x1;
+    f.ymin = y0;
+    f.ymax = y1;
   }
   return algum;
 }
@@ -118,7 +144,10 @@ void conferir(Faixa& f, double x0, double x1) {
   for (double v : {x0, x1, f.yAxisMin, f.yAxisMax, f.passoX, f.passoY})
     if (!std::isfinite(v)) f.valida = false;
   if (!(x1 > x0) || !(f.yAxisMax > f.yAxisMin)) f.valida = false;
-  if (!f.valida) { f.ticksX.clear(); f.ticksY.clear(); }
+  if (!f.valida) {
+    f.ticksX.clear();
+    f.ticksY.clear();
+  }
 }
 
 }  // namespace
@@ -136,7 +165,10 @@ Faixa faixa(const Figura& grafico) {
     if (grafico.zeroY || f.barras) f.ymin = std::min(f.ymin, 0.0);
     if (grafico.zeroX) f.xmin = std::min(f.xmin, 0.0);
     if (f.ymin >= f.ymax) f.ymax = f.ymin + 1;
-    if (f.xmin >= f.xmax) { f.xmin -= 0.5; f.xmax += 0.5; }
+    if (f.xmin >= f.xmax) {
+      f.xmin -= 0.5;
+      f.xmax += 0.5;
+    }
     if (f.barras) {
       double s = -1;
       for (const Serie& se : grafico.series) {
@@ -175,14 +207,17 @@ Faixa faixaTessal(const Figura& grafico) {
   const double spanX = f.xmax - f.xmin;
   f.passoX = spanX > 0 ? passoBom(spanX / 8) : 1;
   f.xAxisMin = std::floor(f.xmin / f.passoX + 1e-9) * f.passoX;
-  f.xAxisMax = grafico.xMaximo > 0 ? grafico.xMaximo : std::ceil(f.xmax / f.passoX - 1e-9) * f.passoX;
+  f.xAxisMax =
+      grafico.xMaximo > 0 ? grafico.xMaximo : std::ceil(f.xmax / f.passoX - 1e-9) * f.passoX;
   f.ticksY = contar(f.yAxisMin, f.passoY, f.yAxisMax + f.passoY / 2);
   f.ticksX = contar(f.xAxisMin, f.passoX, f.xAxisMax + f.passoX / 2);
   conferir(f, f.xAxisMin, f.xAxisMax);
   return f;
 }
 
-int tamanhoFonte(int altura) { return altura > 431 ? altura / 36 : 11; }
+int tamanhoFonte(int altura) {
+  return altura > 431 ? altura / 36 : 11;
+}
 
 Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho) {
   Layout l;
@@ -204,7 +239,8 @@ Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho) {
   for (double v : f.ticksY) largura = std::max(largura, fm.horizontalAdvance(num(v, f.passoY)));
   l.left = largura + 2.4 * l.h;
   const double plotTop = l.top + 0.8 * l.h;
-  l.plot = QRectF(l.left, plotTop, tamanho.width() - l.left - 22, tamanho.height() - plotTop - 3.2 * l.h);
+  l.plot = QRectF(l.left, plotTop, tamanho.width() - l.left - 22,
+                  tamanho.height() - plotTop - 3.2 * l.h);
   return l;
 }
 
@@ -234,7 +270,9 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   const double h = l.h;
   const QRectF plot = l.plot;
   auto px = [&](double x) { return plot.left() + (x - f.xmin) / (f.xmax - f.xmin) * plot.width(); };
-  auto py = [&](double y) { return plot.bottom() - (y - f.yAxisMin) / (f.yAxisMax - f.yAxisMin) * plot.height(); };
+  auto py = [&](double y) {
+    return plot.bottom() - (y - f.yAxisMin) / (f.yAxisMax - f.yAxisMin) * plot.height();
+  };
 
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -243,7 +281,8 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   if (!grafico.titulo.isEmpty()) {
     p.setFont(l.titulo);
     p.setPen(textoPrimario());
-    p.drawText(QRectF(l.left, 8, W - l.left - 22, 1.6 * h), Qt::AlignLeft | Qt::AlignVCenter, grafico.titulo);
+    p.drawText(QRectF(l.left, 8, W - l.left - 22, 1.6 * h), Qt::AlignLeft | Qt::AlignVCenter,
+               grafico.titulo);
   }
   p.setFont(l.normal);
   if (l.legenda) {
@@ -272,7 +311,8 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   p.save();
   p.translate(0.8 * h, plot.top() + plot.height() / 2);
   p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, grafico.tituloY);
+  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter,
+             grafico.tituloY);
   p.restore();
   if (!f.valida) return img;  // empty axes: nothing can be placed on them
 
@@ -283,16 +323,19 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   p.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
   p.setPen(textoSecundario());
   for (double v : f.ticksY)
-    p.drawText(QRectF(0, py(v) - h / 2, l.left - 8, h), Qt::AlignRight | Qt::AlignVCenter, num(v, f.passoY));
+    p.drawText(QRectF(0, py(v) - h / 2, l.left - 8, h), Qt::AlignRight | Qt::AlignVCenter,
+               num(v, f.passoY));
   const double yLab = plot.bottom() + 5;
   if (!grafico.categorias.isEmpty()) {
     const int n = grafico.categorias.size();
     const double w = std::max(plot.width() / n, 60.0);
     for (int i = 0; i < n; ++i)
-      p.drawText(QRectF(px(i) - w / 2, yLab, w, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter, grafico.categorias[i]);
+      p.drawText(QRectF(px(i) - w / 2, yLab, w, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter,
+                 grafico.categorias[i]);
   } else {
     for (double v : f.ticksX)
-      p.drawText(QRectF(px(v) - 60, yLab, 120, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter, num(v, f.passoX));
+      p.drawText(QRectF(px(v) - 60, yLab, 120, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter,
+                 num(v, f.passoX));
   }
 
   p.setClipRect(plot.adjusted(-8, -8, 8, 8));
@@ -331,7 +374,11 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
       for (const QPointF& pt : s.pontos) {
         if (!finito(pt)) continue;
         const QPointF q(px(pt.x()), py(pt.y()));
-        if (!algum) { linha.moveTo(q); primeiro = q; } else linha.lineTo(q);
+        if (!algum) {
+          linha.moveTo(q);
+          primeiro = q;
+        } else
+          linha.lineTo(q);
         ultimo = q;
         algum = true;
       }
@@ -374,7 +421,10 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
     p.setPen(textoSecundario());
     double topo = y - 1.25 * h;
     Qt::Alignment a = Qt::AlignRight | Qt::AlignBottom;
-    if (topo < plot.top()) { topo = y + 3; a = Qt::AlignRight | Qt::AlignTop; }
+    if (topo < plot.top()) {
+      topo = y + 3;
+      a = Qt::AlignRight | Qt::AlignTop;
+    }
     p.drawText(QRectF(plot.right() - 520, topo, 516, 1.2 * h), a, r.rotulo);
   }
   p.setClipping(false);

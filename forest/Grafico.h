@@ -17,9 +17,9 @@ struct Referencia {
 };
 
 struct Serie {
-  QString nome;          // empty: left out of the legend
-  QColor cor;            // invalid: the palette colour of the series' position
-  qint32 tipo = 0;       // 0 points, 1 line, 2 bars, 3 line with filled area
+  QString nome;     // empty: left out of the legend
+  QColor cor;       // invalid: the palette colour of the series' position
+  qint32 tipo = 0;  // 0 points, 1 line, 2 bars, 3 line with filled area
   QVector<QPointF> pontos;
   QString rotulo;        // label of the highlighted point
   qint32 destaque = -1;  // index of the highlighted point; outside the list: none
@@ -36,8 +36,8 @@ struct Figura {
   QStringList categorias;
   bool zeroY = false;
   bool zeroX = false;
-  qint32 estilo = 0;    // 1: the alternate look
-  double xMaximo = 0;   // alternate look: fixed right end of the x axis when > 0
+  qint32 estilo = 0;   // 1: the alternate look
+  double xMaximo = 0;  // alternate look: fixed right end of the x axis when > 0
 };
 
 QImage desenhar(const Figura& grafico, const QSize& tamanho);

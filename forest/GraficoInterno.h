@@ -19,15 +19,15 @@ constexpr int kMaxTicks = 400;
 
 struct Faixa {
   double xmin = 0, xmax = 1;
-  double ymin = 0, ymax = 1;       // data range after widening
+  double ymin = 0, ymax = 1;  // data range after widening
   double yAxisMin = 0, yAxisMax = 1;
   double passoX = 1, passoY = 0.2;
   double xAxisMin = 0, xAxisMax = 1;  // alternate look; the standard look runs xmin..xmax
-  double espacamento = 1;          // bar spacing in data units
+  double espacamento = 1;             // bar spacing in data units
   bool barras = false;
-  bool valida = true;              // false: non-finite or collapsed range, empty axes
-  QVector<double> ticksY;          // y tick values
-  QVector<double> ticksX;          // numeric x label values
+  bool valida = true;      // false: non-finite or collapsed range, empty axes
+  QVector<double> ticksY;  // y tick values
+  QVector<double> ticksX;  // numeric x label values
 };
 
 Faixa faixa(const Figura& grafico);        // standard look
@@ -35,7 +35,7 @@ Faixa faixaTessal(const Figura& grafico);  // alternate look
 
 struct Layout {
   QFont normal, titulo, destaque;
-  double h = 0;          // line height of the normal font
+  double h = 0;  // line height of the normal font
   bool legenda = false;
   double left = 0, top = 0;
   QRectF plot;
@@ -44,7 +44,8 @@ struct Layout {
 int tamanhoFonte(int altura);  // standard look, pixels
 Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho);
 
-void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& cor, const QFont& fonte);
+void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& cor,
+            const QFont& fonte);
 QImage desenharTessal(const Figura& grafico, const QSize& tamanho);
 
 }  // namespace Grafico

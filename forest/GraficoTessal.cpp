@@ -10,13 +10,15 @@
 namespace Grafico {
 
 QColor corTessal(int i) {
-  static const QVector<QColor> paleta = {QColor("#1f3b8f"), QColor("#d6336c"), QColor("#e0a100"), QColor("#343a40"),
-                                         QColor("#0fa3b1"), QColor("#e03131"), QColor("#2f9e44"), QColor("#f08c00"),
-                                         QColor("#868e96"), QColor("#8d5524")};
+  static const QVector<QColor> paleta = {QColor("#1f3b8f"), QColor("#d6336c"), QColor("#e0a100"),
+                                         QColor("#343a40"), QColor("#0fa3b1"), QColor("#e03131"),
+                                         QColor("#2f9e44"), QColor("#f08c00"), QColor("#868e96"),
+                                         QColor("#8d5524")};
   return paleta[((i % 10) + 10) % 10];
 }
 
-void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& cor, const QFont& fonte) {
+void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& cor,
+            const QFont& fonte) {
   p.setFont(fonte);
   p.setPen(QPen(cor, 1.2));
   p.setBrush(Qt::white);
@@ -27,7 +29,9 @@ void pilula(QPainter& p, const QRectF& r, const QString& texto, const QColor& co
 }
 
 namespace {
-bool finito(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finito(const QPointF& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 }  // namespace
 
 QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
@@ -35,8 +39,8 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
   const int H = std::max(1, tamanho.height());
   QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
-  const QColor texto("#212529"), rotulos("#5f6670"), gradeC("#e3e7ec"), borda("#8a929c"), fundoPlot("#fbfcfd"),
-      referencia("#868e96"), pilulaC("#adb5bd"), bordaLegenda("#d0d5db");
+  const QColor texto("#212529"), rotulos("#5f6670"), gradeC("#e3e7ec"), borda("#8a929c"),
+      fundoPlot("#fbfcfd"), referencia("#868e96"), pilulaC("#adb5bd"), bordaLegenda("#d0d5db");
   QVector<Serie> series = grafico.series;
   for (int i = 0; i < series.size(); ++i)
     if (!series[i].cor.isValid()) series[i].cor = corTessal(i);
@@ -75,8 +79,12 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
   for (double v : f.ticksY) largura = std::max(largura, fm.horizontalAdvance(num(v, f.passoY)));
   const double left = largura + 2.7 * h;
   const QRectF plot(left, top, W - left - 26, H - top - 3.1 * h);
-  auto px = [&](double x) { return plot.left() + (x - f.xAxisMin) / (f.xAxisMax - f.xAxisMin) * plot.width(); };
-  auto py = [&](double y) { return plot.bottom() - (y - f.yAxisMin) / (f.yAxisMax - f.yAxisMin) * plot.height(); };
+  auto px = [&](double x) {
+    return plot.left() + (x - f.xAxisMin) / (f.xAxisMax - f.xAxisMin) * plot.width();
+  };
+  auto py = [&](double y) {
+    return plot.bottom() - (y - f.yAxisMin) / (f.yAxisMax - f.yAxisMin) * plot.height();
+  };
 
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -106,7 +114,8 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
   p.setFont(normal);
   p.setPen(rotulos);
   for (double v : f.ticksY)
-    p.drawText(QRectF(0, py(v) - h / 2, left - 8, h), Qt::AlignRight | Qt::AlignVCenter, num(v, f.passoY));
+    p.drawText(QRectF(0, py(v) - h / 2, left - 8, h), Qt::AlignRight | Qt::AlignVCenter,
+               num(v, f.passoY));
   for (double v : f.ticksX)
     p.drawText(QRectF(px(v) - 60, plot.bottom() + 5, 120, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter,
                num(v, f.passoX));
@@ -116,7 +125,8 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
   p.save();
   p.translate(0.9 * h, plot.top() + plot.height() / 2);
   p.rotate(-90);
-  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter, grafico.tituloY);
+  p.drawText(QRectF(-plot.height() / 2, -h / 2, plot.height(), 1.2 * h), Qt::AlignCenter,
+             grafico.tituloY);
   p.restore();
 
   if (f.valida) {
@@ -156,12 +166,14 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
           g.setColorAt(1, c1);
           p.fillPath(area, g);
         }
-        QPen pen(s.cor, 2.3, s.tracejada ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(s.cor, 2.3, s.tracejada ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(linha);
       }
-      const int passo = (s.tipo == 0 || pts.size() <= 19) ? 1 : std::max(1, static_cast<int>(pts.size() / 10));
+      const int passo =
+          (s.tipo == 0 || pts.size() <= 19) ? 1 : std::max(1, static_cast<int>(pts.size() / 10));
       p.setPen(QPen(Qt::white, 1.6));
       p.setBrush(s.cor);
       for (int i = 0; i < pts.size(); i += passo) p.drawEllipse(pts[i], 3.6, 3.6);
@@ -209,7 +221,8 @@ QImage desenharTessal(const Figura& grafico, const QSize& tamanho) {
     p.setPen(Qt::NoPen);
     for (int k = 4; k >= 1; --k) {
       p.setBrush(QColor(0, 0, 0, 10));
-      p.drawRoundedRect(QRectF(bx - 0.6 * k, by + 0.6 * k, bw + 1.2 * k, bh + 0.8 * k), k + 8, k + 8);
+      p.drawRoundedRect(QRectF(bx - 0.6 * k, by + 0.6 * k, bw + 1.2 * k, bh + 0.8 * k), k + 8,
+                        k + 8);
     }
     p.setBrush(Qt::white);
     p.setPen(QPen(bordaLegenda, 1));

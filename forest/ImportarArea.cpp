@@ -169,7 +169,8 @@ Leitura lerShpNoFuso(const QString& caminho, int fuso) {
   QString nota;
   Leitura r = lerShp(caminho, kProvisoria, &nota);
   if (r.poligonos.isEmpty()) return r;
-  if (prj.trimmed().isEmpty() && !nota.startsWith(QStringLiteral("sem .prj — coordenadas em graus"))) {
+  if (prj.trimmed().isEmpty() &&
+      !nota.startsWith(QStringLiteral("sem .prj — coordenadas em graus"))) {
     r = Leitura();
     r.erro = QStringLiteral(
         "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
@@ -204,8 +205,9 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {
     if (erro)
-      *erro = r.erro.isEmpty() ? QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName())
-                               : r.erro;
+      *erro = r.erro.isEmpty()
+                  ? QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName())
+                  : r.erro;
     return 0;
   }
   if (p.fuso <= 0) p.fuso = r.zona;

@@ -7,7 +7,9 @@
 
 namespace Inventario {
 
-bool viva(Situacao s) { return s != Morta && s != Falha; }
+bool viva(Situacao s) {
+  return s != Morta && s != Falha;
+}
 
 double dapDe(double medida, const Config& cfg) {
   if (!(medida > 0)) return 0;

@@ -11,20 +11,20 @@
 namespace Inventario {
 
 struct Config {
-  qint32 forma = 0;          // 0 circular, any other value rectangular
-  double area = 400;         // plot area, m² on the horizontal
-  double ladoA = 20;         // side A of a rectangular plot, m (east-west)
-  double erro = 10;          // admissible sampling error, %
-  double prob = 90;          // probability of the interval, %
-  double borda = 20;         // clearance from the stand boundary, m
-  double haPiloto = 10;      // hectares per pilot plot
-  qint32 minPiloto = 2;      // minimum pilot plots per stand
-  bool cap = true;           // field measure is the circumference (else the diameter)
-  bool inclinacao = true;    // reduce sloped plots to the horizontal
-  double fatorForma = 0.45;  // form factor of materials without their own equation
-  double empilhamento = 1.4; // stere per m³
-  double toco = 0.1;         // stump height, m
-  double idadeRef = 7;       // reference age of the site index, years
+  qint32 forma = 0;           // 0 circular, any other value rectangular
+  double area = 400;          // plot area, m² on the horizontal
+  double ladoA = 20;          // side A of a rectangular plot, m (east-west)
+  double erro = 10;           // admissible sampling error, %
+  double prob = 90;           // probability of the interval, %
+  double borda = 20;          // clearance from the stand boundary, m
+  double haPiloto = 10;       // hectares per pilot plot
+  qint32 minPiloto = 2;       // minimum pilot plots per stand
+  bool cap = true;            // field measure is the circumference (else the diameter)
+  bool inclinacao = true;     // reduce sloped plots to the horizontal
+  double fatorForma = 0.45;   // form factor of materials without their own equation
+  double empilhamento = 1.4;  // stere per m³
+  double toco = 0.1;          // stump height, m
+  double idadeRef = 7;        // reference age of the site index, years
 
   // Plot geometry.
   double raio() const;
@@ -35,7 +35,14 @@ struct Config {
   static Config deJson(const QJsonObject& o);
 };
 
-enum Situacao : qint32 { Normal = 0, Dominante = 1, Bifurcada = 2, Quebrada = 3, Morta = 4, Falha = 5 };
+enum Situacao : qint32 {
+  Normal = 0,
+  Dominante = 1,
+  Bifurcada = 2,
+  Quebrada = 3,
+  Morta = 4,
+  Falha = 5
+};
 
 struct Arvore {
   qint32 num = 0;

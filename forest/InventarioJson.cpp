@@ -11,7 +11,9 @@ namespace Inventario {
 
 namespace {
 
-double num(const QJsonValue& v, double def) { return v.isDouble() ? v.toDouble() : def; }
+double num(const QJsonValue& v, double def) {
+  return v.isDouble() ? v.toDouble() : def;
+}
 
 // A number with no fraction that fits 32 bits.
 qint32 inteiro(const QJsonValue& v, qint32 def) {
@@ -23,8 +25,12 @@ qint32 inteiro(const QJsonValue& v, qint32 def) {
   return static_cast<qint32>(d);
 }
 
-bool booleano(const QJsonValue& v, bool def) { return v.isBool() ? v.toBool() : def; }
-QString texto(const QJsonValue& v) { return v.isString() ? v.toString() : QString(); }
+bool booleano(const QJsonValue& v, bool def) {
+  return v.isBool() ? v.toBool() : def;
+}
+QString texto(const QJsonValue& v) {
+  return v.isString() ? v.toString() : QString();
+}
 
 QJsonObject estratoJson(const Estrato& s) {
   QJsonObject o;
@@ -237,7 +243,8 @@ QJsonObject paraJson(const Dados& d) {
   for (auto it = d.equacoes.constBegin(); it != d.equacoes.constEnd(); ++it)
     eq.insert(it.key(), it.value());
   o.insert(QStringLiteral("equacoes"), eq);
-  for (const Produto& p : d.produtos) prod.append(QJsonArray{p.nome, p.dmin, p.comp, p.st, p.preco});
+  for (const Produto& p : d.produtos)
+    prod.append(QJsonArray{p.nome, p.dmin, p.comp, p.st, p.preco});
   o.insert(QStringLiteral("produtos"), prod);
   return o;
 }
@@ -259,7 +266,8 @@ Dados deJson(const QJsonObject& o) {
   for (const QJsonValue& v : o.value(QStringLiteral("cubagem")).toArray())
     d.cubagem.append(cubadaDe(v.toObject()));
   const QJsonObject eq = o.value(QStringLiteral("equacoes")).toObject();
-  for (auto it = eq.constBegin(); it != eq.constEnd(); ++it) d.equacoes.insert(it.key(), texto(it.value()));
+  for (auto it = eq.constBegin(); it != eq.constEnd(); ++it)
+    d.equacoes.insert(it.key(), texto(it.value()));
   for (const QJsonValue& v : o.value(QStringLiteral("produtos")).toArray()) {
     const QJsonArray r = v.toArray();
     d.produtos.append({texto(r.at(0)), num(r.at(1), 0), num(r.at(2), 0), booleano(r.at(3), false),

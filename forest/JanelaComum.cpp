@@ -89,7 +89,9 @@ double lerNumero(const QString& texto) {
   return ok && std::isfinite(v) ? v : 0.0;
 }
 
-QSettings& ajustes() { return *MrvdFile::settings(); }
+QSettings& ajustes() {
+  return *MrvdFile::settings();
+}
 
 QString nomeDeArquivo(const QString& texto) {
   QString s;

@@ -34,8 +34,9 @@ namespace {
 
 const QStringList& nomesPassos() {
   static const QStringList kNomesPassos = {
-      QStringLiteral("1. Projeto"),  QStringLiteral("2. Parcelas"),   QStringLiteral("3. Orçamento"),
-      QStringLiteral("4. Medições"), QStringLiteral("5. Resultados"), QStringLiteral("6. Relatório")};
+      QStringLiteral("1. Projeto"),    QStringLiteral("2. Parcelas"),
+      QStringLiteral("3. Orçamento"),  QStringLiteral("4. Medições"),
+      QStringLiteral("5. Resultados"), QStringLiteral("6. Relatório")};
   return kNomesPassos;
 }
 
@@ -49,21 +50,28 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   arquivo->addAction(QStringLiteral("Novo"), QKeySequence::New, this, [this] { novo(); });
   arquivo->addAction(QStringLiteral("Abrir..."), QKeySequence::Open, this, [this] { abrir(); });
   arquivo->addAction(QStringLiteral("Salvar"), QKeySequence::Save, this, [this] { salvar(); });
-  arquivo->addAction(QStringLiteral("Salvar como..."), QKeySequence::SaveAs, this, [this] { salvarComo(); });
+  arquivo->addAction(QStringLiteral("Salvar como..."), QKeySequence::SaveAs, this,
+                     [this] { salvarComo(); });
   arquivo->addSeparator();
   arquivo->addAction(QStringLiteral("Sair"), this, [this] { close(); });
   QMenu* menuProjeto = menuBar()->addMenu(QStringLiteral("Projeto"));
   for (int i = 0; i < nomesPassos().size(); ++i)
     menuProjeto->addAction(nomesPassos().at(i), this, [this, i] { irPara(i); });
   QMenu* importar = menuBar()->addMenu(QStringLiteral("Importar"));
-  importar->addAction(QStringLiteral("Áreas (KML/KMZ/SHP)..."), this, [this] { importarAreasDialogo(); });
-  importar->addAction(QStringLiteral("Medições (planilha .csv)..."), this, [this] { importarColeta(); });
-  importar->addAction(QStringLiteral("Lista de links de imagem (.txt)..."), this, [this] { importarListaLinks(); });
+  importar->addAction(QStringLiteral("Áreas (KML/KMZ/SHP)..."), this,
+                      [this] { importarAreasDialogo(); });
+  importar->addAction(QStringLiteral("Medições (planilha .csv)..."), this,
+                      [this] { importarColeta(); });
+  importar->addAction(QStringLiteral("Lista de links de imagem (.txt)..."), this,
+                      [this] { importarListaLinks(); });
   QMenu* relatorio = menuBar()->addMenu(QStringLiteral("Relatório"));
   menuRelatorio = relatorio;
-  relatorio->addAction(QStringLiteral("Relatório em PDF..."), this, [this] { gerarRelatorio(QStringLiteral("pdf")); });
-  relatorio->addAction(QStringLiteral("Planilha (.xlsx)..."), this, [this] { gerarRelatorio(QStringLiteral("xlsx")); });
-  relatorio->addAction(QStringLiteral("Word (.docx)..."), this, [this] { gerarRelatorio(QStringLiteral("docx")); });
+  relatorio->addAction(QStringLiteral("Relatório em PDF..."), this,
+                       [this] { gerarRelatorio(QStringLiteral("pdf")); });
+  relatorio->addAction(QStringLiteral("Planilha (.xlsx)..."), this,
+                       [this] { gerarRelatorio(QStringLiteral("xlsx")); });
+  relatorio->addAction(QStringLiteral("Word (.docx)..."), this,
+                       [this] { gerarRelatorio(QStringLiteral("docx")); });
   QMenu* suporte = menuBar()->addMenu(QStringLiteral("Suporte"));
   suporte->addAction(QStringLiteral("Sobre o LUMBRASI"), this, [this] { sobre(); });
 
@@ -75,9 +83,11 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   passos->setObjectName(QStringLiteral("passos"));
   passos->setFixedWidth(200);
   passos->setFrameShape(QFrame::NoFrame);
-  passos->setStyleSheet(QStringLiteral(
-      "QListWidget{background:palette(window);border-right:1px solid palette(mid);padding-top:8px;} "
-      "QListWidget::item{padding:10px 14px;} QListWidget::item:selected{background:#1565c0;color:white;}"));
+  passos->setStyleSheet(
+      QStringLiteral("QListWidget{background:palette(window);border-right:1px solid "
+                     "palette(mid);padding-top:8px;} "
+                     "QListWidget::item{padding:10px 14px;} "
+                     "QListWidget::item:selected{background:#1565c0;color:white;}"));
   passos->addItems(nomesPassos());
   paginas = new QStackedWidget;
   linha->addWidget(passos, 0);
@@ -100,7 +110,8 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   connect(mapa, &MapaDuduridez::arquivosSoltos, this,
           [this](const QStringList& caminhos) { importarAreas(caminhos); });
 
-  statusBar()->showMessage(QStringLiteral("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
+  statusBar()->showMessage(
+      QStringLiteral("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
   recarregarTudo();
   irPara(0);
 }
@@ -132,7 +143,8 @@ void JanelaDuduridez::irPara(int passo) {
   }
   if (passo <= 1) {
     QVBoxLayout* alvo = passo == 1 ? layoutMapaParcelas : layoutMapaProjeto;
-    if (mapa->parentWidget() != alvo->parentWidget() || alvo->indexOf(mapa) < 0) alvo->addWidget(mapa);
+    if (mapa->parentWidget() != alvo->parentWidget() || alvo->indexOf(mapa) < 0)
+      alvo->addWidget(mapa);
     mapa->show();
     paginas->setCurrentIndex(n);
     if (passo == 1) {
@@ -151,8 +163,12 @@ void JanelaDuduridez::irPara(int passo) {
       carregando = true;
       const Relatorio::Info info = Relatorio::infoDeJson(projeto.dados.relatorio);
       const QStringList valores = {info.inventario.isEmpty() ? projeto.dados.nome : info.inventario,
-                                   info.fazenda, info.municipio, info.proprietario,
-                                   info.responsavel, info.crea, info.art};
+                                   info.fazenda,
+                                   info.municipio,
+                                   info.proprietario,
+                                   info.responsavel,
+                                   info.crea,
+                                   info.art};
       for (int i = 0; i < camposRelatorio.size() && i < valores.size(); ++i)
         camposRelatorio.at(i)->setText(valores.at(i));
       carregando = false;
@@ -167,14 +183,17 @@ void JanelaDuduridez::resumirRelatorio() {
   int medidas = 0;
   for (const Inventario::Parcela& pc : projeto.dados.parcelas)
     if (!pc.arvores.isEmpty()) ++medidas;
-  resumoRelatorio->setText(medidas > 0 ? QStringLiteral("%1 parcela(s) medida(s) em %2 talhão(ões) · volume total %3 m³.")
-                                             .arg(medidas)
-                                             .arg(processamento.talhoes.size())
-                                             .arg(Relatorio::num(processamento.volumeTotal, 1))
-                                       : QStringLiteral("Ainda não há parcelas medidas."));
+  resumoRelatorio->setText(
+      medidas > 0
+          ? QStringLiteral("%1 parcela(s) medida(s) em %2 talhão(ões) · volume total %3 m³.")
+                .arg(medidas)
+                .arg(processamento.talhoes.size())
+                .arg(Relatorio::num(processamento.volumeTotal, 1))
+          : QStringLiteral("Ainda não há parcelas medidas."));
 }
 
-void JanelaDuduridez::navegacao(QBoxLayout* pagina, int anterior, int seguinte, const QString& textoSeguinte) {
+void JanelaDuduridez::navegacao(QBoxLayout* pagina, int anterior, int seguinte,
+                                const QString& textoSeguinte) {
   auto* linhaBotoes = new QHBoxLayout;
   linhaBotoes->addStretch();
   if (anterior >= 0) {
@@ -194,16 +213,22 @@ void JanelaDuduridez::marcarPassos(int atual) {
   const Inventario::Dados& d = projeto.dados;
   bool medida = false;
   for (const Inventario::Parcela& pc : d.parcelas) medida = medida || !pc.arvores.isEmpty();
-  const bool feito[6] = {!d.estratos.isEmpty(), !d.parcelas.isEmpty(), !projeto.orcamento.isEmpty(),
-                         medida, false, false};
+  const bool feito[6] = {!d.estratos.isEmpty(),
+                         !d.parcelas.isEmpty(),
+                         !projeto.orcamento.isEmpty(),
+                         medida,
+                         false,
+                         false};
   for (int i = 0; i < 6 && i < passos->count(); ++i)
     passos->item(i)->setText(feito[i] && i != atual ? QStringLiteral("✓ ") + nomesPassos().at(i)
                                                     : nomesPassos().at(i));
 }
 
 void JanelaDuduridez::atualizarTitulo() {
-  const QString nome = caminho.isEmpty() ? QStringLiteral("Sem título") : QFileInfo(caminho).completeBaseName();
-  setWindowTitle(QStringLiteral("LUMBRASI — %1%2").arg(nome, alterado ? QStringLiteral(" *") : QString()));
+  const QString nome =
+      caminho.isEmpty() ? QStringLiteral("Sem título") : QFileInfo(caminho).completeBaseName();
+  setWindowTitle(
+      QStringLiteral("LUMBRASI — %1%2").arg(nome, alterado ? QStringLiteral(" *") : QString()));
 }
 
 void JanelaDuduridez::alterou() {
@@ -219,8 +244,8 @@ void JanelaDuduridez::mensagem(const QString& texto, bool aviso) {
     MrvdMsg::information(this, QStringLiteral("LUMBRASI"), texto, QMessageBox::Ok);
 }
 
-QString JanelaDuduridez::escolherArquivo(const QString& tituloDialogo, const QString& filtro, bool paraSalvar,
-                                         const QString& nomeProposto) {
+QString JanelaDuduridez::escolherArquivo(const QString& tituloDialogo, const QString& filtro,
+                                         bool paraSalvar, const QString& nomeProposto) {
   if (paraSalvar) return MrvdFile::getSaveFileName(this, tituloDialogo, nomeProposto, filtro);
   return MrvdFile::getOpenFileName(this, tituloDialogo, QString(), filtro);
 }
@@ -230,11 +255,12 @@ void JanelaDuduridez::sobre() {
                         .value(QStringLiteral("LUMBRASI/suporte"), QStringLiteral(LUMBRASI_SUPORTE))
                         .toString();
   if (contato.trimmed().isEmpty()) contato = QStringLiteral("—");
-  MrvdMsg::information(this, QStringLiteral("Sobre o LUMBRASI"),
-                       QStringLiteral("LUMBRASI %1\nInventário florestal em seis passos\nCordavin Tecnologias\n"
-                                      "Suporte: %2")
-                           .arg(AppInfo::versao(), contato),
-                       QMessageBox::Ok);
+  MrvdMsg::information(
+      this, QStringLiteral("Sobre o LUMBRASI"),
+      QStringLiteral("LUMBRASI %1\nInventário florestal em seis passos\nCordavin Tecnologias\n"
+                     "Suporte: %2")
+          .arg(AppInfo::versao(), contato),
+      QMessageBox::Ok);
 }
 
 void JanelaDuduridez::closeEvent(QCloseEvent* evento) {

@@ -3,8 +3,8 @@
 // stands and plots shared by the first two steps. Members are spread over one source file
 // per concern (JanelaDuduridez*.cpp); the pages are built once and refreshed on entry.
 #include <QImage>
-#include <QMap>
 #include <QMainWindow>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -125,12 +125,14 @@ class JanelaDuduridez : public QMainWindow {
   void resumirRelatorio();
   QWidget* passoRelatorio();
   void gerarRelatorio(const QString& formato);
-  void gravarRelatorio(const QString& formato, const std::shared_ptr<const Relatorio::Pacote>& pacote);
+  void gravarRelatorio(const QString& formato,
+                       const std::shared_ptr<const Relatorio::Pacote>& pacote);
   QWidget* passoOrcamento();
   void orcamentoMudou();
   void atualizarOrcamento();
   // The figures of the budget and of each crew size of the comparison table.
-  void preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes);
+  void preencherOrcamento(const Lumbrasi::Calculo& c,
+                          const QMap<int, Lumbrasi::Calculo>& porAjudantes);
   QWidget* passoMedicoes();
   void carregarArvores();
   // The computed columns (DAP, estimated height, volume) and the plot summary.

@@ -13,9 +13,9 @@
 bool JanelaDuduridez::podeFechar() {
   if (paginas->currentIndex() == 3) guardarArvores();
   if (!alterado) return true;
-  const QMessageBox::StandardButton r =
-      MrvdMsg::question(this, QStringLiteral("LUMBRASI"), QStringLiteral("Salvar as alterações do projeto?"),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  const QMessageBox::StandardButton r = MrvdMsg::question(
+      this, QStringLiteral("LUMBRASI"), QStringLiteral("Salvar as alterações do projeto?"),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (r == QMessageBox::Save) return salvar();
   return r == QMessageBox::Discard;
 }
@@ -32,8 +32,9 @@ void JanelaDuduridez::novo() {
 
 void JanelaDuduridez::abrir() {
   if (!podeFechar()) return;
-  const QString escolhido = escolherArquivo(QStringLiteral("Abrir projeto"),
-                                            QStringLiteral("Projeto LUMBRASI (*.lmbs *.cdvi *.qlvr)"), false, QString());
+  const QString escolhido =
+      escolherArquivo(QStringLiteral("Abrir projeto"),
+                      QStringLiteral("Projeto LUMBRASI (*.lmbs *.cdvi *.qlvr)"), false, QString());
   if (!escolhido.isEmpty()) abrirArquivo(escolhido);
 }
 
@@ -51,7 +52,8 @@ bool JanelaDuduridez::abrirArquivo(const QString& caminhoArquivo) {
   recarregarTudo();
   mapa->enquadrar();
   irPara(0);
-  statusBar()->showMessage(QStringLiteral("Projeto aberto: %1").arg(QFileInfo(caminhoArquivo).fileName()), 6000);
+  statusBar()->showMessage(
+      QStringLiteral("Projeto aberto: %1").arg(QFileInfo(caminhoArquivo).fileName()), 6000);
   return true;
 }
 
@@ -65,19 +67,24 @@ bool JanelaDuduridez::salvarEm(const QString& caminhoArquivo) {
   caminho = caminhoArquivo;
   alterado = false;
   atualizarTitulo();
-  statusBar()->showMessage(QStringLiteral("Projeto salvo: %1").arg(QFileInfo(caminhoArquivo).fileName()), 6000);
+  statusBar()->showMessage(
+      QStringLiteral("Projeto salvo: %1").arg(QFileInfo(caminhoArquivo).fileName()), 6000);
   return true;
 }
 
 bool JanelaDuduridez::salvarComo() {
-  QString escolhido = escolherArquivo(QStringLiteral("Salvar projeto"), QStringLiteral("Projeto LUMBRASI (*.lmbs)"),
-                                      true, JanelaComum::nomeDeArquivo(projeto.dados.nome) + QStringLiteral(".lmbs"));
+  QString escolhido = escolherArquivo(
+      QStringLiteral("Salvar projeto"), QStringLiteral("Projeto LUMBRASI (*.lmbs)"), true,
+      JanelaComum::nomeDeArquivo(projeto.dados.nome) + QStringLiteral(".lmbs"));
   if (escolhido.isEmpty()) return false;
-  if (!escolhido.endsWith(QLatin1String(".lmbs"), Qt::CaseInsensitive)) escolhido += QStringLiteral(".lmbs");
+  if (!escolhido.endsWith(QLatin1String(".lmbs"), Qt::CaseInsensitive))
+    escolhido += QStringLiteral(".lmbs");
   return salvarEm(escolhido);
 }
 
-bool JanelaDuduridez::salvar() { return caminho.isEmpty() ? salvarComo() : salvarEm(caminho); }
+bool JanelaDuduridez::salvar() {
+  return caminho.isEmpty() ? salvarComo() : salvarEm(caminho);
+}
 
 void JanelaDuduridez::recarregarTudo() {
   // Figures still being worked out belong to the project that was here before.
@@ -85,7 +92,8 @@ void JanelaDuduridez::recarregarTudo() {
   processamento = {};
   entradaProcessada = {};
   graficoProcessado = QImage();
-  orcamento = projeto.orcamento.isEmpty() ? Lumbrasi::carregarModelo() : Lumbrasi::Orcamento::deJson(projeto.orcamento);
+  orcamento = projeto.orcamento.isEmpty() ? Lumbrasi::carregarModelo()
+                                          : Lumbrasi::Orcamento::deJson(projeto.orcamento);
   montarBotoesFundo();
   atualizarAreas();
   atualizarMapa();

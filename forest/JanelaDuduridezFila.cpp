@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -28,7 +28,9 @@ constexpr int kEsperaBarraMs = 300;
 
 }  // namespace
 
-bool JanelaDuduridez::ocioso() const { return !fila || fila->ocioso(); }
+bool JanelaDuduridez::ocioso() const {
+  return !fila || fila->ocioso();
+}
 
 void JanelaDuduridez::montarFila() {
   fila = new FilaProcessamento(this);
@@ -67,7 +69,8 @@ void JanelaDuduridez::estadoFila() {
     relogioOcupado->stop();
     barraOcupado->hide();
   } else if (barraOcupado->isVisible()) {
-    textoOcupado->setText(gravando ? QStringLiteral("Gerando relatório…") : QStringLiteral("Processando o inventário…"));
+    textoOcupado->setText(gravando ? QStringLiteral("Gerando relatório…")
+                                   : QStringLiteral("Processando o inventário…"));
   } else if (!relogioOcupado->isActive()) {
     relogioOcupado->start();
   }
@@ -82,21 +85,22 @@ void JanelaDuduridez::processarProjeto() {
   // The diameter chart is painted only for the results page, the one that shows it.
   const bool comGrafico = paginas->currentIndex() == 4;
   const QPointer<JanelaDuduridez> janela(this);
-  fila->pedir(FilaProcessamento::Tipo::Processamento, [copia, comGrafico, janela]() -> std::function<void()> {
-    auto pacote = std::make_shared<Relatorio::Pacote>(Lumbrasi::pacote(copia));
-    QImage grafico;
-    if (comGrafico && !pacote->resultado.daps.isEmpty()) {
-      const auto graficos = Relatorio::graficos(*pacote, QSize(900, 330));
-      if (!graficos.isEmpty()) grafico = graficos.first().second;
-    }
-    return [janela, pacote, grafico] {
-      if (!janela) return;
-      janela->processamento = pacote->resultado;
-      janela->graficoProcessado = grafico;
-      janela->entradaProcessada = pacote->entrada;
-      janela->mostrarProcessamento();
-    };
-  });
+  fila->pedir(FilaProcessamento::Tipo::Processamento,
+              [copia, comGrafico, janela]() -> std::function<void()> {
+                auto pacote = std::make_shared<Relatorio::Pacote>(Lumbrasi::pacote(copia));
+                QImage grafico;
+                if (comGrafico && !pacote->resultado.daps.isEmpty()) {
+                  const auto graficos = Relatorio::graficos(*pacote, QSize(900, 330));
+                  if (!graficos.isEmpty()) grafico = graficos.first().second;
+                }
+                return [janela, pacote, grafico] {
+                  if (!janela) return;
+                  janela->processamento = pacote->resultado;
+                  janela->graficoProcessado = grafico;
+                  janela->entradaProcessada = pacote->entrada;
+                  janela->mostrarProcessamento();
+                };
+              });
 }
 
 void JanelaDuduridez::mostrarProcessamento() {
@@ -105,7 +109,8 @@ void JanelaDuduridez::mostrarProcessamento() {
       calcularColunasArvores();
       break;
     case 4:
-      if (!adiarSeEditando({tabProdutos}, &JanelaDuduridez::atualizarResultados)) preencherResultados();
+      if (!adiarSeEditando({tabProdutos}, &JanelaDuduridez::atualizarResultados))
+        preencherResultados();
       break;
     case 5:
       resumirRelatorio();
@@ -115,7 +120,8 @@ void JanelaDuduridez::mostrarProcessamento() {
   }
 }
 
-bool JanelaDuduridez::adiarSeEditando(const QList<QTableWidget*>& tabelas, void (JanelaDuduridez::*refazer)()) {
+bool JanelaDuduridez::adiarSeEditando(const QList<QTableWidget*>& tabelas,
+                                      void (JanelaDuduridez::*refazer)()) {
   // A cell's text editor is a line edit inside the table's viewport with the focus.
   auto* foco = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   for (QTableWidget* t : tabelas) {

@@ -110,12 +110,14 @@ void JanelaDuduridez::atualizarFundo() {
     }
   if (!link) {
     mapa->setFundo(QString(), 0, op);
-    mapa->rodape = QStringLiteral("Imagem \"%1\" não está mais na lista de links").arg(projeto.fundo);
+    mapa->rodape =
+        QStringLiteral("Imagem \"%1\" não está mais na lista de links").arg(projeto.fundo);
     return;
   }
   if (!Gdal::available()) {
-    mapa->rodape =
-        QStringLiteral("Imagem de fundo indisponível: componente de imagens não encontrado (reinstale o LUMBRASI).");
+    mapa->rodape = QStringLiteral(
+        "Imagem de fundo indisponível: componente de imagens não encontrado (reinstale o "
+        "LUMBRASI).");
     mapa->setFundo(QString(), 0, op);
     return;
   }
@@ -162,8 +164,9 @@ void JanelaDuduridez::ligarPrimeiroLink() {
 }
 
 void JanelaDuduridez::importarListaLinks() {
-  const QString arquivo = escolherArquivo(QStringLiteral("Importar lista de links de imagem"),
-                                          QStringLiteral("Lista de links (*.txt)"), false, QString());
+  const QString arquivo =
+      escolherArquivo(QStringLiteral("Importar lista de links de imagem"),
+                      QStringLiteral("Lista de links (*.txt)"), false, QString());
   if (arquivo.isEmpty()) return;
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -177,7 +180,9 @@ void JanelaDuduridez::importarListaLinks() {
   }
   const QList<ListaLinks::Link> links = ListaLinks::lerArquivo(QString::fromUtf8(f.readAll()));
   if (links.isEmpty()) {
-    mensagem(QStringLiteral("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."), true);
+    mensagem(
+        QStringLiteral("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."),
+        true);
     return;
   }
   QSettings& s = ajustes();
@@ -190,10 +195,12 @@ void JanelaDuduridez::importarListaLinks() {
   }
   montarBotoesFundo();
   bool mesmo = false;
-  for (const ListaLinks::Link& l : links) mesmo = mesmo || (!projeto.fundo.isEmpty() && l.nome == projeto.fundo);
+  for (const ListaLinks::Link& l : links)
+    mesmo = mesmo || (!projeto.fundo.isEmpty() && l.nome == projeto.fundo);
   if (mesmo)
     atualizarFundo();
   else
     ligarFundo(links.first().nome);
-  statusBar()->showMessage(QStringLiteral("%1 link(s) de imagem importado(s).").arg(links.size()), 6000);
+  statusBar()->showMessage(QStringLiteral("%1 link(s) de imagem importado(s).").arg(links.size()),
+                           6000);
 }

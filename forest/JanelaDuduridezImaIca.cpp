@@ -40,9 +40,10 @@ QWidget* JanelaDuduridez::abaImaIca() {
   resumoIma->setObjectName(QStringLiteral("resumoIma"));
   resumoIma->setWordWrap(true);
   v->addWidget(resumoIma);
-  v->addWidget(nota(QStringLiteral("Modelo de Schumacher: ln V = b0 + b1/I. IMA = V/I; ICA = dV/dI; idade técnica de corte "
-                                   "quando IMA = ICA (IMA máximo). Precisa de talhões do mesmo material com idades "
-                                   "diferentes (data de plantio no passo 1).")));
+  v->addWidget(nota(QStringLiteral(
+      "Modelo de Schumacher: ln V = b0 + b1/I. IMA = V/I; ICA = dV/dI; idade técnica de corte "
+      "quando IMA = ICA (IMA máximo). Precisa de talhões do mesmo material com idades "
+      "diferentes (data de plantio no passo 1).")));
   connect(materialIma, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
     if (!carregando) desenharImaIca();
   });
@@ -56,7 +57,8 @@ void JanelaDuduridez::preencherImaIca() {
   for (auto it = processamento.crescimento.cbegin(); it != processamento.crescimento.cend(); ++it) {
     const QString chave = it.key();
     const QString material = chave.section(QLatin1Char('|'), 0, 0);
-    materialIma->addItem(material.isEmpty() ? chave.section(QLatin1Char('|'), 1, 1) : material, chave);
+    materialIma->addItem(material.isEmpty() ? chave.section(QLatin1Char('|'), 1, 1) : material,
+                         chave);
   }
   const int i = materialIma->findText(antes, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (i >= 0) materialIma->setCurrentIndex(i);
@@ -65,12 +67,14 @@ void JanelaDuduridez::preencherImaIca() {
 }
 
 void JanelaDuduridez::desenharImaIca() {
-  const QString chave = materialIma->count() > 0 ? materialIma->currentData().toString() : QString();
+  const QString chave =
+      materialIma->count() > 0 ? materialIma->currentData().toString() : QString();
   const auto modelo = processamento.crescimento.constFind(chave);
   QVector<QPointF> pontos;
   QStringList textos;
   for (const Inventario::ResumoTalhao& t : processamento.talhoes) {
-    if (t.material + QLatin1Char('|') + t.especie != chave || t.parcelas < 1 || t.idade <= 0) continue;
+    if (t.material + QLatin1Char('|') + t.especie != chave || t.parcelas < 1 || t.idade <= 0)
+      continue;
     pontos << QPointF(t.idade, t.vha);
     textos << QStringLiteral("%1 (%2 anos, IMA %3)").arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
   }
@@ -80,21 +84,28 @@ void JanelaDuduridez::desenharImaIca() {
     const QSize tamanho(std::max(400, r.width() - 2), std::max(200, r.height() - 2));
     graficoIma->setPixmap(QPixmap::fromImage(Grafico::desenhar(curva, tamanho)));
     const double idade = modelo->idadeTecnica();
-    resumoIma->setText(QStringLiteral("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b> · IMA máximo "
-                                      "%3 m³/ha/ano · %4")
-                           .arg(modelo->n)
-                           .arg(num(idade, 1), num(modelo->ima(idade), 1), textos.join(QStringLiteral(" · ")).toHtmlEscaped()));
+    resumoIma->setText(
+        QStringLiteral(
+            "Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b> · IMA máximo "
+            "%3 m³/ha/ano · %4")
+            .arg(modelo->n)
+            .arg(num(idade, 1), num(modelo->ima(idade), 1),
+                 textos.join(QStringLiteral(" · ")).toHtmlEscaped()));
     return;
   }
   graficoIma->setPixmap(QPixmap());
-  graficoIma->setText(QStringLiteral("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+  graficoIma->setText(QStringLiteral(
+      "Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
   QStringList todos;
   for (const Inventario::ResumoTalhao& t : processamento.talhoes)
     if (t.parcelas >= 1 && t.idade > 0)
-      todos << QStringLiteral("%1 (%2 anos, IMA %3 m³/ha/ano)").arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
-  resumoIma->setText(todos.isEmpty() ? QStringLiteral("Meça as parcelas e preencha a data de plantio dos talhões (passo 1) "
-                                                      "para calcular o IMA.")
-                                     : QStringLiteral("IMA por talhão: ") + todos.join(QStringLiteral(" · ")).toHtmlEscaped());
+      todos << QStringLiteral("%1 (%2 anos, IMA %3 m³/ha/ano)")
+                   .arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
+  resumoIma->setText(
+      todos.isEmpty()
+          ? QStringLiteral("Meça as parcelas e preencha a data de plantio dos talhões (passo 1) "
+                           "para calcular o IMA.")
+          : QStringLiteral("IMA por talhão: ") + todos.join(QStringLiteral(" · ")).toHtmlEscaped());
 }
 
 bool JanelaDuduridez::eventFilter(QObject* objeto, QEvent* evento) {

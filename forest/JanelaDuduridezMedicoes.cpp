@@ -85,10 +85,11 @@ QWidget* JanelaDuduridez::passoMedicoes() {
 
   auto* meio = new QHBoxLayout;
   auto* esquerda = new QVBoxLayout;
-  tabArvores = novaTabela(QStringLiteral("tabArvores"),
-                          {QStringLiteral("Árvore"), QStringLiteral("Linha"), QStringLiteral("CAP (cm)"),
-                           QStringLiteral("Altura (m)"), QStringLiteral("Situação"), QStringLiteral("Observação"),
-                           QStringLiteral("DAP (cm)"), QStringLiteral("Volume (m³)")});
+  tabArvores = novaTabela(
+      QStringLiteral("tabArvores"),
+      {QStringLiteral("Árvore"), QStringLiteral("Linha"), QStringLiteral("CAP (cm)"),
+       QStringLiteral("Altura (m)"), QStringLiteral("Situação"), QStringLiteral("Observação"),
+       QStringLiteral("DAP (cm)"), QStringLiteral("Volume (m³)")});
   tabArvores->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabArvores->horizontalHeader()->setStretchLastSection(false);
   tabArvores->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
@@ -105,10 +106,12 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   botoes->addStretch();
   botoes->addWidget(importar);
   esquerda->addLayout(botoes);
-  esquerda->addWidget(nota(QStringLiteral(
-      "Digite CAP ou DAP (conforme \"Campo mede\"). Altura em branco = estimada pela relação altura × DAP das árvores "
-      "medidas. Situação: Normal, Dominante, Bifurcada (um fuste por linha, mesmo nº de árvore), Quebrada, Morta, "
-      "Falha.")));
+  esquerda->addWidget(
+      nota(QStringLiteral("Digite CAP ou DAP (conforme \"Campo mede\"). Altura em branco = "
+                          "estimada pela relação altura × DAP das árvores "
+                          "medidas. Situação: Normal, Dominante, Bifurcada (um fuste por linha, "
+                          "mesmo nº de árvore), Quebrada, Morta, "
+                          "Falha.")));
   conferencia = new QLabel;
   conferencia->setObjectName(QStringLiteral("conferencia"));
   conferencia->setWordWrap(true);
@@ -225,9 +228,11 @@ void JanelaDuduridez::atualizarMedicoes() {
   carregando = true;
   parcela->clear();
   for (const Inventario::Parcela& pc : projeto.dados.parcelas) parcela->addItem(pc.nome);
-  if (parcelaAtual.isEmpty() || parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+  if (parcelaAtual.isEmpty() ||
+      parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
     parcelaAtual = parcela->count() > 0 ? parcela->itemText(0) : QString();
-  parcela->setCurrentIndex(parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  parcela->setCurrentIndex(
+      parcela->findText(parcelaAtual, Qt::MatchExactly | Qt::MatchCaseSensitive));
   mede->setCurrentIndex(projeto.dados.cfg.cap ? 0 : 1);
   carregando = false;
   atualizarEquacoes();
@@ -241,14 +246,18 @@ void JanelaDuduridez::carregarArvores() {
   const Inventario::Config& cfg = projeto.dados.cfg;
   const QSignalBlocker bloqueio(tabArvores);
   const Preenchimento preenchimento(tabArvores);
-  tabArvores->setHorizontalHeaderItem(2, new QTableWidgetItem(cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP (cm)")));
+  tabArvores->setHorizontalHeaderItem(
+      2, new QTableWidgetItem(cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP (cm)")));
   tabArvores->setRowCount(0);
-  for (QWidget* w : std::initializer_list<QWidget*>{data, equipe, declividade, tabArvores}) w->setEnabled(pc != nullptr);
+  for (QWidget* w : std::initializer_list<QWidget*>{data, equipe, declividade, tabArvores})
+    w->setEnabled(pc != nullptr);
   if (!pc) {
     data->clear();
     equipe->clear();
     declividade->setValue(0);
-    conferencia->setText(projeto.dados.parcelas.isEmpty() ? QStringLiteral("Lance as parcelas no passo 2.") : QString());
+    conferencia->setText(projeto.dados.parcelas.isEmpty()
+                             ? QStringLiteral("Lance as parcelas no passo 2.")
+                             : QString());
     resumoMedicoes->clear();
     carregando = false;
     return;
@@ -265,12 +274,15 @@ void JanelaDuduridez::carregarArvores() {
     tabArvores->setItem(r, 1, numero(a.linha > 0 ? QString::number(a.linha) : QString()));
     tabArvores->setItem(r, 2, numero(a.medida > 0 ? num(a.medida, 1) : QString()));
     tabArvores->setItem(r, 3, numero(a.altura > 0 ? num(a.altura, 1) : QString()));
-    tabArvores->setItem(r, 4, new QTableWidgetItem(a.sit >= 0 && a.sit < nomes.size() ? nomes.at(a.sit) : QString()));
+    tabArvores->setItem(
+        r, 4,
+        new QTableWidgetItem(a.sit >= 0 && a.sit < nomes.size() ? nomes.at(a.sit) : QString()));
     tabArvores->setItem(r, 5, new QTableWidgetItem(a.obs));
   }
 
   const QStringList avisos = Inventario::conferirParcela(*pc, cfg);
-  conferencia->setText(avisos.isEmpty() ? QString() : QStringLiteral("⚠ ") + avisos.join(QStringLiteral("\n⚠ ")));
+  conferencia->setText(
+      avisos.isEmpty() ? QString() : QStringLiteral("⚠ ") + avisos.join(QStringLiteral("\n⚠ ")));
   carregando = false;
   // The estimated heights need the stand's height model: the worker's processing.
   calcularColunasArvores();
@@ -319,8 +331,11 @@ void JanelaDuduridez::calcularColunasArvores() {
       volume = eq.volume(dap, h);
     }
     QTableWidgetItem* vol =
-        fixo(volume > 0 ? num(volume, 4) + (estimada ? QStringLiteral(" *") : QString()) : QStringLiteral("0"), true);
-    if (estimada) vol->setToolTip(QStringLiteral("altura estimada: %1 m").arg(num(alturaModelo, 1)));
+        fixo(volume > 0 ? num(volume, 4) + (estimada ? QStringLiteral(" *") : QString())
+                        : QStringLiteral("0"),
+             true);
+    if (estimada)
+      vol->setToolTip(QStringLiteral("altura estimada: %1 m").arg(num(alturaModelo, 1)));
     tabArvores->setItem(r, 7, vol);
   }
 
@@ -339,16 +354,18 @@ void JanelaDuduridez::calcularColunasArvores() {
   int medidas = 0;
   for (const Inventario::Parcela& p : projeto.dados.parcelas)
     if (!p.arvores.isEmpty()) ++medidas;
-  resumoMedicoes->setText(QStringLiteral("%1 (%2): %3 árvore(s) · %4 falha(s) · %5 morta(s) · %6 fuste(s) medido(s) · %7 · "
-                                         "%8 de %9 parcelas medidas")
-                              .arg(pc->nome, pc->talhao)
-                              .arg(numeros.size())
-                              .arg(falhas)
-                              .arg(mortas)
-                              .arg(fustes)
-                              .arg(eq.nome)
-                              .arg(medidas)
-                              .arg(projeto.dados.parcelas.size()));
+  resumoMedicoes->setText(
+      QStringLiteral(
+          "%1 (%2): %3 árvore(s) · %4 falha(s) · %5 morta(s) · %6 fuste(s) medido(s) · %7 · "
+          "%8 de %9 parcelas medidas")
+          .arg(pc->nome, pc->talhao)
+          .arg(numeros.size())
+          .arg(falhas)
+          .arg(mortas)
+          .arg(fustes)
+          .arg(eq.nome)
+          .arg(medidas)
+          .arg(projeto.dados.parcelas.size()));
   carregando = antes;
 }
 
@@ -384,7 +401,8 @@ void JanelaDuduridez::importarColeta() {
     return;
   }
   const QString caminhoArquivo =
-      escolherArquivo(QStringLiteral("Importar medições"), QStringLiteral("Planilha (*.csv *.txt)"), false, QString());
+      escolherArquivo(QStringLiteral("Importar medições"), QStringLiteral("Planilha (*.csv *.txt)"),
+                      false, QString());
   if (caminhoArquivo.isEmpty()) return;
   QFile f(caminhoArquivo);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -392,7 +410,8 @@ void JanelaDuduridez::importarColeta() {
     return;
   }
   if (f.size() > kMaiorColeta) {
-    mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma planilha de campo."), true);
+    mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma planilha de campo."),
+             true);
     return;
   }
   guardarArvores();
@@ -422,8 +441,9 @@ void JanelaDuduridez::importarColeta() {
   mensagem(QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).%3")
                .arg(importadas)
                .arg(coleta.linhas)
-               .arg(faltam.isEmpty() ? QString()
-                                     : QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
-                                           .arg(faltam.join(QStringLiteral(", ")))),
+               .arg(faltam.isEmpty()
+                        ? QString()
+                        : QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
+                              .arg(faltam.join(QStringLiteral(", ")))),
            !faltam.isEmpty());
 }

@@ -59,7 +59,9 @@ QScrollArea* rolagem(QWidget* conteudo) {
 }
 
 // Table numbers as the engine reads budgets: never below zero.
-double naoNegativo(const QString& texto) { return std::max(0.0, lerNumero(texto)); }
+double naoNegativo(const QString& texto) {
+  return std::max(0.0, lerNumero(texto));
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   auto* v = new QVBoxLayout(pagina);
   v->setContentsMargins(16, 12, 16, 12);
 
-  auto decimal = [this](const QString& nome, double maximo, int decimais, const QString& sufixo, Campo campo) {
+  auto decimal = [this](const QString& nome, double maximo, int decimais, const QString& sufixo,
+                        Campo campo) {
     auto* c = new QDoubleSpinBox;
     c->setObjectName(nome);
     c->setRange(0, maximo);
@@ -92,13 +95,15 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   usarModelo->setObjectName(QStringLiteral("orcUsarModelo"));
   auto* salvarModelo = new QPushButton(QStringLiteral("Salvar como modelo"));
   salvarModelo->setObjectName(QStringLiteral("orcSalvarModelo"));
-  salvarModelo->setToolTip(QStringLiteral("Diárias, despesas, veículo, equipamentos, produtividade e porcentagens ficam "
-                                          "guardados para os próximos orçamentos."));
+  salvarModelo->setToolTip(
+      QStringLiteral("Diárias, despesas, veículo, equipamentos, produtividade e porcentagens ficam "
+                     "guardados para os próximos orçamentos."));
   topo->addWidget(usarModelo);
   topo->addWidget(salvarModelo);
   v->addLayout(topo);
-  v->addWidget(nota(QStringLiteral("Feito logo depois de importar as áreas: as parcelas e as árvores de cubagem "
-                                   "estimadas definem os dias de campo e de viagem — e o valor do serviço.")));
+  v->addWidget(nota(
+      QStringLiteral("Feito logo depois de importar as áreas: as parcelas e as árvores de cubagem "
+                     "estimadas definem os dias de campo e de viagem — e o valor do serviço.")));
 
   auto* corpo = new QHBoxLayout;
   auto* esquerda = new QWidget;
@@ -113,7 +118,8 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   auto* g1v = new QVBoxLayout(g1);
   auto* l1 = new QHBoxLayout;
   l1->addWidget(new QLabel(QStringLiteral("CV esperado:")));
-  l1->addWidget(decimal(QStringLiteral("orcCv"), 200, 0, QStringLiteral(" %"), &Orcamento::cvEsperado));
+  l1->addWidget(
+      decimal(QStringLiteral("orcCv"), 200, 0, QStringLiteral(" %"), &Orcamento::cvEsperado));
   l1->addSpacing(12);
   orcComCubagem = new QCheckBox(QStringLiteral("Cubagem rigorosa:"));
   orcComCubagem->setObjectName(QStringLiteral("orcComCubagem"));
@@ -125,13 +131,16 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   l1->addWidget(orcArvoresMaterial);
   l1->addStretch();
   g1v->addLayout(l1);
-  g1v->addWidget(nota(QStringLiteral(
-      "Parcelas por talhão = o maior entre o piloto, as já lançadas e o n da suficiência com o CV esperado "
-      "(eucalipto/pinus 15–25 %, nativa 40–60 %). Talhão já medido usa o CV real. Erro admissível, probabilidade e "
-      "tamanho da parcela: passo 2.")));
-  orcEstimativa = novaTabela(QStringLiteral("orcEstimativa"),
-                             {QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Piloto"),
-                              QStringLiteral("Suficiência"), QStringLiteral("Já lançadas"), QStringLiteral("Parcelas")});
+  g1v->addWidget(
+      nota(QStringLiteral("Parcelas por talhão = o maior entre o piloto, as já lançadas e o n da "
+                          "suficiência com o CV esperado "
+                          "(eucalipto/pinus 15–25 %, nativa 40–60 %). Talhão já medido usa o CV "
+                          "real. Erro admissível, probabilidade e "
+                          "tamanho da parcela: passo 2.")));
+  orcEstimativa = novaTabela(
+      QStringLiteral("orcEstimativa"),
+      {QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Piloto"),
+       QStringLiteral("Suficiência"), QStringLiteral("Já lançadas"), QStringLiteral("Parcelas")});
   orcEstimativa->setEditTriggers(QAbstractItemView::NoEditTriggers);
   orcEstimativa->setMinimumHeight(120);
   orcEstimativa->setMaximumHeight(170);
@@ -152,13 +161,17 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   orcParcelasDia->setObjectName(QStringLiteral("orcParcelasDia"));
   orcParcelasDia->setRange(0.5, 100);
   orcParcelasDia->setDecimals(1);
-  QDoubleSpinBox* arvoresDia = decimal(QStringLiteral("orcArvoresDia"), 200, 0, QString(), &Orcamento::arvoresDia);
+  QDoubleSpinBox* arvoresDia =
+      decimal(QStringLiteral("orcArvoresDia"), 200, 0, QString(), &Orcamento::arvoresDia);
   orcHospedagem = new QComboBox;
   orcHospedagem->setObjectName(QStringLiteral("orcHospedagem"));
   orcHospedagem->addItems({QStringLiteral("fica na cidade"), QStringLiteral("volta todo dia")});
-  QDoubleSpinBox* distancia = decimal(QStringLiteral("orcDistancia"), 5000, 0, QStringLiteral(" km"), &Orcamento::distanciaKm);
-  QDoubleSpinBox* velocidade = decimal(QStringLiteral("orcVelocidade"), 150, 0, QStringLiteral(" km/h"), &Orcamento::velocidade);
-  QDoubleSpinBox* horasViagem = decimal(QStringLiteral("orcHorasViagem"), 24, 1, QStringLiteral(" h"), &Orcamento::horasMaxViagem);
+  QDoubleSpinBox* distancia = decimal(QStringLiteral("orcDistancia"), 5000, 0,
+                                      QStringLiteral(" km"), &Orcamento::distanciaKm);
+  QDoubleSpinBox* velocidade = decimal(QStringLiteral("orcVelocidade"), 150, 0,
+                                       QStringLiteral(" km/h"), &Orcamento::velocidade);
+  QDoubleSpinBox* horasViagem = decimal(QStringLiteral("orcHorasViagem"), 24, 1,
+                                        QStringLiteral(" h"), &Orcamento::horasMaxViagem);
   QGridLayout* grade2 = grade({{QStringLiteral("Equipes:"), orcEquipes},
                                {QStringLiteral("Ajudantes por equipe:"), orcAjudantes},
                                {QStringLiteral("Parcelas/dia/equipe:"), orcParcelasDia},
@@ -178,8 +191,9 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   auto* g3 = new QGroupBox(QStringLiteral("3. Equipe (diárias)"));
   auto* g3v = new QVBoxLayout(g3);
   orcFuncoes = novaTabela(QStringLiteral("orcFuncoes"),
-                          {QStringLiteral("Função"), QStringLiteral("Qtd"), QStringLiteral("Por equipe"),
-                           QStringLiteral("Diária (R$)"), QStringLiteral("Encargos (%)"), QStringLiteral("Total (R$)")});
+                          {QStringLiteral("Função"), QStringLiteral("Qtd"),
+                           QStringLiteral("Por equipe"), QStringLiteral("Diária (R$)"),
+                           QStringLiteral("Encargos (%)"), QStringLiteral("Total (R$)")});
   orcFuncoes->setMinimumHeight(130);
   orcFuncoes->setMaximumHeight(190);
   orcFuncoes->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -202,12 +216,19 @@ QWidget* JanelaDuduridez::passoOrcamento() {
 
   // 4. Team expenses.
   auto* g4 = new QGroupBox(QStringLiteral("4. Despesas da equipe"));
-  QGridLayout* grade4 =
-      grade({{QStringLiteral("Alimentação (pessoa/dia):"), decimal(QStringLiteral("orcAlimentacao"), 10000, 2, QString(), &Orcamento::alimentacao)},
-             {QStringLiteral("Hospedagem (pessoa/noite):"), decimal(QStringLiteral("orcHospedagemValor"), 10000, 2, QString(), &Orcamento::hospedagem)},
-             {QStringLiteral("EPI / uniforme (pessoa):"), decimal(QStringLiteral("orcEpi"), 10000, 2, QString(), &Orcamento::epi)},
-             {QStringLiteral("Materiais (por parcela):"), decimal(QStringLiteral("orcMatParcela"), 10000, 2, QString(), &Orcamento::materiaisParcela)},
-             {QStringLiteral("Materiais (por árvore cubada):"), decimal(QStringLiteral("orcMatArvore"), 10000, 2, QString(), &Orcamento::materiaisArvore)}});
+  QGridLayout* grade4 = grade(
+      {{QStringLiteral("Alimentação (pessoa/dia):"),
+        decimal(QStringLiteral("orcAlimentacao"), 10000, 2, QString(), &Orcamento::alimentacao)},
+       {QStringLiteral("Hospedagem (pessoa/noite):"),
+        decimal(QStringLiteral("orcHospedagemValor"), 10000, 2, QString(), &Orcamento::hospedagem)},
+       {QStringLiteral("EPI / uniforme (pessoa):"),
+        decimal(QStringLiteral("orcEpi"), 10000, 2, QString(), &Orcamento::epi)},
+       {QStringLiteral("Materiais (por parcela):"),
+        decimal(QStringLiteral("orcMatParcela"), 10000, 2, QString(),
+                &Orcamento::materiaisParcela)},
+       {QStringLiteral("Materiais (por árvore cubada):"),
+        decimal(QStringLiteral("orcMatArvore"), 10000, 2, QString(),
+                &Orcamento::materiaisArvore)}});
   subtotalDespesas = new QLabel;
   grade4->addWidget(subtotalDespesas, 2, 0, 1, 6, Qt::AlignRight);
   g4->setLayout(grade4);
@@ -215,17 +236,27 @@ QWidget* JanelaDuduridez::passoOrcamento() {
 
   // 5. Vehicle.
   auto* g5 = new QGroupBox(QStringLiteral("5. Veículo e deslocamento (um veículo por equipe)"));
-  QGridLayout* grade5 =
-      grade({{QStringLiteral("Rodado na fazenda (km/dia):"), decimal(QStringLiteral("orcKmDia"), 1000, 0, QString(), &Orcamento::kmDia)},
-             {QStringLiteral("Consumo (km/l):"), decimal(QStringLiteral("orcConsumo"), 100, 1, QString(), &Orcamento::consumo)},
-             {QStringLiteral("Combustível (R$/l):"), decimal(QStringLiteral("orcLitro"), 100, 2, QString(), &Orcamento::precoLitro)},
-             {QStringLiteral("Valor do veículo (R$):"), decimal(QStringLiteral("orcVeiculo"), 5000000, 2, QString(), &Orcamento::veiculoValor)},
-             {QStringLiteral("Valor de revenda (R$):"), decimal(QStringLiteral("orcResidual"), 5000000, 2, QString(), &Orcamento::veiculoResidual)},
-             {QStringLiteral("Vida útil (km):"), decimal(QStringLiteral("orcVidaKm"), 5000000, 0, QString(), &Orcamento::vidaKm)},
-             {QStringLiteral("Manutenção e pneus (R$/km):"), decimal(QStringLiteral("orcManutencao"), 100, 2, QString(), &Orcamento::manutencaoKm)},
-             {QStringLiteral("Seguro + IPVA + licenc. (R$/ano):"), decimal(QStringLiteral("orcSeguro"), 1000000, 2, QString(), &Orcamento::seguroAno)},
-             {QStringLiteral("Dias de uso no ano:"), decimal(QStringLiteral("orcDiasAno"), 366, 0, QString(), &Orcamento::diasUteisAno)},
-             {QStringLiteral("Pedágios (ida e volta, R$):"), decimal(QStringLiteral("orcPedagio"), 10000, 2, QString(), &Orcamento::pedagio)}});
+  QGridLayout* grade5 = grade(
+      {{QStringLiteral("Rodado na fazenda (km/dia):"),
+        decimal(QStringLiteral("orcKmDia"), 1000, 0, QString(), &Orcamento::kmDia)},
+       {QStringLiteral("Consumo (km/l):"),
+        decimal(QStringLiteral("orcConsumo"), 100, 1, QString(), &Orcamento::consumo)},
+       {QStringLiteral("Combustível (R$/l):"),
+        decimal(QStringLiteral("orcLitro"), 100, 2, QString(), &Orcamento::precoLitro)},
+       {QStringLiteral("Valor do veículo (R$):"),
+        decimal(QStringLiteral("orcVeiculo"), 5000000, 2, QString(), &Orcamento::veiculoValor)},
+       {QStringLiteral("Valor de revenda (R$):"),
+        decimal(QStringLiteral("orcResidual"), 5000000, 2, QString(), &Orcamento::veiculoResidual)},
+       {QStringLiteral("Vida útil (km):"),
+        decimal(QStringLiteral("orcVidaKm"), 5000000, 0, QString(), &Orcamento::vidaKm)},
+       {QStringLiteral("Manutenção e pneus (R$/km):"),
+        decimal(QStringLiteral("orcManutencao"), 100, 2, QString(), &Orcamento::manutencaoKm)},
+       {QStringLiteral("Seguro + IPVA + licenc. (R$/ano):"),
+        decimal(QStringLiteral("orcSeguro"), 1000000, 2, QString(), &Orcamento::seguroAno)},
+       {QStringLiteral("Dias de uso no ano:"),
+        decimal(QStringLiteral("orcDiasAno"), 366, 0, QString(), &Orcamento::diasUteisAno)},
+       {QStringLiteral("Pedágios (ida e volta, R$):"),
+        decimal(QStringLiteral("orcPedagio"), 10000, 2, QString(), &Orcamento::pedagio)}});
   orcSubVeiculo = new QLabel;
   orcSubVeiculo->setObjectName(QStringLiteral("orcSubVeiculo"));
   grade5->addWidget(orcSubVeiculo, 4, 0, 1, 6, Qt::AlignRight);
@@ -233,10 +264,12 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   ev->addWidget(g5);
 
   // 6. Equipment.
-  auto* g6 = new QGroupBox(QStringLiteral("6. Equipamentos (depreciação por dia de uso, por equipe)"));
+  auto* g6 =
+      new QGroupBox(QStringLiteral("6. Equipamentos (depreciação por dia de uso, por equipe)"));
   auto* g6v = new QVBoxLayout(g6);
-  orcEquipamentos = novaTabela(QStringLiteral("orcEquipamentos"), {QStringLiteral("Equipamento"), QStringLiteral("Valor (R$)"),
-                                                                   QStringLiteral("Vida (anos)"), QStringLiteral("R$/dia")});
+  orcEquipamentos = novaTabela(QStringLiteral("orcEquipamentos"),
+                               {QStringLiteral("Equipamento"), QStringLiteral("Valor (R$)"),
+                                QStringLiteral("Vida (anos)"), QStringLiteral("R$/dia")});
   orcEquipamentos->setMinimumHeight(120);
   orcEquipamentos->setMaximumHeight(170);
   orcEquipamentos->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -261,14 +294,20 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   // 7. Office.
   auto* g7 = new QGroupBox(QStringLiteral("7. Escritório e responsabilidade técnica"));
   QGridLayout* grade7 =
-      grade({{QStringLiteral("Horas (0 = automático):"), decimal(QStringLiteral("orcHoras"), 10000, 1, QStringLiteral(" h"), &Orcamento::horasEscritorio)},
-             {QStringLiteral("Valor da hora (R$):"), decimal(QStringLiteral("orcValorHora"), 10000, 2, QString(), &Orcamento::valorHora)},
-             {QStringLiteral("Taxa da ART (R$):"), decimal(QStringLiteral("orcArt"), 10000, 2, QString(), &Orcamento::art)}});
+      grade({{QStringLiteral("Horas (0 = automático):"),
+              decimal(QStringLiteral("orcHoras"), 10000, 1, QStringLiteral(" h"),
+                      &Orcamento::horasEscritorio)},
+             {QStringLiteral("Valor da hora (R$):"),
+              decimal(QStringLiteral("orcValorHora"), 10000, 2, QString(), &Orcamento::valorHora)},
+             {QStringLiteral("Taxa da ART (R$):"),
+              decimal(QStringLiteral("orcArt"), 10000, 2, QString(), &Orcamento::art)}});
   subtotalEscritorio = new QLabel;
   grade7->addWidget(subtotalEscritorio, 1, 0, 1, 6, Qt::AlignRight);
-  grade7->addWidget(nota(QStringLiteral("Automático: 8 h + 0,5 h por parcela + 0,1 h por árvore cubada. Conferir a taxa "
-                                        "da ART na tabela do CREA do estado.")),
-                    2, 0, 1, 6);
+  grade7->addWidget(
+      nota(QStringLiteral(
+          "Automático: 8 h + 0,5 h por parcela + 0,1 h por árvore cubada. Conferir a taxa "
+          "da ART na tabela do CREA do estado.")),
+      2, 0, 1, 6);
   g7->setLayout(grade7);
   ev->addWidget(g7);
   ev->addStretch();
@@ -282,13 +321,19 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   gpv->addWidget(orcResumo);
   auto* gpg = new QGridLayout;
   gpg->addWidget(new QLabel(QStringLiteral("Administração:")), 0, 0);
-  gpg->addWidget(decimal(QStringLiteral("orcAdm"), 100, 1, QStringLiteral(" %"), &Orcamento::adm), 0, 1);
+  gpg->addWidget(decimal(QStringLiteral("orcAdm"), 100, 1, QStringLiteral(" %"), &Orcamento::adm),
+                 0, 1);
   gpg->addWidget(new QLabel(QStringLiteral("Imprevistos:")), 0, 2);
-  gpg->addWidget(decimal(QStringLiteral("orcImprevistos"), 100, 1, QStringLiteral(" %"), &Orcamento::imprevistos), 0, 3);
+  gpg->addWidget(decimal(QStringLiteral("orcImprevistos"), 100, 1, QStringLiteral(" %"),
+                         &Orcamento::imprevistos),
+                 0, 3);
   gpg->addWidget(new QLabel(QStringLiteral("Impostos (do preço):")), 1, 0);
-  gpg->addWidget(decimal(QStringLiteral("orcImpostos"), 90, 2, QStringLiteral(" %"), &Orcamento::impostos), 1, 1);
+  gpg->addWidget(
+      decimal(QStringLiteral("orcImpostos"), 90, 2, QStringLiteral(" %"), &Orcamento::impostos), 1,
+      1);
   gpg->addWidget(new QLabel(QStringLiteral("Lucro (do preço):")), 1, 2);
-  gpg->addWidget(decimal(QStringLiteral("orcLucro"), 90, 1, QStringLiteral(" %"), &Orcamento::lucro), 1, 3);
+  gpg->addWidget(
+      decimal(QStringLiteral("orcLucro"), 90, 1, QStringLiteral(" %"), &Orcamento::lucro), 1, 3);
   gpv->addLayout(gpg);
   gpv->addWidget(nota(QStringLiteral("PREÇO SUGERIDO")));
   orcPreco = new QLabel;
@@ -301,11 +346,13 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   orcPorHa = new QLabel;
   orcPorHa->setObjectName(QStringLiteral("orcPorHa"));
   gpv->addWidget(orcPorHa);
-  gpv->addWidget(nota(QStringLiteral("Preço = custo total ÷ (1 − impostos − lucro): os impostos e o lucro saem do PREÇO, "
-                                     "não do custo.")));
+  gpv->addWidget(nota(QStringLiteral(
+      "Preço = custo total ÷ (1 − impostos − lucro): os impostos e o lucro saem do PREÇO, "
+      "não do custo.")));
   auto* lc = new QHBoxLayout;
   lc->addWidget(new QLabel(QStringLiteral("Preço combinado (R$):")));
-  lc->addWidget(decimal(QStringLiteral("orcCombinado"), 100000000, 2, QString(), &Orcamento::precoCombinado));
+  lc->addWidget(
+      decimal(QStringLiteral("orcCombinado"), 100000000, 2, QString(), &Orcamento::precoCombinado));
   orcLucroCombinado = new QLabel;
   orcLucroCombinado->setObjectName(QStringLiteral("orcLucroCombinado"));
   lc->addWidget(orcLucroCombinado, 1);
@@ -325,14 +372,16 @@ QWidget* JanelaDuduridez::passoOrcamento() {
 
   auto* ga = new QGroupBox(QStringLiteral("Quantos ajudantes compensa?"));
   auto* gav = new QVBoxLayout(ga);
-  orcAjudantesTabela = novaTabela(QStringLiteral("orcAjudantesTabela"),
-                                  {QStringLiteral("Ajudantes"), QStringLiteral("Parcelas/dia"), QStringLiteral("Dias"),
-                                   QStringLiteral("Preço (R$)"), QStringLiteral("R$/ha")});
+  orcAjudantesTabela =
+      novaTabela(QStringLiteral("orcAjudantesTabela"),
+                 {QStringLiteral("Ajudantes"), QStringLiteral("Parcelas/dia"),
+                  QStringLiteral("Dias"), QStringLiteral("Preço (R$)"), QStringLiteral("R$/ha")});
   orcAjudantesTabela->setMinimumHeight(215);
   orcAjudantesTabela->setSelectionBehavior(QAbstractItemView::SelectItems);
   gav->addWidget(orcAjudantesTabela);
-  gav->addWidget(nota(QStringLiteral("Parcelas/dia de cada tamanho de equipe é sua (editável; fica no modelo). Duplo "
-                                     "clique na linha usa esse número de ajudantes.")));
+  gav->addWidget(nota(QStringLiteral(
+      "Parcelas/dia de cada tamanho de equipe é sua (editável; fica no modelo). Duplo "
+      "clique na linha usa esse número de ajudantes.")));
   dv->addWidget(ga);
 
   auto* gc = new QGroupBox(QStringLiteral("Condições da proposta"));
@@ -347,7 +396,8 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   la->addStretch();
   auto* planilha = new QPushButton(QStringLiteral("Planilha (.xlsx)..."));
   planilha->setObjectName(QStringLiteral("orcPlanilha"));
-  QPushButton* proposta = botao(QStringLiteral("Gerar proposta (PDF)..."), QStringLiteral("orcProposta"), true);
+  QPushButton* proposta =
+      botao(QStringLiteral("Gerar proposta (PDF)..."), QStringLiteral("orcProposta"), true);
   botoesArquivo << planilha << proposta;
   la->addWidget(planilha);
   la->addWidget(proposta);
@@ -388,14 +438,16 @@ QWidget* JanelaDuduridez::passoOrcamento() {
     copia.ajudantes = valor;
     const double novo = copia.parcelasDia();
     orcamento.ajudantes = valor;
-    if (!orcamento.tabelaParcelasDia.contains(valor)) orcamento.tabelaParcelasDia.insert(valor, novo);
+    if (!orcamento.tabelaParcelasDia.contains(valor))
+      orcamento.tabelaParcelasDia.insert(valor, novo);
     orcamentoMudou();
   });
-  connect(orcParcelasDia, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double valor) {
-    if (carregando) return;
-    orcamento.tabelaParcelasDia.insert(orcamento.ajudantes, valor);
-    orcamentoMudou();
-  });
+  connect(orcParcelasDia, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+          [this](double valor) {
+            if (carregando) return;
+            orcamento.tabelaParcelasDia.insert(orcamento.ajudantes, valor);
+            orcamentoMudou();
+          });
   connect(orcFuncoes, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* it) { funcaoMudou(it->row(), it->column()); });
   connect(orcEquipamentos, &QTableWidget::itemChanged, this,
@@ -443,7 +495,8 @@ QWidget* JanelaDuduridez::passoOrcamento() {
   });
   connect(salvarModelo, &QPushButton::clicked, this, [this] {
     Lumbrasi::salvarModelo(orcamento);
-    statusBar()->showMessage(QStringLiteral("Modelo do escritório salvo (vale para os próximos orçamentos)."), 6000);
+    statusBar()->showMessage(
+        QStringLiteral("Modelo do escritório salvo (vale para os próximos orçamentos)."), 6000);
   });
   connect(usarModelo, &QPushButton::clicked, this, [this] {
     orcamento = Lumbrasi::carregarModelo();
@@ -525,25 +578,32 @@ void JanelaDuduridez::exportarOrcamento(bool pdf) {
   const Relatorio::Info info = Relatorio::infoDeJson(projeto.dados.relatorio);
   const QString base = info.fazenda.isEmpty() ? projeto.dados.nome : info.fazenda;
   const QString ext = pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx");
-  const QString proposto =
-      nomeDeArquivo(QStringLiteral("%1 - %2.%3").arg(base, pdf ? QStringLiteral("Proposta") : QStringLiteral("Orçamento"), ext));
-  QString destino = escolherArquivo(pdf ? QStringLiteral("Salvar proposta") : QStringLiteral("Salvar planilha do orçamento"),
-                                    pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Planilha Excel (*.xlsx)"), true,
-                                    proposto);
+  const QString proposto = nomeDeArquivo(
+      QStringLiteral("%1 - %2.%3")
+          .arg(base, pdf ? QStringLiteral("Proposta") : QStringLiteral("Orçamento"), ext));
+  QString destino = escolherArquivo(
+      pdf ? QStringLiteral("Salvar proposta") : QStringLiteral("Salvar planilha do orçamento"),
+      pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Planilha Excel (*.xlsx)"), true,
+      proposto);
   if (destino.isEmpty()) return;
-  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) destino += QLatin1Char('.') + ext;
+  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
+    destino += QLatin1Char('.') + ext;
   const Lumbrasi::Projeto copia = projeto;
   const Lumbrasi::Orcamento o = orcamento;
   const QPointer<JanelaDuduridez> janela(this);
-  fila->pedir(FilaProcessamento::Tipo::Arquivo, [janela, copia, o, pdf, destino]() -> std::function<void()> {
-    QString erro;
-    const bool ok = pdf ? Lumbrasi::propostaPdf(destino, copia, o, &erro) : Lumbrasi::planilha(destino, copia, o, &erro);
-    return [janela, ok, erro, destino] {
-      if (!janela) return;
-      if (ok)
-        janela->statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(QFileInfo(destino).fileName()), 8000);
-      else
-        janela->mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gravar.") : erro, true);
-    };
-  });
+  fila->pedir(FilaProcessamento::Tipo::Arquivo,
+              [janela, copia, o, pdf, destino]() -> std::function<void()> {
+                QString erro;
+                const bool ok = pdf ? Lumbrasi::propostaPdf(destino, copia, o, &erro)
+                                    : Lumbrasi::planilha(destino, copia, o, &erro);
+                return [janela, ok, erro, destino] {
+                  if (!janela) return;
+                  if (ok)
+                    janela->statusBar()->showMessage(
+                        QStringLiteral("Gravado: %1").arg(QFileInfo(destino).fileName()), 8000);
+                  else
+                    janela->mensagem(
+                        erro.isEmpty() ? QStringLiteral("Não foi possível gravar.") : erro, true);
+                };
+              });
 }

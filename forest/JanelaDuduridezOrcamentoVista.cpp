@@ -58,23 +58,29 @@ void JanelaDuduridez::atualizarOrcamento() {
   const Lumbrasi::Projeto copia = projeto;
   const Lumbrasi::Orcamento pedido = orcamento;
   const QPointer<JanelaDuduridez> janela(this);
-  fila->pedir(FilaProcessamento::Tipo::Orcamento, [copia, pedido, janela]() -> std::function<void()> {
-    const Lumbrasi::Calculo c = Lumbrasi::calcular(copia, pedido);
-    QMap<int, Lumbrasi::Calculo> porAjudantes;
-    for (auto it = pedido.tabelaParcelasDia.cbegin(); it != pedido.tabelaParcelasDia.cend(); ++it)
-      porAjudantes.insert(it.key(), Lumbrasi::comAjudantes(copia, pedido, it.key()));
-    return [janela, c, porAjudantes] {
-      if (janela) janela->preencherOrcamento(c, porAjudantes);
-    };
-  });
+  fila->pedir(FilaProcessamento::Tipo::Orcamento,
+              [copia, pedido, janela]() -> std::function<void()> {
+                const Lumbrasi::Calculo c = Lumbrasi::calcular(copia, pedido);
+                QMap<int, Lumbrasi::Calculo> porAjudantes;
+                for (auto it = pedido.tabelaParcelasDia.cbegin();
+                     it != pedido.tabelaParcelasDia.cend(); ++it)
+                  porAjudantes.insert(it.key(), Lumbrasi::comAjudantes(copia, pedido, it.key()));
+                return [janela, c, porAjudantes] {
+                  if (janela) janela->preencherOrcamento(c, porAjudantes);
+                };
+              });
 }
 
-void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<int, Lumbrasi::Calculo>& porAjudantes) {
-  if (adiarSeEditando({orcFuncoes, orcEquipamentos, orcAjudantesTabela}, &JanelaDuduridez::atualizarOrcamento)) return;
+void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
+                                         const QMap<int, Lumbrasi::Calculo>& porAjudantes) {
+  if (adiarSeEditando({orcFuncoes, orcEquipamentos, orcAjudantesTabela},
+                      &JanelaDuduridez::atualizarOrcamento))
+    return;
   carregando = true;
   const Lumbrasi::Orcamento& o = orcamento;
   // The tables are rebuilt: the cell the user was on stays current.
-  const QList<QTableWidget*> tabelas = {orcEstimativa, orcFuncoes, orcEquipamentos, orcAjudantesTabela};
+  const QList<QTableWidget*> tabelas = {orcEstimativa, orcFuncoes, orcEquipamentos,
+                                        orcAjudantesTabela};
   QList<QPair<int, int>> celulas;
   for (QTableWidget* t : tabelas) celulas << qMakePair(t->currentRow(), t->currentColumn());
 
@@ -95,9 +101,14 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
   if (!c.talhoes.isEmpty()) {
     const int r = orcEstimativa->rowCount();
     orcEstimativa->insertRow(r);
-    const QStringList textos = {
-        QStringLiteral("Total · %1 árvore(s) de cubagem (%2 material(is))").arg(c.arvores).arg(c.materiais),
-        num(c.area, 2), QString(), QString(), QString(), QString::number(c.parcelas)};
+    const QStringList textos = {QStringLiteral("Total · %1 árvore(s) de cubagem (%2 material(is))")
+                                    .arg(c.arvores)
+                                    .arg(c.materiais),
+                                num(c.area, 2),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString::number(c.parcelas)};
     for (int k = 0; k < textos.size(); ++k) {
       QTableWidgetItem* it = fixo(textos.at(k), k == 1 || k == 5);
       negrito(it);
@@ -106,27 +117,29 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
   }
 
   if (!c.talhoes.isEmpty()) {
-    const QString viagem = c.diasViagem > 0
-                               ? QStringLiteral(" + <b style='color:#7cc576'>%1 de viagem</b> (%2 h de estrada)")
-                                     .arg(c.diasViagem)
-                                     .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1))
-                               : QString();
-    orcPrazo->setText(
-        QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · Campo: %7%8 · %9 · %10 · %11 km rodados")
-            .arg(c.parcelas)
-            .arg(num(o.equipes * o.parcelasDia(), 1))
-            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
-            .arg(c.arvores)
-            .arg(num(o.equipes * o.arvoresDia, 0))
-            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
-            .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
-            .arg(viagem)
-            .arg(kVerde.arg(QStringLiteral("%1 noite(s)").arg(c.noites)))
-            .arg(kVerde.arg(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
-            .arg(num(c.km, 0)));
+    const QString viagem =
+        c.diasViagem > 0
+            ? QStringLiteral(" + <b style='color:#7cc576'>%1 de viagem</b> (%2 h de estrada)")
+                  .arg(c.diasViagem)
+                  .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1))
+            : QString();
+    orcPrazo->setText(QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · "
+                                     "Campo: %7%8 · %9 · %10 · %11 km rodados")
+                          .arg(c.parcelas)
+                          .arg(num(o.equipes * o.parcelasDia(), 1))
+                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
+                          .arg(c.arvores)
+                          .arg(num(o.equipes * o.arvoresDia, 0))
+                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
+                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
+                          .arg(viagem)
+                          .arg(kVerde.arg(QStringLiteral("%1 noite(s)").arg(c.noites)))
+                          .arg(kVerde.arg(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
+                          .arg(num(c.km, 0)));
   } else {
     orcPrazo->setText(
-        QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as parcelas e o prazo.</span>"));
+        QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as "
+                       "parcelas e o prazo.</span>"));
   }
 
   const JanelaComum::Preenchimento preencheOrcFuncoes(orcFuncoes);
@@ -149,9 +162,12 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
     orcFuncoes->setItem(r, 2, marca);
     orcFuncoes->setItem(r, 3, editavel(num(f.diaria, 2), true));
     orcFuncoes->setItem(r, 4, editavel(num(f.encargos, 0), true));
-    orcFuncoes->setItem(r, 5, fixo(num((1 + f.encargos / 100) * q * t * f.diaria * c.diasTotais, 2), true));
+    orcFuncoes->setItem(
+        r, 5, fixo(num((1 + f.encargos / 100) * q * t * f.diaria * c.diasTotais, 2), true));
   }
-  subtotalEquipe->setText(QStringLiteral("Subtotal: <b>R$ %1</b> (%2 dia(s) pagos)").arg(num(c.custoEquipe, 2)).arg(c.diasTotais));
+  subtotalEquipe->setText(QStringLiteral("Subtotal: <b>R$ %1</b> (%2 dia(s) pagos)")
+                              .arg(num(c.custoEquipe, 2))
+                              .arg(c.diasTotais));
   subtotalDespesas->setText(QStringLiteral("Subtotal: <b>R$ %1</b>").arg(num(c.custoDespesas, 2)));
   orcSubVeiculo->setText(QStringLiteral("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
                              .arg(num(c.km, 0), num(c.custoKm, 2), num(c.custoVeiculo, 2)));
@@ -164,11 +180,13 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
     orcEquipamentos->setItem(r, 0, editavel(e.nome, false));
     orcEquipamentos->setItem(r, 1, editavel(num(e.valor, 2), true));
     orcEquipamentos->setItem(r, 2, editavel(num(e.vida, 1), true));
-    orcEquipamentos->setItem(r, 3, fixo(num(e.valor / (std::max(o.diasUsoAno, 1.0) * std::max(e.vida, 0.1)), 2), true));
+    orcEquipamentos->setItem(
+        r, 3, fixo(num(e.valor / (std::max(o.diasUsoAno, 1.0) * std::max(e.vida, 0.1)), 2), true));
   }
-  subtotalEquipamentos->setText(QStringLiteral("Subtotal: <b>R$ %1</b>").arg(num(c.custoEquipamentos, 2)));
-  subtotalEscritorio->setText(
-      QStringLiteral("%1 h · Subtotal: <b>R$ %2</b>").arg(num(c.horasEscritorio, 1), num(c.custoEscritorio, 2)));
+  subtotalEquipamentos->setText(
+      QStringLiteral("Subtotal: <b>R$ %1</b>").arg(num(c.custoEquipamentos, 2)));
+  subtotalEscritorio->setText(QStringLiteral("%1 h · Subtotal: <b>R$ %2</b>")
+                                  .arg(num(c.horasEscritorio, 1), num(c.custoEscritorio, 2)));
 
   struct LinhaResumo {
     QString texto;
@@ -196,28 +214,31 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
   orcResumo->setText(tabela);
 
   orcPreco->setText(QStringLiteral("R$ %1").arg(num(c.preco, 2)));
-  orcPorHa->setText(QStringLiteral("R$ <b>%1</b>/ha · R$ <b>%2</b>/parcela · %3 dia(s) de campo%4")
-                        .arg(num(c.precoHa, 2), num(c.precoParcela, 2))
-                        .arg(c.diasCampo)
-                        .arg(c.diasViagem > 0 ? QStringLiteral(" + %1 de viagem").arg(c.diasViagem) : QString()));
+  orcPorHa->setText(
+      QStringLiteral("R$ <b>%1</b>/ha · R$ <b>%2</b>/parcela · %3 dia(s) de campo%4")
+          .arg(num(c.precoHa, 2), num(c.precoParcela, 2))
+          .arg(c.diasCampo)
+          .arg(c.diasViagem > 0 ? QStringLiteral(" + %1 de viagem").arg(c.diasViagem) : QString()));
   if (o.precoCombinado > 0) {
     const QString cor = c.lucroCombinado >= o.lucro - 0.05 ? QStringLiteral("#7cc576")
                         : c.lucroCombinado > 0             ? QStringLiteral("#e0a030")
                                                            : QStringLiteral("#ef5350");
-    orcLucroCombinado->setText(QStringLiteral("→ lucro <b style='color:%1'>%2%</b>").arg(cor, num(c.lucroCombinado, 1)));
+    orcLucroCombinado->setText(
+        QStringLiteral("→ lucro <b style='color:%1'>%2%</b>").arg(cor, num(c.lucroCombinado, 1)));
   } else {
     orcLucroCombinado->clear();
   }
   avisosOrcamento->setText(c.aviso);
 
-  orcBarras->setSegmentos({{QStringLiteral("Equipe"), c.custoEquipe, QColor(QStringLiteral("#3b82f6"))},
-                           {QStringLiteral("Despesas da equipe"), c.custoDespesas, QColor(QStringLiteral("#22c55e"))},
-                           {QStringLiteral("Lucro"), c.lucro, QColor(QStringLiteral("#a855f7"))},
-                           {QStringLiteral("Escritório + ART"), c.custoEscritorio, QColor(QStringLiteral("#f59e0b"))},
-                           {QStringLiteral("Veículo"), c.custoVeiculo, QColor(QStringLiteral("#ef4444"))},
-                           {QStringLiteral("Adm. + imprevistos + impostos"), c.administracao + c.imprevistos + c.impostos,
-                            QColor(QStringLiteral("#94a3b8"))},
-                           {QStringLiteral("Equipamentos"), c.custoEquipamentos, QColor(QStringLiteral("#14b8a6"))}});
+  orcBarras->setSegmentos(
+      {{QStringLiteral("Equipe"), c.custoEquipe, QColor(QStringLiteral("#3b82f6"))},
+       {QStringLiteral("Despesas da equipe"), c.custoDespesas, QColor(QStringLiteral("#22c55e"))},
+       {QStringLiteral("Lucro"), c.lucro, QColor(QStringLiteral("#a855f7"))},
+       {QStringLiteral("Escritório + ART"), c.custoEscritorio, QColor(QStringLiteral("#f59e0b"))},
+       {QStringLiteral("Veículo"), c.custoVeiculo, QColor(QStringLiteral("#ef4444"))},
+       {QStringLiteral("Adm. + imprevistos + impostos"),
+        c.administracao + c.imprevistos + c.impostos, QColor(QStringLiteral("#94a3b8"))},
+       {QStringLiteral("Equipamentos"), c.custoEquipamentos, QColor(QStringLiteral("#14b8a6"))}});
 
   const JanelaComum::Preenchimento preencheOrcAjudantesTabela(orcAjudantesTabela);
   orcAjudantesTabela->setRowCount(0);
@@ -228,7 +249,8 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
     const Lumbrasi::Calculo ck = porAjudantes.value(k);
     const int r = orcAjudantesTabela->rowCount();
     orcAjudantesTabela->insertRow(r);
-    QTableWidgetItem* chave = fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
+    QTableWidgetItem* chave =
+        fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
     chave->setData(Qt::UserRole, k);
     orcAjudantesTabela->setItem(r, 0, chave);
     orcAjudantesTabela->setItem(r, 1, editavel(num(it.value(), 1), true));
@@ -243,7 +265,8 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
     }
   }
   if (maisBarata >= 0)
-    for (int col = 0; col < 5; ++col) orcAjudantesTabela->item(maisBarata, col)->setBackground(QColor(46, 125, 50, 90));
+    for (int col = 0; col < 5; ++col)
+      orcAjudantesTabela->item(maisBarata, col)->setBackground(QColor(46, 125, 50, 90));
   for (int i = 0; i < tabelas.size(); ++i) {
     const auto [r, col] = celulas.at(i);
     if (r >= 0 && r < tabelas.at(i)->rowCount() && col >= 0) tabelas.at(i)->setCurrentCell(r, col);
@@ -252,11 +275,11 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c, const QMap<
 
   if (estimativaParcelas)
     estimativaParcelas->setText(
-        c.talhoes.isEmpty()
-            ? QString()
-            : QStringLiteral("Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com CV esperado de %2% e %3 "
-                             "árvores de cubagem.")
-                  .arg(c.parcelas)
-                  .arg(num(o.cvEsperado, 0))
-                  .arg(c.arvores));
+        c.talhoes.isEmpty() ? QString()
+                            : QStringLiteral("Estimativa do serviço (passo 3 · Orçamento): <b>%1 "
+                                             "parcelas</b> com CV esperado de %2% e %3 "
+                                             "árvores de cubagem.")
+                                  .arg(c.parcelas)
+                                  .arg(num(o.cvEsperado, 0))
+                                  .arg(c.arvores));
 }

@@ -27,7 +27,8 @@ using namespace JanelaComum;
 
 namespace {
 
-QDoubleSpinBox* caixa(const QString& nome, double minimo, double maximo, int decimais, const QString& sufixo) {
+QDoubleSpinBox* caixa(const QString& nome, double minimo, double maximo, int decimais,
+                      const QString& sufixo) {
   auto* c = new QDoubleSpinBox;
   c->setObjectName(nome);
   c->setRange(minimo, maximo);
@@ -85,10 +86,13 @@ QWidget* JanelaDuduridez::passoParcelas() {
   cv->addWidget(grupo);
 
   auto* acoes = new QHBoxLayout;
-  QPushButton* piloto = botao(QStringLiteral("Lançar parcelas piloto"), QStringLiteral("lancarPiloto"));
-  QPushButton* faltantes = botao(QStringLiteral("Lançar as que faltam"), QStringLiteral("lancarFaltantes"));
-  faltantes->setToolTip(QStringLiteral(
-      "Depois de medir o piloto: lança as parcelas que faltam para o erro admissível (suficiência amostral)."));
+  QPushButton* piloto =
+      botao(QStringLiteral("Lançar parcelas piloto"), QStringLiteral("lancarPiloto"));
+  QPushButton* faltantes =
+      botao(QStringLiteral("Lançar as que faltam"), QStringLiteral("lancarFaltantes"));
+  faltantes->setToolTip(
+      QStringLiteral("Depois de medir o piloto: lança as parcelas que faltam para o erro "
+                     "admissível (suficiência amostral)."));
   QPushButton* remover = botao(QStringLiteral("Remover parcela"), QStringLiteral("removerParcela"));
   acoes->addWidget(piloto);
   acoes->addWidget(faltantes);
@@ -97,9 +101,10 @@ QWidget* JanelaDuduridez::passoParcelas() {
 
   auto* exportar = new QHBoxLayout;
   exportar->addWidget(nota(QStringLiteral("Exportar para o campo:")));
-  const QList<QPair<QString, QString>> formatos = {{QStringLiteral("GPS (.gpx)"), QStringLiteral("gpx")},
-                                                   {QStringLiteral("KML (.kml)"), QStringLiteral("kml")},
-                                                   {QStringLiteral("Planilha (.csv)"), QStringLiteral("csv")}};
+  const QList<QPair<QString, QString>> formatos = {
+      {QStringLiteral("GPS (.gpx)"), QStringLiteral("gpx")},
+      {QStringLiteral("KML (.kml)"), QStringLiteral("kml")},
+      {QStringLiteral("Planilha (.csv)"), QStringLiteral("csv")}};
   for (const auto& f : formatos) {
     const QString ext = f.second;
     QPushButton* b = botao(f.first, QStringLiteral("exportar:") + ext);
@@ -109,9 +114,10 @@ QWidget* JanelaDuduridez::passoParcelas() {
   exportar->addStretch();
   cv->addLayout(exportar);
 
-  tabParcelas = novaTabela(QStringLiteral("tabParcelas"), {QStringLiteral("Parcela"), QStringLiteral("Talhão"),
-                                                           QStringLiteral("E (m)"), QStringLiteral("N (m)"),
-                                                           QStringLiteral("Situação")});
+  tabParcelas =
+      novaTabela(QStringLiteral("tabParcelas"),
+                 {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E (m)"),
+                  QStringLiteral("N (m)"), QStringLiteral("Situação")});
   cv->addWidget(tabParcelas, 1);
   resumoParcelas = new QLabel;
   resumoParcelas->setWordWrap(true);
@@ -130,7 +136,8 @@ QWidget* JanelaDuduridez::passoParcelas() {
     connect(c, &QDoubleSpinBox::editingFinished, this, [this] { configuracaoMudou(); });
   connect(minPiloto, &QSpinBox::editingFinished, this, [this] { configuracaoMudou(); });
   for (QComboBox* c : {forma, probabilidade})
-    connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { configuracaoMudou(); });
+    connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { configuracaoMudou(); });
   connect(piloto, &QPushButton::clicked, this, [this] { lancar(false); });
   connect(faltantes, &QPushButton::clicked, this, [this] { lancar(true); });
   connect(remover, &QPushButton::clicked, this, [this] { removerParcelaAtual(); });
@@ -167,9 +174,12 @@ void JanelaDuduridez::atualizarParcelas() {
     tabParcelas->setItem(r, 0, fixo(pc.nome));
     tabParcelas->setItem(r, 1, fixo(pc.talhao));
     const double e = pc.temCampo ? pc.cx : pc.x, n = pc.temCampo ? pc.cy : pc.y;
-    tabParcelas->setItem(r, 2, fixo(QString::number(e, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
-    tabParcelas->setItem(r, 3, fixo(QString::number(n, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
-    QTableWidgetItem* sit = fixo(pc.arvores.isEmpty() ? QStringLiteral("a medir") : QStringLiteral("medida"));
+    tabParcelas->setItem(
+        r, 2, fixo(QString::number(e, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
+    tabParcelas->setItem(
+        r, 3, fixo(QString::number(n, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
+    QTableWidgetItem* sit =
+        fixo(pc.arvores.isEmpty() ? QStringLiteral("a medir") : QStringLiteral("medida"));
     if (!pc.arvores.isEmpty()) {
       sit->setForeground(QColor(QStringLiteral("#7cc576")));
       ++medidas;
@@ -179,16 +189,20 @@ void JanelaDuduridez::atualizarParcelas() {
   double soma = 0;
   for (const Inventario::Estrato& s : projeto.dados.estratos)
     if (s.usar) soma += s.area;
-  const QString formato = cfg.forma != 0 ? QStringLiteral("%1 × %2 m").arg(Relatorio::num(cfg.ladoA, 1), Relatorio::num(cfg.ladoB(), 1))
-                                         : QStringLiteral("raio %1 m").arg(Relatorio::num(cfg.raio(), 2));
+  const QString formato =
+      cfg.forma != 0 ? QStringLiteral("%1 × %2 m")
+                           .arg(Relatorio::num(cfg.ladoA, 1), Relatorio::num(cfg.ladoB(), 1))
+                     : QStringLiteral("raio %1 m").arg(Relatorio::num(cfg.raio(), 2));
   const int n = int(projeto.dados.parcelas.size());
-  const QString intensidade = n > 0 && soma > 0
-                                  ? QStringLiteral(" · intensidade 1 parcela / %1 ha").arg(Relatorio::num(soma / n, 1))
-                                  : QString();
-  resumoParcelas->setText(QStringLiteral("%1 parcela(s) · %2 medida(s) · %3 m² amostrados · parcela de %4 m² (%5)%6")
-                              .arg(n)
-                              .arg(medidas)
-                              .arg(Relatorio::num(cfg.area * n, 0), Relatorio::num(cfg.area, 0), formato, intensidade));
+  const QString intensidade =
+      n > 0 && soma > 0
+          ? QStringLiteral(" · intensidade 1 parcela / %1 ha").arg(Relatorio::num(soma / n, 1))
+          : QString();
+  resumoParcelas->setText(
+      QStringLiteral("%1 parcela(s) · %2 medida(s) · %3 m² amostrados · parcela de %4 m² (%5)%6")
+          .arg(n)
+          .arg(medidas)
+          .arg(Relatorio::num(cfg.area * n, 0), Relatorio::num(cfg.area, 0), formato, intensidade));
   carregando = false;
 }
 
@@ -211,7 +225,9 @@ void JanelaDuduridez::configuracaoMudou() {
 
 void JanelaDuduridez::lancar(bool faltantes) {
   if (projeto.dados.estratos.isEmpty()) {
-    mensagem(QStringLiteral("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."), false);
+    mensagem(
+        QStringLiteral("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."),
+        false);
     return;
   }
   QStringList semEspaco;
@@ -225,13 +241,17 @@ void JanelaDuduridez::lancar(bool faltantes) {
         QStringLiteral("%1 parcela(s) lançada(s)%2.")
             .arg(n)
             .arg(semEspaco.isEmpty() ? QString()
-                                     : QStringLiteral(" — não couberam todas em: %1").arg(semEspaco.join(QStringLiteral(", ")))),
+                                     : QStringLiteral(" — não couberam todas em: %1")
+                                           .arg(semEspaco.join(QStringLiteral(", ")))),
         8000);
   } else {
-    mensagem(faltantes ? QStringLiteral("Nenhum talhão precisa de mais parcelas (ou ainda falta medir o piloto: mínimo "
-                                        "de 2 parcelas medidas por talhão).")
-                       : QStringLiteral("O piloto já está lançado em todos os talhões."),
-             false);
+    mensagem(
+        faltantes
+            ? QStringLiteral(
+                  "Nenhum talhão precisa de mais parcelas (ou ainda falta medir o piloto: mínimo "
+                  "de 2 parcelas medidas por talhão).")
+            : QStringLiteral("O piloto já está lançado em todos os talhões."),
+        false);
   }
 }
 
@@ -242,12 +262,14 @@ void JanelaDuduridez::removerParcelaAtual() {
   bool medida = false;
   for (const Inventario::Parcela& pc : projeto.dados.parcelas)
     if (pc.nome == nome && !pc.arvores.isEmpty()) medida = true;
-  if (medida && MrvdMsg::question(this, QStringLiteral("Remover parcela"),
-                                  QStringLiteral("A parcela %1 já tem medições. Remover mesmo assim?").arg(nome),
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  if (medida && MrvdMsg::question(
+                    this, QStringLiteral("Remover parcela"),
+                    QStringLiteral("A parcela %1 já tem medições. Remover mesmo assim?").arg(nome),
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   auto& lista = projeto.dados.parcelas;
-  lista.erase(std::remove_if(lista.begin(), lista.end(), [&](const Inventario::Parcela& pc) { return pc.nome == nome; }),
+  lista.erase(std::remove_if(lista.begin(), lista.end(),
+                             [&](const Inventario::Parcela& pc) { return pc.nome == nome; }),
               lista.end());
   alterou();
   atualizarParcelas();
@@ -264,10 +286,12 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
   const QString filtro = ext == QLatin1String("gpx")   ? QStringLiteral("GPS (*.gpx)")
                          : ext == QLatin1String("kml") ? QStringLiteral("KML (*.kml)")
                                                        : QStringLiteral("Planilha (*.csv)");
-  QString destino = escolherArquivo(QStringLiteral("Exportar parcelas para o campo"), filtro, true,
-                                    nomeDeArquivo(projeto.dados.nome) + QStringLiteral(" - parcelas.") + ext);
+  QString destino =
+      escolherArquivo(QStringLiteral("Exportar parcelas para o campo"), filtro, true,
+                      nomeDeArquivo(projeto.dados.nome) + QStringLiteral(" - parcelas.") + ext);
   if (destino.isEmpty()) return;
-  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) destino += QLatin1Char('.') + ext;
+  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
+    destino += QLatin1Char('.') + ext;
   const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto);
   const QString texto = ext == QLatin1String("gpx")   ? Inventario::gpx(parcelas, lonLat)
                         : ext == QLatin1String("kml") ? Inventario::kml(parcelas, lonLat)
@@ -278,6 +302,8 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
     mensagem(QStringLiteral("Não foi possível gravar:\n") + destino, true);
     return;
   }
-  statusBar()->showMessage(
-      QStringLiteral("%1 parcela(s) exportada(s): %2").arg(parcelas.size()).arg(QFileInfo(destino).fileName()), 8000);
+  statusBar()->showMessage(QStringLiteral("%1 parcela(s) exportada(s): %2")
+                               .arg(parcelas.size())
+                               .arg(QFileInfo(destino).fileName()),
+                           8000);
 }

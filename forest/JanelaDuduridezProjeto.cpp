@@ -54,17 +54,20 @@ QWidget* JanelaDuduridez::passoProjeto() {
   auto* pv = new QVBoxLayout(painel);
   pv->setContentsMargins(0, 0, 0, 0);
   auto* botoes = new QHBoxLayout;
-  QPushButton* importar = botao(QStringLiteral("Importar KML/KMZ/SHP..."), QStringLiteral("importarAreas"));
+  QPushButton* importar =
+      botao(QStringLiteral("Importar KML/KMZ/SHP..."), QStringLiteral("importarAreas"));
   QPushButton* remover = botao(QStringLiteral("Remover"), QStringLiteral("removerArea"));
   botoes->addWidget(importar);
   botoes->addWidget(remover);
   botoes->addStretch();
   pv->addLayout(botoes);
-  pv->addWidget(nota(QStringLiteral("Pode escolher vários arquivos de uma vez (ou arrastar para o mapa). Cada "
-                                    "polígono vira um talhão; o nome vem do KML e pode ser editado aqui.")));
-  tabAreas = novaTabela(QStringLiteral("tabAreas"),
-                        {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
-                         QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
+  pv->addWidget(nota(
+      QStringLiteral("Pode escolher vários arquivos de uma vez (ou arrastar para o mapa). Cada "
+                     "polígono vira um talhão; o nome vem do KML e pode ser editado aqui.")));
+  tabAreas = novaTabela(
+      QStringLiteral("tabAreas"),
+      {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
+       QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
   pv->addWidget(tabAreas, 1);
   resumoAreas = new QLabel;
   pv->addWidget(resumoAreas);
@@ -74,11 +77,13 @@ QWidget* JanelaDuduridez::passoProjeto() {
   form->addRow(QStringLiteral("Sistema:"), sistema);
   modoInventario = new QComboBox;
   modoInventario->setObjectName(QStringLiteral("modoInventario"));
-  modoInventario->addItems({QStringLiteral("cada talhão separado"), QStringLiteral("todos juntos (estratificado)")});
+  modoInventario->addItems(
+      {QStringLiteral("cada talhão separado"), QStringLiteral("todos juntos (estratificado)")});
   form->addRow(QStringLiteral("Inventariar:"), modoInventario);
-  form->addRow(nota(QStringLiteral("\"cada talhão separado\" = Amostragem Casual Simples em cada talhão + total · "
-                                   "\"todos juntos\" = um inventário só, Amostragem Estratificada (estratos = "
-                                   "talhões).")));
+  form->addRow(nota(QStringLiteral(
+      "\"cada talhão separado\" = Amostragem Casual Simples em cada talhão + total · "
+      "\"todos juntos\" = um inventário só, Amostragem Estratificada (estratos = "
+      "talhões).")));
   pv->addWidget(grupo);
   meio->addWidget(painel);
   v->addLayout(meio, 1);
@@ -98,7 +103,8 @@ QWidget* JanelaDuduridez::passoProjeto() {
     alterou();
   });
   connect(tabAreas, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
-    if (r >= 0 && tabAreas->item(r, 1)) mapa->setSelecionada(tabAreas->item(r, 1)->data(Qt::UserRole).toString());
+    if (r >= 0 && tabAreas->item(r, 1))
+      mapa->setSelecionada(tabAreas->item(r, 1)->data(Qt::UserRole).toString());
   });
   connect(importar, &QPushButton::clicked, this, [this] { importarAreasDialogo(); });
   connect(remover, &QPushButton::clicked, this, [this] { removerAreaAtual(); });
@@ -137,15 +143,19 @@ void JanelaDuduridez::atualizarAreas() {
       area += e.area;
     }
   }
-  resumoAreas->setText(QStringLiteral("<b>%1 talhão(ões) ligado(s) · %2 ha</b>").arg(ligados).arg(Relatorio::num(area, 2)));
+  resumoAreas->setText(QStringLiteral("<b>%1 talhão(ões) ligado(s) · %2 ha</b>")
+                           .arg(ligados)
+                           .arg(Relatorio::num(area, 2)));
   if (projeto.fuso > 0) {
     // The zone comes from the first file imported: name its real format.
     QString origem = QStringLiteral("KML");
     if (!projeto.dados.estratos.isEmpty()) {
-      const QString sufixo = QFileInfo(projeto.arquivos.value(projeto.dados.estratos.first().nome)).suffix().toUpper();
+      const QString sufixo =
+          QFileInfo(projeto.arquivos.value(projeto.dados.estratos.first().nome)).suffix().toUpper();
       if (sufixo == QLatin1String("SHP") || sufixo == QLatin1String("KMZ")) origem = sufixo;
     }
-    sistema->setText(QStringLiteral("SIRGAS 2000 / UTM %1S (pelo %2)").arg(projeto.fuso).arg(origem));
+    sistema->setText(
+        QStringLiteral("SIRGAS 2000 / UTM %1S (pelo %2)").arg(projeto.fuso).arg(origem));
   } else {
     sistema->setText(QStringLiteral("— (sai do 1º arquivo importado)"));
   }
@@ -209,10 +219,11 @@ void JanelaDuduridez::removerAreaAtual() {
   int n = 0;
   for (const Inventario::Parcela& pc : projeto.dados.parcelas)
     if (pc.talhao == nome) ++n;
-  const QString pergunta = n > 0 ? QStringLiteral("Remover o talhão \"%1\" e as %2 parcela(s) dele?").arg(nome).arg(n)
-                                 : QStringLiteral("Remover o talhão \"%1\"?").arg(nome);
-  if (MrvdMsg::question(this, QStringLiteral("Remover talhão"), pergunta, QMessageBox::Yes | QMessageBox::No) !=
-      QMessageBox::Yes)
+  const QString pergunta =
+      n > 0 ? QStringLiteral("Remover o talhão \"%1\" e as %2 parcela(s) dele?").arg(nome).arg(n)
+            : QStringLiteral("Remover o talhão \"%1\"?").arg(nome);
+  if (MrvdMsg::question(this, QStringLiteral("Remover talhão"), pergunta,
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   Lumbrasi::removerArea(projeto, nome);
   alterou();
@@ -220,9 +231,9 @@ void JanelaDuduridez::removerAreaAtual() {
 }
 
 void JanelaDuduridez::importarAreasDialogo() {
-  const QStringList lista =
-      MrvdFile::getOpenFileNames(this, QStringLiteral("Importar áreas (um ou mais arquivos)"), QString(),
-                                 QStringLiteral("Áreas (*.kml *.kmz *.shp);;KML/KMZ (*.kml *.kmz);;Shapefile (*.shp)"));
+  const QStringList lista = MrvdFile::getOpenFileNames(
+      this, QStringLiteral("Importar áreas (um ou mais arquivos)"), QString(),
+      QStringLiteral("Áreas (*.kml *.kmz *.shp);;KML/KMZ (*.kml *.kmz);;Shapefile (*.shp)"));
   if (!lista.isEmpty()) importarAreas(lista);
 }
 
@@ -248,8 +259,11 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
     atualizarEquacoes();
     if (projeto.fundo.isEmpty()) ligarPrimeiroLink();
   }
-  QString linha = QStringLiteral("%1 talhão(ões) importado(s) de %2 arquivo(s).").arg(soma).arg(caminhos.size());
-  if (furos > 0) linha += QStringLiteral(" · %1 furo(s) incluído(s) na área dos talhões").arg(furos);
+  QString linha = QStringLiteral("%1 talhão(ões) importado(s) de %2 arquivo(s).")
+                      .arg(soma)
+                      .arg(caminhos.size());
+  if (furos > 0)
+    linha += QStringLiteral(" · %1 furo(s) incluído(s) na área dos talhões").arg(furos);
   statusBar()->showMessage(linha, 8000);
   if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')), true);
   return soma;
@@ -267,7 +281,8 @@ void JanelaDuduridez::atualizarMapa() {
     if (!usar.value(pc.talhao, false)) continue;
     const QPointF c = pc.temCampo ? QPointF(pc.cx, pc.cy) : QPointF(pc.x, pc.y);
     const QVector<QPointF> contorno = Inventario::contornoDaParcela(c, projeto.dados.cfg);
-    pontos.push_back({pc.nome, c, std::vector<QPointF>(contorno.begin(), contorno.end()), !pc.arvores.isEmpty()});
+    pontos.push_back({pc.nome, c, std::vector<QPointF>(contorno.begin(), contorno.end()),
+                      !pc.arvores.isEmpty()});
   }
   mapa->setAreas(areas);
   mapa->setParcelas(pontos);

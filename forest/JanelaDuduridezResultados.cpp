@@ -1,6 +1,5 @@
 // Steps 5 and 6: the processed inventory (cards, per-stand statistics, the diameter chart,
 // observations) and the report header with the three report files.
-#include <QPointer>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -8,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -28,7 +28,8 @@ using Relatorio::num;
 
 namespace {
 
-QLabel* cartao(QHBoxLayout* linha, const QString& tituloCartao, const QString& nome, QLabel** notaCartao = nullptr) {
+QLabel* cartao(QHBoxLayout* linha, const QString& tituloCartao, const QString& nome,
+               QLabel** notaCartao = nullptr) {
   auto* quadro = new QFrame;
   quadro->setFrameShape(QFrame::StyledPanel);
   auto* v = new QVBoxLayout(quadro);
@@ -48,7 +49,9 @@ QLabel* cartao(QHBoxLayout* linha, const QString& tituloCartao, const QString& n
   return valor;
 }
 
-QTableWidgetItem* direita(const QString& texto) { return fixo(texto, true); }
+QTableWidgetItem* direita(const QString& texto) {
+  return fixo(texto, true);
+}
 
 }  // namespace
 
@@ -69,12 +72,13 @@ QWidget* JanelaDuduridez::passoResultados() {
   kErro = cartao(cartoes, QStringLiteral("Erro amostral"), QStringLiteral("kErro"), &notaErro);
   kArvores = cartao(cartoes, QStringLiteral("Árvores / ha"), QStringLiteral("kArvores"));
   vv->addLayout(cartoes);
-  tabResultados = novaTabela(QStringLiteral("tabResultados"),
-                             {QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Parcelas"),
-                              QStringLiteral("N/ha"), QStringLiteral("G (m²/ha)"), QStringLiteral("dg (cm)"),
-                              QStringLiteral("Hdom (m)"), QStringLiteral("V (m³/ha)"), QStringLiteral("V total (m³)"),
-                              QStringLiteral("CV (%)"), QStringLiteral("Erro (%)"), QStringLiteral("IC (m³/ha)"),
-                              QStringLiteral("Necessárias"), QStringLiteral("Situação")});
+  tabResultados = novaTabela(
+      QStringLiteral("tabResultados"),
+      {QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Parcelas"),
+       QStringLiteral("N/ha"), QStringLiteral("G (m²/ha)"), QStringLiteral("dg (cm)"),
+       QStringLiteral("Hdom (m)"), QStringLiteral("V (m³/ha)"), QStringLiteral("V total (m³)"),
+       QStringLiteral("CV (%)"), QStringLiteral("Erro (%)"), QStringLiteral("IC (m³/ha)"),
+       QStringLiteral("Necessárias"), QStringLiteral("Situação")});
   tabResultados->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vv->addWidget(tabResultados, 1);
   auto* baixoVol = new QHBoxLayout;
@@ -100,13 +104,17 @@ QWidget* JanelaDuduridez::passoResultados() {
   return pagina;
 }
 
-void JanelaDuduridez::atualizarResultados() { processarProjeto(); }
+void JanelaDuduridez::atualizarResultados() {
+  processarProjeto();
+}
 
 void JanelaDuduridez::preencherResultados() {
   const Inventario::Processamento& pr = processamento;
   const Inventario::Config& cfg = projeto.dados.cfg;
-  tituloResultados->setText(projeto.estratificado ? QStringLiteral("Resultados — Amostragem Estratificada (estratos = talhões)")
-                                                  : QStringLiteral("Resultados — Amostragem Casual Simples (por talhão)"));
+  tituloResultados->setText(
+      projeto.estratificado
+          ? QStringLiteral("Resultados — Amostragem Estratificada (estratos = talhões)")
+          : QStringLiteral("Resultados — Amostragem Casual Simples (por talhão)"));
   const JanelaComum::Preenchimento preencheTabResultados(tabResultados);
   tabResultados->setRowCount(0);
   bool algum = false;
@@ -116,23 +124,27 @@ void JanelaDuduridez::preencherResultados() {
     tabResultados->insertRow(r);
     const Inventario::Estatistica& e = t.estatistica;
     const bool poucas = e.n < 2;
-    const QStringList textos = {t.talhao,
-                                num(t.area, 2),
-                                QString::number(t.parcelas),
-                                num(t.nha, 0),
-                                num(t.gha, 2),
-                                num(t.dg, 1),
-                                num(t.hdom, 1),
-                                num(t.vha, 1),
-                                num(t.vTotal, 1),
-                                poucas ? QStringLiteral("—") : num(e.cv, 1),
-                                poucas ? QStringLiteral("—") : num(e.erroPct, 2),
-                                poucas ? QStringLiteral("—") : QStringLiteral("%1 a %2").arg(num(e.icMin, 1), num(e.icMax, 1)),
-                                poucas ? QStringLiteral("—") : QString::number(e.necessarias)};
-    for (int c = 0; c < textos.size(); ++c) tabResultados->setItem(r, c, c == 0 ? fixo(textos.at(c)) : direita(textos.at(c)));
+    const QStringList textos = {
+        t.talhao,
+        num(t.area, 2),
+        QString::number(t.parcelas),
+        num(t.nha, 0),
+        num(t.gha, 2),
+        num(t.dg, 1),
+        num(t.hdom, 1),
+        num(t.vha, 1),
+        num(t.vTotal, 1),
+        poucas ? QStringLiteral("—") : num(e.cv, 1),
+        poucas ? QStringLiteral("—") : num(e.erroPct, 2),
+        poucas ? QStringLiteral("—")
+               : QStringLiteral("%1 a %2").arg(num(e.icMin, 1), num(e.icMax, 1)),
+        poucas ? QStringLiteral("—") : QString::number(e.necessarias)};
+    for (int c = 0; c < textos.size(); ++c)
+      tabResultados->setItem(r, c, c == 0 ? fixo(textos.at(c)) : direita(textos.at(c)));
     QTableWidgetItem* situacao;
     if (poucas) {
-      situacao = fixo(t.parcelas != 0 ? QStringLiteral("mínimo 2 parcelas") : QStringLiteral("sem medição"));
+      situacao = fixo(t.parcelas != 0 ? QStringLiteral("mínimo 2 parcelas")
+                                      : QStringLiteral("sem medição"));
       situacao->setForeground(QColor(QStringLiteral("#9a9a9a")));
     } else if (e.suficiente) {
       situacao = fixo(QStringLiteral("suficiente"));
@@ -153,17 +165,21 @@ void JanelaDuduridez::preencherResultados() {
   if (ee.ok && pr.talhoes.size() >= 2) {
     const int r = tabResultados->rowCount();
     tabResultados->insertRow(r);
-    const QStringList textos = {QStringLiteral("Estratificada (todos)"),
-                                num(pr.areaTotal, 2),
-                                QString::number(ee.n),
-                                QString(), QString(), QString(), QString(),
-                                num(ee.media, 1),
-                                num(pr.volumeTotal, 1),
-                                QString(),
-                                num(ee.erroPct, 2),
-                                QStringLiteral("%1 a %2").arg(num(ee.icMin, 1), num(ee.icMax, 1)),
-                                QString(),
-                                cfg.erro >= ee.erroPct ? QStringLiteral("suficiente") : QStringLiteral("acima do limite")};
+    const QStringList textos = {
+        QStringLiteral("Estratificada (todos)"),
+        num(pr.areaTotal, 2),
+        QString::number(ee.n),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
+        num(ee.media, 1),
+        num(pr.volumeTotal, 1),
+        QString(),
+        num(ee.erroPct, 2),
+        QStringLiteral("%1 a %2").arg(num(ee.icMin, 1), num(ee.icMax, 1)),
+        QString(),
+        cfg.erro >= ee.erroPct ? QStringLiteral("suficiente") : QStringLiteral("acima do limite")};
     for (int c = 0; c < textos.size(); ++c) {
       QTableWidgetItem* it = c == 0 ? fixo(textos.at(c)) : direita(textos.at(c));
       QFont f = it->font();
@@ -174,14 +190,17 @@ void JanelaDuduridez::preencherResultados() {
   }
 
   if (algum) {
-    const double media = projeto.estratificado && ee.ok ? ee.media : (pr.areaTotal > 0 ? pr.volumeTotal / pr.areaTotal : 0);
+    const double media = projeto.estratificado && ee.ok
+                             ? ee.media
+                             : (pr.areaTotal > 0 ? pr.volumeTotal / pr.areaTotal : 0);
     kVolume->setText(QStringLiteral("%1 m³/ha").arg(num(media, 1)));
     kTotal->setText(QStringLiteral("%1 m³").arg(num(pr.volumeTotal, 0)));
   } else {
     kVolume->setText(QStringLiteral("—"));
     kTotal->setText(QStringLiteral("—"));
   }
-  kArvores->setText(areaComParcelas > 0 ? num(arvoresArea / areaComParcelas, 0) : QStringLiteral("—"));
+  kArvores->setText(areaComParcelas > 0 ? num(arvoresArea / areaComParcelas, 0)
+                                        : QStringLiteral("—"));
   const double erroMostrado = projeto.estratificado ? ee.erroPct : maiorErro;
   if ((projeto.estratificado && !ee.ok) || erroMostrado < 0) {
     kErro->setText(QStringLiteral("—"));
@@ -189,24 +208,30 @@ void JanelaDuduridez::preencherResultados() {
     notaErro->setText(QStringLiteral("mínimo de 2 parcelas medidas"));
   } else {
     const bool dentro = erroMostrado <= cfg.erro;
-    kErro->setText(QStringLiteral("%1 % %2").arg(num(erroMostrado, 1), dentro ? QStringLiteral("✓") : QStringLiteral("✗")));
-    kErro->setStyleSheet(dentro ? QStringLiteral("color:#7cc576;") : QStringLiteral("color:#ef5350;"));
+    kErro->setText(QStringLiteral("%1 % %2").arg(
+        num(erroMostrado, 1), dentro ? QStringLiteral("✓") : QStringLiteral("✗")));
+    kErro->setStyleSheet(dentro ? QStringLiteral("color:#7cc576;")
+                                : QStringLiteral("color:#ef5350;"));
     notaErro->setText(QStringLiteral("limite %1% · %2% de probabilidade%3")
                           .arg(num(cfg.erro, 0), num(cfg.prob, 0))
-                          .arg(!projeto.estratificado && pr.talhoes.size() >= 2 ? QStringLiteral(" · maior erro entre os talhões")
-                                                                                : QString()));
+                          .arg(!projeto.estratificado && pr.talhoes.size() >= 2
+                                   ? QStringLiteral(" · maior erro entre os talhões")
+                                   : QString()));
   }
 
   graficoDiametrica->clear();
   if (pr.daps.isEmpty()) {
-    graficoDiametrica->setText(QStringLiteral("Distribuição diamétrica aparece depois das medições."));
+    graficoDiametrica->setText(
+        QStringLiteral("Distribuição diamétrica aparece depois das medições."));
   } else {
     if (!graficoProcessado.isNull())
-      graficoDiametrica->setPixmap(QPixmap::fromImage(graficoProcessado.scaled(
-          std::max(300, graficoDiametrica->width() - 8), 240, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      graficoDiametrica->setPixmap(QPixmap::fromImage(
+          graficoProcessado.scaled(std::max(300, graficoDiametrica->width() - 8), 240,
+                                   Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   }
   observacoesResultados->setText(pr.avisos.isEmpty() ? QString()
-                                                     : QStringLiteral("Observações:\n• ") + pr.avisos.join(QStringLiteral("\n• ")));
+                                                     : QStringLiteral("Observações:\n• ") +
+                                                           pr.avisos.join(QStringLiteral("\n• ")));
   preencherSortimento();
   preencherImaIca();
 }
@@ -219,13 +244,14 @@ QWidget* JanelaDuduridez::passoRelatorio() {
   auto* grupo = new QGroupBox(QStringLiteral("Dados do relatório"));
   grupo->setMaximumWidth(720);
   auto* form = new QFormLayout(grupo);
-  const QList<QPair<QString, QString>> campos = {{QStringLiteral("rInventario"), QStringLiteral("Inventário:")},
-                                                 {QStringLiteral("rFazenda"), QStringLiteral("Imóvel / fazenda:")},
-                                                 {QStringLiteral("rMunicipio"), QStringLiteral("Município:")},
-                                                 {QStringLiteral("rProprietario"), QStringLiteral("Proprietário:")},
-                                                 {QStringLiteral("rResponsavel"), QStringLiteral("Responsável técnico:")},
-                                                 {QStringLiteral("rCrea"), QStringLiteral("CREA:")},
-                                                 {QStringLiteral("rArt"), QStringLiteral("ART nº:")}};
+  const QList<QPair<QString, QString>> campos = {
+      {QStringLiteral("rInventario"), QStringLiteral("Inventário:")},
+      {QStringLiteral("rFazenda"), QStringLiteral("Imóvel / fazenda:")},
+      {QStringLiteral("rMunicipio"), QStringLiteral("Município:")},
+      {QStringLiteral("rProprietario"), QStringLiteral("Proprietário:")},
+      {QStringLiteral("rResponsavel"), QStringLiteral("Responsável técnico:")},
+      {QStringLiteral("rCrea"), QStringLiteral("CREA:")},
+      {QStringLiteral("rArt"), QStringLiteral("ART nº:")}};
   for (const auto& c : campos) {
     auto* campo = new QLineEdit;
     campo->setObjectName(c.first);
@@ -235,9 +261,10 @@ QWidget* JanelaDuduridez::passoRelatorio() {
   }
   v->addWidget(grupo);
   auto* botoes = new QHBoxLayout;
-  const QList<QPair<QString, QString>> formatos = {{QStringLiteral("Gerar relatório em PDF..."), QStringLiteral("pdf")},
-                                                   {QStringLiteral("Gerar planilha (.xlsx)..."), QStringLiteral("xlsx")},
-                                                   {QStringLiteral("Gerar Word (.docx)..."), QStringLiteral("docx")}};
+  const QList<QPair<QString, QString>> formatos = {
+      {QStringLiteral("Gerar relatório em PDF..."), QStringLiteral("pdf")},
+      {QStringLiteral("Gerar planilha (.xlsx)..."), QStringLiteral("xlsx")},
+      {QStringLiteral("Gerar Word (.docx)..."), QStringLiteral("docx")}};
   for (const auto& f : formatos) {
     auto* b = new QPushButton(f.first);
     b->setObjectName(QStringLiteral("gerar:") + f.second);
@@ -248,9 +275,10 @@ QWidget* JanelaDuduridez::passoRelatorio() {
   }
   botoes->addStretch();
   v->addLayout(botoes);
-  v->addWidget(nota(QStringLiteral("O PDF traz: área inventariada, metodologia, resultados por talhão, estatística (ACS por "
-                                   "talhão e estratificada), gráficos, parcelas e assinatura. A planilha traz todos os "
-                                   "cálculos (por talhão, estatística, parcelas e árvores).")));
+  v->addWidget(nota(QStringLiteral(
+      "O PDF traz: área inventariada, metodologia, resultados por talhão, estatística (ACS por "
+      "talhão e estratificada), gráficos, parcelas e assinatura. A planilha traz todos os "
+      "cálculos (por talhão, estatística, parcelas e árvores).")));
   resumoRelatorio = new QLabel;
   resumoRelatorio->setWordWrap(true);
   v->addWidget(resumoRelatorio);
@@ -290,7 +318,8 @@ void JanelaDuduridez::gerarRelatorio(const QString& ext) {
   });
 }
 
-void JanelaDuduridez::gravarRelatorio(const QString& ext, const std::shared_ptr<const Relatorio::Pacote>& pacote) {
+void JanelaDuduridez::gravarRelatorio(const QString& ext,
+                                      const std::shared_ptr<const Relatorio::Pacote>& pacote) {
   if (pacote->resultado.parcelas.isEmpty() || pacote->resultado.talhoes.isEmpty()) {
     mensagem(QStringLiteral("Ainda não há parcelas medidas para o relatório."), false);
     return;
@@ -298,25 +327,32 @@ void JanelaDuduridez::gravarRelatorio(const QString& ext, const std::shared_ptr<
   const QString filtro = ext == QLatin1String("pdf")    ? QStringLiteral("PDF (*.pdf)")
                          : ext == QLatin1String("xlsx") ? QStringLiteral("Planilha Excel (*.xlsx)")
                                                         : QStringLiteral("Word (*.docx)");
-  const QString inventario = pacote->info.inventario.isEmpty() ? projeto.dados.nome : pacote->info.inventario;
-  QString destino = escolherArquivo(QStringLiteral("Salvar relatório"), filtro, true,
-                                    nomeDeArquivo(QStringLiteral("Inventário Duduridez - %1.%2").arg(inventario, ext)));
+  const QString inventario =
+      pacote->info.inventario.isEmpty() ? projeto.dados.nome : pacote->info.inventario;
+  QString destino = escolherArquivo(
+      QStringLiteral("Salvar relatório"), filtro, true,
+      nomeDeArquivo(QStringLiteral("Inventário Duduridez - %1.%2").arg(inventario, ext)));
   if (destino.isEmpty()) return;
-  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) destino += QLatin1Char('.') + ext;
+  if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
+    destino += QLatin1Char('.') + ext;
   const QPointer<JanelaDuduridez> janela(this);
-  fila->pedir(FilaProcessamento::Tipo::Arquivo, [janela, pacote, ext, destino]() -> std::function<void()> {
-    QString erro;
-    const bool ok = ext == QLatin1String("pdf")    ? Relatorio::pdf(destino, *pacote, &erro)
-                    : ext == QLatin1String("xlsx") ? Relatorio::xlsx(destino, *pacote, &erro)
-                                                   : Relatorio::docx(destino, *pacote, &erro);
-    return [janela, ok, erro, destino] {
-      if (!janela) return;
-      if (ok) {
-        janela->statusBar()->showMessage(QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
-        janela->resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
-      } else {
-        janela->mensagem(erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro, true);
-      }
-    };
-  });
+  fila->pedir(
+      FilaProcessamento::Tipo::Arquivo, [janela, pacote, ext, destino]() -> std::function<void()> {
+        QString erro;
+        const bool ok = ext == QLatin1String("pdf")    ? Relatorio::pdf(destino, *pacote, &erro)
+                        : ext == QLatin1String("xlsx") ? Relatorio::xlsx(destino, *pacote, &erro)
+                                                       : Relatorio::docx(destino, *pacote, &erro);
+        return [janela, ok, erro, destino] {
+          if (!janela) return;
+          if (ok) {
+            janela->statusBar()->showMessage(
+                QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
+            janela->resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
+          } else {
+            janela->mensagem(
+                erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro,
+                true);
+          }
+        };
+      });
 }

@@ -44,9 +44,10 @@ QWidget* JanelaDuduridez::abaSortimento() {
   topo->addWidget(mais);
   topo->addWidget(menos);
   v->addLayout(topo);
-  tabProdutos = novaTabela(QStringLiteral("tabProdutos"),
-                           {QStringLiteral("Produto"), QStringLiteral("Diâm. mín. ponta (cm)"), QStringLiteral("Comprimento (m)"),
-                            QStringLiteral("Unidade"), QStringLiteral("Preço (R$)")});
+  tabProdutos = novaTabela(
+      QStringLiteral("tabProdutos"),
+      {QStringLiteral("Produto"), QStringLiteral("Diâm. mín. ponta (cm)"),
+       QStringLiteral("Comprimento (m)"), QStringLiteral("Unidade"), QStringLiteral("Preço (R$)")});
   tabProdutos->setMaximumHeight(180);
   tabProdutos->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,9 +59,10 @@ QWidget* JanelaDuduridez::abaSortimento() {
   resumoSortimento->setObjectName(QStringLiteral("resumoSortimento"));
   resumoSortimento->setWordWrap(true);
   v->addWidget(resumoSortimento);
-  v->addWidget(nota(QStringLiteral("Toras cortadas do toco para cima, do produto mais nobre (maior diâmetro mínimo) para o mais "
-                                   "simples, pela equação de afilamento da cubagem. Produto em st = m³ × fator de "
-                                   "empilhamento.")));
+  v->addWidget(nota(QStringLiteral(
+      "Toras cortadas do toco para cima, do produto mais nobre (maior diâmetro mínimo) para o mais "
+      "simples, pela equação de afilamento da cubagem. Produto em st = m³ × fator de "
+      "empilhamento.")));
 
   auto guardar = [this] {
     if (carregando) return;
@@ -152,7 +154,8 @@ void JanelaDuduridez::preencherSortimento() {
   if (linhaAtual >= 0 && linhaAtual < tabProdutos->rowCount() && colunaAtual >= 0)
     tabProdutos->setCurrentCell(linhaAtual, colunaAtual);
   QStringList titulos = {QStringLiteral("Talhão")};
-  for (const Inventario::Produto& p : produtos) titulos << p.nome + (p.st ? QStringLiteral(" (st/ha)") : QStringLiteral(" (m³/ha)"));
+  for (const Inventario::Produto& p : produtos)
+    titulos << p.nome + (p.st ? QStringLiteral(" (st/ha)") : QStringLiteral(" (m³/ha)"));
   titulos << QStringLiteral("Valor (R$/ha)") << QStringLiteral("Valor total (R$)");
   tabSortimento->clear();
   const JanelaComum::Preenchimento preencheTabSortimento(tabSortimento);
@@ -169,12 +172,15 @@ void JanelaDuduridez::preencherSortimento() {
       tabSortimento->setItem(r, int(produtos.size()) + 1, fixo(num(t.valorHa, 2), true));
       tabSortimento->setItem(r, int(produtos.size()) + 2, fixo(num(t.valorTotal, 2), true));
     }
-    resumoSortimento->setText(QStringLiteral("Valor total da área: <b>R$ %1</b>%2")
-                                  .arg(num(processamento.valorTotal, 2),
-                                       processamento.valorTotal > 0 ? QString() : QStringLiteral(" (preencha os preços)")));
+    resumoSortimento->setText(
+        QStringLiteral("Valor total da área: <b>R$ %1</b>%2")
+            .arg(num(processamento.valorTotal, 2), processamento.valorTotal > 0
+                                                       ? QString()
+                                                       : QStringLiteral(" (preencha os preços)")));
   } else {
     resumoSortimento->setText(QStringLiteral(
-        "<span style='color:#e0a030'>O sortimento precisa da equação de afilamento: cubagem rigorosa com seções de pelo "
+        "<span style='color:#e0a030'>O sortimento precisa da equação de afilamento: cubagem "
+        "rigorosa com seções de pelo "
         "menos 3 árvores do material, na aba \"Cubagem rigorosa\" do passo 4. Medições.</span>"));
   }
   carregando = false;

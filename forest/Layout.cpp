@@ -13,9 +13,13 @@
 
 namespace Inventario {
 
-double Config::raio() const { return std::sqrt(std::max(area, 1.0) / 3.141592653589793); }
+double Config::raio() const {
+  return std::sqrt(std::max(area, 1.0) / 3.141592653589793);
+}
 
-double Config::ladoB() const { return std::max(area, 1.0) / std::max(ladoA, 0.1); }
+double Config::ladoB() const {
+  return std::max(area, 1.0) / std::max(ladoA, 0.1);
+}
 
 double Config::meiaDiagonal() const {
   if (forma == 0) return raio();
@@ -206,8 +210,7 @@ QVector<QPointF> candidatos(const QVector<QPointF>& anel, double S, double d) {
       const double x = minX + (static_cast<double>(i) + 0.5) * S;
       if (!(x < minX + w)) break;
       // Even-odd rule: the crossings to the right of x.
-      const size_t direita =
-          cortes.end() - std::upper_bound(cortes.begin(), cortes.end(), x);
+      const size_t direita = cortes.end() - std::upper_bound(cortes.begin(), cortes.end(), x);
       if ((direita & 1) == 0) continue;
       const QPointF p(x, y);
       bool ok;
@@ -283,8 +286,10 @@ class GradeCandidatos {
   // Calls f(index) for every candidate that may lie within r of p (and maybe a few more).
   template <typename F>
   void perto(const QPointF& p, double r, F f) const {
-    const double ix0 = std::floor((p.x() - r - x0_) / cel_), ix1 = std::floor((p.x() + r - x0_) / cel_);
-    const double iy0 = std::floor((p.y() - r - y0_) / cel_), iy1 = std::floor((p.y() + r - y0_) / cel_);
+    const double ix0 = std::floor((p.x() - r - x0_) / cel_),
+                 ix1 = std::floor((p.x() + r - x0_) / cel_);
+    const double iy0 = std::floor((p.y() - r - y0_) / cel_),
+                 iy1 = std::floor((p.y() + r - y0_) / cel_);
     if (!std::isfinite(r) || (ix1 - ix0 + 1) * (iy1 - iy0 + 1) >= static_cast<double>(c_.size())) {
       for (int i = 0; i < c_.size(); ++i) f(i);
       return;

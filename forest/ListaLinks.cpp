@@ -10,7 +10,9 @@ namespace ListaLinks {
 
 namespace {
 
-QString semControles(const QString& s) { return LinkList::controlsToSpaces(s); }
+QString semControles(const QString& s) {
+  return LinkList::controlsToSpaces(s);
+}
 
 int tipoDe(const QString& entradaServidor) {
   bool ok = false;
@@ -22,8 +24,8 @@ int tipoDe(const QString& entradaServidor) {
 
 QList<Link> lerArquivo(const QString& texto) {
   QList<Link> links;
-  for (const LinkList::Entry& e :
-       LinkList::read(texto, [](const QString& url) { return !Gdal::normalizeXyzUrl(url).url.isEmpty(); }))
+  for (const LinkList::Entry& e : LinkList::read(
+           texto, [](const QString& url) { return !Gdal::normalizeXyzUrl(url).url.isEmpty(); }))
     links << Link{e.name, e.url, e.maxZoom};
   return links;
 }
@@ -47,7 +49,9 @@ QList<Link> deServidores(const QStringList& entradas) {
 }
 
 QString entrada(const Link& l) {
-  return QStringLiteral("2\t%1\t%2\t%3").arg(semControles(l.nome), semControles(l.url)).arg(l.zoomMaximo);
+  return QStringLiteral("2\t%1\t%2\t%3")
+      .arg(semControles(l.nome), semControles(l.url))
+      .arg(l.zoomMaximo);
 }
 
 QStringList juntar(const QList<Link>& novos, const QStringList& entradas) {

@@ -37,7 +37,8 @@ QStringList arquivosAceitos(const QMimeData* dados) {
     if (!url.isLocalFile()) continue;
     const QString caminho = url.toLocalFile();
     const QString sufixo = QFileInfo(caminho).suffix().toLower();
-    if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz") || sufixo == QLatin1String("shp"))
+    if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz") ||
+        sufixo == QLatin1String("shp"))
       lista << caminho;
   }
   return lista;
@@ -55,8 +56,8 @@ void textoComHalo(QPainter& p, const QPointF& base, const QFont& fonte, const QS
   };
   static QHash<QString, Rotulo> guardados;
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QString chave = fonte.key() + QLatin1Char('\x1f') + cor.name(QColor::HexArgb) + QLatin1Char('\x1f') +
-                        QString::number(dpr) + QLatin1Char('\x1f') + texto;
+  const QString chave = fonte.key() + QLatin1Char('\x1f') + cor.name(QColor::HexArgb) +
+                        QLatin1Char('\x1f') + QString::number(dpr) + QLatin1Char('\x1f') + texto;
   auto it = guardados.constFind(chave);
   if (it == guardados.constEnd()) {
     if (guardados.size() > 4096) guardados.clear();
@@ -65,8 +66,9 @@ void textoComHalo(QPainter& p, const QPointF& base, const QFont& fonte, const QS
     // The 3 px pen reaches 1.5 px out of the outline; one more for the smoothing.
     const QRectF caixa = caminho.boundingRect().adjusted(-3, -3, 3, 3);
     Rotulo r;
-    r.imagem = QImage(int(std::ceil(caixa.width() * dpr)) + 1, int(std::ceil(caixa.height() * dpr)) + 1,
-                      QImage::Format_ARGB32_Premultiplied);
+    r.imagem =
+        QImage(int(std::ceil(caixa.width() * dpr)) + 1, int(std::ceil(caixa.height() * dpr)) + 1,
+               QImage::Format_ARGB32_Premultiplied);
     r.imagem.setDevicePixelRatio(dpr);
     r.imagem.fill(Qt::transparent);
     r.origem = -caixa.topLeft();
@@ -83,7 +85,8 @@ void textoComHalo(QPainter& p, const QPointF& base, const QFont& fonte, const QS
     it = guardados.insert(chave, r);
   }
   const QPointF canto = base - it->origem;
-  p.drawImage(QPointF(std::round(canto.x() * dpr) / dpr, std::round(canto.y() * dpr) / dpr), it->imagem);
+  p.drawImage(QPointF(std::round(canto.x() * dpr) / dpr, std::round(canto.y() * dpr) / dpr),
+              it->imagem);
 }
 
 bool dentro(const QPolygonF& poligono, const QPointF& ponto) {
@@ -107,7 +110,9 @@ MapaDuduridez::MapaDuduridez(QWidget* parent)
   connect(timerFundo, &QTimer::timeout, this, [this] { pedirFundo(); });
 }
 
-MapaDuduridez::~MapaDuduridez() { geracao->fetch_add(1); }
+MapaDuduridez::~MapaDuduridez() {
+  geracao->fetch_add(1);
+}
 
 void MapaDuduridez::setAreas(const std::vector<Area>& novas) {
   const bool vazio = areas.empty();
@@ -249,7 +254,9 @@ void MapaDuduridez::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
-void MapaDuduridez::resizeEvent(QResizeEvent*) { timerFundo->start(); }
+void MapaDuduridez::resizeEvent(QResizeEvent*) {
+  timerFundo->start();
+}
 
 void MapaDuduridez::dragEnterEvent(QDragEnterEvent* e) {
   if (!arquivosAceitos(e->mimeData()).isEmpty()) e->acceptProposedAction();
@@ -310,26 +317,29 @@ void MapaDuduridez::paintEvent(QPaintEvent*) {
     const bool sel = pt.nome == selecionada;
     QPolygonF tela = telaDe(pt.contorno);
     const QPointF c = paraTela(pt.centro);
-    if (tela.boundingRect().width() < 7)
-      tela = QPolygonF(QRectF(c.x() - 4, c.y() - 4, 8, 8));
+    if (tela.boundingRect().width() < 7) tela = QPolygonF(QRectF(c.x() - 4, c.y() - 4, 8, 8));
     p.setPen(sel ? caneta(QColor(QStringLiteral("#4fc3f7")), 2.6) : caneta(Qt::white, 1.5));
     p.setBrush(pt.medida ? QColor(124, 197, 118, 170) : QColor(255, 112, 67, 90));
     p.drawPolygon(tela, Qt::OddEvenFill);
     const QRectF tr = mn.boundingRect(pt.nome);
-    const QPointF base(c.x() - tr.width() / 2, c.y() - 10 - tela.boundingRect().height() / 2 + tr.height() / 4);
-    textoComHalo(p, base, negrito, pt.nome, sel ? QColor(QStringLiteral("#4fc3f7")) : QColor(Qt::white));
+    const QPointF base(c.x() - tr.width() / 2,
+                       c.y() - 10 - tela.boundingRect().height() / 2 + tr.height() / 4);
+    textoComHalo(p, base, negrito, pt.nome,
+                 sel ? QColor(QStringLiteral("#4fc3f7")) : QColor(Qt::white));
   }
 
   for (const Area& a : areas) {
     if (a.anel.size() < 3) continue;
     const QRectF caixa = telaDe(a.anel).boundingRect();
     if (caixa.width() < 40) continue;
-    const QString texto = a.ligado ? QStringLiteral("%1 · %2 ha").arg(a.nome, Relatorio::num(a.hectares, 2))
-                                   : a.nome + QStringLiteral(" (desligado)");
+    const QString texto =
+        a.ligado ? QStringLiteral("%1 · %2 ha").arg(a.nome, Relatorio::num(a.hectares, 2))
+                 : a.nome + QStringLiteral(" (desligado)");
     const QRectF tr = mn.boundingRect(texto);
     const QPointF base(caixa.x() + caixa.width() / 2 - tr.width() / 2,
                        caixa.y() + std::min(caixa.height() / 2, 26.0) + tr.height() / 4);
-    textoComHalo(p, base, negrito, texto, a.ligado ? QColor(Qt::white) : QColor(QStringLiteral("#cfcfcf")));
+    textoComHalo(p, base, negrito, texto,
+                 a.ligado ? QColor(Qt::white) : QColor(QStringLiteral("#cfcfcf")));
   }
 
   if (areas.empty()) {

@@ -12,26 +12,38 @@ namespace Inventario {
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-double floor13(double h) { return (std::isnan(h) || h < 1.3) ? 1.3 : h; }
-double coef(const QVector<double>& b, int i) { return i < b.size() ? b[i] : 0.0; }
+double floor13(double h) {
+  return (std::isnan(h) || h < 1.3) ? 1.3 : h;
+}
+double coef(const QVector<double>& b, int i) {
+  return i < b.size() ? b[i] : 0.0;
+}
 }  // namespace
 
 QString AjusteHipso::nome() const {
   switch (tipo) {
-    case Curtis: return QStringLiteral("Curtis");
-    case Henricksen: return QStringLiteral("Henricksen");
-    case Stoffels: return QStringLiteral("Stoffels");
-    case Parabolico: return QStringLiteral("Parabólico");
+    case Curtis:
+      return QStringLiteral("Curtis");
+    case Henricksen:
+      return QStringLiteral("Henricksen");
+    case Stoffels:
+      return QStringLiteral("Stoffels");
+    case Parabolico:
+      return QStringLiteral("Parabólico");
   }
   return {};
 }
 
 QString AjusteHipso::formula() const {
   switch (tipo) {
-    case Curtis: return QStringLiteral("ln h = b0 + b1 · 1/DAP");
-    case Henricksen: return QStringLiteral("h = b0 + b1 · ln DAP");
-    case Stoffels: return QStringLiteral("ln h = b0 + b1 · ln DAP");
-    case Parabolico: return QStringLiteral("h = b0 + b1 · DAP + b2 · DAP²");
+    case Curtis:
+      return QStringLiteral("ln h = b0 + b1 · 1/DAP");
+    case Henricksen:
+      return QStringLiteral("h = b0 + b1 · ln DAP");
+    case Stoffels:
+      return QStringLiteral("ln h = b0 + b1 · ln DAP");
+    case Parabolico:
+      return QStringLiteral("h = b0 + b1 · DAP + b2 · DAP²");
   }
   return {};
 }
@@ -40,10 +52,14 @@ double AjusteHipso::altura(double dap) const {
   if (!ok || !(dap > 0)) return kNaN;
   const double b0 = coef(b, 0), b1 = coef(b, 1), b2 = coef(b, 2);
   switch (tipo) {
-    case Curtis: return std::exp(b0 + b1 / dap) * meyer;
-    case Henricksen: return floor13(b0 + b1 * std::log(dap));
-    case Stoffels: return std::exp(b0 + b1 * std::log(dap)) * meyer;
-    case Parabolico: return floor13(b0 + b1 * dap + b2 * dap * dap);
+    case Curtis:
+      return std::exp(b0 + b1 / dap) * meyer;
+    case Henricksen:
+      return floor13(b0 + b1 * std::log(dap));
+    case Stoffels:
+      return std::exp(b0 + b1 * std::log(dap)) * meyer;
+    case Parabolico:
+      return floor13(b0 + b1 * dap + b2 * dap * dap);
   }
   return kNaN;
 }
@@ -116,7 +132,8 @@ double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const
     const __m128d zero = _mm_setzero_pd(), vDap = _mm_set1_pd(dap);
     const __m128d vPi = _mm_set1_pd(3.141592653589793), v40000 = _mm_set1_pd(40000.0);
     for (; j + 1 <= n; j += 2) {
-      const __m128d idx = _mm_set_pd(static_cast<double>(ini + j + 1), static_cast<double>(ini + j));
+      const __m128d idx =
+          _mm_set_pd(static_cast<double>(ini + j + 1), static_cast<double>(ini + j));
       const __m128d x = _mm_add_pd(vH1, _mm_mul_pd(idx, vStep));
       const __m128d topo = _mm_cmpge_pd(x, vH);
       const __m128d r = _mm_max_pd(zero, _mm_div_pd(x, vH));  // (0 > q) ? 0 : q, as std::max(q, 0)
@@ -138,9 +155,13 @@ double Afilamento::volumeEntre(double dap, double H, double h1, double h2) const
   return soma;
 }
 
-double Crescimento::volume(double I) const { return (ok && I > 0) ? std::exp(b0 + b1 / I) : 0.0; }
+double Crescimento::volume(double I) const {
+  return (ok && I > 0) ? std::exp(b0 + b1 / I) : 0.0;
+}
 
-double Crescimento::ima(double I) const { return (ok && I > 0) ? std::exp(b0 + b1 / I) / I : 0.0; }
+double Crescimento::ima(double I) const {
+  return (ok && I > 0) ? std::exp(b0 + b1 / I) / I : 0.0;
+}
 
 double Crescimento::ica(double I) const {
   if (!(I > 0)) return 0;
@@ -148,7 +169,9 @@ double Crescimento::ica(double I) const {
   return -b1 * v / (I * I);
 }
 
-double Crescimento::idadeTecnica() const { return ok ? -b1 : 0.0; }
+double Crescimento::idadeTecnica() const {
+  return ok ? -b1 : 0.0;
+}
 
 double Sitio::indice(double hdom, double I, double Iref) const {
   if (!ok || !(I > 0) || !(Iref > 0)) return 0;

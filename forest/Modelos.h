@@ -70,6 +70,8 @@ struct Sitio {
 };
 
 // π·d²/40000, m² for d in cm.
-inline double areaBasal(double d) { return 3.141592653589793 * d * d / 40000.0; }
+inline double areaBasal(double d) {
+  return 3.141592653589793 * d * d / 40000.0;
+}
 
 }  // namespace Inventario

@@ -49,7 +49,8 @@ Inventario::Entrada entrada(const Projeto& p) {
     if (escolha.cubagem) {
       if (!aj.sh.fatorDeForma) {
         eq = aj.sh;
-        eq.nome = QStringLiteral("Schumacher-Hall — cubagem (R² %1)").arg(Relatorio::num(aj.sh.r2, 3));
+        eq.nome =
+            QStringLiteral("Schumacher-Hall — cubagem (R² %1)").arg(Relatorio::num(aj.sh.r2, 3));
       } else {
         eq.fatorDeForma = true;
         eq.fator = escolha.fator > 0 ? escolha.fator : e.cfg.fatorForma;
@@ -66,7 +67,9 @@ Inventario::Entrada entrada(const Projeto& p) {
   return e;
 }
 
-Inventario::Processamento processar(const Projeto& p) { return Inventario::processar(entrada(p)); }
+Inventario::Processamento processar(const Projeto& p) {
+  return Inventario::processar(entrada(p));
+}
 
 Relatorio::Pacote pacote(const Projeto& p) {
   Relatorio::Pacote k;

@@ -86,7 +86,8 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
   QVector<Inventario::ResumoTalhao> resumos;
   if (faltantes) resumos = processar(p).talhoes;
   qint64 maior = 0;
-  for (const Inventario::Parcela& x : p.dados.parcelas) maior = std::max(maior, numeroDoNome(x.nome));
+  for (const Inventario::Parcela& x : p.dados.parcelas)
+    maior = std::max(maior, numeroDoNome(x.nome));
   int total = 0;
   // Stands are read by index: appending plots never changes the stand list.
   for (int si = 0; si < p.dados.estratos.size(); ++si) {

@@ -21,36 +21,51 @@ double positivo(const QJsonValue& v, double def) {
 bool inteiro(const QJsonValue& v, int* out) {
   if (!v.isDouble()) return false;
   const double d = v.toDouble();
-  if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+  if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max())
     return false;
   *out = static_cast<int>(d);
   return true;
 }
 
-bool booleano(const QJsonValue& v, bool def) { return v.isBool() ? v.toBool() : def; }
+bool booleano(const QJsonValue& v, bool def) {
+  return v.isBool() ? v.toBool() : def;
+}
 
 struct CampoReal {
   const char* chave;
   double Orcamento::*campo;
 };
 
-const CampoReal kReais[] = {
-    {"cvEsperado", &Orcamento::cvEsperado},         {"arvoresDia", &Orcamento::arvoresDia},
-    {"distanciaKm", &Orcamento::distanciaKm},       {"velocidade", &Orcamento::velocidade},
-    {"horasMaxViagem", &Orcamento::horasMaxViagem}, {"kmDia", &Orcamento::kmDia},
-    {"alimentacao", &Orcamento::alimentacao},       {"hospedagem", &Orcamento::hospedagem},
-    {"materiaisParcela", &Orcamento::materiaisParcela},
-    {"materiaisArvore", &Orcamento::materiaisArvore},
-    {"epi", &Orcamento::epi},                       {"consumo", &Orcamento::consumo},
-    {"precoLitro", &Orcamento::precoLitro},         {"veiculoValor", &Orcamento::veiculoValor},
-    {"veiculoResidual", &Orcamento::veiculoResidual}, {"vidaKm", &Orcamento::vidaKm},
-    {"manutencaoKm", &Orcamento::manutencaoKm},     {"seguroAno", &Orcamento::seguroAno},
-    {"diasUteisAno", &Orcamento::diasUteisAno},     {"pedagio", &Orcamento::pedagio},
-    {"diasUsoAno", &Orcamento::diasUsoAno},         {"horasEscritorio", &Orcamento::horasEscritorio},
-    {"valorHora", &Orcamento::valorHora},           {"art", &Orcamento::art},
-    {"adm", &Orcamento::adm},                       {"imprevistos", &Orcamento::imprevistos},
-    {"impostos", &Orcamento::impostos},             {"lucro", &Orcamento::lucro},
-    {"precoCombinado", &Orcamento::precoCombinado}};
+const CampoReal kReais[] = {{"cvEsperado", &Orcamento::cvEsperado},
+                            {"arvoresDia", &Orcamento::arvoresDia},
+                            {"distanciaKm", &Orcamento::distanciaKm},
+                            {"velocidade", &Orcamento::velocidade},
+                            {"horasMaxViagem", &Orcamento::horasMaxViagem},
+                            {"kmDia", &Orcamento::kmDia},
+                            {"alimentacao", &Orcamento::alimentacao},
+                            {"hospedagem", &Orcamento::hospedagem},
+                            {"materiaisParcela", &Orcamento::materiaisParcela},
+                            {"materiaisArvore", &Orcamento::materiaisArvore},
+                            {"epi", &Orcamento::epi},
+                            {"consumo", &Orcamento::consumo},
+                            {"precoLitro", &Orcamento::precoLitro},
+                            {"veiculoValor", &Orcamento::veiculoValor},
+                            {"veiculoResidual", &Orcamento::veiculoResidual},
+                            {"vidaKm", &Orcamento::vidaKm},
+                            {"manutencaoKm", &Orcamento::manutencaoKm},
+                            {"seguroAno", &Orcamento::seguroAno},
+                            {"diasUteisAno", &Orcamento::diasUteisAno},
+                            {"pedagio", &Orcamento::pedagio},
+                            {"diasUsoAno", &Orcamento::diasUsoAno},
+                            {"horasEscritorio", &Orcamento::horasEscritorio},
+                            {"valorHora", &Orcamento::valorHora},
+                            {"art", &Orcamento::art},
+                            {"adm", &Orcamento::adm},
+                            {"imprevistos", &Orcamento::imprevistos},
+                            {"impostos", &Orcamento::impostos},
+                            {"lucro", &Orcamento::lucro},
+                            {"precoCombinado", &Orcamento::precoCombinado}};
 
 }  // namespace
 
@@ -66,16 +81,19 @@ Orcamento Orcamento::padrao() {
   o.condicoes = QStringLiteral(
       "Validade da proposta: 15 dias.\n"
       "Pagamento: 50% na contratação e 50% na entrega do relatório.\n"
-      "Inclui: lançamento e medição das parcelas, cubagem rigorosa, processamento, relatório técnico e ART.\n"
+      "Inclui: lançamento e medição das parcelas, cubagem rigorosa, processamento, relatório "
+      "técnico e ART.\n"
       "Não inclui: abertura de acessos e picadas, corte e transporte das árvores cubadas.");
   return o;
 }
 
 Orcamento Orcamento::deJson(const QJsonObject& j) {
   Orcamento o = padrao();
-  for (const CampoReal& c : kReais) o.*(c.campo) = positivo(j.value(QLatin1String(c.chave)), o.*(c.campo));
+  for (const CampoReal& c : kReais)
+    o.*(c.campo) = positivo(j.value(QLatin1String(c.chave)), o.*(c.campo));
   int v;
-  if (inteiro(j.value(QStringLiteral("arvoresPorMaterial")), &v)) o.arvoresPorMaterial = std::max(v, 0);
+  if (inteiro(j.value(QStringLiteral("arvoresPorMaterial")), &v))
+    o.arvoresPorMaterial = std::max(v, 0);
   if (inteiro(j.value(QStringLiteral("equipes")), &v)) o.equipes = v;
   if (inteiro(j.value(QStringLiteral("ajudantes")), &v)) o.ajudantes = v;
   if (o.equipes < 1) o.equipes = 1;

@@ -22,11 +22,15 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
     return QStringLiteral("%1% ").arg(Relatorio::num(v, 1)) + de;
   };
   orc.linhas.append({fech, QStringLiteral("Custo direto"), QString(), c.custoDireto});
-  orc.linhas.append({fech, QStringLiteral("Administração"), pct(o.adm, QStringLiteral("do custo direto")), c.administracao});
-  orc.linhas.append({fech, QStringLiteral("Imprevistos"), pct(o.imprevistos, QStringLiteral("do custo direto")), c.imprevistos});
+  orc.linhas.append({fech, QStringLiteral("Administração"),
+                     pct(o.adm, QStringLiteral("do custo direto")), c.administracao});
+  orc.linhas.append({fech, QStringLiteral("Imprevistos"),
+                     pct(o.imprevistos, QStringLiteral("do custo direto")), c.imprevistos});
   orc.linhas.append({fech, QStringLiteral("Custo total"), QString(), c.custoTotal});
-  orc.linhas.append({fech, QStringLiteral("Impostos"), pct(o.impostos, QStringLiteral("do preço")), c.impostos});
-  orc.linhas.append({fech, QStringLiteral("Lucro"), pct(o.lucro, QStringLiteral("do preço")), c.lucro});
+  orc.linhas.append(
+      {fech, QStringLiteral("Impostos"), pct(o.impostos, QStringLiteral("do preço")), c.impostos});
+  orc.linhas.append(
+      {fech, QStringLiteral("Lucro"), pct(o.lucro, QStringLiteral("do preço")), c.lucro});
   orc.linhas.append({fech, QStringLiteral("PREÇO"),
                      QStringLiteral("custo total ÷ (1 − impostos − lucro)"), c.preco});
   orc.linhas.append({fech, QStringLiteral("Preço por hectare"), QString(), c.precoHa});
@@ -49,7 +53,8 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
   XlsxSimples::Aba aj;
   aj.nome = QStringLiteral("Ajudantes");
   aj.cabecalho = {QStringLiteral("Ajudantes por equipe"), QStringLiteral("Parcelas/dia"),
-                  QStringLiteral("Dias de campo"), QStringLiteral("Preço (R$)"), QStringLiteral("R$/ha")};
+                  QStringLiteral("Dias de campo"), QStringLiteral("Preço (R$)"),
+                  QStringLiteral("R$/ha")};
   for (auto it = o.tabelaParcelasDia.constBegin(); it != o.tabelaParcelasDia.constEnd(); ++it) {
     Orcamento copia = o;
     copia.ajudantes = it.key();

@@ -6,7 +6,8 @@
 #include "forest/Projeto.h"
 
 namespace Lumbrasi {
-bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QString* erro = nullptr);
+bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o,
+              QString* erro = nullptr);
 bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o,
                  QString* erro = nullptr);
 }  // namespace Lumbrasi

@@ -15,7 +15,9 @@ namespace Inventario {
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-QString chaveGrupo(const Estrato& s) { return s.material + QLatin1Char('|') + s.especie; }
+QString chaveGrupo(const Estrato& s) {
+  return s.material + QLatin1Char('|') + s.especie;
+}
 
 ResultadoParcela resultadoDaParcela(const Entrada& e, const Parcela& p, const Estrato& s,
                                     const AjusteHipso& hipso, Processamento& r) {

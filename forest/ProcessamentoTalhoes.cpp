@@ -19,7 +19,8 @@ QDate dataDoPlantio(const QString& texto) {
   static const QRegularExpression a(QStringLiteral("^(\\d{4})$"));
   static const QRegularExpression qualquer(QStringLiteral("(\\d{4})"));
   QRegularExpressionMatch m = dma.match(t);
-  if (m.hasMatch()) return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+  if (m.hasMatch())
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
   m = ma.match(t);
   if (m.hasMatch()) return QDate(m.captured(2).toInt(), m.captured(1).toInt(), 1);
   m = am.match(t);
@@ -54,8 +55,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
   QHash<QString, QDate> ultimaData;
   for (const Parcela& p : e.parcelas) {
     if (p.arvores.isEmpty()) continue;
-    const QDate d = QDate::fromString(p.data,
-                                      QStringLiteral("dd/MM/yyyy"));
+    const QDate d = QDate::fromString(p.data, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid()) continue;
     QDate& u = ultimaData[p.talhao];
     if (!u.isValid() || d > u) u = d;
@@ -132,8 +132,8 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
   double menor = 1e9, maior = -1e9;
   for (ResumoTalhao& t : r.talhoes) {
     if (!(t.hdom > 0) || std::isnan(t.idade) || !(t.idade > 0)) continue;
-    t.sitio = cfg.idadeRef > 0 ? t.hdom * std::exp(r.sitio.b1 * (1 / cfg.idadeRef - 1 / t.idade))
-                               : 0.0;
+    t.sitio =
+        cfg.idadeRef > 0 ? t.hdom * std::exp(r.sitio.b1 * (1 / cfg.idadeRef - 1 / t.idade)) : 0.0;
     menor = std::min(menor, t.sitio);
     maior = std::max(maior, t.sitio);
   }

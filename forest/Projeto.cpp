@@ -15,7 +15,9 @@
 
 namespace Lumbrasi {
 
-Projeto::Projeto() { dados.produtos = Inventario::produtosPadrao(); }
+Projeto::Projeto() {
+  dados.produtos = Inventario::produtosPadrao();
+}
 
 QString chaveMaterial(const Inventario::Estrato& s) {
   const QString m = s.material.trimmed();
@@ -23,13 +25,17 @@ QString chaveMaterial(const Inventario::Estrato& s) {
 }
 
 namespace {
-bool b1Usavel(double b1) { return b1 != 0 || std::isnan(b1); }
+bool b1Usavel(double b1) {
+  return b1 != 0 || std::isnan(b1);
+}
 
 QString termo(double c) {
   return (c < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ")) + Relatorio::num(std::fabs(c), 6);
 }
 
-double num(const QJsonValue& v, double def) { return v.isDouble() ? v.toDouble() : def; }
+double num(const QJsonValue& v, double def) {
+  return v.isDouble() ? v.toDouble() : def;
+}
 }  // namespace
 
 QString Equacao::texto() const {
@@ -154,8 +160,7 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
     // The size on disk is checked too: a write cut short by the system (a full disk, a size
     // limit) can still report every byte as written.
-    if (f.write(bytes) == bytes.size() && AtomicFile::commit(f))
-      return true;
+    if (f.write(bytes) == bytes.size() && AtomicFile::commit(f)) return true;
     f.cancelWriting();
   }
   if (erro) *erro = QStringLiteral("Não foi possível gravar:\n") + caminho;
@@ -170,9 +175,9 @@ bool abrir(const QString& caminho, Projeto* p, QString* erro) {
   }
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
   const QString formato = doc.object().value(QStringLiteral("formato")).toString();
-  if (!doc.isObject() || (formato != QLatin1String("LUMBRASI") &&
-                          formato != QLatin1String("CordavinInventario") &&
-                          formato != QLatin1String("QUELVORA"))) {
+  if (!doc.isObject() ||
+      (formato != QLatin1String("LUMBRASI") && formato != QLatin1String("CordavinInventario") &&
+       formato != QLatin1String("QUELVORA"))) {
     if (erro) *erro = QStringLiteral("O arquivo não é um projeto do LUMBRASI (.lmbs).");
     return false;
   }

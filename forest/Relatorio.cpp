@@ -15,11 +15,11 @@ QString num(double valor, int decimais) {
 }
 
 namespace {
-const char* const kChaves[] = {"inventario", "fazenda",     "municipio", "proprietario",
-                               "responsavel", "crea", "art"};
+const char* const kChaves[] = {"inventario",  "fazenda", "municipio", "proprietario",
+                               "responsavel", "crea",    "art"};
 QString* campos(Info& i, int k) {
-  QString* c[] = {&i.inventario, &i.fazenda, &i.municipio, &i.proprietario,
-                  &i.responsavel, &i.crea, &i.art};
+  QString* c[] = {&i.inventario,  &i.fazenda, &i.municipio, &i.proprietario,
+                  &i.responsavel, &i.crea,    &i.art};
   return c[k];
 }
 }  // namespace
@@ -40,20 +40,22 @@ QJsonObject infoParaJson(const Info& info) {
   return o;
 }
 
-const QStringList kCabTalhoes = {
-    QStringLiteral("Talhão"),        QStringLiteral("Espécie"),        QStringLiteral("Material"),
-    QStringLiteral("Área útil (ha)"), QStringLiteral("Idade (anos)"),   QStringLiteral("Parcelas"),
-    QStringLiteral("N/ha"),          QStringLiteral("Sobrev. (%)"),    QStringLiteral("G (m²/ha)"),
-    QStringLiteral("dg (cm)"),       QStringLiteral("Hdom (m)"),       QStringLiteral("V (m³/ha)"),
-    QStringLiteral("V total (m³)"),  QStringLiteral("IMA (m³/ha/ano)"), QStringLiteral("Sítio (m)")};
+const QStringList kCabTalhoes = {QStringLiteral("Talhão"),       QStringLiteral("Espécie"),
+                                 QStringLiteral("Material"),     QStringLiteral("Área útil (ha)"),
+                                 QStringLiteral("Idade (anos)"), QStringLiteral("Parcelas"),
+                                 QStringLiteral("N/ha"),         QStringLiteral("Sobrev. (%)"),
+                                 QStringLiteral("G (m²/ha)"),    QStringLiteral("dg (cm)"),
+                                 QStringLiteral("Hdom (m)"),     QStringLiteral("V (m³/ha)"),
+                                 QStringLiteral("V total (m³)"), QStringLiteral("IMA (m³/ha/ano)"),
+                                 QStringLiteral("Sítio (m)")};
 const QStringList kCabEstat = {
-    QStringLiteral("Talhão"),      QStringLiteral("n"),          QStringLiteral("Média (m³/ha)"),
-    QStringLiteral("CV (%)"),      QStringLiteral("Erro padrão"), QStringLiteral("Erro (%)"),
-    QStringLiteral("IC (m³/ha)"),  QStringLiteral("Necessárias"), QStringLiteral("Situação")};
+    QStringLiteral("Talhão"),     QStringLiteral("n"),           QStringLiteral("Média (m³/ha)"),
+    QStringLiteral("CV (%)"),     QStringLiteral("Erro padrão"), QStringLiteral("Erro (%)"),
+    QStringLiteral("IC (m³/ha)"), QStringLiteral("Necessárias"), QStringLiteral("Situação")};
 const QStringList kCabParcelas = {
-    QStringLiteral("Parcela"),      QStringLiteral("Talhão"),   QStringLiteral("E (m)"),
-    QStringLiteral("N (m)"),        QStringLiteral("Desloc. GPS (m)"), QStringLiteral("Decliv. (%)"),
-    QStringLiteral("Data"),         QStringLiteral("Equipe"),   QStringLiteral("N/ha"),
+    QStringLiteral("Parcela"),  QStringLiteral("Talhão"),          QStringLiteral("E (m)"),
+    QStringLiteral("N (m)"),    QStringLiteral("Desloc. GPS (m)"), QStringLiteral("Decliv. (%)"),
+    QStringLiteral("Data"),     QStringLiteral("Equipe"),          QStringLiteral("N/ha"),
     QStringLiteral("V (m³/ha)")};
 
 }  // namespace Relatorio

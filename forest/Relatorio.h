@@ -57,7 +57,8 @@ extern const QColor kVermelho;
 // The report charts in their order, (title, image) painted at `tamanho`.
 QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho);
 // The IMA × ICA chart of one growth model with the stands' (age, volume per ha) points.
-Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome, const QVector<QPointF>& pontos);
+Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome,
+                       const QVector<QPointF>& pontos);
 
 // The report files; each reads the package only, may run on a worker thread, and on failure
 // leaves any earlier file as it was and returns false with a Portuguese sentence.

@@ -5,45 +5,59 @@
 namespace Relatorio {
 
 namespace {
-QString titulo(const QString& t) { return DocxSimples::par(t, QStringLiteral("left"), true, 24, 160); }
+QString titulo(const QString& t) {
+  return DocxSimples::par(t, QStringLiteral("left"), true, 24, 160);
+}
 QString texto(const QString& t, int tamanho = 22) {
   return DocxSimples::par(t, QStringLiteral("left"), false, tamanho, 160);
 }
-QString centro(const QString& t, bool negrito) { return DocxSimples::par(t, QStringLiteral("center"), negrito, 22, 160); }
+QString centro(const QString& t, bool negrito) {
+  return DocxSimples::par(t, QStringLiteral("center"), negrito, 22, 160);
+}
 }  // namespace
 
 bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   const Inventario::Processamento& r = p.resultado;
   QString c;
-  c += DocxSimples::par(QStringLiteral("INVENTÁRIO DUDURIDEZ"), QStringLiteral("center"), true, 32, 160);
+  c += DocxSimples::par(QStringLiteral("INVENTÁRIO DUDURIDEZ"), QStringLiteral("center"), true, 32,
+                        160);
   c += DocxSimples::par(p.info.inventario, QStringLiteral("center"), true, 24, 160);
-  c += DocxSimples::tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"), QStringLiteral("Proprietário"),
-                            QStringLiteral("Data")},
-                           {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, {}, 18);
+  c += DocxSimples::tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"),
+                            QStringLiteral("Proprietário"), QStringLiteral("Data")},
+                           {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, {},
+                           18);
   c += titulo(QStringLiteral("1. Área inventariada"));
   c += texto(QStringLiteral("%1 talhão(ões), área útil total de %2 ha.")
                  .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4)));
   c += titulo(QStringLiteral("2. Metodologia"));
   c += DocxSimples::par(metodologia(p), QStringLiteral("both"), false, 22, 160);
-  c += titulo(QStringLiteral("3. Resultados por talhão")) + DocxSimples::tabela(kCabTalhoes, linhasTalhoes(p), {}, 14);
+  c += titulo(QStringLiteral("3. Resultados por talhão")) +
+       DocxSimples::tabela(kCabTalhoes, linhasTalhoes(p), {}, 14);
   c += texto(QStringLiteral("Volume total com casca: %1 m³.").arg(num(r.volumeTotal, 1)));
-  c += titulo(QStringLiteral("4. Estatística do inventário")) + DocxSimples::tabela(kCabEstat, linhasEstat(p), {}, 16);
+  c += titulo(QStringLiteral("4. Estatística do inventário")) +
+       DocxSimples::tabela(kCabEstat, linhasEstat(p), {}, 16);
   if (r.estratificada.ok)
-    c += texto(QStringLiteral("Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de %2% "
-                              "(IC de %3 a %4 m³/ha).")
-                   .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2), num(r.estratificada.icMin, 1),
-                        num(r.estratificada.icMax, 1)));
+    c += texto(
+        QStringLiteral(
+            "Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de %2% "
+            "(IC de %3 a %4 m³/ha).")
+            .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2),
+                 num(r.estratificada.icMin, 1), num(r.estratificada.icMax, 1)));
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
-    c += titulo(QStringLiteral("5. Sortimento e valores")) + DocxSimples::tabela(cab, linhas, {}, 16);
+    c += titulo(QStringLiteral("5. Sortimento e valores")) +
+         DocxSimples::tabela(cab, linhas, {}, 16);
   }
-  c += titulo(QStringLiteral("6. Parcelas")) + DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
+  c += titulo(QStringLiteral("6. Parcelas")) +
+       DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
   c += texto(QStringLiteral("Os gráficos estão no relatório em PDF."), 18);
   c += texto(QString());
   c += centro(QStringLiteral("_______________________________________"), false);
   c += centro(p.info.responsavel, true);
-  c += centro(QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art), false);
+  c += centro(
+      QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art),
+      false);
   return DocxSimples::escrever(caminho, c, true, erro);
 }
 

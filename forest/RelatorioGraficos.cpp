@@ -40,7 +40,8 @@ Grafico::Figura distribuicao(const Pacote& p) {
   s.tituloY = QStringLiteral("Árvores por hectare");
   s.zeroY = true;
   Grafico::Serie b = serie(QString(), kVerde, 2);
-  for (auto it = classes.cbegin(); it != classes.cend(); ++it) b.pontos << QPointF(2 * it.key() + 1, it.value() * h);
+  for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+    b.pontos << QPointF(2 * it.key() + 1, it.value() * h);
   s.series << b;
   return s;
 }
@@ -65,11 +66,13 @@ Grafico::Figura alturas(const Pacote& p) {
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
     if (curvas == 5) break;
     if (!t.hipso.ok) continue;
-    Grafico::Serie c = serie(t.talhao + QStringLiteral(" (") + t.hipso.nome() + QLatin1Char(')'), cores[curvas], 1);
+    Grafico::Serie c = serie(t.talhao + QStringLiteral(" (") + t.hipso.nome() + QLatin1Char(')'),
+                             cores[curvas], 1);
     if (dmin <= dmax) {
       const double passo = (dmax - dmin) / 60 + 1e-9;
       const double n = std::floor((dmax - dmin) / passo) + 1;
-      const int total = std::isfinite(n) ? static_cast<int>(std::clamp(n, 1.0, double(kMaxPassos))) : 1;
+      const int total =
+          std::isfinite(n) ? static_cast<int>(std::clamp(n, 1.0, double(kMaxPassos))) : 1;
       for (int k = 0; k < total; ++k) {
         const double d = dmin + k * passo;
         if (d > dmax) break;
@@ -117,7 +120,8 @@ Grafico::Figura sortimento(const Pacote& p) {
 
 }  // namespace
 
-Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome, const QVector<QPointF>& pontos) {
+Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome,
+                       const QVector<QPointF>& pontos) {
   Grafico::Figura s;
   s.titulo = QStringLiteral("IMA × ICA — %1").arg(nome);
   s.tituloX = QStringLiteral("Idade (anos)");
@@ -145,7 +149,8 @@ Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome, co
     }
   }
   s.series << ica << ima << talhoes;
-  s.linhasV << Grafico::Referencia{T, QStringLiteral("idade técnica de corte ≈ %1 anos").arg(num(T, 1))};
+  s.linhasV << Grafico::Referencia{
+      T, QStringLiteral("idade técnica de corte ≈ %1 anos").arg(num(T, 1))};
   return s;
 }
 
@@ -171,7 +176,8 @@ QList<QPair<QString, Grafico::Figura>> listaDeGraficos(const Pacote& p) {
 
 QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho) {
   QList<QPair<QString, QImage>> r;
-  for (const auto& e : listaDeGraficos(p)) r << qMakePair(e.first, Grafico::desenhar(e.second, tamanho));
+  for (const auto& e : listaDeGraficos(p))
+    r << qMakePair(e.first, Grafico::desenhar(e.second, tamanho));
   return r;
 }
 
@@ -187,7 +193,8 @@ QString incremento(const Pacote& p) {
   }
   if (itens.isEmpty())
     return QStringLiteral(
-        "Curva IMA × ICA não ajustada: é preciso ter talhões do mesmo material com idades diferentes (ou inventários "
+        "Curva IMA × ICA não ajustada: é preciso ter talhões do mesmo material com idades "
+        "diferentes (ou inventários "
         "anteriores). O IMA de cada talhão está na tabela de resultados.");
   return itens.join(QStringLiteral("; ")) + QLatin1Char('.');
 }

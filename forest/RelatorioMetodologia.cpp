@@ -8,7 +8,8 @@ namespace {
 
 QString parcelas(const Inventario::Config& c) {
   if (c.forma != 0)
-    return QStringLiteral("retangulares de %1 m² (%2 × %3 m)").arg(num(c.area, 0), num(c.ladoA, 2), num(c.ladoB(), 2));
+    return QStringLiteral("retangulares de %1 m² (%2 × %3 m)")
+        .arg(num(c.area, 0), num(c.ladoA, 2), num(c.ladoB(), 2));
   return QStringLiteral("circulares de %1 m² (raio de %2 m)").arg(num(c.area, 0), num(c.raio(), 2));
 }
 
@@ -25,11 +26,11 @@ QString equacoes(const Pacote& p) {
       e = QStringLiteral("fator de forma %1").arg(num(it->fator, 2));
     } else {
       e = QStringLiteral("%1: ln v = %2 + %3·ln DAP + %4·ln h (R² %5; Syx %6%; %7 árvores)")
-              .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4), num(it->syx, 2),
-                   QString::number(it->n));
+              .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4),
+                   num(it->syx, 2), QString::number(it->n));
     }
-    const QString item =
-        QStringLiteral("%1 (%2): %3").arg(s.material.isEmpty() ? s.especie : s.material, s.especie, e);
+    const QString item = QStringLiteral("%1 (%2): %3")
+                             .arg(s.material.isEmpty() ? s.especie : s.material, s.especie, e);
     if (!itens.contains(item)) itens << item;
   }
   return itens.join(QStringLiteral("; "));
@@ -43,48 +44,62 @@ QString metodologia(const Pacote& p) {
   // The design sentence follows the mode the user chose for the inventory.
   if (p.estratificado)
     t += QStringLiteral(
-             "Amostragem casual estratificada, com os talhões como estratos e parcelas %1, demarcadas a pelo menos "
+             "Amostragem casual estratificada, com os talhões como estratos e parcelas %1, "
+             "demarcadas a pelo menos "
              "%2 m da divisa dos talhões. ")
              .arg(parcelas(c), num(c.borda, 0));
   else
     t += QStringLiteral(
-             "Amostragem casual simples em cada talhão, com parcelas %1, demarcadas a pelo menos %2 m da divisa "
+             "Amostragem casual simples em cada talhão, com parcelas %1, demarcadas a pelo menos "
+             "%2 m da divisa "
              "dos talhões. ")
              .arg(parcelas(c), num(c.borda, 0));
   t += QStringLiteral(
-           "Foi feito um inventário piloto (1 parcela a cada %1 ha, mínimo de %2 por talhão) e, com o coeficiente "
-           "de variação observado, calculada a suficiência amostral para erro admissível de %3% da média a %4% de "
+           "Foi feito um inventário piloto (1 parcela a cada %1 ha, mínimo de %2 por talhão) e, "
+           "com o coeficiente "
+           "de variação observado, calculada a suficiência amostral para erro admissível de %3% da "
+           "média a %4% de "
            "probabilidade (t de Student, população finita quando a fração amostral passa de 2%). ")
            .arg(num(c.haPiloto, 1), QString::number(c.minPiloto), num(c.erro, 0), num(c.prob, 0));
   t += QStringLiteral(
-           "Em cada parcela foram medidos o %1 de todas as árvores e a altura de parte delas (incluídas as "
+           "Em cada parcela foram medidos o %1 de todas as árvores e a altura de parte delas "
+           "(incluídas as "
            "dominantes), e registradas as falhas e as árvores mortas. ")
            .arg(c.cap ? QStringLiteral("CAP (circunferência a 1,30 m)") : QStringLiteral("DAP"));
-  if (c.inclinacao) t += QStringLiteral("Nas parcelas em declive a área foi corrigida para a horizontal (área × cos θ). ");
+  if (c.inclinacao)
+    t += QStringLiteral(
+        "Nas parcelas em declive a área foi corrigida para a horizontal (área × cos θ). ");
   t += QStringLiteral(
-      "As alturas não medidas foram estimadas pela relação hipsométrica de melhor ajuste por talhão (Curtis, "
+      "As alturas não medidas foram estimadas pela relação hipsométrica de melhor ajuste por "
+      "talhão (Curtis, "
       "Henricksen, Stoffels ou parabólico; menor erro padrão da estimativa). ");
   t += QStringLiteral(
-           "A altura dominante segue o conceito de Assmann (média das 100 árvores mais grossas por hectare). "
+           "A altura dominante segue o conceito de Assmann (média das 100 árvores mais grossas por "
+           "hectare). "
            "Volume individual com casca: %1. ")
            .arg(equacoes(p));
   if (!p.cubadas.isEmpty())
     t += QStringLiteral(
-             "Cubagem rigorosa de %1 árvores pelo método de Smalian, com cone na ponta; afilamento pelo polinômio do "
+             "Cubagem rigorosa de %1 árvores pelo método de Smalian, com cone na ponta; afilamento "
+             "pelo polinômio do "
              "5º grau (Schöepfer). ")
              .arg(p.cubadas.size());
   if (p.resultado.sortimento)
     t += QStringLiteral(
-             "O sortimento foi simulado cortando toras do toco (%1 m) para cima, do produto de maior diâmetro mínimo "
+             "O sortimento foi simulado cortando toras do toco (%1 m) para cima, do produto de "
+             "maior diâmetro mínimo "
              "para o menor; lenha em estéreo com fator de empilhamento %2. ")
              .arg(num(c.toco, 2), num(c.empilhamento, 2));
   if (p.resultado.sitio.ok)
     t += QStringLiteral(
-             "Índice de sítio pela altura dominante na idade de referência de %1 anos (modelo de Schumacher). ")
+             "Índice de sítio pela altura dominante na idade de referência de %1 anos (modelo de "
+             "Schumacher). ")
              .arg(num(c.idadeRef, 0));
   t += QStringLiteral(
-      "Incremento: IMA = V/idade; a curva IMA × ICA usa o modelo de Schumacher (ln V = b0 + b1/I), com a idade "
-      "técnica de corte no IMA máximo (I = −b1), quando há talhões do mesmo material com idades diferentes.");
+      "Incremento: IMA = V/idade; a curva IMA × ICA usa o modelo de Schumacher (ln V = b0 + b1/I), "
+      "com a idade "
+      "técnica de corte no IMA máximo (I = −b1), quando há talhões do mesmo material com idades "
+      "diferentes.");
   return t;
 }
 

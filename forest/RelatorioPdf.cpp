@@ -7,33 +7,42 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "forest/RelatorioInterno.h"
 #include "base/AtomicFile.h"
+#include "forest/RelatorioInterno.h"
 
 namespace Relatorio {
 
 namespace {
 
-QString e(const QString& s) { return s.toHtmlEscaped(); }
+QString e(const QString& s) {
+  return s.toHtmlEscaped();
+}
 
 QString html(const Pacote& p, int graficos) {
   const Inventario::Processamento& r = p.resultado;
   QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
-  h += QStringLiteral("<h2 align='center'>INVENTÁRIO DUDURIDEZ</h2><p align='center'><b>%1</b></p>").arg(e(p.info.inventario));
-  h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"), QStringLiteral("Proprietário"), QStringLiteral("Data")},
+  h += QStringLiteral("<h2 align='center'>INVENTÁRIO DUDURIDEZ</h2><p align='center'><b>%1</b></p>")
+           .arg(e(p.info.inventario));
+  h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"),
+                   QStringLiteral("Proprietário"), QStringLiteral("Data")},
                   {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}});
-  h += QStringLiteral("<h3>1. Área inventariada</h3><p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
+  h += QStringLiteral(
+           "<h3>1. Área inventariada</h3><p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
            .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4));
   h += QStringLiteral("<h3>2. Metodologia</h3><p align='justify'>%1</p>").arg(e(metodologia(p)));
-  h += QStringLiteral("<h3>3. Resultados por talhão</h3>") + tabelaHtml(kCabTalhoes, linhasTalhoes(p)) +
+  h += QStringLiteral("<h3>3. Resultados por talhão</h3>") +
+       tabelaHtml(kCabTalhoes, linhasTalhoes(p)) +
        QStringLiteral("<p>Volume total com casca: <b>%1 m³</b>.</p>").arg(num(r.volumeTotal, 1));
-  h += QStringLiteral("<h3>4. Estatística do inventário</h3>") + tabelaHtml(kCabEstat, linhasEstat(p));
+  h += QStringLiteral("<h3>4. Estatística do inventário</h3>") +
+       tabelaHtml(kCabEstat, linhasEstat(p));
   if (r.estratificada.ok)
     h += QStringLiteral(
-             "<p>Amostragem estratificada (toda a área): média de <b>%1 m³/ha</b>, erro de amostragem de <b>%2%</b> "
+             "<p>Amostragem estratificada (toda a área): média de <b>%1 m³/ha</b>, erro de "
+             "amostragem de <b>%2%</b> "
              "(IC de %3 a %4 m³/ha a %5% de probabilidade).</p>")
-             .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2), num(r.estratificada.icMin, 1),
-                  num(r.estratificada.icMax, 1), num(p.entrada.cfg.prob, 0));
+             .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2),
+                  num(r.estratificada.icMin, 1), num(r.estratificada.icMax, 1),
+                  num(p.entrada.cfg.prob, 0));
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
@@ -45,9 +54,12 @@ QString html(const Pacote& p, int graficos) {
     h += QStringLiteral("<p align='center'><img src='grafico%1.png' width='620'></p>").arg(k);
   h += QStringLiteral("<h3>8. Parcelas</h3>") + tabelaHtml(kCabParcelas, linhasParcelas(p));
   if (!r.avisos.isEmpty())
-    h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>").arg(e(r.avisos.join(QStringLiteral("; "))));
+    h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>")
+             .arg(e(r.avisos.join(QStringLiteral("; "))));
   h += QStringLiteral(
-           "<br><br><p align='center'>_______________________________________<br><b>%1</b><br>Responsável técnico — "
+           "<br><br><p "
+           "align='center'>_______________________________________<br><b>%1</b><br>Responsável "
+           "técnico — "
            "CREA %2<br>ART nº %3</p>")
            .arg(e(p.info.responsavel), e(p.info.crea), e(p.info.art));
   return h + QStringLiteral("</body></html>");

@@ -8,22 +8,29 @@
 namespace Relatorio {
 
 namespace {
-QString inteiro(qint64 n) { return QString::number(n); }
+QString inteiro(qint64 n) {
+  return QString::number(n);
+}
 const QString kTraco = QStringLiteral("—");
 }  // namespace
 
-QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString hoje() {
+  return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
   QString h = QStringLiteral(
       "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
       "style='border-collapse:collapse;font-size:8pt'><tr>");
-  for (const QString& c : cabecalho) h += QStringLiteral("<th style='background:#e8f0e3'>") + c.toHtmlEscaped() + QStringLiteral("</th>");
+  for (const QString& c : cabecalho)
+    h += QStringLiteral("<th style='background:#e8f0e3'>") + c.toHtmlEscaped() +
+         QStringLiteral("</th>");
   h += QStringLiteral("</tr>");
   for (const QStringList& l : linhas) {
     h += QStringLiteral("<tr>");
     for (int i = 0; i < l.size(); ++i)
-      h += QStringLiteral("<td align='%1'>").arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right")) +
+      h += QStringLiteral("<td align='%1'>")
+               .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right")) +
            l[i].toHtmlEscaped() + QStringLiteral("</td>");
     h += QStringLiteral("</tr>");
   }
@@ -47,8 +54,9 @@ Linhas linhasTalhoes(const Pacote& p) {
                      num(t.vha, 1),
                      num(t.vTotal, 1),
                      num(t.ima, 1),
-                     t.classeSitio.isEmpty() ? kTraco
-                                             : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};
+                     t.classeSitio.isEmpty()
+                         ? kTraco
+                         : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};
   }
   return r;
 }
@@ -58,12 +66,15 @@ Linhas linhasEstat(const Pacote& p) {
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
     const Inventario::Estatistica& e = t.estatistica;
     if (e.n <= 1) {
-      r << QStringList{t.talhao, inteiro(e.n), num(e.media, 2), kTraco, kTraco, kTraco, kTraco, kTraco,
-                       QStringLiteral("parcelas insuficientes")};
+      r << QStringList{t.talhao, inteiro(e.n), num(e.media, 2),
+                       kTraco,   kTraco,       kTraco,
+                       kTraco,   kTraco,       QStringLiteral("parcelas insuficientes")};
       continue;
     }
-    const QString situacao = e.suficiente ? QStringLiteral("suficiente")
-                                          : QStringLiteral("faltam %1").arg(std::max<qint64>(0, qint64(e.necessarias) - e.n));
+    const QString situacao =
+        e.suficiente
+            ? QStringLiteral("suficiente")
+            : QStringLiteral("faltam %1").arg(std::max<qint64>(0, qint64(e.necessarias) - e.n));
     r << QStringList{t.talhao,
                      inteiro(e.n),
                      num(e.media, 2),
@@ -79,7 +90,8 @@ Linhas linhasEstat(const Pacote& p) {
 
 Linhas linhasParcelas(const Pacote& p) {
   QHash<QString, int> porNome;
-  for (int i = 0; i < p.resultado.parcelas.size(); ++i) porNome.insert(p.resultado.parcelas[i].parcela, i);
+  for (int i = 0; i < p.resultado.parcelas.size(); ++i)
+    porNome.insert(p.resultado.parcelas[i].parcela, i);
   Linhas r;
   for (const Inventario::Parcela& pc : p.parcelas) {
     const int i = porNome.value(pc.nome, -1);

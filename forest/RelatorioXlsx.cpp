@@ -12,48 +12,70 @@ namespace {
 
 // A NaN or an infinity (an age not known, statistics of one plot, a failed scaling) is
 // no spreadsheet number: the cell is left out.
-QVariant d(double v) { return std::isfinite(v) ? QVariant(v) : QVariant(); }
-QVariant i(qint32 v) { return QVariant(v); }
-QVariant positivo(double v) { return v > 0 ? d(v) : QVariant(); }
+QVariant d(double v) {
+  return std::isfinite(v) ? QVariant(v) : QVariant();
+}
+QVariant i(qint32 v) {
+  return QVariant(v);
+}
+QVariant positivo(double v) {
+  return v > 0 ? d(v) : QVariant();
+}
 
 XlsxSimples::Aba porTalhao(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Por talhão"), kCabTalhoes, {}};
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes)
-    a.linhas << QVariantList{t.talhao, t.especie, t.material, d(t.area), d(t.idade), i(t.parcelas), d(t.nha),
-                             d(t.sobrevivencia), d(t.gha), d(t.dg), d(t.hdom), d(t.vha), d(t.vTotal), d(t.ima),
-                             d(t.sitio)};
+    a.linhas << QVariantList{t.talhao,      t.especie, t.material,         d(t.area), d(t.idade),
+                             i(t.parcelas), d(t.nha),  d(t.sobrevivencia), d(t.gha),  d(t.dg),
+                             d(t.hdom),     d(t.vha),  d(t.vTotal),        d(t.ima),  d(t.sitio)};
   return a;
 }
 
 XlsxSimples::Aba estatistica(const Pacote& p) {
-  XlsxSimples::Aba a{QStringLiteral("Estatística"),
-                     {QStringLiteral("Talhão"), QStringLiteral("n"), QStringLiteral("Média (m³/ha)"),
-                      QStringLiteral("Variância"), QStringLiteral("Desvio"), QStringLiteral("CV (%)"),
-                      QStringLiteral("Erro padrão"), QStringLiteral("t"), QStringLiteral("Erro (m³/ha)"),
-                      QStringLiteral("Erro (%)"), QStringLiteral("IC mín"), QStringLiteral("IC máx"),
-                      QStringLiteral("N (parcelas possíveis)"), QStringLiteral("Necessárias")},
-                     {}};
+  XlsxSimples::Aba a{
+      QStringLiteral("Estatística"),
+      {QStringLiteral("Talhão"), QStringLiteral("n"), QStringLiteral("Média (m³/ha)"),
+       QStringLiteral("Variância"), QStringLiteral("Desvio"), QStringLiteral("CV (%)"),
+       QStringLiteral("Erro padrão"), QStringLiteral("t"), QStringLiteral("Erro (m³/ha)"),
+       QStringLiteral("Erro (%)"), QStringLiteral("IC mín"), QStringLiteral("IC máx"),
+       QStringLiteral("N (parcelas possíveis)"), QStringLiteral("Necessárias")},
+      {}};
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
     const Inventario::Estatistica& e = t.estatistica;
-    a.linhas << QVariantList{t.talhao, i(e.n), d(e.media), d(e.variancia), d(e.desvio), d(e.cv), d(e.erroPadrao),
-                             d(e.t), d(e.erroAbs), d(e.erroPct), d(e.icMin), d(e.icMax), d(e.nPossiveis),
-                             i(e.necessarias)};
+    a.linhas << QVariantList{t.talhao,        i(e.n),          d(e.media),      d(e.variancia),
+                             d(e.desvio),     d(e.cv),         d(e.erroPadrao), d(e.t),
+                             d(e.erroAbs),    d(e.erroPct),    d(e.icMin),      d(e.icMax),
+                             d(e.nPossiveis), i(e.necessarias)};
   }
   return a;
 }
 
 XlsxSimples::Aba parcelas(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Parcelas"),
-                     {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E planejada"),
-                      QStringLiteral("N planejada"), QStringLiteral("E campo"), QStringLiteral("N campo"),
-                      QStringLiteral("Declividade (%)"), QStringLiteral("Data"), QStringLiteral("Equipe"),
-                      QStringLiteral("Fator/ha"), QStringLiteral("Vivas"), QStringLiteral("Falhas"),
-                      QStringLiteral("Mortas"), QStringLiteral("N/ha"), QStringLiteral("Sobrevivência (%)"),
-                      QStringLiteral("G (m²/ha)"), QStringLiteral("dg (cm)"), QStringLiteral("H média (m)"),
-                      QStringLiteral("Hdom (m)"), QStringLiteral("V (m³/ha)")},
+                     {QStringLiteral("Parcela"),
+                      QStringLiteral("Talhão"),
+                      QStringLiteral("E planejada"),
+                      QStringLiteral("N planejada"),
+                      QStringLiteral("E campo"),
+                      QStringLiteral("N campo"),
+                      QStringLiteral("Declividade (%)"),
+                      QStringLiteral("Data"),
+                      QStringLiteral("Equipe"),
+                      QStringLiteral("Fator/ha"),
+                      QStringLiteral("Vivas"),
+                      QStringLiteral("Falhas"),
+                      QStringLiteral("Mortas"),
+                      QStringLiteral("N/ha"),
+                      QStringLiteral("Sobrevivência (%)"),
+                      QStringLiteral("G (m²/ha)"),
+                      QStringLiteral("dg (cm)"),
+                      QStringLiteral("H média (m)"),
+                      QStringLiteral("Hdom (m)"),
+                      QStringLiteral("V (m³/ha)")},
                      {}};
   QHash<QString, int> porNome;
-  for (int k = 0; k < p.resultado.parcelas.size(); ++k) porNome.insert(p.resultado.parcelas[k].parcela, k);
+  for (int k = 0; k < p.resultado.parcelas.size(); ++k)
+    porNome.insert(p.resultado.parcelas[k].parcela, k);
   for (const Inventario::Parcela& pc : p.parcelas) {
     QVariantList l{pc.nome,
                    pc.talhao,
@@ -67,8 +89,8 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
     const int k = porNome.value(pc.nome, -1);
     if (k >= 0) {
       const Inventario::ResultadoParcela& r = p.resultado.parcelas[k];
-      l << d(r.fatorHa) << i(r.vivas) << i(r.falhas) << i(r.mortas) << d(r.nha) << d(r.sobrevivencia) << d(r.gha)
-        << d(r.dg) << d(r.hMedia) << d(r.hdom) << d(r.vha);
+      l << d(r.fatorHa) << i(r.vivas) << i(r.falhas) << i(r.mortas) << d(r.nha)
+        << d(r.sobrevivencia) << d(r.gha) << d(r.dg) << d(r.hMedia) << d(r.hdom) << d(r.vha);
     }
     a.linhas << l;
   }
@@ -79,9 +101,10 @@ XlsxSimples::Aba arvores(const Pacote& p) {
   const Inventario::Config& cfg = p.entrada.cfg;
   XlsxSimples::Aba a{QStringLiteral("Árvores"),
                      {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("Árvore"),
-                      QStringLiteral("Linha"), cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP medido (cm)"),
-                      QStringLiteral("DAP (cm)"), QStringLiteral("Altura medida (m)"), QStringLiteral("Situação"),
-                      QStringLiteral("Obs.")},
+                      QStringLiteral("Linha"),
+                      cfg.cap ? QStringLiteral("CAP (cm)") : QStringLiteral("DAP medido (cm)"),
+                      QStringLiteral("DAP (cm)"), QStringLiteral("Altura medida (m)"),
+                      QStringLiteral("Situação"), QStringLiteral("Obs.")},
                      {}};
   const QStringList situacoes = Inventario::nomesSituacao();
   for (const Inventario::Parcela& pc : p.parcelas)
@@ -102,14 +125,16 @@ XlsxSimples::Aba arvores(const Pacote& p) {
 }
 
 XlsxSimples::Aba cubagem(const Pacote& p) {
-  XlsxSimples::Aba a{QStringLiteral("Cubagem"),
-                     {QStringLiteral("Árvore"), QStringLiteral("Talhão"), QStringLiteral("Material"),
-                      QStringLiteral("DAP (cm)"), QStringLiteral("Ht (m)"), QStringLiteral("V c/c (m³)"),
-                      QStringLiteral("V s/c (m³)"), QStringLiteral("Fator de forma")},
-                     {}};
+  XlsxSimples::Aba a{
+      QStringLiteral("Cubagem"),
+      {QStringLiteral("Árvore"), QStringLiteral("Talhão"), QStringLiteral("Material"),
+       QStringLiteral("DAP (cm)"), QStringLiteral("Ht (m)"), QStringLiteral("V c/c (m³)"),
+       QStringLiteral("V s/c (m³)"), QStringLiteral("Fator de forma")},
+      {}};
   for (const Inventario::ArvoreCubada& c : p.cubadas) {
     const Inventario::ResultadoCubagem r = Inventario::cubar(c);
-    a.linhas << QVariantList{c.id, c.talhao, c.material, d(r.dap), d(r.ht), d(r.vcc), d(r.vsc), d(r.fatorForma)};
+    a.linhas << QVariantList{c.id,    c.talhao, c.material, d(r.dap),
+                             d(r.ht), d(r.vcc), d(r.vsc),   d(r.fatorForma)};
   }
   return a;
 }

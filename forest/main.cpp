@@ -17,8 +17,9 @@
 int main(int argc, char** argv) {
   // Without a display Qt aborts with a core dump; say what to do instead.
   if (!DisplayCheck::displayAvailable()) {
-    std::fprintf(stderr, "LUMBRASI precisa de uma tela gráfica e não encontrou nenhuma. Sem tela, rode: "
-                         "xvfb-run -a scripts/run lumbrasi\n");
+    std::fprintf(stderr,
+                 "LUMBRASI precisa de uma tela gráfica e não encontrou nenhuma. Sem tela, rode: "
+                 "xvfb-run -a scripts/run lumbrasi\n");
     return 2;
   }
   QApplication app(argc, argv);
@@ -27,9 +28,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("LUMBRASI"));
   QApplication::setOrganizationName(QStringLiteral("Cordavin Tecnologias"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrasi.png")));
-  const bool escuro =
-      JanelaComum::ajustes().value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
-      QLatin1String("classic");
+  const bool escuro = JanelaComum::ajustes()
+                          .value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark"))
+                          .toString() != QLatin1String("classic");
   // The theme call sets the palette only; the style sheet of the look goes with it.
   app.setStyleSheet(buildApplicationStyleSheet(escuro));
   applyApplicationTheme(escuro);
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   if (args.size() > 1) {
     const QString sufixo = QFileInfo(args.at(1)).suffix().toLower();
-    if (sufixo == QLatin1String("lmbs") || sufixo == QLatin1String("cdvi") || sufixo == QLatin1String("qlvr"))
+    if (sufixo == QLatin1String("lmbs") || sufixo == QLatin1String("cdvi") ||
+        sufixo == QLatin1String("qlvr"))
       janela->abrirArquivo(args.at(1));
   }
   janela->showMaximized();

@@ -10,7 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  auto coord = [&](std::size_t i) { return double(std::int8_t(data[i])) * 0.25 + double(data[i] & 3) * 0.01; };
+  auto coord = [&](std::size_t i) {
+    return double(std::int8_t(data[i])) * 0.25 + double(data[i] & 3) * 0.01;
+  };
   const QPointF click(coord(0), coord(1));
   const double tolerance = double(data[2] % 64) * 0.01;
   const bool force = data[3] & 1;

@@ -3,8 +3,8 @@
 #include "forest/Conferencia.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString texto =
-      Inventario::decodificarColeta(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const QString texto = Inventario::decodificarColeta(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   for (bool cap : {true, false}) {
     const Inventario::Coleta c = Inventario::lerColetaCsv(texto, cap);
     Inventario::Config cfg;

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ConfrontantesIO::importCsv(out, names, again, &err)) std::abort();
     if (again.size() != entries.size()) std::abort();
   }
-  ConfrontantesIO::parseCsv(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+  ConfrontantesIO::parseCsv(
+      QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
   return 0;
 }

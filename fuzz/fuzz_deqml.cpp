@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString msg;
-  const Simbologia::Simbolo s =
-      Simbologia::deQml(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &msg);
+  const Simbologia::Simbolo s = Simbologia::deQml(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), &msg);
   (void)s;
   return 0;
 }

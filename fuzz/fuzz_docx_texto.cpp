@@ -13,19 +13,23 @@ namespace {
 // The property documents' document part, every text field holding the input.
 void propertyDocuments(const QString& t) {
   Memorial::Data m;
-  for (QString* f : {&m.imovel, &m.proprietario, &m.matricula, &m.area, &m.bairro, &m.cidadeUf, &m.responsavelTecnico})
+  for (QString* f : {&m.imovel, &m.proprietario, &m.matricula, &m.area, &m.bairro, &m.cidadeUf,
+                     &m.responsavelTecnico})
     *f = t;
   m.credenciais = {t};
-  m.vertices = {Memorial::Vertex{t, t, t, t, t, t, t}, Memorial::Vertex{t, QString(), t, t, t, t, t}};
+  m.vertices = {Memorial::Vertex{t, t, t, t, t, t, t},
+                Memorial::Vertex{t, QString(), t, t, t, t, t}};
   m.proprietarios = {Memorial::Owner{t, t}};
   Anuencia::Data a;
-  for (QString* f : {&a.aviso, &a.interessados, &a.razaoSocial, &a.cnpj, &a.endereco, &a.imovelConfrontante, &a.imovel,
-                     &a.rtNome, &a.pontoInicial, &a.cidade})
+  for (QString* f : {&a.aviso, &a.interessados, &a.razaoSocial, &a.cnpj, &a.endereco,
+                     &a.imovelConfrontante, &a.imovel, &a.rtNome, &a.pontoInicial, &a.cidade})
     *f = t;
-  a.proprietarios = {Anuencia::Owner{t, t, t, t, t, t, t, t}, Anuencia::Owner{t, t, t, t, t, t, t, t}};
+  a.proprietarios = {Anuencia::Owner{t, t, t, t, t, t, t, t},
+                     Anuencia::Owner{t, t, t, t, t, t, t, t}};
   a.vertices = {Anuencia::VertexRow{t, t, t, t, t, t, t}};
   Requerimento::Data r;
-  for (QString* f : {&r.aviso, &r.oficialDe, &r.imovel, &r.matricula, &r.textoPedido, &r.rtTitulo, &r.rtNome, &r.cidade})
+  for (QString* f : {&r.aviso, &r.oficialDe, &r.imovel, &r.matricula, &r.textoPedido, &r.rtTitulo,
+                     &r.rtNome, &r.cidade})
     *f = t;
   Requerimento::Detentor h;
   h.titular.nome = h.conjuge.nome = h.estadoCivil = h.regimeBens = t;
@@ -51,15 +55,20 @@ void propertyDocuments(const QString& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString texto =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   // The raw bytes as UTF-16 too: lone surrogates and every control reach the escaping.
-  const QString cru = QString(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2));
+  const QString cru =
+      QString(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2));
   const QStringList partes = texto.split(QLatin1Char('|'));
-  const QString corpo = DocxSimples::par(texto) + DocxSimples::par(cru, QStringLiteral("both"), true, 20, 0) +
+  const QString corpo = DocxSimples::par(texto) +
+                        DocxSimples::par(cru, QStringLiteral("both"), true, 20, 0) +
                         DocxSimples::tabela(partes, {partes, {cru}}) + DocxSimples::quebraPagina();
-  QXmlStreamReader x(QStringLiteral("<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                                    "<w:body>%1</w:body></w:document>")
-                         .arg(corpo));
+  QXmlStreamReader x(
+      QStringLiteral(
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:body>%1</w:body></w:document>")
+          .arg(corpo));
   while (!x.atEnd()) x.readNext();
   if (x.hasError()) std::abort();
   propertyDocuments(texto);

@@ -20,8 +20,8 @@ QByteArray outcome(bool streaming, const QByteArray& bytes) {
                             : MrvdDrawingFile::readViaDom(canvas, bytes, path, &error);
   if (!ok) return "refused: " + error.toUtf8();
   QByteArray out = QJsonDocument(canvas.documentToJson(path)).toJson(QJsonDocument::Indented);
-  out += canvas.currentLayer.toUtf8() + ' ' + canvas.currentColor.name(QColor::HexArgb).toUtf8() + ' ' +
-         canvas.layerOrder.join(QLatin1Char('|')).toUtf8();
+  out += canvas.currentLayer.toUtf8() + ' ' + canvas.currentColor.name(QColor::HexArgb).toUtf8() +
+         ' ' + canvas.layerOrder.join(QLatin1Char('|')).toUtf8();
   return out;
 }
 }  // namespace
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray reference = outcome(false, bytes);
   const QByteArray streamed = outcome(true, bytes);
   if (streamed != reference) {
-    std::fprintf(stderr, "readers differ\n--- reference\n%s\n--- streamed\n%s\n", reference.constData(),
-                 streamed.constData());
+    std::fprintf(stderr, "readers differ\n--- reference\n%s\n--- streamed\n%s\n",
+                 reference.constData(), streamed.constData());
     std::abort();
   }
   return 0;

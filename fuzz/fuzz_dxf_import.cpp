@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto* a = new QApplication(argc, argv);
     // The fonts every drawing uses are looked up once, before the inputs.
     DxfDrawing::Opened warm;
-    DxfImport::importDxfData("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n1001\nMARVENDO\n1071\n0\n"
-                             "0\nTEXT\n1\nP\n1001\nMARVENDO\n1071\n0\n0\nTEXT\n1\nx\n0\nENDSEC\n",
-                             warm.result);
+    DxfImport::importDxfData(
+        "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n1\n1001\nMARVENDO\n1071\n0\n"
+        "0\nTEXT\n1\nP\n1001\nMARVENDO\n1071\n0\n0\nTEXT\n1\nx\n0\nENDSEC\n",
+        warm.result);
     CadCanvas c;
     DxfDrawing::apply(c, warm, QStringLiteral("/nonexistent/warm.dxf"));
     (void)DxfExport::build(c, false);

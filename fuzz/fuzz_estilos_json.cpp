@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return new QGuiApplication(argc, argv);
   }();
   (void)app;
-  const QJsonDocument d =
-      QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const QJsonDocument d = QJsonDocument::fromJson(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   QJsonArray a = d.isArray() ? d.array() : QJsonArray{d.object()};
   int n = 0;
   for (const QJsonValue& v : a) {

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const QByteArray in = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), int(size - 1));
+  const QByteArray in =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), int(size - 1));
   ImportPontos::Opcoes o;
   const uint8_t k = data[0];
   const QChar seps[] = {QChar(), QChar(u'\t'), QChar(u';'), QChar(u','), QChar(u' ')};
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fuso = ImportPontos::fusoDoArquivo(t);
   const ImportPontos::Resultado r = ImportPontos::montar(t, m.papeis, fuso ? fuso : 23);
   for (const ImportPontos::Ponto& p : r.pontos)
-    if (!std::isfinite(p.e) || !std::isfinite(p.n) || std::abs(p.e) > 1e9 || std::abs(p.n) > 1e9) abort();
+    if (!std::isfinite(p.e) || !std::isfinite(p.n) || std::abs(p.e) > 1e9 || std::abs(p.n) > 1e9)
+      abort();
   return 0;
 }

@@ -5,7 +5,8 @@
 #include "forest/ListaLinks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString texto =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QList<ListaLinks::Link> links = ListaLinks::lerArquivo(texto);
   const QStringList lista = ListaLinks::juntar(links, {QStringLiteral("0\tWMS\thttp://a/wms\t19")});
   for (const QString& e : lista)

@@ -8,8 +8,8 @@
 #include "forest/Projeto.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QJsonDocument d =
-      QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const QJsonDocument d = QJsonDocument::fromJson(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (!d.isObject()) return 0;
   const Lumbrasi::Projeto p = Lumbrasi::deJson(d.object());
   const Lumbrasi::Projeto q = Lumbrasi::deJson(Lumbrasi::paraJson(p));

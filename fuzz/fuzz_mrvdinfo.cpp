@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CadCanvas::PropertyInfoBlock b;
-  if (!MrvdInfo::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &b)) return 0;
+  if (!MrvdInfo::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &b))
+    return 0;
   if (b.proprietarios.size() > MrvdInfo::kMaxOwners || b.layer != QStringLiteral("0")) std::abort();
   const QByteArray again = QJsonDocument(MrvdInfo::toJson(b)).toJson();
   CadCanvas::PropertyInfoBlock back;

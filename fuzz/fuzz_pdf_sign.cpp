@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stamp.page = (mode & 8) ? 0 : -1;
   stamp.name = QStringLiteral("FULANO DE TAL");
   QByteArray out;
-  const bool ok = PdfSign::signBytes(bytes, stamp, [](const QByteArray&, QString*) { return QByteArray(128, '\x30'); },
-                                     &out, nullptr);
+  const bool ok = PdfSign::signBytes(
+      bytes, stamp, [](const QByteArray&, QString*) { return QByteArray(128, '\x30'); }, &out,
+      nullptr);
   if (ok) {
     if (!out.startsWith(bytes)) abort();
     PdfSign::DocumentInfo info;

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
-  const QPolygonF area({{-47.1, -23.6}, {-47.0, -23.6}, {-47.0, -23.5}, {-47.1, -23.5}, {-47.1, -23.6}});
+  const QPolygonF area(
+      {{-47.1, -23.6}, {-47.0, -23.6}, {-47.0, -23.5}, {-47.1, -23.5}, {-47.1, -23.6}});
   const Satellite::Page page = Satellite::parse(body, Satellite::Sentinel2, {area});
   for (const Satellite::Scene& s : page.scenes) {
     if (s.asset.isEmpty() || !(s.coverage >= 0 && s.coverage <= 100)) __builtin_trap();

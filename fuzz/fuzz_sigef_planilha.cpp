@@ -8,7 +8,8 @@
 #include "sigef/SigefOdsImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   // The same bytes as a whole package and as the content member itself.
   SigefOdsImport::Planilha p;
   QString err;

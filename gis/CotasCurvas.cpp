@@ -16,7 +16,9 @@ QString mm(double v) {
   return QString::number(r, 'f', 0);
 }
 
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 }  // namespace
 
 QString chave(const Linha& p) {
@@ -73,9 +75,12 @@ double distanciaAte(const Linha& p, const QPointF& pt) {
       d = dist(a, pt);
     } else {
       const double t = ((pt.x() - a.x()) * dx + (pt.y() - a.y()) * dy) / len2;
-      if (t < 0) d = dist(a, pt);
-      else if (t > 1) d = dist(b, pt);
-      else d = dist(QPointF(a.x() + t * dx, a.y() + t * dy), pt);
+      if (t < 0)
+        d = dist(a, pt);
+      else if (t > 1)
+        d = dist(b, pt);
+      else
+        d = dist(QPointF(a.x() + t * dx, a.y() + t * dy), pt);
     }
     best = std::min(best, d);
   }

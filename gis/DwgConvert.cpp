@@ -1,6 +1,8 @@
 // The DWG converter: found, checked, approved and run in a private work folder.
 #include "gis/DwgConvert.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +14,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <csignal>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "gis/WinTrust.h"
 
@@ -27,8 +27,8 @@ QStringList installRoots = {QStringLiteral("/opt")};
 namespace {
 
 QSettings& settings() {
-  static QSettings* s = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                                      QStringLiteral("Marvendo"));
+  static QSettings* s = new QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                      QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
   return *s;
 }
 
@@ -82,16 +82,19 @@ bool converterIsTrusted(const QString& path, QString* error) {
   }
   const QString file = resolved(path);
   if (writableByOthers(file) || writableByOthers(QFileInfo(file).absolutePath())) {
-    *error = QStringLiteral("O conversor ou a pasta dele pode ser alterado por outros usuários: ") + file;
+    *error = QStringLiteral("O conversor ou a pasta dele pode ser alterado por outros usuários: ") +
+             file;
     return false;
   }
   const WinTrust::Result trust = WinTrust::verifyFile(QDir::toNativeSeparators(file));
-  if (trust.valid && trust.signer.contains(QLatin1String("Open Design"), Qt::CaseInsensitive)) return true;
-  if (approvalRecord(path) == settings().value(QStringLiteral("DWG/conversorAprovado")).toString()) return true;
-  *error = kNeedsApproval +
-           QStringLiteral(
-               "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você quem o "
-               "instalou.");
+  if (trust.valid && trust.signer.contains(QLatin1String("Open Design"), Qt::CaseInsensitive))
+    return true;
+  if (approvalRecord(path) == settings().value(QStringLiteral("DWG/conversorAprovado")).toString())
+    return true;
+  *error = kNeedsApproval + QStringLiteral(
+                                "Este sistema não verifica a assinatura digital do conversor: "
+                                "aprove-o só se foi você quem o "
+                                "instalou.");
   return false;
 }
 
@@ -105,7 +108,9 @@ void killGroup(QProcess& p) {
 
 }  // namespace
 
-QString converterPath() { return settings().value(QStringLiteral("DwgConvert/converterPath")).toString(); }
+QString converterPath() {
+  return settings().value(QStringLiteral("DwgConvert/converterPath")).toString();
+}
 
 void setConverterPath(const QString& path) {
   settings().setValue(QStringLiteral("DwgConvert/converterPath"), path);
@@ -115,7 +120,8 @@ void setConverterPath(const QString& path) {
 QString autoDetectConverterPath() {
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("ODAFileConverter"));
   if (!onPath.isEmpty()) return onPath;
-  if (QFileInfo(QStringLiteral("/usr/bin/ODAFileConverter")).isFile()) return QStringLiteral("/usr/bin/ODAFileConverter");
+  if (QFileInfo(QStringLiteral("/usr/bin/ODAFileConverter")).isFile())
+    return QStringLiteral("/usr/bin/ODAFileConverter");
   for (const QString& root : installRoots) {
     QDir d(root);
     if (!d.exists()) continue;
@@ -136,7 +142,8 @@ void approveConverter(const QString& path) {
   settings().sync();
 }
 
-QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log, const std::atomic<bool>* cancel) {
+QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
+                     const std::atomic<bool>* cancel) {
   QMutexLocker serial(&oneAtATime());
   QString workDir;
   const auto fail = [&](const QString& message, const QString& logLine = QString()) {
@@ -149,17 +156,19 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log, c
   QString converter = converterPath();
   if (converter.isEmpty() || !QFileInfo::exists(converter)) converter = autoDetectConverterPath();
   if (converter.isEmpty() || !QFileInfo::exists(converter))
-    return fail(QStringLiteral(
-        "O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "
-        "www.opendesign.com/guestfiles/oda_file_converter, instale, e configure o caminho do executável nas "
-        "opções do Marvendo (Importar/Exportar)."));
+    return fail(
+        QStringLiteral("O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "
+                       "www.opendesign.com/guestfiles/oda_file_converter, instale, e configure o "
+                       "caminho do executável nas "
+                       "opções do Marvendo (Importar/Exportar)."));
   if (log) *log << QStringLiteral("usando conversor em: ") + converter;
 
   QString why;
   if (!converterIsTrusted(converter, &why))
-    return fail(why, why.startsWith(kNeedsApproval)
-                         ? QStringLiteral("FALHOU: conversor sem assinatura confiável — pedindo aprovação")
-                         : QString());
+    return fail(
+        why, why.startsWith(kNeedsApproval)
+                 ? QStringLiteral("FALHOU: conversor sem assinatura confiável — pedindo aprovação")
+                 : QString());
   const QFileInfo dwg(dwgPath);
   if (!dwg.isFile()) return fail(QStringLiteral("Arquivo DWG não encontrado: ") + dwgPath);
 
@@ -200,27 +209,36 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log, c
     }
     p.waitForFinished(15);
   }
-  if (log) *log << QStringLiteral("%1 janela(s) visível(is) do processo escondida(s) ao longo da conversão").arg(0);
+  if (log)
+    *log << QStringLiteral(
+                "%1 janela(s) visível(is) do processo escondida(s) ao longo da conversão")
+                .arg(0);
   const bool stillRunning = p.state() != QProcess::NotRunning;
   const qint64 pid = p.processId();
-  if (stillRunning) killGroup(p);
-  else if (pid > 0) ::kill(-pid_t(pid), SIGKILL);  // anything it left running
+  if (stillRunning)
+    killGroup(p);
+  else if (pid > 0)
+    ::kill(-pid_t(pid), SIGKILL);  // anything it left running
   if (cancelled) return fail(QStringLiteral("Conversão cancelada."));
-  if (stillRunning) return fail(QStringLiteral("O ODA File Converter demorou demais e foi interrompido."));
+  if (stillRunning)
+    return fail(QStringLiteral("O ODA File Converter demorou demais e foi interrompido."));
 
   const QString expected = out + QLatin1Char('/') + dwg.completeBaseName() + QStringLiteral(".dxf");
   if (!QFileInfo::exists(expected))
-    return fail(QStringLiteral(
-        "A conversão não gerou um arquivo DXF. O DWG pode estar corrompido, protegido por senha, ou numa versão "
-        "não suportada."));
-  const QString result = QDir::tempPath() + QLatin1Char('/') + dwg.completeBaseName() + QLatin1Char('_') + uuid +
-                         QStringLiteral(".dxf");
+    return fail(
+        QStringLiteral("A conversão não gerou um arquivo DXF. O DWG pode estar corrompido, "
+                       "protegido por senha, ou numa versão "
+                       "não suportada."));
+  const QString result = QDir::tempPath() + QLatin1Char('/') + dwg.completeBaseName() +
+                         QLatin1Char('_') + uuid + QStringLiteral(".dxf");
   QFile::remove(result);
   const bool copied = QFile::copy(expected, result);
   if (copied) QFile::setPermissions(result, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QDir(workDir).removeRecursively();
   workDir.clear();
-  if (!copied) return fail(QStringLiteral("Não foi possível copiar o DXF convertido pra fora da pasta temporária."));
+  if (!copied)
+    return fail(
+        QStringLiteral("Não foi possível copiar o DXF convertido pra fora da pasta temporária."));
   return result;
 }
 

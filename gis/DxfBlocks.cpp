@@ -6,7 +6,6 @@
 
 namespace DxfImport {
 
-
 void Reader::readBlocks(std::size_t from) {
   const std::size_t n = size();
   std::size_t i = from + 1;
@@ -21,21 +20,35 @@ void Reader::readBlocks(std::size_t from) {
     std::size_t k = next0(i + 1);
     for (std::size_t j = i + 1; j < k; ++j) {
       switch (px_.code(j)) {
-        case 2: name = px_.name(j); break;
-        case 10: b.base.setX(px_.real(j)); break;
-        case 20: b.base.setY(px_.real(j)); break;
-        default: break;
+        case 2:
+          name = px_.name(j);
+          break;
+        case 10:
+          b.base.setX(px_.real(j));
+          break;
+        case 20:
+          b.base.setY(px_.real(j));
+          break;
+        default:
+          break;
       }
     }
     while (k < n && !px_.is(k, 0, "ENDBLK")) {
       std::size_t e;
-      if (px_.valueIs(k, "LINE")) e = readLine(k, true, b.polylines);
-      else if (px_.valueIs(k, "LWPOLYLINE")) e = readLwPolyline(k, true, b.polylines);
-      else if (px_.valueIs(k, "POLYLINE")) e = readPolyline(k, true, b.polylines);
-      else if (px_.valueIs(k, "TEXT")) e = readText(k, TextKind::Block, QStringLiteral("0"), b.texts);
-      else if (px_.valueIs(k, "MTEXT")) e = readMText(k, 1.0, b.texts);
-      else if (px_.valueIs(k, "POINT")) e = readPoint(k, true, b.points);
-      else e = next0(k + 1);  // any other kind: nothing, and not counted
+      if (px_.valueIs(k, "LINE"))
+        e = readLine(k, true, b.polylines);
+      else if (px_.valueIs(k, "LWPOLYLINE"))
+        e = readLwPolyline(k, true, b.polylines);
+      else if (px_.valueIs(k, "POLYLINE"))
+        e = readPolyline(k, true, b.polylines);
+      else if (px_.valueIs(k, "TEXT"))
+        e = readText(k, TextKind::Block, QStringLiteral("0"), b.texts);
+      else if (px_.valueIs(k, "MTEXT"))
+        e = readMText(k, 1.0, b.texts);
+      else if (px_.valueIs(k, "POINT"))
+        e = readPoint(k, true, b.points);
+      else
+        e = next0(k + 1);  // any other kind: nothing, and not counted
       k = e > k ? e : k + 1;
     }
     if (k < n) k = next0(k + 1);  // the ENDBLK's groups
@@ -53,16 +66,37 @@ std::size_t Reader::readInsert(std::size_t i) {
   for (std::size_t j = i + 1; j < e; ++j) {
     const int code = px_.code(j);
     switch (code) {
-      case 210: case 220: case 230: ocs.read(code, px_.real(j)); break;
-      case 30: elevation = px_.real(j); break;
-      case 2: name = px_.name(j); break;
-      case 8: layer = px_.name(j); break;
-      case 10: x = px_.real(j); break;
-      case 20: y = px_.real(j); break;
-      case 41: sx = px_.real(j); break;
-      case 42: sy = px_.real(j); break;
-      case 50: r = px_.real(j); break;
-      default: break;
+      case 210:
+      case 220:
+      case 230:
+        ocs.read(code, px_.real(j));
+        break;
+      case 30:
+        elevation = px_.real(j);
+        break;
+      case 2:
+        name = px_.name(j);
+        break;
+      case 8:
+        layer = px_.name(j);
+        break;
+      case 10:
+        x = px_.real(j);
+        break;
+      case 20:
+        y = px_.real(j);
+        break;
+      case 41:
+        sx = px_.real(j);
+        break;
+      case 42:
+        sy = px_.real(j);
+        break;
+      case 50:
+        r = px_.real(j);
+        break;
+      default:
+        break;
     }
   }
   while (e < n && px_.is(e, 0, "ATTRIB")) e = readText(e, TextKind::Attrib, layer, res_.texts);

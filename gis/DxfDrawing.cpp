@@ -72,16 +72,23 @@ QStringList Report::lines() const {
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   QStringList out;
   out << QStringLiteral("DXF lido: %1 linhas, %2 textos, %3 hachuras, %4 pontos, %5 camadas.")
-             .arg(br.toString(polylines), br.toString(texts), br.toString(hatches), br.toString(points),
-                  br.toString(layers));
-  if (contours > 0) out << QStringLiteral("Cotas de %1 curvas de nível guardadas no desenho.").arg(br.toString(contours));
+             .arg(br.toString(polylines), br.toString(texts), br.toString(hatches),
+                  br.toString(points), br.toString(layers));
+  if (contours > 0)
+    out << QStringLiteral("Cotas de %1 curvas de nível guardadas no desenho.")
+               .arg(br.toString(contours));
   if (rereadAtOne)
-    out << QStringLiteral("A unidade declarada no arquivo (%1 m por unidade) não dava coordenadas UTM: lido em metros.")
+    out << QStringLiteral(
+               "A unidade declarada no arquivo (%1 m por unidade) não dava coordenadas UTM: lido "
+               "em metros.")
                .arg(br.toString(declaredScale, 'g', 10));
   if (unsupportedCount > 0)
-    out << QStringLiteral("Entidades não importadas: %1 (%2).").arg(br.toString(unsupportedCount), unsupportedTypes.join(QStringLiteral(", ")));
+    out << QStringLiteral("Entidades não importadas: %1 (%2).")
+               .arg(br.toString(unsupportedCount), unsupportedTypes.join(QStringLiteral(", ")));
   if (cut)
-    out << QStringLiteral("O desenho foi cortado: as inserções de blocos passaram de %1 elementos e as demais não foram copiadas.")
+    out << QStringLiteral(
+               "O desenho foi cortado: as inserções de blocos passaram de %1 elementos e as demais "
+               "não foram copiadas.")
                .arg(br.toString(qlonglong(DxfImport::kMaxBlockCopyRecords)));
   return out;
 }
@@ -138,8 +145,10 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
     s.y = p.pos.y();
     s.layer = canvas.normalizeLayer(p.layer);
     s.color = p.color;
-    if (p.markerSize >= 0) s.markerSize = p.markerSize;
-    else if (r.pointSize >= 0) s.markerSize = r.pointSize;
+    if (p.markerSize >= 0)
+      s.markerSize = p.markerSize;
+    else if (r.pointSize >= 0)
+      s.markerSize = r.pointSize;
     if (p.textHeight >= 0) s.textHeight = p.textHeight;
     if (std::isfinite(p.elevation)) s.elevation = p.elevation;
     if (p.sigmaX >= 0) s.sigmaX = p.sigmaX;
@@ -156,7 +165,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
 
   std::vector<CadCanvas::TextLabel> texts;
   for (const DxfImport::Text& t : r.texts) {
-    const auto it = t.surveyPointOrder >= 0 ? byOrder.constFind(t.surveyPointOrder) : byOrder.constEnd();
+    const auto it =
+        t.surveyPointOrder >= 0 ? byOrder.constFind(t.surveyPointOrder) : byOrder.constEnd();
     if (it != byOrder.constEnd()) {
       CadCanvas::SurveyPoint& s = points[std::size_t(it.value())];
       double rot = std::fmod(90.0 - t.rotation, 360.0);
@@ -237,8 +247,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
 }
 
 bool isEmpty(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() && c.hatches.empty() &&
-         c.tables.empty() && c.infoBlocks.empty();
+  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() &&
+         c.hatches.empty() && c.tables.empty() && c.infoBlocks.empty();
 }
 
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
@@ -253,15 +263,18 @@ bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QStri
 
 QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  QString line = QStringLiteral("DXF %1 gravado em %2: %3 linhas, %4 pontos (%5 rótulos), %6 textos, %7 hachuras, %8 quadros.")
-                     .arg(r12 ? QStringLiteral("R12") : QStringLiteral("2013"), path, br.toString(s.polylines),
-                          br.toString(s.points), br.toString(s.labels), br.toString(s.texts), br.toString(s.hatches),
-                          br.toString(s.tables));
+  QString line = QStringLiteral(
+                     "DXF %1 gravado em %2: %3 linhas, %4 pontos (%5 rótulos), %6 textos, %7 "
+                     "hachuras, %8 quadros.")
+                     .arg(r12 ? QStringLiteral("R12") : QStringLiteral("2013"), path,
+                          br.toString(s.polylines), br.toString(s.points), br.toString(s.labels),
+                          br.toString(s.texts), br.toString(s.hatches), br.toString(s.tables));
   if (s.imagesLeftOut > 0 || s.rastersLeftOut > 0)
     line += QStringLiteral(" Não vão para o DXF: %1 imagens e %2 camadas raster.")
                 .arg(br.toString(s.imagesLeftOut), br.toString(s.rastersLeftOut));
   if (s.layersRenamed > 0)
-    line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.").arg(br.toString(s.layersRenamed));
+    line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.")
+                .arg(br.toString(s.layersRenamed));
   return line;
 }
 

@@ -16,22 +16,35 @@ struct Common {
   QString linetype;
   bool take(const PairIndex& px, std::size_t j) {
     switch (px.code(j)) {
-      case 8: layer = px.name(j); return true;
-      case 62: color = px.integer(j); return true;
-      case 420: trueColor = px.integer(j); return true;
-      case 6: linetype = px.name(j); return true;
-      default: return false;
+      case 8:
+        layer = px.name(j);
+        return true;
+      case 62:
+        color = px.integer(j);
+        return true;
+      case 420:
+        trueColor = px.integer(j);
+        return true;
+      case 6:
+        linetype = px.name(j);
+        return true;
+      default:
+        return false;
     }
   }
 };
 
-QPointF scaled(const QPointF& p, double s) { return QPointF(p.x() * s, p.y() * s); }
+QPointF scaled(const QPointF& p, double s) {
+  return QPointF(p.x() * s, p.y() * s);
+}
 
 int mtextHAlign(int a) {
   const int m = a % 3;
   return m == 1 ? 0 : (m == 2 ? 1 : 2);
 }
-int mtextVAlign(int a) { return a < 4 ? 3 : (a < 7 ? 2 : 1); }
+int mtextVAlign(int a) {
+  return a < 4 ? 3 : (a < 7 ? 2 : 1);
+}
 }  // namespace
 
 // The points tessellateBulge appends for one segment.
@@ -71,9 +84,12 @@ void Reader::reserveResults(std::size_t from) {
     if (px_.valueIs(i, "LINE") || px_.valueIs(i, "LWPOLYLINE") || px_.valueIs(i, "POLYLINE") ||
         px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC"))
       ++pl;
-    else if (px_.valueIs(i, "TEXT") || px_.valueIs(i, "MTEXT") || px_.valueIs(i, "ATTRIB")) ++tx;
-    else if (px_.valueIs(i, "POINT")) ++pt;
-    else if (px_.valueIs(i, "HATCH")) ++ha;
+    else if (px_.valueIs(i, "TEXT") || px_.valueIs(i, "MTEXT") || px_.valueIs(i, "ATTRIB"))
+      ++tx;
+    else if (px_.valueIs(i, "POINT"))
+      ++pt;
+    else if (px_.valueIs(i, "HATCH"))
+      ++ha;
     else if (px_.valueIs(i, "INSERT")) {
       for (std::size_t j = i + 1; j < n && px_.code(j) != 0; ++j) {
         if (px_.code(j) != 2) continue;
@@ -111,16 +127,26 @@ void Reader::walkEntities(std::size_t from) {
       released_ = i;
     }
     std::size_t next;
-    if (px_.valueIs(i, "LINE")) next = readLine(i, false, res_.polylines);
-    else if (px_.valueIs(i, "LWPOLYLINE")) next = readLwPolyline(i, false, res_.polylines);
-    else if (px_.valueIs(i, "POLYLINE")) next = readPolyline(i, false, res_.polylines);
-    else if (px_.valueIs(i, "POINT")) next = readPoint(i, false, res_.points);
-    else if (px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC")) next = readCircle(i);
-    else if (px_.valueIs(i, "TEXT")) next = readText(i, TextKind::Entity, QStringLiteral("0"), res_.texts);
-    else if (px_.valueIs(i, "MTEXT")) next = readMText(i, s_, res_.texts);
-    else if (px_.valueIs(i, "HATCH")) next = readHatch(i);
-    else if (px_.valueIs(i, "INSERT")) next = readInsert(i);
-    else if (px_.valueIs(i, "SEQEND") || px_.valueIs(i, "VERTEX")) next = next0(i + 1);
+    if (px_.valueIs(i, "LINE"))
+      next = readLine(i, false, res_.polylines);
+    else if (px_.valueIs(i, "LWPOLYLINE"))
+      next = readLwPolyline(i, false, res_.polylines);
+    else if (px_.valueIs(i, "POLYLINE"))
+      next = readPolyline(i, false, res_.polylines);
+    else if (px_.valueIs(i, "POINT"))
+      next = readPoint(i, false, res_.points);
+    else if (px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC"))
+      next = readCircle(i);
+    else if (px_.valueIs(i, "TEXT"))
+      next = readText(i, TextKind::Entity, QStringLiteral("0"), res_.texts);
+    else if (px_.valueIs(i, "MTEXT"))
+      next = readMText(i, s_, res_.texts);
+    else if (px_.valueIs(i, "HATCH"))
+      next = readHatch(i);
+    else if (px_.valueIs(i, "INSERT"))
+      next = readInsert(i);
+    else if (px_.valueIs(i, "SEQEND") || px_.valueIs(i, "VERTEX"))
+      next = next0(i + 1);
     else {
       unsupported(px_.text(i));
       next = next0(i + 1);
@@ -137,11 +163,24 @@ std::size_t Reader::readLine(std::size_t i, bool block, std::vector<Polyline>& o
   for (std::size_t j = i + 1; j < e; ++j) {
     if (c.take(px_, j)) continue;
     switch (px_.code(j)) {
-      case 10: v[0] = px_.real(j); have |= 1; break;
-      case 20: v[1] = px_.real(j); have |= 2; break;
-      case 11: v[2] = px_.real(j); have |= 4; break;
-      case 21: v[3] = px_.real(j); have |= 8; break;
-      default: break;
+      case 10:
+        v[0] = px_.real(j);
+        have |= 1;
+        break;
+      case 20:
+        v[1] = px_.real(j);
+        have |= 2;
+        break;
+      case 11:
+        v[2] = px_.real(j);
+        have |= 4;
+        break;
+      case 21:
+        v[3] = px_.real(j);
+        have |= 8;
+        break;
+      default:
+        break;
     }
   }
   if (have != 15) return e;
@@ -170,18 +209,32 @@ std::size_t Reader::readLwPolyline(std::size_t i, bool block, std::vector<Polyli
     if (c.take(px_, j)) continue;
     const int code = px_.code(j);
     switch (code) {
-      case 210: case 220: case 230: ocs.read(code, px_.real(j)); break;
-      case 38: elevation = px_.real(j); hasElevation = true; break;
-      case 70: flags = px_.integer(j); break;
+      case 210:
+      case 220:
+      case 230:
+        ocs.read(code, px_.real(j));
+        break;
+      case 38:
+        elevation = px_.real(j);
+        hasElevation = true;
+        break;
+      case 70:
+        flags = px_.integer(j);
+        break;
       case 10:
         if (open) v.push_back(Vertex{cx, cy, cb});
         cx = px_.real(j);
         cb = 0;
         open = true;
         break;
-      case 20: cy = px_.real(j); break;
-      case 42: cb = px_.real(j); break;
-      default: break;
+      case 20:
+        cy = px_.real(j);
+        break;
+      case 42:
+        cb = px_.real(j);
+        break;
+      default:
+        break;
     }
   }
   if (open) v.push_back(Vertex{cx, cy, cb});
@@ -210,9 +263,15 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline
   for (std::size_t j = i + 1; j < e; ++j) {
     if (c.take(px_, j)) continue;
     switch (px_.code(j)) {
-      case 30: headerZ = px_.real(j); hasHeaderZ = true; break;
-      case 70: flags = px_.integer(j); break;
-      default: break;
+      case 30:
+        headerZ = px_.real(j);
+        hasHeaderZ = true;
+        break;
+      case 70:
+        flags = px_.integer(j);
+        break;
+      default:
+        break;
     }
   }
   std::vector<Vertex> v;
@@ -229,20 +288,33 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline
       double z = 0;
       for (std::size_t j = k + 1; j < ve; ++j) {
         switch (px_.code(j)) {
-          case 10: vx.x = px_.real(j); break;
-          case 20: vx.y = px_.real(j); break;
-          case 30: z = px_.real(j); hasZ = true; break;
-          case 42: vx.bulge = px_.real(j); break;
-          default: break;
+          case 10:
+            vx.x = px_.real(j);
+            break;
+          case 20:
+            vx.y = px_.real(j);
+            break;
+          case 30:
+            z = px_.real(j);
+            hasZ = true;
+            break;
+          case 42:
+            vx.bulge = px_.real(j);
+            break;
+          default:
+            break;
         }
       }
       v.push_back(vx);
-      if (hasZ) zs.push_back(z);
-      else allZ = false;
+      if (hasZ)
+        zs.push_back(z);
+      else
+        allZ = false;
     }
     k = ve;
   }
-  const std::size_t after = k < n && px_.is(k, 0, "SEQEND") ? next0(k + 1) : k;  // past the SEQEND's groups
+  const std::size_t after =
+      k < n && px_.is(k, 0, "SEQEND") ? next0(k + 1) : k;  // past the SEQEND's groups
   if (v.size() < 2) return after;
   Polyline p;
   p.points = tessellate(v, (flags & 1) != 0);
@@ -253,8 +325,10 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline
     if (!sane(p.points)) return after;
     bool flat = allZ && !zs.empty();
     for (double z : zs) flat = flat && std::fabs(z - zs.front()) <= 1e-6;
-    if (flat && zs.front() != 0) p.elevation = zs.front() * s_;
-    else if (hasHeaderZ && headerZ != 0) p.elevation = headerZ * s_;
+    if (flat && zs.front() != 0)
+      p.elevation = zs.front() * s_;
+    else if (hasHeaderZ && headerZ != 0)
+      p.elevation = headerZ * s_;
     p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
   }
   out.push_back(std::move(p));
@@ -272,8 +346,14 @@ std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out
   for (std::size_t j = i + 1; j < e; ++j) {
     if (c.take(px_, j)) continue;
     switch (px_.code(j)) {
-      case 10: x = px_.real(j); have |= 1; break;
-      case 20: y = px_.real(j); have |= 2; break;
+      case 10:
+        x = px_.real(j);
+        have |= 1;
+        break;
+      case 20:
+        y = px_.real(j);
+        have |= 2;
+        break;
       case 1001:
         if (!block && px_.name(j) == QLatin1String("MARVENDO")) ours = true;
         break;
@@ -281,21 +361,35 @@ std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out
         if (ours) {
           const double v = px_.real(j);
           switch (reals++) {
-            case 0: if (v >= 0) p.markerSize = v * s_; break;
-            case 1: if (v >= 0) p.textHeight = v * s_; break;
+            case 0:
+              if (v >= 0) p.markerSize = v * s_;
+              break;
+            case 1:
+              if (v >= 0) p.textHeight = v * s_;
+              break;
             // Below the datum is a real elevation: only a missing value stays NaN.
-            case 2: p.elevation = v * s_; break;
-            case 3: if (v >= 0) p.sigmaX = v; break;
-            case 4: if (v >= 0) p.sigmaY = v; break;
-            case 5: if (v >= 0) p.sigmaZ = v; break;
-            default: break;
+            case 2:
+              p.elevation = v * s_;
+              break;
+            case 3:
+              if (v >= 0) p.sigmaX = v;
+              break;
+            case 4:
+              if (v >= 0) p.sigmaY = v;
+              break;
+            case 5:
+              if (v >= 0) p.sigmaZ = v;
+              break;
+            default:
+              break;
           }
         }
         break;
       case 1071:
         if (ours) p.order = px_.integer(j);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (have != 3) return e;
@@ -317,14 +411,31 @@ std::size_t Reader::readCircle(std::size_t i) {
     if (c.take(px_, j)) continue;
     const int code = px_.code(j);
     switch (code) {
-      case 210: case 220: case 230: ocs.read(code, px_.real(j)); break;
-      case 30: elevation = px_.real(j); break;
-      case 10: cx = px_.real(j); break;
-      case 20: cy = px_.real(j); break;
-      case 40: r = px_.real(j); break;
-      case 50: a0 = px_.real(j); break;
-      case 51: a1 = px_.real(j); break;
-      default: break;
+      case 210:
+      case 220:
+      case 230:
+        ocs.read(code, px_.real(j));
+        break;
+      case 30:
+        elevation = px_.real(j);
+        break;
+      case 10:
+        cx = px_.real(j);
+        break;
+      case 20:
+        cy = px_.real(j);
+        break;
+      case 40:
+        r = px_.real(j);
+        break;
+      case 50:
+        a0 = px_.real(j);
+        break;
+      case 51:
+        a1 = px_.real(j);
+        break;
+      default:
+        break;
     }
   }
   if (!(r > 0)) return e;
@@ -384,17 +495,30 @@ std::size_t Reader::readHatch(std::size_t i) {
     bool bulges = false;
     qint64 m = 0;
     while (j < e && (px_.code(j) == 72 || px_.code(j) == 73 || px_.code(j) == 93)) {
-      if (px_.code(j) == 72) bulges = px_.integer(j) != 0;
-      else if (px_.code(j) == 93) m = px_.integer(j);
+      if (px_.code(j) == 72)
+        bulges = px_.integer(j) != 0;
+      else if (px_.code(j) == 93)
+        m = px_.integer(j);
       ++j;
     }
     std::vector<QPointF> loop;
     for (qint64 k = 0; k < m && j < e; ++k) {
       double x = 0, y = 0;
       bool moved = false;
-      if (px_.code(j) == 10) { x = px_.real(j); ++j; moved = true; }
-      if (j < e && px_.code(j) == 20) { y = px_.real(j); ++j; moved = true; }
-      if (bulges && j < e && px_.code(j) == 42) { ++j; moved = true; }
+      if (px_.code(j) == 10) {
+        x = px_.real(j);
+        ++j;
+        moved = true;
+      }
+      if (j < e && px_.code(j) == 20) {
+        y = px_.real(j);
+        ++j;
+        moved = true;
+      }
+      if (bulges && j < e && px_.code(j) == 42) {
+        ++j;
+        moved = true;
+      }
       // A count larger than the vertices given ends with them, not with (0, 0) fillers.
       if (!moved) break;
       loop.emplace_back(x * s_, y * s_);
@@ -439,21 +563,45 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
       continue;
     }
     switch (code) {
-      case 210: case 220: case 230:
+      case 210:
+      case 220:
+      case 230:
         // Once the survey-label data has started its groups are not the extrusion.
         if (!ours && !block) ocs.read(code, px_.real(j));
         break;
-      case 30: z1 = px_.real(j); break;
-      case 31: z2 = px_.real(j); break;
-      case 10: x1 = px_.real(j); break;
-      case 20: y1 = px_.real(j); break;
-      case 11: x2 = px_.real(j); break;
-      case 21: y2 = px_.real(j); break;
-      case 40: height = px_.real(j); break;
-      case 50: rotation = px_.real(j); break;
-      case 72: h = px_.integer(j); break;
-      case 7: style = px_.name(j); break;
-      case 1: text = px_.text(j); break;
+      case 30:
+        z1 = px_.real(j);
+        break;
+      case 31:
+        z2 = px_.real(j);
+        break;
+      case 10:
+        x1 = px_.real(j);
+        break;
+      case 20:
+        y1 = px_.real(j);
+        break;
+      case 11:
+        x2 = px_.real(j);
+        break;
+      case 21:
+        y2 = px_.real(j);
+        break;
+      case 40:
+        height = px_.real(j);
+        break;
+      case 50:
+        rotation = px_.real(j);
+        break;
+      case 72:
+        h = px_.integer(j);
+        break;
+      case 7:
+        style = px_.name(j);
+        break;
+      case 1:
+        text = px_.text(j);
+        break;
       case 1001:
         if (kind == TextKind::Entity && px_.name(j) == QLatin1String("MARVENDO")) ours = true;
         break;
@@ -463,7 +611,8 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
       case 1071:
         if (ours) t.surveyPointOrder = px_.integer(j);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (text.isEmpty() || !(height > 0)) return e;
@@ -502,17 +651,39 @@ std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& re
   for (std::size_t j = i + 1; j < e; ++j) {
     if (c.take(px_, j)) continue;
     switch (px_.code(j)) {
-      case 10: x = px_.real(j); break;
-      case 20: y = px_.real(j); break;
-      case 11: dx = px_.real(j); direction = true; break;
-      case 21: dy = px_.real(j); break;
-      case 40: height = px_.real(j); break;
-      case 50: rotation = px_.real(j); break;
-      case 71: attach = px_.integer(j); break;
-      case 3: chunks += px_.text(j); break;
-      case 7: style = px_.name(j); break;
-      case 1: last = px_.text(j); break;
-      default: break;
+      case 10:
+        x = px_.real(j);
+        break;
+      case 20:
+        y = px_.real(j);
+        break;
+      case 11:
+        dx = px_.real(j);
+        direction = true;
+        break;
+      case 21:
+        dy = px_.real(j);
+        break;
+      case 40:
+        height = px_.real(j);
+        break;
+      case 50:
+        rotation = px_.real(j);
+        break;
+      case 71:
+        attach = px_.integer(j);
+        break;
+      case 3:
+        chunks += px_.text(j);
+        break;
+      case 7:
+        style = px_.name(j);
+        break;
+      case 1:
+        last = px_.text(j);
+        break;
+      default:
+        break;
     }
   }
   const QString text = cleanMTextFormatting(chunks + last);

@@ -35,7 +35,8 @@ const std::vector<Linetype>& linetypes() {
   return t;
 }
 
-void table(Context& x, const char* name, const QString& h, int count, const char* subclass2 = nullptr) {
+void table(Context& x, const char* name, const QString& h, int count,
+           const char* subclass2 = nullptr) {
   DxfWriter& w = x.w;
   w.raw(0, "TABLE");
   w.raw(2, name);
@@ -130,11 +131,13 @@ int nearestAci(const QColor& c) {
 QString symbolName(const QString& name) {
   QString s = name.trimmed();
   for (QChar& ch : s)
-    if (QStringLiteral("<>/\\\":;?*|=`,").contains(ch) || ch.unicode() < 0x20) ch = QLatin1Char('_');
+    if (QStringLiteral("<>/\\\":;?*|=`,").contains(ch) || ch.unicode() < 0x20)
+      ch = QLatin1Char('_');
   return s.isEmpty() ? QStringLiteral("0") : s;
 }
 
-void Context::entity(const char* type, const QString& layerName, const QColor& color, const char* linetype) {
+void Context::entity(const char* type, const QString& layerName, const QColor& color,
+                     const char* linetype) {
   w.head(type, w.handle(), modelSpace);
   if (!w.r12()) w.raw(100, "AcDbEntity");
   w.str(8, layer(layerName));
@@ -292,7 +295,9 @@ void tables(Context& x, const QRectF& ext) {
     w.num(50, 0);
     w.integer(71, 0);
     w.num(42, 2.5);
-    QString file = family.isEmpty() ? QStringLiteral("txt.shx") : family.toLower().remove(QLatin1Char(' ')) + QStringLiteral(".ttf");
+    QString file = family.isEmpty()
+                       ? QStringLiteral("txt.shx")
+                       : family.toLower().remove(QLatin1Char(' ')) + QStringLiteral(".ttf");
     w.str(3, file);
     w.raw(4, "");
     if (!family.isEmpty()) {
@@ -303,7 +308,8 @@ void tables(Context& x, const QRectF& ext) {
     }
   };
   style(QStringLiteral("Standard"), QString());
-  for (auto it = x.styles.constBegin(); it != x.styles.constEnd(); ++it) style(it.key(), it.value());
+  for (auto it = x.styles.constBegin(); it != x.styles.constEnd(); ++it)
+    style(it.key(), it.value());
   w.raw(0, "ENDTAB");
 
   t = w.handle();
@@ -341,20 +347,25 @@ enum class Outcome { Written, Redo, Failed };
 // point up to sixteen labels, a table its painted lines and texts.
 std::uint64_t entityHandleBound(const Context& x) {
   const CadCanvas& c = x.c;
-  std::uint64_t n = 16 + c.polylines.size() + 17 * std::uint64_t(c.surveyPoints.size()) + c.hatches.size();
-  for (std::size_t i = 0; i < c.textLabels.size(); ++i) n += 1 + std::uint64_t(c.textLabels.at(i).text.count(QLatin1Char('\n')));
+  std::uint64_t n =
+      16 + c.polylines.size() + 17 * std::uint64_t(c.surveyPoints.size()) + c.hatches.size();
+  for (std::size_t i = 0; i < c.textLabels.size(); ++i)
+    n += 1 + std::uint64_t(c.textLabels.at(i).text.count(QLatin1Char('\n')));
   for (const PaintedShapes::Shapes& s : x.tableShapes) n += s.lines.size() + s.texts.size();
   return n;
 }
 
-Outcome emitFile(const CadCanvas& canvas, bool r12, bool escapeAll, QIODevice* sink, Summary* summary) {
+Outcome emitFile(const CadCanvas& canvas, bool r12, bool escapeAll, QIODevice* sink,
+                 Summary* summary) {
   {
     Context x(canvas, r12, escapeAll);
     DxfWriter& w = x.w;
     collectNames(x);
-    for (std::size_t i = 0; i < canvas.tables.size(); ++i) x.tableShapes.push_back(PaintedShapes::ofTable(canvas.tables.at(i)));
+    for (std::size_t i = 0; i < canvas.tables.size(); ++i)
+      x.tableShapes.push_back(PaintedShapes::ofTable(canvas.tables.at(i)));
     QRectF ext = canvas.drawingBounds();
-    if (!ext.isValid() || !std::isfinite(ext.width()) || !std::isfinite(ext.height())) ext = QRectF(0, 0, 1, 1);
+    if (!ext.isValid() || !std::isfinite(ext.width()) || !std::isfinite(ext.height()))
+      ext = QRectF(0, 0, 1, 1);
 
     // Handles of the owners, fixed first so that every entry can name its owner.
     const QString root = w.handle(), groups = w.handle(), layouts = w.handle();
@@ -382,8 +393,8 @@ Outcome emitFile(const CadCanvas& canvas, bool r12, bool escapeAll, QIODevice* s
 
     w.raw(0, "SECTION");
     w.raw(2, "BLOCKS");
-    for (const auto& [owner, name, paper] : {std::tuple{brModel, "*Model_Space", false},
-                                             std::tuple{brPaper, "*Paper_Space", true}}) {
+    for (const auto& [owner, name, paper] :
+         {std::tuple{brModel, "*Model_Space", false}, std::tuple{brPaper, "*Paper_Space", true}}) {
       const char* blockName = r12 ? (paper ? "$PAPER_SPACE" : "$MODEL_SPACE") : name;
       w.head("BLOCK", w.handle(), owner);
       if (!r12) w.raw(100, "AcDbEntity");
@@ -519,13 +530,15 @@ QByteArray build(const CadCanvas& canvas, bool r12, Summary* summary) {
   return QByteArray();
 }
 
-bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* error, Summary* summary) {
+bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
+           Summary* summary) {
   for (bool escapeAll : {false, true}) {
     QSaveFile f(path);
     // Unbuffered: Qt's commit does not see a failed flush of its buffer (a full disk or a
     // file-size limit would leave a cut file behind a reported success), a direct write does.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+      if (error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
       return false;
     }
     const Outcome o = emitFile(canvas, r12, escapeAll, &f, summary);
@@ -534,7 +547,8 @@ bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* erro
       continue;
     }
     if (o == Outcome::Failed || !AtomicFile::commit(f)) {
-      if (error) *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+      if (error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
       f.cancelWriting();
       return false;
     }

@@ -17,8 +17,8 @@ struct Context {
   const CadCanvas& c;
   DxfWriter w;
   Summary sum;
-  QString modelSpace;  // owner of the entities (block record of *Model_Space)
-  QStringList layers;  // drawing names, in the order written
+  QString modelSpace;                 // owner of the entities (block record of *Model_Space)
+  QStringList layers;                 // drawing names, in the order written
   QHash<QString, QString> layerName;  // drawing name -> DXF name
   QMap<QString, QString> styles;      // DXF style name -> family ("" for Standard)
   QHash<QString, QString> styleOfFamily;

@@ -15,18 +15,25 @@ namespace {
 
 const char* linetypeName(int style, bool r12) {
   switch (style) {
-    case 2: return "DASHED";
-    case 3: return "DOT";
-    case 4: return "DASHDOT";
-    case 5: return "DIVIDE";
-    case 6: return "DASHED2";
-    default: return r12 ? "CONTINUOUS" : "Continuous";
+    case 2:
+      return "DASHED";
+    case 3:
+      return "DOT";
+    case 4:
+      return "DASHDOT";
+    case 5:
+      return "DIVIDE";
+    case 6:
+      return "DASHED2";
+    default:
+      return r12 ? "CONTINUOUS" : "Continuous";
   }
 }
 
 // The standard line weights, hundredths of a millimetre.
 int lineWeight(double mm) {
-  static const int w[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  static const int w[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                          53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   if (!std::isfinite(mm) || mm <= 0) return 0;
   const double v = mm * 100;
   int best = 0;
@@ -35,10 +42,13 @@ int lineWeight(double mm) {
   return best;
 }
 
-bool samePoint(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
+bool samePoint(const QPointF& a, const QPointF& b) {
+  return a.x() == b.x() && a.y() == b.y();
+}
 
-void polyline(Context& x, const std::vector<QPointF>& pts0, const QColor& color, const QString& layer,
-              int style, double weightMm, double elevation, bool forceClosed) {
+void polyline(Context& x, const std::vector<QPointF>& pts0, const QColor& color,
+              const QString& layer, int style, double weightMm, double elevation,
+              bool forceClosed) {
   DxfWriter& w = x.w;
   std::vector<QPointF> pts = pts0;
   // A figure that ends on its first point is written closed, without the repeated point;
@@ -120,7 +130,8 @@ void mtextEntity(Context& x, const CadCanvas::TextLabel& t, const QStringList& l
   w.num(20, t.y);
   w.num(30, 0);
   w.num(40, t.height);
-  const int col = (t.horizontalAlign == 1 || t.horizontalAlign == 4) ? 2 : (t.horizontalAlign == 2 ? 3 : 1);
+  const int col =
+      (t.horizontalAlign == 1 || t.horizontalAlign == 4) ? 2 : (t.horizontalAlign == 2 ? 3 : 1);
   const int row = t.verticalAlign == 3 ? 0 : (t.verticalAlign == 2 ? 1 : 2);
   w.integer(71, row * 3 + col);
   w.integer(72, 1);
@@ -146,7 +157,8 @@ void mtextEntity(Context& x, const CadCanvas::TextLabel& t, const QStringList& l
 
 void Context::marvendoPointData(const CadCanvas::SurveyPoint& p, int order) {
   w.raw(1001, "MARVENDO");
-  for (double v : {p.markerSize, p.textHeight, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ}) w.num(1040, v);
+  for (double v : {p.markerSize, p.textHeight, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ})
+    w.num(1040, v);
   w.integer(1071, order);
 }
 
@@ -162,8 +174,10 @@ void writeEntities(Context& x) {
     double z = std::nan("");
     CotasCurvas::cotaGuardada(contours, pts, &z);
     const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor();
-    const QString layer = i < c.polylineLayers.size() ? c.polylineLayers.at(i) : QStringLiteral("0");
-    const CadCanvas::LineStyle st = i < c.polylineStyles.size() ? c.polylineStyles.at(i) : CadCanvas::LineStyle();
+    const QString layer =
+        i < c.polylineLayers.size() ? c.polylineLayers.at(i) : QStringLiteral("0");
+    const CadCanvas::LineStyle st =
+        i < c.polylineStyles.size() ? c.polylineStyles.at(i) : CadCanvas::LineStyle();
     polyline(x, pts, col, layer, st.type, st.weightMm, z, false);
     ++x.sum.polylines;
     w.flushIfBig();
@@ -187,8 +201,8 @@ void writeEntities(Context& x) {
       for (int b = 0; b < 8; ++b) {
         if (!(positions & (1 << b))) continue;
         const QPointF at = SurveyLabelSpots::centre(p, text, b);
-        textEntity(x, text, at, p.textHeight * cap, SurveyLabelSpots::labelRotation(p), p.color, p.layer, 1,
-                   2, QStringLiteral("Standard"));
+        textEntity(x, text, at, p.textHeight * cap, SurveyLabelSpots::labelRotation(p), p.color,
+                   p.layer, 1, 2, QStringLiteral("Standard"));
         w.raw(1001, "MARVENDO");
         w.raw(1000, kind);
         w.integer(1071, order);
@@ -197,7 +211,8 @@ void writeEntities(Context& x) {
     };
     if (p.showName) labels(p.name, p.namePositions, "SURVEYLABEL_NAME");
     if (p.showElevation)
-      labels(SurveyLabelSpots::elevationText(p.elevation), p.elevationPositions, "SURVEYLABEL_ELEV");
+      labels(SurveyLabelSpots::elevationText(p.elevation), p.elevationPositions,
+             "SURVEYLABEL_ELEV");
     w.flushIfBig();
   }
 
@@ -206,7 +221,9 @@ void writeEntities(Context& x) {
     if (t.text.isEmpty() || !std::isfinite(t.x) || !std::isfinite(t.y)) continue;
     const QStringList lines = t.text.split(QLatin1Char('\n'));
     // Aligned and fit texts need a second base-line point the drawing has not: left.
-    const int h = (t.horizontalAlign >= 0 && t.horizontalAlign <= 4 && t.horizontalAlign != 3) ? t.horizontalAlign : 0;
+    const int h = (t.horizontalAlign >= 0 && t.horizontalAlign <= 4 && t.horizontalAlign != 3)
+                      ? t.horizontalAlign
+                      : 0;
     const int v = (t.verticalAlign >= 0 && t.verticalAlign <= 3) ? t.verticalAlign : 0;
     if (lines.size() > 1 && !w.r12()) {
       mtextEntity(x, t, lines);
@@ -217,7 +234,8 @@ void writeEntities(Context& x) {
       for (int k = 0; k < lines.size(); ++k) {
         const QPointF at = QPointF(t.x, t.y) + down * (k * t.height * 5.0 / 3.0);
         if (lines[k].isEmpty()) continue;
-        textEntity(x, lines[k], at, t.height, t.rotation, t.color, t.layer, h, v, x.style(t.fontFamily));
+        textEntity(x, lines[k], at, t.height, t.rotation, t.color, t.layer, h, v,
+                   x.style(t.fontFamily));
       }
     }
     ++x.sum.texts;
@@ -228,9 +246,11 @@ void writeEntities(Context& x) {
   for (std::size_t i = 0; i < c.tables.size(); ++i) {
     const CadCanvas::TableEntity& t = c.tables.at(i);
     const PaintedShapes::Shapes& s = x.tableShapes[i];
-    for (const auto& l : s.lines) polyline(x, l, QColor(0xd7, 0xdd, 0xe5), t.layer, 1, 0.25, std::nan(""), false);
+    for (const auto& l : s.lines)
+      polyline(x, l, QColor(0xd7, 0xdd, 0xe5), t.layer, 1, 0.25, std::nan(""), false);
     for (const auto& tx : s.texts)
-      textEntity(x, tx.text, tx.baseline, tx.height, 0, tx.color, t.layer, 0, 0, QStringLiteral("Standard"));
+      textEntity(x, tx.text, tx.baseline, tx.height, 0, tx.color, t.layer, 0, 0,
+                 QStringLiteral("Standard"));
     ++x.sum.tables;
   }
   x.sum.infoBlocks = int(c.infoBlocks.size());  // their texts are text labels, written above

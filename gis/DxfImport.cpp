@@ -26,17 +26,28 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error) {
 
 double unitScaleOf(int u) {
   switch (u) {
-    case 1: return 0.0254;
-    case 2: return 0.3048;
-    case 3: return 1609.344;
-    case 4: return 0.001;
-    case 5: return 0.01;
-    case 6: return 1.0;
-    case 7: return 1000.0;
-    case 8: return 2.54e-8;
-    case 9: return 2.54e-5;
-    case 10: return 0.9144;
-    default: return 1.0;
+    case 1:
+      return 0.0254;
+    case 2:
+      return 0.3048;
+    case 3:
+      return 1609.344;
+    case 4:
+      return 0.001;
+    case 5:
+      return 0.01;
+    case 6:
+      return 1.0;
+    case 7:
+      return 1000.0;
+    case 8:
+      return 2.54e-8;
+    case 9:
+      return 2.54e-5;
+    case 10:
+      return 0.9144;
+    default:
+      return 1.0;
   }
 }
 }  // namespace
@@ -100,7 +111,8 @@ void Reader::readHeader(double forcedScale) {
       return;
     }
   };
-  if (!(forcedScale > 0)) scan("$INSUNITS", 70, [&](std::size_t k) { s_ = unitScaleOf(px_.integer(k)); });
+  if (!(forcedScale > 0))
+    scan("$INSUNITS", 70, [&](std::size_t k) { s_ = unitScaleOf(px_.integer(k)); });
   res_.unitScale = s_;
   scan("$PDSIZE", 40, [&](std::size_t k) {
     const double v = px_.real(k);
@@ -119,13 +131,20 @@ void Reader::readTables(std::size_t from) {
       bool acad = false;
       for (std::size_t j = i + 1; j < e; ++j) {
         switch (px_.code(j)) {
-          case 2: name = px_.name(j); break;
-          case 3: fontFile = px_.name(j); break;
-          case 1001: acad = px_.name(j) == QLatin1String("ACAD"); break;
+          case 2:
+            name = px_.name(j);
+            break;
+          case 3:
+            fontFile = px_.name(j);
+            break;
+          case 1001:
+            acad = px_.name(j) == QLatin1String("ACAD");
+            break;
           case 1000:
             if (acad && family.isEmpty()) family = px_.name(j);
             break;
-          default: break;
+          default:
+            break;
         }
       }
       if (family.isEmpty()) family = familyFromFontFile(fontFile);
@@ -137,10 +156,17 @@ void Reader::readTables(std::size_t from) {
       int color = 7, flags = 0;
       for (std::size_t j = i + 1; j < e; ++j) {
         switch (px_.code(j)) {
-          case 2: name = px_.name(j); break;
-          case 62: color = px_.integer(j); break;
-          case 70: flags = px_.integer(j); break;
-          default: break;
+          case 2:
+            name = px_.name(j);
+            break;
+          case 62:
+            color = px_.integer(j);
+            break;
+          case 70:
+            flags = px_.integer(j);
+            break;
+          default:
+            break;
         }
       }
       if (name.isEmpty()) name = QStringLiteral("0");

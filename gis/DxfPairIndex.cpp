@@ -1,9 +1,9 @@
 #include "gis/DxfPairIndex.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 
 #include "gis/DxfImport.h"
 
@@ -56,7 +56,9 @@ bool validUtf8(const unsigned char* p, std::size_t n) {
   return true;
 }
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 void trim(const char*& b, const char*& e) {
   while (b < e && isSpace(*b)) ++b;
@@ -86,7 +88,8 @@ std::int16_t parseCode(const char* b, const char* e) {
 }  // namespace
 
 bool PairIndex::isUtf8(const QByteArray& bytes) {
-  return validUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
+  return validUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                   std::size_t(bytes.size()));
 }
 
 bool PairIndex::build(const QByteArray& bytes) {
@@ -116,7 +119,8 @@ bool PairIndex::build(const QByteArray& bytes) {
       haveCode = true;
     } else {
       const std::size_t len = e - b;
-      push(Entry{parseCode(d + codeB, d + codeE), len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)});
+      push(Entry{parseCode(d + codeB, d + codeE),
+                 len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)});
       haveCode = false;
     }
   };
@@ -166,12 +170,15 @@ bool PairIndex::valueIs(std::size_t i, const char* text) const {
 }
 
 QString PairIndex::decode(const char* p, std::uint32_t n) const {
-  const QString s = latin1_ ? QString::fromLatin1(p, qsizetype(n)) : QString::fromUtf8(p, qsizetype(n));
+  const QString s =
+      latin1_ ? QString::fromLatin1(p, qsizetype(n)) : QString::fromUtf8(p, qsizetype(n));
   if (std::memchr(p, '\\', n) == nullptr) return s;
   return decodeDxfUnicodeEscapes(s);
 }
 
-QString PairIndex::text(std::size_t i) const { return decode(data(i), length(i)); }
+QString PairIndex::text(std::size_t i) const {
+  return decode(data(i), length(i));
+}
 
 QString PairIndex::name(std::size_t i) const {
   const char* b = data(i);

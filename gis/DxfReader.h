@@ -47,7 +47,8 @@ class Reader {
   // TEXT of the ENTITIES (with the survey-label data), ATTRIB after an INSERT (vertical
   // justification in group 74, layer defaulting to the INSERT's), TEXT of a block.
   enum class TextKind { Entity, Attrib, Block };
-  std::size_t readText(std::size_t i, TextKind kind, const QString& defaultLayer, std::vector<Text>& out);
+  std::size_t readText(std::size_t i, TextKind kind, const QString& defaultLayer,
+                       std::vector<Text>& out);
   std::size_t readMText(std::size_t i, double scale, std::vector<Text>& out);
 
   // BLOCKS section and INSERT (DxfBlocks.cpp).

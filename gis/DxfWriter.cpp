@@ -68,8 +68,10 @@ void DxfWriter::num(int c, double value) {
   code(c);
   char buf[40];
   char* end = buf;
-  if (!std::isfinite(value) || value == 0) *end++ = '0';
-  else end = std::to_chars(buf, buf + sizeof buf - 1, value).ptr;
+  if (!std::isfinite(value) || value == 0)
+    *end++ = '0';
+  else
+    end = std::to_chars(buf, buf + sizeof buf - 1, value).ptr;
   *end++ = '\n';
   out_.append(buf, qsizetype(end - buf));
 }
@@ -87,7 +89,8 @@ QString DxfWriter::handle() {
   return QString::number(next_++, 16).toUpper();
 }
 
-void DxfWriter::head(const char* type, const QString& handle, const QString& owner, int handleCode) {
+void DxfWriter::head(const char* type, const QString& handle, const QString& owner,
+                     int handleCode) {
   raw(0, type);
   if (r12_) return;
   str(handleCode, handle);

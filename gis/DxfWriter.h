@@ -32,7 +32,9 @@ class DxfWriter {
   void integer(int code, long long value);
   // A new handle ("1A"); R12 has none.
   QString handle();
-  void handleGroup(int code, const QString& h) { if (!r12_) str(code, h); }
+  void handleGroup(int code, const QString& h) {
+    if (!r12_) str(code, h);
+  }
   std::uint64_t handleSeed() const { return next_; }
   // Common head of an object, table entry or entity: 0 type, then (2013) handle and owner.
   void head(const char* type, const QString& handle, const QString& owner, int handleCode = 5);

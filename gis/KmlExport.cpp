@@ -18,7 +18,8 @@ QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
     const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone});
     if (!std::isfinite(g.latitude) || !std::isfinite(g.longitude)) continue;
     if (!out.isEmpty()) out += ' ';
-    out += QByteArray::number(g.longitude, 'f', 9) + ',' + QByteArray::number(g.latitude, 'f', 9) + ",0";
+    out += QByteArray::number(g.longitude, 'f', 9) + ',' + QByteArray::number(g.latitude, 'f', 9) +
+           ",0";
   }
   return out;
 }
@@ -26,14 +27,18 @@ QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
 }  // namespace
 
 bool isClosed(const QVector<QPointF>& utm) {
-  return utm.size() >= 4 && std::hypot(utm.front().x() - utm.back().x(), utm.front().y() - utm.back().y()) < 1e-9;
+  return utm.size() >= 4 &&
+         std::hypot(utm.front().x() - utm.back().x(), utm.front().y() - utm.back().y()) < 1e-9;
 }
 
-QString xmlText(const QString& text) { return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text)); }
+QString xmlText(const QString& text) {
+  return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text));
+}
 
 QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone) {
-  QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+  QByteArray k =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
   k += "  <name>" + xmlText(documentName).toUtf8() + "</name>\n";
   for (const Feature& f : features) {
     if (f.utm.size() < 2) continue;
@@ -50,8 +55,8 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
   return k;
 }
 
-bool write(const QString& path, const QString& documentName, const QVector<Feature>& features, int zone,
-           QString* error) {
+bool write(const QString& path, const QString& documentName, const QVector<Feature>& features,
+           int zone, QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {

@@ -4,9 +4,13 @@
 
 #include "base/MrvdFile.h"
 
-QSettings* lastFolderSettings() { return MrvdFile::settings(); }
+QSettings* lastFolderSettings() {
+  return MrvdFile::settings();
+}
 
-QString lastUsedFolder() { return MrvdFile::lastFolder(); }
+QString lastUsedFolder() {
+  return MrvdFile::lastFolder();
+}
 
 void setLastUsedFolder(const QString& path) {
   if (path.isEmpty()) return;
@@ -24,9 +28,12 @@ QString cleanDrawingBaseName(const QString& path) {
   if (dot > 0) name = name.left(dot);
   // ...then any further ".dxf" or ".mrvd" left at its end ("planta.dxf.mrvd").
   for (;;) {
-    if (name.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) name.chop(4);
-    else if (name.endsWith(QLatin1String(".mrvd"), Qt::CaseInsensitive)) name.chop(5);
-    else break;
+    if (name.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive))
+      name.chop(4);
+    else if (name.endsWith(QLatin1String(".mrvd"), Qt::CaseInsensitive))
+      name.chop(5);
+    else
+      break;
   }
   return name;
 }

@@ -36,7 +36,8 @@ class Engine : public QPaintEngine {
     if (pen_.style() == Qt::NoPen) return;
     for (int i = 0; i < n; ++i) {
       const QRectF& r = rects[i];
-      out_->lines.push_back({w(r.topLeft()), w(r.topRight()), w(r.bottomRight()), w(r.bottomLeft()), w(r.topLeft())});
+      out_->lines.push_back(
+          {w(r.topLeft()), w(r.topRight()), w(r.bottomRight()), w(r.bottomLeft()), w(r.topLeft())});
     }
   }
   void drawPolygon(const QPointF* pts, int n, PolygonDrawMode mode) override {
@@ -75,18 +76,26 @@ class Device : public QPaintDevice {
   int metric(PaintDeviceMetric m) const override {
     switch (m) {
       case PdmWidth:
-      case PdmHeight: return 1 << 26;
+      case PdmHeight:
+        return 1 << 26;
       case PdmWidthMM:
-      case PdmHeightMM: return int((1 << 26) * 25.4 / 96);
+      case PdmHeightMM:
+        return int((1 << 26) * 25.4 / 96);
       case PdmDpiX:
       case PdmDpiY:
       case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmNumColors: return INT_MAX;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-      default: return 0;
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+      default:
+        return 0;
     }
   }
 

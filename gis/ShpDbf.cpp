@@ -98,10 +98,10 @@ namespace interno {
 
 int rankOfField(const QString& n) {
   static const QStringList nomes = {
-      QStringLiteral("COTA"),     QStringLiteral("ELEV"),      QStringLiteral("ELEVATION"),
-      QStringLiteral("ELEVACAO"), QStringLiteral("ELEVAÇÃO"),  QStringLiteral("ALTITUDE"),
-      QStringLiteral("CONTOUR"),  QStringLiteral("CONTOR"),    QStringLiteral("CURVA"),
-      QStringLiteral("Z"),        QStringLiteral("ALT"),       QStringLiteral("HEIGHT"),
+      QStringLiteral("COTA"),     QStringLiteral("ELEV"),     QStringLiteral("ELEVATION"),
+      QStringLiteral("ELEVACAO"), QStringLiteral("ELEVAÇÃO"), QStringLiteral("ALTITUDE"),
+      QStringLiteral("CONTOUR"),  QStringLiteral("CONTOR"),   QStringLiteral("CURVA"),
+      QStringLiteral("Z"),        QStringLiteral("ALT"),      QStringLiteral("HEIGHT"),
       QStringLiteral("ELEVATIO"), QStringLiteral("CN")};
   const int i = int(nomes.indexOf(n));
   if (i >= 0) return i;

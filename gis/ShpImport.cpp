@@ -36,7 +36,9 @@ double le64d(const char* p) {
   return d;
 }
 
-bool finitePoint(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finitePoint(const QPointF& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 bool insideRing(const QPointF& p, const QVector<QPointF>& ring) {
   bool in = false;
@@ -122,9 +124,9 @@ void resolveCrs(Layer& layer, const QString& prjText, int zone) {
         if (!(std::abs(p.x()) <= 180 && std::abs(p.y()) <= 90)) geographic = false;
     for (const QPointF& p : layer.points)
       if (!(std::abs(p.x()) <= 180 && std::abs(p.y()) <= 90)) geographic = false;
-    layer.crsNote = geographic
-                        ? QStringLiteral("sem .prj — coordenadas em graus, tratadas como SIRGAS 2000")
-                        : QStringLiteral("sem .prj — coordenadas tratadas como UTM do desenho");
+    layer.crsNote =
+        geographic ? QStringLiteral("sem .prj — coordenadas em graus, tratadas como SIRGAS 2000")
+                   : QStringLiteral("sem .prj — coordenadas tratadas como UTM do desenho");
   }
 
   static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
@@ -160,7 +162,9 @@ void resolveCrs(Layer& layer, const QString& prjText, int zone) {
         "não está instalado");
 }
 
-QJsonValue number(double v) { return std::isfinite(v) ? QJsonValue(v) : QJsonValue(); }
+QJsonValue number(double v) {
+  return std::isfinite(v) ? QJsonValue(v) : QJsonValue();
+}
 
 QJsonArray pointsJson(const QVector<QPointF>& pts) {
   QJsonArray a;
@@ -192,9 +196,11 @@ QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
                         (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) -
                         (35 * e6 / 3072) * std::sin(6 * phi));
   const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-  const double x = k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2) * A5 / 120);
-  const double y = k0 * (M + N * tn * (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
-                                       (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720));
+  const double x =
+      k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2) * A5 / 120);
+  const double y = k0 * (M + N * tn *
+                                 (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
+                                  (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720));
   return QPointF(x + 500000.0, lonLat.y() < 0 ? y + 10000000.0 : y);
 }
 
@@ -301,7 +307,8 @@ Layer readComCotas(const QByteArray& shp, const QString& prjText, const QString&
 Layer read(const QByteArray& shpBytes, const QString& prjText, const QString& name, int zone,
            const QByteArray& dbfBytes) {
   QString field;
-  const QVector<double> elevations = dbfBytes.isEmpty() ? QVector<double>() : cotasDoDbf(dbfBytes, &field);
+  const QVector<double> elevations =
+      dbfBytes.isEmpty() ? QVector<double>() : cotasDoDbf(dbfBytes, &field);
   return readComCotas(shpBytes, prjText, name, zone, elevations, field);
 }
 
@@ -321,7 +328,8 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
 
   if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
     QTemporaryDir tmp;  // removed with everything in it on every return
-    if (!tmp.isValid()) return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip"));
+    if (!tmp.isValid())
+      return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip"));
     const QByteArray zip = file.readAll();
     QStringList written;
     QString why;

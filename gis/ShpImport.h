@@ -12,17 +12,17 @@
 namespace ShpImport {
 
 struct Layer {
-  QString name;                      // base name of the .shp
-  QVector<QVector<QPointF>> lines;   // one entry per kept part, in file order
-  QVector<double> lineElevations;    // one per line; NaN: none
+  QString name;                     // base name of the .shp
+  QVector<QVector<QPointF>> lines;  // one entry per kept part, in file order
+  QVector<double> lineElevations;   // one per line; NaN: none
   // One per line: a polygon ring lying inside an odd number of its record's other rings
   // (a hole, not an area of its own).
   QVector<bool> lineHoles;
-  QString elevationField;            // upper-case .dbf field the elevations came from
+  QString elevationField;  // upper-case .dbf field the elevations came from
   QVector<QPointF> points;
-  QVector<double> pointElevations;   // one per point; NaN: none
-  QString crsNote;                   // the coordinate system the data was taken in
-  QString error;                     // why the layer cannot be used; empty: usable
+  QVector<double> pointElevations;  // one per point; NaN: none
+  QString crsNote;                  // the coordinate system the data was taken in
+  QString error;                    // why the layer cannot be used; empty: usable
 };
 
 // A .shp or a .zip holding shapefiles; `utmZone` is the drawing's zone (south).

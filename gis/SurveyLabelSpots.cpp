@@ -23,7 +23,9 @@ double capHeightRatio() {
   return r;
 }
 
-QString elevationText(double elevation) { return QString::number(elevation, 'f', 3); }
+QString elevationText(double elevation) {
+  return QString::number(elevation, 'f', 3);
+}
 
 double labelRotation(const CadCanvas::SurveyPoint& p) {
   double r = std::fmod(90.0 - p.textRotation, 360.0);
@@ -41,10 +43,14 @@ QPointF centre(const CadCanvas::SurveyPoint& p, const QString& text, int code) {
   const double rh = std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a));
   const double hp = std::max(0.0, p.markerSize) / 2 + std::max(0.0, p.labelSpacing);
   double x = p.x, y = p.y;
-  if (code == 0 || code == 3 || code == 5) x -= hp + rw / 2;
-  else if (code == 2 || code == 4 || code == 7) x += hp + rw / 2;
-  if (code == 0 || code == 1 || code == 2) y += hp + rh / 2;
-  else if (code == 5 || code == 6 || code == 7) y -= hp + rh / 2;
+  if (code == 0 || code == 3 || code == 5)
+    x -= hp + rw / 2;
+  else if (code == 2 || code == 4 || code == 7)
+    x += hp + rw / 2;
+  if (code == 0 || code == 1 || code == 2)
+    y += hp + rh / 2;
+  else if (code == 5 || code == 6 || code == 7)
+    y -= hp + rh / 2;
   return QPointF(x, y);
 }
 

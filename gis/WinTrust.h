@@ -7,8 +7,8 @@ namespace WinTrust {
 
 struct Result {
   bool valid = false;
-  QString signer;       // display name of the signing certificate; empty unless valid
-  qint32 status = -1;   // the trust service's result code, 0 when valid
+  QString signer;      // display name of the signing certificate; empty unless valid
+  qint32 status = -1;  // the trust service's result code, 0 when valid
 };
 
 Result verifyFile(const QString& path);

@@ -15,7 +15,8 @@ QString normalizar(const QString& text) {
     if (u == 0x00B2) {
       out += QLatin1Char('2');
     } else if (u < 0x80) {
-      const bool asciiWord = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+      const bool asciiWord =
+          (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
       out += asciiWord ? c.toLower() : QLatin1Char(' ');
     } else if (!c.isSurrogate() && (c.isLetter() || c.isNumber())) {
       out += c.toLower();

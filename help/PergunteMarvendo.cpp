@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-PergunteMarvendo::PergunteMarvendo(QWidget* parent, Acoes acoes) : QFrame(parent), acoes_(std::move(acoes)) {
+PergunteMarvendo::PergunteMarvendo(QWidget* parent, Acoes acoes)
+    : QFrame(parent), acoes_(std::move(acoes)) {
   setObjectName(QStringLiteral("pergunteMarvendo"));
   setFrameShape(QFrame::NoFrame);
   setAttribute(Qt::WA_StyledBackground, true);
@@ -59,7 +60,8 @@ PergunteMarvendo::PergunteMarvendo(QWidget* parent, Acoes acoes) : QFrame(parent
   rolagem_->setWidget(new QWidget);
   v->addWidget(rolagem_, 1);
 
-  auto* rodape = new QLabel(QStringLiteral("Sem internet e sem custo · arraste pela barra de cima"), this);
+  auto* rodape =
+      new QLabel(QStringLiteral("Sem internet e sem custo · arraste pela barra de cima"), this);
   rodape->setObjectName(QStringLiteral("pergunteRodape"));
   rodape->setContentsMargins(10, 4, 10, 8);
   v->addWidget(rodape);
@@ -70,17 +72,22 @@ PergunteMarvendo::PergunteMarvendo(QWidget* parent, Acoes acoes) : QFrame(parent
 
 void PergunteMarvendo::aplicarEstilo() {
   const bool escuro = acoes_.temaEscuro ? acoes_.temaEscuro() : true;
-  const QStringList c = escuro ? QStringList{"#2a2f35", "#1f3247", "#e7edf3", "#56616d", "#343a41", "#a9b4bf"}
-                               : QStringList{"#f7f7f7", "#e9eef4", "#1d1d1d", "#7f8a95", "#ffffff", "#666666"};
-  setStyleSheet(QStringLiteral(
-                    "QFrame#pergunteMarvendo{background:%1;border:1px solid %4;border-radius:6px;}"
-                    "QWidget#pergunteCabecalho{background:%2;border-top-left-radius:6px;border-top-right-radius:"
-                    "6px;border-bottom:1px solid %4;}QLabel{color:%3;background:transparent;} "
-                    "QLabel#pergunteRodape{color:%6;}QScrollArea#pergunteRolagem, QScrollArea#pergunteRolagem > "
-                    "QWidget > QWidget{background:%1;}QFrame#pergunteCartao{background:%5;border:1px solid "
-                    "%4;border-radius:4px;}QLineEdit#pergunteCaixa{border:1.5px solid #4a7ab0;border-radius:3px;"
-                    "padding:5px 7px;background:%5;color:%3;}QToolButton{color:%3;}")
-                    .arg(c[0], c[1], c[2], c[3], c[4], c[5]));
+  const QStringList c =
+      escuro ? QStringList{"#2a2f35", "#1f3247", "#e7edf3", "#56616d", "#343a41", "#a9b4bf"}
+             : QStringList{"#f7f7f7", "#e9eef4", "#1d1d1d", "#7f8a95", "#ffffff", "#666666"};
+  setStyleSheet(
+      QStringLiteral(
+          "QFrame#pergunteMarvendo{background:%1;border:1px solid %4;border-radius:6px;}"
+          "QWidget#pergunteCabecalho{background:%2;border-top-left-radius:6px;border-top-right-"
+          "radius:"
+          "6px;border-bottom:1px solid %4;}QLabel{color:%3;background:transparent;} "
+          "QLabel#pergunteRodape{color:%6;}QScrollArea#pergunteRolagem, "
+          "QScrollArea#pergunteRolagem > "
+          "QWidget > QWidget{background:%1;}QFrame#pergunteCartao{background:%5;border:1px solid "
+          "%4;border-radius:4px;}QLineEdit#pergunteCaixa{border:1.5px solid "
+          "#4a7ab0;border-radius:3px;"
+          "padding:5px 7px;background:%5;color:%3;}QToolButton{color:%3;}")
+          .arg(c[0], c[1], c[2], c[3], c[4], c[5]));
 }
 
 void PergunteMarvendo::focar() {

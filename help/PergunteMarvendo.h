@@ -16,8 +16,8 @@ class QToolButton;
 class PergunteMarvendo : public QFrame {
  public:
   struct Acoes {
-    std::function<bool(const QString&)> entradaDisponivel;  // a visible menu entry at this path
-    std::function<bool(const QString&)> acionarEntrada;     // triggers the entry at this path
+    std::function<bool(const QString&)> entradaDisponivel;    // a visible menu entry at this path
+    std::function<bool(const QString&)> acionarEntrada;       // triggers the entry at this path
     std::function<bool(const QList<QString>&)> rodarComando;  // runs typed command words
     std::function<bool()> temaEscuro;
   };

@@ -32,7 +32,9 @@ Ticket::~Ticket() {
   gEnded.notify_all();
 }
 
-std::shared_ptr<Ticket> start(const QString& folder) { return std::make_shared<Ticket>(folder); }
+std::shared_ptr<Ticket> start(const QString& folder) {
+  return std::make_shared<Ticket>(folder);
+}
 
 bool busy(const QString& folder) {
   std::lock_guard<std::mutex> lock(gMutex);
@@ -44,8 +46,12 @@ int running() {
   return gRunning;
 }
 
-bool cancelled() { return gCancelled.load(); }
-void cancelAll() { gCancelled.store(true); }
+bool cancelled() {
+  return gCancelled.load();
+}
+void cancelAll() {
+  gCancelled.store(true);
+}
 
 bool waitAll(int ms) {
   std::unique_lock<std::mutex> lock(gMutex);

@@ -36,14 +36,16 @@ struct RequestSize {
 // callback runs exactly once: at once for a refused box or manager, else from the event
 // loop. The ArcGIS host is the setting Imagens/arcgisBase; the orthophoto's portal
 // Imagens/datageoBase.
-void fetchSatelliteImage(QNetworkAccessManager* net, const QRectF& box, const QList<QPointF>& perimeter,
-                         MapType type, std::function<void(Result)> callback);
+void fetchSatelliteImage(QNetworkAccessManager* net, const QRectF& box,
+                         const QList<QPointF>& perimeter, MapType type,
+                         std::function<void(Result)> callback);
 
 RequestSize computeRequestSizePx(const QRectF& box);
 
 // The picture with exactly the box stretched over it (ArcGIS widens the box it draws to
 // the picture's aspect).
-QPixmap ajustarAoBboxEsri(const QPixmap& image, double minLon, double minLat, double maxLon, double maxLat);
+QPixmap ajustarAoBboxEsri(const QPixmap& image, double minLon, double minLat, double maxLon,
+                          double maxLat);
 
 // The cache folder (per-user cache location + "/croqui"); empty when the platform gives no
 // per-user location, and then nothing is cached.

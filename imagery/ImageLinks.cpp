@@ -21,7 +21,10 @@ const QString kIbgePadrao = QStringLiteral("https://geoservicos.ibge.gov.br/geos
 }  // namespace
 
 QString portalSPBase() {
-  QString base = MrvdFile::settings()->value(QStringLiteral("Imagens/datageoBase"), kPortalPadrao).toString().trimmed();
+  QString base = MrvdFile::settings()
+                     ->value(QStringLiteral("Imagens/datageoBase"), kPortalPadrao)
+                     .toString()
+                     .trimmed();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
   return base.isEmpty() ? kPortalPadrao : base;
 }
@@ -36,20 +39,26 @@ QString urlImagemSP(const QString& layer) {
 }
 
 QString ibgeWmsAddress() {
-  const QString a = MrvdFile::settings()->value(QStringLiteral("Imagens/ibgeWms"), kIbgePadrao).toString().trimmed();
+  const QString a = MrvdFile::settings()
+                        ->value(QStringLiteral("Imagens/ibgeWms"), kIbgePadrao)
+                        .toString()
+                        .trimmed();
   return a.isEmpty() ? kIbgePadrao : a;
 }
 
 bool fonteWmsDoLink(const QString& link, OnlineSource* source) {
   // The portal's host may be a setting, so the expression is built for the host in use.
   const QUrl base(portalSPBase());
-  const QString host = base.port() > 0 ? QStringLiteral("%1:%2").arg(portalSPHost()).arg(base.port()) : portalSPHost();
+  const QString host = base.port() > 0
+                           ? QStringLiteral("%1:%2").arg(portalSPHost()).arg(base.port())
+                           : portalSPHost();
   static QString builtFor;
   static QRegularExpression portal;
   if (builtFor != host) {
-    portal = QRegularExpression(QRegularExpression::escape(host) +
-                                    QStringLiteral("/.*?(?:Geoserver_Imagem|datageoimg)/([A-Za-z0-9_]+)"),
-                                QRegularExpression::CaseInsensitiveOption);
+    portal = QRegularExpression(
+        QRegularExpression::escape(host) +
+            QStringLiteral("/.*?(?:Geoserver_Imagem|datageoimg)/([A-Za-z0-9_]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     builtFor = host;
   }
   const QRegularExpressionMatch m = portal.match(link);
@@ -61,8 +70,9 @@ bool fonteWmsDoLink(const QString& link, OnlineSource* source) {
       source->layer = layer;
       source->version = QStringLiteral("1.3.0");
       source->crs = QStringLiteral("EPSG:4674");
-      source->format = layer.contains(QLatin1String("ORTO"), Qt::CaseInsensitive) ? QStringLiteral("image/jpeg")
-                                                                                     : QStringLiteral("image/png");
+      source->format = layer.contains(QLatin1String("ORTO"), Qt::CaseInsensitive)
+                           ? QStringLiteral("image/jpeg")
+                           : QStringLiteral("image/png");
       source->maxZoom = 19;
       source->transparent = false;
     }
@@ -77,10 +87,14 @@ bool fonteWmsDoLink(const QString& link, OnlineSource* source) {
   QString layer, version, crs, format;
   for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
     const QString k = key.toUpper();
-    if (k == QLatin1String("LAYERS")) layer = value;
-    else if (k == QLatin1String("VERSION")) version = value;
-    else if (k == QLatin1String("CRS") || k == QLatin1String("SRS")) crs = value;
-    else if (k == QLatin1String("FORMAT")) format = value;
+    if (k == QLatin1String("LAYERS"))
+      layer = value;
+    else if (k == QLatin1String("VERSION"))
+      version = value;
+    else if (k == QLatin1String("CRS") || k == QLatin1String("SRS"))
+      crs = value;
+    else if (k == QLatin1String("FORMAT"))
+      format = value;
   }
   if (layer.isEmpty()) return false;
   if (source) {
@@ -114,12 +128,15 @@ QByteArray fetchTile(QNetworkAccessManager* net, const QString& address, QString
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (error && error->isEmpty()) {
     if (status == 401 || status == 403)
-      *error = QStringLiteral("o servidor recusou o acesso (HTTP %1) — confira a chave de acesso e os termos de "
-                              "uso do provedor")
-                   .arg(status);
+      *error =
+          QStringLiteral(
+              "o servidor recusou o acesso (HTTP %1) — confira a chave de acesso e os termos de "
+              "uso do provedor")
+              .arg(status);
     else if (status == 429)
-      *error = QStringLiteral("o servidor recusou por excesso de pedidos (HTTP 429) — espere alguns minutos e "
-                              "diminua o zoom máximo");
+      *error = QStringLiteral(
+          "o servidor recusou por excesso de pedidos (HTTP 429) — espere alguns minutos e "
+          "diminua o zoom máximo");
   }
   QByteArray body;
   if (reply->error() == QNetworkReply::NoError) body = reply->readAll();
@@ -129,8 +146,8 @@ QByteArray fetchTile(QNetworkAccessManager* net, const QString& address, QString
 
 }  // namespace
 
-int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double latitude, double longitude,
-                     int highest, int lowest, QString* error) {
+int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double latitude,
+                     double longitude, int highest, int lowest, QString* error) {
   const int r = highest;
   const int top = std::clamp(highest, 1, 22);
   const int bottom = std::max(1, lowest);
@@ -142,7 +159,8 @@ int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double la
   for (int z = top; z >= bottom; --z) {
     const double n = std::ldexp(1.0, z);
     const qint64 x = qint64(std::floor((longitude + 180.0) / 360.0 * n));
-    const qint64 y = qint64(std::floor((1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) / 2.0 * n));
+    const qint64 y =
+        qint64(std::floor((1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / M_PI) / 2.0 * n));
     QByteArray tiles[2];
     for (int k = 0; k < 2; ++k) {
       const qint64 tx = x + k;
@@ -168,7 +186,9 @@ int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double la
   return bottom;
 }
 
-QString onlineCacheDir() { return Gdal::tileCacheFolder(); }
+QString onlineCacheDir() {
+  return Gdal::tileCacheFolder();
+}
 
 namespace TempoImagens {
 namespace {
@@ -181,9 +201,13 @@ std::atomic<double>& valor() {
   return v;
 }
 }  // namespace
-double fator() { return valor().load(); }
+double fator() {
+  return valor().load();
+}
 void setFator(double f) {
   if (f > 0.0 && f <= 100.0) valor().store(f);
 }
-int ms(int base) { return std::max(1, int(std::lround(base * fator()))); }
+int ms(int base) {
+  return std::max(1, int(std::lround(base * fator())));
+}
 }  // namespace TempoImagens

@@ -33,8 +33,8 @@ bool fonteWmsDoLink(const QString& link, OnlineSource* source);
 
 // The most detailed zoom from `highest` down to `lowest` at which the tile server has imagery
 // at the point (two neighbouring tiles that differ). A refusal (401, 403, 429) fills `error`.
-int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double latitude, double longitude,
-                     int highest, int lowest, QString* error);
+int xyzAvailableZoom(QNetworkAccessManager* net, const QString& templ, double latitude,
+                     double longitude, int highest, int lowest, QString* error);
 
 // Folder of the tile cache of every online layer (the one the descriptors are checked against).
 QString onlineCacheDir();

@@ -20,10 +20,12 @@ QString imagemDoAux(const QString& caminho, QString* erro) {
     }
   }
   if (erro) {
-    *erro = QStringLiteral("\"%1\" é só o arquivo AUXILIAR da imagem (guarda a georreferência e as "
-                           "estatísticas) — a imagem mesmo é o arquivo de MESMO NOME com outra extensão "
-                           "(.ecw, .tif, .img, .jp2…), e ele não está nesta pasta.\n\nPeça ao cliente TODOS "
-                           "os arquivos com o nome \"%2\" (de preferência num .zip) e deixe-os juntos na mesma pasta.")
+    *erro = QStringLiteral(
+                "\"%1\" é só o arquivo AUXILIAR da imagem (guarda a georreferência e as "
+                "estatísticas) — a imagem mesmo é o arquivo de MESMO NOME com outra extensão "
+                "(.ecw, .tif, .img, .jp2…), e ele não está nesta pasta.\n\nPeça ao cliente TODOS "
+                "os arquivos com o nome \"%2\" (de preferência num .zip) e deixe-os juntos na "
+                "mesma pasta.")
                 .arg(QFileInfo(caminho).fileName(), QFileInfo(base).fileName());
   }
   return {};

@@ -35,7 +35,9 @@ QPen caneta(const QColor& cor, double largura, Qt::PenStyle estilo = Qt::SolidLi
   return QPen(cor, largura, estilo);
 }
 
-void encher(QPainter& p, const QRectF& r, const char* cor) { p.fillRect(r, QColor(QLatin1String(cor))); }
+void encher(QPainter& p, const QRectF& r, const char* cor) {
+  p.fillRect(r, QColor(QLatin1String(cor)));
+}
 
 // The hill of the plain and labelled imagery pictures.
 QPainterPath morro() {
@@ -98,7 +100,8 @@ void desenho(QPainter& p, int tipo, const QRectF& R) {
     case 5: {
       encher(p, R, "#f2efe9");
       encher(p, QRectF(14, 3, 7, 6), "#c8e6a5");
-      for (const QPen& pen : {caneta(Qt::white, 3.2), caneta(QColor(QStringLiteral("#f0a64a")), 1.5)}) {
+      for (const QPen& pen :
+           {caneta(Qt::white, 3.2), caneta(QColor(QStringLiteral("#f0a64a")), 1.5)}) {
         p.setPen(pen);
         p.drawLine(QPointF(1, 13), QPointF(25, 13));
         p.drawLine(QPointF(10, 1), QPointF(10, 25));

@@ -15,8 +15,8 @@ QString controlsToSpaces(QString text) {
 bool plainWebAddress(const QString& address) {
   if (address.isEmpty() || address.size() > kMaxAddress) return false;
   for (const QChar c : address)
-    if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-        QStringView(u"<>\"\\^`").contains(c))
+    if (c.isSpace() || c.category() == QChar::Other_Control ||
+        c.category() == QChar::Other_Format || QStringView(u"<>\"\\^`").contains(c))
       return false;
   // Tolerant: tile templates carry braces, which strict parsing refuses.
   const QUrl url(address, QUrl::TolerantMode);
@@ -24,7 +24,8 @@ bool plainWebAddress(const QString& address) {
   const QString scheme = url.scheme();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
   // "http:/x" has no authority: the host must really be there, after "//".
-  if (url.host().isEmpty() || !address.mid(scheme.size()).startsWith(QLatin1String("://"))) return false;
+  if (url.host().isEmpty() || !address.mid(scheme.size()).startsWith(QLatin1String("://")))
+    return false;
   return url.userInfo().isEmpty();
 }
 
@@ -54,8 +55,8 @@ QList<Entry> read(const QString& text, const std::function<bool(const QString&)>
   return links;
 }
 
-bool readFile(const QString& path, const std::function<bool(const QString&)>& usable, QList<Entry>* out,
-              QString* error) {
+bool readFile(const QString& path, const std::function<bool(const QString&)>& usable,
+              QList<Entry>* out, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Não foi possível abrir o arquivo.");
@@ -63,7 +64,8 @@ bool readFile(const QString& path, const std::function<bool(const QString&)>& us
   }
   // A list of links is a few kilobytes.
   if (f.size() > kMaxFileBytes) {
-    if (error) *error = QStringLiteral("O arquivo tem mais de 256 MB e não parece uma lista de links.");
+    if (error)
+      *error = QStringLiteral("O arquivo tem mais de 256 MB e não parece uma lista de links.");
     return false;
   }
   const QList<Entry> links = read(QString::fromUtf8(f.readAll()), usable);

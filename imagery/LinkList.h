@@ -34,7 +34,7 @@ QList<Entry> read(const QString& text, const std::function<bool(const QString&)>
 
 // Reads a list file; false with a Portuguese sentence when it cannot be opened or is larger
 // than kMaxFileBytes.
-bool readFile(const QString& path, const std::function<bool(const QString&)>& usable, QList<Entry>* out,
-              QString* error);
+bool readFile(const QString& path, const std::function<bool(const QString&)>& usable,
+              QList<Entry>* out, QString* error);
 
 }  // namespace LinkList

@@ -21,9 +21,10 @@ void check(QNetworkReply* reply, qint64 bytes, qint64 maxBytes) {
 
 void limit(QNetworkReply* reply, qint64 maxBytes) {
   if (!reply) return;
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-    check(reply, std::max(received, total), maxBytes);
-  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply, maxBytes](qint64 received, qint64 total) {
+                     check(reply, std::max(received, total), maxBytes);
+                   });
   // Qt holds back progress notifications for 150 ms after each one: the announced length
   // and the bytes waiting to be read are checked as they arrive too, so a large answer is
   // stopped at once and a stalled one does not wait for a notification that never comes.
@@ -36,10 +37,13 @@ void limit(QNetworkReply* reply, qint64 maxBytes) {
                    [reply, maxBytes] { check(reply, reply->bytesAvailable(), maxBytes); });
 }
 
-bool tooLarge(const QNetworkReply* reply) { return reply && reply->property(kTooLargeMark).toBool(); }
+bool tooLarge(const QNetworkReply* reply) {
+  return reply && reply->property(kTooLargeMark).toBool();
+}
 
 QString tooLargeText(qint64 maxBytes) {
-  return QStringLiteral("resposta do servidor grande demais (limite %1 MB)").arg(maxBytes / (1024 * 1024));
+  return QStringLiteral("resposta do servidor grande demais (limite %1 MB)")
+      .arg(maxBytes / (1024 * 1024));
 }
 
 }  // namespace NetLimits

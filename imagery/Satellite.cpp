@@ -24,9 +24,11 @@ QString fromEnvOrSetting(const char* env, const QString& key, const QString& fal
   return s.isEmpty() ? fallback : s;
 }
 
-QString pickAsset(const QJsonObject& assets, const QStringList& keys, const QString& suffix, bool wantTiff) {
+QString pickAsset(const QJsonObject& assets, const QStringList& keys, const QString& suffix,
+                  bool wantTiff) {
   for (const QString& k : keys)
-    if (assets.contains(k)) return assets.value(k).toObject().value(QStringLiteral("href")).toString();
+    if (assets.contains(k))
+      return assets.value(k).toObject().value(QStringLiteral("href")).toString();
   if (suffix.isEmpty()) return QString();
   for (auto it = assets.begin(); it != assets.end(); ++it) {  // QJsonObject keeps keys sorted
     const QJsonObject a = it.value().toObject();
@@ -34,10 +36,12 @@ QString pickAsset(const QJsonObject& assets, const QStringList& keys, const QStr
     const QString type = a.value(QStringLiteral("type")).toString().toLower();
     const QString file = QUrl(href).fileName(QUrl::FullyDecoded);
     const QString lower = file.toLower();
-    const bool tiff = type.contains(QLatin1String("tiff")) || lower.endsWith(QLatin1String(".tif")) ||
+    const bool tiff = type.contains(QLatin1String("tiff")) ||
+                      lower.endsWith(QLatin1String(".tif")) ||
                       lower.endsWith(QLatin1String(".tiff"));
-    const bool picture = type.contains(QLatin1String("png")) || type.contains(QLatin1String("jpeg")) ||
-                         lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"));
+    const bool picture =
+        type.contains(QLatin1String("png")) || type.contains(QLatin1String("jpeg")) ||
+        lower.endsWith(QLatin1String(".png")) || lower.endsWith(QLatin1String(".jpg"));
     const bool named = file.contains(suffix, Qt::CaseInsensitive);
     if (wantTiff) {
       if (tiff && it.key() != QLatin1String("thumbnail") && named) return href;
@@ -86,8 +90,8 @@ QPainterPath closedPath(const QPolygonF& poly) {
 
 const QList<Info>& catalog() {
   static const QList<Info> list = {
-      {Cbers4A, QStringLiteral("CBERS-4A (INPE)"), QStringLiteral("CB4A-WPM-PCA-FUSED-1"), 2, 18, true,
-       QStringLiteral("vê cerca, estrada e talhão · a cada 31 dias")},
+      {Cbers4A, QStringLiteral("CBERS-4A (INPE)"), QStringLiteral("CB4A-WPM-PCA-FUSED-1"), 2, 18,
+       true, QStringLiteral("vê cerca, estrada e talhão · a cada 31 dias")},
       {Sentinel2, QStringLiteral("Sentinel-2"), QStringLiteral("S2_L2A-1"), 10, 16, true,
        QStringLiteral("a cada 5 dias · bom pra ver mudança")},
       {Landsat, QStringLiteral("Landsat"), QString(), 30, 15, false,
@@ -116,7 +120,8 @@ QString tmsBase() {
                           QStringLiteral("https://data.inpe.br/bdc/tms/tiles/WebMercatorQuad"));
 }
 
-QUrl searchUrl(Id satellite, const QRectF& box, const QDate& first, const QDate& last, int pageSize) {
+QUrl searchUrl(Id satellite, const QRectF& box, const QDate& first, const QDate& last,
+               int pageSize) {
   QUrl url(stacBase() + QStringLiteral("/search"));
   QUrlQuery q;
   q.addQueryItem(QStringLiteral("collections"), info(satellite).collection);
@@ -125,10 +130,9 @@ QUrl searchUrl(Id satellite, const QRectF& box, const QDate& first, const QDate&
                                              .arg(box.y(), 0, 'f', 6)
                                              .arg(box.x() + box.width(), 0, 'f', 6)
                                              .arg(box.y() + box.height(), 0, 'f', 6));
-  q.addQueryItem(QStringLiteral("datetime"), first.toString(QStringLiteral("yyyy-MM-dd")) +
-                                                 QStringLiteral("T00:00:00Z/") +
-                                                 last.toString(QStringLiteral("yyyy-MM-dd")) +
-                                                 QStringLiteral("T23:59:59Z"));
+  q.addQueryItem(QStringLiteral("datetime"),
+                 first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00Z/") +
+                     last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T23:59:59Z"));
   q.addQueryItem(QStringLiteral("limit"), QString::number(pageSize));
   url.setQuery(q);
   return url;
@@ -157,11 +161,13 @@ Page parse(const QByteArray& body, Id satellite, const QList<QPolygonF>& areas) 
     s.id = f.value(QStringLiteral("id")).toString();
     s.satellite = satellite;
     const QJsonValue dt = props.value(QStringLiteral("datetime"));
-    const QString when = dt.isString() ? dt.toString() : props.value(QStringLiteral("start_datetime")).toString();
+    const QString when =
+        dt.isString() ? dt.toString() : props.value(QStringLiteral("start_datetime")).toString();
     s.datetime = QDateTime::fromString(when, Qt::ISODate);
     // Catalogue times are UTC; a fraction or zone the ISO reading refuses is dropped.
     if (!s.datetime.isValid()) {
-      s.datetime = QDateTime::fromString(dt.toString().left(19), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+      s.datetime =
+          QDateTime::fromString(dt.toString().left(19), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
       s.datetime.setTimeZone(QTimeZone::utc());
     }
     for (const char* key : {"eo:cloud_cover", "cloud_cover", "s2:cloud_cover"}) {
@@ -171,11 +177,13 @@ Page parse(const QByteArray& body, Id satellite, const QList<QPolygonF>& areas) 
         break;
       }
     }
-    s.asset = pickAsset(assets, {QStringLiteral("tci"), QStringLiteral("TCI"), QStringLiteral("visual"),
-                                 QStringLiteral("TCI_10m"), QStringLiteral("rgb")},
+    s.asset = pickAsset(assets,
+                        {QStringLiteral("tci"), QStringLiteral("TCI"), QStringLiteral("visual"),
+                         QStringLiteral("TCI_10m"), QStringLiteral("rgb")},
                         QStringLiteral("_TCI"), true);
-    s.thumbnail = pickAsset(assets, {QStringLiteral("thumbnail"), QStringLiteral("rendered_preview")},
-                            QStringLiteral("thumb"), false);
+    s.thumbnail =
+        pickAsset(assets, {QStringLiteral("thumbnail"), QStringLiteral("rendered_preview")},
+                  QStringLiteral("thumb"), false);
     const QJsonObject geom = f.value(QStringLiteral("geometry")).toObject();
     const QString type = geom.value(QStringLiteral("type")).toString();
     const QJsonArray coords = geom.value(QStringLiteral("coordinates")).toArray();
@@ -194,8 +202,9 @@ Page parse(const QByteArray& body, Id satellite, const QList<QPolygonF>& areas) 
   }
   for (const QJsonValue& lv : root.value(QStringLiteral("links")).toArray()) {
     const QJsonObject l = lv.toObject();
-    const QString method = l.contains(QStringLiteral("method")) ? l.value(QStringLiteral("method")).toString()
-                                                                : QStringLiteral("GET");
+    const QString method = l.contains(QStringLiteral("method"))
+                               ? l.value(QStringLiteral("method")).toString()
+                               : QStringLiteral("GET");
     if (l.value(QStringLiteral("rel")).toString() == QLatin1String("next") &&
         method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0)
       page.next = QUrl(l.value(QStringLiteral("href")).toString());
@@ -230,12 +239,14 @@ QList<Scene> select(const QList<Scene>& scenes, double cloudLimit) {
   QList<Scene> kept;
   for (const Scene& s : scenes)
     if (s.coverage > 0.01 && (s.cloud < 0 || s.cloud <= cloudLimit + 1e-9)) kept << s;
-  std::stable_sort(kept.begin(), kept.end(), [](const Scene& a, const Scene& b) { return a.datetime > b.datetime; });
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const Scene& a, const Scene& b) { return a.datetime > b.datetime; });
   return kept;
 }
 
 QString tileTemplate(const Scene& scene) {
-  return tmsBase() + QStringLiteral("/{z}/{x}/{y}?url=") + QString::fromLatin1(QUrl::toPercentEncoding(scene.asset));
+  return tmsBase() + QStringLiteral("/{z}/{x}/{y}?url=") +
+         QString::fromLatin1(QUrl::toPercentEncoding(scene.asset));
 }
 
 QString title(const Scene& scene) {

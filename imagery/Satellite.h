@@ -51,7 +51,8 @@ QString stacBase();
 QString tmsBase();
 
 // `box` in degrees: x minimum longitude, y minimum latitude.
-QUrl searchUrl(Id satellite, const QRectF& box, const QDate& first, const QDate& last, int pageSize);
+QUrl searchUrl(Id satellite, const QRectF& box, const QDate& first, const QDate& last,
+               int pageSize);
 Page parse(const QByteArray& body, Id satellite, const QList<QPolygonF>& areas);
 double coverage(const QPolygonF& footprint, const QList<QPolygonF>& areas);
 // Covering more than 0.01 % and within the cloud limit, newest first (stable).

@@ -46,7 +46,8 @@ QPixmap placeholder(const QString& text) {
 // Tool tips guess markup from their text; a catalogue's identifier is shown literally.
 QString literalTip(const QString& text) {
   if (!Qt::mightBeRichText(text)) return text;
-  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
 }
 
 QLabel* mutedLabel(const QString& text) {
@@ -56,7 +57,9 @@ QLabel* mutedLabel(const QString& text) {
   return l;
 }
 
-QString withoutInpe(QString name) { return name.remove(QStringLiteral(" (INPE)")); }
+QString withoutInpe(QString name) {
+  return name.remove(QStringLiteral(" (INPE)"));
+}
 
 int portOf(const QUrl& u) {
   if (u.port() >= 0) return u.port();
@@ -65,8 +68,9 @@ int portOf(const QUrl& u) {
 
 }  // namespace
 
-SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vector<QPolygonF> perimeters,
-                                 const QRectF& view, QNetworkAccessManager* net, SceneCallback onScene)
+SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone,
+                                 std::vector<QPolygonF> perimeters, const QRectF& view,
+                                 QNetworkAccessManager* net, SceneCallback onScene)
     : QDialog(parent),
       zone_(zone),
       perimeters_(std::move(perimeters)),
@@ -76,17 +80,19 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
       today_(QDate::currentDate()) {
   setObjectName(QStringLiteral("satelliteDialog"));
   setWindowTitle(QStringLiteral("Imagens de satélite — Marvendo Nivral"));
-  setStyleSheet(MrvdMsg::cardStyleSheet(dark) + QStringLiteral("QGroupBox{font-weight:600;}") +
-                (dark ? QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton,QCheckBox{color:#e7edf3;}")
-                      : QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton,QCheckBox{color:#202225;}")));
+  setStyleSheet(
+      MrvdMsg::cardStyleSheet(dark) + QStringLiteral("QGroupBox{font-weight:600;}") +
+      (dark ? QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton,QCheckBox{color:#e7edf3;}")
+            : QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton,QCheckBox{color:#202225;}")));
   resize(1120, 700);
   auto* main = new QVBoxLayout(this);
   MrvdMsg::applyCardMargins(main);
   main->setSpacing(12);
   const MrvdMsg::Header head = MrvdMsg::header(
       MrvdMsg::badge(QMessageBox::Information, dark), QStringLiteral("Imagens de satélite"),
-      QStringLiteral("Imagens gratuitas que cobrem o desenho. A escolhida entra atrás do desenho, já no fuso "
-                     "(SIRGAS 2000 / UTM %1S).")
+      QStringLiteral(
+          "Imagens gratuitas que cobrem o desenho. A escolhida entra atrás do desenho, já no fuso "
+          "(SIRGAS 2000 / UTM %1S).")
           .arg(zone));
   main->addWidget(head.widget);
 
@@ -103,7 +109,8 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   satLay->setSpacing(2);
   satGroup_ = new QButtonGroup(this);
   for (const Satellite::Info& info : Satellite::catalog()) {
-    auto* r = new QRadioButton(QStringLiteral("%1 — %2").arg(info.name, QStringLiteral("%1 m").arg(info.resolution)));
+    auto* r = new QRadioButton(
+        QStringLiteral("%1 — %2").arg(info.name, QStringLiteral("%1 m").arg(info.resolution)));
     r->setObjectName(QStringLiteral("satSat%1").arg(int(info.id)));
     r->setEnabled(info.available);
     if (!info.available) r->setToolTip(QStringLiteral("Vem na próxima etapa."));
@@ -120,7 +127,8 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   linkRadio->setFont(bold);
   satGroup_->addButton(linkRadio, kLinkId);
   satLay->addWidget(linkRadio);
-  QLabel* linkHint = mutedLabel(QStringLiteral("alta resolução pelo link que você recebeu · fica salvo"));
+  QLabel* linkHint =
+      mutedLabel(QStringLiteral("alta resolução pelo link que você recebeu · fica salvo"));
   linkHint->setContentsMargins(22, 0, 0, 4);
   satLay->addWidget(linkHint);
   if (QAbstractButton* first = satGroup_->button(0)) first->setChecked(true);
@@ -165,8 +173,9 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   whenLay->addLayout(dates);
   quick_ = new QComboBox;
   quick_->setObjectName(QStringLiteral("satQuick"));
-  quick_->addItems({QStringLiteral("Últimos 12 meses"), QStringLiteral("Últimos 6 meses"), QStringLiteral("Último mês"),
-                    QStringLiteral("Últimos 3 anos"), QStringLiteral("Período escolhido acima")});
+  quick_->addItems({QStringLiteral("Últimos 12 meses"), QStringLiteral("Últimos 6 meses"),
+                    QStringLiteral("Último mês"), QStringLiteral("Últimos 3 anos"),
+                    QStringLiteral("Período escolhido acima")});
   whenLay->addWidget(quick_);
   to_->setDate(today_);
   from_->setDate(today_.addMonths(-12));
@@ -213,7 +222,8 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   auto* scenePage = new QWidget;
   auto* sceneLay = new QVBoxLayout(scenePage);
   sceneLay->setContentsMargins(0, 0, 0, 0);
-  status_ = new QLabel(QStringLiteral("Escolha o satélite e o período e clique em Buscar imagens."));
+  status_ =
+      new QLabel(QStringLiteral("Escolha o satélite e o período e clique em Buscar imagens."));
   status_->setObjectName(QStringLiteral("mrvdBody"));
   status_->setWordWrap(true);
   status_->setTextFormat(Qt::PlainText);
@@ -231,15 +241,17 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setMinimumSize(700, 420);
   sceneLay->addWidget(list_, 1);
-  sceneLay->addWidget(mutedLabel(QStringLiteral("Imagens: INPE (CBERS-4A) · Copernicus/ESA (Sentinel-2), pelo catálogo "
-                                                "aberto do INPE. A fonte e a data entram no nome da camada.")));
+  sceneLay->addWidget(mutedLabel(
+      QStringLiteral("Imagens: INPE (CBERS-4A) · Copernicus/ESA (Sentinel-2), pelo catálogo "
+                     "aberto do INPE. A fonte e a data entram no nome da camada.")));
   pages_->addWidget(scenePage);
 
   auto* linkPage = new QWidget;
   auto* linkLay = new QVBoxLayout(linkPage);
   linkLay->setContentsMargins(0, 0, 0, 0);
-  auto* intro = new QLabel(QStringLiteral(
-      "Escolha um link salvo ou cole um novo. Depois de carregar uma vez, ele fica salvo neste computador."));
+  auto* intro =
+      new QLabel(QStringLiteral("Escolha um link salvo ou cole um novo. Depois de carregar uma "
+                                "vez, ele fica salvo neste computador."));
   intro->setObjectName(QStringLiteral("mrvdBody"));
   intro->setWordWrap(true);
   linkLay->addWidget(intro);
@@ -251,11 +263,13 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   auto* remove = new QPushButton(QStringLiteral("Remover"));
   remove->setObjectName(QStringLiteral("satLinkRemove"));
   remove->setToolTip(
-      QStringLiteral("Tira o link escolhido da lista de links salvos (as imagens já postas no desenho continuam)."));
+      QStringLiteral("Tira o link escolhido da lista de links salvos (as imagens já postas no "
+                     "desenho continuam)."));
   auto* import = new QPushButton(QStringLiteral("Importar lista (.txt)..."));
   import->setObjectName(QStringLiteral("satLinkImport"));
-  import->setToolTip(QStringLiteral("Um link por linha: Nome | endereço | zoom máximo (linhas com # são ignoradas). "
-                                    "Os links ficam salvos neste computador."));
+  import->setToolTip(QStringLiteral(
+      "Um link por linha: Nome | endereço | zoom máximo (linhas com # são ignoradas). "
+      "Os links ficam salvos neste computador."));
   savedRow->addWidget(linkSaved_, 1);
   savedRow->addWidget(remove);
   savedRow->addWidget(import);
@@ -266,7 +280,8 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   form->addRow(QStringLiteral("Nome:"), linkName_);
   linkUrl_ = new QLineEdit;
   linkUrl_->setObjectName(QStringLiteral("satLinkUrl"));
-  linkUrl_->setPlaceholderText(QStringLiteral("Cole aqui o link, ex.: https://servidor/{z}/{x}/{y}.png"));
+  linkUrl_->setPlaceholderText(
+      QStringLiteral("Cole aqui o link, ex.: https://servidor/{z}/{x}/{y}.png"));
   form->addRow(QStringLiteral("Endereço:"), linkUrl_);
   linkZoom_ = new QSpinBox;
   linkZoom_->setObjectName(QStringLiteral("satLinkZoom"));
@@ -275,10 +290,12 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
   linkZoom_->setMaximumWidth(80);
   form->addRow(QStringLiteral("Zoom máximo:"), linkZoom_);
   linkLay->addLayout(form);
-  linkLay->addWidget(mutedLabel(QStringLiteral(
-      "Aceita {z}/{x}/{y} em qualquer ordem, {-y}, {s} e link copiado do navegador; se pedir chave, troque {apikey} "
-      "pela sua. Use só serviços que você tem direito de usar — confira os termos do provedor. Em área rural, se a "
-      "imagem ficar cinza, diminua o zoom máximo.")));
+  linkLay->addWidget(
+      mutedLabel(QStringLiteral("Aceita {z}/{x}/{y} em qualquer ordem, {-y}, {s} e link copiado do "
+                                "navegador; se pedir chave, troque {apikey} "
+                                "pela sua. Use só serviços que você tem direito de usar — confira "
+                                "os termos do provedor. Em área rural, se a "
+                                "imagem ficar cinza, diminua o zoom máximo.")));
   linkMessage_ = new QLabel;
   linkMessage_->setObjectName(QStringLiteral("mrvdBody"));
   linkMessage_->setWordWrap(true);
@@ -362,8 +379,10 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
     if (linkSaved_->count() > 1 && links_.clearLinks) {
       QMessageBox box(this);
       box.setWindowTitle(QStringLiteral("Importar lista"));
-      box.setText(QStringLiteral("Já existem %1 link(s) salvos.\nSubstituir pela lista nova ou acrescentar a ela?")
-                      .arg(linkSaved_->count() - 1));
+      box.setText(
+          QStringLiteral(
+              "Já existem %1 link(s) salvos.\nSubstituir pela lista nova ou acrescentar a ela?")
+              .arg(linkSaved_->count() - 1));
       QPushButton* replace = box.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
       QPushButton* append = box.addButton(QStringLiteral("Acrescentar"), QMessageBox::ActionRole);
       box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
@@ -379,13 +398,15 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone, std::vect
     const QList<ImageLink> stored = links_.importList(path, &error);
     if (!stored.isEmpty()) {
       fillLinks(stored.first().url);
-      linkMessage_->setText(QStringLiteral("%1 link(s) salvo(s) neste computador. Escolha em Link salvo e clique em "
-                                           "Pôr atrás do desenho.")
-                                .arg(stored.size()));
+      linkMessage_->setText(
+          QStringLiteral("%1 link(s) salvo(s) neste computador. Escolha em Link salvo e clique em "
+                         "Pôr atrás do desenho.")
+              .arg(stored.size()));
     } else {
-      linkMessage_->setText(!error.isEmpty() ? error
-                                             : QStringLiteral("Nenhum link no arquivo. Um por linha: Nome | endereço "
-                                                              "com {z} {x} {y} | zoom máximo"));
+      linkMessage_->setText(
+          !error.isEmpty() ? error
+                           : QStringLiteral("Nenhum link no arquivo. Um por linha: Nome | endereço "
+                                            "com {z} {x} {y} | zoom máximo"));
     }
   });
   fillLinks(QString());
@@ -405,7 +426,9 @@ void SatelliteDialog::setToday(const QDate& day) {
   updateQuickRange();
 }
 
-bool SatelliteDialog::linkMode() const { return satGroup_->checkedId() == kLinkId; }
+bool SatelliteDialog::linkMode() const {
+  return satGroup_->checkedId() == kLinkId;
+}
 
 int SatelliteDialog::currentSatellite() const {
   const int id = satGroup_->checkedId();
@@ -445,7 +468,8 @@ QList<QPolygonF> SatelliteDialog::areaLonLat() const {
     QPolygonF geo;
     geo.reserve(utm.size());
     for (const QPointF& p : utm) {
-      const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone_}, CoordConvert::Sirgas2000);
+      const CoordConvert::Geo g =
+          CoordConvert::utmToGeo({p.x(), p.y(), zone_}, CoordConvert::Sirgas2000);
       geo << QPointF(g.longitude, g.latitude);
     }
     return geo;
@@ -458,7 +482,8 @@ QList<QPolygonF> SatelliteDialog::areaLonLat() const {
   if (view_.width() > 0 && view_.height() > 0) {
     const QRectF& v = view_;
     out << toGeo(QPolygonF({QPointF(v.x(), v.y()), QPointF(v.x() + v.width(), v.y()),
-                            QPointF(v.x() + v.width(), v.y() + v.height()), QPointF(v.x(), v.y() + v.height())}));
+                            QPointF(v.x() + v.width(), v.y() + v.height()),
+                            QPointF(v.x(), v.y() + v.height())}));
   }
   return out;
 }
@@ -471,8 +496,8 @@ void SatelliteDialog::search() {
   }
   searchArea = areaLonLat();
   if (searchArea.isEmpty()) {
-    status_->setText(
-        QStringLiteral("Desenhe o perímetro ou mostre na tela a área do imóvel (em UTM) antes de buscar."));
+    status_->setText(QStringLiteral(
+        "Desenhe o perímetro ou mostre na tela a área do imóvel (em UTM) antes de buscar."));
     return;
   }
   QRectF box;
@@ -495,16 +520,18 @@ void SatelliteDialog::search() {
     r->abort();
   }
   searchButton_->setEnabled(false);
-  status_->setText(
-      QStringLiteral("Buscando no catálogo do INPE (%1)...").arg(Satellite::info(searchSatellite).name));
-  fetchPage(Satellite::searchUrl(searchSatellite, box, from_->date(), to_->date(), kPageSize), kMaxPages);
+  status_->setText(QStringLiteral("Buscando no catálogo do INPE (%1)...")
+                       .arg(Satellite::info(searchSatellite).name));
+  fetchPage(Satellite::searchUrl(searchSatellite, box, from_->date(), to_->date(), kPageSize),
+            kMaxPages);
 }
 
 QNetworkReply* SatelliteDialog::get(const QUrl& url) {
   QNetworkRequest req(url);
   req.setRawHeader("User-Agent", "Marvendo");
   req.setTransferTimeout(TempoImagens::ms(kTransferTimeoutMs));
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::NoLessSafeRedirectPolicy);
   return net_->get(req);
 }
 
@@ -529,9 +556,10 @@ void SatelliteDialog::fetchPage(const QUrl& url, int pagesLeft) {
     const bool tooLarge = NetLimits::tooLarge(reply);
     const QByteArray body = tooLarge ? QByteArray() : reply->readAll();
     if (tooLarge || (reply->error() != QNetworkReply::NoError && body.isEmpty())) {
-      self->status_->setText(QStringLiteral("Não foi possível falar com o catálogo do INPE: ") +
-                             (tooLarge ? NetLimits::tooLargeText(kPageMaxBytes) : reply->errorString()) +
-                             QStringLiteral("\nConfira a internet e tente de novo."));
+      self->status_->setText(
+          QStringLiteral("Não foi possível falar com o catálogo do INPE: ") +
+          (tooLarge ? NetLimits::tooLargeText(kPageMaxBytes) : reply->errorString()) +
+          QStringLiteral("\nConfira a internet e tente de novo."));
       self->searchButton_->setEnabled(true);
       return;
     }
@@ -564,10 +592,12 @@ void SatelliteDialog::fillList() {
   dropThumbs();
   list_->clear();
   if (!shownScenes.isEmpty()) {
-    status_->setText(
-        QStringLiteral("%1 cena(s) cobrem a área — mais recente primeiro.%2 Clique numa e em Pôr atrás do desenho.")
-            .arg(shownScenes.size())
-            .arg(hidden > 0 ? QStringLiteral(" (%1 escondida(s) por nuvem.)").arg(hidden) : QString()));
+    status_->setText(QStringLiteral("%1 cena(s) cobrem a área — mais recente primeiro.%2 Clique "
+                                    "numa e em Pôr atrás do desenho.")
+                         .arg(shownScenes.size())
+                         .arg(hidden > 0
+                                  ? QStringLiteral(" (%1 escondida(s) por nuvem.)").arg(hidden)
+                                  : QString()));
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     for (int i = 0; i < shownScenes.size(); ++i) {
       const Satellite::Scene& s = shownScenes.at(i);
@@ -579,19 +609,21 @@ void SatelliteDialog::fillList() {
                    s.cloud >= 0 ? QStringLiteral("nuvem %1 %").arg(br.toString(s.cloud, 'f', 0))
                                 : QStringLiteral("nuvem —"),
                    QString::number(covered), covered < 99 ? QStringLiteral(" \u26A0") : QString());
-      auto* item = new QListWidgetItem(QIcon(placeholder(QStringLiteral("carregando..."))), text, list_);
+      auto* item =
+          new QListWidgetItem(QIcon(placeholder(QStringLiteral("carregando..."))), text, list_);
       item->setToolTip(literalTip(s.id));
       fetchThumb(i);
     }
     list_->setCurrentRow(0);
   } else if (!allScenes.isEmpty()) {
-    status_->setText(
-        QStringLiteral("%1 cena(s) encontrada(s), mas todas com mais de %2 % de nuvem. Aumente o limite de nuvens.")
-            .arg(allScenes.size())
-            .arg(limit));
+    status_->setText(QStringLiteral("%1 cena(s) encontrada(s), mas todas com mais de %2 % de "
+                                    "nuvem. Aumente o limite de nuvens.")
+                         .arg(allScenes.size())
+                         .arg(limit));
   } else {
-    status_->setText(QStringLiteral("Nenhuma cena de %1 cobre a área nesse período. Tente um período maior.")
-                         .arg(Satellite::info(searchSatellite).name));
+    status_->setText(
+        QStringLiteral("Nenhuma cena de %1 cobre a área nesse período. Tente um período maior.")
+            .arg(Satellite::info(searchSatellite).name));
   }
 }
 
@@ -606,7 +638,8 @@ void SatelliteDialog::fetchThumb(int row) {
     pumpThumbs();
     return;
   }
-  if (QListWidgetItem* item = list_->item(row)) item->setIcon(QIcon(placeholder(QStringLiteral("sem miniatura"))));
+  if (QListWidgetItem* item = list_->item(row))
+    item->setIcon(QIcon(placeholder(QStringLiteral("sem miniatura"))));
 }
 
 // Aborts the thumbnails asked and forgets the queue; their answers are ignored.
@@ -647,11 +680,13 @@ void SatelliteDialog::showThumb(const QString& sceneId, const QByteArray& body, 
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     // Only a picture whose declared size is sane is decoded.
-    if (size.isValid() && size.width() <= kThumbMaxSide && size.height() <= kThumbMaxSide) image = reader.read();
+    if (size.isValid() && size.width() <= kThumbMaxSide && size.height() <= kThumbMaxSide)
+      image = reader.read();
   }
   const QPixmap pm = image.isNull()
                          ? placeholder(QStringLiteral("sem miniatura"))
-                         : QPixmap::fromImage(image.scaled(kThumbW, kThumbH, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                         : QPixmap::fromImage(image.scaled(kThumbW, kThumbH, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
   for (int i = 0; i < shownScenes.size(); ++i)
     if (shownScenes.at(i).id == sceneId)
       if (QListWidgetItem* item = list_->item(i)) item->setIcon(QIcon(pm));
@@ -665,8 +700,9 @@ bool SatelliteDialog::addSelected(bool saveCrop) {
     saveCropRequested = saveCrop;
     return true;
   }
-  MrvdMsg::warning(this, QStringLiteral("Imagens de satélite"),
-                   error.isEmpty() ? QStringLiteral("Não foi possível pôr a imagem atrás do desenho.") : error);
+  MrvdMsg::warning(
+      this, QStringLiteral("Imagens de satélite"),
+      error.isEmpty() ? QStringLiteral("Não foi possível pôr a imagem atrás do desenho.") : error);
   return false;
 }
 
@@ -708,7 +744,8 @@ bool SatelliteDialog::addLink(bool saveCrop) {
     saveCropRequested = saveCrop;
     return true;
   }
-  MrvdMsg::warning(this, QStringLiteral("Meu link de imagem"),
-                   error.isEmpty() ? QStringLiteral("Não foi possível carregar a imagem desse link.") : error);
+  MrvdMsg::warning(
+      this, QStringLiteral("Meu link de imagem"),
+      error.isEmpty() ? QStringLiteral("Não foi possível carregar a imagem desse link.") : error);
   return false;
 }

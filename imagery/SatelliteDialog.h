@@ -62,8 +62,8 @@ class SatelliteDialog : public QDialog {
   static constexpr int kThumbMaxSide = 4096;
   static constexpr qint64 kPageMaxBytes = 32LL * 1024 * 1024;
 
-  SatelliteDialog(QWidget* parent, bool dark, int zone, std::vector<QPolygonF> perimeters, const QRectF& view,
-                  QNetworkAccessManager* net, SceneCallback onScene);
+  SatelliteDialog(QWidget* parent, bool dark, int zone, std::vector<QPolygonF> perimeters,
+                  const QRectF& view, QNetworkAccessManager* net, SceneCallback onScene);
   ~SatelliteDialog() override;
 
   void setLinkSupport(const LinkSupport& support);

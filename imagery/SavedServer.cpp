@@ -24,12 +24,16 @@ QList<SavedServer> ler(const QStringList& entradas) {
 QString limpo(const QString& texto) {
   QString t = texto;
   for (QChar& c : t)
-    if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029)) c = QLatin1Char(' ');
+    if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
+      c = QLatin1Char(' ');
   return t;
 }
 
 QString entrada(const SavedServer& s) {
-  return QStringLiteral("%1\t%2\t%3\t%4").arg(s.kind).arg(limpo(s.name), limpo(s.address)).arg(s.maxZoom);
+  return QStringLiteral("%1\t%2\t%3\t%4")
+      .arg(s.kind)
+      .arg(limpo(s.name), limpo(s.address))
+      .arg(s.maxZoom);
 }
 
 QStringList comServidor(const QStringList& entradas, const SavedServer& s) {
@@ -43,7 +47,8 @@ QStringList comServidor(const QStringList& entradas, const SavedServer& s) {
   return list;
 }
 
-QStringList semLinks(const QStringList& entradas, const std::function<bool(const QStringList&)>& condicao) {
+QStringList semLinks(const QStringList& entradas,
+                     const std::function<bool(const QStringList&)>& condicao) {
   QStringList list = entradas;
   for (int i = list.size() - 1; i >= 0; --i) {
     const QStringList p = list.at(i).split(QLatin1Char('\t'));
@@ -65,9 +70,13 @@ void store(const QStringList& list) {
 }
 }  // namespace
 
-QList<SavedServer> userServers() { return ServidoresSalvos::ler(stored()); }
+QList<SavedServer> userServers() {
+  return ServidoresSalvos::ler(stored());
+}
 
-void saveUserServer(const SavedServer& server) { store(ServidoresSalvos::comServidor(stored(), server)); }
+void saveUserServer(const SavedServer& server) {
+  store(ServidoresSalvos::comServidor(stored(), server));
+}
 
 void removeImageLinks(const std::function<bool(const QStringList&)>& condition) {
   store(ServidoresSalvos::semLinks(stored(), condition));

@@ -29,7 +29,8 @@ QString limpo(const QString& texto);
 // The list with the server at the front, every entry of the same kind and address gone.
 QStringList comServidor(const QStringList& entradas, const SavedServer& s);
 // The list without the image links (kind 2) whose fields (split at tabs) `condicao` accepts.
-QStringList semLinks(const QStringList& entradas, const std::function<bool(const QStringList&)>& condicao);
+QStringList semLinks(const QStringList& entradas,
+                     const std::function<bool(const QStringList&)>& condicao);
 
 }  // namespace ServidoresSalvos
 

@@ -33,14 +33,16 @@ struct Swatch {
   const char* name;
 };
 
-constexpr Swatch kSelectionSwatches[] = {{"#1683c5", "Azul (padrão)"}, {"#00b4d8", "Ciano"}, {"#2ecc71", "Verde"},
-                                         {"#f2c94c", "Amarelo"},       {"#ff8c00", "Laranja"}, {"#e5484d", "Vermelho"},
+constexpr Swatch kSelectionSwatches[] = {{"#1683c5", "Azul (padrão)"}, {"#00b4d8", "Ciano"},
+                                         {"#2ecc71", "Verde"},         {"#f2c94c", "Amarelo"},
+                                         {"#ff8c00", "Laranja"},       {"#e5484d", "Vermelho"},
                                          {"#d63bd6", "Magenta"},       {"#8b5cf6", "Roxo"}};
-constexpr Swatch kMarkerSwatches[] = {{"#44c767", "Verde"}, {"#ff9f0a", "Laranja"}, {"#ffd60a", "Amarelo"},
-                                      {"#00e5ff", "Ciano"}, {"#1e90ff", "Azul"},    {"#ff3b30", "Vermelho"},
-                                      {"#ff00ff", "Magenta"}, {"#ffffff", "Branco"}};
+constexpr Swatch kMarkerSwatches[] = {
+    {"#44c767", "Verde"}, {"#ff9f0a", "Laranja"},  {"#ffd60a", "Amarelo"}, {"#00e5ff", "Ciano"},
+    {"#1e90ff", "Azul"},  {"#ff3b30", "Vermelho"}, {"#ff00ff", "Magenta"}, {"#ffffff", "Branco"}};
 
-QToolButton* swatchButton(QWidget* parent, const QString& objectName, const QString& tip, const QPixmap& pm) {
+QToolButton* swatchButton(QWidget* parent, const QString& objectName, const QString& tip,
+                          const QPixmap& pm) {
   auto* b = new QToolButton(parent);
   b->setObjectName(objectName);
   b->setCheckable(true);
@@ -57,17 +59,17 @@ QPixmap swatchPixmap(const QColor& color, bool filled) {
   QPixmap pm(48, 48);
   pm.fill(Qt::transparent);
   {
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  if (filled) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(4, 4, 40, 40), 7, 7);
-  } else {
-    p.setPen(QPen(color, 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(10, 10, 28, 28));
-  }
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (filled) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawRoundedRect(QRectF(4, 4, 40, 40), 7, 7);
+    } else {
+      p.setPen(QPen(color, 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(10, 10, 28, 28));
+    }
   }
   pm.setDevicePixelRatio(2);
   return pm;
@@ -86,11 +88,13 @@ void MainWindow::openAppearanceDialog() {
   dialog.setWindowTitle(QStringLiteral("Aparência — ") + AppInfo::nomeVersao());
   dialog.setModal(true);
   dialog.setMinimumWidth(420);
-  dialog.setStyleSheet(MrvdMsg::cardStyleSheet(darkTheme) +
-                       QStringLiteral("QToolButton{border:1px solid #3a4552;border-radius:4px;background:transparent;} "
-                                      "QToolButton:checked{border:2px solid #f4f6f8;} QGroupBox{font-weight:600;}") +
-                       (darkTheme ? QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton{color:#e7edf3;}")
-                                  : QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton{color:#202225;}")));
+  dialog.setStyleSheet(
+      MrvdMsg::cardStyleSheet(darkTheme) +
+      QStringLiteral(
+          "QToolButton{border:1px solid #3a4552;border-radius:4px;background:transparent;} "
+          "QToolButton:checked{border:2px solid #f4f6f8;} QGroupBox{font-weight:600;}") +
+      (darkTheme ? QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton{color:#e7edf3;}")
+                 : QStringLiteral("QGroupBox,QGroupBox::title,QRadioButton{color:#202225;}")));
   auto* main = new QVBoxLayout(&dialog);
   MrvdMsg::applyCardMargins(main);
   main->setSpacing(12);
@@ -119,9 +123,10 @@ void MainWindow::openAppearanceDialog() {
   bgRow->addWidget(white);
   bgRow->addStretch();
   bgColumn->addLayout(bgRow);
-  auto* note = new QLabel(
-      QStringLiteral("Com o fundo branco, textos e objetos brancos/cinza-claros aparecem em preto (como na impressão)."),
-      bgBox);
+  auto* note =
+      new QLabel(QStringLiteral("Com o fundo branco, textos e objetos brancos/cinza-claros "
+                                "aparecem em preto (como na impressão)."),
+                 bgBox);
   note->setObjectName(QStringLiteral("mrvdBody"));
   note->setWordWrap(true);
   bgColumn->addWidget(note);
@@ -135,8 +140,9 @@ void MainWindow::openAppearanceDialog() {
   QToolButton* selDefault = nullptr;
   for (const Swatch& s : kSelectionSwatches) {
     const QColor color(QLatin1String(s.color));
-    QToolButton* b = swatchButton(selBox, QStringLiteral("appearanceSel_") + QLatin1String(s.color + 1),
-                                  QString::fromUtf8(s.name), swatchPixmap(color, true));
+    QToolButton* b =
+        swatchButton(selBox, QStringLiteral("appearanceSel_") + QLatin1String(s.color + 1),
+                     QString::fromUtf8(s.name), swatchPixmap(color, true));
     if (!selDefault) selDefault = b;
     selGroup->addButton(b);
     if (color == *selection) b->setChecked(true);
@@ -147,8 +153,8 @@ void MainWindow::openAppearanceDialog() {
   main->addWidget(selBox);
 
   QList<QButtonGroup*> markerGroups;
-  const auto markerRow = [&](const QString& title, const QString& groupName, std::shared_ptr<QColor> holder,
-                             const QColor& fallback) {
+  const auto markerRow = [&](const QString& title, const QString& groupName,
+                             std::shared_ptr<QColor> holder, const QColor& fallback) {
     auto* box = new QGroupBox(title, &dialog);
     auto* row = new QHBoxLayout(box);
     row->setSpacing(6);
@@ -161,8 +167,8 @@ void MainWindow::openAppearanceDialog() {
       const QColor color(QLatin1String(s.color));
       QString tip = QString::fromUtf8(s.name);
       if (color == fallback) tip += QStringLiteral(" (padrão)");
-      QToolButton* b = swatchButton(box, groupName + QLatin1Char('_') + QLatin1String(s.color + 1), tip,
-                                    swatchPixmap(color, false));
+      QToolButton* b = swatchButton(box, groupName + QLatin1Char('_') + QLatin1String(s.color + 1),
+                                    tip, swatchPixmap(color, false));
       group->addButton(b);
       if (color == *holder) {
         b->setChecked(true);
@@ -177,8 +183,8 @@ void MainWindow::openAppearanceDialog() {
   };
   markerRow(QStringLiteral("Quadrado da Aderência (F3)"), QStringLiteral("appearanceSnap"), snap,
             QColor(QStringLiteral("#44c767")));
-  markerRow(QStringLiteral("Quadrado da Aderência Ampla (F4)"), QStringLiteral("appearanceWideSnap"), wideSnap,
-            QColor(QStringLiteral("#ff9f0a")));
+  markerRow(QStringLiteral("Quadrado da Aderência Ampla (F4)"),
+            QStringLiteral("appearanceWideSnap"), wideSnap, QColor(QStringLiteral("#ff9f0a")));
 
   auto* crossBox = new QGroupBox(QStringLiteral("Tamanho da mira do cursor"), &dialog);
   auto* crossRow = new QHBoxLayout(crossBox);
@@ -217,8 +223,10 @@ void MainWindow::openAppearanceDialog() {
     iconColumn->addLayout(row);
     return radio;
   };
-  QRadioButton* coloured = previewRow(QStringLiteral("Coloridos"), QStringLiteral("appearanceIconsColor"), true);
-  QRadioButton* mono = previewRow(QStringLiteral("Monocromáticos"), QStringLiteral("appearanceIconsMono"), false);
+  QRadioButton* coloured =
+      previewRow(QStringLiteral("Coloridos"), QStringLiteral("appearanceIconsColor"), true);
+  QRadioButton* mono =
+      previewRow(QStringLiteral("Monocromáticos"), QStringLiteral("appearanceIconsMono"), false);
   (gIconColors ? coloured : mono)->setChecked(true);
   main->addWidget(iconBox);
 
@@ -270,22 +278,28 @@ void MainWindow::openAppearanceDialog() {
     const QList<QPair<QString, QVariant>> keys{
         {QStringLiteral("Aparencia/corAderencia"), next.snapColor.name()},
         {QStringLiteral("Aparencia/corAderenciaAmpla"), next.wideSnapColor.name()},
-        {QStringLiteral("Aparencia/tema"), newDark ? QStringLiteral("dark") : QStringLiteral("classic")},
-        {QStringLiteral("Aparencia/fundo"), next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto")},
+        {QStringLiteral("Aparencia/tema"),
+         newDark ? QStringLiteral("dark") : QStringLiteral("classic")},
+        {QStringLiteral("Aparencia/fundo"),
+         next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto")},
         {QStringLiteral("Aparencia/corSelecao"), next.selectionHighlightColor.name()},
         {QStringLiteral("Aparencia/mira"), next.crosshairSize},
-        {QStringLiteral("Aparencia/icones"), colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos")}};
+        {QStringLiteral("Aparencia/icones"),
+         colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos")}};
     // QSettings keeps its first error for good: a new error is one that was not there
     // before, and a file that is not there after the write failed too.
     const bool errorBefore = s.status() != QSettings::NoError;
     for (const auto& [key, value] : keys) s.setValue(key, value);
     s.sync();
-    const bool stored = (errorBefore || s.status() == QSettings::NoError) && QFileInfo(s.fileName()).isFile();
+    const bool stored =
+        (errorBefore || s.status() == QSettings::NoError) && QFileInfo(s.fileName()).isFile();
     // The choices still hold for this run; the user learns they will not come back.
     if (!stored)
-      appendCommand(QStringLiteral("Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
-                                   "programa")
-                        .arg(s.fileName()));
+      appendCommand(
+          QStringLiteral(
+              "Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
+              "programa")
+              .arg(s.fileName()));
 
     if (newDark != darkTheme) applyDarkTheme(newDark);
     CadCanvas::setViewAppearance(next);
@@ -293,11 +307,12 @@ void MainWindow::openAppearanceDialog() {
       gIconColors = colouredIcons;
       refreshToolbarIconColors();
     }
-    appendCommand(QStringLiteral("Aparência: %1 • fundo %2 • seleção %3 • mira %4 • ícones %5")
-                      .arg(darkTheme ? QStringLiteral("DARK") : QStringLiteral("CLASSIC"),
-                           next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto"),
-                           next.selectionHighlightColor.name().toUpper(), crosshair->currentText(),
-                           gIconColors ? QStringLiteral("coloridos") : QStringLiteral("monocromáticos")));
+    appendCommand(
+        QStringLiteral("Aparência: %1 • fundo %2 • seleção %3 • mira %4 • ícones %5")
+            .arg(darkTheme ? QStringLiteral("DARK") : QStringLiteral("CLASSIC"),
+                 next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto"),
+                 next.selectionHighlightColor.name().toUpper(), crosshair->currentText(),
+                 gIconColors ? QStringLiteral("coloridos") : QStringLiteral("monocromáticos")));
   }
   if (commandLine) commandLine->setFocus(Qt::OtherFocusReason);
 }

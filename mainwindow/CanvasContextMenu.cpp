@@ -24,12 +24,17 @@ namespace {
 QString swatchStyle(const QColor& color, bool dark) {
   if (color.rgb() == kWhiteBlackColor.rgb())
     return QStringLiteral(
-        "QToolButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #ffffff,stop:0.5 #ffffff,stop:0.501 "
-        "#000000,stop:1 #000000);border:1px solid #59616a;border-radius:3px;padding:0;margin:0;min-width:18px;"
-        "max-width:18px;min-height:18px;max-height:18px;}QToolButton:hover{border:2px solid #0e639c;}");
+        "QToolButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #ffffff,stop:0.5 "
+        "#ffffff,stop:0.501 "
+        "#000000,stop:1 #000000);border:1px solid "
+        "#59616a;border-radius:3px;padding:0;margin:0;min-width:18px;"
+        "max-width:18px;min-height:18px;max-height:18px;}QToolButton:hover{border:2px solid "
+        "#0e639c;}");
   return QStringLiteral(
-             "QToolButton{background:%1;border:1px solid #59616a;border-radius:3px;padding:0;margin:0;min-width:18px;"
-             "max-width:18px;min-height:18px;max-height:18px;}QToolButton:hover{border:2px solid %2;}")
+             "QToolButton{background:%1;border:1px solid "
+             "#59616a;border-radius:3px;padding:0;margin:0;min-width:18px;"
+             "max-width:18px;min-height:18px;max-height:18px;}QToolButton:hover{border:2px solid "
+             "%2;}")
       .arg(color.name(), dark ? QStringLiteral("white") : QStringLiteral("#0e639c"));
 }
 
@@ -66,15 +71,16 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
   auto* row = new QHBoxLayout(palette);
   row->setContentsMargins(10, 6, 10, 6);
   row->setSpacing(4);
-  const QList<QColor> colors{kWhiteBlackColor, aciColor(1), QColor(QStringLiteral("#ff8000")), aciColor(2),
-                             aciColor(3),      aciColor(4), aciColor(5),                       aciColor(6),
-                             QColor(QStringLiteral("#808080"))};
+  const QList<QColor> colors{kWhiteBlackColor, aciColor(1), QColor(QStringLiteral("#ff8000")),
+                             aciColor(2),      aciColor(3), aciColor(4),
+                             aciColor(5),      aciColor(6), QColor(QStringLiteral("#808080"))};
   for (const QColor& color : colors) {
     auto* b = new QToolButton(palette);
     b->setFixedSize(18, 18);
     b->setObjectName(QStringLiteral("ctxColor_") + color.name().mid(1));
-    b->setToolTip(colorDisplayName(color) +
-                  (selection ? QStringLiteral(" — aplica na seleção") : QStringLiteral(" — cor do próximo desenho")));
+    b->setToolTip(colorDisplayName(color) + (selection
+                                                 ? QStringLiteral(" — aplica na seleção")
+                                                 : QStringLiteral(" — cor do próximo desenho")));
     b->setStyleSheet(swatchStyle(color, darkTheme));
     connect(b, &QToolButton::clicked, &menu, [this, c, color, &menu] {
       if (c) {
@@ -82,12 +88,14 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
         const QString name = colorDisplayName(color);
         if (c->hasMovableSelection()) {
           c->setSelectedColor(color);
-          appendCommand(QStringLiteral("Cor — ") + name + QStringLiteral(" aplicada na seleção (Ctrl+Z desfaz)"));
+          appendCommand(QStringLiteral("Cor — ") + name +
+                        QStringLiteral(" aplicada na seleção (Ctrl+Z desfaz)"));
         } else {
           drawingColor = color;
           c->currentColor = color;
           c->addRecentColor(color);
-          appendCommand(QStringLiteral("Cor — ") + name + QStringLiteral(" para o próximo desenho"));
+          appendCommand(QStringLiteral("Cor — ") + name +
+                        QStringLiteral(" para o próximo desenho"));
         }
         refreshColorButtonForSelection();
         refreshLineStyleButtonsForSelection();
@@ -107,21 +115,23 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
     if (!objectName.isEmpty()) a->setObjectName(objectName);
     return a;
   };
-  QAction* matchPoint = named(QStringLiteral("Pincel Pontos"), QStringLiteral("matchpoint"), QStringLiteral("ctxMatchPoint"));
-  QAction* matchObject =
-      named(QStringLiteral("Pincel Objetos"), QStringLiteral("matchobject"), QStringLiteral("ctxMatchObject"));
+  QAction* matchPoint = named(QStringLiteral("Pincel Pontos"), QStringLiteral("matchpoint"),
+                              QStringLiteral("ctxMatchPoint"));
+  QAction* matchObject = named(QStringLiteral("Pincel Objetos"), QStringLiteral("matchobject"),
+                               QStringLiteral("ctxMatchObject"));
   menu.addSeparator();
 
   QAction* removeVertex = nullptr;
   QAction* insertVertexMode = nullptr;
   QAction* insertVertexHere = nullptr;
   if (c->vertexUnderScreen(at)) {
-    removeVertex = named(QStringLiteral("Remover Vértice"), QStringLiteral("vertexdel"), QStringLiteral("ctxRemoveVertex"));
-    insertVertexMode =
-        named(QStringLiteral("Inserir Vértice"), QStringLiteral("vertexadd"), QStringLiteral("ctxInsertVertexMode"));
+    removeVertex = named(QStringLiteral("Remover Vértice"), QStringLiteral("vertexdel"),
+                         QStringLiteral("ctxRemoveVertex"));
+    insertVertexMode = named(QStringLiteral("Inserir Vértice"), QStringLiteral("vertexadd"),
+                             QStringLiteral("ctxInsertVertexMode"));
   } else if (c->lineUnderScreen(at)) {
-    insertVertexHere =
-        named(QStringLiteral("Inserir Vértice"), QStringLiteral("vertexadd"), QStringLiteral("ctxInsertVertexHere"));
+    insertVertexHere = named(QStringLiteral("Inserir Vértice"), QStringLiteral("vertexadd"),
+                             QStringLiteral("ctxInsertVertexHere"));
   }
   if (removeVertex || insertVertexHere) menu.addSeparator();
 
@@ -148,8 +158,10 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
   }
   menu.addSeparator();
   const QString layer = layerToStyle(*c);
-  QAction* layerStyle = named(QStringLiteral("Estilo de Camada..."), QString(), QStringLiteral("ctxEstiloCamada"));
-  layerStyle->setToolTip(plainTooltip(QStringLiteral("Hachura e tipo de linha da camada \"%1\"").arg(layer)));
+  QAction* layerStyle =
+      named(QStringLiteral("Estilo de Camada..."), QString(), QStringLiteral("ctxEstiloCamada"));
+  layerStyle->setToolTip(
+      plainTooltip(QStringLiteral("Hachura e tipo de linha da camada \"%1\"").arg(layer)));
   menu.setToolTipsVisible(true);
 
   // A copy: the canvas, and the callback with it, may be gone when it returns.
@@ -161,7 +173,9 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
     if (c) c->setFocus(Qt::OtherFocusReason);
   };
   const auto vertexReport = [&](const QString& entry, bool ok, const QString& message, int count) {
-    appendCommand(ok ? QStringLiteral("%1 — feito: a linha agora tem %2 vértice(s) (Ctrl+Z desfaz)").arg(entry).arg(count)
+    appendCommand(ok ? QStringLiteral("%1 — feito: a linha agora tem %2 vértice(s) (Ctrl+Z desfaz)")
+                           .arg(entry)
+                           .arg(count)
                      : QStringLiteral("%1 — %2").arg(entry, message));
     focusCanvas();
   };
@@ -172,13 +186,17 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
     canvasOverride = c;
     const QString model = c->startMatchPointAt(at);
     lastCommand = QStringLiteral("MA");
-    appendCommand(!model.isEmpty()
-                      ? QStringLiteral("Pincel — modelo: %1 (ponto do clique direito); clique em cada ponto que deve "
-                                       "ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter termina")
-                            .arg(model)
-                      : QStringLiteral("Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois "
-                                       "clique em cada ponto que deve ficar igual a ele (nome/numeração, cota e posição "
-                                       "não mudam); Esc ou Enter termina"));
+    appendCommand(
+        !model.isEmpty()
+            ? QStringLiteral(
+                  "Pincel — modelo: %1 (ponto do clique direito); clique em cada ponto que deve "
+                  "ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter "
+                  "termina")
+                  .arg(model)
+            : QStringLiteral(
+                  "Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois "
+                  "clique em cada ponto que deve ficar igual a ele (nome/numeração, cota e posição "
+                  "não mudam); Esc ou Enter termina"));
     focusCanvas();
   } else if (chosen == matchObject) {
     canvasOverride = c;
@@ -190,23 +208,27 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
     flags.lineType = e.tipoLinha;
     flags.textHeight = e.texto;
     const QString model = c->startMatchObjectAt(at, flags);
-    appendCommand(!model.isEmpty()
-                      ? QStringLiteral("Pincel Objetos — modelo: %1 (clique direito); clique nos objetos que devem "
-                                       "ficar iguais; Enter/Esc termina")
-                            .arg(model)
-                      : QStringLiteral("Pincel Objetos — clique no objeto MODELO; depois nos que devem ficar iguais; "
-                                       "Enter/Esc termina"));
+    appendCommand(
+        !model.isEmpty()
+            ? QStringLiteral(
+                  "Pincel Objetos — modelo: %1 (clique direito); clique nos objetos que devem "
+                  "ficar iguais; Enter/Esc termina")
+                  .arg(model)
+            : QStringLiteral(
+                  "Pincel Objetos — clique no objeto MODELO; depois nos que devem ficar iguais; "
+                  "Enter/Esc termina"));
     focusCanvas();
   } else if (removeVertex && chosen == removeVertex) {
     QString message;
     int count = 0;
-    const bool ok = c->removeVertexAt(c->toWorld(at), 8 * metresPerPixel, &message, nullptr, &count);
+    const bool ok =
+        c->removeVertexAt(c->toWorld(at), 8 * metresPerPixel, &message, nullptr, &count);
     vertexReport(QStringLiteral("Remover Vértice"), ok, message, count);
   } else if (insertVertexHere && chosen == insertVertexHere) {
     QString message;
     int count = 0;
-    const bool ok =
-        c->insertVertexAt(c->toWorld(at), (c->wideSnap ? 75 : 8) * metresPerPixel, &message, nullptr, &count);
+    const bool ok = c->insertVertexAt(c->toWorld(at), (c->wideSnap ? 75 : 8) * metresPerPixel,
+                                      &message, nullptr, &count);
     vertexReport(QStringLiteral("Inserir Vértice"), ok, message, count);
   } else if (insertVertexMode && chosen == insertVertexMode) {
     canvasOverride = c;
@@ -225,8 +247,9 @@ void MainWindow::showCanvasContextMenu(CadCanvas* target, const QPoint& globalPo
     activateFeatureProperties();
   } else if (split && chosen == split) {
     if (c->splitSelectedTable())
-      appendCommand(QStringLiteral("Dividir tabela — tabela dividida ao meio; a 2ª parte foi colocada à direita (as "
-                                   "duas ficam selecionadas, pode mover)."));
+      appendCommand(QStringLiteral(
+          "Dividir tabela — tabela dividida ao meio; a 2ª parte foi colocada à direita (as "
+          "duas ficam selecionadas, pode mover)."));
     focusCanvas();
   } else if (chosen == layerStyle) {
     abrirEstiloCamada(layer);

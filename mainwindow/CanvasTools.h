@@ -30,13 +30,17 @@ auto submitTypedPoint(C& c, const QPointF& p, int) -> decltype(c.submitTypedPoin
   return c.submitTypedPoint(p);
 }
 template <class C>
-bool submitTypedPoint(C&, const QPointF&, long) { return false; }
+bool submitTypedPoint(C&, const QPointF&, long) {
+  return false;
+}
 template <class C>
 auto applyLengthenTyped(C& c, double v, int) -> decltype(c.applyLengthenTyped(v)) {
   return c.applyLengthenTyped(v);
 }
 template <class C>
-bool applyLengthenTyped(C&, double, long) { return false; }
+bool applyLengthenTyped(C&, double, long) {
+  return false;
+}
 template <class C>
 auto startLengthen(C& c, int mode, double v, int) -> decltype(c.startLengthen(mode, v)) {
   return c.startLengthen(mode, v);
@@ -48,13 +52,17 @@ auto applyTypedPolylineDistance(C& c, double v, int) -> decltype(c.applyTypedPol
   return c.applyTypedPolylineDistance(v);
 }
 template <class C>
-bool applyTypedPolylineDistance(C&, double, long) { return false; }
+bool applyTypedPolylineDistance(C&, double, long) {
+  return false;
+}
 template <class C>
 auto applyTypedScaleFactor(C& c, double v, int) -> decltype(c.applyTypedScaleFactor(v)) {
   return c.applyTypedScaleFactor(v);
 }
 template <class C>
-bool applyTypedScaleFactor(C&, double, long) { return false; }
+bool applyTypedScaleFactor(C&, double, long) {
+  return false;
+}
 template <class C>
 auto finishPolyline(C& c, bool closed, int) -> decltype(c.finishPolyline(closed)) {
   return c.finishPolyline(closed);
@@ -72,13 +80,17 @@ auto finishExportSelection(C& c, int) -> decltype(c.finishExportSelection()) {
   return c.finishExportSelection();
 }
 template <class C>
-bool finishExportSelection(C&, long) { return false; }
+bool finishExportSelection(C&, long) {
+  return false;
+}
 template <class C>
 auto armMidpointSnapOverride(C& c, int) -> decltype(c.armMidpointSnapOverride()) {
   return c.armMidpointSnapOverride();
 }
 template <class C>
-bool armMidpointSnapOverride(C&, long) { return false; }
+bool armMidpointSnapOverride(C&, long) {
+  return false;
+}
 template <class C>
 auto cancelCommand(C& c, int) -> decltype(c.cancelCommand()) {
   return c.cancelCommand();
@@ -93,7 +105,9 @@ auto stepBackActiveDrawing(C& c, int) -> decltype(c.stepBackActiveDrawing()) {
   return c.stepBackActiveDrawing();
 }
 template <class C>
-bool stepBackActiveDrawing(C&, long) { return false; }
+bool stepBackActiveDrawing(C&, long) {
+  return false;
+}
 template <class C>
 auto startScale(C& c, int) -> decltype(c.startScale()) {
   return c.startScale();
@@ -108,38 +122,66 @@ constexpr auto hasToolCore(int) -> decltype(std::declval<C&>().submitTypedPoint(
   return true;
 }
 template <class C>
-constexpr bool hasToolCore(long) { return false; }
+constexpr bool hasToolCore(long) {
+  return false;
+}
 template <class C>
 constexpr auto hasTypedScale(int) -> decltype(std::declval<C&>().applyTypedScaleFactor(1.0), true) {
   return true;
 }
 template <class C>
-constexpr bool hasTypedScale(long) { return false; }
+constexpr bool hasTypedScale(long) {
+  return false;
+}
 }  // namespace detail
 
-inline bool acceptsTypedPoint(const CadCanvas& c) { return detail::acceptsTypedPoint(c, 0); }
+inline bool acceptsTypedPoint(const CadCanvas& c) {
+  return detail::acceptsTypedPoint(c, 0);
+}
 inline bool submitTypedPoint(CadCanvas& c, const QPointF& p) {
   return detail::submitTypedPoint(c, p, 0);
 }
-inline bool applyLengthenTyped(CadCanvas& c, double v) { return detail::applyLengthenTyped(c, v, 0); }
-inline void startLengthen(CadCanvas& c, int mode, double v) { detail::startLengthen(c, mode, v, 0); }
+inline bool applyLengthenTyped(CadCanvas& c, double v) {
+  return detail::applyLengthenTyped(c, v, 0);
+}
+inline void startLengthen(CadCanvas& c, int mode, double v) {
+  detail::startLengthen(c, mode, v, 0);
+}
 inline bool applyTypedPolylineDistance(CadCanvas& c, double v) {
   return detail::applyTypedPolylineDistance(c, v, 0);
 }
 inline bool applyTypedScaleFactor(CadCanvas& c, double v) {
   return detail::applyTypedScaleFactor(c, v, 0);
 }
-inline void finishPolyline(CadCanvas& c, bool closed) { detail::finishPolyline(c, closed, 0); }
-inline void finishRoadDraw(CadCanvas& c, bool finish) { detail::finishRoadDraw(c, finish, 0); }
-inline bool finishExportSelection(CadCanvas& c) { return detail::finishExportSelection(c, 0); }
-inline bool armMidpointSnapOverride(CadCanvas& c) { return detail::armMidpointSnapOverride(c, 0); }
-inline void cancelCommand(CadCanvas& c) { detail::cancelCommand(c, 0); }
-inline bool stepBackActiveDrawing(CadCanvas& c) { return detail::stepBackActiveDrawing(c, 0); }
-inline void startScale(CadCanvas& c) { detail::startScale(c, 0); }
+inline void finishPolyline(CadCanvas& c, bool closed) {
+  detail::finishPolyline(c, closed, 0);
+}
+inline void finishRoadDraw(CadCanvas& c, bool finish) {
+  detail::finishRoadDraw(c, finish, 0);
+}
+inline bool finishExportSelection(CadCanvas& c) {
+  return detail::finishExportSelection(c, 0);
+}
+inline bool armMidpointSnapOverride(CadCanvas& c) {
+  return detail::armMidpointSnapOverride(c, 0);
+}
+inline void cancelCommand(CadCanvas& c) {
+  detail::cancelCommand(c, 0);
+}
+inline bool stepBackActiveDrawing(CadCanvas& c) {
+  return detail::stepBackActiveDrawing(c, 0);
+}
+inline void startScale(CadCanvas& c) {
+  detail::startScale(c, 0);
+}
 // The typed-answer operations of the tool core are all present.
-constexpr bool hasToolCore() { return detail::hasToolCore<CadCanvas>(0); }
+constexpr bool hasToolCore() {
+  return detail::hasToolCore<CadCanvas>(0);
+}
 // The scale tool's typed factor (built with the transform tools).
-constexpr bool hasTypedScale() { return detail::hasTypedScale<CadCanvas>(0); }
+constexpr bool hasTypedScale() {
+  return detail::hasTypedScale<CadCanvas>(0);
+}
 }  // namespace CanvasTools
 
 namespace CanvasTools {
@@ -149,8 +191,12 @@ auto deleteSelection(C& c, int) -> decltype(c.deleteSelection()) {
   return c.deleteSelection();
 }
 template <class C>
-bool deleteSelection(C&, long) { return false; }
+bool deleteSelection(C&, long) {
+  return false;
+}
 }  // namespace detail
 // Erases the selection as one undoable change, as the Delete key does.
-inline bool deleteSelection(CadCanvas& c) { return detail::deleteSelection(c, 0); }
+inline bool deleteSelection(CadCanvas& c) {
+  return detail::deleteSelection(c, 0);
+}
 }  // namespace CanvasTools

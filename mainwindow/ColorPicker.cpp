@@ -69,7 +69,8 @@ QColor aciColor(int index) {
 }
 
 QString colorDisplayName(const QColor& color) {
-  if (color.isValid() && (color.rgba() == kWhiteBlackColor.rgba() || color.rgba() == QColor(0xd7, 0xdd, 0xe5).rgba()))
+  if (color.isValid() &&
+      (color.rgba() == kWhiteBlackColor.rgba() || color.rgba() == QColor(0xd7, 0xdd, 0xe5).rgba()))
     return QStringLiteral("Branco/Preto");
   return color.name().toUpper();
 }
@@ -90,9 +91,10 @@ int chooseAciColor(QWidget* parent) {
     auto* b = new QPushButton(&dialog);
     b->setFixedSize(25, 25);
     b->setToolTip(QStringLiteral("Cor %1").arg(n));
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #59616a;border-radius:2px}"
-                                    "QPushButton:hover{border:2px solid white}")
-                         .arg(aciColor(n).name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;border:1px solid #59616a;border-radius:2px}"
+                       "QPushButton:hover{border:2px solid white}")
+            .arg(aciColor(n).name()));
     grid->addWidget(b, (n - 1) / 32, (n - 1) % 32);
     QObject::connect(b, &QPushButton::clicked, &dialog, [&chosen, &dialog, n] {
       chosen = n;
@@ -126,7 +128,8 @@ QMenu* buildColorPickerMenu(QWidget* parent, const QColor& current, const QList<
     if (guard) guard->close();
   };
 
-  QToolButton* whiteBlack = entry(box, QStringLiteral("Branco/Preto  (tela branco, plotagem preto)"));
+  QToolButton* whiteBlack =
+      entry(box, QStringLiteral("Branco/Preto  (tela branco, plotagem preto)"));
   whiteBlack->setIcon(QIcon(whiteBlackPixmap()));
   QObject::connect(whiteBlack, &QToolButton::clicked, box,
                    [report] { report(kWhiteBlackColor, colorDisplayName(kWhiteBlackColor)); });
@@ -143,9 +146,10 @@ QMenu* buildColorPickerMenu(QWidget* parent, const QColor& current, const QList<
       swatch->setFixedSize(14, 14);
       swatch->setToolTip(colorDisplayName(color));
       swatch->setStyleSheet(
-          QStringLiteral("QToolButton{background:%1;border:1px solid #59616a;border-radius:1px;padding:0;"
-                         "margin:0;min-width:14px;max-width:14px;min-height:14px;max-height:14px;}"
-                         "QToolButton:hover{border:2px solid white;}")
+          QStringLiteral(
+              "QToolButton{background:%1;border:1px solid #59616a;border-radius:1px;padding:0;"
+              "margin:0;min-width:14px;max-width:14px;min-height:14px;max-height:14px;}"
+              "QToolButton:hover{border:2px solid white;}")
               .arg(color.name()));
       grid->addWidget(swatch, i / columns, i % columns);
       QObject::connect(swatch, &QToolButton::clicked, holder,
@@ -155,7 +159,8 @@ QMenu* buildColorPickerMenu(QWidget* parent, const QColor& current, const QList<
   };
 
   QList<QColor> palette;
-  const std::array<std::pair<int, int>, 5> shades = {{{90, 255}, {220, 215}, {220, 175}, {220, 135}, {220, 95}}};
+  const std::array<std::pair<int, int>, 5> shades = {
+      {{90, 255}, {220, 215}, {220, 175}, {220, 135}, {220, 95}}};
   for (const auto& [s, v] : shades)
     for (int h = 0; h < 360; h += 30) palette << QColor::fromHsv(h, s, v, 255);
   addGrid(palette, 12);
@@ -193,7 +198,8 @@ QMenu* buildColorPickerMenu(QWidget* parent, const QColor& current, const QList<
   QObject::connect(more, &QToolButton::clicked, box, [guard, owner, pick, current] {
     if (guard) guard->close();
     QTimer::singleShot(0, [owner, pick, current] {
-      const QColor chosen = QColorDialog::getColor(current, owner, QStringLiteral("Selecionar cor"));
+      const QColor chosen =
+          QColorDialog::getColor(current, owner, QStringLiteral("Selecionar cor"));
       if (chosen.isValid() && pick) pick(chosen, chosen.name().toUpper());
     });
   });

@@ -95,7 +95,10 @@ void underlay(QPainter& p, const QString& n) {
   } else if (n == QLatin1String("paste")) {
     fillRect(p, QRectF(8, 9, 24, 27), rgba("#bc8f64", 170), 2);
   } else if (n == QLatin1String("layers")) {
-    const struct { qreal y; const char* c; } rows[] = {{28, "#64b5f6"}, {19, "#ffca28"}, {10, "#66bb6a"}};
+    const struct {
+      qreal y;
+      const char* c;
+    } rows[] = {{28, "#64b5f6"}, {19, "#ffca28"}, {10, "#66bb6a"}};
     for (const auto& r : rows)
       fillPolygon(p, {{20, r.y - 4}, {34, r.y}, {20, r.y + 4}, {6, r.y}}, rgba(r.c, 180));
   } else if (n == QLatin1String("lamp")) {
@@ -147,7 +150,8 @@ void underlay(QPainter& p, const QString& n) {
   } else if (n == QLatin1String("importsigef")) {
     fillRect(p, QRectF(9, 3, 22, 26), paper, 2);
   } else if (n == QLatin1String("wallsigef")) {
-    for (QPointF c : {QPointF(4, 23), QPointF(14, 23), QPointF(24, 23), QPointF(9, 16), QPointF(19, 16)})
+    for (QPointF c :
+         {QPointF(4, 23), QPointF(14, 23), QPointF(24, 23), QPointF(9, 16), QPointF(19, 16)})
       fillRect(p, QRectF(c, QSizeF(8, 7)), rgba("#bf7850", 190));
   } else if (n == QLatin1String("croqui")) {
     fillRect(p, QRectF(4, 7, 32, 26), rgba("#a5d6a7", 150), 2);

@@ -13,12 +13,16 @@ std::map<QString, IconPainter> gIconesDePlugin;
 
 // The pictures live in the core library's resources: a static library registers them
 // only when asked.
-static void initIconResources() { Q_INIT_RESOURCE(icons); }
+static void initIconResources() {
+  Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 
 // The grey the monochrome style gives a pixel: (11 R + 16 G + 5 B) / 32.
-int greyOf(QRgb px) { return (11 * qRed(px) + 16 * qGreen(px) + 5 * qBlue(px)) >> 5; }
+int greyOf(QRgb px) {
+  return (11 * qRed(px) + 16 * qGreen(px) + 5 * qBlue(px)) >> 5;
+}
 
 QImage toGrey(const QPixmap& pm) {
   QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -67,9 +71,15 @@ void drawKmlArrow(QImage& img, bool import, const QColor& color, int lightness) 
   QColor fill = color;
   if (gIconColors) fill = import ? QColor(0x4f, 0x9a, 0x2f) : QColor(0xef, 0x6c, 0x00);
   p.setBrush(fill);
-  const QPolygonF down({{25.5, 19.5}, {29.5, 19.5}, {29.5, 25}, {31.5, 25}, {27.5, 31}, {23.5, 25}, {25.5, 25}});
-  const QPolygonF up(
-      {{25.5, 31}, {29.5, 31}, {29.5, 25.5}, {31.5, 25.5}, {27.5, 19.5}, {23.5, 25.5}, {25.5, 25.5}});
+  const QPolygonF down(
+      {{25.5, 19.5}, {29.5, 19.5}, {29.5, 25}, {31.5, 25}, {27.5, 31}, {23.5, 25}, {25.5, 25}});
+  const QPolygonF up({{25.5, 31},
+                      {29.5, 31},
+                      {29.5, 25.5},
+                      {31.5, 25.5},
+                      {27.5, 19.5},
+                      {23.5, 25.5},
+                      {25.5, 25.5}});
   p.drawPolygon(import ? down : up, Qt::OddEvenFill);
 }
 

@@ -1,8 +1,8 @@
 // Construction and destruction of the main window, the layout of bars and docks (kept,
 // restored, reset, and the context menu that lists them), resizing, the state-base
 // progress line and the drawing access of plug-in modules.
-#include "base/MrvdFile.h"
 #include "mainwindow/MainWindow.h"
+#include "base/MrvdFile.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -59,9 +59,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     }
     if (p.announced > 0) {
       const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-      self->statusBar()->showMessage(QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
-                                         .arg(p.uf, br.toString(p.received), br.toString(p.announced)),
-                                     4000);
+      self->statusBar()->showMessage(
+          QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
+              .arg(p.uf, br.toString(p.received), br.toString(p.announced)),
+          4000);
     }
   });
 
@@ -78,7 +79,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   restoreBarsLayout();
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBarsLayout(); });
 
-  const QString theme = MrvdFile::settings()->value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString();
+  const QString theme = MrvdFile::settings()
+                            ->value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark"))
+                            .toString();
   if (theme == QLatin1String("classic"))
     applyDarkTheme(false);
   else
@@ -103,7 +106,8 @@ MainWindow::~MainWindow() {
   }
   // Children emit focus, activation and timer signals while they go: none may reach a
   // lambda of the half-destroyed window.
-  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void MainWindow::saveBarsLayout() {
@@ -113,7 +117,8 @@ void MainWindow::saveBarsLayout() {
 }
 
 void MainWindow::restoreBarsLayout() {
-  const QByteArray stored = MrvdFile::settings()->value(QStringLiteral("Janela/barrasFlutuantes")).toByteArray();
+  const QByteArray stored =
+      MrvdFile::settings()->value(QStringLiteral("Janela/barrasFlutuantes")).toByteArray();
   if (stored.isEmpty()) return;
   restoreState(stored, kBarStateVersion);
   for (QToolBar* bar : findChildren<QToolBar*>())

@@ -34,7 +34,7 @@ struct GeodeticPoint;
 namespace SigefExport {
 struct IdentificationData;
 struct VertexExtra;
-}
+}  // namespace SigefExport
 namespace DxfDrawing {
 struct Opened;
 }
@@ -395,7 +395,8 @@ class MainWindow : public QMainWindow {
   void openPointControlDialog();
   void openPointStyleDialog();
   // Stake-out export: what follows the click on a polyline.
-  void exportLocacaoPicked(CadCanvas* canvas, const std::vector<QPointF>& vertices, const QPointF& click);
+  void exportLocacaoPicked(CadCanvas* canvas, const std::vector<QPointF>& vertices,
+                           const QPointF& click);
 
   // ---- property documents (documents/) ------------------------------------------------
   void abrirChecklistPecas();
@@ -404,15 +405,17 @@ class MainWindow : public QMainWindow {
   void activateInsertConfrontantes();
   // Neighbours per boundary stretch (documents/InsertConfrontantes.cpp).
   void finishInsertConfrontantesPick(const std::vector<QPointF>& picked, const QPointF& click);
-  void finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring, std::set<int> marks);
+  void finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring,
+                                    std::set<int> marks);
   // Neighbour labels (documents/ConfrontanteLabelsRewrite.cpp): read the placed labels,
   // rewrite a perimeter's labels, and the four steps that store edited entries.
   void lerPosicoesConfrontantesDoDesenho(int objectIndex);
-  void regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring, double scaleDenominator,
-                                    double textHeight);
+  void regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring,
+                                    double scaleDenominator, double textHeight);
   // Consent letters (documents/GerarAnuencias.cpp, documents/AnuenciaFiles.cpp).
   void finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, const QPointF& click);
-  void generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header, const QString& folder);
+  void generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header,
+                             const QString& folder);
   void generateMemorialStep();
   void showPerimeterInfo(CadCanvas* canvas, int index);
   // The registry request after the perimeter pick on `canvas`.
@@ -440,20 +443,24 @@ class MainWindow : public QMainWindow {
   bool checkRepeatedPerimeter(std::vector<QPointF>& points, const QString& title);
   QStringList perimeterVertexCodes(const std::vector<QPointF>& points) const;
   // Vertex tables (sigef/VertexTableCommands.cpp).
-  void createEditableTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
-  void createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick);
+  void createEditableTable(const std::vector<QPointF>& points, const QPointF& click,
+                           bool startAtClick);
+  void createSigefTable(const std::vector<QPointF>& points, const QPointF& click,
+                        bool startAtClick);
   // Milliseconds from the pick to each stage of the last SIGEF table opened (rows, cells,
   // window, advance filling, shown), for the benchmark.
   QList<QPair<QString, double>> sigefTableStageMs;
   void calculateSigefFromTable(QTableWidget* table, const QStringList& headers, double textHeight);
-  void activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area, double perimeter);
+  void activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area,
+                                double perimeter);
   // The SIGEF spreadsheet from an open vertex table (sigef/SigefOdsFromTable.cpp): true only
   // when the file was written. The rows read: vertices and extras of the rows that read,
   // one "Linha %1: ..." text per row that does not, the numbers of the rows left all empty.
   bool exportSigefOdsFromTable(QTableWidget* table, const QStringList& headers,
                                const SigefExport::IdentificationData& data);
-  static void collectSigefExportData(QTableWidget* table, const QStringList& headers, QStringList* invalidRows,
-                                     QList<int>* emptyRows, QList<Sigef::GeodeticPoint>* vertices,
+  static void collectSigefExportData(QTableWidget* table, const QStringList& headers,
+                                     QStringList* invalidRows, QList<int>* emptyRows,
+                                     QList<Sigef::GeodeticPoint>* vertices,
                                      QList<SigefExport::VertexExtra>* extras);
   // Runs of equal texts in one column (sigef/GapFill.cpp).
   static void fillMatchingGapForTesting(QTableWidget* table, int column, int row);
@@ -480,9 +487,11 @@ class MainWindow : public QMainWindow {
   // online layers (mainwindow/imagery/)
   void addOnlineLayer();
   QRectF onlineLayerArea() const;
-  bool addOnlineLayerSource(const OnlineSource& source, double opacity, QString* error, const QString& layerPrefix);
+  bool addOnlineLayerSource(const OnlineSource& source, double opacity, QString* error,
+                            const QString& layerPrefix);
   bool ligarMeuLink(const QString& name, const QString& link, int maxZoom, QString* error);
-  void guardarCopiaOnline(const OnlineSource& source, const QString& descriptor, int epsg, const QRectF& area);
+  void guardarCopiaOnline(const OnlineSource& source, const QString& descriptor, int epsg,
+                          const QRectF& area);
   static QString copiasOnlineDir();
   void satelliteImagery();
   // location sketch (mainwindow/imagery/Croqui*.cpp): closed perimeters of the drawing
@@ -492,10 +501,11 @@ class MainWindow : public QMainWindow {
   void insertCroquiSketch(const QPixmap& sketch);
   static QRectF computeCroquiSearchBounds(const QRectF& box, double aspect);
   static QRectF fitGeographicBoundsToAspect(const QRectF& box, double aspect);
-  static QRectF computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
-                                               double scale, const QRectF& bounds);
-  static QRect computeCroquiCropPixelRect(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
-                                         double scale, double fitScale);
+  static QRectF computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport,
+                                               const QPointF& offset, double scale,
+                                               const QRectF& bounds);
+  static QRect computeCroquiCropPixelRect(const QSizeF& image, const QSizeF& viewport,
+                                          const QPointF& offset, double scale, double fitScale);
   // background-image bar
   bool trocarImagemFundo(const QString& title, const QString& address, int maxZoom);
   QString imagemFundoAtiva() const;
@@ -506,8 +516,9 @@ class MainWindow : public QMainWindow {
   // raster crop by a perimeter
   void perimeterImage();
   void perimeterImageFor(const std::vector<QPointF>& vertices);
-  bool perimeterImageTo(const QString& outputPath, int rasterIndex, const std::vector<QPointF>& vertices,
-                        double resolution, double margin, bool insideOnly, QString* error, bool import);
+  bool perimeterImageTo(const QString& outputPath, int rasterIndex,
+                        const std::vector<QPointF>& vertices, double resolution, double margin,
+                        bool insideOnly, QString* error, bool import);
   // A test read of a new online layer is waiting: another one is refused meanwhile.
   bool testeOnlineEmCurso = false;
 

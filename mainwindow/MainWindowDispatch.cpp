@@ -44,8 +44,10 @@ const std::vector<DispatcherAlias>& dispatcherAliasTable() {
       {{"SC", "SCALE", "ESCALA"}, call<&MainWindow::activateScale>},
       {{"T", "TEXT", "TEXTO"}, call<&MainWindow::activateText>},
       {{"H", "HACHURA", "HATCH"}, call<&MainWindow::activateHatch>},
-      {{"PI", "PONTUACAOINDIVIDUAL", "PONTUAÇÃOINDIVIDUAL"}, call<&MainWindow::openIndividualPointDialog>},
-      {{"PA", "PONTUACAOAUTOMATICA", "PONTUAÇÃOAUTOMÁTICA"}, call<&MainWindow::openAutomaticPointDialog>},
+      {{"PI", "PONTUACAOINDIVIDUAL", "PONTUAÇÃOINDIVIDUAL"},
+       call<&MainWindow::openIndividualPointDialog>},
+      {{"PA", "PONTUACAOAUTOMATICA", "PONTUAÇÃOAUTOMÁTICA"},
+       call<&MainWindow::openAutomaticPointDialog>},
       {{"CP", "CRIARPONTOS", "CRIARPONTO"}, call<&MainWindow::activateCreatePoints>},
       {{"CC", "CONVERSOR", "CONVERTERCOORDENADAS"}, call<&MainWindow::openCoordinateConverter>},
       {{"GT", "TABELA", "GERARTABELA"}, call<&MainWindow::generateTable>},
@@ -85,11 +87,20 @@ const std::vector<DispatcherAlias>& dispatcherAliasTable() {
 }
 
 QStringList dispatcherStageWords() {
-  return {QStringLiteral("C"),          QStringLiteral("FECHAR"),     QStringLiteral("CLOSE"),
-          QStringLiteral("ZE"),         QStringLiteral("ZA"),         QStringLiteral("E"),
-          QStringLiteral("ERASE"),      QStringLiteral("APAGAR"),     QStringLiteral("DR"),
-          QStringLiteral("DRAWORDER"),  QStringLiteral("ORDEMDEDESENHO"), QStringLiteral("MID"),
-          QStringLiteral("PONTOMEDIO"), QStringLiteral("PONTOMÉDIO")};
+  return {QStringLiteral("C"),
+          QStringLiteral("FECHAR"),
+          QStringLiteral("CLOSE"),
+          QStringLiteral("ZE"),
+          QStringLiteral("ZA"),
+          QStringLiteral("E"),
+          QStringLiteral("ERASE"),
+          QStringLiteral("APAGAR"),
+          QStringLiteral("DR"),
+          QStringLiteral("DRAWORDER"),
+          QStringLiteral("ORDEMDEDESENHO"),
+          QStringLiteral("MID"),
+          QStringLiteral("PONTOMEDIO"),
+          QStringLiteral("PONTOMÉDIO")};
 }
 
 bool MainWindow::runAliasTable(const QString& word) {

@@ -23,7 +23,9 @@ namespace {
 const QColor kActiveIcon(0x37, 0x94, 0xff);
 const QColor kInactiveIcon(0xe7, 0xeb, 0xef);
 
-SubWrapper* frameOf(QMdiSubWindow* w) { return w ? dynamic_cast<SubWrapper*>(w->widget()) : nullptr; }
+SubWrapper* frameOf(QMdiSubWindow* w) {
+  return w ? dynamic_cast<SubWrapper*>(w->widget()) : nullptr;
+}
 
 }  // namespace
 
@@ -192,7 +194,8 @@ void MainWindow::tileDrawings(bool announce) {
   documentArea->setActiveSubWindow(shown.contains(active) ? active : shown.last());
   if (!announce) return;
   if (n == 3)
-    appendCommand(QStringLiteral("Dividir Tela — 3 desenhos: o 1º à esquerda, os outros 2 empilhados à direita"));
+    appendCommand(QStringLiteral(
+        "Dividir Tela — 3 desenhos: o 1º à esquerda, os outros 2 empilhados à direita"));
   else if (n == 4)
     appendCommand(QStringLiteral("Dividir Tela — 4 desenhos em grade 2×2"));
   else
@@ -214,7 +217,8 @@ void MainWindow::updateSplitButtonVisibility() {
   if (!documentArea) return;
   const QList<QMdiSubWindow*> subs = documentArea->subWindowList();
   for (QMdiSubWindow* s : subs)
-    if (SubWrapper* f = frameOf(s); f && f->titleBar) f->titleBar->splitButton->setVisible(subs.size() > 1);
+    if (SubWrapper* f = frameOf(s); f && f->titleBar)
+      f->titleBar->splitButton->setVisible(subs.size() > 1);
 }
 
 void MainWindow::styleSubWindow(QMdiSubWindow* subWindow) {

@@ -7,21 +7,21 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDockWidget>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QVariant>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QMdiArea>
 
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/LayerListClicks.h"
-#include "base/MrvdFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
 #include "mainwindow/commands/LayerComboBox.h"
@@ -62,7 +62,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (k->key() == Qt::Key_T && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
       if (CadCanvas* c = canvas()) {
         QApplication::clipboard()->setImage(c->grab().toImage());
-        appendCommand(QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência."));
+        appendCommand(
+            QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência."));
       }
       return true;
     }
@@ -73,7 +74,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   // 5. Dialogs take the theme's title bar; a window opened by a command (a dialog) shows the
   //    command's lines written so far.
-  if (type == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+  if (type == QEvent::Show && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow()) {
     if (auto* dialog = qobject_cast<QDialog*>(watched)) applyNativeTitleBarColor(dialog);
     if (!pendingHistory.isEmpty()) flushHistory();
   }
@@ -89,7 +91,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   // 7. Sub-windows never stay maximised: they keep their frame and fill the area instead.
   if (type == QEvent::WindowStateChange) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && sub->isMaximized() && documentArea) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        sub && sub->isMaximized() && documentArea) {
       sub->showNormal();
       const QSize vp = documentArea->viewport()->size();
       if (!vp.isEmpty()) sub->setGeometry(0, 0, vp.width(), vp.height());

@@ -24,9 +24,9 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
+#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
-#include "gis/LastFolder.h"
 
 namespace {
 const QString kNativeType = QStringLiteral("Desenho Marvendo (*.mrvd)");
@@ -36,7 +36,6 @@ const QString kRecentKey = QStringLiteral("Recentes/arquivos");
 constexpr int kRecentMax = 20;
 // The busy bar stays up at least this long so that a quick save is still seen.
 constexpr int kBusyBarMs = 300;
-
 
 // Paths on Linux differ by case: two names that differ only there are two files.
 Qt::CaseSensitivity pathCase() {
@@ -63,7 +62,9 @@ QString displayNameOf(CadCanvas* c, QMdiSubWindow* sub) {
   return name;
 }
 
-QString escapeMnemonics(QString s) { return s.replace(QLatin1String("&"), QLatin1String("&&")); }
+QString escapeMnemonics(QString s) {
+  return s.replace(QLatin1String("&"), QLatin1String("&&"));
+}
 }  // namespace
 
 QString proposedSaveName(const CadCanvas& c, const QString& lastFolder) {
@@ -90,8 +91,9 @@ int askSaveChanges(QWidget* parent, bool dark, const QString& title, const QStri
   auto* layout = new QVBoxLayout(&dialog);
   MrvdMsg::applyCardMargins(layout);
   layout->setSpacing(14);
-  const MrvdMsg::Header header = MrvdMsg::header(
-      MrvdMsg::saveBadge(dark), QStringLiteral("Salvar as alterações em “%1”?").arg(name), QString());
+  const MrvdMsg::Header header =
+      MrvdMsg::header(MrvdMsg::saveBadge(dark),
+                      QStringLiteral("Salvar as alterações em “%1”?").arg(name), QString());
   layout->addWidget(header.widget);
 
   auto* row = new QHBoxLayout;
@@ -104,7 +106,8 @@ int askSaveChanges(QWidget* parent, bool dark, const QString& title, const QStri
     b->setCursor(Qt::PointingHandCursor);
     return b;
   };
-  QPushButton* discard = makeButton(QStringLiteral("Não salvar"), QStringLiteral("saveChangesDiscard"));
+  QPushButton* discard =
+      makeButton(QStringLiteral("Não salvar"), QStringLiteral("saveChangesDiscard"));
   QPushButton* cancel = makeButton(QStringLiteral("Cancelar"), QStringLiteral("saveChangesCancel"));
   QPushButton* save = makeButton(QStringLiteral("Salvar"), QStringLiteral("primaryButton"));
   save->setProperty("role", QStringLiteral("saveChangesSave"));
@@ -136,8 +139,9 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   if (!c) return false;
   QString path = c->filePath;
   if (saveAs || path.isEmpty()) {
-    const QString filters = saveAs ? QStringList{kNativeType, kDxfType, kR12Type}.join(QStringLiteral(";;"))
-                                   : kNativeType;
+    const QString filters =
+        saveAs ? QStringList{kNativeType, kDxfType, kR12Type}.join(QStringLiteral(";;"))
+               : kNativeType;
     QString selected = kNativeType;
     const QString chosen = MrvdFile::getSaveFileName(
         this, saveAs ? QStringLiteral("Salvar como") : QStringLiteral("Salvar desenho"),
@@ -162,8 +166,9 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   QString backupError;
   if (!Backup::backupBeforeSave(path, &backupError))
     appendCommand(QStringLiteral("Backup — ") +
-                  (backupError.isEmpty() ? QStringLiteral("não foi possível fazer backup antes de salvar.")
-                                         : backupError));
+                  (backupError.isEmpty()
+                       ? QStringLiteral("não foi possível fazer backup antes de salvar.")
+                       : backupError));
 
   // No user input is served around the write: a click or timer that closed the drawing
   // meanwhile would leave the write with a dead canvas. The bar is painted directly and a
@@ -187,7 +192,8 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   const bool written = c->saveToFile(path, &error);
   if (!written) {
     if (saveProgressBar) {
-      if (auto* hide = saveProgressBar->findChild<QTimer*>(QStringLiteral("saveProgressHide"))) hide->stop();
+      if (auto* hide = saveProgressBar->findChild<QTimer*>(QStringLiteral("saveProgressHide")))
+        hide->stop();
       saveProgressBar->setVisible(false);
     }
     QString text = QStringLiteral("Não foi possível salvar o arquivo selecionado.");
@@ -207,7 +213,9 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   return true;
 }
 
-QStringList MainWindow::recentFiles() const { return MrvdFile::settings()->value(kRecentKey).toStringList(); }
+QStringList MainWindow::recentFiles() const {
+  return MrvdFile::settings()->value(kRecentKey).toStringList();
+}
 
 void MainWindow::addRecentFile(const QString& path) {
   if (path.isEmpty()) return;
@@ -249,10 +257,11 @@ void MainWindow::rebuildRecentMenu() {
         openPathAsDrawing(path);
         return;
       }
-      MrvdMsg::warning(this, QStringLiteral("Abrir recentes"),
-                       QStringLiteral("O arquivo não existe mais (foi movido, renomeado ou está num "
-                                      "disco desconectado):\n\n") +
-                           QDir::toNativeSeparators(path) + QStringLiteral("\n\nEle saiu da lista."));
+      MrvdMsg::warning(
+          this, QStringLiteral("Abrir recentes"),
+          QStringLiteral("O arquivo não existe mais (foi movido, renomeado ou está num "
+                         "disco desconectado):\n\n") +
+              QDir::toNativeSeparators(path) + QStringLiteral("\n\nEle saiu da lista."));
       QStringList list = recentFiles();
       list.removeAll(path);
       QSettings& s = *MrvdFile::settings();
@@ -269,7 +278,8 @@ void MainWindow::rebuildRecentMenu() {
 bool askBeforeClosingSubWindow(MainWindow& w, QMdiSubWindow* sub) {
   CadCanvas* c = canvasOf(sub);
   if (c && c->modified) {
-    const int answer = askSaveChanges(&w, w.darkTheme, QStringLiteral("Fechar desenho"), displayNameOf(c, sub));
+    const int answer =
+        askSaveChanges(&w, w.darkTheme, QStringLiteral("Fechar desenho"), displayNameOf(c, sub));
     if (answer == 2) return false;
     if (answer == 0 && !w.saveDrawing(c, false)) return false;
   }
@@ -289,7 +299,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       CadCanvas* c = canvasOf(sub);
       if (!c || !c->modified) continue;
       documentArea->setActiveSubWindow(sub);
-      const int answer = askSaveChanges(this, darkTheme, QStringLiteral("Sair do Marvendo"), displayNameOf(c, sub));
+      const int answer = askSaveChanges(this, darkTheme, QStringLiteral("Sair do Marvendo"),
+                                        displayNameOf(c, sub));
       if (answer == 2) {
         event->ignore();
         return;
@@ -309,4 +320,3 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   saveBarsLayout();
   event->accept();
 }
-

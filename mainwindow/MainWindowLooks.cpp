@@ -20,7 +20,8 @@
 void MainWindow::applyDarkTheme(bool dark) {
   darkTheme = dark;
   applyApplicationTheme(dark);
-  if (layersDock && layersDock->widget()) layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
+  if (layersDock && layersDock->widget())
+    layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
   if (qApp) qApp->setStyleSheet(buildApplicationStyleSheet(dark));
   if (colorButton) colorButton->setStyleSheet(accentToolButtonStyle(dark));
   if (lineTypeButton) {
@@ -33,7 +34,8 @@ void MainWindow::applyDarkTheme(bool dark) {
   applyNativeTitleBarColor(nullptr);
   // Hidden or never shown windows get their colours from the event filter when they show.
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top != this && top->isWindow() && top->isVisible() && top->testAttribute(Qt::WA_WState_Created))
+    if (top != this && top->isWindow() && top->isVisible() &&
+        top->testAttribute(Qt::WA_WState_Created))
       applyNativeTitleBarColor(top);
   if (documentArea)
     for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder)) styleSubWindow(s);
@@ -54,7 +56,8 @@ void MainWindow::applyNativeTitleBarColor(QWidget* widget) {
 
 namespace {
 void readColor(const QSettings& s, const char* key, const char* fallback, QColor& into) {
-  const QColor c = QColor::fromString(s.value(QLatin1String(key), QLatin1String(fallback)).toString());
+  const QColor c =
+      QColor::fromString(s.value(QLatin1String(key), QLatin1String(fallback)).toString());
   if (c.isValid()) into = c;
 }
 }  // namespace
@@ -62,13 +65,15 @@ void readColor(const QSettings& s, const char* key, const char* fallback, QColor
 void applyStoredViewAppearance() {
   const QSettings& s = *MrvdFile::settings();
   CadCanvas::ViewAppearance a;
-  a.whiteBackground = s.value(QStringLiteral("Aparencia/fundo"), QStringLiteral("preto")).toString() ==
-                      QLatin1String("branco");
+  a.whiteBackground =
+      s.value(QStringLiteral("Aparencia/fundo"), QStringLiteral("preto")).toString() ==
+      QLatin1String("branco");
   readColor(s, "Aparencia/corSelecao", "#1683c5", a.selectionHighlightColor);
   a.crosshairSize = s.value(QStringLiteral("Aparencia/mira"), 50).toString().toInt();
   readColor(s, "Aparencia/corAderencia", "#44c767", a.snapColor);
   readColor(s, "Aparencia/corAderenciaAmpla", "#ff9f0a", a.wideSnapColor);
   CadCanvas::setViewAppearance(a);
-  gIconColors = s.value(QStringLiteral("Aparencia/icones"), QStringLiteral("coloridos")).toString() !=
-                QLatin1String("monocromaticos");
+  gIconColors =
+      s.value(QStringLiteral("Aparencia/icones"), QStringLiteral("coloridos")).toString() !=
+      QLatin1String("monocromaticos");
 }

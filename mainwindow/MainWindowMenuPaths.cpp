@@ -72,7 +72,10 @@ bool MainWindow::acionarMenu(const QString& path) {
     QTimer::singleShot(0, a, [a] { a->activate(QAction::Trigger); });
     return true;
   }
-  appendCommand(QStringLiteral("Pergunte ao Marvendo — \"%1\" não está disponível agora (módulo não instalado).").arg(path));
+  appendCommand(
+      QStringLiteral(
+          "Pergunte ao Marvendo — \"%1\" não está disponível agora (módulo não instalado).")
+          .arg(path));
   return false;
 }
 

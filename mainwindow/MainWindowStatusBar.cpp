@@ -28,18 +28,22 @@ struct ToggleRow {
 };
 
 const ToggleRow kToggles[] = {
-    {&MainWindow::snapToggle, "ADERÊNCIA (F3)", "", Qt::Key_F3, "Aderência: %1", "ligada", "desligada"},
-    {&MainWindow::wideSnapToggle, "ADERÊNCIA AMPLA (F4)", "", Qt::Key_F4, "Aderência ampla: %1", "ligada",
+    {&MainWindow::snapToggle, "ADERÊNCIA (F3)", "", Qt::Key_F3, "Aderência: %1", "ligada",
      "desligada"},
+    {&MainWindow::wideSnapToggle, "ADERÊNCIA AMPLA (F4)", "", Qt::Key_F4, "Aderência ampla: %1",
+     "ligada", "desligada"},
     {&MainWindow::distanceToggle, "DISTÂNCIA (F5)",
-     "Polilinha: mostra a distância do trecho junto do cursor; digite a metragem + Enter para lançar o trecho "
+     "Polilinha: mostra a distância do trecho junto do cursor; digite a metragem + Enter para "
+     "lançar o trecho "
      "na direção do cursor",
-     Qt::Key_F5, "Distância (F5): %1", "ligada — na polilinha, digite a metragem e Enter", "desligada"},
+     Qt::Key_F5, "Distância (F5): %1", "ligada — na polilinha, digite a metragem e Enter",
+     "desligada"},
     {&MainWindow::nearestToggle, "NEA (F6)",
      "Aderência ao ponto mais próximo de uma linha — precisa de F3 ou F4 ligada também", Qt::Key_F6,
      "NEA (ponto mais próximo): %1", "ligado", "desligado"},
     {&MainWindow::perpToggle, "PERP (F7)",
-     "Aderência perpendicular ao último ponto — só faz efeito desenhando uma polilinha, a partir do 2º ponto",
+     "Aderência perpendicular ao último ponto — só faz efeito desenhando uma polilinha, a partir "
+     "do 2º ponto",
      Qt::Key_F7, "PERP (perpendicular): %1", "ligado", "desligado"},
     {&MainWindow::orthoToggle, "ORTHO (F8)", "", Qt::Key_F8, "Ortho: %1", "ligado", "desligado"},
 };
@@ -83,11 +87,14 @@ void MainWindow::buildStatusBar() {
   pergunteBarra->setObjectName(QStringLiteral("pergunteBarra"));
   pergunteBarra->setText(QStringLiteral("?  Pergunte ao Marvendo…  (F1)"));
   pergunteBarra->setToolTip(
-      QStringLiteral("Como fazer cada tarefa no Marvendo: passo a passo e o botão de cada ferramenta (sem internet)"));
+      QStringLiteral("Como fazer cada tarefa no Marvendo: passo a passo e o botão de cada "
+                     "ferramenta (sem internet)"));
   pergunteBarra->setCursor(Qt::PointingHandCursor);
-  pergunteBarra->setStyleSheet(QStringLiteral(
-      "QToolButton#pergunteBarra{border:1px solid #4a7ab0;border-radius:9px;padding:1px 10px;color:#2a6fb0;"
-      "background:transparent;} QToolButton#pergunteBarra:hover{background:rgba(74,122,176,0.15);}"));
+  pergunteBarra->setStyleSheet(
+      QStringLiteral("QToolButton#pergunteBarra{border:1px solid "
+                     "#4a7ab0;border-radius:9px;padding:1px 10px;color:#2a6fb0;"
+                     "background:transparent;} "
+                     "QToolButton#pergunteBarra:hover{background:rgba(74,122,176,0.15);}"));
   connect(pergunteBarra, &QToolButton::clicked, this, [this] { abrirPergunte(); });
   bar->addPermanentWidget(pergunteBarra, 0);
 

@@ -77,7 +77,9 @@ QString stripStyle(bool dark) {
       "22px;}QTabBar QToolButton{background:#b8b8b8;border:0;}");
 }
 
-QMdiSubWindow* tabSubWindow(QTabBar* bar, int i) { return bar->tabData(i).value<QMdiSubWindow*>(); }
+QMdiSubWindow* tabSubWindow(QTabBar* bar, int i) {
+  return bar->tabData(i).value<QMdiSubWindow*>();
+}
 
 }  // namespace
 

@@ -36,7 +36,8 @@ void onActive(MainWindow& w) {
 const Button kButtons[] = {
     {"mainToolbar", "Novo", "new", &MainWindow::newDrawing},
     {"mainToolbar", "Abrir", "open", &MainWindow::openDrawing},
-    {"mainToolbar", "Salvar", "save", nullptr, [](MainWindow& w) { w.saveDrawing(w.canvas(), false); }},
+    {"mainToolbar", "Salvar", "save", nullptr,
+     [](MainWindow& w) { w.saveDrawing(w.canvas(), false); }},
     {"mainToolbar", "Imprimir", "print", &MainWindow::activatePrint},
     {"mainToolbar", nullptr},
     {"mainToolbar", "Zoom in", "zoom", nullptr, &onActive<&CadCanvas::zoomIn>},
@@ -44,14 +45,16 @@ const Button kButtons[] = {
     {"mainToolbar", "Zoom extensão", "extents", nullptr, &onActive<&CadCanvas::zoomExtents>},
     {"mainToolbar", nullptr},
     {"mainToolbar",
-     "Copiar para a área de transferência — Ctrl+C, pra colar em outro desenho; diferente do Copiar da barra lateral",
+     "Copiar para a área de transferência — Ctrl+C, pra colar em outro desenho; diferente do "
+     "Copiar da barra lateral",
      "copy", &MainWindow::copySelectionToClipboard, nullptr, QKeySequence::Copy},
-    {"mainToolbar", "Colar da área de transferência — Ctrl+V", "paste", &MainWindow::pasteClipboard, nullptr,
-     QKeySequence::Paste},
+    {"mainToolbar", "Colar da área de transferência — Ctrl+V", "paste", &MainWindow::pasteClipboard,
+     nullptr, QKeySequence::Paste},
     {"mainToolbar", nullptr},
     {"mainToolbar", "Desfazer", "undo", nullptr, &onActive<&CadCanvas::stepBackOrUndo>},
     {"mainToolbar", "Refazer", "redo", nullptr, &onActive<&CadCanvas::redo>},
-    {"mainToolbar", "Propriedades — seleção por tipo/camada/cor", "properties", &MainWindow::activateFeatureProperties},
+    {"mainToolbar", "Propriedades — seleção por tipo/camada/cor", "properties",
+     &MainWindow::activateFeatureProperties},
     {"mainToolbar", nullptr},
     {"mainToolbar", "Dividir Tela", "splitscreen", &MainWindow::arrangeSideBySide},
     {"mainToolbar", "Enviar para Frente", "bringfront", &MainWindow::bringSelectionToFront},
@@ -59,11 +62,12 @@ const Button kButtons[] = {
 
     {"formatPalette", "Estilo do Ponto...", "pointstyle", &MainWindow::openPointStyleDialog},
     {"formatPalette",
-     "Pincel Objetos — copia cor, espessura e camada de um objeto para outros; opcional: tipo de linha e altura do "
+     "Pincel Objetos — copia cor, espessura e camada de um objeto para outros; opcional: tipo de "
+     "linha e altura do "
      "texto",
      "matchobject", &MainWindow::activateMatchObject},
-    {"formatPalette", "Pincel Pontos — copia o estilo de um ponto para outros, sem mudar nome/cota", "matchpoint",
-     &MainWindow::activateMatchPoint},
+    {"formatPalette", "Pincel Pontos — copia o estilo de um ponto para outros, sem mudar nome/cota",
+     "matchpoint", &MainWindow::activateMatchPoint},
     {"formatPalette", nullptr},
     {"formatPalette", "Enviar para Frente", "bringfront", &MainWindow::bringSelectionToFront},
     {"formatPalette", "Enviar para Trás", "sendback", &MainWindow::sendSelectionToBack},
@@ -71,17 +75,21 @@ const Button kButtons[] = {
     {"toolsPalette", "Gerar Tabela", "table", &MainWindow::generateTable},
     {"toolsPalette", "Importar Pontos", "importpoints", &MainWindow::importPoints},
     {"toolsPalette", "Criar Pontos", "createpoints", &MainWindow::activateCreatePoints},
-    {"toolsPalette", "Conversor de Coordenadas...", "coordconvert", &MainWindow::openCoordinateConverter},
+    {"toolsPalette", "Conversor de Coordenadas...", "coordconvert",
+     &MainWindow::openCoordinateConverter},
     {"toolsPalette", "Bloco de Identificação", "infoblock", &MainWindow::activateInfoBlock},
     {"toolsPalette", "Desmembrar Área", "desmembrar", &MainWindow::activateDesmembrarArea},
-    {"toolsPalette", "Curvas de Nível — gera as curvas mestras e intermediárias a partir dos pontos com cota · CN",
+    {"toolsPalette",
+     "Curvas de Nível — gera as curvas mestras e intermediárias a partir dos pontos com cota · CN",
      "curvasnivel", &MainWindow::activateMdtCurvas},
     {"toolsPalette",
-     "Pontos com Cota das Curvas de Nível — a cota de cada curva importada de DXF, SHP ou do texto de cota vira "
+     "Pontos com Cota das Curvas de Nível — a cota de cada curva importada de DXF, SHP ou do texto "
+     "de cota vira "
      "pontos para o MDT",
      "curvaspontos", &MainWindow::contourPoints},
     {"toolsPalette",
-     "Pontos com Cota do MDE / DEM — o modelo de elevação do drone em GeoTIFF vira uma malha de pontos com cota",
+     "Pontos com Cota do MDE / DEM — o modelo de elevação do drone em GeoTIFF vira uma malha de "
+     "pontos com cota",
      "mdepontos", &MainWindow::demPoints},
     {"toolsPalette", nullptr},
     {"toolsPalette", "Limpar Desenho...", "purge", &MainWindow::activatePurge},
@@ -89,23 +97,28 @@ const Button kButtons[] = {
     {"insertPalette", "Inserir Carimbo", "insertcarimbo", &MainWindow::activateInsertCarimbo},
     {"insertPalette", "Inserir Malha", "insertmalha", &MainWindow::activateInsertMalha},
     {"insertPalette", "Inserir Croqui", "croqui", &MainWindow::activateCroqui},
-    {"insertPalette", "Cotar — azimute/distância/rumo em cada lado do perímetro e área no meio", "cotar",
-     &MainWindow::activateCotar},
-    {"insertPalette", "Inserir Símbolo — setas em todas as direções e outros símbolos, na cor escolhida", "symbol",
+    {"insertPalette", "Cotar — azimute/distância/rumo em cada lado do perímetro e área no meio",
+     "cotar", &MainWindow::activateCotar},
+    {"insertPalette",
+     "Inserir Símbolo — setas em todas as direções e outros símbolos, na cor escolhida", "symbol",
      &MainWindow::activateInsertSymbol},
 
     {"importExportPalette", "Importar KML", "kmlimport", &MainWindow::importKml},
     {"importExportPalette", "Exportar KML", "kmlexport", &MainWindow::exportKml},
-    {"importExportPalette", "Exportar TXT para Locação", "txtexport", &MainWindow::exportLocacaoTxt},
+    {"importExportPalette", "Exportar TXT para Locação", "txtexport",
+     &MainWindow::exportLocacaoTxt},
     {"importExportPalette", nullptr},
-    {"importExportPalette", "Importar Estação Total", "estacaototal", &MainWindow::importEstacaoTotal},
+    {"importExportPalette", "Importar Estação Total", "estacaototal",
+     &MainWindow::importEstacaoTotal},
     {"importExportPalette", "Importar Bases", "importbases", &MainWindow::importBaseSigef},
     {"importExportPalette", nullptr},
-    {"importExportPalette", "Matrícula — tabela De/Para/Azimute ou Rumo/Distância, importar e exportar",
-     "exportmatricula", &MainWindow::exportTraverseDigitacao},
+    {"importExportPalette",
+     "Matrícula — tabela De/Para/Azimute ou Rumo/Distância, importar e exportar", "exportmatricula",
+     &MainWindow::exportTraverseDigitacao},
     {"importExportPalette", nullptr},
     {"importExportPalette",
-     "Converter imagem para GeoTIFF — ECW, JP2 ou TIF/JPG com .aux → GeoTIFF que abre no Windows e no Mac",
+     "Converter imagem para GeoTIFF — ECW, JP2 ou TIF/JPG com .aux → GeoTIFF que abre no Windows e "
+     "no Mac",
      "converterimagem", &MainWindow::converterImagem},
 
     {"drawToolbar", "Polilinha", "pl", &MainWindow::activatePolyline},
@@ -127,15 +140,16 @@ const Button kButtons[] = {
     {"drawToolbar", "Juntar", "join", &MainWindow::activateJoin},
     {"drawToolbar", "Explodir", "explode", &MainWindow::activateExplode},
     {"drawToolbar", nullptr},
-    {"drawToolbar", "Inserir Vértice — clique em cima da linha para criar um vértice novo ali", "vertexadd",
-     &MainWindow::activateInsertVertex},
+    {"drawToolbar", "Inserir Vértice — clique em cima da linha para criar um vértice novo ali",
+     "vertexadd", &MainWindow::activateInsertVertex},
     {"drawToolbar", "Remover Vértice — clique no vértice da linha para tirá-lo", "vertexdel",
      &MainWindow::activateRemoveVertex},
 };
 
 const QColor kFirstIconColor(QStringLiteral("#aab3bc"));
 
-QAction* tool(QToolBar* bar, const QString& iconName, const QString& text, QList<QPair<QAction*, QString>>* registry) {
+QAction* tool(QToolBar* bar, const QString& iconName, const QString& text,
+              QList<QPair<QAction*, QString>>* registry) {
   QAction* a = bar->addAction(icon(iconName, kFirstIconColor), text);
   a->setToolTip(text);
   registry->append({a, iconName});
@@ -145,7 +159,8 @@ QAction* tool(QToolBar* bar, const QString& iconName, const QString& text, QList
 // The properties bar's boxes come with the layer commands; until they are built the bar
 // stays empty.
 template <typename W>
-auto fillPropertiesToolbar(W& w, QToolBar* bar, int) -> decltype(w.buildPropertiesToolbar(bar), void()) {
+auto fillPropertiesToolbar(W& w, QToolBar* bar, int)
+    -> decltype(w.buildPropertiesToolbar(bar), void()) {
   w.buildPropertiesToolbar(bar);
 }
 template <typename W>
@@ -170,7 +185,8 @@ void MainWindow::buildToolbars() {
         connect(a, &QAction::triggered, this, [this, call] { call(*this); });
     }
   };
-  auto fixedBar = [this](const QString& title, const QString& name, Qt::ToolBarArea area, int iconSize) {
+  auto fixedBar = [this](const QString& title, const QString& name, Qt::ToolBarArea area,
+                         int iconSize) {
     auto* bar = new QToolBar(title, this);
     addToolBar(area, bar);
     bar->setObjectName(name);
@@ -191,11 +207,12 @@ void MainWindow::buildToolbars() {
     return bar;
   };
 
-  fill(fixedBar(QStringLiteral("Principal"), QStringLiteral("mainToolbar"), Qt::TopToolBarArea, 18));
+  fill(
+      fixedBar(QStringLiteral("Principal"), QStringLiteral("mainToolbar"), Qt::TopToolBarArea, 18));
 
   addToolBarBreak(Qt::TopToolBarArea);
-  QToolBar* properties =
-      fixedBar(QStringLiteral("Camada e Estilo"), QStringLiteral("propertiesToolbar"), Qt::TopToolBarArea, 18);
+  QToolBar* properties = fixedBar(QStringLiteral("Camada e Estilo"),
+                                  QStringLiteral("propertiesToolbar"), Qt::TopToolBarArea, 18);
   fillPropertiesToolbar(*this, properties, 0);
 
   imagemFundoBar = palette(QStringLiteral("Imagem de fundo"), QStringLiteral("imagemFundoBar"), 26);
@@ -207,15 +224,17 @@ void MainWindow::buildToolbars() {
   imagemFundoBar->hide();
 
   addToolBarBreak(Qt::TopToolBarArea);
-  for (const auto& [title, name] : {std::pair{"Formatar", "formatPalette"}, std::pair{"Ferramentas", "toolsPalette"},
-                                    std::pair{"Inserir", "insertPalette"},
-                                    std::pair{"Importar/Exportar", "importExportPalette"}}) {
+  for (const auto& [title, name] :
+       {std::pair{"Formatar", "formatPalette"}, std::pair{"Ferramentas", "toolsPalette"},
+        std::pair{"Inserir", "insertPalette"},
+        std::pair{"Importar/Exportar", "importExportPalette"}}) {
     QToolBar* bar = palette(QString::fromUtf8(title), QString::fromUtf8(name));
     fill(bar);
     addToolBar(Qt::TopToolBarArea, bar);
   }
 
-  QToolBar* georref = palette(QStringLiteral("Georreferenciamento"), QStringLiteral("georrefToolbar"));
+  QToolBar* georref =
+      palette(QStringLiteral("Georreferenciamento"), QStringLiteral("georrefToolbar"));
   for (QAction* step : std::as_const(georrefActions)) {
     if (!step) {
       georref->addSeparator();
@@ -240,7 +259,8 @@ void MainWindow::buildToolbars() {
 
 void MainWindow::refreshToolbarIconColors() {
   const QColor color(darkTheme ? QStringLiteral("#aab3bc") : QStringLiteral("#454b52"));
-  for (const auto& [action, name] : std::as_const(themedActions)) action->setIcon(icon(name, color));
+  for (const auto& [action, name] : std::as_const(themedActions))
+    action->setIcon(icon(name, color));
   refreshColorButtonForSelection();
   refreshLineStyleButtonsForSelection();
   if (addButton) addButton->setIcon(icon(QStringLiteral("plus"), color));

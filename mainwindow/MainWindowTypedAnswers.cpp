@@ -15,12 +15,19 @@
 namespace {
 
 int lengthenModeOfAnswer(const QString& word) {
-  static const QHash<QString, int> modes = {
-      {QString(), 0},          {QStringLiteral("D"), 0},          {QStringLiteral("DELTA"), 0},
-      {QStringLiteral("T"), 1}, {QStringLiteral("TOTAL"), 1},      {QStringLiteral("P"), 2},
-      {QStringLiteral("%"), 2}, {QStringLiteral("PORCENTAGEM"), 2}, {QStringLiteral("PERCENT"), 2},
-      {QStringLiteral("DI"), 3}, {QStringLiteral("DINAMICO"), 3},   {QStringLiteral("DINÂMICO"), 3},
-      {QStringLiteral("DY"), 3}};
+  static const QHash<QString, int> modes = {{QString(), 0},
+                                            {QStringLiteral("D"), 0},
+                                            {QStringLiteral("DELTA"), 0},
+                                            {QStringLiteral("T"), 1},
+                                            {QStringLiteral("TOTAL"), 1},
+                                            {QStringLiteral("P"), 2},
+                                            {QStringLiteral("%"), 2},
+                                            {QStringLiteral("PORCENTAGEM"), 2},
+                                            {QStringLiteral("PERCENT"), 2},
+                                            {QStringLiteral("DI"), 3},
+                                            {QStringLiteral("DINAMICO"), 3},
+                                            {QStringLiteral("DINÂMICO"), 3},
+                                            {QStringLiteral("DY"), 3}};
   return modes.value(word, -1);
 }
 
@@ -57,15 +64,17 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
         alongarAguardando = 0;
         alongarModo = 0;
         CanvasTools::startLengthen(*c, 0, value);
-        appendCommand(QStringLiteral("Alongar %1 m — clique perto da ponta que quer alongar (Enter encerra)")
-                          .arg(brGrouped(value, 2)));
+        appendCommand(
+            QStringLiteral("Alongar %1 m — clique perto da ponta que quer alongar (Enter encerra)")
+                .arg(brGrouped(value, 2)));
         return true;
       }
       const int mode = lengthenModeOfAnswer(word);
       if (mode == 3) {
         alongarAguardando = 0;
         CanvasTools::startLengthen(*c, 3, 0);
-        appendCommand(QStringLiteral("Alongar dinâmico — clique perto da ponta que quer alongar (Enter encerra)"));
+        appendCommand(QStringLiteral(
+            "Alongar dinâmico — clique perto da ponta que quer alongar (Enter encerra)"));
         return true;
       }
       if (mode >= 0) {
@@ -76,11 +85,15 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
             "Comprimento FINAL da linha inteira (m) — para somar metros use D%1:",
             "Porcentagem do comprimento atual (ex.: 120 alonga 20%%)%1:"};
         const QString remembered =
-            alongarValorDado[mode] ? QStringLiteral(" <%1>").arg(brGrouped(alongarValores[mode], 2)) : QString();
-        appendCommand(QString::fromUtf8(prompts[mode]).arg(remembered).replace(QLatin1String("%%"), QLatin1String("%")));
+            alongarValorDado[mode] ? QStringLiteral(" <%1>").arg(brGrouped(alongarValores[mode], 2))
+                                   : QString();
+        appendCommand(QString::fromUtf8(prompts[mode])
+                          .arg(remembered)
+                          .replace(QLatin1String("%%"), QLatin1String("%")));
         return true;
       }
-      appendCommand(QStringLiteral("Alongar — responda D, T, P ou DI (ou digite a metragem direto). Esc cancela."));
+      appendCommand(QStringLiteral(
+          "Alongar — responda D, T, P ou DI (ou digite a metragem direto). Esc cancela."));
       return true;
     } else if (alongarAguardando == 2) {
       bool ok = readTypedNumber(word, &value);
@@ -89,7 +102,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
         ok = true;
       }
       if (!ok || (alongarModo == 0 && value == 0) || (alongarModo != 0 && value <= 0)) {
-        appendCommand(QStringLiteral("Alongar — digite um número válido (ex.: 5,50). Esc cancela."));
+        appendCommand(
+            QStringLiteral("Alongar — digite um número válido (ex.: 5,50). Esc cancela."));
         return true;
       }
       alongarValores[alongarModo] = value;
@@ -137,8 +151,9 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   if (c && CanvasTools::acceptsTypedPoint(*c)) {
     if (word == QLatin1String("ZE") || word == QLatin1String("ZA")) {
       c->zoomExtents();
-      appendCommand(QStringLiteral("Zoom extensão — o MOVE continua: aproxime com a rodinha no "
-                                   "destino e clique (ou digite E,N)"));
+      appendCommand(
+          QStringLiteral("Zoom extensão — o MOVE continua: aproxime com a rodinha no "
+                         "destino e clique (ou digite E,N)"));
       focusCommandLine();
       return true;
     }
@@ -147,13 +162,15 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
       const int modeBefore = c->toolMode;
       // The canvas refuses absurd coordinates and reports that itself.
       if (CanvasTools::submitTypedPoint(*c, QPointF(e, n))) {
-        const bool copy = lastCommand == QLatin1String("CO") || lastCommand == QLatin1String("COPY") ||
+        const bool copy = lastCommand == QLatin1String("CO") ||
+                          lastCommand == QLatin1String("COPY") ||
                           lastCommand == QLatin1String("CP2");
         const bool destination = modeBefore == 7 || modeBefore == 23;
-        appendCommand(QStringLiteral("%1 — %2 E %3  N %4")
-                          .arg(copy ? QStringLiteral("COPIAR") : QStringLiteral("MOVE"),
-                               destination ? QStringLiteral("destino") : QStringLiteral("ponto base"),
-                               brGrouped(e, 3), brGrouped(n, 3)));
+        appendCommand(
+            QStringLiteral("%1 — %2 E %3  N %4")
+                .arg(copy ? QStringLiteral("COPIAR") : QStringLiteral("MOVE"),
+                     destination ? QStringLiteral("destino") : QStringLiteral("ponto base"),
+                     brGrouped(e, 3), brGrouped(n, 3)));
         if (!destination)
           appendCommand(QStringLiteral("Clique no destino ou digite a coordenada (E,N) e Enter"));
       }
@@ -165,7 +182,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   const bool drawingPolyline = c && c->toolMode == 3;
   // F. Closing the polyline being drawn.
   if (drawingPolyline && !c->roadDrawing &&
-      (word == QLatin1String("C") || word == QLatin1String("FECHAR") || word == QLatin1String("CLOSE"))) {
+      (word == QLatin1String("C") || word == QLatin1String("FECHAR") ||
+       word == QLatin1String("CLOSE"))) {
     if (c->polylineInProgress.size() <= 2) {
       appendCommand(QStringLiteral("PL — para fechar (C) lance pelo menos 3 pontos"));
     } else {
@@ -177,8 +195,9 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   }
 
   // G. A typed segment length towards the cursor.
-  if (drawingPolyline && !c->polylineInProgress.empty() && !(c->roadDrawing && c->roadOptionSecond) &&
-      !word.isEmpty() && readTypedNumber(word, &value) && value > 0) {
+  if (drawingPolyline && !c->polylineInProgress.empty() &&
+      !(c->roadDrawing && c->roadOptionSecond) && !word.isEmpty() &&
+      readTypedNumber(word, &value) && value > 0) {
     // Without the canvas's typed distance nothing was drawn: the word goes on.
     const size_t vertices = c->polylineInProgress.size();
     if (CanvasTools::applyTypedPolylineDistance(*c, value)) {
@@ -203,7 +222,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     }
     if (c && c->toolMode == 8) {
       if (!CanvasTools::finishExportSelection(*c)) {
-        appendCommand(QStringLiteral("EXPORTAR KML — clique em pelo menos um perímetro antes do Enter"));
+        appendCommand(
+            QStringLiteral("EXPORTAR KML — clique em pelo menos um perímetro antes do Enter"));
         c->setFocus(Qt::OtherFocusReason);
       }
       return true;
@@ -226,24 +246,27 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   // J. The draw-order answer.
   if (ordemAguardando) {
     ordemAguardando = false;
-    if (word == QLatin1String("F") || word == QLatin1String("FRENTE") || word == QLatin1String("FRONT")) {
+    if (word == QLatin1String("F") || word == QLatin1String("FRENTE") ||
+        word == QLatin1String("FRONT")) {
       bringSelectionToFront();
       lastCommand = QStringLiteral("DRF");
       focusCommandLine();
       return true;
     }
-    if (word == QLatin1String("B") || word == QLatin1String("TRAS") || word == QStringLiteral("TRÁS") ||
-        word == QLatin1String("BACK")) {
+    if (word == QLatin1String("B") || word == QLatin1String("TRAS") ||
+        word == QStringLiteral("TRÁS") || word == QLatin1String("BACK")) {
       sendSelectionToBack();
       lastCommand = QStringLiteral("DRB");
       focusCommandLine();
       return true;
     }
-    appendCommand(QStringLiteral("DR — \"%1\" não é F nem B; tentando como comando normal").arg(word));
+    appendCommand(
+        QStringLiteral("DR — \"%1\" não é F nem B; tentando como comando normal").arg(word));
   }
 
   // K. Erase.
-  if (word == QLatin1String("E") || word == QLatin1String("ERASE") || word == QLatin1String("APAGAR")) {
+  if (word == QLatin1String("E") || word == QLatin1String("ERASE") ||
+      word == QLatin1String("APAGAR")) {
     lastCommand = QStringLiteral("E");
     if (!c) {
       focusCommandLine();
@@ -262,7 +285,8 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
       word == QLatin1String("ORDEMDEDESENHO")) {
     if (c && c->hasMovableSelection()) {
       ordemAguardando = true;
-      appendCommand(QStringLiteral("DR — digite F (Enviar para Frente) ou B (Enviar para Trás) e pressione Enter"));
+      appendCommand(QStringLiteral(
+          "DR — digite F (Enviar para Frente) ou B (Enviar para Trás) e pressione Enter"));
     } else {
       appendCommand(QStringLiteral("DR — selecione um objeto primeiro"));
     }
@@ -278,7 +302,8 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
       const size_t vertices = c->polylineInProgress.size();
       if (!factorOnly && CanvasTools::applyTypedPolylineDistance(*c, value)) {
         if (c->polylineInProgress.size() > vertices)
-          appendCommand(QStringLiteral("PL — trecho de %1 m na direção do cursor").arg(brGrouped(value, 2)));
+          appendCommand(
+              QStringLiteral("PL — trecho de %1 m na direção do cursor").arg(brGrouped(value, 2)));
         c->setFocus(Qt::OtherFocusReason);
         focusCommandLine();
         return true;
@@ -293,11 +318,14 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   }
 
   // N. Midpoint snap for the next point.
-  if (word == QLatin1String("MID") || word == QLatin1String("PONTOMEDIO") || word == QStringLiteral("PONTOMÉDIO")) {
+  if (word == QLatin1String("MID") || word == QLatin1String("PONTOMEDIO") ||
+      word == QStringLiteral("PONTOMÉDIO")) {
     if (c && CanvasTools::armMidpointSnapOverride(*c))
-      appendCommand(QStringLiteral("MID — o próximo ponto vai grudar no meio do trecho mais próximo"));
+      appendCommand(
+          QStringLiteral("MID — o próximo ponto vai grudar no meio do trecho mais próximo"));
     else
-      appendCommand(QStringLiteral("MID — nenhum comando está esperando um ponto agora (ex.: comece com PL antes)"));
+      appendCommand(QStringLiteral(
+          "MID — nenhum comando está esperando um ponto agora (ex.: comece com PL antes)"));
     focusCommandLine();
     return true;
   }

@@ -11,7 +11,9 @@
 #include "sigef/SigefExport.h"
 
 namespace {
-QString crsCellText(int zone) { return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone); }
+QString crsCellText(int zone) {
+  return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
+}
 }  // namespace
 
 int MainWindow::currentUtmZone() const {
@@ -37,9 +39,9 @@ void MainWindow::syncCrsLabelFromCanvas() {
 }
 
 void MainWindow::chooseUtmZone() {
-  const int zone = pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
-                               QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"),
-                               savedUtmZone());
+  const int zone =
+      pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
+                  QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"), savedUtmZone());
   if (zone > 0) {
     setDrawingUtmZone(zone);
     appendCommand(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "
@@ -64,8 +66,9 @@ QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& 
   const QString state = estadoDaLongLat(geo.x(), geo.y());
   const QString place =
       state.isEmpty() ? QStringLiteral("fora do Brasil") : QStringLiteral("em ") + state;
-  const QString coords = QStringLiteral("%1, %2").arg(SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W'),
-                                                      SigefExport::formatDmsSigefOds(geo.y(), 'N', 'S'));
+  const QString coords =
+      QStringLiteral("%1, %2").arg(SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W'),
+                                   SigefExport::formatDmsSigefOds(geo.y(), 'N', 'S'));
   return QStringLiteral("O carimbo diz %1, mas no fuso %2 o perímetro cai %3 (%4).")
       .arg(uf)
       .arg(zone)

@@ -28,11 +28,27 @@ struct Row {
   void (MainWindow::*run)() = nullptr;
   void (*call)(MainWindow&) = nullptr;
 
-  Row& key(QKeySequence::StandardKey k) { standardKey = k; return *this; }
-  Row& shortcut(const char* k, bool wide = false) { keys = k; applicationWide = wide; return *this; }
-  Row& named(const char* n) { objectName = n; return *this; }
-  Row& tip(const char* t) { toolTip = t; return *this; }
-  Row& status(const char* t) { statusTip = t; return *this; }
+  Row& key(QKeySequence::StandardKey k) {
+    standardKey = k;
+    return *this;
+  }
+  Row& shortcut(const char* k, bool wide = false) {
+    keys = k;
+    applicationWide = wide;
+    return *this;
+  }
+  Row& named(const char* n) {
+    objectName = n;
+    return *this;
+  }
+  Row& tip(const char* t) {
+    toolTip = t;
+    return *this;
+  }
+  Row& status(const char* t) {
+    statusTip = t;
+    return *this;
+  }
 };
 
 const std::vector<Row>& rows();

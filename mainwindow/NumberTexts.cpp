@@ -54,11 +54,7 @@ QString degreesMinutesSeconds(double degrees, QChar positive, QChar negative) {
       ++d;
     }
   }
-  return QStringLiteral("%1°%2'%3\"%4")
-      .arg(d)
-      .arg(m)
-      .arg(QString::number(s, 'f', 3))
-      .arg(letter);
+  return QStringLiteral("%1°%2'%3\"%4").arg(d).arg(m).arg(QString::number(s, 'f', 3)).arg(letter);
 }
 
 double parseDegreesMinutesSeconds(const QString& text, bool* ok) {
@@ -85,7 +81,9 @@ constexpr double kE2 = 0.006694380022900787;
 constexpr double kEp2 = 0.006739496775478957;
 constexpr double kK0 = 0.9996;
 constexpr double kDeg = M_PI / 180.0;
-double centralMeridian(int zone) { return (6.0 * zone - 183.0) * kDeg; }
+double centralMeridian(int zone) {
+  return (6.0 * zone - 183.0) * kDeg;
+}
 }  // namespace
 
 QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
@@ -96,13 +94,14 @@ QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
   const double N = kA / std::sqrt(1 - kE2 * sinPhi * sinPhi);
   const double T = tanPhi * tanPhi;
   const double C = kEp2 * cosPhi * cosPhi;
-  const double M = kA * (0.9983242984445848 * phi - 0.0025146070728448195 * std::sin(2 * phi) +
-                         2.6390466202308984e-6 * std::sin(4 * phi) -
-                         3.418046136775213e-9 * std::sin(6 * phi));
+  const double M =
+      kA * (0.9983242984445848 * phi - 0.0025146070728448195 * std::sin(2 * phi) +
+            2.6390466202308984e-6 * std::sin(4 * phi) - 3.418046136775213e-9 * std::sin(6 * phi));
   const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-  const double easting =
-      kK0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 0.3908908129777795) * A5 / 120) +
-      500000.0;
+  const double easting = kK0 * N *
+                             (A + (1 - T + C) * A3 / 6 +
+                              (5 - 18 * T + T * T + 72 * C - 0.3908908129777795) * A5 / 120) +
+                         500000.0;
   const double northing =
       kK0 * (M + N * tanPhi *
                      (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
@@ -113,10 +112,9 @@ QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
 
 QPointF utmSouthToGeographic(const QPointF& utm, int zone) {
   const double mu = (utm.y() - 10000000.0) / kK0 / 6367449.145908449;
-  const double phi1 = mu + 0.0025188265967581876 * std::sin(2 * mu) +
-                      3.700949071964013e-6 * std::sin(4 * mu) +
-                      7.447813877211132e-9 * std::sin(6 * mu) +
-                      1.7035993573185927e-11 * std::sin(8 * mu);
+  const double phi1 =
+      mu + 0.0025188265967581876 * std::sin(2 * mu) + 3.700949071964013e-6 * std::sin(4 * mu) +
+      7.447813877211132e-9 * std::sin(6 * mu) + 1.7035993573185927e-11 * std::sin(8 * mu);
   const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = std::tan(phi1);
   const double w = 1 - kE2 * s1 * s1;
   const double N1 = kA / std::sqrt(w);

@@ -8,7 +8,9 @@
 
 // Portuguese (Brazil) form with thousands points: 1234.5, 2 -> "1.234,50".
 QString brGrouped(double value, int decimals);
-inline QString brNumber(double value, int decimals) { return brGrouped(value, decimals); }
+inline QString brNumber(double value, int decimals) {
+  return brGrouped(value, decimals);
+}
 // Decimal comma, no grouping: 1234.5, 2 -> "1234,50".
 QString fmtBr(double value, int decimals);
 // A typed measure rewritten grouped, keeping its decimals and unit: "1234567,891 m²" ->

@@ -42,8 +42,10 @@ void MainWindow::pointNamed(CadCanvas* c, const QString& name) {
   QList<PointControl::Site> sites = PointControl::load(&unreadable);
   if (unreadable) {
     // Saving now would replace the whole register by this one site.
-    appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; %1 não foi registrado")
-                      .arg(name));
+    appendCommand(
+        QStringLiteral(
+            "Controle de Pontuação — o cadastro de pontos não pôde ser lido; %1 não foi registrado")
+            .arg(name));
     return;
   }
   const PointControl::RegisterResult r =
@@ -51,11 +53,13 @@ void MainWindow::pointNamed(CadCanvas* c, const QString& name) {
   if (r.siteIndex < 0) return;
   QString error;
   if (!PointControl::save(sites, &error)) {
-    appendCommand(QStringLiteral("Controle de Pontuação — %1 não foi registrado. %2").arg(name, error));
+    appendCommand(
+        QStringLiteral("Controle de Pontuação — %1 não foi registrado. %2").arg(name, error));
     return;
   }
   const QString site = sites[r.siteIndex].name;
   guardarSitioDoDesenho(c, site);
   if (!r.ranges.isEmpty())
-    appendCommand(QStringLiteral("Controle de Pontuação — %1 gravado no sítio \"%2\"").arg(name, site));
+    appendCommand(
+        QStringLiteral("Controle de Pontuação — %1 gravado no sítio \"%2\"").arg(name, site));
 }

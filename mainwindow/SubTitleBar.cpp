@@ -22,7 +22,9 @@ QToolButton* makeBarButton(QWidget* parent) {
   return b;
 }
 
-QMdiArea* areaOf(QMdiSubWindow* w) { return w ? w->mdiArea() : nullptr; }
+QMdiArea* areaOf(QMdiSubWindow* w) {
+  return w ? w->mdiArea() : nullptr;
+}
 
 }  // namespace
 
@@ -72,7 +74,9 @@ SubTitleBar::SubTitleBar(QWidget* parent) : QWidget(parent) {
 
 SubTitleBar::~SubTitleBar() = default;
 
-void SubTitleBar::setTitle(const QString& title) { titleLabel->setText(title); }
+void SubTitleBar::setTitle(const QString& title) {
+  titleLabel->setText(title);
+}
 
 void SubTitleBar::setIcon(const QIcon& ic) {
   iconLabel->setPixmap(ic.pixmap(QSize(14, 14), QIcon::Normal, QIcon::Off));

@@ -71,12 +71,22 @@ void SubWrapper::mouseMoveEvent(QMouseEvent* e) {
     return;
   }
   switch (edgeAt(e->position().toPoint())) {
-    case 4: setCursor(Qt::SizeBDiagCursor); break;
-    case 5: setCursor(Qt::SizeFDiagCursor); break;
+    case 4:
+      setCursor(Qt::SizeBDiagCursor);
+      break;
+    case 5:
+      setCursor(Qt::SizeFDiagCursor);
+      break;
     case 1:
-    case 2: setCursor(Qt::SizeHorCursor); break;
-    case 3: setCursor(Qt::SizeVerCursor); break;
-    default: setCursor(Qt::ArrowCursor); break;
+    case 2:
+      setCursor(Qt::SizeHorCursor);
+      break;
+    case 3:
+      setCursor(Qt::SizeVerCursor);
+      break;
+    default:
+      setCursor(Qt::ArrowCursor);
+      break;
   }
   QWidget::mouseMoveEvent(e);
 }

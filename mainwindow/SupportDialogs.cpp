@@ -38,21 +38,25 @@ QString textoDoContato(const ContatoSuporte& c) {
   QString digitos;
   for (const QChar ch : c.telefone)
     if (ch.isDigit() && ch.unicode() < 128) digitos += ch;
-  const QString assunto = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Suporte Marvendo")));
+  const QString assunto =
+      QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Suporte Marvendo")));
   // The address goes into the link percent-encoded, so it cannot add parameters or a scheme.
   const QString email = QString::fromLatin1(QUrl::toPercentEncoding(c.email, "@.+-_"));
   const auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
   return QStringLiteral(
              "<div style='font-weight:bold;font-size:15px;color:#9fd3ff;'>%1</div>"
              "<div style='color:#8b95a1;margin-bottom:10px;'>%2</div>"
-             "<p><b>WhatsApp / telefone:</b><br><a style='color:#4fc3f7;' href='https://wa.me/%3'>%4</a></p>"
+             "<p><b>WhatsApp / telefone:</b><br><a style='color:#4fc3f7;' "
+             "href='https://wa.me/%3'>%4</a></p>"
              "<p><b>E-mail:</b><br><a style='color:#4fc3f7;' href='mailto:%5?subject=%6'>%7</a></p>"
              "<p><b>Responsável:</b> %8</p>"
-             "<p style='color:#8b95a1;'>Clique no número para abrir o WhatsApp ou no e-mail para escrever. Ao "
+             "<p style='color:#8b95a1;'>Clique no número para abrir o WhatsApp ou no e-mail para "
+             "escrever. Ao "
              "pedir suporte, use o botão abaixo e cole os dados na mensagem.</p>")
       // One pass: the percent signs of the encoded values are never read as placeholders.
       .arg(esc(c.empresa), esc(c.cnpj), digitos, esc(c.telefone), email, assunto, esc(c.email),
-           esc(c.responsavel + QStringLiteral(" — ") + c.profissao + QStringLiteral(" — ") + c.registro));
+           esc(c.responsavel + QStringLiteral(" — ") + c.profissao + QStringLiteral(" — ") +
+               c.registro));
 }
 
 void MainWindow::abrirPergunte() {
@@ -109,9 +113,9 @@ void MainWindow::openContactDialog() {
   row->addWidget(close);
   v->addLayout(row);
   connect(copy, &QPushButton::clicked, copy, [copy] {
-    QApplication::clipboard()->setText(
-        QStringLiteral("Marvendo %1\nSistema: %2 (%3)")
-            .arg(AppInfo::versao(), QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture()));
+    QApplication::clipboard()->setText(QStringLiteral("Marvendo %1\nSistema: %2 (%3)")
+                                           .arg(AppInfo::versao(), QSysInfo::prettyProductName(),
+                                                QSysInfo::currentCpuArchitecture()));
     copy->setText(QStringLiteral("Copiado!"));
   });
   connect(log, &QPushButton::clicked, this, [this] { openDiagnosticsLog(); });
@@ -128,9 +132,11 @@ void MainWindow::openDiagnosticsLog() {
   box.setIcon(QMessageBox::Information);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   box.setTextFormat(Qt::PlainText);
-  box.setText(QStringLiteral("Arquivo de log:\n%1\n\nSe o programa fechar sozinho de novo, envie esse arquivo — ele "
-                             "registra as últimas ações feitas antes do fechamento.")
-                  .arg(path));
+  box.setText(
+      QStringLiteral(
+          "Arquivo de log:\n%1\n\nSe o programa fechar sozinho de novo, envie esse arquivo — ele "
+          "registra as últimas ações feitas antes do fechamento.")
+          .arg(path));
   QPushButton* open = box.addButton(QStringLiteral("Abrir Pasta"), QMessageBox::ActionRole);
   box.addButton(QStringLiteral("Fechar"), QMessageBox::RejectRole);
   MrvdMsg::style(&box, QMessageBox::Information);

@@ -26,7 +26,9 @@ int epsgOfUtmZone(int zone) {
   return 0;
 }
 
-bool isValidUtmZone(int zone) { return epsgOfUtmZone(zone) != 0; }
+bool isValidUtmZone(int zone) {
+  return epsgOfUtmZone(zone) != 0;
+}
 
 namespace {
 QSettings& utmZoneSettings() {

@@ -20,21 +20,26 @@ const QString kKeySigners = QStringLiteral("Assinatura/assinantes");
 constexpr int kMaxSigners = 10;
 
 QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
-QString day(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")); }
+QString day(const QDateTime& t) {
+  return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 // Outside text as a tooltip that Qt never reads as markup.
 QString plainTooltip(const QString& text) {
-  return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+  return QStringLiteral("<qt>") +
+         text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
          QStringLiteral("</qt>");
 }
 
 QString validityProblem(const PdfSignCrypto::Certificate& c) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   if (c.validFrom.isValid() && now < c.validFrom)
-    return QStringLiteral("certificado ainda não válido (válido a partir de %1)").arg(day(c.validFrom));
+    return QStringLiteral("certificado ainda não válido (válido a partir de %1)")
+        .arg(day(c.validFrom));
   if (c.validTo.isValid() && now > c.validTo)
     return QStringLiteral("certificado vencido (válido até %1)").arg(day(c.validTo));
   return QString();
@@ -51,9 +56,10 @@ QList<PdfSignCrypto::Certificate> usableCertificates(QString* error) {
     });
     if (!dup) out << c;
   }
-  std::stable_sort(out.begin(), out.end(), [](const PdfSignCrypto::Certificate& a, const PdfSignCrypto::Certificate& b) {
-    return a.displayName().localeAwareCompare(b.displayName()) < 0;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const PdfSignCrypto::Certificate& a, const PdfSignCrypto::Certificate& b) {
+                     return a.displayName().localeAwareCompare(b.displayName()) < 0;
+                   });
   return out;
 }
 
@@ -62,16 +68,19 @@ QString certificateLabel(const PdfSignCrypto::Certificate& c) {
   PdfSign::splitIcpCommonName(c.commonName, &name, &doc);
   QString label = name;
   if (!doc.isEmpty()) label += QStringLiteral("   ·   ") + doc;
-  label += QStringLiteral("   ·   válido até ") + c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  label += QStringLiteral("   ·   válido até ") +
+           c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
   return label;
 }
 
 QString certificateTooltip(const PdfSignCrypto::Certificate& c) {
-  return c.commonName + QStringLiteral("\nEmissor: ") + c.issuerName + QStringLiteral("\nVálido até ") + day(c.validTo) +
-         QStringLiteral("\nSérie: ") + c.serialNumber;
+  return c.commonName + QStringLiteral("\nEmissor: ") + c.issuerName +
+         QStringLiteral("\nVálido até ") + day(c.validTo) + QStringLiteral("\nSérie: ") +
+         c.serialNumber;
 }
 
-void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const Choice& choice) {
+void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
+               const Choice& choice) {
   if (!combo) return;
   combo->clear();
   for (const PdfSignCrypto::Certificate& c : list) {
@@ -82,12 +91,14 @@ void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, 
   combo->addItem(pfxChosen ? QStringLiteral("Arquivo .pfx: ") + QFileInfo(choice.pfxPath).fileName()
                            : QStringLiteral("Certificado A1 em arquivo (.pfx)..."),
                  kPfx);
-  if (pfxChosen) combo->setItemData(combo->count() - 1, plainTooltip(choice.pfxPath), Qt::ToolTipRole);
+  if (pfxChosen)
+    combo->setItemData(combo->count() - 1, plainTooltip(choice.pfxPath), Qt::ToolTipRole);
   const int at = combo->findData(choice.id);
   combo->setCurrentIndex(at >= 0 ? at : (choice.id == kPfx ? combo->count() - 1 : 0));
 }
 
-Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const QString& pfxPath) {
+Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
+                 const QString& pfxPath) {
   Choice c;
   if (!combo || combo->currentIndex() < 0) return c;
   c.id = combo->currentData().toString();
@@ -134,7 +145,8 @@ void remember(const Choice& choice) {
 bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret* password,
                     PdfSignCrypto::Certificate* cert) {
   const QString title = QStringLiteral("Assinar PDF");
-  const QString label = QStringLiteral("Senha do certificado ") + QFileInfo(path).fileName() + QLatin1Char(':');
+  const QString label =
+      QStringLiteral("Senha do certificado ") + QFileInfo(path).fileName() + QLatin1Char(':');
   for (int attempt = 1; attempt <= 3; ++attempt) {
     QByteArray typed;
     if (!MrvdInput::getSecret(parent, title, label, &typed)) return false;
@@ -157,7 +169,8 @@ bool ready(QWidget* parent, Choice* choice, QString* reason) {
     if (reason) *reason = t;
     return false;
   };
-  if (!PdfSignCrypto::isSupported()) return fail(QStringLiteral("assinatura digital disponível apenas em Windows e macOS"));
+  if (!PdfSignCrypto::isSupported())
+    return fail(QStringLiteral("assinatura digital disponível apenas em Windows e macOS"));
   if (!choice || choice->id.isEmpty()) return fail(QStringLiteral("nenhum certificado escolhido"));
   if (choice->id == kPfx) {
     if (choice->pfxPath.isEmpty() || !QFileInfo(choice->pfxPath).isFile())
@@ -186,7 +199,8 @@ bool ready(QWidget* parent, Choice* choice, QString* reason) {
 }
 
 PdfSign::Signer signerFor(const Choice& choice) {
-  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached") IcpPolicy::prepareForSigning(nullptr);
+  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached")
+    IcpPolicy::prepareForSigning(nullptr);
   if (choice.id == kPfx) {
     const QString path = choice.pfxPath;
     const PdfSignCrypto::Secret secret = choice.password;  // shares the holder, no text copy

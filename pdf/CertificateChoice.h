@@ -13,7 +13,7 @@ class QWidget;
 namespace CertificateChoice {
 
 struct Choice {
-  QString id;       // "pfx" for a .pfx file, else the token certificate's identifier
+  QString id;  // "pfx" for a .pfx file, else the token certificate's identifier
   QString pfxPath;
   // The .pfx password in its wiping holder; copies of the choice share it, and wipe() zeroes
   // it for all of them.
@@ -24,8 +24,10 @@ struct Choice {
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
 QString certificateLabel(const PdfSignCrypto::Certificate& c);
 QString certificateTooltip(const PdfSignCrypto::Certificate& c);
-void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const Choice& choice);
-Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list, const QString& pfxPath);
+void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
+               const Choice& choice);
+Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
+                 const QString& pfxPath);
 Choice lastUsed();
 void remember(const Choice& choice);
 // Completes the choice (password, certificate) and checks it can sign now.

@@ -27,11 +27,13 @@ const char* kDefaultSha256 = "95752d26ca974d46675ae7fb787b606a71ea941f26b59f6b6a
 constexpr qint64 kMaxPolicyBytes = 1 << 20;
 
 QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
 bool matches(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == policySha256().toLatin1().toLower();
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() ==
+         policySha256().toLatin1().toLower();
 }
 
 void use(const QByteArray& bytes) {
@@ -47,10 +49,20 @@ void setStatus(QString* status, const QString& s) {
 }
 }  // namespace
 
-QString policyUrl() { return settings().value(QStringLiteral("Assinatura/politicaUrl"), QString::fromLatin1(kDefaultUrl)).toString(); }
-QString policyOid() { return settings().value(QStringLiteral("Assinatura/politicaOid"), QString::fromLatin1(kDefaultOid)).toString(); }
+QString policyUrl() {
+  return settings()
+      .value(QStringLiteral("Assinatura/politicaUrl"), QString::fromLatin1(kDefaultUrl))
+      .toString();
+}
+QString policyOid() {
+  return settings()
+      .value(QStringLiteral("Assinatura/politicaOid"), QString::fromLatin1(kDefaultOid))
+      .toString();
+}
 QString policySha256() {
-  return settings().value(QStringLiteral("Assinatura/politicaSha256"), QString::fromLatin1(kDefaultSha256)).toString();
+  return settings()
+      .value(QStringLiteral("Assinatura/politicaSha256"), QString::fromLatin1(kDefaultSha256))
+      .toString();
 }
 
 QString cacheFile() {
@@ -75,7 +87,8 @@ bool prepareForSigning(QString* status) {
   // A network manager of our own: the caller may be on any thread with an event loop.
   QNetworkAccessManager nam;
   QNetworkRequest req{QUrl(policyUrl())};
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkReply* reply = nam.get(req);
   QEventLoop loop;
   QTimer timer;
@@ -97,21 +110,29 @@ bool prepareForSigning(QString* status) {
   const bool failed = reply->error() != QNetworkReply::NoError;
   reply->deleteLater();
   if (timedOut) {
-    setStatus(status, QStringLiteral("o servidor da política de assinatura não respondeu a tempo; assinando sem política"));
+    setStatus(
+        status,
+        QStringLiteral(
+            "o servidor da política de assinatura não respondeu a tempo; assinando sem política"));
     return false;
   }
   if (failed) {
-    setStatus(status, QStringLiteral("não foi possível obter a política de assinatura (%1); assinando sem política").arg(err));
+    setStatus(status,
+              QStringLiteral(
+                  "não foi possível obter a política de assinatura (%1); assinando sem política")
+                  .arg(err));
     return false;
   }
   if (!matches(bytes)) {
-    setStatus(status, QStringLiteral("a política de assinatura obtida não confere com o resumo SHA-256 esperado; assinando sem política"));
+    setStatus(status, QStringLiteral("a política de assinatura obtida não confere com o resumo "
+                                     "SHA-256 esperado; assinando sem política"));
     return false;
   }
   use(bytes);
   QDir().mkpath(QFileInfo(cacheFile()).absolutePath());
   QSaveFile save(cacheFile());
-  if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size()) AtomicFile::commit(save);
+  if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size())
+    AtomicFile::commit(save);
   setStatus(status, QStringLiteral("política de assinatura AD-RB obtida de ") + policyUrl());
   return true;
 }

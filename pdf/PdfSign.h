@@ -22,20 +22,20 @@ namespace PdfSign {
 // The look and place of one signature stamp.
 struct StampInfo {
   bool visible = true;
-  int corner = 0;          // 0 lower right, 1 lower left, 2 upper right, 3 upper left
-  double margin = 24;      // points, for a stamp without a chosen position
-  double width = 220;      // base size in points, also the unit of the stamp's art
+  int corner = 0;      // 0 lower right, 1 lower left, 2 upper right, 3 upper left
+  double margin = 24;  // points, for a stamp without a chosen position
+  double width = 220;  // base size in points, also the unit of the stamp's art
   double height = 60;
-  double pageShare = 0;    // > 0: the base width is this share of the sheet's smaller side
+  double pageShare = 0;  // > 0: the base width is this share of the sheet's smaller side
   double minWidth = 215;
-  double zoom = 1;         // size factor, used clamped to 0.3..3
-  bool placed = false;     // x and y hold a chosen position
-  double x = 0;            // top-left corner as fractions of the sheet, from its left and top
+  double zoom = 1;      // size factor, used clamped to 0.3..3
+  bool placed = false;  // x and y hold a chosen position
+  double x = 0;         // top-left corner as fractions of the sheet, from its left and top
   double y = 0;
-  int page = -1;           // -1 the last sheet, else a 0-based sheet index
-  bool allPages = false;   // the stamp repeats on every sheet
+  int page = -1;          // -1 the last sheet, else a 0-based sheet index
+  bool allPages = false;  // the stamp repeats on every sheet
   QByteArray subFilter = "ETSI.CAdES.detached";
-  QImage image;            // when not null, replaces the drawn stamp
+  QImage image;  // when not null, replaces the drawn stamp
   QString name;
   QString document;
   QString reason;
@@ -65,24 +65,24 @@ struct WidgetPlace {
 };
 
 struct SignatureInfo {
-  QString signerName;   // common name of the signer's certificate, else /Name
+  QString signerName;  // common name of the signer's certificate, else /Name
   QString reason;
   QString location;
   QString fieldName;
-  QString subFilter;    // without the leading slash
-  QString digestName;   // "SHA-1", "SHA-256", "SHA-384", "SHA-512"
+  QString subFilter;   // without the leading slash
+  QString digestName;  // "SHA-1", "SHA-256", "SHA-384", "SHA-512"
   QDateTime signingTime;
-  bool verifiable = false;   // the digest could be computed and compared
-  bool intact = false;       // digest and signature value match, byte ranges well formed
-  bool coversFile = false;   // the signed ranges end at the end of the file
-  bool changedAfter = false; // a later update does more than add signatures
-  qint64 rangeEnd = 0;       // end offset of the signed ranges
+  bool verifiable = false;    // the digest could be computed and compared
+  bool intact = false;        // digest and signature value match, byte ranges well formed
+  bool coversFile = false;    // the signed ranges end at the end of the file
+  bool changedAfter = false;  // a later update does more than add signatures
+  qint64 rangeEnd = 0;        // end offset of the signed ranges
   QList<WidgetPlace> widgets;
 };
 
 struct DocumentInfo {
   int pageCount = 0;
-  QList<QSizeF> pageSizes;  // points, as each sheet is shown (rotation applied)
+  QList<QSizeF> pageSizes;          // points, as each sheet is shown (rotation applied)
   QList<SignatureInfo> signatures;  // ascending by the end of their signed ranges
 };
 

@@ -1,10 +1,5 @@
 #include "pdf/PdfSignCrypto.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
-#include <QTimeZone>
-#include <algorithm>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
@@ -12,6 +7,11 @@
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509v3.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTimeZone>
+#include <algorithm>
 
 #include "pdf/PdfSignInterno.h"
 #include "pdf/Pkcs11Store.h"
@@ -30,7 +30,9 @@ Secret::Secret(QByteArray utf8) : h_(std::make_shared<Holder>()) {
   if (!utf8.isEmpty()) OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
 }
 
-Secret Secret::fromString(const QString& s) { return Secret(s.toUtf8()); }
+Secret Secret::fromString(const QString& s) {
+  return Secret(s.toUtf8());
+}
 
 const QByteArray& Secret::bytes() const {
   static const QByteArray empty;
@@ -85,7 +87,7 @@ void loadLegacyProvider() {
 struct PfxParts {
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
-  STACK_OF(X509)* ca = nullptr;
+  STACK_OF(X509) * ca = nullptr;
   ~PfxParts() {
     EVP_PKEY_free(key);
     X509_free(cert);
@@ -101,7 +103,8 @@ bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QStri
   };
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("não foi possível abrir o arquivo do certificado: ") + f.errorString());
+    return fail(QStringLiteral("não foi possível abrir o arquivo do certificado: ") +
+                f.errorString());
   const QByteArray der = f.readAll();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
   PKCS12* p12 = d2i_PKCS12(nullptr, &p, der.size());
@@ -130,8 +133,10 @@ bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QStri
     ok = PKCS12_parse(p12, pass, &parts->key, &parts->cert, &parts->ca) == 1;
   }
   PKCS12_free(p12);
-  if (!ok) return fail(QStringLiteral("não foi possível ler o certificado .pfx (formato não suportado)"));
-  if (!parts->key || !parts->cert) return fail(QStringLiteral("o arquivo .pfx não tem certificado com chave privada"));
+  if (!ok)
+    return fail(QStringLiteral("não foi possível ler o certificado .pfx (formato não suportado)"));
+  if (!parts->key || !parts->cert)
+    return fail(QStringLiteral("o arquivo .pfx não tem certificado com chave privada"));
   ERR_clear_error();
   return true;
 }
@@ -157,9 +162,13 @@ Certificate certificateFromDer(const QByteArray& der) {
   return c;
 }
 
-bool isSupported() { return true; }
+bool isSupported() {
+  return true;
+}
 
-QByteArray preferredSubFilter() { return QByteArrayLiteral("ETSI.CAdES.detached"); }
+QByteArray preferredSubFilter() {
+  return QByteArrayLiteral("ETSI.CAdES.detached");
+}
 
 bool readPfx(const QString& path, const Secret& password, Certificate* cert, QString* error) {
   PfxParts parts;
@@ -243,7 +252,8 @@ QByteArray policyAttribute(const PdfSignCrypto::Policy& p) {
   const QByteArray hash = derTlv(0x30, alg + derTlv(0x04, p.sha256));
   QByteArray body = oid + hash;
   if (!p.uri.isEmpty()) {
-    const QByteArray q = derTlv(0x30, derOid("1.2.840.113549.1.9.16.5.1") + derTlv(0x16, p.uri.toLatin1()));
+    const QByteArray q =
+        derTlv(0x30, derOid("1.2.840.113549.1.9.16.5.1") + derTlv(0x16, p.uri.toLatin1()));
     body += derTlv(0x30, q);
   }
   return derTlv(0x30, body);
@@ -268,11 +278,14 @@ bool dropSigningTime(CMS_SignerInfo* si, EVP_PKEY* key) {
   const QByteArray set = derTlv(0x31, attrs.join());
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   size_t sigLen = 0;
-  bool ok = EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-            EVP_DigestSign(ctx, nullptr, &sigLen, reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+  bool ok =
+      EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
+      EVP_DigestSign(ctx, nullptr, &sigLen, reinterpret_cast<const unsigned char*>(set.constData()),
+                     size_t(set.size())) == 1;
   QByteArray sig(int(sigLen), '\0');
   ok = ok && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &sigLen,
-                            reinterpret_cast<const unsigned char*>(set.constData()), size_t(set.size())) == 1;
+                            reinterpret_cast<const unsigned char*>(set.constData()),
+                            size_t(set.size())) == 1;
   EVP_MD_CTX_free(ctx);
   if (!ok) return false;
   return ASN1_STRING_set(CMS_SignerInfo_get0_signature(si), sig.constData(), int(sigLen)) == 1;
@@ -288,7 +301,7 @@ QString opensslError() {
 }
 }  // namespace
 
-QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByteArray& data,
+QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QByteArray& data,
                     QString* error) {
   const auto fail = [&](const QString& t) {
     const QString detail = opensslError();
@@ -298,7 +311,8 @@ QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByt
   const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL | CMS_NOSMIMECAP;
   CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
   if (!cms) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
-  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms, CMS_ContentInfo_free);
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms,
+                                                                          CMS_ContentInfo_free);
   CMS_SignerInfo* si = CMS_add1_signer(cms, cert, key, EVP_sha256(), flags | CMS_CADES);
   if (!si) return fail(QStringLiteral("o certificado ou a chave não servem para assinar"));
   const QByteArray pol = policyAttribute(PdfSignCrypto::policy());
@@ -313,7 +327,8 @@ QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByt
   const int finalOk = CMS_final(cms, in, nullptr, CMS_BINARY | CMS_DETACHED);
   BIO_free(in);
   if (!finalOk) return fail(QStringLiteral("a chave privada recusou a assinatura"));
-  if (!dropSigningTime(si, key)) return fail(QStringLiteral("a chave privada recusou a assinatura"));
+  if (!dropSigningTime(si, key))
+    return fail(QStringLiteral("a chave privada recusou a assinatura"));
   unsigned char* der = nullptr;
   const int len = i2d_CMS_ContentInfo(cms, &der);
   if (len <= 0) return fail(QStringLiteral("não foi possível codificar a assinatura CMS"));
@@ -332,7 +347,8 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
     ERR_clear_error();
     return r;
   }
-  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms, CMS_ContentInfo_free);
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms,
+                                                                          CMS_ContentInfo_free);
   STACK_OF(CMS_SignerInfo)* sis = CMS_get0_SignerInfos(cms);
   if (!sis || sk_CMS_SignerInfo_num(sis) < 1) return r;
   CMS_SignerInfo* si = sk_CMS_SignerInfo_value(sis, 0);
@@ -342,11 +358,20 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
   r.parsed = true;
   const int nid = OBJ_obj2nid(dig->algorithm);
   switch (nid) {
-    case NID_sha1: r.digestName = QStringLiteral("SHA-1"); break;
-    case NID_sha256: r.digestName = QStringLiteral("SHA-256"); break;
-    case NID_sha384: r.digestName = QStringLiteral("SHA-384"); break;
-    case NID_sha512: r.digestName = QStringLiteral("SHA-512"); break;
-    default: break;
+    case NID_sha1:
+      r.digestName = QStringLiteral("SHA-1");
+      break;
+    case NID_sha256:
+      r.digestName = QStringLiteral("SHA-256");
+      break;
+    case NID_sha384:
+      r.digestName = QStringLiteral("SHA-384");
+      break;
+    case NID_sha512:
+      r.digestName = QStringLiteral("SHA-512");
+      break;
+    default:
+      break;
   }
   X509* signer = nullptr;
   STACK_OF(X509)* certs = CMS_get1_certs(cms);
@@ -376,11 +401,11 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
   EVP_DigestUpdate(mctx, second, size_t(secondLen));
   EVP_DigestFinal_ex(mctx, h, &hl);
   EVP_MD_CTX_free(mctx);
-  ASN1_OCTET_STRING* mdAttr = static_cast<ASN1_OCTET_STRING*>(
-      CMS_signed_get0_data_by_OBJ(si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
+  ASN1_OCTET_STRING* mdAttr = static_cast<ASN1_OCTET_STRING*>(CMS_signed_get0_data_by_OBJ(
+      si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
   if (mdAttr) {
-    r.digestMatches = ASN1_STRING_length(mdAttr) == int(hl) &&
-                      memcmp(ASN1_STRING_get0_data(mdAttr), h, hl) == 0;
+    r.digestMatches =
+        ASN1_STRING_length(mdAttr) == int(hl) && memcmp(ASN1_STRING_get0_data(mdAttr), h, hl) == 0;
     if (signer) {
       CMS_SignerInfo_set1_signer_cert(si, signer);
       r.signatureValid = CMS_SignerInfo_verify(si) == 1;
@@ -392,8 +417,8 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
     content.append(first, int(firstLen));
     content.append(second, int(secondLen));
     BIO* bio = BIO_new_mem_buf(content.constData(), int(content.size()));
-    r.signatureValid =
-        CMS_verify(cms, nullptr, nullptr, bio, nullptr, CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+    r.signatureValid = CMS_verify(cms, nullptr, nullptr, bio, nullptr,
+                                  CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
     BIO_free(bio);
     r.digestMatches = r.signatureValid;
   }

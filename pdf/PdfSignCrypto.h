@@ -34,7 +34,7 @@ struct Certificate {
   QString serialNumber;  // hex
   QDateTime validFrom;
   QDateTime validTo;
-  QString source;        // "Token PKCS#11" or the .pfx file name
+  QString source;  // "Token PKCS#11" or the .pfx file name
   QByteArray der;
   bool hasPrivateKey = false;
   QString displayName() const { return commonName; }

@@ -31,7 +31,9 @@ QDateTime parsePdfDate(const QByteArray& raw) {
   return QDateTime(d, t, Qt::OffsetFromUTC, offset);
 }
 
-bool nameIs(const Obj* o, const char* n) { return o && o->type == Obj::Name && o->bytes == n; }
+bool nameIs(const Obj* o, const char* n) {
+  return o && o->type == Obj::Name && o->bytes == n;
+}
 
 // Whether a later revision of an object only serves signatures. Arrays count only as the
 // pages' /Annots or the form's /Fields (`listArray`).
@@ -45,10 +47,12 @@ bool signatureRelated(const interno::Document& doc, const Obj& o, bool listArray
     const Obj* parent = o.get("Parent");
     return parent && nameIs(doc.resolve(*parent).get("FT"), "Sig");
   }
-  if (nameIs(o.get("Subtype"), "Form") || nameIs(o.get("Subtype"), "Image")) return true;  // appearances
+  if (nameIs(o.get("Subtype"), "Form") || nameIs(o.get("Subtype"), "Image"))
+    return true;  // appearances
   if (nameIs(o.get("Type"), "Font") || nameIs(o.get("Type"), "FontDescriptor")) return true;
   if (o.get("Fields") && !o.get("Type")) return true;  // an /AcroForm dictionary
-  if (o.type == Obj::Stream && (o.get("Length1") || nameIs(o.get("Subtype"), "Type1C"))) return true;
+  if (o.type == Obj::Stream && (o.get("Length1") || nameIs(o.get("Subtype"), "Type1C")))
+    return true;
   return false;
 }
 
@@ -65,7 +69,8 @@ bool changedAfterRange(const interno::Document& doc, qint64 rangeEnd) {
   if (rangeEnd >= doc.bytes().size()) return false;
   interno::Document old;
   // The signed revision, read in place (the bytes outlive this call).
-  const bool haveOld = old.load(QByteArray::fromRawData(doc.bytes().constData(), int(rangeEnd)), nullptr);
+  const bool haveOld =
+      old.load(QByteArray::fromRawData(doc.bytes().constData(), int(rangeEnd)), nullptr);
   QSet<qint64> pageNums;
   for (const interno::Page& p : doc.pages()) pageNums.insert(p.num);
   qint64 rootNum = -1;
@@ -135,7 +140,8 @@ QList<Found> signatureFields(const interno::Document& doc) {
     bool sigType;
   };
   std::vector<Item> stack;
-  for (auto i = fields.items.rbegin(); i != fields.items.rend(); ++i) stack.push_back({*i, QString(), false});
+  for (auto i = fields.items.rbegin(); i != fields.items.rend(); ++i)
+    stack.push_back({*i, QString(), false});
   QSet<qint64> seen;
   while (!stack.empty() && seen.size() < 200000) {
     Item it = stack.back();
@@ -150,7 +156,8 @@ QList<Found> signatureFields(const interno::Document& doc) {
     if (!field.isDict()) continue;
     QString name = it.prefix;
     if (const Obj* t = field.get("T"); t && t->type == Obj::String)
-      name = name.isEmpty() ? interno::decodeText(t->bytes) : name + '.' + interno::decodeText(t->bytes);
+      name = name.isEmpty() ? interno::decodeText(t->bytes)
+                            : name + '.' + interno::decodeText(t->bytes);
     const bool isSig = it.sigType || nameIs(field.get("FT"), "Sig");
     const Obj* v = field.get("V");
     if (isSig && v) {
@@ -162,7 +169,8 @@ QList<Found> signatureFields(const interno::Document& doc) {
         const Obj kids = doc.resolve(*k);
         for (const Obj& kid : kids.items) {
           const Obj w = doc.resolve(kid);
-          if (w.isDict() && !w.get("T") && w.get("Rect")) fd.widgets.append({kid.type == Obj::Ref ? kid.integer : -1, w});
+          if (w.isDict() && !w.get("T") && w.get("Rect"))
+            fd.widgets.append({kid.type == Obj::Ref ? kid.integer : -1, w});
         }
       }
       if (fd.sig.isDict()) out.append(fd);
@@ -170,7 +178,8 @@ QList<Found> signatureFields(const interno::Document& doc) {
     }
     if (const Obj* k = field.get("Kids")) {
       const Obj kids = doc.resolve(*k);
-      for (auto c = kids.items.rbegin(); c != kids.items.rend(); ++c) stack.push_back({*c, name, isSig});
+      for (auto c = kids.items.rbegin(); c != kids.items.rend(); ++c)
+        stack.push_back({*c, name, isSig});
     }
   }
   return out;
@@ -207,7 +216,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
         if (const Obj* a = page.get("Annots")) {
           const Obj arr = doc.resolve(*a);
           for (const Obj& r : arr.items)
-            if (r.type == Obj::Ref && !annotPage.contains(r.integer)) annotPage.insert(r.integer, i);
+            if (r.type == Obj::Ref && !annotPage.contains(r.integer))
+              annotPage.insert(r.integer, i);
         }
       }
     }
@@ -218,12 +228,17 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
     SignatureInfo s;
     const Obj& sig = f.sig;
     s.fieldName = f.fieldName;
-    if (const Obj* sf = sig.get("SubFilter"); sf && sf->type == Obj::Name) s.subFilter = QString::fromLatin1(sf->bytes);
-    if (const Obj* r = sig.get("Reason"); r && r->type == Obj::String) s.reason = interno::decodeText(r->bytes);
-    if (const Obj* l = sig.get("Location"); l && l->type == Obj::String) s.location = interno::decodeText(l->bytes);
-    if (const Obj* m = sig.get("M"); m && m->type == Obj::String) s.signingTime = parsePdfDate(m->bytes);
+    if (const Obj* sf = sig.get("SubFilter"); sf && sf->type == Obj::Name)
+      s.subFilter = QString::fromLatin1(sf->bytes);
+    if (const Obj* r = sig.get("Reason"); r && r->type == Obj::String)
+      s.reason = interno::decodeText(r->bytes);
+    if (const Obj* l = sig.get("Location"); l && l->type == Obj::String)
+      s.location = interno::decodeText(l->bytes);
+    if (const Obj* m = sig.get("M"); m && m->type == Obj::String)
+      s.signingTime = parsePdfDate(m->bytes);
     QString nameEntry;
-    if (const Obj* n = sig.get("Name"); n && n->type == Obj::String) nameEntry = interno::decodeText(n->bytes);
+    if (const Obj* n = sig.get("Name"); n && n->type == Obj::String)
+      nameEntry = interno::decodeText(n->bytes);
     // /ByteRange [0 a b c] whose gap is exactly this dictionary's /Contents.
     const Obj* br = sig.get("ByteRange");
     const Obj* contents = sig.get("Contents");
@@ -241,7 +256,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
     const bool known = s.subFilter == QLatin1String("ETSI.CAdES.detached") ||
                        s.subFilter == QLatin1String("adbe.pkcs7.detached");
     if (rangeOk && contents && contents->type == Obj::String) {
-      const interno::CmsCheck c = interno::checkCms(contents->bytes, pdf.constData(), v[1], pdf.constData() + v[2], v[3]);
+      const interno::CmsCheck c =
+          interno::checkCms(contents->bytes, pdf.constData(), v[1], pdf.constData() + v[2], v[3]);
       s.digestName = c.digestName;
       s.signerName = c.signerCommonName;
       if (known && c.parsed) {
@@ -259,8 +275,9 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
     }
     result.signatures.append(s);
   }
-  std::stable_sort(result.signatures.begin(), result.signatures.end(),
-                   [](const SignatureInfo& a, const SignatureInfo& b) { return a.rangeEnd < b.rangeEnd; });
+  std::stable_sort(
+      result.signatures.begin(), result.signatures.end(),
+      [](const SignatureInfo& a, const SignatureInfo& b) { return a.rangeEnd < b.rangeEnd; });
   if (info) *info = result;
   return true;
 }

@@ -23,8 +23,8 @@ struct Obj {
   qint64 integer = 0;  // Int; the object number of a Ref
   int gen = 0;         // Ref
   double real = 0;
-  QByteArray bytes;    // Name (without '/'), String (decoded)
-  std::vector<Obj> items;                          // Array
+  QByteArray bytes;                                 // Name (without '/'), String (decoded)
+  std::vector<Obj> items;                           // Array
   std::vector<std::pair<QByteArray, Obj>> entries;  // Dict and the dictionary of a Stream
   qint64 streamStart = -1;  // Stream: offset of the data in the file bytes (or in `data`)
   qint64 streamLength = 0;
@@ -83,7 +83,7 @@ QString decodeText(const QByteArray& s);
 
 // A cross-reference entry.
 struct XrefEntry {
-  int type = 0;         // 0 free, 1 in use at `offset`, 2 in object stream `offset` at `index`
+  int type = 0;  // 0 free, 1 in use at `offset`, 2 in object stream `offset` at `index`
   qint64 offset = 0;
   int gen = 0;
   int index = 0;
@@ -187,7 +187,7 @@ namespace PdfSign {
 namespace interno {
 // Builds the detached CMS (SHA-256, CAdES signing-certificate-v2, the policy when one is set).
 // `chain` may be null. The key may be any OpenSSL key object.
-QByteArray buildCms(X509* cert, STACK_OF(X509)* chain, EVP_PKEY* key, const QByteArray& data,
+QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QByteArray& data,
                     QString* error);
 
 // What a signature's CMS says about the signed bytes.

@@ -18,7 +18,9 @@ bool isDelim(char c) {
   return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
          c == '}' || c == '/' || c == '%';
 }
-bool isRegular(char c) { return !isSpace(c) && !isDelim(c); }
+bool isRegular(char c) {
+  return !isSpace(c) && !isDelim(c);
+}
 int hexVal(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -173,15 +175,26 @@ bool Parser::readString(Obj* out) {
       if (pos_ >= n) return false;
       c = b_[pos_++];
       switch (c) {
-        case 'n': s.append('\n'); break;
-        case 'r': s.append('\r'); break;
-        case 't': s.append('\t'); break;
-        case 'b': s.append('\b'); break;
-        case 'f': s.append('\f'); break;
+        case 'n':
+          s.append('\n');
+          break;
+        case 'r':
+          s.append('\r');
+          break;
+        case 't':
+          s.append('\t');
+          break;
+        case 'b':
+          s.append('\b');
+          break;
+        case 'f':
+          s.append('\f');
+          break;
         case '\r':
           if (pos_ < n && b_[pos_] == '\n') ++pos_;
           break;
-        case '\n': break;
+        case '\n':
+          break;
         default:
           if (c >= '0' && c <= '7') {
             int v = c - '0';
@@ -370,7 +383,8 @@ bool Parser::readIndirect(qint64* num, int* gen, Obj* out) {
 
 namespace {
 QByteArray realText(double v) {
-  if (std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e15) return QByteArray::number(qint64(std::round(v)));
+  if (std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e15)
+    return QByteArray::number(qint64(std::round(v)));
   QByteArray s = QByteArray::number(v, 'f', 4);
   while (s.endsWith('0')) s.chop(1);
   if (s.endsWith('.')) s.chop(1);
@@ -408,12 +422,24 @@ QByteArray literal(const QByteArray& b) {
 
 void write(const Obj& o, QByteArray* s) {
   switch (o.type) {
-    case Obj::Null: *s += "null"; break;
-    case Obj::Bool: *s += o.boolean ? "true" : "false"; break;
-    case Obj::Int: *s += QByteArray::number(o.integer); break;
-    case Obj::Real: *s += realText(o.real); break;
-    case Obj::Name: *s += nameText(o.bytes); break;
-    case Obj::String: *s += literal(o.bytes); break;
+    case Obj::Null:
+      *s += "null";
+      break;
+    case Obj::Bool:
+      *s += o.boolean ? "true" : "false";
+      break;
+    case Obj::Int:
+      *s += QByteArray::number(o.integer);
+      break;
+    case Obj::Real:
+      *s += realText(o.real);
+      break;
+    case Obj::Name:
+      *s += nameText(o.bytes);
+      break;
+    case Obj::String:
+      *s += literal(o.bytes);
+      break;
     case Obj::Ref:
       *s += QByteArray::number(o.integer) + ' ' + QByteArray::number(o.gen) + " R";
       break;
@@ -439,7 +465,9 @@ void write(const Obj& o, QByteArray* s) {
 }
 }  // namespace
 
-QByteArray literalString(const QByteArray& bytes) { return literal(bytes); }
+QByteArray literalString(const QByteArray& bytes) {
+  return literal(bytes);
+}
 
 QByteArray serialize(const Obj& o) {
   QByteArray s;
@@ -460,7 +488,8 @@ QByteArray textString(const QString& s) {
 QString decodeText(const QByteArray& s) {
   if (s.size() >= 2 && uchar(s[0]) == 0xfe && uchar(s[1]) == 0xff) {
     QString out;
-    for (int i = 2; i + 1 < s.size(); i += 2) out += QChar(ushort((uchar(s[i]) << 8) | uchar(s[i + 1])));
+    for (int i = 2; i + 1 < s.size(); i += 2)
+      out += QChar(ushort((uchar(s[i]) << 8) | uchar(s[i + 1])));
     return out;
   }
   if (s.size() >= 3 && uchar(s[0]) == 0xef && uchar(s[1]) == 0xbb && uchar(s[2]) == 0xbf)

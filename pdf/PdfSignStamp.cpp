@@ -12,10 +12,10 @@ namespace {
 #include "pdf/HelveticaWidths.inc"
 
 // WinAnsiEncoding codes 128-159 as Unicode.
-const ushort kWin80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                           0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const ushort kWin80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 uchar winCode(QChar c) {
   const ushort u = c.unicode();
@@ -60,7 +60,8 @@ QByteArray num(double v) {
 }
 
 QByteArray colorOp(const QColor& c, bool stroke) {
-  return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()) + (stroke ? " RG\n" : " rg\n");
+  return num(c.redF()) + ' ' + num(c.greenF()) + ' ' + num(c.blueF()) +
+         (stroke ? " RG\n" : " rg\n");
 }
 
 }  // namespace
@@ -84,9 +85,10 @@ void splitIcpCommonName(const QString& commonName, QString* name, QString* docum
 }
 
 QSizeF stampSizeOnPage(const StampInfo& stamp, const QSizeF& sheet) {
-  const double base = stamp.pageShare > 0
-                          ? qMax(qMin(sheet.width(), sheet.height()) * stamp.pageShare, stamp.minWidth)
-                          : stamp.width;
+  const double base =
+      stamp.pageShare > 0
+          ? qMax(qMin(sheet.width(), sheet.height()) * stamp.pageShare, stamp.minWidth)
+          : stamp.width;
   const double w = qMin(qMax(0.9 * sheet.width(), 10.0), qBound(0.3, stamp.zoom, 3.0) * base);
   const double h = stamp.width > 0 ? stamp.height * w / stamp.width : 0;
   return QSizeF(w, h);
@@ -117,10 +119,13 @@ QList<StampPrim> stampArt(const StampInfo& s) {
   lines << Line{QStringLiteral("Assinado digitalmente por"), 6.5, false};
   // The holder: shrunk down to 7 units, then cut.
   double holderSize = 10;
-  while (holderSize > 7 && interno::helveticaWidth(s.name, holderSize, true) > room) holderSize -= 0.5;
+  while (holderSize > 7 && interno::helveticaWidth(s.name, holderSize, true) > room)
+    holderSize -= 0.5;
   lines << Line{s.name, holderSize, true};
   if (!s.document.isEmpty()) lines << Line{s.document, 6.5, false};
-  lines << Line{QStringLiteral("Data: ") + s.signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 6.5, false};
+  lines << Line{
+      QStringLiteral("Data: ") + s.signingTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 6.5,
+      false};
   if (!s.reason.isEmpty()) lines << Line{QStringLiteral("Motivo: ") + s.reason, 6, false};
   if (!s.location.isEmpty()) lines << Line{QStringLiteral("Local: ") + s.location, 6, false};
   double total = 0;
@@ -165,13 +170,17 @@ QByteArray roundedPath(const QRectF& r, double radius) {
   QByteArray s;
   s += num(x0 + radius) + ' ' + num(y0) + " m\n";
   s += num(x1 - radius) + ' ' + num(y0) + " l\n";
-  s += num(x1 - radius + k) + ' ' + num(y0) + ' ' + num(x1) + ' ' + num(y0 + radius - k) + ' ' + num(x1) + ' ' + num(y0 + radius) + " c\n";
+  s += num(x1 - radius + k) + ' ' + num(y0) + ' ' + num(x1) + ' ' + num(y0 + radius - k) + ' ' +
+       num(x1) + ' ' + num(y0 + radius) + " c\n";
   s += num(x1) + ' ' + num(y1 - radius) + " l\n";
-  s += num(x1) + ' ' + num(y1 - radius + k) + ' ' + num(x1 - radius + k) + ' ' + num(y1) + ' ' + num(x1 - radius) + ' ' + num(y1) + " c\n";
+  s += num(x1) + ' ' + num(y1 - radius + k) + ' ' + num(x1 - radius + k) + ' ' + num(y1) + ' ' +
+       num(x1 - radius) + ' ' + num(y1) + " c\n";
   s += num(x0 + radius) + ' ' + num(y1) + " l\n";
-  s += num(x0 + radius - k) + ' ' + num(y1) + ' ' + num(x0) + ' ' + num(y1 - radius + k) + ' ' + num(x0) + ' ' + num(y1 - radius) + " c\n";
+  s += num(x0 + radius - k) + ' ' + num(y1) + ' ' + num(x0) + ' ' + num(y1 - radius + k) + ' ' +
+       num(x0) + ' ' + num(y1 - radius) + " c\n";
   s += num(x0) + ' ' + num(y0 + radius) + " l\n";
-  s += num(x0) + ' ' + num(y0 + radius - k) + ' ' + num(x0 + radius - k) + ' ' + num(y0) + ' ' + num(x0 + radius) + ' ' + num(y0) + " c\nh\n";
+  s += num(x0) + ' ' + num(y0 + radius - k) + ' ' + num(x0 + radius - k) + ' ' + num(y0) + ' ' +
+       num(x0 + radius) + ' ' + num(y0) + " c\nh\n";
   return s;
 }
 
@@ -180,10 +189,14 @@ QByteArray ellipsePath(const QRectF& r) {
   const double kx = 0.5523 * rx, ky = 0.5523 * ry;
   QByteArray s;
   s += num(cx + rx) + ' ' + num(cy) + " m\n";
-  s += num(cx + rx) + ' ' + num(cy + ky) + ' ' + num(cx + kx) + ' ' + num(cy + ry) + ' ' + num(cx) + ' ' + num(cy + ry) + " c\n";
-  s += num(cx - kx) + ' ' + num(cy + ry) + ' ' + num(cx - rx) + ' ' + num(cy + ky) + ' ' + num(cx - rx) + ' ' + num(cy) + " c\n";
-  s += num(cx - rx) + ' ' + num(cy - ky) + ' ' + num(cx - kx) + ' ' + num(cy - ry) + ' ' + num(cx) + ' ' + num(cy - ry) + " c\n";
-  s += num(cx + kx) + ' ' + num(cy - ry) + ' ' + num(cx + rx) + ' ' + num(cy - ky) + ' ' + num(cx + rx) + ' ' + num(cy) + " c\nh\n";
+  s += num(cx + rx) + ' ' + num(cy + ky) + ' ' + num(cx + kx) + ' ' + num(cy + ry) + ' ' + num(cx) +
+       ' ' + num(cy + ry) + " c\n";
+  s += num(cx - kx) + ' ' + num(cy + ry) + ' ' + num(cx - rx) + ' ' + num(cy + ky) + ' ' +
+       num(cx - rx) + ' ' + num(cy) + " c\n";
+  s += num(cx - rx) + ' ' + num(cy - ky) + ' ' + num(cx - kx) + ' ' + num(cy - ry) + ' ' + num(cx) +
+       ' ' + num(cy - ry) + " c\n";
+  s += num(cx + kx) + ' ' + num(cy - ry) + ' ' + num(cx + rx) + ' ' + num(cy - ky) + ' ' +
+       num(cx + rx) + ' ' + num(cy) + " c\nh\n";
   return s;
 }
 }  // namespace
@@ -213,7 +226,8 @@ QByteArray appearanceContent(const QList<StampPrim>& prims, double scale, double
         s += colorOp(p.color, true);
         s += num(p.penWidth * scale) + " w\n";
         for (int i = 0; i < p.points.size(); ++i)
-          s += num(p.points[i].x() * scale) + ' ' + num(h - p.points[i].y() * scale) + (i ? " l\n" : " m\n");
+          s += num(p.points[i].x() * scale) + ' ' + num(h - p.points[i].y() * scale) +
+               (i ? " l\n" : " m\n");
         s += "S\n";
         break;
       case 5:
@@ -223,7 +237,8 @@ QByteArray appearanceContent(const QList<StampPrim>& prims, double scale, double
         s += num(p.rect.left() * scale) + ' ' + num(h - p.rect.top() * scale) + " Td\n";
         s += literalString(winAnsi(p.text)) + " Tj\nET\n";
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return s;
@@ -239,10 +254,14 @@ namespace {
 QPointF toUser(const Page& pg, double dx, double dy) {
   const QRectF& b = pg.cropBox;
   switch (pg.rotate) {
-    case 90: return QPointF(b.left() + dy, b.top() + dx);
-    case 180: return QPointF(b.right() - dx, b.top() + dy);
-    case 270: return QPointF(b.right() - dy, b.bottom() - dx);
-    default: return QPointF(b.left() + dx, b.bottom() - dy);
+    case 90:
+      return QPointF(b.left() + dy, b.top() + dx);
+    case 180:
+      return QPointF(b.right() - dx, b.top() + dy);
+    case 270:
+      return QPointF(b.right() - dy, b.bottom() - dx);
+    default:
+      return QPointF(b.left() + dx, b.bottom() - dy);
   }
 }
 }  // namespace
@@ -254,10 +273,14 @@ QRectF shownFractions(const QRectF& r, const Page& pg) {
   // Inverse of toUser for the two corners.
   const auto toShown = [&](QPointF u) {
     switch (pg.rotate) {
-      case 90: return QPointF(u.y() - b.top(), u.x() - b.left());
-      case 180: return QPointF(b.right() - u.x(), u.y() - b.top());
-      case 270: return QPointF(b.bottom() - u.y(), b.right() - u.x());
-      default: return QPointF(u.x() - b.left(), b.bottom() - u.y());
+      case 90:
+        return QPointF(u.y() - b.top(), u.x() - b.left());
+      case 180:
+        return QPointF(b.right() - u.x(), u.y() - b.top());
+      case 270:
+        return QPointF(b.bottom() - u.y(), b.right() - u.x());
+      default:
+        return QPointF(u.x() - b.left(), b.bottom() - u.y());
     }
   };
   const QRectF s = QRectF(toShown(r.topLeft()), toShown(r.bottomRight())).normalized();
@@ -285,10 +308,18 @@ Placement placeOnPage(const StampInfo& stamp, const Page& page) {
   dy = qBound(0.0, dy, qMax(0.0, shown.height() - h));
   out.rect = QRectF(toUser(page, dx, dy), toUser(page, dx + w, dy + h)).normalized();
   switch (page.rotate) {
-    case 90: out.matrix = "[0 1 -1 0 " + num(h) + " 0]"; break;
-    case 180: out.matrix = "[-1 0 0 -1 " + num(w) + ' ' + num(h) + ']'; break;
-    case 270: out.matrix = "[0 -1 1 0 0 " + num(w) + ']'; break;
-    default: out.matrix = "[1 0 0 1 0 0]"; break;
+    case 90:
+      out.matrix = "[0 1 -1 0 " + num(h) + " 0]";
+      break;
+    case 180:
+      out.matrix = "[-1 0 0 -1 " + num(w) + ' ' + num(h) + ']';
+      break;
+    case 270:
+      out.matrix = "[0 -1 1 0 0 " + num(w) + ']';
+      break;
+    default:
+      out.matrix = "[1 0 0 1 0 0]";
+      break;
   }
   return out;
 }

@@ -11,9 +11,9 @@ namespace PdfSign {
 namespace interno {
 
 namespace {
-constexpr qint64 kNearWindow = 64;          // how far a stated offset may miss its object
-constexpr qint64 kMaxObjects = 8 << 20;     // object numbers beyond this are refused
-constexpr qint64 kMaxDecoded = 256 << 20;   // decoded stream data cap
+constexpr qint64 kNearWindow = 64;         // how far a stated offset may miss its object
+constexpr qint64 kMaxObjects = 8 << 20;    // object numbers beyond this are refused
+constexpr qint64 kMaxDecoded = 256 << 20;  // decoded stream data cap
 constexpr int kMaxSections = 4096;
 constexpr int kMaxPages = 1 << 20;
 
@@ -52,7 +52,8 @@ bool unpredict(const QByteArray& in, int predictor, int colors, int bpc, int col
     if (bpc != 8) return false;
     *out = in;
     for (qint64 r = 0; r + rowBytes <= out->size(); r += rowBytes)
-      for (qint64 i = bpp; i < rowBytes; ++i) (*out)[r + i] = char((*out)[r + i] + (*out)[r + i - bpp]);
+      for (qint64 i = bpp; i < rowBytes; ++i)
+        (*out)[r + i] = char((*out)[r + i] + (*out)[r + i - bpp]);
     return true;
   }
   // PNG predictors: each row begins with its filter type.
@@ -70,16 +71,24 @@ bool unpredict(const QByteArray& in, int predictor, int colors, int bpc, int col
       const int b = u[i];
       const int c = i >= bpp ? u[i - bpp] : 0;
       switch (filter) {
-        case 0: break;
-        case 1: r[i] = uchar(r[i] + a); break;
-        case 2: r[i] = uchar(r[i] + b); break;
-        case 3: r[i] = uchar(r[i] + (a + b) / 2); break;
+        case 0:
+          break;
+        case 1:
+          r[i] = uchar(r[i] + a);
+          break;
+        case 2:
+          r[i] = uchar(r[i] + b);
+          break;
+        case 3:
+          r[i] = uchar(r[i] + (a + b) / 2);
+          break;
         case 4: {
           const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
           r[i] = uchar(r[i] + ((pa <= pb && pa <= pc) ? a : pb <= pc ? b : c));
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     out->append(row);
@@ -92,7 +101,8 @@ bool flateDecode(const QByteArray& in, const Obj* parms, QByteArray* out, qint64
   out->clear();
   if (in.size() < 2) return false;
   // zlib wrapper: CMF/FLG, then raw DEFLATE.
-  const int skip = ((uchar(in[0]) & 0x0f) == 8 && ((uchar(in[0]) << 8) | uchar(in[1])) % 31 == 0) ? 2 : 0;
+  const int skip =
+      ((uchar(in[0]) & 0x0f) == 8 && ((uchar(in[0]) << 8) | uchar(in[1])) % 31 == 0) ? 2 : 0;
   QByteArray raw;
   Inflate::Options opt;
   opt.maxOutput = maxOutput;
@@ -121,7 +131,8 @@ bool Document::load(const QByteArray& bytes, QString* error) {
     if (error) *error = t;
     return false;
   };
-  if (!b.startsWith("%PDF-") && b.indexOf("%PDF-") < 0) return fail(QStringLiteral("o arquivo não é um PDF"));
+  if (!b.startsWith("%PDF-") && b.indexOf("%PDF-") < 0)
+    return fail(QStringLiteral("o arquivo não é um PDF"));
   const qint64 tailFrom = qMax<qint64>(0, b.size() - 4096);
   const qint64 sx = b.lastIndexOf("startxref");
   if (sx < tailFrom) return fail(structureError());
@@ -131,9 +142,11 @@ bool Document::load(const QByteArray& bytes, QString* error) {
   lastStartxref_ = offset;
   if (!readSection(offset, true, error)) return fail(structureError());
   if (trailer_.get("Encrypt"))
-    return fail(QStringLiteral("o PDF está protegido (criptografado); remova a proteção antes de assinar"));
+    return fail(
+        QStringLiteral("o PDF está protegido (criptografado); remova a proteção antes de assinar"));
   size_ = intOf(trailer_.get("Size"), 0);
-  for (auto it = xref_.constBegin(); it != xref_.constEnd(); ++it) size_ = qMax(size_, it.key() + 1);
+  for (auto it = xref_.constBegin(); it != xref_.constEnd(); ++it)
+    size_ = qMax(size_, it.key() + 1);
   if (!readPages(error)) return false;
   return true;
 }
@@ -144,7 +157,8 @@ bool Document::readSection(qint64 offset, bool first, QString* error) {
   qint64 at = offset;
   bool newest = first;
   while (true) {
-    if (at < 0 || at >= b.size() || seen.contains(at) || seen.size() >= kMaxSections) return !newest;
+    if (at < 0 || at >= b.size() || seen.contains(at) || seen.size() >= kMaxSections)
+      return !newest;
     seen.insert(at);
     // The stated offset, else a keyword a few bytes away.
     qint64 found = -1;
@@ -466,7 +480,8 @@ bool Document::readPages(QString* error) {
       const Obj kids = resolve(*kidsRef);
       if (kids.type != Obj::Array) continue;
       for (auto k = kids.items.rbegin(); k != kids.items.rend(); ++k)
-        if (k->type == Obj::Ref) stack.push_back({k->integer, k->gen, it.media, it.crop, it.rotate});
+        if (k->type == Obj::Ref)
+          stack.push_back({k->integer, k->gen, it.media, it.crop, it.rotate});
       continue;
     }
     if (pages_.size() >= kMaxPages) break;

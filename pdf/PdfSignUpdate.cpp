@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include "pdf/PdfSign.h"
 #include "base/AtomicFile.h"
+#include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
 namespace PdfSign {
@@ -45,7 +45,8 @@ QSet<QString> fieldNames(const interno::Document& doc, const Obj& fields) {
     if (!f.isDict()) continue;
     QString full = prefix;
     if (const Obj* t = f.get("T"); t && t->type == Obj::String)
-      full = prefix.isEmpty() ? interno::decodeText(t->bytes) : prefix + '.' + interno::decodeText(t->bytes);
+      full = prefix.isEmpty() ? interno::decodeText(t->bytes)
+                              : prefix + '.' + interno::decodeText(t->bytes);
     names.insert(full);
     if (const Obj* k = f.get("Kids")) {
       const Obj kids = doc.resolve(*k);
@@ -71,12 +72,13 @@ QByteArray imageObjects(const QImage& image, qint64 imgNum, qint64 maskNum, QByt
   const QByteArray zr = qCompress(rgb).mid(4), za = qCompress(alpha).mid(4);
   const QByteArray dims = "/Width " + QByteArray::number(rgba.width()) + " /Height " +
                           QByteArray::number(rgba.height()) + " /BitsPerComponent 8";
-  *maskBody = "<</Type/XObject/Subtype/Image " + dims + " /ColorSpace/DeviceGray/Filter/FlateDecode/Length " +
-              QByteArray::number(za.size()) + ">>\nstream\n" + za + "\nendstream";
+  *maskBody = "<</Type/XObject/Subtype/Image " + dims +
+              " /ColorSpace/DeviceGray/Filter/FlateDecode/Length " + QByteArray::number(za.size()) +
+              ">>\nstream\n" + za + "\nendstream";
   (void)imgNum;
   return "<</Type/XObject/Subtype/Image " + dims + " /ColorSpace/DeviceRGB/SMask " +
-         QByteArray::number(maskNum) + " 0 R/Filter/FlateDecode/Length " + QByteArray::number(zr.size()) +
-         ">>\nstream\n" + zr + "\nendstream";
+         QByteArray::number(maskNum) + " 0 R/Filter/FlateDecode/Length " +
+         QByteArray::number(zr.size()) + ">>\nstream\n" + zr + "\nendstream";
 }
 
 struct NewObject {
@@ -108,10 +110,12 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
     if (stamp.allPages) {
       for (int i = 0; i < pages.size(); ++i) targets << i;
     } else {
-      targets << ((stamp.page < 0 || stamp.page >= pages.size()) ? int(pages.size()) - 1 : stamp.page);
+      targets << ((stamp.page < 0 || stamp.page >= pages.size()) ? int(pages.size()) - 1
+                                                                 : stamp.page);
     }
     const Obj* rootRef = doc.trailer().get("Root");
-    if (!rootRef || rootRef->type != Obj::Ref) return fail(QStringLiteral("o catálogo do PDF não pôde ser lido"));
+    if (!rootRef || rootRef->type != Obj::Ref)
+      return fail(QStringLiteral("o catálogo do PDF não pôde ser lido"));
     Obj root = doc.object(rootRef->integer);
     if (root.type != Obj::Dict) return fail(QStringLiteral("o catálogo do PDF não pôde ser lido"));
 
@@ -167,9 +171,11 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
 
     QList<NewObject> objs;
     // Signature dictionary, with the placeholders patched below.
-    QByteArray sig = "<</Type/Sig/Filter/Adobe.PPKLite/SubFilter" +
-                     interno::serialize(Obj::makeName(stamp.subFilter.isEmpty() ? QByteArray("ETSI.CAdES.detached") : stamp.subFilter)) +
-                     "/ByteRange[";
+    QByteArray sig =
+        "<</Type/Sig/Filter/Adobe.PPKLite/SubFilter" +
+        interno::serialize(Obj::makeName(
+            stamp.subFilter.isEmpty() ? QByteArray("ETSI.CAdES.detached") : stamp.subFilter)) +
+        "/ByteRange[";
     const int brOffsetInSig = int(sig.size());
     sig += QByteArray(kByteRangeField, ' ') + "]/Contents ";
     const int contentsOffsetInSig = int(sig.size());
@@ -181,13 +187,16 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
     sig += ">>";
     objs.append({sigNum, 0, sig});
 
-    const QByteArray fieldCommon = "/FT/Sig/T" + interno::textString(fieldName) + "/V " +
-                                   QByteArray::number(sigNum) + " 0 R";
+    const QByteArray fieldCommon =
+        "/FT/Sig/T" + interno::textString(fieldName) + "/V " + QByteArray::number(sigNum) + " 0 R";
     QByteArray fontRes;
     if (f1) {
-      fontRes = "/Font<</F1 " + QByteArray::number(f1) + " 0 R/F2 " + QByteArray::number(f2) + " 0 R>>";
-      objs.append({f1, 0, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>"});
-      objs.append({f2, 0, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>"});
+      fontRes =
+          "/Font<</F1 " + QByteArray::number(f1) + " 0 R/F2 " + QByteArray::number(f2) + " 0 R>>";
+      objs.append(
+          {f1, 0, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>"});
+      objs.append(
+          {f2, 0, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>"});
     }
     if (useImage) {
       QByteArray maskBody;
@@ -219,10 +228,11 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
           res = fontRes;
         }
         objs.append({apNums[i], 0,
-                     "<</Type/XObject/Subtype/Form/BBox[0 0 " + interno::serialize(Obj::makeReal(w)) + ' ' +
-                         interno::serialize(Obj::makeReal(h)) + "]/Matrix" + pl.matrix + "/Resources<<" + res +
-                         ">>/Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content +
-                         "\nendstream"});
+                     "<</Type/XObject/Subtype/Form/BBox[0 0 " +
+                         interno::serialize(Obj::makeReal(w)) + ' ' +
+                         interno::serialize(Obj::makeReal(h)) + "]/Matrix" + pl.matrix +
+                         "/Resources<<" + res + ">>/Length " + QByteArray::number(content.size()) +
+                         ">>\nstream\n" + content + "\nendstream"});
       }
       QByteArray widget = "<</Type/Annot/Subtype/Widget/F 132/Rect" + rect + "/P " +
                           QByteArray::number(pg.num) + ' ' + QByteArray::number(pg.gen) + " R";
@@ -281,7 +291,8 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
     std::sort(offsets.begin(), offsets.end());
     const auto trailerKeys = [&](QByteArray* t) {
       for (const char* key : {"Root", "Info", "ID"})
-        if (const Obj* v = doc.trailer().get(key)) *t += '/' + QByteArray(key) + ' ' + interno::serialize(*v);
+        if (const Obj* v = doc.trailer().get(key))
+          *t += '/' + QByteArray(key) + ' ' + interno::serialize(*v);
       *t += "/Prev " + QByteArray::number(doc.lastStartxref());
     };
     const qint64 xrefAt = base + tail.size();
@@ -305,11 +316,12 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
         i = j + 1;
       }
       index.chop(1);
-      QByteArray dict = "<</Type/XRef/Size " + QByteArray::number(qMax(next, doc.size())) + "/W[1 4 2]/Index[" +
-                        index + ']';
+      QByteArray dict = "<</Type/XRef/Size " + QByteArray::number(qMax(next, doc.size())) +
+                        "/W[1 4 2]/Index[" + index + ']';
       trailerKeys(&dict);
       dict += "/Length " + QByteArray::number(rows.size()) + ">>";
-      tail += QByteArray::number(xnum) + " 0 obj\n" + dict + "\nstream\n" + rows + "\nendstream\nendobj\n";
+      tail += QByteArray::number(xnum) + " 0 obj\n" + dict + "\nstream\n" + rows +
+              "\nendstream\nendobj\n";
     } else {
       tail += "xref\n";
       for (int i = 0; i < offsets.size();) {
@@ -336,8 +348,8 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
   tail.clear();
   const qint64 gapStart = contentsAt;
   const qint64 gapEnd = contentsAt + 2 * kSignatureReserve + 2;
-  const QByteArray br = "0 " + QByteArray::number(gapStart) + ' ' + QByteArray::number(gapEnd) + ' ' +
-                        QByteArray::number(out->size() - gapEnd);
+  const QByteArray br = "0 " + QByteArray::number(gapStart) + ' ' + QByteArray::number(gapEnd) +
+                        ' ' + QByteArray::number(out->size() - gapEnd);
   memcpy(out->data() + byteRangeAt, br.constData(), size_t(br.size()));
   // Sign the bytes around the gap: the gap is taken out in place and put back afterwards,
   // so no second copy of a large file is made.
@@ -348,7 +360,8 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
   out->insert(gapStart, gap);
   if (cms.isEmpty()) {
     out->clear();
-    return fail(signerError.isEmpty() ? QStringLiteral("a assinatura não foi gerada") : signerError);
+    return fail(signerError.isEmpty() ? QStringLiteral("a assinatura não foi gerada")
+                                      : signerError);
   }
   if (cms.size() > kSignatureReserve) {
     out->clear();
@@ -403,14 +416,16 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
   const QByteArray& out = input;
   QSaveFile save(outputPath);
   const auto writeFail = [&] {
-    if (error) *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
+    if (error)
+      *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
     save.cancelWriting();
     return false;
   };
   if (!save.open(QIODevice::WriteOnly)) return writeFail();
   if (save.write(out) != out.size()) return writeFail();
   if (!AtomicFile::commit(save)) {
-    if (error) *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
+    if (error)
+      *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
     return false;
   }
   return true;

@@ -3,18 +3,18 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "pdf/Pkcs11Store.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSet>
-#include <QUrl>
-#include <QSettings>
 #include <dlfcn.h>
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/ec.h>
+#include <openssl/err.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <p11-kit/pkcs11.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QUrl>
 
 #include "base/MrvdInput.h"
 #include "pdf/PdfSignInterno.h"
@@ -24,14 +24,18 @@ namespace Pkcs11Store {
 namespace {
 QWidget* g_parent = nullptr;
 
-const QString kPrefix = QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ");
+const QString kPrefix =
+    QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ");
 const QString kRemoved = QStringLiteral("certificado não encontrado (token removido?)");
 
 QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
-QString rvText(CK_RV rv) { return QStringLiteral("erro 0x%1").arg(qulonglong(rv), 0, 16); }
+QString rvText(CK_RV rv) {
+  return QStringLiteral("erro 0x%1").arg(qulonglong(rv), 0, 16);
+}
 
 QString padded(const unsigned char* s, int n) {
   return QString::fromUtf8(reinterpret_cast<const char*>(s), n).trimmed();
@@ -82,7 +86,8 @@ class Module {
   bool initialised_ = false;
 };
 
-QByteArray attribute(CK_FUNCTION_LIST* f, CK_SESSION_HANDLE s, CK_OBJECT_HANDLE o, CK_ATTRIBUTE_TYPE t) {
+QByteArray attribute(CK_FUNCTION_LIST* f, CK_SESSION_HANDLE s, CK_OBJECT_HANDLE o,
+                     CK_ATTRIBUTE_TYPE t) {
   CK_ATTRIBUTE a = {t, nullptr, 0};
   if (f->C_GetAttributeValue(s, o, &a, 1) != CKR_OK || a.ulValueLen == CK_UNAVAILABLE_INFORMATION ||
       a.ulValueLen > (1u << 20))
@@ -95,7 +100,8 @@ QByteArray attribute(CK_FUNCTION_LIST* f, CK_SESSION_HANDLE s, CK_OBJECT_HANDLE 
 
 QList<CK_OBJECT_HANDLE> find(CK_FUNCTION_LIST* f, CK_SESSION_HANDLE s, CK_OBJECT_CLASS cls,
                              const QByteArray& id = QByteArray()) {
-  CK_ATTRIBUTE tmpl[2] = {{CKA_CLASS, &cls, sizeof cls}, {CKA_ID, const_cast<char*>(id.constData()), CK_ULONG(id.size())}};
+  CK_ATTRIBUTE tmpl[2] = {{CKA_CLASS, &cls, sizeof cls},
+                          {CKA_ID, const_cast<char*>(id.constData()), CK_ULONG(id.size())}};
   QList<CK_OBJECT_HANDLE> out;
   if (f->C_FindObjectsInit(s, tmpl, id.isNull() ? 1 : 2) != CKR_OK) return out;
   CK_OBJECT_HANDLE h[64];
@@ -108,7 +114,8 @@ QList<CK_OBJECT_HANDLE> find(CK_FUNCTION_LIST* f, CK_SESSION_HANDLE s, CK_OBJECT
 
 QString pct(const QByteArray& b) {
   QString s;
-  for (char c : b) s += QStringLiteral("%%1").arg(uint(uchar(c)), 2, 16, QLatin1Char('0')).toUpper();
+  for (char c : b)
+    s += QStringLiteral("%%1").arg(uint(uchar(c)), 2, 16, QLatin1Char('0')).toUpper();
   return s;
 }
 
@@ -146,8 +153,8 @@ struct TokenKey {
 
 int g_exIndex = -1;
 
-int tokenSign(int type, const unsigned char* m, unsigned int mlen, unsigned char* sig, unsigned int* siglen,
-              const RSA* rsa) {
+int tokenSign(int type, const unsigned char* m, unsigned int mlen, unsigned char* sig,
+              unsigned int* siglen, const RSA* rsa) {
   TokenKey* k = static_cast<TokenKey*>(RSA_get_ex_data(rsa, g_exIndex));
   if (!k) return 0;
   // DigestInfo prefixes (RFC 8017, section 9.2).
@@ -160,7 +167,8 @@ int tokenSign(int type, const unsigned char* m, unsigned int mlen, unsigned char
   k->lastRv = k->f->C_SignInit(k->session, &mech, k->key);
   if (k->lastRv != CKR_OK) return 0;
   CK_ULONG len = CK_ULONG(RSA_size(rsa));
-  k->lastRv = k->f->C_Sign(k->session, reinterpret_cast<CK_BYTE*>(info.data()), CK_ULONG(info.size()), sig, &len);
+  k->lastRv = k->f->C_Sign(k->session, reinterpret_cast<CK_BYTE*>(info.data()),
+                           CK_ULONG(info.size()), sig, &len);
   if (k->lastRv != CKR_OK) return 0;
   *siglen = static_cast<unsigned int>(len);
   return 1;
@@ -180,7 +188,8 @@ const RSA_METHOD* tokenMethod() {
 int g_ecIndex = -1;
 
 // ECDSA on the token: CKM_ECDSA over the digest gives r and s side by side.
-ECDSA_SIG* tokenEcSignSig(const unsigned char* dgst, int dlen, const BIGNUM*, const BIGNUM*, EC_KEY* ec) {
+ECDSA_SIG* tokenEcSignSig(const unsigned char* dgst, int dlen, const BIGNUM*, const BIGNUM*,
+                          EC_KEY* ec) {
   TokenKey* k = static_cast<TokenKey*>(EC_KEY_get_ex_data(ec, g_ecIndex));
   if (!k) return nullptr;
   CK_MECHANISM mech = {CKM_ECDSA, nullptr, 0};
@@ -191,12 +200,13 @@ ECDSA_SIG* tokenEcSignSig(const unsigned char* dgst, int dlen, const BIGNUM*, co
   k->lastRv = k->f->C_Sign(k->session, const_cast<unsigned char*>(dgst), CK_ULONG(dlen), raw, &len);
   if (k->lastRv != CKR_OK || len == 0 || len % 2 != 0) return nullptr;
   ECDSA_SIG* sig = ECDSA_SIG_new();
-  ECDSA_SIG_set0(sig, BN_bin2bn(raw, int(len / 2), nullptr), BN_bin2bn(raw + len / 2, int(len / 2), nullptr));
+  ECDSA_SIG_set0(sig, BN_bin2bn(raw, int(len / 2), nullptr),
+                 BN_bin2bn(raw + len / 2, int(len / 2), nullptr));
   return sig;
 }
 
-int tokenEcSign(int, const unsigned char* dgst, int dlen, unsigned char* out, unsigned int* outlen, const BIGNUM* kinv,
-                const BIGNUM* r, EC_KEY* ec) {
+int tokenEcSign(int, const unsigned char* dgst, int dlen, unsigned char* out, unsigned int* outlen,
+                const BIGNUM* kinv, const BIGNUM* r, EC_KEY* ec) {
   ECDSA_SIG* sig = tokenEcSignSig(dgst, dlen, kinv, r, ec);
   if (!sig) return 0;
   unsigned char* p = out;
@@ -245,8 +255,8 @@ EVP_PKEY* tokenKey(EVP_PKEY* pub, TokenKey* tk) {
 QString modulePath() {
   const QString configured = settings().value(QStringLiteral("Assinatura/moduloPkcs11")).toString();
   if (!configured.isEmpty()) return configured;
-  for (const char* p : {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so", "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so",
-                        "/usr/lib/p11-kit-proxy.so"})
+  for (const char* p : {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so",
+                        "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so", "/usr/lib/p11-kit-proxy.so"})
     if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
   return QStringLiteral("p11-kit-proxy.so");
 }
@@ -268,7 +278,8 @@ QList<PdfSignCrypto::Certificate> certificates(QString* error) {
     for (CK_OBJECT_HANDLE h : find(f, s, CKO_CERTIFICATE)) {
       const QByteArray id = attribute(f, s, h, CKA_ID);
       if (id.isEmpty() || !keyIds.contains(id)) continue;
-      PdfSignCrypto::Certificate c = PdfSignCrypto::certificateFromDer(attribute(f, s, h, CKA_VALUE));
+      PdfSignCrypto::Certificate c =
+          PdfSignCrypto::certificateFromDer(attribute(f, s, h, CKA_VALUE));
       if (c.isNull()) continue;
       c.id = uriFor(serial, id);
       c.source = QStringLiteral("Token PKCS#11");
@@ -300,9 +311,12 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
   CK_FUNCTION_LIST* f = mod.f();
   for (CK_SLOT_ID slot : mod.slotList()) {
     CK_TOKEN_INFO ti;
-    if (f->C_GetTokenInfo(slot, &ti) != CKR_OK || padded(ti.serialNumber, sizeof ti.serialNumber) != serial) continue;
+    if (f->C_GetTokenInfo(slot, &ti) != CKR_OK ||
+        padded(ti.serialNumber, sizeof ti.serialNumber) != serial)
+      continue;
     CK_SESSION_HANDLE s = 0;
-    if (f->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &s) != CKR_OK) return fail(kRemoved);
+    if (f->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &s) != CKR_OK)
+      return fail(kRemoved);
     struct Closer {
       CK_FUNCTION_LIST* f;
       CK_SESSION_HANDLE s;
@@ -326,18 +340,21 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
                                   QStringLiteral("PIN do token %1:").arg(label), &typed))
           return fail(QStringLiteral("PIN do token não informado"));
         const PdfSignCrypto::Secret pin(std::move(typed));
-        rv = f->C_Login(s, CKU_USER, reinterpret_cast<CK_UTF8CHAR*>(const_cast<char*>(pin.bytes().constData())),
+        rv = f->C_Login(s, CKU_USER,
+                        reinterpret_cast<CK_UTF8CHAR*>(const_cast<char*>(pin.bytes().constData())),
                         CK_ULONG(pin.bytes().size()));
       }
       // One attempt only: tokens lock after a few wrong PINs.
       if (rv == CKR_PIN_INCORRECT) return fail(QStringLiteral("PIN do token incorreto"));
-      if (rv == CKR_PIN_LOCKED) return fail(QStringLiteral("o token está bloqueado (PIN errado vezes demais)"));
+      if (rv == CKR_PIN_LOCKED)
+        return fail(QStringLiteral("o token está bloqueado (PIN errado vezes demais)"));
       if (rv != CKR_OK && rv != CKR_USER_ALREADY_LOGGED_IN)
         return fail(QStringLiteral("não foi possível entrar no token: ") + rvText(rv));
       closer.loggedIn = rv == CKR_OK;
     }
     const QList<CK_OBJECT_HANDLE> keys = find(f, s, CKO_PRIVATE_KEY, ckaId);
-    if (keys.isEmpty()) return fail(QStringLiteral("a chave privada do certificado não está no token"));
+    if (keys.isEmpty())
+      return fail(QStringLiteral("a chave privada do certificado não está no token"));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
     X509* x = d2i_X509(nullptr, &p, der.size());
     if (!x) return fail(kRemoved);
@@ -345,7 +362,9 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
     EVP_PKEY* pub = X509_get0_pubkey(x);
     TokenKey tk{f, s, keys.first()};
     EVP_PKEY* key = tokenKey(pub, &tk);
-    if (!key) return fail(QStringLiteral("o tipo de chave do token não é suportado (somente RSA e curvas elípticas)"));
+    if (!key)
+      return fail(QStringLiteral(
+          "o tipo de chave do token não é suportado (somente RSA e curvas elípticas)"));
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> kg(key, EVP_PKEY_free);
     // The CA certificates kept on the token travel with the signature.
     STACK_OF(X509)* chain = sk_X509_new_null();
@@ -359,7 +378,8 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
     const QByteArray cms = PdfSign::interno::buildCms(x, chain, key, data, &why);
     sk_X509_pop_free(chain, X509_free);
     if (cms.isEmpty()) {
-      if (tk.lastRv == CKR_DEVICE_REMOVED || tk.lastRv == CKR_TOKEN_NOT_PRESENT || tk.lastRv == CKR_SESSION_HANDLE_INVALID)
+      if (tk.lastRv == CKR_DEVICE_REMOVED || tk.lastRv == CKR_TOKEN_NOT_PRESENT ||
+          tk.lastRv == CKR_SESSION_HANDLE_INVALID)
         return fail(kRemoved);
       return fail(why);
     }
@@ -368,6 +388,8 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
   return fail(kRemoved);
 }
 
-void setPromptParent(QWidget* parent) { g_parent = parent; }
+void setPromptParent(QWidget* parent) {
+  g_parent = parent;
+}
 
 }  // namespace Pkcs11Store

@@ -7,7 +7,8 @@
 
 namespace CartaoNumerado {
 
-QFrame* criar(QWidget* parent, int numero, const QString& titulo, const QString& dica, QVBoxLayout** corpo) {
+QFrame* criar(QWidget* parent, int numero, const QString& titulo, const QString& dica,
+              QVBoxLayout** corpo) {
   auto* c = new QFrame(parent);
   c->setObjectName(QStringLiteral("ipCard"));
   auto* v = new QVBoxLayout(c);

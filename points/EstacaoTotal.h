@@ -12,13 +12,13 @@ namespace EstacaoTotal {
 struct Leitura {
   QString ponto;
   QString codigo;
-  QString texto;                 // the whole line, trimmed
-  double distanciaInclinada = 0; // m
-  double zenital = 0;            // degrees
-  double anguloHz = 0;           // degrees, 0 <= value < 360
-  double distanciaVertical = 0;  // m, when temDistanciaVertical
+  QString texto;                  // the whole line, trimmed
+  double distanciaInclinada = 0;  // m
+  double zenital = 0;             // degrees
+  double anguloHz = 0;            // degrees, 0 <= value < 360
+  double distanciaVertical = 0;   // m, when temDistanciaVertical
   bool temDistanciaVertical = false;
-  double alturaPrisma = 0;       // m
+  double alturaPrisma = 0;  // m
   int linha = 0;
   bool usada = true;
   bool repetida = false;
@@ -63,10 +63,10 @@ struct Config {
   bool sistemaLocal = false;
   bool reduzirUtm = true;
   int fuso = 22;
-  double precisaoAngular = 2;       // arc seconds
+  double precisaoAngular = 2;  // arc seconds
   double precisaoDistanciaMm = 2;
   double precisaoDistanciaPpm = 2;
-  double visadaMaxima = 300;        // m
+  double visadaMaxima = 300;  // m
 };
 
 struct Situacao {

@@ -23,18 +23,23 @@ namespace {
 
 const char* const kEstilo =
     "QFrame#ipCard{background:palette(base);border:1px solid palette(mid);border-radius:6px;}"
-    "QFrame#etEstacao{background:palette(alternate-base);border:1px solid palette(mid);border-radius:5px;}"
-    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:11px;}"
+    "QFrame#etEstacao{background:palette(alternate-base);border:1px solid "
+    "palette(mid);border-radius:5px;}"
+    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:"
+    "11px;}"
     "QLabel#ipChip{border:1px solid palette(mid);border-radius:9px;padding:1px 9px;}"
     "QLabel#ipDica,QLabel#ipRotulo,QLabel#etMini{color:palette(placeholder-text);}"
     "QWidget#ipTopo,QWidget#ipRodape{background:palette(alternate-base);}"
     "QFrame#ipLinha{background:palette(mid);max-height:1px;min-height:1px;border:none;}"
-    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid #2f6f2a;border-radius:4px;padding:6px "
+    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid "
+    "#2f6f2a;border-radius:4px;padding:6px "
     "18px;font-weight:bold;}"
     "QPushButton#ipImportar:hover{background:#469e3f;}"
-    "QPushButton#ipImportar:disabled{background:palette(mid);color:palette(placeholder-text);border-color:palette("
+    "QPushButton#ipImportar:disabled{background:palette(mid);color:palette(placeholder-text);"
+    "border-color:palette("
     "mid);}"
-    "QToolButton[etSeg=\"true\"]{border:1px solid palette(mid);padding:3px 10px;background:palette(base);}"
+    "QToolButton[etSeg=\"true\"]{border:1px solid palette(mid);padding:3px "
+    "10px;background:palette(base);}"
     "QToolButton[etSeg=\"true\"]:checked{background:rgba(95,154,42,0.22);border:1px solid "
     "#8fbf5a;font-weight:bold;color:palette(text);}"
     "QToolButton[etSeg=\"true\"]:disabled{color:palette(placeholder-text);}";
@@ -59,9 +64,9 @@ QDoubleSpinBox* precisao(QWidget* pai, double minimo, double maximo, const QStri
 
 }  // namespace
 
-EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray& dados_, int fusoPadrao,
-                                       Preenchedor preencherFusos_, std::vector<PontoDesenho> pontosDesenho_,
-                                       QWidget* parent)
+EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray& dados_,
+                                       int fusoPadrao, Preenchedor preencherFusos_,
+                                       std::vector<PontoDesenho> pontosDesenho_, QWidget* parent)
     : QDialog(parent),
       arquivo(arquivo_),
       dados(dados_),
@@ -107,10 +112,12 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
   nomeArquivo->setFont(fa);
   ht->addWidget(nomeArquivo);
   ht->addSpacing(4);
-  for (const QString& t :
-       {QStringLiteral("Topcon GTS · dados brutos"),
-        QStringLiteral("%1 estações: %2").arg(estacoes.size()).arg(estacoes.join(QStringLiteral(", "))),
-        QStringLiteral("%1 leituras").arg(levantamento.totalLeituras()), QStringLiteral("ângulos em graus · metros")}) {
+  for (const QString& t : {QStringLiteral("Topcon GTS · dados brutos"),
+                           QStringLiteral("%1 estações: %2")
+                               .arg(estacoes.size())
+                               .arg(estacoes.join(QStringLiteral(", "))),
+                           QStringLiteral("%1 leituras").arg(levantamento.totalLeituras()),
+                           QStringLiteral("ângulos em graus · metros")}) {
     auto* chip = new QLabel(t, topo);
     chip->setObjectName(QStringLiteral("ipChip"));
     chip->setTextFormat(Qt::PlainText);
@@ -135,8 +142,9 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 
   // Section 1: stations and orientation.
   QVBoxLayout* v1 = nullptr;
-  QFrame* s1 = CartaoNumerado::criar(esquerda, 1, QStringLiteral("Estações e orientação"),
-                     QStringLiteral("de onde sai cada estação e para onde ela olhou (ré)"), &v1);
+  QFrame* s1 = CartaoNumerado::criar(
+      esquerda, 1, QStringLiteral("Estações e orientação"),
+      QStringLiteral("de onde sai cada estação e para onde ela olhou (ré)"), &v1);
   auto* rolagem = new QScrollArea(s1);
   rolagem->setObjectName(QStringLiteral("etRolagem"));
   rolagem->setFrameShape(QFrame::NoFrame);
@@ -156,7 +164,8 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
   v1->addWidget(rolagem);
   auto* linhaFuso = new QHBoxLayout;
   linhaFuso->setSpacing(8);
-  linhaFuso->addWidget(new QLabel(QStringLiteral("Sistema das coordenadas: SIRGAS 2000 / UTM"), s1));
+  linhaFuso->addWidget(
+      new QLabel(QStringLiteral("Sistema das coordenadas: SIRGAS 2000 / UTM"), s1));
   comboFuso = new QComboBox(s1);
   comboFuso->setObjectName(QStringLiteral("etFuso"));
   if (preencherFusos) {
@@ -168,34 +177,38 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
     comboFuso->setCurrentIndex(at >= 0 ? at : 0);
   }
   linhaFuso->addWidget(comboFuso);
-  linhaFuso->addWidget(mini(QStringLiteral("· decimal com vírgula ou ponto · pode colar \"E N Z\" no campo Este"), s1));
+  linhaFuso->addWidget(mini(
+      QStringLiteral("· decimal com vírgula ou ponto · pode colar \"E N Z\" no campo Este"), s1));
   linhaFuso->addStretch();
   v1->addLayout(linhaFuso);
-  caixaSistemaLocal = new QCheckBox(
-      QStringLiteral("Sem coordenada conhecida: sistema local (%1 = 10.000 / 10.000 / 100, ré no norte) — oriente depois")
-          .arg(estacoes.isEmpty() ? QStringLiteral("E1") : estacoes.first()),
-      s1);
+  caixaSistemaLocal =
+      new QCheckBox(QStringLiteral("Sem coordenada conhecida: sistema local (%1 = 10.000 / 10.000 "
+                                   "/ 100, ré no norte) — oriente depois")
+                        .arg(estacoes.isEmpty() ? QStringLiteral("E1") : estacoes.first()),
+                    s1);
   caixaSistemaLocal->setObjectName(QStringLiteral("etSistemaLocal"));
   v1->addWidget(caixaSistemaLocal);
   ve->addWidget(s1, 0);
 
   // Section 2: the field book.
   QVBoxLayout* v2 = nullptr;
-  QFrame* s2 = CartaoNumerado::criar(esquerda, 2, QStringLiteral("Caderneta de campo"),
-                     QStringLiteral("confira antes de calcular · alt. prisma: duplo clique corrige · desmarque a "
-                                    "leitura que não deve entrar"),
-                     &v2);
+  QFrame* s2 = CartaoNumerado::criar(
+      esquerda, 2, QStringLiteral("Caderneta de campo"),
+      QStringLiteral("confira antes de calcular · alt. prisma: duplo clique corrige · desmarque a "
+                     "leitura que não deve entrar"),
+      &v2);
   tabelaCaderneta = new QTableWidget(0, 12, s2);
   tabelaCaderneta->setObjectName(QStringLiteral("etCaderneta"));
-  tabelaCaderneta->setHorizontalHeaderLabels({QString(), QStringLiteral("Ponto"), QStringLiteral("Código"),
-                                              QStringLiteral("Ângulo Hz"), QStringLiteral("Zenital"),
-                                              QStringLiteral("Dist. incl."), QStringLiteral("Alt. prisma"),
-                                              QStringLiteral("Dist. horiz."), QStringLiteral("Desnível"),
-                                              QStringLiteral("Este"), QStringLiteral("Norte"), QStringLiteral("Cota")});
+  tabelaCaderneta->setHorizontalHeaderLabels(
+      {QString(), QStringLiteral("Ponto"), QStringLiteral("Código"), QStringLiteral("Ângulo Hz"),
+       QStringLiteral("Zenital"), QStringLiteral("Dist. incl."), QStringLiteral("Alt. prisma"),
+       QStringLiteral("Dist. horiz."), QStringLiteral("Desnível"), QStringLiteral("Este"),
+       QStringLiteral("Norte"), QStringLiteral("Cota")});
   tabelaCaderneta->verticalHeader()->hide();
   tabelaCaderneta->verticalHeader()->setDefaultSectionSize(21);
   tabelaCaderneta->setSelectionMode(QAbstractItemView::NoSelection);
-  tabelaCaderneta->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  tabelaCaderneta->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed);
   tabelaCaderneta->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   tabelaCaderneta->setFrameShape(QFrame::NoFrame);
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
@@ -203,12 +216,15 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
   mono.setPointSizeF(font().pointSizeF());
   tabelaCaderneta->setFont(mono);
   v2->addWidget(tabelaCaderneta, 1);
-  auto* legenda = new QLabel(
-      QStringLiteral("<span style='color:#1f6fb2'>■</span> ré &nbsp; <span style='color:#6a3fb2'>■</span> vante "
-                     "(próxima estação) &nbsp; <span style='color:#b06a00'>■</span> leitura repetida (entra uma vez) "
-                     "· desnível = DV do arquivo + alt. instrumento − alt. prisma (a estação já aplicou curvatura e "
-                     "refração)"),
-      s2);
+  auto* legenda =
+      new QLabel(QStringLiteral("<span style='color:#1f6fb2'>■</span> ré &nbsp; <span "
+                                "style='color:#6a3fb2'>■</span> vante "
+                                "(próxima estação) &nbsp; <span style='color:#b06a00'>■</span> "
+                                "leitura repetida (entra uma vez) "
+                                "· desnível = DV do arquivo + alt. instrumento − alt. prisma (a "
+                                "estação já aplicou curvatura e "
+                                "refração)"),
+                 s2);
   legenda->setObjectName(QStringLiteral("etMini"));
   legenda->setWordWrap(true);
   v2->addWidget(legenda);
@@ -252,7 +268,8 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
     v4->addWidget(l);
     return l;
   };
-  caixaReduzir = caixa(QStringLiteral("Reduzir ao plano UTM (fator de escala + altitude)"), "etReduzir", true);
+  caixaReduzir =
+      caixa(QStringLiteral("Reduzir ao plano UTM (fator de escala + altitude)"), "etReduzir", true);
   notaReduzir = nota(Qt::PlainText);
   caixaPorCodigo = caixa(QStringLiteral("Uma camada por código"), "etPorCodigo", true);
   notaPorCodigo = nota(Qt::RichText);
@@ -333,10 +350,9 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
     connect(s, &QDoubleSpinBox::valueChanged, this, [this] { atualizar(); });
   connect(comboFuso, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
   connect(comboCasas, &QComboBox::currentIndexChanged, this, [this](int i) { lerDeNovo(i); });
-  connect(tabelaCaderneta, &QTableWidget::itemChanged, this,
-          [this](QTableWidgetItem* item) {
-            if (item) editarCaderneta(item->row(), item->column());
-          });
+  connect(tabelaCaderneta, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (item) editarCaderneta(item->row(), item->column());
+  });
 
   montando = false;
   atualizar();
@@ -346,7 +362,8 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
 // the QDialog base hides, and nothing may reach the refresh then.
 EstacaoTotalDialog::~EstacaoTotalDialog() {
   montando = true;
-  for (QObject* filho : findChildren<QObject*>()) QObject::disconnect(filho, nullptr, this, nullptr);
+  for (QObject* filho : findChildren<QObject*>())
+    QObject::disconnect(filho, nullptr, this, nullptr);
 }
 
 void EstacaoTotalDialog::lerDeNovo(int indice) {

@@ -69,8 +69,9 @@ class EstacaoTotalDialog : public QDialog {
 
   using Preenchedor = std::function<void(QComboBox*, int)>;
 
-  EstacaoTotalDialog(const QString& arquivo, const QByteArray& dados, int fusoPadrao, Preenchedor preencherFusos,
-                     std::vector<PontoDesenho> pontosDesenho, QWidget* parent = nullptr);
+  EstacaoTotalDialog(const QString& arquivo, const QByteArray& dados, int fusoPadrao,
+                     Preenchedor preencherFusos, std::vector<PontoDesenho> pontosDesenho,
+                     QWidget* parent = nullptr);
 
   ~EstacaoTotalDialog() override;
 

@@ -17,7 +17,8 @@ namespace {
 
 QString textoCabecalho(const EstacaoTotal::Estacionamento& e, int vez) {
   return QStringLiteral("▸ Estação %1%2 · alt. instrumento %3 · ré %4 · %5 leitura(s)")
-      .arg(e.nome, vez >= 2 ? QStringLiteral(" (de novo)") : QString(), EstacaoTotal::br(e.alturaInstrumento),
+      .arg(e.nome, vez >= 2 ? QStringLiteral(" (de novo)") : QString(),
+           EstacaoTotal::br(e.alturaInstrumento),
            e.leituras.empty() ? QString() : e.leituras.front().ponto)
       .arg(e.leituras.size());
 }
@@ -35,8 +36,8 @@ QString semFormula(const QString& t) {
 
 // RFC 4180: a field holding the separator, a quote or a line break is quoted.
 QString campo(const QString& t) {
-  if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
-      t.contains(QLatin1Char('\r'))) {
+  if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) ||
+      t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'))) {
     QString q = t;
     q.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
@@ -44,7 +45,9 @@ QString campo(const QString& t) {
   return t;
 }
 
-QString texto(const QString& t) { return campo(semFormula(t)); }
+QString texto(const QString& t) {
+  return campo(semFormula(t));
+}
 
 }  // namespace
 
@@ -54,7 +57,8 @@ void EstacaoTotalDialog::montarCaderneta() {
   t->clearContents();
   t->clearSpans();
   int linhas = 0;
-  for (const EstacaoTotal::Estacionamento& e : levantamento.estacionamentos) linhas += 1 + int(e.leituras.size());
+  for (const EstacaoTotal::Estacionamento& e : levantamento.estacionamentos)
+    linhas += 1 + int(e.leituras.size());
   t->setRowCount(linhas);
   const QStringList estacoes = levantamento.estacoes();
   const QSet<QString> ehEstacao(estacoes.begin(), estacoes.end());
@@ -84,7 +88,11 @@ void EstacaoTotalDialog::montarCaderneta() {
                                   EstacaoTotal::formatarAngulo(l.zenital),
                                   EstacaoTotal::br(l.distanciaInclinada),
                                   EstacaoTotal::br(l.alturaPrisma),
-                                  QString(), QString(), QString(), QString(), QString()};
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QString()};
       for (int col = 0; col < 12; ++col) {
         auto* it = new QTableWidgetItem(textos[col]);
         it->setData(Qt::UserRole, s);
@@ -142,14 +150,17 @@ void EstacaoTotalDialog::atualizarCaderneta() {
     if (!p) continue;
     const int s = p->data(Qt::UserRole).toInt();
     const int i = p->data(Qt::UserRole + 1).toInt();
-    if (s < 0 || s >= int(derivados.size()) || s >= int(levantamento.estacionamentos.size()) || i < 0 ||
-        i >= int(derivados[size_t(s)].size()) || i >= int(levantamento.estacionamentos[size_t(s)].leituras.size()))
+    if (s < 0 || s >= int(derivados.size()) || s >= int(levantamento.estacionamentos.size()) ||
+        i < 0 || i >= int(derivados[size_t(s)].size()) ||
+        i >= int(levantamento.estacionamentos[size_t(s)].leituras.size()))
       continue;
     const EstacaoTotal::Resultado::Derivado& d = derivados[size_t(s)][size_t(i)];
     const EstacaoTotal::Leitura& l = levantamento.estacionamentos[size_t(s)].leituras[size_t(i)];
     const bool mostra = coordenadasVisiveis(d, l, resultado);
-    const QString v[5] = {EstacaoTotal::br(d.distanciaHorizontal), EstacaoTotal::brSinal(d.desnivel),
-                          mostra ? EstacaoTotal::br(d.este) : QString(), mostra ? EstacaoTotal::br(d.norte) : QString(),
+    const QString v[5] = {EstacaoTotal::br(d.distanciaHorizontal),
+                          EstacaoTotal::brSinal(d.desnivel),
+                          mostra ? EstacaoTotal::br(d.este) : QString(),
+                          mostra ? EstacaoTotal::br(d.norte) : QString(),
                           mostra ? EstacaoTotal::br(d.cota) : QString()};
     for (int k = 0; k < 5; ++k)
       if (QTableWidgetItem* it = t->item(r, 7 + k); it && it->text() != v[k]) it->setText(v[k]);
@@ -169,7 +180,8 @@ void EstacaoTotalDialog::atualizarCaderneta() {
     r += 1 + int(e.leituras.size());
   }
   modelo->blockSignals(bloqueado);
-  if (t->rowCount() > 0) emit modelo->dataChanged(modelo->index(0, 0), modelo->index(t->rowCount() - 1, 11));
+  if (t->rowCount() > 0)
+    emit modelo->dataChanged(modelo->index(0, 0), modelo->index(t->rowCount() - 1, 11));
   montando = false;
 }
 
@@ -187,7 +199,8 @@ bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) 
     for (size_t i = 0; i < e.leituras.size(); ++i) {
       const EstacaoTotal::Leitura& l = e.leituras[i];
       EstacaoTotal::Resultado::Derivado d;
-      if (s < resultado.derivados.size() && i < resultado.derivados[s].size()) d = resultado.derivados[s][i];
+      if (s < resultado.derivados.size() && i < resultado.derivados[s].size())
+        d = resultado.derivados[s][i];
       const bool mostra = coordenadasVisiveis(d, l, resultado);
       const QStringList campos = {texto(e.nome),
                                   EstacaoTotal::br(e.alturaInstrumento),
@@ -207,7 +220,8 @@ bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) 
     }
   }
   out += QStringLiteral("\nConferências\n");
-  for (const EstacaoTotal::Conferencia& k : resultado.conferencias) out += texto(k.texto) + QLatin1Char('\n');
+  for (const EstacaoTotal::Conferencia& k : resultado.conferencias)
+    out += texto(k.texto) + QLatin1Char('\n');
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
   if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
     if (erro) *erro = f.errorString();
@@ -220,8 +234,8 @@ void EstacaoTotalDialog::salvarCadernetaComPergunta() {
   const QFileInfo fi(arquivo);
   const QString proposto = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
                            QStringLiteral(" - caderneta.csv");
-  const QString nome =
-      MrvdFile::getSaveFileName(this, QStringLiteral("Salvar caderneta"), proposto, QStringLiteral("CSV (*.csv)"));
+  const QString nome = MrvdFile::getSaveFileName(this, QStringLiteral("Salvar caderneta"), proposto,
+                                                 QStringLiteral("CSV (*.csv)"));
   if (nome.isEmpty()) return;
   QString erro;
   if (!salvarCaderneta(nome, &erro))

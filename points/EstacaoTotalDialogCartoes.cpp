@@ -45,11 +45,15 @@ QLabel* mini(const QString& texto, QWidget* pai) {
   return l;
 }
 
-QString tresCasas(double v) { return QString::number(v, 'f', 3); }
+QString tresCasas(double v) {
+  return QString::number(v, 'f', 3);
+}
 
 }  // namespace
 
-bool EstacaoTotalDialog::lerNumero(const QString& texto, double* valor) { return numero(texto, valor); }
+bool EstacaoTotalDialog::lerNumero(const QString& texto, double* valor) {
+  return numero(texto, valor);
+}
 
 void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
   const QStringList estacoes = levantamento.estacoes();
@@ -94,7 +98,8 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
 
     auto* cabeca = new QHBoxLayout;
     cabeca->setSpacing(8);
-    auto* titulo = new QLabel(QStringLiteral("<b>") + nome.toHtmlEscaped() + QStringLiteral("</b>"), quadro);
+    auto* titulo =
+        new QLabel(QStringLiteral("<b>") + nome.toHtmlEscaped() + QStringLiteral("</b>"), quadro);
     titulo->setTextFormat(Qt::RichText);
     QFont f = titulo->font();
     f.setPointSizeF(f.pointSizeF() + 1);
@@ -118,8 +123,10 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     } else {
       QStringList de;
       for (const EstacaoTotal::Estacionamento& e : levantamento.estacionamentos)
-        if (!e.leituras.empty() && e.leituras.front().ponto == nome && !de.contains(e.nome)) de << e.nome;
-      cabeca->addWidget(mini(QStringLiteral("ré da %1 — dá a direção").arg(de.join(QStringLiteral(", "))), quadro));
+        if (!e.leituras.empty() && e.leituras.front().ponto == nome && !de.contains(e.nome))
+          de << e.nome;
+      cabeca->addWidget(mini(
+          QStringLiteral("ré da %1 — dá a direção").arg(de.join(QStringLiteral(", "))), quadro));
     }
     cabeca->addSpacing(10);
     c.origem = new QButtonGroup(quadro);
@@ -163,8 +170,9 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
       comp->setCaseSensitivity(Qt::CaseInsensitive);
     }
     hd->addWidget(c.comboDesenho);
-    hd->addWidget(mini(pontosDesenho.empty() ? QStringLiteral("o desenho não tem pontos — use Digitar coordenada")
-                                             : QStringLiteral("pontos do desenho (digite para procurar)"),
+    hd->addWidget(mini(pontosDesenho.empty()
+                           ? QStringLiteral("o desenho não tem pontos — use Digitar coordenada")
+                           : QStringLiteral("pontos do desenho (digite para procurar)"),
                        c.linhaDesenho));
     hd->addStretch();
 
@@ -181,7 +189,8 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     const Coluna colunas[] = {
         {QStringLiteral("Este (m)"), QString(), 3, &c.editEste},
         {QStringLiteral("Norte (m)"), QString(), 3, &c.editNorte},
-        {QStringLiteral("Cota (m)"), c.ehEstacao ? QString() : QStringLiteral("opcional"), 2, &c.editCota},
+        {QStringLiteral("Cota (m)"), c.ehEstacao ? QString() : QStringLiteral("opcional"), 2,
+         &c.editCota},
         {QStringLiteral("σ E"), QStringLiteral("opcional"), 1, &c.editSigmaE},
         {QStringLiteral("σ N"), QStringLiteral("opcional"), 1, &c.editSigmaN},
         {QStringLiteral("σ Z"), QStringLiteral("opcional"), 1, &c.editSigmaZ},
@@ -189,7 +198,8 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     for (int k = 0; k < 6; ++k) {
       g->addWidget(mini(colunas[k].titulo, c.linhaCoordenadas), 0, k);
       auto* e = new QLineEdit(c.linhaCoordenadas);
-      e->setObjectName(QStringLiteral("et_%1_%2").arg(nome, colunas[k].titulo.section(QLatin1Char(' '), 0, 0)));
+      e->setObjectName(
+          QStringLiteral("et_%1_%2").arg(nome, colunas[k].titulo.section(QLatin1Char(' '), 0, 0)));
       e->setPlaceholderText(colunas[k].dica);
       g->addWidget(e, 1, k);
       g->setColumnStretch(k, colunas[k].estica);
@@ -200,7 +210,8 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     auto* ha = new QHBoxLayout(c.linhaAzimute);
     ha->setContentsMargins(0, 0, 0, 0);
     ha->addWidget(
-        mini(QStringLiteral("Azimute de quadrícula (plano UTM) da estação até %1:").arg(nome), c.linhaAzimute));
+        mini(QStringLiteral("Azimute de quadrícula (plano UTM) da estação até %1:").arg(nome),
+             c.linhaAzimute));
     c.editAzimute = new QLineEdit(c.linhaAzimute);
     c.editAzimute->setObjectName(QStringLiteral("etAzimute_") + nome);
     c.editAzimute->setPlaceholderText(QStringLiteral("ex.: 125 30 15 ou 125,5042"));
@@ -242,7 +253,8 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     connect(c.origem, &QButtonGroup::idClicked, this, [this] { atualizar(); });
     connect(c.comboDesenho, &QComboBox::currentIndexChanged, this, [this] { atualizar(); });
     connect(c.comboDesenho, &QComboBox::editTextChanged, this, [this] { atualizar(); });
-    for (QLineEdit* e : {c.editNorte, c.editCota, c.editSigmaE, c.editSigmaN, c.editSigmaZ, c.editAzimute})
+    for (QLineEdit* e :
+         {c.editNorte, c.editCota, c.editSigmaE, c.editSigmaN, c.editSigmaZ, c.editAzimute})
       connect(e, &QLineEdit::textChanged, this, [this] { atualizar(); });
     QLineEdit* este = c.editEste;
     QLineEdit* norte = c.editNorte;
@@ -294,7 +306,8 @@ void EstacaoTotalDialog::definirOrigem(const QString& nome, Origem origem) {
   atualizar();
 }
 
-void EstacaoTotalDialog::definirCoordenada(const QString& nome, double este, double norte, double cota) {
+void EstacaoTotalDialog::definirCoordenada(const QString& nome, double este, double norte,
+                                           double cota) {
   Cartao* c = cartao(nome);
   if (!c) return;
   if (QAbstractButton* b = c->origem->button(Coordenada)) b->setChecked(true);
@@ -310,7 +323,8 @@ void EstacaoTotalDialog::definirPontoDoDesenho(const QString& nome, const QStrin
   Cartao* c = cartao(nome);
   if (!c) return;
   if (QAbstractButton* b = c->origem->button(PontoDoDesenho)) b->setChecked(true);
-  const int at = c->comboDesenho->findData(ponto, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int at =
+      c->comboDesenho->findData(ponto, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
   const bool antes = montando;
   montando = true;
   c->comboDesenho->setCurrentIndex(at > 0 ? at : 0);
@@ -330,7 +344,8 @@ void EstacaoTotalDialog::definirAzimute(const QString& nome, const QString& text
 }
 
 bool EstacaoTotalDialog::definirLeituraUsada(int estacionamento, int leitura, bool usada) {
-  if (estacionamento < 0 || estacionamento >= int(levantamento.estacionamentos.size())) return false;
+  if (estacionamento < 0 || estacionamento >= int(levantamento.estacionamentos.size()))
+    return false;
   auto& leituras = levantamento.estacionamentos[size_t(estacionamento)].leituras;
   if (leitura < 0 || leitura >= int(leituras.size())) return false;
   leituras[size_t(leitura)].usada = usada;
@@ -339,7 +354,8 @@ bool EstacaoTotalDialog::definirLeituraUsada(int estacionamento, int leitura, bo
 }
 
 bool EstacaoTotalDialog::definirAlturaPrisma(int estacionamento, int leitura, double altura) {
-  if (estacionamento < 0 || estacionamento >= int(levantamento.estacionamentos.size())) return false;
+  if (estacionamento < 0 || estacionamento >= int(levantamento.estacionamentos.size()))
+    return false;
   auto& leituras = levantamento.estacionamentos[size_t(estacionamento)].leituras;
   if (leitura < 0 || leitura >= int(leituras.size())) return false;
   leituras[size_t(leitura)].alturaPrisma = altura;
@@ -354,12 +370,24 @@ int EstacaoTotalDialog::fuso() const {
   return d.toInt();
 }
 
-bool EstacaoTotalDialog::sistemaLocal() const { return caixaSistemaLocal && caixaSistemaLocal->isChecked(); }
-bool EstacaoTotalDialog::camadaPorCodigo() const { return caixaPorCodigo && caixaPorCodigo->isChecked(); }
-bool EstacaoTotalDialog::ligarPorCodigo() const { return caixaLigar && caixaLigar->isChecked(); }
-bool EstacaoTotalDialog::calcularSigma() const { return caixaSigma && caixaSigma->isChecked(); }
-bool EstacaoTotalDialog::nomeAoNorte() const { return caixaNomeAoNorte && caixaNomeAoNorte->isChecked(); }
-bool EstacaoTotalDialog::cotaAoSul() const { return caixaCotaAoSul && caixaCotaAoSul->isChecked(); }
+bool EstacaoTotalDialog::sistemaLocal() const {
+  return caixaSistemaLocal && caixaSistemaLocal->isChecked();
+}
+bool EstacaoTotalDialog::camadaPorCodigo() const {
+  return caixaPorCodigo && caixaPorCodigo->isChecked();
+}
+bool EstacaoTotalDialog::ligarPorCodigo() const {
+  return caixaLigar && caixaLigar->isChecked();
+}
+bool EstacaoTotalDialog::calcularSigma() const {
+  return caixaSigma && caixaSigma->isChecked();
+}
+bool EstacaoTotalDialog::nomeAoNorte() const {
+  return caixaNomeAoNorte && caixaNomeAoNorte->isChecked();
+}
+bool EstacaoTotalDialog::cotaAoSul() const {
+  return caixaCotaAoSul && caixaCotaAoSul->isChecked();
+}
 
 void EstacaoTotalDialog::definirLigar(bool ligar) {
   if (caixaLigar) caixaLigar->setChecked(ligar);
@@ -385,7 +413,9 @@ EstacaoTotal::Config EstacaoTotalDialog::config() const {
     cfg.precisaoDistanciaPpm = spinPrecisaoPpm->value();
   }
   if (cfg.sistemaLocal) return cfg;
-  auto dentro = [](double e, double n) { return std::abs(e) <= kLimiteCoordenada && std::abs(n) <= kLimiteCoordenada; };
+  auto dentro = [](double e, double n) {
+    return std::abs(e) <= kLimiteCoordenada && std::abs(n) <= kLimiteCoordenada;
+  };
   for (const Cartao& c : cartoes) {
     switch (c.origem->checkedId()) {
       case PontoDoDesenho: {
@@ -423,7 +453,8 @@ EstacaoTotal::Config EstacaoTotalDialog::config() const {
         if (!CoordConvert::parseAngle(c.editAzimute->text(), &a) || !std::isfinite(a)) break;
         a = std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
         for (const EstacaoTotal::Estacionamento& e : levantamento.estacionamentos)
-          if (!e.leituras.empty() && e.leituras.front().ponto == c.nome) cfg.azimutes.insert(e.nome, a);
+          if (!e.leituras.empty() && e.leituras.front().ponto == c.nome)
+            cfg.azimutes.insert(e.nome, a);
         break;
       }
       default:
@@ -459,5 +490,6 @@ QString EstacaoTotalDialog::textoSituacao(const QString& nome) const {
 }
 
 bool EstacaoTotalDialog::podeImportar() const {
-  return levantamento.erro.isEmpty() && resultado.erro.isEmpty() && !resultado.provisorio && !resultado.pontos.empty();
+  return levantamento.erro.isEmpty() && resultado.erro.isEmpty() && !resultado.provisorio &&
+         !resultado.pontos.empty();
 }

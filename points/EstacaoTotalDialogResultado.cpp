@@ -36,12 +36,18 @@ QColor corCodigo(const QString& codigo) {
   return QColor::fromHsv(int(h % 360), 150, 235, 255);
 }
 
-QString verde(const QString& t) { return QStringLiteral("<span style='color:#3f8f22'>%1</span>").arg(t); }
-QString ambar(const QString& t) { return QStringLiteral("<span style='color:#b06a00'>%1</span>").arg(t); }
+QString verde(const QString& t) {
+  return QStringLiteral("<span style='color:#3f8f22'>%1</span>").arg(t);
+}
+QString ambar(const QString& t) {
+  return QStringLiteral("<span style='color:#b06a00'>%1</span>").arg(t);
+}
 
 }  // namespace
 
-QColor EstacaoTotalDialog::cor(const QString& codigo) { return corCodigo(codigo); }
+QColor EstacaoTotalDialog::cor(const QString& codigo) {
+  return corCodigo(codigo);
+}
 
 void EstacaoTotalDialog::atualizar() {
   if (montando || !botaoImportar) return;
@@ -55,7 +61,8 @@ void EstacaoTotalDialog::atualizar() {
     for (QAbstractButton* b : c.origem->buttons()) b->setEnabled(!local);
   }
 
-  if (auto* rolagem = findChild<QScrollArea*>(QStringLiteral("etRolagem")); rolagem && rolagem->widget()) {
+  if (auto* rolagem = findChild<QScrollArea*>(QStringLiteral("etRolagem"));
+      rolagem && rolagem->widget()) {
     rolagem->widget()->adjustSize();
     const int h = rolagem->widget()->sizeHint().height() + 4;
     rolagem->setMaximumHeight(h);
@@ -78,7 +85,8 @@ void EstacaoTotalDialog::atualizar() {
     QSet<QString> textos;
     for (const EstacaoTotal::Conferencia& k : prov.conferencias) textos.insert(k.texto);
     for (const EstacaoTotal::Conferencia& k : locais) {
-      if (k.texto.contains(QStringLiteral("pelas coordenadas")) || textos.contains(k.texto)) continue;
+      if (k.texto.contains(QStringLiteral("pelas coordenadas")) || textos.contains(k.texto))
+        continue;
       textos.insert(k.texto);
       prov.conferencias.push_back(k);
     }
@@ -90,7 +98,8 @@ void EstacaoTotalDialog::atualizar() {
     const int id = c.origem->checkedId();
     QString s;
     if (!c.ehEstacao) {
-      const bool pronta = local || cfg.conhecidos.contains(c.nome) || (id == Azimute && !cfg.azimutes.isEmpty());
+      const bool pronta =
+          local || cfg.conhecidos.contains(c.nome) || (id == Azimute && !cfg.azimutes.isEmpty());
       s = pronta ? verde(QStringLiteral("✓ pronta"))
                  : ambar(id == Azimute          ? QStringLiteral("digite o azimute")
                          : id == PontoDoDesenho ? QStringLiteral("escolha o ponto")
@@ -98,7 +107,8 @@ void EstacaoTotalDialog::atualizar() {
     } else {
       const EstacaoTotal::Situacao sit = resultado.situacoes.value(c.nome);
       if (local || (sit.ok && !resultado.provisorio)) {
-        s = verde(QStringLiteral("✓ %1").arg(sit.calculada ? QStringLiteral("calculada") : QStringLiteral("pronta")));
+        s = verde(QStringLiteral("✓ %1").arg(sit.calculada ? QStringLiteral("calculada")
+                                                           : QStringLiteral("pronta")));
       } else if (sit.ok) {
         s = verde(QStringLiteral("✓ pronta"));
       } else {
@@ -131,9 +141,12 @@ void EstacaoTotalDialog::atualizar() {
         for (size_t i = 1; i < e.leituras.size(); ++i) {
           const EstacaoTotal::Leitura& l = e.leituras[i];
           if (l.ponto != c.nome) continue;
-          dica = QStringLiteral("vante da %1 · %2 m · Hz %3 — se for conhecida, digite e o Marvendo confere")
-                     .arg(e.nome, EstacaoTotal::br(l.distanciaInclinada * std::sin(l.zenital * M_PI / 180.0)),
-                          EstacaoTotal::formatarAngulo(l.anguloHz));
+          dica =
+              QStringLiteral(
+                  "vante da %1 · %2 m · Hz %3 — se for conhecida, digite e o Marvendo confere")
+                  .arg(e.nome,
+                       EstacaoTotal::br(l.distanciaInclinada * std::sin(l.zenital * M_PI / 180.0)),
+                       EstacaoTotal::formatarAngulo(l.anguloHz));
           achou = true;
           break;
         }
@@ -149,15 +162,21 @@ void EstacaoTotalDialog::atualizar() {
   QString lista;
   if (resultado.provisorio)
     lista += QStringLiteral(
-        "<div style='color:#6b746d'><b>○</b> Prévia em orientação provisória — informe as coordenadas (cartão 1) "
+        "<div style='color:#6b746d'><b>○</b> Prévia em orientação provisória — informe as "
+        "coordenadas (cartão 1) "
         "para calcular de verdade</div>");
   for (const EstacaoTotal::Conferencia& k : resultado.conferencias) {
     const QString cor = k.alerta == 0 ? kVerde : k.alerta == 1 ? kAmbar : QStringLiteral("#6b746d");
-    const QString simbolo = k.alerta == 0 ? QStringLiteral("✓") : k.alerta == 1 ? QStringLiteral("!") : QStringLiteral("○");
-    lista += QStringLiteral("<div style='color:%1'><b>%2</b> %3</div>").arg(cor, simbolo, k.texto.toHtmlEscaped());
+    const QString simbolo = k.alerta == 0   ? QStringLiteral("✓")
+                            : k.alerta == 1 ? QStringLiteral("!")
+                                            : QStringLiteral("○");
+    lista += QStringLiteral("<div style='color:%1'><b>%2</b> %3</div>")
+                 .arg(cor, simbolo, k.texto.toHtmlEscaped());
   }
   if (!levantamento.avisos.isEmpty())
-    lista += QStringLiteral("<div style='color:#b06a00'><b>!</b> %1 linha(s) não reconhecida(s) — ficam de fora (%2)</div>")
+    lista += QStringLiteral(
+                 "<div style='color:#b06a00'><b>!</b> %1 linha(s) não reconhecida(s) — ficam de "
+                 "fora (%2)</div>")
                  .arg(levantamento.avisos.size())
                  .arg(levantamento.avisos.first().toHtmlEscaped().left(60));
   rotuloConferencia->setText(lista);
@@ -171,9 +190,11 @@ void EstacaoTotalDialog::atualizar() {
     QStringList entradas;
     if (!resultado.provisorio)
       for (auto it = resultado.fatores.cbegin(); it != resultado.fatores.cend(); ++it)
-        entradas << QStringLiteral("%1: k = %2").arg(it.key(), QString::number(*it, 'f', 6).replace('.', ','));
-    notaReduzir->setText(entradas.isEmpty() ? QStringLiteral("k calculado na posição de cada estação")
-                                            : entradas.join(QStringLiteral(" · ")));
+        entradas << QStringLiteral("%1: k = %2")
+                        .arg(it.key(), QString::number(*it, 'f', 6).replace('.', ','));
+    notaReduzir->setText(entradas.isEmpty()
+                             ? QStringLiteral("k calculado na posição de cada estação")
+                             : entradas.join(QStringLiteral(" · ")));
   }
 
   // Code legend: keys in code-unit order (std::map over QString compares UTF-16 units).
@@ -201,16 +222,19 @@ void EstacaoTotalDialog::atualizar() {
         QStringLiteral("Pronto para importar <b>%1 pontos</b>%2")
             .arg(n)
             .arg(m > 0 ? QStringLiteral(" + %1 estação(ões) calculada(s)").arg(m) : QString()));
-    botaoImportar->setText(QStringLiteral("Importar %1 pontos").arg(n + m + int(digitados().size())));
+    botaoImportar->setText(
+        QStringLiteral("Importar %1 pontos").arg(n + m + int(digitados().size())));
     botaoImportar->setEnabled(true);
   } else {
     QStringList faltam;
     for (const Cartao& c : cartoes)
-      if (c.origem->checkedId() != Vante && c.rotuloSituacao->text().contains(QStringLiteral("b06a00")))
+      if (c.origem->checkedId() != Vante &&
+          c.rotuloSituacao->text().contains(QStringLiteral("b06a00")))
         faltam << c.nome;
     QString msg;
     if (!faltam.isEmpty())
-      msg = QStringLiteral("Informe %1 no cartão 1 (ou marque sistema local)").arg(faltam.join(QStringLiteral(", ")));
+      msg = QStringLiteral("Informe %1 no cartão 1 (ou marque sistema local)")
+                .arg(faltam.join(QStringLiteral(", ")));
     else if (!resultado.erro.isEmpty())
       msg = resultado.erro;
     else
@@ -230,7 +254,9 @@ QString EstacaoTotalDialog::textoConferencia() const {
   return t.join(QLatin1Char('\n'));
 }
 
-EstacaoTotalDialog::Previa::Previa(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("etPrevia")); }
+EstacaoTotalDialog::Previa::Previa(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("etPrevia"));
+}
 
 void EstacaoTotalDialog::Previa::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -296,6 +322,6 @@ void EstacaoTotalDialog::Previa::paintEvent(QPaintEvent*) {
   p.setPen(claro);
   p.drawText(dentro, Qt::AlignLeft | Qt::AlignBottom,
              QStringLiteral("%1%2 pontos · %3 × %4 m")
-                 .arg(r.provisorio ? QStringLiteral("orientação provisória · ") : QString(), br.toString(n),
-                      br.toString(dx, 'f', 0), br.toString(dy, 'f', 0)));
+                 .arg(r.provisorio ? QStringLiteral("orientação provisória · ") : QString(),
+                      br.toString(n), br.toString(dx, 'f', 0), br.toString(dy, 'f', 0)));
 }

@@ -22,9 +22,10 @@ struct Observacoes {
 };
 
 // Checks 1-3, for one used reading of an oriented setup.
-void conferirLeitura(const Config& cfg, const QString& estacao, const Coord& est, const QString& ponto,
-                     const Coord* existente, bool re, bool orientadaPorCoordenadas, const Coord* reCoord,
-                     double D, double k, double e, double n, double z, std::vector<Conferencia>* out);
+void conferirLeitura(const Config& cfg, const QString& estacao, const Coord& est,
+                     const QString& ponto, const Coord* existente, bool re,
+                     bool orientadaPorCoordenadas, const Coord* reCoord, double D, double k,
+                     double e, double n, double z, std::vector<Conferencia>* out);
 // Checks 4-7 after the loop: repetitions, forward and back, de-duplication and order.
 void conferirDepois(const Levantamento& lev, const Observacoes& obs, std::vector<Conferencia>* out);
 

@@ -23,7 +23,8 @@ qsizetype numberAt(QStringView s, qsizetype at) {
   const qsizetype digits = i;
   while (i < s.size() && s[i].isDigit()) ++i;
   if (i == digits) return 0;
-  if (i + 1 < s.size() && (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(',')) && s[i + 1].isDigit()) {
+  if (i + 1 < s.size() && (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(',')) &&
+      s[i + 1].isDigit()) {
     ++i;
     while (i < s.size() && s[i].isDigit()) ++i;
   }
@@ -83,7 +84,8 @@ bool lerCodigo(QStringView l, Leitura* r) {
 // DDDMMSS or DDDMMSSt into decimal degrees.
 bool angulo(QStringView campo, double* out) {
   bool negativo = false;
-  if (campo.startsWith(QLatin1Char('+'))) campo = campo.mid(1);
+  if (campo.startsWith(QLatin1Char('+')))
+    campo = campo.mid(1);
   else if (campo.startsWith(QLatin1Char('-'))) {
     campo = campo.mid(1);
     negativo = true;
@@ -105,7 +107,9 @@ bool angulo(QStringView campo, double* out) {
   return true;
 }
 
-double potencia10(int casas) { return std::pow(10.0, casas); }
+double potencia10(int casas) {
+  return std::pow(10.0, casas);
+}
 
 QStringView antesDoCodigo(const QString& texto) {
   const qsizetype star = texto.indexOf(QLatin1String("_*"));
@@ -136,7 +140,8 @@ QString formatarAngulo(double graus) {
 
 bool pareceTopcon(const QByteArray& bytes) {
   const QString head = QString::fromLatin1(bytes.left(4096));
-  static const QRegularExpression station(QStringLiteral("^_'"), QRegularExpression::MultilineOption);
+  static const QRegularExpression station(QStringLiteral("^_'"),
+                                          QRegularExpression::MultilineOption);
   static const QRegularExpression reading(QStringLiteral("^_\\+.*R[+-]\\d+m\\d+"),
                                           QRegularExpression::MultilineOption);
   return station.match(head).hasMatch() && reading.match(head).hasMatch();
@@ -198,7 +203,9 @@ Levantamento lerTopcon(const QByteArray& bytes, int casas) {
     const QStringView l = lines[n].trimmed();
     if (l.isEmpty()) continue;
     const int numero = int(n) + 1;
-    const auto aviso = [&] { lev.avisos << QStringLiteral("linha %1: %2").arg(numero).arg(l.toString()); };
+    const auto aviso = [&] {
+      lev.avisos << QStringLiteral("linha %1: %2").arg(numero).arg(l.toString());
+    };
     if (l.startsWith(QLatin1String("_'"))) {
       Estacionamento e;
       if (!lerEstacao(l, &e)) {
@@ -259,7 +266,8 @@ Levantamento lerTopcon(const QByteArray& bytes, int casas) {
     list.push_back(std::move(r));
   }
   if (lev.estacionamentos.empty())
-    lev.erro = QStringLiteral("O arquivo não tem nenhuma estação no formato Topcon GTS (linha começando com _').");
+    lev.erro = QStringLiteral(
+        "O arquivo não tem nenhuma estação no formato Topcon GTS (linha começando com _').");
   else if (lev.totalLeituras() == 0)
     lev.erro = QStringLiteral("O arquivo não tem nenhuma leitura (linha começando com _+).");
   return lev;

@@ -52,11 +52,13 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
   QHash<QString, Coord> tabela;
   for (auto it = cfg.conhecidos.constBegin(); it != cfg.conhecidos.constEnd(); ++it) {
     const Conhecido& c = it.value();
-    tabela.insert(it.key(), Coord{c.este, c.norte, c.cota, c.temCota, c.sigmaE, c.sigmaN, c.sigmaZ, true,
-                                  QStringLiteral("conhecido")});
+    tabela.insert(it.key(), Coord{c.este, c.norte, c.cota, c.temCota, c.sigmaE, c.sigmaN, c.sigmaZ,
+                                  true, QStringLiteral("conhecido")});
   }
-  if (cfg.sistemaLocal && !lev.estacionamentos.empty() && !tabela.contains(lev.estacionamentos[0].nome))
-    tabela.insert(lev.estacionamentos[0].nome, Coord{10000, 10000, 100, true, 0, 0, 0, true, QStringLiteral("local")});
+  if (cfg.sistemaLocal && !lev.estacionamentos.empty() &&
+      !tabela.contains(lev.estacionamentos[0].nome))
+    tabela.insert(lev.estacionamentos[0].nome,
+                  Coord{10000, 10000, 100, true, 0, 0, 0, true, QStringLiteral("local")});
   const double sigmaAlfa = (cfg.precisaoAngular / 3600.0) * M_PI / 180.0;
 
   QStringList faltando;
@@ -75,7 +77,8 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
       const Leitura& r = st.leituras[j];
       const double z = qDegreesToRadians(r.zenital);
       const double D = r.distanciaInclinada * std::sin(z);
-      const double V = r.temDistanciaVertical ? r.distanciaVertical : r.distanciaInclinada * std::cos(z);
+      const double V =
+          r.temDistanciaVertical ? r.distanciaVertical : r.distanciaInclinada * std::cos(z);
       res.derivados[i][j].distanciaHorizontal = D;
       res.derivados[i][j].desnivel = V + st.alturaInstrumento - r.alturaPrisma;
     }
@@ -99,7 +102,8 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
     bool porCoordenadas = false;
     const auto reIt = tabela.constFind(re.ponto);
     if (reIt != tabela.constEnd() && re.ponto != st.nome) {
-      azRe = azimute0a360(qRadiansToDegrees(std::atan2(reIt->este - est.este, reIt->norte - est.norte)));
+      azRe = azimute0a360(
+          qRadiansToDegrees(std::atan2(reIt->este - est.este, reIt->norte - est.norte)));
       porCoordenadas = true;
     } else if (cfg.azimutes.contains(st.nome)) {
       azRe = cfg.azimutes.value(st.nome);
@@ -146,11 +150,13 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
 
       const auto ptIt = tabela.constFind(r.ponto);
       const Coord* existente = ptIt != tabela.constEnd() ? &ptIt.value() : nullptr;
-      interno::conferirLeitura(cfg, st.nome, est, r.ponto, existente, j == 0, porCoordenadas && reDada && est.dada,
-                               &reCoord, D, k, E, N, Z, &res.conferencias);
+      interno::conferirLeitura(cfg, st.nome, est, r.ponto, existente, j == 0,
+                               porCoordenadas && reDada && est.dada, &reCoord, D, k, E, N, Z,
+                               &res.conferencias);
       if (!existente) {
         const double t = sigmaAlfa * Dr * std::sqrt(2.0);
-        const double sd = (cfg.precisaoDistanciaMm + cfg.precisaoDistanciaPpm * Dr / 1000.0) / 1000.0;
+        const double sd =
+            (cfg.precisaoDistanciaMm + cfg.precisaoDistanciaPpm * Dr / 1000.0) / 1000.0;
         const double ca = std::cos(a), sa = std::sin(a);
         PontoCalculado p;
         p.nome = r.ponto;
@@ -161,7 +167,8 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
         p.cota = Z;
         p.sigmaE = std::sqrt(ca * ca * t * t + sa * sa * sd * sd + est.sigmaE * est.sigmaE);
         p.sigmaN = std::sqrt(sa * sa * t * t + ca * ca * sd * sd + est.sigmaN * est.sigmaN);
-        p.sigmaZ = std::sqrt(est.sigmaZ * est.sigmaZ + (D * sigmaAlfa) * (D * sigmaAlfa) + 0.000004);
+        p.sigmaZ =
+            std::sqrt(est.sigmaZ * est.sigmaZ + (D * sigmaAlfa) * (D * sigmaAlfa) + 0.000004);
         p.distanciaHorizontal = Dr;
         p.desnivel = d.desnivel;
         p.azimute = az;
@@ -178,7 +185,8 @@ Resultado calcular(const Levantamento& lev, const Config& cfg) {
     if (nomesEstacoes.contains(p.nome)) p.apoio = true;
   interno::conferirDepois(lev, obs, &res.conferencias);
   if (!faltando.isEmpty())
-    res.erro = QStringLiteral("Falta coordenada ou orientação: %1").arg(faltando.join(QStringLiteral(", ")));
+    res.erro = QStringLiteral("Falta coordenada ou orientação: %1")
+                   .arg(faltando.join(QStringLiteral(", ")));
   return res;
 }
 

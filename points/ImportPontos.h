@@ -11,21 +11,21 @@ namespace ImportPontos {
 
 // What the caller imposes; automatic values are detected.
 struct Opcoes {
-  QChar separador;    // null: detect
-  int decimal = 0;    // 1 comma, 2 point, other: detect
-  int cabecalho = -1; // 1 first line is the header, -1 detect, other: none
-  int pular = 0;      // leading non-blank lines to drop
+  QChar separador;     // null: detect
+  int decimal = 0;     // 1 comma, 2 point, other: detect
+  int cabecalho = -1;  // 1 first line is the header, -1 detect, other: none
+  int pular = 0;       // leading non-blank lines to drop
 };
 
 struct Tabela {
-  QStringList cabecalho;              // `colunas` names, none blank
-  std::vector<QStringList> linhas;    // each exactly `colunas` cells, trimmed
-  QChar separador;                    // null only for a file without text
-  bool virgula = false;               // decimal comma
+  QStringList cabecalho;            // `colunas` names, none blank
+  std::vector<QStringList> linhas;  // each exactly `colunas` cells, trimmed
+  QChar separador;                  // null only for a file without text
+  bool virgula = false;             // decimal comma
   bool comCabecalho = false;
   int colunas = 0;
-  int vazias = 0;                     // blank lines dropped
-  int cortadas = 0;                   // lines left out or cut: too wide or too many cells
+  int vazias = 0;    // blank lines dropped
+  int cortadas = 0;  // lines left out or cut: too wide or too many cells
 };
 
 enum Papel : int {

@@ -17,14 +17,18 @@ int colunaDe(const std::vector<Papel>& papeis, Papel p) {
   return -1;
 }
 
-QString celula(const QStringList& row, int col) { return col >= 0 && col < row.size() ? row[col] : QString(); }
+QString celula(const QStringList& row, int col) {
+  return col >= 0 && col < row.size() ? row[col] : QString();
+}
 
 }  // namespace
 
 Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
   Resultado r;
-  const int cNome = colunaDe(papeis, Nome), cE = colunaDe(papeis, Este), cN = colunaDe(papeis, Norte);
-  const int cZ = colunaDe(papeis, Cota), cSx = colunaDe(papeis, SigmaX), cSy = colunaDe(papeis, SigmaY);
+  const int cNome = colunaDe(papeis, Nome), cE = colunaDe(papeis, Este),
+            cN = colunaDe(papeis, Norte);
+  const int cZ = colunaDe(papeis, Cota), cSx = colunaDe(papeis, SigmaX),
+            cSy = colunaDe(papeis, SigmaY);
   const int cSz = colunaDe(papeis, SigmaZ), cDesc = colunaDe(papeis, Descricao);
   const int cLat = colunaDe(papeis, Latitude), cLon = colunaDe(papeis, Longitude);
   int cStatus = colunaDe(papeis, Status);
@@ -33,7 +37,8 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
   const bool planar = cE >= 0 && cN >= 0;
   if (!planar) {
     if (cLon < 0 || cLat < 0) {
-      r.erro = QStringLiteral("Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.");
+      r.erro =
+          QStringLiteral("Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.");
       return r;
     }
     if (fuso < 18 || fuso > 26) {
@@ -58,8 +63,8 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     QString a, b;
     double x = 0, y = 0;
     if (planar) {
-      if (!cellAt(row, cE, &a) || !numero(a, t.virgula, &x) || !cellAt(row, cN, &b) || !numero(b, t.virgula, &y) ||
-          std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres) {
+      if (!cellAt(row, cE, &a) || !numero(a, t.virgula, &x) || !cellAt(row, cN, &b) ||
+          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres) {
         ++r.ignoradas;
         continue;
       }
@@ -72,9 +77,10 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
         ++r.ignoradas;
         continue;
       }
-      const CoordConvert::Utm u = CoordConvert::geoToUtm({lat, lon}, CoordConvert::Sirgas2000, fuso);
-      if (!std::isfinite(u.easting) || !std::isfinite(u.northing) || std::abs(u.easting) > kMaxMetres ||
-          std::abs(u.northing) > kMaxMetres) {
+      const CoordConvert::Utm u =
+          CoordConvert::geoToUtm({lat, lon}, CoordConvert::Sirgas2000, fuso);
+      if (!std::isfinite(u.easting) || !std::isfinite(u.northing) ||
+          std::abs(u.easting) > kMaxMetres || std::abs(u.northing) > kMaxMetres) {
         ++r.ignoradas;
         continue;
       }

@@ -22,17 +22,20 @@ namespace {
 
 const char* const kEstilo =
     "QFrame#ipCard{background:palette(base);border:1px solid palette(mid);border-radius:6px;}"
-    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:11px;}"
+    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:"
+    "11px;}"
     "QLabel#ipChip{border:1px solid palette(mid);border-radius:9px;padding:1px 9px;}"
     "QLabel#ipDica,QLabel#ipRotulo,QLabel#ipNotaGrade{color:palette(placeholder-text);}"
     "QWidget#ipTopo,QWidget#ipRodape{background:palette(alternate-base);}"
     "QFrame#ipLinha{background:palette(mid);max-height:1px;min-height:1px;border:none;}"
-    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid #2f6f2a;border-radius:4px;"
+    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid "
+    "#2f6f2a;border-radius:4px;"
     "padding:6px 18px;font-weight:bold;}"
     "QPushButton#ipImportar:hover{background:#469e3f;}"
     "QPushButton#ipImportar:disabled{background:palette(mid);color:palette(placeholder-text);"
     "border-color:palette(mid);}"
-    "QPushButton[ipModelo=\"true\"]:checked{background:rgba(95,154,42,0.18);border:1px solid #8fbf5a;"
+    "QPushButton[ipModelo=\"true\"]:checked{background:rgba(95,154,42,0.18);border:1px solid "
+    "#8fbf5a;"
     "font-weight:bold;}"
     "QToolButton#ipX{border:none;color:palette(placeholder-text);padding:0 2px;}"
     "QToolButton#ipX:hover{color:#c0392b;}";
@@ -60,8 +63,9 @@ QComboBox* combo(const char* nome, const QStringList& itens, int largura) {
 
 }  // namespace
 
-ImportPontosDialog::ImportPontosDialog(const QString& arquivo_, const QByteArray& bytes_, int fusoPadrao,
-                                       const Preenchedor& preencher, QWidget* parent)
+ImportPontosDialog::ImportPontosDialog(const QString& arquivo_, const QByteArray& bytes_,
+                                       int fusoPadrao, const Preenchedor& preencher,
+                                       QWidget* parent)
     : QDialog(parent), arquivo(arquivo_), bytes(bytes_), preencherFusos(preencher) {
   // Size from the screen the dialog opens on.
   QScreen* tela = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
@@ -105,7 +109,8 @@ ImportPontosDialog::ImportPontosDialog(const QString& arquivo_, const QByteArray
   if (preencherFusos) {
     preencherFusos(comboFuso, fusoPadrao);
   } else {
-    for (int z = 18; z <= 26; ++z) comboFuso->addItem(QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z), z);
+    for (int z = 18; z <= 26; ++z)
+      comboFuso->addItem(QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z), z);
     comboFuso->setCurrentIndex(qMax(0, comboFuso->findData(fusoPadrao)));
   }
   ocupado = false;
@@ -165,20 +170,23 @@ void ImportPontosDialog::montarLayout() {
 
   // 1: file format.
   QVBoxLayout* v = nullptr;
-  QFrame* c1 = CartaoNumerado::criar(this, 1, QStringLiteral("Formato do arquivo"),
-                    QStringLiteral("o automático já acerta quase sempre — mude só se a tabela ficar errada"), &v);
+  QFrame* c1 = CartaoNumerado::criar(
+      this, 1, QStringLiteral("Formato do arquivo"),
+      QStringLiteral("o automático já acerta quase sempre — mude só se a tabela ficar errada"), &v);
   auto* formato = new QHBoxLayout;
   formato->setSpacing(12);
   comboCabecalho = combo("ipCabecalho",
                          {QStringLiteral("Automático"), QStringLiteral("1ª linha tem os nomes"),
                           QStringLiteral("Sem cabeçalho")},
                          150);
-  comboSeparador = combo("ipSeparador",
-                         {QStringLiteral("Automático"), QStringLiteral("Tabulação"),
-                          QStringLiteral("Ponto e vírgula ;"), QStringLiteral("Vírgula ,"), QStringLiteral("Espaço")},
-                         150);
-  comboDecimal = combo("ipDecimal", {QStringLiteral("Automático"), QStringLiteral("Vírgula"), QStringLiteral("Ponto")},
-                       150);
+  comboSeparador = combo(
+      "ipSeparador",
+      {QStringLiteral("Automático"), QStringLiteral("Tabulação"),
+       QStringLiteral("Ponto e vírgula ;"), QStringLiteral("Vírgula ,"), QStringLiteral("Espaço")},
+      150);
+  comboDecimal = combo(
+      "ipDecimal",
+      {QStringLiteral("Automático"), QStringLiteral("Vírgula"), QStringLiteral("Ponto")}, 150);
   spinPular = new QSpinBox;
   spinPular->setObjectName(QStringLiteral("ipPular"));
   spinPular->setRange(0, 1000);
@@ -192,8 +200,10 @@ void ImportPontosDialog::montarLayout() {
   esquerda->addWidget(c1, 0);
 
   // 2: columns.
-  cardColunas = CartaoNumerado::criar(this, 2, QStringLiteral("Colunas"),
-                     QStringLiteral("escolha o que é cada coluna · ✕ tira · ＋ Adicionar coluna põe de volta"), &v);
+  cardColunas = CartaoNumerado::criar(
+      this, 2, QStringLiteral("Colunas"),
+      QStringLiteral("escolha o que é cada coluna · ✕ tira · ＋ Adicionar coluna põe de volta"),
+      &v);
   auto* modelos = new QHBoxLayout;
   modelos->setSpacing(6);
   modelos->addWidget(new QLabel(QStringLiteral("Modelo:"), cardColunas));
@@ -338,16 +348,22 @@ void ImportPontosDialog::reler() {
 void ImportPontosDialog::montarChips() {
   esvaziar(linhaChips);
   QString sep;
-  if (tabela.separador == QChar('\t')) sep = QStringLiteral("tabulação");
-  else if (tabela.separador == QChar(';')) sep = QStringLiteral("ponto e vírgula");
-  else if (tabela.separador == QChar(',')) sep = QStringLiteral("vírgula");
-  else sep = QStringLiteral("espaço");
+  if (tabela.separador == QChar('\t'))
+    sep = QStringLiteral("tabulação");
+  else if (tabela.separador == QChar(';'))
+    sep = QStringLiteral("ponto e vírgula");
+  else if (tabela.separador == QChar(','))
+    sep = QStringLiteral("vírgula");
+  else
+    sep = QStringLiteral("espaço");
   const QStringList textos = {
       QStringLiteral("%1 linha(s) de dados").arg(tabela.linhas.size()),
       QStringLiteral("%1 coluna(s)").arg(tabela.colunas),
-      tabela.comCabecalho ? QStringLiteral("1ª linha é cabeçalho") : QStringLiteral("sem cabeçalho"),
+      tabela.comCabecalho ? QStringLiteral("1ª linha é cabeçalho")
+                          : QStringLiteral("sem cabeçalho"),
       QStringLiteral("separador: %1").arg(sep),
-      QStringLiteral("decimal: %1").arg(tabela.virgula ? QStringLiteral("vírgula") : QStringLiteral("ponto"))};
+      QStringLiteral("decimal: %1")
+          .arg(tabela.virgula ? QStringLiteral("vírgula") : QStringLiteral("ponto"))};
   QWidget* dono = linhaChips->parentWidget();
   for (const QString& t : textos) {
     auto* chip = new QLabel(t, dono);
@@ -360,8 +376,18 @@ void ImportPontosDialog::montarChips() {
 int ImportPontosDialog::fuso() const {
   return comboFuso->currentIndex() < 0 ? 0 : comboFuso->currentData().toInt();
 }
-bool ImportPontosDialog::camadaPorDescricao() const { return radioPorDescricao->isChecked(); }
-int ImportPontosDialog::flutuantes() const { return comboFlutuantes->currentIndex(); }
-bool ImportPontosDialog::nomeAoNorte() const { return checkNome->isChecked(); }
-bool ImportPontosDialog::cotaAoSul() const { return checkCota->isChecked(); }
-QString ImportPontosDialog::textoConferencia() const { return conferencia->text(); }
+bool ImportPontosDialog::camadaPorDescricao() const {
+  return radioPorDescricao->isChecked();
+}
+int ImportPontosDialog::flutuantes() const {
+  return comboFlutuantes->currentIndex();
+}
+bool ImportPontosDialog::nomeAoNorte() const {
+  return checkNome->isChecked();
+}
+bool ImportPontosDialog::cotaAoSul() const {
+  return checkCota->isChecked();
+}
+QString ImportPontosDialog::textoConferencia() const {
+  return conferencia->text();
+}

@@ -2,12 +2,12 @@
 // list, the summary, the import button and the plot of the points.
 #include <QComboBox>
 #include <QImage>
-#include <cmath>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 
 #include "points/ImportPontosDialog.h"
 
@@ -88,8 +88,12 @@ struct Mascaras {
   }
 };
 
-QString bom(const QString& t) { return QStringLiteral("<span style='color:#5f9a2a'>✓ %1</span>").arg(t); }
-QString aviso(const QString& t) { return QStringLiteral("<span style='color:#d08a10'>! %1</span>").arg(t); }
+QString bom(const QString& t) {
+  return QStringLiteral("<span style='color:#5f9a2a'>✓ %1</span>").arg(t);
+}
+QString aviso(const QString& t) {
+  return QStringLiteral("<span style='color:#d08a10'>! %1</span>").arg(t);
+}
 
 }  // namespace
 
@@ -109,23 +113,27 @@ void ImportPontosDialog::atualizar() {
 
   QStringList linhas;
   if (!resultado.erro.isEmpty()) {
-    linhas << QStringLiteral("<span style='color:#b3261e'><b>%1</b></span>").arg(resultado.erro.toHtmlEscaped());
+    linhas << QStringLiteral("<span style='color:#b3261e'><b>%1</b></span>")
+                  .arg(resultado.erro.toHtmlEscaped());
   } else {
     if (resultado.trocados) {
-      linhas << aviso(QStringLiteral(
-          "<b>Este e Norte parecem trocados</b> (o Este está com 7 dígitos) — troque as duas colunas"));
+      linhas << aviso(
+          QStringLiteral("<b>Este e Norte parecem trocados</b> (o Este está com 7 dígitos) — "
+                         "troque as duas colunas"));
     } else if (!resultado.pontos.empty()) {
       const ImportPontos::Ponto& p = resultado.pontos.front();
       linhas << bom(QStringLiteral("<b>Norte e Este na ordem certa</b> (%1 / %2)")
                         .arg(br.toString(p.n, 'f', 0), br.toString(p.e, 'f', 0)));
     }
-    if (fusoArquivo != 0) linhas << bom(QStringLiteral("Fuso lido do arquivo: <b>UTM %1S</b>").arg(fusoArquivo));
+    if (fusoArquivo != 0)
+      linhas << bom(QStringLiteral("Fuso lido do arquivo: <b>UTM %1S</b>").arg(fusoArquivo));
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
                       .arg(br.toString(qlonglong(resultado.pontos.size())))
                       .arg(resultado.ignoradas));
     if (tabela.cortadas > 0)
-      linhas << aviso(QStringLiteral("%1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)")
-                          .arg(tabela.cortadas));
+      linhas << aviso(
+          QStringLiteral("%1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)")
+              .arg(tabela.cortadas));
     if (!resultado.repetidos.isEmpty()) {
       const QStringList primeiros = resultado.repetidos.mid(0, 4);
       linhas << aviso(QStringLiteral("%1 nome(s) repetido(s): %2%3")
@@ -153,8 +161,9 @@ void ImportPontosDialog::atualizar() {
 
   bool temDescricao = false;
   for (size_t i = 0; i < papeisAtuais.size(); ++i)
-    temDescricao = temDescricao || papeisAtuais[i] == ImportPontos::Descricao ||
-                   (i < mapeamento.detectados.size() && mapeamento.detectados[i] == ImportPontos::Descricao);
+    temDescricao =
+        temDescricao || papeisAtuais[i] == ImportPontos::Descricao ||
+        (i < mapeamento.detectados.size() && mapeamento.detectados[i] == ImportPontos::Descricao);
   const bool antes = ocupado;
   ocupado = true;
   radioPorDescricao->setEnabled(temDescricao);
@@ -170,12 +179,14 @@ void ImportPontosDialog::atualizar() {
   if (!resultado.erro.isEmpty()) {
     resumo->setText(QStringLiteral("Falta escolher as colunas das coordenadas"));
   } else if (zona < 1) {
-    resumo->setText(QStringLiteral("<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
+    resumo->setText(QStringLiteral(
+        "<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
   } else {
     resumo->setText(QStringLiteral("Pronto para importar <b>%1 ponto(s)</b>%2")
                         .arg(br.toString(n),
                              resultado.flutuantes > 0
-                                 ? QStringLiteral(" <span style='color:#b06a00'>(%1 FLOAT)</span>").arg(resultado.flutuantes)
+                                 ? QStringLiteral(" <span style='color:#b06a00'>(%1 FLOAT)</span>")
+                                       .arg(resultado.flutuantes)
                                  : QString()));
   }
   previa->update();
@@ -222,7 +233,8 @@ void ImportPontosDialog::Previa::paintEvent(QPaintEvent*) {
     // Pixel i covers [i, i + 1), as for QPainter, so centres need no shift.
     for (const ImportPontos::Ponto& q : r.pontos) {
       const double cx = (x0 + (q.e - minE) * s) * dpr, cy = (y0 + (maxN - q.n) * s) * dpr;
-      (q.flutuante ? flutuantes : fixos).pintar(camada, cx, cy, q.flutuante ? laranja.rgb() : verde.rgb());
+      (q.flutuante ? flutuantes : fixos)
+          .pintar(camada, cx, cy, q.flutuante ? laranja.rgb() : verde.rgb());
     }
     camada.setDevicePixelRatio(dpr);
     p.drawImage(QPointF(0, 0), camada);
@@ -239,5 +251,6 @@ void ImportPontosDialog::Previa::paintEvent(QPaintEvent*) {
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   p.drawText(texto, Qt::AlignLeft | Qt::AlignBottom,
              QStringLiteral("%1 pontos · %2 × %3 m")
-                 .arg(br.toString(qlonglong(total)), br.toString(maxE - minE, 'f', 0), br.toString(maxN - minN, 'f', 0)));
+                 .arg(br.toString(qlonglong(total)), br.toString(maxE - minE, 'f', 0),
+                      br.toString(maxN - minN, 'f', 0)));
 }

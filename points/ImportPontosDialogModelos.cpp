@@ -45,7 +45,8 @@ QJsonArray modelosSalvos() {
   for (const QJsonValue& v : d.array()) {
     if (!v.isObject()) continue;
     QJsonObject o = v.toObject();
-    if (!o.value(QLatin1String("nome")).isString() || o.value(QLatin1String("nome")).toString().trimmed().isEmpty())
+    if (!o.value(QLatin1String("nome")).isString() ||
+        o.value(QLatin1String("nome")).toString().trimmed().isEmpty())
       continue;
     o[QLatin1String("cabecalho")] = dentro(o.value(QLatin1String("cabecalho")), 2);
     o[QLatin1String("separador")] = dentro(o.value(QLatin1String("separador")), 4);
@@ -53,17 +54,18 @@ QJsonArray modelosSalvos() {
     o[QLatin1String("pular")] = qBound(0, o.value(QLatin1String("pular")).toInt(0), 1000);
     QJsonObject porNome;
     const QJsonObject lidos = o.value(QLatin1String("porNome")).toObject();
-    for (auto it = lidos.begin(); it != lidos.end(); ++it) porNome[it.key()] = int(papelLido(it.value()));
+    for (auto it = lidos.begin(); it != lidos.end(); ++it)
+      porNome[it.key()] = int(papelLido(it.value()));
     o[QLatin1String("porNome")] = porNome;
     QJsonArray porIndice;
-    for (const QJsonValue& p : o.value(QLatin1String("porIndice")).toArray()) porIndice.append(int(papelLido(p)));
+    for (const QJsonValue& p : o.value(QLatin1String("porIndice")).toArray())
+      porIndice.append(int(papelLido(p)));
     o[QLatin1String("porIndice")] = porIndice;
     o[QLatin1String("comCabecalho")] = o.value(QLatin1String("comCabecalho")).toBool(false);
     out.append(o);
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -87,9 +89,10 @@ void ImportPontosDialog::montarModelos() {
     linhaModelos->addWidget(b);
     return b;
   };
-  QPushButton* primeiro =
-      chip(tabela.comCabecalho ? QStringLiteral("Pelo cabeçalho") : QStringLiteral("Automático"),
-           QStringLiteral("Liga as colunas pelos nomes do cabeçalho (ou pela posição, sem cabeçalho)"), true);
+  QPushButton* primeiro = chip(
+      tabela.comCabecalho ? QStringLiteral("Pelo cabeçalho") : QStringLiteral("Automático"),
+      QStringLiteral("Liga as colunas pelos nomes do cabeçalho (ou pela posição, sem cabeçalho)"),
+      true);
   // Chips rebuild the table (not the chip row) or re-read: the row's widgets are only ever
   // deleted later, so the clicked chip outlives its own signal.
   connect(primeiro, &QPushButton::clicked, this, [this] {
@@ -110,15 +113,19 @@ void ImportPontosDialog::montarModelos() {
       }
       montarTabela();
     };
-    connect(chip(QStringLiteral("N E Z"), QStringLiteral("Nome, Norte, Este, Cota, Sigma X, Y, Z"), false),
+    connect(chip(QStringLiteral("N E Z"), QStringLiteral("Nome, Norte, Este, Cota, Sigma X, Y, Z"),
+                 false),
             &QPushButton::clicked, this, [posicional] {
-              posicional({ImportPontos::Nome, ImportPontos::Norte, ImportPontos::Este, ImportPontos::Cota,
-                          ImportPontos::SigmaX, ImportPontos::SigmaY, ImportPontos::SigmaZ});
+              posicional({ImportPontos::Nome, ImportPontos::Norte, ImportPontos::Este,
+                          ImportPontos::Cota, ImportPontos::SigmaX, ImportPontos::SigmaY,
+                          ImportPontos::SigmaZ});
             });
-    connect(chip(QStringLiteral("E N Z"), QStringLiteral("Nome, Este, Norte, Cota, Sigma X, Y, Z"), false),
+    connect(chip(QStringLiteral("E N Z"), QStringLiteral("Nome, Este, Norte, Cota, Sigma X, Y, Z"),
+                 false),
             &QPushButton::clicked, this, [posicional] {
-              posicional({ImportPontos::Nome, ImportPontos::Este, ImportPontos::Norte, ImportPontos::Cota,
-                          ImportPontos::SigmaX, ImportPontos::SigmaY, ImportPontos::SigmaZ});
+              posicional({ImportPontos::Nome, ImportPontos::Este, ImportPontos::Norte,
+                          ImportPontos::Cota, ImportPontos::SigmaX, ImportPontos::SigmaY,
+                          ImportPontos::SigmaZ});
             });
   }
   for (const QJsonValue& v : modelosSalvos()) {
@@ -177,14 +184,17 @@ void ImportPontosDialog::aplicarModelo(const QString& nome) {
     }
   } else {
     const QJsonArray porIndice = m.value(QLatin1String("porIndice")).toArray();
-    for (int i = 0; i < tabela.colunas && i < porIndice.size(); ++i) papeis[size_t(i)] = Papel(porIndice.at(i).toInt());
+    for (int i = 0; i < tabela.colunas && i < porIndice.size(); ++i)
+      papeis[size_t(i)] = Papel(porIndice.at(i).toInt());
   }
   // A role other than Ignorar and Descrição is held once: the first column keeps it.
   std::vector<bool> usado(size_t(ImportPontos::Longitude) + 1, false);
   for (Papel& p : papeis) {
     if (p == ImportPontos::Ignorar || p == ImportPontos::Descricao) continue;
-    if (usado[size_t(p)]) p = ImportPontos::Ignorar;
-    else usado[size_t(p)] = true;
+    if (usado[size_t(p)])
+      p = ImportPontos::Ignorar;
+    else
+      usado[size_t(p)] = true;
   }
   papeisAtuais = papeis;
   modeloAtual = nome;
@@ -199,17 +209,19 @@ void ImportPontosDialog::aplicarModelo(const QString& nome) {
 
 void ImportPontosDialog::salvarModelo() {
   bool ok = false;
-  const QString nome = MrvdInput::getText(this, QStringLiteral("Salvar modelo"),
-                                          QStringLiteral("Nome do modelo (ex.: Emlid Reach, Estação total):"),
-                                          QLineEdit::Normal, modeloAtual, &ok)
-                           .trimmed();
+  const QString nome =
+      MrvdInput::getText(this, QStringLiteral("Salvar modelo"),
+                         QStringLiteral("Nome do modelo (ex.: Emlid Reach, Estação total):"),
+                         QLineEdit::Normal, modeloAtual, &ok)
+          .trimmed();
   if (!ok || nome.isEmpty()) return;
 
   QJsonObject porNome;
   QJsonArray porIndice;
   for (size_t i = 0; i < papeisAtuais.size(); ++i) {
     porIndice.append(int(papeisAtuais[i]));
-    if (tabela.comCabecalho && papeisAtuais[i] != ImportPontos::Ignorar && int(i) < tabela.cabecalho.size())
+    if (tabela.comCabecalho && papeisAtuais[i] != ImportPontos::Ignorar &&
+        int(i) < tabela.cabecalho.size())
       porNome[tabela.cabecalho.at(int(i)).trimmed().toLower()] = int(papeisAtuais[i]);
   }
   QJsonObject novo;
@@ -228,19 +240,24 @@ void ImportPontosDialog::salvarModelo() {
   const QJsonDocument d = QJsonDocument::fromJson(antes.toByteArray());
   QJsonArray lista;
   for (const QJsonValue& v : d.array())
-    if (!(v.isObject() && v.toObject().value(QLatin1String("nome")).toString() == nome)) lista.append(v);
+    if (!(v.isObject() && v.toObject().value(QLatin1String("nome")).toString() == nome))
+      lista.append(v);
   lista.append(novo);
   cfg().setValue(kChave, QJsonDocument(lista).toJson(QJsonDocument::Compact));
   cfg().sync();
   if (cfg().status() != QSettings::NoError) {
     // Not on disk: the list in memory goes back to what the file holds.
-    if (antes.isValid()) cfg().setValue(kChave, antes);
-    else cfg().remove(kChave);
-    MrvdMsg::warning(this, QStringLiteral("Salvar modelo"),
-                     QStringLiteral("Não foi possível salvar o modelo: %1")
-                         .arg(cfg().status() == QSettings::FormatError
-                                  ? QStringLiteral("o arquivo de configurações %1 está corrompido").arg(cfg().fileName())
-                                  : QStringLiteral("não foi possível gravar %1").arg(cfg().fileName())));
+    if (antes.isValid())
+      cfg().setValue(kChave, antes);
+    else
+      cfg().remove(kChave);
+    MrvdMsg::warning(
+        this, QStringLiteral("Salvar modelo"),
+        QStringLiteral("Não foi possível salvar o modelo: %1")
+            .arg(cfg().status() == QSettings::FormatError
+                     ? QStringLiteral("o arquivo de configurações %1 está corrompido")
+                           .arg(cfg().fileName())
+                     : QStringLiteral("não foi possível gravar %1").arg(cfg().fileName())));
     return;
   }
 

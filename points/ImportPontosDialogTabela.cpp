@@ -23,18 +23,27 @@ namespace {
 
 QColor corPapel(Papel p) {
   switch (p) {
-    case ImportPontos::Nome: return QColor(0x2f3a44);
-    case ImportPontos::Este: return QColor(0xc0392b);
-    case ImportPontos::Norte: return QColor(0x1f6fb2);
-    case ImportPontos::Cota: return QColor(0x4f8a1f);
+    case ImportPontos::Nome:
+      return QColor(0x2f3a44);
+    case ImportPontos::Este:
+      return QColor(0xc0392b);
+    case ImportPontos::Norte:
+      return QColor(0x1f6fb2);
+    case ImportPontos::Cota:
+      return QColor(0x4f8a1f);
     case ImportPontos::SigmaX:
     case ImportPontos::SigmaY:
-    case ImportPontos::SigmaZ: return QColor(0x7b847c);
-    case ImportPontos::Descricao: return QColor(0x8a5419);
-    case ImportPontos::Status: return QColor(0x6b5aa6);
+    case ImportPontos::SigmaZ:
+      return QColor(0x7b847c);
+    case ImportPontos::Descricao:
+      return QColor(0x8a5419);
+    case ImportPontos::Status:
+      return QColor(0x6b5aa6);
     case ImportPontos::Latitude:
-    case ImportPontos::Longitude: return QColor(0x0e7c86);
-    default: return QColor(0x9aa19a);
+    case ImportPontos::Longitude:
+      return QColor(0x0e7c86);
+    default:
+      return QColor(0x9aa19a);
   }
 }
 
@@ -46,7 +55,6 @@ QString amostra(const ImportPontos::Tabela& t, int coluna) {
   }
   return QStringLiteral("(vazia)");
 }
-
 
 }  // namespace
 
@@ -67,8 +75,9 @@ void ImportPontosDialog::definirPapel(int coluna, Papel papel) {
 
 void ImportPontosDialog::adicionarColuna(int coluna) {
   if (coluna < 0 || coluna >= int(papeisAtuais.size())) return;
-  Papel candidato = coluna < int(mapeamento.detectados.size()) ? mapeamento.detectados[size_t(coluna)]
-                                                               : ImportPontos::Ignorar;
+  Papel candidato = coluna < int(mapeamento.detectados.size())
+                        ? mapeamento.detectados[size_t(coluna)]
+                        : ImportPontos::Ignorar;
   if (candidato == ImportPontos::Ignorar) candidato = ImportPontos::Descricao;
   if (candidato != ImportPontos::Descricao)
     for (size_t i = 0; i < papeisAtuais.size(); ++i)
@@ -84,18 +93,21 @@ void ImportPontosDialog::abrirMenuColunas() {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (int i = 0; i < int(papeisAtuais.size()); ++i) {
     if (papeisAtuais[size_t(i)] != ImportPontos::Ignorar) continue;
-    const Papel d = i < int(mapeamento.detectados.size()) ? mapeamento.detectados[size_t(i)] : ImportPontos::Ignorar;
+    const Papel d = i < int(mapeamento.detectados.size()) ? mapeamento.detectados[size_t(i)]
+                                                          : ImportPontos::Ignorar;
     const QString nome = i < tabela.cabecalho.size() ? tabela.cabecalho.at(i) : QString();
-    const QString texto = QStringLiteral("%1   —   %2%3")
-                              .arg(nome, amostra(tabela, i),
-                                   d != ImportPontos::Ignorar
-                                       ? QStringLiteral("   → ") + ImportPontos::nomePapel(d)
-                                       : QString());
+    const QString texto =
+        QStringLiteral("%1   —   %2%3")
+            .arg(nome, amostra(tabela, i),
+                 d != ImportPontos::Ignorar ? QStringLiteral("   → ") + ImportPontos::nomePapel(d)
+                                            : QString());
     QAction* a = menu->addAction(semAtalho(texto));
     // The menu closes before the rebuild runs; the action is never touched again.
-    connect(a, &QAction::triggered, this, [this, i] { adicionarColuna(i); }, Qt::QueuedConnection);
+    connect(
+        a, &QAction::triggered, this, [this, i] { adicionarColuna(i); }, Qt::QueuedConnection);
   }
-  if (menu->actions().isEmpty()) menu->addAction(QStringLiteral("Todas as colunas já estão em uso"))->setEnabled(false);
+  if (menu->actions().isEmpty())
+    menu->addAction(QStringLiteral("Todas as colunas já estão em uso"))->setEnabled(false);
   menu->popup(botaoAdicionar->mapToGlobal(QPoint(0, botaoAdicionar->height())));
 }
 
@@ -130,7 +142,8 @@ void ImportPontosDialog::montarTabela() {
   grade->setColumnCount(int(visiveis.size()));
   grade->setRowCount(mostradas + 1);
   QStringList cabecalhos;
-  for (int i : visiveis) cabecalhos << (i < tabela.cabecalho.size() ? tabela.cabecalho.at(i) : QString());
+  for (int i : visiveis)
+    cabecalhos << (i < tabela.cabecalho.size() ? tabela.cabecalho.at(i) : QString());
   grade->setHorizontalHeaderLabels(cabecalhos);
   QStringList linhas{QString()};
   for (int r = 1; r <= mostradas; ++r) linhas << QString::number(r);
@@ -157,7 +170,8 @@ void ImportPontosDialog::montarTabela() {
     v->setSpacing(2);
     auto* faixa = new QFrame(topo);
     faixa->setFixedHeight(3);
-    faixa->setStyleSheet(QStringLiteral("QFrame{background:%1;border-radius:1px;}").arg(cor.name()));
+    faixa->setStyleSheet(
+        QStringLiteral("QFrame{background:%1;border-radius:1px;}").arg(cor.name()));
     v->addWidget(faixa);
     auto* h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
@@ -176,8 +190,9 @@ void ImportPontosDialog::montarTabela() {
     tirar->setFixedWidth(20);
     tirar->setAutoRaise(true);
     tirar->setProperty("ipX", true);
-    tirar->setStyleSheet(QStringLiteral(
-        "QToolButton{border:none;color:palette(placeholder-text);} QToolButton:hover{color:#c0392b;}"));
+    tirar->setStyleSheet(
+        QStringLiteral("QToolButton{border:none;color:palette(placeholder-text);} "
+                       "QToolButton:hover{color:#c0392b;}"));
     tirar->setToolTip(QStringLiteral("Tirar esta coluna (fica fora da importação)"));
     h->addWidget(tirar);
     v->addLayout(h);
@@ -194,13 +209,15 @@ void ImportPontosDialog::montarTabela() {
     QColor fundo = cor;
     fundo.setAlpha(claro ? 18 : 40);
     QColor flutuante(240, 160, 32, claro ? 45 : 70);
-    const bool colorida = r != ImportPontos::Nome && r != ImportPontos::Descricao && r != ImportPontos::Status;
+    const bool colorida =
+        r != ImportPontos::Nome && r != ImportPontos::Descricao && r != ImportPontos::Status;
     const QColor texto = claro ? cor.darker(115) : cor.lighter(170);
     for (int row = 0; row < mostradas; ++row) {
       const QStringList& linha = tabela.linhas[size_t(row)];
       auto* item = new QTableWidgetItem(i < linha.size() ? linha.at(i) : QString());
       item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      const bool ehFlutuante = colStatus >= 0 && colStatus < linha.size() && !ImportPontos::statusFixo(linha.at(colStatus));
+      const bool ehFlutuante = colStatus >= 0 && colStatus < linha.size() &&
+                               !ImportPontos::statusFixo(linha.at(colStatus));
       item->setBackground(ehFlutuante ? flutuante : fundo);
       if (r == ImportPontos::Nome) {
         QFont f = item->font();
@@ -223,9 +240,12 @@ void ImportPontosDialog::montarTabela() {
     hh->setSectionResizeMode(QHeaderView::Stretch);
   }
 
-  rotuloUso->setText(QStringLiteral("<b>%1</b> de %2 colunas em uso").arg(colunasEmUso()).arg(tabela.colunas));
-  QString nota = mostradas < total ? QStringLiteral("mostrando as %1 primeiras de %2 linhas").arg(mostradas).arg(total)
-                                   : QStringLiteral("mostrando as %1 linha(s)").arg(total);
+  rotuloUso->setText(
+      QStringLiteral("<b>%1</b> de %2 colunas em uso").arg(colunasEmUso()).arg(tabela.colunas));
+  QString nota =
+      mostradas < total
+          ? QStringLiteral("mostrando as %1 primeiras de %2 linhas").arg(mostradas).arg(total)
+          : QStringLiteral("mostrando as %1 linha(s)").arg(total);
   if (colStatus >= 0) nota += QStringLiteral(" · em laranja: pontos FLOAT");
   notaGrade->setText(nota);
 

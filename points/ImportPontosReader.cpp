@@ -19,8 +19,10 @@ bool isBlank(QStringView s) {
 QStringList dividir(QStringView line, QChar sep, bool* cortada = nullptr) {
   QStringList cells;
   const auto add = [&](QString cell) {
-    if (cells.size() < kMaxCelulasPorLinha) cells.append(cell.trimmed());
-    else if (cortada) *cortada = true;
+    if (cells.size() < kMaxCelulasPorLinha)
+      cells.append(cell.trimmed());
+    else if (cortada)
+      *cortada = true;
   };
   if (sep == QLatin1Char(' ')) {
     qsizetype i = 0;
@@ -66,8 +68,10 @@ int tipica(const std::vector<int>& counts) {
   std::vector<std::pair<int, int>> tally;  // (count, lines)
   for (int c : counts) {
     auto it = std::find_if(tally.begin(), tally.end(), [c](const auto& p) { return p.first == c; });
-    if (it == tally.end()) tally.push_back({c, 1});
-    else ++it->second;
+    if (it == tally.end())
+      tally.push_back({c, 1});
+    else
+      ++it->second;
   }
   int best = 0, bestLines = -1;
   for (const auto& [c, lines] : tally)
@@ -147,7 +151,8 @@ bool numero(QString texto, bool virgula, double* valor) {
   // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
   for (const char* p = b; p < e; ++p) {
     const char c = *p;
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+      return false;
   }
   double v = 0;
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
@@ -170,8 +175,10 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
     const qsizetype n = all.size();
     const auto take = [&](qsizetype end) {
       const QStringView l = all.mid(start, end - start);
-      if (isBlank(l)) ++t.vazias;
-      else lines.push_back(l);
+      if (isBlank(l))
+        ++t.vazias;
+      else
+        lines.push_back(l);
     };
     for (qsizetype i = 0; i < n; ++i) {
       const QChar c = all[i];
@@ -187,7 +194,8 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   lines.erase(lines.begin(), lines.begin() + qsizetype(skip));
   if (lines.empty()) return t;
 
-  const std::vector<QStringView> sample(lines.begin(), lines.begin() + qsizetype(std::min<size_t>(40, lines.size())));
+  const std::vector<QStringView> sample(
+      lines.begin(), lines.begin() + qsizetype(std::min<size_t>(40, lines.size())));
   t.separador = op.separador.isNull() ? detectarSeparador(sample) : op.separador;
 
   std::vector<QStringList> rows;
@@ -211,8 +219,10 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
     int c = 0, p = 0;
     for (size_t r = 0; r < rows.size() && r < 40; ++r)
       for (const QString& cell : rows[r]) {
-        if (comma.match(cell).hasMatch()) ++c;
-        else if (point.match(cell).hasMatch()) ++p;
+        if (comma.match(cell).hasMatch())
+          ++c;
+        else if (point.match(cell).hasMatch())
+          ++p;
       }
     t.virgula = c > p;
   }
@@ -246,8 +256,9 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
 }
 
 int fusoDoArquivo(const Tabela& t) {
-  static const QRegularExpression utm(QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*S\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression utm(
+      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*S\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
   for (size_t r = 0; r < t.linhas.size() && r < 20; ++r)

@@ -29,24 +29,31 @@ const QHash<QString, Papel>& tabela() {
     const auto add = [&](Papel p, std::initializer_list<const char16_t*> keys) {
       for (const char16_t* k : keys) h.insert(QString::fromUtf16(k), p);
     };
-    add(Nome, {u"name", u"nome", u"ponto", u"point", u"pointname", u"pointid", u"pt", u"id", u"nomedoponto",
-               u"vertice", u"estacao", u"station"});
-    add(Este, {u"easting", u"este", u"e", u"x", u"coordx", u"coordenadax", u"leste", u"east", u"utme", u"utmx",
-               u"ex"});
-    add(Norte, {u"northing", u"norte", u"n", u"y", u"coordy", u"coordenaday", u"north", u"utmn", u"utmy", u"ny"});
-    add(Cota, {u"elevation", u"cota", u"altitude", u"alt", u"h", u"z", u"elev", u"coordz", u"coordenadaz",
-               u"altitudeortometrica", u"cotaortometrica", u"orthometricheight", u"height"});
-    add(SigmaX, {u"eastingrms", u"sigmax", u"sx", u"σx", u"sigmae", u"se", u"desvioe", u"desviox", u"precisaoe",
-                 u"precisaox", u"eastrms", u"stdeasting", u"sdeasting", u"sde", u"sdx", u"rmse", u"rmsx",
-                 u"eastingsd", u"eastingprecision", u"hzprecx"});
-    add(SigmaY, {u"northingrms", u"sigmay", u"sy", u"σy", u"sigman", u"sn", u"desvion", u"desvioy", u"precisaon",
-                 u"precisaoy", u"northrms", u"stdnorthing", u"sdnorthing", u"sdn", u"sdy", u"rmsn", u"rmsy",
-                 u"northingsd", u"northingprecision"});
-    add(SigmaZ, {u"elevationrms", u"sigmaz", u"sz", u"σz", u"sigmah", u"sh", u"desvioz", u"desvioh", u"precisaoz",
-                 u"precisaoh", u"elevrms", u"heightrms", u"stdelevation", u"sdelevation", u"sdz", u"sdh", u"rmsz",
-                 u"rmsh", u"elevationsd", u"verticalprecision", u"vrms"});
-    add(Descricao, {u"code", u"codigo", u"description", u"descricao", u"desc", u"obs", u"observacao",
-                    u"codedescription", u"feature", u"layer", u"camada"});
+    add(Nome, {u"name", u"nome", u"ponto", u"point", u"pointname", u"pointid", u"pt", u"id",
+               u"nomedoponto", u"vertice", u"estacao", u"station"});
+    add(Este, {u"easting", u"este", u"e", u"x", u"coordx", u"coordenadax", u"leste", u"east",
+               u"utme", u"utmx", u"ex"});
+    add(Norte, {u"northing", u"norte", u"n", u"y", u"coordy", u"coordenaday", u"north", u"utmn",
+                u"utmy", u"ny"});
+    add(Cota,
+        {u"elevation", u"cota", u"altitude", u"alt", u"h", u"z", u"elev", u"coordz", u"coordenadaz",
+         u"altitudeortometrica", u"cotaortometrica", u"orthometricheight", u"height"});
+    add(SigmaX,
+        {u"eastingrms",       u"sigmax",  u"sx",        u"σx",        u"sigmae",  u"se",
+         u"desvioe",          u"desviox", u"precisaoe", u"precisaox", u"eastrms", u"stdeasting",
+         u"sdeasting",        u"sde",     u"sdx",       u"rmse",      u"rmsx",    u"eastingsd",
+         u"eastingprecision", u"hzprecx"});
+    add(SigmaY, {u"northingrms", u"sigmay", u"sy", u"σy", u"sigman", u"sn", u"desvion", u"desvioy",
+                 u"precisaon", u"precisaoy", u"northrms", u"stdnorthing", u"sdnorthing", u"sdn",
+                 u"sdy", u"rmsn", u"rmsy", u"northingsd", u"northingprecision"});
+    add(SigmaZ,
+        {u"elevationrms", u"sigmaz",    u"sz",           u"σz",          u"sigmah",
+         u"sh",           u"desvioz",   u"desvioh",      u"precisaoz",   u"precisaoh",
+         u"elevrms",      u"heightrms", u"stdelevation", u"sdelevation", u"sdz",
+         u"sdh",          u"rmsz",      u"rmsh",         u"elevationsd", u"verticalprecision",
+         u"vrms"});
+    add(Descricao, {u"code", u"codigo", u"description", u"descricao", u"desc", u"obs",
+                    u"observacao", u"codedescription", u"feature", u"layer", u"camada"});
     add(Status, {u"solutionstatus", u"status", u"solucao", u"solution", u"solutiontype", u"fixtype",
                  u"tiposolucao", u"statusdasolucao"});
     add(Latitude, {u"latitude", u"lat"});
@@ -56,39 +63,56 @@ const QHash<QString, Papel>& tabela() {
   return t;
 }
 
-Papel papelDoNome(const QString& name) { return tabela().value(normal(name), Ignorar); }
+Papel papelDoNome(const QString& name) {
+  return tabela().value(normal(name), Ignorar);
+}
 
 }  // namespace
 
 QString nomePapel(Papel p) {
   switch (p) {
-    case Ignorar: return QStringLiteral("Ignorar");
-    case Nome: return QStringLiteral("Nome");
-    case Este: return QStringLiteral("Este (X)");
-    case Norte: return QStringLiteral("Norte (Y)");
-    case Cota: return QStringLiteral("Cota (Z)");
-    case SigmaX: return QStringLiteral("Sigma X");
-    case SigmaY: return QStringLiteral("Sigma Y");
-    case SigmaZ: return QStringLiteral("Sigma Z");
-    case Descricao: return QStringLiteral("Descrição");
-    case Status: return QStringLiteral("Status (FIX)");
-    case Latitude: return QStringLiteral("Latitude");
-    case Longitude: return QStringLiteral("Longitude");
+    case Ignorar:
+      return QStringLiteral("Ignorar");
+    case Nome:
+      return QStringLiteral("Nome");
+    case Este:
+      return QStringLiteral("Este (X)");
+    case Norte:
+      return QStringLiteral("Norte (Y)");
+    case Cota:
+      return QStringLiteral("Cota (Z)");
+    case SigmaX:
+      return QStringLiteral("Sigma X");
+    case SigmaY:
+      return QStringLiteral("Sigma Y");
+    case SigmaZ:
+      return QStringLiteral("Sigma Z");
+    case Descricao:
+      return QStringLiteral("Descrição");
+    case Status:
+      return QStringLiteral("Status (FIX)");
+    case Latitude:
+      return QStringLiteral("Latitude");
+    case Longitude:
+      return QStringLiteral("Longitude");
   }
   return QString();
 }
 
 std::vector<Papel> todosPapeis() {
-  return {Nome, Este, Norte, Cota, SigmaX, SigmaY, SigmaZ, Descricao, Status, Latitude, Longitude, Ignorar};
+  return {Nome,   Este,      Norte,  Cota,     SigmaX,    SigmaY,
+          SigmaZ, Descricao, Status, Latitude, Longitude, Ignorar};
 }
 
-bool papelPadrao(Papel p) { return p >= Nome && p <= SigmaZ; }
+bool papelPadrao(Papel p) {
+  return p >= Nome && p <= SigmaZ;
+}
 
 bool statusFixo(const QString& status) {
   const QString k = normal(status);
-  return k.isEmpty() || k == QLatin1String("fix") || k == QLatin1String("fixed") || k == QLatin1String("fixo") ||
-         k == QLatin1String("rtkfix") || k == QLatin1String("rtkfixed") || k == QLatin1String("fixa") ||
-         k == QLatin1String("4");
+  return k.isEmpty() || k == QLatin1String("fix") || k == QLatin1String("fixed") ||
+         k == QLatin1String("fixo") || k == QLatin1String("rtkfix") ||
+         k == QLatin1String("rtkfixed") || k == QLatin1String("fixa") || k == QLatin1String("4");
 }
 
 int colunaStatus(const Tabela& t) {
@@ -123,8 +147,8 @@ Mapeamento mapearAuto(const Tabela& t) {
     double v0 = 0;
     if (2 * notNumber >= int(probe)) {
       nameCol = 0;
-    } else if (numero(first.value(0), t.virgula, &v0) && std::abs(v0) < 100000 && v0 == std::floor(v0) &&
-               cols > 3) {
+    } else if (numero(first.value(0), t.virgula, &v0) && std::abs(v0) < 100000 &&
+               v0 == std::floor(v0) && cols > 3) {
       nameCol = 0;
     }
     if (nameCol == 0) m.detectados[0] = Nome;

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QHash>
 #include <QPair>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -22,7 +22,9 @@ bool closesOnFirst(const QList<QPointF>& ring) {
   return ring.size() > 1 && QLineF(ring.first(), ring.last()).length() <= 0.01;
 }
 
-double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double distance(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 // Commas and line breaks inside a name would shift the equipment's columns.
 QString fieldSafe(const QString& name) {
@@ -45,7 +47,9 @@ int layerRank(const QString& layer) {
   return 2;
 }
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString fixed(double v, int decimals) {
+  return QString::number(v, 'f', decimals);
+}
 
 }  // namespace
 
@@ -68,8 +72,8 @@ QList<QPointF> locacaoRingFrom(const QList<QPointF>& ring, const QPointF& click,
   return out;
 }
 
-QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points, int* named,
-                                 int* withData) {
+QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points,
+                                 int* named, int* withData) {
   locacaoVirtualDoubts = 0;
   if (named) *named = 0;
   if (withData) *withData = 0;
@@ -105,7 +109,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
   // scan in drawing order gives.
   constexpr double kNameRadius = 0.5000001;
   auto searchable = [](const QPointF& q) {
-    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::abs(q.x()) < 1e15 && std::abs(q.y()) < 1e15;
+    return std::isfinite(q.x()) && std::isfinite(q.y()) && std::abs(q.x()) < 1e15 &&
+           std::abs(q.y()) < 1e15;
   };
   auto cellOf = [](double v) { return qint64(std::floor(v)); };
   QHash<QPair<qint64, qint64>, QList<int>> cells;
@@ -113,7 +118,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     const QPointF& v = pts[k];
     if (!searchable(v)) continue;
     for (qint64 gx = cellOf(v.x() - kNameRadius); gx <= cellOf(v.x() + kNameRadius); ++gx)
-      for (qint64 gy = cellOf(v.y() - kNameRadius); gy <= cellOf(v.y() + kNameRadius); ++gy) cells[{gx, gy}].append(k);
+      for (qint64 gy = cellOf(v.y() - kNameRadius); gy <= cellOf(v.y() + kNameRadius); ++gy)
+        cells[{gx, gy}].append(k);
   }
   struct Found {
     int nameAt = -1, dataAt = -1;
@@ -129,7 +135,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     for (const int k : *it) {
       Found& f = found[k];
       const double d = distance(pts[k], p.position);
-      if (p.visible && d < kNameRadius && (f.nameAt < 0 || d < f.nameDist) && !p.name.trimmed().isEmpty()) {
+      if (p.visible && d < kNameRadius && (f.nameAt < 0 || d < f.nameDist) &&
+          !p.name.trimmed().isEmpty()) {
         f.nameAt = i;
         f.nameDist = d;
       }
@@ -195,7 +202,8 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
     }
     if (got && withData) ++*withData;
     lines << QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-                 .arg(name, fixed(v.y(), 4), fixed(v.x(), 4), fixed(alt, 3), fixed(s1, 3), fixed(s2, 3), fixed(s3, 3));
+                 .arg(name, fixed(v.y(), 4), fixed(v.x(), 4), fixed(alt, 3), fixed(s1, 3),
+                      fixed(s2, 3), fixed(s3, 3));
   }
   return lines;
 }
@@ -203,8 +211,9 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
 namespace LocacaoTxt {
 
 QStringList columnNames() {
-  return {QStringLiteral("Nome"),    QStringLiteral("Norte (N)"), QStringLiteral("Este (E)"), QStringLiteral("Altitude"),
-          QStringLiteral("Sigma 1"), QStringLiteral("Sigma 2"),   QStringLiteral("Sigma 3")};
+  return {QStringLiteral("Nome"),     QStringLiteral("Norte (N)"), QStringLiteral("Este (E)"),
+          QStringLiteral("Altitude"), QStringLiteral("Sigma 1"),   QStringLiteral("Sigma 2"),
+          QStringLiteral("Sigma 3")};
 }
 
 QList<bool> columnsFromSetting(const QString& stored) {
@@ -215,7 +224,8 @@ QList<bool> columnsFromSetting(const QString& stored) {
 
 QString columnsToSetting(const QList<bool>& checked) {
   QString out;
-  for (int i = 0; i < kColumns; ++i) out += (i < checked.size() && checked[i]) ? QLatin1Char('1') : QLatin1Char('0');
+  for (int i = 0; i < kColumns; ++i)
+    out += (i < checked.size() && checked[i]) ? QLatin1Char('1') : QLatin1Char('0');
   return out;
 }
 

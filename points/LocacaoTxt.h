@@ -23,8 +23,8 @@ extern int locacaoVirtualDoubts;
 QList<QPointF> locacaoRingFrom(const QList<QPointF>& ring, const QPointF& click, bool north);
 // All seven columns per vertex, the closing vertex not repeated. `named`: vertices named
 // from a point; `withData`: vertices that got altitude and sigmas.
-QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points, int* named = nullptr,
-                                 int* withData = nullptr);
+QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points,
+                                 int* named = nullptr, int* withData = nullptr);
 
 namespace LocacaoTxt {
 

@@ -15,7 +15,7 @@ struct Range {
   QString prefix;
   QString letter;
   int start = 0;
-  int end = -1;  // negative: open (its end is not fixed yet)
+  int end = -1;    // negative: open (its end is not fixed yet)
   QString status;  // "materializado" / "nao-materializado" for M, empty otherwise
 };
 
@@ -116,20 +116,23 @@ bool writeExport(const QString& path, const QString& text, QString* error = null
 std::optional<Conflict> checkPoint(const QList<Site>& sites, const ParsedPoint& point);
 // A range of the same prefix and letter overlapping [start, end] (an open span or range
 // counts its start only), the range `ignoreId` left out.
-std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& prefix, const QString& letter, int start,
-                                     int end, const QString& ignoreId = QString());
+std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& prefix,
+                                     const QString& letter, int start, int end,
+                                     const QString& ignoreId = QString());
 // Codes of the points that another site holds, one entry per point, first site first.
 QList<PointConflict> conflictsWithOtherSites(const QList<Site>& sites, const QString& siteName,
                                              const QList<ParsedPoint>& points);
 // One above the highest number of the series, or -1 (no range, or the series is full).
-int suggestedStart(const QList<Site>& sites, const QString& prefix, const QString& letter, const QString& status);
-LastUsed lastUsed(const QList<Site>& sites, const QString& prefix, const QString& letter, const QString& status);
+int suggestedStart(const QList<Site>& sites, const QString& prefix, const QString& letter,
+                   const QString& status);
+LastUsed lastUsed(const QList<Site>& sites, const QString& prefix, const QString& letter,
+                  const QString& status);
 // One suggestion per series, sorted by prefix + letter + status; a full series gives none.
 QList<Suggestion> computeSuggestions(const QList<Site>& sites);
 
 // Records the points in the named site (found by name or appended), merging them into
 // its ranges; the caller saves the list.
-RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const QList<ParsedPoint>& points,
-                              const QString& status);
+RegisterResult registerPoints(QList<Site>& sites, const QString& siteName,
+                              const QList<ParsedPoint>& points, const QString& status);
 
 }  // namespace PointControl

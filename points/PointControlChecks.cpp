@@ -16,17 +16,23 @@ namespace {
 const QString kMaterializado = QStringLiteral("materializado");
 const QString kNaoMaterializado = QStringLiteral("nao-materializado");
 
-qint64 highest(const Range& r) { return r.end < 0 ? r.start : r.end; }
+qint64 highest(const Range& r) {
+  return r.end < 0 ? r.start : r.end;
+}
 
 bool sameSeries(const Range& r, const QString& prefix, const QString& letter) {
   return r.prefix == prefix && r.letter == letter;
 }
 
 // Closed: start to end; open: the start only.
-bool holdsExactly(const Range& r, qint64 n) { return r.end < 0 ? r.start == n : (r.start <= n && n <= r.end); }
+bool holdsExactly(const Range& r, qint64 n) {
+  return r.end < 0 ? r.start == n : (r.start <= n && n <= r.end);
+}
 
 // One past the highest number, or -1 when that would leave 32 bits.
-int nextAfter(qint64 top) { return top >= INT_MAX ? -1 : int(top + 1); }
+int nextAfter(qint64 top) {
+  return top >= INT_MAX ? -1 : int(top + 1);
+}
 
 }  // namespace
 
@@ -34,13 +40,15 @@ std::optional<Conflict> checkPoint(const QList<Site>& sites, const ParsedPoint& 
   for (const Site& s : sites)
     for (const Range& r : s.ranges)
       if (sameSeries(r, point.prefix, point.letter) &&
-          (r.end < 0 ? point.number >= r.start : (r.start <= point.number && point.number <= r.end)))
+          (r.end < 0 ? point.number >= r.start
+                     : (r.start <= point.number && point.number <= r.end)))
         return Conflict{s.id, s.name, r};
   return std::nullopt;
 }
 
-std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& prefix, const QString& letter, int start,
-                                     int end, const QString& ignoreId) {
+std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& prefix,
+                                     const QString& letter, int start, int end,
+                                     const QString& ignoreId) {
   if (prefix.isEmpty() || letter.isEmpty()) return std::nullopt;
   const qint64 first = start;
   const qint64 last = end < 0 ? start : end;
@@ -60,9 +68,12 @@ std::optional<Conflict> findConflict(const QList<Site>& sites, const QString& pr
 QList<PointConflict> conflictsWithOtherSites(const QList<Site>& sites, const QString& siteName,
                                              const QList<ParsedPoint>& points) {
   const int own = findSiteByName(sites, siteName);
-  auto keyOf = [](const QString& prefix, const QString& letter) { return prefix + QLatin1Char('|') + letter; };
+  auto keyOf = [](const QString& prefix, const QString& letter) {
+    return prefix + QLatin1Char('|') + letter;
+  };
   QHash<QString, std::vector<int>> pointsBySeries;
-  for (int i = 0; i < points.size(); ++i) pointsBySeries[keyOf(points[i].prefix, points[i].letter)].push_back(i);
+  for (int i = 0; i < points.size(); ++i)
+    pointsBySeries[keyOf(points[i].prefix, points[i].letter)].push_back(i);
   struct Closed {
     qint64 start, end;
     int order;
@@ -102,8 +113,10 @@ QList<PointConflict> conflictsWithOtherSites(const QList<Site>& sites, const QSt
     }
     if (s.closed.empty()) continue;
     std::vector<Closed> closed = s.closed;
-    std::sort(closed.begin(), closed.end(), [](const Closed& a, const Closed& b) { return a.start < b.start; });
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return points[a].number < points[b].number; });
+    std::sort(closed.begin(), closed.end(),
+              [](const Closed& a, const Closed& b) { return a.start < b.start; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](int a, int b) { return points[a].number < points[b].number; });
     auto later = [](const Closed& a, const Closed& b) { return a.order > b.order; };
     std::vector<Closed> active;  // a heap, earliest order on top
     size_t k = 0;
@@ -125,12 +138,14 @@ QList<PointConflict> conflictsWithOtherSites(const QList<Site>& sites, const QSt
     if (holder[size_t(i)] == INT_MAX) continue;
     const auto [si, ri] = holders[size_t(holder[size_t(i)])];
     const ParsedPoint& p = points[i];
-    out.append(PointConflict{pointCode(p.prefix, p.letter, p.number), sites[si].name, sites[si].ranges[ri]});
+    out.append(PointConflict{pointCode(p.prefix, p.letter, p.number), sites[si].name,
+                             sites[si].ranges[ri]});
   }
   return out;
 }
 
-int suggestedStart(const QList<Site>& sites, const QString& prefix, const QString& letter, const QString& status) {
+int suggestedStart(const QList<Site>& sites, const QString& prefix, const QString& letter,
+                   const QString& status) {
   const bool marker = letter == QLatin1String("M");
   qint64 top = -1;
   bool any = false;
@@ -143,13 +158,15 @@ int suggestedStart(const QList<Site>& sites, const QString& prefix, const QStrin
   return any ? nextAfter(top) : -1;
 }
 
-LastUsed lastUsed(const QList<Site>& sites, const QString& prefix, const QString& letter, const QString& status) {
+LastUsed lastUsed(const QList<Site>& sites, const QString& prefix, const QString& letter,
+                  const QString& status) {
   const bool marker = letter == QLatin1String("M");
   const bool wantPlaced = status == kMaterializado;
   LastUsed out;
   for (const Site& s : sites)
     for (const Range& r : s.ranges) {
-      if (!sameSeries(r, prefix, letter) || (marker && (r.status == kMaterializado) != wantPlaced)) continue;
+      if (!sameSeries(r, prefix, letter) || (marker && (r.status == kMaterializado) != wantPlaced))
+        continue;
       if (highest(r) > out.number) {
         out.number = int(highest(r));
         out.siteName = s.name;

@@ -193,9 +193,11 @@ bool save(const QList<Site>& sites, QString* error) {
   QSaveFile f(path);
   // A write cut short by the system returns the bytes it took, without an error.
   const QByteArray bytes = buildJson(sites).toUtf8();
-  const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+  const bool written =
+      f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
   if (!written && error) {
-    const QString reason = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
+    const QString reason =
+        f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
     *error = QStringLiteral("Não foi possível salvar o controle de pontuação: %1 (%2)")
                  .arg(reason, QDir::toNativeSeparators(path));
   }
@@ -211,7 +213,9 @@ QList<Site> parseJson(const QByteArray& bytes, QString* error, int* leftOut) {
     return {};
   }
   if (!doc.isArray()) {
-    if (error) *error = QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios).");
+    if (error)
+      *error =
+          QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios).");
     return {};
   }
   QList<Site> sites = sitesOf(doc.array(), leftOut);

@@ -17,14 +17,18 @@ const QString kMaterializado = QStringLiteral("materializado");
 const QString kNaoMaterializado = QStringLiteral("nao-materializado");
 
 // The highest number a range holds for merging: its end, or its start when open.
-qint64 highest(const Range& r) { return r.end < 0 ? r.start : r.end; }
+qint64 highest(const Range& r) {
+  return r.end < 0 ? r.start : r.end;
+}
 
 // Closed ranges of one series and status that touch or overlap are folded into the
 // earliest of them, which keeps its place. Sorted by start and swept once per status:
 // repeatedly folding the first touching pair ends in the same ranges, as long as no
 // range runs backwards (end below start); such a list takes the pairwise way.
 void tidyPairwise(QList<Range>& ranges, const QString& prefix, const QString& letter) {
-  auto sameSeries = [&](const Range& r) { return r.end >= 0 && r.prefix == prefix && r.letter == letter; };
+  auto sameSeries = [&](const Range& r) {
+    return r.end >= 0 && r.prefix == prefix && r.letter == letter;
+  };
   bool folded = true;
   while (folded) {
     folded = false;
@@ -57,7 +61,8 @@ void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
   std::vector<bool> gone(size_t(ranges.size()), false);
   bool any = false;
   for (auto& [status, idx] : byStatus) {
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return ranges[a].start < ranges[b].start; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](int a, int b) { return ranges[a].start < ranges[b].start; });
     for (size_t i = 0; i < idx.size();) {
       int keeper = idx[i];
       qint64 lo = ranges[idx[i]].start, hi = ranges[idx[i]].end;
@@ -85,8 +90,8 @@ void tidy(QList<Range>& ranges, const QString& prefix, const QString& letter) {
 
 }  // namespace
 
-RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const QList<ParsedPoint>& points,
-                              const QString& status) {
+RegisterResult registerPoints(QList<Site>& sites, const QString& siteName,
+                              const QList<ParsedPoint>& points, const QString& status) {
   RegisterResult result;
   if (siteName.trimmed().isEmpty() || points.isEmpty()) return result;
   int index = findSiteByName(sites, siteName);
@@ -113,7 +118,7 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
   for (auto& [key, numbers] : groups) {
     // Plain names (not a structured binding): the lambdas below capture them.
     const QString prefix = names[key].first, letter = names[key].second;
-    const QString groupStatus = letter != QLatin1String("M")   ? QString()
+    const QString groupStatus = letter != QLatin1String("M")  ? QString()
                                 : status == kNaoMaterializado ? kNaoMaterializado
                                                               : kMaterializado;
     std::sort(numbers.begin(), numbers.end());
@@ -132,10 +137,12 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
     std::sort(spans.begin(), spans.end());
     std::sort(openStarts.begin(), openStarts.end());
     std::vector<qint64> reach(spans.size());
-    for (size_t k = 0; k < spans.size(); ++k) reach[k] = std::max(k ? reach[k - 1] : spans[k].second, spans[k].second);
+    for (size_t k = 0; k < spans.size(); ++k)
+      reach[k] = std::max(k ? reach[k - 1] : spans[k].second, spans[k].second);
     auto covered = [&](qint64 n) {
       if (std::binary_search(openStarts.begin(), openStarts.end(), n)) return true;
-      const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(n, std::numeric_limits<qint64>::max()));
+      const auto after = std::upper_bound(spans.begin(), spans.end(),
+                                          std::make_pair(n, std::numeric_limits<qint64>::max()));
       return after != spans.begin() && reach[size_t(after - spans.begin()) - 1] >= n;
     };
     std::vector<int> fresh;
@@ -158,9 +165,11 @@ RegisterResult registerPoints(QList<Site>& sites, const QString& siteName, const
     std::vector<Candidate> candidates;
     for (int k = 0; k < site.ranges.size(); ++k) {
       const Range& r = site.ranges[k];
-      if (r.prefix == prefix && r.letter == letter && r.status == groupStatus) candidates.push_back({r.start, highest(r), k});
+      if (r.prefix == prefix && r.letter == letter && r.status == groupStatus)
+        candidates.push_back({r.start, highest(r), k});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
     auto later = [](const Candidate& a, const Candidate& b) { return a.index > b.index; };
     std::vector<Candidate> active;
     size_t next = 0;

@@ -48,7 +48,10 @@ QString importFault(const QJsonArray& sites) {
       else if (!end.isNull() && !end.isUndefined() && !whole32(end, -2147483648.0))
         why = QStringLiteral("o fim não é vazio nem um número inteiro de 32 bits");
       if (!why.isEmpty())
-        return QStringLiteral("Nada foi importado: no sítio \"%1\", faixa %2, %3.").arg(name).arg(i + 1).arg(why);
+        return QStringLiteral("Nada foi importado: no sítio \"%1\", faixa %2, %3.")
+            .arg(name)
+            .arg(i + 1)
+            .arg(why);
     }
   }
   return {};
@@ -64,7 +67,8 @@ QString quoted(const QString& field) {
 
 QString rangeLabel(const Range& r) {
   const QString last = r.end < 0 ? QStringLiteral("?") : formatNumber(r.end);
-  return QStringLiteral("%1-%2-%3 ao %1-%2-%4").arg(r.prefix, r.letter, formatNumber(r.start), last);
+  return QStringLiteral("%1-%2-%3 ao %1-%2-%4")
+      .arg(r.prefix, r.letter, formatNumber(r.start), last);
 }
 
 qint64 rangeCount(const Range& r) {
@@ -77,7 +81,8 @@ QString formatMatricula(const QString& text) {
   QString digits;
   for (const QChar c : text) {
     if (digits.size() == 6) break;
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.unicode() > 127 && c.isDigit())) digits += c;
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.unicode() > 127 && c.isDigit()))
+      digits += c;
   }
   if (digits.size() > 3) digits.insert(digits.size() - 3, QLatin1Char('.'));
   return digits;
@@ -95,8 +100,9 @@ QString buildCsv(const QList<Site>& sites) {
                                r.letter,
                                QString::number(r.start),
                                r.end < 0 ? QString() : QString::number(r.end),
-                               r.status == QLatin1String("materializado") ? QStringLiteral("Inserido em campo")
-                                                                          : QStringLiteral("Inserido apenas no mapa")};
+                               r.status == QLatin1String("materializado")
+                                   ? QStringLiteral("Inserido em campo")
+                                   : QStringLiteral("Inserido apenas no mapa")};
       QStringList cells;
       cells.reserve(fields.size());
       for (const QString& f : fields) cells << quoted(f);
@@ -109,10 +115,13 @@ QString buildCsv(const QList<Site>& sites) {
 bool writeExport(const QString& path, const QString& text, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = text.toUtf8();
-  const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+  const bool written =
+      f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
   if (!written && error) {
-    const QString reason = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
-    *error = QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    const QString reason =
+        f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
+    *error = QStringLiteral("Não foi possível gravar %1: %2")
+                 .arg(QDir::toNativeSeparators(path), reason);
   }
   return written;
 }
@@ -121,7 +130,9 @@ QList<Site> importFile(const QString& path, QString* error, int* leftOut) {
   if (leftOut) *leftOut = 0;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+    if (error)
+      *error = QStringLiteral("Não foi possível abrir %1: %2")
+                   .arg(QDir::toNativeSeparators(path), f.errorString());
     return {};
   }
   // Read one byte past the limit so that a larger file (or a pipe) is told apart.

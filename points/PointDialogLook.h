@@ -13,7 +13,7 @@ QString pointDialogStyleTemplate();
 QString pointDialogStyleSheet(bool dark);
 // Appends a card to `layout` and returns its body; `headerOut` is the title row, whose
 // later widgets sit at its right end.
-QVBoxLayout* pointDialogCard(QVBoxLayout* layout, int number, const QString& title, QWidget** cardOut = nullptr,
-                             QLayout** headerOut = nullptr);
+QVBoxLayout* pointDialogCard(QVBoxLayout* layout, int number, const QString& title,
+                             QWidget** cardOut = nullptr, QLayout** headerOut = nullptr);
 // A new unchecked switch without parent.
 QCheckBox* pointDialogSwitch(const QString& caption);

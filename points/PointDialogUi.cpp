@@ -25,16 +25,18 @@
 
 namespace {
 
-const QString kRotationTip =
-    QStringLiteral("Na posição automática a rotação é escolhida para cada ponto: Norte/Sul em pé (0°), lados 90°.");
+const QString kRotationTip = QStringLiteral(
+    "Na posição automática a rotação é escolhida para cada ponto: Norte/Sul em pé (0°), lados "
+    "90°.");
 
 struct Direction {
   const char* name;
   const char* arrow;
   int row, column;
 };
-const Direction kDirections[8] = {{"Noroeste", "↖", 0, 0}, {"Norte", "↑", 0, 1},   {"Nordeste", "↗", 0, 2},
-                                  {"Oeste", "←", 1, 0},    {"Leste", "→", 1, 2},   {"Sudoeste", "↙", 2, 0},
+const Direction kDirections[8] = {{"Noroeste", "↖", 0, 0}, {"Norte", "↑", 0, 1},
+                                  {"Nordeste", "↗", 0, 2}, {"Oeste", "←", 1, 0},
+                                  {"Leste", "→", 1, 2},    {"Sudoeste", "↙", 2, 0},
                                   {"Sul", "↓", 2, 1},      {"Sudeste", "↘", 2, 2}};
 
 QWidget* labelled(const QString& caption, QWidget* control) {
@@ -67,7 +69,8 @@ QPushButton* chip(const QString& text, const QColor& colour) {
   return b;
 }
 
-QDoubleSpinBox* spin(double lo, double hi, int decimals, double value, const QString& suffix, const char* name) {
+QDoubleSpinBox* spin(double lo, double hi, int decimals, double value, const QString& suffix,
+                     const char* name) {
   auto* s = new QDoubleSpinBox;
   s->setRange(lo, hi);
   s->setDecimals(decimals);
@@ -79,14 +82,19 @@ QDoubleSpinBox* spin(double lo, double hi, int decimals, double value, const QSt
   return s;
 }
 
-QString scaleText(double scale) { return QStringLiteral("1:%1").arg(qint64(std::round(scale))); }
+QString scaleText(double scale) {
+  return QStringLiteral("1:%1").arg(qint64(std::round(scale)));
+}
 
 void refreshAssignments(const PointDialogUi& ui) {
   for (int i = 0; i < ui.directionButtons.size(); ++i) {
     const bool name = *ui.nameMask & (1 << i);
     const bool elevation = *ui.elevationMask & (1 << i);
     QToolButton* b = ui.directionButtons[i];
-    b->setProperty("assignment", name && elevation ? "both" : name ? "name" : elevation ? "elevation" : "none");
+    b->setProperty("assignment", name && elevation ? "both"
+                                 : name            ? "name"
+                                 : elevation       ? "elevation"
+                                                   : "none");
     b->style()->unpolish(b);
     b->style()->polish(b);
   }
@@ -94,7 +102,9 @@ void refreshAssignments(const PointDialogUi& ui) {
 
 }  // namespace
 
-bool PointDialogUi::codeMode() const { return incraButton && incraButton->isChecked(); }
+bool PointDialogUi::codeMode() const {
+  return incraButton && incraButton->isChecked();
+}
 
 QChar PointDialogUi::letter() const {
   if (chipM && chipM->isChecked()) return QLatin1Char('M');
@@ -124,12 +134,14 @@ QString nextNames(const QString& typed) {
   if (!fits) first = 0;
   const int width = digits.size() >= 2 && digits[0] == QLatin1Char('0') ? int(digits.size()) : 0;
   QStringList names;
-  for (int k = 0; k < 3; ++k) names << prefix + QStringLiteral("%1").arg(first + k, width, 10, QLatin1Char('0'));
+  for (int k = 0; k < 3; ++k)
+    names << prefix + QStringLiteral("%1").arg(first + k, width, 10, QLatin1Char('0'));
   return names.join(QStringLiteral(", "));
 }
 
 PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool automatic, double scale,
-                                 const QString& initialName, const std::function<QString(QChar)>& nameForLetter,
+                                 const QString& initialName,
+                                 const std::function<QString(QChar)>& nameForLetter,
                                  double defaultPointSize, double defaultTextSize,
                                  const std::function<QString()>& plainName) {
   PointDialogUi ui;
@@ -138,7 +150,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
 
   // Card 1: the code of the points.
   QVBoxLayout* first = pointDialogCard(
-      layout, 1, automatic ? QStringLiteral("Código dos pontos") : QStringLiteral("Código do ponto"));
+      layout, 1,
+      automatic ? QStringLiteral("Código dos pontos") : QStringLiteral("Código do ponto"));
   auto* segRow = new QHBoxLayout;
   segRow->setSpacing(0);
   ui.normalButton = new QPushButton(QStringLiteral("Normal (1, 2, 3…)"));
@@ -148,9 +161,10 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
     b->setObjectName(QStringLiteral("ptSeg"));
     segRow->addWidget(b, 1);
   }
-  ui.normalButton->setStyleSheet(QStringLiteral("border-top-left-radius:7px;border-bottom-left-radius:7px;"));
-  ui.incraButton->setStyleSheet(
-      QStringLiteral("border-top-right-radius:7px;border-bottom-right-radius:7px;border-left:none;"));
+  ui.normalButton->setStyleSheet(
+      QStringLiteral("border-top-left-radius:7px;border-bottom-left-radius:7px;"));
+  ui.incraButton->setStyleSheet(QStringLiteral(
+      "border-top-right-radius:7px;border-bottom-right-radius:7px;border-left:none;"));
   auto* modes = new QButtonGroup(&dialog);
   modes->setExclusive(true);
   modes->addButton(ui.normalButton);
@@ -179,8 +193,10 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   ui.nameEdit->setObjectName(QStringLiteral("ptName"));
   ui.nameEdit->setMinimumHeight(32);
   ui.elevationSpin = spin(-100000000.0, 100000000.0, 3, 0, QStringLiteral(" m"), "ptCota");
-  nameRow->addWidget(labelled(automatic ? QStringLiteral("Nome inicial") : QStringLiteral("Nome do 1º ponto"), ui.nameEdit),
-                     3);
+  nameRow->addWidget(
+      labelled(automatic ? QStringLiteral("Nome inicial") : QStringLiteral("Nome do 1º ponto"),
+               ui.nameEdit),
+      3);
   nameRow->addWidget(labelled(QStringLiteral("Cota Z"), ui.elevationSpin), 2);
   first->addLayout(nameRow);
   ui.previewLabel = new QLabel;
@@ -191,23 +207,28 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
 
   const auto updatePreview = [ui, automatic] {
     const QString names = nextNames(ui.nameEdit->text());
-    ui.previewLabel->setText(automatic ? QStringLiteral("Próximos: %1 …").arg(names)
-                                       : QStringLiteral("Cada clique cria o próximo: %1 …").arg(names));
+    ui.previewLabel->setText(automatic
+                                 ? QStringLiteral("Próximos: %1 …").arg(names)
+                                 : QStringLiteral("Cada clique cria o próximo: %1 …").arg(names));
   };
   QDialog* dlg = &dialog;
   QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog, updatePreview);
-  QObject::connect(ui.incraButton, &QPushButton::toggled, &dialog, [ui, nameForLetter, plainName, dlg](bool on) {
-    ui.chipRow->setVisible(on);
-    ui.nameEdit->setText(on ? nameForLetter(ui.letter()) : plainName ? plainName() : QStringLiteral("1"));
-    QTimer::singleShot(0, dlg, [dlg] {
-      for (QLayout* l : dlg->findChildren<QLayout*>()) l->invalidate();
-      if (QLayout* own = dlg->layout()) {
-        own->invalidate();
-        own->activate();
-        if (own->minimumSize().height() > dlg->height()) dlg->resize(dlg->width(), own->minimumSize().height());
-      }
-    });
-  });
+  QObject::connect(ui.incraButton, &QPushButton::toggled, &dialog,
+                   [ui, nameForLetter, plainName, dlg](bool on) {
+                     ui.chipRow->setVisible(on);
+                     ui.nameEdit->setText(on          ? nameForLetter(ui.letter())
+                                          : plainName ? plainName()
+                                                      : QStringLiteral("1"));
+                     QTimer::singleShot(0, dlg, [dlg] {
+                       for (QLayout* l : dlg->findChildren<QLayout*>()) l->invalidate();
+                       if (QLayout* own = dlg->layout()) {
+                         own->invalidate();
+                         own->activate();
+                         if (own->minimumSize().height() > dlg->height())
+                           dlg->resize(dlg->width(), own->minimumSize().height());
+                       }
+                     });
+                   });
   for (QPushButton* b : {ui.chipP, ui.chipV, ui.chipM})
     QObject::connect(b, &QPushButton::toggled, &dialog, [ui, nameForLetter](bool on) {
       if (on && ui.codeMode()) ui.nameEdit->setText(nameForLetter(ui.letter()));
@@ -219,7 +240,10 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
     const QRegularExpressionMatch m = letterRe.match(initialName.trimmed());
     if (m.hasMatch()) {
       const QChar c = m.captured(1).toUpper().at(0);
-      (c == QLatin1Char('P') ? ui.chipP : c == QLatin1Char('M') ? ui.chipM : ui.chipV)->setChecked(true);
+      (c == QLatin1Char('P')   ? ui.chipP
+       : c == QLatin1Char('M') ? ui.chipM
+                               : ui.chipV)
+          ->setChecked(true);
     }
   } else {
     ui.normalButton->setChecked(true);
@@ -230,7 +254,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
 
   // Card 2: the size in the drawing.
   QLayout* header2 = nullptr;
-  QVBoxLayout* second = pointDialogCard(layout, 2, QStringLiteral("Tamanho no desenho"), nullptr, &header2);
+  QVBoxLayout* second =
+      pointDialogCard(layout, 2, QStringLiteral("Tamanho no desenho"), nullptr, &header2);
   ui.restoreButton = new QPushButton(QStringLiteral("Restaurar padrão"));
   ui.restoreButton->setObjectName(QStringLiteral("ptLink"));
   ui.restoreButton->setCursor(Qt::PointingHandCursor);
@@ -239,8 +264,9 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   ui.scaleCombo->setEditable(true);
   ui.scaleCombo->setObjectName(QStringLiteral("ptEscala"));
   ui.scaleCombo->setMinimumHeight(32);
-  ui.scaleCombo->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"), QStringLiteral("1:2000"),
-                           QStringLiteral("1:2500"), QStringLiteral("1:4000"), QStringLiteral("1:5000"),
+  ui.scaleCombo->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"),
+                           QStringLiteral("1:2000"), QStringLiteral("1:2500"),
+                           QStringLiteral("1:4000"), QStringLiteral("1:5000"),
                            QStringLiteral("1:7500"), QStringLiteral("1:10000")});
   ui.scaleCombo->setCurrentText(scaleText(scale));
   ui.pointSizeSpin = spin(0.001, 100000, 3, scale * 0.001, QStringLiteral(" m"), "ptTamPonto");
@@ -258,27 +284,30 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   placing->addWidget(labelled(QStringLiteral("Rotação do texto"), ui.rotationSpin), 1);
   second->addLayout(sizes);
   second->addLayout(placing);
-  QObject::connect(ui.scaleCombo, &QComboBox::currentTextChanged, &dialog, [ui](const QString& text) {
-    const int colon = int(text.lastIndexOf(QLatin1Char(':')));
-    QString n = (colon >= 0 ? text.mid(colon + 1) : text).trimmed();
-    n.remove(QLatin1Char('.'));
-    n.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    if (!ok || !(v > 0)) return;
-    ui.pointSizeSpin->setValue(v * 0.001);
-    ui.textSizeSpin->setValue(v * 0.002);
-  });
-  QObject::connect(ui.restoreButton, &QPushButton::clicked, &dialog, [ui, scale, defaultPointSize, defaultTextSize] {
-    {
-      const QSignalBlocker block(ui.scaleCombo);
-      ui.scaleCombo->setCurrentText(scaleText(scale));
-    }
-    ui.pointSizeSpin->setValue(defaultPointSize > 0 ? defaultPointSize : scale * 0.001);
-    ui.textSizeSpin->setValue(defaultTextSize > 0 ? defaultTextSize : scale * 0.002);
-    ui.offsetSpin->setValue(0);
-    ui.rotationSpin->setValue(90);
-  });
+  QObject::connect(ui.scaleCombo, &QComboBox::currentTextChanged, &dialog,
+                   [ui](const QString& text) {
+                     const int colon = int(text.lastIndexOf(QLatin1Char(':')));
+                     QString n = (colon >= 0 ? text.mid(colon + 1) : text).trimmed();
+                     n.remove(QLatin1Char('.'));
+                     n.replace(QLatin1Char(','), QLatin1Char('.'));
+                     bool ok = false;
+                     const double v = n.toDouble(&ok);
+                     if (!ok || !(v > 0)) return;
+                     ui.pointSizeSpin->setValue(v * 0.001);
+                     ui.textSizeSpin->setValue(v * 0.002);
+                   });
+  QObject::connect(
+      ui.restoreButton, &QPushButton::clicked, &dialog,
+      [ui, scale, defaultPointSize, defaultTextSize] {
+        {
+          const QSignalBlocker block(ui.scaleCombo);
+          ui.scaleCombo->setCurrentText(scaleText(scale));
+        }
+        ui.pointSizeSpin->setValue(defaultPointSize > 0 ? defaultPointSize : scale * 0.001);
+        ui.textSizeSpin->setValue(defaultTextSize > 0 ? defaultTextSize : scale * 0.002);
+        ui.offsetSpin->setValue(0);
+        ui.rotationSpin->setValue(90);
+      });
 
   // Card 3: the position of the name.
   QVBoxLayout* third = pointDialogCard(layout, 3, QStringLiteral("Posição do nome"));
@@ -292,7 +321,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
     auto* b = new QToolButton;
     b->setObjectName(QStringLiteral("ptDir"));
     b->setText(QString::fromUtf8(d.arrow));
-    b->setToolTip(QString::fromUtf8(d.name) + QStringLiteral(" — clique para pôr o nome ou a cota aqui"));
+    b->setToolTip(QString::fromUtf8(d.name) +
+                  QStringLiteral(" — clique para pôr o nome ou a cota aqui"));
     b->setPopupMode(QToolButton::InstantPopup);
     grid->addWidget(b, d.row, d.column);
     ui.directionButtons.append(b);
@@ -308,9 +338,9 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
     ui.autoPositionSwitch = pointDialogSwitch(QStringLiteral("Automática"));
     ui.autoPositionSwitch->setObjectName(QStringLiteral("pontuacaoPosicaoInteligente"));
     ui.autoPositionSwitch->setChecked(true);
-    ui.autoPositionSwitch->setToolTip(
-        QStringLiteral("Posicionamento automático dos rótulos: externos ao perímetro e sem sobreposição.\n"
-                       "Rótulos a Norte/Sul com rotação 0°; a Leste/Oeste, 90°."));
+    ui.autoPositionSwitch->setToolTip(QStringLiteral(
+        "Posicionamento automático dos rótulos: externos ao perímetro e sem sobreposição.\n"
+        "Rótulos a Norte/Sul com rotação 0°; a Leste/Oeste, 90°."));
     options->addWidget(ui.autoPositionSwitch);
   }
   ui.showNameSwitch = pointDialogSwitch(QStringLiteral("Mostrar nome"));
@@ -319,7 +349,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   options->addWidget(ui.showNameSwitch);
   options->addWidget(ui.showElevationSwitch);
   if (!automatic) {
-    auto* hint = new QLabel(QStringLiteral("Clique numa seta para escolher onde\nficam o nome e a cota."));
+    auto* hint =
+        new QLabel(QStringLiteral("Clique numa seta para escolher onde\nficam o nome e a cota."));
     hint->setObjectName(QStringLiteral("ptHint"));
     options->addWidget(hint);
   }
@@ -331,24 +362,27 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
     QToolButton* b = ui.directionButtons[i];
     auto* menu = new QMenu(b);
     const int bit = 1 << i;
-    QObject::connect(menu->addAction(QStringLiteral("Nome aqui")), &QAction::triggered, &dialog, [ui, bit] {
-      *ui.nameMask = bit;
-      ui.showNameSwitch->setChecked(true);
-      refreshAssignments(ui);
-    });
-    QObject::connect(menu->addAction(QStringLiteral("Cota aqui")), &QAction::triggered, &dialog, [ui, bit] {
-      *ui.elevationMask = bit;
-      ui.showElevationSwitch->setChecked(true);
-      refreshAssignments(ui);
-    });
+    QObject::connect(menu->addAction(QStringLiteral("Nome aqui")), &QAction::triggered, &dialog,
+                     [ui, bit] {
+                       *ui.nameMask = bit;
+                       ui.showNameSwitch->setChecked(true);
+                       refreshAssignments(ui);
+                     });
+    QObject::connect(menu->addAction(QStringLiteral("Cota aqui")), &QAction::triggered, &dialog,
+                     [ui, bit] {
+                       *ui.elevationMask = bit;
+                       ui.showElevationSwitch->setChecked(true);
+                       refreshAssignments(ui);
+                     });
     menu->addSeparator();
-    QObject::connect(menu->addAction(QStringLiteral("Limpar")), &QAction::triggered, &dialog, [ui, bit] {
-      *ui.nameMask &= ~bit;
-      *ui.elevationMask &= ~bit;
-      if (*ui.nameMask == 0) ui.showNameSwitch->setChecked(false);
-      if (*ui.elevationMask == 0) ui.showElevationSwitch->setChecked(false);
-      refreshAssignments(ui);
-    });
+    QObject::connect(menu->addAction(QStringLiteral("Limpar")), &QAction::triggered, &dialog,
+                     [ui, bit] {
+                       *ui.nameMask &= ~bit;
+                       *ui.elevationMask &= ~bit;
+                       if (*ui.nameMask == 0) ui.showNameSwitch->setChecked(false);
+                       if (*ui.elevationMask == 0) ui.showElevationSwitch->setChecked(false);
+                       refreshAssignments(ui);
+                     });
     b->setMenu(menu);
   }
   refreshAssignments(ui);
@@ -374,7 +408,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   ui.summaryLabel->setObjectName(QStringLiteral("ptSummary"));
   ui.cancelButton = new QPushButton(QStringLiteral("Cancelar"));
   ui.cancelButton->setObjectName(QStringLiteral("ptCancel"));
-  ui.goButton = new QPushButton(automatic ? QStringLiteral("Gerar pontos") : QStringLiteral("Começar a pontuar"));
+  ui.goButton = new QPushButton(automatic ? QStringLiteral("Gerar pontos")
+                                          : QStringLiteral("Começar a pontuar"));
   ui.goButton->setObjectName(QStringLiteral("ptGo"));
   ui.goButton->setDefault(true);
   foot->addWidget(ui.summaryLabel, 1);

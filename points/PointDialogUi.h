@@ -54,8 +54,10 @@ struct PointDialogUi {
 };
 
 PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool automatic, double scale,
-                                 const QString& initialName, const std::function<QString(QChar)>& nameForLetter,
+                                 const QString& initialName,
+                                 const std::function<QString(QChar)>& nameForLetter,
                                  double defaultPointSize, double defaultTextSize,
                                  const std::function<QString()>& plainName = {});
-// The three names after a typed one, joined by ", ": A9 gives A9, A10, A11; 007 gives 007, 008, 009.
+// The three names after a typed one, joined by ", ": A9 gives A9, A10, A11; 007 gives 007, 008,
+// 009.
 QString nextNames(const QString& typed);

@@ -14,7 +14,9 @@ PontuacaoMiniMap::PontuacaoMiniMap(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::CrossCursor);
 }
 
-QChar PontuacaoMiniMap::novoTipo() const { return modoTipos ? tipoAtual : QLatin1Char('N'); }
+QChar PontuacaoMiniMap::novoTipo() const {
+  return modoTipos ? tipoAtual : QLatin1Char('N');
+}
 
 void PontuacaoMiniMap::mudou() {
   update();
@@ -31,7 +33,9 @@ void PontuacaoMiniMap::setPolilinha(const QList<QPointF>& v, const QPointF& cliq
       vertices.removeLast();
     }
   }
-  const auto dist = [&](const QPointF& p) { return std::hypot(p.x() - clique.x(), p.y() - clique.y()); };
+  const auto dist = [&](const QPointF& p) {
+    return std::hypot(p.x() - clique.x(), p.y() - clique.y());
+  };
   if (fechada) {
     const int n = int(vertices.size());
     if (n >= 2) {
@@ -90,8 +94,9 @@ QString PontuacaoMiniMap::nomePara(QChar tipo, qint64 numero) const {
   const QChar chave = modoTipos ? tipo.toUpper() : QLatin1Char('N');
   const auto it = inicioPorTipo.constFind(chave);
   const int largura = it != inicioPorTipo.cend() ? it->second : larguraNumero;
-  const QString texto = largura >= 1 ? QStringLiteral("%1").arg(numero, largura, 10, QLatin1Char('0'))
-                                     : QString::number(numero);
+  const QString texto = largura >= 1
+                            ? QStringLiteral("%1").arg(numero, largura, 10, QLatin1Char('0'))
+                            : QString::number(numero);
   if (modoTipos) return baseNome + chave + QLatin1Char('-') + texto;
   return prefixo + texto;
 }
@@ -105,10 +110,14 @@ QString PontuacaoMiniMap::nomeInicialDoTipo(QChar tipo) const {
 
 QColor PontuacaoMiniMap::corDoTipo(QChar tipo) {
   switch (tipo.toUpper().unicode()) {
-    case 'M': return QColor(QStringLiteral("#ff6b5b"));
-    case 'P': return QColor(QStringLiteral("#f2c94c"));
-    case 'V': return QColor(QStringLiteral("#4da3ff"));
-    default: return QColor(QStringLiteral("#9cc31f"));
+    case 'M':
+      return QColor(QStringLiteral("#ff6b5b"));
+    case 'P':
+      return QColor(QStringLiteral("#f2c94c"));
+    case 'V':
+      return QColor(QStringLiteral("#4da3ff"));
+    default:
+      return QColor(QStringLiteral("#9cc31f"));
   }
 }
 
@@ -197,7 +206,8 @@ QList<int> PontuacaoMiniMap::verticesDoTrecho(const Trecho& t) const {
     out.reserve(passos + 1);
     for (int k = 0; k <= passos; ++k) out << ((t.inicio + k) % n + n) % n;
   } else {
-    const int a = std::max(0, std::min(t.inicio, t.fim)), b = std::min(n - 1, std::max(t.inicio, t.fim));
+    const int a = std::max(0, std::min(t.inicio, t.fim)),
+              b = std::min(n - 1, std::max(t.inicio, t.fim));
     out.reserve(std::max(0, b - a + 1));
     for (int i = a; i <= b; ++i) out << i;
   }
@@ -209,7 +219,8 @@ QList<PontuacaoMiniMap::Ponto> PontuacaoMiniMap::pontos() const {
   const int n = int(vertices.size());
   if (n < 2) return out;
   QList<Trecho> lista = trechos;
-  if (lista.isEmpty()) lista.append({0, fechada ? 0 : n - 1, modoTipos ? tipoAtual : QLatin1Char('N'), false});
+  if (lista.isEmpty())
+    lista.append({0, fechada ? 0 : n - 1, modoTipos ? tipoAtual : QLatin1Char('N'), false});
 
   QList<QChar> tipoDe(n, QChar());
   for (const Trecho& t : lista) {
@@ -219,7 +230,8 @@ QList<PontuacaoMiniMap::Ponto> PontuacaoMiniMap::pontos() const {
   }
   QList<int> ordem(lista.size());
   std::iota(ordem.begin(), ordem.end(), 0);
-  std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return lista[a].inicio < lista[b].inicio; });
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [&](int a, int b) { return lista[a].inicio < lista[b].inicio; });
 
   QList<bool> visto(n, false);
   // Counters in 64 bits: a first number near 2^31 goes on without wrapping.
@@ -270,7 +282,8 @@ QString PontuacaoMiniMap::resumoTrecho(int i) const {
       .arg(palavra);
 }
 
-void PontuacaoMiniMap::setEstiloRotulo(double altura, double espaco, double rotacao, bool inteligentes) {
+void PontuacaoMiniMap::setEstiloRotulo(double altura, double espaco, double rotacao,
+                                       bool inteligentes) {
   alturaTexto = std::max(altura, 1e-6);
   espacamento = std::max(espaco, 0.0);
   if (!std::isfinite(alturaTexto)) alturaTexto = 2.0;

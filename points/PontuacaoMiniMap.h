@@ -50,7 +50,8 @@ class PontuacaoMiniMap : public QWidget {
   QList<Ponto> pontos() const;
   QString resumoTrecho(int i) const;
 
-  void setEstiloRotulo(double alturaTexto, double espacamento, double rotacao, bool rotulosInteligentes);
+  void setEstiloRotulo(double alturaTexto, double espacamento, double rotacao,
+                       bool rotulosInteligentes);
   // One direction code (0 NW, 1 N, 2 NE, 3 W, 4 E, 5 SW, 6 S, 7 SE) per point of
   // `pontos()`; the extra distances (metres) and text rotations when asked for.
   QList<int> posicoesInteligentes(QList<double>* afastamentos, QList<double>* rotacoes) const;

@@ -54,7 +54,8 @@ QPointF direcaoExterna(const QList<QPointF>& vs, bool fechada, int idx, double h
   return o;
 }
 
-Caixa candidata(const QPointF& v, int caracteres, double h, double g, int r, int i, double* afastamento) {
+Caixa candidata(const QPointF& v, int caracteres, double h, double g, int r, int i,
+                double* afastamento) {
   const double largura = 0.62 * h * std::max(caracteres, 1), altura = 1.15 * h;
   const double theta = (i == 1 || i == 6) ? -M_PI / 2 : 0.0;
   const double a = largura / 2, b = altura / 2;
@@ -117,7 +118,8 @@ bool dentro(const QList<QPointF>& anel, const QPointF& p) {
   for (int i = 0, j = n - 1; i < n; j = i++) {
     const QPointF& a = anel[i];
     const QPointF& b = anel[j];
-    if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+    if ((a.y() > p.y()) != (b.y() > p.y()) &&
+        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
       in = !in;
   }
   return in;
@@ -169,7 +171,8 @@ class Grade {
  private:
   static quint64 chave(int i, int j) { return (quint64(quint32(i)) << 32) | quint32(j); }
   double margem(const Caixa& c) const {
-    const double m = std::max({std::fabs(c.x0), std::fabs(c.x1), std::fabs(c.y0), std::fabs(c.y1), 1.0});
+    const double m =
+        std::max({std::fabs(c.x0), std::fabs(c.x1), std::fabs(c.y0), std::fabs(c.y1), 1.0});
     return m * 1e-9 + lado * 1e-6;
   }
   std::array<int, 4> celulas(const Caixa& c, double m) const {
@@ -189,7 +192,8 @@ class Grade {
 
 }  // namespace
 
-QList<int> PontuacaoMiniMap::posicoesInteligentes(QList<double>* afastamentos, QList<double>* rotacoes) const {
+QList<int> PontuacaoMiniMap::posicoesInteligentes(QList<double>* afastamentos,
+                                                  QList<double>* rotacoes) const {
   using namespace PontuacaoRotulos;
   const QList<Ponto> pts = pontos();
   const int n = int(pts.size());
@@ -200,8 +204,9 @@ QList<int> PontuacaoMiniMap::posicoesInteligentes(QList<double>* afastamentos, Q
   indices.reserve(n);
   nomes.reserve(n);
   for (const Ponto& p : pts) indices << p.indice, nomes << p.nome;
-  if (cache.valido && cache.arranjo == arranjo && cache.altura == h && cache.espacamento == espacamento &&
-      cache.fechada == fechada && cache.indices == indices && cache.nomes == nomes && cache.vertices == vertices) {
+  if (cache.valido && cache.arranjo == arranjo && cache.altura == h &&
+      cache.espacamento == espacamento && cache.fechada == fechada && cache.indices == indices &&
+      cache.nomes == nomes && cache.vertices == vertices) {
     if (afastamentos) *afastamentos = cache.afastamentos;
     if (rotacoes) *rotacoes = cache.rotacoes;
     return cache.codigos;
@@ -228,7 +233,8 @@ QList<int> PontuacaoMiniMap::posicoesInteligentes(QList<double>* afastamentos, Q
     Grade gArestas(lado, origem), gPontos(lado, origem), gCaixas(lado, origem);
     for (int j = 1; j <= arestas; ++j) {
       const QPointF a = vertices[j - 1], b = vertices[j % nv];
-      gArestas.inserir({std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())},
+      gArestas.inserir({std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                        std::max(a.y(), b.y())},
                        j - 1);
     }
     for (int k = 0; k < n; ++k) {

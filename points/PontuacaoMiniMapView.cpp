@@ -17,16 +17,19 @@ void PontuacaoMiniMap::enquadrar() {
     y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
   }
   centro = QPointF((x0 + x1) / 2, (y0 + y1) / 2);
-  const double s = std::min((height() - 90) / std::max(y1 - y0, 1e-6), (width() - 70) / std::max(x1 - x0, 1e-6));
+  const double s =
+      std::min((height() - 90) / std::max(y1 - y0, 1e-6), (width() - 70) / std::max(x1 - x0, 1e-6));
   escala = s > 0 && std::isfinite(s) ? s : 1.0;
 }
 
 QPointF PontuacaoMiniMap::toScreen(const QPointF& w) const {
-  return QPointF((w.x() - centro.x()) * escala + width() / 2.0, height() / 2.0 - (w.y() - centro.y()) * escala);
+  return QPointF((w.x() - centro.x()) * escala + width() / 2.0,
+                 height() / 2.0 - (w.y() - centro.y()) * escala);
 }
 
 QPointF PontuacaoMiniMap::toWorld(const QPointF& s) const {
-  return QPointF((s.x() - width() / 2.0) / escala + centro.x(), centro.y() - (s.y() - height() / 2.0) / escala);
+  return QPointF((s.x() - width() / 2.0) / escala + centro.x(),
+                 centro.y() - (s.y() - height() / 2.0) / escala);
 }
 
 int PontuacaoMiniMap::verticeProximo(const QPointF& pos, double raio) const {
@@ -207,7 +210,9 @@ void PontuacaoMiniMap::paintEvent(QPaintEvent*) {
       p.drawText(caixa, Qt::AlignCenter, pt.nome);
       p.restore();
     } else if (codigo >= 0) {
-      const int dx = codigo == 0 || codigo == 3 || codigo == 5 ? -1 : codigo == 1 || codigo == 6 ? 0 : 1;
+      const int dx = codigo == 0 || codigo == 3 || codigo == 5 ? -1
+                     : codigo == 1 || codigo == 6              ? 0
+                                                               : 1;
       const int dy = codigo <= 2 ? -1 : codigo >= 5 ? 1 : 0;
       const double len = dx != 0 && dy != 0 ? 9 : 12;
       const double norm = std::hypot(double(dx), double(dy));
@@ -242,26 +247,31 @@ void PontuacaoMiniMap::paintEvent(QPaintEvent*) {
     if (modoUmPonto)
       status = QStringLiteral("1 ponto: clique no vértice que ficou sem ponto");
     else if (verticePendente < 0)
-      status = QStringLiteral("Clique no vértice INICIAL do trecho %1 · roda = zoom · botão direito arrasta")
+      status = QStringLiteral(
+                   "Clique no vértice INICIAL do trecho %1 · roda = zoom · botão direito arrasta")
                    .arg(trechos.size() + 1);
     else
-      status = QStringLiteral("Agora: clique no vértice FINAL do trecho %1").arg(trechos.size() + 1);
+      status =
+          QStringLiteral("Agora: clique no vértice FINAL do trecho %1").arg(trechos.size() + 1);
   } else {
     status = QStringLiteral("Traço = lado do nome · aproxime (roda do mouse) para ler os nomes");
   }
   double x = 10;
-  const std::pair<const char*, char> legenda[4] = {{"Marco", 'M'}, {"Vértice", 'V'}, {"Ponto", 'P'}, {"Normal", 'N'}};
+  const std::pair<const char*, char> legenda[4] = {
+      {"Marco", 'M'}, {"Vértice", 'V'}, {"Ponto", 'P'}, {"Normal", 'N'}};
   for (const auto& [palavra, letra] : legenda) {
     const QString w = QString::fromUtf8(palavra);
     p.setPen(Qt::NoPen);
     p.setBrush(corDoTipo(QLatin1Char(letra)));
     p.drawEllipse(QPointF(x + 5, H - 12), 4.5, 4.5);
     p.setPen(QColor(QStringLiteral("#cfd5da")));
-    p.drawText(QRectF(x + 13, H - 20, fmt.horizontalAdvance(w) + 2, 16), Qt::AlignLeft | Qt::AlignVCenter, w);
+    p.drawText(QRectF(x + 13, H - 20, fmt.horizontalAdvance(w) + 2, 16),
+               Qt::AlignLeft | Qt::AlignVCenter, w);
     x += fmt.horizontalAdvance(w) + 28;
   }
   p.setPen(QColor(QStringLiteral("#aab4bb")));
-  p.drawText(QRectF(x + 10, H - 20, std::max(0.0, W - 10 - (x + 10)), 16), Qt::AlignRight | Qt::AlignVCenter, status);
+  p.drawText(QRectF(x + 10, H - 20, std::max(0.0, W - 10 - (x + 10)), 16),
+             Qt::AlignRight | Qt::AlignVCenter, status);
   p.setPen(QColor(QStringLiteral("#e6ebef")));
   p.drawText(QRectF(8, 6, W - 16, 18), Qt::AlignRight | Qt::AlignVCenter,
              fechada ? QStringLiteral("Polilinha fechada · sentido horário")

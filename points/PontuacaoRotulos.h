@@ -12,7 +12,8 @@
 namespace PontuacaoRotulos {
 
 // The eight directions as unit steps in world axes, code order.
-inline constexpr int kDirs[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+inline constexpr int kDirs[8][2] = {{-1, 1}, {0, 1},   {1, 1},  {-1, 0},
+                                    {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
 
 struct Caixa {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -20,10 +21,12 @@ struct Caixa {
 };
 
 // The side facing away from the polyline at vertex `indice`.
-QPointF direcaoExterna(const QList<QPointF>& vertices, bool fechada, int indice, double alturaTexto);
+QPointF direcaoExterna(const QList<QPointF>& vertices, bool fechada, int indice,
+                       double alturaTexto);
 // Candidate (ring r, code i) for a label of `caracteres` characters at `v`; `afastamento`
 // receives its extra distance.
-Caixa candidata(const QPointF& v, int caracteres, double h, double g, int r, int i, double* afastamento);
+Caixa candidata(const QPointF& v, int caracteres, double h, double g, int r, int i,
+                double* afastamento);
 // Its score without the other boxes, edges and points, jitter included.
 double notaPropria(const QPointF& externa, int r, int i, double jitter);
 // Closed-rectangle touch of the segment a-b (parametric clip).
@@ -36,7 +39,8 @@ bool dentro(const QList<QPointF>& anel, const QPointF& p);
 
 class Jitter {
  public:
-  explicit Jitter(int arranjo) : s(std::uint32_t(arranjo) * 16777619u ^ 2166136261u), ativo(arranjo >= 1) {}
+  explicit Jitter(int arranjo)
+      : s(std::uint32_t(arranjo) * 16777619u ^ 2166136261u), ativo(arranjo >= 1) {}
   double proximo() {
     if (!ativo) return 0;
     s = s * 1664525u + 1013904223u;

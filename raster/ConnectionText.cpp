@@ -14,7 +14,9 @@ QString fail(QString* error, const QString& why) {
   return {};
 }
 
-bool geographic(int epsg) { return epsg == 4326 || epsg == 4674 || epsg == 4618 || epsg == 4989; }
+bool geographic(int epsg) {
+  return epsg == 4326 || epsg == 4674 || epsg == 4618 || epsg == 4989;
+}
 
 QString xml(QString s) {
   return s.replace(QLatin1Char('&'), QLatin1String("&amp;"))
@@ -41,8 +43,9 @@ QString fromWmts(const QString& rest, QString* error) {
   }
   if (layer.isEmpty())
     return fail(error, QStringLiteral("o endereço WMTS: não diz a camada (layer=)."));
-  QString out = QStringLiteral("<GDAL_WMTS><GetCapabilitiesUrl>%1</GetCapabilitiesUrl><Layer>%2</Layer>")
-                    .arg(xml(url.trimmed()), xml(layer));
+  QString out =
+      QStringLiteral("<GDAL_WMTS><GetCapabilitiesUrl>%1</GetCapabilitiesUrl><Layer>%2</Layer>")
+          .arg(xml(url.trimmed()), xml(layer));
   if (!tms.isEmpty()) out += QStringLiteral("<TileMatrixSet>%1</TileMatrixSet>").arg(xml(tms));
   out += QStringLiteral("<BandsCount>4</BandsCount><Cache/></GDAL_WMTS>");
   return out;
@@ -51,7 +54,8 @@ QString fromWmts(const QString& rest, QString* error) {
 // "WMS:" + a GetMap address: its layer, system, format and box make our WMS descriptor.
 QString fromWms(const QString& rest, QString* error) {
   QUrl url(rest.trimmed(), QUrl::StrictMode);
-  if (!url.isValid()) return fail(error, QStringLiteral("o endereço WMS: não é um endereço válido."));
+  if (!url.isValid())
+    return fail(error, QStringLiteral("o endereço WMS: não é um endereço válido."));
   QUrlQuery q(url);
   QUrlQuery kept;
   OnlineSource s;
@@ -59,20 +63,29 @@ QString fromWms(const QString& rest, QString* error) {
   QString bbox;
   for (const auto& kv : q.queryItems(QUrl::FullyDecoded)) {
     const QString k = kv.first.toUpper();
-    if (k == QLatin1String("LAYERS")) s.layer = kv.second;
-    else if (k == QLatin1String("SRS") || k == QLatin1String("CRS")) s.crs = kv.second;
-    else if (k == QLatin1String("VERSION")) s.version = kv.second;
-    else if (k == QLatin1String("FORMAT")) s.format = kv.second;
-    else if (k == QLatin1String("TRANSPARENT")) s.transparent = kv.second.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    else if (k == QLatin1String("BBOX")) bbox = kv.second;
-    else if (k != QLatin1String("SERVICE") && k != QLatin1String("REQUEST") && k != QLatin1String("WIDTH") &&
-             k != QLatin1String("HEIGHT") && k != QLatin1String("STYLES"))
+    if (k == QLatin1String("LAYERS"))
+      s.layer = kv.second;
+    else if (k == QLatin1String("SRS") || k == QLatin1String("CRS"))
+      s.crs = kv.second;
+    else if (k == QLatin1String("VERSION"))
+      s.version = kv.second;
+    else if (k == QLatin1String("FORMAT"))
+      s.format = kv.second;
+    else if (k == QLatin1String("TRANSPARENT"))
+      s.transparent = kv.second.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    else if (k == QLatin1String("BBOX"))
+      bbox = kv.second;
+    else if (k != QLatin1String("SERVICE") && k != QLatin1String("REQUEST") &&
+             k != QLatin1String("WIDTH") && k != QLatin1String("HEIGHT") &&
+             k != QLatin1String("STYLES"))
       kept.addQueryItem(kv.first, kv.second);  // the server's own parameters stay
   }
-  if (s.layer.isEmpty()) return fail(error, QStringLiteral("o endereço WMS: não diz a camada (LAYERS)."));
+  if (s.layer.isEmpty())
+    return fail(error, QStringLiteral("o endereço WMS: não diz a camada (LAYERS)."));
   const int epsg = s.crs.isEmpty() ? 4326 : Gdal::epsgFromText(s.crs);
   if (epsg < 1)
-    return fail(error, QStringLiteral("o endereço WMS: usa um sistema de coordenadas sem código EPSG."));
+    return fail(error,
+                QStringLiteral("o endereço WMS: usa um sistema de coordenadas sem código EPSG."));
   s.crs = QStringLiteral("EPSG:%1").arg(epsg);
   QRectF area;
   const QStringList b = bbox.split(QLatin1Char(','));

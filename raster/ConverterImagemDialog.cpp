@@ -42,7 +42,9 @@ QString mb(double bytes) {
   return ptBR().toString(m, 'f', 0) + QStringLiteral(" MB");
 }
 
-QString esc(const QString& s) { return s.toHtmlEscaped(); }
+QString esc(const QString& s) {
+  return s.toHtmlEscaped();
+}
 
 struct Estado {
   std::atomic<int> progresso{0};
@@ -52,23 +54,29 @@ struct Estado {
 };
 
 QString styleRules(bool dark) {
-  const QStringList c = dark ? QStringList{"#111417", "#1d2227", "#333a42", "#9aa4ae", "#7cc576", "#3a2c12",
-                                           "#a57a2c", "#2a3036", "#e7edf3", "#7a8590", "#1a1f24"}
-                             : QStringList{"#cbcbcb", "#e6e6e6", "#a3a3a3", "#4f565d", "#1b5e20", "#fff4e0",
-                                           "#e0a040", "#bbbbbb", "#202225", "#6b7278", "#ffffff"};
+  const QStringList c =
+      dark ? QStringList{"#111417", "#1d2227", "#333a42", "#9aa4ae", "#7cc576", "#3a2c12",
+                         "#a57a2c", "#2a3036", "#e7edf3", "#7a8590", "#1a1f24"}
+           : QStringList{"#cbcbcb", "#e6e6e6", "#a3a3a3", "#4f565d", "#1b5e20", "#fff4e0",
+                         "#e0a040", "#bbbbbb", "#202225", "#6b7278", "#ffffff"};
   QString s = QStringLiteral(
       "QDialog#converterImagem{background:%1;}"
       "QFrame#convCartao{background:%2;border:1px solid %3;border-radius:6px;}"
-      "QFrame#convCartao QLabel,QFrame#convCartao QRadioButton,QFrame#convCartao QCheckBox{background:transparent;border:none;}"
+      "QFrame#convCartao QLabel,QFrame#convCartao QRadioButton,QFrame#convCartao "
+      "QCheckBox{background:transparent;border:none;}"
       "QLabel#convTitulo{font-weight:700;}"
-      "QFrame#convCartao QLabel#convNumero{background:#3d8b37;color:#fff;border-radius:9px;min-width:18px;max-width:18px;"
+      "QFrame#convCartao "
+      "QLabel#convNumero{background:#3d8b37;color:#fff;border-radius:9px;min-width:18px;max-width:"
+      "18px;"
       "min-height:18px;max-height:18px;font-size:11px;font-weight:700;}"
       "QFrame#convCartao QLabel[sub=\"true\"],QLabel[sub=\"true\"]{color:%4;}"
       "QFrame#convCartao QRadioButton,QFrame#convCartao QCheckBox{color:%9;spacing:7px;}"
-      "QRadioButton::indicator,QCheckBox::indicator{width:13px;height:13px;border:1px solid %10;background:%11;}"
+      "QRadioButton::indicator,QCheckBox::indicator{width:13px;height:13px;border:1px solid "
+      "%10;background:%11;}"
       "QRadioButton::indicator{border-radius:7px;}"
       "QCheckBox::indicator{border-radius:3px;}"
-      "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,radius:0.5,fx:0.5,fy:0.5,stop:0 #3d8b37,"
+      "QRadioButton::indicator:checked{background:qradialgradient(cx:0.5,cy:0.5,radius:0.5,fx:0.5,"
+      "fy:0.5,stop:0 #3d8b37,"
       "stop:0.55 #3d8b37,stop:0.62 %11,stop:1 %11);border-color:#3d8b37;}"
       "QCheckBox::indicator:checked{background:#3d8b37;border-color:#3d8b37;image:none;}"
       "QLabel[ok=\"true\"]{color:%5;font-weight:700;}"
@@ -76,7 +84,8 @@ QString styleRules(bool dark) {
       "QFrame#convAviso QLabel{background:transparent;border:none;}"
       "QProgressBar{background:%8;border:none;border-radius:5px;max-height:10px;}"
       "QProgressBar::chunk{background:#3d8b37;border-radius:5px;}"
-      "QPushButton#convConverter{background:#0e639c;color:#fff;border:1px solid #0e639c;font-weight:700;padding:5px 16px;"
+      "QPushButton#convConverter{background:#0e639c;color:#fff;border:1px solid "
+      "#0e639c;font-weight:700;padding:5px 16px;"
       "border-radius:3px;}"
       "QPushButton#convConverter:disabled{background:#7a8b99;border-color:#7a8b99;}"
       "QScrollArea#convRolagem{border:none;background:transparent;}");
@@ -117,7 +126,10 @@ QLabel* richLabel(QWidget* parent) {
 }  // namespace
 
 ConverterImagemDialog::ConverterImagemDialog(bool dark, const QString& pasta, QWidget* parent)
-    : QDialog(parent), escuro_(dark), pastaBusca_(pasta), cancelar_(std::make_shared<std::atomic<bool>>(false)) {
+    : QDialog(parent),
+      escuro_(dark),
+      pastaBusca_(pasta),
+      cancelar_(std::make_shared<std::atomic<bool>>(false)) {
   setObjectName(QStringLiteral("converterImagem"));
   setWindowTitle(QStringLiteral("Converter imagem para GeoTIFF — ") + AppInfo::nomeVersao());
   setModal(true);
@@ -175,11 +187,14 @@ ConverterImagemDialog::ConverterImagemDialog(bool dark, const QString& pasta, QW
 
   QVBoxLayout* c2 = nullptr;
   body->addWidget(card(corpo, "2", QStringLiteral("Como gravar"), &c2));
-  orto_ = new QRadioButton(QStringLiteral("Ortofoto / imagem colorida — compactação JPEG (qualidade 85)"));
+  orto_ = new QRadioButton(
+      QStringLiteral("Ortofoto / imagem colorida — compactação JPEG (qualidade 85)"));
   orto_->setObjectName(QStringLiteral("convOrto"));
-  mdt_ = new QRadioButton(QStringLiteral("Modelo de elevação (MDT/DEM) — compactação DEFLATE, sem perda"));
+  mdt_ = new QRadioButton(
+      QStringLiteral("Modelo de elevação (MDT/DEM) — compactação DEFLATE, sem perda"));
   mdt_->setObjectName(QStringLiteral("convMdt"));
-  semPerda_ = new QRadioButton(QStringLiteral("Sem perda (DEFLATE) — maior, para imagens técnicas"));
+  semPerda_ =
+      new QRadioButton(QStringLiteral("Sem perda (DEFLATE) — maior, para imagens técnicas"));
   semPerda_->setObjectName(QStringLiteral("convSemPerda"));
   grupo_ = new QButtonGroup(this);
   grupo_->setExclusive(true);
@@ -269,7 +284,9 @@ ConverterImagemDialog::ConverterImagemDialog(bool dark, const QString& pasta, QW
   atualizarEstimativa();
 }
 
-ConverterImagemDialog::~ConverterImagemDialog() { cancelar_->store(true); }
+ConverterImagemDialog::~ConverterImagemDialog() {
+  cancelar_->store(true);
+}
 
 void ConverterImagemDialog::reject() {
   // Esc or closing the window while converting stops the conversion first.
@@ -310,7 +327,9 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
   aceita_ = false;
   ultimoErro_.clear();
   mostrarAviso(QString());
-  for (QWidget* w : std::initializer_list<QWidget*>{infoTipo_, infoTamanho_, infoGeo_, status_, barra_}) w->hide();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{infoTipo_, infoTamanho_, infoGeo_, status_, barra_})
+    w->hide();
   QString explicacao;
   const QString resolvido = imagemDoAux(caminho, &explicacao);
   origem_ = resolvido.isEmpty() ? caminho : resolvido;
@@ -322,7 +341,8 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
   bandas_ = 0;
   elevacao_ = false;
   if (resolvido.isEmpty()) {
-    rejeitar(QStringLiteral("⚠ ") + esc(explicacao).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    rejeitar(QStringLiteral("⚠ ") +
+             esc(explicacao).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     return;
   }
   QString motivo;
@@ -332,14 +352,16 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
   }
   QString tipo = fi.suffix().toUpper();
   if (Gdal::precisaLeitorEcw(origem_)) {
-    rejeitar(QStringLiteral("⚠ Este computador não tem o leitor de ECW. Reinstale o Marvendo com o instalador mais "
-                            "recente (ele traz o leitor) e tente de novo."));
+    rejeitar(QStringLiteral(
+        "⚠ Este computador não tem o leitor de ECW. Reinstale o Marvendo com o instalador mais "
+        "recente (ele traz o leitor) e tente de novo."));
     infoTipo_->setText(QStringLiteral("<span style=\"opacity:.8\">Tipo:</span> %1").arg(esc(tipo)));
     infoTipo_->show();
     return;
   }
-  const QString semGeo = QStringLiteral("⚠ A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao "
-                                        "lado). Peça a quem enviou todos os arquivos de mesmo nome.");
+  const QString semGeo = QStringLiteral(
+      "⚠ A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao "
+      "lado). Peça a quem enviou todos os arquivos de mesmo nome.");
   RasterReader leitor(origem_, 0);
   if (!leitor.ok) {
     if (leitor.error.contains(QStringLiteral("não tem coordenadas")))
@@ -354,29 +376,34 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
   elevacao_ = leitor.bandCount == 1 && !leitor.byteData;
 
   const bool auxJunto = viaAux || QFileInfo::exists(origem_ + QStringLiteral(".aux.xml")) ||
-                        QFileInfo::exists(fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
-                                          QStringLiteral(".aux"));
+                        QFileInfo::exists(fi.absolutePath() + QLatin1Char('/') +
+                                          fi.completeBaseName() + QStringLiteral(".aux"));
   QString tipoTexto = esc(tipo);
-  if (auxJunto) tipoTexto += QStringLiteral(" · arquivo .aux junto") + checkMark() + QStringLiteral(" (georreferência lida dele)");
+  if (auxJunto)
+    tipoTexto += QStringLiteral(" · arquivo .aux junto") + checkMark() +
+                 QStringLiteral(" (georreferência lida dele)");
   infoTipo_->setText(infoLine(QStringLiteral("Tipo"), tipoTexto));
 
   QString bandasTexto;
   if (elevacao_)
     bandasTexto = QStringLiteral("elevação (1 banda)");
   else if (bandas_ >= 3)
-    bandasTexto = QStringLiteral("%1 cores (RGB%2)").arg(3).arg(bandas_ >= 4 ? QStringLiteral("A") : QString());
+    bandasTexto = QStringLiteral("%1 cores (RGB%2)")
+                      .arg(3)
+                      .arg(bandas_ >= 4 ? QStringLiteral("A") : QString());
   else
     bandasTexto = QStringLiteral("tons de cinza");
-  infoTamanho_->setText(infoLine(QStringLiteral("Tamanho"),
-                                 QStringLiteral("%1 × %2 pixels · %3 · %4")
-                                     .arg(ptBR().toString(double(largura_), 'f', 0),
-                                          ptBR().toString(double(altura_), 'f', 0), bandasTexto,
-                                          mb(double(fi.size())))));
+  infoTamanho_->setText(infoLine(
+      QStringLiteral("Tamanho"),
+      QStringLiteral("%1 × %2 pixels · %3 · %4")
+          .arg(ptBR().toString(double(largura_), 'f', 0), ptBR().toString(double(altura_), 'f', 0),
+               bandasTexto, mb(double(fi.size())))));
 
   // The reader names a missing system with a sentence of its own; here that means no description.
   const QString descricao =
-      leitor.crsName == QLatin1String("sem sistema de coordenadas (usando as coordenadas do arquivo "
-                                      "como E/N do desenho)")
+      leitor.crsName == QLatin1String(
+                            "sem sistema de coordenadas (usando as coordenadas do arquivo "
+                            "como E/N do desenho)")
           ? QString()
           : leitor.crsName;
   const double* gt = leitor.geoTransform;
@@ -385,8 +412,10 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
   if (temCoords) {
     const double p = std::abs(gt[1]);
     const int dec = p >= 10 ? 0 : p >= 1 ? 1 : p >= 0.1 ? 2 : 3;
-    const QString sistema = descricao.isEmpty() ? QStringLiteral("sem sistema no arquivo") : esc(descricao);
-    geo = sistema + QStringLiteral(" · pixel de ") + ptBR().toString(p, 'f', dec) + QStringLiteral(" m") + checkMark();
+    const QString sistema =
+        descricao.isEmpty() ? QStringLiteral("sem sistema no arquivo") : esc(descricao);
+    geo = sistema + QStringLiteral(" · pixel de ") + ptBR().toString(p, 'f', dec) +
+          QStringLiteral(" m") + checkMark();
   } else {
     geo = QStringLiteral("<b>não encontrada</b>");
   }
@@ -397,15 +426,19 @@ void ConverterImagemDialog::setOrigem(const QString& caminho) {
     return;
   }
   if (descricao.isEmpty())
-    mostrarAviso(QStringLiteral("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
-                                "coordenadas, e o fuso é perguntado ao abrir no desenho."));
+    mostrarAviso(
+        QStringLiteral("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
+                       "coordenadas, e o fuso é perguntado ao abrir no desenho."));
   aceita_ = true;
   (elevacao_ ? mdt_ : orto_)->setChecked(true);
   atualizarEstimativa();
 
-  QString proposto = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tif");
-  if (QFileInfo(proposto).absoluteFilePath().compare(fi.absoluteFilePath(), Qt::CaseInsensitive) == 0)
-    proposto = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_geotiff.tif");
+  QString proposto =
+      fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tif");
+  if (QFileInfo(proposto).absoluteFilePath().compare(fi.absoluteFilePath(), Qt::CaseInsensitive) ==
+      0)
+    proposto = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
+               QStringLiteral("_geotiff.tif");
   setDestino(proposto);
   alterar_->setEnabled(true);
   converterBtn_->setEnabled(true);
@@ -415,36 +448,45 @@ void ConverterImagemDialog::setDestino(const QString& caminho) {
   destino_ = caminho;
   const QFileInfo d(caminho);
   const QString pastaOrigem = QFileInfo(origem_).absolutePath();
-  const QString onde = d.absolutePath() == pastaOrigem ? QStringLiteral("na mesma pasta")
-                                                       : esc(QDir::toNativeSeparators(d.absolutePath()));
-  destinoLabel_->setText(esc(d.fileName()) +
-                         QStringLiteral(" <span style=\"color:%1\">(%2)</span>").arg(mutedColor(), onde));
+  const QString onde = d.absolutePath() == pastaOrigem
+                           ? QStringLiteral("na mesma pasta")
+                           : esc(QDir::toNativeSeparators(d.absolutePath()));
+  destinoLabel_->setText(
+      esc(d.fileName()) +
+      QStringLiteral(" <span style=\"color:%1\">(%2)</span>").arg(mutedColor(), onde));
   destinoLabel_->setToolTip(QDir::toNativeSeparators(caminho));
 }
 
 void ConverterImagemDialog::escolherOrigem() {
-  const QString p = provedorOrigem
-                        ? provedorOrigem()
-                        : MrvdFile::getOpenFileName(
-                              this, QStringLiteral("Converter imagem para GeoTIFF — imagem de origem"), pastaBusca_,
-                              QStringLiteral("Imagens (*.ecw *.ECW *.jp2 *.JP2 *.tif *.tiff *.TIF *.TIFF *.img *.IMG "
-                                             "*.jpg *.jpeg *.JPG *.JPEG *.png *.PNG *.sid *.SID *.aux *.AUX "
-                                             "*.aux.xml);;ECW / JPEG 2000 (*.ecw *.ECW *.jp2 *.JP2);;Arquivo auxiliar "
-                                             "(*.aux *.AUX *.aux.xml);;Todos os arquivos (*)"));
+  const QString p =
+      provedorOrigem
+          ? provedorOrigem()
+          : MrvdFile::getOpenFileName(
+                this, QStringLiteral("Converter imagem para GeoTIFF — imagem de origem"),
+                pastaBusca_,
+                QStringLiteral(
+                    "Imagens (*.ecw *.ECW *.jp2 *.JP2 *.tif *.tiff *.TIF *.TIFF *.img *.IMG "
+                    "*.jpg *.jpeg *.JPG *.JPEG *.png *.PNG *.sid *.SID *.aux *.AUX "
+                    "*.aux.xml);;ECW / JPEG 2000 (*.ecw *.ECW *.jp2 *.JP2);;Arquivo auxiliar "
+                    "(*.aux *.AUX *.aux.xml);;Todos os arquivos (*)"));
   if (!p.isEmpty()) setOrigem(p);
 }
 
 void ConverterImagemDialog::escolherDestino() {
-  QString p = provedorDestino ? provedorDestino()
-                              : MrvdFile::getSaveFileName(this, QStringLiteral("Converter imagem para GeoTIFF — salvar como"),
-                                                          destino_, QStringLiteral("GeoTIFF (*.tif)"));
+  QString p = provedorDestino
+                  ? provedorDestino()
+                  : MrvdFile::getSaveFileName(
+                        this, QStringLiteral("Converter imagem para GeoTIFF — salvar como"),
+                        destino_, QStringLiteral("GeoTIFF (*.tif)"));
   if (p.isEmpty()) return;
-  if (!p.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive) && !p.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive))
+  if (!p.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive) &&
+      !p.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive))
     p += QStringLiteral(".tif");
   setDestino(p);
 }
 
-double ConverterImagemDialog::estimarBytes(qint64 w, qint64 h, int bandas, bool elevacao, int modo, bool piramides) {
+double ConverterImagemDialog::estimarBytes(qint64 w, qint64 h, int bandas, bool elevacao, int modo,
+                                           bool piramides) {
   const double P = double(w) * double(h);
   double b;
   if (modo != 0 || elevacao)
@@ -456,8 +498,9 @@ double ConverterImagemDialog::estimarBytes(qint64 w, qint64 h, int bandas, bool 
 
 void ConverterImagemDialog::atualizarEstimativa() {
   if (aceita_ && largura_ > 0) {
-    estimativa_->setText(QStringLiteral("Tamanho aproximado do GeoTIFF: ~") +
-                         mb(estimarBytes(largura_, altura_, bandas_, elevacao_, modo(), piramides_->isChecked())));
+    estimativa_->setText(
+        QStringLiteral("Tamanho aproximado do GeoTIFF: ~") +
+        mb(estimarBytes(largura_, altura_, bandas_, elevacao_, modo(), piramides_->isChecked())));
     estimativa_->show();
   } else {
     estimativa_->clear();
@@ -471,7 +514,8 @@ bool ConverterImagemDialog::converter() {
   ultimoErro_.clear();
   convertendo_ = true;
   cancelar_->store(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{converterBtn_, alterar_, orto_, mdt_, semPerda_, piramides_, abrir_})
+  for (QWidget* w : std::initializer_list<QWidget*>{converterBtn_, alterar_, orto_, mdt_, semPerda_,
+                                                    piramides_, abrir_})
     w->setEnabled(false);
   barra_->setValue(0);
   barra_->show();
@@ -485,10 +529,13 @@ bool ConverterImagemDialog::converter() {
   const bool pir = piramides_->isChecked();
   QThreadPool::globalInstance()->start([estado, cancel, src, dst, m, pir] {
     QString erro;
-    const bool ok = Gdal::converterParaGeoTiff(src, dst, m, pir, [estado, cancel](double f) {
-      estado->progresso.store(int(f * 1000));
-      return !cancel->load();
-    }, &erro);
+    const bool ok = Gdal::converterParaGeoTiff(
+        src, dst, m, pir,
+        [estado, cancel](double f) {
+          estado->progresso.store(int(f * 1000));
+          return !cancel->load();
+        },
+        &erro);
     estado->erro = erro;
     estado->ok.store(ok);
     estado->feito.store(true, std::memory_order_release);
@@ -513,7 +560,8 @@ bool ConverterImagemDialog::converter() {
     QThread::msleep(15);
   }
   convertendo_ = false;
-  for (QWidget* w : std::initializer_list<QWidget*>{orto_, mdt_, semPerda_, piramides_, abrir_, alterar_, converterBtn_})
+  for (QWidget* w : std::initializer_list<QWidget*>{orto_, mdt_, semPerda_, piramides_, abrir_,
+                                                    alterar_, converterBtn_})
     w->setEnabled(true);
   if (estado->ok.load()) {
     barra_->setValue(1000);
@@ -533,19 +581,31 @@ QString ConverterImagemDialog::aviso() const {
   if (avisoFrame_->isHidden()) return {};
   return QTextDocumentFragment::fromHtml(avisoTexto_->text()).toPlainText();
 }
-QString ConverterImagemDialog::status() const { return status_->text(); }
+QString ConverterImagemDialog::status() const {
+  return status_->text();
+}
 QString ConverterImagemDialog::textoInfo() const {
   QStringList out;
   for (QLabel* l : {infoTipo_, infoTamanho_, infoGeo_})
     if (!l->isHidden()) out << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
   return out.join(QLatin1Char('\n'));
 }
-int ConverterImagemDialog::modo() const { return mdt_->isChecked() ? 1 : semPerda_->isChecked() ? 2 : 0; }
+int ConverterImagemDialog::modo() const {
+  return mdt_->isChecked() ? 1 : semPerda_->isChecked() ? 2 : 0;
+}
 void ConverterImagemDialog::setModo(int m) {
   (m == 1 ? mdt_ : m == 2 ? semPerda_ : orto_)->setChecked(true);
   atualizarEstimativa();
 }
-void ConverterImagemDialog::setPiramides(bool on) { piramides_->setChecked(on); }
-void ConverterImagemDialog::setAbrirAoTerminar(bool on) { abrir_->setChecked(on); }
-bool ConverterImagemDialog::abrirAoTerminar() const { return abrir_->isChecked(); }
-bool ConverterImagemDialog::podeConverter() const { return converterBtn_->isEnabled(); }
+void ConverterImagemDialog::setPiramides(bool on) {
+  piramides_->setChecked(on);
+}
+void ConverterImagemDialog::setAbrirAoTerminar(bool on) {
+  abrir_->setChecked(on);
+}
+bool ConverterImagemDialog::abrirAoTerminar() const {
+  return abrir_->isChecked();
+}
+bool ConverterImagemDialog::podeConverter() const {
+  return converterBtn_->isEnabled();
+}

@@ -26,7 +26,8 @@ const Institution kInstitutions[] = {
 };
 
 // Calls `visit` with each stored copy of the key and EPSG code (newest file of each folder).
-void walk(const QString& folder, const QString& key, int epsg, const std::function<bool(const Copia&)>& visit) {
+void walk(const QString& folder, const QString& key, int epsg,
+          const std::function<bool(const Copia&)>& visit) {
   if (key.isEmpty()) return;
   const QFileInfoList dirs =
       QDir(folder).entryInfoList({key + QStringLiteral("_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
@@ -38,7 +39,8 @@ void walk(const QString& folder, const QString& key, int epsg, const std::functi
     const double x0 = parts.at(2).toDouble(), y0 = parts.at(3).toDouble();
     const double x1 = parts.at(4).toDouble(), y1 = parts.at(5).toDouble();
     const QFileInfoList files =
-        QDir(d.absoluteFilePath()).entryInfoList({QStringLiteral("*.tif")}, QDir::Files, QDir::Time);
+        QDir(d.absoluteFilePath())
+            .entryInfoList({QStringLiteral("*.tif")}, QDir::Files, QDir::Time);
     if (files.isEmpty()) continue;
     const QFileInfo& f = files.first();
     Copia c;
@@ -83,7 +85,8 @@ QString pastaDaCopia(const QString& pasta, const QString& key, int epsg, const Q
   auto lo = [](double v) { return QString::number(qint64(std::floor(v))); };
   auto hi = [](double v) { return QString::number(qint64(std::ceil(v))); };
   return QStringLiteral("%1/%2_%3_%4_%5_%6_%7")
-      .arg(pasta, key, QString::number(epsg), lo(a.left()), lo(a.top()), hi(a.right()), hi(a.bottom()));
+      .arg(pasta, key, QString::number(epsg), lo(a.left()), lo(a.top()), hi(a.right()),
+           hi(a.bottom()));
 }
 
 QString nomeDoArquivo(const QString& nome, const QDate& data) {

@@ -17,7 +17,8 @@ struct Copia {
 bool valeGuardar(const QString& endereco, const QString& nome);
 QString chave(const QString& endereco, const QString& nome);
 QString nomeServidor(const QString& endereco);
-QString pastaDaCopia(const QString& pastaCopias, const QString& chave, int epsg, const QRectF& area);
+QString pastaDaCopia(const QString& pastaCopias, const QString& chave, int epsg,
+                     const QRectF& area);
 QString nomeDoArquivo(const QString& nome, const QDate& data);
 double pixelParaGuardar(const QRectF& area, int maxPixels, double minPixel);
 Copia procurar(const QString& pastaCopias, const QString& chave, int epsg, const QPointF& ponto);

@@ -32,25 +32,53 @@ bool httpUrl(const QString& s) {
 }
 
 const QSet<QString>& wmsElements() {
-  static const QSet<QString> s = {
-      "Service", "Version", "ServerUrl", "SRS", "CRS", "ImageFormat", "Transparent", "Layers",
-      "Styles", "BBoxOrder", "DataWindow", "UpperLeftX", "UpperLeftY", "LowerRightX",
-      "LowerRightY", "SizeX", "SizeY", "TileLevel", "TileX", "TileY", "TileCountX",
-      "TileCountY", "YOrigin", "Projection", "BlockSizeX", "BlockSizeY", "OverviewCount",
-      "BandsCount", "UserAgent", "MaxConnections", "ZeroBlockHttpCodes",
-      "ZeroBlockOnServerException", "Cache", "Path"};
+  static const QSet<QString> s = {"Service",
+                                  "Version",
+                                  "ServerUrl",
+                                  "SRS",
+                                  "CRS",
+                                  "ImageFormat",
+                                  "Transparent",
+                                  "Layers",
+                                  "Styles",
+                                  "BBoxOrder",
+                                  "DataWindow",
+                                  "UpperLeftX",
+                                  "UpperLeftY",
+                                  "LowerRightX",
+                                  "LowerRightY",
+                                  "SizeX",
+                                  "SizeY",
+                                  "TileLevel",
+                                  "TileX",
+                                  "TileY",
+                                  "TileCountX",
+                                  "TileCountY",
+                                  "YOrigin",
+                                  "Projection",
+                                  "BlockSizeX",
+                                  "BlockSizeY",
+                                  "OverviewCount",
+                                  "BandsCount",
+                                  "UserAgent",
+                                  "MaxConnections",
+                                  "ZeroBlockHttpCodes",
+                                  "ZeroBlockOnServerException",
+                                  "Cache",
+                                  "Path"};
   return s;
 }
 const QSet<QString>& wmtsElements() {
-  static const QSet<QString> s = {"GetCapabilitiesUrl", "Layer", "TileMatrixSet", "DataWindow",
-                                  "UpperLeftX", "UpperLeftY", "LowerRightX", "LowerRightY",
-                                  "BandsCount", "Cache", "Path"};
+  static const QSet<QString> s = {
+      "GetCapabilitiesUrl", "Layer",      "TileMatrixSet", "DataWindow",
+      "UpperLeftX",         "UpperLeftY", "LowerRightX",   "LowerRightY",
+      "BandsCount",         "Cache",      "Path"};
   return s;
 }
 const QSet<QString>& vrtElements() {
-  static const QSet<QString> s = {"SRS", "GeoTransform", "VRTRasterBand", "ColorInterp",
-                                  "SimpleSource", "SourceFilename", "SourceBand", "SrcRect",
-                                  "DstRect"};
+  static const QSet<QString> s = {"SRS",         "GeoTransform", "VRTRasterBand",
+                                  "ColorInterp", "SimpleSource", "SourceFilename",
+                                  "SourceBand",  "SrcRect",      "DstRect"};
   return s;
 }
 
@@ -77,7 +105,8 @@ QString rewriteService(const QString& text, const QStringList& services, const Q
         if (inCache) break;  // the folder is ours, whatever the text said
         if (stack.last() == "ServerUrl" || stack.last() == "GetCapabilitiesUrl") {
           if (!httpUrl(r.text().toString())) {
-            *why = QStringLiteral("o endereço da camada online precisa começar com http:// ou https://.");
+            *why = QStringLiteral(
+                "o endereço da camada online precisa começar com http:// ou https://.");
             return {};
           }
           sawUrl = true;
@@ -113,7 +142,8 @@ QString rewriteService(const QString& text, const QStringList& services, const Q
           break;
         }
         w.writeStartElement(n);
-        for (const auto& a : r.attributes()) w.writeAttribute(a.name().toString(), a.value().toString());
+        for (const auto& a : r.attributes())
+          w.writeAttribute(a.name().toString(), a.value().toString());
         if (n == "Cache") {
           w.writeTextElement("Path", QDir::toNativeSeparators(cache));
         }
@@ -247,8 +277,8 @@ QString safeDescriptor(const QString& descriptor, QString* error) {
     }
   }
   if (t.startsWith(QLatin1String("<GDAL_WMS")) || t.startsWith(QLatin1String("<GDAL_WMTS"))) {
-    out = rewriteService(t, {QStringLiteral("WMS"), QStringLiteral("TMS")}, tileCacheFolder(),
-                         &why);
+    out =
+        rewriteService(t, {QStringLiteral("WMS"), QStringLiteral("TMS")}, tileCacheFolder(), &why);
   } else if (t.startsWith(QLatin1String("<VRTDataset"))) {
     out = checkVrt(t);
   }

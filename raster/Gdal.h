@@ -61,8 +61,7 @@ using SampleFn = std::function<std::vector<float>(const QRectF&, const QSize&)>;
 bool writeGeoTiff(const QString& path, const QRectF& area, double resolution, int epsg,
                   const RenderFn& render, const Progress& progress, QString* error = nullptr);
 bool writeGeoTiffFloat(const QString& path, const QRectF& area, double resolution, int epsg,
-                       const SampleFn& sample, const Progress& progress,
-                       QString* error = nullptr);
+                       const SampleFn& sample, const Progress& progress, QString* error = nullptr);
 bool converterParaGeoTiff(const QString& source, const QString& destination, int mode,
                           bool pyramids, const Progress& progress, QString* error = nullptr);
 bool transformFromWkt(const QString& wkt, int epsg, QVector<QPointF>& points,

@@ -62,7 +62,8 @@ int epsgFromText(const QString& text) {
 
 bool isDescriptor(const QString& text) {
   const QString t = text.trimmed();
-  return t.startsWith(QLatin1Char('<')) || t.startsWith(QLatin1String("WMS:"), Qt::CaseInsensitive) ||
+  return t.startsWith(QLatin1Char('<')) ||
+         t.startsWith(QLatin1String("WMS:"), Qt::CaseInsensitive) ||
          t.startsWith(QLatin1String("WMTS:"), Qt::CaseInsensitive);
 }
 
@@ -96,7 +97,8 @@ bool transformBox(const QRectF& r, int sourceEpsg, int targetEpsg, QRectF* out, 
   OGRSpatialReferenceH s = a.OSRNewSpatialReference(nullptr);
   OGRSpatialReferenceH t = a.OSRNewSpatialReference(nullptr);
   OGRCoordinateTransformationH ct = nullptr;
-  bool ok = s && t && a.OSRImportFromEPSG(s, sourceEpsg) == 0 && a.OSRImportFromEPSG(t, targetEpsg) == 0;
+  bool ok =
+      s && t && a.OSRImportFromEPSG(s, sourceEpsg) == 0 && a.OSRImportFromEPSG(t, targetEpsg) == 0;
   if (ok) {
     if (a.OSRSetAxisMappingStrategy) {
       a.OSRSetAxisMappingStrategy(s, GdalC::OAMS_TRADITIONAL_GIS_ORDER);
@@ -112,17 +114,23 @@ bool transformBox(const QRectF& r, int sourceEpsg, int targetEpsg, QRectF* out, 
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     for (int i = 0; i <= 20; ++i) {
       const double f = i / 20.0;
-      xs.push_back(x + w * f); ys.push_back(y);
-      xs.push_back(x + w * f); ys.push_back(y + h);
-      xs.push_back(x); ys.push_back(y + h * f);
-      xs.push_back(x + w); ys.push_back(y + h * f);
+      xs.push_back(x + w * f);
+      ys.push_back(y);
+      xs.push_back(x + w * f);
+      ys.push_back(y + h);
+      xs.push_back(x);
+      ys.push_back(y + h * f);
+      xs.push_back(x + w);
+      ys.push_back(y + h * f);
     }
     ok = a.OCTTransform(ct, 84, xs.data(), ys.data(), zs.data()) != 0;
     if (ok) {
       double x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
       for (int i = 1; i < 84; ++i) {
-        x0 = std::min(x0, xs[i]); x1 = std::max(x1, xs[i]);
-        y0 = std::min(y0, ys[i]); y1 = std::max(y1, ys[i]);
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
       }
       if (out) *out = QRectF(x0, y0, x1 - x0, y1 - y0);
     }

@@ -19,7 +19,8 @@ namespace {
 std::optional<QStringList> g_candidateOverride;  // guarded by apiMutex
 int g_searchCount = 0;                           // guarded by apiMutex
 
-const char* kNotFound = "O componente de leitura de imagens (GDAL) não foi encontrado neste computador.";
+const char* kNotFound =
+    "O componente de leitura de imagens (GDAL) não foi encontrado neste computador.";
 
 template <typename F>
 bool resolve(QLibrary& lib, F& field, const char* name) {
@@ -71,26 +72,55 @@ void clearEntryPoints(GdalApi& a) {
   // copy them from a fresh table instead (the library and flags stay).
   GdalApi fresh;
 #define MRVD_CLEAR(f) a.f = fresh.f
-  MRVD_CLEAR(GDALAllRegister); MRVD_CLEAR(GDALOpen); MRVD_CLEAR(GDALClose);
-  MRVD_CLEAR(GDALGetRasterXSize); MRVD_CLEAR(GDALGetRasterYSize); MRVD_CLEAR(GDALGetRasterCount);
-  MRVD_CLEAR(GDALGetGeoTransform); MRVD_CLEAR(GDALGetProjectionRef); MRVD_CLEAR(GDALGetRasterBand);
-  MRVD_CLEAR(GDALGetOverviewCount); MRVD_CLEAR(GDALGetRasterColorInterpretation);
-  MRVD_CLEAR(GDALGetRasterDataType); MRVD_CLEAR(GDALGetRasterNoDataValue);
-  MRVD_CLEAR(GDALComputeRasterMinMax); MRVD_CLEAR(GDALDatasetRasterIOEx);
-  MRVD_CLEAR(GDALBuildOverviews); MRVD_CLEAR(GDALAutoCreateWarpedVRT);
-  MRVD_CLEAR(OSRNewSpatialReference); MRVD_CLEAR(OSRDestroySpatialReference);
-  MRVD_CLEAR(OSRImportFromEPSG); MRVD_CLEAR(OSRExportToWkt); MRVD_CLEAR(OSRIsSame);
-  MRVD_CLEAR(OSRAutoIdentifyEPSG); MRVD_CLEAR(OSRGetAuthorityCode); MRVD_CLEAR(OSRGetName);
-  MRVD_CLEAR(OSRSetAxisMappingStrategy); MRVD_CLEAR(VSIFree); MRVD_CLEAR(CPLSetConfigOption);
-  MRVD_CLEAR(OSRSetPROJSearchPaths); MRVD_CLEAR(CPLGetLastErrorMsg);
-  MRVD_CLEAR(OCTNewCoordinateTransformation); MRVD_CLEAR(OCTDestroyCoordinateTransformation);
-  MRVD_CLEAR(OCTTransform); MRVD_CLEAR(GDALGetDriverByName); MRVD_CLEAR(GDALCreate);
-  MRVD_CLEAR(GDALSetGeoTransform); MRVD_CLEAR(GDALSetProjection);
-  MRVD_CLEAR(GDALSetRasterColorInterpretation); MRVD_CLEAR(GDALSetRasterNoDataValue);
-  MRVD_CLEAR(GDALGetMaskFlags); MRVD_CLEAR(GDALGetMaskBand); MRVD_CLEAR(GDALRasterIOEx);
-  MRVD_CLEAR(GDALGetRasterColorTable); MRVD_CLEAR(GDALGetColorEntryCount);
-  MRVD_CLEAR(GDALGetColorEntry); MRVD_CLEAR(GDALWarpAppOptionsNew);
-  MRVD_CLEAR(GDALWarpAppOptionsFree); MRVD_CLEAR(GDALWarp); MRVD_CLEAR(CPLGetConfigOption);
+  MRVD_CLEAR(GDALAllRegister);
+  MRVD_CLEAR(GDALOpen);
+  MRVD_CLEAR(GDALClose);
+  MRVD_CLEAR(GDALGetRasterXSize);
+  MRVD_CLEAR(GDALGetRasterYSize);
+  MRVD_CLEAR(GDALGetRasterCount);
+  MRVD_CLEAR(GDALGetGeoTransform);
+  MRVD_CLEAR(GDALGetProjectionRef);
+  MRVD_CLEAR(GDALGetRasterBand);
+  MRVD_CLEAR(GDALGetOverviewCount);
+  MRVD_CLEAR(GDALGetRasterColorInterpretation);
+  MRVD_CLEAR(GDALGetRasterDataType);
+  MRVD_CLEAR(GDALGetRasterNoDataValue);
+  MRVD_CLEAR(GDALComputeRasterMinMax);
+  MRVD_CLEAR(GDALDatasetRasterIOEx);
+  MRVD_CLEAR(GDALBuildOverviews);
+  MRVD_CLEAR(GDALAutoCreateWarpedVRT);
+  MRVD_CLEAR(OSRNewSpatialReference);
+  MRVD_CLEAR(OSRDestroySpatialReference);
+  MRVD_CLEAR(OSRImportFromEPSG);
+  MRVD_CLEAR(OSRExportToWkt);
+  MRVD_CLEAR(OSRIsSame);
+  MRVD_CLEAR(OSRAutoIdentifyEPSG);
+  MRVD_CLEAR(OSRGetAuthorityCode);
+  MRVD_CLEAR(OSRGetName);
+  MRVD_CLEAR(OSRSetAxisMappingStrategy);
+  MRVD_CLEAR(VSIFree);
+  MRVD_CLEAR(CPLSetConfigOption);
+  MRVD_CLEAR(OSRSetPROJSearchPaths);
+  MRVD_CLEAR(CPLGetLastErrorMsg);
+  MRVD_CLEAR(OCTNewCoordinateTransformation);
+  MRVD_CLEAR(OCTDestroyCoordinateTransformation);
+  MRVD_CLEAR(OCTTransform);
+  MRVD_CLEAR(GDALGetDriverByName);
+  MRVD_CLEAR(GDALCreate);
+  MRVD_CLEAR(GDALSetGeoTransform);
+  MRVD_CLEAR(GDALSetProjection);
+  MRVD_CLEAR(GDALSetRasterColorInterpretation);
+  MRVD_CLEAR(GDALSetRasterNoDataValue);
+  MRVD_CLEAR(GDALGetMaskFlags);
+  MRVD_CLEAR(GDALGetMaskBand);
+  MRVD_CLEAR(GDALRasterIOEx);
+  MRVD_CLEAR(GDALGetRasterColorTable);
+  MRVD_CLEAR(GDALGetColorEntryCount);
+  MRVD_CLEAR(GDALGetColorEntry);
+  MRVD_CLEAR(GDALWarpAppOptionsNew);
+  MRVD_CLEAR(GDALWarpAppOptionsFree);
+  MRVD_CLEAR(GDALWarp);
+  MRVD_CLEAR(CPLGetConfigOption);
 #undef MRVD_CLEAR
   a.error = keepError;
 }
@@ -141,17 +171,18 @@ void configure(GdalApi& a) {
   }
   if (qEnvironmentVariableIsEmpty("GDAL_DATA")) {
     const QString data = firstExisting(
-        libDir, {"../share/gdal", "../../share/gdal", "../Resources/gdal", "gdal-data", "share/gdal"},
+        libDir,
+        {"../share/gdal", "../../share/gdal", "../Resources/gdal", "gdal-data", "share/gdal"},
         nullptr, false);
     if (!data.isEmpty()) setOpt(a, "GDAL_DATA", QDir::toNativeSeparators(data).toUtf8());
   }
   if (qEnvironmentVariableIsEmpty("GDAL_DRIVER_PATH")) {
     // The loader's own search path is left alone: only GDAL is told where its plug-ins are.
-    const QString plugins = firstExisting(
-        libDir,
-        {"gdalplugins", "../apps/gdal/lib/gdalplugins", "../lib/gdalplugins",
-         "../apps/gdal-dev/lib/gdalplugins", "../lib/gdal/plugins"},
-        nullptr, true);
+    const QString plugins =
+        firstExisting(libDir,
+                      {"gdalplugins", "../apps/gdal/lib/gdalplugins", "../lib/gdalplugins",
+                       "../apps/gdal-dev/lib/gdalplugins", "../lib/gdal/plugins"},
+                      nullptr, true);
     if (!plugins.isEmpty())
       setOpt(a, "GDAL_DRIVER_PATH", QDir::toNativeSeparators(plugins).toUtf8());
   }
@@ -267,7 +298,9 @@ QByteArray wktOfEpsg(int epsg) {
 
 namespace Gdal {
 
-bool available(QString* error) { return loadApi(error); }
+bool available(QString* error) {
+  return loadApi(error);
+}
 
 bool hasDriver(const QByteArray& shortName) {
   if (!loadApi(nullptr)) return false;

@@ -9,8 +9,8 @@
 #include <QSettings>
 #include <cmath>
 
-#include "raster/Gdal.h"
 #include "base/AtomicFile.h"
+#include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/TransformBox.h"
 
@@ -26,7 +26,9 @@ QString xmlEscape(QString t) {
   return t;
 }
 
-QString num(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString num(double v, int decimals) {
+  return QString::number(v, 'f', decimals);
+}
 QString el(const char* name, const QString& value) {
   return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), value);
 }
@@ -42,9 +44,9 @@ QSettings& settings() {
 }
 
 QStringList volunteerHosts() {
-  static const QStringList defaults = {
-      "openstreetmap.org", "openstreetmap.fr", "openstreetmap.de", "opentopomap.org",
-      "openseamap.org",    "osm.ch",           "openrailwaymap.org"};
+  static const QStringList defaults = {"openstreetmap.org", "openstreetmap.fr", "openstreetmap.de",
+                                       "opentopomap.org",   "openseamap.org",   "osm.ch",
+                                       "openrailwaymap.org"};
   QMutexLocker lock(&settingsMutex());
   return settings().value(QStringLiteral("Online/servidoresVoluntarios"), defaults).toStringList();
 }
@@ -54,7 +56,9 @@ bool fail(QString* error, const QString& m) {
   return false;
 }
 
-bool geographic(int epsg) { return epsg == 4326 || epsg == 4674 || epsg == 4618 || epsg == 4989; }
+bool geographic(int epsg) {
+  return epsg == 4326 || epsg == 4674 || epsg == 4618 || epsg == 4989;
+}
 
 // The area in the request system; passes on the failure text of the transformation.
 bool requestWindow(const QRectF& area, int drawingEpsg, int requestEpsg, QRectF* win,
@@ -67,8 +71,10 @@ bool requestWindow(const QRectF& area, int drawingEpsg, int requestEpsg, QRectF*
 }
 
 QString corners(const QRectF& w, int decimals) {
-  return el("UpperLeftX", num(w.x(), decimals)) + el("UpperLeftY", num(w.y() + w.height(), decimals)) +
-         el("LowerRightX", num(w.x() + w.width(), decimals)) + el("LowerRightY", num(w.y(), decimals));
+  return el("UpperLeftX", num(w.x(), decimals)) +
+         el("UpperLeftY", num(w.y() + w.height(), decimals)) +
+         el("LowerRightX", num(w.x() + w.width(), decimals)) +
+         el("LowerRightY", num(w.y(), decimals));
 }
 
 QString wmsDescriptor(const OnlineSource& s, const QRectF& area, int drawingEpsg,
@@ -185,8 +191,9 @@ QString quadkeyDescriptor(const QString& templ, const QRectF& area, int drawingE
     return {};
   }
   const double B = r.B;
-  QString vrt = QStringLiteral("<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\"><SRS>EPSG:3857</SRS>"
-                               "<GeoTransform>%3,%4,0,%5,0,%6</GeoTransform>")
+  QString vrt = QStringLiteral(
+                    "<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\"><SRS>EPSG:3857</SRS>"
+                    "<GeoTransform>%3,%4,0,%5,0,%6</GeoTransform>")
                     .arg(pw)
                     .arg(ph)
                     .arg(num(r.x0 * B - kHalf, 9), num(B / 256, 12), num(kHalf - r.y0 * B, 9),
@@ -229,15 +236,15 @@ QString tileDescriptor(const OnlineSource& s, const QRectF& area, int drawingEps
   const qint64 X0 = (r.x0 / F) * F, Y0 = (r.y0 / F) * F;
   const double B = r.B;
   const qint64 tileY = x.invertedY ? (Y0 + F) - (qint64(1) << z) : Y0;
-  QString t = QStringLiteral("<GDAL_WMS><Service name=\"TMS\">") + el("ServerUrl", xmlEscape(x.url)) +
-              QStringLiteral("</Service><DataWindow>") +
-              el("UpperLeftX", num(X0 * B - kHalf, 10)) + el("UpperLeftY", num(kHalf - Y0 * B, 10)) +
-              el("LowerRightX", num((X0 + F) * B - kHalf, 10)) +
-              el("LowerRightY", num(kHalf - (Y0 + F) * B, 10)) + el("TileLevel", QString::number(z)) +
-              el("TileX", QString::number(X0)) + el("TileY", QString::number(tileY)) +
-              el("SizeX", QString::number(F * 256)) + el("SizeY", QString::number(F * 256)) +
-              el("YOrigin", x.invertedY ? "bottom" : "top") + QStringLiteral("</DataWindow>") +
-              tileTail(x.url, bands, cache) + QStringLiteral("</GDAL_WMS>");
+  QString t =
+      QStringLiteral("<GDAL_WMS><Service name=\"TMS\">") + el("ServerUrl", xmlEscape(x.url)) +
+      QStringLiteral("</Service><DataWindow>") + el("UpperLeftX", num(X0 * B - kHalf, 10)) +
+      el("UpperLeftY", num(kHalf - Y0 * B, 10)) + el("LowerRightX", num((X0 + F) * B - kHalf, 10)) +
+      el("LowerRightY", num(kHalf - (Y0 + F) * B, 10)) + el("TileLevel", QString::number(z)) +
+      el("TileX", QString::number(X0)) + el("TileY", QString::number(tileY)) +
+      el("SizeX", QString::number(F * 256)) + el("SizeY", QString::number(F * 256)) +
+      el("YOrigin", x.invertedY ? "bottom" : "top") + QStringLiteral("</DataWindow>") +
+      tileTail(x.url, bands, cache) + QStringLiteral("</GDAL_WMS>");
   return t;
 }
 }  // namespace
@@ -284,14 +291,17 @@ XyzUrl normalizeXyzUrl(const QString& templ, QString* error) {
   }
   const int s = t.indexOf(QLatin1String("{s}"));
   if (s >= 0) {
-    const bool afterMt = s >= 2 && t.mid(s - 2, 2).compare(QLatin1String("mt"), Qt::CaseInsensitive) == 0;
+    const bool afterMt =
+        s >= 2 && t.mid(s - 2, 2).compare(QLatin1String("mt"), Qt::CaseInsensitive) == 0;
     const bool afterDigit = s >= 1 && t.at(s - 1).isDigit();
-    const bool one = afterMt || afterDigit || t.contains(QLatin1String("virtualearth"), Qt::CaseInsensitive) ||
+    const bool one = afterMt || afterDigit ||
+                     t.contains(QLatin1String("virtualearth"), Qt::CaseInsensitive) ||
                      t.contains(QLatin1String("google"), Qt::CaseInsensitive);
     t.replace(QLatin1String("{s}"), one ? QLatin1String("1") : QLatin1String("a"));
   }
   t.remove(QLatin1String("{r}"));
-  if (t.contains(QLatin1String("{q}")) || t.contains(QLatin1String("{quadkey}"), Qt::CaseInsensitive)) {
+  if (t.contains(QLatin1String("{q}")) ||
+      t.contains(QLatin1String("{quadkey}"), Qt::CaseInsensitive)) {
     t.replace(QLatin1String("{quadkey}"), QLatin1String("{q}"), Qt::CaseInsensitive);
     t.replace(QLatin1String("{q}"), QLatin1String("${quadkey}"));
     out.url = t;
@@ -310,9 +320,10 @@ XyzUrl normalizeXyzUrl(const QString& templ, QString* error) {
   static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z_\\-]+\\}"));
   const auto m = placeholder.match(rest);
   if (m.hasMatch()) {
-    fail(error, QStringLiteral("O endereço tem %1, que não dá para preencher. Troque pelo valor certo "
-                               "(por exemplo a sua chave de acesso).")
-                    .arg(m.captured(0)));
+    fail(error,
+         QStringLiteral("O endereço tem %1, que não dá para preencher. Troque pelo valor certo "
+                        "(por exemplo a sua chave de acesso).")
+             .arg(m.captured(0)));
     return {};
   }
   t.replace(QLatin1String("{z}"), QLatin1String("${z}"));
@@ -345,7 +356,9 @@ bool servidorVoluntario(const QUrl& url) {
   return false;
 }
 
-int conexoesPara(const QUrl& url) { return servidorVoluntario(url) ? 2 : 8; }
+int conexoesPara(const QUrl& url) {
+  return servidorVoluntario(url) ? 2 : 8;
+}
 
 QString userAgentPara(const QUrl& url) {
   if (!servidorVoluntario(url))
@@ -355,10 +368,14 @@ QString userAgentPara(const QUrl& url) {
   QString version = QCoreApplication::applicationVersion();
   if (version.isEmpty()) version = QStringLiteral("1.0");
   QMutexLocker lock(&settingsMutex());
-  const QString page = settings().value(QStringLiteral("Online/paginaProduto"),
-                                        QStringLiteral("https://www.marvendo.com.br")).toString();
-  const QString mail = settings().value(QStringLiteral("Online/contato"),
-                                        QStringLiteral("contato@marvendo.com.br")).toString();
+  const QString page = settings()
+                           .value(QStringLiteral("Online/paginaProduto"),
+                                  QStringLiteral("https://www.marvendo.com.br"))
+                           .toString();
+  const QString mail =
+      settings()
+          .value(QStringLiteral("Online/contato"), QStringLiteral("contato@marvendo.com.br"))
+          .toString();
   return QStringLiteral("Marvendo/%1 (+%2; %3)").arg(version, page, mail);
 }
 

@@ -122,9 +122,13 @@ TranslateApi& translateApi() {
   if (!t.tried) {
     t.tried = true;
     QLibrary& l = api().lib;
-    t.GDALTranslateOptionsNew = reinterpret_cast<decltype(t.GDALTranslateOptionsNew)>(l.resolve("GDALTranslateOptionsNew"));
-    t.GDALTranslateOptionsSetProgress = reinterpret_cast<decltype(t.GDALTranslateOptionsSetProgress)>(l.resolve("GDALTranslateOptionsSetProgress"));
-    t.GDALTranslateOptionsFree = reinterpret_cast<decltype(t.GDALTranslateOptionsFree)>(l.resolve("GDALTranslateOptionsFree"));
+    t.GDALTranslateOptionsNew =
+        reinterpret_cast<decltype(t.GDALTranslateOptionsNew)>(l.resolve("GDALTranslateOptionsNew"));
+    t.GDALTranslateOptionsSetProgress =
+        reinterpret_cast<decltype(t.GDALTranslateOptionsSetProgress)>(
+            l.resolve("GDALTranslateOptionsSetProgress"));
+    t.GDALTranslateOptionsFree = reinterpret_cast<decltype(t.GDALTranslateOptionsFree)>(
+        l.resolve("GDALTranslateOptionsFree"));
     t.GDALTranslate = reinterpret_cast<decltype(t.GDALTranslate)>(l.resolve("GDALTranslate"));
     t.usable = t.GDALTranslateOptionsNew && t.GDALTranslateOptionsSetProgress &&
                t.GDALTranslateOptionsFree && t.GDALTranslate;
@@ -140,14 +144,16 @@ struct WriteFormat {
   int bytesPerSample;
 };
 
-bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, const WriteFormat& fmt,
+bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
+                const WriteFormat& fmt,
                 const std::function<bool(int, int, int, int, const QRectF&, GDALDatasetH)>& chunk,
                 const Gdal::Progress& progress, QString* error) {
   if (!loadApi(error)) return false;
   GdalApi& a = api();
   const double wd = std::ceil(area.width() / res), hd = std::ceil(area.height() / res);
   if (!(wd >= 1) || !(hd >= 1) || wd * hd > 2000000000.0)
-    return fail(error, QStringLiteral("Tamanho de imagem inválido (diminua a resolução ou a área)."));
+    return fail(error,
+                QStringLiteral("Tamanho de imagem inválido (diminua a resolução ou a área)."));
   const int W = int(wd), H = int(hd);
   GDALDriverH drv = a.GDALGetDriverByName("GTiff");
   if (!drv) return fail(error, QStringLiteral("GeoTIFF não suportado por esta GDAL."));
@@ -173,7 +179,8 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, c
   if (fmt.bands == 4) {
     const int ci[4] = {GdalC::GCI_Red, GdalC::GCI_Green, GdalC::GCI_Blue, GdalC::GCI_Alpha};
     for (int b = 1; b <= 4; ++b)
-      if (GDALRasterBandH h = a.GDALGetRasterBand(ds, b)) a.GDALSetRasterColorInterpretation(h, ci[b - 1]);
+      if (GDALRasterBandH h = a.GDALGetRasterBand(ds, b))
+        a.GDALSetRasterColorInterpretation(h, ci[b - 1]);
   } else if (a.GDALSetRasterNoDataValue) {
     if (GDALRasterBandH h = a.GDALGetRasterBand(ds, 1)) a.GDALSetRasterNoDataValue(h, -9999);
   }
@@ -209,7 +216,9 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg, c
 }  // namespace
 
 namespace GdalTesting {
-void setCogDriverHidden(bool hidden) { g_noCog = hidden; }
+void setCogDriverHidden(bool hidden) {
+  g_noCog = hidden;
+}
 }  // namespace GdalTesting
 
 namespace Gdal {
@@ -295,8 +304,10 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
     destCanon = folder.isEmpty() ? dest : folder + QLatin1Char('/') + QFileInfo(dest).fileName();
   }
   if (src == dest || (!srcCanon.isEmpty() && srcCanon == destCanon))
-    return fail(error, QStringLiteral("Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem."));
-  if (precisaLeitorEcw(src)) return fail(error, QStringLiteral("Este computador não tem leitor de ECW."));
+    return fail(error, QStringLiteral("Escolha outro nome para o GeoTIFF: ele não pode substituir "
+                                      "a própria imagem de origem."));
+  if (precisaLeitorEcw(src))
+    return fail(error, QStringLiteral("Este computador não tem leitor de ECW."));
   TranslateApi& t = translateApi();
   if (!t.usable)
     return fail(error, QStringLiteral("A GDAL encontrada (") + libraryPath() +
@@ -308,7 +319,9 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
   if (a.GDALGetGeoTransform(in, gt) != GdalC::CE_None ||
       (gt[0] == 0 && gt[3] == 0 && gt[1] == 1 && gt[5] == 1)) {
     a.GDALClose(in);
-    return fail(error, QStringLiteral("A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado) — não dá para gerar um GeoTIFF que caia no lugar certo."));
+    return fail(
+        error, QStringLiteral("A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw "
+                              "ao lado) — não dá para gerar um GeoTIFF que caia no lugar certo."));
   }
   const int n = a.GDALGetRasterCount(in);
   int type = GdalC::GDT_Unknown, colour = n;
@@ -326,26 +339,50 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
   const bool cog = !g_noCog && a.GDALGetDriverByName("COG");
   QStringList args;
   if (cog) {
-    args << "-of" << "COG";
+    args << "-of"
+         << "COG";
     if (jpeg)
-      args << "-co" << "COMPRESS=JPEG" << "-co" << "QUALITY=85";
+      args << "-co"
+           << "COMPRESS=JPEG"
+           << "-co"
+           << "QUALITY=85";
     else
-      args << "-co" << "COMPRESS=DEFLATE" << "-co" << "PREDICTOR=YES";
-    args << "-co" << "BIGTIFF=IF_SAFER" << "-co" << "NUM_THREADS=ALL_CPUS";
-    if (!pyramids) args << "-co" << "OVERVIEWS=NONE";
+      args << "-co"
+           << "COMPRESS=DEFLATE"
+           << "-co"
+           << "PREDICTOR=YES";
+    args << "-co"
+         << "BIGTIFF=IF_SAFER"
+         << "-co"
+         << "NUM_THREADS=ALL_CPUS";
+    if (!pyramids)
+      args << "-co"
+           << "OVERVIEWS=NONE";
   } else {
-    args << "-of" << "GTiff" << "-co" << "TILED=YES" << "-co" << "BIGTIFF=IF_SAFER" << "-co"
+    args << "-of"
+         << "GTiff"
+         << "-co"
+         << "TILED=YES"
+         << "-co"
+         << "BIGTIFF=IF_SAFER"
+         << "-co"
          << "NUM_THREADS=ALL_CPUS";
     if (jpeg) {
-      args << "-co" << "COMPRESS=JPEG" << "-co" << "JPEG_QUALITY=85";
-      if (colour == 3) args << "-co" << "PHOTOMETRIC=YCBCR";
+      args << "-co"
+           << "COMPRESS=JPEG"
+           << "-co"
+           << "JPEG_QUALITY=85";
+      if (colour == 3)
+        args << "-co"
+             << "PHOTOMETRIC=YCBCR";
       if (alpha) {
         for (int b = 1; b <= colour; ++b) args << "-b" << QString::number(b);
         args << "-mask" << QString::number(n);
       }
     } else {
-      args << "-co" << "COMPRESS=DEFLATE" << "-co"
-           << (type >= GdalC::GDT_Float32 ? "PREDICTOR=3" : "PREDICTOR=2");
+      args << "-co"
+           << "COMPRESS=DEFLATE"
+           << "-co" << (type >= GdalC::GDT_Float32 ? "PREDICTOR=3" : "PREDICTOR=2");
     }
   }
   QList<QByteArray> keep;
@@ -390,7 +427,9 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
     if (!up) {
       const QString m = lastError();
       removeWithSidecars(temp);
-      return fail(error, QStringLiteral("Não foi possível reabrir o GeoTIFF para criar as pirâmides: ") + m);
+      return fail(
+          error,
+          QStringLiteral("Não foi possível reabrir o GeoTIFF para criar as pirâmides: ") + m);
     }
     const int m = std::max(a.GDALGetRasterXSize(up), a.GDALGetRasterYSize(up));
     int ok = GdalC::CE_None;
@@ -457,9 +496,11 @@ bool transformFromWkt(const QString& wkt, int epsg, QVector<QPointF>& points, QS
       ok = a.OCTTransform(ct, n, xs.data() + from, ys.data() + from, zs.data() + from) != 0;
     }
     for (size_t i = 0; ok && i < xs.size(); ++i)
-      ok = std::isfinite(xs[i]) && std::isfinite(ys[i]) && std::abs(xs[i]) < 1e300 && std::abs(ys[i]) < 1e300;
+      ok = std::isfinite(xs[i]) && std::isfinite(ys[i]) && std::abs(xs[i]) < 1e300 &&
+           std::abs(ys[i]) < 1e300;
     if (ok)
-      for (qsizetype i = 0; i < points.size(); ++i) points[i] = QPointF(xs[size_t(i)], ys[size_t(i)]);
+      for (qsizetype i = 0; i < points.size(); ++i)
+        points[i] = QPointF(xs[size_t(i)], ys[size_t(i)]);
   }
   const QString m = ok ? QString() : lastError();
   if (ct) a.OCTDestroyCoordinateTransformation(ct);

@@ -17,11 +17,13 @@ QString capabilitiesUrl(int kind, const QString& serverAddress) {
   QList<QPair<QString, QString>> items;
   for (const auto& it : q.queryItems(QUrl::FullyDecoded)) {
     const QString k = it.first.toUpper();
-    if (k == QLatin1String("SERVICE") || k == QLatin1String("REQUEST") || k == QLatin1String("VERSION"))
+    if (k == QLatin1String("SERVICE") || k == QLatin1String("REQUEST") ||
+        k == QLatin1String("VERSION"))
       continue;
     items << it;
   }
-  items << qMakePair(QStringLiteral("SERVICE"), kind == 1 ? QStringLiteral("WMTS") : QStringLiteral("WMS"));
+  items << qMakePair(QStringLiteral("SERVICE"),
+                     kind == 1 ? QStringLiteral("WMTS") : QStringLiteral("WMS"));
   items << qMakePair(QStringLiteral("REQUEST"), QStringLiteral("GetCapabilities"));
   QUrlQuery out;
   out.setQueryItems(items);
@@ -70,7 +72,8 @@ Capabilities parse(const QByteArray& document) {
           c.kind = 0;
         } else if (n == QLatin1String("Capabilities")) {
           c.kind = 1;
-        } else if (n == QLatin1String("ServiceExceptionReport") || n == QLatin1String("ExceptionReport")) {
+        } else if (n == QLatin1String("ServiceExceptionReport") ||
+                   n == QLatin1String("ExceptionReport")) {
           c.kind = 0;
           c.error = QStringLiteral("O servidor respondeu com erro.");
         } else {
@@ -104,7 +107,9 @@ Capabilities parse(const QByteArray& document) {
         } else if (n == QLatin1String("OnlineResource") && stack.size() >= 5 &&
                    stack.at(stack.size() - 5) == QLatin1String("GetMap") && c.getMapUrl.isEmpty()) {
           const auto at = r.attributes();
-          QString href = at.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href")).toString();
+          QString href =
+              at.value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href"))
+                  .toString();
           if (href.isEmpty()) {
             for (const auto& a : at)
               if (a.qualifiedName() == QLatin1String("xlink:href")) href = a.value().toString();
@@ -179,7 +184,8 @@ OnlineSource sourceFor(const Capabilities& caps, int index, const QString& typed
   s.title = l.title;
   s.transparent = transparent;
   if (caps.kind == 0) {
-    s.version = caps.version == QLatin1String("1.3.0") ? QStringLiteral("1.3.0") : QStringLiteral("1.1.1");
+    s.version =
+        caps.version == QLatin1String("1.3.0") ? QStringLiteral("1.3.0") : QStringLiteral("1.1.1");
     s.url = caps.getMapUrl.isEmpty() ? typed.trimmed() : caps.getMapUrl;
     QList<int> codes;
     for (const QString& t : l.crs) codes << Gdal::epsgFromText(t);

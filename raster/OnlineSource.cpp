@@ -33,6 +33,5 @@ OnlineSource OnlineSource::fromJson(const QJsonObject& o) {
 bool OnlineSource::operator==(const OnlineSource& o) const {
   return kind == o.kind && url == o.url && layer == o.layer && title == o.title &&
          version == o.version && crs == o.crs && format == o.format &&
-         tileMatrixSet == o.tileMatrixSet && maxZoom == o.maxZoom &&
-         transparent == o.transparent;
+         tileMatrixSet == o.tileMatrixSet && maxZoom == o.maxZoom && transparent == o.transparent;
 }

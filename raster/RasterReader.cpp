@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -82,7 +82,9 @@ RasterReader::~RasterReader() {
   if (source) a.GDALClose(source);
 }
 
-int RasterReader::liveReaders() { return g_live.load(); }
+int RasterReader::liveReaders() {
+  return g_live.load();
+}
 
 void RasterReader::open(const QString& p, int drawingEpsg) {
   if (!loadApi(&error)) return;
@@ -208,7 +210,9 @@ std::atomic<bool> g_maskWork{true};
 }  // namespace
 
 namespace GdalTesting {
-void setMaskWork(bool on) { g_maskWork = on; }
+void setMaskWork(bool on) {
+  g_maskWork = on;
+}
 }  // namespace GdalTesting
 
 // The warped dataset in the drawing's system. With GDAL's warp utility it carries an
@@ -223,11 +227,15 @@ void* RasterReader::warpInto(const QByteArray& sourceWkt, const char* drawingWkt
            a.GDALGetRasterColorTable(b1);
   }();
   if (!g_maskWork.load() || !a.GDALWarp || !a.GDALWarpAppOptionsNew || !a.GDALWarpAppOptionsFree)
-    return a.GDALAutoCreateWarpedVRT(source, sourceWkt.constData(), drawingWkt,
-                                     GdalC::GRA_Bilinear, 0.125, nullptr);
+    return a.GDALAutoCreateWarpedVRT(source, sourceWkt.constData(), drawingWkt, GdalC::GRA_Bilinear,
+                                     0.125, nullptr);
   // Palette indices are not quantities: mixing two of them names an unrelated colour.
-  QList<QByteArray> args{"-of", "VRT", "-s_srs", sourceWkt, "-t_srs", QByteArray(drawingWkt),
-                         "-r", paletted ? "near" : "bilinear", "-et", "0.125", "-dstalpha"};
+  QList<QByteArray> args{"-of",      "VRT",
+                         "-s_srs",   sourceWkt,
+                         "-t_srs",   QByteArray(drawingWkt),
+                         "-r",       paletted ? "near" : "bilinear",
+                         "-et",      "0.125",
+                         "-dstalpha"};
   std::vector<char*> argv;
   for (QByteArray& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -278,8 +286,7 @@ void RasterReader::examineBands() {
   }
   GDALRasterBandH s1 = a.GDALGetRasterBand(source, 1);
   if (bandUse == 1 && byteData && s1 && a.GDALGetRasterColorTable && a.GDALGetColorEntryCount &&
-      a.GDALGetColorEntry &&
-      a.GDALGetRasterColorInterpretation(s1) == GdalC::GCI_PaletteIndex) {
+      a.GDALGetColorEntry && a.GDALGetRasterColorInterpretation(s1) == GdalC::GCI_PaletteIndex) {
     if (GDALColorTableH t = a.GDALGetRasterColorTable(s1)) {
       // Indices beyond the table are drawn transparent, as GDAL's own expansion does.
       palette_.fill(0u, 256);
@@ -321,8 +328,8 @@ std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err) c
   ex.dfYOff = w.loy;
   ex.dfXSize = w.hix - w.lox;
   ex.dfYSize = w.hiy - w.loy;
-  if (a.GDALRasterIOEx(m, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, out.data(), w.cw,
-                       w.ch, GdalC::GDT_Byte, 1, w.cw, &ex) != GdalC::CE_None) {
+  if (a.GDALRasterIOEx(m, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, out.data(), w.cw, w.ch,
+                       GdalC::GDT_Byte, 1, w.cw, &ex) != GdalC::CE_None) {
     if (err) *err = lastError();
     out.assign(size_t(w.cw) * w.ch, 0);
   }
@@ -361,7 +368,10 @@ bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) cons
   cx1 = std::min(cx1, double(width));
   ry1 = std::min(ry1, double(height));
   if (!(cx1 > cx0) || !(ry1 > ry0)) return false;
-  w->lox = cx0; w->hix = cx1; w->loy = ry0; w->hiy = ry1;
+  w->lox = cx0;
+  w->hix = cx1;
+  w->loy = ry0;
+  w->hiy = ry1;
   w->xoff = int(cx0);
   w->yoff = int(ry0);
   w->xsize = std::max(1, std::min(int(std::ceil(cx1)), width) - w->xoff);
@@ -383,7 +393,8 @@ inline bool usable(float v, bool hasNd, double nd) {
 
 QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimitMs) {
   QDeadlineTimer deadline(timeLimitMs > 0 ? timeLimitMs : 0);
-  QImage img(size.isValid() && !size.isEmpty() ? size : QSize(), QImage::Format_ARGB32_Premultiplied);
+  QImage img(size.isValid() && !size.isEmpty() ? size : QSize(),
+             QImage::Format_ARGB32_Premultiplied);
   if (!img.isNull()) img.fill(Qt::transparent);
   Window w;
   if (img.isNull() || !window(area, size, &w)) return img;  // null: the size could not be allocated
@@ -404,7 +415,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   const bool paletted = !palette_.isEmpty();
   GdalRasterIOExtraArg ex;
   ex.eResampleAlg = !paletted && w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Bilinear
-                                                          : GdalC::GRIORA_NearestNeighbour;
+                                                         : GdalC::GRIORA_NearestNeighbour;
   ex.bFloatingPointWindowValidity = 1;
   ex.dfXOff = w.lox;
   ex.dfYOff = w.loy;
@@ -417,18 +428,21 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
   if (nb == 2) map[1] = bandMap[3];  // gray and alpha
   CacheTurn turn(cacheMutex_, timeLimitMs > 0 ? &deadline : nullptr);
-  const int err = !turn.held() ? -1 : a.GDALDatasetRasterIOEx(
-      dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw, w.ch,
-      byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map, (long long)nb * tsize,
-      (long long)nb * tsize * w.cw, tsize, &ex);
+  const int err = !turn.held()
+                      ? -1
+                      : a.GDALDatasetRasterIOEx(
+                            dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw,
+                            w.ch, byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map,
+                            (long long)nb * tsize, (long long)nb * tsize * w.cw, tsize, &ex);
   QString maskError;
-  const std::vector<unsigned char> mask = err == GdalC::CE_None ? maskOf(w, &maskError)
-                                                                : std::vector<unsigned char>();
+  const std::vector<unsigned char> mask =
+      err == GdalC::CE_None ? maskOf(w, &maskError) : std::vector<unsigned char>();
   turn.release();
   if (err != GdalC::CE_None || !maskError.isEmpty()) {
     readError = !turn.held() || (timeLimitMs > 0 && deadline.hasExpired())
                     ? QStringLiteral("o servidor não respondeu a tempo")
-                    : err != GdalC::CE_None ? lastError() : maskError;
+                : err != GdalC::CE_None ? lastError()
+                                        : maskError;
     if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
     return img;
   }
@@ -471,7 +485,8 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
           if (hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
           rgb = qRgb(p[0], p[1], p[2]);
         }
-        line[c] = cover == 255 ? rgb : qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), cover));
+        line[c] =
+            cover == 255 ? rgb : qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), cover));
         continue;
       }
       const float* p = floats.data() + i;
@@ -538,9 +553,8 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
     return fail(QStringLiteral("trecho vazio"));
   for (int b : bands)
     if (b < 1 || b > bandCount)
-      return fail(QStringLiteral("a imagem tem %1 banda(s); a banda %2 não existe")
-                      .arg(bandCount)
-                      .arg(b));
+      return fail(
+          QStringLiteral("a imagem tem %1 banda(s); a banda %2 não existe").arg(bandCount).arg(b));
   Window w;
   if (!window(area, size, &w)) return true;
   GdalApi& a = api();
@@ -549,7 +563,8 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   const int stride = nb + (hasAlpha ? 1 : 0);
   std::vector<float> buf(size_t(w.cw) * w.ch * stride, nan);
   GdalRasterIOExtraArg ex;
-  ex.eResampleAlg = w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Average : GdalC::GRIORA_NearestNeighbour;
+  ex.eResampleAlg =
+      w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Average : GdalC::GRIORA_NearestNeighbour;
   ex.bFloatingPointWindowValidity = 1;
   ex.dfXOff = w.lox;
   ex.dfYOff = w.loy;
@@ -558,8 +573,8 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
   std::vector<int> map(bands.begin(), bands.end());
   if (hasAlpha) map.push_back(bandMap[3]);
   CacheTurn turn(cacheMutex_, nullptr);
-  if (a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize,
-                              buf.data(), w.cw, w.ch, GdalC::GDT_Float32, stride, map.data(),
+  if (a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf.data(),
+                              w.cw, w.ch, GdalC::GDT_Float32, stride, map.data(),
                               (long long)stride * 4, (long long)stride * 4 * w.cw, 4,
                               &ex) != GdalC::CE_None)
     return fail(lastError());

@@ -69,7 +69,7 @@ class RasterReader {
   // band nor a no-data value describes what is missing; empty when every pixel is valid.
   std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
 
-  bool useMaskBand_ = false;         // band 1 has a mask that is not alpha nor no-data
-  QVector<unsigned int> palette_;    // colours (unpremultiplied ARGB) of a paletted band 1
-  QMutex* cacheMutex_ = nullptr;  // online sources: one reader at a time per source
+  bool useMaskBand_ = false;       // band 1 has a mask that is not alpha nor no-data
+  QVector<unsigned int> palette_;  // colours (unpremultiplied ARGB) of a paletted band 1
+  QMutex* cacheMutex_ = nullptr;   // online sources: one reader at a time per source
 };

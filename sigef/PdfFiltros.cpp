@@ -104,10 +104,14 @@ QByteArray decodeAsciiHex(QByteArrayView b) {
   for (char c : b) {
     if (c == '>') break;
     int v;
-    if (ehDigito(c)) v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else continue;
+    if (ehDigito(c))
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      continue;
     if (meio < 0) {
       meio = v;
     } else {
@@ -186,7 +190,8 @@ QByteArray decodeLzw(QByteArrayView b, bool early, qint64 limite) {
   return r.left(limite);
 }
 
-QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, int bits, int colunas) {
+QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, int bits,
+                            int colunas) {
   if (preditor < 2 || cores < 1 || cores > 32 || bits < 1 || bits > 16 || colunas < 1 ||
       colunas > (1 << 20))
     return dados;
@@ -197,7 +202,8 @@ QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, in
     if (bits != 8) return dados;
     QByteArray r = dados;
     for (qsizetype l = 0; l + linha <= r.size(); l += linha)
-      for (qsizetype i = bpp; i < linha; ++i) r[l + i] = char(uchar(r[l + i]) + uchar(r[l + i - bpp]));
+      for (qsizetype i = bpp; i < linha; ++i)
+        r[l + i] = char(uchar(r[l + i]) + uchar(r[l + i - bpp]));
     return r;
   }
   if (preditor < 10) return dados;
@@ -214,15 +220,23 @@ QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, in
       const int c = i >= bpp ? uchar(acima[i - bpp]) : 0;
       int v = x;
       switch (tipo) {
-        case 1: v = x + a; break;
-        case 2: v = x + bb; break;
-        case 3: v = x + (a + bb) / 2; break;
+        case 1:
+          v = x + a;
+          break;
+        case 2:
+          v = x + bb;
+          break;
+        case 3:
+          v = x + (a + bb) / 2;
+          break;
         case 4: {
-          const int pp = a + bb - c, pa = std::abs(pp - a), pb = std::abs(pp - bb), pc = std::abs(pp - c);
+          const int pp = a + bb - c, pa = std::abs(pp - a), pb = std::abs(pp - bb),
+                    pc = std::abs(pp - c);
           v = x + (pa <= pb && pa <= pc ? a : pb <= pc ? bb : c);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       atual[i] = char(v);
     }

@@ -19,6 +19,7 @@ QByteArray decodeAsciiHex(QByteArrayView bytes);
 QByteArray decodeRunLength(QByteArrayView bytes, qint64 limite);
 QByteArray decodeLzw(QByteArrayView bytes, bool earlyChange, qint64 limite);
 // Undoes a PNG (10 to 15) or TIFF (2) predictor; other values leave the data as they are.
-QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, int bits, int colunas);
+QByteArray desfazerPreditor(const QByteArray& dados, int preditor, int cores, int bits,
+                            int colunas);
 
 }  // namespace PdfText::interno

@@ -77,7 +77,9 @@ QString textoHex(QByteArrayView t, const Hex& h) {
   return s;
 }
 
-quint32 valor(QByteArrayView t, const Hex& h) { return hex32(fatia(t, h.ini, h.fim - h.ini)); }
+quint32 valor(QByteArrayView t, const Hex& h) {
+  return hex32(fatia(t, h.ini, h.fim - h.ini));
+}
 
 // Each block between `abre` and `fecha`, shortest first, left to right.
 QList<QByteArrayView> blocos(QByteArrayView t, QByteArrayView abre, QByteArrayView fecha) {
@@ -118,8 +120,8 @@ void paresHex(QByteArrayView t, int n, F&& achou) {
 
 void lerToUnicode(QByteArrayView cmap, FontePdf& f) {
   QList<Definicao> defs;
-  QList<QString> textos;       // single codes: their text
-  QList<quint32> destinos;     // ranges: their first destination
+  QList<QString> textos;    // single codes: their text
+  QList<quint32> destinos;  // ranges: their first destination
   auto codigo = [&](quint64 c, const QString& texto) {
     if (c > kMaiorCodigo) return;
     defs.push_back({c, c, textos.size()});
@@ -127,7 +129,9 @@ void lerToUnicode(QByteArrayView cmap, FontePdf& f) {
     destinos.push_back(0);
   };
   for (QByteArrayView b : blocos(cmap, "beginbfchar", "endbfchar"))
-    paresHex(b, 2, [&](const Hex* h, qsizetype, qsizetype) { codigo(valor(b, h[0]), textoHex(b, h[1])); });
+    paresHex(b, 2, [&](const Hex* h, qsizetype, qsizetype) {
+      codigo(valor(b, h[0]), textoHex(b, h[1]));
+    });
   for (QByteArrayView b : blocos(cmap, "beginbfrange", "endbfrange")) {
     // Ranges with an array, then (with those removed) ranges with one destination.
     QByteArray resto;
@@ -224,8 +228,10 @@ void lerW(QByteArrayView desc, FontePdf& f) {
   int prof = 1;
   qsizetype q = a + 1;
   for (; q < desc.size(); ++q) {
-    if (desc[q] == '[') ++prof;
-    else if (desc[q] == ']' && --prof == 0) break;
+    if (desc[q] == '[')
+      ++prof;
+    else if (desc[q] == ']' && --prof == 0)
+      break;
   }
   const qsizetype fim = q < desc.size() ? q : qMax(a + 1, desc.size() - 1);
   const QList<QByteArrayView> tk = tokens(fatia(desc, a + 1, fim - a - 1));
@@ -245,7 +251,8 @@ void lerW(QByteArrayView desc, FontePdf& f) {
     } else if (i + 2 < tk.size()) {
       const quint64 ultimo = semSinal(tk[i + 1]);
       if (ultimo >= c && c <= kMaiorCodigo) {
-        defs.push_back({c, qMin(qMin(ultimo, c + kCodigosPorFaixa - 1), kMaiorCodigo), valores.size()});
+        defs.push_back(
+            {c, qMin(qMin(ultimo, c + kCodigosPorFaixa - 1), kMaiorCodigo), valores.size()});
         valores.push_back(numeroLargura(tk[i + 2]));
       }
       i += 3;
@@ -405,8 +412,9 @@ FontePdf lerFonte(const IndicePdf& indice, qint32 numero, Orcamento& orc) {
   }
   for (quint32 c = 0; c < 256; ++c) {
     const auto tu = f.toUnicode.constFind(c);
-    const bool branco = tu != f.toUnicode.cend() ? tu.value() == QLatin1String(" ")
-                                                 : (f.temCodificacao ? f.codificacao[c] == U' ' : c == 32);
+    const bool branco = tu != f.toUnicode.cend()
+                            ? tu.value() == QLatin1String(" ")
+                            : (f.temCodificacao ? f.codificacao[c] == U' ' : c == 32);
     if (branco && f.larguras.contains(c)) {
       f.larguraEspaco = f.larguras.value(c);
       break;

@@ -21,7 +21,9 @@ qint32 numero32(QByteArrayView d) {
 
 namespace {
 
-bool ehCrLf(char c) { return c == '\r' || c == '\n'; }
+bool ehCrLf(char c) {
+  return c == '\r' || c == '\n';
+}
 
 // Length of the run of bytes of one class starting at p.
 template <typename F>
@@ -58,7 +60,9 @@ qint64 referenciaEm(QByteArrayView t, qsizetype p, qsizetype* fim, bool brancoAn
   return numero32(fatia(t, numIni, numFim - numIni));
 }
 
-IndicePdf indexarObjetos(const QByteArray& arquivo) { return IndicePdf(arquivo); }
+IndicePdf indexarObjetos(const QByteArray& arquivo) {
+  return IndicePdf(arquivo);
+}
 
 // Headers "N G obj" are taken left to right; each body runs to the next "endobj". All
 // searches move forward only (or are cached per position), so overlapping or unclosed
@@ -162,7 +166,8 @@ void IndicePdf::lerObjStms(Orcamento& orc) {
     if (d.contains(QByteArrayView("/ObjStm"))) caixas.push_back(it.key());
   }
   std::sort(caixas.begin(), caixas.end());
-  const QHash<qint32, bool> naXref = caixas.isEmpty() ? QHash<qint32, bool>() : comprimidosPelaXref(orc);
+  const QHash<qint32, bool> naXref =
+      caixas.isEmpty() ? QHash<qint32, bool>() : comprimidosPelaXref(orc);
   QHash<qint32, Entrada> novos;
   for (const qint32 caixa : caixas) {
     if (orc.esgotado()) break;
@@ -235,7 +240,8 @@ QHash<qint32, bool> IndicePdf::comprimidosPelaXref(Orcamento& orc) const {
     const qsizetype ia = ix < 0 ? -1 : d.indexOf('[', ix);
     const qsizetype ifim = ia < 0 ? -1 : d.indexOf(']', ia);
     if (ifim >= 0)
-      for (const QByteArray& t : fatia(d, ia + 1, ifim - ia - 1).toByteArray().simplified().split(' '))
+      for (const QByteArray& t :
+           fatia(d, ia + 1, ifim - ia - 1).toByteArray().simplified().split(' '))
         if (!t.isEmpty()) indice.push_back(t.toLongLong());
     if (indice.size() < 2) indice = {0, qMax<qint64>(0, inteiroApos(d, "/Size"))};
     const QByteArray s = stream(x.second, orc);
@@ -367,11 +373,21 @@ QByteArray decodeLiteralBytes(QByteArrayView b) {
     }
     const char e = b[++i];
     switch (e) {
-      case 'n': r += '\n'; break;
-      case 'r': r += '\r'; break;
-      case 't': r += '\t'; break;
-      case 'b': r += '\b'; break;
-      case 'f': r += '\f'; break;
+      case 'n':
+        r += '\n';
+        break;
+      case 'r':
+        r += '\r';
+        break;
+      case 't':
+        r += '\t';
+        break;
+      case 'b':
+        r += '\b';
+        break;
+      case 'f':
+        r += '\f';
+        break;
       default:
         if (e >= '0' && e <= '7') {
           int v = e - '0';
@@ -386,7 +402,9 @@ QByteArray decodeLiteralBytes(QByteArrayView b) {
   return r;
 }
 
-QString decodeLiteralString(QByteArrayView b) { return QString::fromLatin1(decodeLiteralBytes(b)); }
+QString decodeLiteralString(QByteArrayView b) {
+  return QString::fromLatin1(decodeLiteralBytes(b));
+}
 
 QByteArray decodeAscii85(QByteArrayView b) {
   QByteArray r;

@@ -107,7 +107,9 @@ inline QByteArrayView fatia(QByteArrayView v, qsizetype pos, qsizetype len = -1)
 inline bool ehBranco(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-inline bool ehDigito(char c) { return c >= '0' && c <= '9'; }
+inline bool ehDigito(char c) {
+  return c >= '0' && c <= '9';
+}
 inline bool ehPalavra(char c) {
   return ehDigito(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -115,7 +117,8 @@ inline bool ehPalavra(char c) {
 qint32 numero32(QByteArrayView digitos);
 // Parses blanks, digits, blanks, digits, blanks and "R" at `p` (the first blanks
 // optional unless `brancoAntes`): the first number, or -1; `fim` gets the end.
-qint64 referenciaEm(QByteArrayView t, qsizetype p, qsizetype* fim = nullptr, bool brancoAntes = true);
+qint64 referenciaEm(QByteArrayView t, qsizetype p, qsizetype* fim = nullptr,
+                    bool brancoAntes = true);
 
 // The first occurrence of a needle at or after a position that only grows between
 // calls: each part of the text is searched once.

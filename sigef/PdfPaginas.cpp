@@ -1,7 +1,7 @@
 // Page extraction: the text operators of each page's content, decoded through the fonts.
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -146,9 +146,11 @@ QByteArray subDictOuRef(const IndicePdf& indice, QByteArrayView texto, QByteArra
 Recursos lerRecursos(const IndicePdf& indice, QByteArrayView recursos, Orcamento& orc) {
   Recursos r;
   const QByteArray fontes = subDictOuRef(indice, recursos, "/Font", orc);
-  referenciasComNome(fontes, [&](QByteArrayView nome, qint32 obj) { r.fontes.insert(nome.toByteArray(), obj); });
+  referenciasComNome(
+      fontes, [&](QByteArrayView nome, qint32 obj) { r.fontes.insert(nome.toByteArray(), obj); });
   const QByteArray xo = subDictOuRef(indice, recursos, "/XObject", orc);
-  referenciasComNome(xo, [&](QByteArrayView nome, qint32 obj) { r.xobjetos.insert(nome.toByteArray(), obj); });
+  referenciasComNome(
+      xo, [&](QByteArrayView nome, qint32 obj) { r.xobjetos.insert(nome.toByteArray(), obj); });
   return r;
 }
 
@@ -156,7 +158,8 @@ Recursos lerRecursos(const IndicePdf& indice, QByteArrayView recursos, Orcamento
 QByteArray recursosDaPagina(const IndicePdf& indice, QByteArrayView pag, Orcamento& orc) {
   QByteArrayView no = pag;
   for (int nivel = 0; nivel < 32 && !no.isEmpty(); ++nivel) {
-    if (no.contains(QByteArrayView("/Resources"))) return subDictOuRef(indice, no, "/Resources", orc);
+    if (no.contains(QByteArrayView("/Resources")))
+      return subDictOuRef(indice, no, "/Resources", orc);
     no = dictPorRef(indice, no, "/Parent", orc);
   }
   return {};
@@ -210,8 +213,10 @@ class Pagina {
         if (!(escala_ > 0) || !std::isfinite(escala_)) escala_ = 1;
         inicioX_ = x_ = comoNumero(ops_[ops_.size() - 2]);
       }
-      if (std::fabs(y - linhaY_) > 0.5 * tamanhoEfetivo()) encerrarLinha();
-      else movido_ = Movimento::Tm;
+      if (std::fabs(y - linhaY_) > 0.5 * tamanhoEfetivo())
+        encerrarLinha();
+      else
+        movido_ = Movimento::Tm;
       linhaY_ = matrizY_ = y;
       avanco_ = 0;
       ops_.clear();
@@ -255,10 +260,14 @@ class Pagina {
       ops_.clear();
     } else if (tk == "Tc" || tk == "Tw" || tk == "Tz" || tk == "TL") {
       const double v = ops_.isEmpty() ? 0.0 : comoNumero(ops_.last());
-      if (tk == "Tc") espacoLetra_ = v;
-      else if (tk == "Tw") espacoPalavra_ = v;
-      else if (tk == "Tz") horizontal_ = v / 100;
-      else entrelinha_ = v;
+      if (tk == "Tc")
+        espacoLetra_ = v;
+      else if (tk == "Tw")
+        espacoPalavra_ = v;
+      else if (tk == "Tz")
+        horizontal_ = v / 100;
+      else
+        entrelinha_ = v;
       ops_.clear();
     } else if (tk == "BT") {
       escala_ = 1;
@@ -304,9 +313,10 @@ class Pagina {
     if (!d.contains(QByteArrayView("/Form"))) return;
     const QByteArray conteudo = indice_.stream(obj, orc_);
     if (conteudo.isEmpty()) return;
-    Recursos proprios = d.contains(QByteArrayView("/Resources"))
-                            ? lerRecursos(indice_, subDictOuRef(indice_, d, "/Resources", orc_), orc_)
-                            : rec_;
+    Recursos proprios =
+        d.contains(QByteArrayView("/Resources"))
+            ? lerRecursos(indice_, subDictOuRef(indice_, d, "/Resources", orc_), orc_)
+            : rec_;
     std::swap(rec_, proprios);
     ops_.clear();
     emUso_.insert(obj);
@@ -328,7 +338,8 @@ class Pagina {
     }
     bool espaco = false;
     if (larguraConhecida_) {
-      const double branco = (f.larguraEspaco > 0 ? f.larguraEspaco / 1000 : 0.25) * tamanhoEfetivo();
+      const double branco =
+          (f.larguraEspaco > 0 ? f.larguraEspaco / 1000 : 0.25) * tamanhoEfetivo();
       const double vao = x_ - fimTexto_;
       espaco = vao > 0.3 * branco || vao < -tamanhoEfetivo();
     } else {
@@ -379,8 +390,8 @@ class Pagina {
           if (ehCaractereVisivel(c)) linha_ += QString::fromUcs4(&c, 1);
         }
         const double w = lw != f->larguras.cend() ? lw.value() / 1000.0
-                         : f->larguraPadrao >= 0   ? f->larguraPadrao / 1000.0
-                                                   : 0.5;
+                         : f->larguraPadrao >= 0  ? f->larguraPadrao / 1000.0
+                                                  : 0.5;
         larguraConhecida_ = larguraConhecida_ && conhecida;
         avanco_ += w * tamanho_;
         const bool branco = bpc == 1 && codigo == 32;
@@ -400,7 +411,7 @@ class Pagina {
   double tamanho_ = 12;
   double avanco_ = 0;
   double linhaY_ = 1e18;  // baseline of the line being built
-  double matrizY_ = 0;     // baseline of the text line matrix
+  double matrizY_ = 0;    // baseline of the text line matrix
   // Pen position, start of the line and end of the last glyph, in the page's units.
   double x_ = 0, inicioX_ = 0, fimTexto_ = 0;
   double escala_ = 1;

@@ -8,10 +8,14 @@ using namespace interno;
 
 namespace {
 
-bool ehBrancoStream(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+bool ehBrancoStream(char c) {
+  return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
 
 // Whitespace as QString::trimmed sees it in Latin-1 text.
-bool ehEspacoLatin1(uchar c) { return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0; }
+bool ehEspacoLatin1(uchar c) {
+  return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0;
+}
 
 bool soEspacos(const QByteArray& b) {
   for (char c : b)
@@ -24,7 +28,8 @@ bool soEspacos(const QByteArray& b) {
 template <typename F>
 class ProximaQueConta {
  public:
-  ProximaQueConta(QByteArrayView t, QByteArrayView agulha, F conta) : t_(t), a_(agulha), conta_(conta) {}
+  ProximaQueConta(QByteArrayView t, QByteArrayView agulha, F conta)
+      : t_(t), a_(agulha), conta_(conta) {}
   qsizetype em(qsizetype de) {
     if (conhecido_ && de >= base_ && (achado_ < 0 || achado_ >= de)) return achado_;
     qsizetype p = de;
@@ -112,7 +117,8 @@ QByteArray textoDoStream(QByteArrayView d) {
       i = f + 1;
       continue;
     }
-    if (c == 'T' && i + 1 < n && (d[i + 1] == '*' || d[i + 1] == 'd' || d[i + 1] == 'D')) txt += '\n';
+    if (c == 'T' && i + 1 < n && (d[i + 1] == '*' || d[i + 1] == 'd' || d[i + 1] == 'D'))
+      txt += '\n';
     ++i;
   }
   return txt;

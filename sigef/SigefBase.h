@@ -10,8 +10,8 @@ namespace SigefBase {
 
 // One ring of one parcel; texts empty when the source lacks them.
 struct Parcel {
-  QString name;                // display name (KML: the placemark's name)
-  std::vector<QPointF> ring;   // x = longitude, y = latitude, SIRGAS 2000 geographic
+  QString name;               // display name (KML: the placemark's name)
+  std::vector<QPointF> ring;  // x = longitude, y = latitude, SIRGAS 2000 geographic
   QString parcelaCodigo;
   QString rt;
   QString art;
@@ -45,10 +45,10 @@ struct Result {
 // One coordinate list of a KML document, as the importers need it: the CAD import keeps
 // two-point lines, the stand import leaves inner boundaries out.
 struct KmlLine {
-  QString name;                 // the placemark's (or the last) name read before it
-  QVector<QPointF> points;      // longitude, latitude
-  bool ring = false;            // a LinearRing, not a LineString
-  bool inner = false;           // inside an innerBoundaryIs
+  QString name;             // the placemark's (or the last) name read before it
+  QVector<QPointF> points;  // longitude, latitude
+  bool ring = false;        // a LinearRing, not a LineString
+  bool inner = false;       // inside an innerBoundaryIs
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in

@@ -12,7 +12,8 @@ namespace {
 constexpr qint64 kKmzMemberMax = 268435456;  // 256 MiB unpacked
 
 QString noKml() {
-  return QStringLiteral("nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)");
+  return QStringLiteral(
+      "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)");
 }
 
 // "lon,lat[,alt]" tuples separated by white space; invalid tuples are skipped.
@@ -43,7 +44,9 @@ quint32 rd16(const QByteArray& a, qint64 at) {
   const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
   return quint32(p[0]) | (quint32(p[1]) << 8);
 }
-quint32 rd32(const QByteArray& a, qint64 at) { return rd16(a, at) | (rd16(a, at + 2) << 16); }
+quint32 rd32(const QByteArray& a, qint64 at) {
+  return rd16(a, at) | (rd16(a, at + 2) << 16);
+}
 
 // The walk over local headers, for archives without a central directory.
 QByteArray walkLocalHeaders(const QByteArray& a, QString* error) {
@@ -65,13 +68,14 @@ QByteArray walkLocalHeaders(const QByteArray& a, QString* error) {
     const QString name = QString::fromUtf8(a.constData() + pos + 30, int(nameLen));
     const qint64 data = pos + 30 + nameLen + extraLen;
     if (compressed > size || data + compressed > size) return fail(noKml());
-    if (uncompressed > kKmzMemberMax) return fail(QStringLiteral("arquivo KMZ grande demais (limite 256 MB)"));
+    if (uncompressed > kKmzMemberMax)
+      return fail(QStringLiteral("arquivo KMZ grande demais (limite 256 MB)"));
     if (name.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive)) {
       const QByteArray bytes = QByteArray::fromRawData(a.constData() + data, qsizetype(compressed));
       if (method == 0) return QByteArray(bytes.constData(), bytes.size());
-      if (method == 8)
-        return Inflate::rawDeflate(bytes, int(uncompressed), int(kKmzMemberMax));
-      return fail(QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(method));
+      if (method == 8) return Inflate::rawDeflate(bytes, int(uncompressed), int(kKmzMemberMax));
+      return fail(
+          QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(method));
     }
     pos = data + compressed;
     if (size - pos < 30) return fail(noKml());
@@ -112,8 +116,10 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
       }
     } else if (t == QXmlStreamReader::EndElement) {
       const QStringView n = x.name();
-      if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing")) inLine = false;
-      else if (n == QLatin1String("innerBoundaryIs") && innerDepth > 0) --innerDepth;
+      if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing"))
+        inLine = false;
+      else if (n == QLatin1String("innerBoundaryIs") && innerDepth > 0)
+        --innerDepth;
     }
   }
   if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + x.errorString();
@@ -153,7 +159,8 @@ QByteArray extractKmlFromKmz(const QByteArray& kmz, QString* error) {
     case OdsWriter::MemberRead::TooLarge:
       return fail(QStringLiteral("arquivo KMZ grande demais (limite 256 MB)"));
     case OdsWriter::MemberRead::Unsupported:
-      return fail(QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(m.method));
+      return fail(
+          QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(m.method));
     case OdsWriter::MemberRead::Undecodable:
       return QByteArray();  // damaged data: no text, as a damaged local member gives
     case OdsWriter::MemberRead::NotFound:

@@ -23,7 +23,11 @@ namespace {
 class Estado : public QObject {
  public:
   Estado(QTableWidget* t, QStringList c, QStringList m, QStringList l)
-      : QObject(t), tabela(t), colunas(std::move(c)), metodos(std::move(m)), limites(std::move(l)) {}
+      : QObject(t),
+        tabela(t),
+        colunas(std::move(c)),
+        metodos(std::move(m)),
+        limites(std::move(l)) {}
   void desfazer() {
     if (!acao) return;
     const std::function<void()> a = std::move(acao);
@@ -57,7 +61,8 @@ void colar(Estado* e, int coluna) {
                           ? erro + QStringLiteral("\n\nNada foi colado.")
                           : conferir(chave, ls, t->rowCount(), e->metodos, e->limites, &valores);
   if (!msg.isEmpty()) {
-    MrvdMsg::warning(t->window(), QStringLiteral("Colar coluna — %1").arg(chave), msg, QMessageBox::Ok);
+    MrvdMsg::warning(t->window(), QStringLiteral("Colar coluna — %1").arg(chave), msg,
+                     QMessageBox::Ok);
     return;
   }
   const QBrush tinta(corColado(t));
@@ -133,9 +138,10 @@ void menuColuna(Estado* e, const QPoint& pos) {
   const QStringList ls = linhas(texto, &erro);
   auto* menu = new QMenu(t);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* aColar = menu->addAction(!ls.isEmpty() || !erro.isEmpty()
-                                        ? QStringLiteral("Colar coluna (%1 linha(s) copiadas)").arg(ls.size())
-                                        : QStringLiteral("Colar coluna"));
+  QAction* aColar =
+      menu->addAction(!ls.isEmpty() || !erro.isEmpty()
+                          ? QStringLiteral("Colar coluna (%1 linha(s) copiadas)").arg(ls.size())
+                          : QStringLiteral("Colar coluna"));
   aColar->setObjectName(QStringLiteral("sigefColarColuna"));
   aColar->setEnabled(!texto.trimmed().isEmpty());
   QAction* aCopiar = menu->addAction(QStringLiteral("Copiar coluna"));
@@ -163,9 +169,9 @@ void menuLinha(Estado* e, const QPoint& pos) {
   std::sort(rows.begin(), rows.end());
   auto* menu = new QMenu(t);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* aDeletar = menu->addAction(rows.size() == 1
-                                          ? QStringLiteral("Deletar linha %1").arg(rows.first() + 1)
-                                          : QStringLiteral("Deletar %1 linhas selecionadas").arg(rows.size()));
+  QAction* aDeletar = menu->addAction(
+      rows.size() == 1 ? QStringLiteral("Deletar linha %1").arg(rows.first() + 1)
+                       : QStringLiteral("Deletar %1 linhas selecionadas").arg(rows.size()));
   aDeletar->setObjectName(QStringLiteral("sigefDeletarLinha"));
   QAction* aDesfazer = menu->addAction(QStringLiteral("Desfazer (Ctrl+Z)"));
   aDesfazer->setObjectName(QStringLiteral("sigefDesfazerLinha"));
@@ -194,7 +200,7 @@ void instalar(QTableWidget* table, const QStringList& colunas, const QStringList
 QColor corColado(const QWidget* widget) {
   const QPalette pal = widget ? widget->palette() : QApplication::palette();
   return QColor(pal.color(QPalette::Base).lightness() >= 128 ? QStringLiteral("#d6eaff")
-                                                              : QStringLiteral("#1d3d5c"));
+                                                             : QStringLiteral("#1d3d5c"));
 }
 
 }  // namespace SigefColar

@@ -20,8 +20,9 @@ bool dms(const QString& t, const QString& letras, int maxGraus, QString& saida) 
   if (m.captured(1).toInt() > maxGraus || m.captured(2).toInt() >= 60) return false;
   QString seg = m.captured(3);
   if (QString(seg).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() >= 60) return false;
-  saida = QStringLiteral("%1 %2 %3 %4").arg(m.captured(1), m.captured(2),
-                                            seg.replace(QLatin1Char('.'), QLatin1Char(',')), m.captured(4));
+  saida = QStringLiteral("%1 %2 %3 %4")
+              .arg(m.captured(1), m.captured(2), seg.replace(QLatin1Char('.'), QLatin1Char(',')),
+                   m.captured(4));
   return true;
 }
 
@@ -39,7 +40,8 @@ QStringList linhas(const QString& texto, QString* erro) {
   while (!r.isEmpty() && r.last().trimmed().isEmpty()) r.removeLast();
   for (const QString& l : r)
     if (l.contains(QLatin1Char('\t'))) {
-      if (erro) *erro = QStringLiteral("Foram copiadas 2 ou mais colunas. Copie só UMA coluna no Excel.");
+      if (erro)
+        *erro = QStringLiteral("Foram copiadas 2 ou mais colunas. Copie só UMA coluna no Excel.");
       return {};
     }
   return r;
@@ -54,25 +56,36 @@ QString conferir(const QString& coluna, const QStringList& valoresOriginais, int
   if (!valores.isEmpty() && valores.first().simplified().compare(coluna, Qt::CaseInsensitive) == 0)
     valores.removeFirst();
   if (valores.isEmpty())
-    return QStringLiteral("Não há nada copiado para colar. Copie a coluna no Excel (Ctrl+C) e tente de novo.");
+    return QStringLiteral(
+        "Não há nada copiado para colar. Copie a coluna no Excel (Ctrl+C) e tente de novo.");
   if (valores.size() != linhasTabela)
-    return QStringLiteral("O Excel tem %1 linha(s) e a tabela tem %2.\n\nA quantidade precisa ser igual "
-                          "(a colagem começa sempre na linha 1). Nada foi colado.")
+    return QStringLiteral(
+               "O Excel tem %1 linha(s) e a tabela tem %2.\n\nA quantidade precisa ser igual "
+               "(a colagem começa sempre na linha 1). Nada foi colado.")
         .arg(valores.size())
         .arg(linhasTabela);
 
-  const bool obrigatoria = coluna == QStringLiteral("Vértice") || coluna == QLatin1String("E/Long") ||
-                           coluna == QLatin1String("N/Lat") || coluna.startsWith(QLatin1String("Sigma")) ||
+  const bool obrigatoria = coluna == QStringLiteral("Vértice") ||
+                           coluna == QLatin1String("E/Long") || coluna == QLatin1String("N/Lat") ||
+                           coluna.startsWith(QLatin1String("Sigma")) ||
                            coluna == QLatin1String("h");
   QString exemplo;
-  if (coluna == QStringLiteral("Vértice")) exemplo = QStringLiteral("QXZA-P-0107");
-  else if (coluna == QLatin1String("E/Long")) exemplo = QStringLiteral("48 41 44,967 W");
-  else if (coluna == QLatin1String("N/Lat")) exemplo = QStringLiteral("24 10 55,620 S");
-  else if (coluna.startsWith(QLatin1String("Sigma"))) exemplo = QStringLiteral("0,02");
-  else if (coluna == QLatin1String("h")) exemplo = QStringLiteral("788,720");
-  else if (coluna == QStringLiteral("Método Posicionamento")) exemplo = QStringLiteral("PG6, PA2, PT1…");
-  else if (coluna == QLatin1String("Tipo Limite")) exemplo = QStringLiteral("LA1, LN1…");
-  else if (coluna == QLatin1String("CNS")) exemplo = QStringLiteral("12.096-4");
+  if (coluna == QStringLiteral("Vértice"))
+    exemplo = QStringLiteral("QXZA-P-0107");
+  else if (coluna == QLatin1String("E/Long"))
+    exemplo = QStringLiteral("48 41 44,967 W");
+  else if (coluna == QLatin1String("N/Lat"))
+    exemplo = QStringLiteral("24 10 55,620 S");
+  else if (coluna.startsWith(QLatin1String("Sigma")))
+    exemplo = QStringLiteral("0,02");
+  else if (coluna == QLatin1String("h"))
+    exemplo = QStringLiteral("788,720");
+  else if (coluna == QStringLiteral("Método Posicionamento"))
+    exemplo = QStringLiteral("PG6, PA2, PT1…");
+  else if (coluna == QLatin1String("Tipo Limite"))
+    exemplo = QStringLiteral("LA1, LN1…");
+  else if (coluna == QLatin1String("CNS"))
+    exemplo = QStringLiteral("12.096-4");
 
   QStringList problemas, normalizados;
   int recusados = 0;
@@ -95,7 +108,8 @@ QString conferir(const QString& coluna, const QStringList& valoresOriginais, int
     } else if (coluna == QLatin1String("h")) {
       ok = numero(v, true);
       if (ok)
-        norm = QString::number(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 'f', 3)
+        norm = QString::number(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+                               'f', 3)
                    .replace(QLatin1Char('.'), QLatin1Char(','));
     } else if (coluna == QStringLiteral("Método Posicionamento")) {
       ok = metodos.contains(v);
@@ -109,8 +123,10 @@ QString conferir(const QString& coluna, const QStringList& valoresOriginais, int
       ++recusados;
       if (problemas.size() < 5)
         problemas << (v.isEmpty()
-                          ? QStringLiteral("Linha %1: vazia (a coluna %2 é obrigatória).").arg(QString::number(i + 1), coluna)
-                          : QStringLiteral("Linha %1: \"%2\" não está no formato da coluna %3 (ex.: %4).")
+                          ? QStringLiteral("Linha %1: vazia (a coluna %2 é obrigatória).")
+                                .arg(QString::number(i + 1), coluna)
+                          : QStringLiteral(
+                                "Linha %1: \"%2\" não está no formato da coluna %3 (ex.: %4).")
                                 .arg(QString::number(i + 1), paraMensagem(v), coluna, exemplo));
     }
     normalizados << norm;

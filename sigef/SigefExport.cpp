@@ -32,7 +32,9 @@ constexpr int kMaxVertices = kSheetRows - kHeaderRows;
 constexpr double kMaxSigma = 1000.0;
 constexpr double kMaxHeight = 10000.0;
 
-bool juridica(const IdentificationData& d) { return d.tipoPessoa == QStringLiteral("Jurídica"); }
+bool juridica(const IdentificationData& d) {
+  return d.tipoPessoa == QStringLiteral("Jurídica");
+}
 
 QString registrationLabel(const IdentificationData& d) {
   return d.tipoIdentificacao.isEmpty() ? QStringLiteral("Matrícula:") : d.tipoIdentificacao;
@@ -84,12 +86,12 @@ std::vector<QStringList> perimeterSheet(const IdentificationData& d, const QStri
   QStringList confrontante(8, QString());
   confrontante << QStringLiteral("Confrontante");
   rows.push_back(confrontante);
-  rows.push_back(QStringList{QStringLiteral("Vértice"),     QStringLiteral("E/Long"),
-                      QStringLiteral("Sigma long"),  QStringLiteral("N/Lat"),
-                      QStringLiteral("Sigma lat"),   QStringLiteral("h"),
-                      QStringLiteral("Sigma h"),     QStringLiteral("Método Posicionamento"),
-                      QStringLiteral("Tipo Limite"), QStringLiteral("CNS"),
-                      QStringLiteral("Matrícula"),   QStringLiteral("Descritivo")});
+  rows.push_back(QStringList{QStringLiteral("Vértice"), QStringLiteral("E/Long"),
+                             QStringLiteral("Sigma long"), QStringLiteral("N/Lat"),
+                             QStringLiteral("Sigma lat"), QStringLiteral("h"),
+                             QStringLiteral("Sigma h"), QStringLiteral("Método Posicionamento"),
+                             QStringLiteral("Tipo Limite"), QStringLiteral("CNS"),
+                             QStringLiteral("Matrícula"), QStringLiteral("Descritivo")});
   rows.insert(rows.end(), vertexRows.begin(), vertexRows.end());
   return rows;
 }
@@ -220,7 +222,8 @@ bool exportFromOfficialTemplate(const QString& modelPath, const QString& path, i
   // The model fills the sheet to the spreadsheet's row limit; programs drop the rows
   // past it, so the empty rows behind make room for the vertices.
   if (!shrinkTrailingGroups(perim, at + int(vertexRows.size()), qint64(vertexRows.size()) - 1)) {
-    *error = QStringLiteral("o modelo não tem linhas vazias para %1 vértices").arg(vertexRows.size());
+    *error =
+        QStringLiteral("o modelo não tem linhas vazias para %1 vértices").arg(vertexRows.size());
     return false;
   }
 

@@ -103,7 +103,8 @@ int classifyCsv(const QString& path) {
 
 bool parseVerticesCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto) return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Vértices."));
+  if (!arq.aberto)
+    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Vértices."));
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Vértices vazio."));
   const Colunas col(arq.linhas.first());
   const int cQr = col.indice("QRCODE"), cCod = col.indice("CODIGO");
@@ -121,7 +122,8 @@ bool parseVerticesCsv(const QString& path, Result& result, QString* error) {
     const QStringList c = splitCsvLine(linha);
     Vertex v;
     if (!parseWktPoint(campo(c, cGeo), v.longitude, v.latitude)) {
-      result.avisos << QStringLiteral("Vértices.csv, linha %1: geometria inválida — ignorada.").arg(numero);
+      result.avisos
+          << QStringLiteral("Vértices.csv, linha %1: geometria inválida — ignorada.").arg(numero);
       continue;
     }
     v.codigo = campo(c, cCod).trimmed();
@@ -143,13 +145,15 @@ bool parseVerticesCsv(const QString& path, Result& result, QString* error) {
   std::stable_sort(result.vertices.begin(), result.vertices.end(),
                    [](const Vertex& a, const Vertex& b) { return a.indice < b.indice; });
   if (result.vertices.size() < 3)
-    return falha(error, QStringLiteral("O arquivo de Vértices precisa ter pelo menos 3 vértices válidos."));
+    return falha(
+        error, QStringLiteral("O arquivo de Vértices precisa ter pelo menos 3 vértices válidos."));
   return true;
 }
 
 bool parseLimitesCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto) return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Limites."));
+  if (!arq.aberto)
+    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Limites."));
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Limites vazio."));
   const Colunas col(arq.linhas.first());
   const int cDo = col.indice("DO_VERTICE"), cAo = col.indice("AO_VERTICE");
@@ -167,7 +171,8 @@ bool parseLimitesCsv(const QString& path, Result& result, QString* error) {
     e.doVertice = campo(c, cDo).trimmed();
     e.aoVertice = campo(c, cAo).trimmed();
     if (e.doVertice.isEmpty() || e.aoVertice.isEmpty()) {
-      result.avisos << QStringLiteral("Limites.csv, linha %1: sem vértice de origem/destino — ignorada.")
+      result.avisos << QStringLiteral(
+                           "Limites.csv, linha %1: sem vértice de origem/destino — ignorada.")
                            .arg(qint64(i + 1));
       continue;
     }
@@ -186,7 +191,8 @@ bool parseLimitesCsv(const QString& path, Result& result, QString* error) {
 
 bool parsePoligonoCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto) return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Polígono."));
+  if (!arq.aberto)
+    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Polígono."));
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Polígono vazio."));
   const Colunas col(arq.linhas.first());
   const int cQr = col.indice("QRCODE"), cNome = col.indice("NOME");

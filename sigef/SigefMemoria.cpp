@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include "sigef/SigefAutofill.h"
 #include "base/AtomicFile.h"
+#include "sigef/SigefAutofill.h"
 
 namespace SigefAutofill {
 
@@ -23,7 +23,8 @@ QMap<QString, QString> mapFromJson(const QJsonValue& v) {
   QMap<QString, QString> m;
   if (!v.isObject()) return m;
   const QJsonObject o = v.toObject();
-  for (auto it = o.constBegin(); it != o.constEnd(); ++it) m.insert(it.key(), it.value().toString());
+  for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+    m.insert(it.key(), it.value().toString());
   return m;
 }
 
@@ -113,7 +114,9 @@ bool Memoria::salvar(const QString& path, QString* error) const {
     return false;
   }
   if (!AtomicFile::commit(out)) {
-    if (error) *error = out.errorString().isEmpty() ? QStringLiteral("o arquivo ficou incompleto") : out.errorString();
+    if (error)
+      *error = out.errorString().isEmpty() ? QStringLiteral("o arquivo ficou incompleto")
+                                           : out.errorString();
     return false;
   }
   return true;
@@ -147,7 +150,8 @@ void aprender(Memoria& memoria, const std::vector<LinhaExportada>& linhas,
 
     const QString vizinho = chave(l.confrontante);
     const Confrontante c{l.cns.trimmed(), l.matricula.trimmed(), l.descritivo.trimmed()};
-    if (!vizinho.isEmpty() && (!c.cns.isEmpty() || !c.matricula.isEmpty() || !c.descritivo.isEmpty()))
+    if (!vizinho.isEmpty() &&
+        (!c.cns.isEmpty() || !c.matricula.isEmpty() || !c.descritivo.isEmpty()))
       memoria.confrontantes[vizinho] = c;
   }
   for (auto t = votes.constBegin(); t != votes.constEnd(); ++t) {

@@ -13,19 +13,32 @@ namespace {
 const QHash<QString, QString>& stateNames() {
   static const QHash<QString, QString> table = [] {
     const char* const pairs[][2] = {
-        {"ACRE", "AC"},          {"ALAGOAS", "AL"},
-        {"AMAPA", "AP"},         {"AMAZONAS", "AM"},
-        {"BAHIA", "BA"},         {"CEARA", "CE"},
-        {"DISTRITO FEDERAL", "DF"}, {"ESPIRITO SANTO", "ES"},
-        {"GOIAS", "GO"},         {"MARANHAO", "MA"},
-        {"MATO GROSSO", "MT"},   {"MATO GROSSO DO SUL", "MS"},
-        {"MINAS GERAIS", "MG"},  {"PARA", "PA"},
-        {"PARAIBA", "PB"},       {"PARANA", "PR"},
-        {"PERNAMBUCO", "PE"},    {"PIAUI", "PI"},
-        {"RIO DE JANEIRO", "RJ"}, {"RIO GRANDE DO NORTE", "RN"},
-        {"RIO GRANDE DO SUL", "RS"}, {"RONDONIA", "RO"},
-        {"RORAIMA", "RR"},       {"SANTA CATARINA", "SC"},
-        {"SAO PAULO", "SP"},     {"SERGIPE", "SE"},
+        {"ACRE", "AC"},
+        {"ALAGOAS", "AL"},
+        {"AMAPA", "AP"},
+        {"AMAZONAS", "AM"},
+        {"BAHIA", "BA"},
+        {"CEARA", "CE"},
+        {"DISTRITO FEDERAL", "DF"},
+        {"ESPIRITO SANTO", "ES"},
+        {"GOIAS", "GO"},
+        {"MARANHAO", "MA"},
+        {"MATO GROSSO", "MT"},
+        {"MATO GROSSO DO SUL", "MS"},
+        {"MINAS GERAIS", "MG"},
+        {"PARA", "PA"},
+        {"PARAIBA", "PB"},
+        {"PARANA", "PR"},
+        {"PERNAMBUCO", "PE"},
+        {"PIAUI", "PI"},
+        {"RIO DE JANEIRO", "RJ"},
+        {"RIO GRANDE DO NORTE", "RN"},
+        {"RIO GRANDE DO SUL", "RS"},
+        {"RONDONIA", "RO"},
+        {"RORAIMA", "RR"},
+        {"SANTA CATARINA", "SC"},
+        {"SAO PAULO", "SP"},
+        {"SERGIPE", "SE"},
         {"TOCANTINS", "TO"},
     };
     QHash<QString, QString> h;
@@ -58,8 +71,7 @@ void fold(FoldedList& f, const QStringList& list) {
 }  // namespace
 
 QString municipioOficial(const QString& municipio, const QString& uf, const QStringList& lista) {
-  static const QRegularExpression withState(
-      QStringLiteral("^(.*?)\\s*[-/]\\s*([A-Za-z]{2})$"));
+  static const QRegularExpression withState(QStringLiteral("^(.*?)\\s*[-/]\\s*([A-Za-z]{2})$"));
   static const QRegularExpression parenthesis(QStringLiteral("\\s*\\(.*\\)$"));
   static const QRegularExpression prefix(
       QStringLiteral("^(munic[ií]pio|comarca)\\s+de\\s+"),

@@ -81,8 +81,12 @@ QString formatDmsSigefOds(double degrees, char positive, char negative) {
       .arg(QLatin1Char(letter));
 }
 
-QString formatSigma(double value) { return decimalText(value, 2); }
+QString formatSigma(double value) {
+  return decimalText(value, 2);
+}
 
-QString formatHeight(double metres) { return decimalText(metres, 3); }
+QString formatHeight(double metres) {
+  return decimalText(metres, 3);
+}
 
 }  // namespace SigefExport

@@ -13,7 +13,9 @@ QString cellAt(const QStringList& row, int i) {
   return i < row.size() ? row[i].simplified() : QString();
 }
 
-QString labelOf(const QStringList& row) { return semAcento(cellAt(row, 0)); }
+QString labelOf(const QStringList& row) {
+  return semAcento(cellAt(row, 0));
+}
 
 void readIdentification(const QList<QStringList>& rows, Planilha& p) {
   for (int i = 0; i < rows.size(); ++i) {
@@ -91,7 +93,8 @@ bool readPerimeter(const QList<QStringList>& rows, Planilha& p, QString* error) 
       break;  // three blank rows end the table
     }
   }
-  if (p.vertices.isEmpty()) return fail(QStringLiteral("A aba de perímetro não tem nenhum vértice."));
+  if (p.vertices.isEmpty())
+    return fail(QStringLiteral("A aba de perímetro não tem nenhum vértice."));
   return true;
 }
 
@@ -136,12 +139,11 @@ QByteArray contentOf(const QByteArray& zip, QString* error) {
     if (local + 30 > size || u32(local) != 0x04034b50)
       return fail(QStringLiteral("entrada do zip corrompida: ") + member);
     const qint64 start = local + 30 + u16(local + 26) + u16(local + 28);
-    if (start + compressed > size) return fail(QStringLiteral("entrada do zip truncada: ") + member);
-    const QByteArray data =
-        QByteArray::fromRawData(zip.constData() + start, qsizetype(compressed));
+    if (start + compressed > size)
+      return fail(QStringLiteral("entrada do zip truncada: ") + member);
+    const QByteArray data = QByteArray::fromRawData(zip.constData() + start, qsizetype(compressed));
     if (method == 0) return QByteArray(data.constData(), data.size());
-    if (method != 8)
-      return fail(QStringLiteral("método de compressão não suportado em ") + member);
+    if (method != 8) return fail(QStringLiteral("método de compressão não suportado em ") + member);
     const QByteArray out =
         Inflate::rawDeflate(data, int(qMin(declared, qint64(kMaxContent))), kMaxContent);
     if (out.isEmpty() && compressed > 0)

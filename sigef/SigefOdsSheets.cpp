@@ -14,7 +14,7 @@ constexpr qint64 kMaxColumns = 16384;
 constexpr int kMaxRowCopies = 1000;
 // Enough empty rows to end a vertex table, whatever an empty row's repeat count.
 constexpr int kMaxEmptyRowCopies = 3;
-constexpr qint64 kMaxCells = 4000000;       // cells kept over all sheets
+constexpr qint64 kMaxCells = 4000000;        // cells kept over all sheets
 constexpr qsizetype kMaxCellText = 1 << 20;  // characters of one cell
 
 QStringView localName(QStringView qualified) {
@@ -93,7 +93,8 @@ QMap<QString, QList<QStringList>> abas(const QByteArray& contentXml) {
         column = 0;
         inRow = true;
         rowRepeat = repeatOf(attrs, QLatin1String("table:number-rows-repeated"));
-      } else if (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell")) {
+      } else if (name == QLatin1String("table-cell") ||
+                 name == QLatin1String("covered-table-cell")) {
         cell.clear();
         value = storedValue(attrs);
         cellDepth = 1;

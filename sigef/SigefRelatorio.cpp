@@ -52,7 +52,8 @@ QList<Achado> analisar(const QString& textoOriginal) {
       a.vertice = mx.captured(1);
       QString alt = mx.captured(2);
       alt.replace(QLatin1Char(','), QLatin1Char('.'));
-      a.altitude = QString::number(alt.toDouble(), 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
+      a.altitude =
+          QString::number(alt.toDouble(), 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
     } else {
       const QRegularExpressionMatch mc = reCns.match(msg);
       if (mc.hasMatch()) {

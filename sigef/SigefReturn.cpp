@@ -23,16 +23,19 @@ double parseNumber(const QString& texto) {
 }
 
 QString brFixed(const QString& texto, int decimais) {
-  return QString::number(parseNumber(texto), 'f', decimais).replace(QLatin1Char('.'), QLatin1Char(','));
+  return QString::number(parseNumber(texto), 'f', decimais)
+      .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 // Page footers are cut out before the rows are read, so that a row broken over a page
 // reads as one. Found by hand rather than by one lazy pattern: a text with many footer
 // sentences and no page number must not be rescanned to its end for each of them.
 QString semRodapes(const QString& texto) {
-  static const RE reFrase(QStringLiteral("Este Memorial Descritivo foi gerado automaticamente pelo Sigef"),
-                          RE::CaseInsensitiveOption);
-  static const RE rePagina(QStringLiteral("P[aá]gina\\s*\\d+\\s*/\\s*\\d+"), RE::CaseInsensitiveOption);
+  static const RE reFrase(
+      QStringLiteral("Este Memorial Descritivo foi gerado automaticamente pelo Sigef"),
+      RE::CaseInsensitiveOption);
+  static const RE rePagina(QStringLiteral("P[aá]gina\\s*\\d+\\s*/\\s*\\d+"),
+                           RE::CaseInsensitiveOption);
   QString saida;
   qsizetype pos = 0;
   QRegularExpressionMatch pagina;
@@ -75,14 +78,16 @@ Result parseText(const QString& text) {
   static const QString code = QStringLiteral("[A-Z][A-Z0-9]{1,5}-[A-Z]-[A-Z0-9]+");
   static const QString dms = QStringLiteral("-?\\d+\\s*°\\s*\\d+\\s*'\\s*\\d+(?:[.,]\\d+)?\\s*\"");
   static const RE reLinha(
-      QStringLiteral("(%1)\\s+(%2)\\s+(%2)\\s+(-?\\d+(?:[.,]\\d+)?)\\s+(%1)\\s+"
-                     "(\\d+\\s*°\\s*\\d+\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?)\\s+(\\d+(?:[.,]\\d+)?)"
-                     "(?:\\s*(?!%1)([^\\n]+))?")
+      QStringLiteral(
+          "(%1)\\s+(%2)\\s+(%2)\\s+(-?\\d+(?:[.,]\\d+)?)\\s+(%1)\\s+"
+          "(\\d+\\s*°\\s*\\d+\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?)\\s+(\\d+(?:[.,]\\d+)?)"
+          "(?:\\s*(?!%1)([^\\n]+))?")
           .arg(code, dms));
   static const RE reDenominacao(QStringLiteral("Denomina[cç][aã]o[^:\\n]{0,40}:\\s*([^\\n]+)"),
                                 RE::CaseInsensitiveOption);
   static const RE reAreaLocal(
-      QStringLiteral("\\n\\s*[ÁA]rea\\s*\\(Sistema Geod[ée]sico Local\\)\\*?\\s*:\\s*([\\d.,]+)\\s*ha"),
+      QStringLiteral(
+          "\\n\\s*[ÁA]rea\\s*\\(Sistema Geod[ée]sico Local\\)\\*?\\s*:\\s*([\\d.,]+)\\s*ha"),
       RE::CaseInsensitiveOption);
   static const RE reArea(QStringLiteral("\\n\\s*[ÁA]rea[^:\\n]{0,40}:\\s*([\\d.,]+)\\s*ha"),
                          RE::CaseInsensitiveOption);
@@ -123,7 +128,8 @@ Result parseText(const QString& text) {
 }
 
 double dmsToDegrees(const QString& text) {
-  static const RE re(QStringLiteral("^\\s*(-?)\\s*(\\d+)\\s*°\\s*(\\d+)\\s*'\\s*(\\d+(?:[.,]\\d+)?)\\s*\"?\\s*([NSEWLO])?\\s*$"),
+  static const RE re(QStringLiteral("^\\s*(-?)\\s*(\\d+)\\s*°\\s*(\\d+)\\s*'\\s*(\\d+(?:[.,]\\d+)?)"
+                                    "\\s*\"?\\s*([NSEWLO])?\\s*$"),
                      RE::CaseInsensitiveOption);
   const QRegularExpressionMatch m = re.match(text);
   if (!m.hasMatch()) return std::numeric_limits<double>::quiet_NaN();
@@ -138,13 +144,14 @@ double dmsToDegrees(const QString& text) {
 }
 
 QStringList headers() {
-  return {QStringLiteral("De"),   QStringLiteral("Longitude"), QStringLiteral("Latitude"),
-          QStringLiteral("Altitude"), QStringLiteral("Para"), QStringLiteral("Azimute"),
+  return {QStringLiteral("De"),           QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+          QStringLiteral("Altitude"),     QStringLiteral("Para"),      QStringLiteral("Azimute"),
           QStringLiteral("Distância (m)")};
 }
 
 QStringList rowCells(const Row& row) {
-  return {row.code, row.longitude, row.latitude, row.altitude, row.nextCode, row.azimuth, row.distance};
+  return {row.code,     row.longitude, row.latitude, row.altitude,
+          row.nextCode, row.azimuth,   row.distance};
 }
 
 }  // namespace SigefReturn

@@ -12,7 +12,7 @@ struct Progress {
   int received = 0;   // parcels received so far
   int announced = 0;  // parcels the server announced; 0 while unknown
   bool finished = false;
-  QString message;    // may be empty
+  QString message;  // may be empty
 };
 
 // Replaces the listener; it is called on the GUI thread for every notice.

@@ -68,8 +68,8 @@ bool isValidCpf(const QString& cpf, QString* error) {
 bool isValidCnpjFormat(const QString& cnpj, QString* error) {
   if (cnpj.isEmpty()) return fail(error, QStringLiteral("CNPJ vazio"));
   if (cnpj.size() != 18)
-    return fail(error, QStringLiteral(
-                           "Formato do CNPJ inválido! Use xx.xxx.xxx/xxxx-xx (18 caracteres)."));
+    return fail(
+        error, QStringLiteral("Formato do CNPJ inválido! Use xx.xxx.xxx/xxxx-xx (18 caracteres)."));
   const QString layout = QStringLiteral("Formato do CNPJ inválido! Use xx.xxx.xxx/xxxx-xx.");
   for (int i = 0; i < 18; ++i) {
     const bool separator = i == 2 || i == 6 || i == 10 || i == 15;
@@ -91,7 +91,8 @@ bool isNaturezaAreaSituacaoCompativel(const QString& naturezaArea, const QString
   for (const Compatibilidade& c : kMatrizNaturezaArea)
     if (naturezaArea == QString::fromUtf8(c.natureza)) row = &c;
   if (!row)
-    return fail(error, QStringLiteral("Valor da Natureza da Área (%1) inválido!").arg(naturezaArea));
+    return fail(error,
+                QStringLiteral("Valor da Natureza da Área (%1) inválido!").arg(naturezaArea));
   bool ok;
   if (situacao == kRegistrado)
     ok = row->registrado;
@@ -102,8 +103,9 @@ bool isNaturezaAreaSituacaoCompativel(const QString& naturezaArea, const QString
   else
     return fail(error, QStringLiteral("Valor da situação (%1) inválido!").arg(situacao));
   if (!ok)
-    return fail(error, QStringLiteral("Combinação incompatível: Situação (%1) x Natureza da área (%2).")
-                           .arg(situacao, naturezaArea));
+    return fail(error,
+                QStringLiteral("Combinação incompatível: Situação (%1) x Natureza da área (%2).")
+                    .arg(situacao, naturezaArea));
   return pass(error);
 }
 
@@ -119,8 +121,7 @@ QStringList validateIdentification(const SigefExport::IdentificationData& d) {
     problems << QStringLiteral("Falta preencher o campo 'Denominação'.");
   if (!isNaturezaAreaSituacaoCompativel(d.naturezaArea, d.situacao, &err)) problems << err;
   if (d.situacao == kRegistrado) {
-    const QString tail =
-        QStringLiteral(" (obrigatório quando Situação = 'Imóvel Registrado').");
+    const QString tail = QStringLiteral(" (obrigatório quando Situação = 'Imóvel Registrado').");
     if (d.codigoImovel.trimmed().isEmpty())
       problems << QStringLiteral("Falta preencher o campo 'Código do Imóvel (SNCR/INCRA)'") + tail;
     if (d.cns.trimmed().isEmpty())

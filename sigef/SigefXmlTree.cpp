@@ -161,8 +161,7 @@ XmlNode* findElement(XmlNode* start, const QString& elementName, const QString& 
     if (!n->isText && n->name == elementName &&
         (attrName.isEmpty() || n->attribute(attrName) == attrValue))
       return n;
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-      stack.push_back(it->get());
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(it->get());
   }
   return nullptr;
 }
@@ -178,8 +177,8 @@ void setFieldValue(XmlNode* document, const QString& controlName, const QString&
 
 void selectListOption(XmlNode* document, const QString& listName, const QString& optionText,
                       bool addMissing) {
-  XmlNode* list = findElement(document, QStringLiteral("form:listbox"),
-                              QStringLiteral("form:name"), listName);
+  XmlNode* list =
+      findElement(document, QStringLiteral("form:listbox"), QStringLiteral("form:name"), listName);
   if (!list) return;
   const QString wanted = optionText.trimmed();
   const QString label = QStringLiteral("form:label");
@@ -212,9 +211,8 @@ void selectListOption(XmlNode* document, const QString& listName, const QString&
 void setCellText(XmlNode* cell, const QString& text) {
   if (!cell || cell->isText || cell->name != QLatin1String("table:table-cell")) return;
   static const char* const kValueAttrs[] = {
-      "office:value",        "office:date-value", "office:time-value",
-      "office:boolean-value", "office:string-value", "table:formula",
-      "calcext:value-type",  "office:value-type"};
+      "office:value",        "office:date-value", "office:time-value",  "office:boolean-value",
+      "office:string-value", "table:formula",     "calcext:value-type", "office:value-type"};
   for (const char* a : kValueAttrs) cell->removeAttribute(QLatin1String(a));
   for (size_t i = cell->children.size(); i-- > 0;) {
     const XmlNode* c = cell->children[i].get();
@@ -303,8 +301,7 @@ XmlNode* rowAt(XmlNode* table, int index) {
 
 XmlNode* cellAt(XmlNode* row, int index) {
   return nthSpanning(row, index, QStringLiteral("table:number-columns-repeated"),
-                     QLatin1String("table:table-cell"),
-                     QLatin1String("table:covered-table-cell"));
+                     QLatin1String("table:table-cell"), QLatin1String("table:covered-table-cell"));
 }
 
 }  // namespace SigefExport

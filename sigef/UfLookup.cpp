@@ -49,7 +49,8 @@ void forEachEdge(const Ring& r, F&& f) {
 QString ufAtReference(double lon, double lat) {
   if (!std::isfinite(lon) || !std::isfinite(lat)) return QString();
   for (int k = 0; k < kRingCount; ++k)
-    if (kRings[k].count > 0 && insideRing(kRings[k], lon, lat)) return QString::fromLatin1(kRings[k].uf);
+    if (kRings[k].count > 0 && insideRing(kRings[k], lon, lat))
+      return QString::fromLatin1(kRings[k].uf);
   const double c = std::cos(lat * kDegree);
   double best = kReach;
   int bestRing = -1;

@@ -8,8 +8,12 @@
 
 namespace {
 
-bool hasAltitude(const CadCanvas::SurveyPoint& p) { return std::abs(p.elevation) > 1e-9; }
-bool hasSigmas(const CadCanvas::SurveyPoint& p) { return p.sigmaX > 1e-9 || p.sigmaY > 1e-9 || p.sigmaZ > 1e-9; }
+bool hasAltitude(const CadCanvas::SurveyPoint& p) {
+  return std::abs(p.elevation) > 1e-9;
+}
+bool hasSigmas(const CadCanvas::SurveyPoint& p) {
+  return p.sigmaX > 1e-9 || p.sigmaY > 1e-9 || p.sigmaZ > 1e-9;
+}
 
 void keepFirstFour(const QList<VirtualDataCandidate>& found, QList<VirtualDataCandidate>* doubts) {
   if (doubts) *doubts = found.mid(0, 4);
@@ -23,18 +27,24 @@ bool isVirtualVertexCode(const QString& code) {
   return re.match(code.trimmed()).hasMatch();
 }
 
-QList<VirtualDataCandidate> virtualVertexCandidates(const QPointF& vertex, const QList<CadCanvas::SurveyPoint>& points,
+QList<VirtualDataCandidate> virtualVertexCandidates(const QPointF& vertex,
+                                                    const QList<CadCanvas::SurveyPoint>& points,
                                                     double maxDistance, int mode) {
   QList<VirtualDataCandidate> out;
   for (const CadCanvas::SurveyPoint& p : points) {
-    const bool qualifies = mode == 1 ? hasAltitude(p) : mode == 2 ? hasSigmas(p) : (hasAltitude(p) || hasSigmas(p));
-    if (!qualifies || isVirtualVertexCode(p.name) || p.layer == QLatin1String("Pontuacao_SIGEF")) continue;
+    const bool qualifies = mode == 1   ? hasAltitude(p)
+                           : mode == 2 ? hasSigmas(p)
+                                       : (hasAltitude(p) || hasSigmas(p));
+    if (!qualifies || isVirtualVertexCode(p.name) || p.layer == QLatin1String("Pontuacao_SIGEF"))
+      continue;
     const double d = std::hypot(p.x - vertex.x(), p.y - vertex.y());
     if (d > maxDistance) continue;
     out.append({p.name.trimmed(), d, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ});
   }
   std::stable_sort(out.begin(), out.end(),
-                   [](const VirtualDataCandidate& a, const VirtualDataCandidate& b) { return a.distance < b.distance; });
+                   [](const VirtualDataCandidate& a, const VirtualDataCandidate& b) {
+                     return a.distance < b.distance;
+                   });
   return out;
 }
 
@@ -53,7 +63,8 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
   bool result = false;
   if (hasSigmas(point)) {
     if (hasAltitude(point)) return false;
-    const QList<VirtualDataCandidate> found = virtualVertexCandidates(vertex, points, maxDistance, 1);
+    const QList<VirtualDataCandidate> found =
+        virtualVertexCandidates(vertex, points, maxDistance, 1);
     if (found.isEmpty()) return false;
     if (virtualCandidatesAmbiguous(found)) {
       keepFirstFour(found, doubts);
@@ -63,7 +74,8 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
     return true;
   }
   if (!hasAltitude(point)) {
-    const QList<VirtualDataCandidate> found = virtualVertexCandidates(vertex, points, maxDistance, 1);
+    const QList<VirtualDataCandidate> found =
+        virtualVertexCandidates(vertex, points, maxDistance, 1);
     if (virtualCandidatesAmbiguous(found)) {
       keepFirstFour(found, doubts);
       return false;
@@ -80,7 +92,8 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
       result = true;
     }
   }
-  const QList<VirtualDataCandidate> sigmas = virtualVertexCandidates(vertex, points, maxDistance, 2);
+  const QList<VirtualDataCandidate> sigmas =
+      virtualVertexCandidates(vertex, points, maxDistance, 2);
   if (!sigmas.isEmpty()) {
     point.sigmaX = sigmas[0].sx;
     point.sigmaY = sigmas[0].sy;
@@ -90,11 +103,13 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
   return result;
 }
 
-bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate, const CadCanvas::SurveyPoint& current) {
+bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate,
+                          const CadCanvas::SurveyPoint& current) {
   return !candidate.name.trimmed().isEmpty() || current.name.trimmed().isEmpty();
 }
 
-QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points, const QPointF& vertex) {
+QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points,
+                                       const QPointF& vertex) {
   QStringList names;
   for (const CadCanvas::SurveyPoint& p : points) {
     if (p.layer == QLatin1String("Pontuacao_SIGEF")) continue;
@@ -105,14 +120,16 @@ QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& poin
   return names.size() >= 2 ? names : QStringList();
 }
 
-int nearestDataSourceForVirtualVertex(const QPointF& vertex, const QList<QPointF>& positions, const QStringList& names,
-                                      const QStringList& layers, const QList<bool>& hasData, double maxDistance) {
+int nearestDataSourceForVirtualVertex(const QPointF& vertex, const QList<QPointF>& positions,
+                                      const QStringList& names, const QStringList& layers,
+                                      const QList<bool>& hasData, double maxDistance) {
   int best = -1;
   double bestD = 0;
   for (int j = 0; j < positions.size(); ++j) {
     if (!hasData.value(j, false)) continue;
     if (j < names.size() && isVirtualVertexCode(names[j])) continue;
-    if (j < layers.size() && !layers[j].isEmpty() && layers[j] == QLatin1String("Pontuacao_SIGEF")) continue;
+    if (j < layers.size() && !layers[j].isEmpty() && layers[j] == QLatin1String("Pontuacao_SIGEF"))
+      continue;
     const double d = std::hypot(positions[j].x() - vertex.x(), positions[j].y() - vertex.y());
     if (d > maxDistance) continue;
     if (best < 0 || d <= bestD) {

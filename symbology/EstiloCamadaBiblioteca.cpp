@@ -20,8 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "base/MrvdFile.h"
 #include "base/AtomicFile.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "symbology/EstiloCamadaDialog.h"
 
@@ -36,7 +36,9 @@ Q_GLOBAL_STATIC_WITH_ARGS(QSettings, g_ajustes,
                           (QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
                            QStringLiteral("Marvendo")))
 
-QSettings& ajustes() { return *g_ajustes; }
+QSettings& ajustes() {
+  return *g_ajustes;
+}
 
 QList<Simbolo> lerLista(const QJsonArray& a) {
   QList<Simbolo> r;
@@ -82,9 +84,10 @@ QWidget* EstiloCamadaDialog::montarCartaoBiblioteca() {
     b->setObjectName(QStringLiteral("estFiltro%1").arg(i));
     if (i == 0) b->setChecked(true);
     if (i == 4)
-      b->setToolTip(QStringLiteral("Convenções topográficas da ABNT NBR 15777 (Figura 1, escala 1:10 000) — linhas e "
-                                   "áreas, em preto como na norma.\nMexeu na cor, espessura ou traço: o estilo vira "
-                                   "\"Personalizado\" e deixa de ser o da norma."));
+      b->setToolTip(QStringLiteral(
+          "Convenções topográficas da ABNT NBR 15777 (Figura 1, escala 1:10 000) — linhas e "
+          "áreas, em preto como na norma.\nMexeu na cor, espessura ou traço: o estilo vira "
+          "\"Personalizado\" e deixa de ser o da norma."));
     grupo->addButton(b, i);
     filtros->addWidget(b);
   }
@@ -153,13 +156,16 @@ void EstiloCamadaDialog::montarBiblioteca() {
     }
     delete item;
   }
-  for (int i = 0; i < gradeEstilosLayout->columnCount(); ++i) gradeEstilosLayout->setColumnStretch(i, 0);
+  for (int i = 0; i < gradeEstilosLayout->columnCount(); ++i)
+    gradeEstilosLayout->setColumnStretch(i, 0);
   for (int i = 0; i < gradeEstilosLayout->rowCount(); ++i) gradeEstilosLayout->setRowStretch(i, 0);
 
   QList<Simbolo> candidatos;
   const QList<Simbolo> geral = (filtro >= 0 && filtro <= 2) ? biblioteca() : QList<Simbolo>();
   switch (filtro) {
-    case 0: candidatos = geral + meusEstilos(); break;
+    case 0:
+      candidatos = geral + meusEstilos();
+      break;
     case 1:
       for (const Simbolo& s : geral)
         if (s.poligono) candidatos.append(s);
@@ -168,9 +174,14 @@ void EstiloCamadaDialog::montarBiblioteca() {
       for (const Simbolo& s : geral)
         if (!s.poligono) candidatos.append(s);
       break;
-    case 3: candidatos = meusEstilos(); break;
-    case 4: candidatos = bibliotecaNbr15777(); break;
-    default: break;
+    case 3:
+      candidatos = meusEstilos();
+      break;
+    case 4:
+      candidatos = bibliotecaNbr15777();
+      break;
+    default:
+      break;
   }
   const QString procura = busca->text().trimmed();
   const int c = colunasBiblioteca();
@@ -195,10 +206,11 @@ void EstiloCamadaDialog::montarBiblioteca() {
     ++n;
   }
   if (n == 0) {
-    auto* vazio = new QLabel(filtro == 3 ? QStringLiteral("Nenhum estilo salvo ainda — monte o seu e use \"Salvar como "
-                                                          "novo estilo…\".")
-                                         : QStringLiteral("Nada encontrado."),
-                             gradeEstilos);
+    auto* vazio = new QLabel(
+        filtro == 3 ? QStringLiteral("Nenhum estilo salvo ainda — monte o seu e use \"Salvar como "
+                                     "novo estilo…\".")
+                    : QStringLiteral("Nada encontrado."),
+        gradeEstilos);
     vazio->setObjectName(QStringLiteral("ipDica"));
     gradeEstilosLayout->addWidget(vazio, 0, 0, 1, c);
   }
@@ -262,7 +274,8 @@ void EstiloCamadaDialog::usarDaBiblioteca(const QString& nome) {
   auto clicar = [this, &nome] {
     for (int i = 0; i < gradeEstilosLayout->count(); ++i) {
       auto* b = qobject_cast<QToolButton*>(gradeEstilosLayout->itemAt(i)->widget());
-      if (b && b->objectName() == QLatin1String("estItem") && b->property("estiloNome").toString() == nome) {
+      if (b && b->objectName() == QLatin1String("estItem") &&
+          b->property("estiloNome").toString() == nome) {
         b->click();
         return true;
       }
@@ -278,9 +291,10 @@ void EstiloCamadaDialog::usarDaBiblioteca(const QString& nome) {
 
 void EstiloCamadaDialog::salvarEstilo() {
   bool ok = false;
-  const QString nome = QInputDialog::getText(this, QStringLiteral("Salvar estilo"), QStringLiteral("Nome do estilo:"),
-                                             QLineEdit::Normal, simbolo.nome, &ok)
-                           .trimmed();
+  const QString nome =
+      QInputDialog::getText(this, QStringLiteral("Salvar estilo"),
+                            QStringLiteral("Nome do estilo:"), QLineEdit::Normal, simbolo.nome, &ok)
+          .trimmed();
   if (!ok || nome.isEmpty()) return;
   QList<Simbolo> meus = meusEstilos();
   Simbolo copia = simbolo;
@@ -288,8 +302,9 @@ void EstiloCamadaDialog::salvarEstilo() {
   substituirOuAcrescentar(meus, copia);
   salvarMeusEstilos(meus);
   if (ajustes().status() != QSettings::NoError)
-    MrvdMsg::warning(this, QStringLiteral("Salvar estilo"),
-                     QStringLiteral("Não foi possível gravar o estilo nas configurações do programa."));
+    MrvdMsg::warning(
+        this, QStringLiteral("Salvar estilo"),
+        QStringLiteral("Não foi possível gravar o estilo nas configurações do programa."));
   simbolo.nome = nome;
   montarBiblioteca();
   atualizarPrevia();
@@ -298,21 +313,24 @@ void EstiloCamadaDialog::salvarEstilo() {
 void EstiloCamadaDialog::apagarEstilo() {
   QList<Simbolo> meus = meusEstilos();
   if (meus.isEmpty()) {
-    MrvdMsg::information(this, windowTitle(), QStringLiteral("Você ainda não salvou nenhum estilo."));
+    MrvdMsg::information(this, windowTitle(),
+                         QStringLiteral("Você ainda não salvou nenhum estilo."));
     return;
   }
   QStringList nomes;
   for (const Simbolo& s : meus) nomes << s.nome;
   bool ok = false;
-  const QString escolha =
-      QInputDialog::getItem(this, QStringLiteral("Apagar estilo"), QStringLiteral("Estilo:"), nomes, 0, false, &ok);
+  const QString escolha = QInputDialog::getItem(this, QStringLiteral("Apagar estilo"),
+                                                QStringLiteral("Estilo:"), nomes, 0, false, &ok);
   if (!ok) return;
-  meus.erase(std::remove_if(meus.begin(), meus.end(), [&](const Simbolo& s) { return s.nome == escolha; }),
-             meus.end());
+  meus.erase(
+      std::remove_if(meus.begin(), meus.end(), [&](const Simbolo& s) { return s.nome == escolha; }),
+      meus.end());
   salvarMeusEstilos(meus);
   if (ajustes().status() != QSettings::NoError)
-    MrvdMsg::warning(this, QStringLiteral("Apagar estilo"),
-                     QStringLiteral("Não foi possível gravar os estilos nas configurações do programa."));
+    MrvdMsg::warning(
+        this, QStringLiteral("Apagar estilo"),
+        QStringLiteral("Não foi possível gravar os estilos nas configurações do programa."));
   montarBiblioteca();
 }
 
@@ -337,9 +355,11 @@ void EstiloCamadaDialog::exportarEstilos() {
 
 void EstiloCamadaDialog::importarEstilo() {
   const QString caminho =
-      escolherArquivo ? escolherArquivo(this)
-                      : MrvdFile::getOpenFileName(this, QStringLiteral("Importar estilo"), QString(),
-                                                  QStringLiteral("Estilo de camada (*.qml *.xml);;Estilos do Marvendo (*.json)"));
+      escolherArquivo
+          ? escolherArquivo(this)
+          : MrvdFile::getOpenFileName(
+                this, QStringLiteral("Importar estilo"), QString(),
+                QStringLiteral("Estilo de camada (*.qml *.xml);;Estilos do Marvendo (*.json)"));
   if (caminho.isEmpty()) return;
   QString msg;
   if (!importarQml(caminho, &msg))
@@ -366,7 +386,8 @@ bool EstiloCamadaDialog::importarQml(const QString& caminho, QString* mensagem) 
       return false;
     }
     const QString nome = s.nome.trimmed();
-    if (nome.isEmpty() || nome == QLatin1String("0")) s.nome = QFileInfo(caminho).completeBaseName();
+    if (nome.isEmpty() || nome == QLatin1String("0"))
+      s.nome = QFileInfo(caminho).completeBaseName();
     simbolo.nome = s.nome;
     simbolo.poligono = s.poligono;
     simbolo.camadas = s.camadas;
@@ -384,7 +405,8 @@ bool EstiloCamadaDialog::importarQml(const QString& caminho, QString* mensagem) 
     simbolo = lidos.first();
     dizer(ajustes().status() == QSettings::NoError
               ? QString()
-              : QStringLiteral("Os estilos foram lidos, mas não puderam ser gravados nas configurações do programa."));
+              : QStringLiteral("Os estilos foram lidos, mas não puderam ser gravados nas "
+                               "configurações do programa."));
   }
   camadaAtual = int(simbolo.camadas.size()) - 1;
   montarArvore();

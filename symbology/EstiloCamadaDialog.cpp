@@ -15,18 +15,23 @@ namespace {
 
 const char* const kFolhaEstilo =
     "QFrame#ipCard{background:palette(base);border:1px solid palette(mid);border-radius:6px;}"
-    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:11px;}"
+    "QLabel#ipNumero{background:#5f9a2a;color:white;border-radius:9px;font-weight:bold;font-size:"
+    "11px;}"
     "QLabel#ipChip{border:1px solid palette(mid);border-radius:9px;padding:1px 9px;}"
     "QLabel#ipDica{color:palette(placeholder-text);}"
     "QWidget#ipTopo,QWidget#ipRodape{background:palette(alternate-base);}"
     "QFrame#ipLinha{background:palette(mid);max-height:1px;min-height:1px;border:none;}"
-    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid #2f6f2a;border-radius:4px;"
+    "QPushButton#ipImportar{background:#3d8b37;color:white;border:1px solid "
+    "#2f6f2a;border-radius:4px;"
     "padding:6px 22px;font-weight:bold;}"
     "QLabel#estPrevia{background:white;border:1px solid palette(mid);border-radius:6px;}"
-    "QToolButton[estFiltro=\"true\"]{border:1px solid palette(mid);padding:3px 10px;background:palette(base);}"
-    "QToolButton[estFiltro=\"true\"]:checked{background:rgba(95,154,42,0.22);border:1px solid #8fbf5a;"
+    "QToolButton[estFiltro=\"true\"]{border:1px solid palette(mid);padding:3px "
+    "10px;background:palette(base);}"
+    "QToolButton[estFiltro=\"true\"]:checked{background:rgba(95,154,42,0.22);border:1px solid "
+    "#8fbf5a;"
     "font-weight:bold;color:palette(text);}"
-    "QToolButton#estItem{border:1px solid palette(mid);border-radius:5px;background:palette(base);padding:4px;}"
+    "QToolButton#estItem{border:1px solid "
+    "palette(mid);border-radius:5px;background:palette(base);padding:4px;}"
     "QToolButton#estItem:hover{border:1px solid #8fbf5a;}"
     "QToolButton#estItem:checked{border:2px solid #5f9a2a;background:rgba(95,154,42,0.12);"
     "color:palette(text);font-weight:bold;}";
@@ -74,15 +79,17 @@ EstiloCamadaDialog::EstiloCamadaDialog(const QString& nomeCamada, int objetos,
   titulo->setFont(f);
   titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   titulo->setMinimumWidth(120);
-  titulo->setToolTip(QStringLiteral("Tamanhos em mm saem iguais em qualquer escala — na tela, na impressão e no PDF."));
+  titulo->setToolTip(QStringLiteral(
+      "Tamanhos em mm saem iguais em qualquer escala — na tela, na impressão e no PDF."));
   lt->addWidget(titulo, 1);
   lt->addWidget(new QLabel(QStringLiteral("Aplicar em:")));
   aplicarEm = new QComboBox;
   aplicarEm->setObjectName(QStringLiteral("estAplicarEm"));
   aplicarEm->addItem(QStringLiteral("camada inteira"));
   aplicarEm->addItem(QStringLiteral("objetos selecionados"));
-  aplicarEm->setItemData(1, QStringLiteral("Os objetos selecionados vão para uma camada nova com o estilo"),
-                         Qt::ToolTipRole);
+  aplicarEm->setItemData(
+      1, QStringLiteral("Os objetos selecionados vão para uma camada nova com o estilo"),
+      Qt::ToolTipRole);
   aplicarEm->setCurrentIndex(0);
   aplicarEm->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   aplicarEm->setEnabled(temSelecao);
@@ -127,8 +134,8 @@ EstiloCamadaDialog::EstiloCamadaDialog(const QString& nomeCamada, int objetos,
   lr->setSpacing(8);
   auto* restaurar = new QPushButton(QStringLiteral("Restaurar padrão"));
   restaurar->setObjectName(QStringLiteral("estRestaurar"));
-  restaurar->setToolTip(
-      QStringLiteral("Tira o estilo: a camada volta a ser desenhada com a cor e o tipo de linha normais"));
+  restaurar->setToolTip(QStringLiteral(
+      "Tira o estilo: a camada volta a ser desenhada com a cor e o tipo de linha normais"));
   lr->addWidget(restaurar);
   resumoLabel = new QLabel;
   resumoLabel->setObjectName(QStringLiteral("estResumo"));

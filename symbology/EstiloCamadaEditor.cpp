@@ -26,7 +26,8 @@ namespace {
 
 QString textoTipo(const Camada& c) {
   if (c.tipo == Contorno) return QStringLiteral("Contorno: %1").arg(nomeLinha(c.linha).toLower());
-  if (c.tipo == PadraoSimbolos) return QStringLiteral("Padrão de símbolos: %1").arg(nomeMarca(c.marca).toLower());
+  if (c.tipo == PadraoSimbolos)
+    return QStringLiteral("Padrão de símbolos: %1").arg(nomeMarca(c.marca).toLower());
   return nomeTipo(c.tipo);
 }
 
@@ -97,9 +98,10 @@ QWidget* EstiloCamadaDialog::montarCartaoCamadas() {
   }
   ferramentas->addStretch();
   c.corpo->addLayout(ferramentas);
-  auto* dica = new QLabel(QStringLiteral(
-      "A de cima é desenhada por cima. ＋ adiciona preenchimento, padrão de linhas, padrão de símbolos "
-      "(árvore, brejo, pasto) ou contorno."));
+  auto* dica =
+      new QLabel(QStringLiteral("A de cima é desenhada por cima. ＋ adiciona preenchimento, padrão "
+                                "de linhas, padrão de símbolos "
+                                "(árvore, brejo, pasto) ou contorno."));
   dica->setObjectName(QStringLiteral("ipDica"));
   dica->setWordWrap(true);
   c.corpo->addWidget(dica);
@@ -138,8 +140,9 @@ QWidget* EstiloCamadaDialog::montarCartaoPropriedades() {
   tamanhoSpin = spin("estTamanho", 0.2, 50, 1, QStringLiteral(" mm"));
   deslocamentoSpin = spin("estDeslocamento", -100, 100, 2, QStringLiteral(" mm"));
   tracoCombo = new QComboBox;
-  const std::pair<const char*, int> tracos[] = {{"Contínua", 1},   {"Tracejada", 2},   {"Tracejada espaçada", 6},
-                                                {"Pontilhada", 3}, {"Traço-ponto", 4}, {"Traço-dois-pontos", 5}};
+  const std::pair<const char*, int> tracos[] = {
+      {"Contínua", 1},   {"Tracejada", 2},   {"Tracejada espaçada", 6},
+      {"Pontilhada", 3}, {"Traço-ponto", 4}, {"Traço-dois-pontos", 5}};
   for (const auto& t : tracos) tracoCombo->addItem(QString::fromUtf8(t.first), t.second);
 
   int linha = 0;
@@ -235,9 +238,11 @@ void EstiloCamadaDialog::conectarEditor() {
     carregarPropriedades();
     montarArvore();
   };
-  for (QComboBox* c : {tipoCombo, unidadeEspessura, unidadeEspacamento, marcaCombo, linhaCombo, tracoCombo})
+  for (QComboBox* c :
+       {tipoCombo, unidadeEspessura, unidadeEspacamento, marcaCombo, linhaCombo, tracoCombo})
     connect(c, &QComboBox::currentIndexChanged, this, recarregar);
-  for (QDoubleSpinBox* s : {espessuraSpin, anguloSpin, espacamentoSpin, tamanhoSpin, deslocamentoSpin})
+  for (QDoubleSpinBox* s :
+       {espessuraSpin, anguloSpin, espacamentoSpin, tamanhoSpin, deslocamentoSpin})
     connect(s, &QDoubleSpinBox::valueChanged, this, [this] {
       if (carregando) return;
       guardarPropriedades();
@@ -267,8 +272,8 @@ void EstiloCamadaDialog::montarArvore() {
     QString texto = textoTipo(c);
     if (!c.visivel) texto += QStringLiteral("  (oculta)");
     if (c.travada) texto += QStringLiteral("  🔒");
-    lista->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(previa(so, QSize(34, 22), simbolo.poligono, Qt::white))),
-                                       texto));
+    lista->addItem(new QListWidgetItem(
+        QIcon(QPixmap::fromImage(previa(so, QSize(34, 22), simbolo.poligono, Qt::white))), texto));
   }
   if (camadaAtual >= 0) lista->setCurrentRow(int(simbolo.camadas.size()) - 1 - camadaAtual);
   carregando = false;
@@ -287,11 +292,13 @@ void EstiloCamadaDialog::mostrarLinhas() {
       {"rEspac", linhas || simbolos || (contorno && !simples)},
       {"rTam", simbolos || (contorno && !simples && c.linha != Dupla)},
       {"rDesl", linhas || simbolos},
-      {"rTraco", linhas || (contorno && (c.linha == Simples || c.linha == Dupla || c.linha == ZigueZague))},
+      {"rTraco",
+       linhas || (contorno && (c.linha == Simples || c.linha == Dupla || c.linha == ZigueZague))},
   };
   for (const auto& f : filas) {
     if (QWidget* r = findChild<QWidget*>(QLatin1String(f.first))) r->setVisible(f.second);
-    if (QWidget* w = findChild<QWidget*>(QLatin1String(f.first) + QLatin1Char('W'))) w->setVisible(f.second);
+    if (QWidget* w = findChild<QWidget*>(QLatin1String(f.first) + QLatin1Char('W')))
+      w->setVisible(f.second);
   }
 }
 
@@ -305,11 +312,14 @@ void EstiloCamadaDialog::carregarPropriedades() {
   }
   carregando = true;
   const Camada& c = simbolo.camadas.at(camadaAtual);
-  tituloPropriedades->setText(QStringLiteral("<b>Propriedades — %1</b>").arg(textoTipo(c).toHtmlEscaped()));
+  tituloPropriedades->setText(
+      QStringLiteral("<b>Propriedades — %1</b>").arg(textoTipo(c).toHtmlEscaped()));
   tipoCombo->setCurrentIndex(int(c.tipo));
   corEscolhida = c.cor;
   const QString rgb = c.cor.name(QColor::HexRgb);
-  corBotao->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #888;border-radius:3px;}").arg(rgb));
+  corBotao->setStyleSheet(
+      QStringLiteral("QPushButton{background:%1;border:1px solid #888;border-radius:3px;}")
+          .arg(rgb));
   QString texto = rgb.toUpper();
   if (c.cor.alpha() < 255)
     texto += QStringLiteral(" · %1% opaca").arg(std::lround(c.cor.alpha() * 100.0 / 255.0));
@@ -363,16 +373,18 @@ void EstiloCamadaDialog::marcarEditado() {
   if (simbolo.nome.isEmpty() || simbolo.nome.startsWith(QLatin1String("Personalizado"))) return;
   simbolo.nome = QStringLiteral("Personalizado (a partir de %1)").arg(simbolo.nome);
   if (gradeEstilos)
-    for (QToolButton* b : gradeEstilos->findChildren<QToolButton*>(QStringLiteral("estItem"))) b->setChecked(false);
+    for (QToolButton* b : gradeEstilos->findChildren<QToolButton*>(QStringLiteral("estItem")))
+      b->setChecked(false);
 }
 
 void EstiloCamadaDialog::atualizarPrevia() {
   const QSize tam = previaLabel->size() - QSize(4, 4);
   previaLabel->setPixmap(QPixmap::fromImage(previa(simbolo, tam, simbolo.poligono, Qt::white)));
-  resumoLabel->setText(QStringLiteral("Estilo <b>%1</b> · %2 camada(s) do símbolo · %3")
-                           .arg(simbolo.nome.isEmpty() ? QStringLiteral("(sem nome)") : simbolo.nome.toHtmlEscaped())
-                           .arg(simbolo.camadas.size())
-                           .arg(simbolo.poligono ? QStringLiteral("polígono") : QStringLiteral("linha")));
+  resumoLabel->setText(
+      QStringLiteral("Estilo <b>%1</b> · %2 camada(s) do símbolo · %3")
+          .arg(simbolo.nome.isEmpty() ? QStringLiteral("(sem nome)") : simbolo.nome.toHtmlEscaped())
+          .arg(simbolo.camadas.size())
+          .arg(simbolo.poligono ? QStringLiteral("polígono") : QStringLiteral("linha")));
 }
 
 void EstiloCamadaDialog::adicionarCamada(Tipo tipo) {
@@ -380,7 +392,9 @@ void EstiloCamadaDialog::adicionarCamada(Tipo tipo) {
   Camada c;
   c.tipo = tipo;
   switch (tipo) {
-    case Preenchimento: c.cor.setAlpha(115); break;
+    case Preenchimento:
+      c.cor.setAlpha(115);
+      break;
     case PadraoLinhas:
       c.cor = QColor(0x2e, 0x7d, 0x32);
       c.espessura = 0.25;
@@ -425,7 +439,8 @@ void EstiloCamadaDialog::duplicarCamada() {
 void EstiloCamadaDialog::moverCamada(int n) {
   guardarPropriedades();
   const int alvo = camadaAtual + n;
-  if (camadaAtual < 0 || camadaAtual >= simbolo.camadas.size() || alvo < 0 || alvo >= simbolo.camadas.size())
+  if (camadaAtual < 0 || camadaAtual >= simbolo.camadas.size() || alvo < 0 ||
+      alvo >= simbolo.camadas.size())
     return;
   simbolo.camadas.swapItemsAt(camadaAtual, alvo);
   camadaAtual = alvo;
@@ -442,9 +457,15 @@ void EstiloCamadaDialog::selecionarCamadaDoSimbolo(int i) {
   carregarPropriedades();
 }
 
-void EstiloCamadaDialog::definirAngulo(double v) { anguloSpin->setValue(v); }
-void EstiloCamadaDialog::definirEspacamento(double v) { espacamentoSpin->setValue(v); }
-void EstiloCamadaDialog::definirTransparencia(int pct) { transparencia->setValue(pct); }
+void EstiloCamadaDialog::definirAngulo(double v) {
+  anguloSpin->setValue(v);
+}
+void EstiloCamadaDialog::definirEspacamento(double v) {
+  espacamentoSpin->setValue(v);
+}
+void EstiloCamadaDialog::definirTransparencia(int pct) {
+  transparencia->setValue(pct);
+}
 
 void EstiloCamadaDialog::menuAdicionar() {
   auto* menu = new QMenu(this);
@@ -457,7 +478,8 @@ void EstiloCamadaDialog::menuAdicionar() {
 }
 
 void EstiloCamadaDialog::escolherCor() {
-  const QColor c = QColorDialog::getColor(corEscolhida, this, QStringLiteral("Cor"), QColorDialog::ShowAlphaChannel);
+  const QColor c = QColorDialog::getColor(corEscolhida, this, QStringLiteral("Cor"),
+                                          QColorDialog::ShowAlphaChannel);
   if (!c.isValid()) return;
   corEscolhida = c;
   guardarPropriedades();

@@ -26,7 +26,8 @@ PincelFormatacaoDialog::PincelFormatacaoDialog(bool escuro, QWidget* parent) : Q
   setObjectName(QStringLiteral("pincelFormatacao"));
   setWindowTitle(QStringLiteral("Pincel Objetos"));
   setStyleSheet(panelDialogStyleSheet(escuro) +
-                QStringLiteral("QCheckBox{color:%1;}").arg(escuro ? QStringLiteral("#e7edf3") : QStringLiteral("#202225")));
+                QStringLiteral("QCheckBox{color:%1;}")
+                    .arg(escuro ? QStringLiteral("#e7edf3") : QStringLiteral("#202225")));
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(12, 10, 12, 10);
   raiz->setSpacing(8);
@@ -43,10 +44,14 @@ PincelFormatacaoDialog::PincelFormatacaoDialog(bool escuro, QWidget* parent) : Q
     return c;
   };
   cor = caixa(QStringLiteral("Cor"), "pincelCor", QStringLiteral("Cor da linha / do texto"));
-  espessura = caixa(QStringLiteral("Espessura"), "pincelEspessura", QStringLiteral("Espessura da linha"));
-  camada = caixa(QStringLiteral("Camada"), "pincelCamada", QStringLiteral("Leva o objeto para a camada do modelo"));
-  tipoLinha = caixa(QStringLiteral("Tipo de linha"), "pincelTipoLinha", QStringLiteral("Contínua, tracejada, traço-ponto…"));
-  texto = caixa(QStringLiteral("Altura do texto"), "pincelTexto", QStringLiteral("Só entre textos"));
+  espessura =
+      caixa(QStringLiteral("Espessura"), "pincelEspessura", QStringLiteral("Espessura da linha"));
+  camada = caixa(QStringLiteral("Camada"), "pincelCamada",
+                 QStringLiteral("Leva o objeto para a camada do modelo"));
+  tipoLinha = caixa(QStringLiteral("Tipo de linha"), "pincelTipoLinha",
+                    QStringLiteral("Contínua, tracejada, traço-ponto…"));
+  texto =
+      caixa(QStringLiteral("Altura do texto"), "pincelTexto", QStringLiteral("Só entre textos"));
   grade->addWidget(cor, 0, 0);
   grade->addWidget(espessura, 0, 1);
   grade->addWidget(camada, 0, 2);
@@ -96,8 +101,8 @@ void PincelFormatacaoDialog::setEscolha(const Escolha& e) {
 }
 
 void PincelFormatacaoDialog::atualizarOk() {
-  ok->setEnabled(cor->isChecked() || espessura->isChecked() || camada->isChecked() || tipoLinha->isChecked() ||
-                 texto->isChecked());
+  ok->setEnabled(cor->isChecked() || espessura->isChecked() || camada->isChecked() ||
+                 tipoLinha->isChecked() || texto->isChecked());
 }
 
 PincelFormatacaoDialog::Escolha PincelFormatacaoDialog::lembrada() {

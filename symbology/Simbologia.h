@@ -68,9 +68,13 @@ struct Simbolo {
 
 // Equality as stored: colours compare at the 8 bits per channel the JSON keeps.
 bool operator==(const Camada& a, const Camada& b);
-inline bool operator!=(const Camada& a, const Camada& b) { return !(a == b); }
+inline bool operator!=(const Camada& a, const Camada& b) {
+  return !(a == b);
+}
 bool operator==(const Simbolo& a, const Simbolo& b);
-inline bool operator!=(const Simbolo& a, const Simbolo& b) { return !(a == b); }
+inline bool operator!=(const Simbolo& a, const Simbolo& b) {
+  return !(a == b);
+}
 
 QString nomeTipo(Tipo t);
 QString nomeMarca(Marca m);
@@ -85,7 +89,7 @@ Simbolo fromJson(const QJsonObject& o);
 // polygons; its pens and brushes share data with its copies, so each thread paints with
 // a recipe of its own.
 struct Receita {
-  struct Passo {  // one visible layer
+  struct Passo {    // one visible layer
     Camada camada;  // its colour as painted over the background
     double opacidade = 1;
     double largura = 0;  // stroke width, pixels

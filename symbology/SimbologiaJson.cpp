@@ -31,9 +31,13 @@ int inteiroLimitado(const QJsonValue& v, int padrao, int menor, int maior) {
   return n < menor ? menor : (n > maior ? maior : n);
 }
 
-double numero(const QJsonValue& v, double padrao) { return v.isDouble() ? v.toDouble() : padrao; }
+double numero(const QJsonValue& v, double padrao) {
+  return v.isDouble() ? v.toDouble() : padrao;
+}
 
-bool logico(const QJsonValue& v, bool padrao) { return v.isBool() ? v.toBool() : padrao; }
+bool logico(const QJsonValue& v, bool padrao) {
+  return v.isBool() ? v.toBool() : padrao;
+}
 
 QString textoCor(const QColor& c) {
   return QStringLiteral("#%1").arg(static_cast<uint>(c.rgba()), 8, 16, QLatin1Char('0'));
@@ -117,42 +121,66 @@ bool operator==(const Simbolo& a, const Simbolo& b) {
 
 QString nomeTipo(Tipo t) {
   switch (t) {
-    case Preenchimento: return QStringLiteral("Preenchimento simples");
-    case PadraoLinhas: return QStringLiteral("Padrão de linhas");
-    case PadraoSimbolos: return QStringLiteral("Padrão de símbolos");
-    case Contorno: return QStringLiteral("Contorno");
+    case Preenchimento:
+      return QStringLiteral("Preenchimento simples");
+    case PadraoLinhas:
+      return QStringLiteral("Padrão de linhas");
+    case PadraoSimbolos:
+      return QStringLiteral("Padrão de símbolos");
+    case Contorno:
+      return QStringLiteral("Contorno");
   }
   return QString();
 }
 
 QString nomeMarca(Marca m) {
   switch (m) {
-    case Ponto: return QStringLiteral("Ponto");
-    case Arvore: return QStringLiteral("Árvore");
-    case Brejo: return QStringLiteral("Brejo");
-    case Pasto: return QStringLiteral("Pasto");
-    case Cruz: return QStringLiteral("Cruz");
-    case CruzMais: return QStringLiteral("Cruz (+)");
+    case Ponto:
+      return QStringLiteral("Ponto");
+    case Arvore:
+      return QStringLiteral("Árvore");
+    case Brejo:
+      return QStringLiteral("Brejo");
+    case Pasto:
+      return QStringLiteral("Pasto");
+    case Cruz:
+      return QStringLiteral("Cruz");
+    case CruzMais:
+      return QStringLiteral("Cruz (+)");
   }
   return QString();
 }
 
 QString nomeLinha(Linha l) {
   switch (l) {
-    case Simples: return QStringLiteral("Linha simples");
-    case Cerca: return QStringLiteral("Cerca");
-    case Talude: return QStringLiteral("Talude");
-    case Transmissao: return QStringLiteral("Linha de transmissão");
-    case Dupla: return QStringLiteral("Linha dupla (estrada)");
-    case Ferrovia: return QStringLiteral("Ferrovia");
-    case Muro: return QStringLiteral("Muro");
-    case Setas: return QStringLiteral("Setas (sentido do fluxo)");
-    case Dentes: return QStringLiteral("Dentes (erosão / crista)");
-    case Circulos: return QStringLiteral("Círculos (cerca viva)");
-    case Semicirculos: return QStringLiteral("Semicírculos (borda de mata)");
-    case ZigueZague: return QStringLiteral("Zigue-zague");
-    case PontosCheios: return QStringLiteral("Pontos cheios (linha de transmissão)");
-    case TracosDuplos: return QStringLiteral("Traços duplos (tubulação)");
+    case Simples:
+      return QStringLiteral("Linha simples");
+    case Cerca:
+      return QStringLiteral("Cerca");
+    case Talude:
+      return QStringLiteral("Talude");
+    case Transmissao:
+      return QStringLiteral("Linha de transmissão");
+    case Dupla:
+      return QStringLiteral("Linha dupla (estrada)");
+    case Ferrovia:
+      return QStringLiteral("Ferrovia");
+    case Muro:
+      return QStringLiteral("Muro");
+    case Setas:
+      return QStringLiteral("Setas (sentido do fluxo)");
+    case Dentes:
+      return QStringLiteral("Dentes (erosão / crista)");
+    case Circulos:
+      return QStringLiteral("Círculos (cerca viva)");
+    case Semicirculos:
+      return QStringLiteral("Semicírculos (borda de mata)");
+    case ZigueZague:
+      return QStringLiteral("Zigue-zague");
+    case PontosCheios:
+      return QStringLiteral("Pontos cheios (linha de transmissão)");
+    case TracosDuplos:
+      return QStringLiteral("Traços duplos (tubulação)");
   }
   return QString();
 }

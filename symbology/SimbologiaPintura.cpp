@@ -46,12 +46,21 @@ QPen caneta(const Camada& c, double w) {
   const double ponto = std::max(0.3 * kPxMmTraco, 0.6 * x);
   QVector<qreal> padrao;
   switch (c.traco) {
-    case 0: pen.setStyle(Qt::NoPen); return pen;
-    case 2: padrao = {3.0 * kPxMmTraco, 1.2 * kPxMmTraco}; break;
-    case 3: padrao = {ponto, kPxMmTraco}; break;
-    case 4: padrao = {3.0 * kPxMmTraco, 0.8 * kPxMmTraco, ponto, 0.8 * kPxMmTraco}; break;
+    case 0:
+      pen.setStyle(Qt::NoPen);
+      return pen;
+    case 2:
+      padrao = {3.0 * kPxMmTraco, 1.2 * kPxMmTraco};
+      break;
+    case 3:
+      padrao = {ponto, kPxMmTraco};
+      break;
+    case 4:
+      padrao = {3.0 * kPxMmTraco, 0.8 * kPxMmTraco, ponto, 0.8 * kPxMmTraco};
+      break;
     case 5:
-      padrao = {3.0 * kPxMmTraco, 0.7 * kPxMmTraco, ponto, 0.7 * kPxMmTraco, ponto, 0.7 * kPxMmTraco};
+      padrao = {3.0 * kPxMmTraco, 0.7 * kPxMmTraco, ponto, 0.7 * kPxMmTraco, ponto,
+                0.7 * kPxMmTraco};
       break;
     case 6:
       if (c.tracoMm.size() < 2) {
@@ -87,8 +96,8 @@ QBrush brushTronco(const QColor& cor) {
 
 // A mark of size `x` centred on `c`: `cheio` fills the dots and crowns, `tronco` the
 // trunks, `caneta` strokes the line marks.
-void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const QBrush& cheio, const QBrush& tronco,
-                   const QPen& caneta) {
+void desenharMarca(QPainter& p, const QPointF& c, double x, Marca marca, const QBrush& cheio,
+                   const QBrush& tronco, const QPen& caneta) {
   const double d = x / 2, f = 0.4 * d;
   auto pt = [&](double dx, double dy) { return QPointF(c.x() + dx, c.y() + dy); };
   if (marca == Ponto || marca == Arvore) {
@@ -221,7 +230,8 @@ QRectF areaVisivel(QPainter& p, const QRectF& limite) {
   return r;
 }
 
-void padraoLinhas(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S, double R, double desloc) {
+void padraoLinhas(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S, double R,
+                  double desloc) {
   const Camada& c = passo.camada;
   p.translate(br.center());
   p.rotate(-c.angulo);
@@ -239,7 +249,8 @@ void padraoLinhas(QPainter& p, const Receita::Passo& passo, const QRectF& br, do
   p.drawLines(linhas);
 }
 
-void padraoSimbolos(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S, double desloc) {
+void padraoSimbolos(QPainter& p, const Receita::Passo& passo, const QRectF& br, double S,
+                    double desloc) {
   const Camada& c = passo.camada;
   const double tamanho = passo.marca;
   if (!((br.width() / S) * (br.height() / S) < kMaxCelulas)) return;
@@ -260,13 +271,14 @@ void padraoSimbolos(QPainter& p, const Receita::Passo& passo, const QRectF& br, 
     for (int k = cIni;; ++k) {
       const double x = xr + k * S;
       if (!(x <= xFim) || x - margem > vis.right()) break;
-      desenharMarca(p, QPointF(x, y), tamanho, c.marca, passo.cheio, passo.tronco, passo.canetaMarca);
+      desenharMarca(p, QPointF(x, y), tamanho, c.marca, passo.cheio, passo.tronco,
+                    passo.canetaMarca);
     }
   }
 }
 
-void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho, const Receita::Passo& camada,
-               bool fechado, double pxMm, double pxM) {
+void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
+               const Receita::Passo& camada, bool fechado, double pxMm, double pxM) {
   const Camada& c = camada.camada;
   const double escala = c.espacamentoMetros ? pxM : pxMm;
   const double passo = std::max(c.espacamento * escala, 4.0);
@@ -304,64 +316,73 @@ void decoracao(QPainter& p, const QPolygonF& vertices, const QPolygonF& caminho,
     p.drawPolygon(pts, n);
     p.setBrush(semPincel());
   };
-  aoLongo(caminho, passo, passo / 2, [&](const QPointF& pt, const QPointF& T, const QPointF& N, int i) {
-    switch (c.linha) {
-      case Cerca:
-        desenharMarca(p, pt, 2 * h, Cruz, cheio, camada.tronco, camada.canetaMarca);
-        p.setPen(pen);
-        break;
-      case Talude: {
-        const double l = (i % 2) ? 2 * h : h;
-        p.drawLine(pt, pt + l * N);
-        break;
-      }
-      case Transmissao: {
-        const QPointF t[3] = {{pt.x(), pt.y() - h}, {pt.x() + h, pt.y() + h}, {pt.x() - h, pt.y() + h}};
-        preenchido(t, 3, camada.branco);
-        break;
-      }
-      case Ferrovia: p.drawLine(pt - h * N, pt + h * N); break;
-      case Muro: {
-        const double a = 0.6 * h;
-        const QPointF q[4] = {pt - a * T - a * N, pt + a * T - a * N, pt + a * T + a * N, pt - a * T + a * N};
-        preenchido(q, 4, cheio);
-        break;
-      }
-      case Setas: {
-        const QPointF t[3] = {pt + h * T, pt - 0.6 * h * T + 0.6 * h * N, pt - 0.6 * h * T - 0.6 * h * N};
-        preenchido(t, 3, cheio);
-        break;
-      }
-      case Dentes: {
-        const QPointF t[3] = {pt - 0.6 * h * T, pt + 0.6 * h * T, pt + 1.2 * h * N};
-        preenchido(t, 3, cheio);
-        break;
-      }
-      case Circulos: p.drawEllipse(pt, 0.6 * h, 0.6 * h); break;
-      case Semicirculos: {
-        const double rho = std::min(passo / 2, h);
-        QPointF q[13];
-        for (int k = 0; k <= 12; ++k) {
-          const double th = k * M_PI / 12;
-          q[k] = pt - rho * std::cos(th) * T + rho * std::sin(th) * N;
-        }
-        p.drawPolyline(q, 13);
-        break;
-      }
-      case PontosCheios:
-        p.setBrush(cheio);
-        p.drawEllipse(pt, h / 2, h / 2);
-        p.setBrush(semPincel());
-        break;
-      case TracosDuplos: {
-        const QPointF c1 = pt - 0.25 * h * T, c2 = pt + 0.25 * h * T;
-        const QLineF l[2] = {{c1 - h * N, c1 + h * N}, {c2 - h * N, c2 + h * N}};
-        p.drawLines(l, 2);
-        break;
-      }
-      default: break;
-    }
-  });
+  aoLongo(caminho, passo, passo / 2,
+          [&](const QPointF& pt, const QPointF& T, const QPointF& N, int i) {
+            switch (c.linha) {
+              case Cerca:
+                desenharMarca(p, pt, 2 * h, Cruz, cheio, camada.tronco, camada.canetaMarca);
+                p.setPen(pen);
+                break;
+              case Talude: {
+                const double l = (i % 2) ? 2 * h : h;
+                p.drawLine(pt, pt + l * N);
+                break;
+              }
+              case Transmissao: {
+                const QPointF t[3] = {
+                    {pt.x(), pt.y() - h}, {pt.x() + h, pt.y() + h}, {pt.x() - h, pt.y() + h}};
+                preenchido(t, 3, camada.branco);
+                break;
+              }
+              case Ferrovia:
+                p.drawLine(pt - h * N, pt + h * N);
+                break;
+              case Muro: {
+                const double a = 0.6 * h;
+                const QPointF q[4] = {pt - a * T - a * N, pt + a * T - a * N, pt + a * T + a * N,
+                                      pt - a * T + a * N};
+                preenchido(q, 4, cheio);
+                break;
+              }
+              case Setas: {
+                const QPointF t[3] = {pt + h * T, pt - 0.6 * h * T + 0.6 * h * N,
+                                      pt - 0.6 * h * T - 0.6 * h * N};
+                preenchido(t, 3, cheio);
+                break;
+              }
+              case Dentes: {
+                const QPointF t[3] = {pt - 0.6 * h * T, pt + 0.6 * h * T, pt + 1.2 * h * N};
+                preenchido(t, 3, cheio);
+                break;
+              }
+              case Circulos:
+                p.drawEllipse(pt, 0.6 * h, 0.6 * h);
+                break;
+              case Semicirculos: {
+                const double rho = std::min(passo / 2, h);
+                QPointF q[13];
+                for (int k = 0; k <= 12; ++k) {
+                  const double th = k * M_PI / 12;
+                  q[k] = pt - rho * std::cos(th) * T + rho * std::sin(th) * N;
+                }
+                p.drawPolyline(q, 13);
+                break;
+              }
+              case PontosCheios:
+                p.setBrush(cheio);
+                p.drawEllipse(pt, h / 2, h / 2);
+                p.setBrush(semPincel());
+                break;
+              case TracosDuplos: {
+                const QPointF c1 = pt - 0.25 * h * T, c2 = pt + 0.25 * h * T;
+                const QLineF l[2] = {{c1 - h * N, c1 + h * N}, {c2 - h * N, c2 + h * N}};
+                p.drawLines(l, 2);
+                break;
+              }
+              default:
+                break;
+            }
+          });
 }
 
 }  // namespace
@@ -376,7 +397,8 @@ Receita receita(const Simbolo& simbolo, double pxPorMm, double pxPorMetro, bool 
     Receita::Passo ps;
     ps.camada = k;
     Camada& c = ps.camada;
-    if (fundoEscuro && c.tipo != Preenchimento && c.cor.lightness() < 90 && c.cor.hslSaturation() < 70) {
+    if (fundoEscuro && c.tipo != Preenchimento && c.cor.lightness() < 90 &&
+        c.cor.hslSaturation() < 70) {
       const int a = c.cor.alpha();
       c.cor = QColor(215, 220, 226, a);
     }
@@ -438,7 +460,8 @@ void desenhar(QPainter& p, const QPolygonF& vertices, const Receita& receita, bo
       case PadraoLinhas:
       case PadraoSimbolos: {
         if (!fechado) break;
-        const double S = std::max(c.espacamento * (c.espacamentoMetros ? pxPorMetro : pxPorMm), 2.0);
+        const double S =
+            std::max(c.espacamento * (c.espacamentoMetros ? pxPorMetro : pxPorMm), 2.0);
         const double R = std::hypot(br.width(), br.height()) / 2 + S;
         if (!(R / S <= kMaxLinhasPorRaio)) break;
         const double desloc = c.deslocamento * pxPorMm;
@@ -507,12 +530,14 @@ QImage previa(const Simbolo& simbolo, const QSize& tamanho, bool poligono, const
   QPolygonF forma;
   double pxMm = kPxMmTraco;
   if (poligono) {
-    forma << QPointF(0.08 * W, 0.22 * H) << QPointF(0.48 * W, 0.08 * H) << QPointF(0.90 * W, 0.30 * H)
-          << QPointF(0.93 * W, 0.85 * H) << QPointF(0.42 * W, 0.93 * H) << QPointF(0.12 * W, 0.74 * H)
+    forma << QPointF(0.08 * W, 0.22 * H) << QPointF(0.48 * W, 0.08 * H)
+          << QPointF(0.90 * W, 0.30 * H) << QPointF(0.93 * W, 0.85 * H)
+          << QPointF(0.42 * W, 0.93 * H) << QPointF(0.12 * W, 0.74 * H)
           << QPointF(0.08 * W, 0.22 * H);
   } else {
     for (int i = 0; i <= 24; ++i)
-      forma << QPointF(0.06 * W + i * 0.88 * W / 24, 0.55 * H - std::sin(2 * M_PI * i / 24) * 0.18 * H);
+      forma << QPointF(0.06 * W + i * 0.88 * W / 24,
+                       0.55 * H - std::sin(2 * M_PI * i / 24) * 0.18 * H);
     double wMax = 0;
     for (const Camada& c : simbolo.camadas)
       if (c.tipo == Contorno && !c.espessuraMetros) wMax = std::max(wMax, c.espessura);

@@ -46,7 +46,8 @@ bool lerNo(Leitura& l, No& no, int profundidade) {
     const QXmlStreamReader::TokenType t = l.r.readNext();
     if (t == QXmlStreamReader::StartElement) {
       if (profundidade + 1 >= kMaxProfundidade) {
-        l.erro = QStringLiteral("o arquivo tem mais de %1 níveis de elementos aninhados.").arg(kMaxProfundidade);
+        l.erro = QStringLiteral("o arquivo tem mais de %1 níveis de elementos aninhados.")
+                     .arg(kMaxProfundidade);
         return false;
       }
       if (++l.nos > kMaxNos) {
@@ -79,7 +80,8 @@ const No* achar(const No& no, const std::function<bool(const No&)>& teste) {
 void juntarOptions(const No& no, Props& p) {
   for (const No& f : no.filhos) {
     if (f.nome != QLatin1String("Option")) continue;
-    if (f.atributos.contains(QStringLiteral("name")) && f.atributos.contains(QStringLiteral("value")))
+    if (f.atributos.contains(QStringLiteral("name")) &&
+        f.atributos.contains(QStringLiteral("value")))
       p.insert(f.atributo(QStringLiteral("name")), f.atributo(QStringLiteral("value")));
     else
       juntarOptions(f, p);
@@ -92,7 +94,8 @@ Props props(const No& camada) {
     if (f.nome == QLatin1String("prop")) {
       p.insert(f.atributo(QStringLiteral("k")), f.atributo(QStringLiteral("v")));
     } else if (f.nome == QLatin1String("Option")) {
-      if (f.atributos.contains(QStringLiteral("name")) && f.atributos.contains(QStringLiteral("value")))
+      if (f.atributos.contains(QStringLiteral("name")) &&
+          f.atributos.contains(QStringLiteral("value")))
         p.insert(f.atributo(QStringLiteral("name")), f.atributo(QStringLiteral("value")));
       else
         juntarOptions(f, p);
@@ -126,7 +129,8 @@ double numeroOuZero(const QString& texto) {
 double mmExterno(const QString& valor, const QString& unidade, double padrao) {
   double n = 0;
   if (!numero(valor, &n)) return padrao;
-  if (unidade.compare(QLatin1String("Point"), Qt::CaseInsensitive) == 0) return n * 0.35277777777777775;
+  if (unidade.compare(QLatin1String("Point"), Qt::CaseInsensitive) == 0)
+    return n * 0.35277777777777775;
   if (unidade.compare(QLatin1String("Pixel"), Qt::CaseInsensitive) == 0) return n / 3.78;
   if (unidade.compare(QLatin1String("Inch"), Qt::CaseInsensitive) == 0) return n * 25.4;
   return n;
@@ -243,8 +247,9 @@ Camada linePatternFill(const Props& P, const Props& S) {
   Camada c;
   c.tipo = PadraoLinhas;
   const QString unidade = valAntigo(S, "line_width_unit", "width_unit", "");
-  c.espessura = mmExterno(val2(S, "line_width", S, "width", qPrintable(val(P, "linewidth", "0.26"))),
-                          unidade.isEmpty() ? QStringLiteral("MM") : unidade, 0.26);
+  c.espessura =
+      mmExterno(val2(S, "line_width", S, "width", qPrintable(val(P, "linewidth", "0.26"))),
+                unidade.isEmpty() ? QStringLiteral("MM") : unidade, 0.26);
   c.espessuraMetros = metrosExterno(unidade);
   c.espacamento = mmExterno(val(P, "distance", "2"), val(P, "distance_unit", "MM"), 2);
   c.espacamentoMetros = metrosExterno(val(P, "distance_unit", ""));
@@ -262,7 +267,8 @@ Camada pointPatternFill(const Props& P, const Props& S) {
   c.espacamentoMetros = metrosExterno(val(P, "distance_x_unit", ""));
   c.cor = corExterno(val(S, "color", "0,0,0,255"));
   const QString nome = val(S, "name", "");
-  c.marca = (nome == QLatin1String("cross") || nome == QLatin1String("cross2") || nome == QLatin1String("x"))
+  c.marca = (nome == QLatin1String("cross") || nome == QLatin1String("cross2") ||
+             nome == QLatin1String("x"))
                 ? Cruz
                 : Ponto;
   return c;
@@ -284,7 +290,6 @@ Camada simpleLine(const Props& P) {
   c.tamanho = 1.6;
   return c;
 }
-
 
 bool simboloAceito(const No& n) {
   if (n.nome != QLatin1String("symbol")) return false;
@@ -387,7 +392,6 @@ Simbolo deSimboloAntigo(const No& raiz, const No& sym) {
   return s;
 }
 
-
 }  // namespace
 
 Simbolo deQml(const QByteArray& bytes, QString* mensagem) {
@@ -431,7 +435,8 @@ Simbolo deQml(const QByteArray& bytes, QString* mensagem) {
     if (camada.nome != QLatin1String("layer")) continue;
     if (!camada.atributos.contains(QStringLiteral("class"))) continue;
     const QString classe = camada.atributo(QStringLiteral("class"));
-    const bool visivel = camada.atributo(QStringLiteral("enabled"), QStringLiteral("1")) != QLatin1String("0");
+    const bool visivel =
+        camada.atributo(QStringLiteral("enabled"), QStringLiteral("1")) != QLatin1String("0");
     const Props P = props(camada);
     QList<Camada> novas;
     if (classe == QLatin1String("SimpleFill")) {
@@ -454,9 +459,11 @@ Simbolo deQml(const QByteArray& bytes, QString* mensagem) {
   }
   QString texto;
   if (s.camadas.isEmpty())
-    texto = QStringLiteral("Nenhuma camada do símbolo pôde ser lida (%1).").arg(deFora.join(QStringLiteral(", ")));
+    texto = QStringLiteral("Nenhuma camada do símbolo pôde ser lida (%1).")
+                .arg(deFora.join(QStringLiteral(", ")));
   else if (!deFora.isEmpty())
-    texto = QStringLiteral("Ficaram de fora (o Marvendo ainda não desenha): %1").arg(deFora.join(QStringLiteral(", ")));
+    texto = QStringLiteral("Ficaram de fora (o Marvendo ainda não desenha): %1")
+                .arg(deFora.join(QStringLiteral(", ")));
   if (mensagem) *mensagem = texto;
   return s;
 }

@@ -161,8 +161,7 @@ Delaunator::Delaunator(const std::vector<double>& coords) : c_(coords) {
   for (int i = 0; i < n; ++i) {
     if (i == i0 || i == i1) continue;
     // Exactly collinear candidates have no circle; the exact sign decides "exactly".
-    if (Predicados::orientacao(i0x, i0y, i1x, i1y, coords[2 * i], coords[2 * i + 1]) == 0)
-      continue;
+    if (Predicados::orientacao(i0x, i0y, i1x, i1y, coords[2 * i], coords[2 * i + 1]) == 0) continue;
     const double r = circumradius2(i0x, i0y, i1x, i1y, coords[2 * i], coords[2 * i + 1]);
     if (r < minR) {
       i2 = i;
@@ -190,9 +189,8 @@ Delaunator::Delaunator(const std::vector<double>& coords) : c_(coords) {
   for (int i = 0; i < n; ++i) dists[i] = dist2(coords[2 * i], coords[2 * i + 1], cx_, cy_);
   std::vector<int> ids(n);
   std::iota(ids.begin(), ids.end(), 0);
-  std::sort(ids.begin(), ids.end(), [&](int a, int b) {
-    return dists[a] < dists[b] || (dists[a] == dists[b] && a < b);
-  });
+  std::sort(ids.begin(), ids.end(),
+            [&](int a, int b) { return dists[a] < dists[b] || (dists[a] == dists[b] && a < b); });
 
   hullStart_ = i0;
   hullNext_[i0] = hullPrev_[i2] = i1;

@@ -38,8 +38,10 @@ PoligonoIndexado::PoligonoIndexado(const QList<QPointF>& pts) : p_(pts) {
       const int b0 = faixa(std::min(p_[i].y(), p_[j].y()));
       const int b1 = faixa(std::max(p_[i].y(), p_[j].y()));
       for (int b = b0; b <= b1; ++b) {
-        if (pass == 0) ++conta[b + 1];
-        else itens_[pos[b]++] = j;
+        if (pass == 0)
+          ++conta[b + 1];
+        else
+          itens_[pos[b]++] = j;
       }
     }
   }
@@ -59,8 +61,7 @@ bool PoligonoIndexado::contem(double x, double y) const {
     const int i = (j + 1) % n;
     const QPointF& a = p_[i];
     const QPointF& c = p_[j];
-    if ((a.y() > y) != (c.y() > y) &&
-        x < (c.x() - a.x()) * (y - a.y()) / (c.y() - a.y()) + a.x())
+    if ((a.y() > y) != (c.y() > y) && x < (c.x() - a.x()) * (y - a.y()) / (c.y() - a.y()) + a.x())
       dentro = !dentro;
   }
   return dentro;

@@ -85,8 +85,8 @@ int orientacao(double px, double py, double qx, double qy, double rx, double ry)
   return sinal(v);
 }
 
-int noCirculo(double p0x, double p0y, double prx, double pry, double plx, double ply,
-              double p1x, double p1y) {
+int noCirculo(double p0x, double p0y, double prx, double pry, double plx, double ply, double p1x,
+              double p1y) {
   const double dx = p0x - p1x, dy = p0y - p1y;
   const double ex = prx - p1x, ey = pry - p1y;
   const double fx = plx - p1x, fy = ply - p1y;

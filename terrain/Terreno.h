@@ -16,15 +16,15 @@ struct Ponto3 {
 };
 
 struct OpcoesMdt {
-  double ladoMaximo = 0;            // <= 0: no limit
-  QList<QList<QPointF>> areas;      // clipping polygons; empty: no clipping
+  double ladoMaximo = 0;        // <= 0: no limit
+  QList<QList<QPointF>> areas;  // clipping polygons; empty: no clipping
 };
 
 struct IndiceMdt;
 
 struct Mdt {
   QList<Ponto3> pontos;
-  QList<int> triangulos;            // three indices per triangle, clockwise
+  QList<int> triangulos;  // three indices per triangle, clockwise
   double zMin = 0;
   double zMax = 0;
   int repetidos = 0;

@@ -108,7 +108,8 @@ QList<TrechoLinha> cortarLinha(const Mdt& m, QPointF p1, QPointF p2) {
   double ta = 0, tb = 1;
   {
     const double lo[2] = {g.origemX - 2 * g.celula, g.origemY - 2 * g.celula};
-    const double hi[2] = {g.origemX + (g.colunas + 2) * g.celula, g.origemY + (g.linhas + 2) * g.celula};
+    const double hi[2] = {g.origemX + (g.colunas + 2) * g.celula,
+                          g.origemY + (g.linhas + 2) * g.celula};
     const double o[2] = {p1.x(), p1.y()}, dd[2] = {p2.x() - p1.x(), p2.y() - p1.y()};
     for (int k = 0; k < 2; ++k) {
       if (dd[k] == 0) {
@@ -128,7 +129,8 @@ QList<TrechoLinha> cortarLinha(const Mdt& m, QPointF p1, QPointF p2) {
   for (double i = iA; i <= iB; ++i) {
     const double f = i / n;
     const double x = p1.x() + f * (p2.x() - p1.x()), y = p1.y() + f * (p2.y() - p1.y());
-    const double fc = std::floor((x - g.origemX) / g.celula), fr = std::floor((y - g.origemY) / g.celula);
+    const double fc = std::floor((x - g.origemX) / g.celula),
+                 fr = std::floor((y - g.origemY) / g.celula);
     if (!(fc > -2 && fc < g.colunas + 1 && fr > -2 && fr < g.linhas + 1)) continue;
     const int cc = static_cast<int>(fc), rr = static_cast<int>(fr);
     for (int dr = -1; dr <= 1; ++dr)
@@ -149,7 +151,8 @@ QList<TrechoLinha> cortarLinha(const Mdt& m, QPointF p1, QPointF p2) {
   for (int t : cand) {
     const Ponto3* v[3] = {&m.pontos[m.triangulos[3 * t]], &m.pontos[m.triangulos[3 * t + 1]],
                           &m.pontos[m.triangulos[3 * t + 2]]};
-    const double cr = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
+    const double cr =
+        (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
     if (std::fabs(cr) < 1e-15) continue;
     const double s = cr > 0 ? 1.0 : -1.0;
     double tE = 0, tL = 1;
@@ -165,8 +168,10 @@ QList<TrechoLinha> cortarLinha(const Mdt& m, QPointF p1, QPointF p2) {
         if (num < -1e-9) ok = false;
       } else {
         const double tt = -num / den;
-        if (den > 0) tE = std::max(tE, tt);
-        else tL = std::min(tL, tt);
+        if (den > 0)
+          tE = std::max(tE, tt);
+        else
+          tL = std::min(tL, tt);
         if (tE > tL + 1e-12) ok = false;
       }
     }
@@ -178,8 +183,9 @@ QList<TrechoLinha> cortarLinha(const Mdt& m, QPointF p1, QPointF p2) {
     baricentrica(m, t, p1 + tL * D, &tr.zFim, false);
     r.append(tr);
   }
-  std::stable_sort(r.begin(), r.end(),
-                   [](const TrechoLinha& a, const TrechoLinha& b) { return a.sInicio < b.sInicio; });
+  std::stable_sort(r.begin(), r.end(), [](const TrechoLinha& a, const TrechoLinha& b) {
+    return a.sInicio < b.sInicio;
+  });
   return r;
 }
 

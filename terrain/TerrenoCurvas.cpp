@@ -169,9 +169,7 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   if (i1 - i0 > kMaxIntervalos) return saida;
   if (i1 < i0) return saida;
   const int nNiveis = static_cast<int>(i1 - i0 + 1);
-  auto nivel = [&](int k) {
-    return explicitos ? op.niveis[k] : static_cast<double>(i0 + k) * e;
-  };
+  auto nivel = [&](int k) { return explicitos ? op.niveis[k] : static_cast<double>(i0 + k) * e; };
   std::vector<char> ativo(nNiveis, 1);
   if (explicitos)
     for (int k = 0; k < nNiveis; ++k) {
@@ -191,13 +189,17 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   // first guess from the division, settled by comparing with the level values themselves.
   auto acima = [&](double z) {
     if (explicitos || !std::isfinite(z))
-      return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
+      return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) -
+                              valores.begin());
     const double g = std::floor(z / e) - static_cast<double>(i0) + 1;
     int k = g <= 0 ? 0 : g >= nNiveis ? nNiveis : static_cast<int>(g);
     for (int passos = 0; passos < 8; ++passos) {
-      if (k > 0 && valores[k - 1] > z) --k;
-      else if (k < nNiveis && valores[k] <= z) ++k;
-      else return k;
+      if (k > 0 && valores[k - 1] > z)
+        --k;
+      else if (k < nNiveis && valores[k] <= z)
+        ++k;
+      else
+        return k;
     }
     return static_cast<int>(std::upper_bound(valores.begin(), valores.end(), z) - valores.begin());
   };
@@ -291,8 +293,10 @@ QList<RotuloCurva> rotularCurvas(const QList<Curva>& curvas, double espacamento,
       rc.x = A.x() + t * (B.x() - A.x());
       rc.y = A.y() + t * (B.y() - A.y());
       double ang = std::atan2(B.y() - A.y(), B.x() - A.x()) * 180.0 / 3.141592653589793;
-      if (ang > 90) ang -= 180;
-      else if (ang <= -90) ang += 180;
+      if (ang > 90)
+        ang -= 180;
+      else if (ang <= -90)
+        ang += 180;
       rc.angulo = ang;
       rc.texto = formatarCota(c.nivel, casas);
       r.append(rc);

@@ -17,8 +17,9 @@ struct ChaveMm {
 };
 struct HashMm {
   size_t operator()(const ChaveMm& k) const {
-    const quint64 h = static_cast<quint64>(k.x) * 0x9E3779B97F4A7C15ull ^
-                      (static_cast<quint64>(k.y) + 0x632BE59BD9B4E019ull + (static_cast<quint64>(k.x) << 6));
+    const quint64 h =
+        static_cast<quint64>(k.x) * 0x9E3779B97F4A7C15ull ^
+        (static_cast<quint64>(k.y) + 0x632BE59BD9B4E019ull + (static_cast<quint64>(k.x) << 6));
     return static_cast<size_t>(h ^ (h >> 29));
   }
 };

@@ -23,7 +23,8 @@ void drawLogo(QPainter& p, double size, bool withRing) {
     p.setPen(QPen(QColor(255, 255, 255, 60), 6));
     p.drawEllipse(QPointF(260, 260), 200, 200);
   }
-  const QPolygonF perimeter({{130, 340}, {180, 150}, {330, 120}, {400, 250}, {350, 390}, {210, 400}});
+  const QPolygonF perimeter(
+      {{130, 340}, {180, 150}, {330, 120}, {400, 250}, {350, 390}, {210, 400}});
   p.setBrush(QColor(0xf2, 0xc1, 0x4e, 90));
   p.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolygon(perimeter);

@@ -41,14 +41,14 @@ void MainWindow::activateAlign() {
   layout->addWidget(new QLabel(QStringLiteral("Horizontal:")));
   auto* horizontal = new QComboBox;
   horizontal->setObjectName(QStringLiteral("alignHorizontal"));
-  horizontal->addItems({QStringLiteral("Não mexer"), QStringLiteral("Esquerda"), QStringLiteral("Centro"),
-                        QStringLiteral("Direita")});
+  horizontal->addItems({QStringLiteral("Não mexer"), QStringLiteral("Esquerda"),
+                        QStringLiteral("Centro"), QStringLiteral("Direita")});
   layout->addWidget(horizontal);
   layout->addWidget(new QLabel(QStringLiteral("Vertical:")));
   auto* vertical = new QComboBox;
   vertical->setObjectName(QStringLiteral("alignVertical"));
-  vertical->addItems(
-      {QStringLiteral("Não mexer"), QStringLiteral("Topo"), QStringLiteral("Meio"), QStringLiteral("Base")});
+  vertical->addItems({QStringLiteral("Não mexer"), QStringLiteral("Topo"), QStringLiteral("Meio"),
+                      QStringLiteral("Base")});
   layout->addWidget(vertical);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

@@ -36,9 +36,10 @@ void MainWindow::promptBlockNameAndDefine() {
   QPointer<CadCanvas> target(canvas());
   if (!target) return;
   bool ok = false;
-  const QString name = MrvdInput::getText(this, QStringLiteral("Criar Bloco"), QStringLiteral("Nome do bloco:"),
-                                          QLineEdit::Normal, QString(), &ok)
-                           .trimmed();
+  const QString name =
+      MrvdInput::getText(this, QStringLiteral("Criar Bloco"), QStringLiteral("Nome do bloco:"),
+                         QLineEdit::Normal, QString(), &ok)
+          .trimmed();
   // The drawing may have been closed while the question was open.
   if (!target) return;
   auto cancelled = [this] {
@@ -47,9 +48,10 @@ void MainWindow::promptBlockNameAndDefine() {
   };
   if (!ok || name.isEmpty()) return cancelled();
   if (target->blockNames().contains(name)) {
-    const auto answer = MrvdMsg::question(this, QStringLiteral("Criar Bloco"),
-                                          QStringLiteral("Já existe um bloco \"%1\". Substituir?").arg(name),
-                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        MrvdMsg::question(this, QStringLiteral("Criar Bloco"),
+                          QStringLiteral("Já existe um bloco \"%1\". Substituir?").arg(name),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!target) return;
     if (answer != QMessageBox::Yes) return cancelled();
   }
@@ -63,19 +65,20 @@ void MainWindow::activateBlockInsert() {
   if (!target) return;
   const QStringList names = target->blockNames();
   if (names.isEmpty()) {
-    MrvdMsg::information(this, QStringLiteral("Inserir Bloco"),
-                         QStringLiteral("Nenhum bloco foi criado ainda — use \"Criar Bloco\" (B) primeiro."));
+    MrvdMsg::information(
+        this, QStringLiteral("Inserir Bloco"),
+        QStringLiteral("Nenhum bloco foi criado ainda — use \"Criar Bloco\" (B) primeiro."));
     return;
   }
   bool ok = false;
-  const QString name = MrvdInput::getItem(this, QStringLiteral("Inserir Bloco"), QStringLiteral("Bloco a inserir:"),
-                                          names, 0, false, &ok);
+  const QString name = MrvdInput::getItem(this, QStringLiteral("Inserir Bloco"),
+                                          QStringLiteral("Bloco a inserir:"), names, 0, false, &ok);
   if (!ok || !target || !names.contains(name)) return;
   lastCommand = QStringLiteral("I");
   target->startBlockInsert(name);
-  appendCommand(
-      QStringLiteral("I — clique para inserir o bloco \"%1\"; clique de novo para inserir outra cópia; Esc termina")
-          .arg(name));
+  appendCommand(QStringLiteral("I — clique para inserir o bloco \"%1\"; clique de novo para "
+                               "inserir outra cópia; Esc termina")
+                    .arg(name));
   target->setFocus();
 }
 
@@ -116,8 +119,8 @@ void MainWindow::openBlockManagerDialog() {
     const QString old = item->text();
     bool ok = false;
     const QString name =
-        MrvdInput::getText(dialog, QStringLiteral("Renomear Bloco"), QStringLiteral("Novo nome:"), QLineEdit::Normal,
-                           old, &ok)
+        MrvdInput::getText(dialog, QStringLiteral("Renomear Bloco"), QStringLiteral("Novo nome:"),
+                           QLineEdit::Normal, old, &ok)
             .trimmed();
     if (!ok || name.isEmpty()) return;
     QString error;
@@ -135,7 +138,8 @@ void MainWindow::openBlockManagerDialog() {
     const QString name = item->text();
     const auto answer = MrvdMsg::question(
         dialog, QStringLiteral("Excluir Bloco"),
-        QStringLiteral("Excluir o bloco \"%1\"? Cópias já inseridas no desenho não são afetadas.").arg(name),
+        QStringLiteral("Excluir o bloco \"%1\"? Cópias já inseridas no desenho não são afetadas.")
+            .arg(name),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     QString error;

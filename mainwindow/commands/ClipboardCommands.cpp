@@ -14,8 +14,8 @@
 namespace {
 // Nothing a user drew or brought in yet: such a drawing takes the zone of pasted imagery.
 bool holdsNothing(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() && c.textLabels.empty() &&
-         c.rasters.empty() && c.hatches.empty();
+  return c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() &&
+         c.textLabels.empty() && c.rasters.empty() && c.hatches.empty();
 }
 }  // namespace
 
@@ -26,16 +26,17 @@ void MainWindow::copySelectionToClipboard() {
     appendCommand(QStringLiteral("Copiar — nada selecionado"));
     return;
   }
-  appendCommand(c->copySelection()
-                    ? QStringLiteral("Copiar — objeto(s) copiado(s)")
-                    : QStringLiteral("Copiar — nada na seleção pode ser copiado (Bloco de Identificação não participa)"));
+  appendCommand(c->copySelection() ? QStringLiteral("Copiar — objeto(s) copiado(s)")
+                                   : QStringLiteral("Copiar — nada na seleção pode ser copiado "
+                                                    "(Bloco de Identificação não participa)"));
 }
 
 void MainWindow::pasteClipboard() {
   CadCanvas* c = canvas();
   if (!c) return;
   if (!CadCanvas::clipboardHasContent_) {
-    appendCommand(QStringLiteral("Colar — nada copiado ainda (selecione um objeto e clique em Copiar antes)"));
+    appendCommand(QStringLiteral(
+        "Colar — nada copiado ainda (selecione um objeto e clique em Copiar antes)"));
     return;
   }
   QPointer<CadCanvas> target(c);
@@ -50,21 +51,25 @@ void MainWindow::pasteClipboard() {
     const int added = target->pasteClipboardRasters(epsg, &failures);
     refreshLayers();
     if (added > 0) {
-      const QString where = isValidUtmZone(source) && source != zone
-                                ? QStringLiteral(", convertida(s) do fuso %1S para o %2S").arg(source).arg(zone)
-                                : QStringLiteral(" (SIRGAS 2000 / UTM %1S)").arg(zone);
-      appendCommand(QStringLiteral("Colar — %1 imagem(ns) na mesma coordenada%2").arg(added).arg(where));
+      const QString where =
+          isValidUtmZone(source) && source != zone
+              ? QStringLiteral(", convertida(s) do fuso %1S para o %2S").arg(source).arg(zone)
+              : QStringLiteral(" (SIRGAS 2000 / UTM %1S)").arg(zone);
+      appendCommand(
+          QStringLiteral("Colar — %1 imagem(ns) na mesma coordenada%2").arg(added).arg(where));
     }
     if (!failures.isEmpty())
       MrvdMsg::warning(this, QStringLiteral("Colar"),
-                       QStringLiteral("Não foi possível colar:\n\n• ") + QStringList(failures).join(QStringLiteral("\n• ")));
+                       QStringLiteral("Não foi possível colar:\n\n• ") +
+                           QStringList(failures).join(QStringLiteral("\n• ")));
     if (!target) return;
     if (!target->clipboardHasNonRaster()) {
       target->zoomExtents();
       return;
     }
   }
-  const auto answer = MrvdMsg::question(this, QStringLiteral("Colar"), QStringLiteral("Colar na mesma coordenada de origem?"),
+  const auto answer = MrvdMsg::question(this, QStringLiteral("Colar"),
+                                        QStringLiteral("Colar na mesma coordenada de origem?"),
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
   // The box ran its own loop: the drawing may have been closed meanwhile.
   if (!target) return;
@@ -72,10 +77,12 @@ void MainWindow::pasteClipboard() {
     target->pasteAtCoordinate();
     target->zoomExtents();
     refreshLayers();
-    appendCommand(QStringLiteral(
-        "Colar — colado na coordenada de origem; zoom mostrando o desenho todo. Para levar o desenho sem coordenada "
-        "até o perímetro: M, clique no vértice dele e depois clique no vértice do perímetro (ou digite a coordenada "
-        "E,N e Enter)"));
+    appendCommand(
+        QStringLiteral("Colar — colado na coordenada de origem; zoom mostrando o desenho todo. "
+                       "Para levar o desenho sem coordenada "
+                       "até o perímetro: M, clique no vértice dele e depois clique no vértice do "
+                       "perímetro (ou digite a coordenada "
+                       "E,N e Enter)"));
   } else {
     target->startPaste();
     appendCommand(QStringLiteral("Colar — clique no desenho para posicionar o objeto"));
@@ -86,28 +93,38 @@ void MainWindow::pasteClipboard() {
 namespace {
 // Front and back: the same checks, the line naming whether imagery or objects moved.
 void moveInDrawingOrder(MainWindow& w, bool front) {
-  const QString name = front ? QStringLiteral("Enviar para Frente") : QStringLiteral("Enviar para Trás");
+  const QString name =
+      front ? QStringLiteral("Enviar para Frente") : QStringLiteral("Enviar para Trás");
   CadCanvas* c = w.canvas();
   if (!c || !c->hasMovableSelection()) {
     w.appendCommand(name + QStringLiteral(" — nada selecionado"));
     return;
   }
   const bool raster = !c->selectedRasters.empty();
-  if (front) c->bringSelectionToFront();
-  else c->sendSelectionToBack();
+  if (front)
+    c->bringSelectionToFront();
+  else
+    c->sendSelectionToBack();
   w.refreshLayers();
   if (raster)
-    w.appendCommand(front ? QStringLiteral("Enviar para Frente — imagem por cima do desenho (Enviar para Trás volta para o fundo)")
-                          : QStringLiteral("Enviar para Trás — imagem de volta ao fundo, atrás do desenho"));
+    w.appendCommand(
+        front ? QStringLiteral("Enviar para Frente — imagem por cima do desenho (Enviar para Trás "
+                               "volta para o fundo)")
+              : QStringLiteral("Enviar para Trás — imagem de volta ao fundo, atrás do desenho"));
   else
-    w.appendCommand(name + (front ? QStringLiteral(" — objeto(s) movido(s) para cima dos demais")
-                                  : QStringLiteral(" — objeto(s) movido(s) para baixo dos demais")));
+    w.appendCommand(name + (front
+                                ? QStringLiteral(" — objeto(s) movido(s) para cima dos demais")
+                                : QStringLiteral(" — objeto(s) movido(s) para baixo dos demais")));
 }
 }  // namespace
 
-void MainWindow::bringSelectionToFront() { moveInDrawingOrder(*this, true); }
+void MainWindow::bringSelectionToFront() {
+  moveInDrawingOrder(*this, true);
+}
 
-void MainWindow::sendSelectionToBack() { moveInDrawingOrder(*this, false); }
+void MainWindow::sendSelectionToBack() {
+  moveInDrawingOrder(*this, false);
+}
 
 void MainWindow::eraseSelectionCommand() {
   apagarAguardando = false;

@@ -17,7 +17,8 @@
 
 namespace {
 // The simple starts: the tool first, then the word and the prompt, the canvas keeps the keys.
-void startEditTool(MainWindow& w, void (CadCanvas::*start)(), const QString& word, const QString& prompt) {
+void startEditTool(MainWindow& w, void (CadCanvas::*start)(), const QString& word,
+                   const QString& prompt) {
   CadCanvas* c = w.canvas();
   if (!c) return;
   (c->*start)();
@@ -28,22 +29,28 @@ void startEditTool(MainWindow& w, void (CadCanvas::*start)(), const QString& wor
 }  // namespace
 
 void MainWindow::activateExtend() {
-  startEditTool(*this, &CadCanvas::startExtend, QStringLiteral("EX"),
-                QStringLiteral("EX — clique na(s) linha(s) que serão a borda/limite e pressione Enter; depois clique "
-                               "perto da ponta livre da linha que você quer estender até essa borda; Esc cancela"));
+  startEditTool(
+      *this, &CadCanvas::startExtend, QStringLiteral("EX"),
+      QStringLiteral(
+          "EX — clique na(s) linha(s) que serão a borda/limite e pressione Enter; depois clique "
+          "perto da ponta livre da linha que você quer estender até essa borda; Esc cancela"));
 }
 
 void MainWindow::activateTrim() {
-  startEditTool(*this, &CadCanvas::startTrim, QStringLiteral("TR"),
-                QStringLiteral("TR — pra cortar SEM linha de corte: aperte Enter agora (sem clicar em nada), depois "
-                               "clique onde quer cortar; ou clique na(s) linha(s) de corte primeiro e Enter, depois "
-                               "clique no trecho a aparar; Esc cancela"));
+  startEditTool(
+      *this, &CadCanvas::startTrim, QStringLiteral("TR"),
+      QStringLiteral(
+          "TR — pra cortar SEM linha de corte: aperte Enter agora (sem clicar em nada), depois "
+          "clique onde quer cortar; ou clique na(s) linha(s) de corte primeiro e Enter, depois "
+          "clique no trecho a aparar; Esc cancela"));
 }
 
 void MainWindow::activateCutTip() {
-  startEditTool(*this, &CadCanvas::startCutTip, QStringLiteral("RT"),
-                QStringLiteral("Cortar Ponta (RT) — clique perto da ponta de uma polilinha aberta pra remover aquele "
-                               "nó; clique outra ponta pra continuar; Esc pra sair"));
+  startEditTool(
+      *this, &CadCanvas::startCutTip, QStringLiteral("RT"),
+      QStringLiteral(
+          "Cortar Ponta (RT) — clique perto da ponta de uma polilinha aberta pra remover aquele "
+          "nó; clique outra ponta pra continuar; Esc pra sair"));
 }
 
 void MainWindow::activateLengthen() {
@@ -53,8 +60,9 @@ void MainWindow::activateLengthen() {
   // The mode (or a length) is typed on the command line; the dispatcher serves the answer.
   alongarAguardando = 1;
   lastCommand = QStringLiteral("AL");
-  appendCommand(QStringLiteral("Alongar — clique numa linha para ver o comprimento, ou escolha o modo: D (soma/tira "
-                               "metros), T (comprimento final), P (%), DI (dinâmico) <D>:"));
+  appendCommand(QStringLiteral(
+      "Alongar — clique numa linha para ver o comprimento, ou escolha o modo: D (soma/tira "
+      "metros), T (comprimento final), P (%), DI (dinâmico) <D>:"));
   focusCommandLine();
 }
 
@@ -87,8 +95,8 @@ void MainWindow::activateOffset() {
     if (!target) return;
     bool ok = false;
     const double distance = MrvdInput::getDouble(this, QStringLiteral("Offset — distância"),
-                                                 QStringLiteral("Distância do offset (metros):"), 1, 0.001, 100000,
-                                                 3, &ok, 1);
+                                                 QStringLiteral("Distância do offset (metros):"), 1,
+                                                 0.001, 100000, 3, &ok, 1);
     // The box ran its own loop: the drawing it was asked for may be gone.
     if (!target) return;
     if (!ok) {
@@ -97,8 +105,9 @@ void MainWindow::activateOffset() {
       return;
     }
     target->beginOffsetPlacement(distance);
-    appendCommand(QStringLiteral("O — mova o mouse pro lado desejado e clique para inserir (distância: %1 m); "
-                                 "Enter/Esc termina")
+    appendCommand(QStringLiteral(
+                      "O — mova o mouse pro lado desejado e clique para inserir (distância: %1 m); "
+                      "Enter/Esc termina")
                       .arg(distance, 0, 'f', 3));
     target->setFocus();
   });
@@ -112,7 +121,8 @@ void MainWindow::activateJoin() {
     return;
   }
   if (c->selectedObjects.size() < 2)
-    appendCommand(QStringLiteral("Join — clique nas polilinhas que quer unir, depois Enter (ou Espaço) para confirmar"));
+    appendCommand(QStringLiteral(
+        "Join — clique nas polilinhas que quer unir, depois Enter (ou Espaço) para confirmar"));
   // With two or more selected the canvas asks for the join at once (performJoin).
   c->startJoin();
 }
@@ -137,11 +147,13 @@ void MainWindow::activateExplode() {
   }
   lastCommand = QStringLiteral("X");
   if (!c->hasMovableSelection()) {
-    appendCommand(QStringLiteral("Explode — selecione ao menos um objeto (polilinha, tabela ou hachura) antes"));
+    appendCommand(QStringLiteral(
+        "Explode — selecione ao menos um objeto (polilinha, tabela ou hachura) antes"));
   } else {
     const int count = c->explodeSelected();
     if (count <= 0)
-      appendCommand(QStringLiteral("Explode — nada na seleção pode ser explodido (só polilinha, tabela ou hachura)"));
+      appendCommand(QStringLiteral(
+          "Explode — nada na seleção pode ser explodido (só polilinha, tabela ou hachura)"));
     else
       appendCommand(QStringLiteral("Explode — %1 objeto(s) explodido(s)").arg(count));
   }
@@ -166,9 +178,10 @@ void MainWindow::activateBoundary() {
   tolerance->setDecimals(2);
   tolerance->setSingleStep(0.5);
   tolerance->setValue(boundaryTolerance);
-  tolerance->setToolTip(QStringLiteral("0 = só linhas que já se tocam exatamente. Valores maiores juntam pontas "
-                                       "soltas/perto (cerca terminando perto de onde a estrada começa, por exemplo) "
-                                       "dentro dessa distância."));
+  tolerance->setToolTip(
+      QStringLiteral("0 = só linhas que já se tocam exatamente. Valores maiores juntam pontas "
+                     "soltas/perto (cerca terminando perto de onde a estrada começa, por exemplo) "
+                     "dentro dessa distância."));
   row->addWidget(tolerance);
   layout->addLayout(row);
   auto* byCentre = new QPushButton(QStringLiteral("Selecionar Centro das Polilinhas"), dialog);
@@ -202,11 +215,13 @@ void MainWindow::activateBoundary() {
   boundaryTolerance = typed;
   if (!target) return;
   if (choice == Centre) {
-    appendCommand(QStringLiteral("BO — clique dentro da área que será contornada (Enter confirma, Esc cancela)"));
+    appendCommand(QStringLiteral(
+        "BO — clique dentro da área que será contornada (Enter confirma, Esc cancela)"));
     target->startTrueBoundaryPick(boundaryTolerance);
   } else {
-    appendCommand(QStringLiteral("BO — clique nas polilinhas que farão parte do contorno (clique de novo tira; "
-                                 "Enter confirma a seleção e passa pro clique dentro da área)"));
+    appendCommand(QStringLiteral(
+        "BO — clique nas polilinhas que farão parte do contorno (clique de novo tira; "
+        "Enter confirma a seleção e passa pro clique dentro da área)"));
     target->startTrueBoundarySelectSet(boundaryTolerance);
   }
   // The dialog had the keys: the window comes back first, so the drawing can take them.

@@ -41,10 +41,11 @@ QToolButton* colorButton(QDialog* dialog, QColor* color, bool dark) {
   button->setStyleSheet(accentToolButtonStyle(dark));
   showColor(button, *color);
   QObject::connect(button, &QToolButton::clicked, dialog, [dialog, button, color] {
-    QMenu* menu = buildColorPickerMenu(dialog, *color, {}, [button, color](const QColor& picked, const QString&) {
-      *color = picked;
-      showColor(button, picked);
-    });
+    QMenu* menu = buildColorPickerMenu(dialog, *color, {},
+                                       [button, color](const QColor& picked, const QString&) {
+                                         *color = picked;
+                                         showColor(button, picked);
+                                       });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
   });

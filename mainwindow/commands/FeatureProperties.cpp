@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QHash>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
@@ -25,24 +25,32 @@ namespace {
 const char kNoColor[] = "__sem_cor__";
 
 const char kDarkList[] =
-    "QListWidget{background:#181b1f;color:#f4f5f6;border:1px solid #46505a;border-radius:2px;}QListWidget::item{"
-    "padding:3px 4px;}QListWidget::item:selected{background:#0e639c;color:#ffffff;}QListWidget::item:hover:!"
+    "QListWidget{background:#181b1f;color:#f4f5f6;border:1px solid "
+    "#46505a;border-radius:2px;}QListWidget::item{"
+    "padding:3px "
+    "4px;}QListWidget::item:selected{background:#0e639c;color:#ffffff;}QListWidget::item:hover:!"
     "selected{background:#262b31;}";
 const char kClassicList[] =
-    "QListWidget{background:#ffffff;color:#202225;border:1px solid #b9b9b9;border-radius:2px;}QListWidget::item{"
-    "padding:3px 4px;}QListWidget::item:selected{background:#0e639c;color:#ffffff;}QListWidget::item:hover:!"
+    "QListWidget{background:#ffffff;color:#202225;border:1px solid "
+    "#b9b9b9;border-radius:2px;}QListWidget::item{"
+    "padding:3px "
+    "4px;}QListWidget::item:selected{background:#0e639c;color:#ffffff;}QListWidget::item:hover:!"
     "selected{background:#e8eef5;}";
 
 QString kindName(int kind) {
-  static const char* const names[] = {"Linhas/Polilinhas", "Textos", "Pontos", "Tabelas",
-                                      "Hachuras", "Imagens", "Blocos de Identificação"};
+  static const char* const names[] = {
+      "Linhas/Polilinhas",      "Textos", "Pontos", "Tabelas", "Hachuras", "Imagens",
+      "Blocos de Identificação"};
   return kind >= 0 && kind < 7 ? QString::fromUtf8(names[kind]) : QString();
 }
 
-QString colorKey(const QColor& color) { return color.isValid() ? color.name() : QString::fromLatin1(kNoColor); }
+QString colorKey(const QColor& color) {
+  return color.isValid() ? color.name() : QString::fromLatin1(kNoColor);
+}
 
 QString colorDescription(const QString& key) {
-  return key == QLatin1String(kNoColor) ? QStringLiteral("sem cor própria") : colorDisplayName(QColor(key));
+  return key == QLatin1String(kNoColor) ? QStringLiteral("sem cor própria")
+                                        : colorDisplayName(QColor(key));
 }
 
 // The inventory with each row's layer and colour key as small numbers: the filters and
@@ -106,7 +114,8 @@ void refill(QComboBox* box, int total, const QMap<QString, int>& counts,
   const QString before = box->currentData().toString();
   box->clear();
   box->addItem(QStringLiteral("Todas (%1)").arg(total), QString());
-  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) addEntry(box, it.key(), it.value());
+  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+    addEntry(box, it.key(), it.value());
   const int again = box->findData(before);
   box->setCurrentIndex(again >= 0 ? again : 0);
 }
@@ -119,7 +128,8 @@ void MainWindow::activateFeatureProperties() {
   bool fromSelection = false;
   const std::vector<CadCanvas::FeatureItem> rows = c->featureInventory(&fromSelection);
   if (rows.empty()) {
-    appendCommand(QStringLiteral("Propriedades — nada no desenho (camadas visíveis e destravadas)"));
+    appendCommand(
+        QStringLiteral("Propriedades — nada no desenho (camadas visíveis e destravadas)"));
     focusCommandLine();
     return;
   }
@@ -130,10 +140,11 @@ void MainWindow::activateFeatureProperties() {
   dialog.setMinimumWidth(380);
   auto* layout = new QVBoxLayout(&dialog);
   const int n = int(rows.size());
-  auto* where = new QLabel(fromSelection
-                               ? QStringLiteral("Na seleção atual (%1 itens)").arg(n)
-                               : QStringLiteral("No desenho inteiro (%1 itens) — nada estava selecionado").arg(n),
-                           &dialog);
+  auto* where = new QLabel(
+      fromSelection
+          ? QStringLiteral("Na seleção atual (%1 itens)").arg(n)
+          : QStringLiteral("No desenho inteiro (%1 itens) — nada estava selecionado").arg(n),
+      &dialog);
   where->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
   layout->addWidget(where);
 
@@ -149,7 +160,8 @@ void MainWindow::activateFeatureProperties() {
   all->setData(Qt::UserRole, -1);
   for (int k = 0; k < 7; ++k)
     if (perKind[k] > 0)
-      (new QListWidgetItem(QStringLiteral("%1 (%2)").arg(kindName(k)).arg(perKind[k]), types))->setData(Qt::UserRole, k);
+      (new QListWidgetItem(QStringLiteral("%1 (%2)").arg(kindName(k)).arg(perKind[k]), types))
+          ->setData(Qt::UserRole, k);
   types->setCurrentRow(0);
   form->addRow(QStringLiteral("Tipo:"), types);
   auto* layers = new QComboBox(&dialog);
@@ -174,7 +186,8 @@ void MainWindow::activateFeatureProperties() {
   auto filters = [&] {
     Filters f;
     if (QListWidgetItem* item = types->currentItem()) f.kind = item->data(Qt::UserRole).toInt();
-    const QString layer = layers->currentData().toString(), color = colors->currentData().toString();
+    const QString layer = layers->currentData().toString(),
+                  color = colors->currentData().toString();
     if (!layer.isEmpty()) f.layer = indexed.layerIds.value(layer, -2);
     if (!color.isEmpty()) f.color = indexed.colorIds.value(color, -2);
     return f;
@@ -183,7 +196,8 @@ void MainWindow::activateFeatureProperties() {
     const Filters f = filters();
     result.clear();
     for (int i = 0; i < n; ++i)
-      if (f.passesKind(rows[std::size_t(i)]) && (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer) &&
+      if (f.passesKind(rows[std::size_t(i)]) &&
+          (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer) &&
           (f.color < 0 || indexed.color[std::size_t(i)] == f.color))
         result.push_back(i);
     count->setText(QStringLiteral("Serão selecionados: %1 item(ns)").arg(result.size()));
@@ -201,19 +215,22 @@ void MainWindow::activateFeatureProperties() {
     std::vector<int> perColor(std::size_t(indexed.colorKeys.size()), 0);
     int total = 0;
     for (int i = 0; i < n; ++i)
-      if (f.passesKind(rows[std::size_t(i)]) && (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer)) {
+      if (f.passesKind(rows[std::size_t(i)]) &&
+          (f.layer < 0 || indexed.layer[std::size_t(i)] == f.layer)) {
         ++perColor[std::size_t(indexed.color[std::size_t(i)])];
         ++total;
       }
-    refill(colors, total, counted(perColor, indexed.colorKeys), [](QComboBox* box, const QString& key, int k) {
-      if (key == QLatin1String(kNoColor)) {
-        box->addItem(QStringLiteral("Sem cor própria (%1)").arg(k), key);
-        return;
-      }
-      QPixmap swatch(14, 14);
-      swatch.fill(QColor(key));
-      box->addItem(QIcon(swatch), QStringLiteral("%1 (%2)").arg(colorDisplayName(QColor(key))).arg(k), key);
-    });
+    refill(colors, total, counted(perColor, indexed.colorKeys),
+           [](QComboBox* box, const QString& key, int k) {
+             if (key == QLatin1String(kNoColor)) {
+               box->addItem(QStringLiteral("Sem cor própria (%1)").arg(k), key);
+               return;
+             }
+             QPixmap swatch(14, 14);
+             swatch.fill(QColor(key));
+             box->addItem(QIcon(swatch),
+                          QStringLiteral("%1 (%2)").arg(colorDisplayName(QColor(key))).arg(k), key);
+           });
   };
   auto refillLayers = [&] {
     const Filters f = filters();
@@ -224,9 +241,10 @@ void MainWindow::activateFeatureProperties() {
         ++perLayer[std::size_t(indexed.layer[std::size_t(i)])];
         ++total;
       }
-    refill(layers, total, counted(perLayer, indexed.layerNames), [](QComboBox* box, const QString& layer, int k) {
-      box->addItem(QStringLiteral("%1 (%2)").arg(layer).arg(k), layer);
-    });
+    refill(layers, total, counted(perLayer, indexed.layerNames),
+           [](QComboBox* box, const QString& layer, int k) {
+             box->addItem(QStringLiteral("%1 (%2)").arg(layer).arg(k), layer);
+           });
   };
   auto refillAll = [&] {
     filling = true;
@@ -265,7 +283,8 @@ void MainWindow::activateFeatureProperties() {
   QStringList set;
   if (QListWidgetItem* item = types->currentItem(); item && item->data(Qt::UserRole).toInt() >= 0)
     set << kindName(item->data(Qt::UserRole).toInt());
-  if (const QString layer = layers->currentData().toString(); !layer.isEmpty()) set << QStringLiteral("camada ") + layer;
+  if (const QString layer = layers->currentData().toString(); !layer.isEmpty())
+    set << QStringLiteral("camada ") + layer;
   if (const QString color = colors->currentData().toString(); !color.isEmpty())
     set << QStringLiteral("cor ") + colorDescription(color);
   std::vector<CadCanvas::FeatureItem> chosen;
@@ -274,6 +293,7 @@ void MainWindow::activateFeatureProperties() {
   target->selectFeatures(chosen);
   appendCommand(QStringLiteral("Propriedades — %1 item(ns) selecionado(s)%2")
                     .arg(chosen.size())
-                    .arg(set.isEmpty() ? QString() : QStringLiteral(" (") + set.join(QStringLiteral(", ")) +
-                                                         QStringLiteral(")")));
+                    .arg(set.isEmpty() ? QString()
+                                       : QStringLiteral(" (") + set.join(QStringLiteral(", ")) +
+                                             QStringLiteral(")")));
 }

@@ -26,7 +26,8 @@ struct Pattern {
   const char* name;
   const char* code;
 };
-const Pattern kPatterns[] = {{"Sólido", "SOLIDO"}, {"Net", "NET"}, {"Swamp", "SWAMP"}, {"Steel", "STEEL"}};
+const Pattern kPatterns[] = {
+    {"Sólido", "SOLIDO"}, {"Net", "NET"}, {"Swamp", "SWAMP"}, {"Steel", "STEEL"}};
 
 // Parallel lines x = v (steps of `step`) in a frame turned by `degrees` about its centre.
 void turnedLines(QPainter& p, const QRectF& frame, double degrees, double step) {
@@ -58,7 +59,8 @@ QIcon patternPreview(const QString& code) {
   } else {  // SWAMP: ground lines with short reeds rising from them
     for (double y = frame.top(); y <= frame.bottom() + 1e-9; y += 5) {
       p.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
-      for (double x = frame.left(); x <= frame.right() + 1e-9; x += 7) p.drawLine(QPointF(x, y), QPointF(x, y - 2.5));
+      for (double x = frame.left(); x <= frame.right() + 1e-9; x += 7)
+        p.drawLine(QPointF(x, y), QPointF(x, y - 2.5));
     }
   }
   p.restore();
@@ -69,8 +71,8 @@ QIcon patternPreview(const QString& code) {
   return QIcon(pixmap);
 }
 
-bool execHatchDialog(QWidget* parent, const QString& title, QString& pattern, double& scale, QColor& color,
-                     bool allowDelete, bool& deleteRequested, bool dark) {
+bool execHatchDialog(QWidget* parent, const QString& title, QString& pattern, double& scale,
+                     QColor& color, bool allowDelete, bool& deleteRequested, bool dark) {
   deleteRequested = false;
   QDialog dialog(parent);
   QVBoxLayout* layout = EntityDialogParts::frame(&dialog, title, 420);
@@ -125,30 +127,31 @@ void MainWindow::activateHatch() {
   QColor color = c->currentColor;
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
-  const bool accepted = execHatchDialog(this, QStringLiteral("Hachura — Marvendo v1.0"), pattern, scale, color,
-                                        false, deleteRequested, darkTheme);
+  const bool accepted = execHatchDialog(this, QStringLiteral("Hachura — Marvendo v1.0"), pattern,
+                                        scale, color, false, deleteRequested, darkTheme);
   if (!target) return;  // the drawing was closed while the dialog was open
   if (!accepted) {
     focusCommandLine();
     return;
   }
   target->startHatch(pattern, scale, color);
-  appendCommand(
-      QStringLiteral("Hachura (H) — clique DENTRO da área a hachurar (ou na linha do contorno). ESC encerra."));
+  appendCommand(QStringLiteral(
+      "Hachura (H) — clique DENTRO da área a hachurar (ou na linha do contorno). ESC encerra."));
   target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::editHatch(CadCanvas* c, int index) {
   if (!c) return;
   const bool known = index >= 0 && index < int(c->hatches.size());
-  const CadCanvas::HatchEntity old = known ? c->hatches[std::size_t(index)] : CadCanvas::HatchEntity();
+  const CadCanvas::HatchEntity old =
+      known ? c->hatches[std::size_t(index)] : CadCanvas::HatchEntity();
   QString pattern = old.pattern;
   double scale = old.scale;
   QColor color = old.color;
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
-  const bool accepted = execHatchDialog(this, QStringLiteral("Editar Hachura — Marvendo v1.0"), pattern, scale,
-                                        color, true, deleteRequested, darkTheme);
+  const bool accepted = execHatchDialog(this, QStringLiteral("Editar Hachura — Marvendo v1.0"),
+                                        pattern, scale, color, true, deleteRequested, darkTheme);
   if (!target) return;
   if (!accepted) {
     focusCommandLine();
@@ -161,6 +164,7 @@ void MainWindow::editHatch(CadCanvas* c, int index) {
     return;
   }
   target->updateHatch(index, pattern, scale, color, deleteRequested);
-  appendCommand(deleteRequested ? QStringLiteral("Hachura excluída.") : QStringLiteral("Hachura atualizada."));
+  appendCommand(deleteRequested ? QStringLiteral("Hachura excluída.")
+                                : QStringLiteral("Hachura atualizada."));
   focusCommandLine();
 }

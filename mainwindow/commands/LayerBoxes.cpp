@@ -60,8 +60,8 @@ void MainWindow::refreshColorButtonForSelection() {
   if (selected.isValid() && c->selectionColorsMixed()) {
     colorButton->setIcon(icon(QStringLiteral("colorwheel"), neutral));
     colorButton->setText(QStringLiteral("Várias ▾"));
-    colorButton->setToolTip(
-        QStringLiteral("A seleção tem objetos de cores diferentes — escolha uma cor para deixar todos iguais"));
+    colorButton->setToolTip(QStringLiteral(
+        "A seleção tem objetos de cores diferentes — escolha uma cor para deixar todos iguais"));
   } else if (selected.isValid()) {
     const QString name = colorDisplayName(selected);
     colorButton->setIcon(icon(QStringLiteral("colorswatch"), selected));
@@ -72,7 +72,8 @@ void MainWindow::refreshColorButtonForSelection() {
     colorButton->setIcon(icon(QStringLiteral("colorswatch"), c->currentColor));
     colorButton->setText(name + QStringLiteral(" ▾"));
     colorButton->setToolTip(
-        QStringLiteral("Cor atual (camada \"%1\"): %2 — clique para escolher outra").arg(c->currentLayer, name));
+        QStringLiteral("Cor atual (camada \"%1\"): %2 — clique para escolher outra")
+            .arg(c->currentLayer, name));
   } else {
     colorButton->setIcon(icon(QStringLiteral("colorwheel"), neutral));
     colorButton->setText(QStringLiteral("Selecionar Cor ▾"));
@@ -89,7 +90,8 @@ void MainWindow::refreshLineStyleButtonsForSelection() {
   lineTypeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   lineTypeButton->setIconSize(QSize(118, 12));
   lineTypeButton->setLineType(type, sample);
-  lineTypeButton->setIcon(QIcon(lineTypeSample(Qt::PenStyle(lineTypeButton->lineType()), sample, 118, 12)));
+  lineTypeButton->setIcon(
+      QIcon(lineTypeSample(Qt::PenStyle(lineTypeButton->lineType()), sample, 118, 12)));
   lineTypeButton->setText(QStringLiteral("▾"));
   const QString typeName = lineTypeDisplayName(type);
   lineTypeButton->setToolTip(QStringLiteral("Tipo de linha: ") + typeName);

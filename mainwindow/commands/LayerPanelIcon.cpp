@@ -31,7 +31,9 @@ QPixmap layerPanelPixmap(const QString& kind, const QColor& color) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  auto line = [&p](double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); };
+  auto line = [&p](double x1, double y1, double x2, double y2) {
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  };
   if (kind == QLatin1String("plus")) {
     line(16, 7, 16, 25);
     line(7, 16, 25, 16);
@@ -72,4 +74,6 @@ QPixmap layerPanelPixmap(const QString& kind, const QColor& color) {
   return pm;
 }
 
-QIcon layerPanelIcon(const QString& kind, const QColor& color) { return QIcon(layerPanelPixmap(kind, color)); }
+QIcon layerPanelIcon(const QString& kind, const QColor& color) {
+  return QIcon(layerPanelPixmap(kind, color));
+}

@@ -56,7 +56,8 @@ void LayerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setBrush(c->layerColor(name));
     p->drawRect(QRectF(x + 46, cy - 6, 16, 12));
   }
-  p->setPen(current ? QColor(Qt::white) : (dark ? QColor(0xf4, 0xf5, 0xf6) : QColor(0x20, 0x22, 0x25)));
+  p->setPen(current ? QColor(Qt::white)
+                    : (dark ? QColor(0xf4, 0xf5, 0xf6) : QColor(0x20, 0x22, 0x25)));
   p->drawText(QRect(r.left() + 68, r.top(), r.right() - 4 - (r.left() + 68), r.height()),
               Qt::AlignLeft | Qt::AlignVCenter, name);
   p->restore();

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include "canvas/CadCanvas.h"
 #include "base/TextFold.h"
+#include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "symbology/EstiloCamadaDialog.h"
@@ -34,7 +34,8 @@ Simbologia::Simbolo startingSymbol(const CadCanvas& c, const QString& layer, boo
 // The layer the selection goes to: the style's name when free or holding the same symbol,
 // else the first free numbered form.
 QString styleLayerFor(const CadCanvas& c, const Simbologia::Simbolo& s) {
-  const QString base = QStringLiteral("Estilo - %1").arg(s.nome.isEmpty() ? QStringLiteral("personalizado") : s.nome);
+  const QString base = QStringLiteral("Estilo - %1")
+                           .arg(s.nome.isEmpty() ? QStringLiteral("personalizado") : s.nome);
   const QStringList layers = c.orderedLayers();
   if (!layers.contains(base)) return base;
   Simbologia::Simbolo held;
@@ -48,7 +49,8 @@ QString styleLayerFor(const CadCanvas& c, const Simbologia::Simbolo& s) {
   }
 }
 
-void applyStyle(MainWindow& w, const QString& layer, const Simbologia::Simbolo& s, bool toSelection) {
+void applyStyle(MainWindow& w, const QString& layer, const Simbologia::Simbolo& s,
+                bool toSelection) {
   CadCanvas* c = w.canvas();
   if (!c) return;
   if (toSelection && c->hasMovableSelection() && !s.camadas.isEmpty()) {
@@ -57,12 +59,15 @@ void applyStyle(MainWindow& w, const QString& layer, const Simbologia::Simbolo& 
     c->setLayerColor(target, c->layerColor(layer));
     c->setSelectedLayer(target);
     c->setLayerSymbol(target, s);
-    w.appendCommand(QStringLiteral("Estilo de Camada — objetos selecionados movidos para a camada \"%1\" com o estilo %2")
-                        .arg(target, s.nome));
+    w.appendCommand(
+        QStringLiteral(
+            "Estilo de Camada — objetos selecionados movidos para a camada \"%1\" com o estilo %2")
+            .arg(target, s.nome));
   } else {
     c->setLayerSymbol(layer, s);
     if (s.camadas.isEmpty())
-      w.appendCommand(QStringLiteral("Estilo de Camada — \"%1\" voltou ao desenho normal").arg(layer));
+      w.appendCommand(
+          QStringLiteral("Estilo de Camada — \"%1\" voltou ao desenho normal").arg(layer));
     else
       w.appendCommand(QStringLiteral("Estilo de Camada — \"%1\": %2 (%3 camada(s) do símbolo)")
                           .arg(layer, s.nome)

@@ -24,11 +24,13 @@ QSet<QString>& underWay() {
 }  // namespace
 
 QImage make(const QString& path, const QRectF& storedBounds) {
-  if (path.isEmpty() || !(storedBounds.width() > 0) || !(storedBounds.height() > 0) || !Gdal::available())
+  if (path.isEmpty() || !(storedBounds.width() > 0) || !(storedBounds.height() > 0) ||
+      !Gdal::available())
     return {};
   RasterReader reader(path, 0);
   if (!reader.ok) return {};
-  const QRectF area = reader.bounds.width() > 0 && reader.bounds.height() > 0 ? reader.bounds : storedBounds;
+  const QRectF area =
+      reader.bounds.width() > 0 && reader.bounds.height() > 0 ? reader.bounds : storedBounds;
   const QImage read = reader.read(area, QSize(44, 32));
   if (read.isNull()) return {};
   QImage out(44, 32, QImage::Format_ARGB32);
@@ -38,8 +40,8 @@ QImage make(const QString& path, const QRectF& storedBounds) {
   return out;
 }
 
-bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver, std::function<void()> ready,
-            QImage* image) {
+bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver,
+            std::function<void()> ready, QImage* image) {
   const auto it = cache().constFind(path);
   if (it != cache().constEnd()) {
     if (image) *image = *it;

@@ -14,8 +14,8 @@ namespace LayerThumbnails {
 
 // True when the cache holds the path (`image` gets the picture, maybe empty). Otherwise
 // starts one read for the path (none when one is under way) and returns false.
-bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver, std::function<void()> ready,
-            QImage* image);
+bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver,
+            std::function<void()> ready, QImage* image);
 // The thumbnail of a raster file, read at once (what the worker runs).
 QImage make(const QString& path, const QRectF& storedBounds);
 

@@ -32,7 +32,8 @@ namespace {
 // The drag of a row's grip is read off the table's viewport by this filter.
 class FiltroArrastar : public QObject {
  public:
-  FiltroArrastar(std::function<bool(QEvent*)> f, QObject* parent) : QObject(parent), f_(std::move(f)) {}
+  FiltroArrastar(std::function<bool(QEvent*)> f, QObject* parent)
+      : QObject(parent), f_(std::move(f)) {}
   bool eventFilter(QObject*, QEvent* e) override { return f_(e); }
 
  private:
@@ -40,7 +41,8 @@ class FiltroArrastar : public QObject {
 };
 
 QString selectedLayer(const QTableWidget* table) {
-  const QList<QTableWidgetItem*> items = table ? table->selectedItems() : QList<QTableWidgetItem*>();
+  const QList<QTableWidgetItem*> items =
+      table ? table->selectedItems() : QList<QTableWidgetItem*>();
   return items.isEmpty() ? QString() : items.first()->data(Qt::UserRole).toString();
 }
 
@@ -163,16 +165,19 @@ void MainWindow::buildLayersDock() {
     CadCanvas* c = canvas();
     if (!c) return;
     bool ok = false;
-    const QString name = MrvdInput::getText(this, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
-                                            QLineEdit::Normal, QString(), &ok).trimmed();
+    const QString name =
+        MrvdInput::getText(this, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
+                           QLineEdit::Normal, QString(), &ok)
+            .trimmed();
     c = canvas();
     if (!ok || name.isEmpty() || !c) return;
     if (c->addLayer(name)) {
       appendCommand(QStringLiteral("Nova camada criada: ") + name);
       refreshLayers();
     } else {
-      MrvdMsg::warning(this, QStringLiteral("Camadas"), QStringLiteral("Já existe uma camada com esse nome."),
-                       QMessageBox::Ok, QMessageBox::NoButton);
+      MrvdMsg::warning(this, QStringLiteral("Camadas"),
+                       QStringLiteral("Já existe uma camada com esse nome."), QMessageBox::Ok,
+                       QMessageBox::NoButton);
     }
   });
   connect(buttons[1], &QToolButton::clicked, this, [this] {
@@ -259,7 +264,8 @@ void MainWindow::buildLayersDock() {
           draggedLayerName.clear();
           viewport->unsetCursor();
           auto* m = static_cast<QMouseEvent*>(e);
-          const QString target = layerOfRow(layersTable, layersTable->rowAt(int(m->position().y())));
+          const QString target =
+              layerOfRow(layersTable, layersTable->rowAt(int(m->position().y())));
           CadCanvas* c = canvas();
           if (target.isEmpty() || target == source || !c) return true;
           QStringList order;
@@ -268,14 +274,16 @@ void MainWindow::buildLayersDock() {
             if (!n.isEmpty()) order << n;
           }
           if (isImageLayer(*c, source) != isImageLayer(*c, target)) {
-            appendCommand(QStringLiteral("Camadas — imagem só troca de lugar com imagem, e desenho com desenho"));
+            appendCommand(QStringLiteral(
+                "Camadas — imagem só troca de lugar com imagem, e desenho com desenho"));
             return true;
           }
           const int d = int(order.indexOf(source)) - int(order.indexOf(target));
           const auto dir = d <= 0 ? CadCanvas::LayerMove::Down : CadCanvas::LayerMove::Up;
           for (int i = 0; i < std::abs(d); ++i) c->moveLayer(source, dir);
-          appendCommand(QStringLiteral("Camada %1: movida para %2 de %3")
-                            .arg(source, d <= 0 ? QStringLiteral("baixo") : QStringLiteral("cima"), target));
+          appendCommand(
+              QStringLiteral("Camada %1: movida para %2 de %3")
+                  .arg(source, d <= 0 ? QStringLiteral("baixo") : QStringLiteral("cima"), target));
           refreshLayersPanelNow();
           const int at = rowOfLayer(layersTable, source);
           if (at >= 0) layersTable->selectRow(at);
@@ -331,9 +339,11 @@ void MainWindow::applyLayersFilter() {
     const QString name = item->data(Qt::UserRole).toString();
     if (!name.isEmpty()) {
       lastLayer = name;
-      layersTable->setRowHidden(r, !filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive));
+      layersTable->setRowHidden(r,
+                                !filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive));
     } else if (item->data(Qt::UserRole + 1).toString() == QLatin1String("opacidade")) {
-      layersTable->setRowHidden(r, !filter.isEmpty() && !lastLayer.contains(filter, Qt::CaseInsensitive));
+      layersTable->setRowHidden(
+          r, !filter.isEmpty() && !lastLayer.contains(filter, Qt::CaseInsensitive));
     } else {
       layersTable->setRowHidden(r, false);
     }

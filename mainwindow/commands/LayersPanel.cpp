@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QSet>
 #include <QSlider>
-#include <QTextDocument>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <cmath>
@@ -35,15 +35,19 @@ struct PanelColors {
 
 PanelColors panelColors(bool dark) {
   if (dark)
-    return {QColor("#5f9a3a"), QColor("#28332a"), QColor("#8b949b"), QColor("#9aa3aa"), QColor("#353b40"),
-            QColor("#3a4046"), QColor("#24282c"), QColor("#2c3136"), QColor("#e6e9ec"), QColor("#2f3a44")};
-  return {QColor("#4f8a1f"), QColor("#dcebc3"), QColor("#7a838a"), QColor("#5d666d"), QColor("#e3e7e0"),
-          QColor("#c9cdc5"), QColor("#eceeea"), QColor("#ffffff"), QColor("#23292e"), QColor("#e4ecf6")};
+    return {QColor("#5f9a3a"), QColor("#28332a"), QColor("#8b949b"), QColor("#9aa3aa"),
+            QColor("#353b40"), QColor("#3a4046"), QColor("#24282c"), QColor("#2c3136"),
+            QColor("#e6e9ec"), QColor("#2f3a44")};
+  return {QColor("#4f8a1f"), QColor("#dcebc3"), QColor("#7a838a"), QColor("#5d666d"),
+          QColor("#e3e7e0"), QColor("#c9cdc5"), QColor("#eceeea"), QColor("#ffffff"),
+          QColor("#23292e"), QColor("#e4ecf6")};
 }
 
 // A tool tip that shows the text's characters even when they look like markup.
 QString plainToolTip(const QString& text) {
-  return Qt::mightBeRichText(text) ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>") : text;
+  return Qt::mightBeRichText(text)
+             ? QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>")
+             : text;
 }
 
 // A new sheet re-polishes the widget and all beneath it: only when it changed.
@@ -51,7 +55,9 @@ void setSheetIfChanged(QWidget* w, const QString& sheet) {
   if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
-QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
+QString hex(const QColor& c) {
+  return c.name(QColor::HexRgb);
+}
 
 QFont smaller(QFont f, double by, double floor) {
   f.setPointSizeF(std::max(floor, f.pointSizeF() - by));
@@ -63,8 +69,10 @@ class Passar : public QObject {
  public:
   Passar(QStackedWidget* stack, QObject* parent) : QObject(parent), stack_(stack) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Enter) stack_->setCurrentIndex(1);
-    else if (e->type() == QEvent::Leave) stack_->setCurrentIndex(0);
+    if (e->type() == QEvent::Enter)
+      stack_->setCurrentIndex(1);
+    else if (e->type() == QEvent::Leave)
+      stack_->setCurrentIndex(0);
     return false;
   }
 
@@ -82,7 +90,8 @@ QHash<QString, int> itemCounts(const CadCanvas& c) {
   return n;
 }
 
-QToolButton* rowButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& tip) {
+QToolButton* rowButton(QWidget* parent, const QString& name, const QIcon& icon,
+                       const QString& tip) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setAutoRaise(true);
@@ -104,35 +113,49 @@ void MainWindow::refreshLayersPanelNow() {
       if (kind.isEmpty()) continue;
       if (kind == QLatin1String("plus")) {
         b->setIcon(layerPanelIcon(kind, Qt::white));
-        setSheetIfChanged(b, QStringLiteral("QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
-                                 .arg(hex(k.accent), hex(k.accent.lighter(115))));
+        setSheetIfChanged(
+            b,
+            QStringLiteral(
+                "QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
+                .arg(hex(k.accent), hex(k.accent.lighter(115))));
       } else {
         b->setIcon(layerPanelIcon(kind, k.icon));
       }
     }
   if (QWidget* panel = layersDock->widget())
-    setSheetIfChanged(panel, 
+    setSheetIfChanged(
+        panel,
         panelDialogStyleSheetBase(darkTheme) +
-        QStringLiteral(
-            "QWidget#layersPanel{background:%1;}QFrame#layerFilterBox{background:%2;border:1px solid %3;border-radius:6px;}"
-            "QLineEdit#layerFilter{background:transparent;border:none;padding:4px 2px;color:%4;}"
-            "QPushButton#layersDetails{background:%1;border:1px solid %3;border-radius:5px;padding:2px 9px;min-height:0px;color:%5;}"
-            "QPushButton#layersDetails:hover{background:%2;}QWidget#layersFooter{background:%2;border-top:1px solid %3;}"
-            "QSlider#layerOpacity::groove:horizontal{height:4px;border-radius:2px;background:%6;}"
-            "QSlider#layerOpacity::sub-page:horizontal{height:4px;border-radius:2px;background:%7;}"
-            "QSlider#layerOpacity::handle:horizontal{width:10px;height:10px;margin:-5px 0;border-radius:6px;background:%2;border:2px solid %7;}")
-            .arg(hex(k.panel), hex(k.box), hex(k.border), hex(k.text), hex(k.icon), hex(k.chip), hex(k.accent)));
+            QStringLiteral("QWidget#layersPanel{background:%1;}QFrame#layerFilterBox{background:%2;"
+                           "border:1px solid %3;border-radius:6px;}"
+                           "QLineEdit#layerFilter{background:transparent;border:none;padding:4px "
+                           "2px;color:%4;}"
+                           "QPushButton#layersDetails{background:%1;border:1px solid "
+                           "%3;border-radius:5px;padding:2px 9px;min-height:0px;color:%5;}"
+                           "QPushButton#layersDetails:hover{background:%2;}QWidget#layersFooter{"
+                           "background:%2;border-top:1px solid %3;}"
+                           "QSlider#layerOpacity::groove:horizontal{height:4px;border-radius:2px;"
+                           "background:%6;}"
+                           "QSlider#layerOpacity::sub-page:horizontal{height:4px;border-radius:2px;"
+                           "background:%7;}"
+                           "QSlider#layerOpacity::handle:horizontal{width:10px;height:10px;margin:-"
+                           "5px 0;border-radius:6px;background:%2;border:2px solid %7;}")
+                .arg(hex(k.panel), hex(k.box), hex(k.border), hex(k.text), hex(k.icon), hex(k.chip),
+                     hex(k.accent)));
   if (auto* filterIcon = layersDock->findChild<QLabel*>(QStringLiteral("layerFilterIcon")))
     filterIcon->setPixmap(layerPanelPixmap(QStringLiteral("search"), k.muted));
   if (layersCount) {
     layersCount->setFixedHeight(17);
-    setSheetIfChanged(layersCount,
-        QStringLiteral("background:%1;color:%2;border-radius:8px;padding:0px 7px;font-weight:600;min-height:0px;")
-            .arg(hex(k.chip), hex(k.icon)));
+    setSheetIfChanged(layersCount, QStringLiteral("background:%1;color:%2;border-radius:8px;"
+                                                  "padding:0px 7px;font-weight:600;min-height:0px;")
+                                       .arg(hex(k.chip), hex(k.icon)));
   }
-  setSheetIfChanged(layersTable, QStringLiteral("QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
-                                            "QTableWidget::item:selected{background:%1;}")
-                                 .arg(hex(k.selected)));
+  setSheetIfChanged(
+      layersTable,
+      QStringLiteral(
+          "QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
+          "QTableWidget::item:selected{background:%1;}")
+          .arg(hex(k.selected)));
   layersTable->clearFocus();
   layersTable->clearSpans();
   layersTable->setRowCount(0);
@@ -149,7 +172,8 @@ void MainWindow::refreshLayersPanelNow() {
   QSet<QString> rasterLayers;
   for (const CadCanvas::RasterLayer& r : c->rasters) rasterLayers.insert(r.layer);
   QStringList imageLayers, drawingLayers;
-  for (const QString& name : c->orderedLayers()) (rasterLayers.contains(name) ? imageLayers : drawingLayers) << name;
+  for (const QString& name : c->orderedLayers())
+    (rasterLayers.contains(name) ? imageLayers : drawingLayers) << name;
 
   if (layersCount) layersCount->setText(QString::number(imageLayers.size() + drawingLayers.size()));
   if (layersFooterLabel) {
@@ -157,8 +181,10 @@ void MainWindow::refreshLayersPanelNow() {
     layersFooterLabel->setText(QStringLiteral("Atual: <b>%1</b>").arg(current.toHtmlEscaped()));
   }
   if (layersFooterIcon)
-    setSheetIfChanged(layersFooterIcon, QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
-                                        .arg(hex(c->layerColor(current)), hex(k.border)));
+    setSheetIfChanged(
+        layersFooterIcon,
+        QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
+            .arg(hex(c->layerColor(current)), hex(k.border)));
 
   const QHash<QString, int> counts = layersPanelDetails ? itemCounts(*c) : QHash<QString, int>();
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -176,9 +202,10 @@ void MainWindow::refreshLayersPanelNow() {
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(6, 8, 4, 2);
     h->setSpacing(6);
-    auto* label = new QLabel(QStringLiteral("<span style='font-weight:700;letter-spacing:1px;color:%1'>%2</span> "
-                                            "<span style='color:%3'>· %4</span>")
-                                 .arg(hex(k.icon), title, hex(k.muted), note));
+    auto* label = new QLabel(
+        QStringLiteral("<span style='font-weight:700;letter-spacing:1px;color:%1'>%2</span> "
+                       "<span style='color:%3'>· %4</span>")
+            .arg(hex(k.icon), title, hex(k.muted), note));
     const QFont small = smaller(label->font(), 1.5, 6.5);
     label->setFont(small);
     h->addWidget(label);
@@ -226,8 +253,9 @@ void MainWindow::refreshLayersPanelNow() {
       w->setObjectName(QStringLiteral("layerRow"));
       w->setAttribute(Qt::WA_Hover);
       if (isCurrent)
-        w->setStyleSheet(QStringLiteral("#layerRow{background:%1;border-left:3px solid %2;border-radius:5px;}")
-                             .arg(hex(k.accentBg), hex(k.accent)));
+        w->setStyleSheet(
+            QStringLiteral("#layerRow{background:%1;border-left:3px solid %2;border-radius:5px;}")
+                .arg(hex(k.accentBg), hex(k.accent)));
       auto* h = new QHBoxLayout(w);
       h->setContentsMargins(isCurrent ? 2 : 5, 0, 2, 0);
       h->setSpacing(4);
@@ -243,27 +271,30 @@ void MainWindow::refreshLayersPanelNow() {
         swatch->setToolTip(QStringLiteral("Cor da camada"));
         QColor colour = c->layerColor(name);
         if (!visible) colour.setAlpha(90);
-        swatch->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:4px;min-width:0px;"
-                                             "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}")
-                                  .arg(colour.name(QColor::HexArgb), hex(k.border)));
+        swatch->setStyleSheet(
+            QStringLiteral(
+                "QToolButton{background:%1;border:1px solid %2;border-radius:4px;min-width:0px;"
+                "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}")
+                .arg(colour.name(QColor::HexArgb), hex(k.border)));
         h->addWidget(swatch);
         QObject::connect(swatch, &QToolButton::clicked, mw, [self, name, swatch] {
           if (!self) return;
           CadCanvas* active = self->canvas();
           if (!active) return;
-          QMenu* menu = buildColorPickerMenu(self, active->layerColor(name), active->recentColors,
-                                             [self, name](const QColor& colour, const QString&) {
-                                               if (!self) return;
-                                               CadCanvas* now = self->canvas();
-                                               if (!now) return;
-                                               const int n = now->recolorLayer(name, colour);
-                                               self->appendCommand(
-                                                   QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
-                                                       .arg(name, colorDisplayName(colour))
-                                                       .arg(n));
-                                               self->refreshLayersPanel();
-                                               self->refreshColorButtonForSelection();
-                                             });
+          QMenu* menu = buildColorPickerMenu(
+              self, active->layerColor(name), active->recentColors,
+              [self, name](const QColor& colour, const QString&) {
+                if (!self) return;
+                CadCanvas* now = self->canvas();
+                if (!now) return;
+                const int n = now->recolorLayer(name, colour);
+                self->appendCommand(
+                    QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
+                        .arg(name, colorDisplayName(colour))
+                        .arg(n));
+                self->refreshLayersPanel();
+                self->refreshColorButtonForSelection();
+              });
           menu->setAttribute(Qt::WA_DeleteOnClose);
           menu->popup(swatch->mapToGlobal(QPoint(0, swatch->height())));
         });
@@ -279,18 +310,26 @@ void MainWindow::refreshLayersPanelNow() {
           if (c->rasters[std::size_t(i)].layer == name) rasterIndex = i;
         if (!online && rasterIndex >= 0) {
           const CadCanvas::RasterLayer& r = c->rasters[std::size_t(rasterIndex)];
-          LayerThumbnails::lookup(r.path, r.bounds, mw, [self] { if (self) self->refreshLayersPanel(); }, &thumb);
+          LayerThumbnails::lookup(
+              r.path, r.bounds, mw,
+              [self] {
+                if (self) self->refreshLayersPanel();
+              },
+              &thumb);
         }
         if (!thumb.isNull()) {
           picture->setPixmap(QPixmap::fromImage(thumb));
-          picture->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:3px;").arg(hex(k.border)));
+          picture->setStyleSheet(
+              QStringLiteral("border:1px solid %1;border-radius:3px;").arg(hex(k.border)));
           if (!visible) {
             auto* fade = new QGraphicsOpacityEffect(picture);
             fade->setOpacity(0.4);
             picture->setGraphicsEffect(fade);
           }
         } else {
-          picture->setPixmap(icon(online ? QStringLiteral("onlinelayer") : QStringLiteral("geotiff"), k.icon).pixmap(22, 16));
+          picture->setPixmap(
+              icon(online ? QStringLiteral("onlinelayer") : QStringLiteral("geotiff"), k.icon)
+                  .pixmap(22, 16));
         }
         h->addWidget(picture);
       }
@@ -304,8 +343,10 @@ void MainWindow::refreshLayersPanelNow() {
       label->setFont(nameFont);
       if (!visible) label->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
       const int g = QFontMetrics(grip->font()).horizontalAdvance(QStringLiteral("⋮⋮")) + 4;
-      int budget = isCurrent ? viewportWidth - 4 - g - 100 - QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ATUAL")) - 32
-                             : viewportWidth - 7 - g - (image ? 102 : 100) - 4;
+      int budget = isCurrent
+                       ? viewportWidth - 4 - g - 100 -
+                             QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ATUAL")) - 32
+                       : viewportWidth - 7 - g - (image ? 102 : 100) - 4;
       budget = std::max(budget, 50);
       label->setText(QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, budget));
       h->addWidget(label, 1);
@@ -316,8 +357,10 @@ void MainWindow::refreshLayersPanelNow() {
         bf.setWeight(QFont::Bold);
         badge->setFont(bf);
         badge->setFixedHeight(15);
-        badge->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:7px;padding:0px 5px;min-height:0px;")
-                                 .arg(hex(k.accent)));
+        badge->setStyleSheet(
+            QStringLiteral(
+                "background:%1;color:white;border-radius:7px;padding:0px 5px;min-height:0px;")
+                .arg(hex(k.accent)));
         h->addWidget(badge);
       }
       auto* stack = new QStackedWidget;
@@ -346,14 +389,16 @@ void MainWindow::refreshLayersPanelNow() {
       stack->addWidget(more);
       stack->setCurrentIndex(0);
       h->addWidget(stack);
-      auto* eye = rowButton(w, QStringLiteral("layerEye"),
-                            layerPanelIcon(visible ? QStringLiteral("eye") : QStringLiteral("eyeoff"), k.icon),
-                            visible ? QStringLiteral("Esconder a camada") : QStringLiteral("Mostrar a camada"));
+      auto* eye = rowButton(
+          w, QStringLiteral("layerEye"),
+          layerPanelIcon(visible ? QStringLiteral("eye") : QStringLiteral("eyeoff"), k.icon),
+          visible ? QStringLiteral("Esconder a camada") : QStringLiteral("Mostrar a camada"));
       h->addWidget(eye);
-      auto* lock = rowButton(w, QStringLiteral("layerLock"),
-                             locked ? layerPanelIcon(QStringLiteral("lock"), QColor("#d08a10"))
-                                    : layerPanelIcon(QStringLiteral("unlock"), k.icon),
-                             locked ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear (não deixa mexer)"));
+      auto* lock = rowButton(
+          w, QStringLiteral("layerLock"),
+          locked ? layerPanelIcon(QStringLiteral("lock"), QColor("#d08a10"))
+                 : layerPanelIcon(QStringLiteral("unlock"), k.icon),
+          locked ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear (não deixa mexer)"));
       h->addWidget(lock);
       w->installEventFilter(new Passar(stack, w));
       QObject::connect(eye, &QToolButton::clicked, mw, [self, name] {
@@ -361,7 +406,9 @@ void MainWindow::refreshLayersPanelNow() {
         if (!active) return;
         active->toggleLayer(name);
         self->appendCommand(QStringLiteral("Camada %1: %2")
-                                .arg(name, active->isLayerVisible(name) ? QStringLiteral("ligada") : QStringLiteral("desligada")));
+                                .arg(name, active->isLayerVisible(name)
+                                               ? QStringLiteral("ligada")
+                                               : QStringLiteral("desligada")));
         self->refreshLayersPanel();
       });
       QObject::connect(lock, &QToolButton::clicked, mw, [self, name] {
@@ -369,8 +416,9 @@ void MainWindow::refreshLayersPanelNow() {
         if (!active) return;
         active->toggleLayerLock(name);
         self->appendCommand(QStringLiteral("Camada %1: %2")
-                                .arg(name, active->isLayerLocked(name) ? QStringLiteral("bloqueada")
-                                                                       : QStringLiteral("desbloqueada")));
+                                .arg(name, active->isLayerLocked(name)
+                                               ? QStringLiteral("bloqueada")
+                                               : QStringLiteral("desbloqueada")));
         self->refreshLayersPanel();
       });
       QObject::connect(more, &QToolButton::clicked, mw, [self, name, more] {
@@ -420,13 +468,15 @@ void MainWindow::refreshLayersPanelNow() {
       });
       QObject::connect(slider, &QSlider::sliderReleased, mw, [self, name, slider] {
         if (self && self->canvas())
-          self->appendCommand(QStringLiteral("Camada %1: opacidade %2%").arg(name).arg(slider->value()));
+          self->appendCommand(
+              QStringLiteral("Camada %1: opacidade %2%").arg(name).arg(slider->value()));
       });
       return ow;
     });
   };
 
-  heading(QStringLiteral("DESENHO"), QStringLiteral("o de cima fica por cima"), int(drawingLayers.size()));
+  heading(QStringLiteral("DESENHO"), QStringLiteral("o de cima fica por cima"),
+          int(drawingLayers.size()));
   for (const QString& name : drawingLayers) layerRow(name, false);
   if (!imageLayers.isEmpty()) {
     heading(QStringLiteral("IMAGENS"), QStringLiteral("atrás do desenho"), int(imageLayers.size()));

@@ -19,7 +19,9 @@ LazyTableRows::LazyTableRows(QTableWidget* table) : QObject(table), table_(table
   table->viewport()->installEventFilter(this);
 }
 
-void LazyTableRows::clear() { builders_.clear(); }
+void LazyTableRows::clear() {
+  builders_.clear();
+}
 
 void LazyTableRows::set(int row, Builder builder) {
   if (row < 0) return;

@@ -7,7 +7,9 @@
 #include <cmath>
 
 namespace {
-int validType(int type) { return type >= 1 && type <= 6 ? type : 1; }
+int validType(int type) {
+  return type >= 1 && type <= 6 ? type : 1;
+}
 }  // namespace
 
 QPen lineTypePen(int type, const QColor& color, double width) {
@@ -22,12 +24,18 @@ QPen lineTypePen(int type, const QColor& color, double width) {
 
 QString lineTypeDisplayName(int type) {
   switch (validType(type)) {
-    case 2: return QStringLiteral("Tracejada");
-    case 3: return QStringLiteral("Pontilhada");
-    case 4: return QStringLiteral("Traço-Ponto");
-    case 5: return QStringLiteral("Traço-Ponto-Ponto");
-    case 6: return QStringLiteral("Tracejada Espaçada");
-    default: return QStringLiteral("Contínua");
+    case 2:
+      return QStringLiteral("Tracejada");
+    case 3:
+      return QStringLiteral("Pontilhada");
+    case 4:
+      return QStringLiteral("Traço-Ponto");
+    case 5:
+      return QStringLiteral("Traço-Ponto-Ponto");
+    case 6:
+      return QStringLiteral("Tracejada Espaçada");
+    default:
+      return QStringLiteral("Contínua");
   }
 }
 

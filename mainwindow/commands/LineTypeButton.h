@@ -16,7 +16,8 @@ QString lineTypeDisplayName(int type);
 
 class LineTypeButton : public StyleBoxButton {
  public:
-  explicit LineTypeButton(Qt::PenStyle style = Qt::SolidLine, const QColor& color = QColor(0xe7, 0xed, 0xf3),
+  explicit LineTypeButton(Qt::PenStyle style = Qt::SolidLine,
+                          const QColor& color = QColor(0xe7, 0xed, 0xf3),
                           QWidget* parent = nullptr);
   // Stores the type (1-6; anything else shows as 1) and the sample colour, and repaints.
   void setLineType(int type, const QColor& color);

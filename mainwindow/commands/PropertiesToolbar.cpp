@@ -26,10 +26,15 @@
 
 namespace {
 
-QColor barIconColor(bool dark) { return dark ? QColor(0xaa, 0xb3, 0xbc) : QColor(0x45, 0x4b, 0x52); }
-QColor sampleColor(bool dark) { return dark ? QColor(0xe7, 0xed, 0xf3) : QColor(0x20, 0x22, 0x25); }
+QColor barIconColor(bool dark) {
+  return dark ? QColor(0xaa, 0xb3, 0xbc) : QColor(0x45, 0x4b, 0x52);
+}
+QColor sampleColor(bool dark) {
+  return dark ? QColor(0xe7, 0xed, 0xf3) : QColor(0x20, 0x22, 0x25);
+}
 
-QToolButton* styleBox(QToolBar* bar, QToolButton* button, const QString& name, Qt::ToolButtonStyle style) {
+QToolButton* styleBox(QToolBar* bar, QToolButton* button, const QString& name,
+                      Qt::ToolButtonStyle style) {
   button->setObjectName(name);
   button->setPopupMode(QToolButton::InstantPopup);
   button->setToolButtonStyle(style);
@@ -42,7 +47,10 @@ void applyLineStyle(MainWindow& w, int type, double weight, bool setType) {
   if (CadCanvas* c = w.canvas()) {
     if (c->anySelected()) {
       CadCanvas::LineStyle s = c->selectionLineStyle();
-      if (setType) s.type = type; else s.weightMm = weight;
+      if (setType)
+        s.type = type;
+      else
+        s.weightMm = weight;
       c->setSelectedLineStyle(s);
     } else if (setType) {
       c->currentLineStyle.type = type;
@@ -57,12 +65,15 @@ void newLayer(MainWindow& w) {
   CadCanvas* c = w.canvas();
   if (!c) return;
   bool ok = false;
-  const QString name = MrvdInput::getText(&w, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
-                                          QLineEdit::Normal, QString(), &ok).trimmed();
+  const QString name =
+      MrvdInput::getText(&w, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
+                         QLineEdit::Normal, QString(), &ok)
+          .trimmed();
   if (!ok || name.isEmpty()) return;
   if (!c->addLayer(name)) {
-    MrvdMsg::warning(&w, QStringLiteral("Camadas"), QStringLiteral("Já existe uma camada com esse nome."),
-                     QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::warning(&w, QStringLiteral("Camadas"),
+                     QStringLiteral("Já existe uma camada com esse nome."), QMessageBox::Ok,
+                     QMessageBox::NoButton);
     return;
   }
   c->setCurrentLayer(name);
@@ -77,22 +88,25 @@ void deleteComboLayer(MainWindow& w) {
   const QString name = w.layerCombo->currentText();
   if (name.isEmpty()) return;
   if (name == QLatin1String("0")) {
-    MrvdMsg::warning(&w, QStringLiteral("Camadas"), QStringLiteral("A camada \"0\" não pode ser excluída."),
-                     QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::warning(&w, QStringLiteral("Camadas"),
+                     QStringLiteral("A camada \"0\" não pode ser excluída."), QMessageBox::Ok,
+                     QMessageBox::NoButton);
     return;
   }
   if (c->layerNames().size() <= 1) {
-    MrvdMsg::warning(&w, QStringLiteral("Camadas"),
-                     QStringLiteral("Não é possível excluir: precisa sobrar pelo menos uma camada no desenho."),
-                     QMessageBox::Ok, QMessageBox::NoButton);
+    MrvdMsg::warning(
+        &w, QStringLiteral("Camadas"),
+        QStringLiteral("Não é possível excluir: precisa sobrar pelo menos uma camada no desenho."),
+        QMessageBox::Ok, QMessageBox::NoButton);
     return;
   }
-  const auto answer = MrvdMsg::question(
-      &w, QStringLiteral("Deletar camada"),
-      QStringLiteral("Você tem certeza que deseja deletar essa camada?\n\n\"%1\" — junto com tudo que estiver nela "
-                     "(linhas, pontos, tabelas, textos, hachuras, imagens).")
-          .arg(name),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  const auto answer =
+      MrvdMsg::question(&w, QStringLiteral("Deletar camada"),
+                        QStringLiteral("Você tem certeza que deseja deletar essa camada?\n\n\"%1\" "
+                                       "— junto com tudo que estiver nela "
+                                       "(linhas, pontos, tabelas, textos, hachuras, imagens).")
+                            .arg(name),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
   if (c->forceDeleteLayer(name)) {
     w.refreshLayers();
@@ -106,21 +120,22 @@ void popupColorMenu(MainWindow& w, QToolButton* box) {
   if (c && c->anySelected()) current = c->selectionColorsMixed() ? QColor() : c->selectionColor();
   const QList<QColor> recent = c ? c->recentColors : QList<QColor>();
   QPointer<MainWindow> self(&w);
-  QMenu* menu = buildColorPickerMenu(&w, current, recent, [self](const QColor& color, const QString&) {
-    if (!self) return;
-    CadCanvas* active = self->canvas();
-    if (active && active->anySelected()) {
-      active->setSelectedColor(color);
-    } else {
-      self->drawingColor = color;
-      if (active) {
-        active->currentColor = color;
-        active->addRecentColor(color);
-      }
-    }
-    self->refreshColorButtonForSelection();
-    self->refreshLineStyleButtonsForSelection();
-  });
+  QMenu* menu =
+      buildColorPickerMenu(&w, current, recent, [self](const QColor& color, const QString&) {
+        if (!self) return;
+        CadCanvas* active = self->canvas();
+        if (active && active->anySelected()) {
+          active->setSelectedColor(color);
+        } else {
+          self->drawingColor = color;
+          if (active) {
+            active->currentColor = color;
+            active->addRecentColor(color);
+          }
+        }
+        self->refreshColorButtonForSelection();
+        self->refreshLineStyleButtonsForSelection();
+      });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(box->mapToGlobal(QPoint(0, box->height())));
 }
@@ -143,16 +158,20 @@ void popupLineTypeMenu(MainWindow& w, QToolButton* box) {
     label->setAccessibleName(row.first);
     label->setContentsMargins(12, 7, 12, 7);
     label->setObjectName(QStringLiteral("lineTypeSample"));
-    const bool current = int(row.second) == currentType || (row.second == Qt::SolidLine && currentType == 0);
+    const bool current =
+        int(row.second) == currentType || (row.second == Qt::SolidLine && currentType == 0);
     label->setProperty("currentLineType", current);
-    const QString sheet = dark ? QStringLiteral("QLabel#lineTypeSample{border-left:3px solid %1;%2}"
-                                                "QLabel#lineTypeSample:hover{background:#0e639c;}")
-                                     .arg(current ? QStringLiteral("#3794ff") : QStringLiteral("transparent"),
-                                          current ? QStringLiteral("background:#094771;") : QString())
-                               : QStringLiteral("QLabel#lineTypeSample{border-left:3px solid %1;%2}"
-                                                "QLabel#lineTypeSample:hover{background:#cce4f7;}")
-                                     .arg(current ? QStringLiteral("#0e639c") : QStringLiteral("transparent"),
-                                          current ? QStringLiteral("background:#e1effa;") : QString());
+    const QString sheet =
+        dark ? QStringLiteral(
+                   "QLabel#lineTypeSample{border-left:3px solid %1;%2}"
+                   "QLabel#lineTypeSample:hover{background:#0e639c;}")
+                   .arg(current ? QStringLiteral("#3794ff") : QStringLiteral("transparent"),
+                        current ? QStringLiteral("background:#094771;") : QString())
+             : QStringLiteral(
+                   "QLabel#lineTypeSample{border-left:3px solid %1;%2}"
+                   "QLabel#lineTypeSample:hover{background:#cce4f7;}")
+                   .arg(current ? QStringLiteral("#0e639c") : QStringLiteral("transparent"),
+                        current ? QStringLiteral("background:#e1effa;") : QString());
     label->setStyleSheet(sheet);
     action->setDefaultWidget(label);
     action->setText(row.first);
@@ -215,8 +234,8 @@ void MainWindow::buildPropertiesToolbar(QToolBar* bar) {
   layerCombo->setObjectName(QStringLiteral("layerCombo"));
   layerCombo->setMinimumWidth(165);
   layerCombo->setFixedHeight(28);
-  layerCombo->setItemDelegate(new LayerRowDelegate([this] { return darkTheme; }, [this] { return canvas(); },
-                                                   layerCombo));
+  layerCombo->setItemDelegate(
+      new LayerRowDelegate([this] { return darkTheme; }, [this] { return canvas(); }, layerCombo));
   layerCombo->view()->viewport()->installEventFilter(this);
   bar->addWidget(layerCombo);
   connect(layerCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -225,9 +244,11 @@ void MainWindow::buildPropertiesToolbar(QToolBar* bar) {
     c->setCurrentLayer(text);
     refreshColorButtonForSelection();
   });
-  connect(layerCombo, &QComboBox::textActivated, this, [this](const QString& text) { activateLayerChoice(text); });
+  connect(layerCombo, &QComboBox::textActivated, this,
+          [this](const QString& text) { activateLayerChoice(text); });
 
-  auto smallButton = [&](QToolButton*& member, const QString& name, const QString& tip, const QString& kind) {
+  auto smallButton = [&](QToolButton*& member, const QString& name, const QString& tip,
+                         const QString& kind) {
     member = new QToolButton(bar);
     member->setObjectName(name);
     member->setToolTip(tip);
@@ -236,14 +257,16 @@ void MainWindow::buildPropertiesToolbar(QToolBar* bar) {
     member->setIcon(icon(kind, iconColor));
     bar->addWidget(member);
   };
-  smallButton(addButton, QStringLiteral("addButton"), QStringLiteral("Nova camada"), QStringLiteral("plus"));
-  smallButton(removeButton, QStringLiteral("removeButton"), QStringLiteral("Deletar camada selecionada"),
-              QStringLiteral("minus"));
+  smallButton(addButton, QStringLiteral("addButton"), QStringLiteral("Nova camada"),
+              QStringLiteral("plus"));
+  smallButton(removeButton, QStringLiteral("removeButton"),
+              QStringLiteral("Deletar camada selecionada"), QStringLiteral("minus"));
   connect(addButton, &QToolButton::clicked, this, [this] { newLayer(*this); });
   connect(removeButton, &QToolButton::clicked, this, [this] { deleteComboLayer(*this); });
   bar->addSeparator();
 
-  colorButton = styleBox(bar, new QToolButton(bar), QStringLiteral("colorButton"), Qt::ToolButtonTextBesideIcon);
+  colorButton = styleBox(bar, new QToolButton(bar), QStringLiteral("colorButton"),
+                         Qt::ToolButtonTextBesideIcon);
   colorButton->setText(QStringLiteral("Selecionar Cor ▾"));
   colorButton->setIcon(icon(QStringLiteral("colorwheel"), iconColor));
   colorButton->setIconSize(QSize(16, 16));
@@ -273,8 +296,10 @@ void MainWindow::buildPropertiesToolbar(QToolBar* bar) {
     b->installEventFilter(keeper);
 
   connect(colorButton, &QToolButton::clicked, this, [this] { popupColorMenu(*this, colorButton); });
-  connect(lineTypeButton, &QToolButton::clicked, this, [this] { popupLineTypeMenu(*this, lineTypeButton); });
-  connect(lineWeightButton, &QToolButton::clicked, this, [this] { popupLineWeightMenu(*this, lineWeightButton); });
+  connect(lineTypeButton, &QToolButton::clicked, this,
+          [this] { popupLineTypeMenu(*this, lineTypeButton); });
+  connect(lineWeightButton, &QToolButton::clicked, this,
+          [this] { popupLineWeightMenu(*this, lineWeightButton); });
 }
 
 void MainWindow::restylePropertiesToolbar() {

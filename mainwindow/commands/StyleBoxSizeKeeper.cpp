@@ -17,11 +17,12 @@ void applyStyleBoxSizes(QToolButton* colorBox, QToolButton* lineTypeBox, QToolBu
             QFontMetrics(bold).horizontalAdvance(QStringLiteral("Selecionar Cor ▾")) + 28;
   }
   constexpr int kHeight = 28;
-  const QString sheet =
-      accentToolButtonStyle(dark) +
-      QStringLiteral("QToolButton{padding:0 6px;min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;}")
-          .arg(width - 14)
-          .arg(kHeight - 2);
+  const QString sheet = accentToolButtonStyle(dark) +
+                        QStringLiteral(
+                            "QToolButton{padding:0 "
+                            "6px;min-width:%1px;max-width:%1px;min-height:%2px;max-height:%2px;}")
+                            .arg(width - 14)
+                            .arg(kHeight - 2);
   for (QToolButton* b : {colorBox, lineTypeBox, lineWeightBox}) {
     if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
     b->setFixedSize(width, kHeight);
@@ -42,7 +43,8 @@ bool StyleBoxSizeKeeper::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, this, [this] {
         pending_ = false;
         if (color_)
-          applyStyleBoxSizes(color_, lineType_, lineWeight_, color_->property("styleBoxDark").toBool());
+          applyStyleBoxSizes(color_, lineType_, lineWeight_,
+                             color_->property("styleBoxDark").toBool());
       });
     }
   }

@@ -33,18 +33,20 @@ struct Swatch {
   QRgb rgb;
   const char* name;
 };
-const Swatch kSwatches[] = {{0xffffff, "Branco/Preto"}, {0xff0000, "Vermelho"}, {0xff8c00, "Laranja"},
-                            {0xffff00, "Amarelo"},      {0x00c853, "Verde"},    {0x00e5ff, "Ciano"},
-                            {0x1e90ff, "Azul"},         {0xff00ff, "Magenta"},  {0x8b4513, "Marrom"},
-                            {0x808080, "Cinza"}};
+const Swatch kSwatches[] = {{0xffffff, "Branco/Preto"}, {0xff0000, "Vermelho"},
+                            {0xff8c00, "Laranja"},      {0xffff00, "Amarelo"},
+                            {0x00c853, "Verde"},        {0x00e5ff, "Ciano"},
+                            {0x1e90ff, "Azul"},         {0xff00ff, "Magenta"},
+                            {0x8b4513, "Marrom"},       {0x808080, "Cinza"}};
 
 struct Direction {
   const char* label;
   double azimuth;
   int row, column;
 };
-const Direction kDirections[] = {{"NO", 315, 0, 0}, {"N", 0, 0, 1},   {"NE", 45, 0, 2},  {"O", 270, 1, 0},
-                                 {"L", 90, 1, 2},   {"SO", 225, 2, 0}, {"S", 180, 2, 1}, {"SE", 135, 2, 2}};
+const Direction kDirections[] = {{"NO", 315, 0, 0}, {"N", 0, 0, 1},   {"NE", 45, 0, 2},
+                                 {"O", 270, 1, 0},  {"L", 90, 1, 2},  {"SO", 225, 2, 0},
+                                 {"S", 180, 2, 1},  {"SE", 135, 2, 2}};
 
 const char kButtonLook[] =
     "QToolButton{background:transparent;border:1px solid #3a4552;border-radius:4px;} "
@@ -59,7 +61,8 @@ QIcon symbolPicture(int kind, double azimuth, const QColor& color, int s) {
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
-  const QList<QPointF> outline = Symbols::place(Symbols::Kind(kind), QPointF(0, 0), 2 * s * 0.78, azimuth);
+  const QList<QPointF> outline =
+      Symbols::place(Symbols::Kind(kind), QPointF(0, 0), 2 * s * 0.78, azimuth);
   for (int i = 0; i < outline.size(); ++i) {
     const QPointF q(outline[i].x() + s, s - outline[i].y());
     if (i == 0)
@@ -98,12 +101,15 @@ QIcon swatchPicture(const QColor& color) {
 
 CadCanvas::PointPickGhostTemplate ghostOf(int kind, double length, double azimuth) {
   CadCanvas::PointPickGhostTemplate ghost;
-  const QList<QPointF> outline = Symbols::place(Symbols::Kind(kind), QPointF(0, 0), length, azimuth);
+  const QList<QPointF> outline =
+      Symbols::place(Symbols::Kind(kind), QPointF(0, 0), length, azimuth);
   ghost.fills.push_back(std::vector<QPointF>(outline.begin(), outline.end()));
   return ghost;
 }
 
-QString kindName(int kind) { return Symbols::name(Symbols::Kind(kind)); }
+QString kindName(int kind) {
+  return Symbols::name(Symbols::Kind(kind));
+}
 
 struct Choice {
   int result = 0;  // 0 cancelled, 1 "Inserir", 2 "Indicar direção"
@@ -118,7 +124,8 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   dialog.setObjectName(QStringLiteral("insertSymbolDialog"));
   dialog.setWindowTitle(QStringLiteral("Inserir Símbolo"));
   dialog.setStyleSheet(MrvdMsg::cardStyleSheet(dark) +
-                       (dark ? QStringLiteral("QToolButton{color:#e7edf3;}") : QStringLiteral("QToolButton{color:#202225;}")) +
+                       (dark ? QStringLiteral("QToolButton{color:#e7edf3;}")
+                             : QStringLiteral("QToolButton{color:#202225;}")) +
                        QString::fromLatin1(kButtonLook));
   const QColor ink = dark ? QColor(0xd7, 0xdd, 0xe5) : QColor(0x2b, 0x2f, 0x34);
   auto* layout = new QVBoxLayout(&dialog);
@@ -166,8 +173,8 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   angle->setSuffix(QStringLiteral("°"));
   angle->setWrapping(true);
   angle->setValue(azimuth);
-  angle->setToolTip(
-      QStringLiteral("Azimute: 0° = Norte, 90° = Leste, 180° = Sul, 270° = Oeste (qualquer ângulo)"));
+  angle->setToolTip(QStringLiteral(
+      "Azimute: 0° = Norte, 90° = Leste, 180° = Sul, 270° = Oeste (qualquer ângulo)"));
   for (const Direction& d : kDirections) {
     auto* b = new QToolButton(&dialog);
     const QString label = QString::fromLatin1(d.label);
@@ -196,8 +203,9 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   preview->setObjectName(QStringLiteral("symbolPreview"));
   preview->setFixedSize(130, 130);
   preview->setAlignment(Qt::AlignCenter);
-  preview->setStyleSheet(dark ? QStringLiteral("background:#000000;border:1px solid #3a4552;border-radius:4px;")
-                              : QStringLiteral("background:#ffffff;border:1px solid #c7c7c7;border-radius:4px;"));
+  preview->setStyleSheet(
+      dark ? QStringLiteral("background:#000000;border:1px solid #3a4552;border-radius:4px;")
+           : QStringLiteral("background:#ffffff;border:1px solid #c7c7c7;border-radius:4px;"));
   middle->addWidget(preview, 0, Qt::AlignBottom);
   layout->addLayout(middle);
 
@@ -241,7 +249,8 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   size->setSuffix(QStringLiteral(" m"));
   size->setValue(0.01 * denominator);  // one centimetre on paper
   size->setToolTip(
-      QStringLiteral("Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala 1:%1").arg(scaleText));
+      QStringLiteral("Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala 1:%1")
+          .arg(scaleText));
   sizeRow->addWidget(size);
   auto* paper = new QLabel(QStringLiteral("(1 cm no papel em 1:%1)").arg(scaleText), &dialog);
   paper->setObjectName(QStringLiteral("mrvdMuted"));
@@ -251,15 +260,17 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
 
   auto redraw = [preview, kinds, angle, &chosen] {
     const int kind = kinds->checkedId() < 0 ? 0 : kinds->checkedId();
-    preview->setPixmap(symbolPicture(kind, angle->value(), chosen, 52).pixmap(QSize(104, 104), 2.0));
+    preview->setPixmap(
+        symbolPicture(kind, angle->value(), chosen, 52).pixmap(QSize(104, 104), 2.0));
   };
   const QList<QAbstractButton*> swatchButtons = colors->buttons();
   for (int i = 0; i < swatchButtons.size(); ++i) {
     const QColor color = QColor::fromRgb(kSwatches[i].rgb);
-    QObject::connect(swatchButtons[i], &QAbstractButton::clicked, &dialog, [&chosen, color, redraw] {
-      chosen = color;
-      redraw();
-    });
+    QObject::connect(swatchButtons[i], &QAbstractButton::clicked, &dialog,
+                     [&chosen, color, redraw] {
+                       chosen = color;
+                       redraw();
+                     });
   }
   QObject::connect(kinds, &QButtonGroup::idClicked, &dialog, [redraw](int) { redraw(); });
   QObject::connect(angle, &QDoubleSpinBox::valueChanged, &dialog, [redraw](double) { redraw(); });
@@ -279,7 +290,8 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   QPushButton* cancel = button(QStringLiteral("Cancelar"));
   QPushButton* aim = button(QStringLiteral("Indicar direção"));
   aim->setProperty("role", QStringLiteral("symbolAimButton"));
-  aim->setToolTip(QStringLiteral("1º clique: onde o símbolo fica • 2º clique: para onde ele aponta"));
+  aim->setToolTip(
+      QStringLiteral("1º clique: onde o símbolo fica • 2º clique: para onde ele aponta"));
   QPushButton* insert = button(QStringLiteral("Inserir"));
   insert->setObjectName(QStringLiteral("primaryButton"));
   insert->setDefault(true);
@@ -305,8 +317,8 @@ double azimuthTowards(const QPointF& p, const QPointF& q, double fallback) {
   return a < 0 ? a + 360 : a;
 }
 
-void placeSymbolOnCanvas(CadCanvas* canvas, int kind, const QPointF& centre, double length, double azimuth,
-                         const QColor& color) {
+void placeSymbolOnCanvas(CadCanvas* canvas, int kind, const QPointF& centre, double length,
+                         double azimuth, const QColor& color) {
   if (!canvas || !(length > 0)) return;
   CadCanvas::HatchEntity h;
   h.boundary = Symbols::place(Symbols::Kind(kind), centre, length, azimuth);
@@ -327,7 +339,8 @@ void MainWindow::activateInsertSymbol() {
   lastCommand = QStringLiteral("SIM");
   const double scale = mapScaleDenominatorFromInfoBlock();
   QPointer<CadCanvas> target(c);
-  const Choice choice = runSymbolDialog(this, darkTheme, simboloUltimoValor, scale > 0 ? scale : 1000);
+  const Choice choice =
+      runSymbolDialog(this, darkTheme, simboloUltimoValor, scale > 0 ? scale : 1000);
   if (!target) return;  // the drawing was closed while the dialog was open
   const QString cancelled = QStringLiteral("Inserir Símbolo — cancelado");
   if (choice.result != 1 && choice.result != 2) {
@@ -344,22 +357,29 @@ void MainWindow::activateInsertSymbol() {
     if (target) appendCommand(cancelled);
   };
   if (choice.result == 1) {
-    appendCommand(QStringLiteral("Inserir Símbolo — %1 a %2°, %3 m: clique no mapa onde ele vai ficar (Esc cancela)")
-                      .arg(name, QString::number(choice.azimuth, 'f', 1), QString::number(choice.length, 'f', 2)));
+    appendCommand(
+        QStringLiteral(
+            "Inserir Símbolo — %1 a %2°, %3 m: clique no mapa onde ele vai ficar (Esc cancela)")
+            .arg(name, QString::number(choice.azimuth, 'f', 1),
+                 QString::number(choice.length, 'f', 2)));
     target->startPointPick(
         [this, target, choice, name](const QPointF& at) {
           if (!target) return;
           placeSymbolOnCanvas(target, choice.kind, at, choice.length, choice.azimuth, choice.color);
           refreshLayers();
-          appendCommand(QStringLiteral("Inserir Símbolo — %1 inserido na camada \"Simbolos\" (Ctrl+Z desfaz)").arg(name));
+          appendCommand(
+              QStringLiteral("Inserir Símbolo — %1 inserido na camada \"Simbolos\" (Ctrl+Z desfaz)")
+                  .arg(name));
           focusCommandLine();
         },
         onCancel, ghostSize, ghostOf(choice.kind, choice.length, choice.azimuth));
     target->setFocus(Qt::OtherFocusReason);
     return;
   }
-  appendCommand(QStringLiteral("Inserir Símbolo — Indicar direção: 1º clique onde o %1 vai ficar (Esc cancela)")
-                    .arg(name.toLower()));
+  appendCommand(
+      QStringLiteral(
+          "Inserir Símbolo — Indicar direção: 1º clique onde o %1 vai ficar (Esc cancela)")
+          .arg(name.toLower()));
   target->startPointPick(
       [this, target, choice, name, onCancel](const QPointF& place) {
         if (!target) return;
@@ -375,9 +395,11 @@ void MainWindow::activateInsertSymbol() {
               placeSymbolOnCanvas(target, choice.kind, place, choice.length, azimuth, choice.color);
               simboloUltimoValor = azimuth;
               refreshLayers();
-              appendCommand(QStringLiteral("Inserir Símbolo — %1 apontando %2° inserido na camada \"Simbolos\" "
-                                           "(Ctrl+Z desfaz)")
-                                .arg(name, QString::number(azimuth, 'f', 1)));
+              appendCommand(
+                  QStringLiteral(
+                      "Inserir Símbolo — %1 apontando %2° inserido na camada \"Simbolos\" "
+                      "(Ctrl+Z desfaz)")
+                      .arg(name, QString::number(azimuth, 'f', 1)));
               focusCommandLine();
             },
             onCancel, QSizeF(-1, -1), aimed);

@@ -51,7 +51,8 @@ void upperCase(QPlainTextEdit* editor) {
   editor->setFocus();
 }
 
-QDoubleSpinBox* spinBox(QWidget* parent, double lo, double hi, int decimals, const QString& suffix, double value) {
+QDoubleSpinBox* spinBox(QWidget* parent, double lo, double hi, int decimals, const QString& suffix,
+                        double value) {
   auto* box = new QDoubleSpinBox(parent);
   box->setRange(lo, hi);
   box->setDecimals(decimals);
@@ -61,9 +62,9 @@ QDoubleSpinBox* spinBox(QWidget* parent, double lo, double hi, int decimals, con
   return box;
 }
 
-bool execTextLabelDialog(QWidget* parent, const QString& title, QString& text, double& height, double& rotation,
-                         int& horizontalAlign, int& verticalAlign, QColor& color, bool allowDelete,
-                         bool& deleteRequested, bool dark) {
+bool execTextLabelDialog(QWidget* parent, const QString& title, QString& text, double& height,
+                         double& rotation, int& horizontalAlign, int& verticalAlign, QColor& color,
+                         bool allowDelete, bool& deleteRequested, bool dark) {
   deleteRequested = false;
   QDialog dialog(parent);
   QVBoxLayout* layout = EntityDialogParts::frame(&dialog, title, 520);
@@ -82,8 +83,8 @@ bool execTextLabelDialog(QWidget* parent, const QString& title, QString& text, d
   editor->setPlainText(text);
   auto* upper = new QPushButton(QStringLiteral("Maiúsculo"), group);
   upper->setObjectName(QStringLiteral("textoMaiusculo"));
-  upper->setToolTip(
-      QStringLiteral("Passa o texto para MAIÚSCULAS (só o trecho selecionado, se houver seleção parcial)"));
+  upper->setToolTip(QStringLiteral(
+      "Passa o texto para MAIÚSCULAS (só o trecho selecionado, se houver seleção parcial)"));
   QObject::connect(upper, &QPushButton::clicked, editor, [editor] { upperCase(editor); });
   auto* editorColumn = new QVBoxLayout;
   editorColumn->setContentsMargins(0, 0, 0, 0);
@@ -107,14 +108,17 @@ bool execTextLabelDialog(QWidget* parent, const QString& title, QString& text, d
 
   auto* horizontal = new QComboBox(group);
   horizontal->setObjectName(QStringLiteral("textoAlinhamentoH"));
-  horizontal->addItems({QStringLiteral("Esquerda"), QStringLiteral("Centro"), QStringLiteral("Direita")});
+  horizontal->addItems(
+      {QStringLiteral("Esquerda"), QStringLiteral("Centro"), QStringLiteral("Direita")});
   // Other programs write 4 for centred ("middle"); anything unknown reads as left.
-  horizontal->setCurrentIndex(horizontalAlign == 1 || horizontalAlign == 4 ? 1 : horizontalAlign == 2 ? 2 : 0);
+  horizontal->setCurrentIndex(horizontalAlign == 1 || horizontalAlign == 4 ? 1
+                              : horizontalAlign == 2                       ? 2
+                                                                           : 0);
   form->addRow(QStringLiteral("Alinhamento horizontal:"), horizontal);
   auto* vertical = new QComboBox(group);
   vertical->setObjectName(QStringLiteral("textoAlinhamentoV"));
-  vertical->addItems({QStringLiteral("Linha de base"), QStringLiteral("Inferior"), QStringLiteral("Meio"),
-                      QStringLiteral("Superior")});
+  vertical->addItems({QStringLiteral("Linha de base"), QStringLiteral("Inferior"),
+                      QStringLiteral("Meio"), QStringLiteral("Superior")});
   vertical->setCurrentIndex(verticalAlign >= 0 && verticalAlign <= 3 ? verticalAlign : 0);
   form->addRow(QStringLiteral("Alinhamento vertical:"), vertical);
   alignParagraphs(editor, horizontal->currentIndex());
@@ -171,8 +175,9 @@ void MainWindow::activateText() {
   QColor color = c->currentColor;
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
-  const bool accepted = execTextLabelDialog(this, QStringLiteral("Texto — Marvendo v1.0"), text, height, rotation,
-                                            horizontal, vertical, color, false, deleteRequested, darkTheme);
+  const bool accepted =
+      execTextLabelDialog(this, QStringLiteral("Texto — Marvendo v1.0"), text, height, rotation,
+                          horizontal, vertical, color, false, deleteRequested, darkTheme);
   if (!target) return;  // the drawing was closed while the dialog was open
   if (!accepted) {
     focusCommandLine();
@@ -187,7 +192,8 @@ void MainWindow::editTextLabel(CadCanvas* c, int index) {
   if (!c) return;
   const CadCanvas::TextLabel old = c->textLabel(index);
   QPointer<CadCanvas> target(c);
-  if (old.infoRole.startsWith(QStringLiteral("confrontante_")) && reopenConfrontantesForLabel(c, old.infoRole))
+  if (old.infoRole.startsWith(QStringLiteral("confrontante_")) &&
+      reopenConfrontantesForLabel(c, old.infoRole))
     return;
   if (!target) return;
   const double oldRotation = rotationInBoxSpan(old.rotation);
@@ -196,8 +202,9 @@ void MainWindow::editTextLabel(CadCanvas* c, int index) {
   int horizontal = old.horizontalAlign, vertical = old.verticalAlign;
   QColor color = old.color;
   bool deleteRequested = false;
-  const bool accepted = execTextLabelDialog(this, QStringLiteral("Editar Texto — Marvendo v1.0"), text, height,
-                                            rotation, horizontal, vertical, color, true, deleteRequested, darkTheme);
+  const bool accepted =
+      execTextLabelDialog(this, QStringLiteral("Editar Texto — Marvendo v1.0"), text, height,
+                          rotation, horizontal, vertical, color, true, deleteRequested, darkTheme);
   if (!target) return;
   if (!accepted) {
     focusCommandLine();
@@ -216,14 +223,13 @@ void MainWindow::editTextLabel(CadCanvas* c, int index) {
     return;
   }
   height = keptIfUntouched(height, old.height, 3);
-  const double newRotation = keptIfUntouched(rotation - 90, oldRotation, 1) == oldRotation
-                                 ? old.rotation
-                                 : rotation - 90;
+  const double newRotation =
+      keptIfUntouched(rotation - 90, oldRotation, 1) == oldRotation ? old.rotation : rotation - 90;
   CadCanvas::TextLabel changed = old;
   // Centred and right-aligned labels keep their left edge where it was when only the
   // text changes: the anchor moves by the growth of the width.
-  if (text != old.text && horizontal == old.horizontalAlign && horizontal != 0 && std::abs(height - old.height) < 1e-9 &&
-      std::abs(newRotation - old.rotation) < 1e-9) {
+  if (text != old.text && horizontal == old.horizontalAlign && horizontal != 0 &&
+      std::abs(height - old.height) < 1e-9 && std::abs(newRotation - old.rotation) < 1e-9) {
     CadCanvas::TextLabel grown = old;
     grown.text = text;
     const double growth = target->textLabelWidthWorld(grown) - target->textLabelWidthWorld(old);

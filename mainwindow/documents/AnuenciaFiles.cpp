@@ -2,9 +2,9 @@
 // perimeter, with the shared stretch as geographic coordinates, azimuths and distances.
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -18,10 +18,14 @@
 namespace {
 const QString kTitle = QStringLiteral("Gerar Anuência(s)");
 
-QString twoDecimals(double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString twoDecimals(double v) {
+  return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 Anuencia::Owner ownerAt(const CadCanvas::ConfrontanteEntry& e, int j, bool withRegime) {
-  auto part = [j](const QString& field) { return CadCanvas::ConfrontanteEntry::splitSemicolon(field).value(j); };
+  auto part = [j](const QString& field) {
+    return CadCanvas::ConfrontanteEntry::splitSemicolon(field).value(j);
+  };
   Anuencia::Owner o;
   o.nome = part(e.nome);
   o.cpf = part(e.cpfCnpj);
@@ -50,7 +54,8 @@ QString fileBase(const CadCanvas::ConfrontanteEntry& e) {
 class StretchPoints {
  public:
   explicit StretchPoints(const CadCanvas& c)
-      : points_(c.surveyPoints.begin(), c.surveyPoints.end()), grid_(SurveyPointGrid::ofSurveyPoints(c)) {}
+      : points_(c.surveyPoints.begin(), c.surveyPoints.end()),
+        grid_(SurveyPointGrid::ofSurveyPoints(c)) {}
 
   CadCanvas::SurveyPoint at(const QPointF& v) const {
     const std::vector<int> near = grid_.within(v, 0.01);
@@ -68,7 +73,8 @@ class StretchPoints {
       }
       return best;
     };
-    const QString imported = QStringLiteral("Pontos_Importados"), sigef = QStringLiteral("Pontuacao_SIGEF");
+    const QString imported = QStringLiteral("Pontos_Importados"),
+                  sigef = QStringLiteral("Pontuacao_SIGEF");
     int found = nearest(&imported);
     if (found < 0) found = nearest(nullptr);
     CadCanvas::SurveyPoint out;
@@ -91,7 +97,8 @@ class StretchPoints {
 };
 }  // namespace
 
-void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header, const QString& folder) {
+void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData& header,
+                                       const QString& folder) {
   CadCanvas* c = canvas();
   if (!c) return;
   std::vector<CadCanvas::ConfrontanteEntry> neighbours;
@@ -102,8 +109,11 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   const StretchPoints points(*c);
   const int zone = currentUtmZone();
   const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
-  const QString warning = avisoFusoForaDoEstado(zone, std::vector<QPointF>(geometry.begin(), geometry.end()));
-  if (!warning.isEmpty()) appendCommand(QStringLiteral("⚠ ") + warning + QStringLiteral(" Confira o fuso (comando FUSO)."));
+  const QString warning =
+      avisoFusoForaDoEstado(zone, std::vector<QPointF>(geometry.begin(), geometry.end()));
+  if (!warning.isEmpty())
+    appendCommand(QStringLiteral("⚠ ") + warning +
+                  QStringLiteral(" Confira o fuso (comando FUSO)."));
 
   std::vector<std::pair<QString, Anuencia::Data>> letters;
   for (std::size_t k = 0; k < neighbours.size(); ++k) {
@@ -163,9 +173,10 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
     d.timbrado = header.timbrado;
 
     const QString base = fileBase(e);
-    letters.emplace_back(QStringLiteral("%1_Declaracao_%2.docx")
-                             .arg(QString::number(k + 1), base.isEmpty() ? QStringLiteral("confrontante") : base),
-                         d);
+    letters.emplace_back(
+        QStringLiteral("%1_Declaracao_%2.docx")
+            .arg(QString::number(k + 1), base.isEmpty() ? QStringLiteral("confrontante") : base),
+        d);
   }
 
   // Letters already in the folder are named in one question before anything is written.
@@ -175,9 +186,10 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   if (!existing.isEmpty()) {
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("Gerar Anuências"));
-    box.setText(QStringLiteral("Já existe(m) na pasta %1 arquivo(s) com o mesmo nome:\n%2\n\nSubstituir?")
-                    .arg(existing.size())
-                    .arg(existing.join(QLatin1Char('\n'))));
+    box.setText(
+        QStringLiteral("Já existe(m) na pasta %1 arquivo(s) com o mesmo nome:\n%2\n\nSubstituir?")
+            .arg(existing.size())
+            .arg(existing.join(QLatin1Char('\n'))));
     box.setTextFormat(Qt::PlainText);
     QAbstractButton* replace = box.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
@@ -199,7 +211,8 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
       appendCommand(kTitle + QStringLiteral(" — falhou pra \"%1\": %2").arg(letter.first, error));
     }
   }
-  appendCommand(kTitle + QStringLiteral(" — %1 documento(s) gerado(s) em %2%3")
-                             .arg(QString::number(written), folder,
-                                  failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString()));
+  appendCommand(kTitle +
+                QStringLiteral(" — %1 documento(s) gerado(s) em %2%3")
+                    .arg(QString::number(written), folder,
+                         failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString()));
 }

@@ -22,9 +22,12 @@ void MainWindow::abrirChecklistPecas() {
     const CadCanvas::PropertyInfoBlock b = c->infoBlockAt(0);
     QStringList parts;
     if (!b.imovel.trimmed().isEmpty()) parts << b.imovel.trimmed();
-    if (!b.matricula.trimmed().isEmpty()) parts << QStringLiteral("Matrícula ") + b.matricula.trimmed();
+    if (!b.matricula.trimmed().isEmpty())
+      parts << QStringLiteral("Matrícula ") + b.matricula.trimmed();
     if (!b.municipioComarca.trimmed().isEmpty())
-      parts << b.municipioComarca.trimmed() + (b.estado.trimmed().isEmpty() ? QString() : QLatin1Char('/') + b.estado.trimmed());
+      parts << b.municipioComarca.trimmed() + (b.estado.trimmed().isEmpty()
+                                                   ? QString()
+                                                   : QLatin1Char('/') + b.estado.trimmed());
     title = parts.join(QStringLiteral(" · "));
   }
   ChecklistDialog dialog(c->checklistPecas, title, darkTheme, this);
@@ -38,7 +41,8 @@ void MainWindow::abrirChecklistPecas() {
         c->checklistPecas = items;
         c->modified = true;
       }
-      appendCommand(QStringLiteral("Checklist Peças Técnicas salvo no desenho (%1) — salve o arquivo (Ctrl+S) para gravar no .mrvd")
+      appendCommand(QStringLiteral("Checklist Peças Técnicas salvo no desenho (%1) — salve o "
+                                   "arquivo (Ctrl+S) para gravar no .mrvd")
                         .arg(dialog.textoProgresso()));
     }
   }

@@ -11,10 +11,14 @@
 namespace {
 const QString kLayer = QStringLiteral("Confrontantes_Inseridos");
 
-QString perimeterPrefix(int o) { return QStringLiteral("confrontante_%1_").arg(o); }
+QString perimeterPrefix(int o) {
+  return QStringLiteral("confrontante_%1_").arg(o);
+}
 
 // Halves away from zero, as the key is read by people and other programs.
-qint64 centimetres(double v) { return qint64(std::llround(v * 100.0)); }
+qint64 centimetres(double v) {
+  return qint64(std::llround(v * 100.0));
+}
 }  // namespace
 
 namespace ConfrontantesRoad {
@@ -40,7 +44,8 @@ void aplicarPosicoesConfrontantes(const QHash<QString, QPointF>& positions,
   }
 }
 
-void lerPosicoes(const CadCanvas& c, int o, QHash<QString, QPointF>& positions, QHash<QString, double>& rotations) {
+void lerPosicoes(const CadCanvas& c, int o, QHash<QString, QPointF>& positions,
+                 QHash<QString, double>& rotations) {
   positions.clear();
   rotations.clear();
   // One pass over the labels, grouped by stretch number, instead of one pass per stretch.
@@ -58,7 +63,8 @@ void lerPosicoes(const CadCanvas& c, int o, QHash<QString, QPointF>& positions, 
     bool ok = false;
     const int s = QStringView(t.infoRole).mid(prefix.size(), end - prefix.size()).toInt(&ok);
     if (!ok || s < 0) continue;
-    if (QString::number(s) != QStringView(t.infoRole).mid(prefix.size(), end - prefix.size())) continue;
+    if (QString::number(s) != QStringView(t.infoRole).mid(prefix.size(), end - prefix.size()))
+      continue;
     Sum& sum = sums[s];
     if (sum.n == 0) sum.firstRotation = t.rotation;
     sum.x += t.x;
@@ -78,8 +84,8 @@ void lerPosicoes(const CadCanvas& c, int o, QHash<QString, QPointF>& positions, 
   }
 }
 
-void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, double d, double textHeight,
-                       const QHash<QString, double>& rotations, bool snapshot) {
+void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, double d,
+                       double textHeight, const QHash<QString, double>& rotations, bool snapshot) {
   if (ring.empty()) return;
   const QString prefix = perimeterPrefix(o);
   double remembered = 0;
@@ -101,7 +107,8 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
   std::vector<CadCanvas::ConfrontanteEntry> entries;
   for (const CadCanvas::ConfrontanteEntry& e : c.confrontantes)
     if (e.perimeterObjectIndex == o) entries.push_back(e);
-  const std::vector<ConfrontanteLabels::Block> blocks = ConfrontanteLabels::layout(ring, entries, h);
+  const std::vector<ConfrontanteLabels::Block> blocks =
+      ConfrontanteLabels::layout(ring, entries, h);
 
   std::vector<CadCanvas::TextLabel> made;
   const double spacing = 1.4 * h;
@@ -111,7 +118,8 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
     const ConfrontanteLabels::Block& b = blocks[s];
     const QString key = chaveTrechoConfrontante(e);
     const double theta = key.isEmpty() ? 0.0 : rotations.value(key, 0.0);
-    const double sinT = std::sin(qDegreesToRadians(theta)), cosT = std::cos(qDegreesToRadians(theta));
+    const double sinT = std::sin(qDegreesToRadians(theta)),
+                 cosT = std::cos(qDegreesToRadians(theta));
     const int lines = int(b.lines.size());
     for (int k = 0; k < lines; ++k) {
       const double offset = (lines - 1) * spacing * 0.5 - k * spacing;
@@ -125,8 +133,9 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
       t.color = QColor(0xd7, 0xdd, 0xe5);
       t.horizontalAlign = 1;
       t.verticalAlign = 2;
-      t.infoRole = k == lines - 1 ? QStringLiteral("confrontante_%1_%2_imovel").arg(o).arg(s)
-                                  : QStringLiteral("confrontante_%1_%2_prop%3").arg(o).arg(s).arg(k);
+      t.infoRole = k == lines - 1
+                       ? QStringLiteral("confrontante_%1_%2_imovel").arg(o).arg(s)
+                       : QStringLiteral("confrontante_%1_%2_prop%3").arg(o).arg(s).arg(k);
       made.push_back(t);
     }
   }
@@ -144,7 +153,8 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
 }
 
 void gravar(MainWindow& w, CadCanvas& c, int o, std::vector<CadCanvas::ConfrontanteEntry> entries,
-            const std::vector<QPointF>& ring, double d, double textHeight, bool applyDrawingPositions) {
+            const std::vector<QPointF>& ring, double d, double textHeight,
+            bool applyDrawingPositions) {
   lerPosicoes(c, o, w.posicoesRotulosConfrontantes, w.rotacoesRotulosConfrontantes);
   if (applyDrawingPositions) aplicarPosicoesConfrontantes(w.posicoesRotulosConfrontantes, entries);
   c.setConfrontantesForPerimeter(o, entries);  // the one undo snapshot of the change
@@ -158,7 +168,8 @@ void MainWindow::lerPosicoesConfrontantesDoDesenho(int objectIndex) {
   posicoesRotulosConfrontantes.clear();
   rotacoesRotulosConfrontantes.clear();
   if (CadCanvas* c = canvas())
-    ConfrontantesRoad::lerPosicoes(*c, objectIndex, posicoesRotulosConfrontantes, rotacoesRotulosConfrontantes);
+    ConfrontantesRoad::lerPosicoes(*c, objectIndex, posicoesRotulosConfrontantes,
+                                   rotacoesRotulosConfrontantes);
 }
 
 void MainWindow::regenerateConfrontanteLabels(int objectIndex, const std::vector<QPointF>& ring,

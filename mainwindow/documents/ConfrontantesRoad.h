@@ -21,11 +21,13 @@ void aplicarPosicoesConfrontantes(const QHash<QString, QPointF>& positions,
 void lerPosicoes(const CadCanvas& canvas, int objectIndex, QHash<QString, QPointF>& positions,
                  QHash<QString, double>& rotations);
 // Replaces the perimeter's labels; `snapshot` false when the caller's store took it.
-void reescreverRotulos(CadCanvas& canvas, int objectIndex, const std::vector<QPointF>& ring, double scaleDenominator,
-                       double textHeight, const QHash<QString, double>& rotations, bool snapshot);
+void reescreverRotulos(CadCanvas& canvas, int objectIndex, const std::vector<QPointF>& ring,
+                       double scaleDenominator, double textHeight,
+                       const QHash<QString, double>& rotations, bool snapshot);
 // The four steps. `applyDrawingPositions` false when the entries already carry the
 // places read when their dialog opened (and those the user changed there since).
-void gravar(MainWindow& window, CadCanvas& canvas, int objectIndex, std::vector<CadCanvas::ConfrontanteEntry> entries,
-            const std::vector<QPointF>& ring, double scaleDenominator, double textHeight, bool applyDrawingPositions);
+void gravar(MainWindow& window, CadCanvas& canvas, int objectIndex,
+            std::vector<CadCanvas::ConfrontanteEntry> entries, const std::vector<QPointF>& ring,
+            double scaleDenominator, double textHeight, bool applyDrawingPositions);
 
 }  // namespace ConfrontantesRoad

@@ -21,7 +21,9 @@ namespace {
 const QString kTitle = QStringLiteral("Inserir Confrontantes");
 constexpr double kSame = 0.01;
 
-bool samePoint(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= kSame; }
+bool samePoint(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y()) <= kSame;
+}
 
 // The closed ring of a polyline object without its closing vertex, or nothing.
 std::vector<QPointF> closedRingOf(const CadCanvas& c, int index) {
@@ -38,7 +40,9 @@ bool sameRing(const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
   return true;
 }
 
-QString decimalComma(double v) { return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString decimalComma(double v) {
+  return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 }  // namespace
 
 void MainWindow::activateInsertConfrontantes() {
@@ -83,16 +87,20 @@ void MainWindow::finishInsertConfrontantesPick(const std::vector<QPointF>& picke
     return;
   }
   std::vector<QPointF> ring(closed.begin(), closed.end() - 1);
-  const int objectIndex = c->objectIndexForGeometry(CadCanvas::Vertices(closed.begin(), closed.end()));
+  const int objectIndex =
+      c->objectIndexForGeometry(CadCanvas::Vertices(closed.begin(), closed.end()));
   if (objectIndex < 0) {
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Não foi possível identificar o objeto do perímetro clicado."));
+    MrvdMsg::warning(this, kTitle,
+                     QStringLiteral("Não foi possível identificar o objeto do perímetro clicado."));
     appendCommand(kTitle + QStringLiteral(" — objeto não identificado; nada foi alterado"));
     focusCommandLine();
     return;
   }
-  appendCommand(kTitle + QStringLiteral(" — clique nas linhas tracejadas de divisão (uma ponta de cada uma toca o "
-                                        "vértice onde a confrontação muda); clicar de novo numa marca desmarca; "
-                                        "Enter/Espaço termina (mín. 2 marcas), ESC cancela"));
+  appendCommand(
+      kTitle +
+      QStringLiteral(" — clique nas linhas tracejadas de divisão (uma ponta de cada uma toca o "
+                     "vértice onde a confrontação muda); clicar de novo numa marca desmarca; "
+                     "Enter/Espaço termina (mín. 2 marcas), ESC cancela"));
   c->startConfrontanteMarkerPick(ring, [this, c, objectIndex, ring](const std::set<int>& marks) {
     if (!c || c != canvas()) {
       focusCommandLine();
@@ -103,7 +111,8 @@ void MainWindow::finishInsertConfrontantesPick(const std::vector<QPointF>& picke
   c->setFocus();
 }
 
-void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring, std::set<int> marks) {
+void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPointF> ring,
+                                              std::set<int> marks) {
   QPointer<CadCanvas> c(canvas());
   if (!c) {
     focusCommandLine();
@@ -124,8 +133,11 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     entries[std::size_t(i)].vertexEnd = m[std::size_t((i + 1) % k)] + 1;
   }
 
-  const std::vector<CadCanvas::ConfrontanteEntry> stored = c->confrontantesForPerimeter(ring, objectIndex, true);
-  auto ringVertex = [&ring, n](int number) { return ring[std::size_t(((number - 1) % n + n) % n)]; };
+  const std::vector<CadCanvas::ConfrontanteEntry> stored =
+      c->confrontantesForPerimeter(ring, objectIndex, true);
+  auto ringVertex = [&ring, n](int number) {
+    return ring[std::size_t(((number - 1) % n + n) % n)];
+  };
   int filled = 0;
   for (CadCanvas::ConfrontanteEntry& fresh : entries) {
     for (const CadCanvas::ConfrontanteEntry& s : stored) {
@@ -143,9 +155,11 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     }
   }
   if (filled > 0)
-    appendCommand(kTitle + QStringLiteral(" — %1 trecho(s) já cadastrado(s) vieram preenchidos (os mesmos dados usados "
-                                          "no Gerar Anuência(s))")
-                               .arg(filled));
+    appendCommand(kTitle +
+                  QStringLiteral(
+                      " — %1 trecho(s) já cadastrado(s) vieram preenchidos (os mesmos dados usados "
+                      "no Gerar Anuência(s))")
+                      .arg(filled));
 
   // Label places the user left in the drawing, by stretch key of the stretches as marked now.
   std::vector<CadCanvas::ConfrontanteEntry> work = entries;
@@ -183,10 +197,12 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
   // Fitted to the screen, at the place the last one was left when that is still on a screen.
   QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : geometry();
-  dialog->resize(std::min(dialog->width(), area.width() - 40), std::min(dialog->height(), area.height() - 40));
+  dialog->resize(std::min(dialog->width(), area.width() - 40),
+                 std::min(dialog->height(), area.height() - 40));
   QRect frame(QPoint(0, 0), dialog->size());
   frame.moveCenter(area.center());
-  if (posicaoDialogoConfrontantes != QPoint(-1, -1) && QGuiApplication::screenAt(posicaoDialogoConfrontantes))
+  if (posicaoDialogoConfrontantes != QPoint(-1, -1) &&
+      QGuiApplication::screenAt(posicaoDialogoConfrontantes))
     frame.moveTopLeft(posicaoDialogoConfrontantes);
   dialog->move(frame.topLeft());
   dialogoConfrontantes = dialog;
@@ -205,7 +221,9 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
       return;
     }
     if (!sameRing(closedRingOf(*c, objectIndex), ring)) {
-      appendCommand(kTitle + QStringLiteral(" — o perímetro mudou desde que a janela foi aberta; nada foi salvo."));
+      appendCommand(
+          kTitle +
+          QStringLiteral(" — o perímetro mudou desde que a janela foi aberta; nada foi salvo."));
       focusCommandLine();
       return;
     }
@@ -215,7 +233,8 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     ConfrontanteLabels::fillTrechoPositions(saved, ring);
     ConfrontantesRoad::gravar(*this, *c, objectIndex, saved, ring, scale, labelHeight, false);
     appendCommand(kTitle + QStringLiteral(" — %1 trecho(s) salvo(s) na escala 1:%2, texto %3")
-                               .arg(QString::number(saved.size()), QString::number(std::llround(scale)),
+                               .arg(QString::number(saved.size()),
+                                    QString::number(std::llround(scale)),
                                     decimalComma(labelHeight)));
     focusCommandLine();
   });
@@ -230,7 +249,8 @@ bool MainWindow::reopenConfrontantesForLabel(CadCanvas* c, const QString& infoRo
   const std::vector<QPointF> ring = closedRingOf(*c, objectIndex);
   if (ring.empty()) return false;
   const int n = int(ring.size());
-  std::vector<CadCanvas::ConfrontanteEntry> entries = c->confrontantesForPerimeter(ring, objectIndex, false);
+  std::vector<CadCanvas::ConfrontanteEntry> entries =
+      c->confrontantesForPerimeter(ring, objectIndex, false);
   if (entries.empty())
     for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes)
       if (e.perimeterObjectIndex == objectIndex) entries.push_back(e);
@@ -247,7 +267,8 @@ bool MainWindow::reopenConfrontantesForLabel(CadCanvas* c, const QString& infoRo
     int best = -1;
     double bestDistance = kSame;
     for (int v : vertices.within(first, kSame)) {
-      const double dist = std::hypot(ring[std::size_t(v)].x() - first.x(), ring[std::size_t(v)].y() - first.y());
+      const double dist =
+          std::hypot(ring[std::size_t(v)].x() - first.x(), ring[std::size_t(v)].y() - first.y());
       if (dist <= bestDistance) {  // ascending indices: on equal distance the later vertex
         bestDistance = dist;
         best = v;
@@ -269,7 +290,8 @@ bool MainWindow::reopenConfrontantesForLabel(CadCanvas* c, const QString& infoRo
     for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes) {
       if (e.perimeterObjectIndex != objectIndex) continue;
       if (s++ == stretch) {
-        if (!e.trechoVertexPositions.isEmpty()) pontoRotuloConfrontante = e.trechoVertexPositions.front();
+        if (!e.trechoVertexPositions.isEmpty())
+          pontoRotuloConfrontante = e.trechoVertexPositions.front();
         break;
       }
     }

@@ -30,8 +30,8 @@ CadCanvas::PropertyInfoBlock blocoDoMemorial(CadCanvas* c) {
   const int n = int(c->infoBlocks.size());
   for (int i = 0; i < n; ++i) {
     const CadCanvas::PropertyInfoBlock b = c->infoBlockAt(i);
-    if (!b.imovel.trimmed().isEmpty() || !b.municipioComarca.trimmed().isEmpty() || !b.areaTotal.trimmed().isEmpty() ||
-        !b.proprietarios.isEmpty())
+    if (!b.imovel.trimmed().isEmpty() || !b.municipioComarca.trimmed().isEmpty() ||
+        !b.areaTotal.trimmed().isEmpty() || !b.proprietarios.isEmpty())
       return b;
   }
   return c->infoBlockAt(0);
@@ -53,7 +53,9 @@ int fillMemorialConfrontantesFromDrawing(CadCanvas* c, QList<Memorial::Vertex>& 
     const QString k = p.name.trimmed();
     if (!at.contains(k)) at.insert(k, QPointF(p.x, p.y));
   }
-  const auto near = [](const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= 0.5; };
+  const auto near = [](const QPointF& a, const QPointF& b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y()) <= 0.5;
+  };
   int previous = -2, count = 0;
   for (int k = 0; k < n; ++k) {
     const auto a = at.constFind(vertices[k].codigo.trimmed());
@@ -63,7 +65,8 @@ int fillMemorialConfrontantesFromDrawing(CadCanvas* c, QList<Memorial::Vertex>& 
       for (int e = 0; e < int(c->confrontantes.size()) && found < 0; ++e) {
         const QList<QPointF>& pts = c->confrontantes[std::size_t(e)].trechoVertexPositions;
         for (int i = 1; i < int(pts.size()); ++i) {
-          if ((near(pts[i - 1], *a) && near(pts[i], *b)) || (near(pts[i - 1], *b) && near(pts[i], *a))) {
+          if ((near(pts[i - 1], *a) && near(pts[i], *b)) ||
+              (near(pts[i - 1], *b) && near(pts[i], *a))) {
             found = e;
             break;
           }
@@ -94,8 +97,12 @@ void MainWindow::generateMemorialStep() {
   }
   QPointer<CadCanvas> drawing = canvas();
   if (!drawing) return;
-  appendCommand(startAtClick ? QStringLiteral("MEMORIAL DESCRITIVO — clique no perímetro fechado (início no ponto clicado)")
-                             : QStringLiteral("MEMORIAL DESCRITIVO — clique no perímetro fechado (início no vértice mais ao norte)"));
+  appendCommand(
+      startAtClick
+          ? QStringLiteral(
+                "MEMORIAL DESCRITIVO — clique no perímetro fechado (início no ponto clicado)")
+          : QStringLiteral("MEMORIAL DESCRITIVO — clique no perímetro fechado (início no vértice "
+                           "mais ao norte)"));
   drawing->startOpenPolylinePick(
       [this, startAtClick](const std::vector<QPointF>& points, const QPointF& click) {
         memorialEmAndamento = true;
@@ -106,7 +113,8 @@ void MainWindow::generateMemorialStep() {
   drawing->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList& headers, double area, double perimeter) {
+void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList& headers,
+                                          double area, double perimeter) {
   if (!table) return;
   const int cDe = headers.indexOf(QStringLiteral("De"));
   const int cAz = headers.indexOf(QStringLiteral("Azimute"));
@@ -119,7 +127,8 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
   const int cConf = headers.indexOf(QStringLiteral("Confrontante"));
   if (cDe < 0 || cAz < 0 || cDist < 0 || cLon < 0 || cLat < 0) {
     MrvdMsg::warning(this, kTitulo,
-                     QStringLiteral("A tabela precisa ter as colunas De, Azimute, Dist. (m), Longitude e Latitude marcadas (veja os "
+                     QStringLiteral("A tabela precisa ter as colunas De, Azimute, Dist. (m), "
+                                    "Longitude e Latitude marcadas (veja os "
                                     "quadradinhos no cabeçalho) para gerar o memorial."));
     return;
   }
@@ -143,21 +152,25 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
       copy.replace(QLatin1Char(','), QLatin1Char('.'));
       bool ok = false;
       const double z = copy.toDouble(&ok);
-      v.altitude = ok ? QString::number(z, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : shown;
+      v.altitude =
+          ok ? QString::number(z, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : shown;
     }
     vertices.append(v);
   }
   if (vertices.size() < 3) {
     MrvdMsg::warning(this, kTitulo,
-                     QStringLiteral("A tabela precisa ter pelo menos 3 vértices preenchidos (coluna De) para gerar o memorial."));
+                     QStringLiteral("A tabela precisa ter pelo menos 3 vértices preenchidos "
+                                    "(coluna De) para gerar o memorial."));
     return;
   }
   CadCanvas* c = canvas();
-  if (c && !headers.contains(QStringLiteral("Dist. (m)")) && headers.contains(QStringLiteral("Distância (m)")) &&
-      allBlank(vertices)) {
+  if (c && !headers.contains(QStringLiteral("Dist. (m)")) &&
+      headers.contains(QStringLiteral("Distância (m)")) && allBlank(vertices)) {
     DesenhoHost host;
     host.bind(this, c);
-    const QJsonObject conf = host.dados(QStringLiteral("sigefRetorno")).value(QStringLiteral("confrontantes")).toObject();
+    const QJsonObject conf = host.dados(QStringLiteral("sigefRetorno"))
+                                 .value(QStringLiteral("confrontantes"))
+                                 .toObject();
     int filled = 0;
     for (Memorial::Vertex& v : vertices) {
       const QString t = conf.value(v.codigo.trimmed()).toString();
@@ -167,11 +180,17 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
       }
     }
     if (filled > 0)
-      appendCommand(QStringLiteral("Gerar Memorial — %1 confrontação(ões) do memorial do SIGEF (Retorno SIGEF)").arg(filled));
+      appendCommand(
+          QStringLiteral(
+              "Gerar Memorial — %1 confrontação(ões) do memorial do SIGEF (Retorno SIGEF)")
+              .arg(filled));
   }
   if (c && allBlank(vertices)) {
     const int n = fillMemorialConfrontantesFromDrawing(c, vertices);
-    if (n > 0) appendCommand(QStringLiteral("Gerar Memorial — %1 confrontante(s) trazido(s) do Inserir Confrontantes").arg(n));
+    if (n > 0)
+      appendCommand(
+          QStringLiteral("Gerar Memorial — %1 confrontante(s) trazido(s) do Inserir Confrontantes")
+              .arg(n));
   }
 
   const CadCanvas::PropertyInfoBlock block = blocoDoMemorial(c);

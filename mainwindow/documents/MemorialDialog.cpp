@@ -4,8 +4,8 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -30,7 +30,10 @@ bool temDigitoNaoZero(const QString& t) {
 
 QString hoje() {
   const QDate d = QDate::currentDate();
-  return QStringLiteral("%1 de %2 de %3").arg(d.day()).arg(mesesPortugues().at(d.month() - 1)).arg(d.year());
+  return QStringLiteral("%1 de %2 de %3")
+      .arg(d.day())
+      .arg(mesesPortugues().at(d.month() - 1))
+      .arg(d.year());
 }
 
 }  // namespace
@@ -50,8 +53,8 @@ QString MemorialDialog::perimetroInicial(const QString& perimetroBloco, double p
   return brGrouped(perimeterM, 2) + QStringLiteral(" m");
 }
 
-MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners, double areaM2,
-                               double perimeterM, bool dark, QWidget* parent)
+MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners,
+                               double areaM2, double perimeterM, bool dark, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Gerar Memorial — dados do memorial descritivo"));
   resize(560, sizeHint().height());
@@ -59,12 +62,13 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   QSettings* s = lastFolderSettings();
 
   modelo = new QComboBox(this);
-  const QList<QPair<QString, int>> modelos = {{QStringLiteral("Memorial Corrido SIGEF"), 0},
-                                              {QStringLiteral("Memorial Corrido SIGEF (Sem Altitude)"), 4},
-                                              {QStringLiteral("Memorial Corrido Simples"), 1},
-                                              {QStringLiteral("Memorial Tabela SIGEF"), 2},
-                                              {QStringLiteral("Memorial Tabela SIGEF (Sem Altitude)"), 5},
-                                              {QStringLiteral("Memorial Tabela Simples"), 3}};
+  const QList<QPair<QString, int>> modelos = {
+      {QStringLiteral("Memorial Corrido SIGEF"), 0},
+      {QStringLiteral("Memorial Corrido SIGEF (Sem Altitude)"), 4},
+      {QStringLiteral("Memorial Corrido Simples"), 1},
+      {QStringLiteral("Memorial Tabela SIGEF"), 2},
+      {QStringLiteral("Memorial Tabela SIGEF (Sem Altitude)"), 5},
+      {QStringLiteral("Memorial Tabela Simples"), 3}};
   for (const auto& [nome, id] : modelos) modelo->addItem(nome, id);
   form->addRow(QStringLiteral("Modelo:"), modelo);
 
@@ -75,30 +79,38 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   };
   imovel = line(QStringLiteral("Imóvel:"), block.imovel);
   proprietario = line(QStringLiteral("Proprietário(a):"), owners);
-  matricula = line(QStringLiteral("Matrícula:"), block.matricula.isEmpty() ? QStringLiteral("Posse") : block.matricula);
+  matricula = line(QStringLiteral("Matrícula:"),
+                   block.matricula.isEmpty() ? QStringLiteral("Posse") : block.matricula);
   municipio = line(QStringLiteral("Município/Comarca:"), block.municipioComarca);
   cep = line(QStringLiteral("CEP:"), block.cep);
   ccir = line(QStringLiteral("CCIR:"), block.ccir);
   bairro = line(QStringLiteral("Bairro:"), block.localizacao);
-  estado = line(QStringLiteral("Estado:"), block.estado.isEmpty() ? QStringLiteral("S.P.") : block.estado);
+  estado = line(QStringLiteral("Estado:"),
+                block.estado.isEmpty() ? QStringLiteral("S.P.") : block.estado);
   area = line(QStringLiteral("Área:"), areaInicial(block.areaTotal, areaM2));
   perimetro = line(QStringLiteral("Perímetro:"), perimetroInicial(block.perimetro, perimeterM));
   cidadeUf = line(QStringLiteral("Cidade/UF (assinatura):"), block.municipioComarca);
   data = line(QStringLiteral("Data (assinatura):"), hoje());
-  responsavel = line(QStringLiteral("Responsável Técnico:"), s->value(QStringLiteral("Profissional/nome")).toString());
+  responsavel = line(QStringLiteral("Responsável Técnico:"),
+                     s->value(QStringLiteral("Profissional/nome")).toString());
   responsavel->setPlaceholderText(QStringLiteral("Nome do responsável técnico"));
 
-  credenciais = new QPlainTextEdit(s->value(QStringLiteral("Profissional/credenciais")).toString(), this);
+  credenciais =
+      new QPlainTextEdit(s->value(QStringLiteral("Profissional/credenciais")).toString(), this);
   credenciais->setFixedHeight(90);
-  credenciais->setPlaceholderText(
-      QStringLiteral("ex.:\nEngenheiro Agrimensor - CREA: 0000000000/D\nCredenciado no INCRA - código XXXX"));
+  credenciais->setPlaceholderText(QStringLiteral(
+      "ex.:\nEngenheiro Agrimensor - CREA: 0000000000/D\nCredenciado no INCRA - código XXXX"));
   credenciais->setStyleSheet(
-      dark ? QStringLiteral("QPlainTextEdit{background:#181b1f;color:#f4f5f6;border:1px solid #46505a;border-radius:2px;"
+      dark ? QStringLiteral("QPlainTextEdit{background:#181b1f;color:#f4f5f6;border:1px solid "
+                            "#46505a;border-radius:2px;"
                             "padding:3px 6px;selection-background-color:#0e639c;}")
-           : QStringLiteral("QPlainTextEdit{background:#ffffff;color:#202225;border:1px solid #b9b9b9;border-radius:2px;"
-                            "padding:3px 6px;selection-background-color:#0e639c;selection-color:white;}"));
+           : QStringLiteral(
+                 "QPlainTextEdit{background:#ffffff;color:#202225;border:1px solid "
+                 "#b9b9b9;border-radius:2px;"
+                 "padding:3px 6px;selection-background-color:#0e639c;selection-color:white;}"));
   form->addRow(QStringLiteral("Credenciais (uma por linha):"), credenciais);
-  lembrar = new QCheckBox(QStringLiteral("Lembrar responsável técnico e credenciais neste computador"), this);
+  lembrar = new QCheckBox(
+      QStringLiteral("Lembrar responsável técnico e credenciais neste computador"), this);
   lembrar->setChecked(true);
   form->addRow(QString(), lembrar);
 
@@ -117,8 +129,9 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   tl->addWidget(removerTimbrado);
   form->addRow(QStringLiteral("Papel timbrado:"), timbradoRow);
   connect(importarTimbrado, &QPushButton::clicked, this, [this] {
-    const QString f = MrvdFile::getOpenFileName(this, QStringLiteral("Importar Timbrado"), QString(),
-                                                QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+    const QString f =
+        MrvdFile::getOpenFileName(this, QStringLiteral("Importar Timbrado"), QString(),
+                                  QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
     if (f.isEmpty()) return;
     timbrado = f;
     timbradoLabel->setText(QFileInfo(f).fileName());
@@ -162,8 +175,9 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   CertificateChoice::fillCombo(certificado, certificados, last);
   connect(certificado, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
     if (certificado->itemData(i).toString() != QLatin1String("pfx")) return;
-    const QString f = MrvdFile::getOpenFileName(this, QStringLiteral("Certificado A1 (.pfx)"), pfxPath,
-                                                QStringLiteral("Certificado A1 (*.pfx *.p12)"));
+    const QString f =
+        MrvdFile::getOpenFileName(this, QStringLiteral("Certificado A1 (.pfx)"), pfxPath,
+                                  QStringLiteral("Certificado A1 (*.pfx *.p12)"));
     if (f.isEmpty()) return;
     pfxPath = f;
     certificado->setItemText(i, QStringLiteral("Arquivo .pfx: ") + QFileInfo(f).fileName());
@@ -175,21 +189,30 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   sl->setSpacing(0);
   selo = new QButtonGroup(this);
   selo->setExclusive(true);
-  const QStringList seloTextos = {QStringLiteral("Última folha"), QStringLiteral("Todas as folhas"), QStringLiteral("Invisível")};
+  const QStringList seloTextos = {QStringLiteral("Última folha"), QStringLiteral("Todas as folhas"),
+                                  QStringLiteral("Invisível")};
   for (int id = 0; id < 3; ++id) {
     auto* b = new QPushButton(seloTextos[id], seloRow);
     b->setCheckable(true);
     b->setObjectName(QStringLiteral("memorialSelo%1").arg(id));
-    QString css = QStringLiteral("QPushButton{border-radius:0;%1%2} QPushButton:checked{background:#0e639c;border-color:#1683c5;color:white;}")
-                      .arg(id == 0 ? QStringLiteral("border-top-left-radius:4px;border-bottom-left-radius:4px;") : QString(),
-                           id == 2 ? QStringLiteral("border-top-right-radius:4px;border-bottom-right-radius:4px;") : QString());
+    QString css =
+        QStringLiteral(
+            "QPushButton{border-radius:0;%1%2} "
+            "QPushButton:checked{background:#0e639c;border-color:#1683c5;color:white;}")
+            .arg(id == 0
+                     ? QStringLiteral("border-top-left-radius:4px;border-bottom-left-radius:4px;")
+                     : QString(),
+                 id == 2
+                     ? QStringLiteral("border-top-right-radius:4px;border-bottom-right-radius:4px;")
+                     : QString());
     if (id > 0) css += QStringLiteral("QPushButton{border-left:none;}");
     b->setStyleSheet(css);
     selo->addButton(b, id);
     sl->addWidget(b);
   }
   sl->addStretch(1);
-  selo->button(std::clamp(s->value(QStringLiteral("Memorial/selo"), 0).toInt(), 0, 2))->setChecked(true);
+  selo->button(std::clamp(s->value(QStringLiteral("Memorial/selo"), 0).toInt(), 0, 2))
+      ->setChecked(true);
   fl->addRow(QStringLiteral("Selo:"), seloRow);
   bl->addWidget(formAssinatura);
   gl->addWidget(blocoAssinatura);
@@ -199,7 +222,8 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   dica->setStyleSheet(QStringLiteral("color:#4e555c;"));
   gl->addWidget(dica);
   form->addRow(group);
-  for (QCheckBox* b : {saidaDocx, saidaPdf, assinar}) connect(b, &QCheckBox::toggled, this, [this] { atualizarSaidas(); });
+  for (QCheckBox* b : {saidaDocx, saidaPdf, assinar})
+    connect(b, &QCheckBox::toggled, this, [this] { atualizarSaidas(); });
   atualizarSaidas();
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -223,14 +247,17 @@ void MemorialDialog::atualizarSaidas() {
   QStringList nomes;
   if (saidaDocx->isChecked()) nomes << QStringLiteral("Memorial.docx");
   if (saidaPdf->isChecked())
-    nomes << (assinar->isChecked() ? QStringLiteral("Memorial_assinado.pdf") : QStringLiteral("Memorial.pdf"));
-  dica->setText(nomes.isEmpty() ? QStringLiteral("Marque pelo menos um arquivo.")
-                                : QStringLiteral("Salva lado a lado: ") + nomes.join(QStringLiteral(" e ")));
+    nomes << (assinar->isChecked() ? QStringLiteral("Memorial_assinado.pdf")
+                                   : QStringLiteral("Memorial.pdf"));
+  dica->setText(nomes.isEmpty()
+                    ? QStringLiteral("Marque pelo menos um arquivo.")
+                    : QStringLiteral("Salva lado a lado: ") + nomes.join(QStringLiteral(" e ")));
 }
 
 void MemorialDialog::aceitar() {
   if (!saidaDocx->isChecked() && !saidaPdf->isChecked()) {
-    MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"), QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
+    MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
+                     QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
     return;
   }
   // The area goes into the memorial as typed; one the memorial cannot read as hectares
@@ -239,7 +266,8 @@ void MemorialDialog::aceitar() {
   Memorial::areaHectares(area->text(), &ok);
   if (!ok) {
     MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
-                     QStringLiteral("Não entendi a área “%1” — escreva em hectares, ex.: 12,5 ha.").arg(area->text()));
+                     QStringLiteral("Não entendi a área “%1” — escreva em hectares, ex.: 12,5 ha.")
+                         .arg(area->text()));
     area->setFocus();
     return;
   }

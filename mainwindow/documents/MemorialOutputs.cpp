@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -31,13 +31,15 @@ const QString kTitulo = QStringLiteral("Gerar Memorial");
 bool replaceOthers(QWidget* parent, const QStringList& planned, const QString& chosen) {
   QStringList existing;
   for (const QString& p : planned)
-    if (QFileInfo(p).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(p))
+    if (QFileInfo(p).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() &&
+        QFileInfo::exists(p))
       existing << QFileInfo(p).fileName();
   if (existing.isEmpty()) return true;
   QMessageBox box(parent);
   box.setWindowTitle(kTitulo);
   box.setTextFormat(Qt::PlainText);
-  box.setText(QStringLiteral("Estes arquivos já existem e serão substituídos:\n• ") + existing.join(QStringLiteral("\n• ")));
+  box.setText(QStringLiteral("Estes arquivos já existem e serão substituídos:\n• ") +
+              existing.join(QStringLiteral("\n• ")));
   QPushButton* yes = box.addButton(QStringLiteral("Substituir"), QMessageBox::AcceptRole);
   box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
@@ -50,27 +52,36 @@ bool replaceOthers(QWidget* parent, const QStringList& planned, const QString& c
 
 QString memorialModelTag(int modelo) {
   switch (modelo) {
-    case 1: return QStringLiteral("Corrido_Simples");
-    case 2: return QStringLiteral("Tabela_SIGEF");
-    case 3: return QStringLiteral("Tabela_Simples");
-    case 4: return QStringLiteral("Corrido_SIGEF_Sem_Altitude");
-    case 5: return QStringLiteral("Tabela_SIGEF_Sem_Altitude");
-    default: return QStringLiteral("Corrido_SIGEF");
+    case 1:
+      return QStringLiteral("Corrido_Simples");
+    case 2:
+      return QStringLiteral("Tabela_SIGEF");
+    case 3:
+      return QStringLiteral("Tabela_Simples");
+    case 4:
+      return QStringLiteral("Corrido_SIGEF_Sem_Altitude");
+    case 5:
+      return QStringLiteral("Tabela_SIGEF_Sem_Altitude");
+    default:
+      return QStringLiteral("Corrido_SIGEF");
   }
 }
 
 QString memorialProposedName(int modelo, const QString& imovel) {
-  QString name = QStringLiteral("Memorial_%1_%2.docx")
-                     .arg(memorialModelTag(modelo), imovel.isEmpty() ? QStringLiteral("Descritivo") : imovel);
+  QString name =
+      QStringLiteral("Memorial_%1_%2.docx")
+          .arg(memorialModelTag(modelo), imovel.isEmpty() ? QStringLiteral("Descritivo") : imovel);
   for (QChar& ch : name) {
     const char16_t u = ch.unicode();
-    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.';
+    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                      u == '_' || u == '-' || u == '.';
     if (!keep) ch = QLatin1Char('_');
   }
   return name;
 }
 
-void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data, const CadCanvas::PropertyInfoBlock& block) {
+void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
+                          const CadCanvas::PropertyInfoBlock& block) {
   QSettings* s = lastFolderSettings();
   const bool word = d.saidaDocx->isChecked();
   const bool pdf = d.saidaPdf->isChecked();
@@ -88,7 +99,8 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
       choice.password.wipe();
       MrvdMsg::warning(&w, kTitulo,
                        QStringLiteral("Não dá para assinar o PDF: ") + reason +
-                           QStringLiteral(".\n\nO memorial não foi gerado. Desmarque \"Assinar o PDF\" ou escolha outro certificado."));
+                           QStringLiteral(".\n\nO memorial não foi gerado. Desmarque \"Assinar o "
+                                          "PDF\" ou escolha outro certificado."));
       return;
     }
     CertificateChoice::remember(choice);
@@ -98,7 +110,8 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   // The drawing may have closed while the dialog was open: it then identifies no project.
   CadCanvas* c = w.canvas();
   for (const CadCanvas::PropertyInfoOwner& o : donosParaDocumentos(c, block))
-    if (!o.nome.trimmed().isEmpty()) data.proprietarios.append({o.nome.trimmed(), o.cpfCnpj.trimmed()});
+    if (!o.nome.trimmed().isEmpty())
+      data.proprietarios.append({o.nome.trimmed(), o.cpfCnpj.trimmed()});
   data.imovel = d.imovel->text();
   data.proprietario = d.proprietario->text();
   data.matricula = d.matricula->text();
@@ -133,7 +146,8 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
     filter = QStringLiteral("PDF (*.pdf)");
   }
   const QString start = projectDocumentsFolder(filePath, drawingName) + QLatin1Char('/') + proposed;
-  const QString chosen = MrvdFile::getSaveFileName(&w, QStringLiteral("Salvar Memorial Descritivo"), start, filter);
+  const QString chosen =
+      MrvdFile::getSaveFileName(&w, QStringLiteral("Salvar Memorial Descritivo"), start, filter);
   if (chosen.isEmpty()) {
     choice.password.wipe();
     return;
@@ -189,7 +203,8 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
         written << signedPath;
       } else {
         written << pdfPath;
-        warnings << QStringLiteral("assinatura: ") + signError + QStringLiteral(" (o PDF ficou salvo sem assinatura)");
+        warnings << QStringLiteral("assinatura: ") + signError +
+                        QStringLiteral(" (o PDF ficou salvo sem assinatura)");
       }
     }
   }
@@ -197,27 +212,34 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
 
   c = w.canvas();
   setProjectDocumentsFolder(filePath, drawingName, written.isEmpty() ? QString() : written.first());
-  for (const QString& f : written) w.appendCommand(QStringLiteral("Gerar Memorial — salvo em ") + f);
+  for (const QString& f : written)
+    w.appendCommand(QStringLiteral("Gerar Memorial — salvo em ") + f);
 
   QMessageBox box(&w);
   box.setWindowTitle(kTitulo);
   // Plain text: the card shows the headline in bold already, and the file names and error
   // texts below come from outside and must never read as markup.
   box.setTextFormat(Qt::PlainText);
-  box.setText(signedNow ? QStringLiteral("Memorial gerado e assinado.") : QStringLiteral("Memorial gerado."));
+  box.setText(signedNow ? QStringLiteral("Memorial gerado e assinado.")
+                        : QStringLiteral("Memorial gerado."));
   QStringList names;
   for (const QString& f : written) names << QFileInfo(f).fileName();
   QString info = names.join(QLatin1Char('\n'));
   if (signedNow) {
     QString holder, document;
     PdfSign::splitIcpCommonName(choice.certificate.commonName, &holder, &document);
-    const QString host = s->value(QStringLiteral("Memorial/validadorAssinatura"), QStringLiteral("validar.iti.gov.br")).toString();
-    info += QStringLiteral("\n\nAssinado por ") + holder + (document.isEmpty() ? QString() : QStringLiteral(" (") + document + QLatin1Char(')')) +
+    const QString host = s->value(QStringLiteral("Memorial/validadorAssinatura"),
+                                  QStringLiteral("validar.iti.gov.br"))
+                             .toString();
+    info += QStringLiteral("\n\nAssinado por ") + holder +
+            (document.isEmpty() ? QString() : QStringLiteral(" (") + document + QLatin1Char(')')) +
             QStringLiteral(". Confira em ") + host + QLatin1Char('.');
   }
-  if (!warnings.isEmpty()) info += QStringLiteral("\n\nAtenção:\n• ") + warnings.join(QStringLiteral("\n• "));
+  if (!warnings.isEmpty())
+    info += QStringLiteral("\n\nAtenção:\n• ") + warnings.join(QStringLiteral("\n• "));
   box.setInformativeText(info);
-  QPushButton* others = box.addButton(QStringLiteral("Assinar outros PDFs..."), QMessageBox::ActionRole);
+  QPushButton* others =
+      box.addButton(QStringLiteral("Assinar outros PDFs..."), QMessageBox::ActionRole);
   QPushButton* folder = box.addButton(QStringLiteral("Abrir pasta"), QMessageBox::ActionRole);
   box.addButton(QMessageBox::Ok);
   MrvdMsg::style(&box, warnings.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);

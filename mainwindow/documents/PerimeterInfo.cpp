@@ -29,7 +29,8 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   const bool closed = gap <= 0.01;
   const auto segments = [](const std::vector<QPointF>& v) {
     double s = 0;
-    for (std::size_t i = 1; i < v.size(); ++i) s += std::hypot(v[i].x() - v[i - 1].x(), v[i].y() - v[i - 1].y());
+    for (std::size_t i = 1; i < v.size(); ++i)
+      s += std::hypot(v[i].x() - v[i - 1].x(), v[i].y() - v[i - 1].y());
     return s;
   };
   int count = int(pts.size());
@@ -63,7 +64,8 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   auto* lay = new QVBoxLayout(dialog);
   lay->setContentsMargins(16, 14, 16, 14);
   lay->setSpacing(8);
-  const QString warnCss = dark ? QStringLiteral("color:#ffb74d;padding-bottom:4px;") : QStringLiteral("color:#b45309;padding-bottom:4px;");
+  const QString warnCss = dark ? QStringLiteral("color:#ffb74d;padding-bottom:4px;")
+                               : QStringLiteral("color:#b45309;padding-bottom:4px;");
   const auto warning = [&](const QString& text, const QString& name) {
     auto* l = new QLabel(text, dialog);
     l->setTextFormat(Qt::PlainText);
@@ -76,7 +78,8 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   if (closed) {
     const RepeatedPerimeterReport report = repeatedPerimeterReport(c, pts);
     if (!report.repeatedPairs.isEmpty() || report.duplicateObject >= 0) {
-      warning(QStringLiteral("⚠ ") + repeatedPerimeterText(report, pts, c), QStringLiteral("repeatedPerimeterWarning"));
+      warning(QStringLiteral("⚠ ") + repeatedPerimeterText(report, pts, c),
+              QStringLiteral("repeatedPerimeterWarning"));
       if (!report.repeatedPairs.isEmpty()) {
         for (const auto& pair : report.repeatedPairs)
           for (int k : {pair.first, pair.second})
@@ -93,8 +96,10 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
     }
     crosses = polygonHasSelfIntersection(ring);
     if (crosses)
-      warning(QStringLiteral("⚠ Este contorno se cruza sobre si mesmo (os vértices não seguem a sequência real do perímetro) — a área "
-                             "e o perímetro abaixo provavelmente NÃO representam o contorno pretendido."),
+      warning(QStringLiteral(
+                  "⚠ Este contorno se cruza sobre si mesmo (os vértices não seguem a sequência "
+                  "real do perímetro) — a área "
+                  "e o perímetro abaixo provavelmente NÃO representam o contorno pretendido."),
               QString());
   }
   auto* heading = new QLabel(QStringLiteral("ÁREA TOTAL"), dialog);
@@ -118,14 +123,17 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   };
   QString copy;
   if (closed) {
-    const QString m2 = brGrouped(area, 2), ha = brGrouped(area / 10000, 4), alq = brGrouped(area / 24200, 4), per = brGrouped(perimeter, 2);
+    const QString m2 = brGrouped(area, 2), ha = brGrouped(area / 10000, 4),
+                  alq = brGrouped(area / 24200, 4), per = brGrouped(perimeter, 2);
     row(QStringLiteral("Situação:"), QStringLiteral("Fechado"));
     row(QStringLiteral("Vértices:"), QString::number(count));
     row(QStringLiteral("Área:"), m2 + QStringLiteral(" m²"));
     row(QStringLiteral("Área (ha):"), ha + QStringLiteral(" ha"));
     row(QStringLiteral("Área (alqueires):"), alq + QStringLiteral(" alq"));
     row(QStringLiteral("Perímetro:"), per + QStringLiteral(" m"));
-    copy = QStringLiteral("Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: %1\nÁrea: %2 m²\nÁrea: %3 ha\nÁrea: %4 alq\nPerímetro: %5 m")
+    copy = QStringLiteral(
+               "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: %1\nÁrea: %2 "
+               "m²\nÁrea: %3 ha\nÁrea: %4 alq\nPerímetro: %5 m")
                .arg(count)
                .arg(m2, ha, alq, per);
   } else {
@@ -133,11 +141,17 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
     row(QStringLiteral("Vértices:"), QString::number(count));
     row(QStringLiteral("Abertura:"), fmtBr(gap, 3) + QStringLiteral(" m"));
     row(QStringLiteral("Perímetro (percorrido):"), brGrouped(perimeter, 2) + QStringLiteral(" m"));
-    auto* note = new QLabel(QStringLiteral("Perímetro aberto — a abertura foi marcada no desenho com um círculo vermelho."), dialog);
+    auto* note = new QLabel(
+        QStringLiteral(
+            "Perímetro aberto — a abertura foi marcada no desenho com um círculo vermelho."),
+        dialog);
     note->setWordWrap(true);
-    note->setStyleSheet(dark ? QStringLiteral("color:#ff8a80;padding-top:4px;") : QStringLiteral("color:#c62828;padding-top:4px;"));
+    note->setStyleSheet(dark ? QStringLiteral("color:#ff8a80;padding-top:4px;")
+                             : QStringLiteral("color:#c62828;padding-top:4px;"));
     lay->addWidget(note);
-    copy = QStringLiteral("Marvendo — Informações do Perímetro\nSituação: Aberto\nVértices: %1\nAbertura: %2 m\nPerímetro (percorrido): %3 m")
+    copy = QStringLiteral(
+               "Marvendo — Informações do Perímetro\nSituação: Aberto\nVértices: %1\nAbertura: %2 "
+               "m\nPerímetro (percorrido): %3 m")
                .arg(count)
                .arg(fmtBr(gap, 3), fmtBr(perimeter, 2));
     c->flashOpenGap((pts.front() + pts.back()) / 2);
@@ -150,15 +164,19 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   buttons->addStretch(1);
   buttons->addWidget(fechar);
   lay->addLayout(buttons);
-  connect(copiar, &QPushButton::clicked, dialog, [copy] { QApplication::clipboard()->setText(copy); });
+  connect(copiar, &QPushButton::clicked, dialog,
+          [copy] { QApplication::clipboard()->setText(copy); });
   connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
   connect(dialog, &QDialog::finished, this, [this] { focusCommandLine(); });
   dialog->show();
   if (closed)
     appendCommand(QStringLiteral("Informações do Perímetro — fechado, %1 vértices%2")
                       .arg(count)
-                      .arg(crosses ? QStringLiteral(" (ATENÇÃO: contorno se cruza sobre si mesmo, área/perímetro provavelmente errados)")
+                      .arg(crosses ? QStringLiteral(" (ATENÇÃO: contorno se cruza sobre si mesmo, "
+                                                    "área/perímetro provavelmente errados)")
                                    : QString()));
   else
-    appendCommand(QStringLiteral("Informações do Perímetro — aberto, abertura de %1 m marcada no desenho").arg(fmtBr(gap, 3)));
+    appendCommand(
+        QStringLiteral("Informações do Perímetro — aberto, abertura de %1 m marcada no desenho")
+            .arg(fmtBr(gap, 3)));
 }

@@ -16,7 +16,8 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
   d.detentores = proprietariosDoDesenho(c);
   // The window's title and the owners file are named after the property; a request never
   // stored has none yet, the identification block has.
-  if (d.imovel.trimmed().isEmpty() && !c->infoBlocks.empty()) d.imovel = c->infoBlockAt(0).imovel.trimmed();
+  if (d.imovel.trimmed().isEmpty() && !c->infoBlocks.empty())
+    d.imovel = c->infoBlockAt(0).imovel.trimmed();
   QStringList pessoas;
   for (const CadCanvas::PropertyInfoOwner& o : donosDosDetentores(d.detentores))
     pessoas << o.nome + QLatin1Char('|') + o.cpfCnpj;
@@ -33,12 +34,15 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
   connect(dialog, &QDialog::accepted, this, [this, dialog, drawing, done] {
     // Stored into the drawing the window was opened on, never the one active now.
     if (!drawing) {
-      appendCommand(QStringLiteral("Inserir Proprietários — o desenho foi fechado; nada foi salvo."));
+      appendCommand(
+          QStringLiteral("Inserir Proprietários — o desenho foi fechado; nada foi salvo."));
       return;
     }
     gravarProprietarios(drawing, dialog->data().detentores);
-    appendCommand(QStringLiteral("Inserir Proprietários — %1 proprietário(s) salvos no desenho (salve o arquivo .mrvd)")
-                      .arg(dialog->data().detentores.size()));
+    appendCommand(
+        QStringLiteral(
+            "Inserir Proprietários — %1 proprietário(s) salvos no desenho (salve o arquivo .mrvd)")
+            .arg(dialog->data().detentores.size()));
     if (done) done();
   });
   dialog->setWindowModality(Qt::WindowModal);

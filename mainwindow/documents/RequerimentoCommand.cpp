@@ -25,8 +25,8 @@ CadCanvas::PropertyInfoBlock blocoDoRequerimento(CadCanvas* c) {
   const int n = int(c->infoBlocks.size());
   for (int i = 0; i < n; ++i) {
     const CadCanvas::PropertyInfoBlock b = c->infoBlockAt(i);
-    if (!b.imovel.trimmed().isEmpty() || !b.proprietarios.isEmpty() || !b.municipioComarca.trimmed().isEmpty() ||
-        !b.matricula.trimmed().isEmpty())
+    if (!b.imovel.trimmed().isEmpty() || !b.proprietarios.isEmpty() ||
+        !b.municipioComarca.trimmed().isEmpty() || !b.matricula.trimmed().isEmpty())
       return b;
   }
   return n > 0 ? c->infoBlockAt(0) : CadCanvas::PropertyInfoBlock();
@@ -68,11 +68,15 @@ Requerimento::Notificado notificadoDoTrecho(const CadCanvas::ConfrontanteEntry& 
   else if (e.imovelTipo == 2)
     n.titulo = QStringLiteral("Posse");
   else if (e.imovelTipo == 1)
-    n.titulo = numero.isEmpty() ? QStringLiteral("Transcrição") : QStringLiteral("Transc. %1").arg(numero);
+    n.titulo =
+        numero.isEmpty() ? QStringLiteral("Transcrição") : QStringLiteral("Transc. %1").arg(numero);
   else
-    n.titulo = numero.isEmpty() ? QStringLiteral("Matrícula") : QStringLiteral("Mat. %1").arg(numero);
-  const QString address = CadCanvas::ConfrontanteEntry::splitSemicolon(e.endereco).value(0).trimmed();
-  static const QRegularExpression cep(QStringLiteral("(?:CEP[:\\s]*)?\\b(\\d{2}\\.?\\d{3}-?\\d{3})\\b(.*)$"));
+    n.titulo =
+        numero.isEmpty() ? QStringLiteral("Matrícula") : QStringLiteral("Mat. %1").arg(numero);
+  const QString address =
+      CadCanvas::ConfrontanteEntry::splitSemicolon(e.endereco).value(0).trimmed();
+  static const QRegularExpression cep(
+      QStringLiteral("(?:CEP[:\\s]*)?\\b(\\d{2}\\.?\\d{3}-?\\d{3})\\b(.*)$"));
   const QRegularExpressionMatch m = cep.match(address);
   if (m.hasMatch()) {
     const QString rest = stripEnds(m.captured(2), true);
@@ -85,21 +89,25 @@ Requerimento::Notificado notificadoDoTrecho(const CadCanvas::ConfrontanteEntry& 
 }
 
 QString nomeArquivoRequerimento(const QString& imovel) {
-  QString base = QStringLiteral("Requerimento CRI - %1").arg(imovel.isEmpty() ? QStringLiteral("imóvel") : imovel);
+  QString base = QStringLiteral("Requerimento CRI - %1")
+                     .arg(imovel.isEmpty() ? QStringLiteral("imóvel") : imovel);
   // Reserved characters and control characters (a name read from a drawing may carry any).
   for (QChar& ch : base)
-    if (QStringLiteral("\\/:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control) ch = QLatin1Char('-');
+    if (QStringLiteral("\\/:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control)
+      ch = QLatin1Char('-');
   return base.left(100) + QStringLiteral(".docx");
 }
 
-Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF>& closed, QStringList* pessoas) {
+Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF>& closed,
+                                         QStringList* pessoas) {
   Requerimento::Data d;
   std::vector<CadCanvas::ConfrontanteEntry> entries;
   bool found = false;
   if (!closed.empty()) {
     const std::vector<QPointF> open(closed.begin(), closed.end() - 1);
     int index = c->objectIndexForGeometry(CadCanvas::Vertices(open.begin(), open.end()));
-    if (index < 0) index = c->objectIndexForGeometry(CadCanvas::Vertices(closed.begin(), closed.end()));
+    if (index < 0)
+      index = c->objectIndexForGeometry(CadCanvas::Vertices(closed.begin(), closed.end()));
     if (index >= 0) {
       found = true;
       entries = c->confrontantesForPerimeter(open, index, true);
@@ -108,7 +116,8 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
   const CadCanvas::PropertyInfoBlock b = blocoDoRequerimento(c);
   const QString municipio = b.municipioComarca.trimmed(), estado = b.estado.trimmed();
   if (!municipio.isEmpty()) {
-    const QString office = municipio.contains(QLatin1Char('/')) || municipio.contains(QLatin1Char('-')) || estado.isEmpty()
+    const QString office = municipio.contains(QLatin1Char('/')) ||
+                                   municipio.contains(QLatin1Char('-')) || estado.isEmpty()
                                ? municipio
                                : municipio + QLatin1Char('/') + estado;
     d.oficialDe = office.toUpper();
@@ -117,14 +126,19 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
   d.imovel = b.imovel.trimmed();
   d.matricula = b.matricula.trimmed();
   const QDate today = QDate::currentDate();
-  d.data = QStringLiteral("%1 de %2 de %3").arg(today.day()).arg(mesesPortugues().at(today.month() - 1)).arg(today.year());
+  d.data = QStringLiteral("%1 de %2 de %3")
+               .arg(today.day())
+               .arg(mesesPortugues().at(today.month() - 1))
+               .arg(today.year());
   QSettings* s = lastFolderSettings();
   d.rtTitulo = s->value(QStringLiteral("Profissional/titulo")).toString();
   d.rtNome = s->value(QStringLiteral("Profissional/nome")).toString();
   d.rtCrea = s->value(QStringLiteral("Profissional/crea")).toString();
-  d.rtCodigoIncra = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
+  d.rtCodigoIncra =
+      codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
   d.rtEmail = s->value(QStringLiteral("Profissional/email")).toString();
-  for (const QString& line : s->value(QStringLiteral("Profissional/credenciais")).toString().split(QLatin1Char('\n')))
+  for (const QString& line :
+       s->value(QStringLiteral("Profissional/credenciais")).toString().split(QLatin1Char('\n')))
     if (!line.trimmed().isEmpty()) d.rtCredenciais << line.trimmed();
 
   const bool stored = !c->requerimentoCri.isEmpty();
@@ -136,15 +150,19 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
     if (!old.oficialDe.trimmed().isEmpty()) d.oficialDe = old.oficialDe;
   }
   for (const CadCanvas::PropertyInfoOwner& o : b.proprietarios)
-    if (!o.nome.trimmed().isEmpty() && pessoas) *pessoas << o.nome.trimmed() + QLatin1Char('|') + o.cpfCnpj.trimmed();
-  d.detentores = detentoresDoBloco(b.proprietarios, stored ? old.detentores : QList<Requerimento::Detentor>(), c);
+    if (!o.nome.trimmed().isEmpty() && pessoas)
+      *pessoas << o.nome.trimmed() + QLatin1Char('|') + o.cpfCnpj.trimmed();
+  d.detentores = detentoresDoBloco(b.proprietarios,
+                                   stored ? old.detentores : QList<Requerimento::Detentor>(), c);
   if (!found) {
     d.confrontantes = old.confrontantes;
   } else {
     for (const CadCanvas::ConfrontanteEntry& e : entries) {
       Requerimento::Notificado n = notificadoDoTrecho(e);
       for (const Requerimento::Notificado& was : old.confrontantes) {
-        if (was.nome.compare(n.nome, Qt::CaseInsensitive) != 0 || was.titulo.compare(n.titulo, Qt::CaseInsensitive) != 0) continue;
+        if (was.nome.compare(n.nome, Qt::CaseInsensitive) != 0 ||
+            was.titulo.compare(n.titulo, Qt::CaseInsensitive) != 0)
+          continue;
         if (!was.endereco.isEmpty()) n.endereco = was.endereco;
         if (!was.bairro.isEmpty()) n.bairro = was.bairro;
         if (!was.cepCidade.isEmpty()) n.cepCidade = was.cepCidade;
@@ -168,7 +186,8 @@ void MainWindow::activateGerarRequerimento() {
   c->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked, const std::vector<QPointF>& vertices) {
+void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
+                                             const std::vector<QPointF>& vertices) {
   QPointer<CadCanvas> c(picked ? picked : canvas());
   if (!c) {
     focusCommandLine();
@@ -186,7 +205,9 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked, const std::vecto
   dialog.aoSalvar = [this, c](const Requerimento::Data& data) {
     if (!c) return;
     guardarNoDesenho(c, data);
-    appendCommand(QStringLiteral("Gerar Requerimento CRI — qualificação, % e notificados salvos no desenho (salve o arquivo .mrvd)"));
+    appendCommand(
+        QStringLiteral("Gerar Requerimento CRI — qualificação, % e notificados salvos no desenho "
+                       "(salve o arquivo .mrvd)"));
   };
   if (execOverCanvas(dialog) != QDialog::Accepted) {
     appendCommand(QStringLiteral("Gerar Requerimento CRI — cancelado."));
@@ -196,7 +217,8 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked, const std::vecto
   const Requerimento::Data data = dialog.data();
   // The drawing may have been closed while the dialog was open: the data then has no home.
   if (!c) {
-    appendCommand(QStringLiteral("Gerar Requerimento CRI — o desenho foi fechado; nada foi salvo."));
+    appendCommand(
+        QStringLiteral("Gerar Requerimento CRI — o desenho foi fechado; nada foi salvo."));
     focusCommandLine();
     return;
   }
@@ -208,25 +230,32 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked, const std::vecto
     s->setValue(QStringLiteral("Profissional/crea"), data.rtCrea);
     s->setValue(QStringLiteral("Profissional/codigoIncra"), codigoIncraLimpo(data.rtCodigoIncra));
     s->setValue(QStringLiteral("Profissional/email"), data.rtEmail);
-    if (!data.rtCredenciais.isEmpty()) s->setValue(QStringLiteral("Profissional/credenciais"), data.rtCredenciais.join(QLatin1Char('\n')));
+    if (!data.rtCredenciais.isEmpty())
+      s->setValue(QStringLiteral("Profissional/credenciais"),
+                  data.rtCredenciais.join(QLatin1Char('\n')));
   }
-  const QString path = MrvdFile::getSaveFileName(this, kTitulo, lastUsedFolder() + QLatin1Char('/') + nomeArquivoRequerimento(data.imovel),
-                                                 QStringLiteral("Documento do Word (*.docx)"));
+  const QString path = MrvdFile::getSaveFileName(
+      this, kTitulo, lastUsedFolder() + QLatin1Char('/') + nomeArquivoRequerimento(data.imovel),
+      QStringLiteral("Documento do Word (*.docx)"));
   if (path.isEmpty()) {
-    appendCommand(QStringLiteral("Gerar Requerimento CRI — cancelado (nenhum arquivo escolhido); os dados ficaram salvos no desenho."));
+    appendCommand(
+        QStringLiteral("Gerar Requerimento CRI — cancelado (nenhum arquivo escolhido); os dados "
+                       "ficaram salvos no desenho."));
     focusCommandLine();
     return;
   }
   QString error;
   if (Requerimento::generateDocx(path, data, &error)) {
-    appendCommand(QStringLiteral("Gerar Requerimento CRI — gerado: %1 (%2 detentor(es), detenção %3; %4 confrontante(s) + %5 outro(s) a notificar)")
+    appendCommand(QStringLiteral("Gerar Requerimento CRI — gerado: %1 (%2 detentor(es), detenção "
+                                 "%3; %4 confrontante(s) + %5 outro(s) a notificar)")
                       .arg(path)
                       .arg(data.detentores.size())
                       .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(data)))
                       .arg(data.confrontantes.size())
                       .arg(data.outros.size()));
   } else {
-    MrvdMsg::warning(this, kTitulo, QStringLiteral("Não foi possível gerar o requerimento:\n%1").arg(error));
+    MrvdMsg::warning(this, kTitulo,
+                     QStringLiteral("Não foi possível gerar o requerimento:\n%1").arg(error));
   }
   focusCommandLine();
 }

@@ -15,4 +15,5 @@ QString nomeArquivoRequerimento(const QString& imovel);
 // The request of the drawing for the closed ring `closed` (its last point repeats the
 // first): block, technician settings, stored request, holders and parties; `pessoas` gets
 // the block owners as "name|CPF/CNPJ".
-Requerimento::Data requerimentoDoDesenho(CadCanvas* canvas, const std::vector<QPointF>& closed, QStringList* pessoas);
+Requerimento::Data requerimentoDoDesenho(CadCanvas* canvas, const std::vector<QPointF>& closed,
+                                         QStringList* pessoas);

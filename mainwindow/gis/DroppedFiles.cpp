@@ -19,9 +19,10 @@
 namespace {
 
 const QStringList& rasterSuffixes() {
-  static const QStringList s{QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("geotiff"),
-                             QStringLiteral("img"), QStringLiteral("jp2"),  QStringLiteral("vrt"),
-                             QStringLiteral("asc"), QStringLiteral("ecw")};
+  static const QStringList s{QStringLiteral("tif"),     QStringLiteral("tiff"),
+                             QStringLiteral("geotiff"), QStringLiteral("img"),
+                             QStringLiteral("jp2"),     QStringLiteral("vrt"),
+                             QStringLiteral("asc"),     QStringLiteral("ecw")};
   return s;
 }
 
@@ -47,7 +48,6 @@ QString extractionFolder(const QFileInfo& zip) {
   if (!data.mkpath(sub)) return QString();
   return data.absoluteFilePath(sub);
 }
-
 
 struct ZipOutcome {
   QString path;
@@ -76,7 +76,8 @@ ZipOutcome openDroppedZip(const QString& path) {
   }
   if (o.shapefile) return o;
   if (!hasRaster) {
-    o.lines << QStringLiteral("%1 — o arquivo compactado não tem shapefile nem GeoTIFF.").arg(fi.fileName());
+    o.lines << QStringLiteral("%1 — o arquivo compactado não tem shapefile nem GeoTIFF.")
+                   .arg(fi.fileName());
     return o;
   }
   const QString folder = extractionFolder(fi);
@@ -90,13 +91,15 @@ ZipOutcome openDroppedZip(const QString& path) {
   };
   if (folder.isEmpty() || !OdsWriter::extractZipToDir(archive, folder, accept, &written, &error)) {
     o.lines << QStringLiteral("%1 — não foi possível extrair o GeoTIFF: %2")
-                   .arg(fi.fileName(), error.isEmpty() ? QStringLiteral("pasta sem permissão de escrita") : error);
+                   .arg(fi.fileName(),
+                        error.isEmpty() ? QStringLiteral("pasta sem permissão de escrita") : error);
     return o;
   }
   for (const QString& w : written) {
     const QString s = QFileInfo(w).suffix().toLower();
     if (s != QLatin1String("tif") && s != QLatin1String("tiff")) continue;
-    o.lines << QStringLiteral("%1 — GeoTIFF extraído em %2").arg(fi.fileName(), QDir::toNativeSeparators(w));
+    o.lines << QStringLiteral("%1 — GeoTIFF extraído em %2")
+                   .arg(fi.fileName(), QDir::toNativeSeparators(w));
     o.rasters << w;
   }
   return o;
@@ -127,8 +130,9 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
     } else if (suffix == QLatin1String("shp")) {
       shapefiles << path;
     } else if (suffix == QLatin1String("ret") || suffix == QLatin1String("car")) {
-      appendCommand(QStringLiteral("%1 — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado.")
-                        .arg(fi.fileName()));
+      appendCommand(
+          QStringLiteral("%1 — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado.")
+              .arg(fi.fileName()));
     } else if (rasterSuffixes().contains(suffix)) {
       importGeoTiffFile(path, true);
     } else if (suffix == QLatin1String("zip")) {
@@ -166,8 +170,12 @@ void answerDrag(QDropEvent* event) {
 }
 }  // namespace
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event); }
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event); }
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  answerDrag(event);
+}
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  answerDrag(event);
+}
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const QStringList paths = droppedPathsPermitidos(event->mimeData());

@@ -29,7 +29,6 @@ struct Converted {
   DxfDrawing::Opened opened;
 };
 
-
 Converted convertAndRead(const QString& dwg, const std::atomic<bool>* cancel) {
   Converted out;
   const QString dxf = DwgConvert::convertToDxf(dwg, &out.error, &out.log, cancel);
@@ -44,9 +43,9 @@ Converted convertAndRead(const QString& dwg, const std::atomic<bool>* cancel) {
 
 void MainWindow::openDwgPath(const QString& path) {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  auto* box = new QProgressDialog(QStringLiteral("Convertendo %1 com o ODA File Converter...")
-                                      .arg(QFileInfo(path).fileName()),
-                                  QStringLiteral("Cancelar"), 0, 0, this);
+  auto* box = new QProgressDialog(
+      QStringLiteral("Convertendo %1 com o ODA File Converter...").arg(QFileInfo(path).fileName()),
+      QStringLiteral("Cancelar"), 0, 0, this);
   box->setObjectName(QStringLiteral("dwgProgress"));
   box->setWindowTitle(kTitle);
   box->setMinimumDuration(0);
@@ -64,12 +63,14 @@ void MainWindow::openDwgPath(const QString& path) {
     if (!r.ok && r.error.startsWith(DwgConvert::kNeedsApproval)) {
       // The converter the conversion used: the setting when its file exists, else the one found.
       QString converter = DwgConvert::converterPath();
-      if (converter.isEmpty() || !QFileInfo::exists(converter)) converter = DwgConvert::autoDetectConverterPath();
+      if (converter.isEmpty() || !QFileInfo::exists(converter))
+        converter = DwgConvert::autoDetectConverterPath();
       const QString reason = r.error.mid(DwgConvert::kNeedsApproval.size());
-      if (MrvdMsg::question(this, kTitle,
-                            reason + QStringLiteral("\n\nConversor: ") + QDir::toNativeSeparators(converter) +
-                                QStringLiteral("\n\nExecutar este conversor mesmo assim?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+      if (MrvdMsg::question(
+              this, kTitle,
+              reason + QStringLiteral("\n\nConversor: ") + QDir::toNativeSeparators(converter) +
+                  QStringLiteral("\n\nExecutar este conversor mesmo assim?"),
+              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
         DwgConvert::approveConverter(converter);
         openDwgPath(path);
       } else {
@@ -83,15 +84,18 @@ void MainWindow::openDwgPath(const QString& path) {
     }
     showOpenedDxf(r.opened, path);
   });
-  watcher->setFuture(QtConcurrent::run([path, cancel] { return convertAndRead(path, cancel.get()); }));
+  watcher->setFuture(
+      QtConcurrent::run([path, cancel] { return convertAndRead(path, cancel.get()); }));
 }
 
 void MainWindow::chooseDwgConverter() {
   const QString current = DwgConvert::converterPath();
-  const QString start = current.isEmpty() ? MrvdFile::lastFolder() : QFileInfo(current).absolutePath();
-  const QString chosen = MrvdFile::getOpenFileName(this, QStringLiteral("Localizar o ODA File Converter"), start,
-                                                   QStringLiteral("ODA File Converter (ODAFileConverter*);;"
-                                                                  "Todos os arquivos (*)"));
+  const QString start =
+      current.isEmpty() ? MrvdFile::lastFolder() : QFileInfo(current).absolutePath();
+  const QString chosen =
+      MrvdFile::getOpenFileName(this, QStringLiteral("Localizar o ODA File Converter"), start,
+                                QStringLiteral("ODA File Converter (ODAFileConverter*);;"
+                                               "Todos os arquivos (*)"));
   if (chosen.isEmpty()) return;
   DwgConvert::setConverterPath(chosen);
   appendCommand(QStringLiteral("Conversor DWG: ") + QDir::toNativeSeparators(chosen));

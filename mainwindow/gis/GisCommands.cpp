@@ -14,15 +14,15 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/MainWindow.h"
 #include "gis/DxfDrawing.h"
 #include "gis/LastFolder.h"
+#include "mainwindow/MainWindow.h"
 
 namespace {
 bool isEmptyDrawing(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() && c.tables.empty() &&
-         c.hatches.empty() && c.images.empty() && c.rasters.empty() && c.infoBlocks.empty() &&
-         c.filePath.isEmpty() && !c.modified;
+  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() &&
+         c.tables.empty() && c.hatches.empty() && c.images.empty() && c.rasters.empty() &&
+         c.infoBlocks.empty() && c.filePath.isEmpty() && !c.modified;
 }
 }  // namespace
 
@@ -93,9 +93,10 @@ void MainWindow::openDxfPath(const QString& path) {
     const auto r = watcher->result();
     watcher->deleteLater();
     if (!r.first) {
-      MrvdMsg::critical(this, QStringLiteral("Abrir desenho"),
-                        QStringLiteral("Não foi possível abrir o arquivo selecionado.") +
-                            (r.second.second.isEmpty() ? QString() : QStringLiteral("\n") + r.second.second));
+      MrvdMsg::critical(
+          this, QStringLiteral("Abrir desenho"),
+          QStringLiteral("Não foi possível abrir o arquivo selecionado.") +
+              (r.second.second.isEmpty() ? QString() : QStringLiteral("\n") + r.second.second));
       return;
     }
     showOpenedDxf(r.second.first, path);
@@ -128,7 +129,8 @@ void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& 
 void MainWindow::openDrawing() {
   const QString path = MrvdFile::getOpenFileName(
       this, QStringLiteral("Abrir desenho"), MrvdFile::lastFolder(),
-      QStringLiteral("Desenhos (*.mrvd *.dxf *.dwg);;Desenho Marvendo (*.mrvd);;DXF (*.dxf);;DWG (*.dwg)"));
+      QStringLiteral(
+          "Desenhos (*.mrvd *.dxf *.dwg);;Desenho Marvendo (*.mrvd);;DXF (*.dxf);;DWG (*.dwg)"));
   if (!path.isEmpty()) openPathAsDrawing(path);
 }
 
@@ -140,7 +142,8 @@ bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12)
     saveProgressBar->show();
     QElapsedTimer shown;
     shown.start();
-    while (shown.elapsed() < 300) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    while (shown.elapsed() < 300)
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   }
   QString error;
   DxfExport::Summary summary;
@@ -156,4 +159,3 @@ bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12)
   appendCommand(DxfDrawing::exportLine(path, r12, summary));
   return true;
 }
-

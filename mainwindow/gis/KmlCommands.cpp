@@ -62,7 +62,8 @@ int zoneOfLongitude(double longitude) {
 // The canvas pick tool for the export when the canvas has it; otherwise its mode and
 // callback are set here so Enter can finish the pick once the tool exists.
 template <class C>
-auto startExportPick(C& c, std::function<void()> done, int) -> decltype(c.startExportSelection(done)) {
+auto startExportPick(C& c, std::function<void()> done, int)
+    -> decltype(c.startExportSelection(done)) {
   return c.startExportSelection(std::move(done));
 }
 template <class C>
@@ -78,8 +79,9 @@ void startExportPick(C& c, std::function<void()> done, long) {
 }  // namespace
 
 void MainWindow::importKml() {
-  const QString path = MrvdFile::getOpenFileName(this, QStringLiteral("Importar KML"), MrvdFile::lastFolder(),
-                                                 QStringLiteral("KML ou KMZ (*.kml *.kmz)"));
+  const QString path =
+      MrvdFile::getOpenFileName(this, QStringLiteral("Importar KML"), MrvdFile::lastFolder(),
+                                QStringLiteral("KML ou KMZ (*.kml *.kmz)"));
   if (path.isEmpty()) return;
   MrvdFile::rememberFolder(path);
   importKmlPath(path);
@@ -108,8 +110,9 @@ void MainWindow::importKmlPath(const QString& path) {
         ++count;
       }
     const int proposed = zoneOfLongitude(count ? sum / double(count) : -51.0);
-    const int zone = pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
-                                 QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
+    const int zone =
+        pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
+                    QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
     if (zone <= 0) {
       appendCommand(QStringLiteral("Importar KML — cancelado"));
       return;
@@ -135,11 +138,13 @@ void MainWindow::importKmlPath(const QString& path) {
     if (!isValidUtmZone(c->fusoUtm)) setDrawingUtmZone(zone);
     c->addImportedObjects(objects, true);
     refreshLayers();
-    appendCommand(QStringLiteral("Importar KML: %1 — %2 linha(s)/polígono(s) na camada \"%3\" (SIRGAS 2000 / UTM %4S)")
-                      .arg(file)
-                      .arg(objects.size())
-                      .arg(layer)
-                      .arg(zone));
+    appendCommand(
+        QStringLiteral(
+            "Importar KML: %1 — %2 linha(s)/polígono(s) na camada \"%3\" (SIRGAS 2000 / UTM %4S)")
+            .arg(file)
+            .arg(objects.size())
+            .arg(layer)
+            .arg(zone));
     focusCommandLine();
   });
   watcher->setFuture(QtConcurrent::run([path] { return readKmlOrKmz(path); }));
@@ -150,34 +155,39 @@ void MainWindow::exportKml() {
   lastCommand = QStringLiteral("EKML");
   if (!c) return;
   QPointer<CadCanvas> alive(c);
-  startExportPick(*c, [this, alive] {
-    if (!alive) return;
-    CadCanvas* cv = alive.data();
-    QVector<KmlExport::Feature> features;
-    for (int i : cv->selectedObjects) {
-      if (i < 0 || i >= int(cv->polylines.size())) continue;
-      KmlExport::Feature f;
-      f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
-      for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
-      if (f.utm.size() >= 2) features.push_back(f);
-    }
-    cv->cancelCommand();
-    if (features.isEmpty()) return;
-    const QString base = cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
-    const QString path = MrvdFile::getSaveFileName(
-        this, QStringLiteral("Exportar KML"), MrvdFile::startPath(base + QStringLiteral(".kml")),
-        QStringLiteral("KML (*.kml)"));
-    if (path.isEmpty()) return;
-    MrvdFile::rememberFolder(path);
-    QString error;
-    if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(), &error)) {
-      MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
-      return;
-    }
-    appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
-                      .arg(QDir::toNativeSeparators(path))
-                      .arg(features.size())
-                      .arg(currentUtmZone()));
-  }, 0);
+  startExportPick(
+      *c,
+      [this, alive] {
+        if (!alive) return;
+        CadCanvas* cv = alive.data();
+        QVector<KmlExport::Feature> features;
+        for (int i : cv->selectedObjects) {
+          if (i < 0 || i >= int(cv->polylines.size())) continue;
+          KmlExport::Feature f;
+          f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
+          for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
+          if (f.utm.size() >= 2) features.push_back(f);
+        }
+        cv->cancelCommand();
+        if (features.isEmpty()) return;
+        const QString base =
+            cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
+        const QString path = MrvdFile::getSaveFileName(
+            this, QStringLiteral("Exportar KML"),
+            MrvdFile::startPath(base + QStringLiteral(".kml")), QStringLiteral("KML (*.kml)"));
+        if (path.isEmpty()) return;
+        MrvdFile::rememberFolder(path);
+        QString error;
+        if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(),
+                              &error)) {
+          MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
+          return;
+        }
+        appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(features.size())
+                          .arg(currentUtmZone()));
+      },
+      0);
   appendCommand(QStringLiteral("EXPORTAR KML — clique nos perímetros e tecle Enter (Esc cancela)"));
 }

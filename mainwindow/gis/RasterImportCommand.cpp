@@ -25,8 +25,9 @@ constexpr qint64 kOverviewPixels = 40000000;
 void MainWindow::importGeoTiff() {
   const QStringList paths = MrvdFile::getOpenFileNames(
       this, kTitle, MrvdFile::lastFolder(),
-      QStringLiteral("Imagens e modelos de elevação (*.tif *.tiff *.geotiff *.img *.jp2 *.vrt *.asc *.ecw);;"
-                     "Todos os arquivos (*)"));
+      QStringLiteral(
+          "Imagens e modelos de elevação (*.tif *.tiff *.geotiff *.img *.jp2 *.vrt *.asc *.ecw);;"
+          "Todos os arquivos (*)"));
   if (paths.isEmpty()) return;
   MrvdFile::rememberFolder(paths.first());
   for (const QString& p : paths) importGeoTiffFile(p, true);
@@ -57,9 +58,11 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     if (zone != c->fusoUtm) setDrawingUtmZone(zone);
   }
   const int epsg = epsgOfUtmZone(zone);
-  std::shared_ptr<RasterReader> reader = RasterReader::shared(QFileInfo(path).absoluteFilePath(), epsg);
+  std::shared_ptr<RasterReader> reader =
+      RasterReader::shared(QFileInfo(path).absoluteFilePath(), epsg);
   if (!reader || !reader->ok) {
-    MrvdMsg::warning(this, kTitle, reader ? reader->error : QStringLiteral("Não foi possível abrir a imagem."));
+    MrvdMsg::warning(this, kTitle,
+                     reader ? reader->error : QStringLiteral("Não foi possível abrir a imagem."));
     return;
   }
   const bool offerOverviews =
@@ -77,12 +80,14 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     const CadCanvas::RasterLayer& added = cv->rasters.at(cv->rasters.size() - 1);
     cv->zoomToWorldRect(added.bounds);
     refreshLayers();
-    appendCommand(QStringLiteral("Importar GeoTIFF/DEM: %1 — %2. Camada \"%3\" (liga/desliga em Camadas). "
-                                 "Desenhe por cima normalmente.")
-                      .arg(QFileInfo(path).fileName(), info, added.layer));
+    appendCommand(
+        QStringLiteral("Importar GeoTIFF/DEM: %1 — %2. Camada \"%3\" (liga/desliga em Camadas). "
+                       "Desenhe por cima normalmente.")
+            .arg(QFileInfo(path).fileName(), info, added.layer));
     if (added.layer.startsWith(QLatin1String("DEM_")))
-      appendCommand(QStringLiteral("Modelo de elevação: use \"Pontos com Cota do MDE / DEM...\" para tirar "
-                                   "pontos com cota dele."));
+      appendCommand(
+          QStringLiteral("Modelo de elevação: use \"Pontos com Cota do MDE / DEM...\" para tirar "
+                         "pontos com cota dele."));
     focusCommandLine();
   };
   if (!offerOverviews ||
@@ -94,8 +99,9 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     return;
   }
   // The overviews are written beside the file by a pooled task; the box only shows and cancels.
-  auto* box = new QProgressDialog(QStringLiteral("Criando pirâmides de %1...").arg(QFileInfo(path).fileName()),
-                                  QStringLiteral("Cancelar"), 0, 100, this);
+  auto* box = new QProgressDialog(
+      QStringLiteral("Criando pirâmides de %1...").arg(QFileInfo(path).fileName()),
+      QStringLiteral("Cancelar"), 0, 100, this);
   box->setObjectName(QStringLiteral("overviewProgress"));
   box->setWindowTitle(kTitle);
   box->setWindowModality(Qt::WindowModal);
@@ -113,11 +119,13 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     watcher->deleteLater();
     box->deleteLater();
     if (cancel->load()) {
-      appendCommand(QStringLiteral("Importar GeoTIFF/DEM: pirâmides de %1 canceladas — a imagem foi "
-                                   "importada sem elas.")
-                        .arg(QFileInfo(path).fileName()));
+      appendCommand(
+          QStringLiteral("Importar GeoTIFF/DEM: pirâmides de %1 canceladas — a imagem foi "
+                         "importada sem elas.")
+              .arg(QFileInfo(path).fileName()));
     } else if (!r.first) {
-      appendCommand(QStringLiteral("Importar GeoTIFF/DEM: pirâmides não criadas — %1").arg(r.second));
+      appendCommand(
+          QStringLiteral("Importar GeoTIFF/DEM: pirâmides não criadas — %1").arg(r.second));
     }
     RasterReader::clearPool();  // the next reader sees the new overview file
     finish();

@@ -61,7 +61,9 @@ QVector<qsizetype> thinnedIndices(const QVector<QPointF>& points) {
   return keep;
 }
 
-QString brNumber(qsizetype n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(n)); }
+QString brNumber(qsizetype n) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(n));
+}
 
 struct ReadOutcome {
   QString path;
@@ -150,10 +152,13 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
           points.push_back(sp);
         }
         QString pointText = brNumber(kept.size());
-        if (kept.size() != l.points.size()) pointText += QStringLiteral(" de ") + brNumber(l.points.size());
-        QString line = QStringLiteral("%1: %2 linha(s), %3 ponto(s)").arg(l.name, brNumber(lineCount), pointText);
+        if (kept.size() != l.points.size())
+          pointText += QStringLiteral(" de ") + brNumber(l.points.size());
+        QString line = QStringLiteral("%1: %2 linha(s), %3 ponto(s)")
+                           .arg(l.name, brNumber(lineCount), pointText);
         if (!l.crsNote.isEmpty()) line += QStringLiteral(" — ") + l.crsNote;
-        if (!l.elevationField.isEmpty()) line += QStringLiteral(" — cota do campo ") + l.elevationField;
+        if (!l.elevationField.isEmpty())
+          line += QStringLiteral(" — cota do campo ") + l.elevationField;
         summary << line;
       }
     }
@@ -185,7 +190,8 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
       ReadOutcome o;
       o.path = p;
       o.layers = ShpImport::readFile(p, zone, &o.error);
-      if (o.layers.isEmpty() && o.error.isEmpty()) o.error = QStringLiteral("nenhum shapefile utilizável");
+      if (o.layers.isEmpty() && o.error.isEmpty())
+        o.error = QStringLiteral("nenhum shapefile utilizável");
       out << o;
     }
     return out;

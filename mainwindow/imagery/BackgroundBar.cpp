@@ -3,8 +3,8 @@
 // crops it. The bar keeps no list of its own: it is rebuilt from the settings and the drawing.
 #include <QActionGroup>
 #include <QLabel>
-#include <QSettings>
 #include <QPainter>
+#include <QSettings>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
@@ -60,8 +60,8 @@ bool holdsOtherThings(const CadCanvas* c, const QString& layer) {
       if (list.at(i).layer == layer) return true;
     return false;
   };
-  if (any(c->surveyPoints) || any(c->tables) || any(c->textLabels) || any(c->hatches) || any(c->images) ||
-      any(c->infoBlocks))
+  if (any(c->surveyPoints) || any(c->tables) || any(c->textLabels) || any(c->hatches) ||
+      any(c->images) || any(c->infoBlocks))
     return true;
   for (int i = 0; i < int(c->rasters.size()); ++i)
     if (!c->rasterIsOnline(i) && c->rasterLayer(i) == layer) return true;
@@ -78,7 +78,8 @@ void removeOnlineRasters(CadCanvas* c, const QString& layer) {
   }
   c->pushUndo();
   for (int i = int(c->rasters.size()) - 1; i >= 0; --i)
-    if (c->rasterIsOnline(i) && c->rasterLayer(i) == layer) c->rasters.erase(c->rasters.cbegin() + i);
+    if (c->rasterIsOnline(i) && c->rasterLayer(i) == layer)
+      c->rasters.erase(c->rasters.cbegin() + i);
   c->selectedRasters.clear();
   c->modified = true;
   c->update();
@@ -98,7 +99,9 @@ QIcon cropIcon() {
   return QIcon(QPixmap::fromImage(img));
 }
 
-QString escapedAmpersands(QString t) { return t.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString escapedAmpersands(QString t) {
+  return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 }  // namespace
 
@@ -111,8 +114,8 @@ bool MainWindow::desenhoEmSP() const {
   if (!canvas()) return false;
   const QRectF a = onlineLayerArea();
   if (a.width() <= 0 || a.height() <= 0) return false;
-  const CoordConvert::Geo g =
-      CoordConvert::utmToGeo({a.x() + a.width() / 2, a.y() + a.height() / 2, currentUtmZone()}, CoordConvert::Sirgas2000);
+  const CoordConvert::Geo g = CoordConvert::utmToGeo(
+      {a.x() + a.width() / 2, a.y() + a.height() / 2, currentUtmZone()}, CoordConvert::Sirgas2000);
   return g.longitude > -53.2 && g.longitude < -44.1 && g.latitude > -25.4 && g.latitude < -19.7;
 }
 
@@ -134,7 +137,8 @@ QString MainWindow::imagemFundoAtiva() const {
 void MainWindow::atualizarBarraImagemFundo() {
   if (!imagemFundoBar) return;
   QList<SavedServer> links = linksDoUsuario();
-  if (!MrvdFile::settings()->value(QStringLiteral("ImagemFundo/barra"), false).toBool()) links.clear();
+  if (!MrvdFile::settings()->value(QStringLiteral("ImagemFundo/barra"), false).toBool())
+    links.clear();
   const QList<SavedServer> sp = desenhoEmSP() ? imagensSP() : QList<SavedServer>();
   ultimoDesenhoEmSP = sp.isEmpty() ? 0 : 1;
   const QList<QAction*> old = imagemFundoBar->actions();
@@ -157,9 +161,11 @@ void MainWindow::atualizarBarraImagemFundo() {
   const QString active = imagemFundoAtiva();
   const QString host = portalSPHost();
   auto addSource = [this, &active, &host](const SavedServer& s) {
-    auto* a = new QAction(iconeImagemFundo(s.name, s.address), escapedAmpersands(s.name), imagemFundoBar);
+    auto* a =
+        new QAction(iconeImagemFundo(s.name, s.address), escapedAmpersands(s.name), imagemFundoBar);
     QString tip = s.name;
-    if (s.address.contains(host, Qt::CaseInsensitive)) tip += QStringLiteral(" — Estado de São Paulo (DataGeo)");
+    if (s.address.contains(host, Qt::CaseInsensitive))
+      tip += QStringLiteral(" — Estado de São Paulo (DataGeo)");
     a->setToolTip(LogRedaction::redactAddresses(tip).toHtmlEscaped());
     a->setCheckable(true);
     a->setChecked(s.name == active);
@@ -167,7 +173,8 @@ void MainWindow::atualizarBarraImagemFundo() {
     imagemFundoGrupo->addAction(a);
     const QString title = s.name, address = s.address;
     const int zoom = s.maxZoom;
-    connect(a, &QAction::triggered, this, [this, title, address, zoom] { trocarImagemFundo(title, address, zoom); });
+    connect(a, &QAction::triggered, this,
+            [this, title, address, zoom] { trocarImagemFundo(title, address, zoom); });
     imagemFundoBar->addAction(a);
   };
   for (const SavedServer& s : links) addSource(s);
@@ -175,7 +182,8 @@ void MainWindow::atualizarBarraImagemFundo() {
   for (const SavedServer& s : sp) addSource(s);
 
   imagemFundoBar->addSeparator();
-  auto* sem = new QAction(iconeImagemFundo(QString(), QString()), QStringLiteral("Sem imagem"), imagemFundoBar);
+  auto* sem = new QAction(iconeImagemFundo(QString(), QString()), QStringLiteral("Sem imagem"),
+                          imagemFundoBar);
   sem->setObjectName(QStringLiteral("imagemFundoSem"));
   sem->setToolTip(QStringLiteral("Sem imagem (desliga o fundo)"));
   connect(sem, &QAction::triggered, this, [this] { trocarImagemFundo(QString(), QString(), 0); });
@@ -191,19 +199,21 @@ void MainWindow::atualizarBarraImagemFundo() {
   slider->setFixedWidth(80);
   CadCanvas* c = canvas();
   const QString layer = kPrefixo + active;
-  slider->setValue(c && !active.isEmpty() ? int(std::lround(100.0 * c->rasterOpacityOfLayer(layer))) : 100);
+  slider->setValue(c && !active.isEmpty() ? int(std::lround(100.0 * c->rasterOpacityOfLayer(layer)))
+                                          : 100);
   auto* valor = new QLabel(QStringLiteral(" %1%").arg(slider->value()));
   valor->setMinimumWidth(36);
   imagemFundoBar->addWidget(slider);
   imagemFundoBar->addWidget(valor);
   imagemFundoOpacidade = slider;
-  connect(slider, &QSlider::valueChanged, this, [this, valor, layer, hasActive = !active.isEmpty()](int v) {
-    valor->setText(QStringLiteral(" %1%").arg(v));
-    CadCanvas* cv = canvas();
-    if (!cv || !hasActive) return;
-    cv->setRasterOpacityOfLayer(layer, v / 100.0);
-    refreshLayersPanel();
-  });
+  connect(slider, &QSlider::valueChanged, this,
+          [this, valor, layer, hasActive = !active.isEmpty()](int v) {
+            valor->setText(QStringLiteral(" %1%").arg(v));
+            CadCanvas* cv = canvas();
+            if (!cv || !hasActive) return;
+            cv->setRasterOpacityOfLayer(layer, v / 100.0);
+            refreshLayersPanel();
+          });
 
   const QRectF clip = c && !active.isEmpty() ? c->rasterClipOfLayer(layer) : QRectF();
   const bool cropped = clip.width() > 0 && clip.height() > 0;
@@ -212,10 +222,12 @@ void MainWindow::atualizarBarraImagemFundo() {
   recorte->setCheckable(true);
   recorte->setChecked(cropped);
   recorte->setEnabled(!active.isEmpty());
-  recorte->setToolTip(cropped ? QStringLiteral("Recortar imagem — clique para mostrar a imagem inteira")
-                              : QStringLiteral("Recortar imagem — arraste um retângulo (ou clique em dois cantos); a "
-                                               "imagem fica só dentro dele e, ao salvar o desenho, é gravada como "
-                                               "GeoTIFF na pasta do desenho"));
+  recorte->setToolTip(
+      cropped
+          ? QStringLiteral("Recortar imagem — clique para mostrar a imagem inteira")
+          : QStringLiteral("Recortar imagem — arraste um retângulo (ou clique em dois cantos); a "
+                           "imagem fica só dentro dele e, ao salvar o desenho, é gravada como "
+                           "GeoTIFF na pasta do desenho"));
   connect(recorte, &QAction::triggered, this, [this] {
     QPointer<CadCanvas> cv = canvas();
     const QString act = imagemFundoAtiva();
@@ -223,8 +235,9 @@ void MainWindow::atualizarBarraImagemFundo() {
     const QString L = kPrefixo + act;
     const QRectF r = cv->rasterClipOfLayer(L);
     if (r.width() <= 0 || r.height() <= 0) {
-      appendCommand(QStringLiteral(
-          "Recortar imagem: segure no 1º canto e arraste (ou clique nos 2 cantos); Shift: quadrado; Esc cancela"));
+      appendCommand(
+          QStringLiteral("Recortar imagem: segure no 1º canto e arraste (ou clique nos 2 cantos); "
+                         "Shift: quadrado; Esc cancela"));
       QPointer<MainWindow> self(this);
       cv->startRectangleDraw(
           [self, cv, L](const QRectF& rect) {
@@ -285,7 +298,8 @@ bool MainWindow::trocarImagemFundo(const QString& title, const QString& address,
         return false;
       }
       if (!c) return false;
-      if (imagemFundoOpacidade) c->setRasterOpacityOfLayer(layer, imagemFundoOpacidade->value() / 100.0);
+      if (imagemFundoOpacidade)
+        c->setRasterOpacityOfLayer(layer, imagemFundoOpacidade->value() / 100.0);
       if (carried.width() > 0) c->setRasterClipOfLayer(layer, carried);
     }
     appendCommand(QStringLiteral("Imagem de fundo: %1").arg(title));

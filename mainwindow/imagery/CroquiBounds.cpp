@@ -48,15 +48,18 @@ QRectF MainWindow::fitGeographicBoundsToAspect(const QRectF& box, double aspect)
   return out;
 }
 
-QRectF MainWindow::computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
-                                                  double scale, const QRectF& bounds) {
+QRectF MainWindow::computeVisibleGeographicBounds(const QSizeF& image, const QSizeF& viewport,
+                                                  const QPointF& offset, double scale,
+                                                  const QRectF& bounds) {
   if (!(image.width() > 0) || !(image.height() > 0) || !(scale > 0) || !(bounds.width() > 0) ||
       !(bounds.height() > 0))
     return QRectF(0, 0, 0, 0);
   const double left = std::min(std::max(0.0, (0 - offset.x()) / scale), image.width());
-  const double right = std::min(std::max(0.0, (viewport.width() - offset.x()) / scale), image.width());
+  const double right =
+      std::min(std::max(0.0, (viewport.width() - offset.x()) / scale), image.width());
   const double top = std::min(std::max(0.0, (0 - offset.y()) / scale), image.height());
-  const double bottom = std::min(std::max(0.0, (viewport.height() - offset.y()) / scale), image.height());
+  const double bottom =
+      std::min(std::max(0.0, (viewport.height() - offset.y()) / scale), image.height());
   const double west = left / image.width() * bounds.width() + bounds.x();
   const double east = right / image.width() * bounds.width() + bounds.x();
   const double north = bounds.y() + bounds.height() - top / image.height() * bounds.height();
@@ -64,15 +67,17 @@ QRectF MainWindow::computeVisibleGeographicBounds(const QSizeF& image, const QSi
   return QRectF(west, south, east - west, north - south);
 }
 
-QRect MainWindow::computeCroquiCropPixelRect(const QSizeF& image, const QSizeF& viewport, const QPointF& offset,
-                                             double scale, double fitScale) {
-  if (!(image.width() > 0) || !(image.height() > 0) || !(scale > 0) || !(fitScale > 0) || !(scale > 1.01 * fitScale))
+QRect MainWindow::computeCroquiCropPixelRect(const QSizeF& image, const QSizeF& viewport,
+                                             const QPointF& offset, double scale, double fitScale) {
+  if (!(image.width() > 0) || !(image.height() > 0) || !(scale > 0) || !(fitScale > 0) ||
+      !(scale > 1.01 * fitScale))
     return QRect();
   const QPointF topLeft = (QPointF(0, 0) - offset) / scale;
   const QPointF bottomRight = (QPointF(viewport.width(), viewport.height()) - offset) / scale;
-  const QRectF visible = QRectF(topLeft, QSizeF(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()))
-                             .normalized()
-                             .intersected(QRectF(0, 0, image.width(), image.height()));
+  const QRectF visible =
+      QRectF(topLeft, QSizeF(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()))
+          .normalized()
+          .intersected(QRectF(0, 0, image.width(), image.height()));
   if (visible.width() < 1 || visible.height() < 1) return QRect();
   const int iw = int(image.width()), ih = int(image.height());
   const int x = std::max(0, int(std::floor(visible.left())));

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -73,7 +73,8 @@ double sharpestCovering(const CroquiPreviewWidget& p, const QRectF& v) {
 // would otherwise insert the sketch and close the dialog at the same keystroke.
 class EnterAddsLabel : public QObject {
  public:
-  EnterAddsLabel(QObject* parent, std::function<void()> add) : QObject(parent), add_(std::move(add)) {}
+  EnterAddsLabel(QObject* parent, std::function<void()> add)
+      : QObject(parent), add_(std::move(add)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -102,12 +103,14 @@ void MainWindow::activateCroqui() {
         if (!self) return;
         MainWindow* w = self;
         if (vertices.size() < 3) {
-          w->appendCommand(QStringLiteral("Gerar Croqui — o perímetro clicado precisa ter pelo menos 3 vértices"));
+          w->appendCommand(QStringLiteral(
+              "Gerar Croqui — o perímetro clicado precisa ter pelo menos 3 vértices"));
           w->focusCommandLine();
           return;
         }
-        const int zone = pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
-                                     QStringLiteral("Fuso do perímetro selecionado:"), savedUtmZone());
+        const int zone =
+            pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
+                        QStringLiteral("Fuso do perímetro selecionado:"), savedUtmZone());
         if (!self) return;
         if (zone <= 0) {
           w->focusCommandLine();
@@ -134,19 +137,22 @@ void MainWindow::activateCroqui() {
         mapType->addItems({QStringLiteral("Satélite"), QStringLiteral("Mapa (ruas)")});
         row2->addWidget(mapType);
         auto* more = new QPushButton(QStringLiteral("Mostrar Mais Ao Redor"));
-        more->setToolTip(QStringLiteral(
-            "Amplia a área buscada ao redor do imóvel — útil para incluir a cidade mais próxima como referência"));
+        more->setToolTip(
+            QStringLiteral("Amplia a área buscada ao redor do imóvel — útil para incluir a cidade "
+                           "mais próxima como referência"));
         more->setEnabled(false);
         auto* sharper = new QPushButton(QStringLiteral("Carregar Nitidez"));
-        sharper->setToolTip(QStringLiteral(
-            "Baixa uma imagem mais nítida só da área visível agora (zoom e arrasto não baixam nada sozinhos)"));
+        sharper->setToolTip(
+            QStringLiteral("Baixa uma imagem mais nítida só da área visível agora (zoom e arrasto "
+                           "não baixam nada sozinhos)"));
         sharper->setEnabled(false);
         row2->addWidget(more);
         row2->addWidget(sharper);
         row2->addStretch();
         layout->addLayout(row2);
 
-        auto* status = new QLabel(QStringLiteral("SIRGAS 2000 / UTM %1S — buscando imagem...").arg(zone));
+        auto* status =
+            new QLabel(QStringLiteral("SIRGAS 2000 / UTM %1S — buscando imagem...").arg(zone));
         status->setTextFormat(Qt::PlainText);  // the service's error sentences land here
         status->setStyleSheet(QStringLiteral("color:%1;").arg(mutedCaptionColor(w->darkTheme)));
         status->setWordWrap(true);
@@ -159,14 +165,17 @@ void MainWindow::activateCroqui() {
         progress->setStyleSheet(
             (MrvdMsg::darkTheme() ? QStringLiteral("QProgressBar{background:#1a1f24;")
                                   : QStringLiteral("QProgressBar{background:#d6d6d6;")) +
-            QStringLiteral("border:none;border-radius:2px;} QProgressBar::chunk{background:#3794ff;border-radius:2px;}"));
+            QStringLiteral("border:none;border-radius:2px;} "
+                           "QProgressBar::chunk{background:#3794ff;border-radius:2px;}"));
         layout->addWidget(progress);
 
         auto* row5 = new QHBoxLayout;
         auto* text = new QLineEdit;
-        text->setPlaceholderText(QStringLiteral("Texto da anotação (ex.: nome da rodovia, cidade...)"));
-        text->setToolTip(QStringLiteral(
-            "Depois de adicionado: arraste com o botão esquerdo para reposicionar, clique com o botão direito para apagar"));
+        text->setPlaceholderText(
+            QStringLiteral("Texto da anotação (ex.: nome da rodovia, cidade...)"));
+        text->setToolTip(
+            QStringLiteral("Depois de adicionado: arraste com o botão esquerdo para reposicionar, "
+                           "clique com o botão direito para apagar"));
         auto* size = new QSpinBox;
         size->setRange(6, 72);
         size->setValue(14);
@@ -195,44 +204,52 @@ void MainWindow::activateCroqui() {
         const SketchWidgets widgets{preview, status, insert, progress, more, sharper};
         QPointer<QNetworkAccessManager> net(w->networkManager);
         preview->loader = std::make_shared<CroquiPreviewWidget::Loader>(
-            [self, widgets, zone, net](const QRectF& box, CroquiPreviewWidget::LoadMode mode, Croqui::MapType type) {
+            [self, widgets, zone, net](const QRectF& box, CroquiPreviewWidget::LoadMode mode,
+                                       Croqui::MapType type) {
               if (widgets.progress) widgets.progress->show();
               if (widgets.more) widgets.more->setEnabled(false);
               if (widgets.sharper) widgets.sharper->setEnabled(false);
-              Croqui::fetchSatelliteImage(net.data(), box, {}, type, [widgets, zone, box, mode](Croqui::Result r) {
-                if (widgets.progress) widgets.progress->hide();
-                if (widgets.more) widgets.more->setEnabled(true);
-                if (widgets.sharper) widgets.sharper->setEnabled(true);
-                if (!widgets.preview || !widgets.status) return;
-                if (!r.ok) {
-                  widgets.status->setText(r.error);
-                  return;
-                }
-                if (!r.image.isNull() && box.width() > 0 && box.height() > 0)
-                  widgets.preview->setImage(r.image, box, mode);
-                if (widgets.insert) widgets.insert->setEnabled(true);
-                widgets.status->setText(
-                    QStringLiteral("SIRGAS 2000 / UTM %1S — resolução aproximada %2 m/pixel (imagem: %3%4) — zoom e "
-                                   "arrasto não baixam nada; use os botões acima para buscar mais")
-                        .arg(zone)
-                        .arg(QString::number(r.metersPerPixel, 'f', 2), r.provider,
-                             r.fromCache ? QStringLiteral(", do cache") : QString()));
-              });
+              Croqui::fetchSatelliteImage(
+                  net.data(), box, {}, type, [widgets, zone, box, mode](Croqui::Result r) {
+                    if (widgets.progress) widgets.progress->hide();
+                    if (widgets.more) widgets.more->setEnabled(true);
+                    if (widgets.sharper) widgets.sharper->setEnabled(true);
+                    if (!widgets.preview || !widgets.status) return;
+                    if (!r.ok) {
+                      widgets.status->setText(r.error);
+                      return;
+                    }
+                    if (!r.image.isNull() && box.width() > 0 && box.height() > 0)
+                      widgets.preview->setImage(r.image, box, mode);
+                    if (widgets.insert) widgets.insert->setEnabled(true);
+                    widgets.status->setText(
+                        QStringLiteral(
+                            "SIRGAS 2000 / UTM %1S — resolução aproximada %2 m/pixel (imagem: "
+                            "%3%4) — zoom e "
+                            "arrasto não baixam nada; use os botões acima para buscar mais")
+                            .arg(zone)
+                            .arg(QString::number(r.metersPerPixel, 'f', 2), r.provider,
+                                 r.fromCache ? QStringLiteral(", do cache") : QString()));
+                  });
             });
         (*preview->loader)(search, CroquiPreviewWidget::Reset, Croqui::EsriImagery);
 
         std::weak_ptr<CroquiPreviewWidget::Loader> weakLoader = preview->loader;
         QPointer<QComboBox> typeBox(mapType);
         auto selectedType = [typeBox] {
-          return typeBox && typeBox->currentIndex() == 1 ? Croqui::EsriStreets : Croqui::EsriImagery;
+          return typeBox && typeBox->currentIndex() == 1 ? Croqui::EsriStreets
+                                                         : Croqui::EsriImagery;
         };
-        QObject::connect(mapType, &QComboBox::currentIndexChanged, dialog, [widgets, weakLoader](int i) {
-          auto load = weakLoader.lock();
-          if (!load || !widgets.preview || widgets.preview->baseImage.isNull()) return;
-          if (widgets.status) widgets.status->setText(QStringLiteral("Buscando imagem..."));
-          (*load)(widgets.preview->baseBounds, CroquiPreviewWidget::Replace,
-                  i == 1 ? Croqui::EsriStreets : Croqui::EsriImagery);
-        });
+        QObject::connect(mapType, &QComboBox::currentIndexChanged, dialog,
+                         [widgets, weakLoader](int i) {
+                           auto load = weakLoader.lock();
+                           if (!load || !widgets.preview || widgets.preview->baseImage.isNull())
+                             return;
+                           if (widgets.status)
+                             widgets.status->setText(QStringLiteral("Buscando imagem..."));
+                           (*load)(widgets.preview->baseBounds, CroquiPreviewWidget::Replace,
+                                   i == 1 ? Croqui::EsriStreets : Croqui::EsriImagery);
+                         });
         QObject::connect(more, &QPushButton::clicked, dialog, [widgets, weakLoader, selectedType] {
           auto load = weakLoader.lock();
           if (!load || !widgets.preview || widgets.preview->baseImage.isNull()) return;
@@ -246,23 +263,29 @@ void MainWindow::activateCroqui() {
           if (widgets.status) widgets.status->setText(QStringLiteral("Buscando imagem..."));
           (*load)(box, CroquiPreviewWidget::Add, selectedType());
         });
-        QObject::connect(sharper, &QPushButton::clicked, dialog, [widgets, weakLoader, selectedType] {
-          auto load = weakLoader.lock();
-          if (!load || !widgets.preview || widgets.preview->baseImage.isNull()) return;
-          const QRectF v = widgets.preview->visibleBounds();
-          if (!(v.width() > 0) || !(v.height() > 0)) return;
-          const QRectF grown = v.adjusted(-0.15 * v.width(), -0.15 * v.height(), 0.15 * v.width(), 0.15 * v.height());
-          const QRectF box = fitGeographicBoundsToAspect(grown, kSketchAspect);
-          if (widgets.status) widgets.status->setText(QStringLiteral("Buscando imagem mais nítida da área visível..."));
-          (*load)(box, CroquiPreviewWidget::Add, selectedType());
-        });
+        QObject::connect(sharper, &QPushButton::clicked, dialog,
+                         [widgets, weakLoader, selectedType] {
+                           auto load = weakLoader.lock();
+                           if (!load || !widgets.preview || widgets.preview->baseImage.isNull())
+                             return;
+                           const QRectF v = widgets.preview->visibleBounds();
+                           if (!(v.width() > 0) || !(v.height() > 0)) return;
+                           const QRectF grown = v.adjusted(-0.15 * v.width(), -0.15 * v.height(),
+                                                           0.15 * v.width(), 0.15 * v.height());
+                           const QRectF box = fitGeographicBoundsToAspect(grown, kSketchAspect);
+                           if (widgets.status)
+                             widgets.status->setText(
+                                 QStringLiteral("Buscando imagem mais nítida da área visível..."));
+                           (*load)(box, CroquiPreviewWidget::Add, selectedType());
+                         });
         preview->viewChanged = [widgets] {
           if (!widgets.sharper || !widgets.preview) return;
           const CroquiPreviewWidget& p = *widgets.preview;
           QString style;
           if (!p.layers.empty()) {
             const double o = sharpestCovering(p, p.visibleBounds());
-            if (o > 0 && p.currentDegreesPerPixel() < o / 1.5) style = QStringLiteral("QPushButton{border:1px solid #3794ff;}");
+            if (o > 0 && p.currentDegreesPerPixel() < o / 1.5)
+              style = QStringLiteral("QPushButton{border:1px solid #3794ff;}");
           }
           widgets.sharper->setStyleSheet(style);
         };
@@ -286,11 +309,11 @@ void MainWindow::activateCroqui() {
           self->insertCroquiSketch(sketch);
         });
 
-        w->appendCommand(
-            QStringLiteral("Gerar Croqui — buscando imagem de satélite (SIRGAS 2000 / UTM %1S, perímetro escolhido: %2 "
-                           "ponto(s))")
-                .arg(zone)
-                .arg(vertices.size()));
+        w->appendCommand(QStringLiteral("Gerar Croqui — buscando imagem de satélite (SIRGAS 2000 / "
+                                        "UTM %1S, perímetro escolhido: %2 "
+                                        "ponto(s))")
+                             .arg(zone)
+                             .arg(vertices.size()));
         w->focusCommandLine();
       },
       nullptr, false, false);
@@ -300,7 +323,8 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
   CadCanvas* c = canvas();
   // The dialog does not block the window: every drawing may have been closed meanwhile.
   if (!c) {
-    appendCommand(QStringLiteral("Inserir Croqui — nenhum desenho aberto; o croqui não foi inserido."));
+    appendCommand(
+        QStringLiteral("Inserir Croqui — nenhum desenho aberto; o croqui não foi inserido."));
     focusCommandLine();
     return;
   }
@@ -311,31 +335,38 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
       [self, drawing, sketch](const std::vector<QPointF>& vertices, const QPointF&) {
         if (!self || !drawing) return;
         if (vertices.size() < 3) {
-          self->appendCommand(QStringLiteral("Inserir Croqui — o limite clicado precisa ter pelo menos 3 vértices"));
+          self->appendCommand(QStringLiteral(
+              "Inserir Croqui — o limite clicado precisa ter pelo menos 3 vértices"));
           self->focusCommandLine();
           return;
         }
         const QRectF frame = boundingBoxOf(vertices);
-        drawing->addImage(sketch, frame.center(), std::max(frame.width(), 0.01), std::max(frame.height(), 0.01));
+        drawing->addImage(sketch, frame.center(), std::max(frame.width(), 0.01),
+                          std::max(frame.height(), 0.01));
         if (drawing->filePath.isEmpty()) {
-          self->appendCommand(QStringLiteral("Inserir Croqui — imagem inserida no desenho (salve o desenho ao menos uma "
-                                             "vez para o croqui também ser salvo em PNG na mesma pasta)"));
+          self->appendCommand(QStringLiteral(
+              "Inserir Croqui — imagem inserida no desenho (salve o desenho ao menos uma "
+              "vez para o croqui também ser salvo em PNG na mesma pasta)"));
         } else {
           const QFileInfo info(drawing->filePath);
-          const QString path = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                               QStringLiteral("_croqui_") +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                               QStringLiteral(".png");
+          const QString path =
+              info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+              QStringLiteral("_croqui_") +
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+              QStringLiteral(".png");
           QImage image = sketch.toImage();
           image.setDotsPerMeterX(11811);
           image.setDotsPerMeterY(11811);
           QSaveFile file(path);
-          const bool ok = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-          self->appendCommand(ok ? QStringLiteral("Inserir Croqui — imagem inserida no desenho e salva em ") + path +
-                                       QStringLiteral(" (300 DPI)")
-                                 : QStringLiteral("Inserir Croqui — imagem inserida no desenho, mas não consegui salvar "
-                                                  "o PNG em ") +
-                                       path);
+          const bool ok =
+              file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+          self->appendCommand(
+              ok ? QStringLiteral("Inserir Croqui — imagem inserida no desenho e salva em ") +
+                       path + QStringLiteral(" (300 DPI)")
+                 : QStringLiteral(
+                       "Inserir Croqui — imagem inserida no desenho, mas não consegui salvar "
+                       "o PNG em ") +
+                       path);
         }
         self->focusCommandLine();
       },

@@ -35,7 +35,8 @@ double layerResolution(const CroquiPreviewWidget::Layer& l) {
 
 // A layer whose screen size is at most 4096 px a side is drawn from a scaled copy.
 QSize screenSize(const QRectF& target) {
-  return QSize(std::max(1, int(std::lround(target.width()))), std::max(1, int(std::lround(target.height()))));
+  return QSize(std::max(1, int(std::lround(target.width()))),
+               std::max(1, int(std::lround(target.height()))));
 }
 
 bool scalable(const QRectF& target) {
@@ -54,23 +55,29 @@ const QPixmap& scaledLayer(CroquiPreviewWidget::Layer& l, const QRectF& target) 
 
 // Places equal but for the last bits that adding whole pixels to an offset rounds away: the
 // drawing's fixed-point positions are coarser than this by five orders of magnitude.
-bool near(double a, double b) { return std::abs(a - b) <= 1e-10; }
+bool near(double a, double b) {
+  return std::abs(a - b) <= 1e-10;
+}
 
-bool samePlaces(const CroquiPreviewWidget::LayerComposite& a, const CroquiPreviewWidget::LayerComposite& b) {
-  if (a.places.size() != b.places.size() || a.pictures != b.pictures || a.outline.size() != b.outline.size())
+bool samePlaces(const CroquiPreviewWidget::LayerComposite& a,
+                const CroquiPreviewWidget::LayerComposite& b) {
+  if (a.places.size() != b.places.size() || a.pictures != b.pictures ||
+      a.outline.size() != b.outline.size())
     return false;
-  if (a.labelTexts != b.labelTexts || a.labelScales != b.labelScales || a.labelTarget != b.labelTarget ||
-      a.labelFont != b.labelFont)
+  if (a.labelTexts != b.labelTexts || a.labelScales != b.labelScales ||
+      a.labelTarget != b.labelTarget || a.labelFont != b.labelFont)
     return false;
   for (std::size_t i = 0; i < a.labelCentres.size(); ++i)
-    if (!near(a.labelCentres[i].x(), b.labelCentres[i].x()) || !near(a.labelCentres[i].y(), b.labelCentres[i].y()))
+    if (!near(a.labelCentres[i].x(), b.labelCentres[i].x()) ||
+        !near(a.labelCentres[i].y(), b.labelCentres[i].y()))
       return false;
   for (qsizetype i = 0; i < a.outline.size(); ++i)
-    if (!near(a.outline[i].x(), b.outline[i].x()) || !near(a.outline[i].y(), b.outline[i].y())) return false;
+    if (!near(a.outline[i].x(), b.outline[i].x()) || !near(a.outline[i].y(), b.outline[i].y()))
+      return false;
   for (std::size_t i = 0; i < a.places.size(); ++i) {
     const QRectF &x = a.places[i], &y = b.places[i];
-    if (!near(x.x(), y.x()) || !near(x.y(), y.y()) || !near(x.width(), y.width()) || !near(x.height(), y.height()) ||
-        screenSize(x) != screenSize(y))
+    if (!near(x.x(), y.x()) || !near(x.y(), y.y()) || !near(x.width(), y.width()) ||
+        !near(x.height(), y.height()) || screenSize(x) != screenSize(y))
       return false;
   }
   return true;
@@ -89,8 +96,9 @@ CroquiPreviewWidget::~CroquiPreviewWidget() = default;
 
 QPointF CroquiPreviewWidget::geoToPixel(const QPointF& geo) const {
   if (baseImage.isNull() || baseBounds.width() <= 0 || baseBounds.height() <= 0) return {};
-  return {(geo.x() - baseBounds.x()) / baseBounds.width() * baseImage.width(),
-          (baseBounds.y() + baseBounds.height() - geo.y()) / baseBounds.height() * baseImage.height()};
+  return {
+      (geo.x() - baseBounds.x()) / baseBounds.width() * baseImage.width(),
+      (baseBounds.y() + baseBounds.height() - geo.y()) / baseBounds.height() * baseImage.height()};
 }
 
 QPointF CroquiPreviewWidget::screenToGeo(const QPointF& screen) const {
@@ -100,11 +108,13 @@ QPointF CroquiPreviewWidget::screenToGeo(const QPointF& screen) const {
           baseBounds.y() + baseBounds.height() - px.y() / baseImage.height() * baseBounds.height()};
 }
 
-QPointF CroquiPreviewWidget::viewCentre() const { return screenToGeo(QPointF(width() / 2.0, height() / 2.0)); }
+QPointF CroquiPreviewWidget::viewCentre() const {
+  return screenToGeo(QPointF(width() / 2.0, height() / 2.0));
+}
 
 QRectF CroquiPreviewWidget::visibleBounds() const {
-  return MainWindow::computeVisibleGeographicBounds(QSizeF(baseImage.size()), QSizeF(size()), offset, scale,
-                                                    baseBounds);
+  return MainWindow::computeVisibleGeographicBounds(QSizeF(baseImage.size()), QSizeF(size()),
+                                                    offset, scale, baseBounds);
 }
 
 double CroquiPreviewWidget::currentDegreesPerPixel() const {
@@ -140,8 +150,9 @@ void CroquiPreviewWidget::setImage(const QPixmap& image, const QRectF& bounds, L
   });
   // The largest layer stays: it is what the others lie on.
   while (layers.size() > 6) {
-    auto oldest = std::min_element(layers.begin() + 1, layers.end(),
-                                   [](const Layer& a, const Layer& b) { return a.sequence < b.sequence; });
+    auto oldest =
+        std::min_element(layers.begin() + 1, layers.end(),
+                         [](const Layer& a, const Layer& b) { return a.sequence < b.sequence; });
     layers.erase(oldest);
   }
   baseImage = layers.front().image;
@@ -159,8 +170,9 @@ void CroquiPreviewWidget::setImage(const QPixmap& image, const QRectF& bounds, L
 
 QRectF CroquiPreviewWidget::annotationBox(const Annotation& a, const QPointF& centre, double target,
                                           QFont* font, double* factor) const {
-  const double reference =
-      a.degreesPerPixel > 0 ? a.degreesPerPixel : baseBounds.width() / std::max(1, baseImage.width());
+  const double reference = a.degreesPerPixel > 0
+                               ? a.degreesPerPixel
+                               : baseBounds.width() / std::max(1, baseImage.width());
   const double f = target > 0 ? reference / target : 1.0;
   QFont ft = this->font();
   ft.setBold(true);
@@ -176,14 +188,17 @@ QRectF CroquiPreviewWidget::annotationBox(const Annotation& a, const QPointF& ce
 int CroquiPreviewWidget::annotationAt(const QPointF& screen) const {
   const double dpp = currentDegreesPerPixel();
   for (int i = int(annotations.size()) - 1; i >= 0; --i)
-    if (annotationBox(annotations[i], geoToScreen(annotations[i].position), dpp, nullptr, nullptr).contains(screen)) return i;
+    if (annotationBox(annotations[i], geoToScreen(annotations[i].position), dpp, nullptr, nullptr)
+            .contains(screen))
+      return i;
   return -1;
 }
 
 void CroquiPreviewWidget::addAnnotation(const QString& text, int size) {
   const QString t = text.trimmed();
   if (baseImage.isNull() || t.isEmpty()) return;
-  annotations.push_back({t, std::max(4, size), viewCentre(), baseBounds.width() / baseImage.width()});
+  annotations.push_back(
+      {t, std::max(4, size), viewCentre(), baseBounds.width() / baseImage.width()});
   update();
 }
 
@@ -274,15 +289,16 @@ void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
         // Never scale a huge layer whole: draw only what is on screen from the source.
         const QRectF part = target.intersected(widgetRect);
         const double sx = l.image.width() / target.width(), sy = l.image.height() / target.height();
-        const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy, part.width() * sx,
-                            part.height() * sy);
+        const QRectF source((part.left() - target.left()) * sx, (part.top() - target.top()) * sy,
+                            part.width() * sx, part.height() * sy);
         p.drawPixmap(part, l.image, source);
         continue;
       }
       p.drawPixmap(target.topLeft(), scaledLayer(l, target));
     }
     if (!poly.isEmpty()) drawPerimeter(p, poly, kPerimeterPen);
-    drawAnnotations(p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
+    drawAnnotations(
+        p, [this](const QPointF& g) { return geoToScreen(g); }, currentDegreesPerPixel());
   }
 }
 
@@ -292,13 +308,13 @@ void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
 // Anything else (zoom, new layers, a sub-pixel move, a dragged label, a pan beyond the
 // composite) draws piece by piece; a second frame at the same sub-pixel places (a pan begun)
 // composes the screen and half a screen around.
-bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly,
-                                        const QRectF& widgetRect) {
+bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& targets,
+                                        const QPolygonF& poly, const QRectF& widgetRect) {
   // Only where a device pixel is a widget pixel (no scaling for high-density screens) is a
   // whole-pixel copy the same picture.
   const QTransform device = p.deviceTransform();
-  if (targets.empty() || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
-      device.dy() != std::floor(device.dy()))
+  if (targets.empty() || device.type() > QTransform::TxTranslate ||
+      device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy()))
     return false;
   const QRectF& first = targets.front();
   if (!(std::abs(first.x()) < 1e9 && std::abs(first.y()) < 1e9)) return false;
@@ -315,8 +331,8 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
   if (!poly.isEmpty()) {
     // The pen and its antialiasing stay within a few pixels of the vertices; far outlines are
     // left to the direct drawing.
-    const QRectF outline = poly.boundingRect().adjusted(-kPerimeterPen - 2, -kPerimeterPen - 2, kPerimeterPen + 2,
-                                                        kPerimeterPen + 2);
+    const QRectF outline = poly.boundingRect().adjusted(-kPerimeterPen - 2, -kPerimeterPen - 2,
+                                                        kPerimeterPen + 2, kPerimeterPen + 2);
     if (!widgetRect.adjusted(-4096, -4096, 4096, 4096).contains(outline)) return false;
     now.outline = poly.translated(-corner);
     if (outline.intersects(widgetRect)) onScreen |= outline.intersected(widgetRect);
@@ -364,7 +380,8 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
     c.setRenderHint(QPainter::SmoothPixmapTransform, true);
     c.translate(-area.topLeft());
     for (std::size_t i = 0; i < targets.size(); ++i)
-      if (targets[i].intersects(around)) c.drawPixmap(now.places[i].topLeft(), scaledLayer(layers[i], targets[i]));
+      if (targets[i].intersects(around))
+        c.drawPixmap(now.places[i].topLeft(), scaledLayer(layers[i], targets[i]));
     if (!now.outline.isEmpty()) drawPerimeter(c, now.outline, kPerimeterPen);
     drawAnnotations(c, relative, dpp);
     c.end();
@@ -384,7 +401,8 @@ bool CroquiPreviewWidget::drawComposite(QPainter& p, const std::vector<QRectF>& 
   return true;
 }
 
-void CroquiPreviewWidget::drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map,
+void CroquiPreviewWidget::drawAnnotations(QPainter& p,
+                                          const std::function<QPointF(const QPointF&)>& map,
                                           double target) const {
   p.setRenderHint(QPainter::Antialiasing, true);
   for (const Annotation& a : annotations) {
@@ -408,24 +426,27 @@ void CroquiPreviewWidget::resizeEvent(QResizeEvent*) {
 QPixmap CroquiPreviewWidget::flattenedImage() const {
   if (baseImage.isNull()) return {};
   QRectF area = baseBounds;
-  const QRect crop =
-      MainWindow::computeCroquiCropPixelRect(QSizeF(baseImage.size()), QSizeF(size()), offset, scale, fitScale);
+  const QRect crop = MainWindow::computeCroquiCropPixelRect(
+      QSizeF(baseImage.size()), QSizeF(size()), offset, scale, fitScale);
   if (!crop.isNull()) {
     const double bw = baseImage.width(), bh = baseImage.height();
     const double west = crop.x() / bw * baseBounds.width() + baseBounds.x();
     const double east = (crop.x() + crop.width()) / bw * baseBounds.width() + baseBounds.x();
     const double north = baseBounds.y() + baseBounds.height() - crop.y() / bh * baseBounds.height();
-    const double south = baseBounds.y() + baseBounds.height() - (crop.y() + crop.height()) / bh * baseBounds.height();
+    const double south = baseBounds.y() + baseBounds.height() -
+                         (crop.y() + crop.height()) / bh * baseBounds.height();
     area = QRectF(west, south, east - west, north - south);
   }
   if (!(area.width() > 0) || !(area.height() > 0)) return {};
   double j = baseBounds.width() / baseImage.width();
   for (const Layer& l : layers) {
     const QRectF common = l.bounds.intersected(area);
-    if (common.width() * common.height() >= 0.25 * area.width() * area.height()) j = std::min(j, layerResolution(l));
+    if (common.width() * common.height() >= 0.25 * area.width() * area.height())
+      j = std::min(j, layerResolution(l));
   }
   double ow = area.width() / j;
-  double oh = area.height() * (baseImage.height() / baseBounds.height()) * (baseBounds.width() / baseImage.width()) / j;
+  double oh = area.height() * (baseImage.height() / baseBounds.height()) *
+              (baseBounds.width() / baseImage.width()) / j;
   const double larger = std::max(ow, oh);
   if (larger > 4096) {
     ow *= 4096 / larger;
@@ -440,20 +461,20 @@ QPixmap CroquiPreviewWidget::flattenedImage() const {
   const double jOut = area.width() / outW;
   const double north = area.y() + area.height();
   auto toOut = [&](const QPointF& g) {
-    return QPointF((g.x() - area.x()) / area.width() * outW, (north - g.y()) / area.height() * outH);
+    return QPointF((g.x() - area.x()) / area.width() * outW,
+                   (north - g.y()) / area.height() * outH);
   };
   const QRectF outRect(0, 0, outW, outH);
   for (const Layer& l : layers) {
-    const QRectF target =
-        QRectF(toOut(QPointF(l.bounds.x(), l.bounds.y() + l.bounds.height())),
-               toOut(QPointF(l.bounds.x() + l.bounds.width(), l.bounds.y())))
-            .normalized();
+    const QRectF target = QRectF(toOut(QPointF(l.bounds.x(), l.bounds.y() + l.bounds.height())),
+                                 toOut(QPointF(l.bounds.x() + l.bounds.width(), l.bounds.y())))
+                              .normalized();
     const QRectF clip = target.intersected(outRect);
     if (clip.isEmpty() || target.isEmpty()) continue;
     const double sx = l.image.width() / target.width(), sy = l.image.height() / target.height();
     p.drawPixmap(clip, l.image,
-                 QRectF((clip.left() - target.left()) * sx, (clip.top() - target.top()) * sy, clip.width() * sx,
-                        clip.height() * sy));
+                 QRectF((clip.left() - target.left()) * sx, (clip.top() - target.top()) * sy,
+                        clip.width() * sx, clip.height() * sy));
   }
   if (perimeter.size() >= 2) {
     QPolygonF poly;

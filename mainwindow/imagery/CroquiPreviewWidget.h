@@ -72,7 +72,7 @@ class CroquiPreviewWidget : public QWidget {
     QPixmap pixels;
   };
   LayerComposite composite;
-  LayerComposite lastExact;  // the places of the last frame drawn layer by layer
+  LayerComposite lastExact;    // the places of the last frame drawn layer by layer
   bool composedFrame = false;  // the last frame was blitted from the composite
 
   CroquiPreviewWidget();
@@ -89,8 +89,8 @@ class CroquiPreviewWidget : public QWidget {
   QPointF geoToPixel(const QPointF& geo) const;
   QPointF screenToGeo(const QPointF& screen) const;
   // The label's box and font against a target resolution (degrees per pixel) and a mapping.
-  QRectF annotationBox(const Annotation& a, const QPointF& centre, double targetDegreesPerPixel, QFont* font,
-                       double* factor) const;
+  QRectF annotationBox(const Annotation& a, const QPointF& centre, double targetDegreesPerPixel,
+                       QFont* font, double* factor) const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -104,6 +104,8 @@ class CroquiPreviewWidget : public QWidget {
   void fitView();
   int annotationAt(const QPointF& screen) const;
   QPointF geoToScreen(const QPointF& geo) const { return offset + scale * geoToPixel(geo); }
-  bool drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly, const QRectF& widgetRect);
-  void drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map, double target) const;
+  bool drawComposite(QPainter& p, const std::vector<QRectF>& targets, const QPolygonF& poly,
+                     const QRectF& widgetRect);
+  void drawAnnotations(QPainter& p, const std::function<QPointF(const QPointF&)>& map,
+                       double target) const;
 };

@@ -33,8 +33,10 @@ std::vector<QPolygonF> MainWindow::drawingPerimeters() const {
   for (int i = 0, n = int(c->polylines.size()); i < n; ++i) {
     const auto& v = c->polylines[i];
     if (v.size() < 4) continue;
-    if (std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) > 0.01 + 1e-9) continue;  // UTM coordinates carry rounding noise
-    const QString layer = i < int(c->polylineLayers.size()) ? c->polylineLayers[i] : QStringLiteral("0");
+    if (std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) > 0.01 + 1e-9)
+      continue;  // UTM coordinates carry rounding noise
+    const QString layer =
+        i < int(c->polylineLayers.size()) ? c->polylineLayers[i] : QStringLiteral("0");
     if (!c->isLayerVisible(layer)) continue;
     QPolygonF polygon(v.cbegin(), v.cend() - 1);
     if (TextFold::folded(layer).contains(QLatin1String("perimetro"))) {

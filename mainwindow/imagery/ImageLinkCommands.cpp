@@ -7,7 +7,8 @@
 #include "raster/Gdal.h"
 #include "raster/OnlineSource.h"
 
-bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZoom, QString* error) {
+bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZoom,
+                              QString* error) {
   OnlineSource source;
   if (fonteWmsDoLink(link, &source)) {
     source.title = name;
@@ -21,15 +22,15 @@ bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZ
   source.transparent = true;
   const QRectF area = onlineLayerArea();
   if (area.width() > 0 && area.height() > 0) {
-    const CoordConvert::Geo geo =
-        CoordConvert::utmToGeo({area.center().x(), area.center().y(), currentUtmZone()}, CoordConvert::Sirgas2000);
+    const CoordConvert::Geo geo = CoordConvert::utmToGeo(
+        {area.center().x(), area.center().y(), currentUtmZone()}, CoordConvert::Sirgas2000);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString probeError;
     int zoom = maxZoom;
     const bool usable = !Gdal::normalizeXyzUrl(link).url.isEmpty();
     if (usable && networkManager)
-      zoom = xyzAvailableZoom(networkManager, link, geo.latitude, geo.longitude, maxZoom, std::max(1, maxZoom - 4),
-                              &probeError);
+      zoom = xyzAvailableZoom(networkManager, link, geo.latitude, geo.longitude, maxZoom,
+                              std::max(1, maxZoom - 4), &probeError);
     QApplication::restoreOverrideCursor();
     if (!probeError.isEmpty()) {
       if (error) *error = QStringLiteral("%1: %2.").arg(name, probeError);
@@ -37,11 +38,13 @@ bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZ
     }
     if (zoom < maxZoom) {
       source.maxZoom = zoom;
-      appendCommand(QStringLiteral("Meu link de imagem — %1: sem imagem no zoom %2 nesta área; usando o zoom %3 (o "
-                                   "mais detalhado com imagem).")
-                        .arg(name)
-                        .arg(maxZoom)
-                        .arg(zoom));
+      appendCommand(
+          QStringLiteral(
+              "Meu link de imagem — %1: sem imagem no zoom %2 nesta área; usando o zoom %3 (o "
+              "mais detalhado com imagem).")
+              .arg(name)
+              .arg(maxZoom)
+              .arg(zoom));
     }
   }
   return addOnlineLayerSource(source, 1.0, error, QStringLiteral("Online - "));

@@ -36,11 +36,14 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
   // A copy of the same source, zone and area still being written: this one is skipped.
   if (BackgroundJobs::busy(folder)) return;
   if (!QDir().mkpath(folder)) return;
-  const QString finalPath = folder + QLatin1Char('/') + CopiaOnline::nomeDoArquivo(name, QDate::currentDate());
+  const QString finalPath =
+      folder + QLatin1Char('/') + CopiaOnline::nomeDoArquivo(name, QDate::currentDate());
   const double pixel = CopiaOnline::pixelParaGuardar(area, 6000, 0.5);
-  appendCommand(QStringLiteral("Camada online: %1 — guardando uma cópia da área do desenho no computador (%2 m/pixel), "
-                               "em segundo plano.")
-                    .arg(name, QString::number(pixel, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+  appendCommand(
+      QStringLiteral(
+          "Camada online: %1 — guardando uma cópia da área do desenho no computador (%2 m/pixel), "
+          "em segundo plano.")
+          .arg(name, QString::number(pixel, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
   BackgroundJobs::installShutdown();
   QPointer<MainWindow> self(this);
   std::thread([self, descriptor, epsg, area, pixel, finalPath, folder, name,
@@ -63,7 +66,8 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
         if (written) {
           ok = ReplaceFile::replace(temporary, finalPath);
           if (ok && QFile::exists(temporary + QStringLiteral(".ovr")))
-            ReplaceFile::replace(temporary + QStringLiteral(".ovr"), finalPath + QStringLiteral(".ovr"));
+            ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
+                                 finalPath + QStringLiteral(".ovr"));
         } else {
           QFile::remove(temporary);
           QFile::remove(temporary + QStringLiteral(".ovr"));
@@ -82,13 +86,15 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
           [self, ok, name, finalPath] {
             if (!self) return;
             if (ok)
-              self->appendCommand(QStringLiteral("Camada online: %1 — cópia guardada (%2). Com o servidor fora do "
-                                                 "ar, o Marvendo oferece usar a cópia.")
-                                      .arg(name, QDir::toNativeSeparators(finalPath)));
+              self->appendCommand(
+                  QStringLiteral("Camada online: %1 — cópia guardada (%2). Com o servidor fora do "
+                                 "ar, o Marvendo oferece usar a cópia.")
+                      .arg(name, QDir::toNativeSeparators(finalPath)));
             else
-              self->appendCommand(QStringLiteral("Camada online: %1 — não deu para guardar a cópia agora (o "
-                                                 "servidor parou no meio); tenta de novo na próxima vez.")
-                                      .arg(name));
+              self->appendCommand(
+                  QStringLiteral("Camada online: %1 — não deu para guardar a cópia agora (o "
+                                 "servidor parou no meio); tenta de novo na próxima vez.")
+                      .arg(name));
           },
           Qt::QueuedConnection);
   }).detach();

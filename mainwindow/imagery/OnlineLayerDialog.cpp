@@ -77,7 +77,9 @@ Reply fetch(QNetworkAccessManager* net, QNetworkRequest req) {
   return out;
 }
 
-QString plainSafe(const QString& t) { return LogRedaction::redactAddresses(t); }
+QString plainSafe(const QString& t) {
+  return LogRedaction::redactAddresses(t);
+}
 
 // The candidate's failure, in one line.
 QString failureLine(const QString& scheme, const Reply& r) {
@@ -91,7 +93,9 @@ QString failureLine(const QString& scheme, const Reply& r) {
               .arg(r.contentType.isEmpty() ? QStringLiteral("texto") : r.contentType,
                    QString::fromUtf8(r.body).simplified().left(160));
   else if (r.status > 0)
-    why = QStringLiteral("HTTP %1 — %2").arg(r.status).arg(QString::fromUtf8(r.body).simplified().left(160));
+    why = QStringLiteral("HTTP %1 — %2")
+              .arg(r.status)
+              .arg(QString::fromUtf8(r.body).simplified().left(160));
   else
     why = r.errorString.isEmpty() ? QStringLiteral("sem resposta") : r.errorString;
   return scheme + QStringLiteral(": ") + why;
@@ -104,15 +108,19 @@ void MainWindow::addOnlineLayer() {
   if (!canvas()) return;
   QString reason;
   if (!Gdal::available(&reason)) {
-    MrvdMsg::warning(this, kTitle,
-                     reason + QStringLiteral("\n\nComo resolver: reinstale o Marvendo com o instalador mais recente (ele "
-                                             "já traz o componente) Depois feche e abra o Marvendo."));
+    MrvdMsg::warning(
+        this, kTitle,
+        reason + QStringLiteral(
+                     "\n\nComo resolver: reinstale o Marvendo com o instalador mais recente (ele "
+                     "já traz o componente) Depois feche e abra o Marvendo."));
     return;
   }
   if (onlineLayerArea().isEmpty()) {
-    MrvdMsg::warning(this, kTitle,
-                     QStringLiteral("Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF).\n\nA camada "
-                                    "online é carregada em volta do desenho, já no fuso dele."));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral(
+            "Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF).\n\nA camada "
+            "online é carregada em volta do desenho, já no fuso dele."));
     return;
   }
   const int zone = currentUtmZone();
@@ -141,13 +149,16 @@ void MainWindow::addOnlineLayer() {
     t.saved->addItem(QStringLiteral("— escolha ou digite o endereço abaixo —"));
     if (k == 0) t.saved->addItem(QStringLiteral("IBGE — Geoserviços (WMS)"), ibgeWmsAddress());
     for (const SavedServer& s : saved)
-      if (s.kind == k) t.saved->addItem(QString(s.name).replace(QLatin1Char('&'), QStringLiteral("&&")), s.address);
+      if (s.kind == k)
+        t.saved->addItem(QString(s.name).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                         s.address);
     form->addRow(QStringLiteral("Servidor salvo:"), t.saved);
     auto* row = new QHBoxLayout;
     t.address = new QLineEdit;
     t.address->setObjectName(p + QStringLiteral("Url"));
-    t.address->setPlaceholderText(k == 0 ? QStringLiteral("https://servidor/geoserver/ows")
-                                         : QStringLiteral("https://servidor/wmts/1.0.0/WMTSCapabilities.xml"));
+    t.address->setPlaceholderText(
+        k == 0 ? QStringLiteral("https://servidor/geoserver/ows")
+               : QStringLiteral("https://servidor/wmts/1.0.0/WMTSCapabilities.xml"));
     auto* connectButton = new QPushButton(QStringLiteral("Conectar"));
     connectButton->setObjectName(p + QStringLiteral("Connect"));
     row->addWidget(t.address, 1);
@@ -190,22 +201,26 @@ void MainWindow::addOnlineLayer() {
       const Reply r = fetch(self->networkManager, req);
       if (!self || !guard) return;  // the tab state is still alive: its widgets are not
       if (r.failed && r.body.isEmpty()) {
-        tab.status->setText(QStringLiteral("Não foi possível conectar: ") + plainSafe(r.errorString));
+        tab.status->setText(QStringLiteral("Não foi possível conectar: ") +
+                            plainSafe(r.errorString));
         return;
       }
       tab.caps = OnlineCaps::parse(r.body);
       if (tab.caps.error.isEmpty() && tab.caps.kind != tab.kind)
-        tab.caps.error = tab.kind == 1 ? QStringLiteral("Esse endereço é de um servidor WMS — use a aba WMS.")
-                                       : QStringLiteral("Esse endereço é de um servidor WMTS — use a aba WMTS.");
+        tab.caps.error =
+            tab.kind == 1 ? QStringLiteral("Esse endereço é de um servidor WMS — use a aba WMS.")
+                          : QStringLiteral("Esse endereço é de um servidor WMTS — use a aba WMTS.");
       if (!tab.caps.error.isEmpty()) {
         tab.status->setText(plainSafe(tab.caps.error));
         tab.caps.layers.clear();
         return;
       }
       for (const OnlineCaps::Layer& l : std::as_const(tab.caps.layers))
-        tab.layers->addItem(l.title == l.name ? l.title : QStringLiteral("%1  (%2)").arg(l.title, l.name));
+        tab.layers->addItem(l.title == l.name ? l.title
+                                              : QStringLiteral("%1  (%2)").arg(l.title, l.name));
       if (tab.layers->count() > 0) tab.layers->setCurrentRow(0);
-      tab.status->setText(QStringLiteral("%1 camada(s). Escolha uma e clique em Adicionar.").arg(tab.caps.layers.size()));
+      tab.status->setText(QStringLiteral("%1 camada(s). Escolha uma e clique em Adicionar.")
+                              .arg(tab.caps.layers.size()));
     });
   }
   layout->addWidget(tabs);
@@ -217,16 +232,20 @@ void MainWindow::addOnlineLayer() {
   transparency->setValue(0);
   transparencyRow->addRow(QStringLiteral("Transparência:"), transparency);
   layout->addLayout(transparencyRow);
-  auto* info = new QLabel(QStringLiteral("A camada entra em Camadas como “Online - …”, desenhada por baixo, já no fuso do "
-                                         "desenho (SIRGAS 2000 / UTM %1S). Carrega só o trecho da tela e guarda cópia no "
-                                         "computador; precisa de internet.")
-                              .arg(zone));
+  auto* info = new QLabel(
+      QStringLiteral(
+          "A camada entra em Camadas como “Online - …”, desenhada por baixo, já no fuso do "
+          "desenho (SIRGAS 2000 / UTM %1S). Carrega só o trecho da tela e guarda cópia no "
+          "computador; precisa de internet.")
+          .arg(zone));
   info->setWordWrap(true);
   layout->addWidget(info);
   auto* buttons = new QDialogButtonBox;
-  QPushButton* saveButton = buttons->addButton(QStringLiteral("Salvar servidor"), QDialogButtonBox::ActionRole);
+  QPushButton* saveButton =
+      buttons->addButton(QStringLiteral("Salvar servidor"), QDialogButtonBox::ActionRole);
   saveButton->setObjectName(QStringLiteral("onlineSaveServer"));
-  QPushButton* addButton = buttons->addButton(QStringLiteral("Adicionar"), QDialogButtonBox::AcceptRole);
+  QPushButton* addButton =
+      buttons->addButton(QStringLiteral("Adicionar"), QDialogButtonBox::AcceptRole);
   addButton->setObjectName(QStringLiteral("onlineAdd"));
   addButton->setDefault(true);
   buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
@@ -238,8 +257,9 @@ void MainWindow::addOnlineLayer() {
     const QString address = tab.address->text().trimmed();
     if (address.isEmpty()) return;
     bool ok = false;
-    const QString name = MrvdInput::getText(guard, QStringLiteral("Salvar servidor"), QStringLiteral("Nome do servidor:"),
-                                            QLineEdit::Normal, QUrl(address).host(), &ok)
+    const QString name = MrvdInput::getText(guard, QStringLiteral("Salvar servidor"),
+                                            QStringLiteral("Nome do servidor:"), QLineEdit::Normal,
+                                            QUrl(address).host(), &ok)
                              .trimmed();
     if (!guard || !ok || name.isEmpty()) return;
     saveUserServer({tab.kind, name, address, 19});
@@ -247,135 +267,166 @@ void MainWindow::addOnlineLayer() {
     tab.status->setText(QStringLiteral("Servidor salvo."));
   });
 
-  QObject::connect(addButton, &QPushButton::clicked, dialog, [self, guard, tabsState, tabs, transparency, epsg, zone] {
-    if (!self || !guard) return;
-    ServiceTab& tab = (*tabsState)[std::size_t(tabs->currentIndex())];
-    if (tab.caps.layers.isEmpty()) {
-      MrvdMsg::warning(guard, kTitle, QStringLiteral("Conecte no servidor e escolha uma camada."));
-      return;
-    }
-    const int row = tab.layers->currentRow() < 0 ? 0 : tab.layers->currentRow();
-    OnlineSource source = OnlineCaps::sourceFor(tab.caps, row, tab.address->text(), epsg, true);
-    const QRectF area = self->onlineLayerArea();
-    if (source.kind == 0 && !area.isEmpty() && self->networkManager) {
-      const int crs = Gdal::epsgFromText(source.crs);
-      const CoordConvert::Geo g = CoordConvert::utmToGeo({area.center().x(), area.center().y(), zone});
-      const QString version = source.version == QLatin1String("1.3.0") ? QStringLiteral("1.3.0") : QStringLiteral("1.1.1");
-      const bool crs84 = source.crs.compare(QLatin1String("CRS:84"), Qt::CaseInsensitive) == 0;
-      auto four = [](double a, double b, double c, double d, int dec) {
-        return QStringLiteral("%1,%2,%3,%4").arg(a, 0, 'f', dec).arg(b, 0, 'f', dec).arg(c, 0, 'f', dec).arg(d, 0, 'f', dec);
-      };
-      QString bbox;
-      const double x = area.center().x(), y = area.center().y();
-      if (crs == epsg && !crs84) {
-        bbox = four(x - 150, y - 150, x + 150, y + 150, 2);
-      } else if (crs == 3857 && !crs84) {
-        const double X = g.longitude * 20037508.342789 / 180;
-        const double Y = 6378137 * std::log(std::tan((g.latitude + 90) * M_PI / 360));
-        bbox = four(X - 150, Y - 150, X + 150, Y + 150, 2);
-      } else if ((crs == 4674 || crs == 4326) && version == QLatin1String("1.3.0") && !crs84) {
-        bbox = four(g.latitude - 0.0015, g.longitude - 0.0015, g.latitude + 0.0015, g.longitude + 0.0015, 7);
-      } else if (crs84 || crs == 4674 || crs == 4326) {
-        bbox = four(g.longitude - 0.0015, g.latitude - 0.0015, g.longitude + 0.0015, g.latitude + 0.0015, 7);
-      }
-      if (!bbox.isEmpty()) {
-        QUrl first(source.url.trimmed());
-        if ((first.scheme() == QLatin1String("http") && first.port() == 80) ||
-            (first.scheme() == QLatin1String("https") && first.port() == 443))
-          first.setPort(-1);
-        QUrl second = first;
-        second.setScheme(first.scheme() == QLatin1String("https") ? QStringLiteral("http") : QStringLiteral("https"));
-        // The plain-http fallback asks the same server the user named, on its own port: a
-        // server on another port of that host is someone else. The https candidate goes to
-        // the standard port.
-        if (second.scheme() == QLatin1String("https")) second.setPort(-1);
-        QStringList lines;
-        QString chosen;
-        bool downgrade = false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        for (const QUrl& candidate : {first, second}) {
-          QUrlQuery q(candidate);
-          for (const QString& key : {QStringLiteral("SERVICE"), QStringLiteral("REQUEST"), QStringLiteral("VERSION")})
-            for (const auto& [k, v] : QUrlQuery(candidate).queryItems())
-              if (k.toUpper() == key) q.removeAllQueryItems(k);
-          q.addQueryItem(QStringLiteral("SERVICE"), QStringLiteral("WMS"));
-          q.addQueryItem(QStringLiteral("VERSION"), version);
-          q.addQueryItem(QStringLiteral("REQUEST"), QStringLiteral("GetMap"));
-          q.addQueryItem(QStringLiteral("LAYERS"), source.layer);
-          q.addQueryItem(QStringLiteral("STYLES"), QString());
-          q.addQueryItem(version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"), source.crs);
-          q.addQueryItem(QStringLiteral("BBOX"), bbox);
-          q.addQueryItem(QStringLiteral("WIDTH"), QStringLiteral("256"));
-          q.addQueryItem(QStringLiteral("HEIGHT"), QStringLiteral("256"));
-          q.addQueryItem(QStringLiteral("FORMAT"), source.format.isEmpty() ? QStringLiteral("image/png") : source.format);
-          q.addQueryItem(QStringLiteral("TRANSPARENT"), QStringLiteral("TRUE"));
-          QUrl u = candidate;
-          u.setQuery(q);
-          QNetworkRequest req(u);
-          req.setHeader(QNetworkRequest::UserAgentHeader, Gdal::userAgentPara(u));
-          req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-          req.setTransferTimeout(TempoImagens::ms(15000));
-          const Reply r = fetch(self->networkManager, req);
-          if (!self || !guard) {
-            QApplication::restoreOverrideCursor();
-            return;
-          }
-          if (r.status == 200 && r.contentType.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
-            QUrl kept = candidate;
-            chosen = kept.toString();
-            downgrade = candidate.scheme() == QLatin1String("http") && first.scheme() == QLatin1String("https");
-            QImage img;
-            if (img.loadFromData(r.body)) {
-              img = img.convertToFormat(QImage::Format_ARGB32);
-              const QRgb ref = img.pixel(0, 0);
-              bool differs = false;
-              for (int yy = 0; yy < img.height() && !differs; yy += 4)
-                for (int xx = 0; xx < img.width(); xx += 4) {
-                  const QRgb p = img.pixel(xx, yy);
-                  if (p != ref && !(qAlpha(p) == 0 && qAlpha(ref) == 0)) {
-                    differs = true;
-                    break;
-                  }
-                }
-              if (!differs)
-                self->appendCommand(QStringLiteral("Camada online — aviso: %1")
-                                        .arg(QStringLiteral("o servidor devolveu a imagem VAZIA no centro do desenho — o "
-                                                            "desenho pode estar fora da área que essa camada cobre")));
-            }
-            break;
-          }
-          lines << plainSafe(failureLine(candidate.scheme(), r));
-        }
-        QApplication::restoreOverrideCursor();
-        if (chosen.isEmpty()) {
+  QObject::connect(
+      addButton, &QPushButton::clicked, dialog,
+      [self, guard, tabsState, tabs, transparency, epsg, zone] {
+        if (!self || !guard) return;
+        ServiceTab& tab = (*tabsState)[std::size_t(tabs->currentIndex())];
+        if (tab.caps.layers.isEmpty()) {
           MrvdMsg::warning(guard, kTitle,
-                           QStringLiteral("O servidor não devolveu a imagem da camada \"%1\" no centro do desenho.\n\n%2\n\nSe "
-                                          "o desenho estiver fora da área que o servidor cobre, a camada vem vazia.")
-                               .arg(source.title, lines.join(QLatin1Char('\n'))));
+                           QStringLiteral("Conecte no servidor e escolha uma camada."));
           return;
         }
-        if (downgrade) {
-          // The images would travel without encryption: only the user's Yes allows it.
-          const auto answer = MrvdMsg::question(
-              guard, kTitle,
-              QStringLiteral("O servidor só entregou a imagem pelo endereço sem criptografia (http).\n\nAs imagens e o "
-                             "que vai no endereço (chaves de acesso, inclusive) viajariam sem proteção pela rede. "
-                             "Usar assim mesmo?"),
-              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-          if (!self || !guard) return;
-          if (answer != QMessageBox::Yes) return;
-          self->appendCommand(QStringLiteral("Camada online — aviso: %1 usada sem criptografia (http), a pedido do usuário.")
-                                  .arg(source.title));
+        const int row = tab.layers->currentRow() < 0 ? 0 : tab.layers->currentRow();
+        OnlineSource source = OnlineCaps::sourceFor(tab.caps, row, tab.address->text(), epsg, true);
+        const QRectF area = self->onlineLayerArea();
+        if (source.kind == 0 && !area.isEmpty() && self->networkManager) {
+          const int crs = Gdal::epsgFromText(source.crs);
+          const CoordConvert::Geo g =
+              CoordConvert::utmToGeo({area.center().x(), area.center().y(), zone});
+          const QString version = source.version == QLatin1String("1.3.0")
+                                      ? QStringLiteral("1.3.0")
+                                      : QStringLiteral("1.1.1");
+          const bool crs84 = source.crs.compare(QLatin1String("CRS:84"), Qt::CaseInsensitive) == 0;
+          auto four = [](double a, double b, double c, double d, int dec) {
+            return QStringLiteral("%1,%2,%3,%4")
+                .arg(a, 0, 'f', dec)
+                .arg(b, 0, 'f', dec)
+                .arg(c, 0, 'f', dec)
+                .arg(d, 0, 'f', dec);
+          };
+          QString bbox;
+          const double x = area.center().x(), y = area.center().y();
+          if (crs == epsg && !crs84) {
+            bbox = four(x - 150, y - 150, x + 150, y + 150, 2);
+          } else if (crs == 3857 && !crs84) {
+            const double X = g.longitude * 20037508.342789 / 180;
+            const double Y = 6378137 * std::log(std::tan((g.latitude + 90) * M_PI / 360));
+            bbox = four(X - 150, Y - 150, X + 150, Y + 150, 2);
+          } else if ((crs == 4674 || crs == 4326) && version == QLatin1String("1.3.0") && !crs84) {
+            bbox = four(g.latitude - 0.0015, g.longitude - 0.0015, g.latitude + 0.0015,
+                        g.longitude + 0.0015, 7);
+          } else if (crs84 || crs == 4674 || crs == 4326) {
+            bbox = four(g.longitude - 0.0015, g.latitude - 0.0015, g.longitude + 0.0015,
+                        g.latitude + 0.0015, 7);
+          }
+          if (!bbox.isEmpty()) {
+            QUrl first(source.url.trimmed());
+            if ((first.scheme() == QLatin1String("http") && first.port() == 80) ||
+                (first.scheme() == QLatin1String("https") && first.port() == 443))
+              first.setPort(-1);
+            QUrl second = first;
+            second.setScheme(first.scheme() == QLatin1String("https") ? QStringLiteral("http")
+                                                                      : QStringLiteral("https"));
+            // The plain-http fallback asks the same server the user named, on its own port: a
+            // server on another port of that host is someone else. The https candidate goes to
+            // the standard port.
+            if (second.scheme() == QLatin1String("https")) second.setPort(-1);
+            QStringList lines;
+            QString chosen;
+            bool downgrade = false;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            for (const QUrl& candidate : {first, second}) {
+              QUrlQuery q(candidate);
+              for (const QString& key : {QStringLiteral("SERVICE"), QStringLiteral("REQUEST"),
+                                         QStringLiteral("VERSION")})
+                for (const auto& [k, v] : QUrlQuery(candidate).queryItems())
+                  if (k.toUpper() == key) q.removeAllQueryItems(k);
+              q.addQueryItem(QStringLiteral("SERVICE"), QStringLiteral("WMS"));
+              q.addQueryItem(QStringLiteral("VERSION"), version);
+              q.addQueryItem(QStringLiteral("REQUEST"), QStringLiteral("GetMap"));
+              q.addQueryItem(QStringLiteral("LAYERS"), source.layer);
+              q.addQueryItem(QStringLiteral("STYLES"), QString());
+              q.addQueryItem(
+                  version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"),
+                  source.crs);
+              q.addQueryItem(QStringLiteral("BBOX"), bbox);
+              q.addQueryItem(QStringLiteral("WIDTH"), QStringLiteral("256"));
+              q.addQueryItem(QStringLiteral("HEIGHT"), QStringLiteral("256"));
+              q.addQueryItem(QStringLiteral("FORMAT"),
+                             source.format.isEmpty() ? QStringLiteral("image/png") : source.format);
+              q.addQueryItem(QStringLiteral("TRANSPARENT"), QStringLiteral("TRUE"));
+              QUrl u = candidate;
+              u.setQuery(q);
+              QNetworkRequest req(u);
+              req.setHeader(QNetworkRequest::UserAgentHeader, Gdal::userAgentPara(u));
+              req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                               QNetworkRequest::ManualRedirectPolicy);
+              req.setTransferTimeout(TempoImagens::ms(15000));
+              const Reply r = fetch(self->networkManager, req);
+              if (!self || !guard) {
+                QApplication::restoreOverrideCursor();
+                return;
+              }
+              if (r.status == 200 &&
+                  r.contentType.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
+                QUrl kept = candidate;
+                chosen = kept.toString();
+                downgrade = candidate.scheme() == QLatin1String("http") &&
+                            first.scheme() == QLatin1String("https");
+                QImage img;
+                if (img.loadFromData(r.body)) {
+                  img = img.convertToFormat(QImage::Format_ARGB32);
+                  const QRgb ref = img.pixel(0, 0);
+                  bool differs = false;
+                  for (int yy = 0; yy < img.height() && !differs; yy += 4)
+                    for (int xx = 0; xx < img.width(); xx += 4) {
+                      const QRgb p = img.pixel(xx, yy);
+                      if (p != ref && !(qAlpha(p) == 0 && qAlpha(ref) == 0)) {
+                        differs = true;
+                        break;
+                      }
+                    }
+                  if (!differs)
+                    self->appendCommand(
+                        QStringLiteral("Camada online — aviso: %1")
+                            .arg(QStringLiteral(
+                                "o servidor devolveu a imagem VAZIA no centro do desenho — o "
+                                "desenho pode estar fora da área que essa camada cobre")));
+                }
+                break;
+              }
+              lines << plainSafe(failureLine(candidate.scheme(), r));
+            }
+            QApplication::restoreOverrideCursor();
+            if (chosen.isEmpty()) {
+              MrvdMsg::warning(
+                  guard, kTitle,
+                  QStringLiteral(
+                      "O servidor não devolveu a imagem da camada \"%1\" no centro do "
+                      "desenho.\n\n%2\n\nSe "
+                      "o desenho estiver fora da área que o servidor cobre, a camada vem vazia.")
+                      .arg(source.title, lines.join(QLatin1Char('\n'))));
+              return;
+            }
+            if (downgrade) {
+              // The images would travel without encryption: only the user's Yes allows it.
+              const auto answer =
+                  MrvdMsg::question(guard, kTitle,
+                                    QStringLiteral("O servidor só entregou a imagem pelo endereço "
+                                                   "sem criptografia (http).\n\nAs imagens e o "
+                                                   "que vai no endereço (chaves de acesso, "
+                                                   "inclusive) viajariam sem proteção pela rede. "
+                                                   "Usar assim mesmo?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+              if (!self || !guard) return;
+              if (answer != QMessageBox::Yes) return;
+              self->appendCommand(QStringLiteral("Camada online — aviso: %1 usada sem criptografia "
+                                                 "(http), a pedido do usuário.")
+                                      .arg(source.title));
+            }
+            source.url = chosen;
+          }
         }
-        source.url = chosen;
-      }
-    }
-    QString error;
-    const bool ok = self->addOnlineLayerSource(source, 1.0 - transparency->value() / 100.0, &error, QStringLiteral("Online - "));
-    if (!self || !guard) return;
-    if (ok) guard->accept();
-    else MrvdMsg::warning(guard, kTitle, plainSafe(error));
-  });
+        QString error;
+        const bool ok = self->addOnlineLayerSource(source, 1.0 - transparency->value() / 100.0,
+                                                   &error, QStringLiteral("Online - "));
+        if (!self || !guard) return;
+        if (ok)
+          guard->accept();
+        else
+          MrvdMsg::warning(guard, kTitle, plainSafe(error));
+      });
 
   dialog->exec();
   delete guard.data();

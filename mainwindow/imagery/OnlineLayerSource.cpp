@@ -29,7 +29,8 @@
 namespace {
 
 const QString kComoResolver = QStringLiteral(
-    "\n\nComo resolver: reinstale o Marvendo com o instalador mais recente (ele já traz o componente) Depois "
+    "\n\nComo resolver: reinstale o Marvendo com o instalador mais recente (ele já traz o "
+    "componente) Depois "
     "feche e abra o Marvendo.");
 
 struct Teste {
@@ -39,7 +40,9 @@ struct Teste {
   bool done = false;
 };
 
-QString displayName(const OnlineSource& s) { return s.title.isEmpty() ? s.layer : s.title; }
+QString displayName(const OnlineSource& s) {
+  return s.title.isEmpty() ? s.layer : s.title;
+}
 
 QString friendlyExplanation(const QString& lower) {
   auto any = [&lower](std::initializer_list<const char*> words) {
@@ -49,15 +52,18 @@ QString friendlyExplanation(const QString& lower) {
   };
   if (any({"ssl", "certificate", "certificado"}))
     return QStringLiteral(
-        "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor (antivírus/proxy da rede ou "
+        "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor "
+        "(antivírus/proxy da rede ou "
         "instalação antiga). Reinstale o Marvendo com o instalador mais recente.");
   if (any({"403", "401"}))
     return QStringLiteral(
-        "O servidor RECUSOU o acesso (HTTP 403/401): ele bloqueia programas que não sejam o navegador ou o "
+        "O servidor RECUSOU o acesso (HTTP 403/401): ele bloqueia programas que não sejam o "
+        "navegador ou o "
         "aplicativo dele, ou exige chave de acesso.");
   if (any({"resolve", "timed out", "timeout", "connect"}))
     return QStringLiteral("Sem conexão com o servidor (internet, firewall ou proxy da rede).");
-  if (any({"429"})) return QStringLiteral("O servidor limitou os pedidos (HTTP 429): espere alguns minutos.");
+  if (any({"429"}))
+    return QStringLiteral("O servidor limitou os pedidos (HTTP 429): espere alguns minutos.");
   return {};
 }
 
@@ -76,13 +82,15 @@ QRectF MainWindow::onlineLayerArea() const {
   for (int i = 0; i < int(c->rasters.size()); ++i) {
     if (c->rasterIsOnline(i)) continue;
     const QRectF b = c->rasters.at(i).bounds;
-    if (r.width() <= 0 || r.height() <= 0) r = b;
-    else r = r.united(b);
+    if (r.width() <= 0 || r.height() <= 0)
+      r = b;
+    else
+      r = r.united(b);
   }
   if (r.width() <= 0 || r.height() <= 0) {
     const QRectF v = c->visibleWorldRect();
-    if (!(v.x() > 100000 && v.x() + v.width() < 900000 && v.y() > 1000000 && v.y() + v.height() < 10000000 &&
-          v.width() < 200000))
+    if (!(v.x() > 100000 && v.x() + v.width() < 900000 && v.y() > 1000000 &&
+          v.y() + v.height() < 10000000 && v.width() < 200000))
       return {};
     r = v;
   }
@@ -99,18 +107,22 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
   };
   QPointer<CadCanvas> c = canvas();
   if (!c) return fail(QStringLiteral("Abra um desenho primeiro."));
-  if (testeOnlineEmCurso) return fail(QStringLiteral("Aguarde: outra camada online ainda está sendo testada."));
+  if (testeOnlineEmCurso)
+    return fail(QStringLiteral("Aguarde: outra camada online ainda está sendo testada."));
   QString gdalError;
   if (!Gdal::available(&gdalError)) return fail(gdalError + kComoResolver);
   const QRectF area = onlineLayerArea();
   if (area.width() <= 0 || area.height() <= 0)
-    return fail(QStringLiteral("Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF): a camada "
-                               "online é carregada em volta do desenho."));
+    return fail(QStringLiteral(
+        "Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF): a camada "
+        "online é carregada em volta do desenho."));
   if (area.width() > 250000 || area.height() > 250000)
-    return fail(QStringLiteral("O desenho ocupa uma área grande demais (mais de 250 km) para a camada online."));
+    return fail(QStringLiteral(
+        "O desenho ocupa uma área grande demais (mais de 250 km) para a camada online."));
   const int epsg = epsgOfUtmZone(currentUtmZone());
   QString descError;
-  const QString descriptor = Gdal::onlineDescriptor(source, area, epsg, onlineCacheDir(), &descError);
+  const QString descriptor =
+      Gdal::onlineDescriptor(source, area, epsg, onlineCacheDir(), &descError);
   if (descriptor.isEmpty()) return fail(descError);
   const QString name = displayName(source);
 
@@ -133,7 +145,8 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
     QString err;
     if (reader.ok) {
       // The reader's own limit ends a read the caller stopped waiting for.
-      image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300), QSize(64, 64), timeoutMs);
+      image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300), QSize(64, 64),
+                          timeoutMs);
       err = reader.readError;
     } else {
       err = reader.error;
@@ -171,7 +184,8 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
       image = teste->image;
       err = teste->error;
     } else {
-      err = QStringLiteral("timed out: o servidor não respondeu em %1 s").arg(tempoTesteCamadaOnline);
+      err =
+          QStringLiteral("timed out: o servidor não respondeu em %1 s").arg(tempoTesteCamadaOnline);
     }
   }
 
@@ -184,36 +198,46 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
           break;
         }
     if (blank)
-      appendCommand(QStringLiteral("Camada online: %1 — o servidor respondeu, mas sem imagem no meio do desenho "
-                                   "(área fora da cobertura dele ou zoom alto demais).")
-                        .arg(name));
+      appendCommand(
+          QStringLiteral(
+              "Camada online: %1 — o servidor respondeu, mas sem imagem no meio do desenho "
+              "(área fora da cobertura dele ou zoom alto demais).")
+              .arg(name));
     else
       guardarCopiaOnline(source, descriptor, epsg, area);
   } else {
     const QString simple = LogRedaction::redactAddresses(err.simplified());
     const QString lower = err.toLower();
     const QString friendly = friendlyExplanation(lower);
-    appendCommand(QStringLiteral("Camada online: %1 — NÃO carregou: %2").arg(name, simple.left(300)));
+    appendCommand(
+        QStringLiteral("Camada online: %1 — NÃO carregou: %2").arg(name, simple.left(300)));
     const bool silent = silentServer(lower);
     const QString server = CopiaOnline::nomeServidor(source.url);
-    const CopiaOnline::Copia copy = CopiaOnline::procurar(copiasOnlineDir(), CopiaOnline::chave(source.url, source.layer),
-                                                          epsg, centre);
+    const CopiaOnline::Copia copy = CopiaOnline::procurar(
+        copiasOnlineDir(), CopiaOnline::chave(source.url, source.layer), epsg, centre);
     const bool hasCopy = !copy.arquivo.isEmpty();
     const QString date = copy.data.toString(QStringLiteral("dd/MM/yyyy"));
-    QString info = QStringLiteral("A camada \"%1\" ficou no desenho, mas a imagem não veio. ").arg(name) +
-                   (silent ? QStringLiteral("Tente mais tarde ou use outra imagem de fundo.") : friendly);
-    if (hasCopy) info += QStringLiteral("\n\nHá uma cópia desta área guardada no computador (de %1).").arg(date);
+    QString info =
+        QStringLiteral("A camada \"%1\" ficou no desenho, mas a imagem não veio. ").arg(name) +
+        (silent ? QStringLiteral("Tente mais tarde ou use outra imagem de fundo.") : friendly);
+    if (hasCopy)
+      info +=
+          QStringLiteral("\n\nHá uma cópia desta área guardada no computador (de %1).").arg(date);
     auto* box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setWindowTitle(QStringLiteral("Camada online"));
     box->setTextFormat(Qt::PlainText);
-    box->setText((silent ? QStringLiteral("O servidor %1 não respondeu.") : QStringLiteral("O servidor %1 não entregou a imagem."))
+    box->setText((silent ? QStringLiteral("O servidor %1 não respondeu.")
+                         : QStringLiteral("O servidor %1 não entregou a imagem."))
                      .arg(server));
     box->setInformativeText(info);
     box->setDetailedText(QStringLiteral("Mensagem técnica: ") + simple);
     QPushButton* copyButton = nullptr;
-    if (hasCopy) copyButton = box->addButton(QStringLiteral("Usar a cópia de %1").arg(date), QMessageBox::AcceptRole);
-    QPushButton* other = box->addButton(QStringLiteral("Outra imagem de fundo..."), QMessageBox::ActionRole);
+    if (hasCopy)
+      copyButton =
+          box->addButton(QStringLiteral("Usar a cópia de %1").arg(date), QMessageBox::AcceptRole);
+    QPushButton* other =
+        box->addButton(QStringLiteral("Outra imagem de fundo..."), QMessageBox::ActionRole);
     QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     box->setDefaultButton(copyButton ? copyButton : ok);
     MrvdMsg::style(box, QMessageBox::Warning);
@@ -236,8 +260,10 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
     if (clicked == other) QTimer::singleShot(0, this, [this] { satelliteImagery(); });
   }
   if (!c) return true;
-  appendCommand(QStringLiteral("Camada online: %1 — camada \"%2\" (liga/desliga em Camadas). Carrega só o trecho da "
-                               "tela; precisa de internet.")
-                    .arg(name, c->rasterLayer(0)));
+  appendCommand(
+      QStringLiteral(
+          "Camada online: %1 — camada \"%2\" (liga/desliga em Camadas). Carrega só o trecho da "
+          "tela; precisa de internet.")
+          .arg(name, c->rasterLayer(0)));
   return true;
 }

@@ -63,7 +63,8 @@ void MainWindow::perimeterImage() {
   CadCanvas* c = canvas();
   if (!c || c->rasters.empty()) {
     MrvdMsg::warning(this, kTitle,
-                     QStringLiteral("Coloque antes uma imagem no desenho (Importar GeoTIFF/DEM ou Adicionar camada online)."));
+                     QStringLiteral("Coloque antes uma imagem no desenho (Importar GeoTIFF/DEM ou "
+                                    "Adicionar camada online)."));
     return;
   }
   for (int i : c->selectedObjects) {
@@ -74,7 +75,8 @@ void MainWindow::perimeterImage() {
       return;
     }
   }
-  appendCommand(QStringLiteral("Recortar Raster — clique DENTRO do perímetro (polilinha fechada); Esc cancela"));
+  appendCommand(QStringLiteral(
+      "Recortar Raster — clique DENTRO do perímetro (polilinha fechada); Esc cancela"));
   c->setFocus(Qt::OtherFocusReason);
   QPointer<MainWindow> self(this);
   c->startPolylinePick(
@@ -106,7 +108,8 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   for (int i = int(c->rasters.size()) - 1; i >= 0; --i) {
     const CadCanvas::RasterLayer& r = c->rasters.at(std::size_t(i));
     const bool online = c->rasterIsOnline(i);
-    if (!(r.bounds.width() > 0 && r.bounds.height() > 0) || !(online || r.bounds.intersects(box))) continue;
+    if (!(r.bounds.width() > 0 && r.bounds.height() > 0) || !(online || r.bounds.intersects(box)))
+      continue;
     PerimeterImageRow row;
     row.rasterIndex = i;
     row.online = online;
@@ -125,7 +128,8 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     rows.push_back(row);
   }
   if (rows.empty()) {
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Nenhuma imagem do desenho cobre esse perímetro."));
+    MrvdMsg::warning(this, kTitle,
+                     QStringLiteral("Nenhuma imagem do desenho cobre esse perímetro."));
     return;
   }
 
@@ -138,10 +142,11 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   dialog.setMinimumWidth(820);
   auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Perímetro:"),
-               new QLabel(QStringLiteral("escolhido ✓ — %1 × %2 m (%3 ha)")
-                              .arg(br.toString(box.width(), 'f', 0), br.toString(box.height(), 'f', 0),
-                                   br.toString(area / 10000, 'f', 2))));
+  form->addRow(
+      QStringLiteral("Perímetro:"),
+      new QLabel(QStringLiteral("escolhido ✓ — %1 × %2 m (%3 ha)")
+                     .arg(br.toString(box.width(), 'f', 0), br.toString(box.height(), 'f', 0),
+                          br.toString(area / 10000, 'f', 2))));
   auto* marginRow = new QHBoxLayout;
   auto* margin = new QSpinBox;
   margin->setObjectName(QStringLiteral("perimeterMargin"));
@@ -149,7 +154,8 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   margin->setSuffix(QStringLiteral(" m em volta"));
   margin->setSpecialValueText(QStringLiteral("sem margem (justo no perímetro)"));
   margin->setValue(s->value(QStringLiteral("Recorte/margem"), 0).toInt());
-  auto* clip = new QCheckBox(QStringLiteral("só o que está DENTRO do perímetro (fora fica transparente)"));
+  auto* clip =
+      new QCheckBox(QStringLiteral("só o que está DENTRO do perímetro (fora fica transparente)"));
   clip->setObjectName(QStringLiteral("perimeterClip"));
   clip->setChecked(s->value(QStringLiteral("Recorte/soDentro"), true).toBool());
   marginRow->addWidget(margin);
@@ -159,8 +165,10 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   marginRow->addStretch();
   form->addRow(QStringLiteral("Margem:"), marginRow);
   QString defaultFolder = s->value(QStringLiteral("GeoTIFF/ultimaPasta")).toString();
-  if (defaultFolder.isEmpty()) defaultFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* folderEdit = new QLineEdit(s->value(QStringLiteral("Recorte/pasta"), defaultFolder).toString());
+  if (defaultFolder.isEmpty())
+    defaultFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  auto* folderEdit =
+      new QLineEdit(s->value(QStringLiteral("Recorte/pasta"), defaultFolder).toString());
   folderEdit->setObjectName(QStringLiteral("perimeterFolder"));
   auto* choose = new QPushButton(QStringLiteral("Escolher..."));
   auto* folderRow = new QHBoxLayout;
@@ -169,20 +177,23 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   form->addRow(QStringLiteral("Salvar na pasta:"), folderRow);
   layout->addLayout(form);
   connect(choose, &QPushButton::clicked, &dialog, [&dialog, folderEdit] {
-    const QString d = MrvdFile::getExistingDirectory(&dialog, QStringLiteral("Pasta dos recortes"), folderEdit->text());
+    const QString d = MrvdFile::getExistingDirectory(&dialog, QStringLiteral("Pasta dos recortes"),
+                                                     folderEdit->text());
     if (!d.isEmpty()) folderEdit->setText(QDir::toNativeSeparators(d));
   });
 
   auto* table = new QTableWidget(int(rows.size()), 5);
   table->setObjectName(QStringLiteral("perimeterList"));
-  table->setHorizontalHeaderLabels({QString(), QStringLiteral("Imagem (ligadas no painel de camadas)"),
-                                    QStringLiteral("Tipo"), QStringLiteral("Resolução"), QStringLiteral("Tamanho")});
+  table->setHorizontalHeaderLabels(
+      {QString(), QStringLiteral("Imagem (ligadas no painel de camadas)"), QStringLiteral("Tipo"),
+       QStringLiteral("Resolução"), QStringLiteral("Tamanho")});
   table->verticalHeader()->hide();
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(true);
   table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  for (int col : {0, 2, 3, 4}) table->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+  for (int col : {0, 2, 3, 4})
+    table->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
   std::vector<QCheckBox*> ticks;
   std::vector<QComboBox*> resolutions;
   for (int i = 0; i < int(rows.size()); ++i) {
@@ -200,20 +211,26 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     ticks.push_back(tick);
     QString second = row.visible ? QStringLiteral("→ ") + row.fileName +
                                        (row.elevation ? QStringLiteral(" (altitudes preservadas)")
-                                                      : row.online ? QStringLiteral(" (vira imagem fixa)") : QString())
+                                        : row.online  ? QStringLiteral(" (vira imagem fixa)")
+                                                      : QString())
                                  : QStringLiteral("não entra (desligada no painel)");
-    auto* name = new QTableWidgetItem(row.title + (row.visible ? QString() : QStringLiteral("  (desligada)")) +
+    auto* name = new QTableWidgetItem(row.title +
+                                      (row.visible ? QString() : QStringLiteral("  (desligada)")) +
                                       QLatin1Char('\n') + second);
     if (!row.visible) name->setForeground(QColor(QStringLiteral("#8c8c8c")));
     table->setItem(i, 1, name);
-    table->setItem(i, 2, new QTableWidgetItem(row.online ? QStringLiteral("Camada online")
-                                                         : row.elevation ? QStringLiteral("MDT") : QStringLiteral("Imagem")));
+    table->setItem(i, 2,
+                   new QTableWidgetItem(row.online      ? QStringLiteral("Camada online")
+                                        : row.elevation ? QStringLiteral("MDT")
+                                                        : QStringLiteral("Imagem")));
     auto* res = new QComboBox;
     res->setObjectName(QStringLiteral("perimeterResolution"));
     res->setEnabled(row.visible);
     const double native = row.nativePixelSize;
     if (native > 0)
-      res->addItem(QStringLiteral("original (%1 m)").arg(br.toString(native, 'f', native < 0.01 ? 4 : 2)), native);
+      res->addItem(
+          QStringLiteral("original (%1 m)").arg(br.toString(native, 'f', native < 0.01 ? 4 : 2)),
+          native);
     for (double v : {0.05, 0.1, 0.25, 0.5, 1.0, 2.0, 5.0})
       if (native <= 0 || v > 1.01 * native) res->addItem(metres(v), v);
     if (native <= 0) {
@@ -231,10 +248,12 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   auto* total = new QLabel;
   total->setObjectName(QStringLiteral("perimeterTotal"));
   layout->addWidget(total);
-  auto* info = new QLabel(QStringLiteral(
-      "Cada recorte é um GeoTIFF novo no fuso do desenho e entra no desenho ao lado da original (camada "
-      "\"&lt;camada&gt; - RECORTE\"); a original fica <b>desligada</b> no painel e o arquivo dela não é alterado. "
-      "Imagens que não cobrem o perímetro não aparecem na lista."));
+  auto* info =
+      new QLabel(QStringLiteral("Cada recorte é um GeoTIFF novo no fuso do desenho e entra no "
+                                "desenho ao lado da original (camada "
+                                "\"&lt;camada&gt; - RECORTE\"); a original fica <b>desligada</b> "
+                                "no painel e o arquivo dela não é alterado. "
+                                "Imagens que não cobrem o perímetro não aparecem na lista."));
   info->setTextFormat(Qt::RichText);
   info->setWordWrap(true);
   layout->addWidget(info);
@@ -257,17 +276,21 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
         table->item(i, 4)->setText(QStringLiteral("—"));
         continue;
       }
-      const double mb = ((box.width() + 2 * m) / r) * ((box.height() + 2 * m) / r) * 4 / 1000000.0 * 0.35;
-      table->item(i, 4)->setText(QStringLiteral("~ %1 MB").arg(br.toString(std::max(1.0, mb), 'f', 0)));
+      const double mb =
+          ((box.width() + 2 * m) / r) * ((box.height() + 2 * m) / r) * 4 / 1000000.0 * 0.35;
+      table->item(i, 4)->setText(
+          QStringLiteral("~ %1 MB").arg(br.toString(std::max(1.0, mb), 'f', 0)));
       ++marked;
       sum += mb;
     }
-    total->setText(QStringLiteral("%1 imagem(ns) marcada(s) → %1 arquivo(s) GeoTIFF no fuso do desenho (SIRGAS 2000 / UTM "
+    total->setText(QStringLiteral("%1 imagem(ns) marcada(s) → %1 arquivo(s) GeoTIFF no fuso do "
+                                  "desenho (SIRGAS 2000 / UTM "
                                   "%2S) · total ~ %3 MB")
                        .arg(marked)
                        .arg(zone)
                        .arg(br.toString(marked ? std::max(1.0, sum) : 0.0, 'f', 0)));
-    go->setText(marked == 1 ? QStringLiteral("Recortar 1 imagem") : QStringLiteral("Recortar %1 imagens").arg(marked));
+    go->setText(marked == 1 ? QStringLiteral("Recortar 1 imagem")
+                            : QStringLiteral("Recortar %1 imagens").arg(marked));
     go->setEnabled(marked > 0);
   };
   for (QCheckBox* t : ticks) connect(t, &QCheckBox::toggled, &dialog, update);
@@ -300,7 +323,8 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     const QString name = rows[std::size_t(i)].fileName;
     QString path = QDir(folder).filePath(name);
     for (int n = 2; QFileInfo::exists(path) || claimed.contains(path); ++n)
-      path = QDir(folder).filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.tif").arg(n));
+      path = QDir(folder).filePath(QFileInfo(name).completeBaseName() +
+                                   QStringLiteral("_%1.tif").arg(n));
     claimed << path;
     jobs.push_back({path, c->rasterLayer(rows[std::size_t(i)].rasterIndex),
                     resolutions[std::size_t(i)]->currentData().toDouble()});
@@ -320,7 +344,8 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     const QString title = c->rasterTitle(source);
     const std::size_t before = c->rasters.size();
     QString error;
-    const bool ok = perimeterImageTo(job.outputPath, source, vertices, job.resolution, marginM, insideOnly, &error, true);
+    const bool ok = perimeterImageTo(job.outputPath, source, vertices, job.resolution, marginM,
+                                     insideOnly, &error, true);
     if (!self || !c) return;
     if (!ok) {
       if (error == QLatin1String("Cancelado.")) break;
@@ -342,10 +367,13 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
   }
   refreshLayers();
   if (!done.isEmpty())
-    appendCommand(QStringLiteral("Recortar Raster: %1 recorte(s) em %2 — %3. As originais ficaram desligadas.")
+    appendCommand(QStringLiteral(
+                      "Recortar Raster: %1 recorte(s) em %2 — %3. As originais ficaram desligadas.")
                       .arg(done.size())
                       .arg(QDir::toNativeSeparators(folder), done.join(QStringLiteral(", "))));
   if (!failures.isEmpty())
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Não foi possível recortar:\n\n• ") + failures.join(QStringLiteral("\n• ")));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral("Não foi possível recortar:\n\n• ") + failures.join(QStringLiteral("\n• ")));
   focusCommandLine();
 }

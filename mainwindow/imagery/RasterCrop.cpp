@@ -53,8 +53,9 @@ QImage clipMask(const QPainterPath& clip, const QRectF& r, const QSize& size, bo
 
 }  // namespace
 
-bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex, const std::vector<QPointF>& vertices,
-                                  double resolution, double margin, bool insideOnly, QString* error, bool import) {
+bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex,
+                                  const std::vector<QPointF>& vertices, double resolution,
+                                  double margin, bool insideOnly, QString* error, bool import) {
   QPointer<CadCanvas> c = canvas();
   if (!c || rasterIndex < 0 || rasterIndex >= int(c->rasters.size())) {
     if (error) *error = QStringLiteral("Escolha a imagem de origem.");
@@ -91,7 +92,8 @@ bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex, co
 
   QPointer<MainWindow> self(this);
   auto progressDialog = std::make_unique<QProgressDialog>(
-      QStringLiteral("Recortando %1...").arg(c->rasterTitle(rasterIndex)), QStringLiteral("Cancelar"), 0, 1000, this);
+      QStringLiteral("Recortando %1...").arg(c->rasterTitle(rasterIndex)),
+      QStringLiteral("Cancelar"), 0, 1000, this);
   QPointer<QProgressDialog> dialog = progressDialog.get();
   dialog->setWindowTitle(QStringLiteral("Recortar Raster"));
   dialog->setWindowModality(Qt::WindowModal);
@@ -104,66 +106,68 @@ bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex, co
   const QString path = raster.path;
   const int epsgIn = raster.epsg;
   const QPointF shift(raster.shiftX, raster.shiftY);
-  QThreadPool::globalInstance()->start([state, path, epsgIn, shift, clip, insideOnly, elevation, outputPath, window,
-                                        r, epsgOut] {
-    const Gdal::Progress progress = [state](double f) {
-      state->progress = int(f * 1000);
-      return !state->cancel.load();
-    };
-    QString err;
-    bool ok = false;
-    if (elevation) {
-      ok = Gdal::writeGeoTiffFloat(
-          outputPath, window, r, epsgOut,
-          [&](const QRectF& rect, const QSize& size) {
-            std::vector<float> samples(std::size_t(size.width()) * std::size_t(size.height()),
-                                       std::numeric_limits<float>::quiet_NaN());
-            QVector<QVector<float>> bands;
-            {
-              const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
-              if (reader && reader->ok && reader->readBands(rect.translated(-shift), size, {1}, &bands) &&
-                  !bands.isEmpty() && bands.at(0).size() == qsizetype(samples.size()))
-                std::copy(bands.at(0).cbegin(), bands.at(0).cend(), samples.begin());
-            }
-            if (insideOnly) {
-              const QImage mk = clipMask(clip, rect, size, false);
-              for (int y = 0; y < size.height(); ++y) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(mk.constScanLine(y));
-                for (int x = 0; x < size.width(); ++x)
-                  if (qAlpha(line[x]) < 128) samples[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] =
-                                                 std::numeric_limits<float>::quiet_NaN();
-              }
-            }
-            return samples;
-          },
-          progress, &err);
-    } else {
-      ok = Gdal::writeGeoTiff(
-          outputPath, window, r, epsgOut,
-          [&](const QRectF& rect, const QSize& size) {
-            QImage img;
-            {
-              const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
-              if (reader) img = reader->read(rect.translated(-shift), size);
-            }
-            if (img.size() != size) {
-              img = QImage(size, QImage::Format_ARGB32_Premultiplied);
-              img.fill(Qt::transparent);
-            }
-            if (insideOnly) {
-              img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-              QPainter p(&img);
-              p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-              p.drawImage(0, 0, clipMask(clip, rect, size, true));
-            }
-            return img;
-          },
-          progress, &err);
-    }
-    state->error = err;
-    state->success = ok;
-    state->done = true;
-  });
+  QThreadPool::globalInstance()->start(
+      [state, path, epsgIn, shift, clip, insideOnly, elevation, outputPath, window, r, epsgOut] {
+        const Gdal::Progress progress = [state](double f) {
+          state->progress = int(f * 1000);
+          return !state->cancel.load();
+        };
+        QString err;
+        bool ok = false;
+        if (elevation) {
+          ok = Gdal::writeGeoTiffFloat(
+              outputPath, window, r, epsgOut,
+              [&](const QRectF& rect, const QSize& size) {
+                std::vector<float> samples(std::size_t(size.width()) * std::size_t(size.height()),
+                                           std::numeric_limits<float>::quiet_NaN());
+                QVector<QVector<float>> bands;
+                {
+                  const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
+                  if (reader && reader->ok &&
+                      reader->readBands(rect.translated(-shift), size, {1}, &bands) &&
+                      !bands.isEmpty() && bands.at(0).size() == qsizetype(samples.size()))
+                    std::copy(bands.at(0).cbegin(), bands.at(0).cend(), samples.begin());
+                }
+                if (insideOnly) {
+                  const QImage mk = clipMask(clip, rect, size, false);
+                  for (int y = 0; y < size.height(); ++y) {
+                    const QRgb* line = reinterpret_cast<const QRgb*>(mk.constScanLine(y));
+                    for (int x = 0; x < size.width(); ++x)
+                      if (qAlpha(line[x]) < 128)
+                        samples[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] =
+                            std::numeric_limits<float>::quiet_NaN();
+                  }
+                }
+                return samples;
+              },
+              progress, &err);
+        } else {
+          ok = Gdal::writeGeoTiff(
+              outputPath, window, r, epsgOut,
+              [&](const QRectF& rect, const QSize& size) {
+                QImage img;
+                {
+                  const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
+                  if (reader) img = reader->read(rect.translated(-shift), size);
+                }
+                if (img.size() != size) {
+                  img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                  img.fill(Qt::transparent);
+                }
+                if (insideOnly) {
+                  img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                  QPainter p(&img);
+                  p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                  p.drawImage(0, 0, clipMask(clip, rect, size, true));
+                }
+                return img;
+              },
+              progress, &err);
+        }
+        state->error = err;
+        state->success = ok;
+        state->done = true;
+      });
 
   // Polled by a 20 ms timer: the window keeps painting and the cancel button answers.
   QEventLoop loop;

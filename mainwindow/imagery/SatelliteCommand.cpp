@@ -21,8 +21,8 @@ namespace {
 
 // A view that shows a Brazilian UTM area, not a local or empty drawing.
 bool plausibleUtmView(const QRectF& v) {
-  return v.x() > 100000 && v.x() + v.width() < 900000 && v.y() > 1000000 && v.y() + v.height() < 10000000 &&
-         v.width() < 200000;
+  return v.x() > 100000 && v.x() + v.width() < 900000 && v.y() > 1000000 &&
+         v.y() + v.height() < 10000000 && v.width() < 200000;
 }
 
 void refreshBarLater(MainWindow* w) {
@@ -50,8 +50,9 @@ SatelliteDialog::LinkSupport support(MainWindow* window) {
       if (server.kind == 2) links << ImageLink{server.name, server.address, server.maxZoom};
     if (self && self->desenhoEmSP())
       for (const ImagemSP& sp : kImagensSP)
-        links << ImageLink{QStringLiteral("Estado de São Paulo (DataGeo) · ") + QString::fromUtf8(sp.title),
-                           urlImagemSP(QString::fromLatin1(sp.layer)), 19};
+        links << ImageLink{
+            QStringLiteral("Estado de São Paulo (DataGeo) · ") + QString::fromUtf8(sp.title),
+            urlImagemSP(QString::fromLatin1(sp.layer)), 19};
     return links;
   };
   s.placeLink = [self](const ImageLink& link, QString* error) {
@@ -59,9 +60,10 @@ SatelliteDialog::LinkSupport support(MainWindow* window) {
     if (!self->ligarMeuLink(link.name, link.url, link.maxZoom, error)) return false;
     bool known = false;
     for (const SavedServer& server : userServers())
-      known = known || (server.kind == 2 && server.address == link.url && server.name == link.name &&
-                        server.maxZoom == link.maxZoom);
-    for (const ImagemSP& sp : kImagensSP) known = known || urlImagemSP(QString::fromLatin1(sp.layer)) == link.url;
+      known = known || (server.kind == 2 && server.address == link.url &&
+                        server.name == link.name && server.maxZoom == link.maxZoom);
+    for (const ImagemSP& sp : kImagensSP)
+      known = known || urlImagemSP(QString::fromLatin1(sp.layer)) == link.url;
     if (!known) saveUserServer(SavedServer{2, link.name, link.url, link.maxZoom});
     self->atualizarBarraImagemFundo();
     return true;
@@ -78,8 +80,9 @@ SatelliteDialog::LinkSupport support(MainWindow* window) {
     return links;
   };
   s.pickListFile = [](QWidget* parent) {
-    return MrvdFile::getOpenFileName(parent, QStringLiteral("Importar lista de links"), QString(),
-                                     QStringLiteral("Lista de links (*.txt);;Todos os arquivos (*)"));
+    return MrvdFile::getOpenFileName(
+        parent, QStringLiteral("Importar lista de links"), QString(),
+        QStringLiteral("Lista de links (*.txt);;Todos os arquivos (*)"));
   };
   s.removeLink = [self](const QString& url) {
     removeImageLink(url);
@@ -102,17 +105,21 @@ void MainWindow::satelliteImagery() {
   const int zone = currentUtmZone();
   // Zones 18 to 26 cover Brazil; 26 is EPSG 5396.
   if (zone < 18 || zone > 26) {
-    MrvdMsg::warning(this, title,
-                     QStringLiteral("Defina o fuso UTM do desenho primeiro (comando FUSO): as imagens entram já no fuso."));
+    MrvdMsg::warning(
+        this, title,
+        QStringLiteral(
+            "Defina o fuso UTM do desenho primeiro (comando FUSO): as imagens entram já no fuso."));
     return;
   }
   const std::vector<QPolygonF> perimeters = drawingPerimeters();
   QRectF area = c->visibleWorldRect();
   if (!plausibleUtmView(area)) {
     if (perimeters.empty()) {
-      MrvdMsg::warning(this, title,
-                       QStringLiteral("Desenhe o perímetro (ou importe o imóvel) primeiro: a busca procura as imagens "
-                                      "que cobrem o desenho."));
+      MrvdMsg::warning(
+          this, title,
+          QStringLiteral(
+              "Desenhe o perímetro (ou importe o imóvel) primeiro: a busca procura as imagens "
+              "que cobrem o desenho."));
       return;
     }
     area = QRectF();

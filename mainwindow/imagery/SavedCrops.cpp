@@ -28,16 +28,17 @@ struct SavedImageCrop {
 
 QString storeKey(const QString& outputPath) {
   return QStringLiteral("ImagemRecortada/") +
-         QString::fromLatin1(
-             QCryptographicHash::hash(QDir::cleanPath(QDir::fromNativeSeparators(outputPath)).toUtf8(),
-                                      QCryptographicHash::Sha1)
-                 .toHex());
+         QString::fromLatin1(QCryptographicHash::hash(
+                                 QDir::cleanPath(QDir::fromNativeSeparators(outputPath)).toUtf8(),
+                                 QCryptographicHash::Sha1)
+                                 .toHex());
 }
 
 // The store keeps a digest of the signature: the signature holds the layer's descriptor,
 // which may carry an access key.
 QString storedForm(const QString& signature) {
-  return QString::fromLatin1(QCryptographicHash::hash(signature.toUtf8(), QCryptographicHash::Sha256).toHex());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(signature.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
@@ -62,8 +63,9 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     s.rasterIndex = i;
     s.cropRect = crop;
     s.resolution = std::max(minimum, std::sqrt(crop.width() * crop.height() / 100000000.0));
-    s.outputPath = drawing.absoluteDir().filePath(drawing.completeBaseName() + QLatin1Char('_') + NomeArquivo::limpo(name) +
-                                                  QStringLiteral(".tif"));
+    s.outputPath =
+        drawing.absoluteDir().filePath(drawing.completeBaseName() + QLatin1Char('_') +
+                                       NomeArquivo::limpo(name) + QStringLiteral(".tif"));
     s.signature = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
                       .arg(layer, c->rasterPath(i))
                       .arg(crop.left(), 0, 'f', 3)
@@ -77,8 +79,11 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
   if (crops.isEmpty()) return {};
   QString reason;
   if (!Gdal::available(&reason)) {
-    appendCommand(QStringLiteral("Imagem recortada não salva na pasta: GeoTIFF indisponível nesta instalação%1")
-                      .arg(reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+    appendCommand(
+        QStringLiteral(
+            "Imagem recortada não salva na pasta: GeoTIFF indisponível nesta instalação%1")
+            .arg(reason.isEmpty() ? QString()
+                                  : QStringLiteral(" (") + reason + QStringLiteral(")")));
     return {};
   }
   QPointer<CadCanvas> guard(c);
@@ -87,11 +92,14 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     if (!guard) break;
     QSettings* settings = MrvdFile::settings();
     const QString key = storeKey(s.outputPath);
-    if (QFileInfo::exists(s.outputPath) && settings->value(key).toString() == storedForm(s.signature)) continue;
+    if (QFileInfo::exists(s.outputPath) &&
+        settings->value(key).toString() == storedForm(s.signature))
+      continue;
     const QString temporary = s.outputPath + QStringLiteral(".tmp.tif");
     QFile::remove(temporary);
     const QRectF r = s.cropRect;
-    const std::vector<QPointF> ring{r.bottomLeft(), r.bottomRight(), r.topRight(), r.topLeft(), r.bottomLeft()};
+    const std::vector<QPointF> ring{r.bottomLeft(), r.bottomRight(), r.topRight(), r.topLeft(),
+                                    r.bottomLeft()};
     QString error;
     const QString title = guard->rasterTitle(s.rasterIndex);
     if (!perimeterImageTo(temporary, s.rasterIndex, ring, s.resolution, 0, false, &error, false)) {
@@ -101,19 +109,24 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     }
     if (!ReplaceFile::replace(temporary, s.outputPath)) {
       QFile::remove(temporary + QStringLiteral(".ovr"));
-      appendCommand(QStringLiteral("Imagem recortada: não foi possível gravar %1 (arquivo aberto em outro programa?)")
-                        .arg(QDir::toNativeSeparators(s.outputPath)));
+      appendCommand(
+          QStringLiteral(
+              "Imagem recortada: não foi possível gravar %1 (arquivo aberto em outro programa?)")
+              .arg(QDir::toNativeSeparators(s.outputPath)));
       continue;
     }
     if (QFileInfo::exists(temporary + QStringLiteral(".ovr")))
-      ReplaceFile::replace(temporary + QStringLiteral(".ovr"), s.outputPath + QStringLiteral(".ovr"));
+      ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
+                           s.outputPath + QStringLiteral(".ovr"));
     settings->setValue(key, storedForm(s.signature));
     settings->sync();
     written.append(s.outputPath);
   }
   for (const QString& p : std::as_const(written))
-    appendCommand(QStringLiteral("Imagem recortada salva na pasta do desenho: %1 (GeoTIFF, SIRGAS 2000 / UTM %2S)")
-                      .arg(QDir::toNativeSeparators(p))
-                      .arg(zone));
+    appendCommand(
+        QStringLiteral(
+            "Imagem recortada salva na pasta do desenho: %1 (GeoTIFF, SIRGAS 2000 / UTM %2S)")
+            .arg(QDir::toNativeSeparators(p))
+            .arg(zone));
   return written;
 }

@@ -8,7 +8,9 @@ void DesenhoHost::bind(MainWindow* window, CadCanvas* canvas) {
   canvas_ = canvas;
 }
 
-MainWindow* DesenhoHost::window() const { return static_cast<MainWindow*>(window_.data()); }
+MainWindow* DesenhoHost::window() const {
+  return static_cast<MainWindow*>(window_.data());
+}
 
 QJsonObject DesenhoHost::dados(const QString& key) const {
   return canvas_ ? canvas_->extraData.value(key).toObject() : QJsonObject();
@@ -40,7 +42,8 @@ bool DesenhoHost::atualizarConfrontante(int indice, const QJsonObject& dados) {
       {"cns", &CadCanvas::ConfrontanteEntry::cns},
   };
   for (const auto& [key, field] : texts)
-    if (dados.contains(QLatin1String(key))) e.*field = dados.value(QLatin1String(key)).toVariant().toString().trimmed();
+    if (dados.contains(QLatin1String(key)))
+      e.*field = dados.value(QLatin1String(key)).toVariant().toString().trimmed();
   const std::pair<const char*, int CadCanvas::ConfrontanteEntry::*> numbers[] = {
       {"tipoPessoa", &CadCanvas::ConfrontanteEntry::tipoPessoa},
       {"imovelTipo", &CadCanvas::ConfrontanteEntry::imovelTipo},
@@ -50,15 +53,15 @@ bool DesenhoHost::atualizarConfrontante(int indice, const QJsonObject& dados) {
   if (perimeter >= 0 && perimeter < int(c->polylines.size())) {
     const auto& v = c->polylines[std::size_t(perimeter)];
     const std::vector<QPointF> ring(v.begin(), v.end());
-    ConfrontantesRoad::gravar(*w, *c, perimeter, std::move(copies), ring, w->mapScaleDenominatorFromInfoBlock(), 0,
-                              true);
+    ConfrontantesRoad::gravar(*w, *c, perimeter, std::move(copies), ring,
+                              w->mapScaleDenominatorFromInfoBlock(), 0, true);
   } else {
     w->lerPosicoesConfrontantesDoDesenho(perimeter);
     ConfrontantesRoad::aplicarPosicoesConfrontantes(w->posicoesRotulosConfrontantes, copies);
     c->setConfrontantesForPerimeter(perimeter, copies);
   }
-  w->appendCommand(
-      QStringLiteral("Marvendo Ancoris — dados do confrontante enviados para o Inserir Confrontantes (trecho %1)")
-          .arg(indice + 1));
+  w->appendCommand(QStringLiteral("Marvendo Ancoris — dados do confrontante enviados para o "
+                                  "Inserir Confrontantes (trecho %1)")
+                       .arg(indice + 1));
   return true;
 }

@@ -14,7 +14,8 @@ class ModuleHost {
 
   // Stores the painter under exactly that icon name, replacing an earlier one; it then
   // draws the outline of that name (the accents stay; pictures cannot be replaced).
-  static void registrarIcone(const QString& name, std::function<void(QPainter&, const QColor&)> painter);
+  static void registrarIcone(const QString& name,
+                             std::function<void(QPainter&, const QColor&)> painter);
 
   MainWindow* window() const { return window_; }
 

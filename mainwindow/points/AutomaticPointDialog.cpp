@@ -44,24 +44,29 @@ QPushButton* toolButton(const QString& text, const char* name, const QString& ti
 
 QColor stretchColour(QChar letter) {
   switch (letter.unicode()) {
-    case 'M': return QColor(QStringLiteral("#ff6b5b"));
-    case 'V': return QColor(QStringLiteral("#4da3ff"));
-    case 'P': return QColor(QStringLiteral("#f2c94c"));
-    default: return QColor(QStringLiteral("#9cc31f"));
+    case 'M':
+      return QColor(QStringLiteral("#ff6b5b"));
+    case 'V':
+      return QColor(QStringLiteral("#4da3ff"));
+    case 'P':
+      return QColor(QStringLiteral("#f2c94c"));
+    default:
+      return QColor(QStringLiteral("#9cc31f"));
   }
 }
 
 QList<PointControl::ParsedPoint> codesOf(const QList<PontuacaoMiniMap::Ponto>& points) {
   QList<PointControl::ParsedPoint> out;
   for (const PontuacaoMiniMap::Ponto& p : points)
-    if (const std::optional<PointControl::ParsedPoint> c = PointControl::parsePoint(p.nome)) out << *c;
+    if (const std::optional<PointControl::ParsedPoint> c = PointControl::parsePoint(p.nome))
+      out << *c;
   return out;
 }
 
 // What an accepted dialog does, in this order: sizes, points, outcome line, settings, and
 // the codes into the register read afresh (the points stay when registering fails).
-void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& ui, PontuacaoMiniMap& map,
-                             const SendPanel& send) {
+void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& ui,
+                             PontuacaoMiniMap& map, const SendPanel& send) {
   gravarTamanhoNoDesenho(ui, c);
   const QList<PontuacaoMiniMap::Ponto> pts = map.pontos();
   std::vector<std::pair<QPointF, QString>> create;
@@ -78,13 +83,16 @@ void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& u
     spacings.assign(a.begin(), a.end());
     rotations.assign(r.begin(), r.end());
   }
-  const int n = c->applyNamedPoints(create, ui.elevationSpin->value(), ui.pointSizeSpin->value(),
-                                    ui.textSizeSpin->value(), ui.rotationSpin->value(), *ui.nameMask,
-                                    *ui.elevationMask, ui.offsetSpin->value(), ui.showNameSwitch->isChecked(),
-                                    ui.showElevationSwitch->isChecked(), codes, spacings, rotations);
+  const int n =
+      c->applyNamedPoints(create, ui.elevationSpin->value(), ui.pointSizeSpin->value(),
+                          ui.textSizeSpin->value(), ui.rotationSpin->value(), *ui.nameMask,
+                          *ui.elevationMask, ui.offsetSpin->value(), ui.showNameSwitch->isChecked(),
+                          ui.showElevationSwitch->isChecked(), codes, spacings, rotations);
   w.refreshLayers();
   w.appendCommand(n < 1 ? kTitle + QStringLiteral(" — nenhum ponto criado")
-                      : kTitle + QStringLiteral(" — %1 ponto(s) criado(s) a partir de \"%2\"").arg(n).arg(ui.nameEdit->text()));
+                        : kTitle + QStringLiteral(" — %1 ponto(s) criado(s) a partir de \"%2\"")
+                                       .arg(n)
+                                       .arg(ui.nameEdit->text()));
   QSettings* settings = lastFolderSettings();
   settings->setValue(QStringLiteral("Pontuacao/enviarControle"), send.sending());
   settings->setValue(QStringLiteral("Pontuacao/statusMarco"), send.status());
@@ -97,35 +105,46 @@ void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& u
   QList<PointControl::Site> sites = PointControl::load(&unreadable, &error);
   if (unreadable) {
     // Saving now would write over every site of the file.
-    w.appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi registrado (%1)")
-                      .arg(error));
+    w.appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser "
+                                   "lido; nada foi registrado (%1)")
+                        .arg(error));
     return;
   }
-  const PointControl::RegisterResult r = PointControl::registerPoints(sites, send.site(), codesToRegister, send.status());
+  const PointControl::RegisterResult r =
+      PointControl::registerPoints(sites, send.site(), codesToRegister, send.status());
   if (r.siteIndex < 0) return;
   if (!PointControl::save(sites, &error)) {
-    w.appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1").arg(error));
+    w.appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1")
+                        .arg(error));
     return;
   }
   const QString site = sites[r.siteIndex].name;
   settings->setValue(QStringLiteral("Pontuacao/ultimoSitio"), site);
   w.guardarSitioDoDesenho(c, site);
   if (r.ranges.isEmpty()) {
-    w.appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\": esses pontos já estavam lá, nada duplicado").arg(site));
+    w.appendCommand(
+        QStringLiteral(
+            "Controle de Pontuação — sítio \"%1\": esses pontos já estavam lá, nada duplicado")
+            .arg(site));
     return;
   }
   QStringList texts;
   for (const PointControl::RegisteredRange& g : r.ranges) {
-    const QString label = g.letter != QLatin1String("M")          ? g.letter
-                          : g.status == QLatin1String("nao-materializado") ? QStringLiteral("M não materializado")
-                                                                           : QStringLiteral("M materializado");
+    const QString label = g.letter != QLatin1String("M") ? g.letter
+                          : g.status == QLatin1String("nao-materializado")
+                              ? QStringLiteral("M não materializado")
+                              : QStringLiteral("M materializado");
     texts << QStringLiteral("%1 %2 a %3%4")
-                 .arg(label, PointControl::pointCode(g.prefix, g.letter, g.start), PointControl::formatNumber(g.end),
-                      g.merged ? QStringLiteral(" (faixa estendida)") : QStringLiteral(" (faixa nova)"));
+                 .arg(label, PointControl::pointCode(g.prefix, g.letter, g.start),
+                      PointControl::formatNumber(g.end),
+                      g.merged ? QStringLiteral(" (faixa estendida)")
+                               : QStringLiteral(" (faixa nova)"));
   }
-  w.appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\" (%2): %3")
-                    .arg(site, r.siteExisted ? QStringLiteral("já existia, não duplicado") : QStringLiteral("novo"),
-                         texts.join(QStringLiteral("; "))));
+  w.appendCommand(
+      QStringLiteral("Controle de Pontuação — sítio \"%1\" (%2): %3")
+          .arg(site,
+               r.siteExisted ? QStringLiteral("já existia, não duplicado") : QStringLiteral("novo"),
+               texts.join(QStringLiteral("; "))));
 }
 
 }  // namespace
@@ -137,8 +156,8 @@ void MainWindow::openAutomaticPointDialog() {
     focusCommandLine();
     return;
   }
-  appendCommand(kTitle + QStringLiteral(
-                             " — clique na polilinha, perto do vértice por onde quer começar a numerar (fechada: sentido horário)"));
+  appendCommand(kTitle + QStringLiteral(" — clique na polilinha, perto do vértice por onde quer "
+                                        "começar a numerar (fechada: sentido horário)"));
   QPointer<CadCanvas> guard(c);
   c->startOpenPolylinePick(
       [this, guard](const std::vector<QPointF>& v, const QPointF& click) {
@@ -196,8 +215,9 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     }
     return proximoIncraConferido(letter, QString());
   };
-  const PointDialogUi ui = buildPointDialogUi(dialog, left, true, scale, QStringLiteral("1"), nameForLetter,
-                                              c->pointMarkerSize, c->pointTextHeight);
+  const PointDialogUi ui =
+      buildPointDialogUi(dialog, left, true, scale, QStringLiteral("1"), nameForLetter,
+                         c->pointMarkerSize, c->pointTextHeight);
   aplicarTamanhoDoDesenho(ui, c);
 
   // An unreadable register gives no sites here; registering reads it again and stops.
@@ -209,21 +229,27 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   QLayout* header = nullptr;
   QVBoxLayout* card = pointDialogCard(right, 4, QStringLiteral("Trechos"), nullptr, &header);
   if (header) {
-    auto* tip = new QLabel(QStringLiteral("— clique no vértice inicial e no final · sentido horário"));
+    auto* tip =
+        new QLabel(QStringLiteral("— clique no vértice inicial e no final · sentido horário"));
     tip->setObjectName(QStringLiteral("ptHint"));
     header->addWidget(tip);
   }
   auto* tools = new QHBoxLayout;
   tools->setSpacing(6);
-  auto* novo = toolButton(QStringLiteral("＋ Novo trecho"), "ptToolPrimary",
-                          QStringLiteral("Começa um trecho novo: clique no vértice inicial e depois no final"));
-  auto* umPonto = toolButton(QStringLiteral("＋ 1 ponto"), "ptTool",
-                             QStringLiteral("Pontua um vértice só (o que ficou faltando): clique aqui e depois no "
-                                            "vértice — entra na numeração na ordem certa"));
+  auto* novo = toolButton(
+      QStringLiteral("＋ Novo trecho"), "ptToolPrimary",
+      QStringLiteral("Começa um trecho novo: clique no vértice inicial e depois no final"));
+  auto* umPonto = toolButton(
+      QStringLiteral("＋ 1 ponto"), "ptTool",
+      QStringLiteral("Pontua um vértice só (o que ficou faltando): clique aqui e depois no "
+                     "vértice — entra na numeração na ordem certa"));
   umPonto->setCheckable(true);
-  auto* tudo = toolButton(QStringLiteral("Tudo"), "ptTool", QStringLiteral("Um trecho só com a polilinha inteira"));
-  auto* desfazer = toolButton(QStringLiteral("↶ Desfazer trecho"), "ptTool", QStringLiteral("Remove o último trecho"));
-  auto* limpar = toolButton(QStringLiteral("Limpar trechos"), "ptTool", QStringLiteral("Remove todos os trechos"));
+  auto* tudo = toolButton(QStringLiteral("Tudo"), "ptTool",
+                          QStringLiteral("Um trecho só com a polilinha inteira"));
+  auto* desfazer = toolButton(QStringLiteral("↶ Desfazer trecho"), "ptTool",
+                              QStringLiteral("Remove o último trecho"));
+  auto* limpar = toolButton(QStringLiteral("Limpar trechos"), "ptTool",
+                            QStringLiteral("Remove todos os trechos"));
   for (QPushButton* b : {novo, umPonto, tudo, desfazer, limpar}) tools->addWidget(b);
   tools->addStretch();
   card->addLayout(tools);
@@ -233,20 +259,23 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   auto* namesCaption = new QLabel(QStringLiteral("Posição dos nomes"));
   namesCaption->setStyleSheet(QStringLiteral("font-weight:700;"));
   names->addWidget(namesCaption);
-  auto* anterior = toolButton(QStringLiteral("◀ Anterior"), "ptAnterior", QStringLiteral("Volta ao arranjo dos nomes de antes"));
+  auto* anterior = toolButton(QStringLiteral("◀ Anterior"), "ptAnterior",
+                              QStringLiteral("Volta ao arranjo dos nomes de antes"));
   auto* counter = new QLabel(QStringLiteral("1/1"));
   counter->setObjectName(QStringLiteral("ptArranjo"));
   counter->setMinimumWidth(34);
   counter->setAlignment(Qt::AlignCenter);
   counter->setToolTip(QStringLiteral("Arranjo atual / arranjos já vistos"));
-  auto* proximo = toolButton(QStringLiteral("Próximo ▶"), "ptRedefinir", QStringLiteral("Gera outro arranjo dos nomes, sem empilhar"));
+  auto* proximo = toolButton(QStringLiteral("Próximo ▶"), "ptRedefinir",
+                             QStringLiteral("Gera outro arranjo dos nomes, sem empilhar"));
   names->addWidget(anterior);
   names->addWidget(counter);
   names->addWidget(proximo);
   names->addStretch();
   QPushButton* zoomIn = toolButton(QStringLiteral("＋"), "ptTool", QStringLiteral("Aproximar"));
   QPushButton* zoomOut = toolButton(QStringLiteral("－"), "ptTool", QStringLiteral("Afastar"));
-  QPushButton* fit = toolButton(QStringLiteral("⤢"), "ptTool", QStringLiteral("Ver a polilinha inteira"));
+  QPushButton* fit =
+      toolButton(QStringLiteral("⤢"), "ptTool", QStringLiteral("Ver a polilinha inteira"));
   for (QPushButton* b : {zoomIn, zoomOut, fit}) {
     b->setFixedWidth(34);
     names->addWidget(b);
@@ -307,10 +336,13 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
       tag->setTextFormat(Qt::PlainText);
       tag->setFixedSize(22, 18);
       tag->setAlignment(Qt::AlignCenter);
-      tag->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:8px;font-weight:700;")
-                             .arg(colour.darker(115).name()));
-      auto* text = new QLabel(QStringLiteral("<b>%1</b>").arg(map->resumoTrecho(i).toHtmlEscaped().replace(
-          QStringLiteral(" · "), QStringLiteral("</b> &nbsp;·&nbsp; "))));
+      tag->setStyleSheet(
+          QStringLiteral("background:%1;color:white;border-radius:8px;font-weight:700;")
+              .arg(colour.darker(115).name()));
+      auto* text =
+          new QLabel(QStringLiteral("<b>%1</b>")
+                         .arg(map->resumoTrecho(i).toHtmlEscaped().replace(
+                             QStringLiteral(" · "), QStringLiteral("</b> &nbsp;·&nbsp; "))));
       text->setTextFormat(Qt::RichText);
       text->setObjectName(QStringLiteral("ptStretchText"));
       auto* remove = new QToolButton;
@@ -336,11 +368,12 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     if (pts.isEmpty()) {
       ui.summaryLabel->setText(QString());
     } else {
-      ui.summaryLabel->setText(QStringLiteral("<b>%1 pontos</b> %2 · %3 → %4 · camada Pontuacao_SIGEF")
-                                   .arg(pts.size())
-                                   .arg(map->trechos.isEmpty() ? QStringLiteral("— polilinha inteira")
-                                                               : QStringLiteral("serão criados"),
-                                        pts.first().nome.toHtmlEscaped(), pts.last().nome.toHtmlEscaped()));
+      ui.summaryLabel->setText(
+          QStringLiteral("<b>%1 pontos</b> %2 · %3 → %4 · camada Pontuacao_SIGEF")
+              .arg(pts.size())
+              .arg(map->trechos.isEmpty() ? QStringLiteral("— polilinha inteira")
+                                          : QStringLiteral("serão criados"),
+                   pts.first().nome.toHtmlEscaped(), pts.last().nome.toHtmlEscaped()));
     }
   };
   const auto refreshBar = [=] { refreshSendBar(send, ui, map->pontos(), sites); };
@@ -349,8 +382,8 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     map->setNomeInicial(ui.nameEdit->text(), ui.codeMode());
   };
   const auto syncLabelStyle = [=] {
-    map->setEstiloRotulo(ui.textSizeSpin->value(), ui.pointSizeSpin->value(), ui.rotationSpin->value(),
-                         ui.autoPositionSwitch->isChecked());
+    map->setEstiloRotulo(ui.textSizeSpin->value(), ui.pointSizeSpin->value(),
+                         ui.rotationSpin->value(), ui.autoPositionSwitch->isChecked());
   };
 
   QObject::connect(novo, &QPushButton::clicked, map, [=] {
@@ -394,8 +427,10 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     map->update();
   });
 
-  QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog, [=] { refreshControlCard(control, ui, sites); });
-  QObject::connect(ui.incraButton, &QPushButton::toggled, &dialog, [=] { refreshControlCard(control, ui, sites); });
+  QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog,
+                   [=] { refreshControlCard(control, ui, sites); });
+  QObject::connect(ui.incraButton, &QPushButton::toggled, &dialog,
+                   [=] { refreshControlCard(control, ui, sites); });
   QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog, syncStartName);
   // Only the button turned on counts: while an exclusive pair swaps, the one going off would
   // record the old name under the new mode.
@@ -450,11 +485,14 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
         QStringList lines;
         for (int k = 0; k < conflicts.size() && k < 6; ++k)
           lines << QStringLiteral("• %1 já está no sítio \"%2\" (%3)")
-                       .arg(conflicts[k].code, conflicts[k].siteName, PointControl::rangeLabel(conflicts[k].range));
-        if (conflicts.size() > 6) lines << QStringLiteral("• … e mais %1").arg(conflicts.size() - 6);
+                       .arg(conflicts[k].code, conflicts[k].siteName,
+                            PointControl::rangeLabel(conflicts[k].range));
+        if (conflicts.size() > 6)
+          lines << QStringLiteral("• … e mais %1").arg(conflicts.size() - 6);
         const auto answer = MrvdMsg::question(
             &dialog, QStringLiteral("Código já usado"),
-            QStringLiteral("%1 código(s) desta pontuação já estão em outro sítio do Controle de Pontuação:\n\n%2\n\n"
+            QStringLiteral("%1 código(s) desta pontuação já estão em outro sítio do Controle de "
+                           "Pontuação:\n\n%2\n\n"
                            "Gerar mesmo assim? (Não = voltar e trocar o Nome inicial)")
                 .arg(conflicts.size())
                 .arg(lines.join(QLatin1Char('\n'))),
@@ -473,4 +511,3 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   applyAutomaticNumbering(*this, c, ui, *map, send);
   focusCommandLine();
 }
-

@@ -19,7 +19,9 @@ namespace {
 const QString kMapKey = QStringLiteral("Pontuacao/sitioPorArquivo");
 const QString kTitle = QStringLiteral("Controle de Pontuação");
 
-QString fileKey(const QString& path) { return QFileInfo(path).absoluteFilePath().toLower(); }
+QString fileKey(const QString& path) {
+  return QFileInfo(path).absoluteFilePath().toLower();
+}
 
 QString mappedSite(const QString& path) {
   if (path.isEmpty()) return {};
@@ -70,7 +72,8 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
   QList<PointControl::Site> sites = PointControl::load(&unreadable, &loadError);
   if (unreadable) {
     // Saving now would replace every site of the register by this drawing's.
-    appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi registrado (%1)")
+    appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; "
+                                 "nada foi registrado (%1)")
                       .arg(reasonOf(loadError)));
     return;
   }
@@ -82,7 +85,8 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
   QString site;
   bool fromDrawing = false;
   if (!carried.isEmpty()) {
-    if (!mapped.isEmpty() && PointControl::normalizeSiteName(mapped) == PointControl::normalizeSiteName(carried)) {
+    if (!mapped.isEmpty() &&
+        PointControl::normalizeSiteName(mapped) == PointControl::normalizeSiteName(carried)) {
       site = carried;
       fromDrawing = true;
     }
@@ -90,8 +94,12 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
     site = mapped;
   }
   if (site.isEmpty()) {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") && !MrvdTestResponder::current()) {
-      appendCommand(QStringLiteral("Controle de Pontuação — %1 ponto(s) INCRA neste desenho, sem sítio definido").arg(coded.size()));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
+        !MrvdTestResponder::current()) {
+      appendCommand(
+          QStringLiteral(
+              "Controle de Pontuação — %1 ponto(s) INCRA neste desenho, sem sítio definido")
+              .arg(coded.size()));
       return;
     }
     QStringList names;
@@ -108,33 +116,40 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
     bool ok = false;
     const QString answer = MrvdInput::getItem(
         this, kTitle,
-        QStringLiteral("Este desenho tem %1 ponto(s) com código INCRA (%2…).\nEm qual sítio do Controle de Pontuação eles "
+        QStringLiteral("Este desenho tem %1 ponto(s) com código INCRA (%2…).\nEm qual sítio do "
+                       "Controle de Pontuação eles "
                        "ficam?\n(digite um nome novo ou escolha um já cadastrado)")
             .arg(coded.size())
             .arg(examples.join(QStringLiteral(", "))),
         names, current, true, &ok);
     if (!guard) return;  // the drawing closed while the question was open
     if (!ok || answer.trimmed().isEmpty()) {
-      appendCommand(QStringLiteral("Controle de Pontuação — pontos INCRA deste desenho não registrados (sem sítio). Defina o "
-                                   "sítio na Pontuação Automática ou Individual."));
+      appendCommand(
+          QStringLiteral("Controle de Pontuação — pontos INCRA deste desenho não registrados (sem "
+                         "sítio). Defina o "
+                         "sítio na Pontuação Automática ou Individual."));
       return;
     }
     site = answer.trimmed();
     // The register may have changed while the question was open.
     sites = PointControl::load(&unreadable, &loadError);
     if (unreadable) {
-      appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi registrado (%1)")
+      appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser "
+                                   "lido; nada foi registrado (%1)")
                         .arg(reasonOf(loadError)));
       return;
     }
   }
 
-  const QList<PointControl::PointConflict> conflicts = PointControl::conflictsWithOtherSites(sites, site, coded);
-  const PointControl::RegisterResult r = PointControl::registerPoints(sites, site, coded, QStringLiteral("nao-materializado"));
+  const QList<PointControl::PointConflict> conflicts =
+      PointControl::conflictsWithOtherSites(sites, site, coded);
+  const PointControl::RegisterResult r =
+      PointControl::registerPoints(sites, site, coded, QStringLiteral("nao-materializado"));
   if (r.siteIndex < 0) return;
   QString saveError;
   if (!PointControl::save(sites, &saveError)) {
-    appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1").arg(reasonOf(saveError)));
+    appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1")
+                      .arg(reasonOf(saveError)));
     return;
   }
   const QString name = sites[r.siteIndex].name;
@@ -145,20 +160,24 @@ void MainWindow::reconhecerPontosIncra(CadCanvas* canvas, const QString& path) {
 
   const qint64 fresh = qint64(coded.size()) - r.alreadyRegistered;
   if (fresh > 0)
-    appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\": %2 ponto(s) INCRA deste desenho registrados (%3 já estavam)")
+    appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\": %2 ponto(s) INCRA deste "
+                                 "desenho registrados (%3 já estavam)")
                       .arg(name)
                       .arg(fresh)
                       .arg(r.alreadyRegistered));
   else
-    appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\": os %2 ponto(s) INCRA deste desenho já estavam no controle")
+    appendCommand(QStringLiteral("Controle de Pontuação — sítio \"%1\": os %2 ponto(s) INCRA deste "
+                                 "desenho já estavam no controle")
                       .arg(name)
                       .arg(coded.size()));
   if (!conflicts.isEmpty()) {
     QStringList entries;
     for (qsizetype i = 0; i < conflicts.size() && i < 5; ++i)
       entries << QStringLiteral("%1 (sítio \"%2\")").arg(conflicts[i].code, conflicts[i].siteName);
-    appendCommand(QStringLiteral("ATENÇÃO — %1 código(s) deste desenho também estão em outro sítio: %2%3")
-                      .arg(conflicts.size())
-                      .arg(entries.join(QStringLiteral(", ")), conflicts.size() > 5 ? QStringLiteral(" …") : QString()));
+    appendCommand(
+        QStringLiteral("ATENÇÃO — %1 código(s) deste desenho também estão em outro sítio: %2%3")
+            .arg(conflicts.size())
+            .arg(entries.join(QStringLiteral(", ")),
+                 conflicts.size() > 5 ? QStringLiteral(" …") : QString()));
   }
 }

@@ -37,42 +37,50 @@ void MainWindow::importEstacaoTotal() {
   const QString titulo = QStringLiteral("Importar Estação Total");
   const QString caminho = MrvdFile::getOpenFileName(
       this, titulo, QString(),
-      QStringLiteral("Topcon GTS — dados brutos (*.m21 *.M21 *.gt7 *.GT7 *.raw *.RAW *.txt *.TXT);;Todos os "
-                     "arquivos (*.*)"));
+      QStringLiteral(
+          "Topcon GTS — dados brutos (*.m21 *.M21 *.gt7 *.GT7 *.raw *.RAW *.txt *.TXT);;Todos os "
+          "arquivos (*.*)"));
   if (caminho.isEmpty()) return;
 
   const qint64 tamanho = QFileInfo(caminho).size();
   if (tamanho > kMaxBytes) {
-    MrvdMsg::warning(this, titulo,
-                     QStringLiteral("O arquivo tem %1 MiB; o limite para importar dados brutos é 64 MiB.")
-                         .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
+    MrvdMsg::warning(
+        this, titulo,
+        QStringLiteral("O arquivo tem %1 MiB; o limite para importar dados brutos é 64 MiB.")
+            .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
     return;
   }
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly)) {
-    MrvdMsg::critical(this, titulo, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    MrvdMsg::critical(this, titulo,
+                      QStringLiteral("Não foi possível abrir o arquivo selecionado."));
     return;
   }
   const QByteArray bytes = f.read(kMaxBytes + 1);
   f.close();
   if (bytes.size() > kMaxBytes) {  // grew after the size was taken
-    MrvdMsg::warning(this, titulo, QStringLiteral("O arquivo passa de 64 MiB, o limite para importar dados brutos."));
+    MrvdMsg::warning(
+        this, titulo,
+        QStringLiteral("O arquivo passa de 64 MiB, o limite para importar dados brutos."));
     return;
   }
 
   const EstacaoTotal::Levantamento lido = EstacaoTotal::lerTopcon(bytes, 0);
   if (!lido.erro.isEmpty()) {
-    MrvdMsg::warning(this, titulo,
-                     lido.erro + QStringLiteral(
-                                     "\n\nPor enquanto o Marvendo lê os dados brutos da Topcon (GTS-100N/102N, formato "
-                                     ".m21/.gt7). Se o arquivo tem só coordenadas (Nome, E, N, Cota), use Ferramentas "
-                                     "> Importar Pontos."));
+    MrvdMsg::warning(
+        this, titulo,
+        lido.erro +
+            QStringLiteral(
+                "\n\nPor enquanto o Marvendo lê os dados brutos da Topcon (GTS-100N/102N, formato "
+                ".m21/.gt7). Se o arquivo tem só coordenadas (Nome, E, N, Cota), use Ferramentas "
+                "> Importar Pontos."));
     return;
   }
   if (int(lido.estacionamentos.size()) > kMaxSetups) {
-    MrvdMsg::warning(this, titulo,
-                     QStringLiteral("O arquivo tem %1 estacionamentos; o limite para importar é 2.000.")
-                         .arg(lido.estacionamentos.size()));
+    MrvdMsg::warning(
+        this, titulo,
+        QStringLiteral("O arquivo tem %1 estacionamentos; o limite para importar é 2.000.")
+            .arg(lido.estacionamentos.size()));
     return;
   }
   if (lido.totalLeituras() > kMaxReadings) {
@@ -90,8 +98,9 @@ void MainWindow::importEstacaoTotal() {
     nomesDesenho.insert(p.name);
   }
   const int ultimo = savedUtmZone();
-  EstacaoTotalDialog dlg(caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
-                         std::move(doDesenho), this);
+  EstacaoTotalDialog dlg(
+      caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
+      std::move(doDesenho), this);
   if (dlg.exec() != QDialog::Accepted) {
     focusCommandLine();
     return;
@@ -167,18 +176,23 @@ void MainWindow::importEstacaoTotal() {
     rememberUtmZone(zona);
   }
 
-  appendCommand(QStringLiteral("Importar Estação Total: %1 ponto(s) irradiado(s)%2%3 — %4; camadas %5%6")
-                    .arg(irradiados)
-                    .arg(apoios > 0 ? QStringLiteral(" + %1 estação(ões) calculada(s)").arg(apoios) : QString(),
-                         linhas > 0 ? QStringLiteral(", %1 linha(s) por código").arg(linhas) : QString(),
-                         local ? QStringLiteral("SISTEMA LOCAL (oriente depois)")
-                               : QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zona),
-                         camadas.join(QStringLiteral(", ")), sigma ? QStringLiteral(", com sigma") : QString()));
+  appendCommand(
+      QStringLiteral("Importar Estação Total: %1 ponto(s) irradiado(s)%2%3 — %4; camadas %5%6")
+          .arg(irradiados)
+          .arg(apoios > 0 ? QStringLiteral(" + %1 estação(ões) calculada(s)").arg(apoios)
+                          : QString(),
+               linhas > 0 ? QStringLiteral(", %1 linha(s) por código").arg(linhas) : QString(),
+               local ? QStringLiteral("SISTEMA LOCAL (oriente depois)")
+                     : QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zona),
+               camadas.join(QStringLiteral(", ")),
+               sigma ? QStringLiteral(", com sigma") : QString()));
   int avisos = 0;
   for (const EstacaoTotal::Conferencia& k : r.conferencias) avisos += k.alerta == 1;
   if (avisos > 0)
-    appendCommand(QStringLiteral("Importar Estação Total — %1 aviso(s) na conferência; use \"Salvar caderneta\" na "
-                                 "janela para guardar o relatório.")
-                      .arg(avisos));
+    appendCommand(
+        QStringLiteral(
+            "Importar Estação Total — %1 aviso(s) na conferência; use \"Salvar caderneta\" na "
+            "janela para guardar o relatório.")
+            .arg(avisos));
   focusCommandLine();
 }

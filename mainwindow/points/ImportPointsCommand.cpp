@@ -27,7 +27,8 @@ QString camadaDoPonto(const ImportPontos::Ponto& p, bool porDescricao, bool flut
   QString camada = QStringLiteral("Pontos_Importados");
   if (porDescricao) {
     const QString d = p.descricao.trimmed();
-    camada = d.isEmpty() ? QStringLiteral("Pontos - sem descrição") : QStringLiteral("Pontos - %1").arg(d);
+    camada = d.isEmpty() ? QStringLiteral("Pontos - sem descrição")
+                         : QStringLiteral("Pontos - %1").arg(d);
   }
   if (p.flutuante && flutuanteAParte) camada += QStringLiteral(" - FLOAT");
   return camada;
@@ -41,32 +42,37 @@ void MainWindow::importPoints() {
   const QString titulo = QStringLiteral("Importar Pontos");
   const QString caminho = MrvdFile::getOpenFileName(
       this, titulo, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-      QStringLiteral("Arquivos de pontos (*.txt *.csv *.TXT *.CSV *.dat *.xyz);;Todos os arquivos (*.*)"));
+      QStringLiteral(
+          "Arquivos de pontos (*.txt *.csv *.TXT *.CSV *.dat *.xyz);;Todos os arquivos (*.*)"));
   if (caminho.isEmpty()) return;
 
   QFile f(caminho);
   const qint64 tamanho = QFileInfo(caminho).size();
   if (tamanho > kMaxBytes) {
-    MrvdMsg::critical(this, titulo,
-                      QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.")
-                          .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
+    MrvdMsg::critical(
+        this, titulo,
+        QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.")
+            .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
     return;
   }
   if (!f.open(QIODevice::ReadOnly)) {
-    MrvdMsg::critical(this, titulo, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    MrvdMsg::critical(this, titulo,
+                      QStringLiteral("Não foi possível abrir o arquivo selecionado."));
     return;
   }
   const QByteArray bytes = f.read(kMaxBytes + 1);
   f.close();
   if (bytes.size() > kMaxBytes) {  // grew after the size was taken
-    MrvdMsg::critical(this, titulo,
-                      QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.").arg(129));
+    MrvdMsg::critical(
+        this, titulo,
+        QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.").arg(129));
     return;
   }
 
   const int ultimo = savedUtmZone();
-  ImportPontosDialog dlg(caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
-                         this);
+  ImportPontosDialog dlg(
+      caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
+      this);
   if (dlg.exec() != QDialog::Accepted) {
     focusCommandLine();
     return;
@@ -105,13 +111,15 @@ void MainWindow::importPoints() {
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
   setDrawingUtmZone(zona);
 
-  appendCommand(QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")
-                    .arg(novos.size())
-                    .arg(zona)
-                    .arg(camadas.join(QStringLiteral(", ")),
-                         flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));
-  appendCommand(QStringLiteral(
-      "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da área; use Formatar > "
-      "Estilo do Ponto para mudar."));
+  appendCommand(
+      QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")
+          .arg(novos.size())
+          .arg(zona)
+          .arg(camadas.join(QStringLiteral(", ")),
+               flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));
+  appendCommand(
+      QStringLiteral("Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela "
+                     "extensão da área; use Formatar > "
+                     "Estilo do Ponto para mudar."));
   focusCommandLine();
 }

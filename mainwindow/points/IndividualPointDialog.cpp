@@ -69,7 +69,9 @@ void MainWindow::openIndividualPointDialog() {
 
   // The suppliers outlive nothing but the dialog; the drawing may close meanwhile.
   const QPointer<CadCanvas> weak = c;
-  const auto nextOf = [weak](const QString& key) { return weak ? weak->individualProximo.value(key) : QString(); };
+  const auto nextOf = [weak](const QString& key) {
+    return weak ? weak->individualProximo.value(key) : QString();
+  };
   const auto nameForLetter = [nextOf](QChar letter) {
     return proximoIncraConferido(letter, nextOf(QString(letter.toUpper())));
   };
@@ -88,18 +90,22 @@ void MainWindow::openIndividualPointDialog() {
   }
   const double fromBlock = mapScaleDenominatorFromInfoBlock();
   const double scale = fromBlock > 0 ? fromBlock : 1000;
-  const PointDialogUi ui = buildPointDialogUi(dialog, layout, false, scale, start, nameForLetter, c->pointMarkerSize,
-                                              c->pointTextHeight, plainName);
+  const PointDialogUi ui = buildPointDialogUi(dialog, layout, false, scale, start, nameForLetter,
+                                              c->pointMarkerSize, c->pointTextHeight, plainName);
   aplicarTamanhoDoDesenho(ui, c);
 
-  auto* help = new QLabel(QStringLiteral(
-      "<b>Como usar:</b> depois de <b>Começar a pontuar</b>, clique no desenho onde<br>cada ponto vai ficar (a "
-      "aderência F3 pega o vértice). <b>Enter</b> ou <b>Esc</b> termina."));
+  auto* help = new QLabel(
+      QStringLiteral("<b>Como usar:</b> depois de <b>Começar a pontuar</b>, clique no desenho "
+                     "onde<br>cada ponto vai ficar (a "
+                     "aderência F3 pega o vértice). <b>Enter</b> ou <b>Esc</b> termina."));
   help->setTextFormat(Qt::RichText);
-  help->setStyleSheet(dark ? QStringLiteral("background:#16283a;border:1px solid #2c4a66;border-radius:8px;padding:10px "
-                                            "12px;color:#dfe8f1;")
-                           : QStringLiteral("background:#eef5fc;border:1px solid #bcd5ee;border-radius:8px;padding:10px "
-                                            "12px;color:#1f2328;"));
+  help->setStyleSheet(
+      dark ? QStringLiteral(
+                 "background:#16283a;border:1px solid #2c4a66;border-radius:8px;padding:10px "
+                 "12px;color:#dfe8f1;")
+           : QStringLiteral(
+                 "background:#eef5fc;border:1px solid #bcd5ee;border-radius:8px;padding:10px "
+                 "12px;color:#1f2328;"));
   layout->addWidget(help);
 
   const QList<PointControl::Site> sites = PointControl::load();
@@ -122,17 +128,19 @@ void MainWindow::openIndividualPointDialog() {
     }
     if (ui.codeMode() && box.sending()) {
       if (!checkSiteGiven(&dialog, kTitle, box)) return;
-      if (const std::optional<PointControl::ParsedPoint> code = PointControl::parsePoint(ui.nameEdit->text())) {
+      if (const std::optional<PointControl::ParsedPoint> code =
+              PointControl::parsePoint(ui.nameEdit->text())) {
         const QList<PointControl::PointConflict> conflicts =
             PointControl::conflictsWithOtherSites(sites, box.site(), {*code});
         if (!conflicts.isEmpty()) {
           const PointControl::PointConflict& k = conflicts.first();
-          const auto answer = MrvdMsg::question(
-              &dialog, QStringLiteral("Código já usado"),
-              QStringLiteral("%1 já está no sítio \"%2\" do Controle de Pontuação (%3).\n\nComeçar mesmo assim? (Não = "
-                             "voltar e trocar o nome)")
-                  .arg(k.code, k.siteName, PointControl::rangeLabel(k.range)),
-              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+          const auto answer =
+              MrvdMsg::question(&dialog, QStringLiteral("Código já usado"),
+                                QStringLiteral("%1 já está no sítio \"%2\" do Controle de "
+                                               "Pontuação (%3).\n\nComeçar mesmo assim? (Não = "
+                                               "voltar e trocar o nome)")
+                                    .arg(k.code, k.siteName, PointControl::rangeLabel(k.range)),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
           if (answer != QMessageBox::Yes) return;
         }
       }
@@ -148,18 +156,22 @@ void MainWindow::openIndividualPointDialog() {
     return;
   }
   gravarTamanhoNoDesenho(ui, c);
-  settings->setValue(QStringLiteral("Pontuacao/individualModo"),
-                     ui.codeMode() ? QStringLiteral("INCRA-") + ui.letter() : QStringLiteral("Normal"));
+  settings->setValue(
+      QStringLiteral("Pontuacao/individualModo"),
+      ui.codeMode() ? QStringLiteral("INCRA-") + ui.letter() : QStringLiteral("Normal"));
   settings->setValue(QStringLiteral("Pontuacao/enviarControle"), box.sending());
   settings->setValue(QStringLiteral("Pontuacao/statusMarco"), box.status());
   pointControlSite = ui.codeMode() && box.sending() ? box.site() : QString();
   pointControlStatus = box.status();
-  c->startIndividualPoints(ui.nameEdit->text(), ui.elevationSpin->value(), ui.pointSizeSpin->value(),
-                           ui.textSizeSpin->value(), ui.rotationSpin->value(), *ui.nameMask, *ui.elevationMask,
-                           ui.offsetSpin->value(), ui.showNameSwitch->isChecked(), ui.showElevationSwitch->isChecked());
+  c->startIndividualPoints(
+      ui.nameEdit->text(), ui.elevationSpin->value(), ui.pointSizeSpin->value(),
+      ui.textSizeSpin->value(), ui.rotationSpin->value(), *ui.nameMask, *ui.elevationMask,
+      ui.offsetSpin->value(), ui.showNameSwitch->isChecked(), ui.showElevationSwitch->isChecked());
   refreshLayers();
-  appendCommand(kTitle + QStringLiteral(" — clique para inserir %1; os nomes seguirão em ordem crescente. ESC encerra.")
-                             .arg(ui.nameEdit->text()));
+  appendCommand(kTitle +
+                QStringLiteral(
+                    " — clique para inserir %1; os nomes seguirão em ordem crescente. ESC encerra.")
+                    .arg(ui.nameEdit->text()));
   // The clicks go to the drawing. The window may not be active again yet after the dialog
   // (the command line would then take the focus back), so the drawing takes it once more
   // after this turn.

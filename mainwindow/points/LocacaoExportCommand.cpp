@@ -28,29 +28,37 @@ const QString kTitle = QStringLiteral("Exportar TXT");
 
 QString checkStyle(bool dark) {
   return QStringLiteral(
-             "QCheckBox{color:%1;spacing:7px;}QCheckBox::indicator{width:16px;height:16px;border-radius:3px;}"
+             "QCheckBox{color:%1;spacing:7px;}QCheckBox::indicator{width:16px;height:16px;border-"
+             "radius:3px;}"
              "QCheckBox::indicator:unchecked{border:1px solid %2;background:%3;}"
              "QCheckBox::indicator:unchecked:hover{border-color:#2e7d32;}"
-             "QCheckBox::indicator:checked{border:1px solid #2e7d32;background:#2e7d32;image:url(:/icons/"
+             "QCheckBox::indicator:checked{border:1px solid "
+             "#2e7d32;background:#2e7d32;image:url(:/icons/"
              "check-white.png);}")
-      .arg(dark ? "#f4f5f6" : "#202225", dark ? "#9aa4ae" : "#8a8f96", dark ? "#0f1113" : "#ffffff");
+      .arg(dark ? "#f4f5f6" : "#202225", dark ? "#9aa4ae" : "#8a8f96",
+           dark ? "#0f1113" : "#ffffff");
 }
 
 QString previewStyle(bool dark) {
-  return dark ? QStringLiteral("QPlainTextEdit{background:#181b1f;color:#f4f5f6;border:1px solid #46505a;"
-                               "border-radius:2px;padding:4px;font-family:Consolas,monospace;}")
-              : QStringLiteral("QPlainTextEdit{background:#ffffff;color:#202225;border:1px solid #b9b9b9;"
-                               "border-radius:2px;padding:4px;font-family:Consolas,monospace;}");
+  return dark ? QStringLiteral(
+                    "QPlainTextEdit{background:#181b1f;color:#f4f5f6;border:1px solid #46505a;"
+                    "border-radius:2px;padding:4px;font-family:Consolas,monospace;}")
+              : QStringLiteral(
+                    "QPlainTextEdit{background:#ffffff;color:#202225;border:1px solid #b9b9b9;"
+                    "border-radius:2px;padding:4px;font-family:Consolas,monospace;}");
 }
 
-QString firstField(const QStringList& lines) { return lines.isEmpty() ? QString() : lines.first().section(',', 0, 0); }
+QString firstField(const QStringList& lines) {
+  return lines.isEmpty() ? QString() : lines.first().section(',', 0, 0);
+}
 
 }  // namespace
 
 void MainWindow::exportLocacaoTxt() {
   CadCanvas* c = canvas();
   if (!c) return;
-  appendCommand(QStringLiteral("Exportar TXT para Locação — clique na polilinha fechada; Esc cancela"));
+  appendCommand(
+      QStringLiteral("Exportar TXT para Locação — clique na polilinha fechada; Esc cancela"));
   QPointer<CadCanvas> guard(c);
   c->startPolylinePick(
       [this, guard](const std::vector<QPointF>& v, const QPointF& click) {
@@ -65,11 +73,14 @@ void MainWindow::exportLocacaoTxt() {
   c->setFocus();
 }
 
-void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& picked, const QPointF& click) {
+void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& picked,
+                                     const QPointF& click) {
   if (!c) return;
   const bool closed = picked.size() >= 4 && QLineF(picked.front(), picked.back()).length() <= 0.01;
   if (!closed) {
-    appendCommand(kTitle + QStringLiteral(" — a polilinha clicada não está fechada. Clique num perímetro fechado."));
+    appendCommand(
+        kTitle +
+        QStringLiteral(" — a polilinha clicada não está fechada. Clique num perímetro fechado."));
     focusCommandLine();
     return;
   }
@@ -91,15 +102,17 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   const QStringList indicated = buildLocacaoTxtLines(indicatedRing, points, nullptr, &withData);
   const QStringList north = buildLocacaoTxtLines(locacaoRingFrom(vertices, click, true), points);
   if (locacaoVirtualDoubts > 0)
-    appendCommand(kTitle + QStringLiteral(" — %1 vértice(s) V em dúvida (dois pontos com dados quase à mesma "
-                                          "distância): altitude/sigmas saem zerados — escolha na Gerar Tabela "
-                                          "(clique direito na linha destacada) e confira")
+    appendCommand(kTitle + QStringLiteral(
+                               " — %1 vértice(s) V em dúvida (dois pontos com dados quase à mesma "
+                               "distância): altitude/sigmas saem zerados — escolha na Gerar Tabela "
+                               "(clique direito na linha destacada) e confira")
                                .arg(locacaoVirtualDoubts));
 
   QSettings& s = *MrvdFile::settings();
-  const QList<bool> stored =
-      LocacaoTxt::columnsFromSetting(s.value(QStringLiteral("Locacao/colunas"), QStringLiteral("1111111")).toString());
-  const bool startNorth = s.value(QStringLiteral("Locacao/inicio")).toString() == QLatin1String("norte");
+  const QList<bool> stored = LocacaoTxt::columnsFromSetting(
+      s.value(QStringLiteral("Locacao/colunas"), QStringLiteral("1111111")).toString());
+  const bool startNorth =
+      s.value(QStringLiteral("Locacao/inicio")).toString() == QLatin1String("norte");
 
   QDialog dlg(this);
   dlg.setWindowTitle(QStringLiteral("Exportar TXT para Locação"));
@@ -110,11 +123,12 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   auto* v = new QVBoxLayout(&dlg);
   v->setContentsMargins(16, 14, 16, 14);
   v->setSpacing(10);
-  auto* intro = new QLabel(QStringLiteral("%1 vértice(s) na polilinha — %2 com altitude/sigmas dos pontos importados. "
-                                          "Marque as colunas que vão para o arquivo (na ordem abaixo, separadas por "
-                                          "vírgula).")
-                               .arg(indicated.size())
-                               .arg(withData));
+  auto* intro = new QLabel(
+      QStringLiteral("%1 vértice(s) na polilinha — %2 com altitude/sigmas dos pontos importados. "
+                     "Marque as colunas que vão para o arquivo (na ordem abaixo, separadas por "
+                     "vírgula).")
+          .arg(indicated.size())
+          .arg(withData));
   intro->setWordWrap(true);
   v->addWidget(intro);
   auto* colRow = new QHBoxLayout;
@@ -135,10 +149,12 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   startRow->setSpacing(14);
   startRow->addWidget(new QLabel(QStringLiteral("Começar do:")));
   // Point names come from the drawing: shown as plain text.
-  auto* fromClick = new QRadioButton(QStringLiteral("ponto indicado (%1)").arg(firstField(indicated)));
+  auto* fromClick =
+      new QRadioButton(QStringLiteral("ponto indicado (%1)").arg(firstField(indicated)));
   fromClick->setObjectName(QStringLiteral("locacaoInicioIndicado"));
   fromClick->setToolTip(QStringLiteral("O vértice mais perto de onde você clicou na polilinha"));
-  auto* fromNorth = new QRadioButton(QStringLiteral("ponto mais ao norte (%1)").arg(firstField(north)));
+  auto* fromNorth =
+      new QRadioButton(QStringLiteral("ponto mais ao norte (%1)").arg(firstField(north)));
   fromNorth->setObjectName(QStringLiteral("locacaoInicioNorte"));
   fromNorth->setToolTip(QStringLiteral("O vértice com a maior coordenada N"));
   (startNorth ? fromNorth : fromClick)->setChecked(true);
@@ -202,14 +218,15 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   }
   const QList<bool> on = checked();
   s.setValue(QStringLiteral("Locacao/colunas"), LocacaoTxt::columnsToSetting(on));
-  s.setValue(QStringLiteral("Locacao/inicio"), fromNorth->isChecked() ? QStringLiteral("norte") : QStringLiteral("indicado"));
+  s.setValue(QStringLiteral("Locacao/inicio"),
+             fromNorth->isChecked() ? QStringLiteral("norte") : QStringLiteral("indicado"));
   s.sync();
   const QStringList output = LocacaoTxt::selectColumns(*current, on);
   const int unnamed = LocacaoTxt::unnamedCount(*current);
 
   const QString proposed = LocacaoTxt::proposedPath(c->filePath, c->objectName(), QDir::homePath());
-  const QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar TXT para Locação"), proposed,
-                                                 QStringLiteral("Texto (*.txt)"));
+  const QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar TXT para Locação"),
+                                                 proposed, QStringLiteral("Texto (*.txt)"));
   if (path.isEmpty()) {
     focusCommandLine();
     return;
@@ -222,11 +239,13 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   QStringList chosen;
   for (int i = 0; i < names.size(); ++i)
     if (on[i]) chosen << names[i];
-  QString line = kTitle + QStringLiteral(" — %1 vértice(s) gravado(s) em %2 — colunas: %3")
-                              .arg(output.size())
-                              .arg(QDir::toNativeSeparators(path), chosen.join(QStringLiteral(", ")));
+  QString line =
+      kTitle + QStringLiteral(" — %1 vértice(s) gravado(s) em %2 — colunas: %3")
+                   .arg(output.size())
+                   .arg(QDir::toNativeSeparators(path), chosen.join(QStringLiteral(", ")));
   line += QStringLiteral(" — %1 com altitude/sigmas importados").arg(withData);
-  if (unnamed > 0) line += QStringLiteral(" (%1 sem ponto cadastrado: nomeados V1, V2...)").arg(unnamed);
+  if (unnamed > 0)
+    line += QStringLiteral(" (%1 sem ponto cadastrado: nomeados V1, V2...)").arg(unnamed);
   appendCommand(line);
   focusCommandLine();
 }

@@ -34,13 +34,19 @@ QLabel* hint(const QString& text) {
 
 // Tool tips guess markup from the text: one holding a site name is shown literally.
 QString plainTip(const QString& text) {
-  return Qt::mightBeRichText(text) ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()) : text;
+  return Qt::mightBeRichText(text)
+             ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
+             : text;
 }
 
 }  // namespace
 
-QString SendPanel::site() const { return siteBox ? siteBox->currentText().trimmed() : QString(); }
-bool SendPanel::sending() const { return sendSwitch && sendSwitch->isChecked(); }
+QString SendPanel::site() const {
+  return siteBox ? siteBox->currentText().trimmed() : QString();
+}
+bool SendPanel::sending() const {
+  return sendSwitch && sendSwitch->isChecked();
+}
 QString SendPanel::status() const {
   return notMaterialized && notMaterialized->isChecked() ? QStringLiteral("nao-materializado")
                                                          : QStringLiteral("materializado");
@@ -48,9 +54,11 @@ QString SendPanel::status() const {
 
 bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& panel) {
   if (!panel.site().isEmpty()) return true;
-  MrvdMsg::warning(dialog, title,
-                   QStringLiteral("Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a chave "
-                                  "\"Enviar ao Controle de Pontuação\")."));
+  MrvdMsg::warning(
+      dialog, title,
+      QStringLiteral(
+          "Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a chave "
+          "\"Enviar ao Controle de Pontuação\")."));
   panel.siteBox->setFocus();
   return false;
 }
@@ -82,9 +90,9 @@ ControlCard buildControlCard(QVBoxLayout* into) {
     const char* colour;
   };
   const RowLook looks[4] = {{"P", "", "Ponto", "#d4a92a"},
-                         {"V", "", "Vértice", "#3d8be0"},
-                         {"M", "materializado", "Materializado", "#e0564a"},
-                         {"M", "nao-materializado", "Não materializado", "#8a949e"}};
+                            {"V", "", "Vértice", "#3d8be0"},
+                            {"M", "materializado", "Materializado", "#e0564a"},
+                            {"M", "nao-materializado", "Não materializado", "#8a949e"}};
   int row = 1;
   for (const RowLook& s : looks) {
     auto* tag = new QLabel(QString::fromLatin1(s.letter));
@@ -92,8 +100,8 @@ ControlCard buildControlCard(QVBoxLayout* into) {
     tag->setAlignment(Qt::AlignCenter);
     tag->setFixedSize(20, 16);
     tag->setStyleSheet(QStringLiteral("background:%1;").arg(QLatin1String(s.colour)));
-    ControlCard::Row r{QString::fromLatin1(s.letter), QString::fromLatin1(s.status), hint(QStringLiteral("—")),
-                       new QLabel};
+    ControlCard::Row r{QString::fromLatin1(s.letter), QString::fromLatin1(s.status),
+                       hint(QStringLiteral("—")), new QLabel};
     r.next->setObjectName(QStringLiteral("ptCtlNext"));
     r.next->setTextFormat(Qt::PlainText);
     grid->addWidget(tag, row, 0);
@@ -108,7 +116,8 @@ ControlCard buildControlCard(QVBoxLayout* into) {
   return cc;
 }
 
-void refreshControlCard(const ControlCard& cc, const PointDialogUi& ui, const QList<PointControl::Site>& sites) {
+void refreshControlCard(const ControlCard& cc, const PointDialogUi& ui,
+                        const QList<PointControl::Site>& sites) {
   cc.card->setVisible(ui.codeMode());
   static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)-[A-Za-z]-\\d*$"));
   const QRegularExpressionMatch m = re.match(ui.nameEdit->text().trimmed().toUpper());
@@ -121,12 +130,14 @@ void refreshControlCard(const ControlCard& cc, const PointDialogUi& ui, const QL
     if (!prefix.isEmpty() && last.number >= 0) {
       r.last->setText(PointControl::pointCode(prefix, r.letter, last.number));
       // A series ending at the last 32-bit number has no next code.
-      const QString next = last.number < INT_MAX ? PointControl::pointCode(prefix, r.letter, last.number + 1)
-                                                 : QStringLiteral("—");
+      const QString next = last.number < INT_MAX
+                               ? PointControl::pointCode(prefix, r.letter, last.number + 1)
+                               : QStringLiteral("—");
       r.next->setText(next + (last.open ? QStringLiteral(" ⚠") : QString()));
-      r.next->setToolTip(plainTip(QStringLiteral("Último no sítio \"%1\"%2")
-                             .arg(last.siteName,
-                                  last.open ? QStringLiteral(" — faixa em aberto: confira em campo") : QString())));
+      r.next->setToolTip(plainTip(
+          QStringLiteral("Último no sítio \"%1\"%2")
+              .arg(last.siteName, last.open ? QStringLiteral(" — faixa em aberto: confira em campo")
+                                            : QString())));
     } else {
       r.last->setText(QStringLiteral("—"));
       r.next->setText(prefix.isEmpty() ? QString() : PointControl::pointCode(prefix, r.letter, 1));
@@ -135,7 +146,8 @@ void refreshControlCard(const ControlCard& cc, const PointDialogUi& ui, const QL
   }
 }
 
-SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites, const QString& site, bool inBox) {
+SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites,
+                         const QString& site, bool inBox) {
   QSettings* s = lastFolderSettings();
   SendPanel sp;
   auto* frame = new QFrame;
@@ -143,9 +155,10 @@ SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites
   sp.sendSwitch = pointDialogSwitch(QStringLiteral("Enviar ao Controle de Pontuação"));
   sp.sendSwitch->setObjectName(QStringLiteral("ptEnviarControle"));
   sp.sendSwitch->setChecked(s->value(QStringLiteral("Pontuacao/enviarControle"), true).toBool());
-  sp.sendSwitch->setToolTip(
-      inBox ? QStringLiteral("Cada ponto com código INCRA criado vai para o Controle de Pontuação, no sítio deste desenho")
-            : QStringLiteral("Ao gerar, grava todos os pontos (P, V e M) no Controle de Pontuação, no sítio escolhido"));
+  sp.sendSwitch->setToolTip(inBox ? QStringLiteral("Cada ponto com código INCRA criado vai para o "
+                                                   "Controle de Pontuação, no sítio deste desenho")
+                                  : QStringLiteral("Ao gerar, grava todos os pontos (P, V e M) no "
+                                                   "Controle de Pontuação, no sítio escolhido"));
   sp.siteCaption = hint(QStringLiteral("Sítio"));
   sp.siteBox = new QComboBox;
   sp.siteBox->setObjectName(QStringLiteral("ptSitio"));
@@ -153,7 +166,8 @@ SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites
   sp.siteBox->setInsertPolicy(QComboBox::NoInsert);
   for (const PointControl::Site& st : sites) sp.siteBox->addItem(st.name);
   sp.siteBox->setEditText(site);
-  sp.siteBox->lineEdit()->setPlaceholderText(QStringLiteral("Nome do sítio (novo ou já cadastrado)"));
+  sp.siteBox->lineEdit()->setPlaceholderText(
+      QStringLiteral("Nome do sítio (novo ou já cadastrado)"));
   sp.markersCaption = hint(QStringLiteral("Marcos"));
   sp.materialized = new QPushButton(QStringLiteral("Materializado"));
   sp.notMaterialized = new QPushButton(QStringLiteral("Não materializado"));
@@ -163,13 +177,15 @@ SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites
   }
   sp.materialized->setStyleSheet(
       QStringLiteral("border-top-left-radius:4px;border-bottom-left-radius:4px;padding:4px 10px;"));
-  sp.notMaterialized->setStyleSheet(QStringLiteral(
-      "border-top-right-radius:4px;border-bottom-right-radius:4px;border-left:none;padding:4px 10px;"));
+  sp.notMaterialized->setStyleSheet(
+      QStringLiteral("border-top-right-radius:4px;border-bottom-right-radius:4px;border-left:none;"
+                     "padding:4px 10px;"));
   sp.statusGroup = new QButtonGroup(&dialog);
   sp.statusGroup->setExclusive(true);
   sp.statusGroup->addButton(sp.materialized);
   sp.statusGroup->addButton(sp.notMaterialized);
-  const bool nao = s->value(QStringLiteral("Pontuacao/statusMarco")).toString() == QLatin1String("nao-materializado");
+  const bool nao = s->value(QStringLiteral("Pontuacao/statusMarco")).toString() ==
+                   QLatin1String("nao-materializado");
   (nao ? sp.notMaterialized : sp.materialized)->setChecked(true);
   auto* seg = new QHBoxLayout;
   seg->setSpacing(0);
@@ -214,7 +230,8 @@ SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites
   return sp;
 }
 
-void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui, const QList<PontuacaoMiniMap::Ponto>& points,
+void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui,
+                    const QList<PontuacaoMiniMap::Ponto>& points,
                     const QList<PointControl::Site>& sites) {
   bar.panel->setVisible(ui.codeMode());
   const bool on = bar.sending();
@@ -229,11 +246,13 @@ void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui, const QList<P
       break;
     }
   }
-  for (QWidget* w : {static_cast<QWidget*>(bar.markersCaption), static_cast<QWidget*>(bar.materialized),
-                     static_cast<QWidget*>(bar.notMaterialized)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(bar.markersCaption), static_cast<QWidget*>(bar.materialized),
+        static_cast<QWidget*>(bar.notMaterialized)})
     w->setEnabled(on && marker);
   const QString site = bar.site();
-  bar.siteHint->setText(site.isEmpty()                                       ? QString()
-                        : PointControl::findSiteByName(sites, site) < 0 ? QStringLiteral("sítio novo")
-                                                                           : QStringLiteral("já cadastrado · soma nas faixas dele"));
+  bar.siteHint->setText(site.isEmpty() ? QString()
+                        : PointControl::findSiteByName(sites, site) < 0
+                            ? QStringLiteral("sítio novo")
+                            : QStringLiteral("já cadastrado · soma nas faixas dele"));
 }

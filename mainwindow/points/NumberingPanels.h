@@ -49,15 +49,16 @@ struct SendPanel {
 };
 
 ControlCard buildControlCard(QVBoxLayout* into);
-void refreshControlCard(const ControlCard& card, const PointDialogUi& ui, const QList<PointControl::Site>& sites);
+void refreshControlCard(const ControlCard& card, const PointDialogUi& ui,
+                        const QList<PointControl::Site>& sites);
 
 // `inBox` builds the grid box of the one-by-one dialog, else the bar of the automatic one.
-SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites, const QString& site, bool inBox);
-void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui, const QList<PontuacaoMiniMap::Ponto>& points,
+SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites,
+                         const QString& site, bool inBox);
+void refreshSendBar(const SendPanel& bar, const PointDialogUi& ui,
+                    const QList<PontuacaoMiniMap::Ponto>& points,
                     const QList<PointControl::Site>& sites);
 
 // Sending codes without a site: warns under `title`, puts the focus on the site box and
 // returns false.
 bool checkSiteGiven(QWidget* dialog, const QString& title, const SendPanel& panel);
-
-

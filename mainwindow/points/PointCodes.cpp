@@ -15,13 +15,16 @@
 
 namespace {
 // Scales outside this are typing slips or damaged files, never a map's scale.
-bool usableScale(double s) { return std::isfinite(s) && s > 0 && s <= 1e9; }
+bool usableScale(double s) {
+  return std::isfinite(s) && s > 0 && s <= 1e9;
+}
 }  // namespace
 
 QString proximoIncraConferido(QChar letra, const QString& referencia) {
   QSettings* s = lastFolderSettings();
   QString prefixo = s->value(QStringLiteral("Pontuacao/ultimoCodigo")).toString().trimmed();
-  if (prefixo.isEmpty()) prefixo = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
+  if (prefixo.isEmpty())
+    prefixo = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
   int largura = 4;
   qint64 piso = 0;
   static const QRegularExpression codigo(QStringLiteral("^(.*?)-([PVMpvm])-(\\d+)$"));
@@ -33,14 +36,17 @@ QString proximoIncraConferido(QChar letra, const QString& referencia) {
     if (!ok) piso = 0;
   }
   if (prefixo.isEmpty()) prefixo = QStringLiteral("PREFIXO");
-  const QString status = s->value(QStringLiteral("Pontuacao/statusMarco"), QStringLiteral("materializado")).toString();
+  const QString status =
+      s->value(QStringLiteral("Pontuacao/statusMarco"), QStringLiteral("materializado")).toString();
   bool unreadable = false;
   const QList<PointControl::Site> sites = PointControl::load(&unreadable);
-  const qint64 sugerido = PointControl::suggestedStart(sites, prefixo.toUpper(), QString(letra).toUpper(), status);
+  const qint64 sugerido =
+      PointControl::suggestedStart(sites, prefixo.toUpper(), QString(letra).toUpper(), status);
   qint64 n = std::max(sugerido, piso);
   // The first code is padded like every other one: RRRR-M-0001, not RRRR-M-1.
   if (n < 1) n = 1;
-  return prefixo + QLatin1Char('-') + letra + QLatin1Char('-') + QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0'));
+  return prefixo + QLatin1Char('-') + letra + QLatin1Char('-') +
+         QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0'));
 }
 
 void guardarPrefixoPontuacao(const QString& texto) {
@@ -48,14 +54,17 @@ void guardarPrefixoPontuacao(const QString& texto) {
   const QRegularExpressionMatch m = codigo.match(texto.trimmed());
   if (!m.hasMatch()) return;
   const QString prefixo = codigoIncraLimpo(m.captured(1));
-  if (!prefixo.isEmpty()) lastFolderSettings()->setValue(QStringLiteral("Pontuacao/ultimoCodigo"), prefixo);
+  if (!prefixo.isEmpty())
+    lastFolderSettings()->setValue(QStringLiteral("Pontuacao/ultimoCodigo"), prefixo);
 }
 
 void aplicarTamanhoDoDesenho(const PointDialogUi& ui, CadCanvas* c) {
   if (!c || !usableScale(c->pontuacaoEscala)) return;
   ui.scaleCombo->setEditText(QStringLiteral("1:%1").arg(qint64(std::round(c->pontuacaoEscala))));
-  if (c->pontuacaoPonto > 0 && std::isfinite(c->pontuacaoPonto)) ui.pointSizeSpin->setValue(c->pontuacaoPonto);
-  if (c->pontuacaoTexto > 0 && std::isfinite(c->pontuacaoTexto)) ui.textSizeSpin->setValue(c->pontuacaoTexto);
+  if (c->pontuacaoPonto > 0 && std::isfinite(c->pontuacaoPonto))
+    ui.pointSizeSpin->setValue(c->pontuacaoPonto);
+  if (c->pontuacaoTexto > 0 && std::isfinite(c->pontuacaoTexto))
+    ui.textSizeSpin->setValue(c->pontuacaoTexto);
 }
 
 void gravarTamanhoNoDesenho(const PointDialogUi& ui, CadCanvas* c) {
@@ -69,7 +78,8 @@ void gravarTamanhoNoDesenho(const PointDialogUi& ui, CadCanvas* c) {
   const double escala = t.trimmed().toDouble(&ok);
   if (!ok || !usableScale(escala)) return;
   const double ponto = ui.pointSizeSpin->value(), texto = ui.textSizeSpin->value();
-  if (escala == c->pontuacaoEscala && ponto == c->pontuacaoPonto && texto == c->pontuacaoTexto) return;
+  if (escala == c->pontuacaoEscala && ponto == c->pontuacaoPonto && texto == c->pontuacaoTexto)
+    return;
   c->pontuacaoEscala = escala;
   c->pontuacaoPonto = ponto;
   c->pontuacaoTexto = texto;

@@ -63,14 +63,17 @@ bool setAsideUnreadable(QWidget* parent, const QString& reason) {
   const QString aside = QFileInfo(path).dir().filePath(
       QStringLiteral("controle_pontuacao-ilegivel-%1.json")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-  const auto answer = MrvdMsg::question(
-      parent, kTitle,
-      QStringLiteral("O controle de pontuação não pôde ser lido (%1). Guardar o arquivo como %2 e começar um novo?")
-          .arg(reason, QDir::toNativeSeparators(aside)),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  const auto answer =
+      MrvdMsg::question(parent, kTitle,
+                        QStringLiteral("O controle de pontuação não pôde ser lido (%1). Guardar o "
+                                       "arquivo como %2 e começar um novo?")
+                            .arg(reason, QDir::toNativeSeparators(aside)),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return false;
   if (!QFile::rename(path, aside)) {
-    MrvdMsg::warning(parent, kTitle, QStringLiteral("Não foi possível renomear %1.").arg(QDir::toNativeSeparators(path)));
+    MrvdMsg::warning(
+        parent, kTitle,
+        QStringLiteral("Não foi possível renomear %1.").arg(QDir::toNativeSeparators(path)));
     return false;
   }
   return true;
@@ -78,9 +81,9 @@ bool setAsideUnreadable(QWidget* parent, const QString& reason) {
 
 }  // namespace
 
-
 QString PointControlPalette::card() const {
-  return QStringLiteral("background:%1;border:1px solid %2;border-radius:8px;").arg(cardBg, cardBorder);
+  return QStringLiteral("background:%1;border:1px solid %2;border-radius:8px;")
+      .arg(cardBg, cardBorder);
 }
 
 QString PointControlPalette::caption() const {
@@ -105,7 +108,9 @@ QLabel* PointControlWindow::pointControlStatCard(const QString& caption) {
   v->setContentsMargins(14, 10, 14, 10);
   v->setSpacing(4);
   v->addWidget(plain(caption, pal.caption()));
-  QLabel* value = plain(QStringLiteral("0"), QStringLiteral("font-size:22px;font-weight:600;border:none;background:transparent;"));
+  QLabel* value =
+      plain(QStringLiteral("0"),
+            QStringLiteral("font-size:22px;font-weight:600;border:none;background:transparent;"));
   value->setObjectName(QStringLiteral("pointControlTotal"));
   v->addWidget(value);
   totalsRow->addWidget(card, 1);
@@ -118,7 +123,8 @@ void PointControlWindow::refreshTotals() {
   for (const PointControl::Site& s : sites)
     for (const PointControl::Range& r : s.ranges) {
       ++ranges;
-      (r.status == QLatin1String("materializado") ? placed : mapOnly) += PointControl::rangeCount(r);
+      (r.status == QLatin1String("materializado") ? placed : mapOnly) +=
+          PointControl::rangeCount(r);
     }
   totals[0]->setText(QString::number(sites.size()));
   totals[1]->setText(QString::number(ranges));
@@ -139,7 +145,9 @@ void PointControlWindow::pointControlFillSuggestions() {
   clearLayout(suggestions);
   const QList<PointControl::Suggestion> all = PointControl::computeSuggestions(sites);
   if (all.isEmpty()) {
-    suggestions->addWidget(plain(QStringLiteral("Nenhuma faixa cadastrada ainda."), QStringLiteral("color:%1;").arg(pal.muted)), 0, 0);
+    suggestions->addWidget(plain(QStringLiteral("Nenhuma faixa cadastrada ainda."),
+                                 QStringLiteral("color:%1;").arg(pal.muted)),
+                           0, 0);
     return;
   }
   for (int i = 0; i < all.size(); ++i) {
@@ -153,17 +161,21 @@ void PointControlWindow::pointControlFillSuggestions() {
     auto* top = new QHBoxLayout;
     top->addWidget(plain(QStringLiteral("%1-%2").arg(s.prefix, s.letter), pal.caption()));
     top->addStretch();
-    if (!s.status.isEmpty()) top->addWidget(plain(pointControlStatusText(s.status), pal.pill(s.status)));
+    if (!s.status.isEmpty())
+      top->addWidget(plain(pointControlStatusText(s.status), pal.pill(s.status)));
     v->addLayout(top);
-    QLabel* code = plain(PointControl::pointCode(s.prefix, s.letter, s.next),
-                         QStringLiteral("font-family:monospace;font-size:15px;font-weight:600;color:%1;border:none;"
-                                        "background:transparent;")
-                             .arg(pal.accent));
+    QLabel* code = plain(
+        PointControl::pointCode(s.prefix, s.letter, s.next),
+        QStringLiteral("font-family:monospace;font-size:15px;font-weight:600;color:%1;border:none;"
+                       "background:transparent;")
+            .arg(pal.accent));
     code->setObjectName(QStringLiteral("pointControlSuggestedCode"));
     v->addWidget(code);
     if (s.open) {
-      QLabel* note = plain(QStringLiteral("⚠ última faixa em aberto — confira em campo"),
-                           QStringLiteral("font-size:11px;color:%1;border:none;background:transparent;").arg(pal.muted));
+      QLabel* note =
+          plain(QStringLiteral("⚠ última faixa em aberto — confira em campo"),
+                QStringLiteral("font-size:11px;color:%1;border:none;background:transparent;")
+                    .arg(pal.muted));
       note->setWordWrap(true);
       v->addWidget(note);
     }
@@ -186,7 +198,8 @@ void PointControlWindow::pointControlRefreshSites() {
   clearLayout(siteList);
   siteList->addStretch();
   if (sites.isEmpty()) {
-    QLabel* none = plain(QStringLiteral("Nenhum sítio cadastrado ainda."), QStringLiteral("color:%1;padding:24px;").arg(pal.muted));
+    QLabel* none = plain(QStringLiteral("Nenhum sítio cadastrado ainda."),
+                         QStringLiteral("color:%1;padding:24px;").arg(pal.muted));
     none->setAlignment(Qt::AlignCenter);
     siteList->insertWidget(0, none);
     return;
@@ -201,8 +214,9 @@ void PointControlWindow::pointControlRefreshSites() {
     v->setSpacing(6);
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    QLabel* title = plain(QStringLiteral("📍 %1").arg(site.name.isEmpty() ? QStringLiteral("(sem nome)") : site.name),
-                          QStringLiteral("font-weight:600;font-size:14px;border:none;background:transparent;"));
+    QLabel* title = plain(
+        QStringLiteral("📍 %1").arg(site.name.isEmpty() ? QStringLiteral("(sem nome)") : site.name),
+        QStringLiteral("font-weight:600;font-size:14px;border:none;background:transparent;"));
     title->setObjectName(QStringLiteral("pointControlSiteTitle"));
     titles->addWidget(title);
     QStringList details;
@@ -216,28 +230,36 @@ void PointControlWindow::pointControlRefreshSites() {
     info->setObjectName(QStringLiteral("pointControlSiteInfo"));
     titles->addWidget(info);
     header->addLayout(titles, 1);
-    QToolButton* editSite = toolButton(QStringLiteral("✎"), QStringLiteral("Editar dados do sítio"));
+    QToolButton* editSite =
+        toolButton(QStringLiteral("✎"), QStringLiteral("Editar dados do sítio"));
     QToolButton* deleteSite = toolButton(QStringLiteral("🗑"), QStringLiteral("Excluir sítio"));
     header->addWidget(editSite);
     header->addWidget(deleteSite);
     v->addLayout(header);
-    QObject::connect(editSite, &QToolButton::clicked, card, [this, si] { pointControlEditSite(si); });
-    QObject::connect(deleteSite, &QToolButton::clicked, card, [this, si] { pointControlDeleteSite(si); });
+    QObject::connect(editSite, &QToolButton::clicked, card,
+                     [this, si] { pointControlEditSite(si); });
+    QObject::connect(deleteSite, &QToolButton::clicked, card,
+                     [this, si] { pointControlDeleteSite(si); });
     for (int ri = 0; ri < site.ranges.size(); ++ri) {
       const PointControl::Range& r = site.ranges[ri];
       auto* row = new QHBoxLayout;
-      QLabel* label = plain(PointControl::rangeLabel(r), QStringLiteral("font-family:monospace;border:none;background:transparent;"));
+      QLabel* label =
+          plain(PointControl::rangeLabel(r),
+                QStringLiteral("font-family:monospace;border:none;background:transparent;"));
       label->setObjectName(QStringLiteral("pointControlRange"));
       row->addWidget(label, 1);
-      row->addWidget(r.letter == QLatin1String("M") ? plain(pointControlStatusText(r.status), pal.pill(r.status))
-                                                    : plain(QStringLiteral("—"), pal.caption()));
+      row->addWidget(r.letter == QLatin1String("M")
+                         ? plain(pointControlStatusText(r.status), pal.pill(r.status))
+                         : plain(QStringLiteral("—"), pal.caption()));
       QToolButton* edit = toolButton(QStringLiteral("✎"), QStringLiteral("Editar faixa"));
       QToolButton* del = toolButton(QStringLiteral("✕"), QStringLiteral("Excluir faixa"));
       row->addWidget(edit);
       row->addWidget(del);
       v->addLayout(row);
-      QObject::connect(edit, &QToolButton::clicked, card, [this, si, ri] { pointControlEditRange(si, ri); });
-      QObject::connect(del, &QToolButton::clicked, card, [this, si, ri] { pointControlDeleteRange(si, ri); });
+      QObject::connect(edit, &QToolButton::clicked, card,
+                       [this, si, ri] { pointControlEditRange(si, ri); });
+      QObject::connect(del, &QToolButton::clicked, card,
+                       [this, si, ri] { pointControlDeleteRange(si, ri); });
     }
     addEntryRow(v, card, si);
     siteList->insertWidget(siteList->count() - 1, card);
@@ -246,9 +268,10 @@ void PointControlWindow::pointControlRefreshSites() {
 
 void PointControlWindow::pointControlDeleteSite(int si) {
   if (si < 0 || si >= sites.size()) return;
-  const auto answer = MrvdMsg::question(dialog, QStringLiteral("Excluir Sítio"),
-                                        QStringLiteral("Excluir o sítio \"%1\" e todas as suas faixas?").arg(sites[si].name),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  const auto answer = MrvdMsg::question(
+      dialog, QStringLiteral("Excluir Sítio"),
+      QStringLiteral("Excluir o sítio \"%1\" e todas as suas faixas?").arg(sites[si].name),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes || si >= sites.size()) return;
   sites.removeAt(si);
   pointControlCommit();
@@ -264,23 +287,29 @@ void PointControlWindow::pointControlQuery() {
   const auto code = PointControl::parsePoint(queryEdit->text());
   if (!code) {
     queryResult->setStyleSheet(QStringLiteral("color:#d9534f;"));
-    queryResult->setText(QStringLiteral("Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055"));
+    queryResult->setText(
+        QStringLiteral("Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055"));
     return;
   }
   if (const auto c = PointControl::checkPoint(sites, *code)) {
     queryResult->setStyleSheet(QStringLiteral("color:#c98a2b;"));
-    queryResult->setText(QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"%1\", faixa %2, status: %3")
-                             .arg(c->siteName, PointControl::rangeLabel(c->range), pointControlStatusText(c->range.status)));
+    queryResult->setText(
+        QStringLiteral(
+            "⚠ Atenção: esse vértice já foi utilizado — sítio \"%1\", faixa %2, status: %3")
+            .arg(c->siteName, PointControl::rangeLabel(c->range),
+                 pointControlStatusText(c->range.status)));
     return;
   }
   queryResult->setStyleSheet(QStringLiteral("color:%1;").arg(pal.muted));
-  queryResult->setText(QStringLiteral("Ponto não encontrado em nenhuma faixa cadastrada — livre pra usar."));
+  queryResult->setText(
+      QStringLiteral("Ponto não encontrado em nenhuma faixa cadastrada — livre pra usar."));
 }
 
 void PointControlWindow::pointControlAddSite() {
   const QString name = siteName->text().trimmed();
   if (name.isEmpty()) {
-    MrvdMsg::warning(dialog, QStringLiteral("Adicionar Sítio"), QStringLiteral("Informe o nome do sítio."));
+    MrvdMsg::warning(dialog, QStringLiteral("Adicionar Sítio"),
+                     QStringLiteral("Informe o nome do sítio."));
     return;
   }
   PointControl::Site s;
@@ -305,12 +334,14 @@ void PointControlWindow::pointControlMatriculaField(QLineEdit* field) {
 }
 
 void PointControlWindow::pointControlImport() {
-  const QString path = MrvdFile::getOpenFileName(dialog, QStringLiteral("Importar Controle de Pontuação"), QString(),
-                                                 QStringLiteral("JSON (*.json);;Todos os arquivos (*.*)"));
+  const QString path =
+      MrvdFile::getOpenFileName(dialog, QStringLiteral("Importar Controle de Pontuação"), QString(),
+                                QStringLiteral("JSON (*.json);;Todos os arquivos (*.*)"));
   if (path.isEmpty()) return;
   QFile probe(path);
   if (!probe.open(QIODevice::ReadOnly)) {
-    MrvdMsg::warning(dialog, QStringLiteral("Importar"), QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    MrvdMsg::warning(dialog, QStringLiteral("Importar"),
+                     QStringLiteral("Não foi possível abrir o arquivo selecionado."));
     return;
   }
   probe.close();
@@ -321,34 +352,44 @@ void PointControlWindow::pointControlImport() {
     if (!error.isEmpty())
       MrvdMsg::warning(dialog, QStringLiteral("Importar"), error);
     else
-      MrvdMsg::information(dialog, QStringLiteral("Importar"), QStringLiteral("O arquivo não tinha nenhum sítio."));
+      MrvdMsg::information(dialog, QStringLiteral("Importar"),
+                           QStringLiteral("O arquivo não tinha nenhum sítio."));
     return;
   }
   sites.append(read);
   pointControlCommit();
-  main->appendCommand(QStringLiteral("Controle de Pontuação — %1 sítio(s) importado(s) de %2").arg(read.size()).arg(path));
+  main->appendCommand(QStringLiteral("Controle de Pontuação — %1 sítio(s) importado(s) de %2")
+                          .arg(read.size())
+                          .arg(path));
   QString text = QStringLiteral("%1 sítio(s) importado(s) com sucesso.").arg(read.size());
-  if (leftOut > 0) text += QStringLiteral(" %1 faixa(s) com números fora do intervalo de códigos ficaram de fora.").arg(leftOut);
+  if (leftOut > 0)
+    text += QStringLiteral(" %1 faixa(s) com números fora do intervalo de códigos ficaram de fora.")
+                .arg(leftOut);
   MrvdMsg::information(dialog, QStringLiteral("Importar"), text);
 }
 
-void PointControlWindow::exportTo(const QString& caption, const QString& name, const QString& filter, bool csv) {
+void PointControlWindow::exportTo(const QString& caption, const QString& name,
+                                  const QString& filter, bool csv) {
   const QString path = MrvdFile::getSaveFileName(dialog, caption, name, filter);
   if (path.isEmpty()) return;
   QString error;
-  if (!PointControl::writeExport(path, csv ? PointControl::buildCsv(sites) : PointControl::buildJson(sites), &error)) {
+  if (!PointControl::writeExport(
+          path, csv ? PointControl::buildCsv(sites) : PointControl::buildJson(sites), &error)) {
     MrvdMsg::warning(dialog, caption, error);
     return;
   }
-  main->appendCommand(QStringLiteral("Controle de Pontuação — %1 exportado para %2").arg(csv ? "CSV" : "JSON", path));
+  main->appendCommand(QStringLiteral("Controle de Pontuação — %1 exportado para %2")
+                          .arg(csv ? "CSV" : "JSON", path));
 }
 
 void PointControlWindow::pointControlExportCsv() {
-  exportTo(QStringLiteral("Exportar CSV"), QStringLiteral("controle_pontuacao.csv"), QStringLiteral("CSV (*.csv)"), true);
+  exportTo(QStringLiteral("Exportar CSV"), QStringLiteral("controle_pontuacao.csv"),
+           QStringLiteral("CSV (*.csv)"), true);
 }
 
 void PointControlWindow::pointControlExportJson() {
-  exportTo(QStringLiteral("Exportar JSON"), QStringLiteral("controle_pontuacao.json"), QStringLiteral("JSON (*.json)"), false);
+  exportTo(QStringLiteral("Exportar JSON"), QStringLiteral("controle_pontuacao.json"),
+           QStringLiteral("JSON (*.json)"), false);
 }
 
 void MainWindow::openPointControlDialog() {
@@ -384,14 +425,16 @@ void MainWindow::openPointControlDialog() {
   for (const char* caption : {"Sítios", "Faixas cadastradas", "Em campo", "Apenas no mapa"})
     win.totals << win.pointControlStatCard(QString::fromUtf8(caption));
   main->addLayout(win.totalsRow);
-  main->addWidget(plain(QStringLiteral("↻ Próximos pontos sugeridos"), QStringLiteral("font-weight:600;color:%1;").arg(pal.accent)));
+  main->addWidget(plain(QStringLiteral("↻ Próximos pontos sugeridos"),
+                        QStringLiteral("font-weight:600;color:%1;").arg(pal.accent)));
   auto* suggestionHost = new QWidget;
   suggestionHost->setObjectName(QStringLiteral("pointControlSuggestions"));
   win.suggestions = new QGridLayout(suggestionHost);
   win.suggestions->setContentsMargins(0, 0, 0, 0);
   win.suggestions->setSpacing(8);
   main->addWidget(suggestionHost);
-  const QString sectionStyle = QStringLiteral("font-weight:600;color:%1;margin-top:6px;").arg(pal.accent);
+  const QString sectionStyle =
+      QStringLiteral("font-weight:600;color:%1;margin-top:6px;").arg(pal.accent);
   main->addWidget(plain(QStringLiteral("🔍 Consulta de ponto"), sectionStyle));
   auto* queryRow = new QHBoxLayout;
   win.queryEdit = new QLineEdit;

@@ -24,7 +24,9 @@ namespace {
 // First numbers of a range; a larger one is a typing error, not a vertex.
 constexpr int kMaxStart = 999999999;
 
-bool isM(const QLineEdit* letter) { return letter->text().trimmed().toUpper() == QLatin1String("M"); }
+bool isM(const QLineEdit* letter) {
+  return letter->text().trimmed().toUpper() == QLatin1String("M");
+}
 
 // An empty, "?" or unreadable last number leaves the range open.
 int endFrom(const QLineEdit* last) {
@@ -34,8 +36,10 @@ int endFrom(const QLineEdit* last) {
 }
 
 QString conflictText(const PointControl::Conflict& c, const QString& button) {
-  return QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"%1\", faixa %2. Favor revisar. Clique em %3 "
-                        "novamente para confirmar mesmo assim.")
+  return QStringLiteral(
+             "⚠ Atenção: esse vértice já foi utilizado — sítio \"%1\", faixa %2. Favor revisar. "
+             "Clique em %3 "
+             "novamente para confirmar mesmo assim.")
       .arg(c.siteName, PointControl::rangeLabel(c.range), button);
 }
 
@@ -49,8 +53,9 @@ void pointControlFillStatus(QComboBox* box) {
 QLabel* pointControlWarningLabel() {
   auto* warning = new QLabel;
   warning->setTextFormat(Qt::PlainText);  // site names come from the register
-  warning->setStyleSheet(QStringLiteral("color:#94540A;background:#FDF3E7;border:1px solid #F0C987;"
-                                        "border-radius:6px;padding:7px 10px;"));
+  warning->setStyleSheet(
+      QStringLiteral("color:#94540A;background:#FDF3E7;border:1px solid #F0C987;"
+                     "border-radius:6px;padding:7px 10px;"));
   warning->setObjectName(QStringLiteral("rangeConflictWarning"));
   warning->setWordWrap(true);
   warning->hide();
@@ -59,7 +64,8 @@ QLabel* pointControlWarningLabel() {
 
 void pointControlLetterField(QLineEdit* field) {
   field->setMaxLength(1);
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[MPVmpv]?")), field));
+  field->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[MPVmpv]?")), field));
 }
 
 void PointControlWindow::addEntryRow(QVBoxLayout* v, QWidget* owner, int si) {
@@ -84,8 +90,9 @@ void PointControlWindow::addEntryRow(QVBoxLayout* v, QWidget* owner, int si) {
   add->setIconSize(QSize(16, 16));
   add->setFixedSize(38, 30);
   add->setCursor(Qt::PointingHandCursor);
-  add->setStyleSheet(QStringLiteral("QPushButton{background:#0e639c;border:1px solid #1683c5;border-radius:4px;padding:0;}"
-                                    "QPushButton:hover{background:#1177b7;}QPushButton:pressed{background:#0b5283;}"));
+  add->setStyleSheet(QStringLiteral(
+      "QPushButton{background:#0e639c;border:1px solid #1683c5;border-radius:4px;padding:0;}"
+      "QPushButton:hover{background:#1177b7;}QPushButton:pressed{background:#0b5283;}"));
   entry->addWidget(row->prefix, 2);
   entry->addWidget(row->letter, 1);
   entry->addWidget(row->first, 1);
@@ -99,7 +106,8 @@ void PointControlWindow::addEntryRow(QVBoxLayout* v, QWidget* owner, int si) {
   PointControlEntryRow* r = row.get();
   auto suggestStart = [this, r](bool force) {
     r->status->setVisible(isM(r->letter));
-    const QString p = r->prefix->text().trimmed().toUpper(), l = r->letter->text().trimmed().toUpper();
+    const QString p = r->prefix->text().trimmed().toUpper(),
+                  l = r->letter->text().trimmed().toUpper();
     if (p.isEmpty() || l.isEmpty()) return;
     if (!force && !r->first->text().trimmed().isEmpty()) return;
     const int next = PointControl::suggestedStart(sites, p, l, r->status->currentData().toString());
@@ -120,15 +128,19 @@ void PointControlWindow::addEntryRow(QVBoxLayout* v, QWidget* owner, int si) {
     r->status->hide();
   }
   // The lambdas below keep the row alive as long as the card that owns them.
-  QObject::connect(r->letter, &QLineEdit::textChanged, owner, [row] { row->status->setVisible(isM(row->letter)); });
-  QObject::connect(r->letter, &QLineEdit::editingFinished, owner, [suggestStart, row] { suggestStart(false); });
-  QObject::connect(r->status, &QComboBox::currentIndexChanged, owner, [suggestStart, row] { suggestStart(false); });
+  QObject::connect(r->letter, &QLineEdit::textChanged, owner,
+                   [row] { row->status->setVisible(isM(row->letter)); });
+  QObject::connect(r->letter, &QLineEdit::editingFinished, owner,
+                   [suggestStart, row] { suggestStart(false); });
+  QObject::connect(r->status, &QComboBox::currentIndexChanged, owner,
+                   [suggestStart, row] { suggestStart(false); });
   for (QLineEdit* e : {r->prefix, r->letter, r->first, r->last})
     QObject::connect(e, &QLineEdit::textEdited, owner, [row] {
       row->armed = false;
       row->warning->hide();
     });
-  QObject::connect(add, &QPushButton::clicked, owner, [this, si, row] { pointControlAddRange(si, *row); });
+  QObject::connect(add, &QPushButton::clicked, owner,
+                   [this, si, row] { pointControlAddRange(si, *row); });
 }
 
 void PointControlWindow::pointControlAddRange(int si, PointControlEntryRow& row) {
@@ -142,7 +154,8 @@ void PointControlWindow::pointControlAddRange(int si, PointControlEntryRow& row)
   r.end = endFrom(row.last);
   r.status = row.status->currentData().toString();
   if (r.prefix.isEmpty() || r.letter.isEmpty() || !ok || r.start < 0 || r.start > kMaxStart) {
-    MrvdMsg::warning(dialog, QStringLiteral("Adicionar Faixa"), QStringLiteral("Informe o prefixo, a letra (M/P/V) e o número de início."));
+    MrvdMsg::warning(dialog, QStringLiteral("Adicionar Faixa"),
+                     QStringLiteral("Informe o prefixo, a letra (M/P/V) e o número de início."));
     return;
   }
   if (!row.armed) {
@@ -210,7 +223,8 @@ void PointControlWindow::pointControlEditRange(int si, int ri) {
   auto* start = new ZeroPaddedSpinBox;
   start->setRange(0, kMaxStart);
   start->setValue(original.start);
-  auto* last = new QLineEdit(original.end < 0 ? QString() : PointControl::formatNumber(original.end));
+  auto* last =
+      new QLineEdit(original.end < 0 ? QString() : PointControl::formatNumber(original.end));
   last->setPlaceholderText(QStringLiteral("? (em aberto)"));
   auto* status = new QComboBox;
   pointControlFillStatus(status);
@@ -234,7 +248,8 @@ void PointControlWindow::pointControlEditRange(int si, int ri) {
     armed = false;
     warning->hide();
   };
-  for (QLineEdit* e : {prefix, letter, last}) QObject::connect(e, &QLineEdit::textEdited, &d, disarm);
+  for (QLineEdit* e : {prefix, letter, last})
+    QObject::connect(e, &QLineEdit::textEdited, &d, disarm);
   QObject::connect(start, &QSpinBox::valueChanged, &d, disarm);
   auto candidate = [&] {
     PointControl::Range r = original;
@@ -250,7 +265,8 @@ void PointControlWindow::pointControlEditRange(int si, int ri) {
     const PointControl::Range r = candidate();
     if (r.prefix.isEmpty() || r.letter.isEmpty()) return;
     if (!armed) {
-      if (const auto c = PointControl::findConflict(sites, r.prefix, r.letter, r.start, r.end, r.id)) {
+      if (const auto c =
+              PointControl::findConflict(sites, r.prefix, r.letter, r.start, r.end, r.id)) {
         warning->setText(conflictText(*c, QStringLiteral("OK")));
         warning->show();
         armed = true;

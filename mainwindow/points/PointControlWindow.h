@@ -19,7 +19,8 @@ class QLineEdit;
 class QVBoxLayout;
 
 struct PointControlPalette {
-  QString cardBg, cardBorder, muted, accent = QStringLiteral("#1683c5"), strong = QStringLiteral("#0e639c");
+  QString cardBg, cardBorder, muted, accent = QStringLiteral("#1683c5"),
+                                     strong = QStringLiteral("#0e639c");
   QString card() const;
   QString caption() const;
   QString pill(const QString& status) const;

@@ -39,7 +39,8 @@ void MainWindow::openPointStyleDialog() {
   if (!c) return;
   const auto& points = c->surveyPoints;
   if (points.empty()) {
-    MrvdMsg::information(this, QStringLiteral("Estilo do Ponto"), QStringLiteral("Não há pontos cadastrados neste desenho."));
+    MrvdMsg::information(this, QStringLiteral("Estilo do Ponto"),
+                         QStringLiteral("Não há pontos cadastrados neste desenho."));
     focusCommandLine();
     return;
   }
@@ -72,13 +73,15 @@ void MainWindow::openPointStyleDialog() {
   QDoubleSpinBox* markerField = sizeField(0.001, 100000, marker);
   QDoubleSpinBox* textField = sizeField(0.001, 100000, text);
   QDoubleSpinBox* spacingField = sizeField(0, 1000, spacing);
-  spacingField->setToolTip(QStringLiteral("Distância entre o ponto e o texto do nome/cota — aplicada a todos os pontos"));
+  spacingField->setToolTip(QStringLiteral(
+      "Distância entre o ponto e o texto do nome/cota — aplicada a todos os pontos"));
   form->addRow(QStringLiteral("Tamanho do ponto:"), markerField);
   form->addRow(QStringLiteral("Altura do texto:"), textField);
   form->addRow(QStringLiteral("Afastamento do texto:"), spacingField);
   v->addLayout(form);
   auto* suggest = new QPushButton(QStringLiteral("Sugerir pelo tamanho da área (%1 m / %2 m)")
-                                      .arg(QString::number(suggested.first, 'f', 2), QString::number(suggested.second, 'f', 2)));
+                                      .arg(QString::number(suggested.first, 'f', 2),
+                                           QString::number(suggested.second, 'f', 2)));
   QObject::connect(suggest, &QPushButton::clicked, &dlg, [=] {
     markerField->setValue(suggested.first);
     textField->setValue(suggested.second);
@@ -101,12 +104,18 @@ void MainWindow::openPointStyleDialog() {
       appendCommand(QStringLiteral("Estilo do Ponto — nada mudou"));
     } else {
       QStringList what;
-      if (markerChanged) what << QStringLiteral("tamanho %1 m").arg(QString::number(markerField->value(), 'f', 3));
-      if (textChanged) what << QStringLiteral("texto %1 m").arg(QString::number(textField->value(), 'f', 3));
-      if (spacingChanged) what << QStringLiteral("afastamento %1 m").arg(QString::number(spacingField->value(), 'f', 3));
-      guard->setSurveyPointStyle(markerChanged ? markerField->value() : -1, textChanged ? textField->value() : -1,
+      if (markerChanged)
+        what << QStringLiteral("tamanho %1 m").arg(QString::number(markerField->value(), 'f', 3));
+      if (textChanged)
+        what << QStringLiteral("texto %1 m").arg(QString::number(textField->value(), 'f', 3));
+      if (spacingChanged)
+        what << QStringLiteral("afastamento %1 m")
+                    .arg(QString::number(spacingField->value(), 'f', 3));
+      guard->setSurveyPointStyle(markerChanged ? markerField->value() : -1,
+                                 textChanged ? textField->value() : -1,
                                  spacingChanged ? spacingField->value() : -1);
-      appendCommand(QStringLiteral("Estilo do Ponto — %1 aplicado a %2 ponto(s) (o resto de cada ponto continua como estava)")
+      appendCommand(QStringLiteral("Estilo do Ponto — %1 aplicado a %2 ponto(s) (o resto de cada "
+                                   "ponto continua como estava)")
                         .arg(what.join(QStringLiteral(", ")))
                         .arg(guard->surveyPoints.size()));
     }
@@ -119,8 +128,9 @@ void MainWindow::activateMatchPoint() {
   if (!c) return;
   c->startMatchPoint();
   lastCommand = QStringLiteral("MA");
-  appendCommand(QStringLiteral("Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois clique em cada "
-                               "ponto que deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter "
-                               "termina"));
+  appendCommand(QStringLiteral(
+      "Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois clique em cada "
+      "ponto que deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter "
+      "termina"));
   c->setFocus();
 }

@@ -63,8 +63,8 @@ QString positionNames(int mask) {
   return out.isEmpty() ? QStringLiteral("nenhuma") : out.join(QStringLiteral(", "));
 }
 
-void addPositionPicker(QDialog* dialog, QVBoxLayout* layout, int& namePositions, int& elevationPositions,
-                       QCheckBox* showName, QCheckBox* showElevation) {
+void addPositionPicker(QDialog* dialog, QVBoxLayout* layout, int& namePositions,
+                       int& elevationPositions, QCheckBox* showName, QCheckBox* showElevation) {
   auto* box = new QVBoxLayout;
   box->setSpacing(7);
   auto* grid = new QGridLayout;

@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 // Fills `layout`; the masks belong to the caller and must outlive the dialog. Either box
 // may be null.
-void addPositionPicker(QDialog* dialog, QVBoxLayout* layout, int& namePositions, int& elevationPositions,
-                       QCheckBox* showName, QCheckBox* showElevation);
+void addPositionPicker(QDialog* dialog, QVBoxLayout* layout, int& namePositions,
+                       int& elevationPositions, QCheckBox* showName, QCheckBox* showElevation);
 // "Noroeste" … "Sudeste" of the set bits in bit order joined by ", ", or "nenhuma".
 QString positionNames(int mask);

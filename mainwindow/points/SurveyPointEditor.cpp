@@ -18,7 +18,8 @@
 
 namespace {
 
-QDoubleSpinBox* numberField(int decimals, double low, double high, double value, const QString& suffix = QString()) {
+QDoubleSpinBox* numberField(int decimals, double low, double high, double value,
+                            const QString& suffix = QString()) {
   auto* f = new QDoubleSpinBox;
   f->setDecimals(decimals);
   f->setRange(low, high);
@@ -115,7 +116,8 @@ void MainWindow::editSurveyPoint(CadCanvas* canvas, int index) {
     point.showElevation = showElevation->isChecked();
     guard->updateSurveyPoint(index, point);
     appendCommand(QStringLiteral("Ponto %1 atualizado — nome: %2; cota: %3; afastamento %4 m")
-                      .arg(newName, positionNames(names), positionNames(elevations), QString::number(point.labelSpacing, 'f', 3)));
+                      .arg(newName, positionNames(names), positionNames(elevations),
+                           QString::number(point.labelSpacing, 'f', 3)));
   }
   focusCommandLine();
 }

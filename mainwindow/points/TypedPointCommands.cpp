@@ -10,7 +10,8 @@ void MainWindow::activateCreatePoints() {
   if (!canvas()) return;
   criandoPontos = true;
   lastCommand = QStringLiteral("CP");
-  appendCommand(QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: 712345.67,7345678.90 (SIRGAS 2000 / "
+  appendCommand(QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                               "712345.67,7345678.90 (SIRGAS 2000 / "
                                "UTM %1S). Enter vazio termina.")
                     .arg(currentUtmZone()));
   focusCommandLine();
@@ -31,7 +32,8 @@ bool MainWindow::createPointFromCommand(const QString& text, bool requireUtm) {
   appendCommand(QStringLiteral("Criar Pontos — %1: E %2  N %3 (SIRGAS 2000 / UTM %4S — %5, %6)")
                     .arg(name, brGrouped(e, 3), brGrouped(n, 3))
                     .arg(zone)
-                    .arg(CoordConvert::formatDms(geo.latitude, true, 2), CoordConvert::formatDms(geo.longitude, false, 2)));
+                    .arg(CoordConvert::formatDms(geo.latitude, true, 2),
+                         CoordConvert::formatDms(geo.longitude, false, 2)));
   if (!criandoPontos) lastCommand = QStringLiteral("CP");
   return true;
 }

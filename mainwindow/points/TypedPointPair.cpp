@@ -27,7 +27,8 @@ bool readNumber(QString text, double* out) {
 bool TypedPointPair::read(const QString& typed, double* east, double* north) {
   const QString text = typed.trimmed().toUpper();
   // "COORD(Y)" first, as the pair reader does, so that its letter is not read again.
-  static const QRegularExpression label(QStringLiteral("COORD\\s*\\(\\s*([XYEN])\\s*\\)\\s*[=:]?|\\b([XYEN])\\s*[=:]"));
+  static const QRegularExpression label(
+      QStringLiteral("COORD\\s*\\(\\s*([XYEN])\\s*\\)\\s*[=:]?|\\b([XYEN])\\s*[=:]"));
   struct Found {
     bool isEast;
     qsizetype start, end;
@@ -36,7 +37,8 @@ bool TypedPointPair::read(const QString& typed, double* east, double* north) {
   for (auto it = label.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     const QString axis = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-    labels.append({axis == QLatin1String("X") || axis == QLatin1String("E"), m.capturedStart(), m.capturedEnd()});
+    labels.append({axis == QLatin1String("X") || axis == QLatin1String("E"), m.capturedStart(),
+                   m.capturedEnd()});
   }
   double e = 0, n = 0;
   if (labels.size() == 2) {

@@ -19,11 +19,14 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool doubtful(const QTableWidgetItem* it) { return it && it->data(kVirtualDoubtRole).isValid(); }
+bool doubtful(const QTableWidgetItem* it) {
+  return it && it->data(kVirtualDoubtRole).isValid();
+}
 
 int nameColumn(QTableWidget* t) {
   for (int c = 0; c < t->columnCount(); ++c)
-    if (const QTableWidgetItem* h = t->horizontalHeaderItem(c); h && (h->text() == QLatin1String("De") || h->text() == QStringLiteral("Vértice")))
+    if (const QTableWidgetItem* h = t->horizontalHeaderItem(c);
+        h && (h->text() == QLatin1String("De") || h->text() == QStringLiteral("Vértice")))
       return c;
   return -1;
 }
@@ -77,8 +80,10 @@ struct ColumnView {
     const int n = int(value.size());
     if (row < 0 || row >= n) return kNaN;
     auto s = [&](int r) { return r < st.size() ? st[r] : double(r); };
-    const int up = upReal[std::size_t(row)] >= 0 ? upReal[std::size_t(row)] : upAny[std::size_t(row)];
-    const int down = downReal[std::size_t(row)] >= 0 ? downReal[std::size_t(row)] : downAny[std::size_t(row)];
+    const int up =
+        upReal[std::size_t(row)] >= 0 ? upReal[std::size_t(row)] : upAny[std::size_t(row)];
+    const int down =
+        downReal[std::size_t(row)] >= 0 ? downReal[std::size_t(row)] : downAny[std::size_t(row)];
     if (up >= 0 && down >= 0) {
       *count = 2;
       const double vu = value[std::size_t(up)], vl = value[std::size_t(down)];
@@ -93,11 +98,17 @@ struct ColumnView {
       const std::vector<int>& ups = realOnly ? upReal : upAny;
       const std::vector<int>& downs = realOnly ? downReal : downAny;
       int taken = 0;
-      for (int r = row - 1 >= 0 ? (usable(row - 1) && (!realOnly || !virt[std::size_t(row - 1)]) ? row - 1 : ups[std::size_t(row - 1)]) : -1;
+      for (int r = row - 1 >= 0 ? (usable(row - 1) && (!realOnly || !virt[std::size_t(row - 1)])
+                                       ? row - 1
+                                       : ups[std::size_t(row - 1)])
+                                : -1;
            r >= 0 && taken < 5; r = ups[std::size_t(r)], ++taken)
         pairs.emplace_back(s(r), value[std::size_t(r)]);
       taken = 0;
-      for (int r = row + 1 < n ? (usable(row + 1) && (!realOnly || !virt[std::size_t(row + 1)]) ? row + 1 : downs[std::size_t(row + 1)]) : -1;
+      for (int r = row + 1 < n ? (usable(row + 1) && (!realOnly || !virt[std::size_t(row + 1)])
+                                      ? row + 1
+                                      : downs[std::size_t(row + 1)])
+                               : -1;
            r >= 0 && taken < 5; r = downs[std::size_t(r)], ++taken)
         pairs.emplace_back(s(r), value[std::size_t(r)]);
     };
@@ -140,17 +151,18 @@ bool cellIsZeroForAverage(QTableWidget* table, int row, int column) {
   return std::isnan(v) || std::abs(v) < 1e-9;
 }
 
-double estimateAltitudeFromNeighbors(QTableWidget* table, int row, int column, const QList<double>& stations,
-                                     int* neighbourCount) {
+double estimateAltitudeFromNeighbors(QTableWidget* table, int row, int column,
+                                     const QList<double>& stations, int* neighbourCount) {
   int count = 0;
   double v = kNaN;
-  if (table && row >= 0 && column >= 0 && row < table->rowCount()) v = ColumnView(table, column).estimate(row, stations, &count);
+  if (table && row >= 0 && column >= 0 && row < table->rowCount())
+    v = ColumnView(table, column).estimate(row, stations, &count);
   if (neighbourCount) *neighbourCount = count;
   return v;
 }
 
-void applyAltitudeEstimate(QTableWidget* table, int row, int column, double value, int decimals, int neighbourCount,
-                           int altitudeColumn) {
+void applyAltitudeEstimate(QTableWidget* table, int row, int column, double value, int decimals,
+                           int neighbourCount, int altitudeColumn) {
   if (!table) return;
   QTableWidgetItem* it = table->item(row, column);
   if (!it) {
@@ -163,27 +175,32 @@ void applyAltitudeEstimate(QTableWidget* table, int row, int column, double valu
   if (value < 0 && column != altitudeColumn) value = 0;
   const bool was = table->blockSignals(true);
   it->setText(fmtBr(value, decimals));
-  it->setToolTip(QStringLiteral("Estimado (Média x̄): %1 vizinho(s) — interpolado entre o ponto de cima e o de baixo pela distância "
-                                "ao longo do perímetro (só numa ponta da tabela: tendência dos vizinhos)")
-                     .arg(neighbourCount));
+  it->setToolTip(
+      QStringLiteral("Estimado (Média x̄): %1 vizinho(s) — interpolado entre o ponto de cima e o de "
+                     "baixo pela distância "
+                     "ao longo do perímetro (só numa ponta da tabela: tendência dos vizinhos)")
+          .arg(neighbourCount));
   table->blockSignals(was);
   if (altitudeColumn >= 0) refreshZeroAltitudeRow(table, row, altitudeColumn);
 }
 
-void averageOneRow(QTableWidget* table, int row, const QList<int>& columns, int sigmaDecimals, int altitudeColumn,
-                   int altitudeDecimals) {
+void averageOneRow(QTableWidget* table, int row, const QList<int>& columns, int sigmaDecimals,
+                   int altitudeColumn, int altitudeDecimals) {
   if (!table) return;
   const QList<double> st = tableRowStations(table);
   for (int c : columns) {
     if (c < 0 || !cellIsZeroForAverage(table, row, c)) continue;
     int count = 0;
     const double v = ColumnView(table, c).estimate(row, st, &count);
-    if (!std::isnan(v)) applyAltitudeEstimate(table, row, c, v, c == altitudeColumn ? altitudeDecimals : sigmaDecimals, count, altitudeColumn);
+    if (!std::isnan(v))
+      applyAltitudeEstimate(table, row, c, v,
+                            c == altitudeColumn ? altitudeDecimals : sigmaDecimals, count,
+                            altitudeColumn);
   }
 }
 
-void averageAllRows(QTableWidget* table, const QList<int>& columns, int sigmaDecimals, int altitudeColumn,
-                    int altitudeDecimals) {
+void averageAllRows(QTableWidget* table, const QList<int>& columns, int sigmaDecimals,
+                    int altitudeColumn, int altitudeDecimals) {
   if (!table) return;
   const QList<double> st = tableRowStations(table);
   struct Estimate {
@@ -203,12 +220,13 @@ void averageAllRows(QTableWidget* table, const QList<int>& columns, int sigmaDec
   }
   // Written only after every estimate, so none feeds another of the same pass.
   for (const Estimate& e : found)
-    applyAltitudeEstimate(table, e.row, e.column, e.value, e.column == altitudeColumn ? altitudeDecimals : sigmaDecimals, e.count,
+    applyAltitudeEstimate(table, e.row, e.column, e.value,
+                          e.column == altitudeColumn ? altitudeDecimals : sigmaDecimals, e.count,
                           altitudeColumn);
 }
 
-bool addAverageActions(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns, int sigmaDecimals,
-                       int altitudeDecimals) {
+bool addAverageActions(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns,
+                       int sigmaDecimals, int altitudeDecimals) {
   if (!menu || !table || columns.isEmpty()) return false;
   if (altitudeDecimals < 0) altitudeDecimals = sigmaDecimals;
   QList<int> kept;
@@ -225,29 +243,35 @@ bool addAverageActions(QMenu* menu, QTableWidget* table, int row, const QList<in
   menu->setToolTipsVisible(true);
   auto* all = new QAction(QStringLiteral("Média todos x̄"), menu);
   all->setObjectName(QStringLiteral("altitudeAverageAll"));
-  all->setToolTip(QStringLiteral("Estima todas as altitudes/sigmas zerados da tabela pelos vizinhos"));
+  all->setToolTip(
+      QStringLiteral("Estima todas as altitudes/sigmas zerados da tabela pelos vizinhos"));
   menu->insertAction(first, one);
   menu->insertAction(first, all);
   if (first) menu->insertSeparator(first);
-  QObject::connect(one, &QAction::triggered, table, [table, row, kept, sigmaDecimals, altitudeColumn, altitudeDecimals] {
-    averageOneRow(table, row, kept, sigmaDecimals, altitudeColumn, altitudeDecimals);
-  });
-  QObject::connect(all, &QAction::triggered, table, [table, kept, sigmaDecimals, altitudeColumn, altitudeDecimals] {
-    averageAllRows(table, kept, sigmaDecimals, altitudeColumn, altitudeDecimals);
-  });
+  QObject::connect(one, &QAction::triggered, table,
+                   [table, row, kept, sigmaDecimals, altitudeColumn, altitudeDecimals] {
+                     averageOneRow(table, row, kept, sigmaDecimals, altitudeColumn,
+                                   altitudeDecimals);
+                   });
+  QObject::connect(all, &QAction::triggered, table,
+                   [table, kept, sigmaDecimals, altitudeColumn, altitudeDecimals] {
+                     averageAllRows(table, kept, sigmaDecimals, altitudeColumn, altitudeDecimals);
+                   });
   return true;
 }
 
-bool addAverageActions(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns, int decimals) {
+bool addAverageActions(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns,
+                       int decimals) {
   return addAverageActions(menu, table, row, columns, decimals, decimals);
 }
 
-bool addAltitudeAverageActions(QMenu* menu, QTableWidget* table, int row, int column, int decimals) {
+bool addAltitudeAverageActions(QMenu* menu, QTableWidget* table, int row, int column,
+                               int decimals) {
   return addAverageActions(menu, table, row, QList<int>{column}, decimals);
 }
 
-bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns, int sigmaDecimals,
-                            int altitudeDecimals) {
+bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns,
+                            int sigmaDecimals, int altitudeDecimals) {
   if (!menu || !table) return false;
   if (altitudeDecimals < 0) altitudeDecimals = sigmaDecimals;
   QVariantList candidates;
@@ -276,46 +300,53 @@ bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QLi
                           menu);
     a->setObjectName(QStringLiteral("virtualDoubtChoice"));
     menu->insertAction(first, a);
-    QObject::connect(a, &QAction::triggered, table, [table, row, columns, m, sigmaDecimals, altitudeDecimals] {
-      const double values[4] = {m.value(QStringLiteral("z")).toDouble(), m.value(QStringLiteral("sx")).toDouble(),
-                                m.value(QStringLiteral("sy")).toDouble(), m.value(QStringLiteral("sz")).toDouble()};
-      const bool was = table->blockSignals(true);
-      for (int k = 0; k < std::min<int>(4, int(columns.size())); ++k) {
-        QTableWidgetItem* it = columns[k] >= 0 ? table->item(row, columns[k]) : nullptr;
-        if (!it) continue;
-        it->setData(kVirtualDoubtRole, QVariant());
-        it->setBackground(QBrush());
-        it->setToolTip(QString());
-        it->setText(fmtBr(values[k], k == 0 ? altitudeDecimals : sigmaDecimals));
-      }
-      table->blockSignals(was);
-    });
+    QObject::connect(
+        a, &QAction::triggered, table, [table, row, columns, m, sigmaDecimals, altitudeDecimals] {
+          const double values[4] = {
+              m.value(QStringLiteral("z")).toDouble(), m.value(QStringLiteral("sx")).toDouble(),
+              m.value(QStringLiteral("sy")).toDouble(), m.value(QStringLiteral("sz")).toDouble()};
+          const bool was = table->blockSignals(true);
+          for (int k = 0; k < std::min<int>(4, int(columns.size())); ++k) {
+            QTableWidgetItem* it = columns[k] >= 0 ? table->item(row, columns[k]) : nullptr;
+            if (!it) continue;
+            it->setData(kVirtualDoubtRole, QVariant());
+            it->setBackground(QBrush());
+            it->setToolTip(QString());
+            it->setText(fmtBr(values[k], k == 0 ? altitudeDecimals : sigmaDecimals));
+          }
+          table->blockSignals(was);
+        });
   }
   if (first) menu->insertSeparator(first);
   return true;
 }
 
-bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns, int decimals) {
+bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QList<int>& columns,
+                            int decimals) {
   return addVirtualDoubtChoices(menu, table, row, columns, decimals, decimals);
 }
 
-void installAltitudeContextMenu(QTableWidget* table, int altitudeColumn, const QList<int>& columns, int decimals) {
+void installAltitudeContextMenu(QTableWidget* table, int altitudeColumn, const QList<int>& columns,
+                                int decimals) {
   if (!table || altitudeColumn < 0) return;
   table->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(table, &QWidget::customContextMenuRequested, table, [table, altitudeColumn, columns, decimals](const QPoint& at) {
-    const QModelIndex index = table->indexAt(at);
-    if (!index.isValid()) return;
-    auto* menu = new QMenu(table);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QList<int> averaged{altitudeColumn};
-    for (int c : columns)
-      if (c >= 0 && c != altitudeColumn) averaged << c;
-    const bool a = addAverageActions(menu, table, index.row(), averaged, decimals, decimals);
-    const bool b = addVirtualDoubtChoices(menu, table, index.row(), columns, decimals, decimals);
-    if (a || b) {
-      menu->popup(table->viewport()->mapToGlobal(at));
-    } else {
-      delete menu;
-    }
-  });
+  QObject::connect(table, &QWidget::customContextMenuRequested, table,
+                   [table, altitudeColumn, columns, decimals](const QPoint& at) {
+                     const QModelIndex index = table->indexAt(at);
+                     if (!index.isValid()) return;
+                     auto* menu = new QMenu(table);
+                     menu->setAttribute(Qt::WA_DeleteOnClose);
+                     QList<int> averaged{altitudeColumn};
+                     for (int c : columns)
+                       if (c >= 0 && c != altitudeColumn) averaged << c;
+                     const bool a =
+                         addAverageActions(menu, table, index.row(), averaged, decimals, decimals);
+                     const bool b = addVirtualDoubtChoices(menu, table, index.row(), columns,
+                                                           decimals, decimals);
+                     if (a || b) {
+                       menu->popup(table->viewport()->mapToGlobal(at));
+                     } else {
+                       delete menu;
+                     }
+                   });
 }

@@ -45,9 +45,11 @@ void MainWindow::activateCotar() {
   CadCanvas* c = canvas();
   if (!c) return;
   lastCommand = QStringLiteral("COT");
-  appendCommand(QStringLiteral("COTAR — clique no perímetro fechado (em cima da linha ou dentro dele); Esc cancela"));
-  c->startPolylinePick([this](const std::vector<QPointF>& points, const QPointF&) { finishCotarPick(points); },
-                       [this] { appendCommand(QStringLiteral("COTAR — cancelado")); }, true, false);
+  appendCommand(QStringLiteral(
+      "COTAR — clique no perímetro fechado (em cima da linha ou dentro dele); Esc cancela"));
+  c->startPolylinePick(
+      [this](const std::vector<QPointF>& points, const QPointF&) { finishCotarPick(points); },
+      [this] { appendCommand(QStringLiteral("COTAR — cancelado")); }, true, false);
   c->setFocus(Qt::OtherFocusReason);
 }
 
@@ -87,7 +89,8 @@ void MainWindow::finishCotarPick(const std::vector<QPointF>& points) {
   auto* area = new QCheckBox(QStringLiteral("Área em m² no meio do perímetro"), &dlg);
   area->setObjectName(QStringLiteral("cotarArea"));
   area->setChecked(s->value(QStringLiteral("Cotar/area"), true).toBool());
-  auto* layer = new QLineEdit(s->value(QStringLiteral("Cotar/layer"), QStringLiteral("Cotas")).toString(), &dlg);
+  auto* layer = new QLineEdit(
+      s->value(QStringLiteral("Cotar/layer"), QStringLiteral("Cotas")).toString(), &dlg);
   layer->setObjectName(QStringLiteral("cotarCamada"));
   form->addRow(QStringLiteral("Linha de cima:"), above);
   form->addRow(QStringLiteral("Linha de baixo:"), below);
@@ -116,16 +119,18 @@ void MainWindow::finishCotarPick(const std::vector<QPointF>& points) {
   o.layer = layer->text().trimmed().isEmpty() ? QStringLiteral("Cotas") : layer->text().trimmed();
   const std::vector<CadCanvas::TextLabel> labels = Cotas::build(ring, o);
   if (labels.empty()) {
-    appendCommand(QStringLiteral("COTAR — nada para inserir (as duas linhas estão em \"Nada\" e a área desmarcada)"));
+    appendCommand(QStringLiteral(
+        "COTAR — nada para inserir (as duas linhas estão em \"Nada\" e a área desmarcada)"));
   } else {
     CadCanvas* target = canvas();
     if (target) {
       target->addTextLabels(labels);
       refreshLayers();
-      appendCommand(QStringLiteral("COTAR — %1 lado(s) cotado(s) (cima: %2, baixo: %3%4) na camada \"%5\"")
-                        .arg(ring.size())
-                        .arg(above->currentText(), below->currentText(),
-                             o.area ? QStringLiteral(", área no meio") : QString(), o.layer));
+      appendCommand(
+          QStringLiteral("COTAR — %1 lado(s) cotado(s) (cima: %2, baixo: %3%4) na camada \"%5\"")
+              .arg(ring.size())
+              .arg(above->currentText(), below->currentText(),
+                   o.area ? QStringLiteral(", área no meio") : QString(), o.layer));
     }
   }
   focusCommandLine();

@@ -5,7 +5,9 @@
 #include "mainwindow/MainWindow.h"
 
 namespace {
-QByteArray markerName(int column) { return "mrvdGapOpen_" + QByteArray::number(column); }
+QByteArray markerName(int column) {
+  return "mrvdGapOpen_" + QByteArray::number(column);
+}
 
 QString storedText(QTableWidget* table, int row, int column) {
   const QTableWidgetItem* it = table->item(row, column);
@@ -28,7 +30,8 @@ void fillMatchingGapInColumn(QTableWidget* table, int column, int row) {
     if (row == openRow) table->setProperty(marker.constData(), QVariant());
     return;
   }
-  if (openRow >= 0 && openRow != row && openRow < table->rowCount() && storedText(table, openRow, column) == typed) {
+  if (openRow >= 0 && openRow != row && openRow < table->rowCount() &&
+      storedText(table, openRow, column) == typed) {
     table->setProperty(marker.constData(), QVariant());
     const bool blocked = table->blockSignals(true);
     for (int r = std::min(openRow, row) + 1; r < std::max(openRow, row); ++r) {

@@ -10,7 +10,9 @@
 namespace PerimeterRing {
 
 namespace {
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 }  // namespace
 
 bool endsOnStart(const std::vector<QPointF>& points) {
@@ -57,8 +59,8 @@ bool allNear(const std::vector<QPointF>& probe, const SurveyPointGrid& grid, dou
   return true;
 }
 
-int duplicatePerimeter(const CadCanvas& canvas, const std::vector<QPointF>& points, const std::vector<QPointF>& v,
-                       int pairCount) {
+int duplicatePerimeter(const CadCanvas& canvas, const std::vector<QPointF>& points,
+                       const std::vector<QPointF>& v, int pairCount) {
   const int n = int(v.size());
   const int self = canvas.objectIndexForGeometry(CadCanvas::Vertices(points.begin(), points.end()));
   double minX = v[0].x(), maxX = minX, minY = v[0].y(), maxY = minY;
@@ -78,11 +80,14 @@ int duplicatePerimeter(const CadCanvas& canvas, const std::vector<QPointF>& poin
     const CadCanvas::Vertices& poly = canvas.polylines[std::size_t(k)];
     const int count = int(poly.size());
     if (count < 4 || std::abs((count - 1) - n) > pairCount + 1) continue;
-    if (std::hypot(poly.back().x() - poly.front().x(), poly.back().y() - poly.front().y()) > kClosing) continue;
+    if (std::hypot(poly.back().x() - poly.front().x(), poly.back().y() - poly.front().y()) >
+        kClosing)
+      continue;
     // Every point of a duplicate lies near a vertex, so its box meets the widened ring box.
     bool meets = false;
     for (int i = 0; i + 1 < count && !meets; ++i)
-      meets = poly[i].x() >= minX && poly[i].x() <= maxX && poly[i].y() >= minY && poly[i].y() <= maxY;
+      meets =
+          poly[i].x() >= minX && poly[i].x() <= maxX && poly[i].y() >= minY && poly[i].y() <= maxY;
     if (!meets) continue;
     if (!ringGrid) ringGrid.emplace(v, 0.05);
     const std::vector<QPointF> others(poly.begin(), poly.end() - 1);
@@ -95,7 +100,8 @@ int duplicatePerimeter(const CadCanvas& canvas, const std::vector<QPointF>& poin
 
 }  // namespace
 
-RepeatedPerimeterReport repeatedPerimeterReport(const CadCanvas* canvas, const std::vector<QPointF>& points) {
+RepeatedPerimeterReport repeatedPerimeterReport(const CadCanvas* canvas,
+                                                const std::vector<QPointF>& points) {
   RepeatedPerimeterReport r;
   if (points.empty()) return r;
   const std::vector<QPointF> v = PerimeterRing::vertices(points);
@@ -107,19 +113,22 @@ RepeatedPerimeterReport repeatedPerimeterReport(const CadCanvas* canvas, const s
       r.repeatedPairs.append({i, j});
       if (j != i + 1 && !(i == 0 && j == n - 1)) r.onlyConsecutive = false;
     }
-  if (canvas && n > 2) r.duplicateObject = duplicatePerimeter(*canvas, points, v, int(r.repeatedPairs.size()));
+  if (canvas && n > 2)
+    r.duplicateObject = duplicatePerimeter(*canvas, points, v, int(r.repeatedPairs.size()));
   return r;
 }
 
-QString repeatedPerimeterText(const RepeatedPerimeterReport& report, const std::vector<QPointF>& points,
-                              const CadCanvas* canvas) {
+QString repeatedPerimeterText(const RepeatedPerimeterReport& report,
+                              const std::vector<QPointF>& points, const CadCanvas* canvas) {
   QStringList lines;
   if (!report.repeatedPairs.isEmpty()) {
     const std::vector<QPointF> v = PerimeterRing::vertices(points);
-    lines << QStringLiteral("%1 vértice(s) repetido(s) no mesmo lugar:").arg(report.repeatedPairs.size());
+    lines << QStringLiteral("%1 vértice(s) repetido(s) no mesmo lugar:")
+                 .arg(report.repeatedPairs.size());
     for (int k = 0; k < std::min<int>(8, int(report.repeatedPairs.size())); ++k) {
       const auto& pr = report.repeatedPairs[k];
-      const QPointF p = pr.first >= 0 && pr.first < int(v.size()) ? v[std::size_t(pr.first)] : QPointF();
+      const QPointF p =
+          pr.first >= 0 && pr.first < int(v.size()) ? v[std::size_t(pr.first)] : QPointF();
       lines << QStringLiteral("  vértice %1 = vértice %2  (E %3 / N %4)")
                    .arg(pr.first + 1)
                    .arg(pr.second + 1)
@@ -129,7 +138,9 @@ QString repeatedPerimeterText(const RepeatedPerimeterReport& report, const std::
       lines << QStringLiteral("  ... e mais %1").arg(report.repeatedPairs.size() - 8);
   }
   if (report.duplicateObject != -1)
-    lines << QStringLiteral("Existe OUTRO perímetro igual a este desenhado por cima (camada \"%1\") — apague um deles.")
+    lines << QStringLiteral(
+                 "Existe OUTRO perímetro igual a este desenhado por cima (camada \"%1\") — apague "
+                 "um deles.")
                  .arg(canvas ? canvas->objectLayer(report.duplicateObject) : QString());
   return lines.join(QLatin1Char('\n'));
 }

@@ -19,8 +19,8 @@ struct RepeatedPerimeterReport {
 };
 
 namespace PerimeterRing {
-constexpr double kClosing = 0.01;    // last point repeats the first; duplicate vertices
-constexpr double kSamePlace = 0.001; // repeated vertices of one ring
+constexpr double kClosing = 0.01;     // last point repeats the first; duplicate vertices
+constexpr double kSamePlace = 0.001;  // repeated vertices of one ring
 // True when there is more than one point and the last lies within 0.01 m of the first.
 bool endsOnStart(const std::vector<QPointF>& points);
 // The vertices: the points without the closing repeat.
@@ -31,8 +31,9 @@ std::vector<QPointF> withoutConsecutiveRepeats(const std::vector<QPointF>& point
 double signedDoubleArea(const std::vector<QPointF>& ring);
 }  // namespace PerimeterRing
 
-RepeatedPerimeterReport repeatedPerimeterReport(const CadCanvas* canvas, const std::vector<QPointF>& points);
-QString repeatedPerimeterText(const RepeatedPerimeterReport& report, const std::vector<QPointF>& points,
-                              const CadCanvas* canvas);
+RepeatedPerimeterReport repeatedPerimeterReport(const CadCanvas* canvas,
+                                                const std::vector<QPointF>& points);
+QString repeatedPerimeterText(const RepeatedPerimeterReport& report,
+                              const std::vector<QPointF>& points, const CadCanvas* canvas);
 // The name of each entry of the list from the survey point on it (see perimeterVertexCodes).
 QStringList perimeterVertexNames(const CadCanvas& canvas, const std::vector<QPointF>& points);

@@ -30,15 +30,18 @@ namespace {
 constexpr int kConfrontante = 12;
 using VertexTableWidgets::centredItem;
 
-bool near(const QPointF& a, const QPointF& b, double tol) { return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol; }
+bool near(const QPointF& a, const QPointF& b, double tol) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
+}
 }  // namespace
 
 QStringList PlainVertexTableDialog::headers() {
-  return {QStringLiteral("De"),        QStringLiteral("Para"),        QStringLiteral("Azimute"),
-          QStringLiteral("Dist. (m)"), QStringLiteral("Coord. X (E)"), QStringLiteral("Coord. Y (N)"),
-          QStringLiteral("Longitude"), QStringLiteral("Latitude"),    QStringLiteral("Altitude"),
-          QStringLiteral("Sigma X"),   QStringLiteral("Sigma Y"),     QStringLiteral("Sigma Z"),
-          QStringLiteral("Confrontante")};
+  return {
+      QStringLiteral("De"),          QStringLiteral("Para"),         QStringLiteral("Azimute"),
+      QStringLiteral("Dist. (m)"),   QStringLiteral("Coord. X (E)"), QStringLiteral("Coord. Y (N)"),
+      QStringLiteral("Longitude"),   QStringLiteral("Latitude"),     QStringLiteral("Altitude"),
+      QStringLiteral("Sigma X"),     QStringLiteral("Sigma Y"),      QStringLiteral("Sigma Z"),
+      QStringLiteral("Confrontante")};
 }
 
 double PlainVertexTableDialog::textHeightForScale(const QString& scaleText) {
@@ -78,8 +81,9 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
     : QDialog(window), window_(window), canvas_(window->canvas()), rows_(rows) {
   const bool dark = window->darkTheme;
   QVBoxLayout* lay = VertexTableWidgets::setupWindow(this, dark);
-  title_ = VertexTableWidgets::titleField(this, lay, QStringLiteral("ÁREA TOTAL"),
-                                          QStringLiteral("Título da tabela — usado ao plotar no desenho"));
+  title_ = VertexTableWidgets::titleField(
+      this, lay, QStringLiteral("ÁREA TOTAL"),
+      QStringLiteral("Título da tabela — usado ao plotar no desenho"));
 
   const QStringList hs = headers();
   auto* groups = new QHBoxLayout;
@@ -95,9 +99,11 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   groups->addWidget(gd, std::max(4, int(hs.size()) - 2));
   lay->addLayout(groups);
 
-  auto* info = new QLabel(QStringLiteral("Perímetro fechado • %1 vértices localizados • início %2 • sentido horário • células editáveis")
+  auto* info = new QLabel(QStringLiteral("Perímetro fechado • %1 vértices localizados • início %2 "
+                                         "• sentido horário • células editáveis")
                               .arg(rows_.rows.size())
-                              .arg(rows_.startAtClick ? QStringLiteral("no ponto clicado") : QStringLiteral("no vértice mais ao norte")),
+                              .arg(rows_.startAtClick ? QStringLiteral("no ponto clicado")
+                                                      : QStringLiteral("no vértice mais ao norte")),
                           this);
   info->setStyleSheet(QStringLiteral("color:%1;padding:3px;").arg(mutedCaptionColor(dark)));
   lay->addWidget(info);
@@ -110,8 +116,9 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   VertexTableWidgets::styleGrid(table_);
   lay->addWidget(table_, 1);
 
-  plotBoxes_ = VertexTableWidgets::addPlotBoxes(table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
-                                                [](int c) { return c <= 3; });
+  plotBoxes_ = VertexTableWidgets::addPlotBoxes(
+      table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
+      [](int c) { return c <= 3; });
   table_->setColumnHidden(kConfrontante, true);
 
   // Summary.
@@ -126,20 +133,23 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   summary->setSelectionMode(QAbstractItemView::SingleSelection);
   summary->setEditTriggers(table_->editTriggers());
   const QStringList at = areaTexts();
-  const QList<std::pair<QPoint, QString>> cells{{{0, 0}, QStringLiteral("Área Total")}, {{0, 1}, at[0]},
-                                                {{1, 1}, at[1]},                       {{2, 1}, at[2]},
-                                                {{3, 0}, QStringLiteral("Perímetro")}, {{3, 1}, at[3]}};
+  const QList<std::pair<QPoint, QString>> cells{
+      {{0, 0}, QStringLiteral("Área Total")}, {{0, 1}, at[0]}, {{1, 1}, at[1]}, {{2, 1}, at[2]},
+      {{3, 0}, QStringLiteral("Perímetro")},  {{3, 1}, at[3]}};
   for (const auto& [rc, text] : cells) {
     summary->setItem(rc.x(), rc.y(), VertexTableWidgets::summaryItem(text, rc.y() == 0));
   }
   lay->addWidget(summary);
 
   auto* buttons = new QHBoxLayout;
-  const VertexTableWidgets::TableButtons tb = VertexTableWidgets::addTableButtons(this, buttons, table_);
+  const VertexTableWidgets::TableButtons tb =
+      VertexTableWidgets::addTableButtons(this, buttons, table_);
   memorial_ = tb.memorial;
-  scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"),
-                                        escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
-  QPushButton* ok = VertexTableWidgets::addClosingButtons(this, buttons, scale_, QStringLiteral("Plotar a tabela como um objeto no desenho"));
+  scale_ = VertexTableWidgets::scaleBox(
+      this, QStringLiteral("Define o tamanho do texto/células ao plotar a tabela no desenho"),
+      escalaDoCarimboTexto(window->mapScaleDenominatorFromInfoBlock()));
+  QPushButton* ok = VertexTableWidgets::addClosingButtons(
+      this, buttons, scale_, QStringLiteral("Plotar a tabela como um objeto no desenho"));
   lay->addLayout(buttons);
 
   connect(tb.simulate, &QPushButton::clicked, this, [this] {
@@ -160,8 +170,10 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
 }
 
 QStringList PlainVertexTableDialog::areaTexts() const {
-  return {brGrouped(area_ / 10000.0, 4) + QStringLiteral(" ha"), brGrouped(area_, 2) + QStringLiteral(" m²"),
-          brGrouped(area_ / 24200.0, 4) + QStringLiteral(" alq"), brGrouped(perimeter_, 2) + QStringLiteral(" m")};
+  return {brGrouped(area_ / 10000.0, 4) + QStringLiteral(" ha"),
+          brGrouped(area_, 2) + QStringLiteral(" m²"),
+          brGrouped(area_ / 24200.0, 4) + QStringLiteral(" alq"),
+          brGrouped(perimeter_, 2) + QStringLiteral(" m")};
 }
 
 void PlainVertexTableDialog::fill() {
@@ -174,7 +186,8 @@ void PlainVertexTableDialog::fill() {
   std::vector<CadCanvas::ConfrontanteEntry> entries;
   if (canvas_) {
     const std::vector<QPointF> ring = PerimeterRing::vertices(rows_.ring);
-    const int index = canvas_->objectIndexForGeometry(CadCanvas::Vertices(rows_.ring.begin(), rows_.ring.end()));
+    const int index =
+        canvas_->objectIndexForGeometry(CadCanvas::Vertices(rows_.ring.begin(), rows_.ring.end()));
     entries = canvas_->confrontantesForPerimeter(ring, index, false);
   }
   QStringList offsetTips(n);
@@ -207,8 +220,10 @@ void PlainVertexTableDialog::fill() {
     for (int e = 0; e < int(entries.size()) && found < 0; ++e) {
       const QList<QPointF>& t = entries[std::size_t(e)].trechoVertexPositions;
       for (int j = 0; j + 1 < int(t.size()); ++j) {
-        const bool fwd = near(t[j], pos[std::size_t(k)], 0.01) && near(t[j + 1], pos[std::size_t((k + 1) % n)], 0.01);
-        const bool back = near(t[j + 1], pos[std::size_t(k)], 0.01) && near(t[j], pos[std::size_t((k + 1) % n)], 0.01);
+        const bool fwd = near(t[j], pos[std::size_t(k)], 0.01) &&
+                         near(t[j + 1], pos[std::size_t((k + 1) % n)], 0.01);
+        const bool back = near(t[j + 1], pos[std::size_t(k)], 0.01) &&
+                          near(t[j], pos[std::size_t((k + 1) % n)], 0.01);
         if (fwd || back) {
           found = e;
           break;
@@ -216,13 +231,16 @@ void PlainVertexTableDialog::fill() {
       }
     }
     table_->setItem(k, kConfrontante,
-                    centredItem(found >= 0 && found != previous ? entries[std::size_t(found)].memorialDescricao() : QString()));
+                    centredItem(found >= 0 && found != previous
+                                    ? entries[std::size_t(found)].memorialDescricao()
+                                    : QString()));
     previous = found;
     if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
   }
   for (const VirtualDoubt& d : rows_.doubts)
     for (int r = 0; r < n; ++r)
-      if (near(pos[std::size_t(r)], d.position, 1e-9)) markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
+      if (near(pos[std::size_t(r)], d.position, 1e-9))
+        markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
 }
 
 void PlainVertexTableDialog::plot() {
@@ -232,17 +250,21 @@ void PlainVertexTableDialog::plot() {
   QList<QList<QString>> rows;
   VertexTableWidgets::checkedColumns(table_, plotBoxes_, &heads, &rows);
   if (heads.isEmpty()) {
-    MrvdMsg::warning(this, QStringLiteral("Plotar tabela"), QStringLiteral("Marque ao menos uma coluna para plotar."));
+    MrvdMsg::warning(this, QStringLiteral("Plotar tabela"),
+                     QStringLiteral("Marque ao menos uma coluna para plotar."));
     return;
   }
   const double height = textHeightForScale(scale_->currentText());
   const QList<std::pair<QString, int>> groups = VertexTableWidgets::groupsFor(heads);
   const QStringList at = areaTexts();
-  const QList<std::pair<QString, QList<QString>>> footer{{QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
-                                                         {QStringLiteral("Perímetro"), {at[3]}}};
-  const QString title = title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  const QList<std::pair<QString, QList<QString>>> footer{
+      {QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
+      {QStringLiteral("Perímetro"), {at[3]}}};
+  const QString title =
+      title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
   close();
   c->startTablePlacement(title, groups, heads, rows, footer, height);
-  window_->appendCommand(QStringLiteral("Gerar Tabela — clique no desenho para posicionar a tabela"));
+  window_->appendCommand(
+      QStringLiteral("Gerar Tabela — clique no desenho para posicionar a tabela"));
   c->setFocus(Qt::OtherFocusReason);
 }

@@ -40,7 +40,8 @@ int headerColumn(const QStringList& headers, std::initializer_list<const char*> 
 }  // namespace
 
 bool PlottedTableEditor::isSigefStyle(const QStringList& headers) {
-  for (const char* h : {"Vértice", "E/Long", "N/Lat", "Método Posicionamento", "Método", "Tipo Limite"})
+  for (const char* h :
+       {"Vértice", "E/Long", "N/Lat", "Método Posicionamento", "Método", "Tipo Limite"})
     if (headers.contains(QString::fromUtf8(h))) return true;
   return false;
 }
@@ -53,7 +54,8 @@ int PlottedTableEditor::altitudeDecimals(QTableWidget* grid, int column) {
   return 2;
 }
 
-int PlottedTableEditor::tableToUpdate(const CadCanvas& canvas, int index, const CadCanvas::TableEntity& read) {
+int PlottedTableEditor::tableToUpdate(const CadCanvas& canvas, int index,
+                                      const CadCanvas::TableEntity& read) {
   auto same = [&](const CadCanvas::TableEntity& t) {
     return t.originX == read.originX && t.originY == read.originY && t.layer == read.layer;
   };
@@ -64,13 +66,15 @@ int PlottedTableEditor::tableToUpdate(const CadCanvas& canvas, int index, const 
   return -1;
 }
 
-PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, int index, const CadCanvas::TableEntity& table)
+PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, int index,
+                                       const CadCanvas::TableEntity& table)
     : QDialog(window), window_(window), canvas_(canvas), index_(index), table_(table) {
   for (const QString& h : table.headers) headers_ << h;
   const bool dark = window->darkTheme;
   QVBoxLayout* lay = VertexTableWidgets::setupWindow(this, dark);
-  title_ = VertexTableWidgets::titleField(this, lay, table.title,
-                                          QStringLiteral("Título da tabela — usado ao atualizar a tabela no desenho"));
+  title_ = VertexTableWidgets::titleField(
+      this, lay, table.title,
+      QStringLiteral("Título da tabela — usado ao atualizar a tabela no desenho"));
   if (!table.groups.isEmpty()) {
     auto* groups = new QHBoxLayout;
     groups->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +88,10 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     }
     lay->addLayout(groups);
   }
-  auto* info = new QLabel(QStringLiteral("Tabela plotada no desenho • %1 linha(s) • células editáveis").arg(table.rows.size()), this);
+  auto* info =
+      new QLabel(QStringLiteral("Tabela plotada no desenho • %1 linha(s) • células editáveis")
+                     .arg(table.rows.size()),
+                 this);
   info->setStyleSheet(QStringLiteral("color:%1;padding:3px;").arg(mutedCaptionColor(dark)));
   lay->addWidget(info);
 
@@ -92,11 +99,13 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   grid_->setObjectName(QStringLiteral("tabelaPerimetro"));
   grid_->setHorizontalHeaderLabels(headers_);
   for (int r = 0; r < table.rows.size(); ++r)
-    for (int c = 0; c < headers_.size(); ++c) grid_->setItem(r, c, centredItem(table.rows[r].value(c)));
+    for (int c = 0; c < headers_.size(); ++c)
+      grid_->setItem(r, c, centredItem(table.rows[r].value(c)));
   VertexTableWidgets::styleGrid(grid_);
   lay->addWidget(grid_, 1);
-  plotBoxes_ = VertexTableWidgets::addPlotBoxes(grid_, QStringLiteral("Incluir esta coluna ao atualizar a tabela no desenho"),
-                                                [](int) { return true; });
+  plotBoxes_ = VertexTableWidgets::addPlotBoxes(
+      grid_, QStringLiteral("Incluir esta coluna ao atualizar a tabela no desenho"),
+      [](int) { return true; });
   const int alt = headerColumn(headers_, {"h", "Altitude"});
   if (alt >= 0) {
     const int decimals = altitudeDecimals(grid_, alt);
@@ -122,7 +131,9 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     int r = 0;
     for (const auto& [label, values] : table.footer) {
       const int span = std::max<int>(1, int(values.size()));
-      auto cell = [&](int row, int col, const QString& text) { footer->setItem(row, col, VertexTableWidgets::summaryItem(text, col == 0)); };
+      auto cell = [&](int row, int col, const QString& text) {
+        footer->setItem(row, col, VertexTableWidgets::summaryItem(text, col == 0));
+      };
       cell(r, 0, label);
       if (span > 1) footer->setSpan(r, 0, span, 1);
       for (int k = 0; k < span; ++k) cell(r + k, 1, values.value(k));
@@ -132,24 +143,33 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   }
 
   auto* buttons = new QHBoxLayout;
-  const VertexTableWidgets::TableButtons tb = VertexTableWidgets::addTableButtons(this, buttons, grid_);
+  const VertexTableWidgets::TableButtons tb =
+      VertexTableWidgets::addTableButtons(this, buttons, grid_);
   if (isSigefStyle(headers_)) {
     auto* ods = new QPushButton(QStringLiteral("Exportar ODS (SIGEF)"), this);
     ods->setAutoDefault(false);
-    ods->setToolTip(QStringLiteral("Gera a planilha .ods (aba de perímetro) para envio ao SIGEF — preencha Método Posicionamento/Tipo Limite/Confrontante na tabela antes de exportar"));
-    connect(ods, &QPushButton::clicked, this,
-            [this] { window_->exportSigefOdsFromTable(grid_, headers_, VertexTableActions::defaultIdentification()); });
+    ods->setToolTip(QStringLiteral(
+        "Gera a planilha .ods (aba de perímetro) para envio ao SIGEF — preencha Método "
+        "Posicionamento/Tipo Limite/Confrontante na tabela antes de exportar"));
+    connect(ods, &QPushButton::clicked, this, [this] {
+      window_->exportSigefOdsFromTable(grid_, headers_,
+                                       VertexTableActions::defaultIdentification());
+    });
     buttons->addWidget(ods);
   }
-  int denominator = MainWindow::escalaDaTabelaForTesting(table.textHeight, table.rowHeight, table.escala);
+  int denominator =
+      MainWindow::escalaDaTabelaForTesting(table.textHeight, table.rowHeight, table.escala);
   if (denominator <= 0) denominator = 1000;
-  scale_ = VertexTableWidgets::scaleBox(this, QStringLiteral("Define o tamanho do texto/células ao atualizar a tabela no desenho"),
-                                        escalaDoCarimboTexto(denominator));
-  QPushButton* ok = VertexTableWidgets::addClosingButtons(this, buttons, scale_, QStringLiteral("Atualizar a tabela plotada no desenho"));
+  scale_ = VertexTableWidgets::scaleBox(
+      this, QStringLiteral("Define o tamanho do texto/células ao atualizar a tabela no desenho"),
+      escalaDoCarimboTexto(denominator));
+  QPushButton* ok = VertexTableWidgets::addClosingButtons(
+      this, buttons, scale_, QStringLiteral("Atualizar a tabela plotada no desenho"));
   lay->addLayout(buttons);
 
   connect(tb.simulate, &QPushButton::clicked, this, [this] {
-    window_->calculateSigefFromTable(grid_, headers_, PlainVertexTableDialog::textHeightForScale(scale_->currentText()));
+    window_->calculateSigefFromTable(
+        grid_, headers_, PlainVertexTableDialog::textHeightForScale(scale_->currentText()));
     close();
   });
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
@@ -159,12 +179,14 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   });
   connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();
-    const VertexTableActions::Figures f = VertexTableActions::memorialFigures(grid_, headers_, table_.footer, window_->canvas());
+    const VertexTableActions::Figures f =
+        VertexTableActions::memorialFigures(grid_, headers_, table_.footer, window_->canvas());
     window_->activateGenerateMemorial(grid_, headers_, f.area, f.perimeter);
     close();
   });
-  connect(grid_, &QTableWidget::itemChanged, this,
-          [this](QTableWidgetItem* item) { fillMatchingGapInColumn(grid_, item->column(), item->row()); });
+  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    fillMatchingGapInColumn(grid_, item->column(), item->row());
+  });
   connect(ok, &QPushButton::clicked, this, [this] { update(); });
 }
 
@@ -179,7 +201,8 @@ void PlottedTableEditor::openSigefTable() {
     if (!n.isEmpty() && !byName.contains(n)) byName.insert(n, QPointF(p.x, p.y));
   }
   if (col < 0) {
-    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"), QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
+    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"),
+                     QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
     return;
   }
   std::vector<QPointF> ring;
@@ -194,12 +217,14 @@ void PlottedTableEditor::openSigefTable() {
   }
   if (!missing.isEmpty()) {
     MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"),
-                     QStringLiteral("Os vértices %1 não estão no desenho como pontos.\nUse Gerar Tabela clicando no perímetro e depois Planilha SIGEF.")
+                     QStringLiteral("Os vértices %1 não estão no desenho como pontos.\nUse Gerar "
+                                    "Tabela clicando no perímetro e depois Planilha SIGEF.")
                          .arg(missing.mid(0, 5).join(QStringLiteral(", "))));
     return;
   }
   if (ring.size() < 3) {
-    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"), QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
+    MrvdMsg::warning(window_, QStringLiteral("Planilha SIGEF"),
+                     QStringLiteral("Não foi possível montar o perímetro a partir desta tabela."));
     return;
   }
   const QPointF first = ring.front();
@@ -212,17 +237,20 @@ void PlottedTableEditor::update() {
   QList<QList<QString>> rows;
   VertexTableWidgets::checkedColumns(grid_, plotBoxes_, &heads, &rows);
   if (heads.isEmpty()) {
-    MrvdMsg::warning(this, QStringLiteral("Atualizar tabela"), QStringLiteral("Marque ao menos uma coluna."));
+    MrvdMsg::warning(this, QStringLiteral("Atualizar tabela"),
+                     QStringLiteral("Marque ao menos uma coluna."));
     return;
   }
   const QList<std::pair<QString, int>> groups = VertexTableWidgets::groupsFor(heads);
   const double height = PlainVertexTableDialog::textHeightForScale(scale_->currentText());
-  const QString title = title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  const QString title =
+      title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
   close();
   const int target = canvas_ ? tableToUpdate(*canvas_, index_, table_) : -1;
   if (target < 0) {
     window_->appendCommand(
-        QStringLiteral("A tabela foi apagada ou movida no desenho enquanto esta janela estava aberta — nada foi atualizado."));
+        QStringLiteral("A tabela foi apagada ou movida no desenho enquanto esta janela estava "
+                       "aberta — nada foi atualizado."));
     return;
   }
   canvas_->updateTable(target, title, groups, heads, rows, table_.footer, height);

@@ -16,7 +16,8 @@ class QTableWidget;
 
 class PlottedTableEditor : public QDialog {
  public:
-  PlottedTableEditor(MainWindow* window, CadCanvas* canvas, int index, const CadCanvas::TableEntity& table);
+  PlottedTableEditor(MainWindow* window, CadCanvas* canvas, int index,
+                     const CadCanvas::TableEntity& table);
 
   static bool isSigefStyle(const QStringList& headers);
   // The decimals of the altitude texts: after the last comma of the first cell with one, else 2.

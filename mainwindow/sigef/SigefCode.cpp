@@ -48,11 +48,19 @@ const QStringList kTipoPessoaOptions = {QStringLiteral("Física"), QStringLitera
 const QStringList kSituacaoOptions = {QStringLiteral("Imóvel Registrado"),
                                       QStringLiteral("Área Titulada não Registrada"),
                                       QStringLiteral("Área não Titulada")};
-const QStringList kNaturezaAreaOptions = {
-    QStringLiteral("Assentamento"),     QStringLiteral("Assentamento Parcela"), QStringLiteral("Estrada"),
-    QStringLiteral("Ferrovia"),         QStringLiteral("Floresta Pública"),     QStringLiteral("Gleba Pública"),
-    QStringLiteral("Particular"),       QStringLiteral("Perímetro Urbano"),     QStringLiteral("Terra Indígena"),
-    QStringLiteral("Terreno de Marinha"), QStringLiteral("Terreno Marginal"),   QStringLiteral("Território Quilombola"),
-    QStringLiteral("Unidade de Conservação")};
-const QStringList kTipoIdentificacaoOptions = {QStringLiteral("Matrícula:"), QStringLiteral("Transcrição:")};
+const QStringList kNaturezaAreaOptions = {QStringLiteral("Assentamento"),
+                                          QStringLiteral("Assentamento Parcela"),
+                                          QStringLiteral("Estrada"),
+                                          QStringLiteral("Ferrovia"),
+                                          QStringLiteral("Floresta Pública"),
+                                          QStringLiteral("Gleba Pública"),
+                                          QStringLiteral("Particular"),
+                                          QStringLiteral("Perímetro Urbano"),
+                                          QStringLiteral("Terra Indígena"),
+                                          QStringLiteral("Terreno de Marinha"),
+                                          QStringLiteral("Terreno Marginal"),
+                                          QStringLiteral("Território Quilombola"),
+                                          QStringLiteral("Unidade de Conservação")};
+const QStringList kTipoIdentificacaoOptions = {QStringLiteral("Matrícula:"),
+                                               QStringLiteral("Transcrição:")};
 const QStringList kLadoOptions = {QStringLiteral("Externo"), QStringLiteral("Interno")};

@@ -9,7 +9,8 @@ SigefCodeDelegate::SigefCodeDelegate(const QList<SigefCode>& codes, QObject* par
 
 SigefCodeDelegate::~SigefCodeDelegate() = default;
 
-QWidget* SigefCodeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* SigefCodeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex&) const {
   auto* combo = new QComboBox(parent);
   combo->setEditable(true);
   // Enter must not add the typed text as an entry without a code: it would store empty.
@@ -21,7 +22,8 @@ QWidget* SigefCodeDelegate::createEditor(QWidget* parent, const QStyleOptionView
   // The open list shows every description whole; the cell editor itself stays narrow.
   const QFontMetrics fm(combo->font());
   int w = 0;
-  for (int i = 0; i < combo->count(); ++i) w = std::max(w, fm.horizontalAdvance(combo->itemText(i)));
+  for (int i = 0; i < combo->count(); ++i)
+    w = std::max(w, fm.horizontalAdvance(combo->itemText(i)));
   combo->view()->setMinimumWidth(w + 40);
   combo->setMinimumWidth(std::min(w + 40, 420));
   return combo;
@@ -40,7 +42,8 @@ void SigefCodeDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   combo->setEditText(value);
 }
 
-void SigefCodeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void SigefCodeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
   auto* combo = qobject_cast<QComboBox*>(editor);
   if (!combo) return;
   const QString shown = combo->currentText();

@@ -10,9 +10,11 @@ class SigefCodeDelegate : public QStyledItemDelegate {
  public:
   SigefCodeDelegate(const QList<SigefCode>& codes, QObject* parent);
   ~SigefCodeDelegate() override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
 
  private:
   QList<SigefCode> codes_;

@@ -21,7 +21,8 @@ constexpr double kNeighbourReach = 0.01;  // metres between a row and a neighbou
 // The neighbours' vertices by 1 cm cell, so each stretch looks only at its two ends.
 class NeighbourIndex {
  public:
-  explicit NeighbourIndex(const std::vector<CadCanvas::ConfrontanteEntry>& entries) : entries_(entries) {
+  explicit NeighbourIndex(const std::vector<CadCanvas::ConfrontanteEntry>& entries)
+      : entries_(entries) {
     for (int e = 0; e < int(entries.size()); ++e) {
       const QList<QPointF>& pos = entries[std::size_t(e)].trechoVertexPositions;
       for (int i = 0; i < int(pos.size()); ++i)
@@ -42,7 +43,8 @@ class NeighbourIndex {
           if (e >= best) continue;
           const QList<QPointF>& pos = entries_[std::size_t(e)].trechoVertexPositions;
           if (!near(pos[i], a)) continue;
-          if ((i + 1 < pos.size() && near(pos[i + 1], b)) || (i > 0 && near(pos[i - 1], b))) best = e;
+          if ((i + 1 < pos.size() && near(pos[i + 1], b)) || (i > 0 && near(pos[i - 1], b)))
+            best = e;
         }
       }
     return best == std::numeric_limits<int>::max() ? -1 : best;
@@ -55,20 +57,25 @@ class NeighbourIndex {
 
   static bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
   // Far coordinates fold into the outermost cells; the distance check decides.
-  static qint64 cell(double v) { return qint64(std::clamp(std::floor(v / kNeighbourReach), -4e18, 4e18)); }
+  static qint64 cell(double v) {
+    return qint64(std::clamp(std::floor(v / kNeighbourReach), -4e18, 4e18));
+  }
   static Key cellOf(const QPointF& p) { return Key(cell(p.x()), cell(p.y())); }
   static bool near(const QPointF& p, const QPointF& q) {
     return std::hypot(p.x() - q.x(), p.y() - q.y()) <= kNeighbourReach;
   }
 };
 
-std::vector<CadCanvas::ConfrontanteEntry> recordedNeighbours(CadCanvas& canvas, const std::vector<QPointF>& ring,
+std::vector<CadCanvas::ConfrontanteEntry> recordedNeighbours(CadCanvas& canvas,
+                                                             const std::vector<QPointF>& ring,
                                                              int perimeterIndex) {
-  std::vector<CadCanvas::ConfrontanteEntry> entries = canvas.confrontantesForPerimeter(ring, perimeterIndex, false);
+  std::vector<CadCanvas::ConfrontanteEntry> entries =
+      canvas.confrontantesForPerimeter(ring, perimeterIndex, false);
   if (ring.size() > 2)
     for (CadCanvas::ConfrontanteEntry& e : entries)
       if (e.trechoVertexPositions.size() < 2)
-        e.trechoVertexPositions = ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+        e.trechoVertexPositions =
+            ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
   return entries;
 }
 
@@ -78,7 +85,8 @@ QString cellText(const SigefTableParts& parts, int row, const QString& header) {
   return it ? it->text() : QString();
 }
 
-void setRole(SigefTableParts& parts, int row, const QString& header, int role, const QString& value) {
+void setRole(SigefTableParts& parts, int row, const QString& header, int role,
+             const QString& value) {
   QTableWidgetItem* it = sigefItemAt(parts, row, parts.column(header));
   if (!it) return;
   const QSignalBlocker block(parts.table);
@@ -95,20 +103,24 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
 
   std::vector<QPointF> ring = outline;
   if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-  int perimeterIndex = canvas.objectIndexForGeometry(CadCanvas::Vertices(outline.begin(), outline.end()));
+  int perimeterIndex =
+      canvas.objectIndexForGeometry(CadCanvas::Vertices(outline.begin(), outline.end()));
   if (perimeterIndex < 0 && ring.size() != outline.size())
     perimeterIndex = canvas.objectIndexForGeometry(CadCanvas::Vertices(ring.begin(), ring.end()));
 
-  const std::vector<SigefLimitLines::Linha> lines = SigefLimitLines::candidatas(canvas, perimeterIndex, rowPositions);
+  const std::vector<SigefLimitLines::Linha> lines =
+      SigefLimitLines::candidatas(canvas, perimeterIndex, rowPositions);
   const SigefLimitLines::Grade grade(lines, rowPositions);
 
-  const std::vector<CadCanvas::ConfrontanteEntry> entries = recordedNeighbours(canvas, ring, perimeterIndex);
+  const std::vector<CadCanvas::ConfrontanteEntry> entries =
+      recordedNeighbours(canvas, ring, perimeterIndex);
   const NeighbourIndex neighbours(entries);
 
   QHash<QString, QString> codeOfLayer;  // the layer rules are regular expressions: ask once
   const auto code = [&](const QString& layer) {
     auto it = codeOfLayer.find(layer);
-    if (it == codeOfLayer.end()) it = codeOfLayer.insert(layer, SigefAutofill::limitePelaCamada(layer, parts.memoria));
+    if (it == codeOfLayer.end())
+      it = codeOfLayer.insert(layer, SigefAutofill::limitePelaCamada(layer, parts.memoria));
     return *it;
   };
 
@@ -116,7 +128,8 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
     const QPointF a = rowPositions[r];
     const QPointF b = rowPositions[(r + 1) % rows];
 
-    const QString type = SigefAutofill::tipoDoVertice(cellText(parts, r, QStringLiteral("Vértice")));
+    const QString type =
+        SigefAutofill::tipoDoVertice(cellText(parts, r, QStringLiteral("Vértice")));
     if (!type.isEmpty()) {
       const QString method = parts.memoria.metodoPorTipo.value(type);
       if (!method.isEmpty())
@@ -126,14 +139,17 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
 
     int chosen = -1;
     for (int line : grade.aoLongoDe(a, b)) {
-      if (chosen < 0) chosen = line;
-      else if (code(lines[std::size_t(chosen)].camada).isEmpty() && !code(lines[std::size_t(line)].camada).isEmpty())
+      if (chosen < 0)
+        chosen = line;
+      else if (code(lines[std::size_t(chosen)].camada).isEmpty() &&
+               !code(lines[std::size_t(line)].camada).isEmpty())
         chosen = line;
     }
     if (chosen >= 0) {
       const QString layer = lines[std::size_t(chosen)].camada;
       setRole(parts, r, QStringLiteral("Tipo Limite"), kSigefLayerRole, layer);
-      autofillCell(parts, r, QStringLiteral("Tipo Limite"), code(layer), QStringLiteral("camada %1 no trecho").arg(layer));
+      autofillCell(parts, r, QStringLiteral("Tipo Limite"), code(layer),
+                   QStringLiteral("camada %1 no trecho").arg(layer));
     }
 
     const int n = neighbours.at(a, b);
@@ -160,8 +176,9 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
         autofillCell(parts, r, QStringLiteral("Matrícula"), entry.imovelNumero.trimmed(),
                      QStringLiteral("Inserir Confrontantes (matrícula do confrontante)"));
       else
-        autofillCell(parts, r, QStringLiteral("Matrícula"), learned.matricula,
-                     QStringLiteral("Inserir Confrontantes + matrícula usada antes para ") + joined);
+        autofillCell(
+            parts, r, QStringLiteral("Matrícula"), learned.matricula,
+            QStringLiteral("Inserir Confrontantes + matrícula usada antes para ") + joined);
     }
     autofillCell(parts, r, QStringLiteral("Descritivo"),
                  stretchDescritivo(entry, cellText(parts, r, QStringLiteral("Tipo Limite"))),

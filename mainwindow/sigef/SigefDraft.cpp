@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QSaveFile>
 
-#include "base/AtomicFile.h"
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include "base/AtomicFile.h"
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -25,7 +25,8 @@ QJsonObject SigefDraft::toJson() const {
   QJsonArray rows;
   for (const QJsonObject& v : vertices) rows.append(v);
   QJsonObject ident;
-  for (auto it = identificacao.constBegin(); it != identificacao.constEnd(); ++it) ident.insert(it.key(), it.value());
+  for (auto it = identificacao.constBegin(); it != identificacao.constEnd(); ++it)
+    ident.insert(it.key(), it.value());
   QJsonObject root;
   root.insert(QStringLiteral("identificacao"), ident);
   root.insert(QStringLiteral("vertices"), rows);
@@ -40,13 +41,16 @@ SigefDraft SigefDraft::fromJson(const QJsonObject& root) {
   // then read as empty texts, so the draft written back holds strings only.
   for (const QJsonValue& row : rows) d.vertices.append(row.toObject());
   const QJsonObject ident = root.value(QStringLiteral("identificacao")).toObject();
-  for (auto it = ident.constBegin(); it != ident.constEnd(); ++it) d.identificacao.insert(it.key(), it.value().toString());
+  for (auto it = ident.constBegin(); it != ident.constEnd(); ++it)
+    d.identificacao.insert(it.key(), it.value().toString());
   return d;
 }
 
 namespace SigefDraftFile {
 
-static QString notADraft() { return QStringLiteral("Não é um rascunho de Tabela SIGEF: "); }
+static QString notADraft() {
+  return QStringLiteral("Não é um rascunho de Tabela SIGEF: ");
+}
 
 bool parse(const QByteArray& bytes, SigefDraft* out, QString* error) {
   QJsonParseError pe{};
@@ -82,13 +86,17 @@ bool read(const QString& path, SigefDraft* out, QString* error) {
   return true;
 }
 
-QByteArray toBytes(const SigefDraft& draft) { return QJsonDocument(draft.toJson()).toJson(QJsonDocument::Indented); }
+QByteArray toBytes(const SigefDraft& draft) {
+  return QJsonDocument(draft.toJson()).toJson(QJsonDocument::Indented);
+}
 
 bool write(const QString& path, const SigefDraft& draft, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(draft);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
-    if (error) *error = QStringLiteral("Não foi possível salvar o arquivo:\n") + path + QStringLiteral("\n") + f.errorString();
+    if (error)
+      *error = QStringLiteral("Não foi possível salvar o arquivo:\n") + path +
+               QStringLiteral("\n") + f.errorString();
     return false;
   }
   return true;
@@ -98,19 +106,21 @@ bool write(const QString& path, const SigefDraft& draft, QString* error) {
 
 const QStringList& sigefDraftIdentKeys() {
   static const QStringList keys = {
-      QStringLiteral("naturezaServico"), QStringLiteral("tipoPessoa"),       QStringLiteral("detentorNome"),
-      QStringLiteral("cpfCnpj"),         QStringLiteral("denominacao"),      QStringLiteral("situacao"),
-      QStringLiteral("naturezaArea"),    QStringLiteral("codigoImovel"),     QStringLiteral("codigoCartorioCns"),
-      QStringLiteral("tipoIdentificacao"), QStringLiteral("matricula"),      QStringLiteral("municipios"),
-      QStringLiteral("parcelaNumero"),   QStringLiteral("lado")};
+      QStringLiteral("naturezaServico"),   QStringLiteral("tipoPessoa"),
+      QStringLiteral("detentorNome"),      QStringLiteral("cpfCnpj"),
+      QStringLiteral("denominacao"),       QStringLiteral("situacao"),
+      QStringLiteral("naturezaArea"),      QStringLiteral("codigoImovel"),
+      QStringLiteral("codigoCartorioCns"), QStringLiteral("tipoIdentificacao"),
+      QStringLiteral("matricula"),         QStringLiteral("municipios"),
+      QStringLiteral("parcelaNumero"),     QStringLiteral("lado")};
   return keys;
 }
 
 // The widgets in the order of the keys above.
 static QList<QWidget*> identWidgets(const SigefTableParts& p) {
-  return {p.naturezaServico, p.tipoPessoa,  p.nome,         p.cpfCnpj,           p.denominacao,
-          p.situacao,        p.naturezaArea, p.codigoImovel, p.cns,               p.tipoIdentificacao,
-          p.valorIdentificacao, p.municipios, p.parcelaNumero, p.lado};
+  return {p.naturezaServico,    p.tipoPessoa,   p.nome,          p.cpfCnpj, p.denominacao,
+          p.situacao,           p.naturezaArea, p.codigoImovel,  p.cns,     p.tipoIdentificacao,
+          p.valorIdentificacao, p.municipios,   p.parcelaNumero, p.lado};
 }
 
 QString suggestedDraftName(const QString& denominacao) {
@@ -120,8 +130,8 @@ QString suggestedDraftName(const QString& denominacao) {
   QString out;
   for (const QChar c : name) {
     const bool ascii = c.unicode() < 0x80;
-    const bool keep = (ascii && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char(' ') ||
-                                 c == QLatin1Char('-'))) ||
+    const bool keep = (ascii && (c.isLetterOrNumber() || c == QLatin1Char('_') ||
+                                 c == QLatin1Char(' ') || c == QLatin1Char('-'))) ||
                       (c.unicode() >= 0xC0 && c.unicode() <= 0xFF);
     out += keep ? c : QLatin1Char('_');
   }
@@ -194,10 +204,13 @@ void applySigefDraft(SigefTableParts& p, const SigefDraft& d) {
   refreshAutofillUndoButton(p);
 }
 
-static QString desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+static QString desktop() {
+  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
-QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider, const QString& title,
-                         const QString& filter, const QString& selectedFilter) {
+QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider,
+                         const QString& title, const QString& filter,
+                         const QString& selectedFilter) {
   if (provider) return provider();
   QString selected = selectedFilter;
   return MrvdFile::getOpenFileName(parent, title, desktop(), filter, &selected);
@@ -205,11 +218,13 @@ QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provid
 
 bool saveSigefDraft(SigefTableParts& p, MainWindow* window) {
   const QString name = suggestedDraftName(p.denominacao ? p.denominacao->text() : QString());
-  QString path = MrvdFile::getSaveFileName(p.dialog, QStringLiteral("Salvar Tabela SIGEF"),
-                                           desktop() + QLatin1Char('/') + name + QStringLiteral(".mrvdsigef"),
-                                           QStringLiteral("Tabela SIGEF (*.mrvdsigef)"));
+  QString path =
+      MrvdFile::getSaveFileName(p.dialog, QStringLiteral("Salvar Tabela SIGEF"),
+                                desktop() + QLatin1Char('/') + name + QStringLiteral(".mrvdsigef"),
+                                QStringLiteral("Tabela SIGEF (*.mrvdsigef)"));
   if (path.isEmpty()) return false;
-  if (!path.endsWith(QStringLiteral(".mrvdsigef"), Qt::CaseInsensitive)) path += QStringLiteral(".mrvdsigef");
+  if (!path.endsWith(QStringLiteral(".mrvdsigef"), Qt::CaseInsensitive))
+    path += QStringLiteral(".mrvdsigef");
   QString error;
   if (!SigefDraftFile::write(path, draftFromWindow(p), &error)) {
     MrvdMsg::warning(p.dialog, QStringLiteral("Salvar Tabela SIGEF"), error);

@@ -16,7 +16,7 @@ class QWidget;
 struct SigefDraft {
   // One per row: header text -> cell text; a value that is not a string reads as empty.
   QList<QJsonObject> vertices;
-  QHash<QString, QString> identificacao;    // draft key -> widget text
+  QHash<QString, QString> identificacao;  // draft key -> widget text
 
   QJsonObject toJson() const;
   // Values that are not strings read as empty texts; the shape is checked by the reader.
@@ -45,8 +45,9 @@ SigefDraft draftFromWindow(const SigefTableParts& parts);
 void applySigefDraft(SigefTableParts& parts, const SigefDraft& draft);
 // The path a table button reads: the provider's answer when one is set (no dialog), else
 // the file dialog's, starting at the desktop or the last folder used.
-QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider, const QString& title,
-                         const QString& filter, const QString& selectedFilter);
+QString askSigefOpenPath(QWidget* parent, const std::function<QString()>& provider,
+                         const QString& title, const QString& filter,
+                         const QString& selectedFilter);
 // Asks for a path and writes the draft; true when written (the window's edits then count as
 // kept). A failed write is shown to the user.
 bool saveSigefDraft(SigefTableParts& parts, MainWindow* window);

@@ -20,8 +20,12 @@ namespace {
 constexpr int kLayerRole = Qt::UserRole + 178;
 constexpr int kNeighbourRole = Qt::UserRole + 179;
 
-QString shown(const QComboBox* c) { return c ? c->currentText() : QString(); }
-QString shown(const QLineEdit* e) { return e ? e->text() : QString(); }
+QString shown(const QComboBox* c) {
+  return c ? c->currentText() : QString();
+}
+QString shown(const QLineEdit* e) {
+  return e ? e->text() : QString();
+}
 
 SigefExport::IdentificationData identification(const SigefTableParts& p) {
   SigefExport::IdentificationData d;
@@ -42,7 +46,8 @@ SigefExport::IdentificationData identification(const SigefTableParts& p) {
   return d;
 }
 
-std::vector<SigefAutofill::LinhaExportada> exportedRows(QTableWidget* table, const QStringList& headers) {
+std::vector<SigefAutofill::LinhaExportada> exportedRows(QTableWidget* table,
+                                                        const QStringList& headers) {
   auto item = [&](int row, const char* header) -> QTableWidgetItem* {
     const int c = int(headers.indexOf(QString::fromUtf8(header)));
     return c < 0 ? nullptr : table->item(row, c);
@@ -92,11 +97,15 @@ void exportFromWindow(SigefTableParts& parts, MainWindow* window) {
   const SigefExport::IdentificationData data = identification(parts);
   const QStringList pending = SigefValidation::validateIdentification(data);
   if (!pending.isEmpty()) {
-    MrvdMsg::warning(parts.dialog, QStringLiteral("Exportar ODS (SIGEF) — Identificação"),
-                     QStringLiteral("A aba Identificação tem pendências (mesma verificação da extensão oficial do "
-                                    "SIGEF):\n\n• ") +
-                         pending.join(QStringLiteral("\n• ")));
-    window->appendCommand(QStringLiteral("Exportar ODS (SIGEF) — %1 pendência(s) na aba Identificação").arg(pending.size()));
+    MrvdMsg::warning(
+        parts.dialog, QStringLiteral("Exportar ODS (SIGEF) — Identificação"),
+        QStringLiteral(
+            "A aba Identificação tem pendências (mesma verificação da extensão oficial do "
+            "SIGEF):\n\n• ") +
+            pending.join(QStringLiteral("\n• ")));
+    window->appendCommand(
+        QStringLiteral("Exportar ODS (SIGEF) — %1 pendência(s) na aba Identificação")
+            .arg(pending.size()));
     return;
   }
   if (!window->exportSigefOdsFromTable(parts.table, parts.headers, data)) return;
@@ -107,23 +116,28 @@ void exportFromWindow(SigefTableParts& parts, MainWindow* window) {
   bool unreadable = false;
   SigefAutofill::Memoria memoria = SigefAutofill::Memoria::carregar(QString(), &unreadable);
   if (unreadable) {
-    window->appendCommand(QStringLiteral(
-        "Exportar ODS (SIGEF) — a memória do preenchimento automático não pôde ser lida; nada foi aprendido"));
+    window->appendCommand(
+        QStringLiteral("Exportar ODS (SIGEF) — a memória do preenchimento automático não pôde ser "
+                       "lida; nada foi aprendido"));
     return;
   }
-  SigefAutofill::aprender(memoria, exportedRows(parts.table, parts.headers), exportedIdentification(data));
+  SigefAutofill::aprender(memoria, exportedRows(parts.table, parts.headers),
+                          exportedIdentification(data));
   QString error;
   if (!memoria.salvar(QString(), &error)) {
-    window->appendCommand(
-        QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a memória do preenchimento automático: ") + error);
+    window->appendCommand(QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a memória "
+                                         "do preenchimento automático: ") +
+                          error);
     return;
   }
-  window->appendCommand(QStringLiteral("Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"));
+  window->appendCommand(
+      QStringLiteral("Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"));
 }
 
 }  // namespace
 
-void installSigefExportAction(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window, QPushButton* button) {
+void installSigefExportAction(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window,
+                              QPushButton* button) {
   if (!parts || !button) return;
   QPointer<MainWindow> guardedWindow(window);
   const std::weak_ptr<SigefTableParts> weak = parts;

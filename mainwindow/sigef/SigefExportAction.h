@@ -8,4 +8,5 @@
 class MainWindow;
 class QPushButton;
 
-void installSigefExportAction(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window, QPushButton* button);
+void installSigefExportAction(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window,
+                              QPushButton* button);

@@ -21,13 +21,15 @@ void SigefTableParts::setTheme(bool darkTheme) {
 }
 
 QString autofillTooltip(const QString& source) {
-  return QStringLiteral("Preenchido automaticamente — ") + source + QStringLiteral(". Confira antes de exportar.");
+  return QStringLiteral("Preenchido automaticamente — ") + source +
+         QStringLiteral(". Confira antes de exportar.");
 }
 
 QString autofillGroup(const QString& source) {
   for (const char* p : {"Bloco", "CCIR", "pelo", "tem "})
     if (source.startsWith(QLatin1String(p))) return QStringLiteral("Bloco de Identificação");
-  if (source.startsWith(QLatin1String("Inserir Confrontantes"))) return QStringLiteral("Inserir Confrontantes");
+  if (source.startsWith(QLatin1String("Inserir Confrontantes")))
+    return QStringLiteral("Inserir Confrontantes");
   if (source.startsWith(QLatin1String("camada"))) return QStringLiteral("camadas do desenho");
   return QStringLiteral("envios anteriores");
 }
@@ -36,8 +38,8 @@ void markAutofilled(SigefTableParts& parts, QWidget* widget, const QString& sour
                     const std::function<void()>& fieldUndo) {
   if (!widget) return;
   const bool combo = qobject_cast<QComboBox*>(widget) != nullptr;
-  widget->setStyleSheet(QStringLiteral("%1{%2}").arg(combo ? QStringLiteral("QComboBox") : QStringLiteral("QLineEdit"),
-                                                      parts.fieldStyle));
+  widget->setStyleSheet(QStringLiteral("%1{%2}").arg(
+      combo ? QStringLiteral("QComboBox") : QStringLiteral("QLineEdit"), parts.fieldStyle));
   widget->setToolTip(autofillTooltip(source));
 
   QWidget* parent = widget->parentWidget();
@@ -55,7 +57,8 @@ void markAutofilled(SigefTableParts& parts, QWidget* widget, const QString& sour
       auto* label = new QLabel(source, box);
       label->setObjectName(QStringLiteral("sigefAutoOrigem"));
       label->setTextFormat(Qt::PlainText);  // sources name municipalities from the memory
-      label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(parts.sourceLabelColor.name()));
+      label->setStyleSheet(
+          QStringLiteral("color:%1;font-size:11px;").arg(parts.sourceLabelColor.name()));
       h->addWidget(label, 0);
       parts.sourceLabels.append(QPointer<QLabel>(label));
       wrapped = true;
@@ -65,7 +68,7 @@ void markAutofilled(SigefTableParts& parts, QWidget* widget, const QString& sour
   }
   if (!wrapped && widget->parentWidget()) {
     if (auto* label = widget->parentWidget()->findChild<QLabel*>(QStringLiteral("sigefAutoOrigem"),
-                                                                  Qt::FindDirectChildrenOnly))
+                                                                 Qt::FindDirectChildrenOnly))
       label->setText(source);
   }
 
@@ -94,17 +97,20 @@ static std::function<void()> clearLineUndo(QLineEdit* edit) {
   };
 }
 
-void autofillLineEdit(SigefTableParts& parts, QLineEdit* edit, const QString& value, const QString& source) {
+void autofillLineEdit(SigefTableParts& parts, QLineEdit* edit, const QString& value,
+                      const QString& source) {
   if (!edit || value.trimmed().isEmpty() || lineHoldsSomething(edit)) return;
   edit->setText(value);
   markAutofilled(parts, edit, source, clearLineUndo(edit));
   if (autofillGroup(source) == QStringLiteral("Bloco de Identificação")) {
     edit->setProperty("sigefDoBloco", true);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty("sigefDoBloco", QVariant()); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit] { edit->setProperty("sigefDoBloco", QVariant()); });
   }
 }
 
-void autofillComboBox(SigefTableParts& parts, QComboBox* combo, const QString& value, const QString& source) {
+void autofillComboBox(SigefTableParts& parts, QComboBox* combo, const QString& value,
+                      const QString& source) {
   if (!combo || value.isEmpty() || combo->currentText() == value) return;
   int found = -1;
   for (int i = 0; i < combo->count() && found < 0; ++i)
@@ -126,7 +132,8 @@ void markMunicipiosFromBlock(SigefTableParts& parts, const QString& source) {
 
 QTableWidgetItem* sigefItemAt(SigefTableParts& parts, int row, int column) {
   QTableWidget* t = parts.table;
-  if (!t || column < 0 || row < 0 || row >= t->rowCount() || column >= t->columnCount()) return nullptr;
+  if (!t || column < 0 || row < 0 || row >= t->rowCount() || column >= t->columnCount())
+    return nullptr;
   QTableWidgetItem* item = t->item(row, column);
   if (!item) {
     item = new QTableWidgetItem;
@@ -154,7 +161,8 @@ void autofillCell(SigefTableParts& parts, int row, const QString& header, const 
 // The marks of one cell, without touching its text; a user's row colour stays.
 static void dropCellMarks(const SigefTableParts& parts, QTableWidgetItem* item) {
   item->setData(kSigefAutofillRole, QVariant());
-  if (item->background().style() != Qt::NoBrush && item->background().color() == parts.autofillColor)
+  if (item->background().style() != Qt::NoBrush &&
+      item->background().color() == parts.autofillColor)
     item->setBackground(QBrush());
   item->setToolTip(QString());
 }
@@ -180,7 +188,8 @@ void forgetFieldAutofill(SigefTableParts& parts, QWidget* widget) {
   widget->setToolTip(QString());
   widget->setProperty("sigefDoBloco", QVariant());
   if (QWidget* box = widget->parentWidget()) {
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("sigefAutoOrigem"), Qt::FindDirectChildrenOnly))
+    if (auto* label =
+            box->findChild<QLabel*>(QStringLiteral("sigefAutoOrigem"), Qt::FindDirectChildrenOnly))
       label->hide();
   }
 }
@@ -189,12 +198,14 @@ static bool anyAutofilledCell(const QTableWidget* t) {
   if (!t) return false;
   for (int r = 0; r < t->rowCount(); ++r)
     for (int c = 0; c < t->columnCount(); ++c)
-      if (const QTableWidgetItem* it = t->item(r, c); it && it->data(kSigefAutofillRole).isValid()) return true;
+      if (const QTableWidgetItem* it = t->item(r, c); it && it->data(kSigefAutofillRole).isValid())
+        return true;
   return false;
 }
 
 void refreshAutofillUndoButton(SigefTableParts& parts) {
-  if (parts.undoButton) parts.undoButton->setEnabled(!parts.undo.isEmpty() || anyAutofilledCell(parts.table));
+  if (parts.undoButton)
+    parts.undoButton->setEnabled(!parts.undo.isEmpty() || anyAutofilledCell(parts.table));
 }
 
 void undoAutofill(SigefTableParts& parts) {
@@ -217,12 +228,14 @@ void undoAutofill(SigefTableParts& parts) {
     if (label) label->hide();
   if (parts.summary) {
     parts.summary->setTextFormat(Qt::PlainText);
-    parts.summary->setText(QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
+    parts.summary->setText(QStringLiteral(
+        "Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
   }
   if (parts.undoButton) parts.undoButton->setEnabled(false);
 }
 
-QString stretchDescritivo(const CadCanvas::ConfrontanteEntry& neighbour, const QString& tipoLimite) {
+QString stretchDescritivo(const CadCanvas::ConfrontanteEntry& neighbour,
+                          const QString& tipoLimite) {
   if (neighbour.imovelTipo == 2) {
     QStringList names;
     for (const QString& part : CadCanvas::ConfrontanteEntry::splitSemicolon(neighbour.nome))
@@ -282,20 +295,26 @@ void installAutofillUndo(const std::shared_ptr<SigefTableParts>& parts) {
 void installIdentificationSwitches(const std::shared_ptr<SigefTableParts>& parts) {
   std::weak_ptr<SigefTableParts> weak = parts;
   if (sigefWireOnce(parts->tipoPessoa, "sigefWiredSwitch"))
-    QObject::connect(parts->tipoPessoa, &QComboBox::currentTextChanged, parts->tipoPessoa, [weak](const QString& t) {
-      auto p = weak.lock();
-      if (!p) return;
-      const bool juridica = t == QStringLiteral("Jurídica");
-      if (p->nomeLabel) p->nomeLabel->setText(juridica ? QStringLiteral("Razão Social:") : QStringLiteral("Nome:"));
-      if (p->cpfLabel) p->cpfLabel->setText(juridica ? QStringLiteral("CNPJ:") : QStringLiteral("CPF:"));
-      if (p->cpfCnpj) {
-        p->cpfCnpj->clear();
-        p->cpfCnpj->setInputMask(juridica ? QStringLiteral("00.000.000/0000-00;_") : QStringLiteral("000.000.000-00;_"));
-      }
-    });
+    QObject::connect(
+        parts->tipoPessoa, &QComboBox::currentTextChanged, parts->tipoPessoa,
+        [weak](const QString& t) {
+          auto p = weak.lock();
+          if (!p) return;
+          const bool juridica = t == QStringLiteral("Jurídica");
+          if (p->nomeLabel)
+            p->nomeLabel->setText(juridica ? QStringLiteral("Razão Social:")
+                                           : QStringLiteral("Nome:"));
+          if (p->cpfLabel)
+            p->cpfLabel->setText(juridica ? QStringLiteral("CNPJ:") : QStringLiteral("CPF:"));
+          if (p->cpfCnpj) {
+            p->cpfCnpj->clear();
+            p->cpfCnpj->setInputMask(juridica ? QStringLiteral("00.000.000/0000-00;_")
+                                              : QStringLiteral("000.000.000-00;_"));
+          }
+        });
   if (sigefWireOnce(parts->tipoIdentificacao, "sigefWiredSwitch"))
-    QObject::connect(parts->tipoIdentificacao, &QComboBox::currentTextChanged, parts->tipoIdentificacao,
-                     [weak](const QString& t) {
+    QObject::connect(parts->tipoIdentificacao, &QComboBox::currentTextChanged,
+                     parts->tipoIdentificacao, [weak](const QString& t) {
                        auto p = weak.lock();
                        if (p && p->valorIdentificacaoLabel) p->valorIdentificacaoLabel->setText(t);
                      });
@@ -304,18 +323,23 @@ void installIdentificationSwitches(const std::shared_ptr<SigefTableParts>& parts
 void putCcirWarning(SigefTableParts& parts, const QString& ccir, int digitCount) {
   QLineEdit* edit = parts.codigoImovel;
   if (!edit) return;
-  edit->setStyleSheet(parts.dark ? QStringLiteral("QLineEdit{background:#3a2a12;border:1px solid #c77c1e;}")
-                                 : QStringLiteral("QLineEdit{background:#fff3e0;border:1px solid #fb8c00;}"));
+  edit->setStyleSheet(
+      parts.dark ? QStringLiteral("QLineEdit{background:#3a2a12;border:1px solid #c77c1e;}")
+                 : QStringLiteral("QLineEdit{background:#fff3e0;border:1px solid #fb8c00;}"));
   const QString c = ccir.trimmed();
   edit->setPlaceholderText(
-      QStringLiteral("CCIR do Bloco: %1 — %2 dígitos; o código do imóvel (SNCR) tem 13").arg(c).arg(digitCount));
+      QStringLiteral("CCIR do Bloco: %1 — %2 dígitos; o código do imóvel (SNCR) tem 13")
+          .arg(c)
+          .arg(digitCount));
   // Tooltips render rich text; the CCIR comes from the drawing.
-  edit->setToolTip(QStringLiteral("<p>%1</p>")
-                       .arg(QStringLiteral("O CCIR do Bloco de Identificação (%1) tem %2 dígitos. O Código do Imóvel "
-                                           "(SNCR/INCRA) tem 13 dígitos (000.000.000.000-0): confira no CCIR e "
-                                           "corrija no Bloco ou digite aqui.")
-                                .arg(c.toHtmlEscaped())
-                                .arg(digitCount)));
+  edit->setToolTip(
+      QStringLiteral("<p>%1</p>")
+          .arg(QStringLiteral(
+                   "O CCIR do Bloco de Identificação (%1) tem %2 dígitos. O Código do Imóvel "
+                   "(SNCR/INCRA) tem 13 dígitos (000.000.000.000-0): confira no CCIR e "
+                   "corrija no Bloco ou digite aqui.")
+                   .arg(c.toHtmlEscaped())
+                   .arg(digitCount)));
   QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& t) {
     if (!t.trimmed().isEmpty() && !edit->styleSheet().isEmpty()) {
       edit->setStyleSheet(QString());

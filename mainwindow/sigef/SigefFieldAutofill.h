@@ -18,8 +18,10 @@ QString autofillTooltip(const QString& source);
 QString autofillGroup(const QString& source);
 void markAutofilled(SigefTableParts& parts, QWidget* widget, const QString& source,
                     const std::function<void()>& fieldUndo);
-void autofillLineEdit(SigefTableParts& parts, QLineEdit* edit, const QString& value, const QString& source);
-void autofillComboBox(SigefTableParts& parts, QComboBox* combo, const QString& value, const QString& source);
+void autofillLineEdit(SigefTableParts& parts, QLineEdit* edit, const QString& value,
+                      const QString& source);
+void autofillComboBox(SigefTableParts& parts, QComboBox* combo, const QString& value,
+                      const QString& source);
 // The municipality line marked by the window itself: marker set, undo clears it.
 void markMunicipiosFromBlock(SigefTableParts& parts, const QString& source);
 void autofillCell(SigefTableParts& parts, int row, const QString& header, const QString& value,

@@ -38,7 +38,8 @@ int blocoMaisProximo(const CadCanvas& canvas, const QList<QPointF>& rowPositions
 
 static QString ccirCode(const QString& digits) {
   return QStringLiteral("%1.%2.%3.%4-%5")
-      .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 3), digits.mid(12, 1));
+      .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 3),
+           digits.mid(12, 1));
 }
 
 static QStringList uniqueValues(const QMap<QString, QString>& map) {
@@ -50,8 +51,8 @@ static QStringList uniqueValues(const QMap<QString, QString>& map) {
 
 // From the block: owner, property, registry, municipality. Returns the official
 // municipality found, empty for none.
-static QString fromBlock(SigefTableParts& p, CadCanvas& canvas, const CadCanvas::PropertyInfoBlock& block,
-                         QStringList& notes) {
+static QString fromBlock(SigefTableParts& p, CadCanvas& canvas,
+                         const CadCanvas::PropertyInfoBlock& block, QStringList& notes) {
   const QString bloco = QStringLiteral("Bloco de Identificação");
   const QList<CadCanvas::PropertyInfoOwner> owners = donosParaDocumentos(&canvas, block);
   if (!owners.isEmpty()) {
@@ -59,13 +60,15 @@ static QString fromBlock(SigefTableParts& p, CadCanvas& canvas, const CadCanvas:
     const QString tipo = SigefAutofill::tipoPessoaDoDocumento(first.cpfCnpj);
     // The type first: its switch empties the document line and sets its mask.
     autofillComboBox(p, p.tipoPessoa, tipo,
-                     tipo == QStringLiteral("Jurídica") ? QStringLiteral("pelo CNPJ") : QStringLiteral("pelo CPF"));
+                     tipo == QStringLiteral("Jurídica") ? QStringLiteral("pelo CNPJ")
+                                                        : QStringLiteral("pelo CPF"));
     autofillLineEdit(p, p.nome, first.nome.trimmed().toUpper(), bloco);
     autofillLineEdit(p, p.cpfCnpj, SigefAutofill::formatarDocumento(first.cpfCnpj), bloco);
   }
   autofillLineEdit(p, p.denominacao, block.imovel.trimmed().toUpper(), bloco);
   if (!block.matricula.trimmed().isEmpty()) {
-    autofillComboBox(p, p.situacao, QStringLiteral("Imóvel Registrado"), QStringLiteral("tem matrícula"));
+    autofillComboBox(p, p.situacao, QStringLiteral("Imóvel Registrado"),
+                     QStringLiteral("tem matrícula"));
     autofillLineEdit(p, p.valorIdentificacao, block.matricula.trimmed(), bloco);
   }
 
@@ -79,7 +82,8 @@ static QString fromBlock(SigefTableParts& p, CadCanvas& canvas, const CadCanvas:
 
   // A block without its state still names one elsewhere in the drawing's blocks.
   const QString uf = block.estado.trimmed().isEmpty() ? ufDoCarimbo(&canvas) : block.estado;
-  const QString official = SigefAutofill::municipioOficial(block.municipioComarca, uf, Sigef::kMunicipios);
+  const QString official =
+      SigefAutofill::municipioOficial(block.municipioComarca, uf, Sigef::kMunicipios);
   if (!official.isEmpty()) {
     if (p.municipios && p.municipios->text().trimmed().isEmpty()) {
       {
@@ -90,7 +94,8 @@ static QString fromBlock(SigefTableParts& p, CadCanvas& canvas, const CadCanvas:
       markMunicipiosFromBlock(p, bloco);
     }
   } else if (!block.municipioComarca.trimmed().isEmpty()) {
-    notes << QStringLiteral("município \"%1\" não achado na lista do SIGEF").arg(block.municipioComarca.trimmed());
+    notes << QStringLiteral("município \"%1\" não achado na lista do SIGEF")
+                 .arg(block.municipioComarca.trimmed());
   }
   autofillLineEdit(p, p.cns, block.cns.trimmed(), bloco);
 
@@ -106,7 +111,8 @@ static QString fromBlock(SigefTableParts& p, CadCanvas& canvas, const CadCanvas:
 static void fromMemory(SigefTableParts& p, const QString& official) {
   const SigefAutofill::Memoria& m = p.memoria;
   if (p.nome && p.cpfCnpj && p.nome->text().trimmed().isEmpty())
-    autofillLineEdit(p, p.nome, m.nomeDoCpf(p.cpfCnpj->text()), QStringLiteral("nome usado antes com este CPF"));
+    autofillLineEdit(p, p.nome, m.nomeDoCpf(p.cpfCnpj->text()),
+                     QStringLiteral("nome usado antes com este CPF"));
   if (p.nome && p.cpfCnpj && SigefAutofill::digitos(p.cpfCnpj->text()).isEmpty()) {
     const QString doc = m.cpfDoNome(p.nome->text());
     if (!doc.isEmpty()) {
@@ -116,11 +122,13 @@ static void fromMemory(SigefTableParts& p, const QString& official) {
     }
   }
   if (!official.isEmpty())
-    autofillLineEdit(p, p.cns, m.cnsPorMunicipio.value(official), QStringLiteral("usado antes em ") + official);
+    autofillLineEdit(p, p.cns, m.cnsPorMunicipio.value(official),
+                     QStringLiteral("usado antes em ") + official);
   const QString last = QStringLiteral("último envio");
   autofillComboBox(p, p.naturezaServico, m.ultimos.value(QStringLiteral("naturezaServico")), last);
   autofillComboBox(p, p.naturezaArea, m.ultimos.value(QStringLiteral("naturezaArea")), last);
-  autofillComboBox(p, p.tipoIdentificacao, m.ultimos.value(QStringLiteral("tipoIdentificacao")), last);
+  autofillComboBox(p, p.tipoIdentificacao, m.ultimos.value(QStringLiteral("tipoIdentificacao")),
+                   last);
   autofillComboBox(p, p.lado, m.ultimos.value(QStringLiteral("lado")), last);
 }
 

@@ -45,7 +45,8 @@ QWidget* build(const std::shared_ptr<SigefTableParts>& parts, QWidget* parent) {
   pageLayout->addLayout(grid);
   pageLayout->addStretch();
 
-  auto* servico = new QGroupBox(QStringLiteral("Identificação do Serviço de Georreferenciamento"), page);
+  auto* servico =
+      new QGroupBox(QStringLiteral("Identificação do Serviço de Georreferenciamento"), page);
   auto* fs = new QFormLayout(servico);
   p.naturezaServico = choice(servico, kNaturezaServicoOptions, QStringLiteral("Particular"));
   fs->addRow(QStringLiteral("Natureza do serviço:"), p.naturezaServico);

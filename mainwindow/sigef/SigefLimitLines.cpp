@@ -10,13 +10,16 @@
 namespace SigefLimitLines {
 
 const QRegularExpression& camadaIgnorada() {
-  static const QRegularExpression re(QStringLiteral(
-      "PERIMETRO|GLEBA|IMOVEL|POLIGONAL|MALHA|CARIMBO|TEXTO|COTA|PONTO|CONFRONT|SIGEF|TABELA|LOTE|QUADRA|FOLHA|"
-      "MOLDURA|LEGENDA|\\bAREA|SETA"));
+  static const QRegularExpression re(
+      QStringLiteral("PERIMETRO|GLEBA|IMOVEL|POLIGONAL|MALHA|CARIMBO|TEXTO|COTA|PONTO|CONFRONT|"
+                     "SIGEF|TABELA|LOTE|QUADRA|FOLHA|"
+                     "MOLDURA|LEGENDA|\\bAREA|SETA"));
   return re;
 }
 
-double tolerancia(double length) { return std::max(0.5, 0.01 * length); }
+double tolerancia(double length) {
+  return std::max(0.5, 0.01 * length);
+}
 
 static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
   const double dx = b.x() - a.x();
@@ -29,7 +32,8 @@ static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF&
 
 // Closed boxes: a horizontal or vertical line has a box without area and still meets.
 static bool boxesMeet(const QRectF& a, const QRectF& b) {
-  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+         b.top() <= a.bottom();
 }
 
 QRectF caixa(const QList<QPointF>& points) {
@@ -44,7 +48,8 @@ QRectF caixa(const QList<QPointF>& points) {
   return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
-std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions) {
+std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex,
+                              const QList<QPointF>& rowPositions) {
   std::vector<Linha> out;
   if (rowPositions.isEmpty()) return out;
   const QRectF area = caixa(rowPositions).adjusted(-5, -5, 5, 5);
@@ -58,8 +63,9 @@ std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const
     // Drawings hold many lines on few layers: each layer is judged once.
     auto judged = layerTakes.find(layer);
     if (judged == layerTakes.end())
-      judged = layerTakes.insert(layer, canvas.isLayerVisible(layer) &&
-                                            !camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch());
+      judged = layerTakes.insert(
+          layer, canvas.isLayerVisible(layer) &&
+                     !camadaIgnorada().match(SigefAutofill::chave(layer)).hasMatch());
     if (!*judged) continue;
     out.push_back(Linha{std::vector<QPointF>(v.begin(), v.end()), layer});
   }
@@ -74,25 +80,34 @@ static int cellIndex(double offset, double cell, int count) {
   return int(v);
 }
 
-int Grade::cx(double x) const { return cellIndex(x - box_.left(), cell_, nx_); }
-int Grade::cy(double y) const { return cellIndex(y - box_.top(), cell_, ny_); }
+int Grade::cx(double x) const {
+  return cellIndex(x - box_.left(), cell_, nx_);
+}
+int Grade::cy(double y) const {
+  return cellIndex(y - box_.top(), cell_, ny_);
+}
 
 template <typename Visit>
 void Grade::cellsOf(const QPointF& a, const QPointF& b, Visit&& visit) const {
-  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
+  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+      !std::isfinite(b.y()))
+    return;
   // Only the part inside the grid can come near a stretch (Liang-Barsky clip).
   double t0 = 0.0, t1 = 1.0;
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x() - box_.left(), box_.right() - a.x(), a.y() - box_.top(), box_.bottom() - a.y()};
+  const double q[4] = {a.x() - box_.left(), box_.right() - a.x(), a.y() - box_.top(),
+                       box_.bottom() - a.y()};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0.0) {
       if (q[i] < 0.0) return;
       continue;
     }
     const double r = q[i] / p[i];
-    if (p[i] < 0.0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p[i] < 0.0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
     if (t0 > t1) return;
   }
   if (!std::isfinite(t0) || !std::isfinite(t1)) return;
@@ -119,7 +134,8 @@ Grade::Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions
   double reach = 0.5;
   for (int r = 0; r < rows; ++r) {
     const QPointF d = rowPositions[(r + 1) % rows] - rowPositions[r];
-    if (std::isfinite(d.x()) && std::isfinite(d.y())) reach = std::max(reach, tolerancia(std::hypot(d.x(), d.y())));
+    if (std::isfinite(d.x()) && std::isfinite(d.y()))
+      reach = std::max(reach, tolerancia(std::hypot(d.x(), d.y())));
   }
   box_ = caixa(rowPositions).adjusted(-reach, -reach, reach, reach);
   std::size_t segments = 0;
@@ -127,7 +143,8 @@ Grade::Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions
   const double w = std::max(box_.width(), 1e-6);
   const double h = std::max(box_.height(), 1e-6);
   // About one cell a segment, cells of a quarter metre at least, a million cells at most.
-  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, segments))), std::sqrt(w * h / 1.0e6)});
+  cell_ = std::max({0.25, std::sqrt(w * h / double(std::max<std::size_t>(1, segments))),
+                    std::sqrt(w * h / 1.0e6)});
   nx_ = std::max(1, int(std::ceil(w / cell_)));
   ny_ = std::max(1, int(std::ceil(h / cell_)));
   const std::size_t count = std::size_t(nx_) * std::size_t(ny_);
@@ -139,7 +156,9 @@ Grade::Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions
   corridor_.assign(count, false);
   for (int r = 0; r < rows; ++r) {
     const QPointF a = rowPositions[r], b = rowPositions[(r + 1) % rows];
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y()))
+      continue;
     const int k = int(std::ceil(tolerancia(std::hypot(b.x() - a.x(), b.y() - a.y())) / cell_)) + 1;
     cellsOf(a, b, [&](std::size_t c) {
       const int x = int(c % std::size_t(nx_)), y = int(c / std::size_t(nx_));
@@ -151,7 +170,9 @@ Grade::Grade(const std::vector<Linha>& lines, const QList<QPointF>& rowPositions
 
   // Most segments lie far from every stretch: their box's few cells tell it at once.
   const auto nearCorridor = [&](const QPointF& a, const QPointF& b) {
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return false;
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y()))
+      return false;
     const int x0 = cx(std::min(a.x(), b.x())), x1 = cx(std::max(a.x(), b.x()));
     const int y0 = cy(std::min(a.y(), b.y())), y1 = cy(std::max(a.y(), b.y()));
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) return true;  // long ones: the walk decides

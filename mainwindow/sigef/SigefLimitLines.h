@@ -31,7 +31,8 @@ QRectF caixa(const QList<QPointF>& points);
 
 // Visible polylines of the drawing, in drawing order, except the perimeter itself and the
 // ignored layers, with two vertices or more, whose box meets the rows' box widened by 5 m.
-std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex, const QList<QPointF>& rowPositions);
+std::vector<Linha> candidatas(const CadCanvas& canvas, int perimeterIndex,
+                              const QList<QPointF>& rowPositions);
 
 class Grade {
  public:

@@ -58,7 +58,8 @@ QString text(QTableWidget* table, int row, int column) {
 
 bool rowHasDoubt(QTableWidget* table, int row) {
   for (int c = 0; c < table->columnCount(); ++c)
-    if (const QTableWidgetItem* it = table->item(row, c); it && it->data(kDoubtRole).isValid()) return true;
+    if (const QTableWidgetItem* it = table->item(row, c); it && it->data(kDoubtRole).isValid())
+      return true;
   return false;
 }
 
@@ -92,8 +93,9 @@ QString listed(const QStringList& names) {
 
 }  // namespace
 
-void MainWindow::collectSigefExportData(QTableWidget* table, const QStringList& headers, QStringList* invalidRows,
-                                        QList<int>* emptyRows, QList<Sigef::GeodeticPoint>* vertices,
+void MainWindow::collectSigefExportData(QTableWidget* table, const QStringList& headers,
+                                        QStringList* invalidRows, QList<int>* emptyRows,
+                                        QList<Sigef::GeodeticPoint>* vertices,
                                         QList<SigefExport::VertexExtra>* extras) {
   if (!table) return;
   const Columns c = columnsOf(headers);
@@ -122,12 +124,15 @@ void MainWindow::collectSigefExportData(QTableWidget* table, const QStringList& 
       continue;
     }
     double h = 0, sLon = 0, sLat = 0, sH = 0;
-    const std::pair<int, double*> measures[] = {{c.h, &h}, {c.sLon, &sLon}, {c.sLat, &sLat}, {c.sH, &sH}};
+    const std::pair<int, double*> measures[] = {
+        {c.h, &h}, {c.sLon, &sLon}, {c.sLat, &sLat}, {c.sH, &sH}};
     QStringList bad;
     for (const auto& m : measures)
       if (!readMeasure(text(table, r, m.first), m.second)) bad << headers.at(m.first);
     if (!bad.isEmpty()) {
-      invalidRows->append(QStringLiteral("Linha %1: %2 não é um número.").arg(r + 1).arg(bad.join(QStringLiteral(", "))));
+      invalidRows->append(QStringLiteral("Linha %1: %2 não é um número.")
+                              .arg(r + 1)
+                              .arg(bad.join(QStringLiteral(", "))));
       continue;
     }
     Sigef::GeodeticPoint p;
@@ -157,12 +162,14 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
   for (int r = 0; r < table->rowCount(); ++r)
     if (rowHasDoubt(table, r)) ++doubtful;
   if (doubtful > 0 &&
-      MrvdMsg::question(this, QStringLiteral("Exportar planilha SIGEF"),
-                        QStringLiteral("%1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
-                                       "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
-                                       "Exportar mesmo assim, com esses valores em branco?")
-                            .arg(doubtful),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      MrvdMsg::question(
+          this, QStringLiteral("Exportar planilha SIGEF"),
+          QStringLiteral(
+              "%1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
+              "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
+              "Exportar mesmo assim, com esses valores em branco?")
+              .arg(doubtful),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return false;
   CadCanvas* drawing = canvas();
   if (!drawing) return false;
@@ -174,7 +181,8 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
   QList<SigefExport::VertexExtra> extras;
   if (c.lon < 0 || c.lat < 0) {
     messages << QStringLiteral(
-        "A tabela precisa ter as colunas Longitude e Latitude (ou E/Long e N/Lat) visíveis para exportar a planilha SIGEF.");
+        "A tabela precisa ter as colunas Longitude e Latitude (ou E/Long e N/Lat) visíveis para "
+        "exportar a planilha SIGEF.");
   } else {
     collectSigefExportData(table, headers, &messages, &emptyRows, &vertices, &extras);
     if (!messages.isEmpty()) {
@@ -182,19 +190,24 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
       QStringList shown = messages.mid(0, kListedInvalidRows);
       if (messages.size() > kListedInvalidRows)
         shown << QStringLiteral("… e mais %1 linha(s)").arg(messages.size() - kListedInvalidRows);
-      MrvdMsg::warning(this, kTitle,
-                       QStringLiteral("A planilha não foi gerada: corrija estas linhas da tabela.\n\n") +
-                           shown.join(QLatin1Char('\n')));
-      appendCommand(QStringLiteral("Exportar ODS (SIGEF) — %1 linha(s) com dados inválidos; planilha não gerada")
-                        .arg(messages.size()));
+      MrvdMsg::warning(
+          this, kTitle,
+          QStringLiteral("A planilha não foi gerada: corrija estas linhas da tabela.\n\n") +
+              shown.join(QLatin1Char('\n')));
+      appendCommand(
+          QStringLiteral(
+              "Exportar ODS (SIGEF) — %1 linha(s) com dados inválidos; planilha não gerada")
+              .arg(messages.size()));
       return false;
     }
   }
   if (vertices.size() < 3) {
-    MrvdMsg::warning(this, kTitle,
-                     !messages.isEmpty() ? messages.join(QLatin1Char('\n'))
-                                         : QStringLiteral("São necessários ao menos 3 vértices com Longitude e Latitude "
-                                                          "preenchidas para exportar a planilha SIGEF."));
+    MrvdMsg::warning(
+        this, kTitle,
+        !messages.isEmpty()
+            ? messages.join(QLatin1Char('\n'))
+            : QStringLiteral("São necessários ao menos 3 vértices com Longitude e Latitude "
+                             "preenchidas para exportar a planilha SIGEF."));
     appendCommand(QStringLiteral("Exportar ODS (SIGEF) — dados insuficientes na tabela"));
     return false;
   }
@@ -202,8 +215,10 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
 
   if (c.sigef) {
     // What SIGEF refuses or wants exact, asked before the file exists.
-    const int cName = int(headers.indexOf(QStringLiteral("Vértice"))), cH = int(headers.indexOf(QStringLiteral("h")));
-    const int cCns = int(headers.indexOf(QStringLiteral("CNS"))), cMat = int(headers.indexOf(QStringLiteral("Matrícula")));
+    const int cName = int(headers.indexOf(QStringLiteral("Vértice"))),
+              cH = int(headers.indexOf(QStringLiteral("h")));
+    const int cCns = int(headers.indexOf(QStringLiteral("CNS"))),
+              cMat = int(headers.indexOf(QStringLiteral("Matrícula")));
     QStringList noCns, noMatricula, shortH;
     for (int r = 0; r < table->rowCount(); ++r) {
       const QString name = text(table, r, cName).trimmed();
@@ -217,15 +232,23 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
     if (!noCns.isEmpty() || !noMatricula.isEmpty() || !shortH.isEmpty()) {
       QString q = QStringLiteral("Antes de exportar, confira:");
       if (!noCns.isEmpty())
-        q += QStringLiteral("\n\n• Matrícula sem CNS (o SIGEF recusa: \"confrontante malformado (CNS vazio)\"): ") + listed(noCns);
-      if (!noMatricula.isEmpty()) q += QStringLiteral("\n\n• CNS sem matrícula: ") + listed(noMatricula);
+        q += QStringLiteral(
+                 "\n\n• Matrícula sem CNS (o SIGEF recusa: \"confrontante malformado (CNS "
+                 "vazio)\"): ") +
+             listed(noCns);
+      if (!noMatricula.isEmpty())
+        q += QStringLiteral("\n\n• CNS sem matrícula: ") + listed(noMatricula);
       if (!shortH.isEmpty())
-        q += QStringLiteral("\n\n• h com menos de 3 casas (vértice que já existe no SIGEF precisa da altitude exata, ex.: "
-                            "836,647): ") +
+        q += QStringLiteral(
+                 "\n\n• h com menos de 3 casas (vértice que já existe no SIGEF precisa da altitude "
+                 "exata, ex.: "
+                 "836,647): ") +
              listed(shortH);
       q += QStringLiteral("\n\nExportar a planilha mesmo assim?");
-      if (MrvdMsg::question(this, kTitle, q, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-        appendCommand(QStringLiteral("Exportar ODS (SIGEF) — cancelado para conferir CNS/matrícula/altitudes"));
+      if (MrvdMsg::question(this, kTitle, q, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+          QMessageBox::Yes) {
+        appendCommand(QStringLiteral(
+            "Exportar ODS (SIGEF) — cancelado para conferir CNS/matrícula/altitudes"));
         return false;
       }
     }
@@ -242,29 +265,35 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
     lat /= double(vertices.size());
     if (!dentroDaUf(uf, lon, lat)) {
       const QString state = estadoDaLongLat(lon, lat);
-      const QString where = state.isEmpty() ? QStringLiteral("fora do Brasil") : QStringLiteral("em ") + state;
-      const QString q = QStringLiteral("O carimbo diz %1, mas as coordenadas da tabela caem %2 (%3, %4).\n\n"
-                                       "Provável fuso trocado: digite FUSO, escolha o fuso certo e gere a Tabela SIGEF de "
-                                       "novo.\n\nExportar a planilha mesmo assim?")
-                            .arg(uf, where, SigefExport::formatDmsSigefOds(lon, 'E', 'W'),
-                                 SigefExport::formatDmsSigefOds(lat, 'N', 'S'));
-      if (MrvdMsg::question(this, kTitle, q, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-        appendCommand(QStringLiteral("Exportar ODS (SIGEF) — cancelado: coordenadas fora do estado do carimbo"));
+      const QString where =
+          state.isEmpty() ? QStringLiteral("fora do Brasil") : QStringLiteral("em ") + state;
+      const QString q =
+          QStringLiteral(
+              "O carimbo diz %1, mas as coordenadas da tabela caem %2 (%3, %4).\n\n"
+              "Provável fuso trocado: digite FUSO, escolha o fuso certo e gere a Tabela SIGEF de "
+              "novo.\n\nExportar a planilha mesmo assim?")
+              .arg(uf, where, SigefExport::formatDmsSigefOds(lon, 'E', 'W'),
+                   SigefExport::formatDmsSigefOds(lat, 'N', 'S'));
+      if (MrvdMsg::question(this, kTitle, q, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+          QMessageBox::Yes) {
+        appendCommand(QStringLiteral(
+            "Exportar ODS (SIGEF) — cancelado: coordenadas fora do estado do carimbo"));
         return false;
       }
     }
   }
 
-  const QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar planilha SIGEF (ODS)"),
-                                                 QStringLiteral("planilha_sigef.ods"),
-                                                 QStringLiteral("Planilha ODS (*.ods)"));
+  const QString path = MrvdFile::getSaveFileName(
+      this, QStringLiteral("Exportar planilha SIGEF (ODS)"), QStringLiteral("planilha_sigef.ods"),
+      QStringLiteral("Planilha ODS (*.ods)"));
   if (path.isEmpty()) {
     commandLine->setFocus(Qt::OtherFocusReason);
     return false;
   }
   QString error;
   if (!SigefExport::exportSpreadsheet(path, zone, data, vertices, extras, &error)) {
-    MrvdMsg::critical(this, kTitle, error.isEmpty() ? QStringLiteral("Falha ao gravar a planilha.") : error);
+    MrvdMsg::critical(this, kTitle,
+                      error.isEmpty() ? QStringLiteral("Falha ao gravar a planilha.") : error);
     appendCommand(QStringLiteral("Exportar ODS (SIGEF) — falha ao gravar arquivo"));
     return false;
   }
@@ -274,12 +303,14 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
                       .arg(rowNumbers(emptyRows)));
   // The writer's notice (the built-in model stood in for the official one) is kept, not lost.
   if (!error.isEmpty()) appendCommand(QStringLiteral("Exportar ODS (SIGEF) — ") + error);
-  MrvdMsg::information(this, kTitle,
-                       QStringLiteral("Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba de perímetro "
-                                      "confirmada em memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com "
-                                      "a planilha oficial do SIGEF.")
-                           .arg(vertices.size())
-                           .arg(path));
+  MrvdMsg::information(
+      this, kTitle,
+      QStringLiteral(
+          "Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba de perímetro "
+          "confirmada em memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com "
+          "a planilha oficial do SIGEF.")
+          .arg(vertices.size())
+          .arg(path));
   appendCommand(QStringLiteral("Exportar ODS (SIGEF) — planilha gravada em %1").arg(path));
   commandLine->setFocus(Qt::OtherFocusReason);
   return true;

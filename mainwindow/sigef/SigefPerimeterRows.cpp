@@ -12,12 +12,12 @@
 namespace SigefPerimeterRows {
 
 const QStringList& headers() {
-  static const QStringList h{QStringLiteral("Vértice"),    QStringLiteral("E/Long"),
-                             QStringLiteral("Sigma long"), QStringLiteral("N/Lat"),
-                             QStringLiteral("Sigma lat"),  QStringLiteral("h"),
-                             QStringLiteral("Sigma h"),    QStringLiteral("Método Posicionamento"),
+  static const QStringList h{QStringLiteral("Vértice"),     QStringLiteral("E/Long"),
+                             QStringLiteral("Sigma long"),  QStringLiteral("N/Lat"),
+                             QStringLiteral("Sigma lat"),   QStringLiteral("h"),
+                             QStringLiteral("Sigma h"),     QStringLiteral("Método Posicionamento"),
                              QStringLiteral("Tipo Limite"), QStringLiteral("CNS"),
-                             QStringLiteral("Matrícula"),  QStringLiteral("Descritivo")};
+                             QStringLiteral("Matrícula"),   QStringLiteral("Descritivo")};
   return h;
 }
 
@@ -25,12 +25,9 @@ QStringList cellTexts(const CadCanvas::SurveyPoint& p, int zone) {
   const QPointF g = utmSouthToGeographic(QPointF(p.x, p.y), zone);
   // A negative zero would print a sign no surveyor wrote.
   auto num = [](double v, int decimals) { return fmtBr(v == 0 ? 0.0 : v, decimals); };
-  return {p.name,
-          SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
-          num(p.sigmaX, 2),
-          SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'),
-          num(p.sigmaY, 2),
-          num(p.elevation, 3),
+  return {p.name,           SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
+          num(p.sigmaX, 2), SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'),
+          num(p.sigmaY, 2), num(p.elevation, 3),
           num(p.sigmaZ, 2)};
 }
 
@@ -54,8 +51,9 @@ void fill(QTableWidget* table, const VertexTableRows& rows) {
 Marks mark(QTableWidget* table, const VertexTableRows& rows) {
   Marks out;
   const QStringList& h = headers();
-  const QList<int> columns{int(h.indexOf(QStringLiteral("h"))), int(h.indexOf(QStringLiteral("Sigma long"))),
-                           int(h.indexOf(QStringLiteral("Sigma lat"))), int(h.indexOf(QStringLiteral("Sigma h")))};
+  const QList<int> columns{
+      int(h.indexOf(QStringLiteral("h"))), int(h.indexOf(QStringLiteral("Sigma long"))),
+      int(h.indexOf(QStringLiteral("Sigma lat"))), int(h.indexOf(QStringLiteral("Sigma h")))};
   for (int r = 0; r < int(rows.positions.size()) && r < table->rowCount(); ++r) {
     const QPointF& p = rows.positions[std::size_t(r)];
     for (const VirtualDoubt& d : rows.doubts) {

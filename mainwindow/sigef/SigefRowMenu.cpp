@@ -13,8 +13,9 @@
 
 QMenu* buildRowHighlightMenu(QWidget* parent, const std::function<void(const QColor&)>& onColor,
                              const std::function<void()>& onClear) {
-  static const QStringList palette = {QStringLiteral("#e5484d"), QStringLiteral("#f2994a"), QStringLiteral("#f5c542"),
-                                      QStringLiteral("#3dd68c"), QStringLiteral("#3794ff"), QStringLiteral("#9b6bde"),
+  static const QStringList palette = {QStringLiteral("#e5484d"), QStringLiteral("#f2994a"),
+                                      QStringLiteral("#f5c542"), QStringLiteral("#3dd68c"),
+                                      QStringLiteral("#3794ff"), QStringLiteral("#9b6bde"),
                                       QStringLiteral("#d9dee3")};
   auto* menu = new QMenu(parent);
   auto* box = new QWidget(menu);
@@ -30,10 +31,12 @@ QMenu* buildRowHighlightMenu(QWidget* parent, const std::function<void(const QCo
     auto* b = new QToolButton(swatches);
     b->setFixedSize(18, 18);
     b->setToolTip(palette[i]);
-    b->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:1px solid #59616a;border-radius:2px;padding:0;"
-                                    "margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
-                                    "QToolButton:hover{border:2px solid white;}")
-                         .arg(palette[i]));
+    b->setStyleSheet(
+        QStringLiteral(
+            "QToolButton{background:%1;border:1px solid #59616a;border-radius:2px;padding:0;"
+            "margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
+            "QToolButton:hover{border:2px solid white;}")
+            .arg(palette[i]));
     const QColor c(palette[i]);
     QObject::connect(b, &QToolButton::clicked, menu, [guard, onColor, c] {
       if (onColor) onColor(c);
@@ -46,8 +49,9 @@ QMenu* buildRowHighlightMenu(QWidget* parent, const std::function<void(const QCo
   clear->setText(QStringLiteral("Sem cor"));
   clear->setAutoRaise(true);
   clear->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  clear->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:0;padding:3px 2px;text-align:left;"
-                                      "font-size:11px;color:#c3cad1;}QToolButton:hover{background:#0e639c;color:white;}"));
+  clear->setStyleSheet(QStringLiteral(
+      "QToolButton{background:transparent;border:0;padding:3px 2px;text-align:left;"
+      "font-size:11px;color:#c3cad1;}QToolButton:hover{background:#0e639c;color:white;}"));
   QObject::connect(clear, &QToolButton::clicked, menu, [guard, onClear] {
     if (onClear) onClear();
     if (guard) guard->close();
@@ -130,7 +134,8 @@ QMenu* sigefRowMenuAt(QTableWidget* table, const QStringList& headers, const QPo
       });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   QList<int> columns;
-  for (const char* h : {"h", "Sigma long", "Sigma lat", "Sigma h"}) columns << int(headers.indexOf(QString::fromUtf8(h)));
+  for (const char* h : {"h", "Sigma long", "Sigma lat", "Sigma h"})
+    columns << int(headers.indexOf(QString::fromUtf8(h)));
   // The palette stays last: the choices go in above it.
   addVirtualDoubtChoices(menu, table, row, columns, 2, 3);
   addAverageActions(menu, table, row, columns, 2, 3);
@@ -142,7 +147,9 @@ void installRowMenu(const std::shared_ptr<SigefTableParts>& parts) {
   if (!table) return;
   table->setContextMenuPolicy(Qt::CustomContextMenu);
   const QStringList headers = parts->headers;
-  QObject::connect(table, &QTableWidget::customContextMenuRequested, table, [table, headers](const QPoint& pos) {
-    if (QMenu* menu = sigefRowMenuAt(table, headers, pos)) menu->popup(table->viewport()->mapToGlobal(pos));
-  });
+  QObject::connect(table, &QTableWidget::customContextMenuRequested, table,
+                   [table, headers](const QPoint& pos) {
+                     if (QMenu* menu = sigefRowMenuAt(table, headers, pos))
+                       menu->popup(table->viewport()->mapToGlobal(pos));
+                   });
 }

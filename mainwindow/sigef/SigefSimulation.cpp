@@ -23,18 +23,25 @@ namespace SigefSimulation {
 
 namespace {
 const QString kDefaultTitle = QStringLiteral("SIGEF — MODO DE COMPATIBILIDADE");
-QString cell(QTableWidget* t, int r, int c) { return c >= 0 && t->item(r, c) ? t->item(r, c)->text() : QString(); }
+QString cell(QTableWidget* t, int r, int c) {
+  return c >= 0 && t->item(r, c) ? t->item(r, c)->text() : QString();
+}
 }  // namespace
 
 Reading read(QTableWidget* t, const QStringList& headers) {
   Reading out;
-  const bool sigef = headers.contains(QStringLiteral("E/Long")) || headers.contains(QStringLiteral("N/Lat"));
+  const bool sigef =
+      headers.contains(QStringLiteral("E/Long")) || headers.contains(QStringLiteral("N/Lat"));
   const int name = int(headers.indexOf(sigef ? QStringLiteral("Vértice") : QStringLiteral("De")));
-  const int lon = int(headers.indexOf(sigef ? QStringLiteral("E/Long") : QStringLiteral("Longitude")));
-  const int lat = int(headers.indexOf(sigef ? QStringLiteral("N/Lat") : QStringLiteral("Latitude")));
+  const int lon =
+      int(headers.indexOf(sigef ? QStringLiteral("E/Long") : QStringLiteral("Longitude")));
+  const int lat =
+      int(headers.indexOf(sigef ? QStringLiteral("N/Lat") : QStringLiteral("Latitude")));
   const int alt = int(headers.indexOf(sigef ? QStringLiteral("h") : QStringLiteral("Altitude")));
   if (lon < 0 || lat < 0) {
-    out.problems << QStringLiteral("A tabela precisa ter as colunas Longitude/Latitude (ou E/Long e N/Lat) visíveis para calcular no modo SIGEF.");
+    out.problems << QStringLiteral(
+        "A tabela precisa ter as colunas Longitude/Latitude (ou E/Long e N/Lat) visíveis para "
+        "calcular no modo SIGEF.");
     return out;
   }
   for (int r = 0; r < t->rowCount(); ++r) {
@@ -48,7 +55,10 @@ Reading read(QTableWidget* t, const QStringList& headers) {
       vlat = parseDegreesMinutesSeconds(cell(t, r, lat), &okLat);
     }
     if (!okLon || !okLat) {
-      out.problems << QStringLiteral("Linha %1: Longitude/Latitude vazia ou em formato inválido — linha ignorada.").arg(r + 1);
+      out.problems
+          << QStringLiteral(
+                 "Linha %1: Longitude/Latitude vazia ou em formato inválido — linha ignorada.")
+                 .arg(r + 1);
       ++out.skipped;
       continue;
     }
@@ -74,8 +84,8 @@ Reading read(QTableWidget* t, const QStringList& headers) {
   return out;
 }
 
-void showResults(MainWindow* window, const Sigef::SigefResult& result, const std::vector<Sigef::GeodeticPoint>& vertices,
-                 double textHeight) {
+void showResults(MainWindow* window, const Sigef::SigefResult& result,
+                 const std::vector<Sigef::GeodeticPoint>& vertices, double textHeight) {
   auto* dlg = new QDialog(window);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setWindowTitle(QStringLiteral("Gerar SIGEF — Marvendo v1.0"));
@@ -83,7 +93,10 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result, const std
   dlg->setStyleSheet(panelDialogStyleSheet(window->darkTheme));
   auto* lay = new QVBoxLayout(dlg);
   if (!result.ok) {
-    auto* l = new QLabel(result.errorMessage.isEmpty() ? QStringLiteral("Não foi possível calcular no modo SIGEF.") : result.errorMessage, dlg);
+    auto* l = new QLabel(result.errorMessage.isEmpty()
+                             ? QStringLiteral("Não foi possível calcular no modo SIGEF.")
+                             : result.errorMessage,
+                         dlg);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("padding:10px;"));
@@ -102,7 +115,8 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result, const std
   title->setStyleSheet(tabelaTituloCss(17));
   lay->addWidget(title);
   const int sides = int(result.segments.size());
-  auto* summary = new QLabel(QStringLiteral("Área: %1 ha  (%2 m²)      •      Perímetro (soma dos segmentos): %3 m      •      %4 vértice(s)")
+  auto* summary = new QLabel(QStringLiteral("Área: %1 ha  (%2 m²)      •      Perímetro (soma dos "
+                                            "segmentos): %3 m      •      %4 vértice(s)")
                                  .arg(result.areaHaText, result.areaM2Text, result.perimeterText)
                                  .arg(sides),
                              dlg);
@@ -110,7 +124,8 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result, const std
   summary->setWordWrap(true);
   summary->setStyleSheet(QStringLiteral("padding:8px;font-size:13px;"));
   lay->addWidget(summary);
-  const QStringList heads{"Código", "Longitude", "Latitude", "Altitude", "Código", "Azimute", "Distância"};
+  const QStringList heads{"Código", "Longitude", "Latitude", "Altitude",
+                          "Código", "Azimute",   "Distância"};
   auto* t = new QTableWidget(sides, 7, dlg);
   t->setObjectName(QStringLiteral("sigefTabela"));
   t->setHorizontalHeaderLabels(heads);
@@ -123,8 +138,12 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result, const std
     if (i < int(vertices.size())) {
       const Sigef::GeodeticPoint& v = vertices[std::size_t(i)];
       t->setItem(i, 0, VertexTableWidgets::centredItem(v.name));
-      t->setItem(i, 1, VertexTableWidgets::centredItem(degreesMinutesSeconds(v.longitude, QLatin1Char('E'), QLatin1Char('W'))));
-      t->setItem(i, 2, VertexTableWidgets::centredItem(degreesMinutesSeconds(v.latitude, QLatin1Char('N'), QLatin1Char('S'))));
+      t->setItem(i, 1,
+                 VertexTableWidgets::centredItem(
+                     degreesMinutesSeconds(v.longitude, QLatin1Char('E'), QLatin1Char('W'))));
+      t->setItem(i, 2,
+                 VertexTableWidgets::centredItem(
+                     degreesMinutesSeconds(v.latitude, QLatin1Char('N'), QLatin1Char('S'))));
       t->setItem(i, 3, VertexTableWidgets::centredItem(fmtBr(v.height, 2)));
     }
     const Sigef::SigefSegment& s = result.segments[std::size_t(i)];
@@ -144,43 +163,55 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result, const std
   lay->addLayout(row);
   QObject::connect(close, &QPushButton::clicked, dlg, &QDialog::close);
   const QString ha = result.areaHaText, per = result.perimeterText;
-  QObject::connect(ok, &QPushButton::clicked, dlg, [window, dlg, t, title, heads, ha, per, textHeight] {
-    CadCanvas* c = window->canvas();
-    if (!c) return;
-    QList<QList<QString>> rows;
-    for (int r = 0; r < t->rowCount(); ++r) {
-      QList<QString> cells;
-      for (int k = 0; k < 7; ++k) cells << (t->item(r, k) ? t->item(r, k)->text() : QString());
-      rows << cells;
-    }
-    const QList<std::pair<QString, QList<QString>>> footer{{QStringLiteral("Área Total"), {ha + QStringLiteral(" ha")}},
-                                                           {QStringLiteral("Perímetro"), {per + QStringLiteral(" m")}}};
-    const QString text = title->text().trimmed().isEmpty() ? kDefaultTitle : title->text().trimmed();
-    dlg->close();
-    c->startTablePlacement(text, {}, QList<QString>(heads.begin(), heads.end()), rows, footer, textHeight);
-    window->appendCommand(QStringLiteral("Gerar SIGEF — clique no desenho para posicionar a tabela"));
-    c->setFocus(Qt::OtherFocusReason);
-  });
+  QObject::connect(
+      ok, &QPushButton::clicked, dlg, [window, dlg, t, title, heads, ha, per, textHeight] {
+        CadCanvas* c = window->canvas();
+        if (!c) return;
+        QList<QList<QString>> rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+          QList<QString> cells;
+          for (int k = 0; k < 7; ++k) cells << (t->item(r, k) ? t->item(r, k)->text() : QString());
+          rows << cells;
+        }
+        const QList<std::pair<QString, QList<QString>>> footer{
+            {QStringLiteral("Área Total"), {ha + QStringLiteral(" ha")}},
+            {QStringLiteral("Perímetro"), {per + QStringLiteral(" m")}}};
+        const QString text =
+            title->text().trimmed().isEmpty() ? kDefaultTitle : title->text().trimmed();
+        dlg->close();
+        c->startTablePlacement(text, {}, QList<QString>(heads.begin(), heads.end()), rows, footer,
+                               textHeight);
+        window->appendCommand(
+            QStringLiteral("Gerar SIGEF — clique no desenho para posicionar a tabela"));
+        c->setFocus(Qt::OtherFocusReason);
+      });
   showOverCanvas(dlg);
-  window->appendCommand(QStringLiteral("Gerar SIGEF — tabela com %1 vértice(s) gerada (Código/Longitude/Latitude/Altitude/Azimute/Distância)")
+  window->appendCommand(QStringLiteral("Gerar SIGEF — tabela com %1 vértice(s) gerada "
+                                       "(Código/Longitude/Latitude/Altitude/Azimute/Distância)")
                             .arg(std::min<int>(int(vertices.size()), sides)));
 }
 
 }  // namespace SigefSimulation
 
-void MainWindow::calculateSigefFromTable(QTableWidget* table, const QStringList& headers, double textHeight) {
+void MainWindow::calculateSigefFromTable(QTableWidget* table, const QStringList& headers,
+                                         double textHeight) {
   if (!table) return;
   const SigefSimulation::Reading r = SigefSimulation::read(table, headers);
   if (r.vertices.size() < 3) {
     MrvdMsg::warning(this, QStringLiteral("Gerar SIGEF"),
-                     r.problems.isEmpty() ? QStringLiteral("São necessários ao menos 3 vértices com Longitude e Latitude preenchidas para calcular no modo SIGEF.")
-                                          : r.problems.join(QLatin1Char('\n')));
+                     r.problems.isEmpty()
+                         ? QStringLiteral("São necessários ao menos 3 vértices com Longitude e "
+                                          "Latitude preenchidas para calcular no modo SIGEF.")
+                         : r.problems.join(QLatin1Char('\n')));
     appendCommand(QStringLiteral("Gerar SIGEF — dados insuficientes na tabela"));
     return;
   }
   const Sigef::SigefResult result = Sigef::SigefCalculator::calculate(r.vertices);
-  if (r.skipped > 0) appendCommand(QStringLiteral("Gerar SIGEF — %1 linha(s) ignorada(s) por dados inválidos").arg(r.skipped));
+  if (r.skipped > 0)
+    appendCommand(
+        QStringLiteral("Gerar SIGEF — %1 linha(s) ignorada(s) por dados inválidos").arg(r.skipped));
   if (r.unreadableAltitudes > 0)
-    appendCommand(QStringLiteral("Gerar SIGEF — %1 altitude(s) ilegível(is) contada(s) como 0").arg(r.unreadableAltitudes));
+    appendCommand(QStringLiteral("Gerar SIGEF — %1 altitude(s) ilegível(is) contada(s) como 0")
+                      .arg(r.unreadableAltitudes));
   SigefSimulation::showResults(this, result, r.vertices, textHeight);
 }

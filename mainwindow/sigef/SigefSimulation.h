@@ -15,12 +15,12 @@ class QTableWidget;
 namespace SigefSimulation {
 struct Reading {
   std::vector<Sigef::GeodeticPoint> vertices;
-  QStringList problems;       // one line per skipped row, or the column sentence
+  QStringList problems;  // one line per skipped row, or the column sentence
   int skipped = 0;
   int unreadableAltitudes = 0;
 };
 // The vertices of the table, columns found among `headers`.
 Reading read(QTableWidget* table, const QStringList& headers);
-void showResults(MainWindow* window, const Sigef::SigefResult& result, const std::vector<Sigef::GeodeticPoint>& vertices,
-                 double textHeight);
+void showResults(MainWindow* window, const Sigef::SigefResult& result,
+                 const std::vector<Sigef::GeodeticPoint>& vertices, double textHeight);
 }  // namespace SigefSimulation

@@ -42,8 +42,8 @@ QString sigefCodeListSummary(const QStringList& codes) {
   return s;
 }
 
-bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Planilha pl, SigefDraft* out,
-                               bool* convertedUtm, QString* message) {
+bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Planilha pl,
+                               SigefDraft* out, bool* convertedUtm, QString* message) {
   QTableWidget* t = parts.table;
   if (!t) return refuse(message, QString());
   bool utm = pl.tipoCoordenada.compare(QStringLiteral("UTM"), Qt::CaseInsensitive) == 0;
@@ -52,17 +52,21 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
     const int meridian = pl.meridianoCentral.toInt(&ok, 10);
     const int zone = ok ? (meridian + 183) / 6 : 0;
     if (!ok || !isValidUtmZone(zone))
-      return refuse(message, QStringLiteral("A planilha está em UTM, mas o Meridiano Central \"%1\" não é válido. "
-                                            "Nada foi importado.")
-                                 .arg(pl.meridianoCentral));
+      return refuse(
+          message,
+          QStringLiteral("A planilha está em UTM, mas o Meridiano Central \"%1\" não é válido. "
+                         "Nada foi importado.")
+              .arg(pl.meridianoCentral));
     for (QStringList& row : pl.vertices) {
       while (row.size() < 4) row << QString();
       bool okE = false, okN = false;
       const double e = QString(row[1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okE);
       const double n = QString(row[3]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okN);
       if (!okE || !okN || !std::isfinite(e) || !std::isfinite(n))
-        return refuse(message, QStringLiteral("Vértice %1: coordenada UTM \"%2 / %3\" inválida. Nada foi importado.")
-                                   .arg(row[0], row[1], row[3]));
+        return refuse(
+            message,
+            QStringLiteral("Vértice %1: coordenada UTM \"%2 / %3\" inválida. Nada foi importado.")
+                .arg(row[0], row[1], row[3]));
       const QPointF geo = utmSouthToGeographic(QPointF(e, n), zone);
       row[1] = SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W');
       row[3] = SigefExport::formatDmsSigefOds(geo.y(), 'N', 'S');
@@ -70,7 +74,8 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
   }
 
   QStringList tableCodes;
-  for (int r = 0; r < t->rowCount(); ++r) tableCodes << (t->item(r, 0) ? t->item(r, 0)->text().trimmed() : QString());
+  for (int r = 0; r < t->rowCount(); ++r)
+    tableCodes << (t->item(r, 0) ? t->item(r, 0)->text().trimmed() : QString());
   QHash<QString, int> sheetRow;
   for (int i = 0; i < pl.vertices.size(); ++i) sheetRow.insert(pl.vertices[i].value(0), i);
   QStringList notInSheet, notInTable;
@@ -80,9 +85,13 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
   for (const QStringList& row : pl.vertices)
     if (!inTable.contains(row.value(0))) notInTable << row.value(0);
   if (pl.vertices.size() != tableCodes.size() || !notInSheet.isEmpty() || !notInTable.isEmpty()) {
-    QString text = QStringLiteral("A planilha tem %1 vértice(s) e a tabela tem %2.").arg(pl.vertices.size()).arg(tableCodes.size());
-    if (!notInSheet.isEmpty()) text += QStringLiteral("\n\nNa tabela e não na planilha: ") + firstSix(notInSheet);
-    if (!notInTable.isEmpty()) text += QStringLiteral("\nNa planilha e não na tabela: ") + firstSix(notInTable);
+    QString text = QStringLiteral("A planilha tem %1 vértice(s) e a tabela tem %2.")
+                       .arg(pl.vertices.size())
+                       .arg(tableCodes.size());
+    if (!notInSheet.isEmpty())
+      text += QStringLiteral("\n\nNa tabela e não na planilha: ") + firstSix(notInSheet);
+    if (!notInTable.isEmpty())
+      text += QStringLiteral("\nNa planilha e não na tabela: ") + firstSix(notInTable);
     text += QStringLiteral("\n\nOs vértices precisam ser os mesmos. Nada foi importado.");
     return refuse(message, text);
   }
@@ -98,15 +107,16 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
     QStringList values;
     for (const QString& code : tableCodes) values << pl.vertices[sheetRow.value(code)].value(c);
     QStringList normalised;
-    const QString problem =
-        SigefColar::conferir(parts.headers[c], values, int(tableCodes.size()), metodos, limites, &normalised);
+    const QString problem = SigefColar::conferir(parts.headers[c], values, int(tableCodes.size()),
+                                                 metodos, limites, &normalised);
     if (!problem.isEmpty()) {
       QString m = problem;
       m.replace(QStringLiteral("Linha "), QStringLiteral("Linha da tabela "));
       m.replace(QStringLiteral("Nada foi colado."), QStringLiteral("Nada foi importado."));
       return refuse(message, QStringLiteral("Planilha: coluna %1\n\n").arg(parts.headers[c]) + m);
     }
-    for (int r = 0; r < tableCodes.size(); ++r) draft.vertices[r].insert(parts.headers[c], normalised.value(r));
+    for (int r = 0; r < tableCodes.size(); ++r)
+      draft.vertices[r].insert(parts.headers[c], normalised.value(r));
   }
 
   auto& id = draft.identificacao;
@@ -123,7 +133,8 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
             pl.tipoIdentificacao.isEmpty() ? QStringLiteral("Matrícula:") : pl.tipoIdentificacao);
   id.insert(QStringLiteral("matricula"), pl.matricula);
   id.insert(QStringLiteral("municipios"), pl.municipios.join(QStringLiteral("; ")));
-  id.insert(QStringLiteral("parcelaNumero"), pl.parcelaNumero.isEmpty() ? QStringLiteral("001") : pl.parcelaNumero);
+  id.insert(QStringLiteral("parcelaNumero"),
+            pl.parcelaNumero.isEmpty() ? QStringLiteral("001") : pl.parcelaNumero);
   id.insert(QStringLiteral("lado"), pl.lado.isEmpty() ? QStringLiteral("Externo") : pl.lado);
   if (out) *out = draft;
   if (convertedUtm) *convertedUtm = utm;
@@ -170,7 +181,9 @@ bool importSigefSpreadsheet(SigefTableParts& parts, MainWindow* window, const QS
             .arg(t->rowCount())
             .arg(name, utm ? QStringLiteral(" (UTM convertido para geográficas)") : QString(),
                  pl.abasPerimetro > 1
-                     ? QStringLiteral(" — a planilha tem %1 abas de perímetro; só a perimetro_1 foi lida").arg(pl.abasPerimetro)
+                     ? QStringLiteral(
+                           " — a planilha tem %1 abas de perímetro; só a perimetro_1 foi lida")
+                           .arg(pl.abasPerimetro)
                      : QString()));
   }
   return true;
@@ -183,10 +196,10 @@ void installSpreadsheetImport(const std::shared_ptr<SigefTableParts>& parts, Mai
   QObject::connect(parts->importarOds, &QPushButton::clicked, parts->importarOds, [weak, mw] {
     auto p = weak.lock();
     if (!p) return;
-    const QString path = askSigefOpenPath(p->dialog, mw ? mw->sigefOdsPathProvider : nullptr,
-                                          QStringLiteral("Importar ODS (SIGEF)"),
-                                          QStringLiteral("Planilha SIGEF (*.ods);;Todos os arquivos (*.*)"),
-                                          QStringLiteral("Planilha SIGEF (*.ods)"));
+    const QString path = askSigefOpenPath(
+        p->dialog, mw ? mw->sigefOdsPathProvider : nullptr, QStringLiteral("Importar ODS (SIGEF)"),
+        QStringLiteral("Planilha SIGEF (*.ods);;Todos os arquivos (*.*)"),
+        QStringLiteral("Planilha SIGEF (*.ods)"));
     if (path.isEmpty()) return;
     importSigefSpreadsheet(*p, mw, path);
   });

@@ -12,8 +12,8 @@ struct SigefDraft;
 class MainWindow;
 
 // The draft the spreadsheet gives for the table, or false with the refusal message.
-bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Planilha planilha, SigefDraft* out,
-                               bool* convertedUtm, QString* message);
+bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Planilha planilha,
+                               SigefDraft* out, bool* convertedUtm, QString* message);
 // Runs the whole import of a path; false when refused (nothing changed).
 bool importSigefSpreadsheet(SigefTableParts& parts, MainWindow* window, const QString& path);
 void installSpreadsheetImport(const std::shared_ptr<SigefTableParts>& parts, MainWindow* window);

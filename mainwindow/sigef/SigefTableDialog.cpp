@@ -24,8 +24,8 @@
 #include "base/JanelaTitulo.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/GapFill.h"
+#include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefExportAction.h"
@@ -48,7 +48,8 @@ SigefTableDialog::SigefTableDialog(MainWindow* window, std::shared_ptr<SigefTabl
 
 SigefTableDialog::~SigefTableDialog() = default;
 
-QRect SigefTableDialog::placement(const QRect& available, const QSize& bodyHint, const QRect& mainFrame) {
+QRect SigefTableDialog::placement(const QRect& available, const QSize& bodyHint,
+                                  const QRect& mainFrame) {
   const int W = available.width(), H = available.height();
   int w = std::min(int(0.8 * W), 1500);
   w = std::max(w, std::max(bodyHint.width() + 24, 1320));
@@ -66,9 +67,11 @@ bool SigefTableDialog::mayClose() {
   if (closeAgreed_ || !parts_->userEdited) return true;
   QMessageBox box(this);
   box.setWindowTitle(QStringLiteral("Tabela Perímetro - SIGEF"));
-  box.setText(QStringLiteral("A tabela tem alterações que não foram salvas.\nSalvar um rascunho antes de fechar?"));
+  box.setText(QStringLiteral(
+      "A tabela tem alterações que não foram salvas.\nSalvar um rascunho antes de fechar?"));
   QPushButton* save = box.addButton(QStringLiteral("Salvar rascunho"), QMessageBox::AcceptRole);
-  QPushButton* drop = box.addButton(QStringLiteral("Fechar sem salvar"), QMessageBox::DestructiveRole);
+  QPushButton* drop =
+      box.addButton(QStringLiteral("Fechar sem salvar"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
@@ -148,16 +151,19 @@ void followUserEdits(const std::shared_ptr<SigefTableParts>& parts, QWidget* ide
     if (c == parts->municipioPicker) continue;  // choosing is no edit until it is added
     QObject::connect(c, &QComboBox::activated, c, edited);
   }
-  if (parts->adicionarMunicipio) QObject::connect(parts->adicionarMunicipio, &QPushButton::clicked, parts->adicionarMunicipio, edited);
+  if (parts->adicionarMunicipio)
+    QObject::connect(parts->adicionarMunicipio, &QPushButton::clicked, parts->adicionarMunicipio,
+                     edited);
 }
 
 }  // namespace
 
-void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick) {
+void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPointF& click,
+                                  bool startAtClick) {
   QElapsedTimer clock;
   clock.start();
-  const std::optional<VertexTableRows> rows =
-      prepareTableWithQuestions(*this, points, click, startAtClick, kTitle, VertexRows::Matching::Sigef);
+  const std::optional<VertexTableRows> rows = prepareTableWithQuestions(
+      *this, points, click, startAtClick, kTitle, VertexRows::Matching::Sigef);
   if (!rows) return;
   sigefTableStageMs.clear();
   sigefTableStageMs.append({QStringLiteral("linhas"), clock.nsecsElapsed() / 1e6});
@@ -173,9 +179,10 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   dlg->setStyleSheet(panelDialogStyleSheet(dark));
   QWidget* body = nullptr;
   JanelaTitulo* bar = JanelaTitulo::instalar(dlg, dark, &body);
-  parts->splitButton = bar->adicionarBotao(JanelaTitulo::iconeDividir(false, parts->iconColor),
-                                           QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"),
-                                           QStringLiteral("sigefDividirTela"));
+  parts->splitButton =
+      bar->adicionarBotao(JanelaTitulo::iconeDividir(false, parts->iconColor),
+                          QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"),
+                          QStringLiteral("sigefDividirTela"));
   parts->splitButton->setCheckable(true);
 
   auto* root = new QVBoxLayout(body);
@@ -194,11 +201,14 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   title->setStyleSheet(tabelaTituloCss(24));
   pageLayout->addWidget(title);
   const int n = int(rows->rows.size());
-  auto* caption = new QLabel(QStringLiteral("Perímetro fechado • %1 vértices localizados • início %2 • sentido horário • mesmas "
-                                            "colunas da aba de perímetro do SIGEF • células editáveis")
-                                 .arg(n)
-                                 .arg(startAtClick ? QStringLiteral("no ponto clicado") : QStringLiteral("no vértice mais ao norte")),
-                             page);
+  auto* caption = new QLabel(
+      QStringLiteral(
+          "Perímetro fechado • %1 vértices localizados • início %2 • sentido horário • mesmas "
+          "colunas da aba de perímetro do SIGEF • células editáveis")
+          .arg(n)
+          .arg(startAtClick ? QStringLiteral("no ponto clicado")
+                            : QStringLiteral("no vértice mais ao norte")),
+      page);
   caption->setObjectName(QStringLiteral("sigefLegenda"));
   caption->setWordWrap(true);
   caption->setStyleSheet(QStringLiteral("color:%1;padding:3px;").arg(mutedCaptionColor(dark)));
@@ -220,22 +230,30 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
 
   auto* buttons = new QHBoxLayout;
   parts->abrir = button(body, QStringLiteral("Abrir"), QString(),
-                        QStringLiteral("Recarrega uma tabela SIGEF salva anteriormente (todas as células e a aba Identificação)"));
+                        QStringLiteral("Recarrega uma tabela SIGEF salva anteriormente (todas as "
+                                       "células e a aba Identificação)"));
   parts->salvar = button(body, QStringLiteral("Salvar"), QString(),
-                         QStringLiteral("Salva um rascunho desta tabela (todas as células e a aba Identificação) para continuar depois"));
-  parts->undoButton = button(body, QStringLiteral("Desfazer preenchimento automático"), QStringLiteral("sigefAutoDesfazer"), QString());
+                         QStringLiteral("Salva um rascunho desta tabela (todas as células e a aba "
+                                        "Identificação) para continuar depois"));
+  parts->undoButton = button(body, QStringLiteral("Desfazer preenchimento automático"),
+                             QStringLiteral("sigefAutoDesfazer"), QString());
   parts->undoButton->setEnabled(false);
-  parts->corrigirRelatorio =
-      button(body, QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"), QStringLiteral("sigefCorrigirRelatorio"),
-             QStringLiteral("Imprima em PDF a página da submissão \"Com erros\" e escolha o arquivo: as altitudes dos vértices "
-                            "que já existem no SIGEF são corrigidas e os confrontantes sem CNS ficam marcados"));
+  parts->corrigirRelatorio = button(
+      body, QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"),
+      QStringLiteral("sigefCorrigirRelatorio"),
+      QStringLiteral(
+          "Imprima em PDF a página da submissão \"Com erros\" e escolha o arquivo: as altitudes "
+          "dos vértices "
+          "que já existem no SIGEF são corrigidas e os confrontantes sem CNS ficam marcados"));
   parts->importarOds =
       button(body, QStringLiteral("Importar ODS (SIGEF)"), QStringLiteral("sigefImportarOds"),
-             QStringLiteral("Lê uma planilha .ods pronta do SIGEF (abas identificacao e perimetro_1) e preenche as duas abas — "
+             QStringLiteral("Lê uma planilha .ods pronta do SIGEF (abas identificacao e "
+                            "perimetro_1) e preenche as duas abas — "
                             "os vértices precisam ser os mesmos desta tabela"));
   QPushButton* exportButton =
       button(body, QStringLiteral("Exportar ODS (SIGEF)"), QStringLiteral("primaryButton"),
-             QStringLiteral("Gera a planilha .ods (abas Identificação e Perímetro) para envio ao SIGEF — preencha as duas abas "
+             QStringLiteral("Gera a planilha .ods (abas Identificação e Perímetro) para envio ao "
+                            "SIGEF — preencha as duas abas "
                             "antes de exportar"));
   buttons->addWidget(parts->abrir);
   buttons->addWidget(parts->salvar);
@@ -249,16 +267,21 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   setUpTable(table, parts->headers);
   const SigefPerimeterRows::Marks marks = SigefPerimeterRows::mark(table, *rows);
   if (rows->virtualInherited > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados mais próximo (até 6 m — origem do offset)")
+    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados "
+                                 "mais próximo (até 6 m — origem do offset)")
                       .arg(kTitle)
                       .arg(rows->virtualInherited));
   if (marks.doubtRows > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V em dúvida (dois pontos quase à mesma distância): altitude/sigmas em branco, "
+    appendCommand(QStringLiteral("%1 — %2 vértice(s) V em dúvida (dois pontos quase à mesma "
+                                 "distância): altitude/sigmas em branco, "
                                  "destacados — clique com o direito na linha para escolher")
                       .arg(kTitle)
                       .arg(marks.doubtRows));
   if (marks.zeroRows > 0)
-    appendCommand(QStringLiteral("Gerar Tabela SIGEF — %1 vértice(s) com altitude zerada, marcados em rosa na tabela").arg(marks.zeroRows));
+    appendCommand(
+        QStringLiteral(
+            "Gerar Tabela SIGEF — %1 vértice(s) com altitude zerada, marcados em rosa na tabela")
+            .arg(marks.zeroRows));
 
   // The cell and late field handlers are wired by the advance filling, after it wrote: its
   // writes must not run the lookups that answer the user's typing.

@@ -29,7 +29,9 @@ static void refreshDescritivo(SigefTableParts& p, QTableWidgetItem* item) {
   const auto found = p.neighbourByRow.constFind(item->row());
   if (found == p.neighbourByRow.constEnd() || found->imovelTipo == 2) return;
   const QTableWidgetItem* current = p.table->item(item->row(), descCol);
-  if (current && !current->text().trimmed().isEmpty() && !current->data(kSigefAutofillRole).isValid()) return;
+  if (current && !current->text().trimmed().isEmpty() &&
+      !current->data(kSigefAutofillRole).isValid())
+    return;
   const QString text = stretchDescritivo(*found, item->text());
   QTableWidgetItem* desc = sigefItemAt(p, item->row(), descCol);
   const QSignalBlocker block(p.table);
@@ -37,7 +39,8 @@ static void refreshDescritivo(SigefTableParts& p, QTableWidgetItem* item) {
   if (!text.isEmpty()) {
     desc->setData(kSigefAutofillRole, text);
     desc->setBackground(QBrush(p.autofillColor));
-    desc->setToolTip(autofillTooltip(QStringLiteral("Inserir Confrontantes + Tipo Limite do trecho")));
+    desc->setToolTip(
+        autofillTooltip(QStringLiteral("Inserir Confrontantes + Tipo Limite do trecho")));
   } else {
     desc->setData(kSigefAutofillRole, QVariant());
     desc->setBackground(QBrush());
@@ -48,12 +51,13 @@ static void refreshDescritivo(SigefTableParts& p, QTableWidgetItem* item) {
 void installCellHandlers(const std::shared_ptr<SigefTableParts>& parts) {
   if (!sigefWireOnce(parts->table, "sigefWiredCells")) return;
   std::weak_ptr<SigefTableParts> weak = parts;
-  QObject::connect(parts->table, &QTableWidget::itemChanged, parts->table, [weak](QTableWidgetItem* item) {
-    auto p = weak.lock();
-    if (!p || !item) return;
-    releaseMarker(*p, item);
-    refreshDescritivo(*p, item);
-  });
+  QObject::connect(parts->table, &QTableWidget::itemChanged, parts->table,
+                   [weak](QTableWidgetItem* item) {
+                     auto p = weak.lock();
+                     if (!p || !item) return;
+                     releaseMarker(*p, item);
+                     refreshDescritivo(*p, item);
+                   });
 }
 
 void installFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
@@ -64,18 +68,19 @@ void installFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
 void installMunicipioAdder(const std::shared_ptr<SigefTableParts>& parts) {
   std::weak_ptr<SigefTableParts> weak = parts;
   if (sigefWireOnce(parts->adicionarMunicipio, "sigefWiredAdder"))
-    QObject::connect(parts->adicionarMunicipio, &QPushButton::clicked, parts->adicionarMunicipio, [weak] {
-      auto p = weak.lock();
-      if (!p || !p->municipioPicker || !p->municipios) return;
-      const QString name = p->municipioPicker->currentText().trimmed();
-      if (name.isEmpty() || !Sigef::kMunicipios.contains(name)) return;
-      const QString old = p->municipios->text();
-      for (const QString& part : old.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (part.trimmed() == name) return;
-      p->municipios->setText(old.isEmpty() ? name : old + QStringLiteral("; ") + name);
-      p->municipioPicker->setCurrentIndex(-1);
-      p->municipioPicker->setEditText(QString());
-    });
+    QObject::connect(
+        parts->adicionarMunicipio, &QPushButton::clicked, parts->adicionarMunicipio, [weak] {
+          auto p = weak.lock();
+          if (!p || !p->municipioPicker || !p->municipios) return;
+          const QString name = p->municipioPicker->currentText().trimmed();
+          if (name.isEmpty() || !Sigef::kMunicipios.contains(name)) return;
+          const QString old = p->municipios->text();
+          for (const QString& part : old.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (part.trimmed() == name) return;
+          p->municipios->setText(old.isEmpty() ? name : old + QStringLiteral("; ") + name);
+          p->municipioPicker->setCurrentIndex(-1);
+          p->municipioPicker->setEditText(QString());
+        });
 }
 
 void installLateFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
@@ -94,27 +99,30 @@ void installLateFieldHandlers(const std::shared_ptr<SigefTableParts>& parts) {
       if (doc.isEmpty()) return;
       const QString tipo = SigefAutofill::tipoPessoaDoDocumento(doc);
       // The person-type switch clears the document, so the type goes first.
-      if (p->tipoPessoa && !tipo.isEmpty() && tipo != p->tipoPessoa->currentText()) p->tipoPessoa->setCurrentText(tipo);
+      if (p->tipoPessoa && !tipo.isEmpty() && tipo != p->tipoPessoa->currentText())
+        p->tipoPessoa->setCurrentText(tipo);
       p->cpfCnpj->setText(doc);
     });
   if (sigefWireOnce(parts->municipios, "sigefWiredLate"))
-    QObject::connect(parts->municipios, &QLineEdit::textChanged, parts->municipios, [weak](const QString& text) {
-      auto p = weak.lock();
-      if (!p || !p->cns || !p->cns->text().trimmed().isEmpty()) return;
-      for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const auto hit = p->memoria.cnsPorMunicipio.constFind(part.trimmed());
-        if (hit != p->memoria.cnsPorMunicipio.constEnd()) {
-          p->cns->setText(*hit);
-          return;
-        }
-      }
-    });
+    QObject::connect(
+        parts->municipios, &QLineEdit::textChanged, parts->municipios, [weak](const QString& text) {
+          auto p = weak.lock();
+          if (!p || !p->cns || !p->cns->text().trimmed().isEmpty()) return;
+          for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const auto hit = p->memoria.cnsPorMunicipio.constFind(part.trimmed());
+            if (hit != p->memoria.cnsPorMunicipio.constEnd()) {
+              p->cns->setText(*hit);
+              return;
+            }
+          }
+        });
 }
 
 QRect sigefSplitRect(const QRect& area) {
   const int w = area.width();
   const int t = std::max(w / 2, std::min(w, 640));
-  return QRect(QPoint(area.x() + w - t, area.y()), QPoint(area.x() + w - 1, area.y() + area.height() - 1));
+  return QRect(QPoint(area.x() + w - t, area.y()),
+               QPoint(area.x() + w - 1, area.y() + area.height() - 1));
 }
 
 QRectF sigefSplitWorldRect(const QList<QPointF>& vertices, const QSize& drawing, int tableLeft) {
@@ -134,29 +142,32 @@ void installSplitScreen(const std::shared_ptr<SigefTableParts>& parts, MainWindo
   if (!parts->splitButton) return;
   std::weak_ptr<SigefTableParts> weak = parts;
   QPointer<MainWindow> mw(window);
-  QObject::connect(parts->splitButton, &QToolButton::toggled, parts->splitButton, [weak, mw](bool checked) {
-    auto p = weak.lock();
-    if (!p) return;
-    p->splitButton->setIcon(JanelaTitulo::iconeDividir(checked, p->iconColor));
-    p->splitButton->setToolTip(checked ? QStringLiteral("Tela inteira — a tabela volta ao tamanho de antes")
-                                       : QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
-    QDialog* dlg = p->dialog;
-    if (!dlg) return;
-    if (!checked) {
-      if (!p->savedGeometry.isNull()) dlg->setGeometry(p->savedGeometry);
-      return;
-    }
-    p->savedGeometry = dlg->geometry();
-    if (dlg->isMaximized()) dlg->showNormal();
-    if (!mw) return;
-    QWidget* area = mw->documentArea ? static_cast<QWidget*>(mw->documentArea) : mw->centralWidget();
-    if (!area) return;
-    const QRect screenArea(area->mapToGlobal(QPoint(0, 0)), area->size());
-    const QRect target = sigefSplitRect(screenArea);
-    dlg->setGeometry(target);
-    CadCanvas* canvas = mw->canvas();
-    if (!canvas || p->vertices.isEmpty()) return;
-    const int left = canvas->mapFromGlobal(target.topLeft()).x();
-    canvas->zoomToWorldRect(sigefSplitWorldRect(p->vertices, canvas->size(), left));
-  });
+  QObject::connect(
+      parts->splitButton, &QToolButton::toggled, parts->splitButton, [weak, mw](bool checked) {
+        auto p = weak.lock();
+        if (!p) return;
+        p->splitButton->setIcon(JanelaTitulo::iconeDividir(checked, p->iconColor));
+        p->splitButton->setToolTip(
+            checked ? QStringLiteral("Tela inteira — a tabela volta ao tamanho de antes")
+                    : QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
+        QDialog* dlg = p->dialog;
+        if (!dlg) return;
+        if (!checked) {
+          if (!p->savedGeometry.isNull()) dlg->setGeometry(p->savedGeometry);
+          return;
+        }
+        p->savedGeometry = dlg->geometry();
+        if (dlg->isMaximized()) dlg->showNormal();
+        if (!mw) return;
+        QWidget* area =
+            mw->documentArea ? static_cast<QWidget*>(mw->documentArea) : mw->centralWidget();
+        if (!area) return;
+        const QRect screenArea(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QRect target = sigefSplitRect(screenArea);
+        dlg->setGeometry(target);
+        CadCanvas* canvas = mw->canvas();
+        if (!canvas || p->vertices.isEmpty()) return;
+        const int left = canvas->mapFromGlobal(target.topLeft()).x();
+        canvas->zoomToWorldRect(sigefSplitWorldRect(p->vertices, canvas->size(), left));
+      });
 }

@@ -12,12 +12,13 @@ class MainWindow;
 class QWidget;
 
 struct SigefPrefillInput {
-  QList<QPointF> rowPositions;    // the row points in table order
-  std::vector<QPointF> outline;   // the picked outline as handed over (closed: first repeated)
+  QList<QPointF> rowPositions;   // the row points in table order
+  std::vector<QPointF> outline;  // the picked outline as handed over (closed: first repeated)
 };
 
 namespace SigefTablePrefill {
 // The banner, empty until run() composes it; the window puts it first in its layout.
 QWidget* createBanner(const std::shared_ptr<SigefTableParts>& parts, QWidget* parent);
-void run(MainWindow& window, const std::shared_ptr<SigefTableParts>& parts, const SigefPrefillInput& input);
+void run(MainWindow& window, const std::shared_ptr<SigefTableParts>& parts,
+         const SigefPrefillInput& input);
 }  // namespace SigefTablePrefill

@@ -23,7 +23,8 @@ SurveyPointGrid::SurveyPointGrid(std::vector<QPointF> positions, double cell)
   keyed.reserve(positions_.size());
   for (int i = 0; i < int(positions_.size()); ++i) {
     std::int64_t cx = 0, cy = 0;
-    if (cellOf(positions_[std::size_t(i)].x(), positions_[std::size_t(i)].y(), &cx, &cy)) keyed.emplace_back(key(cx, cy), i);
+    if (cellOf(positions_[std::size_t(i)].x(), positions_[std::size_t(i)].y(), &cx, &cy))
+      keyed.emplace_back(key(cx, cy), i);
   }
   std::sort(keyed.begin(), keyed.end());
   sorted_.resize(keyed.size());
@@ -60,7 +61,8 @@ SurveyPointGrid SurveyPointGrid::ofSurveyPoints(const CadCanvas& canvas, double 
 
 bool SurveyPointGrid::cellOf(double x, double y, std::int64_t* cx, std::int64_t* cy) const {
   const double fx = std::floor(x / cell_), fy = std::floor(y / cell_);
-  if (!std::isfinite(fx) || !std::isfinite(fy) || std::abs(fx) > kMaxCellIndex || std::abs(fy) > kMaxCellIndex)
+  if (!std::isfinite(fx) || !std::isfinite(fy) || std::abs(fx) > kMaxCellIndex ||
+      std::abs(fy) > kMaxCellIndex)
     return false;
   *cx = std::int64_t(fx);
   *cy = std::int64_t(fy);
@@ -71,7 +73,8 @@ SurveyPointGrid::Span SurveyPointGrid::cellAt(std::int64_t cx, std::int64_t cy) 
   if (sorted_.empty()) return {};
   const std::uint64_t k = key(cx, cy);
   for (std::uint64_t s = mix(k) & mask_; slotStart_[s] >= 0; s = (s + 1) & mask_)
-    if (slotKey_[s] == k) return {sorted_.data() + slotStart_[s], sorted_.data() + slotStart_[s] + slotCount_[s]};
+    if (slotKey_[s] == k)
+      return {sorted_.data() + slotStart_[s], sorted_.data() + slotStart_[s] + slotCount_[s]};
   return {};
 }
 

@@ -39,7 +39,8 @@ class DeleteClearsCellsFilter : public QObject {
     auto* table = qobject_cast<QTableWidget*>(watched);
     if (!table || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Delete && key->key() != Qt::Key_Backspace) || key->modifiers() != Qt::NoModifier)
+    if ((key->key() != Qt::Key_Delete && key->key() != Qt::Key_Backspace) ||
+        key->modifiers() != Qt::NoModifier)
       return false;
     const QList<QTableWidgetItem*> items = table->selectedItems();
     if (items.isEmpty()) return false;
@@ -83,7 +84,8 @@ int hemisphereSign(const QString& word) {
 double parseTableNumber(QString text) {
   text = text.trimmed();
   text.remove(QLatin1Char(' '));
-  const qsizetype comma = text.lastIndexOf(QLatin1Char(',')), point = text.lastIndexOf(QLatin1Char('.'));
+  const qsizetype comma = text.lastIndexOf(QLatin1Char(',')),
+                  point = text.lastIndexOf(QLatin1Char('.'));
   if (comma >= 0 && point >= 0) {
     // Both marks: the last one is the decimal mark, the other one groups thousands.
     if (comma > point) {
@@ -144,12 +146,14 @@ QList<double> tableRowStations(QTableWidget* table) {
   const int n = table->rowCount();
   st.fill(0.0, n);
   const int cx = columnOf(table, {"Coord. X (E)"}), cy = columnOf(table, {"Coord. Y (N)"});
-  const int clon = columnOf(table, {"E/Long", "Longitude"}), clat = columnOf(table, {"N/Lat", "Latitude"});
+  const int clon = columnOf(table, {"E/Long", "Longitude"}),
+            clat = columnOf(table, {"N/Lat", "Latitude"});
   const int cd = columnOf(table, {"Dist. (m)"});
   const bool projected = cx >= 0 && cy >= 0, geographic = clon >= 0 && clat >= 0;
   std::vector<QPointF> pos(static_cast<std::size_t>(n));
   auto fromGeo = [&](int r) {
-    const double lon = parseDmsCell(cellText(table, r, clon)), lat = parseDmsCell(cellText(table, r, clat));
+    const double lon = parseDmsCell(cellText(table, r, clon)),
+                 lat = parseDmsCell(cellText(table, r, clat));
     if (std::isnan(lon) || std::isnan(lat)) return false;
     const double x = lon * 111320.0 * std::cos(lat * 3.14159265358979 / 180.0);
     if (std::isnan(x)) return false;
@@ -159,7 +163,8 @@ QList<double> tableRowStations(QTableWidget* table) {
   bool fallback = false;
   if (projected) {
     for (int r = 0; r < n && !fallback; ++r) {
-      const double x = parseTableNumber(cellText(table, r, cx)), y = parseTableNumber(cellText(table, r, cy));
+      const double x = parseTableNumber(cellText(table, r, cx)),
+                   y = parseTableNumber(cellText(table, r, cy));
       if (std::isnan(x) || std::isnan(y)) {
         fallback = !geographic || !fromGeo(r);
       } else {
@@ -216,9 +221,13 @@ QString nextVertexName(const QString& name) {
 
 QString tabelaTituloCss(int fontPx) {
   if (MrvdMsg::darkTheme())
-    return QStringLiteral("font-size:%1px;font-weight:600;padding:8px;border:1px solid #59636d;background:#090b0d;color:#e7edf3;")
+    return QStringLiteral(
+               "font-size:%1px;font-weight:600;padding:8px;border:1px solid "
+               "#59636d;background:#090b0d;color:#e7edf3;")
         .arg(fontPx);
-  return QStringLiteral("font-size:%1px;font-weight:600;padding:8px;border:1px solid #8f8f8f;background:#ffffff;color:#202225;")
+  return QStringLiteral(
+             "font-size:%1px;font-weight:600;padding:8px;border:1px solid "
+             "#8f8f8f;background:#ffffff;color:#202225;")
       .arg(fontPx);
 }
 
@@ -230,5 +239,9 @@ void installEnterMovesDown(QTableWidget* table) {
   if (table) table->installEventFilter(new EnterMovesDownFilter(table));
 }
 
-void MainWindow::installDeleteClearsCellsForTesting(QTableWidget* table) { installDeleteClearsCells(table); }
-void MainWindow::installEnterMovesDownForTesting(QTableWidget* table) { installEnterMovesDown(table); }
+void MainWindow::installDeleteClearsCellsForTesting(QTableWidget* table) {
+  installDeleteClearsCells(table);
+}
+void MainWindow::installEnterMovesDownForTesting(QTableWidget* table) {
+  installEnterMovesDown(table);
+}

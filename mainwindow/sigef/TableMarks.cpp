@@ -19,7 +19,9 @@ QTableWidgetItem* itemOrNew(QTableWidget* t, int row, int col) {
   return it;
 }
 
-bool doubtful(const QTableWidgetItem* it) { return it && it->data(kVirtualDoubtRole).isValid(); }
+bool doubtful(const QTableWidgetItem* it) {
+  return it && it->data(kVirtualDoubtRole).isValid();
+}
 
 }  // namespace
 
@@ -29,15 +31,20 @@ void markVirtualDoubtRow(QTableWidget* table, int row, const QList<int>& columns
   QVariantList list;
   QStringList tips;
   for (const VirtualDataCandidate& c : candidates) {
-    list.append(QVariantMap{{QStringLiteral("name"), c.name}, {QStringLiteral("d"), c.distance},
-                            {QStringLiteral("z"), c.z},       {QStringLiteral("sx"), c.sx},
-                            {QStringLiteral("sy"), c.sy},     {QStringLiteral("sz"), c.sz}});
+    list.append(QVariantMap{{QStringLiteral("name"), c.name},
+                            {QStringLiteral("d"), c.distance},
+                            {QStringLiteral("z"), c.z},
+                            {QStringLiteral("sx"), c.sx},
+                            {QStringLiteral("sy"), c.sy},
+                            {QStringLiteral("sz"), c.sz}});
     tips << QStringLiteral("%1 (%2 m, a %3 m)")
-                .arg(c.name.isEmpty() ? QStringLiteral("ponto") : c.name, fmtBr(c.z, 2), fmtBr(c.distance, 2));
+                .arg(c.name.isEmpty() ? QStringLiteral("ponto") : c.name, fmtBr(c.z, 2),
+                     fmtBr(c.distance, 2));
   }
-  const QString tip = QStringLiteral("Vértice V em dúvida — dois pontos com dados quase à mesma distância:\n") +
-                      tips.join(QLatin1Char('\n')) +
-                      QStringLiteral("\nClique com o botão direito para escolher qual altitude/sigmas usar.");
+  const QString tip =
+      QStringLiteral("Vértice V em dúvida — dois pontos com dados quase à mesma distância:\n") +
+      tips.join(QLatin1Char('\n')) +
+      QStringLiteral("\nClique com o botão direito para escolher qual altitude/sigmas usar.");
   const bool was = table->blockSignals(true);
   for (int col : columns) {
     if (col < 0 || col >= table->columnCount()) continue;
@@ -85,8 +92,10 @@ int markZeroAltitudeRows(QTableWidget* table, int altitudeColumn) {
     refreshZeroAltitudeRow(table, r, altitudeColumn);
     if (altitudeCellIsZero(table->item(r, altitudeColumn))) ++count;
   }
-  QObject::connect(table, &QTableWidget::itemChanged, table, [table, altitudeColumn](QTableWidgetItem* it) {
-    if (it && it->tableWidget() == table && it->column() == altitudeColumn) refreshZeroAltitudeRow(table, it->row(), altitudeColumn);
-  });
+  QObject::connect(table, &QTableWidget::itemChanged, table,
+                   [table, altitudeColumn](QTableWidgetItem* it) {
+                     if (it && it->tableWidget() == table && it->column() == altitudeColumn)
+                       refreshZeroAltitudeRow(table, it->row(), altitudeColumn);
+                   });
   return count;
 }

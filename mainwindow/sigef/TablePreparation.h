@@ -13,6 +13,7 @@ class MainWindow;
 
 // Empty when a question refused or cancelled; the history and the focus are seen to.
 // The SIGEF matching always confirms the zone, the plain one only when it looks wrong.
-std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vector<QPointF> picked, const QPointF& click,
-                                                         bool startAtClick, const QString& title,
+std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vector<QPointF> picked,
+                                                         const QPointF& click, bool startAtClick,
+                                                         const QString& title,
                                                          VertexRows::Matching matching);

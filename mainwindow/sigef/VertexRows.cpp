@@ -1,6 +1,5 @@
 #include "mainwindow/sigef/VertexRows.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +15,9 @@ namespace {
 
 const QString kSigefLayer = QStringLiteral("Pontuacao_SIGEF");
 
-double dist(const CadCanvas::SurveyPoint& p, const QPointF& v) { return std::hypot(p.x - v.x(), p.y - v.y()); }
+double dist(const CadCanvas::SurveyPoint& p, const QPointF& v) {
+  return std::hypot(p.x - v.x(), p.y - v.y());
+}
 
 // The data or name point of a vertex among `near` (ascending indices within 1.0 m).
 int bestWithin(const CadCanvas& c, const std::vector<int>& near, const QPointF& v, bool needData) {
@@ -32,7 +33,8 @@ int bestWithin(const CadCanvas& c, const std::vector<int>& near, const QPointF& 
       b = d;
       continue;
     }
-    if (d <= b + 0.005 && (std::abs(d - b) > 0.005 || melhorNoMesmoVertice(p, c.surveyPoints[std::size_t(best)]))) {
+    if (d <= b + 0.005 &&
+        (std::abs(d - b) > 0.005 || melhorNoMesmoVertice(p, c.surveyPoints[std::size_t(best)]))) {
       best = k;
       b = std::min(b, d);
     }
@@ -41,7 +43,8 @@ int bestWithin(const CadCanvas& c, const std::vector<int>& near, const QPointF& 
 }
 
 // Nearest within 0.01 m, the later one at equal distance; only on `layer` when given.
-int nearestOn(const CadCanvas& c, const std::vector<int>& near, const QPointF& v, const QString* layer) {
+int nearestOn(const CadCanvas& c, const std::vector<int>& near, const QPointF& v,
+              const QString* layer) {
   int best = -1;
   double b = 0;
   for (int k : near) {
@@ -86,7 +89,9 @@ class DataByName {
     const std::uint64_t h = foldedNameHash(key);
     auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(h, -1));
     for (; it != byHash_.end() && it->first == h; ++it)
-      if (c_.surveyPoints[std::size_t(it->second)].name.trimmed().compare(key, Qt::CaseInsensitive) == 0) return it->second;
+      if (c_.surveyPoints[std::size_t(it->second)].name.trimmed().compare(key,
+                                                                          Qt::CaseInsensitive) == 0)
+        return it->second;
     return -1;
   }
 
@@ -94,7 +99,8 @@ class DataByName {
   void build() {
     built_ = true;
     for (int k = 0; k < int(c_.surveyPoints.size()); ++k)
-      if (hasData(c_.surveyPoints[std::size_t(k)])) byHash_.emplace_back(foldedNameHash(c_.surveyPoints[std::size_t(k)].name), k);
+      if (hasData(c_.surveyPoints[std::size_t(k)]))
+        byHash_.emplace_back(foldedNameHash(c_.surveyPoints[std::size_t(k)].name), k);
     std::sort(byHash_.begin(), byHash_.end());
   }
   const CadCanvas& c_;
@@ -116,7 +122,8 @@ bool hasData(const CadCanvas::SurveyPoint& p) {
          std::abs(p.sigmaZ) > 1e-9;
 }
 
-std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF& click, bool startAtClick) {
+std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF& click,
+                            bool startAtClick) {
   const int n = int(positions.size());
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
@@ -127,7 +134,8 @@ std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF
     const QPointF& p = positions[std::size_t(order[std::size_t(k)])];
     const QPointF& s = positions[std::size_t(order[std::size_t(start)])];
     if (startAtClick) {
-      if (std::hypot(p.x() - click.x(), p.y() - click.y()) < std::hypot(s.x() - click.x(), s.y() - click.y()))
+      if (std::hypot(p.x() - click.x(), p.y() - click.y()) <
+          std::hypot(s.x() - click.x(), s.y() - click.y()))
         start = k;
     } else if (p.y() > s.y() + 1e-9 || (std::abs(p.y() - s.y()) <= 1e-9 && p.x() < s.x())) {
       start = k;
@@ -141,7 +149,9 @@ QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title
   QStringList out;
   for (int k = 0; k < std::min<int>(8, int(offsets.size())); ++k) out << offsets[k].line;
   if (offsets.size() > 8)
-    out << QStringLiteral("%1 — … e mais %2 vértice(s) afastado(s)").arg(title).arg(offsets.size() - 8);
+    out << QStringLiteral("%1 — … e mais %2 vértice(s) afastado(s)")
+               .arg(title)
+               .arg(offsets.size() - 8);
   return out;
 }
 
@@ -184,17 +194,21 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
         row.sigmaZ = src.sigmaZ;
       }
     }
-    if (const int s = nearestOn(c, near, V, &kSigefLayer); s >= 0) row.name = c.surveyPoints[std::size_t(s)].name;
+    if (const int s = nearestOn(c, near, V, &kSigefLayer); s >= 0)
+      row.name = c.surveyPoints[std::size_t(s)].name;
     QList<VirtualDataCandidate> doubts;
-    if (inheritVirtualVertexData(row, V, pointsAt(c, grid.within(V, kVirtualRadius)), kVirtualRadius, &doubts))
+    if (inheritVirtualVertexData(row, V, pointsAt(c, grid.within(V, kVirtualRadius)),
+                                 kVirtualRadius, &doubts))
       ++out.virtualInherited;
     if (!doubts.isEmpty()) out.doubts.append({QPointF(row.x, row.y), doubts});
     const QStringList conflict = nomesConflitantesNoVertice(pointsAt(c, grid.within(V, 0.005)), V);
     if (!conflict.isEmpty())
-      out.lines << QStringLiteral("Atenção: no vértice %1 há pontos com nomes diferentes (%2) — usado %3. Apague ou "
-                                  "renomeie o que estiver errado.")
-                       .arg(i + 1)
-                       .arg(conflict.join(QStringLiteral(", ")), row.name);
+      out.lines
+          << QStringLiteral(
+                 "Atenção: no vértice %1 há pontos com nomes diferentes (%2) — usado %3. Apague ou "
+                 "renomeie o que estiver errado.")
+                 .arg(i + 1)
+                 .arg(conflict.join(QStringLiteral(", ")), row.name);
     if (hasData(row)) ++out.rowsWithData;
     const double away = dist(row, V);
     if (away > PerimeterRing::kClosing) {
@@ -202,8 +216,10 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
       o.vertex = i + 1;
       o.name = row.name;
       o.distance = away;
-      o.line = QStringLiteral("%1 — vértice %2: usado o ponto \"%3\" a %4 m do vértice da polilinha (a tabela usa as "
-                              "coordenadas do ponto)")
+      o.line = QStringLiteral(
+                   "%1 — vértice %2: usado o ponto \"%3\" a %4 m do vértice da polilinha (a tabela "
+                   "usa as "
+                   "coordenadas do ponto)")
                    .arg(title)
                    .arg(i + 1)
                    .arg(row.name, fmtBr(away, 3));

@@ -52,10 +52,12 @@ bool hasData(const CadCanvas::SurveyPoint& p);
 // only names the row.
 enum class Matching { Plain, Sigef };
 // Steps on a closed ring (at least four points, last on the first).
-VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring, const QPointF& click,
-                        bool startAtClick, const QString& title, Matching matching = Matching::Plain);
+VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring,
+                        const QPointF& click, bool startAtClick, const QString& title,
+                        Matching matching = Matching::Plain);
 // Offset lines past the first eight collapse into one.
 QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title);
 // Reversal to clockwise, then the rotation to the start row; `order` holds row indices.
-std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF& click, bool startAtClick);
+std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF& click,
+                            bool startAtClick);
 }  // namespace VertexRows

@@ -38,7 +38,9 @@ double firstNumber(const QList<QString>& cells, bool area) {
   static const QRegularExpression metre(QStringLiteral("\\bm\\b"));
   for (QString t : cells) {
     if (area) {
-      if (t.contains(QStringLiteral("m²")) || t.contains(QStringLiteral("m2")) || t.contains(QStringLiteral("alq"))) continue;
+      if (t.contains(QStringLiteral("m²")) || t.contains(QStringLiteral("m2")) ||
+          t.contains(QStringLiteral("alq")))
+        continue;
       t.remove(QStringLiteral("ha"));
     } else {
       t.remove(metre);
@@ -79,7 +81,8 @@ Figures footerFigures(const FooterRows& footer) {
 Figures memorialFigures(QTableWidget* table, const QStringList& headers, const FooterRows& footer,
                         const CadCanvas* canvas) {
   if (!table) return {};
-  const int cx = int(headers.indexOf(QStringLiteral("Coord. X (E)"))), cy = int(headers.indexOf(QStringLiteral("Coord. Y (N)")));
+  const int cx = int(headers.indexOf(QStringLiteral("Coord. X (E)"))),
+            cy = int(headers.indexOf(QStringLiteral("Coord. Y (N)")));
   const int cDe = int(headers.indexOf(QStringLiteral("De")));
   int cDist = int(headers.indexOf(QStringLiteral("Dist. (m)")));
   if (cDist < 0) cDist = int(headers.indexOf(QStringLiteral("Distância (m)")));
@@ -111,15 +114,18 @@ Figures memorialFigures(QTableWidget* table, const QStringList& headers, const F
       const QString n = cell(table, r, cDe).trimmed();
       if (n.isEmpty()) continue;
       const auto it = byName.constFind(n);
-      if (it == byName.constEnd()) all = false;
-      else ring.push_back(*it);
+      if (it == byName.constEnd())
+        all = false;
+      else
+        ring.push_back(*it);
     }
     if (all && ring.size() >= 3) return ringFigures(ring);
   }
   if (cDist >= 0) {
     Figures f;
     for (int r = 0; r < table->rowCount(); ++r)
-      if (const double d = parseTableNumber(cell(table, r, cDist)); !std::isnan(d)) f.perimeter += d;
+      if (const double d = parseTableNumber(cell(table, r, cDist)); !std::isnan(d))
+        f.perimeter += d;
     return f;
   }
   return {};

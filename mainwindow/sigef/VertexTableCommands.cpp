@@ -1,11 +1,11 @@
 // GT and GTS: the start question, the perimeter pick and the row preparation with its
 // questions; the plain table window opens from here.
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QLabel>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -19,9 +19,9 @@
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
+#include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/TablePreparation.h"
 #include "mainwindow/sigef/TableStartMode.h"
-#include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/VertexRows.h"
 
 bool promptTableStartMode(QWidget* parent, bool& startAtClick) {
@@ -46,8 +46,9 @@ bool promptTableStartMode(QWidget* parent, bool& startAtClick) {
   return true;
 }
 
-std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vector<QPointF> picked, const QPointF& click,
-                                                         bool startAtClick, const QString& title,
+std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vector<QPointF> picked,
+                                                         const QPointF& click, bool startAtClick,
+                                                         const QString& title,
                                                          VertexRows::Matching matching) {
   for (;;) {
     CadCanvas* c = w.canvas();
@@ -58,11 +59,15 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
       return std::nullopt;
     };
     if (!(picked.size() >= 4 && PerimeterRing::endsOnStart(picked))) {
-      MrvdMsg::warning(&w, title, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+      MrvdMsg::warning(
+          &w, title,
+          QStringLiteral(
+              "O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
       return stop(QStringLiteral("%1 — perímetro aberto; tabela não gerada").arg(title));
     }
     std::vector<QPointF> copy = picked;
-    if (!w.checkRepeatedPerimeter(copy, title)) return stop(QStringLiteral("%1 — cancelado.").arg(title));
+    if (!w.checkRepeatedPerimeter(copy, title))
+      return stop(QStringLiteral("%1 — cancelado.").arg(title));
     if (copy.size() != picked.size()) {
       picked = copy;
       continue;
@@ -70,16 +75,23 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
     VertexTableRows rows = VertexRows::prepare(*c, picked, click, startAtClick, title, matching);
     for (const QString& line : rows.lines) w.appendCommand(line);
     if (!rows.ok) {
-      MrvdMsg::warning(&w, title,
-                       QStringLiteral("O vértice %1 não possui um ponto cadastrado no nó.\nCoordenadas: X=%2, Y=%3")
-                           .arg(rows.missingVertex)
-                           .arg(QString::number(rows.missingPosition.x(), 'f', 4), QString::number(rows.missingPosition.y(), 'f', 4)));
-      return stop(QStringLiteral("%1 — vértice %2 sem ponto; tabela não gerada").arg(title).arg(rows.missingVertex));
+      MrvdMsg::warning(
+          &w, title,
+          QStringLiteral(
+              "O vértice %1 não possui um ponto cadastrado no nó.\nCoordenadas: X=%2, Y=%3")
+              .arg(rows.missingVertex)
+              .arg(QString::number(rows.missingPosition.x(), 'f', 4),
+                   QString::number(rows.missingPosition.y(), 'f', 4)));
+      return stop(QStringLiteral("%1 — vértice %2 sem ponto; tabela não gerada")
+                      .arg(title)
+                      .arg(rows.missingVertex));
     }
     int zone = w.currentUtmZone();
-    if (matching == VertexRows::Matching::Sigef || !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
+    if (matching == VertexRows::Matching::Sigef ||
+        !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
       zone = w.confirmarFusoDoPerimetro(title, picked);
-      if (zone == 0) return stop(QStringLiteral("%1 — cancelado (fuso não confirmado).").arg(title));
+      if (zone == 0)
+        return stop(QStringLiteral("%1 — cancelado (fuso não confirmado).").arg(title));
     }
     rows.zone = zone;
     return rows;
@@ -98,8 +110,9 @@ void startTableCommand(MainWindow& w, const QString& word, const QString& prompt
     return;
   }
   w.appendCommand(QStringLiteral("%1 — clique no perímetro fechado (%2)")
-                      .arg(prompt, startAtClick ? QStringLiteral("início no ponto clicado")
-                                                : QStringLiteral("início no vértice mais ao norte")));
+                      .arg(prompt, startAtClick
+                                       ? QStringLiteral("início no ponto clicado")
+                                       : QStringLiteral("início no vértice mais ao norte")));
   MainWindow* win = &w;
   c->startOpenPolylinePick(
       [win, startAtClick, sigef](const std::vector<QPointF>& points, const QPointF& click) {
@@ -115,17 +128,23 @@ void startTableCommand(MainWindow& w, const QString& word, const QString& prompt
 // The data report line of the plain table.
 QString dataReport(const CadCanvas& c, const VertexTableRows& rows) {
   const int n = int(rows.rows.size());
-  if (rows.rowsWithData == n) return QStringLiteral("Gerar Tabela — cota/sigmas lidos dos pontos em todos os %1 vértices").arg(n);
+  if (rows.rowsWithData == n)
+    return QStringLiteral("Gerar Tabela — cota/sigmas lidos dos pontos em todos os %1 vértices")
+        .arg(n);
   std::vector<QPointF> dataPositions;
   std::vector<int> dataIndex;
   for (int k = 0; k < int(c.surveyPoints.size()); ++k)
     if (VertexRows::hasData(c.surveyPoints[std::size_t(k)])) {
-      dataPositions.emplace_back(c.surveyPoints[std::size_t(k)].x, c.surveyPoints[std::size_t(k)].y);
+      dataPositions.emplace_back(c.surveyPoints[std::size_t(k)].x,
+                                 c.surveyPoints[std::size_t(k)].y);
       dataIndex.push_back(k);
     }
   if (dataIndex.empty())
-    return QStringLiteral("Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (%1 pontos verificados): importe os pontos com "
-                          "cota e sigmas (Ferramentas > Importar Pontos: Nome, Norte, Este, Cota, Sigma X, Sigma Y, Sigma Z)")
+    return QStringLiteral(
+               "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (%1 pontos verificados): "
+               "importe os pontos com "
+               "cota e sigmas (Ferramentas > Importar Pontos: Nome, Norte, Este, Cota, Sigma X, "
+               "Sigma Y, Sigma Z)")
         .arg(c.surveyPoints.size());
   // Points in drawing order, rows in table order: the first found wins a tie.
   const SurveyPointGrid grid(dataPositions, 2.0);
@@ -133,17 +152,22 @@ QString dataReport(const CadCanvas& c, const VertexTableRows& rows) {
   double best = 0;
   for (int r = 0; r < n; ++r) {
     double d = 0;
-    const int k = grid.nearest(rows.positions[std::size_t(r)], [](int) { return true; }, &d);
+    const int k = grid.nearest(
+        rows.positions[std::size_t(r)], [](int) { return true; }, &d);
     if (k < 0) continue;
-    if (bestPoint < 0 || d < best || (d == best && (k < bestPoint || (k == bestPoint && r < bestRow)))) {
+    if (bestPoint < 0 || d < best ||
+        (d == best && (k < bestPoint || (k == bestPoint && r < bestRow)))) {
       bestPoint = k;
       bestRow = r;
       best = d;
     }
   }
   const CadCanvas::SurveyPoint& p = c.surveyPoints[std::size_t(dataIndex[std::size_t(bestPoint)])];
-  return QStringLiteral("Gerar Tabela — cota/sigmas em %1 de %2 vértices; há %3 ponto(s) com dados no desenho, o mais perto de "
-                        "um vértice fica a %4 m (\"%5\", camada \"%6\") — confira se os nomes/coordenadas batem com o perímetro")
+  return QStringLiteral(
+             "Gerar Tabela — cota/sigmas em %1 de %2 vértices; há %3 ponto(s) com dados no "
+             "desenho, o mais perto de "
+             "um vértice fica a %4 m (\"%5\", camada \"%6\") — confira se os nomes/coordenadas "
+             "batem com o perímetro")
       .arg(rows.rowsWithData)
       .arg(n)
       .arg(dataIndex.size())
@@ -160,47 +184,59 @@ void MainWindow::generateSigefTable() {
   startTableCommand(*this, QStringLiteral("GTS"), QStringLiteral("GERAR TABELA SIGEF"), true);
 }
 
-void MainWindow::createEditableTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick) {
+void MainWindow::createEditableTable(const std::vector<QPointF>& points, const QPointF& click,
+                                     bool startAtClick) {
   const QString title = QStringLiteral("Gerar Tabela");
-  const std::optional<VertexTableRows> rows =
-      prepareTableWithQuestions(*this, points, click, startAtClick, title, VertexRows::Matching::Plain);
+  const std::optional<VertexTableRows> rows = prepareTableWithQuestions(
+      *this, points, click, startAtClick, title, VertexRows::Matching::Plain);
   if (!rows) return;
   CadCanvas* c = canvas();
   if (!c) return;
   auto* dlg = new PlainVertexTableDialog(this, *rows);
   if (rows->virtualInherited > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados mais próximo (até 6 m — origem do offset)")
+    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados "
+                                 "mais próximo (até 6 m — origem do offset)")
                       .arg(title)
                       .arg(rows->virtualInherited));
   int doubtRows = 0;
   for (int r = 0; r < dlg->table()->rowCount(); ++r)
-    if (dlg->table()->item(r, 8) && dlg->table()->item(r, 8)->data(kVirtualDoubtRole).isValid()) ++doubtRows;
+    if (dlg->table()->item(r, 8) && dlg->table()->item(r, 8)->data(kVirtualDoubtRole).isValid())
+      ++doubtRows;
   if (doubtRows > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V em dúvida (dois pontos quase à mesma distância): altitude/sigmas em branco, "
+    appendCommand(QStringLiteral("%1 — %2 vértice(s) V em dúvida (dois pontos quase à mesma "
+                                 "distância): altitude/sigmas em branco, "
                                  "destacados — clique com o direito na linha para escolher")
                       .arg(title)
                       .arg(doubtRows));
   if (const int zero = markZeroAltitudeRows(dlg->table(), 8); zero > 0)
-    appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) com altitude zerada, marcados em rosa na tabela").arg(zero));
+    appendCommand(
+        QStringLiteral(
+            "Gerar Tabela — %1 vértice(s) com altitude zerada, marcados em rosa na tabela")
+            .arg(zero));
   installAltitudeContextMenu(dlg->table(), 8, {8, 9, 10, 11}, 3);
   int outside = 0;
   for (const QPointF& p : rows->positions)
     if (!(p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000)) ++outside;
   if (outside > 0)
-    appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, Norte 0–10.000.000 m): "
-                                 "longitude/latitude saem como \"—\". Desenhe/importe o perímetro em UTM (SIRGAS 2000) pra ter as "
+    appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (Este "
+                                 "100.000–900.000 m, Norte 0–10.000.000 m): "
+                                 "longitude/latitude saem como \"—\". Desenhe/importe o perímetro "
+                                 "em UTM (SIRGAS 2000) pra ter as "
                                  "coordenadas geográficas no memorial.")
                       .arg(outside));
   appendCommand(dataReport(*c, *rows));
   showOverCanvas(dlg);
-  appendCommand(QStringLiteral("Gerar Tabela — %1 trecho(s), tabela editável criada").arg(rows->rows.size()));
+  appendCommand(
+      QStringLiteral("Gerar Tabela — %1 trecho(s), tabela editável criada").arg(rows->rows.size()));
   if (memorialEmAndamento) {
     for (QPushButton* b : dlg->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Memorial Descritivo")) {
         b->setDefault(true);
         b->setFocus(Qt::OtherFocusReason);
       }
-    appendCommand(QStringLiteral("Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"));
+    appendCommand(
+        QStringLiteral("Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em "
+                       "Memorial Descritivo"));
   }
 }
 

@@ -4,14 +4,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <set>
 
@@ -27,20 +27,25 @@ QTableWidgetItem* centredItem(const QString& text) {
 }
 
 QString groupCss(bool dark) {
-  return dark ? QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #59636d;background:#15191d;color:#e7edf3;")
-              : QStringLiteral("font-size:17px;font-weight:600;padding:6px;border:1px solid #8f8f8f;background:#dcdcdc;color:#202225;");
+  return dark ? QStringLiteral(
+                    "font-size:17px;font-weight:600;padding:6px;border:1px solid "
+                    "#59636d;background:#15191d;color:#e7edf3;")
+              : QStringLiteral(
+                    "font-size:17px;font-weight:600;padding:6px;border:1px solid "
+                    "#8f8f8f;background:#dcdcdc;color:#202225;");
 }
 
 void styleGrid(QTableWidget* t) {
   t->setAlternatingRowColors(true);
   t->setSelectionMode(QAbstractItemView::ExtendedSelection);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
-  t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                     QAbstractItemView::AnyKeyPressed);
+  t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   installDeleteClearsCells(t);
   QHeaderView* hh = t->horizontalHeader();
   hh->setDefaultAlignment(Qt::AlignCenter);
-  hh->setStyleSheet(QStringLiteral("QHeaderView::section{padding-left:26px;padding-right:8px;text-align:center;}"));
+  hh->setStyleSheet(QStringLiteral(
+      "QHeaderView::section{padding-left:26px;padding-right:8px;text-align:center;}"));
   hh->setFixedHeight(34);
   hh->setSectionResizeMode(QHeaderView::ResizeToContents);
   hh->setStretchLastSection(false);
@@ -66,7 +71,8 @@ void place(QTableWidget* t, const QList<QCheckBox*>& boxes) {
 }
 }  // namespace
 
-QList<QCheckBox*> addPlotBoxes(QTableWidget* t, const QString& tooltip, const std::function<bool(int)>& checked) {
+QList<QCheckBox*> addPlotBoxes(QTableWidget* t, const QString& tooltip,
+                               const std::function<bool(int)>& checked) {
   QList<QCheckBox*> boxes;
   QHeaderView* hh = t->horizontalHeader();
   for (int c = 0; c < t->columnCount(); ++c) {
@@ -78,7 +84,8 @@ QList<QCheckBox*> addPlotBoxes(QTableWidget* t, const QString& tooltip, const st
     boxes << box;
   }
   QObject::connect(hh, &QHeaderView::sectionResized, t, [t, boxes] { place(t, boxes); });
-  QObject::connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, t, [t, boxes] { place(t, boxes); });
+  QObject::connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, t,
+                   [t, boxes] { place(t, boxes); });
   QTimer::singleShot(0, t, [t, boxes] { place(t, boxes); });
   return boxes;
 }
@@ -97,20 +104,24 @@ QComboBox* scaleBox(QWidget* parent, const QString& tooltip, const QString& text
 
 QList<std::pair<QString, int>> groupsFor(const QStringList& kept) {
   int vertices = 0;
-  for (const QString& h : kept) vertices += h == QLatin1String("De") || h == QLatin1String("Para") ? 1 : 0;
+  for (const QString& h : kept)
+    vertices += h == QLatin1String("De") || h == QLatin1String("Para") ? 1 : 0;
   QList<std::pair<QString, int>> groups;
   if (vertices > 0) groups.append({QStringLiteral("VÉRTICES"), vertices});
-  if (int(kept.size()) - vertices > 0) groups.append({QStringLiteral("DESCRIÇÃO"), int(kept.size()) - vertices});
+  if (int(kept.size()) - vertices > 0)
+    groups.append({QStringLiteral("DESCRIÇÃO"), int(kept.size()) - vertices});
   return groups;
 }
 
-void checkedColumns(QTableWidget* t, const QList<QCheckBox*>& boxes, QList<QString>* headers, QList<QList<QString>>* rows) {
+void checkedColumns(QTableWidget* t, const QList<QCheckBox*>& boxes, QList<QString>* headers,
+                    QList<QList<QString>>* rows) {
   QList<int> cols;
   for (int k = 0; k < int(boxes.size()); ++k)
     if (boxes[k]->isChecked()) cols << k;
   headers->clear();
   rows->clear();
-  for (int k : cols) headers->append(t->horizontalHeaderItem(k) ? t->horizontalHeaderItem(k)->text() : QString());
+  for (int k : cols)
+    headers->append(t->horizontalHeaderItem(k) ? t->horizontalHeaderItem(k)->text() : QString());
   for (int r = 0; r < t->rowCount(); ++r) {
     QList<QString> row;
     for (int k : cols) row << (t->item(r, k) ? t->item(r, k)->text() : QString());
@@ -129,7 +140,8 @@ QVBoxLayout* setupWindow(QDialog* dialog, bool dark) {
   return lay;
 }
 
-QLineEdit* titleField(QDialog* dialog, QVBoxLayout* layout, const QString& text, const QString& tooltip) {
+QLineEdit* titleField(QDialog* dialog, QVBoxLayout* layout, const QString& text,
+                      const QString& tooltip) {
   auto* title = new QLineEdit(text, dialog);
   title->setObjectName(QStringLiteral("tabelaTitulo"));
   title->setAlignment(Qt::AlignCenter);
@@ -153,17 +165,24 @@ TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* ta
   auto* del = new QPushButton(QStringLiteral("Excluir linha"), parent);
   TableButtons b;
   b.simulate = new QPushButton(QStringLiteral("Simular SIGEF"), parent);
-  b.simulate->setToolTip(QStringLiteral("Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
+  b.simulate->setToolTip(QStringLiteral(
+      "Gera a tabela Código/Longitude/Latitude/Altitude/Azimute/Distância no modo de "
+      "compatibilidade SIGEF (fórmulas validadas por engenharia reversa contra memoriais reais)"));
   b.sigef = new QPushButton(QStringLiteral("Planilha SIGEF"), parent);
   b.sigef->setObjectName(QStringLiteral("planilhaSigefButton"));
-  b.sigef->setToolTip(QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) para exportar a planilha ODS do SIGEF"));
+  b.sigef->setToolTip(
+      QStringLiteral("Gera a Tabela Perímetro - SIGEF deste perímetro (com a aba Identificação) "
+                     "para exportar a planilha ODS do SIGEF"));
   b.memorial = new QPushButton(QStringLiteral("Memorial Descritivo"), parent);
-  b.memorial->setToolTip(QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna Confrontante antes"));
+  b.memorial->setToolTip(
+      QStringLiteral("Gera o memorial descritivo (.docx) a partir desta tabela — preencha a coluna "
+                     "Confrontante antes"));
   for (QPushButton* p : {add, del, b.simulate, b.sigef, b.memorial}) {
     p->setAutoDefault(false);
     row->addWidget(p);
   }
-  QObject::connect(add, &QPushButton::clicked, table, [table] { table->insertRow(table->rowCount()); });
+  QObject::connect(add, &QPushButton::clicked, table,
+                   [table] { table->insertRow(table->rowCount()); });
   QObject::connect(del, &QPushButton::clicked, table, [table] {
     std::set<int> rows;
     for (const QModelIndex& i : table->selectionModel()->selectedIndexes()) rows.insert(i.row());
@@ -172,7 +191,8 @@ TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* ta
   return b;
 }
 
-QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale, const QString& okTooltip) {
+QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale,
+                               const QString& okTooltip) {
   row->addStretch();
   row->addWidget(new QLabel(QStringLiteral("Escala da tabela:"), dialog));
   row->addWidget(scale);

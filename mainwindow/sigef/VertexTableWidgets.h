@@ -26,7 +26,8 @@ QString groupCss(bool dark);
 // Selection, edit triggers, header and row sizes, Delete and Backspace.
 void styleGrid(QTableWidget* table);
 // One box per column in the header, kept in place while sections move.
-QList<QCheckBox*> addPlotBoxes(QTableWidget* table, const QString& tooltip, const std::function<bool(int)>& checked);
+QList<QCheckBox*> addPlotBoxes(QTableWidget* table, const QString& tooltip,
+                               const std::function<bool(int)>& checked);
 QComboBox* scaleBox(QWidget* parent, const QString& tooltip, const QString& text);
 // "VÉRTICES" over the kept "De"/"Para", "DESCRIÇÃO" over the rest; empty groups left out.
 QList<std::pair<QString, int>> groupsFor(const QStringList& keptHeaders);
@@ -36,7 +37,8 @@ void checkedColumns(QTableWidget* table, const QList<QCheckBox*>& boxes, QList<Q
 // "Tabela do perímetro" window looks: deleted on close, sized, themed; its layout.
 QVBoxLayout* setupWindow(QDialog* dialog, bool dark);
 // The table title line at the top.
-QLineEdit* titleField(QDialog* dialog, QVBoxLayout* layout, const QString& text, const QString& tooltip);
+QLineEdit* titleField(QDialog* dialog, QVBoxLayout* layout, const QString& text,
+                      const QString& tooltip);
 // A cell of the summary and footer boxes: centred, 13 point, bold in the label column.
 QTableWidgetItem* summaryItem(const QString& text, bool bold);
 struct TableButtons {
@@ -48,5 +50,6 @@ struct TableButtons {
 // "Planilha SIGEF" and "Memorial Descritivo" with their tooltips, appended to the row.
 TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* table);
 // The stretch, the scale box with its label, "Fechar" (closes the dialog) and "OK".
-QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale, const QString& okTooltip);
+QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale,
+                               const QString& okTooltip);
 }  // namespace VertexTableWidgets

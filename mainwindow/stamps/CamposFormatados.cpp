@@ -65,10 +65,12 @@ QString formatarCns(const QString& text) {
 }
 
 QString areaTexto(double squareMetres) {
-  return brGrouped(squareMetres / 10000.0, 4) + QStringLiteral("ha | ") + brGrouped(squareMetres, 2) +
-         QStringLiteral("m²");
+  return brGrouped(squareMetres / 10000.0, 4) + QStringLiteral("ha | ") +
+         brGrouped(squareMetres, 2) + QStringLiteral("m²");
 }
 
-QString perimetroTexto(double metres) { return brGrouped(metres, 2) + QStringLiteral(" m"); }
+QString perimetroTexto(double metres) {
+  return brGrouped(metres, 2) + QStringLiteral(" m");
+}
 
 }  // namespace CamposFormatados

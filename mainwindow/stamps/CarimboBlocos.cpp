@@ -21,7 +21,8 @@ void retSimples(CarimboTemplate& t, double x0, double y0, double x1, double y1) 
 
 void retArredondado(CarimboTemplate& t, double x0, double y0, double x1, double y1) {
   constexpr double r = 1.5;
-  const QPointF centres[4] = {{x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
+  const QPointF centres[4] = {
+      {x1 - r, y0 + r}, {x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}};
   QList<QPointF> pts;
   pts.reserve(29);
   for (int c = 0; c < 4; ++c)
@@ -33,8 +34,8 @@ void retArredondado(CarimboTemplate& t, double x0, double y0, double x1, double 
   addPoly(t, std::move(pts));
 }
 
-void rotulo(CarimboTemplate& t, const QString& text, const QPointF& anchor, double height, int horizontal,
-            int vertical, bool placeholder) {
+void rotulo(CarimboTemplate& t, const QString& text, const QPointF& anchor, double height,
+            int horizontal, int vertical, bool placeholder) {
   CarimboTemplate::Label l;
   l.layer = kLayer;
   l.color = placeholder ? QStringLiteral("#7fff00") : QStringLiteral("#d7dde5");
@@ -49,13 +50,15 @@ void rotulo(CarimboTemplate& t, const QString& text, const QPointF& anchor, doub
 
 void slotAssinatura(CarimboTemplate& t, int number, double cx, double cy, double s) {
   addPoly(t, {{cx - 30.3 * s, cy + 0.6 * s}, {cx + 30.3 * s, cy + 0.6 * s}});
-  rotulo(t, QStringLiteral("Proprietario%1").arg(number, 2, 10, QLatin1Char('0')), {cx, cy}, 2 * s, 1, 3, true);
+  rotulo(t, QStringLiteral("Proprietario%1").arg(number, 2, 10, QLatin1Char('0')), {cx, cy}, 2 * s,
+         1, 3, true);
   rotulo(t, QStringLiteral("%1CPF nº").arg(number), {cx, cy - 2.6 * s}, 2 * s, 1, 3, true);
 }
 
 void croquiQuadro(CarimboTemplate& t, double x0, double y0, double x1, double y1, double s) {
   retSimples(t, x0, y0, x1, y1);
-  rotulo(t, QStringLiteral("Croqui de Localização:"), {x0 + 15.2 * s, y1 - 3.7 * s}, 2 * s, 1, 1, false);
+  rotulo(t, QStringLiteral("Croqui de Localização:"), {x0 + 15.2 * s, y1 - 3.7 * s}, 2 * s, 1, 1,
+         false);
 }
 
 void caixaResponsavel(CarimboTemplate& t, double x0, double y0, double x1, double y1, double s) {
@@ -69,8 +72,8 @@ void caixaResponsavel(CarimboTemplate& t, double x0, double y0, double x1, doubl
   rotulo(t, QStringLiteral("Código INCRA:"), {xm, yL - 5.8 * s}, 2 * s, 1, 3, true);
 }
 
-double quadroAssinaturas(CarimboTemplate& t, double x, double y, double w, int first, int count, double s,
-                         const QString& title) {
+double quadroAssinaturas(CarimboTemplate& t, double x, double y, double w, int first, int count,
+                         double s, const QString& title) {
   const int rows = (count + 1) / 2;
   const double h = (rows * 20.4 + 12) * s;
   const double top = y + h;
@@ -83,18 +86,20 @@ double quadroAssinaturas(CarimboTemplate& t, double x, double y, double w, int f
   return h;
 }
 
-double quadroPorCondicao(CarimboTemplate& t, double x, double y, double w, int bare, int usufructuaries, double s,
-                         double pitch, double minimumHeight) {
+double quadroPorCondicao(CarimboTemplate& t, double x, double y, double w, int bare,
+                         int usufructuaries, double s, double pitch, double minimumHeight) {
   const double h = std::max((std::max(bare, usufructuaries) * pitch + 12) * s, minimumHeight);
   const double top = y + h;
   retArredondado(t, x, y, x + w, top);
   rotulo(t, bare >= 2 ? QStringLiteral("Nu-proprietários:") : QStringLiteral("Nu-proprietário:"),
          {x + 4 * s, top - 3.8 * s}, 2 * s, 0, 1, false);
-  rotulo(t, usufructuaries >= 2 ? QStringLiteral("Usufrutuários:") : QStringLiteral("Usufrutuário:"),
+  rotulo(t,
+         usufructuaries >= 2 ? QStringLiteral("Usufrutuários:") : QStringLiteral("Usufrutuário:"),
          {x + w / 2 + 4 * s, top - 3.8 * s}, 2 * s, 0, 1, false);
   addPoly(t, {{x + w / 2, y + 2 * s}, {x + w / 2, top - 2 * s}});
   for (int i = 0; i < bare; ++i) slotAssinatura(t, i + 1, x + w / 4, top - (i * pitch + 23) * s, s);
-  for (int j = 0; j < usufructuaries; ++j) slotAssinatura(t, bare + j + 1, x + 3 * w / 4, top - (j * pitch + 23) * s, s);
+  for (int j = 0; j < usufructuaries; ++j)
+    slotAssinatura(t, bare + j + 1, x + 3 * w / 4, top - (j * pitch + 23) * s, s);
   return h;
 }
 
@@ -107,9 +112,10 @@ void folhasAnexas(CarimboTemplate& t, double xOffset, int first, int count) {
     CarimboTemplate scratch;
     retSimples(scratch, 0, 0, 210, 297);
     retSimples(scratch, 25, 10, 200, 287);
-    rotulo(scratch, QStringLiteral("Folha A4 (210mm X 297mm) — anexo %1/%2").arg(k).arg(sheets), {25, 7.7}, 1.2, 0, 1,
+    rotulo(scratch, QStringLiteral("Folha A4 (210mm X 297mm) — anexo %1/%2").arg(k).arg(sheets),
+           {25, 7.7}, 1.2, 0, 1, false);
+    rotulo(scratch, QStringLiteral("ANEXO — ASSINATURAS DOS PROPRIETÁRIOS"), {112.5, 280}, 4, 1, 1,
            false);
-    rotulo(scratch, QStringLiteral("ANEXO — ASSINATURAS DOS PROPRIETÁRIOS"), {112.5, 280}, 4, 1, 1, false);
     rotulo(scratch, QStringLiteral("Imóvel:"), {30, 270}, 2, 0, 1, false);
     rotulo(scratch, QStringLiteral("Sem Denominação"), {30, 264}, 4, 0, 1, true);
     quadroAssinaturas(scratch, 30, 20, 165, first + placed, n, 1, QStringLiteral("Proprietários:"));
@@ -148,7 +154,8 @@ GrupoCarimbo extrairGrupo(const CarimboTemplate& source, const QRectF& rect, boo
   return g;
 }
 
-void colocarGrupo(CarimboTemplate& t, const GrupoCarimbo& group, const QPointF& source, const QPointF& target, double s) {
+void colocarGrupo(CarimboTemplate& t, const GrupoCarimbo& group, const QPointF& source,
+                  const QPointF& target, double s) {
   auto move = [&](const QPointF& q) { return target + (q - source) * s; };
   for (auto p : group.polylines) {
     for (QPointF& q : p.points) q = move(q);
@@ -172,7 +179,8 @@ void colocarGrupo(CarimboTemplate& t, const GrupoCarimbo& group, const QPointF& 
 bool ehMarcadorAssinatura(const CarimboTemplate::Label& label) {
   static const QRegularExpression cpf(QStringLiteral("^\\d+CPF nº$"));
   static const QRegularExpression name(QStringLiteral("^Proprietario\\d{2}$"));
-  return cpf.match(label.text).hasMatch() || (label.verticalAlign == 3 && name.match(label.text).hasMatch());
+  return cpf.match(label.text).hasMatch() ||
+         (label.verticalAlign == 3 && name.match(label.text).hasMatch());
 }
 
 bool ehLinhaAssinatura(const CarimboTemplate::Poly& poly) {

@@ -33,10 +33,12 @@ Grupos cutGroups() {
   return g;
 }
 
-const QPointF kHeaderAnchor(422, 275.4), kMapTypeAnchor(422, 262.9), kIdentificationAnchor(422, 180.6),
-    kArrowAnchor(360.5, 360.9), kOwnersAnchor(422, 96);
+const QPointF kHeaderAnchor(422, 275.4), kMapTypeAnchor(422, 262.9),
+    kIdentificationAnchor(422, 180.6), kArrowAnchor(360.5, 360.9), kOwnersAnchor(422, 96);
 
-void caption(CarimboTemplate& t, const QString& text, const QPointF& at) { rotulo(t, text, at, 1.2, 0, 1, false); }
+void caption(CarimboTemplate& t, const QString& text, const QPointF& at) {
+  rotulo(t, text, at, 1.2, 0, 1, false);
+}
 
 // A1 and A2 with at most three owners: the embedded template of that many, its slots
 // renumbered 1, 2, 3 in reading order.
@@ -61,8 +63,8 @@ void fewOwners(CarimboTemplate& t, bool a1, int inStamp) {
   for (int j = 0; j < order.size(); ++j) {
     auto& c = t.textLabels[order.at(j)];
     for (auto& l : t.textLabels)
-      if (l.text.startsWith(QStringLiteral("Proprietario")) && l.verticalAlign == 3 && std::abs(l.x - c.x) < 0.5 &&
-          std::abs(l.y - c.y - 2.6) < 0.3)
+      if (l.text.startsWith(QStringLiteral("Proprietario")) && l.verticalAlign == 3 &&
+          std::abs(l.x - c.x) < 0.5 && std::abs(l.y - c.y - 2.6) < 0.3)
         l.text = QStringLiteral("Proprietario%1").arg(j + 1, 2, 10, QLatin1Char('0'));
     c.text = QStringLiteral("%1CPF nº").arg(j + 1);
   }
@@ -70,7 +72,8 @@ void fewOwners(CarimboTemplate& t, bool a1, int inStamp) {
 
 // A1 and A2 with four or more owners, or split by condition: the six-owner template without
 // its slots, slots placed by rule, and the separate box for those that do not fit.
-void manyOwners(CarimboTemplate& t, bool a1, int n, int inStamp, int inBox, bool byCondition, int bare, int usufructuaries) {
+void manyOwners(CarimboTemplate& t, bool a1, int n, int inStamp, int inBox, bool byCondition,
+                int bare, int usufructuaries) {
   const Coluna& k = a1 ? kA1 : kA2;
   const CarimboTemplate& six = carimboJsonTemplate(a1 ? 16 : 6);
   for (const auto& l : six.textLabels)
@@ -84,17 +87,20 @@ void manyOwners(CarimboTemplate& t, bool a1, int n, int inStamp, int inBox, bool
     for (int i = 0; i < t.textLabels.size(); ++i) {
       auto& h = t.textLabels[i];
       if (!(h.x > k.placeholderLimit && h.x < k.boxLeft + 20)) continue;
-      if (h.text != QStringLiteral("Proprietário:") && h.text != QStringLiteral("Proprietários:")) continue;
+      if (h.text != QStringLiteral("Proprietário:") && h.text != QStringLiteral("Proprietários:"))
+        continue;
       h.text = bare >= 2 ? QStringLiteral("Nu-proprietários:") : QStringLiteral("Nu-proprietário:");
       h.horizontalAlign = 0;
       h.x = k.boxLeft + 4;
       CarimboTemplate::Label u = h;
-      u.text = usufructuaries == 1 ? QStringLiteral("Usufrutuário:") : QStringLiteral("Usufrutuários:");
+      u.text =
+          usufructuaries == 1 ? QStringLiteral("Usufrutuário:") : QStringLiteral("Usufrutuários:");
       u.x = k.boxLeft + 83.5;
       const double y = h.y;
       t.textLabels.append(u);
       const double bottom = (bare > 3 || usufructuaries > 3 ? k.rows[5] : k.rows[2]) - 6;
-      t.polylines.append({QStringLiteral("FOLHA_"), {{k.boxLeft + 79.5, y + 2}, {k.boxLeft + 79.5, bottom}}});
+      t.polylines.append(
+          {QStringLiteral("FOLHA_"), {{k.boxLeft + 79.5, y + 2}, {k.boxLeft + 79.5, bottom}}});
       break;
     }
     return;
@@ -109,12 +115,15 @@ void manyOwners(CarimboTemplate& t, bool a1, int n, int inStamp, int inBox, bool
   if (inBox > 0) {
     double kx = k.defaultK;
     for (const auto& l : std::as_const(t.textLabels))
-      if (l.text == QStringLiteral("Responsável Técnico:") && l.x < k.technicianLimit) kx = l.x - 14.4;
-    quadroAssinaturas(t, kx - 163, 13, 159, inStamp + 1, inBox, 1, QStringLiteral("Proprietários (continuação):"));
+      if (l.text == QStringLiteral("Responsável Técnico:") && l.x < k.technicianLimit)
+        kx = l.x - 14.4;
+    quadroAssinaturas(t, kx - 163, 13, 159, inStamp + 1, inBox, 1,
+                      QStringLiteral("Proprietários (continuação):"));
   }
 }
 
-void a3(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare, int usufructuaries) {
+void a3(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare,
+        int usufructuaries) {
   const Grupos g = cutGroups();
   retSimples(t, 0, 0, 420, 297);
   caption(t, QStringLiteral("Folha A3 (420mm X 297mm)"), {35, 7.7});
@@ -124,9 +133,11 @@ void a3(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare, 
   } else if (inStamp >= 4) {
     colocarGrupo(t, g.owners, kOwnersAnchor, {248, 13}, 1);
     const double ys[3] = {59.6, 39.2, 18.8};
-    for (int s = 1; s <= inStamp; ++s) slotAssinatura(t, s, s <= 3 ? 288.5 : 366.5, ys[(s - 1) % 3], 1);
+    for (int s = 1; s <= inStamp; ++s)
+      slotAssinatura(t, s, s <= 3 ? 288.5 : 366.5, ys[(s - 1) % 3], 1);
   } else {
-    const GrupoCarimbo box = extrairGrupo(carimboJsonTemplate(inStamp), QRectF(421, 95, 161, 83.5), false);
+    const GrupoCarimbo box =
+        extrairGrupo(carimboJsonTemplate(inStamp), QRectF(421, 95, 161, 83.5), false);
     colocarGrupo(t, box, kOwnersAnchor, {248, 13}, 1);
   }
   colocarGrupo(t, g.identification, kIdentificationAnchor, {248, 97.6}, 1);
@@ -136,7 +147,8 @@ void a3(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare, 
   if (byCondition || inStamp >= 4) caixaResponsavel(t, 165, 13, 240, 94.6, 1);
   colocarGrupo(t, g.arrow, kArrowAnchor, {218, 262}, 0.6);
   if (inBox > 0)
-    quadroAssinaturas(t, 85, 98.4, 155, inStamp + 1, inBox, 1, QStringLiteral("Proprietários (continuação):"));
+    quadroAssinaturas(t, 85, 98.4, 155, inStamp + 1, inBox, 1,
+                      QStringLiteral("Proprietários (continuação):"));
 }
 
 void a4Portrait(CarimboTemplate& t, int inStamp, bool byCondition, int bare, int usufructuaries) {
@@ -144,8 +156,10 @@ void a4Portrait(CarimboTemplate& t, int inStamp, bool byCondition, int bare, int
   constexpr double s = 0.8;
   retSimples(t, 0, 0, 210, 297);
   caption(t, QStringLiteral("Folha A4 (210mm X 297mm)"), {25, 7.7});
-  const double h = byCondition ? quadroPorCondicao(t, 25, 10, 127.2, bare, usufructuaries, s, 20.4, 0)
-                               : quadroAssinaturas(t, 25, 10, 127.2, 1, inStamp, s, QStringLiteral("Proprietário:"));
+  const double h =
+      byCondition
+          ? quadroPorCondicao(t, 25, 10, 127.2, bare, usufructuaries, s, 20.4, 0)
+          : quadroAssinaturas(t, 25, 10, 127.2, 1, inStamp, s, QStringLiteral("Proprietário:"));
   const double top = 10 + h;
   const double y2 = top + 3 + 64.32 + 3;
   const double y3 = y2 + 8.24 + 3;
@@ -158,7 +172,8 @@ void a4Portrait(CarimboTemplate& t, int inStamp, bool byCondition, int bare, int
   colocarGrupo(t, g.arrow, kArrowAnchor, {180, 267}, 0.45);
 }
 
-void a4Landscape(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare, int usufructuaries) {
+void a4Landscape(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, int bare,
+                 int usufructuaries) {
   const Grupos g = cutGroups();
   constexpr double s = 0.8;
   retSimples(t, 0, 0, 297, 210);
@@ -173,7 +188,8 @@ void a4Landscape(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, i
     top = (rows * 17 + 12) * s + 10;
     retArredondado(t, 159.8, 10, 221.9, top);
     rotulo(t, QStringLiteral("Proprietário:"), {163, top - 3.04}, 1.6, 0, 1, false);
-    for (int k = 1; k <= inStamp; ++k) slotAssinatura(t, k, 190.85, top - ((k - 1) * 17 + 26) * s + 2.4, s);
+    for (int k = 1; k <= inStamp; ++k)
+      slotAssinatura(t, k, 190.85, top - ((k - 1) * 17 + 26) * s + 2.4, s);
     caixaResponsavel(t, 224.9, 10, 287, top, s);
   }
   const double y2 = top + 3 + 64.32 + 3;
@@ -184,7 +200,8 @@ void a4Landscape(CarimboTemplate& t, int inStamp, int inBox, bool byCondition, i
   croquiQuadro(t, 159.8, y3 + 15.24, 287, 200, s);
   colocarGrupo(t, g.arrow, kArrowAnchor, {133.8, 180}, 0.45);
   if (inBox > 0)
-    quadroAssinaturas(t, 27, 12, 124.8, inStamp + 1, inBox, s, QStringLiteral("Proprietários (continuação):"));
+    quadroAssinaturas(t, 27, 12, 124.8, inStamp + 1, inBox, s,
+                      QStringLiteral("Proprietários (continuação):"));
 }
 
 void measure(CarimboTemplate& t) {
@@ -207,12 +224,18 @@ void measure(CarimboTemplate& t) {
 
 CapacidadeCarimbo capacidadeCarimbo(int sheet) {
   switch (sheet) {
-    case 1: return {12, 18, 12, 6, 841};
-    case 2: return {12, 6, 12, 6, 594};
-    case 3: return {6, 4, 6, 3, 420};
-    case 4: return {4, 0, 4, 2, 210};
-    case 5: return {3, 4, 3, 3, 297};
-    default: return {};
+    case 1:
+      return {12, 18, 12, 6, 841};
+    case 2:
+      return {12, 6, 12, 6, 594};
+    case 3:
+      return {6, 4, 6, 3, 420};
+    case 4:
+      return {4, 0, 4, 2, 210};
+    case 5:
+      return {3, 4, 3, 3, 297};
+    default:
+      return {};
   }
 }
 
@@ -235,9 +258,15 @@ CarimboTemplate gerarCarimbo(int sheet, int owners, int usufructuaries) {
       else
         manyOwners(t, sheet == 1, n, inStamp, inBox, byCondition, bare, usufructuaries);
       break;
-    case 3: a3(t, inStamp, inBox, byCondition, bare, usufructuaries); break;
-    case 4: a4Portrait(t, inStamp, byCondition, bare, usufructuaries); break;
-    default: a4Landscape(t, inStamp, inBox, byCondition, bare, usufructuaries); break;
+    case 3:
+      a3(t, inStamp, inBox, byCondition, bare, usufructuaries);
+      break;
+    case 4:
+      a4Portrait(t, inStamp, byCondition, bare, usufructuaries);
+      break;
+    default:
+      a4Landscape(t, inStamp, inBox, byCondition, bare, usufructuaries);
+      break;
   }
   if (inAnnex > 0) folhasAnexas(t, cap.largura, n - inAnnex + 1, inAnnex);
   measure(t);

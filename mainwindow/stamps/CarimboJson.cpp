@@ -8,7 +8,9 @@
 
 #include "mainwindow/stamps/CarimboTemplate.h"
 
-static void initCarimboResources() { Q_INIT_RESOURCE(carimbo); }
+static void initCarimboResources() {
+  Q_INIT_RESOURCE(carimbo);
+}
 
 namespace {
 

@@ -13,7 +13,8 @@ QString escalaDoCarimboTexto(double denominator) {
 }
 
 QString digitosDaEscalaTexto(const QString& text) {
-  const int cut = int(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char(':'))));
+  const int cut =
+      int(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char(':'))));
   int i = cut + 1;
   while (i < text.size() && text.at(i).isSpace()) ++i;
   QString digits;

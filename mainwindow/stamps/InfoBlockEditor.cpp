@@ -41,7 +41,9 @@ QLineEdit* line(const QString& text) {
   return e;
 }
 
-QString currentMonth() { return QDate::currentDate().toString(QStringLiteral("MM/yyyy")); }
+QString currentMonth() {
+  return QDate::currentDate().toString(QStringLiteral("MM/yyyy"));
+}
 
 bool samePlace(const CadCanvas::PropertyInfoBlock& a, const CadCanvas::PropertyInfoBlock& b) {
   return a.x == b.x && a.y == b.y && a.layer == b.layer;
@@ -50,7 +52,10 @@ bool samePlace(const CadCanvas::PropertyInfoBlock& a, const CadCanvas::PropertyI
 }  // namespace
 
 InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
-    : QDialog(parent), canvas(c), index(i), opened(c ? c->infoBlockAt(i) : CadCanvas::PropertyInfoBlock()) {
+    : QDialog(parent),
+      canvas(c),
+      index(i),
+      opened(c ? c->infoBlockAt(i) : CadCanvas::PropertyInfoBlock()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Bloco de Identificação — Marvendo v1.0"));
   setMinimumWidth(760);
@@ -77,10 +82,12 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   const CadCanvas::PropertyInfoBlock& b = opened;
   auto* ident = new QGroupBox(QStringLiteral("Identificação do Imóvel"));
   auto* form = new QFormLayout(ident);
-  tipoMapa = editableCombo({QStringLiteral("Mapa Georreferenciado"), QStringLiteral("Levantamento Topográfico Planimétrico"),
-                            QStringLiteral("Levantamento Topográfico Planialtimétrico"), QStringLiteral("Mapa Cadastral"),
-                            QStringLiteral("Mapa de Uso e Ocupação do Solo")},
-                           b.tipoMapa.isEmpty() ? QStringLiteral("Mapa Georreferenciado") : b.tipoMapa);
+  tipoMapa = editableCombo(
+      {QStringLiteral("Mapa Georreferenciado"),
+       QStringLiteral("Levantamento Topográfico Planimétrico"),
+       QStringLiteral("Levantamento Topográfico Planialtimétrico"),
+       QStringLiteral("Mapa Cadastral"), QStringLiteral("Mapa de Uso e Ocupação do Solo")},
+      b.tipoMapa.isEmpty() ? QStringLiteral("Mapa Georreferenciado") : b.tipoMapa);
   form->addRow(QStringLiteral("Tipo de Mapa:"), tipoMapa);
   form->addRow(QStringLiteral("Imóvel:"), imovel = line(b.imovel));
   form->addRow(QStringLiteral("Município/Comarca:"), municipioComarca = line(b.municipioComarca));
@@ -88,10 +95,11 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   form->addRow(QStringLiteral("CEP:"), cep = line(b.cep));
   form->addRow(QStringLiteral("Localização:"), localizacao = line(b.localizacao));
   form->addRow(QStringLiteral("Matrícula:"), matricula = line(b.matricula));
-  finalidade = editableCombo({QStringLiteral("Georreferenciamento"), QStringLiteral("Usucapião"),
-                              QStringLiteral("Reitificação de Registro"), QStringLiteral("Uso e Ocupação"),
-                              QStringLiteral("Desmembramento"), QStringLiteral("Unificação")},
-                             b.finalidade);
+  finalidade =
+      editableCombo({QStringLiteral("Georreferenciamento"), QStringLiteral("Usucapião"),
+                     QStringLiteral("Reitificação de Registro"), QStringLiteral("Uso e Ocupação"),
+                     QStringLiteral("Desmembramento"), QStringLiteral("Unificação")},
+                    b.finalidade);
   form->addRow(QStringLiteral("Finalidade:"), finalidade);
   form->addRow(QStringLiteral("Área Total:"), areaTotal = line(b.areaTotal));
   form->addRow(QStringLiteral("Perímetro:"), perimetro = line(b.perimetro));
@@ -101,7 +109,8 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   if (scale.isEmpty()) scale = b.escala;
   form->addRow(QStringLiteral("Escala:"), escala = line(normalizarEscalaTexto(scale)));
   // The stored date is shown and kept; only a block without one proposes this month.
-  form->addRow(QStringLiteral("Data:"), data = line(b.data.trimmed().isEmpty() ? currentMonth() : b.data));
+  form->addRow(QStringLiteral("Data:"),
+               data = line(b.data.trimmed().isEmpty() ? currentMonth() : b.data));
   ccir = line(b.ccir);
   ccir->setPlaceholderText(QStringLiteral("000.000.000.000-00"));
   CamposFormatados::formatarCampo(ccir, CamposFormatados::Tipo::Ccir);
@@ -109,16 +118,20 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   cns = line(b.cns);
   cns->setObjectName(QStringLiteral("infoBlockCns"));
   cns->setPlaceholderText(QStringLiteral("00.000-0"));
-  cns->setToolTip(QStringLiteral("Código Nacional de Serventia do cartório de registro do imóvel (6 dígitos, ex.: 12.000-6)"));
+  cns->setToolTip(QStringLiteral(
+      "Código Nacional de Serventia do cartório de registro do imóvel (6 dígitos, ex.: 12.000-6)"));
   form->addRow(QStringLiteral("CNS do cartório:"), cns);
   bioma = line(b.bioma);
   bioma->setObjectName(QStringLiteral("infoBlockBioma"));
   bioma->setPlaceholderText(QStringLiteral("ex.: Mata Atlântica"));
-  bioma->setToolTip(QStringLiteral("Bioma do imóvel (IBGE — Limite dos Biomas 1:250.000). O Vaveduduz › Bioma do Imóvel preenche sozinho."));
+  bioma->setToolTip(
+      QStringLiteral("Bioma do imóvel (IBGE — Limite dos Biomas 1:250.000). O Vaveduduz › Bioma do "
+                     "Imóvel preenche sozinho."));
   form->addRow(QStringLiteral("Bioma:"), bioma);
   contentLayout->addWidget(ident);
 
-  connect(ccir, &QLineEdit::textChanged, this, [this] { CamposFormatados::formatarCampo(ccir, CamposFormatados::Tipo::Ccir); });
+  connect(ccir, &QLineEdit::textChanged, this,
+          [this] { CamposFormatados::formatarCampo(ccir, CamposFormatados::Tipo::Ccir); });
   connect(cns, &QLineEdit::editingFinished, this, [this] {
     const QString f = CamposFormatados::formatarCns(cns->text());
     if (f != cns->text()) cns->setText(f);
@@ -135,15 +148,17 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   ownersLayout->setSpacing(6);
   rowsLayout = new QVBoxLayout;
   ownersLayout->addLayout(rowsLayout);
-  semProprietarios = new QLabel(QStringLiteral("Nenhum proprietário — clique em \"Editar proprietários...\""));
+  semProprietarios =
+      new QLabel(QStringLiteral("Nenhum proprietário — clique em \"Editar proprietários...\""));
   semProprietarios->setTextFormat(Qt::PlainText);
   semProprietarios->setStyleSheet(QLatin1String(kMuted));
   ownersLayout->addWidget(semProprietarios);
   auto* editRow = new QHBoxLayout;
   editarProprietarios = new QPushButton(QStringLiteral("Editar proprietários..."));
   editarProprietarios->setObjectName(QStringLiteral("blocoEditarProprietarios"));
-  editarProprietarios->setToolTip(QStringLiteral(
-      "Abre o Inserir Proprietários (Georreferenciamento) — nome, CPF/CNPJ, condição, qualificação e detenção (%)"));
+  editarProprietarios->setToolTip(
+      QStringLiteral("Abre o Inserir Proprietários (Georreferenciamento) — nome, CPF/CNPJ, "
+                     "condição, qualificação e detenção (%)"));
   auto* note = new QLabel(QStringLiteral("vem do Inserir Proprietários (só leitura aqui)"));
   note->setStyleSheet(QLatin1String(kMuted));
   editRow->addWidget(editarProprietarios);
@@ -158,7 +173,8 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
     QPointer<InfoBlockEditor> self(this);
     openOwners([self] {
       if (!self || !self->canvas) return;
-      self->fillRows(donosDosDetentores(Requerimento::fromJson(self->canvas->requerimentoCri).detentores));
+      self->fillRows(
+          donosDosDetentores(Requerimento::fromJson(self->canvas->requerimentoCri).detentores));
       self->refreshBadges();
     });
   });
@@ -205,7 +221,8 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
       }
     });
 
-  fillRows(!b.proprietarios.isEmpty() ? b.proprietarios : donosDosDetentores(proprietariosDoDesenho(c)));
+  fillRows(!b.proprietarios.isEmpty() ? b.proprietarios
+                                      : donosDosDetentores(proprietariosDoDesenho(c)));
   refreshBadges();
 }
 
@@ -221,7 +238,8 @@ void InfoBlockEditor::fillRows(const QList<CadCanvas::PropertyInfoOwner>& owners
   }
   rows.clear();
   for (const auto& o : owners)
-    if (!o.nome.trimmed().isEmpty() || !o.cpfCnpj.trimmed().isEmpty()) addRow(o.nome, o.cpfCnpj, o.condicao);
+    if (!o.nome.trimmed().isEmpty() || !o.cpfCnpj.trimmed().isEmpty())
+      addRow(o.nome, o.cpfCnpj, o.condicao);
   semProprietarios->setVisible(rows.isEmpty());
   refreshEOutros();
 }
@@ -243,7 +261,8 @@ void InfoBlockEditor::addRow(const QString& nome, const QString& cpfCnpj, int co
   r.cpfCnpj->setReadOnly(true);
   r.condicao = new QComboBox;
   r.condicao->setObjectName(QStringLiteral("blocoCondicao"));
-  r.condicao->addItems({QStringLiteral("Proprietário"), QStringLiteral("Nu-proprietário"), QStringLiteral("Usufrutuário")});
+  r.condicao->addItems({QStringLiteral("Proprietário"), QStringLiteral("Nu-proprietário"),
+                        QStringLiteral("Usufrutuário")});
   r.condicao->setCurrentIndex(std::clamp(condicao, 0, 2));
   r.condicao->setToolTip(QStringLiteral("Condição no imóvel. Usufrutuário não tem detenção (%)."));
   r.condicao->setEnabled(false);
@@ -273,8 +292,10 @@ void InfoBlockEditor::refreshEOutros() {
   eOutros->setVisible(many);
   eOutros->setEnabled(many);
   const QString first = rows.isEmpty() ? QString() : rows.first().nome->text().trimmed();
-  eOutros->setText(QStringLiteral("Mostrar \"%1 E OUTROS\" no cabeçalho do carimbo (não muda a lista de assinaturas)")
-                       .arg(first.isEmpty() ? QStringLiteral("(nome do 1º proprietário)") : first));
+  eOutros->setText(
+      QStringLiteral(
+          "Mostrar \"%1 E OUTROS\" no cabeçalho do carimbo (não muda a lista de assinaturas)")
+          .arg(first.isEmpty() ? QStringLiteral("(nome do 1º proprietário)") : first));
 }
 
 void InfoBlockEditor::refreshBadges() {
@@ -304,7 +325,8 @@ void InfoBlockEditor::refreshBadges() {
       r.qualificacao->setToolTip(QStringLiteral("Qualificação completa"));
     } else {
       r.qualificacao->setText(QStringLiteral("<span style='color:#f2994a'>⚠</span>"));
-      r.qualificacao->setToolTip(QStringLiteral("Qualificação — falta: ") + missing.join(QStringLiteral("; ")));
+      r.qualificacao->setToolTip(QStringLiteral("Qualificação — falta: ") +
+                                 missing.join(QStringLiteral("; ")));
     }
   }
 }
@@ -342,7 +364,8 @@ CadCanvas::PropertyInfoBlock InfoBlockEditor::blockFromForm(bool normaliseScale)
 }
 
 void InfoBlockEditor::putIntoForm(const CadCanvas::PropertyInfoBlock& b) {
-  tipoMapa->setEditText(b.tipoMapa.isEmpty() ? QStringLiteral("Mapa Georreferenciado") : b.tipoMapa);
+  tipoMapa->setEditText(b.tipoMapa.isEmpty() ? QStringLiteral("Mapa Georreferenciado")
+                                             : b.tipoMapa);
   finalidade->setEditText(b.finalidade);
   imovel->setText(b.imovel);
   municipioComarca->setText(b.municipioComarca);
@@ -366,7 +389,8 @@ void InfoBlockEditor::putIntoForm(const CadCanvas::PropertyInfoBlock& b) {
 int InfoBlockEditor::currentBlockIndex() const {
   if (!canvas) return -1;
   const int n = int(canvas->infoBlocks.size());
-  if (index >= 0 && index < n && samePlace(canvas->infoBlocks.at(std::size_t(index)), opened)) return index;
+  if (index >= 0 && index < n && samePlace(canvas->infoBlocks.at(std::size_t(index)), opened))
+    return index;
   for (int i = 0; i < n; ++i)
     if (samePlace(canvas->infoBlocks.at(std::size_t(i)), opened)) return i;
   return -1;
@@ -375,7 +399,9 @@ int InfoBlockEditor::currentBlockIndex() const {
 void InfoBlockEditor::pickPerimeter() {
   if (!canvas) return;
   hide();
-  say(QStringLiteral("Bloco de Identificação — clique numa polilinha do desenho pra calcular Área/Perímetro; Esc cancela"));
+  say(
+      QStringLiteral("Bloco de Identificação — clique numa polilinha do desenho pra calcular "
+                     "Área/Perímetro; Esc cancela"));
   QPointer<InfoBlockEditor> self(this);
   canvas->startPolylinePick(
       [self](const std::vector<QPointF>& vertices, const QPointF&) {
@@ -395,7 +421,8 @@ void InfoBlockEditor::pickPerimeter() {
 void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
   const std::size_t n = v.size();
   if (n >= 2) {
-    const bool closed = std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) <= 0.01 && n - 1 > 2;
+    const bool closed =
+        std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) <= 0.01 && n - 1 > 2;
     if (closed) {
       const std::size_t m = n - 1;
       double twice = 0, length = 0;
@@ -407,12 +434,16 @@ void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
       }
       areaTotal->setText(CamposFormatados::areaTexto(std::abs(twice) / 2));
       perimetro->setText(CamposFormatados::perimetroTexto(length));
-      say(QStringLiteral("Bloco de Identificação — Área e Perímetro calculados a partir da polilinha clicada."));
+      say(QStringLiteral(
+          "Bloco de Identificação — Área e Perímetro calculados a partir da polilinha clicada."));
     } else {
       double length = 0;
-      for (std::size_t i = 0; i + 1 < n; ++i) length += std::hypot(v[i + 1].x() - v[i].x(), v[i + 1].y() - v[i].y());
+      for (std::size_t i = 0; i + 1 < n; ++i)
+        length += std::hypot(v[i + 1].x() - v[i].x(), v[i + 1].y() - v[i].y());
       perimetro->setText(CamposFormatados::perimetroTexto(length));
-      say(QStringLiteral("Bloco de Identificação — a polilinha clicada está aberta: só o Perímetro foi calculado (sem "
+      say(
+          QStringLiteral("Bloco de Identificação — a polilinha clicada está aberta: só o Perímetro "
+                         "foi calculado (sem "
                          "Área). Feche o contorno pra calcular a área também."));
     }
   }
@@ -423,16 +454,20 @@ void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
 
 void InfoBlockEditor::saveModel() {
   const CadCanvas::PropertyInfoBlock b = blockFromForm(false);
-  const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') +
-                           MrvdInfo::baseName(b.imovel) + QStringLiteral(".mrvdinfo");
-  QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Salvar Bloco de Identificação"), proposed,
-                                           QStringLiteral("Bloco de Identificação (*.mrvdinfo)"));
+  const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) +
+                           QLatin1Char('/') + MrvdInfo::baseName(b.imovel) +
+                           QStringLiteral(".mrvdinfo");
+  QString path =
+      MrvdFile::getSaveFileName(this, QStringLiteral("Salvar Bloco de Identificação"), proposed,
+                                QStringLiteral("Bloco de Identificação (*.mrvdinfo)"));
   if (path.isEmpty()) return;
-  if (!path.endsWith(QStringLiteral(".mrvdinfo"), Qt::CaseInsensitive)) path += QStringLiteral(".mrvdinfo");
+  if (!path.endsWith(QStringLiteral(".mrvdinfo"), Qt::CaseInsensitive))
+    path += QStringLiteral(".mrvdinfo");
   QString reason;
   if (!MrvdInfo::write(path, b, &reason)) {
     MrvdMsg::warning(this, QStringLiteral("Salvar Bloco de Identificação"),
-                     QStringLiteral("Não foi possível salvar o arquivo:\n") + path + QStringLiteral("\n\n") + reason);
+                     QStringLiteral("Não foi possível salvar o arquivo:\n") + path +
+                         QStringLiteral("\n\n") + reason);
     return;
   }
   say(QStringLiteral("Bloco de Identificação — dados salvos em ") + path);
@@ -449,7 +484,8 @@ void InfoBlockEditor::importModel() {
   QString reason;
   if (!MrvdInfo::read(path, &b, &reason)) {
     MrvdMsg::warning(this, QStringLiteral("Importar Bloco de Identificação"),
-                     QStringLiteral("Não foi possível abrir o arquivo:\n") + path + QStringLiteral("\n\n") + reason);
+                     QStringLiteral("Não foi possível abrir o arquivo:\n") + path +
+                         QStringLiteral("\n\n") + reason);
     return;
   }
   putIntoForm(b);

@@ -27,17 +27,22 @@ Tecnico tecnico() {
 QString resolved(const QString& text, const Tecnico& t, int denominator, QString* role) {
   if (text == QStringLiteral("1 / 1.000")) {
     *role = QStringLiteral("escala");
-    return QStringLiteral("1 / ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(denominator);
+    return QStringLiteral("1 / ") +
+           QLocale(QLocale::Portuguese, QLocale::Brazil).toString(denominator);
   }
-  if (text == QStringLiteral("Nome do Responsável Técnico")) return t.nome.isEmpty() ? text : t.nome;
+  if (text == QStringLiteral("Nome do Responsável Técnico"))
+    return t.nome.isEmpty() ? text : t.nome;
   if (text == QStringLiteral("Título - CREA:")) {
-    const QString c = t.crea.contains(QStringLiteral("CREA"), Qt::CaseInsensitive) ? t.crea : QStringLiteral("CREA: ") + t.crea;
+    const QString c = t.crea.contains(QStringLiteral("CREA"), Qt::CaseInsensitive)
+                          ? t.crea
+                          : QStringLiteral("CREA: ") + t.crea;
     if (!t.titulo.isEmpty() && !t.crea.isEmpty()) return t.titulo + QStringLiteral(" - ") + c;
     if (!t.crea.isEmpty()) return c;
     if (!t.titulo.isEmpty()) return t.titulo;
     return text;
   }
-  if (text == QStringLiteral("Código INCRA:") && !t.incra.isEmpty()) return QStringLiteral("Código INCRA: ") + t.incra;
+  if (text == QStringLiteral("Código INCRA:") && !t.incra.isEmpty())
+    return QStringLiteral("Código INCRA: ") + t.incra;
   return text;
 }
 

@@ -22,13 +22,20 @@ struct TextField {
 
 // Ascending by key, as the file lists them.
 const TextField kTexts[] = {
-    {"areaTotal", &Block::areaTotal},   {"bioma", &Block::bioma},
-    {"ccir", &Block::ccir},             {"cep", &Block::cep},
-    {"cns", &Block::cns},               {"data", &Block::data},
-    {"escala", &Block::escala},         {"estado", &Block::estado},
-    {"finalidade", &Block::finalidade}, {"imovel", &Block::imovel},
-    {"localizacao", &Block::localizacao}, {"matricula", &Block::matricula},
-    {"municipioComarca", &Block::municipioComarca}, {"perimetro", &Block::perimetro},
+    {"areaTotal", &Block::areaTotal},
+    {"bioma", &Block::bioma},
+    {"ccir", &Block::ccir},
+    {"cep", &Block::cep},
+    {"cns", &Block::cns},
+    {"data", &Block::data},
+    {"escala", &Block::escala},
+    {"estado", &Block::estado},
+    {"finalidade", &Block::finalidade},
+    {"imovel", &Block::imovel},
+    {"localizacao", &Block::localizacao},
+    {"matricula", &Block::matricula},
+    {"municipioComarca", &Block::municipioComarca},
+    {"perimetro", &Block::perimetro},
     {"tipoMapa", &Block::tipoMapa},
 };
 
@@ -95,8 +102,9 @@ bool write(const QString& path, const Block& block, QString* error) {
   file.write(QJsonDocument(toJson(block)).toJson(QJsonDocument::Indented));
   if (!AtomicFile::commit(file)) {
     if (error)
-      *error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                    : QStringLiteral("O disco não recebeu o arquivo inteiro.");
+      *error = file.error() != QFileDevice::NoError
+                   ? file.errorString()
+                   : QStringLiteral("O disco não recebeu o arquivo inteiro.");
     return false;
   }
   return true;

@@ -15,7 +15,8 @@ QJsonObject toJson(const CadCanvas::PropertyInfoBlock& block);
 CadCanvas::PropertyInfoBlock fromJson(const QJsonObject& object);
 
 // Writes the file whole or not at all (the old file stays); false with the reason.
-bool write(const QString& path, const CadCanvas::PropertyInfoBlock& block, QString* error = nullptr);
+bool write(const QString& path, const CadCanvas::PropertyInfoBlock& block,
+           QString* error = nullptr);
 // Reads a file; text that is not a JSON object reads as an empty block. False with the
 // reason when it cannot be opened, is over 16 MiB or lists more than 999 owners.
 bool read(const QString& path, CadCanvas::PropertyInfoBlock* block, QString* error = nullptr);

@@ -73,7 +73,8 @@ QString digitosDoDocumento(const QString& text) {
   return out;
 }
 
-QList<Holder> detentoresDoBloco(const QList<Owner>& rows, const QList<Holder>& stored, CadCanvas* drawing) {
+QList<Holder> detentoresDoBloco(const QList<Owner>& rows, const QList<Holder>& stored,
+                                CadCanvas* drawing) {
   if (rows.isEmpty()) return stored;
   QList<Holder> result;
   bool anyFound = false, anyNew = false;
@@ -187,7 +188,8 @@ void gravarProprietarios(CadCanvas* drawing, const QList<Holder>& holders) {
   const QJsonObject newRequest = Requerimento::toJson(request);
   // Compared in the record's own form: a stored object written by another version of the
   // program may spell the same holders differently.
-  const QJsonObject oldRequest = Requerimento::toJson(Requerimento::fromJson(drawing->requerimentoCri));
+  const QJsonObject oldRequest =
+      Requerimento::toJson(Requerimento::fromJson(drawing->requerimentoCri));
   const QList<Owner> rows = donosDosDetentores(holders);
 
   QList<int> changed;

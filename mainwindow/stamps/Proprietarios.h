@@ -20,7 +20,8 @@ QList<Requerimento::Detentor> detentoresDoBloco(const QList<CadCanvas::PropertyI
                                                 CadCanvas* drawing);
 
 // The owner rows of a holder list: the titular, then the spouse of a married person.
-QList<CadCanvas::PropertyInfoOwner> donosDosDetentores(const QList<Requerimento::Detentor>& holders);
+QList<CadCanvas::PropertyInfoOwner> donosDosDetentores(
+    const QList<Requerimento::Detentor>& holders);
 
 // The drawing's owner list as holders: the rows of the first block with a filled row
 // decide who and in what order; else the stored holders.

@@ -22,7 +22,8 @@ void MainWindow::activateInfoBlock() {
   if (!c) return;
   lastCommand.clear();
   c->startInfoBlockPlace();
-  appendCommand(QStringLiteral("Bloco de Identificação — clique no desenho para posicionar. ESC encerra."));
+  appendCommand(
+      QStringLiteral("Bloco de Identificação — clique no desenho para posicionar. ESC encerra."));
   c->setFocus(Qt::OtherFocusReason);
 }
 
@@ -44,9 +45,11 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
     // The block may have been deleted, moved or its drawing closed while the editor was open.
     const int i = editor->currentBlockIndex();
     if (i < 0) {
-      MrvdMsg::warning(this, QStringLiteral("Bloco de Identificação"),
-                       QStringLiteral("O Bloco de Identificação foi apagado ou movido enquanto esta janela estava "
-                                      "aberta — nada foi gravado."));
+      MrvdMsg::warning(
+          this, QStringLiteral("Bloco de Identificação"),
+          QStringLiteral(
+              "O Bloco de Identificação foi apagado ou movido enquanto esta janela estava "
+              "aberta — nada foi gravado."));
       focusCommandLine();
       return;
     }
@@ -59,7 +62,8 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
     }
     const CadCanvas::PropertyInfoBlock block = editor->blockFromForm(true);
     drawing->setInfoBlockData(i, block, false);
-    appendCommand(QStringLiteral("Bloco de Identificação atualizado — textos do carimbo sincronizados."));
+    appendCommand(
+        QStringLiteral("Bloco de Identificação atualizado — textos do carimbo sincronizados."));
     focusCommandLine();
     if (!block.proprietarios.isEmpty()) {
       const auto stored = Requerimento::fromJson(drawing->requerimentoCri).detentores;
@@ -81,8 +85,14 @@ QString capacidadeTexto(int sheet, int n) {
   const int r = n - a - b;
   QString t = QStringLiteral("%1 no carimbo").arg(a);
   if (b > 0) t += QStringLiteral(" · %1 no quadro separado").arg(b);
-  if (r > 0) t += QStringLiteral(" · %1 em folha anexa (%2 folha%3)").arg(r).arg((r + 21) / 22).arg(r > 22 ? "s" : "");
-  return t + QStringLiteral(" — capacidade da folha: %1 no carimbo + %2 no quadro").arg(cap.noCarimbo).arg(cap.noQuadro);
+  if (r > 0)
+    t += QStringLiteral(" · %1 em folha anexa (%2 folha%3)")
+             .arg(r)
+             .arg((r + 21) / 22)
+             .arg(r > 22 ? "s" : "");
+  return t + QStringLiteral(" — capacidade da folha: %1 no carimbo + %2 no quadro")
+                 .arg(cap.noCarimbo)
+                 .arg(cap.noQuadro);
 }
 
 // The rows documents print for the first block (an empty block when there is none), named.
@@ -106,7 +116,8 @@ void MainWindow::activateInsertCarimbo() {
   auto* folha = new QComboBox;
   folha->setObjectName(QStringLiteral("carimboFolha"));
   const QStringList names{QStringLiteral("A1 (841 × 594 mm)"), QStringLiteral("A2 (594 × 420 mm)"),
-                          QStringLiteral("A3 (420 × 297 mm)"), QStringLiteral("A4 vertical (210 × 297 mm)"),
+                          QStringLiteral("A3 (420 × 297 mm)"),
+                          QStringLiteral("A4 vertical (210 × 297 mm)"),
                           QStringLiteral("A4 horizontal (297 × 210 mm)")};
   for (int i = 0; i < names.size(); ++i) folha->addItem(names.at(i), i + 1);
   const int stored = QSettings().value(QStringLiteral("Carimbo/folha"), 2).toInt();
@@ -115,7 +126,8 @@ void MainWindow::activateInsertCarimbo() {
   auto* donos = new QSpinBox;
   donos->setObjectName(QStringLiteral("carimboProprietarios"));
   donos->setRange(1, 99);
-  donos->setToolTip(QStringLiteral("Quantidade de assinaturas de proprietários (vem dos proprietários do desenho)"));
+  donos->setToolTip(QStringLiteral(
+      "Quantidade de assinaturas de proprietários (vem dos proprietários do desenho)"));
   donos->setValue(std::clamp(int(donosNomeados(c).size()), 1, 99));
   form->addRow(QStringLiteral("Proprietários:"), donos);
   auto* capacidade = new QLabel;
@@ -133,8 +145,8 @@ void MainWindow::activateInsertCarimbo() {
   auto* escala = new QComboBox;
   escala->setEditable(true);
   escala->setInsertPolicy(QComboBox::NoInsert);
-  escala->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"), QStringLiteral("1:2000"), QStringLiteral("1:2500"),
-                    QStringLiteral("1:5000"), QStringLiteral("1:10000")});
+  escala->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"), QStringLiteral("1:2000"),
+                    QStringLiteral("1:2500"), QStringLiteral("1:5000"), QStringLiteral("1:10000")});
   escala->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));
   const double d = mapScaleDenominatorFromInfoBlock();
   escala->setEditText(d > 0 ? escalaDoCarimboTexto(d) : QStringLiteral("1:1000"));
@@ -152,81 +164,90 @@ void MainWindow::activateInsertCarimbo() {
     appendCommand(QStringLiteral("Inserir Carimbo — cancelado."));
     focusCommandLine();
   });
-  connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, drawing, folha, donos, escala] {
-    if (!drawing) return;
-    // One reading of scale texts: "1:2.500" is 2500, "Escala 1 : 3000" is 3000.
-    const QString digits = digitosDaEscalaTexto(escala->currentText());
-    bool ok = false;
-    const qint64 denominator = digits.toLongLong(&ok);
-    if (!ok || denominator < 1 || denominator > 1000000) {
-      MrvdMsg::warning(dialog, QStringLiteral("Inserir Carimbo"), QStringLiteral("Escala inválida — digite, por exemplo, 1:3000."));
-      return;
-    }
-    int bare = 0, usufructuaries = 0;
-    for (const auto& o : donosNomeados(drawing)) {
-      if (o.condicao == 1) ++bare;
-      if (o.condicao == 2) ++usufructuaries;
-    }
-    const int sheet = folha->currentData().toInt();
-    const int n = donos->value();
-    int key = sheet * 100 + n;
-    if (bare > 0 && usufructuaries < n) key += usufructuaries * 10000;
-    QSettings().setValue(QStringLiteral("Carimbo/folha"), sheet);
-    lastCommand.clear();
-    appendCommand(QStringLiteral("Inserir Carimbo — clique no desenho para posicionar o centro da folha (escala 1:%1). ESC "
-                                 "volta pras opções.")
-                      .arg(denominator));
-    const CarimboTemplate& t = carimboA2PFTemplate(key);
-    CadCanvas::PointPickGhostTemplate ghost;
-    QSizeF size(-1, -1);
-    if (t.valid) {
-      const double f = double(denominator) / t.nativeScaleDenominator;
-      const QPointF h(t.extentX * f / 2, t.extentY * f / 2);
-      auto mapped = [f, h](const QList<QPointF>& pts) {
-        std::vector<QPointF> out;
-        out.reserve(std::size_t(pts.size()));
-        for (const QPointF& p : pts) out.push_back(p * f - h);
-        return out;
-      };
-      for (const auto& p : t.polylines) ghost.polylines.push_back(mapped(p.points));
-      for (const auto& hatch : t.hatches) {
-        ghost.polylines.push_back(mapped(hatch.boundary));
-        for (const auto& loop : hatch.extraLoops) ghost.polylines.push_back(mapped(loop));
-      }
-      for (const auto& l : t.textLabels)
-        ghost.texts.push_back({QPointF(l.x, l.y) * f - h, l.text, l.height * f, l.horizontalAlign, l.verticalAlign});
-      size = QSizeF(t.extentX * f, t.extentY * f);
-    }
-    dialog->hide();
-    QPointer<QDialog> keep(dialog);
-    const int scale = int(denominator);
-    drawing->startPointPick(
-        [this, drawing, keep, key, scale](const QPointF& centre) {
-          if (!drawing) return;
-          if (insertCarimboA2PF(key, drawing, centre, scale)) {
-            ++carimbosInseridos;
-            refreshLayers();
-            appendCommand(QStringLiteral("Inserir Carimbo — carimbo inserido. Use \"Bloco de Identificação\" por cima dele pra "
-                                         "preencher os dados."));
-          } else {
-            appendCommand(QStringLiteral("Inserir Carimbo — nada foi inserido: o modelo deste carimbo não pôde ser lido."));
+  connect(
+      buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, drawing, folha, donos, escala] {
+        if (!drawing) return;
+        // One reading of scale texts: "1:2.500" is 2500, "Escala 1 : 3000" is 3000.
+        const QString digits = digitosDaEscalaTexto(escala->currentText());
+        bool ok = false;
+        const qint64 denominator = digits.toLongLong(&ok);
+        if (!ok || denominator < 1 || denominator > 1000000) {
+          MrvdMsg::warning(dialog, QStringLiteral("Inserir Carimbo"),
+                           QStringLiteral("Escala inválida — digite, por exemplo, 1:3000."));
+          return;
+        }
+        int bare = 0, usufructuaries = 0;
+        for (const auto& o : donosNomeados(drawing)) {
+          if (o.condicao == 1) ++bare;
+          if (o.condicao == 2) ++usufructuaries;
+        }
+        const int sheet = folha->currentData().toInt();
+        const int n = donos->value();
+        int key = sheet * 100 + n;
+        if (bare > 0 && usufructuaries < n) key += usufructuaries * 10000;
+        QSettings().setValue(QStringLiteral("Carimbo/folha"), sheet);
+        lastCommand.clear();
+        appendCommand(QStringLiteral("Inserir Carimbo — clique no desenho para posicionar o centro "
+                                     "da folha (escala 1:%1). ESC "
+                                     "volta pras opções.")
+                          .arg(denominator));
+        const CarimboTemplate& t = carimboA2PFTemplate(key);
+        CadCanvas::PointPickGhostTemplate ghost;
+        QSizeF size(-1, -1);
+        if (t.valid) {
+          const double f = double(denominator) / t.nativeScaleDenominator;
+          const QPointF h(t.extentX * f / 2, t.extentY * f / 2);
+          auto mapped = [f, h](const QList<QPointF>& pts) {
+            std::vector<QPointF> out;
+            out.reserve(std::size_t(pts.size()));
+            for (const QPointF& p : pts) out.push_back(p * f - h);
+            return out;
+          };
+          for (const auto& p : t.polylines) ghost.polylines.push_back(mapped(p.points));
+          for (const auto& hatch : t.hatches) {
+            ghost.polylines.push_back(mapped(hatch.boundary));
+            for (const auto& loop : hatch.extraLoops) ghost.polylines.push_back(mapped(loop));
           }
-          focusCommandLine();
-          if (keep) {
-            keep->setProperty("mrvdInserted", true);
-            keep->disconnect(this);  // closing it now is no cancellation
-            keep->deleteLater();
-          }
-        },
-        [this, keep] {
-          appendCommand(QStringLiteral("Inserir Carimbo — voltando para as opções de modelo/escala."));
-          if (!keep) return;
-          keep->show();
-          keep->raise();
-          keep->activateWindow();
-        },
-        size, ghost);
-    drawing->setFocus(Qt::OtherFocusReason);
-  });
+          for (const auto& l : t.textLabels)
+            ghost.texts.push_back({QPointF(l.x, l.y) * f - h, l.text, l.height * f,
+                                   l.horizontalAlign, l.verticalAlign});
+          size = QSizeF(t.extentX * f, t.extentY * f);
+        }
+        dialog->hide();
+        QPointer<QDialog> keep(dialog);
+        const int scale = int(denominator);
+        drawing->startPointPick(
+            [this, drawing, keep, key, scale](const QPointF& centre) {
+              if (!drawing) return;
+              if (insertCarimboA2PF(key, drawing, centre, scale)) {
+                ++carimbosInseridos;
+                refreshLayers();
+                appendCommand(
+                    QStringLiteral("Inserir Carimbo — carimbo inserido. Use \"Bloco de "
+                                   "Identificação\" por cima dele pra "
+                                   "preencher os dados."));
+              } else {
+                appendCommand(
+                    QStringLiteral("Inserir Carimbo — nada foi inserido: o modelo deste carimbo "
+                                   "não pôde ser lido."));
+              }
+              focusCommandLine();
+              if (keep) {
+                keep->setProperty("mrvdInserted", true);
+                keep->disconnect(this);  // closing it now is no cancellation
+                keep->deleteLater();
+              }
+            },
+            [this, keep] {
+              appendCommand(
+                  QStringLiteral("Inserir Carimbo — voltando para as opções de modelo/escala."));
+              if (!keep) return;
+              keep->show();
+              keep->raise();
+              keep->activateWindow();
+            },
+            size, ghost);
+        drawing->setFocus(Qt::OtherFocusReason);
+      });
   showOverCanvas(dialog);
 }

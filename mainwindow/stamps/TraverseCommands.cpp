@@ -21,8 +21,14 @@ void MainWindow::openMatriculaWindow(bool openImport) {
   focusCommandLine();
 }
 
-void MainWindow::openTraverseWizard() { openMatriculaWindow(false); }
+void MainWindow::openTraverseWizard() {
+  openMatriculaWindow(false);
+}
 
-void MainWindow::importTraverseDigitacao() { openMatriculaWindow(true); }
+void MainWindow::importTraverseDigitacao() {
+  openMatriculaWindow(true);
+}
 
-void MainWindow::exportTraverseDigitacao() { openMatriculaWindow(false); }
+void MainWindow::exportTraverseDigitacao() {
+  openMatriculaWindow(false);
+}

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "base/AtomicFile.h"
 #include <cmath>
+#include "base/AtomicFile.h"
 
 #include "base/MatriculaAngles.h"
 
@@ -33,11 +33,15 @@ QByteArrayView trimmed(QByteArrayView v) {
   return QByteArrayView(b, e - b);
 }
 
-QString latin1(QByteArrayView v) { return QString::fromLatin1(v.data(), v.size()); }
+QString latin1(QByteArrayView v) {
+  return QString::fromLatin1(v.data(), v.size());
+}
 
 // Packed angles ("120.3045") are read without a QString; anything else goes to
 // MatriculaAngles::parseBearing.
-double azimuthOf(QByteArrayView field, bool* ok) { return MatriculaAngles::readBearing(field, ok); }
+double azimuthOf(QByteArrayView field, bool* ok) {
+  return MatriculaAngles::readBearing(field, ok);
+}
 
 }  // namespace
 
@@ -89,11 +93,14 @@ bool parse(const QByteArray& latin1Bytes, Content* out, QString* error) {
     }
   }
   if (c.legs.isEmpty()) {
-    if (error) *error = QStringLiteral("Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.");
+    if (error)
+      *error = QStringLiteral("Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.");
     return false;
   }
   if (!c.mode.isEmpty() && c.mode != QLatin1String("AZIMUTE") && c.mode != QLatin1String("RUMO")) {
-    if (error) *error = QStringLiteral("Esse arquivo usa o modo \"%1\" — só AZIMUTE e RUMO são suportados.").arg(c.mode);
+    if (error)
+      *error = QStringLiteral("Esse arquivo usa o modo \"%1\" — só AZIMUTE e RUMO são suportados.")
+                   .arg(c.mode);
     return false;
   }
   if (x && y) c.start = QPointF(*x, *y);
@@ -109,12 +116,16 @@ bool read(const QString& path, Content* out, QString* error) {
     return false;
   }
   if (f.size() > kMaxBytes) {
-    if (error) *error = QStringLiteral("O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação.");
+    if (error)
+      *error =
+          QStringLiteral("O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação.");
     return false;
   }
   const QByteArray bytes = f.read(kMaxBytes + 1);
   if (bytes.size() > kMaxBytes) {
-    if (error) *error = QStringLiteral("O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação.");
+    if (error)
+      *error =
+          QStringLiteral("O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação.");
     return false;
   }
   return parse(bytes, out, error);
@@ -140,7 +151,8 @@ void packedParts(double a, int* degrees, int* minutes, int* seconds) {
   *seconds = s;
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Plain decimals of at most fifteen digits: the digits make an exact integer and one
 // division by an exact power of ten rounds once, as the general conversion does.
@@ -226,7 +238,8 @@ QString twoDecimals(double value) {
 QString distanceCell(const QString& text) {
   // "123.45" with no leading zero reads and prints back as itself: kept, not rebuilt.
   const qsizetype n = text.size();
-  if (n >= 4 && n <= 16 && text[n - 3] == QLatin1Char('.') && (text[0] != QLatin1Char('0') || n == 4)) {
+  if (n >= 4 && n <= 16 && text[n - 3] == QLatin1Char('.') &&
+      (text[0] != QLatin1Char('0') || n == 4)) {
     bool plain = true;
     for (qsizetype i = 0; i < n && plain; ++i)
       plain = i == n - 3 || (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
@@ -242,7 +255,10 @@ QString packedAzimuth(double a) {
   if (!(a > -1e9 && a < 1e9)) return QString::number(a, 'f', 4);
   int d = 0, m = 0, s = 0;
   packedParts(a, &d, &m, &s);
-  return QStringLiteral("%1.%2%3").arg(d).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1.%2%3")
+      .arg(d)
+      .arg(m, 2, 10, QLatin1Char('0'))
+      .arg(s, 2, 10, QLatin1Char('0'));
 }
 
 static bool writable(const QString& name) {
@@ -305,7 +321,8 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
   return out;
 }
 
-bool write(const QString& path, const std::vector<Leg>& legs, const std::optional<QPointF>& start, QString* error) {
+bool write(const QString& path, const std::vector<Leg>& legs, const std::optional<QPointF>& start,
+           QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(legs, start);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {

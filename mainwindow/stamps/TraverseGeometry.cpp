@@ -71,9 +71,13 @@ double diagonal(const std::vector<QPointF>& points) {
   return std::hypot(r.width(), r.height());
 }
 
-double markerSize(double d) { return std::clamp(0.0015 * d, 0.3, 5.0); }
+double markerSize(double d) {
+  return std::clamp(0.0015 * d, 0.3, 5.0);
+}
 
-double textHeight(double d) { return std::clamp(0.002 * d, 0.4, 6.0); }
+double textHeight(double d) {
+  return std::clamp(0.002 * d, 0.4, 6.0);
+}
 
 QString previewSummary(const Figure& f, int legs) {
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);

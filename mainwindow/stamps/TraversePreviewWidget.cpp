@@ -9,7 +9,8 @@
 
 #include "mainwindow/stamps/TraverseGeometry.h"
 
-TraversePreviewWidget::TraversePreviewWidget(bool darkTheme, QWidget* parent) : QWidget(parent), dark(darkTheme) {
+TraversePreviewWidget::TraversePreviewWidget(bool darkTheme, QWidget* parent)
+    : QWidget(parent), dark(darkTheme) {
   setMinimumSize(420, 320);
 }
 
@@ -36,9 +37,12 @@ void TraversePreviewWidget::paintEvent(QPaintEvent*) {
     if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return;
 
   const QRectF box = TraverseGeometry::bounds(points);
-  const double s = std::min((h - 80) / std::max(1e-6, box.height()), (w - 80) / std::max(1e-6, box.width()));
+  const double s =
+      std::min((h - 80) / std::max(1e-6, box.height()), (w - 80) / std::max(1e-6, box.width()));
   const double cx = box.center().x(), cy = box.center().y();
-  auto screen = [&](const QPointF& q) { return QPointF(w / 2.0 + (q.x() - cx) * s, h / 2.0 - (q.y() - cy) * s); };
+  auto screen = [&](const QPointF& q) {
+    return QPointF(w / 2.0 + (q.x() - cx) * s, h / 2.0 - (q.y() - cy) * s);
+  };
 
   QPolygonF line;
   for (const QPointF& q : points) line << screen(q);

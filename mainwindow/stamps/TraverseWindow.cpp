@@ -41,10 +41,13 @@ namespace {
 const QString kTitle = QStringLiteral("Matrícula");
 const QString kFilter = QStringLiteral("Arquivo de digitação (*.txt);;Todos os arquivos (*.*)");
 const QString kHint = QStringLiteral(
-    "Digite com Enter entre as células · ângulo em graus.MMSS (120.3045 = 120°30'45\") · botão direito na "
+    "Digite com Enter entre as células · ângulo em graus.MMSS (120.3045 = 120°30'45\") · botão "
+    "direito na "
     "tabela: inserir/excluir linha");
 
-bool bearingMode(const QComboBox* combo) { return combo->currentIndex() == 1; }
+bool bearingMode(const QComboBox* combo) {
+  return combo->currentIndex() == 1;
+}
 
 using TraverseFile::readDistance;
 using TraverseFile::twoDecimals;
@@ -65,8 +68,9 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   modeCombo = new QComboBox;
   modeCombo->addItems({QStringLiteral("Azimute"), QStringLiteral("Rumo")});
   modeCombo->setCurrentIndex(0);
-  modeCombo->setToolTip(QStringLiteral("Azimute (0–360°) ou Rumo (0–90° + quadrante NE/SE/SW/NW). Digite o ângulo "
-                                       "só com números: 120.3045 = 120°30'45\""));
+  modeCombo->setToolTip(
+      QStringLiteral("Azimute (0–360°) ou Rumo (0–90° + quadrante NE/SE/SW/NW). Digite o ângulo "
+                     "só com números: 120.3045 = 120°30'45\""));
   form->addRow(QStringLiteral("Ângulo:"), modeCombo);
   v0->addLayout(form);
   table = new QTableWidget(1, 5);
@@ -85,7 +89,8 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   exportButton->setToolTip(QStringLiteral("Grava a tabela num .txt de Digitação"));
   nextButton = new QPushButton(QStringLiteral("Avançar  ›"));
   nextButton->setObjectName(QStringLiteral("primaryButton"));
-  nextButton->setToolTip(QStringLiteral("Mostra a poligonal digitada num minimapa antes de desenhar"));
+  nextButton->setToolTip(
+      QStringLiteral("Mostra a poligonal digitada num minimapa antes de desenhar"));
   row0->addWidget(importButton);
   row0->addWidget(exportButton);
   row0->addStretch(1);
@@ -103,7 +108,8 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   backButton = new QPushButton(QStringLiteral("‹  Voltar"));
   drawButton = new QPushButton(QStringLiteral("Desenhar"));
   drawButton->setObjectName(QStringLiteral("primaryButton"));
-  drawButton->setToolTip(QStringLiteral("Desenha a poligonal fechada e os pontos com os nomes da coluna Para"));
+  drawButton->setToolTip(
+      QStringLiteral("Desenha a poligonal fechada e os pontos com os nomes da coluna Para"));
   row1->addWidget(backButton);
   row1->addStretch(1);
   row1->addWidget(drawButton);
@@ -117,9 +123,12 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   outer->addWidget(pages);
 
   applyHeaders();
-  connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { normalise(item); });
-  connect(modeCombo, &QComboBox::currentIndexChanged, this, [this](int index) { switchMode(index); });
-  connect(table, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { rowMenu(p); });
+  connect(table, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* item) { normalise(item); });
+  connect(modeCombo, &QComboBox::currentIndexChanged, this,
+          [this](int index) { switchMode(index); });
+  connect(table, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { rowMenu(p); });
   connect(importButton, &QPushButton::clicked, this, [this] { importDigitacao(); });
   connect(exportButton, &QPushButton::clicked, this, [this] { exportDigitacao(); });
   connect(nextButton, &QPushButton::clicked, this, [this] { showPreview(); });
@@ -226,8 +235,9 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
         QColor red(0xe5, 0x48, 0x4d);
         red.setAlpha(90);
         item->setBackground(QBrush(red));
-        item->setToolTip(QStringLiteral(
-            "Ângulo inválido — digite graus.MMSS (minutos e segundos até 59), ex.: 10.5345 = 10°53'45\""));
+        item->setToolTip(
+            QStringLiteral("Ângulo inválido — digite graus.MMSS (minutos e segundos até 59), ex.: "
+                           "10.5345 = 10°53'45\""));
       }
       return;
     }
@@ -235,7 +245,8 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
       MatriculaAngles::azimuthFromRumo(0.0, text, &ok);
       if (!ok) return;
       QString canonical;
-      MatriculaAngles::rumoFromAzimuth(MatriculaAngles::azimuthFromRumo(45.0, text), nullptr, &canonical);
+      MatriculaAngles::rumoFromAzimuth(MatriculaAngles::azimuthFromRumo(45.0, text), nullptr,
+                                       &canonical);
       item->setText(canonical);
       return;
     }
@@ -361,25 +372,30 @@ bool TraverseWindow::collectLegs(std::vector<Leg>& legs) {
   legRows.reserve(std::size_t(table->rowCount()));
   const bool bearing = bearingMode(modeCombo);
   for (int r = 0; r < table->rowCount(); ++r) {
-    const QString from = cellText(r, 0), to = cellText(r, 1), angle = cellText(r, 2), distance = cellText(r, 4);
+    const QString from = cellText(r, 0), to = cellText(r, 1), angle = cellText(r, 2),
+                  distance = cellText(r, 4);
     if (from.isEmpty() && to.isEmpty() && angle.isEmpty() && distance.isEmpty()) continue;
     double az = 0.0;
     if (!rowAzimuth(r, &az)) {
-      MrvdMsg::warning(this, kTitle,
-                       bearing ? QStringLiteral("Linha %1: rumo inválido — ângulo de 0 a 90 em graus.MMSS (ex.: 59.3000) "
-                                                "e quadrante NE, SE, SW ou NW.")
-                                     .arg(r + 1)
-                               : QStringLiteral("Linha %1: azimute \"%2\" inválido — digite em graus.MMSS (ex.: "
-                                                "120.3045 = 120°30'45\").")
-                                     .arg(r + 1)
-                                     .arg(angle));
+      MrvdMsg::warning(
+          this, kTitle,
+          bearing ? QStringLiteral(
+                        "Linha %1: rumo inválido — ângulo de 0 a 90 em graus.MMSS (ex.: 59.3000) "
+                        "e quadrante NE, SE, SW ou NW.")
+                        .arg(r + 1)
+                  : QStringLiteral("Linha %1: azimute \"%2\" inválido — digite em graus.MMSS (ex.: "
+                                   "120.3045 = 120°30'45\").")
+                        .arg(r + 1)
+                        .arg(angle));
       table->setCurrentCell(r, bearing && !angle.isEmpty() ? 3 : 2);
       legs.clear();
       return false;
     }
     double d = 0.0;
     if (!readDistance(distance, &d) || !(d > 0.0)) {
-      MrvdMsg::warning(this, kTitle, QStringLiteral("Linha %1: distância \"%2\" inválida.").arg(r + 1).arg(distance));
+      MrvdMsg::warning(
+          this, kTitle,
+          QStringLiteral("Linha %1: distância \"%2\" inválida.").arg(r + 1).arg(distance));
       table->setCurrentCell(r, 4);
       legs.clear();
       return false;
@@ -388,7 +404,9 @@ bool TraverseWindow::collectLegs(std::vector<Leg>& legs) {
     legRows.push_back(r);
   }
   if (legs.size() < 2) {
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Preencha pelo menos 2 trechos (De, Para, ângulo e distância)."));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral("Preencha pelo menos 2 trechos (De, Para, ângulo e distância)."));
     legs.clear();
     return false;
   }
@@ -407,7 +425,9 @@ void TraverseWindow::prefillFromSelection() {
   }
   if (index < 0) return;
   QList<QPointF> pts = c->polylines[std::size_t(index)];
-  auto far = [](const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+  auto far = [](const QPointF& a, const QPointF& b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+  };
   if (pts.size() >= 2 && far(pts.last(), pts.first()) < 0.01) pts.removeLast();
   if (pts.size() < 3) return;
 
@@ -418,7 +438,8 @@ void TraverseWindow::prefillFromSelection() {
   QHash<QPair<qint64, qint64>, QList<int>> grid;
   for (std::size_t i = 0; i < c->surveyPoints.size(); ++i) {
     const CadCanvas::SurveyPoint& sp = c->surveyPoints[i];
-    if (std::isfinite(sp.x) && std::isfinite(sp.y) && std::abs(sp.x) < 1e12 && std::abs(sp.y) < 1e12)
+    if (std::isfinite(sp.x) && std::isfinite(sp.y) && std::abs(sp.x) < 1e12 &&
+        std::abs(sp.y) < 1e12)
       grid[cell(QPointF(sp.x, sp.y))].append(int(i));
   }
   QStringList names;
@@ -457,7 +478,8 @@ void TraverseWindow::importDigitacao() {
   QString error;
   if (!TraverseFile::read(path, &content, &error)) {
     // Unreadable or oversized files are failures of the file; the rest are its contents.
-    const bool contents = error.startsWith(QStringLiteral("Nenhuma linha")) || error.startsWith(QStringLiteral("Esse arquivo"));
+    const bool contents = error.startsWith(QStringLiteral("Nenhuma linha")) ||
+                          error.startsWith(QStringLiteral("Esse arquivo"));
     if (contents)
       MrvdMsg::warning(this, title, error);
     else
@@ -483,20 +505,25 @@ void TraverseWindow::importDigitacao() {
         writeCell(r, 4, TraverseFile::distanceCell(l.distance));
       }
     }
-    if (rows > 0) emit model->dataChanged(model->index(0, 0), model->index(rows - 1, table->columnCount() - 1));
+    if (rows > 0)
+      emit model->dataChanged(model->index(0, 0), model->index(rows - 1, table->columnCount() - 1));
   }
   const QFileInfo info(path);
   if (!info.completeBaseName().isEmpty()) layerEdit->setText(info.completeBaseName());
   setLastUsedFolder(path);
   const QString unreadable =
-      content.unreadable > 0 ? QStringLiteral(" (%1 linha(s) ilegível(is) ignorada(s))").arg(content.unreadable) : QString();
-  hint->setText(QStringLiteral("%1 trecho(s) importado(s) de \"%2\"%3 — revise e clique em Desenhar.")
-                    .arg(content.legs.size())
-                    .arg(info.fileName(), unreadable));
+      content.unreadable > 0
+          ? QStringLiteral(" (%1 linha(s) ilegível(is) ignorada(s))").arg(content.unreadable)
+          : QString();
+  hint->setText(
+      QStringLiteral("%1 trecho(s) importado(s) de \"%2\"%3 — revise e clique em Desenhar.")
+          .arg(content.legs.size())
+          .arg(info.fileName(), unreadable));
   if (main)
-    main->appendCommand(QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.")
-                            .arg(content.legs.size())
-                            .arg(path));
+    main->appendCommand(
+        QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.")
+            .arg(content.legs.size())
+            .arg(path));
 }
 
 void TraverseWindow::exportDigitacao() {
@@ -506,17 +533,19 @@ void TraverseWindow::exportDigitacao() {
   const int bad = TraverseFile::unwritableLeg(legs, &name);
   if (bad >= 0) {
     const int row = legRows[std::size_t(bad)];
-    MrvdMsg::warning(this, kTitle,
-                     QStringLiteral("Linha %1: o nome \"%2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
-                                    "arquivo de digitação.")
-                         .arg(row + 1)
-                         .arg(name));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral(
+            "Linha %1: o nome \"%2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
+            "arquivo de digitação.")
+            .arg(row + 1)
+            .arg(name));
     table->setCurrentCell(row, legs[std::size_t(bad)].from == name ? 0 : 1);
     return;
   }
   const QString title = QStringLiteral("Exportar Matrícula");
-  const QString path =
-      MrvdFile::getSaveFileName(this, title, QDir(lastUsedFolder()).filePath(QStringLiteral("Digitacao.txt")), kFilter);
+  const QString path = MrvdFile::getSaveFileName(
+      this, title, QDir(lastUsedFolder()).filePath(QStringLiteral("Digitacao.txt")), kFilter);
   if (path.isEmpty()) return;
   QString error;
   if (!TraverseFile::write(path, legs, traverseStart, &error)) {
@@ -525,10 +554,12 @@ void TraverseWindow::exportDigitacao() {
   }
   setLastUsedFolder(path);
   if (main)
-    main->appendCommand(
-        QStringLiteral("Matrícula — %1 trecho(s) exportado(s) para \"%2\".").arg(legs.size()).arg(path));
-  hint->setText(
-      QStringLiteral("%1 trecho(s) exportado(s) para \"%2\".").arg(legs.size()).arg(QFileInfo(path).fileName()));
+    main->appendCommand(QStringLiteral("Matrícula — %1 trecho(s) exportado(s) para \"%2\".")
+                            .arg(legs.size())
+                            .arg(path));
+  hint->setText(QStringLiteral("%1 trecho(s) exportado(s) para \"%2\".")
+                    .arg(legs.size())
+                    .arg(QFileInfo(path).fileName()));
 }
 
 void TraverseWindow::showPreview() {
@@ -558,7 +589,9 @@ void TraverseWindow::drawStep() {
   }
   hide();
   waitingForClick = true;
-  if (main) main->appendCommand(QStringLiteral("Matrícula — clique no desenho onde fica o 1º vértice (Esc cancela)"));
+  if (main)
+    main->appendCommand(
+        QStringLiteral("Matrícula — clique no desenho onde fica o 1º vértice (Esc cancela)"));
   QPointer<TraverseWindow> self(this);
   c->startPointPick(
       [self, legs](const QPointF& p) {
@@ -591,7 +624,8 @@ void TraverseWindow::drawTraverse(const std::vector<Leg>& legs, const QPointF& s
   const TraverseGeometry::Figure f = TraverseGeometry::compute(legs, start);
   if (!TraverseGeometry::withinLimit(f)) {
     const QString text = QStringLiteral(
-        "Matrícula — a poligonal passaria do limite de coordenadas do desenho; nada foi desenhado.");
+        "Matrícula — a poligonal passaria do limite de coordenadas do desenho; nada foi "
+        "desenhado.");
     if (main) main->appendCommand(text);
     summary->setTextFormat(Qt::PlainText);
     summary->setText(text);
@@ -629,14 +663,18 @@ void TraverseWindow::drawTraverse(const std::vector<Leg>& legs, const QPointF& s
   if (main) main->refreshLayers();
 
   const QString e = QString::number(f.closure, 'f', 3);
-  const QString suffix = ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e)
-                         : !f.closes()
-                             ? QStringLiteral(" — fechada de volta no 1º vértice com uma linha de %1 m (erro de fechamento)").arg(e)
-                             : QStringLiteral(" — fechada de volta no 1º vértice");
+  const QString suffix =
+      ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e)
+      : !f.closes()
+          ? QStringLiteral(
+                " — fechada de volta no 1º vértice com uma linha de %1 m (erro de fechamento)")
+                .arg(e)
+          : QStringLiteral(" — fechada de volta no 1º vértice");
   if (main)
-    main->appendCommand(QStringLiteral("Matrícula — poligonal com %1 vértice(s) desenhada na camada \"%2\"%3.")
-                            .arg(ring.vertexCount())
-                            .arg(layer, suffix));
+    main->appendCommand(
+        QStringLiteral("Matrícula — poligonal com %1 vértice(s) desenhada na camada \"%2\"%3.")
+            .arg(ring.vertexCount())
+            .arg(layer, suffix));
   // The layer name is the user's text: the report stays plain.
   summary->setTextFormat(Qt::PlainText);
   summary->setText(QStringLiteral("Desenhada na camada \"%1\"%2.").arg(layer, suffix));

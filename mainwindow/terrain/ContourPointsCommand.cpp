@@ -33,7 +33,8 @@ class TextGrid {
   explicit TextGrid(const QList<CotasCurvas::Texto>& t) : texts_(t) {
     for (const auto& x : t) reach_ = std::max(reach_, std::max(3.0, 3.0 * x.altura));
     cell_ = std::max(reach_, 1.0);
-    for (int i = 0; i < t.size(); ++i) cells_[key(cellOf(t[i].posicao.x()), cellOf(t[i].posicao.y()))].append(i);
+    for (int i = 0; i < t.size(); ++i)
+      cells_[key(cellOf(t[i].posicao.x()), cellOf(t[i].posicao.y()))].append(i);
   }
   QList<CotasCurvas::Texto> near(const CotasCurvas::Linha& line) const {
     QList<CotasCurvas::Texto> out;
@@ -45,7 +46,8 @@ class TextGrid {
       y0 = std::min(y0, p.y());
       y1 = std::max(y1, p.y());
     }
-    const qint64 c0 = cellOf(x0 - reach_), c1 = cellOf(x1 + reach_), r0 = cellOf(y0 - reach_), r1 = cellOf(y1 + reach_);
+    const qint64 c0 = cellOf(x0 - reach_), c1 = cellOf(x1 + reach_), r0 = cellOf(y0 - reach_),
+                 r1 = cellOf(y1 + reach_);
     QList<int> idx;
     if ((c1 - c0 + 1) * (r1 - r0 + 1) > cells_.size()) {
       for (auto it = cells_.begin(); it != cells_.end(); ++it) {
@@ -62,7 +64,9 @@ class TextGrid {
   }
 
  private:
-  qint64 cellOf(double v) const { return static_cast<qint64>(std::floor(std::clamp(v / cell_, -1e9, 1e9))); }
+  qint64 cellOf(double v) const {
+    return static_cast<qint64>(std::floor(std::clamp(v / cell_, -1e9, 1e9)));
+  }
   static qint64 key(qint64 c, qint64 r) { return (c << 32) ^ static_cast<quint32>(r); }
   QList<CotasCurvas::Texto> texts_;
   QHash<qint64, QList<int>> cells_;
@@ -92,8 +96,10 @@ void MainWindow::contourPoints() {
     ++lineCount[l];
   }
   if (layers.isEmpty()) {
-    MrvdMsg::warning(this, kTitle,
-                     QStringLiteral("O desenho não tem linhas. Abra o DXF/DWG ou importe o SHP das curvas de nível."));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral(
+            "O desenho não tem linhas. Abra o DXF/DWG ou importe o SHP das curvas de nível."));
     return;
   }
   const QJsonObject stored = c->extraData.value(QStringLiteral("cotasCurvas")).toObject();
@@ -120,8 +126,9 @@ void MainWindow::contourPoints() {
         pre = l;
       }
     if (pre.isEmpty()) {
-      static const QRegularExpression re(QStringLiteral("curva|contour|\\bcn\\b|nivel|nível|mestra|intermedi"),
-                                         QRegularExpression::CaseInsensitiveOption);
+      static const QRegularExpression re(
+          QStringLiteral("curva|contour|\\bcn\\b|nivel|nível|mestra|intermedi"),
+          QRegularExpression::CaseInsensitiveOption);
       for (const QString& l : layers)
         if (re.match(l).hasMatch()) {
           pre = l;
@@ -135,9 +142,12 @@ void MainWindow::contourPoints() {
   dlg.setWindowTitle(kTitle);
   dlg.setMinimumWidth(560);
   auto* v = new QVBoxLayout(&dlg);
-  auto* intro = new QLabel(QStringLiteral(
-      "As ferramentas de relevo (Curvas de Nível, MDT, Corte e Aterro, Perfil, Declividade, Hipsometria, Dodu) usam "
-      "<b>pontos com cota</b>. Aqui as curvas de nível do desenho viram esses pontos."), &dlg);
+  auto* intro = new QLabel(
+      QStringLiteral(
+          "As ferramentas de relevo (Curvas de Nível, MDT, Corte e Aterro, Perfil, Declividade, "
+          "Hipsometria, Dodu) usam "
+          "<b>pontos com cota</b>. Aqui as curvas de nível do desenho viram esses pontos."),
+      &dlg);
   intro->setWordWrap(true);
   intro->setTextFormat(Qt::RichText);
   v->addWidget(intro);
@@ -146,13 +156,15 @@ void MainWindow::contourPoints() {
   list->setObjectName(QStringLiteral("curvasCamadas"));
   list->setMaximumHeight(130);
   for (const QString& l : layers) {
-    auto* it = new QListWidgetItem(QStringLiteral("%1  (%2 linhas)").arg(l).arg(lineCount.value(l)), list);
+    auto* it =
+        new QListWidgetItem(QStringLiteral("%1  (%2 linhas)").arg(l).arg(lineCount.value(l)), list);
     it->setData(Qt::UserRole, l);
     it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
     it->setCheckState(l == pre ? Qt::Checked : Qt::Unchecked);
   }
   form->addRow(QStringLiteral("Camadas das curvas:"), list);
-  auto* useTexts = new QCheckBox(QStringLiteral("Sem cota no arquivo: usar o texto de cota escrito junto da curva"), &dlg);
+  auto* useTexts = new QCheckBox(
+      QStringLiteral("Sem cota no arquivo: usar o texto de cota escrito junto da curva"), &dlg);
   useTexts->setObjectName(QStringLiteral("curvasUsarTextos"));
   useTexts->setChecked(true);
   form->addRow(QString(), useTexts);
@@ -182,13 +194,15 @@ void MainWindow::contourPoints() {
   auto refresh = [&] {
     QSet<QString> checked;
     for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->checkState() == Qt::Checked) checked.insert(list->item(i)->data(Qt::UserRole).toString());
+      if (list->item(i)->checkState() == Qt::Checked)
+        checked.insert(list->item(i)->data(Qt::UserRole).toString());
     curvas.clear();
     int lines = 0, fromFile = 0, fromText = 0;
     long long samples = 0;
     double lo = 1e300, hi = -1e300;
     for (std::size_t i = 0; i < c->polylines.size(); ++i) {
-      if (c->polylines[i].size() < 2 || !checked.contains(c->objectLayer(static_cast<int>(i)))) continue;
+      if (c->polylines[i].size() < 2 || !checked.contains(c->objectLayer(static_cast<int>(i))))
+        continue;
       ++lines;
       Curva k;
       k.vertices = lineOf(i);
@@ -207,19 +221,27 @@ void MainWindow::contourPoints() {
       hi = std::max(hi, k.elevation);
       curvas.push_back(std::move(k));
     }
-    QString s = QStringLiteral("<b>%1 curva(s)</b> nas camadas marcadas · <b>%2</b> com cota do arquivo · <b>%3</b> pelo "
-                               "texto de cota")
+    QString s = QStringLiteral(
+                    "<b>%1 curva(s)</b> nas camadas marcadas · <b>%2</b> com cota do arquivo · "
+                    "<b>%3</b> pelo "
+                    "texto de cota")
                     .arg(lines)
                     .arg(fromFile)
                     .arg(fromText);
     const int left = lines - fromFile - fromText;
-    if (left >= 1) s += QStringLiteral(" · <span style='color:#ffb84d'>%1 sem cota (ficam de fora)</span>").arg(left);
+    if (left >= 1)
+      s += QStringLiteral(" · <span style='color:#ffb84d'>%1 sem cota (ficam de fora)</span>")
+               .arg(left);
     if (curvas.empty() && lines >= 1)
       s += QStringLiteral(
-          "<br><span style='color:#ff6b6b'>Nenhuma curva com cota. Abra o arquivo original das curvas (DXF com "
-          "elevação ou SHP com o campo COTA/ELEV) ou escreva as cotas como texto junto das curvas.</span>");
+          "<br><span style='color:#ff6b6b'>Nenhuma curva com cota. Abra o arquivo original das "
+          "curvas (DXF com "
+          "elevação ou SHP com o campo COTA/ELEV) ou escreva as cotas como texto junto das "
+          "curvas.</span>");
     if (!curvas.empty())
-      s += QStringLiteral("<br>Cotas de %1 a %2 m → <b>%3 pontos</b>").arg(brGrouped(lo, 2), brGrouped(hi, 2)).arg(samples);
+      s += QStringLiteral("<br>Cotas de %1 a %2 m → <b>%3 pontos</b>")
+               .arg(brGrouped(lo, 2), brGrouped(hi, 2))
+               .arg(samples);
     info->setText(s);
     gerar->setEnabled(!curvas.empty());
   };
@@ -251,13 +273,16 @@ void MainWindow::contourPoints() {
       pts.push_back(sp);
     }
   if (pts.empty()) return;
-  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("CN"), QColor(QStringLiteral("#c8a165")), pts)) {
+  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("CN"),
+                              QColor(QStringLiteral("#c8a165")), pts)) {
     focusCommandLine();
     return;
   }
   refreshLayers();
-  appendCommand(QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada %3 m). Já valem para "
-                               "Curvas de Nível, MDT, Zedurizure e Dodu.")
-                    .arg(pts.size())
-                    .arg(kLayer, brGrouped(passo, 1)));
+  appendCommand(
+      QStringLiteral(
+          "Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada %3 m). Já valem para "
+          "Curvas de Nível, MDT, Zedurizure e Dodu.")
+          .arg(pts.size())
+          .arg(kLayer, brGrouped(passo, 1)));
 }

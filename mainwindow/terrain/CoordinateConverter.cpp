@@ -71,8 +71,10 @@ void MainWindow::openCoordinateConverter() {
   auto* inZone = new QComboBox(inBox);
   inZone->setObjectName(QStringLiteral("convInZone"));
   fillUtmZoneCombo(inZone, savedUtmZone());
-  QLineEdit* inLat = edit(inBox, QStringLiteral("convInLat"), QStringLiteral("ex.: -24,0995 ou 24°05'58,25\" S"));
-  QLineEdit* inLon = edit(inBox, QStringLiteral("convInLon"), QStringLiteral("ex.: -48,8995 ou 48°53'58,29\" W"));
+  QLineEdit* inLat =
+      edit(inBox, QStringLiteral("convInLat"), QStringLiteral("ex.: -24,0995 ou 24°05'58,25\" S"));
+  QLineEdit* inLon =
+      edit(inBox, QStringLiteral("convInLon"), QStringLiteral("ex.: -48,8995 ou 48°53'58,29\" W"));
   inForm->addRow(QStringLiteral("Datum:"), inDatum);
   inForm->addRow(QStringLiteral("Tipo:"), inType);
   inForm->addRow(QStringLiteral("Este (E):"), inE);
@@ -143,10 +145,12 @@ void MainWindow::openCoordinateConverter() {
     CoordConvert::Geo g;
     if (inType->currentData().toInt() == 1) {
       double lat = 0, lon = 0;
-      if (!CoordConvert::parseAngle(inLat->text(), &lat) || !CoordConvert::parseAngle(inLon->text(), &lon) ||
-          std::fabs(lat) > 90 || std::fabs(lon) > 180) {
-        result->setPlainText(QStringLiteral(
-            "Informe latitude e longitude (decimal, ex.: -24,0995, ou graus/min/seg, ex.: 24°05'58,25\" S)."));
+      if (!CoordConvert::parseAngle(inLat->text(), &lat) ||
+          !CoordConvert::parseAngle(inLon->text(), &lon) || std::fabs(lat) > 90 ||
+          std::fabs(lon) > 180) {
+        result->setPlainText(
+            QStringLiteral("Informe latitude e longitude (decimal, ex.: -24,0995, ou "
+                           "graus/min/seg, ex.: 24°05'58,25\" S)."));
         return;
       }
       g.latitude = lat;
@@ -185,25 +189,30 @@ void MainWindow::openCoordinateConverter() {
       const int drawingZone = currentUtmZone();
       const bool fits = to == CoordConvert::Sirgas2000 && u.zone == drawingZone;
       plot->setEnabled(fits && canvas() != nullptr);
-      plot->setToolTip(fits ? QString()
-                            : QStringLiteral("Disponível quando a saída for SIRGAS 2000 no fuso do desenho (UTM %1S).")
-                                  .arg(drawingZone));
+      plot->setToolTip(
+          fits ? QString()
+               : QStringLiteral(
+                     "Disponível quando a saída for SIRGAS 2000 no fuso do desenho (UTM %1S).")
+                     .arg(drawingZone));
     }
     if (from != to)
       text += QStringLiteral(
-          "\n\nTransformação SAD69 ↔ SIRGAS 2000 pelos parâmetros oficiais do IBGE (precisão de cerca de 1 m).");
+          "\n\nTransformação SAD69 ↔ SIRGAS 2000 pelos parâmetros oficiais do IBGE (precisão de "
+          "cerca de 1 m).");
     result->setPlainText(text);
     copy->setEnabled(true);
   });
-  connect(copy, &QPushButton::clicked, &dlg, [result] { QApplication::clipboard()->setText(result->toPlainText()); });
+  connect(copy, &QPushButton::clicked, &dlg,
+          [result] { QApplication::clipboard()->setText(result->toPlainText()); });
   connect(plot, &QPushButton::clicked, &dlg, [this, last] {
     if (!last->has_value() || !canvas()) return;
     const CoordConvert::Utm u = **last;
     const QString name = createSurveyPointAt({u.easting, u.northing});
     if (name.isEmpty()) return;
-    appendCommand(QStringLiteral("Conversor de Coordenadas — %1 criado em E %2  N %3 (SIRGAS 2000 / UTM %4S)")
-                      .arg(name, brGrouped(u.easting, 3), brGrouped(u.northing, 3))
-                      .arg(u.zone));
+    appendCommand(
+        QStringLiteral("Conversor de Coordenadas — %1 criado em E %2  N %3 (SIRGAS 2000 / UTM %4S)")
+            .arg(name, brGrouped(u.easting, 3), brGrouped(u.northing, 3))
+            .arg(u.zone));
   });
   connect(close, &QPushButton::clicked, &dlg, &QDialog::reject);
   lastCommand = QStringLiteral("CC");

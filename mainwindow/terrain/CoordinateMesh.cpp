@@ -41,7 +41,9 @@ void collinearEdges(const QPointF& a, const QPointF& b, const std::vector<QPoint
   const double len2 = D.x() * D.x() + D.y() * D.y();
   if (!(len2 > 0)) return;
   auto side = [&](const QPointF& q) { return (q.x() - a.x()) * D.y() - (q.y() - a.y()) * D.x(); };
-  auto along = [&](const QPointF& q) { return ((q.x() - a.x()) * D.x() + (q.y() - a.y()) * D.y()) / len2; };
+  auto along = [&](const QPointF& q) {
+    return ((q.x() - a.x()) * D.x() + (q.y() - a.y()) * D.y()) / len2;
+  };
   for (size_t i = 0; i + 1 < ring.size(); ++i) {
     if (side(ring[i]) != 0 || side(ring[i + 1]) != 0) continue;
     double t0 = along(ring[i]), t1 = along(ring[i + 1]);
@@ -54,7 +56,8 @@ void collinearEdges(const QPointF& a, const QPointF& b, const std::vector<QPoint
 
 // The segment's pieces inside the closed perimeter minus the islands' interiors: the
 // crossings paired in order, joined with the stretches that run along a boundary edge.
-std::vector<std::pair<double, double>> clip(const QPointF& a, const QPointF& b, const std::vector<QPointF>& outer,
+std::vector<std::pair<double, double>> clip(const QPointF& a, const QPointF& b,
+                                            const std::vector<QPointF>& outer,
                                             const std::vector<std::vector<QPointF>>& islands) {
   std::vector<double> t = meshLineCrossings(a, b, outer);
   for (const auto& island : islands) {
@@ -75,14 +78,16 @@ std::vector<std::pair<double, double>> clip(const QPointF& a, const QPointF& b, 
     else
       pieces.push_back(s);
   }
-  pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const auto& p) { return !(p.second - p.first > 1e-6); }),
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const auto& p) { return !(p.second - p.first > 1e-6); }),
                pieces.end());
   return pieces;
 }
 
 }  // namespace
 
-std::vector<double> meshLineCrossings(const QPointF& p0, const QPointF& p1, const std::vector<QPointF>& ring) {
+std::vector<double> meshLineCrossings(const QPointF& p0, const QPointF& p1,
+                                      const std::vector<QPointF>& ring) {
   std::vector<double> out;
   if (ring.size() < 2) return out;
   const QPointF D = p1 - p0;

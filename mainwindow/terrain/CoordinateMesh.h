@@ -18,7 +18,8 @@ constexpr long long kMaxMeshLines = 20000;
 // An edge counts when one end lies strictly on one side of the segment's line and the other
 // on or beyond it, as the even-odd rule does, so a vertex the line passes through counts
 // once and an edge along the line does not unbalance the pairing.
-std::vector<double> meshLineCrossings(const QPointF& p0, const QPointF& p1, const std::vector<QPointF>& ring);
+std::vector<double> meshLineCrossings(const QPointF& p0, const QPointF& p1,
+                                      const std::vector<QPointF>& ring);
 
 // Number of grid lines (vertical plus horizontal) the spacing gives over the ring's box.
 long long coordinateMeshLineCount(const std::vector<QPointF>& outer, double spacing);
@@ -29,4 +30,3 @@ long long coordinateMeshLineCount(const std::vector<QPointF>& outer, double spac
 CoordinateMesh buildCoordinateMesh(const std::vector<QPointF>& outer,
                                    const std::vector<std::vector<QPointF>>& islands, double spacing,
                                    double textHeight, bool geographic, int utmZone);
-

@@ -35,7 +35,8 @@ QList<QList<QPointF>> areaPolygons(const CadCanvas& c, const QString& layer) {
   QList<QList<QPointF>> r;
   if (layer.isEmpty()) return r;
   for (std::size_t i = 0; i < c.polylines.size(); ++i)
-    if (c.objectLayer(static_cast<int>(i)) == layer && closedRing(c.polylines[i])) r.append(c.polylines[i]);
+    if (c.objectLayer(static_cast<int>(i)) == layer && closedRing(c.polylines[i]))
+      r.append(c.polylines[i]);
   return r;
 }
 
@@ -63,13 +64,16 @@ void MainWindow::demPoints() {
   QList<int> rasters;
   for (std::size_t i = 0; i < c->rasters.size(); ++i) {
     const QRectF b = c->rasters[i].bounds;
-    if (!c->rasterIsOnline(static_cast<int>(i)) && b.width() > 0 && b.height() > 0) rasters << static_cast<int>(i);
+    if (!c->rasterIsOnline(static_cast<int>(i)) && b.width() > 0 && b.height() > 0)
+      rasters << static_cast<int>(i);
   }
   if (rasters.isEmpty()) {
-    MrvdMsg::warning(this, kTitle,
-                     QStringLiteral("Coloque antes o MDE/DEM no desenho: Vaveduduz > Importar GeoTIFF/DEM (ou arraste o "
-                                    ".tif para dentro da janela).\n\nNo programa que processou o voo do drone, exporte o "
-                                    "MDE/DEM em GeoTIFF."));
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral(
+            "Coloque antes o MDE/DEM no desenho: Vaveduduz > Importar GeoTIFF/DEM (ou arraste o "
+            ".tif para dentro da janela).\n\nNo programa que processou o voo do drone, exporte o "
+            "MDE/DEM em GeoTIFF."));
     return;
   }
   QStringList areaLayers;
@@ -83,10 +87,12 @@ void MainWindow::demPoints() {
   dlg.setWindowTitle(kTitle);
   dlg.setMinimumWidth(560);
   auto* v = new QVBoxLayout(&dlg);
-  auto* intro = new QLabel(QStringLiteral(
-      "O MDE/DEM (modelo de elevação exportado do processamento do voo do drone) tem a <b>altitude em cada pixel</b>. "
-      "Aqui ele vira uma malha de pontos com cota, que as ferramentas de relevo usam. O ortomosaico (só cor) não serve."),
-      &dlg);
+  auto* intro =
+      new QLabel(QStringLiteral("O MDE/DEM (modelo de elevação exportado do processamento do voo "
+                                "do drone) tem a <b>altitude em cada pixel</b>. "
+                                "Aqui ele vira uma malha de pontos com cota, que as ferramentas de "
+                                "relevo usam. O ortomosaico (só cor) não serve."),
+                 &dlg);
   intro->setWordWrap(true);
   intro->setTextFormat(Qt::RichText);
   v->addWidget(intro);
@@ -104,7 +110,8 @@ void MainWindow::demPoints() {
   fonte->setCurrentIndex(pre);
   auto* passo = new QComboBox(&dlg);
   passo->setObjectName(QStringLiteral("mdePasso"));
-  for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) passo->addItem(QStringLiteral("%1 m").arg(brGrouped(s, 0)), s);
+  for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0})
+    passo->addItem(QStringLiteral("%1 m").arg(brGrouped(s, 0)), s);
   passo->setCurrentIndex(2);
   auto* area = new QComboBox(&dlg);
   area->setObjectName(QStringLiteral("mdeArea"));
@@ -140,7 +147,8 @@ void MainWindow::demPoints() {
     const QRectF w = workingRect(r.bounds, areaPolygons(*c, area->currentData().toString()));
     const double step = passo->currentData().toDouble();
     const bool covers = w.width() > 0 && w.height() > 0;
-    const long long budget = covers ? cellsAlong(w.width(), step) * cellsAlong(w.height(), step) : 0;
+    const long long budget =
+        covers ? cellsAlong(w.width(), step) * cellsAlong(w.height(), step) : 0;
     const auto reader = RasterReader::shared(c->rasterPath(ri), r.epsg);
     QString s;
     if (reader && reader->ok) {
@@ -150,18 +158,22 @@ void MainWindow::demPoints() {
               .arg(brGrouped(std::fabs(reader->geoTransform[1]), 3))
               .arg(reader->bandCount);
       if (reader->bandCount > 2)
-        s += QStringLiteral(" <span style='color:#ffb84d'>Tem 3 ou mais bandas: parece um ortomosaico (cor), não um MDE "
-                            "— confira a imagem escolhida.</span>");
+        s += QStringLiteral(
+            " <span style='color:#ffb84d'>Tem 3 ou mais bandas: parece um ortomosaico (cor), não "
+            "um MDE "
+            "— confira a imagem escolhida.</span>");
     } else {
       s = QStringLiteral("Não foi possível ler a imagem.");
     }
     if (!covers) {
-      s += QStringLiteral("<br><span style='color:#ff6b6b'>A área escolhida não cobre a imagem.</span>");
+      s += QStringLiteral(
+          "<br><span style='color:#ff6b6b'>A área escolhida não cobre a imagem.</span>");
     } else {
       s += QStringLiteral("<br>Até <b>%1 pontos</b> (sem contar os pixels sem dado).")
                .arg(brGrouped(static_cast<double>(budget), 0));
       if (budget > kMaxCells)
-        s += QStringLiteral(" <span style='color:#ff6b6b'>Pontos demais: aumente o espaçamento.</span>");
+        s += QStringLiteral(
+            " <span style='color:#ff6b6b'>Pontos demais: aumente o espaçamento.</span>");
     }
     info->setText(s);
     gerar->setEnabled(covers && budget >= 1 && budget <= kMaxCells);
@@ -188,7 +200,8 @@ void MainWindow::demPoints() {
   QString error;
   // QRectF's y grows with the drawing's north here: left and bottom edges, width and height.
   const QRectF window(w.left() - r.shiftX, w.top() - r.shiftY, w.width(), w.height());
-  const bool read = reader && reader->readBands(window, QSize(int(cols), int(rows)), {1}, &bands, &error) &&
+  const bool read = reader &&
+                    reader->readBands(window, QSize(int(cols), int(rows)), {1}, &bands, &error) &&
                     !bands.isEmpty() && bands[0].size() >= cols * rows;
   QApplication::restoreOverrideCursor();
   if (!read) {
@@ -216,9 +229,11 @@ void MainWindow::demPoints() {
     for (long long cc = 0; cc < cols; ++cc) {
       const double val = bands[0][static_cast<qsizetype>(rr * cols + cc)];
       if (std::isnan(val) || val < -1000 || val > 9000) continue;
-      const double x = left + (cc + 0.5) * w.width() / cols, y = top - (rr + 0.5) * w.height() / rows;
+      const double x = left + (cc + 0.5) * w.width() / cols,
+                   y = top - (rr + 0.5) * w.height() / rows;
       if (!index.empty() &&
-          std::none_of(index.begin(), index.end(), [&](const Terreno::PoligonoIndexado& p) { return p.contem(x, y); }))
+          std::none_of(index.begin(), index.end(),
+                       [&](const Terreno::PoligonoIndexado& p) { return p.contem(x, y); }))
         continue;
       CadCanvas::SurveyPoint& sp = pts.emplace_back(model);
       sp.name = prefix + QString::number(pts.size());
@@ -230,16 +245,20 @@ void MainWindow::demPoints() {
     }
   // Nothing kept: the layer and whatever it holds stay as they were.
   if (pts.empty()) {
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Nenhum pixel com altitude dentro da área escolhida."));
+    MrvdMsg::warning(this, kTitle,
+                     QStringLiteral("Nenhum pixel com altitude dentro da área escolhida."));
     return;
   }
-  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("MDE"), QColor(QStringLiteral("#7fb3d5")), pts)) {
+  if (!replaceToolLayerPoints(this, *c, kTitle, kLayer, QStringLiteral("MDE"),
+                              QColor(QStringLiteral("#7fb3d5")), pts)) {
     focusCommandLine();
     return;
   }
   refreshLayers();
-  appendCommand(QStringLiteral("MDE → %1 ponto(s) com cota (%2 a %3 m) na camada %4, um a cada %5 m. Já valem para "
-                               "Curvas de Nível, MDT, Zedurizure e Dodu.")
-                    .arg(pts.size())
-                    .arg(brGrouped(lo, 2), brGrouped(hi, 2), kLayer, brGrouped(step, 0)));
+  appendCommand(
+      QStringLiteral(
+          "MDE → %1 ponto(s) com cota (%2 a %3 m) na camada %4, um a cada %5 m. Já valem para "
+          "Curvas de Nível, MDT, Zedurizure e Dodu.")
+          .arg(pts.size())
+          .arg(brGrouped(lo, 2), brGrouped(hi, 2), kLayer, brGrouped(step, 0)));
 }

@@ -3,16 +3,15 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/stamps/EscalaTexto.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/terrain/CoordinateMesh.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,8 +50,9 @@ void MainWindow::activateInsertMalha() {
   spacing->setDecimals(1);
   spacing->setSuffix(QStringLiteral("%"));
   spacing->setValue(10);
-  spacing->setToolTip(QStringLiteral(
-      "Espaçamento entre as linhas da malha, como % da escala — em 1:1000 com 10%, uma linha a cada 100m"));
+  spacing->setToolTip(
+      QStringLiteral("Espaçamento entre as linhas da malha, como % da escala — em 1:1000 com 10%, "
+                     "uma linha a cada 100m"));
   auto* type = new QComboBox(dlg);
   type->setObjectName(QStringLiteral("malhaTipo"));
   type->addItem(QStringLiteral("Geográfica (latitude/longitude)"), QStringLiteral("geografica"));
@@ -77,14 +77,17 @@ void MainWindow::activateInsertMalha() {
     // Only a scale written as 1:N or 1/N is read (grouped numbers too); anything else,
     // a bare denominator included, is 1:1000.
     static const QRegularExpression written(QStringLiteral("1\\s*[:/]\\s*\\d"));
-    double n = written.match(scale->currentText()).hasMatch() ? denominadorDaEscalaTexto(scale->currentText()) : 0;
+    double n = written.match(scale->currentText()).hasMatch()
+                   ? denominadorDaEscalaTexto(scale->currentText())
+                   : 0;
     if (n <= 0) n = 1000;
     const double s = spacing->value() / 100.0 * n;
     const double h = n * 0.0015;
     const bool geographic = type->currentData().toString() == QLatin1String("geografica");
     self->lastCommand.clear();
-    self->appendCommand(QStringLiteral(
-        "Inserir Malha — clique numa polilinha fechada pra ser o perímetro externo. ESC volta pras opções."));
+    self->appendCommand(
+        QStringLiteral("Inserir Malha — clique numa polilinha fechada pra ser o perímetro externo. "
+                       "ESC volta pras opções."));
     guard->hide();
     cv->startMeshBoundaryPick(
         [self, guard, cv, s, h, geographic](int outerIndex, const std::vector<int>& islandIndexes) {
@@ -95,8 +98,8 @@ void MainWindow::activateInsertMalha() {
           };
           const std::vector<QPointF> outer = polylineAt(cv, outerIndex);
           if (outer.empty()) {
-            self->appendCommand(
-                QStringLiteral("Inserir Malha — não achei a geometria do perímetro escolhido (tente de novo)."));
+            self->appendCommand(QStringLiteral(
+                "Inserir Malha — não achei a geometria do perímetro escolhido (tente de novo)."));
             finish();
             return;
           }
@@ -108,15 +111,18 @@ void MainWindow::activateInsertMalha() {
           const long long count = coordinateMeshLineCount(outer, s);
           if (count > kMaxMeshLines) {
             self->appendCommand(
-                QStringLiteral("Inserir Malha — %1 linhas de grade; aumente o espaçamento.").arg(count));
+                QStringLiteral("Inserir Malha — %1 linhas de grade; aumente o espaçamento.")
+                    .arg(count));
             finish();
             return;
           }
-          const CoordinateMesh mesh = buildCoordinateMesh(outer, islands, s, h, geographic, self->currentUtmZone());
+          const CoordinateMesh mesh =
+              buildCoordinateMesh(outer, islands, s, h, geographic, self->currentUtmZone());
           if (mesh.lines.empty()) {
-            self->appendCommand(QStringLiteral(
-                "Inserir Malha — nenhuma linha de grade coube dentro do perímetro escolhido (espaçamento grande "
-                "demais pro tamanho do imóvel?)."));
+            self->appendCommand(
+                QStringLiteral("Inserir Malha — nenhuma linha de grade coube dentro do perímetro "
+                               "escolhido (espaçamento grande "
+                               "demais pro tamanho do imóvel?)."));
             finish();
             return;
           }
@@ -125,9 +131,10 @@ void MainWindow::activateInsertMalha() {
           cv->addPolylines(mesh.lines, QStringLiteral("MALHA_LINHAS"), true);
           cv->currentColor = before;
           cv->addTextLabels(mesh.labels);
-          const QString ilhas = islandIndexes.empty()
-                                    ? QString()
-                                    : QStringLiteral(", recortada fora de %1 ilha(s)").arg(islandIndexes.size());
+          const QString ilhas =
+              islandIndexes.empty()
+                  ? QString()
+                  : QStringLiteral(", recortada fora de %1 ilha(s)").arg(islandIndexes.size());
           self->appendCommand(QStringLiteral("Inserir Malha — malha inserida (%1 linha(s)%2).")
                                   .arg(mesh.lines.size())
                                   .arg(ilhas));

@@ -87,14 +87,17 @@ struct State {
   QTimer* timer = nullptr;
 };
 
-QString num(const State& s, double v, int decimals) { return s.br.toString(v, 'f', decimals); }
+QString num(const State& s, double v, int decimals) {
+  return s.br.toString(v, 'f', decimals);
+}
 
 void preview(State& s) {
   CadCanvas* c = s.canvas;
   if (!c) return;
   QSet<QString> chosen;
   for (int i = 0; i < s.camadas->count(); ++i)
-    if (s.camadas->item(i)->checkState() == Qt::Checked) chosen.insert(s.camadas->item(i)->data(Qt::UserRole).toString());
+    if (s.camadas->item(i)->checkState() == Qt::Checked)
+      chosen.insert(s.camadas->item(i)->data(Qt::UserRole).toString());
   QList<Terreno::Ponto3> pontos;
   for (const CadCanvas::SurveyPoint& p : c->surveyPoints) {
     if (!chosen.contains(p.layer)) continue;
@@ -117,23 +120,29 @@ void preview(State& s) {
     QString note;
     if (s.ladoMaximo->value() > 0 && m.pontos.size() >= 3) {
       const QRectF box = boundsOf(m.pontos);
-      const double spacing = std::sqrt(std::max(1.0, box.width() * box.height()) / double(m.pontos.size()));
+      const double spacing =
+          std::sqrt(std::max(1.0, box.width() * box.height()) / double(m.pontos.size()));
       if (s.ladoMaximo->value() < 2.5 * spacing)
-        note = QStringLiteral(" O lado máximo (%1 m) é menor que o espaçamento dos pontos (~%2 m): use 0 (sem limite) ou "
-                              "%3 m.")
-                   .arg(num(s, s.ladoMaximo->value(), 1), num(s, spacing, 1), num(s, std::ceil(4 * spacing), 0));
+        note = QStringLiteral(
+                   " O lado máximo (%1 m) é menor que o espaçamento dos pontos (~%2 m): use 0 (sem "
+                   "limite) ou "
+                   "%3 m.")
+                   .arg(num(s, s.ladoMaximo->value(), 1), num(s, spacing, 1),
+                        num(s, std::ceil(4 * spacing), 0));
     }
-    s.resumo->setText(QStringLiteral("<span style='color:#ff6b6b'>Sem triângulos: marque camadas com pelo menos 3 "
-                                     "pontos (e confira o lado máximo e o recorte).") +
-                      note + QStringLiteral("</span>"));
+    s.resumo->setText(
+        QStringLiteral(
+            "<span style='color:#ff6b6b'>Sem triângulos: marque camadas com pelo menos 3 "
+            "pontos (e confira o lado máximo e o recorte).") +
+        note + QStringLiteral("</span>"));
     s.gerar->setEnabled(false);
     return;
   }
   const double interval = s.equidistancia->value();
   if ((m.zMax - m.zMin) / interval > 20000) {
     s.curvas->clear();
-    s.resumo->setText(
-        QStringLiteral("<span style='color:#ff6b6b'>Equidistância pequena demais para este desnível.</span>"));
+    s.resumo->setText(QStringLiteral(
+        "<span style='color:#ff6b6b'>Equidistância pequena demais para este desnível.</span>"));
     s.gerar->setEnabled(false);
     return;
   }
@@ -144,15 +153,19 @@ void preview(State& s) {
   *s.curvas = Terreno::gerarCurvas(m, oc);
   int masters = 0;
   for (const Terreno::Curva& k : *s.curvas) masters += k.mestra ? 1 : 0;
-  QString text = QStringLiteral("<b>%1 pontos</b> · %2 triângulos · cotas de %3 a %4 m (desnível %5 m)<br><b>%6 "
-                                "curvas</b>, %7 mestras")
-                     .arg(m.pontos.size())
-                     .arg(m.triangulos.size() / 3)
-                     .arg(num(s, m.zMin, 2), num(s, m.zMax, 2), num(s, m.zMax - m.zMin, 2))
-                     .arg(s.curvas->size())
-                     .arg(masters);
+  QString text =
+      QStringLiteral(
+          "<b>%1 pontos</b> · %2 triângulos · cotas de %3 a %4 m (desnível %5 m)<br><b>%6 "
+          "curvas</b>, %7 mestras")
+          .arg(m.pontos.size())
+          .arg(m.triangulos.size() / 3)
+          .arg(num(s, m.zMin, 2), num(s, m.zMax, 2), num(s, m.zMax - m.zMin, 2))
+          .arg(s.curvas->size())
+          .arg(masters);
   if (m.repetidos > 0)
-    text += QStringLiteral(" · <span style='color:#ffb84d'>%1 ponto(s) repetido(s) ignorado(s)</span>").arg(m.repetidos);
+    text +=
+        QStringLiteral(" · <span style='color:#ffb84d'>%1 ponto(s) repetido(s) ignorado(s)</span>")
+            .arg(m.repetidos);
   s.resumo->setText(text);
   s.gerar->setEnabled(true);
 }
@@ -181,9 +194,11 @@ void MainWindow::activateMdtCurvas() {
     if (p.elevation != 0) ++withElevation[p.layer];
   }
   if (c->surveyPoints.size() <= 2) {
-    MrvdMsg::information(this, kTitle,
-                         QStringLiteral("O desenho precisa de pelo menos 3 pontos com cota.\n\nImporte o levantamento "
-                                        "em Ferramentas > Importar Pontos (arquivo com nome, E, N e cota)."));
+    MrvdMsg::information(
+        this, kTitle,
+        QStringLiteral(
+            "O desenho precisa de pelo menos 3 pontos com cota.\n\nImporte o levantamento "
+            "em Ferramentas > Importar Pontos (arquivo com nome, E, N e cota)."));
     return;
   }
   QStringList clipLayers;
@@ -197,8 +212,9 @@ void MainWindow::activateMdtCurvas() {
         clipLayers << l;
       }
     }
-    std::sort(clipLayers.begin(), clipLayers.end(),
-              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    std::sort(clipLayers.begin(), clipLayers.end(), [](const QString& a, const QString& b) {
+      return QString::localeAwareCompare(a, b) < 0;
+    });
   }
 
   auto state = std::make_shared<State>();
@@ -220,10 +236,12 @@ void MainWindow::activateMdtCurvas() {
   s.camadas->setObjectName(QStringLiteral("mdtCamadasPontos"));
   s.camadas->setMaximumHeight(110);
   for (const QString& l : pointLayers) {
-    auto* item = new QListWidgetItem(QStringLiteral("%1  (%2 pontos)").arg(l).arg(allPoints.value(l)), s.camadas);
+    auto* item = new QListWidgetItem(
+        QStringLiteral("%1  (%2 pontos)").arg(l).arg(allPoints.value(l)), s.camadas);
     item->setData(Qt::UserRole, l);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(c->isLayerVisible(l) && withElevation.value(l) > 0 ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(c->isLayerVisible(l) && withElevation.value(l) > 0 ? Qt::Checked
+                                                                           : Qt::Unchecked);
   }
   pointsLayout->addWidget(s.camadas);
   layout->addWidget(pointsBox);
@@ -236,8 +254,9 @@ void MainWindow::activateMdtCurvas() {
   s.ladoMaximo->setDecimals(1);
   s.ladoMaximo->setSuffix(QStringLiteral(" m"));
   s.ladoMaximo->setSpecialValueText(QStringLiteral("sem limite"));
-  s.ladoMaximo->setToolTip(QStringLiteral("Não liga pontos mais longe que isto (evita triângulos atravessando áreas "
-                                          "sem levantamento). 0 = sem limite"));
+  s.ladoMaximo->setToolTip(
+      QStringLiteral("Não liga pontos mais longe que isto (evita triângulos atravessando áreas "
+                     "sem levantamento). 0 = sem limite"));
   s.ladoMaximo->setValue(settings.value(QStringLiteral("MDT/ladoMaximo"), 0.0).toDouble());
   mdtForm->addRow(QStringLiteral("Lado máximo do triângulo:"), s.ladoMaximo);
   s.recorte = new QComboBox(mdtBox);
@@ -250,17 +269,21 @@ void MainWindow::activateMdtCurvas() {
     if (at > 0) s.recorte->setCurrentIndex(at);
   }
   mdtForm->addRow(QStringLiteral("Recortar pelos polígonos da camada:"), s.recorte);
-  s.triangulos = new QCheckBox(QStringLiteral("Desenhar os triângulos do MDT (camada MDT)"), mdtBox);
+  s.triangulos =
+      new QCheckBox(QStringLiteral("Desenhar os triângulos do MDT (camada MDT)"), mdtBox);
   s.triangulos->setObjectName(QStringLiteral("mdtDesenharTriangulos"));
-  s.triangulos->setChecked(settings.value(QStringLiteral("MDT/desenharTriangulos"), false).toBool());
+  s.triangulos->setChecked(
+      settings.value(QStringLiteral("MDT/desenharTriangulos"), false).toBool());
   mdtForm->addRow(s.triangulos);
   layout->addWidget(mdtBox);
 
   auto* curvasBox = new QGroupBox(QStringLiteral("Curvas de nível"), dialog);
   auto* curvasForm = new QFormLayout(curvasBox);
-  auto* preset = new QPushButton(QStringLiteral("Curvas de 1 em 1 m e mestras de 5 em 5 m"), curvasBox);
+  auto* preset =
+      new QPushButton(QStringLiteral("Curvas de 1 em 1 m e mestras de 5 em 5 m"), curvasBox);
   preset->setObjectName(QStringLiteral("mdtPreset1e5"));
-  preset->setToolTip(QStringLiteral("Equidistância 1 m e curva mestra a cada 5 curvas (cotas múltiplas de 5 m)"));
+  preset->setToolTip(
+      QStringLiteral("Equidistância 1 m e curva mestra a cada 5 curvas (cotas múltiplas de 5 m)"));
   preset->setAutoDefault(false);
   curvasForm->addRow(preset);
   s.equidistancia = new QDoubleSpinBox(curvasBox);
@@ -360,14 +383,19 @@ void MainWindow::activateMdtCurvas() {
         const Terreno::Ponto3& a = m.pontos[m.triangulos[t]];
         const Terreno::Ponto3& b = m.pontos[m.triangulos[t + 1]];
         const Terreno::Ponto3& d = m.pontos[m.triangulos[t + 2]];
-        objects.push_back({{QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(d.x, d.y), QPointF(a.x, a.y)}, kCorMdt, kMdt, 1});
+        objects.push_back(
+            {{QPointF(a.x, a.y), QPointF(b.x, b.y), QPointF(d.x, d.y), QPointF(a.x, a.y)},
+             kCorMdt,
+             kMdt,
+             1});
       }
     }
     int masters = 0;
     for (const Terreno::Curva& k : curvas) {
       masters += k.mestra ? 1 : 0;
       objects.push_back({std::vector<QPointF>(k.pontos.begin(), k.pontos.end()),
-                         k.mestra ? kCorMestra : kCorIntermediaria, k.mestra ? kMestras : kIntermediarias, 1});
+                         k.mestra ? kCorMestra : kCorIntermediaria,
+                         k.mestra ? kMestras : kIntermediarias, 1});
     }
     std::vector<CadCanvas::TextLabel> labels;
     if (st.escreverCotas->isChecked()) {
@@ -394,13 +422,17 @@ void MainWindow::activateMdtCurvas() {
     if (!objects.empty()) target->addImportedObjects(objects, false);
     if (!labels.empty()) target->addTextLabels(labels);
     refreshLayers();
-    appendCommand(QStringLiteral("Curvas de Nível — %1 curvas (%2 mestras, equidistância %3 m) nas camadas CURVAS "
-                                 "MESTRAS / CURVAS INTERMEDIÁRIAS%4%5. Ctrl+Z desfaz.")
-                      .arg(curvas.size())
-                      .arg(masters)
-                      .arg(num(st, st.equidistancia->value(), 2))
-                      .arg(labels.empty() ? QString() : QStringLiteral(", %1 cotas escritas").arg(labels.size()))
-                      .arg(withTriangles ? QStringLiteral(", %1 triângulos na camada MDT").arg(triangles) : QString()));
+    appendCommand(
+        QStringLiteral(
+            "Curvas de Nível — %1 curvas (%2 mestras, equidistância %3 m) nas camadas CURVAS "
+            "MESTRAS / CURVAS INTERMEDIÁRIAS%4%5. Ctrl+Z desfaz.")
+            .arg(curvas.size())
+            .arg(masters)
+            .arg(num(st, st.equidistancia->value(), 2))
+            .arg(labels.empty() ? QString()
+                                : QStringLiteral(", %1 cotas escritas").arg(labels.size()))
+            .arg(withTriangles ? QStringLiteral(", %1 triângulos na camada MDT").arg(triangles)
+                               : QString()));
     dialog->accept();
   });
 

@@ -36,8 +36,8 @@ void showMeasureDialog(MainWindow* w, const MeasureResult& r) {
   v->addWidget(title);
   auto* form = new QFormLayout;
   form->setSpacing(6);
-  const QStringList names{QStringLiteral("Distância:"), QStringLiteral("Azimute:"), QStringLiteral("ΔX:"),
-                          QStringLiteral("ΔY:")};
+  const QStringList names{QStringLiteral("Distância:"), QStringLiteral("Azimute:"),
+                          QStringLiteral("ΔX:"), QStringLiteral("ΔY:")};
   const QStringList values{r.distance, r.azimuth, r.dx, r.dy};
   for (int i = 0; i < 4; ++i) {
     auto* e = new QLineEdit(values[i], &dlg);
@@ -81,7 +81,8 @@ void MainWindow::activateMeasure() {
             [self, p1](const QPointF& p2) {
               if (!self) return;
               const MeasureResult r = computeMeasureResult(p1, p2);
-              self->appendCommand(QStringLiteral("MEDIR — distância %1, azimute %2").arg(r.distance, r.azimuth));
+              self->appendCommand(
+                  QStringLiteral("MEDIR — distância %1, azimute %2").arg(r.distance, r.azimuth));
               showMeasureDialog(self, r);
               if (self) self->focusCommandLine();
             },

@@ -15,5 +15,6 @@ MeasureResult computeMeasureResult(const QPointF& p1, const QPointF& p2) {
 }
 
 QString measureClipboardText(const MeasureResult& r) {
-  return QStringLiteral("Distância: %1\nAzimute: %2\nΔX: %3\nΔY: %4").arg(r.distance, r.azimuth, r.dx, r.dy);
+  return QStringLiteral("Distância: %1\nAzimute: %2\nΔX: %3\nΔY: %4")
+      .arg(r.distance, r.azimuth, r.dx, r.dy);
 }

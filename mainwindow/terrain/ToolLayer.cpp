@@ -6,7 +6,8 @@
 #include <QRegularExpression>
 
 int foreignObjectsOnLayer(const CadCanvas& c, const QString& layer, const QString& ownPrefix) {
-  const QRegularExpression own(QStringLiteral("^%1\\d+$").arg(QRegularExpression::escape(ownPrefix)));
+  const QRegularExpression own(
+      QStringLiteral("^%1\\d+$").arg(QRegularExpression::escape(ownPrefix)));
   int n = 0;
   for (std::size_t i = 0; i < c.polylines.size(); ++i)
     if (c.objectLayer(static_cast<int>(i)) == layer) ++n;
@@ -19,17 +20,19 @@ int foreignObjectsOnLayer(const CadCanvas& c, const QString& layer, const QStrin
   return n;
 }
 
-bool replaceToolLayerPoints(QWidget* parent, CadCanvas& c, const QString& title, const QString& layer,
-                            const QString& ownPrefix, const QColor& color,
+bool replaceToolLayerPoints(QWidget* parent, CadCanvas& c, const QString& title,
+                            const QString& layer, const QString& ownPrefix, const QColor& color,
                             const std::vector<CadCanvas::SurveyPoint>& points) {
   const int foreign = foreignObjectsOnLayer(c, layer, ownPrefix);
   if (foreign > 0 &&
-      MrvdMsg::question(parent, title,
-                        QStringLiteral("A camada %1 tem %2 objeto(s) que não são pontos desta ferramenta. Gerar os "
-                                       "pontos apaga a camada com tudo o que ela tem. Continuar?")
-                            .arg(layer)
-                            .arg(foreign),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      MrvdMsg::question(
+          parent, title,
+          QStringLiteral(
+              "A camada %1 tem %2 objeto(s) que não são pontos desta ferramenta. Gerar os "
+              "pontos apaga a camada com tudo o que ela tem. Continuar?")
+              .arg(layer)
+              .arg(foreign),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return false;
   c.forceDeleteLayer(layer);
   c.addLayer(layer);

@@ -16,6 +16,6 @@ int foreignObjectsOnLayer(const CadCanvas& canvas, const QString& layer, const Q
 
 // Replaces the layer's contents by `points` in the layer's own colour, after asking (default
 // No) when the layer holds objects that are not the tool's; false when the user declined.
-bool replaceToolLayerPoints(QWidget* parent, CadCanvas& canvas, const QString& title, const QString& layer,
-                            const QString& ownPrefix, const QColor& color,
+bool replaceToolLayerPoints(QWidget* parent, CadCanvas& canvas, const QString& title,
+                            const QString& layer, const QString& ownPrefix, const QColor& color,
                             const std::vector<CadCanvas::SurveyPoint>& points);

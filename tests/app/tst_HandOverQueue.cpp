@@ -18,14 +18,16 @@ void TestHandOverQueue::linesWhileBusy() {
   QStringList opened;
   bool busy = true;
   HandOverQueue q([&] { ++forward; }, [&](const QString& p) { opened << p; }, [&] { return busy; });
-  for (const char* line : {"ABRIR /a b.mrvd", "ATIVAR", "abrir /c.mrvd", "ABRIR", "ABRIR /d.mrvd", "qualquer"})
+  for (const char* line :
+       {"ABRIR /a b.mrvd", "ATIVAR", "abrir /c.mrvd", "ABRIR", "ABRIR /d.mrvd", "qualquer"})
     q.handle(QString::fromUtf8(line));
   QCOMPARE(forward, 6);
   QTest::qWait(TimeScale::ms(300));
   QCOMPARE(opened, QStringList());
   QCOMPARE(q.pending(), QStringList({"/a b.mrvd", "/d.mrvd"}));
   busy = false;
-  QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({"/a b.mrvd", "/d.mrvd"}), TimeScale::timeout(5000));
+  QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({"/a b.mrvd", "/d.mrvd"}),
+                            TimeScale::timeout(5000));
   QCOMPARE(q.pending(), QStringList());
 }
 
@@ -33,7 +35,8 @@ void TestHandOverQueue::commandLinePath_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QString>("path");
   QTest::newRow("relativo") << QStringList({"marvendo", "sub/a.mrvd"}) << "/pasta/sub/a.mrvd";
-  QTest::newRow("traço pulado, só o primeiro") << QStringList({"marvendo", "-x", "a.mrvd", "b.mrvd"}) << "/pasta/a.mrvd";
+  QTest::newRow("traço pulado, só o primeiro")
+      << QStringList({"marvendo", "-x", "a.mrvd", "b.mrvd"}) << "/pasta/a.mrvd";
   QTest::newRow("absoluto") << QStringList({"marvendo", "/x/y.mrvd"}) << "/x/y.mrvd";
   QTest::newRow("nenhum") << QStringList({"marvendo", "--nova-instancia"}) << QString();
 }

@@ -36,7 +36,9 @@ struct User {
     QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
-  QString socketPath() const { return runtime() + QStringLiteral("/Marvendo-instancia-casa-teste"); }
+  QString socketPath() const {
+    return runtime() + QStringLiteral("/Marvendo-instancia-casa-teste");
+  }
 
   QProcessEnvironment env(bool selfTest = false) const {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -171,15 +173,17 @@ void TestSingleInstance::handOvers() {
   r = u.run(other, {QStringLiteral("-x"), QStringLiteral("a.mrvd"), QStringLiteral("b.mrvd")});
   QCOMPARE(r.code, 0);
   QCOMPARE(u.run(other, {}).code, 0);
-  const RunTool::Result lower = pythonSend(u.socketPath(), QStringLiteral("s.sendall(b'abrir /x/b.mrvd\\nABRIR \\n')\n"));
+  const RunTool::Result lower =
+      pythonSend(u.socketPath(), QStringLiteral("s.sendall(b'abrir /x/b.mrvd\\nABRIR \\n')\n"));
   QCOMPARE(lower.exitCode, 0);
   QCOMPARE(u.run(other, {QStringLiteral("z.mrvd")}).code, 0);
   QVERIFY(u.waitForLog(opened + other + QStringLiteral("/z.mrvd")));
   QStringList openedLines;
   for (const QString& line : u.log().split(QLatin1Char('\n')))
     if (line.contains(opened)) openedLines << line.mid(line.indexOf(opened) + opened.size());
-  QCOMPARE(openedLines, QStringList({other + QStringLiteral("/sub/a.mrvd"), other + QStringLiteral("/a.mrvd"),
-                                     other + QStringLiteral("/z.mrvd")}));
+  QCOMPARE(openedLines,
+           QStringList({other + QStringLiteral("/sub/a.mrvd"), other + QStringLiteral("/a.mrvd"),
+                        other + QStringLiteral("/z.mrvd")}));
   QCOMPARE(u.log().count(kBanner), 1);
 
   // An independent copy writes its own banner and serves nobody.
@@ -205,20 +209,20 @@ void TestSingleInstance::privateSocketAndHostileClients() {
   QCOMPARE(st.st_uid, ::getuid());
 
   // A mebibyte without a line feed: the copy closes the connection and keeps serving.
-  const RunTool::Result flood = pythonSend(
-      u.socketPath(),
-      QStringLiteral("s.settimeout(60)\n"
-                     "sent = 0\n"
-                     "try:\n"
-                     "    while sent < 1 << 20:\n"
-                     "        sent += s.send(b'x' * 65536)\n"
-                     "    print('lido', len(s.recv(10)))\n"
-                     "except (BrokenPipeError, ConnectionResetError):\n"
-                     "    print('cortado')\n"));
+  const RunTool::Result flood =
+      pythonSend(u.socketPath(), QStringLiteral("s.settimeout(60)\n"
+                                                "sent = 0\n"
+                                                "try:\n"
+                                                "    while sent < 1 << 20:\n"
+                                                "        sent += s.send(b'x' * 65536)\n"
+                                                "    print('lido', len(s.recv(10)))\n"
+                                                "except (BrokenPipeError, ConnectionResetError):\n"
+                                                "    print('cortado')\n"));
   QCOMPARE(flood.exitCode, 0);
   QVERIFY2(flood.out == "cortado\n" || flood.out == "lido 0\n", flood.out.constData());
   QCOMPARE(u.run(u.home(), {QStringLiteral("depois.mrvd")}).code, 0);
-  QVERIFY(u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/depois.mrvd")));
+  QVERIFY(
+      u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/depois.mrvd")));
   stop(first);
 }
 
@@ -236,7 +240,8 @@ void TestSingleInstance::staleSocketAfterKill() {
   QVERIFY(u.waitForLog(QStringLiteral("Arquivo de log")));
   QTRY_COMPARE_WITH_TIMEOUT(u.log().count(kBanner), 2, TimeScale::timeout(30000));
   QCOMPARE(u.run(u.home(), {QStringLiteral("novo.mrvd")}).code, 0);
-  QVERIFY(u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/novo.mrvd")));
+  QVERIFY(
+      u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/novo.mrvd")));
   stop(second);
 }
 
@@ -283,7 +288,8 @@ void TestSingleInstance::stoppedCopyKeepsItsSocket() {
   QVERIFY(filler.waitForFinished(TimeScale::timeout(10000)));
   ::kill(pid, SIGCONT);
   QCOMPARE(u.run(u.home(), {QStringLiteral("volta.mrvd")}).code, 0);
-  QVERIFY(u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/volta.mrvd")));
+  QVERIFY(
+      u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/volta.mrvd")));
   stop(first);
 }
 
@@ -305,13 +311,14 @@ void TestSingleInstance::embeddedResources() {
   QVERIFY(QFile::copy(QStringLiteral(":/splash/splash.png"), splash));
   QVERIFY(QFile::copy(QStringLiteral(":/icons/marvendo.png"), icon));
   const QJsonObject o = RunTool::pythonJson(
-      QStringLiteral("import json, sys\nfrom PIL import Image\n"
-                     "out = {}\n"
-                     "for key, path in (('splash', sys.argv[1]), ('icone', sys.argv[2])):\n"
-                     "    im = Image.open(path)\n"
-                     "    out[key] = [im.format, im.mode, im.size[0], im.size[1], im.getpixel((0, 0))[3],\n"
-                     "                im.getpixel((im.size[0] // 2, im.size[1] // 2))[3]]\n"
-                     "print(json.dumps(out))\n"),
+      QStringLiteral(
+          "import json, sys\nfrom PIL import Image\n"
+          "out = {}\n"
+          "for key, path in (('splash', sys.argv[1]), ('icone', sys.argv[2])):\n"
+          "    im = Image.open(path)\n"
+          "    out[key] = [im.format, im.mode, im.size[0], im.size[1], im.getpixel((0, 0))[3],\n"
+          "                im.getpixel((im.size[0] // 2, im.size[1] // 2))[3]]\n"
+          "print(json.dumps(out))\n"),
       {splash, icon});
   // Transparent corners, an opaque middle.
   QCOMPARE(o.value(QStringLiteral("splash")).toArray(),

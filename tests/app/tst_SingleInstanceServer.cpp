@@ -30,13 +30,15 @@ struct Served {
       SingleInstance::listen(server, name);
     } else {
       // Reachable by anyone on the machine: only the peer check keeps other users out.
-      QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+      QFile::setPermissions(
+          dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
       server.setSocketOptions(QLocalServer::WorldAccessOption);
       server.listen(name);
     }
-    serving = std::make_unique<SingleInstanceServer>(server, &context, [this](const QString& l) { lines << l; });
+    serving = std::make_unique<SingleInstanceServer>(server, &context,
+                                                     [this](const QString& l) { lines << l; });
   }
 };
 
@@ -66,7 +68,8 @@ void TestSingleInstanceServer::idleConnectionClosed() {
   QVERIFY(idle);
   idle->write("ABRIR /sem/fim");
   idle->flush();
-  QTRY_COMPARE_WITH_TIMEOUT(idle->state(), QLocalSocket::UnconnectedState, TimeScale::timeout(10000));
+  QTRY_COMPARE_WITH_TIMEOUT(idle->state(), QLocalSocket::UnconnectedState,
+                            TimeScale::timeout(10000));
   QCOMPARE(s.serving->closedConnections, 1);
   QCOMPARE(s.lines, QStringList());
   // The copy keeps serving the next start.
@@ -115,7 +118,8 @@ void TestSingleInstanceServer::longLineCut() {
   const QByteArray at = "ABRIR /" + QByteArray(SingleInstanceServer::kMaxLine - 7, 'b');
   next->write(at + "\n");
   next->flush();
-  QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({QString::fromLatin1(at)}), TimeScale::timeout(10000));
+  QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({QString::fromLatin1(at)}),
+                            TimeScale::timeout(10000));
 }
 
 void TestSingleInstanceServer::otherUserClosed() {
@@ -139,7 +143,8 @@ try:
     print('fechado' if s.recv(10) == b'' else 'aberto')
 except (ConnectionResetError, BrokenPipeError):
     print('fechado')
-)"), s.name});
+)"),
+                                                    s.name});
   QVERIFY(client.waitForStarted(TimeScale::timeout(5000)));
   QTRY_VERIFY_WITH_TIMEOUT(client.state() == QProcess::NotRunning, TimeScale::timeout(30000));
   QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());

@@ -88,15 +88,19 @@ void TestWindowFit::centring_data() {
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QPoint>("expected");
   // Over the main window's frame: centre (399, 249), frame 216 × 140.
-  QTest::newRow("sobre a janela") << QRect(100, 50, 600, 400) << true << QSize(200, 100) << QPoint(291, 179);
+  QTest::newRow("sobre a janela") << QRect(100, 50, 600, 400) << true << QSize(200, 100)
+                                  << QPoint(291, 179);
   // No parent: the first visible main window anchors it.
-  QTest::newRow("primeira janela visível") << QRect(100, 50, 600, 400) << false << QSize(200, 100) << QPoint(291, 179);
+  QTest::newRow("primeira janela visível")
+      << QRect(100, 50, 600, 400) << false << QSize(200, 100) << QPoint(291, 179);
   // Nothing visible: the available area, centre (511, 299).
   QTest::newRow("área disponível") << QRect() << false << QSize(200, 100) << QPoint(403, 229);
   // A main window on the second screen, to the right.
-  QTest::newRow("segunda tela") << QRect(1100, 100, 800, 600) << true << QSize(300, 200) << QPoint(1341, 279);
+  QTest::newRow("segunda tela") << QRect(1100, 100, 800, 600) << true << QSize(300, 200)
+                                << QPoint(1341, 279);
   // Near the edge: kept 8 pixels inside the available area.
-  QTest::newRow("junto à borda") << QRect(0, 0, 300, 200) << true << QSize(400, 300) << QPoint(8, 8);
+  QTest::newRow("junto à borda") << QRect(0, 0, 300, 200) << true << QSize(400, 300)
+                                 << QPoint(8, 8);
 }
 
 void TestWindowFit::centring() {
@@ -154,7 +158,10 @@ void TestWindowFit::wrapping() {
     QCoreApplication::processEvents();
     const QRect kept(last->mapTo(d, QPoint(0, 0)), last->size());
     QVERIFY2(kept.top() >= scroll->geometry().bottom(),
-             qPrintable(QStringLiteral("%1 %2 %3").arg(kept.top()).arg(scroll->geometry().bottom()).arg(d->height())));
+             qPrintable(QStringLiteral("%1 %2 %3")
+                            .arg(kept.top())
+                            .arg(scroll->geometry().bottom())
+                            .arg(d->height())));
     QVERIFY(d->rect().contains(kept));
   }
   // Shown again, it stays wrapped once.
@@ -174,10 +181,14 @@ void TestWindowFit::leftAlone_data() {
 void TestWindowFit::leftAlone() {
   QFETCH(QString, kind);
   QDialog* d = nullptr;
-  if (kind == QLatin1String("mensagem")) d = new QMessageBox;
-  else if (kind == QLatin1String("entrada")) d = new QInputDialog;
-  else d = tallDialog(QStringLiteral("caixa"));
-  if (kind == QLatin1String("mensagem") || kind == QLatin1String("entrada")) d->setMinimumSize(400, 1200);
+  if (kind == QLatin1String("mensagem"))
+    d = new QMessageBox;
+  else if (kind == QLatin1String("entrada"))
+    d = new QInputDialog;
+  else
+    d = tallDialog(QStringLiteral("caixa"));
+  if (kind == QLatin1String("mensagem") || kind == QLatin1String("entrada"))
+    d->setMinimumSize(400, 1200);
   if (kind == QLatin1String("fixo")) d->setFixedSize(500, 1300);
   if (kind == QLatin1String("semAjuste")) d->setProperty("mrvdNoFit", true);
   d->show();
@@ -221,7 +232,8 @@ void TestWindowFit::resizeBurstRefitsOnce() {
   }
   QCOMPARE(d->property("mrvdFitPending").toBool(), true);
   QCOMPARE(d->size(), QSize(1504, 904));
-  QTRY_COMPARE_WITH_TIMEOUT(d->property("mrvdFitPending").toBool(), false, TimeScale::timeout(5000));
+  QTRY_COMPARE_WITH_TIMEOUT(d->property("mrvdFitPending").toBool(), false,
+                            TimeScale::timeout(5000));
   QCOMPARE(d->size(), QSize(1024 - 32, 600 - 56));
   QCOMPARE(d->pos(), QPoint(8, 8));
   QCOMPARE(fits, 5);  // the flag stayed set through the burst: one queued fit

@@ -21,7 +21,8 @@ void collect(QtMsgType type, const QMessageLogContext&, const QString& msg) {
 
 class FixedTitleStyle : public QProxyStyle {
  public:
-  explicit FixedTitleStyle(int h) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), h_(h) {}
+  explicit FixedTitleStyle(int h)
+      : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), h_(h) {}
   int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
     return m == PM_TitleBarHeight ? h_ : QProxyStyle::pixelMetric(m, o, w);
   }
@@ -56,8 +57,14 @@ void TestAppTheme::palette_data() {
   QTest::addColumn<QString>("base");
   QTest::addColumn<QString>("disabledText");
   QTest::addColumn<QString>("link");
-  QTest::newRow("escuro") << true << "#17191c" << "#181b1f" << "#6f7880" << "#6cb4ee";
-  QTest::newRow("clássico") << false << "#cbcbcb" << "#ffffff" << "#8a8a8a" << "#0b57d0";
+  QTest::newRow("escuro") << true << "#17191c"
+                          << "#181b1f"
+                          << "#6f7880"
+                          << "#6cb4ee";
+  QTest::newRow("clássico") << false << "#cbcbcb"
+                            << "#ffffff"
+                            << "#8a8a8a"
+                            << "#0b57d0";
 }
 
 void TestAppTheme::palette() {
@@ -80,11 +87,15 @@ void TestAppTheme::palette() {
 
 void TestAppTheme::sheetTexts() {
   for (bool dark : {true, false}) {
-    QCOMPARE(panelDialogStyleSheet(dark), panelDialogStyleSheetBase(dark) + estiloEngenhariaJanela(dark));
-    QVERIFY(rule(buildApplicationStyleSheet(dark), "QPushButton#primaryButton").contains("background:#0e639c"));
-    QVERIFY(rule(estiloEngenhariaJanela(dark), "QPushButton#primaryButton,QPushButton[papel=\"primario\"]")
+    QCOMPARE(panelDialogStyleSheet(dark),
+             panelDialogStyleSheetBase(dark) + estiloEngenhariaJanela(dark));
+    QVERIFY(rule(buildApplicationStyleSheet(dark), "QPushButton#primaryButton")
+                .contains("background:#0e639c"));
+    QVERIFY(rule(estiloEngenhariaJanela(dark),
+                 "QPushButton#primaryButton,QPushButton[papel=\"primario\"]")
                 .contains("background:#2e7d32;border-color:#1b5e20;color:white;font-weight:700;"));
-    QVERIFY(buildApplicationStyleSheet(dark).startsWith("*{font-family:\"Segoe UI\";font-size:12px;"));
+    QVERIFY(
+        buildApplicationStyleSheet(dark).startsWith("*{font-family:\"Segoe UI\";font-size:12px;"));
     QVERIFY(accentToolButtonStyle(dark).startsWith("QToolButton{background:"));
   }
   QVERIFY(panelDialogStyleSheet(true).startsWith("QDialog{background:#111417;color:#e7edf3;}"));
@@ -95,13 +106,17 @@ void TestAppTheme::sheetTexts() {
   QVERIFY(estiloEngenhariaJanela(false).contains("QScrollArea{border:1px solid #c4c4c4;}"));
   QVERIFY(!estiloEngenhariaJanela(true).contains("QScrollArea{"));
   // A property absent from one theme is left out, not written empty.
-  QCOMPARE(rule(buildApplicationStyleSheet(true), "QComboBox,QLineEdit").contains("selection-color"), false);
-  QVERIFY(rule(buildApplicationStyleSheet(false), "QComboBox,QLineEdit").endsWith("selection-color:white;}"));
+  QCOMPARE(
+      rule(buildApplicationStyleSheet(true), "QComboBox,QLineEdit").contains("selection-color"),
+      false);
+  QVERIFY(rule(buildApplicationStyleSheet(false), "QComboBox,QLineEdit")
+              .endsWith("selection-color:white;}"));
   QCOMPARE(mutedCaptionColor(true), QStringLiteral("#aeb8c2"));
   QCOMPARE(mutedCaptionColor(false), QStringLiteral("#5b6570"));
   // Images the sheets name.
-  for (const char* img : {":/ui/seta_cima_clara.png", ":/ui/seta_baixo_clara.png", ":/ui/seta_cima_escura.png",
-                          ":/ui/seta_baixo_escura.png", ":/ui/seta_cima_clara@2x.png", ":/icons/check-white.png"})
+  for (const char* img :
+       {":/ui/seta_cima_clara.png", ":/ui/seta_baixo_clara.png", ":/ui/seta_cima_escura.png",
+        ":/ui/seta_baixo_escura.png", ":/ui/seta_cima_clara@2x.png", ":/icons/check-white.png"})
     QVERIFY2(QFile::exists(QLatin1String(img)), img);
   QCOMPARE(QImage(":/ui/seta_baixo_escura.png").size(), QSize(9, 6));
 }
@@ -136,7 +151,8 @@ void TestAppTheme::sheetsParse() {
     d.grab();
   }
   qInstallMessageHandler(old);
-  g_warnings.removeIf([](const QString& w) { return w.contains(QLatin1String("propagateSizeHints")); });
+  g_warnings.removeIf(
+      [](const QString& w) { return w.contains(QLatin1String("propagateSizeHints")); });
   QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
 }
 

@@ -1,4 +1,5 @@
 // The backup archive written before a file is overwritten.
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -6,7 +7,6 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "base/Backup.h"
 #include "base/OdsWriter.h"
@@ -65,11 +65,17 @@ void TestBackup::nothingToBackUp() {
 
 void TestBackup::quota_data() {
   QTest::addColumn<QString>("base");
-  QTest::addColumn<QString>("savedExt");  // extension of the file backed up now
-  QTest::addColumn<QString>("otherName"); // members of another file that must all stay
-  QTest::newRow("eleventh copy") << "planta" << "mrvd" << "outro";
-  QTest::newRow("other extension shares the quota") << "planta" << "dxf" << "plantas";
-  QTest::newRow("regex characters") << "lote(1)+a" << "dxf" << "lote1a";
+  QTest::addColumn<QString>("savedExt");   // extension of the file backed up now
+  QTest::addColumn<QString>("otherName");  // members of another file that must all stay
+  QTest::newRow("eleventh copy") << "planta"
+                                 << "mrvd"
+                                 << "outro";
+  QTest::newRow("other extension shares the quota") << "planta"
+                                                    << "dxf"
+                                                    << "plantas";
+  QTest::newRow("regex characters") << "lote(1)+a"
+                                    << "dxf"
+                                    << "lote1a";
 }
 
 void TestBackup::quota() {
@@ -110,7 +116,8 @@ void TestBackup::memberNames_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<QString>("pattern");
-  QTest::newRow("drawing") << "planta.dxf" << QByteArray("0\nSECTION\n") << "^planta_[0-9_-]{19}\\.dxf$";
+  QTest::newRow("drawing") << "planta.dxf" << QByteArray("0\nSECTION\n")
+                           << "^planta_[0-9_-]{19}\\.dxf$";
   QTest::newRow("no extension") << "LEIAME" << QByteArray("x") << "^LEIAME_[0-9_-]{19}$";
   QTest::newRow("two dots") << "a.b.mrvd" << QByteArray("x") << "^a\\.b_[0-9_-]{19}\\.mrvd$";
   QTest::newRow("empty file") << "vazio.mrvd" << QByteArray() << "^vazio_[0-9_-]{19}\\.mrvd$";

@@ -12,7 +12,9 @@ using namespace CoordConvert;
 namespace {
 constexpr double kDeg = 0.017453292519943295;
 
-int epsgOfZone(int zone) { return zone == 26 ? 5396 : 31960 + zone; }
+int epsgOfZone(int zone) {
+  return zone == 26 ? 5396 : 31960 + zone;
+}
 
 // Points over Brazil's latitudes, in and somewhat beyond each zone.
 QVector<Geo> pointsOfZone(int zone) {
@@ -24,7 +26,8 @@ QVector<Geo> pointsOfZone(int zone) {
 }
 
 // Rows of numbers printed by cs2cs / cct.
-QVector<QVector<double>> runRows(const QString& tool, const QStringList& args, const QByteArray& in) {
+QVector<QVector<double>> runRows(const QString& tool, const QStringList& args,
+                                 const QByteArray& in) {
   const RunTool::Result r = RunTool::run(tool, args, in);
   if (!r.started || r.exitCode != 0) {
     qWarning("%s falhou: %s", qPrintable(tool), r.err.constData());
@@ -54,12 +57,16 @@ struct PlainEllipsoid {
   double e, e2m, k0A, alpha[6], beta[6];
 };
 const PlainEllipsoid kPlain[2] = {
-    {0.08181919104281579, 0.9933056199770992, 6364902.16611274,
+    {0.08181919104281579,
+     0.9933056199770992,
+     6364902.16611274,
      {0.0008377318247285513, 7.608527848149476e-7, 1.1976455209422675e-9, 2.4291706548410134e-12,
       5.711757817902035e-15, 1.4911177751870803e-17},
      {0.0008377321681620353, 5.905870210368961e-8, 1.6734826899173422e-10, 2.16479808256513e-13,
       3.787978139134215e-16, 7.248749104244061e-19}},
-    {0.08182017999605988, 0.9933054581454124, 6364924.859792871,
+    {0.08182017999605988,
+     0.9933054581454124,
+     6364924.859792871,
      {0.0008377520988794719, 7.608896263599446e-7, 1.1977325303052928e-9, 2.4294060031522318e-12,
       5.712449630010812e-15, 1.4913347959672842e-17},
      {0.0008377524423379027, 5.906157468586736e-8, 1.6736043815278102e-10, 2.1650080520652362e-13,
@@ -87,7 +94,8 @@ Geo plainUtmToGeo(const Utm& u, int datum) {
     xp -= el.beta[j - 1] * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
     ep -= el.beta[j - 1] * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
   }
-  const double tp = std::sin(xp) / std::sqrt(std::sinh(ep) * std::sinh(ep) + std::cos(xp) * std::cos(xp));
+  const double tp =
+      std::sin(xp) / std::sqrt(std::sinh(ep) * std::sinh(ep) + std::cos(xp) * std::cos(xp));
   const double lam = std::atan2(std::sinh(ep), std::cos(xp));
   double tau = tp;
   for (int i = 0; i < 8; ++i) {
@@ -105,7 +113,8 @@ Geo plainUtmToGeo(const Utm& u, int datum) {
 QString shiftPipeline(bool fromSad69) {
   const QString src = fromSad69 ? "aust_SA" : "GRS80", dst = fromSad69 ? "GRS80" : "aust_SA";
   const QString t = fromSad69 ? "+x=-67.35 +y=3.88 +z=-38.22" : "+x=67.35 +y=-3.88 +z=38.22";
-  return QStringLiteral("+proj=cart +ellps=%1 +step +proj=helmert %2 +step +inv +proj=cart +ellps=%3")
+  return QStringLiteral(
+             "+proj=cart +ellps=%1 +step +proj=helmert %2 +step +inv +proj=cart +ellps=%3")
       .arg(src, t, dst);
 }
 }  // namespace
@@ -155,8 +164,8 @@ class TstCoordConvert : public QObject {
         const Geo g{lat + 0.123456789, -45.0 + off};
         const Utm fast = geoToUtm(g, Datum(datum), 23);
         const Utm plain = plainGeoToUtm(g, datum, 23);
-        worstUtm = std::max(worstUtm, std::hypot(fast.easting - plain.easting,
-                                                 fast.northing - plain.northing));
+        worstUtm = std::max(
+            worstUtm, std::hypot(fast.easting - plain.easting, fast.northing - plain.northing));
         const Geo back = utmToGeo(plain, Datum(datum));
         const Geo backPlain = plainUtmToGeo(plain, datum);
         worstGeo = std::max({worstGeo, std::fabs(back.latitude - backPlain.latitude),
@@ -195,27 +204,32 @@ class TstCoordConvert : public QObject {
     const QString target = QStringLiteral("EPSG:%1").arg(epsgOfZone(zone));
     const QVector<Geo> pts = pointsOfZone(zone);
     QByteArray in;
-    for (const Geo& g : pts) in += QByteArray::number(g.latitude, 'f', 12) + ' ' +
-                                   QByteArray::number(g.longitude, 'f', 12) + '\n';
-    const auto fwd = runRows(QStringLiteral("cs2cs"),
-                             {"-f", "%.6f", "EPSG:4674", target}, in);
+    for (const Geo& g : pts)
+      in += QByteArray::number(g.latitude, 'f', 12) + ' ' +
+            QByteArray::number(g.longitude, 'f', 12) + '\n';
+    const auto fwd = runRows(QStringLiteral("cs2cs"), {"-f", "%.6f", "EPSG:4674", target}, in);
     QCOMPARE(fwd.size(), pts.size());
     QByteArray inv;
     for (int i = 0; i < pts.size(); ++i) {
       const Utm u = geoToUtm(pts[i], Sirgas2000, zone);
       QCOMPARE(u.zone, zone);
       const double gap = std::hypot(u.easting - fwd[i][0], u.northing - fwd[i][1]);
-      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude)
-                                           .arg(pts[i].longitude).arg(gap)));
-      inv += QByteArray::number(fwd[i][0], 'f', 6) + ' ' + QByteArray::number(fwd[i][1], 'f', 6) + '\n';
+      QVERIFY2(
+          gap < 0.001,
+          qPrintable(
+              QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude).arg(pts[i].longitude).arg(gap)));
+      inv += QByteArray::number(fwd[i][0], 'f', 6) + ' ' + QByteArray::number(fwd[i][1], 'f', 6) +
+             '\n';
     }
     const auto back = runRows(QStringLiteral("cs2cs"), {"-f", "%.12f", target, "EPSG:4674"}, inv);
     QCOMPARE(back.size(), pts.size());
     for (int i = 0; i < pts.size(); ++i) {
       const Geo g = utmToGeo({fwd[i][0], fwd[i][1], zone}, Sirgas2000);
       const double gap = groundGap(g, {back[i][0], back[i][1]});
-      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(fwd[i][0], 0, 'f', 3)
-                                           .arg(fwd[i][1], 0, 'f', 3).arg(gap)));
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m")
+                                           .arg(fwd[i][0], 0, 'f', 3)
+                                           .arg(fwd[i][1], 0, 'f', 3)
+                                           .arg(gap)));
       QVERIFY(groundGap(g, pts[i]) < 1e-6);  // our own round trip
     }
   }
@@ -231,19 +245,24 @@ class TstCoordConvert : public QObject {
     QVector<Geo> pts;
     for (int z = 18; z <= 26; ++z) pts += pointsOfZone(z);
     QByteArray in;
-    for (const Geo& g : pts) in += QByteArray::number(g.longitude, 'f', 12) + ' ' +
-                                   QByteArray::number(g.latitude, 'f', 12) + " 0 0\n";
-    const QString pipe = QStringLiteral(
-        "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step %1 "
-        "+step +proj=unitconvert +xy_in=rad +xy_out=deg").arg(shiftPipeline(fromSad69));
+    for (const Geo& g : pts)
+      in += QByteArray::number(g.longitude, 'f', 12) + ' ' +
+            QByteArray::number(g.latitude, 'f', 12) + " 0 0\n";
+    const QString pipe =
+        QStringLiteral(
+            "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step %1 "
+            "+step +proj=unitconvert +xy_in=rad +xy_out=deg")
+            .arg(shiftPipeline(fromSad69));
     const auto rows = runRows(QStringLiteral("cct"), QStringList{"-d", "12"} + pipe.split(' '), in);
     QCOMPARE(rows.size(), pts.size());
     for (int i = 0; i < pts.size(); ++i) {
-      const Geo g = transformDatum(pts[i], fromSad69 ? Sad69 : Sirgas2000,
-                                   fromSad69 ? Sirgas2000 : Sad69);
+      const Geo g =
+          transformDatum(pts[i], fromSad69 ? Sad69 : Sirgas2000, fromSad69 ? Sirgas2000 : Sad69);
       const double gap = groundGap(g, {rows[i][1], rows[i][0]});
-      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude)
-                                           .arg(pts[i].longitude).arg(gap)));
+      QVERIFY2(
+          gap < 0.001,
+          qPrintable(
+              QStringLiteral("%1 %2: %3 m").arg(pts[i].latitude).arg(pts[i].longitude).arg(gap)));
     }
   }
 
@@ -257,20 +276,24 @@ class TstCoordConvert : public QObject {
     QVector<Utm> pts;
     for (const Geo& g : pointsOfZone(zone)) pts.append(geoToUtm(g, Sad69, zone));
     QByteArray in;
-    for (const Utm& u : pts) in += QByteArray::number(u.easting, 'f', 6) + ' ' +
-                                   QByteArray::number(u.northing, 'f', 6) + " 0 0\n";
-    const QString pipe =
-        QStringLiteral("+proj=pipeline +step +inv +proj=utm +zone=%1 +south +ellps=aust_SA "
-                       "+step %2 +step +proj=utm +zone=%1 +south +ellps=GRS80")
-            .arg(zone).arg(shiftPipeline(true));
+    for (const Utm& u : pts)
+      in += QByteArray::number(u.easting, 'f', 6) + ' ' + QByteArray::number(u.northing, 'f', 6) +
+            " 0 0\n";
+    const QString pipe = QStringLiteral(
+                             "+proj=pipeline +step +inv +proj=utm +zone=%1 +south +ellps=aust_SA "
+                             "+step %2 +step +proj=utm +zone=%1 +south +ellps=GRS80")
+                             .arg(zone)
+                             .arg(shiftPipeline(true));
     const auto rows = runRows(QStringLiteral("cct"), QStringList{"-d", "6"} + pipe.split(' '), in);
     QCOMPARE(rows.size(), pts.size());
     for (int i = 0; i < pts.size(); ++i) {
       const Geo sad = utmToGeo(pts[i], Sad69);
       const Utm u = geoToUtm(transformDatum(sad, Sad69, Sirgas2000), Sirgas2000, zone);
       const double gap = std::hypot(u.easting - rows[i][0], u.northing - rows[i][1]);
-      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m").arg(pts[i].easting, 0, 'f', 3)
-                                           .arg(pts[i].northing, 0, 'f', 3).arg(gap)));
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m")
+                                           .arg(pts[i].easting, 0, 'f', 3)
+                                           .arg(pts[i].northing, 0, 'f', 3)
+                                           .arg(gap)));
     }
   }
 
@@ -303,12 +326,12 @@ class TstCoordConvert : public QObject {
     QTest::newRow("-47.25 lon 3") << -47.25 << false << 3 << "47°15'00,000\" W";
     QTest::newRow("north") << 5.2 << true << 2 << "5°12'00,00\" N";
     QTest::newRow("seconds padded") << -23.5043055556 << true << 2 << "23°30'15,50\" S";
-    QTest::newRow("carry to minutes") << -10.0 - 29.0 / 60 - 59.9996 / 3600 << true << 3
-                                      << "10°30'00,000\" S";
+    QTest::newRow("carry to minutes")
+        << -10.0 - 29.0 / 60 - 59.9996 / 3600 << true << 3 << "10°30'00,000\" S";
     QTest::newRow("no carry") << -10.0 - 29.0 / 60 - 59.994 / 3600 << true << 2
                               << "10°29'59,99\" S";
-    QTest::newRow("whole seconds: two digits") << -47.0 - 15.0 / 60 - 5.2 / 3600 << false << 0
-                                               << "47°15'05\" W";
+    QTest::newRow("whole seconds: two digits")
+        << -47.0 - 15.0 / 60 - 5.2 / 3600 << false << 0 << "47°15'05\" W";
     QTest::newRow("whole seconds carry") << 59.99999999 << true << 0 << "60°00'00\" N";
   }
   void dms() {
@@ -362,10 +385,10 @@ class TstCoordConvert : public QObject {
     QTest::newRow("E: N:") << "e: 284946.983 n: 8340702.273" << true << 284946.983 << 8340702.273;
     QTest::newRow("COORD(X)") << "COORD(X) 284946,983 COORD( Y ) 8340702,273" << true << 284946.983
                               << 8340702.273;
-    QTest::newRow("decimal commas, space") << "284946,983 8340702,273" << true << 284946.983
-                                           << 8340702.273;
-    QTest::newRow("points, comma and space") << "284946.983, 8340702.273" << true << 284946.983
-                                             << 8340702.273;
+    QTest::newRow("decimal commas, space")
+        << "284946,983 8340702,273" << true << 284946.983 << 8340702.273;
+    QTest::newRow("points, comma and space")
+        << "284946.983, 8340702.273" << true << 284946.983 << 8340702.273;
     QTest::newRow("semicolon") << "284946;8340702" << true << 284946.0 << 8340702.0;
     QTest::newRow("tab") << "284946,5\t8340702,5" << true << 284946.5 << 8340702.5;
     QTest::newRow("single comma") << "284946,8340702" << true << 284946.0 << 8340702.0;

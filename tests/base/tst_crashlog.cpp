@@ -121,7 +121,9 @@ class TstCrashLog : public QObject {
   QTemporaryDir m_home;
 
   QString dataHome() const { return m_home.path() + QStringLiteral("/dados"); }
-  QString logPath() const { return dataHome() + QStringLiteral("/Marvendo/Marvendo/marvendo_log.txt"); }
+  QString logPath() const {
+    return dataHome() + QStringLiteral("/Marvendo/Marvendo/marvendo_log.txt");
+  }
 
   // Runs one child and returns how it ended.
   QProcess::ExitStatus child(const QStringList& args, int* exitCode = nullptr) {
@@ -150,9 +152,7 @@ class TstCrashLog : public QObject {
   }
 
  private slots:
-  void init() {
-    QDir(dataHome()).removeRecursively();
-  }
+  void init() { QDir(dataHome()).removeRecursively(); }
 
   void logBeforeInitWritesNothing() {
     CrashLog::log(QStringLiteral("nada"));
@@ -168,7 +168,8 @@ class TstCrashLog : public QObject {
     const QStringList lines = logLines();
     const QStringList want{
         QString(40, QChar('=')),
-        QStringLiteral("Sessão iniciada — Marvendo v1.0 (Qt %1)").arg(QStringLiteral(QT_VERSION_STR)),
+        QStringLiteral("Sessão iniciada — Marvendo v1.0 (Qt %1)")
+            .arg(QStringLiteral(QT_VERSION_STR)),
         QStringLiteral("Arquivo de log: %1").arg(logPath()),
         QString(),
         QStringLiteral("primeira"),
@@ -229,14 +230,30 @@ class TstCrashLog : public QObject {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("address");  // empty: not checked
     QTest::addColumn<QString>("before");   // a line expected just before the crash lines
-    QTest::newRow("ponteiro nulo") << "segv" << "SIGSEGV" << SIGSEGV << "10" << "prestes a travar";
-    QTest::newRow("estouro da pilha") << "pilha" << "SIGSEGV" << SIGSEGV << "" << "prestes a travar";
-    QTest::newRow("abort") << "abort" << "SIGABRT" << SIGABRT << "" << "prestes a travar";
-    QTest::newRow("divisão por zero") << "fpe" << "SIGFPE" << SIGFPE << "" << "prestes a travar";
-    QTest::newRow("instrução ilegal") << "ill" << "SIGILL" << SIGILL << "" << "prestes a travar";
-    QTest::newRow("erro de barramento") << "bus" << "SIGBUS" << SIGBUS << "" << "prestes a travar";
-    QTest::newRow("qFatal") << "fatal" << "SIGABRT" << SIGABRT << "" << "[QT-FATAL] falha fatal 42";
-    QTest::newRow("outra thread") << "thread" << "SIGSEGV" << SIGSEGV << "20" << "prestes a travar";
+    QTest::newRow("ponteiro nulo") << "segv"
+                                   << "SIGSEGV" << SIGSEGV << "10"
+                                   << "prestes a travar";
+    QTest::newRow("estouro da pilha") << "pilha"
+                                      << "SIGSEGV" << SIGSEGV << ""
+                                      << "prestes a travar";
+    QTest::newRow("abort") << "abort"
+                           << "SIGABRT" << SIGABRT << ""
+                           << "prestes a travar";
+    QTest::newRow("divisão por zero") << "fpe"
+                                      << "SIGFPE" << SIGFPE << ""
+                                      << "prestes a travar";
+    QTest::newRow("instrução ilegal") << "ill"
+                                      << "SIGILL" << SIGILL << ""
+                                      << "prestes a travar";
+    QTest::newRow("erro de barramento") << "bus"
+                                        << "SIGBUS" << SIGBUS << ""
+                                        << "prestes a travar";
+    QTest::newRow("qFatal") << "fatal"
+                            << "SIGABRT" << SIGABRT << ""
+                            << "[QT-FATAL] falha fatal 42";
+    QTest::newRow("outra thread") << "thread"
+                                  << "SIGSEGV" << SIGSEGV << "20"
+                                  << "prestes a travar";
   }
 
   void crashLeavesBothLines() {
@@ -251,7 +268,8 @@ class TstCrashLog : public QObject {
     const auto prev = kStamp.match(lines[lines.size() - 3]);
     const auto first = kStamp.match(lines[lines.size() - 2]);
     const auto second = kStamp.match(lines[lines.size() - 1]);
-    QVERIFY2(prev.hasMatch() && first.hasMatch() && second.hasMatch(), qPrintable(lines.join('\n')));
+    QVERIFY2(prev.hasMatch() && first.hasMatch() && second.hasMatch(),
+             qPrintable(lines.join('\n')));
     QCOMPARE(prev.captured(2), before);
     const QRegularExpression crashLine(
         QStringLiteral(R"(^\*\*\* O PROGRAMA TRAVOU — sinal (\w+), código=0x([0-9a-f]+), )"
@@ -290,21 +308,29 @@ class TstCrashLog : public QObject {
   void secretsAreMasked_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("want");
-    QTest::newRow("comum") << "Comando: LINHA 10,20" << "Comando: LINHA 10,20";
-    QTest::newRow("e-mail") << "contato ana@x.com.br" << "contato ana@x.com.br";
-    QTest::newRow("senha=") << "Certificado aberto, senha=segr3do!" << "Certificado aberto, senha=***";
-    QTest::newRow("Senha: com espaço") << "Senha: abc def" << "Senha: *** def";
-    QTest::newRow("entre aspas") << "password=\"a b c\" fim" << "password=*** fim";
+    QTest::newRow("comum") << "Comando: LINHA 10,20"
+                           << "Comando: LINHA 10,20";
+    QTest::newRow("e-mail") << "contato ana@x.com.br"
+                            << "contato ana@x.com.br";
+    QTest::newRow("senha=") << "Certificado aberto, senha=segr3do!"
+                            << "Certificado aberto, senha=***";
+    QTest::newRow("Senha: com espaço") << "Senha: abc def"
+                                       << "Senha: *** def";
+    QTest::newRow("entre aspas") << "password=\"a b c\" fim"
+                                 << "password=*** fim";
     QTest::newRow("consulta") << "https://h/api?token=abc&x=1&api_key=zz"
                               << "https://h/api?token=***&x=***&api_key=***";
-    QTest::newRow("consulta WMS") << "GET https://u:p@h/ows?SERVICE=WMS&LAYERS=a&key=SEGREDO123&x={x}"
-                                  << "GET https://***@h/ows?SERVICE=WMS&LAYERS=a&key=***&x={x}";
+    QTest::newRow("consulta WMS")
+        << "GET https://u:p@h/ows?SERVICE=WMS&LAYERS=a&key=SEGREDO123&x={x}"
+        << "GET https://***@h/ows?SERVICE=WMS&LAYERS=a&key=***&x={x}";
     QTest::newRow("endereço") << "proxy http://joao:s3nh4@10.0.0.1:3128/ falhou"
                               << "proxy http://***@10.0.0.1:3128/ falhou";
-    QTest::newRow("endereço sem senha") << "ftp://joao@host/a" << "ftp://joao@host/a";
+    QTest::newRow("endereço sem senha") << "ftp://joao@host/a"
+                                        << "ftp://joao@host/a";
     QTest::newRow("Authorization") << "Authorization: Basic YW5hOnNlbmhh"
                                    << "Authorization: Basic ***";
-    QTest::newRow("PIN") << "PIN=1234" << "PIN=***";
+    QTest::newRow("PIN") << "PIN=1234"
+                         << "PIN=***";
   }
 
   void secretsAreMasked() {

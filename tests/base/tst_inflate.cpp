@@ -20,10 +20,14 @@ class BitWriter {
   }
   // Fixed-Huffman literal/length symbol.
   void fixedLit(int sym) {
-    if (sym < 144) code(0x30 + sym, 8);
-    else if (sym < 256) code(0x190 + sym - 144, 9);
-    else if (sym < 280) code(sym - 256, 7);
-    else code(0xc0 + sym - 280, 8);
+    if (sym < 144)
+      code(0x30 + sym, 8);
+    else if (sym < 256)
+      code(0x190 + sym - 144, 9);
+    else if (sym < 280)
+      code(sym - 256, 7);
+    else
+      code(0xc0 + sym - 280, 8);
   }
   void fixedDist(int sym) { code(sym, 5); }
   void align() {
@@ -73,16 +77,19 @@ QByteArray dynamicWithRepeatOverrun() {
   const int lens[18] = {0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
   for (int l : lens) w.bits(quint32(l), 3);
   // Canonical code-length codes: 1 -> 00, 17 -> 01, 18 -> 10.
-  auto zeros18 = [&](int n) { w.code(2, 2); w.bits(quint32(n - 11), 7); };
-  zeros18(65);         // 0..64
-  w.code(0, 2);        // 'A' = 1
-  zeros18(138);        // 66..203
-  zeros18(52);         // 204..255
-  w.code(0, 2);        // 256 = 1
-  w.code(1, 2);        // 17: three zeros, only the one distance length is left
+  auto zeros18 = [&](int n) {
+    w.code(2, 2);
+    w.bits(quint32(n - 11), 7);
+  };
+  zeros18(65);   // 0..64
+  w.code(0, 2);  // 'A' = 1
+  zeros18(138);  // 66..203
+  zeros18(52);   // 204..255
+  w.code(0, 2);  // 256 = 1
+  w.code(1, 2);  // 17: three zeros, only the one distance length is left
   w.bits(0, 3);
-  w.code(0, 1);        // 'A'  (two codes of length 1: 'A' -> 0, 256 -> 1)
-  w.code(1, 1);        // end of block
+  w.code(0, 1);  // 'A'  (two codes of length 1: 'A' -> 0, 256 -> 1)
+  w.code(1, 1);  // end of block
   return w.data();
 }
 
@@ -221,15 +228,17 @@ void TestInflate::limits_data() {
     w.fixedLit(256);
   });
   QTest::newRow("distance 1, length 258") << m << QByteArray(259, 'x');
-  QTest::newRow("stored, NLEN not checked") << storedFinal("abcdef", 0x1234) << QByteArray("abcdef");
+  QTest::newRow("stored, NLEN not checked")
+      << storedFinal("abcdef", 0x1234) << QByteArray("abcdef");
   QByteArray two = storedFinal("abc", 0);
   two[0] = 0;  // not final
   QTest::newRow("stored then fixed") << two + fixedBlock([](BitWriter& w) {
-    w.fixedLit('d');
-    w.fixedLit(257);  // length 3
-    w.fixedDist(3);   // distance 4
-    w.fixedLit(256);
-  }) << QByteArray("abcdabc");
+                                          w.fixedLit('d');
+                                          w.fixedLit(257);  // length 3
+                                          w.fixedDist(3);   // distance 4
+                                          w.fixedLit(256);
+                                        })
+                                     << QByteArray("abcdabc");
   const QByteArray big(70000, 'q');
   const RunTool::Result r = RunTool::python(
       "import sys,zlib;c=zlib.compressobj(9,zlib.DEFLATED,-15);"

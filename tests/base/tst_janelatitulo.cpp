@@ -61,15 +61,17 @@ void TestJanelaTitulo::structure() {
   auto* scroll = f.dialog.findChild<QScrollArea*>(QStringLiteral("janelaRolagem"));
   QVERIFY(scroll && scroll->widget() == f.body && scroll->widgetResizable());
   QVERIFY(f.dialog.findChild<QSizeGrip*>());
-  QCOMPARE(f.dialog.styleSheet(), QStringLiteral("QLabel{color:red;}QDialog{border:1px solid #8a8a8a;}"));
+  QCOMPARE(f.dialog.styleSheet(),
+           QStringLiteral("QLabel{color:red;}QDialog{border:1px solid #8a8a8a;}"));
 
   auto* title = f.dialog.findChild<QLabel*>(QStringLiteral("janelaTituloTexto"));
   QCOMPARE(title->text(), QStringLiteral("Tabela SIGEF"));
   f.dialog.setWindowTitle(QStringLiteral("Outra <b>tabela</b>"));
   QCOMPARE(title->text(), QStringLiteral("Outra <b>tabela</b>"));
 
-  QToolButton* split = f.bar->adicionarBotao(JanelaTitulo::iconeDividir(false, Qt::white),
-                                             QStringLiteral("Dividir tela"), QStringLiteral("sigefDividirTela"));
+  QToolButton* split =
+      f.bar->adicionarBotao(JanelaTitulo::iconeDividir(false, Qt::white),
+                            QStringLiteral("Dividir tela"), QStringLiteral("sigefDividirTela"));
   QCOMPARE(split->iconSize(), QSize(18, 18));
   auto* close = f.dialog.findChild<QToolButton*>(QStringLiteral("janelaFechar"));
   QCOMPARE(close->toolTip(), QStringLiteral("Fechar"));
@@ -96,9 +98,11 @@ void TestJanelaTitulo::edgeCursor_data() {
   QTest::newRow("canto inferior esquerdo") << s << QPoint(3, 196) << int(Qt::SizeBDiagCursor);
   QTest::newRow("meio") << s << QPoint(150, 100) << -1;
   // Windows so small that opposite bands overlap.
-  QTest::newRow("estreita: esquerda e direita") << QSize(10, 200) << QPoint(5, 100) << int(Qt::SizeHorCursor);
+  QTest::newRow("estreita: esquerda e direita")
+      << QSize(10, 200) << QPoint(5, 100) << int(Qt::SizeHorCursor);
   QTest::newRow("baixa: topo e base") << QSize(300, 10) << QPoint(150, 5) << int(Qt::SizeVerCursor);
-  QTest::newRow("baixa: topo e base no lado") << QSize(300, 10) << QPoint(3, 5) << int(Qt::SizeHorCursor);
+  QTest::newRow("baixa: topo e base no lado")
+      << QSize(300, 10) << QPoint(3, 5) << int(Qt::SizeHorCursor);
 }
 
 void TestJanelaTitulo::edgeCursor() {
@@ -127,7 +131,8 @@ void TestJanelaTitulo::edgePress_data() {
   QTest::addColumn<QPoint>("at");
   QTest::addColumn<int>("button");
   QTest::addColumn<bool>("consumed");
-  QTest::newRow("esquerdo no canto superior direito") << QPoint(296, 3) << int(Qt::LeftButton) << true;
+  QTest::newRow("esquerdo no canto superior direito")
+      << QPoint(296, 3) << int(Qt::LeftButton) << true;
   QTest::newRow("esquerdo na base") << QPoint(150, 197) << int(Qt::LeftButton) << true;
   QTest::newRow("direito na borda") << QPoint(2, 100) << int(Qt::RightButton) << false;
   QTest::newRow("esquerdo no meio") << QPoint(150, 100) << int(Qt::LeftButton) << false;
@@ -169,10 +174,10 @@ void TestJanelaTitulo::splitIcon() {
   const QImage off = JanelaTitulo::iconeDividir(false, c).pixmap(32, 32).toImage();
   QCOMPARE(on.size(), QSize(32, 32));
   QCOMPARE(on.pixelColor(0, 0).alpha(), 0);
-  QCOMPARE(on.pixelColor(10, 10).rgb(), c.rgb());    // title band filled
-  QCOMPARE(off.pixelColor(10, 10).alpha(), 0);       // only the outline there
-  QCOMPARE(off.pixelColor(16, 16).alpha(), 255);     // the split line
-  QCOMPARE(off.pixelColor(22, 16).alpha(), 170);      // right half at alpha 170
+  QCOMPARE(on.pixelColor(10, 10).rgb(), c.rgb());  // title band filled
+  QCOMPARE(off.pixelColor(10, 10).alpha(), 0);     // only the outline there
+  QCOMPARE(off.pixelColor(16, 16).alpha(), 255);   // the split line
+  QCOMPARE(off.pixelColor(22, 16).alpha(), 170);   // right half at alpha 170
   QCOMPARE(on.pixelColor(22, 16).alpha(), 0);
 }
 

@@ -39,13 +39,20 @@ void TestLookGallery::boxes_data() {
   QTest::addColumn<bool>("dark");
   QTest::addColumn<int>("icon");
   QTest::addColumn<QString>("stroke");
-  struct K { const char* name; QMessageBox::Icon icon; const char* dark; const char* classic; };
+  struct K {
+    const char* name;
+    QMessageBox::Icon icon;
+    const char* dark;
+    const char* classic;
+  };
   for (const K& k : {K{"informacao", QMessageBox::Information, "#3794ff", "#0e639c"},
                      K{"pergunta", QMessageBox::Question, "#3794ff", "#0e639c"},
                      K{"aviso", QMessageBox::Warning, "#f2b84b", "#b7791f"},
                      K{"erro", QMessageBox::Critical, "#ff6b61", "#c62828"}}) {
-    QTest::newRow(qPrintable(QStringLiteral("escuro_%1").arg(k.name))) << true << int(k.icon) << k.dark;
-    QTest::newRow(qPrintable(QStringLiteral("classico_%1").arg(k.name))) << false << int(k.icon) << k.classic;
+    QTest::newRow(qPrintable(QStringLiteral("escuro_%1").arg(k.name)))
+        << true << int(k.icon) << k.dark;
+    QTest::newRow(qPrintable(QStringLiteral("classico_%1").arg(k.name)))
+        << false << int(k.icon) << k.classic;
   }
 }
 
@@ -55,11 +62,12 @@ void TestLookGallery::boxes() {
   QFETCH(QString, stroke);
   theme(dark);
   const auto kind = QMessageBox::Icon(icon);
-  QMessageBox box(kind, QStringLiteral("Marvendo"),
-                  QStringLiteral("Exportar o memorial descritivo?\nO arquivo “Fazenda <Boa Vista>.odt” será "
-                                 "substituído & o anterior vai para Backup.zip."),
-                  kind == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No
-                                                : QMessageBox::Ok | QMessageBox::Cancel);
+  QMessageBox box(
+      kind, QStringLiteral("Marvendo"),
+      QStringLiteral("Exportar o memorial descritivo?\nO arquivo “Fazenda <Boa Vista>.odt” será "
+                     "substituído & o anterior vai para Backup.zip."),
+      kind == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No
+                                    : QMessageBox::Ok | QMessageBox::Cancel);
   box.setTextFormat(Qt::PlainText);
   MrvdMsg::style(&box, kind);
   box.show();
@@ -82,7 +90,8 @@ void TestLookGallery::boxes() {
   for (int y = 0; y < 32 * dpr; ++y) {
     for (int x = 0; x < 32 * dpr; ++x) {
       const QColor c = img.pixelColor(badgeAt * dpr + QPoint(x, y));
-      best = qMin(best, qAbs(c.red() - want.red()) + qAbs(c.green() - want.green()) + qAbs(c.blue() - want.blue()));
+      best = qMin(best, qAbs(c.red() - want.red()) + qAbs(c.green() - want.green()) +
+                            qAbs(c.blue() - want.blue()));
     }
   }
   QVERIFY2(best < 24, qPrintable(QString::number(best)));
@@ -108,8 +117,9 @@ void TestLookGallery::frameless() {
   d.setStyleSheet(panelDialogStyleSheet(dark));
   QWidget* body = nullptr;
   JanelaTitulo* bar = JanelaTitulo::instalar(&d, dark, &body);
-  QToolButton* split = bar->adicionarBotao(JanelaTitulo::iconeDividir(false, QColor(dark ? "#e7edf3" : "#202225")),
-                                           QStringLiteral("Dividir tela"), QStringLiteral("sigefDividirTela"));
+  QToolButton* split =
+      bar->adicionarBotao(JanelaTitulo::iconeDividir(false, QColor(dark ? "#e7edf3" : "#202225")),
+                          QStringLiteral("Dividir tela"), QStringLiteral("sigefDividirTela"));
   split->setCheckable(true);
   auto* lay = new QVBoxLayout(body);
   lay->addWidget(new QLabel(QStringLiteral("Vértices: 42   Área: 12,3456 ha")));
@@ -122,8 +132,10 @@ void TestLookGallery::frameless() {
   const QImage img = d.grab().toImage();
   QVERIFY(img.save(out_ + QLatin1Char('/') + QTest::currentDataTag() + QStringLiteral(".png")));
   const qreal dpr = img.devicePixelRatio();
-  QCOMPARE(img.pixelColor(QPoint(0, 100) * dpr).name(), QString(dark ? "#4a535c" : "#8a8a8a"));  // border
-  QCOMPARE(img.pixelColor(QPoint(200, 4) * dpr).name(), QString(dark ? "#1f2329" : "#ffffff"));   // bar
+  QCOMPARE(img.pixelColor(QPoint(0, 100) * dpr).name(),
+           QString(dark ? "#4a535c" : "#8a8a8a"));  // border
+  QCOMPARE(img.pixelColor(QPoint(200, 4) * dpr).name(),
+           QString(dark ? "#1f2329" : "#ffffff"));  // bar
 }
 
 QTEST_MAIN(TestLookGallery)

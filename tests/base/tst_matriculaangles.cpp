@@ -178,8 +178,8 @@ void TstMatriculaAngles::parseAngle_data() {
   QTest::newRow("packed 12.5") << "12.5" << true << 12.0 + 50.0 / 60;
   QTest::newRow("packed comma") << "45,3" << true << 45.5;
   QTest::newRow("packed whole") << "45" << true << 45.0;
-  QTest::newRow("packed decimals of seconds") << "45.30155" << true
-                                              << 45.0 + 30.0 / 60 + 15.5 / 3600;
+  QTest::newRow("packed decimals of seconds")
+      << "45.30155" << true << 45.0 + 30.0 / 60 + 15.5 / 3600;
   QTest::newRow("packed trailing point") << "45." << true << 45.0;
   QTest::newRow("61 minutes") << "12°61'" << false << 0.0;
   QTest::newRow("60 seconds") << "12°30'60" << false << 0.0;

@@ -17,7 +17,9 @@ QString bits(double v) {
   return QString::number(b, 16);
 }
 
-QString result(bool ok, double v) { return ok ? bits(v) : QStringLiteral("refused"); }
+QString result(bool ok, double v) {
+  return ok ? bits(v) : QStringLiteral("refused");
+}
 
 // Every reading of one text: the quick ones and the general ones side by side.
 void compareReadings(const QString& text) {
@@ -54,13 +56,56 @@ QString plainAzimuth(double azimuth) {
 }
 
 const QStringList& pieces() {
-  static const QStringList p = {
-      "0", "1", "5", "9", "12", "59", "60", "99", "359", "360", "361", "999999999", "1234567890", "0000000000",
-      ".", ",", "3045", "5959", "6000", "0060", "30456", " ", "\t", QString(QChar(0xa0)), QString(QChar(0x85)),
-      QString(QChar(0xb0)), QString(QChar(0xba)), QString(QChar(0x2032)), QString(QChar(0x2033)),
-      QString(QChar(0x2019)), QString(QChar(0x201d)), QString(QChar(0x0660)), QString(QChar(0xff10)),
-      QString(QChar(0xffb0)), QString(QChar(0x01b0)), "'", "\"", "''", "N", "S", "s", "E", "W", "L", "O",
-      "NE", "SW", "e", "-", "+"};
+  static const QStringList p = {"0",
+                                "1",
+                                "5",
+                                "9",
+                                "12",
+                                "59",
+                                "60",
+                                "99",
+                                "359",
+                                "360",
+                                "361",
+                                "999999999",
+                                "1234567890",
+                                "0000000000",
+                                ".",
+                                ",",
+                                "3045",
+                                "5959",
+                                "6000",
+                                "0060",
+                                "30456",
+                                " ",
+                                "\t",
+                                QString(QChar(0xa0)),
+                                QString(QChar(0x85)),
+                                QString(QChar(0xb0)),
+                                QString(QChar(0xba)),
+                                QString(QChar(0x2032)),
+                                QString(QChar(0x2033)),
+                                QString(QChar(0x2019)),
+                                QString(QChar(0x201d)),
+                                QString(QChar(0x0660)),
+                                QString(QChar(0xff10)),
+                                QString(QChar(0xffb0)),
+                                QString(QChar(0x01b0)),
+                                "'",
+                                "\"",
+                                "''",
+                                "N",
+                                "S",
+                                "s",
+                                "E",
+                                "W",
+                                "L",
+                                "O",
+                                "NE",
+                                "SW",
+                                "e",
+                                "-",
+                                "+"};
   return p;
 }
 
@@ -79,16 +124,67 @@ class TstMatriculaAnglesRead : public QObject {
 
 void TstMatriculaAnglesRead::hostileTexts_data() {
   QTest::addColumn<QString>("text");
-  const QStringList texts = {
-      "120.3045", "120,3045", "0.0000", "0", "360", "360.0000", "360.0001", "359.5959", "12.6000", "12.0060",
-      "12.5960", "12.30456", "12.304", "12.3", "12.", "12,", ".5", "012.3045", "999999999.0000", "999999999",
-      "1234567890.3045", "0000000000120.3045", "000000120.3045", " 120.3045", "120.3045 ", "1 2", "1.2.3",
-      "-1.3045", "+1.3045", "1e2", "0x10", "", " ", "120°30'45\"", "0°00'00\"", "360°00'00\"", "360°00'01\"",
-      "359°59'59\"", "120°60'00\"", "120°00'60\"", "120°3'45\"", "120°30'4\"", "120°30'45", "120°30'45\"\"",
-      "120°30′45″", "120º30'45\"", "120° 30' 45\"", "°30'45\"", "999999999°00'00\"", "1234567890°00'00\"",
-      "12°30'45\" SW", "S 45°30' O", "N 90 E", "45 30 15 SW", "120°3a'45\"", "120°30'4a\"", "120°30\"45'",
-      "120" + QString(QChar(0x0660)) + ".3045", QString(QChar(0xff11)) + "20.3045", "120" + QString(QChar(0xffb0)) + "30'45\"",
-      "120" + QString(QChar(0x01b0)) + "30'45\""};
+  const QStringList texts = {"120.3045",
+                             "120,3045",
+                             "0.0000",
+                             "0",
+                             "360",
+                             "360.0000",
+                             "360.0001",
+                             "359.5959",
+                             "12.6000",
+                             "12.0060",
+                             "12.5960",
+                             "12.30456",
+                             "12.304",
+                             "12.3",
+                             "12.",
+                             "12,",
+                             ".5",
+                             "012.3045",
+                             "999999999.0000",
+                             "999999999",
+                             "1234567890.3045",
+                             "0000000000120.3045",
+                             "000000120.3045",
+                             " 120.3045",
+                             "120.3045 ",
+                             "1 2",
+                             "1.2.3",
+                             "-1.3045",
+                             "+1.3045",
+                             "1e2",
+                             "0x10",
+                             "",
+                             " ",
+                             "120°30'45\"",
+                             "0°00'00\"",
+                             "360°00'00\"",
+                             "360°00'01\"",
+                             "359°59'59\"",
+                             "120°60'00\"",
+                             "120°00'60\"",
+                             "120°3'45\"",
+                             "120°30'4\"",
+                             "120°30'45",
+                             "120°30'45\"\"",
+                             "120°30′45″",
+                             "120º30'45\"",
+                             "120° 30' 45\"",
+                             "°30'45\"",
+                             "999999999°00'00\"",
+                             "1234567890°00'00\"",
+                             "12°30'45\" SW",
+                             "S 45°30' O",
+                             "N 90 E",
+                             "45 30 15 SW",
+                             "120°3a'45\"",
+                             "120°30'4a\"",
+                             "120°30\"45'",
+                             "120" + QString(QChar(0x0660)) + ".3045",
+                             QString(QChar(0xff11)) + "20.3045",
+                             "120" + QString(QChar(0xffb0)) + "30'45\"",
+                             "120" + QString(QChar(0x01b0)) + "30'45\""};
   for (const QString& t : texts) QTest::newRow(qPrintable("«" + t + "»")) << t;
 }
 
@@ -116,11 +212,14 @@ void TstMatriculaAnglesRead::randomTexts() {
       // Near the two written forms: any degrees, minutes and seconds up to 99, a digit or mark
       // now and then put in or left out.
       const QString d = QString::number(rng.bounded(rng.bounded(2) ? 400 : 2000000000));
-      const QString m = QString::number(rng.bounded(100)).rightJustified(rng.bounded(4) ? 2 : 1, QLatin1Char('0'));
-      const QString s = QString::number(rng.bounded(100)).rightJustified(rng.bounded(4) ? 2 : 1, QLatin1Char('0'));
+      const QString m = QString::number(rng.bounded(100))
+                            .rightJustified(rng.bounded(4) ? 2 : 1, QLatin1Char('0'));
+      const QString s = QString::number(rng.bounded(100))
+                            .rightJustified(rng.bounded(4) ? 2 : 1, QLatin1Char('0'));
       text = rng.bounded(2) ? d + (rng.bounded(2) ? "." : ",") + (m + s).left(rng.bounded(6))
                             : d + QChar(0xb0) + m + "'" + s + "\"";
-      if (rng.bounded(6) == 0) text.insert(rng.bounded(int(text.size()) + 1), pieces()[rng.bounded(int(pieces().size()))]);
+      if (rng.bounded(6) == 0)
+        text.insert(rng.bounded(int(text.size()) + 1), pieces()[rng.bounded(int(pieces().size()))]);
       if (rng.bounded(8) == 0) text.remove(rng.bounded(int(text.size())), 1);
     } else {
       const int n = rng.bounded(7);
@@ -134,9 +233,27 @@ void TstMatriculaAnglesRead::randomTexts() {
 void TstMatriculaAnglesRead::angleTexts_data() {
   QTest::addColumn<double>("value");
   const double inf = std::numeric_limits<double>::infinity();
-  const QList<double> values = {0.0, -0.0, 1.0 / 7200, -1.0 / 7200, 0.5 / 3600, 359.99999, 359.9999999, 360.0, 720.25,
-                                -90.5, -0.0001, 1e6, 1e15, 2.5e15, 1e300, -1e300, inf, -inf,
-                                std::numeric_limits<double>::quiet_NaN(), 120.5125, 45.0 + 30.0 / 60 + 15.5 / 3600};
+  const QList<double> values = {0.0,
+                                -0.0,
+                                1.0 / 7200,
+                                -1.0 / 7200,
+                                0.5 / 3600,
+                                359.99999,
+                                359.9999999,
+                                360.0,
+                                720.25,
+                                -90.5,
+                                -0.0001,
+                                1e6,
+                                1e15,
+                                2.5e15,
+                                1e300,
+                                -1e300,
+                                inf,
+                                -inf,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                120.5125,
+                                45.0 + 30.0 / 60 + 15.5 / 3600};
   for (const double v : values) QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
 }
 
@@ -144,9 +261,11 @@ void TstMatriculaAnglesRead::angleTexts() {
   QFETCH(double, value);
   QCOMPARE(MatriculaAngles::formatAngle(value), plainDms(value));
   QCOMPARE(MatriculaAngles::formatAzimuth(value), plainAzimuth(value));
-  QRandomGenerator rng(quint32(std::isfinite(value) ? std::fabs(std::fmod(value, 1000.0)) * 1000 : 3) + 7);
+  QRandomGenerator rng(
+      quint32(std::isfinite(value) ? std::fabs(std::fmod(value, 1000.0)) * 1000 : 3) + 7);
   for (int i = 0; i < 2000; ++i) {
-    const double v = rng.generateDouble() * (rng.bounded(2) ? 360.0 : 1e6) - (rng.bounded(4) ? 0.0 : 500.0);
+    const double v =
+        rng.generateDouble() * (rng.bounded(2) ? 360.0 : 1e6) - (rng.bounded(4) ? 0.0 : 500.0);
     QCOMPARE(MatriculaAngles::formatAngle(v), plainDms(v));
     QCOMPARE(MatriculaAngles::formatAzimuth(v), plainAzimuth(v));
   }

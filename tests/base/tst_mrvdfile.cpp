@@ -11,8 +11,9 @@
 namespace {
 const QString kKey = QStringLiteral("Paths/lastDrawingFolder");
 
-#define MARVENDO_SETTINGS(name) \
-  QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"))
+#define MARVENDO_SETTINGS(name)                                                          \
+  QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), \
+                 QStringLiteral("Marvendo"))
 }  // namespace
 
 class TestMrvdFile : public QObject {
@@ -60,20 +61,48 @@ void TestMrvdFile::startPath_data() {
   QTest::addColumn<QString>("proposed");
   QTest::addColumn<QString>("expected");
 
-  QTest::newRow("nada guardado") << "" << "" << "$D";
-  QTest::newRow("vazio") << "$L" << "" << "$L";
-  QTest::newRow("só espaços") << "$L" << "   " << "$L";
-  QTest::newRow("nome solto") << "$L" << "lote 12.dxf" << "$L/lote 12.dxf";
-  QTest::newRow("a própria área de trabalho") << "$L" << "$D" << "$L";
-  QTest::newRow("área de trabalho com barra") << "$L" << "$D/" << "$L";
-  QTest::newRow("arquivo na área de trabalho") << "$L" << "$D/mapa.pdf" << "$L/mapa.pdf";
-  QTest::newRow("subpasta da área de trabalho fica") << "$L" << "$D/sub/mapa.pdf" << "$D/sub/mapa.pdf";
-  QTest::newRow("pasta existente fica") << "$L" << "$T/existe/novo.dxf" << "$T/existe/novo.dxf";
-  QTest::newRow("a pasta mesma") << "$L" << "$T/existe/" << "$T/existe";
-  QTest::newRow("barras invertidas") << "$L" << "$T\\existe\\novo.dxf" << "$T/existe/novo.dxf";
-  QTest::newRow("pasta que não existe") << "$L" << "$T/sumiu/novo.dxf" << "$L/novo.dxf";
-  QTest::newRow("lembrada apagada") << "$T/apagada" << "lote.dxf" << "$D/lote.dxf";
-  QTest::newRow("lembrada apagada, pasta inexistente") << "$T/apagada" << "$T/sumiu/x.kml" << "$D/x.kml";
+  QTest::newRow("nada guardado") << ""
+                                 << ""
+                                 << "$D";
+  QTest::newRow("vazio") << "$L"
+                         << ""
+                         << "$L";
+  QTest::newRow("só espaços") << "$L"
+                              << "   "
+                              << "$L";
+  QTest::newRow("nome solto") << "$L"
+                              << "lote 12.dxf"
+                              << "$L/lote 12.dxf";
+  QTest::newRow("a própria área de trabalho") << "$L"
+                                              << "$D"
+                                              << "$L";
+  QTest::newRow("área de trabalho com barra") << "$L"
+                                              << "$D/"
+                                              << "$L";
+  QTest::newRow("arquivo na área de trabalho") << "$L"
+                                               << "$D/mapa.pdf"
+                                               << "$L/mapa.pdf";
+  QTest::newRow("subpasta da área de trabalho fica") << "$L"
+                                                     << "$D/sub/mapa.pdf"
+                                                     << "$D/sub/mapa.pdf";
+  QTest::newRow("pasta existente fica") << "$L"
+                                        << "$T/existe/novo.dxf"
+                                        << "$T/existe/novo.dxf";
+  QTest::newRow("a pasta mesma") << "$L"
+                                 << "$T/existe/"
+                                 << "$T/existe";
+  QTest::newRow("barras invertidas") << "$L"
+                                     << "$T\\existe\\novo.dxf"
+                                     << "$T/existe/novo.dxf";
+  QTest::newRow("pasta que não existe") << "$L"
+                                        << "$T/sumiu/novo.dxf"
+                                        << "$L/novo.dxf";
+  QTest::newRow("lembrada apagada") << "$T/apagada"
+                                    << "lote.dxf"
+                                    << "$D/lote.dxf";
+  QTest::newRow("lembrada apagada, pasta inexistente") << "$T/apagada"
+                                                       << "$T/sumiu/x.kml"
+                                                       << "$D/x.kml";
 }
 
 void TestMrvdFile::startPath() {
@@ -85,7 +114,8 @@ void TestMrvdFile::startPath() {
   QCOMPARE(MrvdFile::startPath(expand(proposed)), expand(expected));
   // The upper-case Desktop is recognised too (names compared ignoring case).
   if (proposed.startsWith(QLatin1String("$D")) && !proposed.contains(QLatin1String("/sub")))
-    QCOMPARE(MrvdFile::startPath(expand(proposed).replace(desktop_, desktop_.toUpper())), expand(expected));
+    QCOMPARE(MrvdFile::startPath(expand(proposed).replace(desktop_, desktop_.toUpper())),
+             expand(expected));
 }
 
 void TestMrvdFile::remember_data() {
@@ -94,12 +124,16 @@ void TestMrvdFile::remember_data() {
   QTest::addColumn<QString>("expected");    // the key afterwards ("$L" unchanged)
 
   QTest::newRow("abrir arquivo") << "open" << QStringList{"$T/existe/a.txt"} << "$T/existe";
-  QTest::newRow("salvar arquivo novo") << "save" << QStringList{"$T/existe/novo.dxf"} << "$T/existe";
-  QTest::newRow("vários: o primeiro") << "many" << QStringList{"$T/outra/b.txt", "$T/existe/a.txt"} << "$T/outra";
-  QTest::newRow("pasta com barras invertidas") << "folder" << QStringList{"$T\\existe\\\\"} << "$T/existe";
+  QTest::newRow("salvar arquivo novo")
+      << "save" << QStringList{"$T/existe/novo.dxf"} << "$T/existe";
+  QTest::newRow("vários: o primeiro")
+      << "many" << QStringList{"$T/outra/b.txt", "$T/existe/a.txt"} << "$T/outra";
+  QTest::newRow("pasta com barras invertidas")
+      << "folder" << QStringList{"$T\\existe\\\\"} << "$T/existe";
   QTest::newRow("pasta que não existe") << "save" << QStringList{"$T/sumiu/x.dxf"} << "$L";
   for (const char* d : {"open", "many", "save", "folder"})
-    QTest::newRow(qPrintable(QStringLiteral("cancelar %1").arg(QLatin1String(d)))) << d << QStringList() << "$L";
+    QTest::newRow(qPrintable(QStringLiteral("cancelar %1").arg(QLatin1String(d))))
+        << d << QStringList() << "$L";
 }
 
 void TestMrvdFile::remember() {
@@ -129,7 +163,8 @@ void TestMrvdFile::remember() {
   got.removeAll(QString());
   QCOMPARE(got, chosen);
   QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls().at(0).startPath, dialog == QLatin1String("save") ? remembered_ + "/novo.dxf" : remembered_);
+  QCOMPARE(r.calls().at(0).startPath,
+           dialog == QLatin1String("save") ? remembered_ + "/novo.dxf" : remembered_);
   MARVENDO_SETTINGS(s);
   QCOMPARE(s.value(kKey).toString(), expand(expected));
 }

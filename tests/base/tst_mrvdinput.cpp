@@ -18,8 +18,13 @@ class TestMrvdInput : public QObject {
 
 void TestMrvdInput::scriptedAnswers() {
   MrvdTestResponder r;
-  r.text(QStringLiteral("Lote 7")).text(QStringLiteral("42")).text(QStringLiteral("2.5"))
-      .text(QStringLiteral("B")).cancel().text(QStringLiteral("x")).text(QStringLiteral("Z"));
+  r.text(QStringLiteral("Lote 7"))
+      .text(QStringLiteral("42"))
+      .text(QStringLiteral("2.5"))
+      .text(QStringLiteral("B"))
+      .cancel()
+      .text(QStringLiteral("x"))
+      .text(QStringLiteral("Z"));
   bool ok = false;
   QCOMPARE(MrvdInput::getText(nullptr, "T", "Nome:", QLineEdit::Normal, QString(), &ok),
            QStringLiteral("Lote 7"));
@@ -55,8 +60,9 @@ void TestMrvdInput::secretStaysOutOfRecord() {
   QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "PIN:", &bytes));
   QCOMPARE(bytes, secret.toUtf8());
   bool ok = false;
-  QCOMPARE(MrvdInput::getText(nullptr, "Assinar PDF", "Senha:", QLineEdit::Password, QString(), &ok),
-           secret);
+  QCOMPARE(
+      MrvdInput::getText(nullptr, "Assinar PDF", "Senha:", QLineEdit::Password, QString(), &ok),
+      secret);
   for (const auto& c : r.calls()) {
     QCOMPARE(c.answer, QStringLiteral("***"));
     QVERIFY(!c.text.contains(secret));

@@ -48,8 +48,9 @@ QString renderedText(const QLabel* l) {
 }
 
 // The settings file both programs share.
-#define MARVENDO_SETTINGS(name) \
-  QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"))
+#define MARVENDO_SETTINGS(name)                                                          \
+  QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), \
+                 QStringLiteral("Marvendo"))
 
 }  // namespace
 
@@ -79,27 +80,33 @@ void TestMrvdMsg::keysAndDefaults_data() {
 
   const int Q = QMessageBox::Question, W = QMessageBox::Warning, I = QMessageBox::Information,
             C = QMessageBox::Critical;
-  QTest::newRow("pergunta Esc → Não") << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::NoButton)
-                                      << int(Qt::Key_Escape) << QStringList{"Sim", "Não"} << "Sim" << int(Btn::No);
-  QTest::newRow("pergunta Enter → Sim") << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::NoButton)
-                                        << int(Qt::Key_Return) << QStringList{"Sim", "Não"} << "Sim" << int(Btn::Yes);
-  QTest::newRow("pergunta padrão Não") << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::No)
-                                       << int(Qt::Key_Return) << QStringList{"Sim", "Não"} << "Não" << int(Btn::No);
-  QTest::newRow("aviso OK") << W << Btns(QMessageBox::Ok) << int(Btn::NoButton) << int(Qt::Key_Return)
-                            << QStringList{"OK"} << "OK" << int(Btn::Ok);
-  QTest::newRow("aviso OK/Cancelar Esc") << W << Btns(QMessageBox::Ok | QMessageBox::Cancel) << int(Btn::NoButton)
-                                         << int(Qt::Key_Escape) << QStringList{"OK", "Cancelar"} << "OK"
-                                         << int(Btn::Cancel);
+  QTest::newRow("pergunta Esc → Não")
+      << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::NoButton) << int(Qt::Key_Escape)
+      << QStringList{"Sim", "Não"} << "Sim" << int(Btn::No);
+  QTest::newRow("pergunta Enter → Sim")
+      << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::NoButton) << int(Qt::Key_Return)
+      << QStringList{"Sim", "Não"} << "Sim" << int(Btn::Yes);
+  QTest::newRow("pergunta padrão Não")
+      << Q << Btns(QMessageBox::Yes | QMessageBox::No) << int(Btn::No) << int(Qt::Key_Return)
+      << QStringList{"Sim", "Não"} << "Não" << int(Btn::No);
+  QTest::newRow("aviso OK") << W << Btns(QMessageBox::Ok) << int(Btn::NoButton)
+                            << int(Qt::Key_Return) << QStringList{"OK"} << "OK" << int(Btn::Ok);
+  QTest::newRow("aviso OK/Cancelar Esc")
+      << W << Btns(QMessageBox::Ok | QMessageBox::Cancel) << int(Btn::NoButton)
+      << int(Qt::Key_Escape) << QStringList{"OK", "Cancelar"} << "OK" << int(Btn::Cancel);
   QTest::newRow("salvar/descartar/cancelar")
-      << I << Btns(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel) << int(Btn::NoButton)
-      << int(Qt::Key_Escape) << QStringList{"Salvar", "Não salvar", "Cancelar"} << "Salvar" << int(Btn::Cancel);
+      << I << Btns(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)
+      << int(Btn::NoButton) << int(Qt::Key_Escape)
+      << QStringList{"Salvar", "Não salvar", "Cancelar"} << "Salvar" << int(Btn::Cancel);
   QTest::newRow("erro tentar de novo")
-      << C << Btns(QMessageBox::Retry | QMessageBox::Abort | QMessageBox::Ignore) << int(Btn::NoButton)
-      << int(Qt::Key_Return) << QStringList{"Tentar de novo", "Interromper", "Ignorar"} << "Tentar de novo"
+      << C << Btns(QMessageBox::Retry | QMessageBox::Abort | QMessageBox::Ignore)
+      << int(Btn::NoButton) << int(Qt::Key_Return)
+      << QStringList{"Tentar de novo", "Interromper", "Ignorar"} << "Tentar de novo"
       << int(Btn::Retry);
   QTest::newRow("abrir antes de aplicar")
-      << I << Btns(QMessageBox::Apply | QMessageBox::Open | QMessageBox::Close) << int(Btn::NoButton)
-      << int(Qt::Key_Return) << QStringList{"Aplicar", "Abrir", "Fechar"} << "Abrir" << int(Btn::Open);
+      << I << Btns(QMessageBox::Apply | QMessageBox::Open | QMessageBox::Close)
+      << int(Btn::NoButton) << int(Qt::Key_Return) << QStringList{"Aplicar", "Abrir", "Fechar"}
+      << "Abrir" << int(Btn::Open);
 }
 
 void TestMrvdMsg::keysAndDefaults() {
@@ -128,10 +135,18 @@ void TestMrvdMsg::keysAndDefaults() {
   Btn result = Btn::NoButton;
   const QString title = QStringLiteral("Marvendo"), text = QStringLiteral("Continuar?");
   switch (kind) {
-    case QMessageBox::Question: result = MrvdMsg::question(nullptr, title, text, buttons, def); break;
-    case QMessageBox::Warning: result = MrvdMsg::warning(nullptr, title, text, buttons, def); break;
-    case QMessageBox::Critical: result = MrvdMsg::critical(nullptr, title, text, buttons, def); break;
-    default: result = MrvdMsg::information(nullptr, title, text, buttons, def); break;
+    case QMessageBox::Question:
+      result = MrvdMsg::question(nullptr, title, text, buttons, def);
+      break;
+    case QMessageBox::Warning:
+      result = MrvdMsg::warning(nullptr, title, text, buttons, def);
+      break;
+    case QMessageBox::Critical:
+      result = MrvdMsg::critical(nullptr, title, text, buttons, def);
+      break;
+    default:
+      result = MrvdMsg::information(nullptr, title, text, buttons, def);
+      break;
   }
   QCOMPARE(int(result), expected);
   seenTexts.sort();
@@ -142,7 +157,8 @@ void TestMrvdMsg::keysAndDefaults() {
 }
 
 void TestMrvdMsg::clickNo() {
-  whenBoxShows([](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); });
+  whenBoxShows(
+      [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); });
   QCOMPARE(MrvdMsg::question(nullptr, QStringLiteral("t"), QStringLiteral("Apagar?")), Btn::No);
 }
 
@@ -152,16 +168,27 @@ void TestMrvdMsg::titleAndBody_data() {
   QTest::addColumn<QString>("body");   // as rendered
   QTest::addColumn<QString>("bodyHtml");
 
-  QTest::newRow("duas linhas") << "Arquivo salvo.\nEm /tmp/a.dxf" << "Arquivo salvo." << "Em /tmp/a.dxf"
+  QTest::newRow("duas linhas") << "Arquivo salvo.\nEm /tmp/a.dxf"
+                               << "Arquivo salvo."
+                               << "Em /tmp/a.dxf"
                                << "Em /tmp/a.dxf";
-  QTest::newRow("linhas vazias entre") << "Título  \n\n\n  corpo\nfim" << "Título" << "corpo\nfim"
+  QTest::newRow("linhas vazias entre") << "Título  \n\n\n  corpo\nfim"
+                                       << "Título"
+                                       << "corpo\nfim"
                                        << "corpo<br>fim";
-  QTest::newRow("começa com quebra") << "\nsó corpo" << "\nsó corpo" << "" << "";
-  QTest::newRow("uma linha") << "Pronto." << "Pronto." << "" << "";
+  QTest::newRow("começa com quebra") << "\nsó corpo"
+                                     << "\nsó corpo"
+                                     << ""
+                                     << "";
+  QTest::newRow("uma linha") << "Pronto."
+                             << "Pronto."
+                             << ""
+                             << "";
   // Outside text that looks like markup stays literal, in title and body.
   QTest::newRow("nome de arquivo com marcação")
       << "Falha ao ler <b>lote</b>.dxf\n<a href=\"http://x\">clique</a> & veja"
-      << "Falha ao ler <b>lote</b>.dxf" << "<a href=\"http://x\">clique</a> & veja"
+      << "Falha ao ler <b>lote</b>.dxf"
+      << "<a href=\"http://x\">clique</a> & veja"
       << "&lt;a href=&quot;http://x&quot;&gt;clique&lt;/a&gt; &amp; veja";
 }
 
@@ -182,7 +209,8 @@ void TestMrvdMsg::titleAndBody() {
   QCOMPARE(b->isVisible(), !body.isEmpty());
   QVERIFY(!t->text().contains(QLatin1String("<b>")));
   // Qt's own labels are hidden behind the header.
-  for (const char* n : {"qt_msgbox_label", "qt_msgbox_informativelabel", "qt_msgboxex_icon_label"}) {
+  for (const char* n :
+       {"qt_msgbox_label", "qt_msgbox_informativelabel", "qt_msgboxex_icon_label"}) {
     if (auto* l = box.findChild<QLabel*>(QLatin1String(n))) QVERIFY(!l->isVisible());
   }
   QVERIFY(box.findChild<QWidget*>(QStringLiteral("mrvdHeader"))->isVisible());
@@ -224,15 +252,23 @@ void TestMrvdMsg::namesAndPrimary() {
 }
 
 void TestMrvdMsg::cardLook() {
-  QCOMPARE(MrvdMsg::cardStyleSheet(true).left(panelDialogStyleSheet(true).size()), panelDialogStyleSheet(true));
+  QCOMPARE(MrvdMsg::cardStyleSheet(true).left(panelDialogStyleSheet(true).size()),
+           panelDialogStyleSheet(true));
   QVERIFY(MrvdMsg::cardStyleSheet(false).endsWith(
       QLatin1String("QPushButton{min-width:60px;min-height:16px;padding:5px 14px;}")));
-  QVERIFY(MrvdMsg::cardStyleSheet(false).contains(QLatin1String("QLabel#mrvdTitle{color:#1d2125;")));
+  QVERIFY(
+      MrvdMsg::cardStyleSheet(false).contains(QLatin1String("QLabel#mrvdTitle{color:#1d2125;")));
 
   // Badges: 44 x 44 logical, translucent corners, opaque kind colour on the ring.
-  struct Kind { QMessageBox::Icon icon; bool dark; const char* stroke; };
-  for (const Kind& k : {Kind{QMessageBox::Warning, true, "#f2b84b"}, Kind{QMessageBox::Critical, false, "#c62828"},
-                        Kind{QMessageBox::Question, true, "#3794ff"}, Kind{QMessageBox::Information, false, "#0e639c"}}) {
+  struct Kind {
+    QMessageBox::Icon icon;
+    bool dark;
+    const char* stroke;
+  };
+  for (const Kind& k :
+       {Kind{QMessageBox::Warning, true, "#f2b84b"}, Kind{QMessageBox::Critical, false, "#c62828"},
+        Kind{QMessageBox::Question, true, "#3794ff"},
+        Kind{QMessageBox::Information, false, "#0e639c"}}) {
     const QPixmap pm = MrvdMsg::badge(k.icon, k.dark);
     QCOMPARE(pm.size(), QSize(88, 88));
     QCOMPARE(pm.devicePixelRatio(), 2.0);
@@ -247,7 +283,8 @@ void TestMrvdMsg::cardLook() {
   }
   QCOMPARE(MrvdMsg::saveBadge(true).toImage().pixelColor(23, 44).name(), QStringLiteral("#3794ff"));
 
-  MrvdMsg::Header h = MrvdMsg::header(MrvdMsg::saveBadge(false), QStringLiteral("Salvar <b>x</b>?"), QString());
+  MrvdMsg::Header h =
+      MrvdMsg::header(MrvdMsg::saveBadge(false), QStringLiteral("Salvar <b>x</b>?"), QString());
   QCOMPARE(h.title->text(), QStringLiteral("Salvar <b>x</b>?"));
   QCOMPARE(h.title->textFormat(), Qt::PlainText);
   QCOMPARE(h.badge->size(), QSize(32, 32));

@@ -11,11 +11,13 @@
 namespace {
 // A command as later code writes one: two questions, then a save dialog.
 QString exportCommand(const QString& proposed) {
-  if (MrvdMsg::question(nullptr, QStringLiteral("Exportar"), QStringLiteral("Exportar o lote <A&B>?\nSão 3 parcelas.")) !=
+  if (MrvdMsg::question(nullptr, QStringLiteral("Exportar"),
+                        QStringLiteral("Exportar o lote <A&B>?\nSão 3 parcelas.")) !=
       QMessageBox::Yes)
     return QString();
-  const auto overwrite = MrvdMsg::warning(nullptr, QStringLiteral("Exportar"), QStringLiteral("Substituir o arquivo?"),
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+  const auto overwrite =
+      MrvdMsg::warning(nullptr, QStringLiteral("Exportar"), QStringLiteral("Substituir o arquivo?"),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
   if (overwrite == QMessageBox::Cancel) return QString();
   return MrvdFile::getSaveFileName(nullptr, QStringLiteral("Salvar DXF"), proposed,
                                    QStringLiteral("DXF (*.dxf)"));
@@ -68,7 +70,8 @@ void TestMrvdResponder::cancelAndMismatch() {
   // Cancel acts as Esc: No on a Yes/No question, Cancel where there is one, OK on a lone OK.
   r.cancel().cancel().cancel().cancel();
   QCOMPARE(MrvdMsg::question(nullptr, "t", "a?"), QMessageBox::No);
-  QCOMPARE(MrvdMsg::warning(nullptr, "t", "b", QMessageBox::Ok | QMessageBox::Cancel), QMessageBox::Cancel);
+  QCOMPARE(MrvdMsg::warning(nullptr, "t", "b", QMessageBox::Ok | QMessageBox::Cancel),
+           QMessageBox::Cancel);
   QCOMPARE(MrvdMsg::information(nullptr, "t", "c"), QMessageBox::Ok);
   QCOMPARE(MrvdFile::getOpenFileName(nullptr, "Abrir"), QString());
   // No buttons named at all: the usual ones.
@@ -88,7 +91,8 @@ void TestMrvdResponder::cancelAndMismatch() {
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("não serve para a caixa"));
   QCOMPARE(MrvdMsg::question(nullptr, "t", "a?"), QMessageBox::No);
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("não serve para a caixa"));
-  QCOMPARE(MrvdMsg::critical(nullptr, "t", "falhou", QMessageBox::Ok | QMessageBox::Cancel), QMessageBox::Cancel);
+  QCOMPARE(MrvdMsg::critical(nullptr, "t", "falhou", QMessageBox::Ok | QMessageBox::Cancel),
+           QMessageBox::Cancel);
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sem resposta no roteiro"));
   QCOMPARE(MrvdFile::getExistingDirectory(nullptr, "Pasta"), QString());
   QCOMPARE(r.calls().size(), 3);

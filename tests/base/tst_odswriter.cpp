@@ -1,5 +1,6 @@
 // ZIP reading and writing and ODS spreadsheets, with Python's zipfile, unzip and LibreOffice
 // as the outside judges.
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QUrl>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "base/OdsWriter.h"
 #include "tests/common/RunTool.h"
@@ -158,21 +158,30 @@ void TestOdsWriter::readErrors_data() {
   QTest::addColumn<QString>("error");
   QTest::addColumn<int>("names");  // what zipEntryNames still lists
   const QString noDir = QStringLiteral("arquivo .ods/.zip inválido (sem diretório central)");
-  QTest::newRow("end record too far") << "far end" << "" << noDir << 0;
-  QTest::newRow("not a zip") << "stored" << "garbage" << noDir << 0;
+  QTest::newRow("end record too far") << "far end"
+                                      << "" << noDir << 0;
+  QTest::newRow("not a zip") << "stored"
+                             << "garbage" << noDir << 0;
   QTest::newRow("directory offset outside")
-      << "stored" << "dir offset" << QStringLiteral("diretório central corrompido") << 0;
+      << "stored"
+      << "dir offset" << QStringLiteral("diretório central corrompido") << 0;
   QTest::newRow("count above the records")
-      << "deflated" << "count" << QStringLiteral("diretório central corrompido") << 5;
+      << "deflated"
+      << "count" << QStringLiteral("diretório central corrompido") << 5;
   QTest::newRow("local header outside")
-      << "stored" << "local offset" << QStringLiteral("entrada do zip corrompida: texto.txt") << 5;
+      << "stored"
+      << "local offset" << QStringLiteral("entrada do zip corrompida: texto.txt") << 5;
   QTest::newRow("data past the end")
-      << "stored" << "size" << QStringLiteral("entrada do zip truncada: texto.txt") << 5;
-  QTest::newRow("bzip2 member") << "bzip2" << ""
-                                << QStringLiteral("método de compressão não suportado em comprimido.bz2")
+      << "stored"
+      << "size" << QStringLiteral("entrada do zip truncada: texto.txt") << 5;
+  QTest::newRow("bzip2 member") << "bzip2"
+                                << ""
+                                << QStringLiteral(
+                                       "método de compressão não suportado em comprimido.bz2")
                                 << 6;
   QTest::newRow("damaged deflate data")
-      << "deflated" << "damage" << QStringLiteral("falha ao descomprimir: texto.txt") << 5;
+      << "deflated"
+      << "damage" << QStringLiteral("falha ao descomprimir: texto.txt") << 5;
 }
 
 void TestOdsWriter::readErrors() {
@@ -281,8 +290,7 @@ void TestOdsWriter::writeZipPassesOutsideChecks() {
   const OdsWriter::Members back = pythonRead(path);
   QCOMPARE(back.size(), members.size());
   QCOMPARE(back[0].first, QStringLiteral("mimetype"));
-  for (const auto& m : members)
-    QVERIFY(std::find(back.begin(), back.end(), m) != back.end());
+  for (const auto& m : members) QVERIFY(std::find(back.begin(), back.end(), m) != back.end());
   QVERIFY(OdsWriter::readZip(readFile(path)) == back);
 }
 
@@ -349,8 +357,7 @@ void TestOdsWriter::extractRefusesEscapingNames() {
   QVERIFY(OdsWriter::writeZip(zip, {{"boa.txt", "ok"}, {name, "fora"}}));
   QStringList written;
   QString error;
-  QVERIFY(!OdsWriter::extractZipToDir(readFile(zip), outer.filePath("alvo"), {}, &written,
-                                      &error));
+  QVERIFY(!OdsWriter::extractZipToDir(readFile(zip), outer.filePath("alvo"), {}, &written, &error));
   QCOMPARE(error, QStringLiteral("nome de arquivo inválido no zip: ") + name);
   QCOMPARE(written, QStringList({outer.filePath("alvo/boa.txt")}));
   QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -425,8 +432,9 @@ void TestOdsWriter::spreadsheetOpensInLibreOffice() {
 
   const QString profile = QUrl::fromLocalFile(work.filePath("perfil")).toString();
   const RunTool::Result lo = RunTool::run(
-      "soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false", "--outdir", work.path(), ods},
+      "soffice",
+      {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
+       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false", "--outdir", work.path(), ods},
       {}, 180000);
   QVERIFY2(lo.started, "soffice is missing (libreoffice-calc-nogui)");
   const QByteArray csv = readFile(work.filePath("planilha.csv"));
@@ -437,12 +445,13 @@ void TestOdsWriter::spreadsheetOpensInLibreOffice() {
 
   // And what LibreOffice itself writes (deflated members) reads back through readZip.
   QDir(work.path()).mkdir("lo");
-  const RunTool::Result back = RunTool::run(
-      "soffice", {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "ods",
-                  "--outdir", work.filePath("lo"), work.filePath("planilha.csv")},
-      {}, 180000);
-  const OdsWriter::Members loZip = OdsWriter::readZip(
-      readFile(work.filePath("lo/planilha.ods")), &error);
+  const RunTool::Result back =
+      RunTool::run("soffice",
+                   {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "ods",
+                    "--outdir", work.filePath("lo"), work.filePath("planilha.csv")},
+                   {}, 180000);
+  const OdsWriter::Members loZip =
+      OdsWriter::readZip(readFile(work.filePath("lo/planilha.ods")), &error);
   QVERIFY2(!loZip.empty(), qPrintable(error + back.err));
   QCOMPARE(loZip[0].first, QStringLiteral("mimetype"));
   const auto content = std::find_if(loZip.begin(), loZip.end(),

@@ -14,7 +14,9 @@ const QStringList kGrs80{QStringLiteral("-e"), QStringLiteral("6378137"),
                          QStringLiteral("1/298.257222101"), QStringLiteral("-p"),
                          QStringLiteral("9")};
 
-QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+QString tool(const char* name) {
+  return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 // Runs a GeographicLib tool over lines of numbers; each output line split into numbers.
 QVector<QVector<double>> runLines(const char* name, const QStringList& args,
@@ -41,7 +43,9 @@ GeodeticPoint gp(double lat, double lon, double h = 0, const QString& name = {})
   return p;
 }
 
-double round8(double v) { return std::round(v * 1e8) / 1e8; }
+double round8(double v) {
+  return std::round(v * 1e8) / 1e8;
+}
 
 // An irregular ring of roughly the given area around a centre, coordinates on the 1e-8 grid.
 std::vector<GeodeticPoint> ring(double lat0, double lon0, double hectares, int n, double h) {
@@ -142,18 +146,28 @@ void TstSigefCalculator::formatAzimuth() {
 void TstSigefCalculator::inverseAgreesWithGeodSolve() {
   // Property sides to long lines, across zones 18-26, both hemispheres, meridians, parallels.
   const QVector<QVector<double>> pairs = {
-      {-15.79, -47.88, -15.7901, -47.8799},    {-15.79, -47.88, -15.80, -47.87},
-      {-3.1, -60.02, -3.25, -59.6},            {-30.03, -51.23, -29.5, -52.4},
-      {-9.97, -67.81, -8.76, -63.9},           {-22.9, -43.2, -23.55, -46.63},
-      {4.5, -61.0, 3.8, -60.2},                {-0.5, -50.0, 0.5, -49.0},
-      {-3.85, -32.42, -3.86, -32.41},          {-10.0, -45.0, -12.0, -45.0},
-      {-20.0, -40.0, -20.0, -44.0},            {0.0, -50.0, 0.0, -50.3},
-      {-33.7, -53.4, 5.2, -60.1},              {-7.1, -34.8, -7.10001, -34.800002},
+      {-15.79, -47.88, -15.7901, -47.8799},
+      {-15.79, -47.88, -15.80, -47.87},
+      {-3.1, -60.02, -3.25, -59.6},
+      {-30.03, -51.23, -29.5, -52.4},
+      {-9.97, -67.81, -8.76, -63.9},
+      {-22.9, -43.2, -23.55, -46.63},
+      {4.5, -61.0, 3.8, -60.2},
+      {-0.5, -50.0, 0.5, -49.0},
+      {-3.85, -32.42, -3.86, -32.41},
+      {-10.0, -45.0, -12.0, -45.0},
+      {-20.0, -40.0, -20.0, -44.0},
+      {0.0, -50.0, 0.0, -50.3},
+      {-33.7, -53.4, 5.2, -60.1},
+      {-7.1, -34.8, -7.10001, -34.800002},
   };
   QStringList lines;
-  for (const auto& p : pairs) lines << QStringLiteral("%1 %2 %3 %4").arg(p[0], 0, 'g', 17)
-                                           .arg(p[1], 0, 'g', 17).arg(p[2], 0, 'g', 17)
-                                           .arg(p[3], 0, 'g', 17);
+  for (const auto& p : pairs)
+    lines << QStringLiteral("%1 %2 %3 %4")
+                 .arg(p[0], 0, 'g', 17)
+                 .arg(p[1], 0, 'g', 17)
+                 .arg(p[2], 0, 'g', 17)
+                 .arg(p[3], 0, 'g', 17);
   QStringList args{QStringLiteral("-i")};
   args += kGrs80;
   const auto ref = runLines("GeodSolve", args, lines);
@@ -162,12 +176,15 @@ void TstSigefCalculator::inverseAgreesWithGeodSolve() {
     double az = -1, s = -1;
     QVERIFY(SigefCalculator::inverseGeodesic(pairs[i][0], pairs[i][1], pairs[i][2], pairs[i][3],
                                              &az, &s));
-    QVERIFY2(std::fabs(s - ref[i][2]) < 1e-4,
-             qPrintable(QStringLiteral("line %1: %2 vs %3").arg(i).arg(s, 0, 'f', 6)
-                            .arg(ref[i][2], 0, 'f', 6)));
+    QVERIFY2(std::fabs(s - ref[i][2]) < 1e-4, qPrintable(QStringLiteral("line %1: %2 vs %3")
+                                                             .arg(i)
+                                                             .arg(s, 0, 'f', 6)
+                                                             .arg(ref[i][2], 0, 'f', 6)));
     QVERIFY2(az >= 0 && az < 360, qPrintable(QString::number(az)));
     QVERIFY2(angleDiff(az, ref[i][0]) * 3600.0 < 0.01,
-             qPrintable(QStringLiteral("line %1: %2 vs %3").arg(i).arg(az, 0, 'f', 9)
+             qPrintable(QStringLiteral("line %1: %2 vs %3")
+                            .arg(i)
+                            .arg(az, 0, 'f', 9)
                             .arg(ref[i][0], 0, 'f', 9)));
     // Null pointers are allowed.
     QVERIFY(SigefCalculator::inverseGeodesic(pairs[i][0], pairs[i][1], pairs[i][2], pairs[i][3],
@@ -186,10 +203,11 @@ void TstSigefCalculator::coincidentAndEquator() {
   QVERIFY(std::fabs(s - 6378137.0 * M_PI / 180.0) < 1e-4);
   QVERIFY(std::fabs(az - 90.0) < 1e-9);
   // A ring on the equator also gives finite figures.
-  const Sigef::SigefResult r = SigefCalculator::calculate(
-      {gp(0, -50.0), gp(0, -49.99), gp(0.01, -49.99), gp(0.01, -50.0)});
+  const Sigef::SigefResult r =
+      SigefCalculator::calculate({gp(0, -50.0), gp(0, -49.99), gp(0.01, -49.99), gp(0.01, -50.0)});
   QVERIFY(r.ok);
-  for (const auto& seg : r.segments) QVERIFY(std::isfinite(seg.distance) && std::isfinite(seg.azimuth));
+  for (const auto& seg : r.segments)
+    QVERIFY(std::isfinite(seg.distance) && std::isfinite(seg.azimuth));
   QVERIFY(std::isfinite(r.areaM2) && r.areaM2 > 1e6);
 }
 
@@ -207,11 +225,13 @@ void TstSigefCalculator::sglAgreesWithCartConvert() {
     QVector<GeodeticPoint> pts;
     QStringList lines;
     for (int k = 0; k < 9; ++k) {
-      const GeodeticPoint p = gp(o.latitude + 0.04 * (k % 3 - 1) + 0.003 * k,
-                                 o.longitude + 0.05 * (k / 3 - 1) - 0.002 * k,
-                                 o.height + 40.0 * (k - 4));
+      const GeodeticPoint p =
+          gp(o.latitude + 0.04 * (k % 3 - 1) + 0.003 * k,
+             o.longitude + 0.05 * (k / 3 - 1) - 0.002 * k, o.height + 40.0 * (k - 4));
       pts << p;
-      lines << QStringLiteral("%1 %2 %3").arg(p.latitude, 0, 'g', 17).arg(p.longitude, 0, 'g', 17)
+      lines << QStringLiteral("%1 %2 %3")
+                   .arg(p.latitude, 0, 'g', 17)
+                   .arg(p.longitude, 0, 'g', 17)
                    .arg(p.height, 0, 'g', 17);
     }
     QStringList args{QStringLiteral("-l"), QString::number(o.latitude, 'g', 17),
@@ -224,9 +244,12 @@ void TstSigefCalculator::sglAgreesWithCartConvert() {
           SigefCalculator::ecefToSGL(SigefCalculator::geodeticToECEF(pts[k]), oe, o);
       QVERIFY2(std::fabs(l.east - ref[k][0]) < 1e-4 && std::fabs(l.north - ref[k][1]) < 1e-4 &&
                    std::fabs(l.up - ref[k][2]) < 1e-4,
-               qPrintable(QStringLiteral("%1 %2 %3 vs %4 %5 %6").arg(l.east, 0, 'f', 6)
-                              .arg(l.north, 0, 'f', 6).arg(l.up, 0, 'f', 6)
-                              .arg(ref[k][0], 0, 'f', 6).arg(ref[k][1], 0, 'f', 6)
+               qPrintable(QStringLiteral("%1 %2 %3 vs %4 %5 %6")
+                              .arg(l.east, 0, 'f', 6)
+                              .arg(l.north, 0, 'f', 6)
+                              .arg(l.up, 0, 'f', 6)
+                              .arg(ref[k][0], 0, 'f', 6)
+                              .arg(ref[k][1], 0, 'f', 6)
                               .arg(ref[k][2], 0, 'f', 6)));
       QVERIFY(std::fabs(SigefCalculator::calculateSigefDistance(pts[k], o, oe, o) -
                         std::hypot(ref[k][0], ref[k][1])) < 1e-4);
@@ -258,7 +281,9 @@ void TstSigefCalculator::areaAgreesWithIndependentShoelace() {
   const std::vector<GeodeticPoint> v = ring(lat, lon, hectares, vertices, 640.0);
   QStringList lines;
   for (const GeodeticPoint& p : v)
-    lines << QStringLiteral("%1 %2 %3").arg(p.latitude, 0, 'f', 8).arg(p.longitude, 0, 'f', 8)
+    lines << QStringLiteral("%1 %2 %3")
+                 .arg(p.latitude, 0, 'f', 8)
+                 .arg(p.longitude, 0, 'f', 8)
                  .arg(p.height, 0, 'g', 17);
   // Centroid of the cartesian vertices and its geodetic position, all by GeographicLib.
   const auto ecef = runLines("CartConvert", kGrs80, lines);
@@ -272,9 +297,9 @@ void TstSigefCalculator::areaAgreesWithIndependentShoelace() {
   const double cx = double(sx / v.size()), cy = double(sy / v.size()), cz = double(sz / v.size());
   QStringList rargs{QStringLiteral("-r")};
   rargs += kGrs80;
-  const auto org = runLines("CartConvert", rargs,
-                            {QStringLiteral("%1 %2 %3").arg(cx, 0, 'f', 9).arg(cy, 0, 'f', 9)
-                                 .arg(cz, 0, 'f', 9)});
+  const auto org = runLines(
+      "CartConvert", rargs,
+      {QStringLiteral("%1 %2 %3").arg(cx, 0, 'f', 9).arg(cy, 0, 'f', 9).arg(cz, 0, 'f', 9)});
   QCOMPARE(org.size(), 1);
   QStringList largs{QStringLiteral("-l"), QString::number(org[0][0], 'g', 17),
                     QString::number(org[0][1], 'g', 17), QString::number(org[0][2], 'g', 17)};
@@ -406,8 +431,9 @@ void TstSigefCalculator::textsAreCutNotRounded() {
     if (!areaSeen && r.areaM2 > 1000 && af > 0.55 && af < 0.95) {
       areaSeen = true;
       const qint64 whole = qint64(std::floor(r.areaM2));
-      QCOMPARE(r.areaM2Text, QStringLiteral("%1.%2").arg(whole / 1000)
-                                 .arg(whole % 1000, 3, 10, QLatin1Char('0')));
+      QCOMPARE(
+          r.areaM2Text,
+          QStringLiteral("%1.%2").arg(whole / 1000).arg(whole % 1000, 3, 10, QLatin1Char('0')));
     }
     const double pc = r.perimeter * 100.0;
     const double pf = pc - std::floor(pc);

@@ -57,7 +57,9 @@ struct Fixture {
 std::vector<Fixture> fixtures() {
   std::vector<Fixture> f;
   f.push_back({"quadrado", {box(0, 0, 10, 10)}, {{5, 5}, {1, 9}, {15, 5}}});
-  f.push_back({"diagonais", {box(0, 0, 10, 10), {{0, 0}, {10, 10}}, {{10, 0}, {0, 10}}}, {{5, 1}, {9, 5}, {5, 9}, {1, 5}}});
+  f.push_back({"diagonais",
+               {box(0, 0, 10, 10), {{0, 0}, {10, 10}}, {{10, 0}, {0, 10}}},
+               {{5, 1}, {9, 5}, {5, 9}, {1, 5}}});
   {
     Lines g;
     for (int i = 0; i <= 3; ++i) {
@@ -67,16 +69,24 @@ std::vector<Fixture> fixtures() {
     f.push_back({"malha de ruas", g, {{5, 5}, {15, 25}, {25, 15}, {31, 5}, {-1, -1}}});
   }
   {
-    Lines g{box(0, 0, 30, 20), {{10, 0}, {10, 20}}, {{20, 0}, {20, 20}}, {{0, 0}, {10, 20}}, {{20, 20}, {30, 0}}};
+    Lines g{box(0, 0, 30, 20),
+            {{10, 0}, {10, 20}},
+            {{20, 0}, {20, 20}},
+            {{0, 0}, {10, 20}},
+            {{20, 20}, {30, 0}}};
     f.push_back({"lotes com diagonais", g, {{2, 10}, {8, 5}, {15, 10}, {28, 10}, {22, 5}}});
   }
   f.push_back({"T", {box(0, 0, 20, 10), {{10, 10}, {10, 0}}}, {{5, 5}, {15, 5}}});
   f.push_back({"T solto", {box(0, 0, 20, 10), {{10, 10}, {10, 4}}}, {{5, 5}, {15, 8}}});
-  f.push_back({"ponta solta", {box(0, 0, 10, 10), {{5, 5}, {5, 12}}, {{2, 2}, {4, 4}}}, {{3, 7}, {7, 3}}});
+  f.push_back(
+      {"ponta solta", {box(0, 0, 10, 10), {{5, 5}, {5, 12}}, {{2, 2}, {4, 4}}}, {{3, 7}, {7, 3}}});
   f.push_back({"ilha", {box(0, 0, 20, 20), box(8, 8, 12, 12)}, {{3, 3}, {10, 10}, {15, 10}}});
-  f.push_back({"ilha encostada", {box(0, 0, 20, 20), box(8, 0, 12, 4)}, {{3, 3}, {10, 2}, {10, 10}}});
-  f.push_back({"parcela côncava", {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}, {0, 0}}},
-               {{5, 20}, {25, 25}, {15, 5}, {15, 20}}});
+  f.push_back(
+      {"ilha encostada", {box(0, 0, 20, 20), box(8, 0, 12, 4)}, {{3, 3}, {10, 2}, {10, 10}}});
+  f.push_back(
+      {"parcela côncava",
+       {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}, {0, 0}}},
+       {{5, 20}, {25, 25}, {15, 5}, {15, 20}}});
   {
     std::vector<QPointF> circle = arc(0, 0, 10, 0, 2 * M_PI, 72);
     circle.back() = circle.front();
@@ -88,21 +98,41 @@ std::vector<Fixture> fixtures() {
     semi.push_back(semi.front());
     f.push_back({"semicírculo", {semi}, {{0, 2}, {0, 4.9}}});
   }
-  f.push_back({"vizinhos", {box(0, 0, 10, 10), box(10, 0, 20, 10), box(0, 10, 20, 15)}, {{5, 5}, {15, 5}, {10, 12}}});
-  f.push_back({"retângulos cruzados", {box(0, 0, 20, 10), box(5, -5, 15, 15)}, {{2, 5}, {10, 5}, {10, -2}, {10, 12}, {17, 8}}});
-  f.push_back({"estrela", {{{0, 10}, {3, 3}, {10, 3}, {4, -1}, {6, -8}, {0, -3}, {-6, -8}, {-4, -1}, {-10, 3}, {-3, 3}, {0, 10}}},
+  f.push_back({"vizinhos",
+               {box(0, 0, 10, 10), box(10, 0, 20, 10), box(0, 10, 20, 15)},
+               {{5, 5}, {15, 5}, {10, 12}}});
+  f.push_back({"retângulos cruzados",
+               {box(0, 0, 20, 10), box(5, -5, 15, 15)},
+               {{2, 5}, {10, 5}, {10, -2}, {10, 12}, {17, 8}}});
+  f.push_back({"estrela",
+               {{{0, 10},
+                 {3, 3},
+                 {10, 3},
+                 {4, -1},
+                 {6, -8},
+                 {0, -3},
+                 {-6, -8},
+                 {-4, -1},
+                 {-10, 3},
+                 {-3, 3},
+                 {0, 10}}},
                {{0, 0}, {0, 8}, {-7, 2}}});
   {
     Lines g;
     std::vector<QPointF> hex;
-    for (int i = 0; i <= 6; ++i) hex.emplace_back(10 * std::cos(i * M_PI / 3), 10 * std::sin(i * M_PI / 3));
+    for (int i = 0; i <= 6; ++i)
+      hex.emplace_back(10 * std::cos(i * M_PI / 3), 10 * std::sin(i * M_PI / 3));
     hex.back() = hex.front();
     g.push_back(hex);
     for (int i = 0; i < 6; ++i) g.push_back({{0, 0}, hex[std::size_t(i)]});
     f.push_back({"leque", g, {{5, 1}, {-5, 1}, {0, -7}, {1, 7}}});
   }
-  f.push_back({"cruz interna", {box(0, 0, 10, 10), {{2, 5}, {8, 5}}, {{5, 2}, {5, 8}}}, {{1, 1}, {4, 4}, {6, 6}}});
-  f.push_back({"aninhados", {box(0, 0, 30, 30), box(5, 5, 25, 25), box(10, 10, 20, 20)}, {{2, 2}, {7, 7}, {15, 15}}});
+  f.push_back({"cruz interna",
+               {box(0, 0, 10, 10), {{2, 5}, {8, 5}}, {{5, 2}, {5, 8}}},
+               {{1, 1}, {4, 4}, {6, 6}}});
+  f.push_back({"aninhados",
+               {box(0, 0, 30, 30), box(5, 5, 25, 25), box(10, 10, 20, 20)},
+               {{2, 2}, {7, 7}, {15, 15}}});
   {
     std::vector<QPointF> many;
     for (int i = 0; i <= 20; ++i) many.emplace_back(i, 0);
@@ -123,17 +153,34 @@ std::vector<Fixture> fixtures() {
   }
   f.push_back({"toco por fora", {box(0, 0, 10, 10), {{10, 5}, {15, 5}}}, {{5, 5}, {12, 5}}});
   f.push_back({"lotes em zigue-zague",
-               {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {20, 10}, {30, 10}, {30, 0}}, {{0, 0}, {30, 0}}, {{0, 10}, {30, 10}}},
+               {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {20, 10}, {30, 10}, {30, 0}},
+                {{0, 0}, {30, 0}},
+                {{0, 10}, {30, 10}}},
                {{5, 5}, {15, 5}, {25, 5}}});
-  f.push_back({"pente", {{{0, 0}, {40, 0}, {40, 10}, {30, 10}, {30, 2}, {20, 2}, {20, 10}, {10, 10}, {10, 2}, {5, 2}, {5, 10}, {0, 10}, {0, 0}}},
+  f.push_back({"pente",
+               {{{0, 0},
+                 {40, 0},
+                 {40, 10},
+                 {30, 10},
+                 {30, 2},
+                 {20, 2},
+                 {20, 10},
+                 {10, 10},
+                 {10, 2},
+                 {5, 2},
+                 {5, 10},
+                 {0, 10},
+                 {0, 0}}},
                {{35, 5}, {25, 1}, {2, 6}, {25, 6}}});
   // Random lines across a square, the square's sides included, clicked at random.
   QRandomGenerator rng(1234);
-  static const char* names[] = {"aleatório 1", "aleatório 2", "aleatório 3", "aleatório 4", "aleatório 5"};
+  static const char* names[] = {"aleatório 1", "aleatório 2", "aleatório 3", "aleatório 4",
+                                "aleatório 5"};
   for (const char* name : names) {
     Lines g{box(0, 0, 100, 100)};
     for (int k = 0; k < 25; ++k) {
-      const QPointF a(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10), b(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10);
+      const QPointF a(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10),
+          b(rng.bounded(120.0) - 10, rng.bounded(120.0) - 10);
       g.push_back({a, (a + b) / 2, b});
     }
     std::vector<QPointF> clicks;
@@ -183,8 +230,12 @@ double ringArea(const std::vector<QPointF>& r) {
 // the smaller second vertex, so rings compare regardless of where the walk began.
 QString canonical(std::vector<QPointF> r) {
   if (r.empty()) return {};
-  auto less = [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); };
-  auto round = [](const QPointF& p) { return QPointF(std::round(p.x() * 1e6) / 1e6, std::round(p.y() * 1e6) / 1e6); };
+  auto less = [](const QPointF& a, const QPointF& b) {
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+  };
+  auto round = [](const QPointF& p) {
+    return QPointF(std::round(p.x() * 1e6) / 1e6, std::round(p.y() * 1e6) / 1e6);
+  };
   for (QPointF& p : r) p = round(p);
   const std::size_t k = std::size_t(std::min_element(r.begin(), r.end(), less) - r.begin());
   std::rotate(r.begin(), r.begin() + std::ptrdiff_t(k), r.end());
@@ -196,7 +247,8 @@ QString canonical(std::vector<QPointF> r) {
 
 std::unique_ptr<CanvasReplay> canvasWith(const Lines& lines) {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
-  for (const auto& l : lines) r->canvas().appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor("#d7dde5"), "0", {});
+  for (const auto& l : lines)
+    r->canvas().appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor("#d7dde5"), "0", {});
   r->setView(10, -300, 200);  // world (x, y) at pixel (100 + 10x, 500 − 10y)
   return r;
 }
@@ -224,15 +276,20 @@ class TestBoundaryTrace : public QObject {
       rings.push_back(rs);
       cases.append(QJsonObject{{"lines", lines}, {"clicks", clicks}, {"rings", found}});
     }
-    const RunTool::Result res = RunTool::python(QString::fromLatin1(kPolygonizeOracle), {}, QJsonDocument(cases).toJson());
+    const RunTool::Result res =
+        RunTool::python(QString::fromLatin1(kPolygonizeOracle), {}, QJsonDocument(cases).toJson());
     QVERIFY2(res.started && res.exitCode == 0, res.err.constData());
     const QJsonArray out = QJsonDocument::fromJson(res.out).array();
     QCOMPARE(out.size(), int(all.size()));
     for (std::size_t i = 0; i < all.size(); ++i)
       for (std::size_t k = 0; k < all[i].clicks.size(); ++k) {
         const double diff = out.at(int(i)).toArray().at(int(k)).toDouble();
-        const QString what = QStringLiteral("%1, clique %2: %3").arg(QString::fromUtf8(all[i].name)).arg(k).arg(canonical(rings[i][k]));
-        QVERIFY2(diff == -1.0 || diff < 1e-6, qPrintable(what + QStringLiteral(" (diferença %1)").arg(diff)));
+        const QString what = QStringLiteral("%1, clique %2: %3")
+                                 .arg(QString::fromUtf8(all[i].name))
+                                 .arg(k)
+                                 .arg(canonical(rings[i][k]));
+        QVERIFY2(diff == -1.0 || diff < 1e-6,
+                 qPrintable(what + QStringLiteral(" (diferença %1)").arg(diff)));
       }
   }
 
@@ -244,7 +301,8 @@ class TestBoundaryTrace : public QObject {
     QTest::addColumn<bool>("force");
     QTest::addColumn<QString>("ring");
     QTest::addColumn<int>("openings");
-    QTest::newRow("ponte de 5 cm") << 5.0 << 0.10 << false << "0,0 0,10 4.95,10 4.95,0.05 4.95,0" << 3;
+    QTest::newRow("ponte de 5 cm")
+        << 5.0 << 0.10 << false << "0,0 0,10 4.95,10 4.95,0.05 4.95,0" << 3;
     QTest::newRow("sem tolerância") << 5.0 << 0.0 << false << "" << 4;
     QTest::newRow("toco curto não é abertura") << 2.0 << 0.0 << false << "" << 3;
     QTest::newRow("forçado") << 5.0 << 0.0 << true << "0,0 0,10 4.95,10 4.95,0.05 10,0" << 0;
@@ -260,12 +318,16 @@ class TestBoundaryTrace : public QObject {
     Lines lines{{{10, 0}, {0, 0}, {0, 10}, {10, 10}}, {{4.95, 10 + stub}, {4.95, 0.05}}};
     std::vector<QPointF> out, gaps;
     QString error;
-    const bool ok = BoundaryTrace::trace(segmentsOf(lines), {2, 5}, tolerance, force, out, &error, &gaps);
+    const bool ok =
+        BoundaryTrace::trace(segmentsOf(lines), {2, 5}, tolerance, force, out, &error, &gaps);
     QCOMPARE(ok, !ring.isEmpty());
     QCOMPARE(canonical(out), ring);
     if (!ok)
-      QCOMPARE(error, QStringLiteral("Nenhuma área fechada encontrada nesse ponto (precisa estar cercado por linhas por "
-                                     "todos os lados)."));
+      QCOMPARE(
+          error,
+          QStringLiteral(
+              "Nenhuma área fechada encontrada nesse ponto (precisa estar cercado por linhas por "
+              "todos os lados)."));
     // The ends of the U (10 m pieces) stay open too; the top stub counts from 3 m.
     QCOMPARE(int(gaps.size()), openings);
   }
@@ -276,9 +338,11 @@ class TestBoundaryTrace : public QObject {
     std::vector<QPointF> out;
     QString error;
     QVERIFY(!BoundaryTrace::trace(many, {0, 1}, 0, false, out, &error, nullptr));
-    QCOMPARE(error, QStringLiteral("Essa área tem 40001 segmentos de linha visíveis — mais que o Contorno consegue "
-                                   "considerar de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use "
-                                   "\"Selecionar as Polilinhas\" pra restringir."));
+    QCOMPARE(error,
+             QStringLiteral(
+                 "Essa área tem 40001 segmentos de linha visíveis — mais que o Contorno consegue "
+                 "considerar de uma vez. Dê mais zoom (Contorno usa só o que está na tela) ou use "
+                 "\"Selecionar as Polilinhas\" pra restringir."));
     many.pop_back();
     QVERIFY(!BoundaryTrace::trace(many, {0, 1}, 0, false, out, &error, nullptr));
     QVERIFY(error.startsWith(QStringLiteral("Nenhuma área fechada")));
@@ -296,7 +360,8 @@ class TestBoundaryTrace : public QObject {
     std::vector<QPointF> out;
     QString error;
     QVERIFY(!c.traceBoundaryAt({1, 0.5}, out, &error, 150, nullptr, false));
-    QVERIFY2(error.startsWith(QStringLiteral("Essa área tem 40012 segmentos de linha visíveis")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Essa área tem 40012 segmentos de linha visíveis")),
+             qPrintable(error));
   }
 
   // The lines a trace takes follow every edit between two traces.
@@ -306,10 +371,12 @@ class TestBoundaryTrace : public QObject {
     std::vector<QPointF> out;
     QString error;
     QVERIFY(c.traceBoundaryAt({25, 5}, out, &error, 150, nullptr, false));
-    c.polylines[1] = CadCanvas::Vertices{QPointF(200, 0), QPointF(210, 0), QPointF(210, 10), QPointF(200, 0)};
+    c.polylines[1] =
+        CadCanvas::Vertices{QPointF(200, 0), QPointF(210, 0), QPointF(210, 10), QPointF(200, 0)};
     QVERIFY(!c.traceBoundaryAt({25, 5}, out, &error, 14, nullptr, false));
     QCOMPARE(error, QStringLiteral("Nenhuma linha visível nessa área do desenho."));
-    c.appendPolyline(CadCanvas::Vertices{QPointF(22, 2), QPointF(28, 2), QPointF(28, 8), QPointF(22, 8), QPointF(22, 2)},
+    c.appendPolyline(CadCanvas::Vertices{QPointF(22, 2), QPointF(28, 2), QPointF(28, 8),
+                                         QPointF(22, 8), QPointF(22, 2)},
                      QColor("#d7dde5"), "0", {});
     QVERIFY(c.traceBoundaryAt({25, 5}, out, &error, 14, nullptr, false));
     QCOMPARE(canonical(out), QStringLiteral("22,2 22,8 28,8 28,2"));
@@ -336,8 +403,10 @@ class TestBoundaryTrace : public QObject {
     QTest::addColumn<QString>("attempt150");
     QTest::addColumn<bool>("found");
     QTest::newRow("cabe em 150 m") << 100.0 << 0.1 << "" << true;
-    QTest::newRow("cabe em 600 m") << 500.0 << 0.1 << "Contorno maior que a área de busca rápida." << true;
-    QTest::newRow("só na vista") << 3000.0 << 0.05 << "Contorno maior que a área de busca rápida." << true;
+    QTest::newRow("cabe em 600 m")
+        << 500.0 << 0.1 << "Contorno maior que a área de busca rápida." << true;
+    QTest::newRow("só na vista") << 3000.0 << 0.05 << "Contorno maior que a área de busca rápida."
+                                 << true;
   }
   void searchSquares() {
     QFETCH(double, half);
@@ -360,7 +429,8 @@ class TestBoundaryTrace : public QObject {
       QCOMPARE(c.polylines.size(), std::size_t(2));
       QCOMPARE(c.polylines.at(1).size(), 5);
       QCOMPARE(c.polylines.at(1).first(), c.polylines.at(1).last());
-      QCOMPARE(ringArea(std::vector<QPointF>(c.polylines.at(1).begin(), c.polylines.at(1).end())), 4 * half * half);
+      QCOMPARE(ringArea(std::vector<QPointF>(c.polylines.at(1).begin(), c.polylines.at(1).end())),
+               4 * half * half);
       QCOMPARE(c.selectedObjects, std::set<int>{1});
       QCOMPARE(c.toolMode, int(ToolMode::TrueBoundaryPick));
       QCOMPARE(c.undoDepth(), 1);
@@ -383,8 +453,9 @@ class TestBoundaryTrace : public QObject {
     QFETCH(bool, found);
     auto r = canvasWith({});
     CadCanvas& c = r->canvas();
-    c.appendPolyline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10), QPointF(0, 0)}, QColor("#d7dde5"),
-                     "L", {});
+    c.appendPolyline(
+        {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10), QPointF(0, 0)},
+        QColor("#d7dde5"), "L", {});
     c.layerVisible.insert("L", layerState != "hidden");
     c.layerLocked.insert("L", layerState == "locked");
     if (choose) {
@@ -416,9 +487,11 @@ class TestBoundaryTrace : public QObject {
     c.startTrueBoundaryPick(tolerance);
     QVERIFY(r->play("click w 5 5"));
     QCOMPARE(c.boundaryGaps.size(), std::size_t(2));
-    QCOMPARE(r->log.last(), QStringLiteral("text(BO — Nenhuma área fechada encontrada nesse ponto (precisa estar cercado "
-                                           "por linhas por todos os lados). 2 abertura(s) marcada(s) em vermelho no "
-                                           "desenho — Enter pergunta se quer fechar mesmo assim.)"));
+    QCOMPARE(r->log.last(),
+             QStringLiteral(
+                 "text(BO — Nenhuma área fechada encontrada nesse ponto (precisa estar cercado "
+                 "por linhas por todos os lados). 2 abertura(s) marcada(s) em vermelho no "
+                 "desenho — Enter pergunta se quer fechar mesmo assim.)"));
     MrvdTestResponder responder;
     responder.button(QMessageBox::Yes);
     QVERIFY(r->play("key Enter"));
@@ -429,8 +502,9 @@ class TestBoundaryTrace : public QObject {
              qPrintable(responder.calls().at(0).text));
     QCOMPARE(canonical(c.boundaryResult), QStringLiteral("0,0 0,10 10,10 10,0"));
     QVERIFY(c.boundaryGaps.empty());
-    QVERIFY(r->log.contains(QStringLiteral("text(BO — perímetro fechado forçando a(s) abertura(s) marcada(s); Enter "
-                                           "confirma, Esc cancela)")));
+    QVERIFY(r->log.contains(
+        QStringLiteral("text(BO — perímetro fechado forçando a(s) abertura(s) marcada(s); Enter "
+                       "confirma, Esc cancela)")));
     // Enter confirms; Enter again with nothing pending ends the tool.
     QVERIFY(r->play("key Enter\nkey Enter"));
     QCOMPARE(c.polylines.size(), std::size_t(2));

@@ -136,10 +136,18 @@ void TstCanvasAppearance::rasterTitles_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<bool>("online");
-  QTest::newRow("last extension only") << "/a/b/mapa.final.tif" << "" << "mapa.final" << false;
-  QTest::newRow("title wins") << "/a/b/mapa.tif" << "Ortofoto" << "Ortofoto" << false;
-  QTest::newRow("wms") << "WMS:https://example.invalid/wms?x=1" << "Satélite" << "Satélite" << true;
-  QTest::newRow("xml") << "  <GDAL_WMS></GDAL_WMS>" << "Mapa" << "Mapa" << true;
+  QTest::newRow("last extension only") << "/a/b/mapa.final.tif"
+                                       << ""
+                                       << "mapa.final" << false;
+  QTest::newRow("title wins") << "/a/b/mapa.tif"
+                              << "Ortofoto"
+                              << "Ortofoto" << false;
+  QTest::newRow("wms") << "WMS:https://example.invalid/wms?x=1"
+                       << "Satélite"
+                       << "Satélite" << true;
+  QTest::newRow("xml") << "  <GDAL_WMS></GDAL_WMS>"
+                       << "Mapa"
+                       << "Mapa" << true;
 }
 
 void TstCanvasAppearance::rasterTitles() {
@@ -181,12 +189,22 @@ void TstCanvasAppearance::ownerLines_data() {
   QTest::addColumn<QString>("rep");
   QTest::addColumn<QString>("repCpf");
   QTest::addColumn<QString>("line");
-  QTest::newRow("person") << "123.456.789-09" << false << "" << "" << "123.456.789-09";
-  QTest::newRow("14 digits is a company") << "12.345.678/0001-95" << false << " Ana " << " 111.222.333-44 "
-                                          << "CNPJ: 12.345.678/0001-95 · p.p. Ana · CPF: 111.222.333-44";
-  QTest::newRow("pj empty document") << "" << true << "Ana" << "" << "CNPJ:  · p.p. Ana";
-  QTest::newRow("representative cpf alone") << "12345678000195" << true << " " << "111" << "CNPJ: 12345678000195";
-  QTest::newRow("other digit count") << "1234567890123" << false << "Ana" << "" << "1234567890123";
+  QTest::newRow("person") << "123.456.789-09" << false << ""
+                          << ""
+                          << "123.456.789-09";
+  QTest::newRow("14 digits is a company")
+      << "12.345.678/0001-95" << false << " Ana "
+      << " 111.222.333-44 "
+      << "CNPJ: 12.345.678/0001-95 · p.p. Ana · CPF: 111.222.333-44";
+  QTest::newRow("pj empty document") << "" << true << "Ana"
+                                     << ""
+                                     << "CNPJ:  · p.p. Ana";
+  QTest::newRow("representative cpf alone") << "12345678000195" << true << " "
+                                            << "111"
+                                            << "CNPJ: 12345678000195";
+  QTest::newRow("other digit count") << "1234567890123" << false << "Ana"
+                                     << ""
+                                     << "1234567890123";
 }
 
 void TstCanvasAppearance::ownerLines() {

@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
@@ -49,7 +49,8 @@ print(json.dumps(out))
 }
 
 // A selection made and the block defined through the keys and clicks of the tool.
-const QString kDefine = "call startBlockSelect\nselect polylines 0\nkey Enter\ncall startBlockDefine %1\nclick w 10 10";
+const QString kDefine =
+    "call startBlockSelect\nselect polylines 0\nkey Enter\ncall startBlockDefine %1\nclick w 10 10";
 
 std::unique_ptr<CanvasReplay> drawing() {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
@@ -105,23 +106,26 @@ class TestCanvasBlockTools : public QObject {
     QString error;
     QVERIFY2(CanvasToolScript::play(*r, kDefine.arg("Porteira"), &error), qPrintable(error));
     QCOMPARE(callLog(*r), (QStringList{"focusCommandLine()", "blockDefineRequest()",
-                                       "text(BLOCO — \"Porteira\" criado com 1 objeto(s))", "focusCommandLine()"}));
+                                       "text(BLOCO — \"Porteira\" criado com 1 objeto(s))",
+                                       "focusCommandLine()"}));
     QCOMPARE(c.toolMode, 0);
     QCOMPARE(c.undoDepth(), 0);
     QVERIFY(!c.modified);
     QCOMPARE(c.selectedObjects, std::set<int>{0});
     QVERIFY(CadCanvas::blocksFilePath().startsWith(QDir::homePath() + "/"));
-    QCOMPARE(libraryByPython(), QJsonDocument::fromJson(R"({"Porteira": {"polylines": [[[0, 0], [10, 0]]],
+    QCOMPARE(libraryByPython(),
+             QJsonDocument::fromJson(R"({"Porteira": {"polylines": [[[0, 0], [10, 0]]],
         "layers": ["Cerca"], "tables": [], "counts": [1, 0, 0, 0, 0, 0],
         "positions": ["L 0,0 10,0 Cerca"]}})")
-                                    .object());
+                 .object());
 
     // Into a drawing that lacks the layer, three clicks, each its own step.
     CanvasReplay other(QSize(800, 600));
     CadCanvas& d = other.canvas();
     other.setView(1, -300, 200);  // world (x, y) at pixel (100 + x, 500 − y)
-    QVERIFY(CanvasToolScript::play(other, "call startBlockInsert Porteira\nclick w 100 50\nclick w 200 50\nclick w 300 60",
-                                   &error));
+    QVERIFY(CanvasToolScript::play(
+        other, "call startBlockInsert Porteira\nclick w 100 50\nclick w 200 50\nclick w 300 60",
+        &error));
     QCOMPARE(CanvasToolScript::drawingText(d),
              QStringLiteral("L 100,50 110,50 Cerca\nL 200,50 210,50 Cerca\nL 300,60 310,60 Cerca"));
     QCOMPARE(d.polylineColors.at(2), QColor("#ff8800"));
@@ -131,7 +135,9 @@ class TestCanvasBlockTools : public QObject {
     QCOMPARE(d.selectedObjects, std::set<int>{2});
     QCOMPARE(d.undoDepth(), 3);
     QCOMPARE(d.toolMode, int(ToolMode::BlockInsert));
-    const QString inserted = "text(BLOCO — \"Porteira\" inserido (clique de novo pra inserir outra cópia, ou Esc pra terminar))";
+    const QString inserted =
+        "text(BLOCO — \"Porteira\" inserido (clique de novo pra inserir outra cópia, ou Esc pra "
+        "terminar))";
     QCOMPARE(callLog(other), (QStringList{"focusCommandLine()", inserted, inserted, inserted}));
     d.undo();
     QCOMPARE(d.polylines.size(), std::size_t(2));
@@ -145,24 +151,33 @@ class TestCanvasBlockTools : public QObject {
     QTest::addColumn<int>("mode");
     const QString made = "text(BLOCO — \"B\" criado com %1 objeto(s))";
     QTest::newRow("every kind relative to the base; rasters and identification blocks left out")
-        << "call startBlockSelect\nselect polylines 0\nselect tables 0\nselect texts 0\nselect points 0\n"
+        << "call startBlockSelect\nselect polylines 0\nselect tables 0\nselect texts 0\nselect "
+           "points 0\n"
            "select hatches 0\nselect images 0\nselect rasters 0\nselect infoblocks 0\nkey Enter\n"
            "call startBlockDefine B\nclick w 10 10"
-        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(6), "focusCommandLine()"}
-        << QStringList{"L 0,0 10,0 Cerca", "B 5,20", "T 2,4.5 Porta", "P 1,-1 M1", "H 0,0 4,0 4,3 0,0|2,0.5 3,0.5 3,1 2,0.5",
+        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(6),
+                       "focusCommandLine()"}
+        << QStringList{"L 0,0 10,0 Cerca",
+                       "B 5,20",
+                       "T 2,4.5 Porta",
+                       "P 1,-1 M1",
+                       "H 0,0 4,0 4,3 0,0|2,0.5 3,0.5 3,1 2,0.5",
                        "I 20,10"}
         << 0;
     QTest::newRow("a raster and a table store only the table")
-        << "call startBlockSelect\nselect tables 0\nselect rasters 0\nkey Enter\ncall startBlockDefine B\nclick w 5 10"
-        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(1), "focusCommandLine()"}
+        << "call startBlockSelect\nselect tables 0\nselect rasters 0\nkey Enter\ncall "
+           "startBlockDefine B\nclick w 5 10"
+        << QStringList{"focusCommandLine()", "blockDefineRequest()", made.arg(1),
+                       "focusCommandLine()"}
         << QStringList{"B 10,20"} << 0;
     QTest::newRow("a stale selection saves nothing")
         << "call startBlockSelect\nselect polylines 7\ncall startBlockDefine B\nclick w 1 1"
-        << QStringList{"focusCommandLine()", "text(BLOCO — nada pra salvar (seleção vazia))", "focusCommandLine()"}
+        << QStringList{"focusCommandLine()", "text(BLOCO — nada pra salvar (seleção vazia))",
+                       "focusCommandLine()"}
         << QStringList{} << 0;
-    QTest::newRow("Enter without a selection keeps waiting") << "call startBlockSelect\nkey Enter"
-                                                              << QStringList{"focusCommandLine()"} << QStringList{}
-                                                              << int(ToolMode::BlockSelect);
+    QTest::newRow("Enter without a selection keeps waiting")
+        << "call startBlockSelect\nkey Enter" << QStringList{"focusCommandLine()"} << QStringList{}
+        << int(ToolMode::BlockSelect);
     QTest::newRow("a blank name starts nothing")
         << "call startBlockSelect\nselect tables 0\nkey Enter\ncall startBlockDefine \nclick w 1 1"
         << QStringList{"focusCommandLine()", "blockDefineRequest()"} << QStringList{} << 0;
@@ -183,7 +198,8 @@ class TestCanvasBlockTools : public QObject {
     QCOMPARE(CadCanvas::blocks_.contains("B"), !positions.isEmpty());
     if (positions.isEmpty()) return;
     QStringList stored;
-    for (const QJsonValue& v : libraryByPython().value("B").toObject().value("positions").toArray()) stored << v.toString();
+    for (const QJsonValue& v : libraryByPython().value("B").toObject().value("positions").toArray())
+      stored << v.toString();
     QCOMPARE(stored, positions);
   }
 
@@ -192,7 +208,9 @@ class TestCanvasBlockTools : public QObject {
     QString error;
     QVERIFY(CanvasToolScript::play(*r, kDefine.arg("B"), &error));
     QVERIFY(CanvasToolScript::play(
-        *r, "call startBlockSelect\nselect tables 0\nkey Enter\ncall startBlockDefine B\nclick w 0 0", &error));
+        *r,
+        "call startBlockSelect\nselect tables 0\nkey Enter\ncall startBlockDefine B\nclick w 0 0",
+        &error));
     QCOMPARE(CadCanvas::blocks_.keys(), QStringList{"B"});
     QCOMPARE(libraryByPython().value("B").toObject().value("counts").toArray(),
              QJsonArray({0, 1, 0, 0, 0, 0}));
@@ -221,9 +239,11 @@ class TestCanvasBlockTools : public QObject {
     QVERIFY(played);
     const QStringList log = callLog(*r);
     QCOMPARE(log.size(), 4);
-    QVERIFY2(log.at(2).startsWith("text(BLOCO — \"Novo\" (1 objeto(s)) fica disponível nesta sessão, mas não foi salvo: "
-                                  "Não foi possível gravar a biblioteca de blocos"),
-             qPrintable(log.at(2)));
+    QVERIFY2(
+        log.at(2).startsWith(
+            "text(BLOCO — \"Novo\" (1 objeto(s)) fica disponível nesta sessão, mas não foi salvo: "
+            "Não foi possível gravar a biblioteca de blocos"),
+        qPrintable(log.at(2)));
     QCOMPARE(CadCanvas::blocks_.keys(), (QStringList{"Antigo", "Novo"}));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);

@@ -61,7 +61,9 @@ void fixture(CadCanvas& c) {
   c.textLabels.push_back(u);
 }
 
-QByteArray document(CadCanvas& c) { return QJsonDocument(c.documentToJson(QString())).toJson(); }
+QByteArray document(CadCanvas& c) {
+  return QJsonDocument(c.documentToJson(QString())).toJson();
+}
 
 QStringList messages(const CanvasReplay& r) {
   QStringList out;
@@ -80,11 +82,13 @@ CadCanvas::MatchObjectFlags flags(const QString& bits) {
   return f;
 }
 
-const QString kPointModel = "Pincel — estilo de P1 copiado; clique nos pontos que devem ficar iguais (nome, cota e "
-                            "posição não mudam); Esc/Enter termina";
+const QString kPointModel =
+    "Pincel — estilo de P1 copiado; clique nos pontos que devem ficar iguais (nome, cota e "
+    "posição não mudam); Esc/Enter termina";
 const QString kApplied = "Pincel Objetos — aplicado; continue clicando (Enter/Esc termina)";
 QString objectModel(const QString& d) {
-  return "Pincel Objetos — modelo: " + d + "; clique nos objetos que devem ficar iguais (a forma não muda); Enter/Esc termina";
+  return "Pincel Objetos — modelo: " + d +
+         "; clique nos objetos que devem ficar iguais (a forma não muda); Enter/Esc termina";
 }
 }  // namespace
 
@@ -98,37 +102,49 @@ class TestCanvasBrushes : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("undo");
     QTest::newRow("point style onto a point of another layer")
-        << "" << "click w 0 20\nclick w 20 20" << QStringList{kPointModel, "Pincel — P2 ficou com o estilo de P1"} << 47
-        << 1;
+        << ""
+        << "click w 0 20\nclick w 20 20"
+        << QStringList{kPointModel, "Pincel — P2 ficou com o estilo de P1"} << 47 << 1;
     QTest::newRow("the model point again")
-        << "" << "click w 0 20\nclick w 0 20"
-        << QStringList{kPointModel, "Pincel — P1 é o ponto de ORIGEM (estilo copiado dele); clique em OUTRO ponto pra "
-                                    "aplicar o estilo, ou Esc e comece pelo ponto que tem o estilo certo"}
+        << ""
+        << "click w 0 20\nclick w 0 20"
+        << QStringList{kPointModel,
+                       "Pincel — P1 é o ponto de ORIGEM (estilo copiado dele); clique em OUTRO "
+                       "ponto pra "
+                       "aplicar o estilo, ou Esc e comece pelo ponto que tem o estilo certo"}
         << 47 << 0;
     QTest::newRow("no point, before and after the model")
-        << "" << "click w 10 30\nclick w 0 20\nclick w 10 30"
+        << ""
+        << "click w 10 30\nclick w 0 20\nclick w 10 30"
         << QStringList{"Pincel — clique em cima de um PONTO pra copiar o estilo dele", kPointModel,
                        "Pincel — nenhum ponto aí; clique em cima de outro ponto (Esc termina)"}
         << 47 << 0;
-    QTest::newRow("Enter ends the point brush") << "" << "click w 0 20\nkey Enter"
-                                                << QStringList{kPointModel, "Pincel — terminado"} << 0 << 0;
+    QTest::newRow("Enter ends the point brush")
+        << ""
+        << "click w 0 20\nkey Enter" << QStringList{kPointModel, "Pincel — terminado"} << 0 << 0;
     QTest::newRow("polyline model, colour weight layer onto polyline 2")
-        << "11100" << "click w 5 0\nclick w 5 10"
+        << "11100"
+        << "click w 5 0\nclick w 5 10"
         << QStringList{objectModel("camada L1 · cor #ff0000 · 0,50 mm"), kApplied} << 49 << 1;
     QTest::newRow("polyline model, all five onto a label")
-        << "11111" << "click w 5 0\nclick w 32 0.5"
+        << "11111"
+        << "click w 5 0\nclick w 32 0.5"
         << QStringList{objectModel("camada L1 · cor #ff0000 · 0,50 mm"), kApplied} << 49 << 1;
     QTest::newRow("polyline model, line type alone")
-        << "00010" << "click w 5 0\nclick w 5 10"
+        << "00010"
+        << "click w 5 0\nclick w 5 10"
         << QStringList{objectModel("camada L1 · cor #ff0000 · 0,50 mm"), kApplied} << 49 << 1;
     QTest::newRow("a label over a polyline is the model; line type alone changes nothing visible")
-        << "00010" << "click w 4.5 5\nclick w 5 10"
+        << "00010"
+        << "click w 4.5 5\nclick w 5 10"
         << QStringList{objectModel("texto · camada T · cor #00ff00"), kApplied} << 49 << 1;
     QTest::newRow("label model, colour and text height onto a label")
-        << "10001" << "click w 4.5 5\nclick w 32 0.5"
+        << "10001"
+        << "click w 4.5 5\nclick w 32 0.5"
         << QStringList{objectModel("texto · camada T · cor #00ff00"), kApplied} << 49 << 1;
     QTest::newRow("the model again, then nothing")
-        << "11100" << "click w 5 0\nclick w 5 0\nclick w 50 50"
+        << "11100"
+        << "click w 5 0\nclick w 5 0\nclick w 50 50"
         << QStringList{objectModel("camada L1 · cor #ff0000 · 0,50 mm"),
                        "Pincel Objetos — esse é o MODELO; clique em outro objeto",
                        "Pincel Objetos — nenhum objeto aí; clique em outro (Enter/Esc termina)"}
@@ -177,8 +193,10 @@ class TestCanvasBrushes : public QObject {
       e.textLabels[1].height = 1;
       e.textLabels[1].fontFamily = "Serif";
     }
-    if (flags.isEmpty()) c.startMatchPoint();
-    else c.startMatchObject(::flags(flags));
+    if (flags.isEmpty())
+      c.startMatchPoint();
+    else
+      c.startMatchObject(::flags(flags));
     QCOMPARE(c.toolMode, flags.isEmpty() ? int(ToolMode::MatchPoint) : int(ToolMode::MatchObject));
     QString error;
     QVERIFY2(r.play(script, &error), qPrintable(error));
@@ -218,7 +236,8 @@ class TestCanvasBrushes : public QObject {
     QCOMPARE(c.startMatchObjectAt(c.toScreen(QPointF(32, 0.5)), flags("11100")),
              "texto \"" + QString("0123456789").repeated(3) + "\"");
     QCOMPARE(c.toolMode, int(ToolMode::MatchObjectApply));
-    QCOMPARE(c.startMatchObjectAt(c.toScreen(QPointF(5, 10)), flags("11100")), QString("objeto na camada L2"));
+    QCOMPARE(c.startMatchObjectAt(c.toScreen(QPointF(5, 10)), flags("11100")),
+             QString("objeto na camada L2"));
     QCOMPARE(c.startMatchObjectAt(c.toScreen(QPointF(50, 50)), flags("11100")), QString());
     QCOMPARE(c.toolMode, int(ToolMode::MatchObject));
     QCOMPARE(c.startMatchPointAt(c.toScreen(QPointF(20, 20))), QString("P2"));

@@ -142,8 +142,10 @@ void TstCanvasClipboardBlocks::clipAcrossZonesAgreesWithCs2cs() {
   QByteArray input;
   const QPointF corners[4] = {clip.topLeft(), QPointF(clip.right(), clip.top()), clip.bottomRight(),
                               QPointF(clip.left(), clip.bottom())};
-  for (const QPointF& p : corners) input += QByteArray::number(p.x(), 'f', 6) + ' ' + QByteArray::number(p.y(), 'f', 6) + '\n';
-  const RunTool::Result r = RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:31982", "EPSG:31983"}, input);
+  for (const QPointF& p : corners)
+    input += QByteArray::number(p.x(), 'f', 6) + ' ' + QByteArray::number(p.y(), 'f', 6) + '\n';
+  const RunTool::Result r =
+      RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:31982", "EPSG:31983"}, input);
   QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
   double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
   for (const QByteArray& line : r.out.trimmed().split('\n')) {
@@ -200,8 +202,8 @@ void TstCanvasClipboardBlocks::libraryFileRoundTrip() {
       "import json,sys\nd=json.load(open(sys.argv[1]))\nprint([b['name'] for b in d['blocks']], "
       "sorted(d['blocks'][0].keys()))\n",
       {CadCanvas::blocksFilePath()});
-  QCOMPARE(r.out.trimmed(),
-           QByteArray("['B', 'a'] ['hatches', 'images', 'name', 'points', 'polylines', 'tables', 'textLabels']"));
+  QCOMPARE(r.out.trimmed(), QByteArray("['B', 'a'] ['hatches', 'images', 'name', 'points', "
+                                       "'polylines', 'tables', 'textLabels']"));
 }
 
 void TstCanvasClipboardBlocks::corruptLibraryIsNotOverwritten() {
@@ -226,7 +228,8 @@ void TstCanvasClipboardBlocks::corruptLibraryIsNotOverwritten() {
   // Entries without a name are dropped; a repeated name keeps the later one.
   QFile f(CadCanvas::blocksFilePath());
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(R"({"blocks":[{"name":""},{"name":"D","points":[{"x":1}]},{"name":"D","points":[{"x":2},{}]},7]})");
+  f.write(
+      R"({"blocks":[{"name":""},{"name":"D","points":[{"x":1}]},{"name":"D","points":[{"x":2},{}]},7]})");
   f.close();
   QVERIFY(CadCanvas::loadBlocksFromDisk());
   QCOMPARE(CadCanvas::blocks_.keys(), QStringList({"D"}));
@@ -252,13 +255,24 @@ void TstCanvasClipboardBlocks::blockEntityJson_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QByteArray>("json");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("polyline points") << "polyline" << QByteArray(R"({"points":[[1,2],[3],"s",[4,5]]})") << "2 #d7dde5 0 1 0.25";
-  QTest::newRow("polyline capital") << "polyline" << QByteArray(R"({"points":[],"lineType":"Traco_ponto_ponto"})") << "0 #d7dde5 0 1 0.25";
+  QTest::newRow("polyline points")
+      << "polyline" << QByteArray(R"({"points":[[1,2],[3],"s",[4,5]]})") << "2 #d7dde5 0 1 0.25";
+  QTest::newRow("polyline capital")
+      << "polyline" << QByteArray(R"({"points":[],"lineType":"Traco_ponto_ponto"})")
+      << "0 #d7dde5 0 1 0.25";
   QTest::newRow("table defaults") << "table" << QByteArray("{}") << "2 3.8 0";
   QTest::newRow("point defaults") << "point" << QByteArray("{}") << "1 90 0.01";
-  QTest::newRow("hatch loops") << "hatch" << QByteArray(R"({"extraLoops":[[[0,0],[1,1]],[[0,0],[1,0],[1,1],[0,1]]],"color":"#80010203"})") << "1 128";
+  QTest::newRow("hatch loops")
+      << "hatch"
+      << QByteArray(
+             R"({"extraLoops":[[[0,0],[1,1]],[[0,0],[1,0],[1,1],[0,1]]],"color":"#80010203"})")
+      << "1 128";
   QTest::newRow("image bad") << "image" << QByteArray(R"({"pngBase64":"AAAA"})") << "none";
-  QTest::newRow("image size") << "image" << QByteArray(R"({"pngBase64":"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="})") << "50";
+  QTest::newRow("image size")
+      << "image"
+      << QByteArray(
+             R"({"pngBase64":"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="})")
+      << "50";
 }
 
 void TstCanvasClipboardBlocks::blockEntityJson() {
@@ -268,10 +282,17 @@ void TstCanvasClipboardBlocks::blockEntityJson() {
   QString got;
   if (kind == "polyline") {
     const auto p = CadCanvas::clipboardPolylineFromJson(o);
-    got = QString("%1 %2 %3 %4 %5").arg(p.points.size()).arg(p.color.name(), p.layer).arg(p.style.type).arg(p.style.weightMm);
+    got = QString("%1 %2 %3 %4 %5")
+              .arg(p.points.size())
+              .arg(p.color.name(), p.layer)
+              .arg(p.style.type)
+              .arg(p.style.weightMm);
   } else if (kind == "table") {
     const auto t = CadCanvas::blockTableFromJson(o);
-    got = QString("%1 %2 %3").arg(t.textHeight).arg(t.rowHeight).arg(int(CadCanvas::blockTableToJson(t).contains("escala")));
+    got = QString("%1 %2 %3")
+              .arg(t.textHeight)
+              .arg(t.rowHeight)
+              .arg(int(CadCanvas::blockTableToJson(t).contains("escala")));
   } else if (kind == "point") {
     const auto p = CadCanvas::blockPointFromJson(o);
     got = QString("%1 %2 %3").arg(int(p.showName)).arg(p.textRotation).arg(p.labelSpacing);

@@ -26,7 +26,9 @@ bool near(const QImage& img, int x, int y, const QColor& c, int r = 1, int tol =
   return false;
 }
 
-QImage shot(CanvasReplay& r) { return r.canvas().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shot(CanvasReplay& r) {
+  return r.canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 std::unique_ptr<CanvasReplay> replay() {
   auto r = std::make_unique<CanvasReplay>(QSize(200, 200));
@@ -94,18 +96,18 @@ class TestCanvasCursor : public QObject {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("marked");
     const QColor red("#ff453a"), green("#34c759");
-    QTest::newRow("remove: vertex 7 px away") << 2 << false << QPointF(0.7, 0) << QPointF(0.7, -10) << QPoint(107, 100)
-                                              << red << true;
-    QTest::newRow("remove: vertex 9 px away") << 2 << false << QPointF(0.9, 0) << QPointF(0.9, -10) << QPoint(109, 100)
-                                              << red << false;
-    QTest::newRow("remove keeps 8 px with wide snap") << 2 << true << QPointF(0.9, 0) << QPointF(0.9, -10)
-                                                      << QPoint(109, 100) << red << false;
-    QTest::newRow("insert: segment 60 px away with wide snap") << 1 << true << QPointF(-5, -6) << QPointF(5, -6)
-                                                               << QPoint(100, 160) << green << true;
-    QTest::newRow("insert: 80 px away with wide snap") << 1 << true << QPointF(-5, -8) << QPointF(5, -8)
-                                                       << QPoint(100, 180) << green << false;
-    QTest::newRow("insert: 60 px away without wide snap") << 1 << false << QPointF(-5, -6) << QPointF(5, -6)
-                                                          << QPoint(100, 160) << green << false;
+    QTest::newRow("remove: vertex 7 px away")
+        << 2 << false << QPointF(0.7, 0) << QPointF(0.7, -10) << QPoint(107, 100) << red << true;
+    QTest::newRow("remove: vertex 9 px away")
+        << 2 << false << QPointF(0.9, 0) << QPointF(0.9, -10) << QPoint(109, 100) << red << false;
+    QTest::newRow("remove keeps 8 px with wide snap")
+        << 2 << true << QPointF(0.9, 0) << QPointF(0.9, -10) << QPoint(109, 100) << red << false;
+    QTest::newRow("insert: segment 60 px away with wide snap")
+        << 1 << true << QPointF(-5, -6) << QPointF(5, -6) << QPoint(100, 160) << green << true;
+    QTest::newRow("insert: 80 px away with wide snap")
+        << 1 << true << QPointF(-5, -8) << QPointF(5, -8) << QPoint(100, 180) << green << false;
+    QTest::newRow("insert: 60 px away without wide snap")
+        << 1 << false << QPointF(-5, -6) << QPointF(5, -6) << QPoint(100, 160) << green << false;
   }
   void hoverMarks() {
     QFETCH(int, mode);
@@ -159,10 +161,12 @@ class TestCanvasCursor : public QObject {
     QVERIFY(r->play("move 100 100"));
     const QImage img = shot(*r);
     const int bx = 100 + int(vertexX * 10);
-    const QColor snapColour = CadCanvas::viewAppearance().snapColor, wideColour = CadCanvas::viewAppearance().wideSnapColor;
+    const QColor snapColour = CadCanvas::viewAppearance().snapColor,
+                 wideColour = CadCanvas::viewAppearance().wideSnapColor;
     auto edge = [&](int s, const QColor& col) {
       // antialiased edges: partly covered pixels, hence the wide tolerance
-      return near(img, bx + 3, 100 - s / 2, col, 1, 100) && near(img, bx + 3, 100 + s / 2, col, 1, 100);
+      return near(img, bx + 3, 100 - s / 2, col, 1, 100) &&
+             near(img, bx + 3, 100 + s / 2, col, 1, 100);
     };
     QCOMPARE(edge(12, snapColour), side == 12);
     QCOMPARE(edge(18, wideColour), side == 18);

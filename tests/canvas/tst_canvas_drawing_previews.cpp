@@ -17,13 +17,15 @@ QImage render(CadCanvas& c) {
   QPainter p(&img);
   c.paintScene(p);
   p.end();
-  if (qEnvironmentVariableIsSet("DUMP_PREVIEW")) img.save(QString("/tmp/pv_%1.png").arg(QTest::currentTestFunction()));
+  if (qEnvironmentVariableIsSet("DUMP_PREVIEW"))
+    img.save(QString("/tmp/pv_%1.png").arg(QTest::currentTestFunction()));
   return img;
 }
 
 // A colour of alpha a over black.
 QColor overBlack(const QColor& c, int a) {
-  return QColor(qRound(c.red() * a / 255.0), qRound(c.green() * a / 255.0), qRound(c.blue() * a / 255.0));
+  return QColor(qRound(c.red() * a / 255.0), qRound(c.green() * a / 255.0),
+                qRound(c.blue() * a / 255.0));
 }
 
 bool near(const QColor& got, const QColor& want, int tol = 2) {
@@ -31,12 +33,17 @@ bool near(const QColor& got, const QColor& want, int tol = 2) {
          std::abs(got.blue() - want.blue()) <= tol;
 }
 
-QString rgb(const QColor& c) { return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()); }
+QString rgb(const QColor& c) {
+  return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
 
-#define PROBE(img, x, y, want)                                                                                     \
-  do {                                                                                                             \
-    const QColor got_ = (img).pixelColor(int(x), int(y));                                                          \
-    QVERIFY2(near(got_, want), qPrintable(QStringLiteral("(%1, %2): %3, want %4").arg(x).arg(y).arg(rgb(got_), rgb(want)))); \
+#define PROBE(img, x, y, want)                                                                 \
+  do {                                                                                         \
+    const QColor got_ = (img).pixelColor(int(x), int(y));                                      \
+    QVERIFY2(                                                                                  \
+        near(got_, want),                                                                      \
+        qPrintable(                                                                            \
+            QStringLiteral("(%1, %2): %3, want %4").arg(x).arg(y).arg(rgb(got_), rgb(want)))); \
   } while (0)
 
 std::unique_ptr<CanvasReplay> replay() {
@@ -57,9 +64,11 @@ class TestCanvasDrawingPreviews : public QObject {
     QTest::addColumn<QString>("want");
     QTest::newRow("zero rubber band") << CadCanvas::lengthReadout(0) << "0,00 m";
     QTest::newRow("thousands") << CadCanvas::lengthReadout(1234.567) << "1.234,57 m";
-    QTest::newRow("typed as typed") << CadCanvas::typedDistanceReadout("12,5") << "Distância: 12,5 m";
+    QTest::newRow("typed as typed")
+        << CadCanvas::typedDistanceReadout("12,5") << "Distância: 12,5 m";
     QTest::newRow("rectangle") << CadCanvas::rectangleReadout(3, 5.125, false) << "3,00 × 5,13 m";
-    QTest::newRow("square") << CadCanvas::rectangleReadout(5, 5, true) << "5,00 × 5,00 m (Shift: quadrado)";
+    QTest::newRow("square") << CadCanvas::rectangleReadout(5, 5, true)
+                            << "5,00 × 5,00 m (Shift: quadrado)";
     QTest::newRow("lateral") << CadCanvas::roadModeReadout(true) << "LATERAL";
     QTest::newRow("axis") << CadCanvas::roadModeReadout(false) << "EIXO";
   }
@@ -126,12 +135,12 @@ class TestCanvasDrawingPreviews : public QObject {
     QVERIFY(r->play("move w 10 30\nclick w 10 0"));
     const QImage img = render(c);
     const QColor red("#ff3b30"), amber("#ffcc33");
-    PROBE(img, 150, 500, red);    // along the line
-    PROBE(img, 100, 503, red);    // the vertex circle, below the line
+    PROBE(img, 150, 500, red);  // along the line
+    PROBE(img, 100, 503, red);  // the vertex circle, below the line
     PROBE(img, 100, 494, kBlack);
-    PROBE(img, 197, 504, amber);  // the picked point's square over the vertex
-    PROBE(img, 250, 500, kBlack); // the hidden layer's line
-    PROBE(img, 200, 350, amber);  // from the picked point to the cursor
+    PROBE(img, 197, 504, amber);   // the picked point's square over the vertex
+    PROBE(img, 250, 500, kBlack);  // the hidden layer's line
+    PROBE(img, 200, 350, amber);   // from the picked point to the cursor
   }
 
   void pointPickGhosts() {
@@ -197,8 +206,8 @@ class TestCanvasDrawingPreviews : public QObject {
     c.startRoadDraw([](const std::vector<QPointF>&) {}, QColor("#00ff00"), "p", 2, false, true);
     QVERIFY(r->play("click w 0 0\nmove w 30 0"));
     const QImage img = render(c);
-    PROBE(img, 250, 500, kBlack);              // the would-be rubber band
-    PROBE(img, 100, 500, QColor("#1e88e5"));   // the dot at the clicked point
+    PROBE(img, 250, 500, kBlack);             // the would-be rubber band
+    PROBE(img, 100, 500, QColor("#1e88e5"));  // the dot at the clicked point
     PROBE(img, 110, 505, overBlack(QColor("#4fc3f7"), 230 / 6));
   }
 
@@ -216,7 +225,8 @@ class TestCanvasDrawingPreviews : public QObject {
     if (lateral) c.roadLateralMarks.emplace_back(1, true);
     const QImage img = render(c);
     // A dash of the band from the cursor down to the last vertex, 10 px from the vertex.
-    PROBE(img, 200, 490, lateral ? overBlack(QColor(0xff, 0xb3, 0x00), 220) : overBlack(QColor("#ff3b30"), 210));
+    PROBE(img, 200, 490,
+          lateral ? overBlack(QColor(0xff, 0xb3, 0x00), 220) : overBlack(QColor("#ff3b30"), 210));
   }
 };
 

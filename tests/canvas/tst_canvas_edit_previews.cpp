@@ -21,7 +21,8 @@ QImage paint(CadCanvas& c) {
 }
 
 bool near(QRgb a, const QColor& b) {
-  return qAbs(qRed(a) - b.red()) <= 12 && qAbs(qGreen(a) - b.green()) <= 12 && qAbs(qBlue(a) - b.blue()) <= 12;
+  return qAbs(qRed(a) - b.red()) <= 12 && qAbs(qGreen(a) - b.green()) <= 12 &&
+         qAbs(qBlue(a) - b.blue()) <= 12;
 }
 
 // How many of the pixels on the straight run from world a to world b (one per pixel
@@ -48,17 +49,32 @@ class TestCanvasEditPreviews : public QObject {
     QTest::addColumn<QPointF>("from");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<int>("atLeast");
-    QTest::newRow("corte escolhido") << "trim" << "#ffaa00" << QPointF(2, 0) << QPointF(18, 0) << 150;
-    QTest::newRow("limite escolhido") << "extend" << "#ffaa00" << QPointF(2, 0) << QPointF(18, 0) << 150;
-    QTest::newRow("ponta livre") << "extend" << "#22d3ee" << QPointF(29.7, 20) << QPointF(30.3, 20) << 5;
-    QTest::newRow("fechada sem ponta") << "extend" << "#22d3ee" << QPointF(-0.3, 30) << QPointF(0.3, 30) << 0;
-    QTest::newRow("contorno tracejado") << "boundary" << "#ffd60a" << QPointF(1, 30) << QPointF(9, 30) << 30;
-    QTest::newRow("abertura em vermelho") << "boundary" << "#ff3b30" << QPointF(30.9, 20) << QPointF(30.9, 20) << 1;
-    QTest::newRow("malha: perímetro") << "mesh" << "#2ecc71" << QPointF(2, 0) << QPointF(18, 0) << 150;
-    QTest::newRow("malha: ilha") << "mesh" << "#ff4d4d" << QPointF(1, 34) << QPointF(9, 34) << 70;
-    QTest::newRow("offset sob o cursor") << "offset" << "#22d3ee" << QPointF(2, 2.05) << QPointF(18, 2.05) << 60;
-    QTest::newRow("alongar: linha tracejada") << "lengthen" << "#ffd60a" << QPointF(20.5, 0) << QPointF(24.5, 0) << 15;
-    QTest::newRow("alongar: nada sem alvo") << "lengthen-none" << "#ffd60a" << QPointF(20.5, 0) << QPointF(24.5, 0) << 0;
+    QTest::newRow("corte escolhido") << "trim"
+                                     << "#ffaa00" << QPointF(2, 0) << QPointF(18, 0) << 150;
+    QTest::newRow("limite escolhido") << "extend"
+                                      << "#ffaa00" << QPointF(2, 0) << QPointF(18, 0) << 150;
+    QTest::newRow("ponta livre") << "extend"
+                                 << "#22d3ee" << QPointF(29.7, 20) << QPointF(30.3, 20) << 5;
+    QTest::newRow("fechada sem ponta") << "extend"
+                                       << "#22d3ee" << QPointF(-0.3, 30) << QPointF(0.3, 30) << 0;
+    QTest::newRow("contorno tracejado") << "boundary"
+                                        << "#ffd60a" << QPointF(1, 30) << QPointF(9, 30) << 30;
+    QTest::newRow("abertura em vermelho")
+        << "boundary"
+        << "#ff3b30" << QPointF(30.9, 20) << QPointF(30.9, 20) << 1;
+    QTest::newRow("malha: perímetro") << "mesh"
+                                      << "#2ecc71" << QPointF(2, 0) << QPointF(18, 0) << 150;
+    QTest::newRow("malha: ilha") << "mesh"
+                                 << "#ff4d4d" << QPointF(1, 34) << QPointF(9, 34) << 70;
+    QTest::newRow("offset sob o cursor")
+        << "offset"
+        << "#22d3ee" << QPointF(2, 2.05) << QPointF(18, 2.05) << 60;
+    QTest::newRow("alongar: linha tracejada")
+        << "lengthen"
+        << "#ffd60a" << QPointF(20.5, 0) << QPointF(24.5, 0) << 15;
+    QTest::newRow("alongar: nada sem alvo")
+        << "lengthen-none"
+        << "#ffd60a" << QPointF(20.5, 0) << QPointF(24.5, 0) << 0;
   }
   void previews() {
     QFETCH(QString, tool);
@@ -70,7 +86,8 @@ class TestCanvasEditPreviews : public QObject {
     CadCanvas& c = r.canvas();
     r.setView(10, -300, 200);
     // 0: a straight line, 1: an open L, 2: a closed square, 3: a square above.
-    for (const char* l : {"0,0 20,0", "25,20 30,20", "0,30 10,30 10,40 0,40 0,30", "0,34 10,34 10,36 0,36 0,34"})
+    for (const char* l :
+         {"0,0 20,0", "25,20 30,20", "0,30 10,30 10,40 0,40 0,30", "0,34 10,34 10,36 0,36 0,34"})
       c.appendPolyline(PolylineText::parse(QString::fromLatin1(l)), QColor("#404040"), "0", {});
     c.cursorWorld = QPointF(60, -20);
     if (tool == "trim") {
@@ -98,8 +115,10 @@ class TestCanvasEditPreviews : public QObject {
     }
     const QImage img = paint(c);
     const int hits = countOn(img, c, from, to, QColor(color));
-    if (atLeast == 0) QCOMPARE(hits, 0);
-    else QVERIFY2(hits >= atLeast, qPrintable(QString::number(hits)));
+    if (atLeast == 0)
+      QCOMPARE(hits, 0);
+    else
+      QVERIFY2(hits >= atLeast, qPrintable(QString::number(hits)));
   }
 };
 

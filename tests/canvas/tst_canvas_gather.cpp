@@ -13,8 +13,12 @@
 namespace {
 using ResultText::ints;
 using ResultText::withoutSelectionReports;
-QString num(double v) { return ResultText::number(v); }
-QString pts(const std::vector<QPointF>& v) { return ResultText::points(v); }
+QString num(double v) {
+  return ResultText::number(v);
+}
+QString pts(const std::vector<QPointF>& v) {
+  return ResultText::points(v);
+}
 
 std::unique_ptr<CanvasReplay> replay() {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
@@ -28,7 +32,8 @@ void answerMenus(CanvasReplay& r, const QStringList& answers) {
   auto queue = std::make_shared<QStringList>(answers);
   r.canvas().execMenuCallback = [&r, queue](QMenu* m) -> QAction* {
     QStringList items;
-    for (QAction* a : m->actions()) items << QStringLiteral("%1|%2|%3").arg(a->text(), a->objectName()).arg(a->isEnabled());
+    for (QAction* a : m->actions())
+      items << QStringLiteral("%1|%2|%3").arg(a->text(), a->objectName()).arg(a->isEnabled());
     r.log << "menu(" + items.join(';') + ")";
     const QString want = queue->isEmpty() ? QString() : queue->takeFirst();
     for (QAction* a : m->actions())
@@ -41,12 +46,15 @@ const QString kFinish = "Deseja finalizar?|estradaFinalizar|1";
 const QString kToLateral = "Seguir a estrada pela lateral?|estradaTrocar|1";
 const QString kToAxis = "Seguir a estrada pelo eixo?|estradaTrocar|1";
 const QString kNowLateral =
-    "text(Estrada — agora pela LATERAL: clique na beira da estrada (a faixa vai pro lado de dentro do perímetro) · "
+    "text(Estrada — agora pela LATERAL: clique na beira da estrada (a faixa vai pro lado de dentro "
+    "do perímetro) · "
     "botão direito: finalizar ou voltar pro eixo)";
 const QString kNowAxis =
-    "text(Estrada — agora pelo EIXO: clique no meio da estrada · botão direito: finalizar ou seguir pela lateral)";
+    "text(Estrada — agora pelo EIXO: clique no meio da estrada · botão direito: finalizar ou "
+    "seguir pela lateral)";
 const QString kDefaultPrompt =
-    "text(Estrada — desenhe o traçado (pelo eixo ou pela lateral): clique adiciona · Backspace desfaz o último · "
+    "text(Estrada — desenhe o traçado (pelo eixo ou pela lateral): clique adiciona · Backspace "
+    "desfaz o último · "
     "Enter finaliza · Esc cancela)";
 }  // namespace
 
@@ -58,34 +66,41 @@ class TestCanvasGather : public QObject {
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("log");
     QTest::newRow("A B C on the axis, D E lateral")
-        << "click w 0 0\nclick w 10 0\nclick w 20 0\nclick w 0 0 right\nclick w 30 0\nclick w 40 0\nclick w 0 0 right"
+        << "click w 0 0\nclick w 10 0\nclick w 20 0\nclick w 0 0 right\nclick w 30 0\nclick w 40 "
+           "0\nclick w 0 0 right"
         << QStringList{"estradaTrocar", "estradaFinalizar"}
         << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", kNowLateral,
-                       "menu(" + kFinish + ";" + kToAxis + ")", "mixed(0,0 10,0 20,0 30,0 40,0|0,0,1,1)"};
+                       "menu(" + kFinish + ";" + kToAxis + ")",
+                       "mixed(0,0 10,0 20,0 30,0 40,0|0,0,1,1)"};
     QTest::newRow("switching back at the same vertex is no switch")
-        << "click w 0 0\nclick w 10 0\nclick w 0 0 right\nclick w 0 0 right\nclick w 20 0\nkey Enter"
+        << "click w 0 0\nclick w 10 0\nclick w 0 0 right\nclick w 0 0 right\nclick w 20 0\nkey "
+           "Enter"
         << QStringList{"estradaTrocar", "estradaTrocar"}
         << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", kNowLateral,
-                       "menu(" + kFinish + ";" + kToAxis + ")", kNowAxis, "mixed(0,0 10,0 20,0|0,0)"};
+                       "menu(" + kFinish + ";" + kToAxis + ")", kNowAxis,
+                       "mixed(0,0 10,0 20,0|0,0)"};
     QTest::newRow("a switch at vertex 0 outlives Backspace")
         << "click w 0 0\nclick w 0 0 right\nkey Backspace\nclick w 5 5\nclick w 6 6\nkey Space"
         << QStringList{"estradaTrocar"}
         << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", kNowLateral, "mixed(5,5 6,6|1)"};
     QTest::newRow("Backspace below a switch drops it")
-        << "click w 0 0\nclick w 10 0\nclick w 20 0\nclick w 0 0 right\nkey Backspace\nkey Backspace\n"
+        << "click w 0 0\nclick w 10 0\nclick w 20 0\nclick w 0 0 right\nkey Backspace\nkey "
+           "Backspace\n"
            "click w 10 10\nkey Return"
         << QStringList{"estradaTrocar"}
-        << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", kNowLateral, "mixed(0,0 10,10|0)"};
+        << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", kNowLateral,
+                       "mixed(0,0 10,10|0)"};
     QTest::newRow("the switch is disabled before the first vertex")
         << "click w 0 0 right\nclick w 1 1\nclick w 2 2\nkey Enter" << QStringList{"estradaTrocar"}
-        << QStringList{"menu(" + kFinish + ";Seguir a estrada pela lateral?|estradaTrocar|0)", "mixed(1,1 2,2|0)"};
+        << QStringList{"menu(" + kFinish + ";Seguir a estrada pela lateral?|estradaTrocar|0)",
+                       "mixed(1,1 2,2|0)"};
     QTest::newRow("no choice changes nothing")
         << "click w 0 0\nclick w 0 0 right\nclick w 1 0\nkey Enter" << QStringList{}
         << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", "mixed(0,0 1,0|0)"};
     QTest::newRow("one vertex accepted is refused")
         << "click w 0 0\nclick w 0 0 right" << QStringList{"estradaFinalizar"}
-        << QStringList{"menu(" + kFinish + ";" + kToLateral + ")", "text(Estrada — desenhe pelo menos 2 pontos)",
-                       "focusCommandLine()"};
+        << QStringList{"menu(" + kFinish + ";" + kToLateral + ")",
+                       "text(Estrada — desenhe pelo menos 2 pontos)", "focusCommandLine()"};
   }
   void mixedRoad() {
     QFETCH(QString, script);
@@ -104,7 +119,8 @@ class TestCanvasGather : public QObject {
     QVERIFY2(r->play(script, &error), qPrintable(error));
     QCOMPARE(withoutSelectionReports(r->log), log);
     QCOMPARE(c.toolMode, 0);
-    QVERIFY(!c.roadDrawing && !c.roadMixed && c.roadLateralMarks.empty() && c.polylineInProgress.empty());
+    QVERIFY(!c.roadDrawing && !c.roadMixed && c.roadLateralMarks.empty() &&
+            c.polylineInProgress.empty());
     QCOMPARE(c.polylines.size(), std::size_t(0));
     QCOMPARE(c.undoDepth(), 0);
   }
@@ -118,20 +134,23 @@ class TestCanvasGather : public QObject {
     QTest::newRow("default prompt, two vertices")
         << "" << false << false << "click w 0 0\nclick w 3 4\nkey Enter"
         << QStringList{kDefaultPrompt, "road(0,0 3,4)"};
-    QTest::newRow("own prompt only") << "Trace a estrada" << false << false << "click w 0 0\nclick w 3 4\nkey Space"
-                                     << QStringList{"text(Trace a estrada)", "road(0,0 3,4)"};
+    QTest::newRow("own prompt only")
+        << "Trace a estrada" << false << false << "click w 0 0\nclick w 3 4\nkey Space"
+        << QStringList{"text(Trace a estrada)", "road(0,0 3,4)"};
     QTest::newRow("one vertex refused")
         << "p" << false << false << "click w 0 0\nkey Enter"
-        << QStringList{"text(p)", "text(Estrada — desenhe pelo menos 2 pontos)", "focusCommandLine()"};
-    QTest::newRow("one vertex, empty list wanted") << "p" << true << false << "click w 0 0\nkey Enter"
-                                                   << QStringList{"text(p)", "road()"};
-    QTest::newRow("one vertex in points mode") << "p" << false << true << "click w 0 0\nkey Enter"
-                                               << QStringList{"text(p)", "road(0,0)"};
+        << QStringList{"text(p)", "text(Estrada — desenhe pelo menos 2 pontos)",
+                       "focusCommandLine()"};
+    QTest::newRow("one vertex, empty list wanted")
+        << "p" << true << false << "click w 0 0\nkey Enter" << QStringList{"text(p)", "road()"};
+    QTest::newRow("one vertex in points mode")
+        << "p" << false << true << "click w 0 0\nkey Enter" << QStringList{"text(p)", "road(0,0)"};
     QTest::newRow("points mode takes clicks unbent by ortho")
         << "p" << false << true << "call toggleOrtho\nclick w 0 0\nclick w 3 4\nkey Enter"
         << QStringList{"text(p)", "road(0,0 3,4)"};
-    QTest::newRow("ortho bends the axis") << "p" << false << false << "call toggleOrtho\nclick w 0 0\nclick w 3 4\nkey Enter"
-                                          << QStringList{"text(p)", "road(0,0 0,4)"};
+    QTest::newRow("ortho bends the axis")
+        << "p" << false << false << "call toggleOrtho\nclick w 0 0\nclick w 3 4\nkey Enter"
+        << QStringList{"text(p)", "road(0,0 0,4)"};
     QTest::newRow("Escape after three vertices")
         << "p" << false << false << "click w 0 0\nclick w 1 0\nclick w 2 0\nkey Escape"
         << QStringList{"text(p)", "text(Cancelado)", "focusCommandLine()"};
@@ -147,8 +166,8 @@ class TestCanvasGather : public QObject {
     QFETCH(QStringList, log);
     auto r = replay();
     CadCanvas& c = r->canvas();
-    c.startRoadDraw([&r](const std::vector<QPointF>& v) { r->log << "road(" + pts(v) + ")"; }, QColor("#00ff00"),
-                    prompt, 4, emptyIfShort, pointsMode);
+    c.startRoadDraw([&r](const std::vector<QPointF>& v) { r->log << "road(" + pts(v) + ")"; },
+                    QColor("#00ff00"), prompt, 4, emptyIfShort, pointsMode);
     c.setRoadReference({{QPointF(0, 0), QPointF(5, 5)}}, {QPointF(1, 1)}, 3);
     r->log.removeAll("focusCommandLine()");  // the start's own cancel
     QString error;
@@ -170,20 +189,24 @@ class TestCanvasGather : public QObject {
     QTest::addColumn<int>("mode");
     // A (0, 0), B (10, 0), C (10, 10) on layer 0; D (30, 0) on a locked layer.
     QTest::newRow("the same vertex twice is stored once")
-        << false << "click w 0 0\nclick w 0.2 0\nclick w 10 0\nkey Space" << QStringList{"wall(0,0 10,0|0)"} << 0;
+        << false << "click w 0 0\nclick w 0.2 0\nclick w 10 0\nkey Space"
+        << QStringList{"wall(0,0 10,0|0)"} << 0;
     QTest::newRow("A B A") << false << "click w 0 0\nclick w 10 0\nclick w 0 0\nkey Space"
                            << QStringList{"wall(0,0 10,0 0,0|0)"} << 0;
     QTest::newRow("A B C closed") << false << "click w 0 0\nclick w 10 0\nclick w 10 10\nkey C"
                                   << QStringList{"wall(0,0 10,0 10,10 0,0|1)"} << 0;
     QTest::newRow("A B A closed stays") << false << "click w 0 0\nclick w 10 0\nclick w 0 0\nkey C"
                                         << QStringList{"wall(0,0 10,0 0,0|1)"} << 0;
-    QTest::newRow("a right press closes") << false << "click w 0 0\nclick w 10 0\nclick w 50 50 right"
-                                          << QStringList{"wall(0,0 10,0 0,0|1)"} << 0;
+    QTest::newRow("a right press closes")
+        << false << "click w 0 0\nclick w 10 0\nclick w 50 50 right"
+        << QStringList{"wall(0,0 10,0 0,0|1)"} << 0;
     QTest::newRow("Backspace and Enter take points back")
-        << false << "click w 0 0\nclick w 10 0\nclick w 10 10\nkey Backspace\nkey Enter\nclick w 10 10\nkey Space"
+        << false
+        << "click w 0 0\nclick w 10 0\nclick w 10 10\nkey Backspace\nkey Enter\nclick w 10 10\nkey "
+           "Space"
         << QStringList{"wall(0,0 10,10|0)"} << 0;
-    QTest::newRow("one point does not finish") << false << "click w 0 0\nkey Space\nkey C\nclick w 40 40 right"
-                                               << QStringList{} << 12;
+    QTest::newRow("one point does not finish")
+        << false << "click w 0 0\nkey Space\nkey C\nclick w 40 40 right" << QStringList{} << 12;
     QTest::newRow("7 px is too far without wide snapping")
         << false << "click 107 500\nclick w 10 0\nkey Space" << QStringList{} << 12;
     QTest::newRow("5 px is near enough") << false << "click 105 500\nclick w 10 0\nkey Space"
@@ -224,12 +247,16 @@ class TestCanvasGather : public QObject {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<int>("mode");
-    const QString one = "text(Inserir Confrontantes — 1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela)";
-    const QString two = "text(Inserir Confrontantes — 2 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela)";
-    const QString fewer = "text(Inserir Confrontantes — marque pelo menos 2 vértices antes de terminar)";
+    const QString one =
+        "text(Inserir Confrontantes — 1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela)";
+    const QString two =
+        "text(Inserir Confrontantes — 2 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela)";
+    const QString fewer =
+        "text(Inserir Confrontantes — marque pelo menos 2 vértices antes de terminar)";
     QTest::newRow("5 px from vertex 1, twice, then vertices 2 and 0")
         << "click 305 500\nclick 305 500\nclick w 20 20\nclick w 0 0\nkey Enter"
-        << QStringList{one, "text(Inserir Confrontantes — marca removida (0 marcado(s)))", one, two, "marks(0,2)"}
+        << QStringList{one, "text(Inserir Confrontantes — marca removida (0 marcado(s)))", one, two,
+                       "marks(0,2)"}
         << 0;
     QTest::newRow("a dashed line ending on vertex 3")
         << "click w -10 25\nclick w 20 0\nkey Space" << QStringList{one, two, "marks(1,3)"} << 0;
@@ -239,7 +266,8 @@ class TestCanvasGather : public QObject {
     QTest::newRow("a solid line is not a neighbour line")
         << "click w -10 -5"
         << QStringList{"text(Inserir Confrontantes — nenhum vértice do perímetro nem linha tracejada aqui perto)"} << 40;
-    QTest::newRow("one mark does not finish") << "click w 0 0\nkey Return" << QStringList{one, fewer} << 40;
+    QTest::newRow("one mark does not finish")
+        << "click w 0 0\nkey Return" << QStringList{one, fewer} << 40;
   }
   void markers() {
     QFETCH(QString, script);
@@ -247,12 +275,15 @@ class TestCanvasGather : public QObject {
     QFETCH(int, mode);
     auto r = replay();
     CadCanvas& c = r->canvas();
-    c.appendPolyline({QPointF(-10, 30), QPointF(-10, 20), QPointF(0, 20)}, Qt::white, "0", {2, 0.25});  // dashed, ends on vertex 3
-    c.appendPolyline({QPointF(40, 20.02), QPointF(30, 30), QPointF(20.02, 20)}, Qt::white, "0", {6, 0.25});
+    c.appendPolyline({QPointF(-10, 30), QPointF(-10, 20), QPointF(0, 20)}, Qt::white, "0",
+                     {2, 0.25});  // dashed, ends on vertex 3
+    c.appendPolyline({QPointF(40, 20.02), QPointF(30, 30), QPointF(20.02, 20)}, Qt::white, "0",
+                     {6, 0.25});
     c.appendPolyline({QPointF(-20, -5), QPointF(0, -5)}, Qt::white, "0", {1, 0.25});
     c.startConfrontanteMarkerPick({QPointF(0, 0), QPointF(20, 0), QPointF(20, 20), QPointF(0, 20)},
                                   [&r](const std::set<int>& m) {
-                                    r->log << "marks(" + ints(std::vector<int>(m.begin(), m.end())) + ")";
+                                    r->log << "marks(" +
+                                                  ints(std::vector<int>(m.begin(), m.end())) + ")";
                                   });
     r->log.clear();
     QString error;
@@ -268,14 +299,16 @@ class TestCanvasGather : public QObject {
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<int>("mode");
     QTest::newRow("a drag (0, 0) to (10, 5)")
-        << 10.0 << false << "drag w 0 0 w 10 5" << QStringList{"focusCommandLine()", "window(0,0,10,5,1)"} << 0;
+        << 10.0 << false << "drag w 0 0 w 10 5"
+        << QStringList{"focusCommandLine()", "window(0,0,10,5,1)"} << 0;
     QTest::newRow("snapped corners at 2 px/m grow by 4 m")
-        << 2.0 << true << "drag w 0.5 0.5 w 10.5 5.5" << QStringList{"focusCommandLine()", "window(-4,-4,18,13,1)"}
-        << 0;
+        << 2.0 << true << "drag w 0.5 0.5 w 10.5 5.5"
+        << QStringList{"focusCommandLine()", "window(-4,-4,18,13,1)"} << 0;
     QTest::newRow("a click, then a second click 300 px away")
         << 10.0 << false << "click w 0 0\nmove w 15 10\nclick w 30 0"
         << QStringList{"focusCommandLine()", "window(0,0,30,0,1)"} << 0;
-    QTest::newRow("a click waits") << 10.0 << false << "click w 0 0\nmove w 15 10" << QStringList{} << 20;
+    QTest::newRow("a click waits")
+        << 10.0 << false << "click w 0 0\nmove w 15 10" << QStringList{} << 20;
     QTest::newRow("Escape") << 10.0 << false << "click w 0 0\nkey Escape"
                             << QStringList{"window(0,0,0,0,0)", "focusCommandLine()"} << 0;
   }
@@ -291,7 +324,9 @@ class TestCanvasGather : public QObject {
     c.appendPolyline({QPointF(0, 0), QPointF(10, 5)}, Qt::white, "0", {});
     c.snapEnabled = snap;
     c.pickPrintWindow([&r](QRectF w, bool ok) {
-      r->log << QStringLiteral("window(%1,%2,%3,%4,%5)").arg(num(w.x()), num(w.y()), num(w.width()), num(w.height())).arg(ok);
+      r->log << QStringLiteral("window(%1,%2,%3,%4,%5)")
+                    .arg(num(w.x()), num(w.y()), num(w.width()), num(w.height()))
+                    .arg(ok);
     });
     r->log.clear();
     QString error;

@@ -25,7 +25,8 @@ std::unique_ptr<CanvasReplay> canvasWith(const QStringList& lines) {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
   int k = 0;
   for (const QString& l : lines)
-    r->canvas().appendPolyline(parse(l), QColor::fromHsv((k++ * 40) % 360, 200, 200), "L", {2, 0.35});
+    r->canvas().appendPolyline(parse(l), QColor::fromHsv((k++ * 40) % 360, 200, 200), "L",
+                               {2, 0.35});
   r->setView(10, -300, 200);
   return r;
 }
@@ -37,7 +38,8 @@ QJsonArray json(const V& v) {
 }
 
 QJsonValue oracle(const QString& code, const QJsonValue& input) {
-  const QByteArray in = input.isArray() ? QJsonDocument(input.toArray()).toJson() : QJsonDocument(input.toObject()).toJson();
+  const QByteArray in = input.isArray() ? QJsonDocument(input.toArray()).toJson()
+                                        : QJsonDocument(input.toObject()).toJson();
   const RunTool::Result res = RunTool::python(code, {}, in);
   if (!res.started || res.exitCode != 0) qWarning("%s", res.err.constData());
   return QJsonDocument::fromJson(res.out).array();
@@ -52,20 +54,30 @@ class TestCanvasJoinExplodeOffset : public QObject {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("error");
-    QTest::newRow("B invertida") << QStringList{"0,0 1,0", "2,0 1,0", "2,0 3,0"} << QList<int>{0, 1, 2} << "0,0 1,0 2,0 3,0" << "";
-    QTest::newRow("0,0001 não encosta") << QStringList{"-1,0 0,0", "0.0001,0 1,0"} << QList<int>{0, 1} << ""
-                                        << "as polilinhas selecionadas não formam uma sequência contínua (alguma ponta "
-                                           "não encosta em nenhuma outra)";
-    QTest::newRow("0,00009 encosta") << QStringList{"0,0 1,0", "1.00009,0 2,0"} << QList<int>{0, 1} << "0,0 1,0 2,0" << "";
-    QTest::newRow("anel") << QStringList{"0,0 10,0 10,10", "10,10 0,10 0,0"} << QList<int>{0, 1} << "0,0 10,0 10,10 0,10 0,0"
-                          << "";
-    QTest::newRow("pelo início") << QStringList{"5,0 9,0", "0,0 5,0", "-3,0 0,0"} << QList<int>{0, 1, 2} << "-3,0 0,0 5,0 9,0"
+    QTest::newRow("B invertida") << QStringList{"0,0 1,0", "2,0 1,0", "2,0 3,0"}
+                                 << QList<int>{0, 1, 2} << "0,0 1,0 2,0 3,0"
                                  << "";
-    QTest::newRow("um nó") << QStringList{"0,0 1,0", "1,0"} << QList<int>{0, 1} << "" << "seleção inválida";
+    QTest::newRow("0,0001 não encosta")
+        << QStringList{"-1,0 0,0", "0.0001,0 1,0"} << QList<int>{0, 1} << ""
+        << "as polilinhas selecionadas não formam uma sequência contínua (alguma ponta "
+           "não encosta em nenhuma outra)";
+    QTest::newRow("0,00009 encosta")
+        << QStringList{"0,0 1,0", "1.00009,0 2,0"} << QList<int>{0, 1} << "0,0 1,0 2,0"
+        << "";
+    QTest::newRow("anel") << QStringList{"0,0 10,0 10,10", "10,10 0,10 0,0"} << QList<int>{0, 1}
+                          << "0,0 10,0 10,10 0,10 0,0"
+                          << "";
+    QTest::newRow("pelo início") << QStringList{"5,0 9,0", "0,0 5,0", "-3,0 0,0"}
+                                 << QList<int>{0, 1, 2} << "-3,0 0,0 5,0 9,0"
+                                 << "";
+    QTest::newRow("um nó") << QStringList{"0,0 1,0", "1,0"} << QList<int>{0, 1} << ""
+                           << "seleção inválida";
     QTest::newRow("T") << QStringList{"0,0 1,0", "1,0 2,0", "1,0 1,1"} << QList<int>{0, 1, 2} << ""
-                       << "as polilinhas selecionadas não formam uma sequência contínua (alguma ponta não encosta em "
+                       << "as polilinhas selecionadas não formam uma sequência contínua (alguma "
+                          "ponta não encosta em "
                           "nenhuma outra)";
-    QTest::newRow("uma só") << QStringList{"0,0 1,0"} << QList<int>{0} << "" << "selecione pelo menos 2 polilinhas";
+    QTest::newRow("uma só") << QStringList{"0,0 1,0"} << QList<int>{0} << ""
+                            << "selecione pelo menos 2 polilinhas";
   }
   void join() {
     QFETCH(QStringList, lines);
@@ -136,9 +148,12 @@ from shapely.geometry import LineString
 from shapely.ops import linemerge
 m = linemerge([LineString(l) for l in json.load(sys.stdin)])
 print(json.dumps([list(p) for p in m.coords]))
-)"), in).toArray();
+)"),
+                                       in)
+                                    .toArray();
       V expected;
-      for (const QJsonValue& p : merged) expected.push_back(QPointF(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()));
+      for (const QJsonValue& p : merged)
+        expected.push_back(QPointF(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()));
       V got = c.polylines.back();
       if (got.first() != expected.first()) std::reverse(got.begin(), got.end());
       QCOMPARE(text(got), text(expected));
@@ -150,19 +165,22 @@ print(json.dumps([list(p) for p in m.coords]))
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("polylines");
     QTest::addColumn<int>("texts");
-    QTest::newRow("polilinha de 5 nós") << "poly5" << 1 << "9,9 8,8|0,0 1,0|1,0 1,1|1,1 0,1|0,1 0,0" << 0;
+    QTest::newRow("polilinha de 5 nós")
+        << "poly5" << 1 << "9,9 8,8|0,0 1,0|1,0 1,1|1,1 0,1|0,1 0,0" << 0;
     QTest::newRow("polilinha de 1 nó") << "poly1" << 0 << "3,3|9,9 8,8" << 0;
-    QTest::newRow("hachura fechada e aberta") << "hatch" << 1 << "9,9 8,8|0,0 4,0 4,4 0,0|1,1 2,1 2,2 1,1" << 0;
+    QTest::newRow("hachura fechada e aberta")
+        << "hatch" << 1 << "9,9 8,8|0,0 4,0 4,4 0,0|1,1 2,1 2,2 1,1" << 0;
     QTest::newRow("tabela de 2 colunas") << "table2" << 1
                                          << "9,9 8,8|100,200 112,200 112,198 100,198 100,200|"
                                             "100,198 112,198 112,196 100,196 100,198"
                                          << 4;
     QTest::newRow("tabela sem cabeçalho") << "table0" << 1 << "9,9 8,8" << 0;
-    QTest::newRow("rodapé de três valores") << "footer" << 1
-                                            << "9,9 8,8|0,0 2,0 2,-1 0,-1 0,0|0,-1 8,-1 8,-4 0,-4 0,-1|"
-                                               "8,-1 16,-1 16,-2 8,-2 8,-1|8,-2 16,-2 16,-3 8,-3 8,-2|"
-                                               "8,-3 16,-3 16,-4 8,-4 8,-3"
-                                            << 5;
+    QTest::newRow("rodapé de três valores")
+        << "footer" << 1
+        << "9,9 8,8|0,0 2,0 2,-1 0,-1 0,0|0,-1 8,-1 8,-4 0,-4 0,-1|"
+           "8,-1 16,-1 16,-2 8,-2 8,-1|8,-2 16,-2 16,-3 8,-3 8,-2|"
+           "8,-3 16,-3 16,-4 8,-4 8,-3"
+        << 5;
   }
   void explode() {
     QFETCH(QString, what);
@@ -175,7 +193,8 @@ print(json.dumps([list(p) for p in m.coords]))
     e.perimeterObjectIndex = 1;
     c.confrontantes.push_back(e);
     if (what == "poly5" || what == "poly1") {
-      c.appendPolyline(parse(what == "poly5" ? "0,0 1,0 1,1 0,1 0,0" : "3,3"), QColor("#00ff00"), "L", {});
+      c.appendPolyline(parse(what == "poly5" ? "0,0 1,0 1,1 0,1 0,0" : "3,3"), QColor("#00ff00"),
+                       "L", {});
       c.selectedObjects = {1};
       std::swap(c.polylines[0], c.polylines[1]);  // the exploded one first, so the other moves down
       c.confrontantes[0].perimeterObjectIndex = 1;
@@ -211,7 +230,8 @@ print(json.dumps([list(p) for p in m.coords]))
     const QString before = all(c);
     const int n = c.explodeSelected();
     QCOMPARE(n, count);
-    if (what == "poly5") QCOMPARE(c.confrontantes.at(0).perimeterObjectIndex, 0);  // the other line moved down
+    if (what == "poly5")
+      QCOMPARE(c.confrontantes.at(0).perimeterObjectIndex, 0);  // the other line moved down
     QCOMPARE(all(c), polylines);
     QCOMPARE(int(c.textLabels.size()), texts);
     QCOMPARE(c.undoDepth(), count > 0 ? 1 : 0);
@@ -225,9 +245,16 @@ print(json.dumps([list(p) for p in m.coords]))
       QStringList t;
       for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
         const auto& l = c.textLabels.at(i);
-        t << QStringLiteral("%1@%2,%3/%4/%5%6").arg(l.text).arg(l.x).arg(l.y).arg(l.height).arg(l.horizontalAlign).arg(l.verticalAlign);
+        t << QStringLiteral("%1@%2,%3/%4/%5%6")
+                 .arg(l.text)
+                 .arg(l.x)
+                 .arg(l.y)
+                 .arg(l.height)
+                 .arg(l.horizontalAlign)
+                 .arg(l.verticalAlign);
       }
-      QCOMPARE(t.join(' '), QStringLiteral("A@105,199/2/12 B@111,199/2/12 1@105,197/2/12 2@111,197/2/12"));
+      QCOMPARE(t.join(' '),
+               QStringLiteral("A@105,199/2/12 B@111,199/2/12 1@105,197/2/12 2@111,197/2/12"));
     }
     // One undo step brings everything back.
     if (count > 0) {
@@ -240,31 +267,38 @@ print(json.dumps([list(p) for p in m.coords]))
   }
 
   void meshPick() {
-    auto r = canvasWith({"0,0 40,0 40,30 0,30 0,0", "5,5 10,5 10,10 5,5", "50,5 60,5 60,10 50,10 50,5.02",
-                         "15,15 25,15 25,25 15,25 15,15"});
+    auto r = canvasWith({"0,0 40,0 40,30 0,30 0,0", "5,5 10,5 10,10 5,5",
+                         "50,5 60,5 60,10 50,10 50,5.02", "15,15 25,15 25,25 15,25 15,15"});
     CadCanvas& c = r->canvas();
     QList<QString> got;
-    c.startMeshBoundaryPick([&](int outer, const std::vector<int>& islands) {
-      QStringList s;
-      for (int i : islands) s << QString::number(i);
-      got << QStringLiteral("%1:%2").arg(outer).arg(s.join(','));
-    }, [&] { got << QStringLiteral("cancel"); });
+    c.startMeshBoundaryPick(
+        [&](int outer, const std::vector<int>& islands) {
+          QStringList s;
+          for (int i : islands) s << QString::number(i);
+          got << QStringLiteral("%1:%2").arg(outer).arg(s.join(','));
+        },
+        [&] { got << QStringLiteral("cancel"); });
     QCOMPARE(c.toolMode, int(ToolMode::MeshBoundaryPick));
     // The open one (0.02 m gap) is refused; the triangle of 4 vertices is accepted.
     QVERIFY(r->play("click w 55 5"));
     QCOMPARE(c.toolMode, int(ToolMode::MeshBoundaryPick));
-    QCOMPARE(r->log.last(), QStringLiteral("text(Inserir Malha — clique numa polilinha FECHADA pra ser o perímetro externo)"));
+    QCOMPARE(
+        r->log.last(),
+        QStringLiteral(
+            "text(Inserir Malha — clique numa polilinha FECHADA pra ser o perímetro externo)"));
     QVERIFY(r->play("click w 1 29"));
     QCOMPARE(c.toolMode, int(ToolMode::MeshIslands));
     QCOMPARE(c.meshBoundaryObject, 0);
     QCOMPARE(c.selectedObjects, std::set<int>{0});
-    QVERIFY(r->play("click w 0 15\nclick w 55 5\nclick w 20 20\nclick w 8 6\nclick w 20 20\nclick w 20 20"));
+    QVERIFY(r->play(
+        "click w 0 15\nclick w 55 5\nclick w 20 20\nclick w 8 6\nclick w 20 20\nclick w 20 20"));
     QCOMPARE(c.meshBoundaryIndices, (std::vector<int>{1, 3}));
     QVERIFY(r->play("key Space"));
     QCOMPARE(got, QList<QString>{"0:1,3"});
     QCOMPARE(c.toolMode, 0);
     QVERIFY(c.selectedObjects.empty());
-    c.startMeshBoundaryPick([&](int, const std::vector<int>&) { got << "again"; }, [&] { got << "cancel"; });
+    c.startMeshBoundaryPick([&](int, const std::vector<int>&) { got << "again"; },
+                            [&] { got << "cancel"; });
     QVERIFY(r->play("key Escape"));
     QCOMPARE(got, (QList<QString>{"0:1,3", "cancel"}));
   }
@@ -280,8 +314,8 @@ print(json.dumps([list(p) for p in m.coords]))
     QTest::newRow("distância negativa") << "0,0 10,0" << -2.0 << QPointF(1, 1) << "0,2 10,2";
     QTest::newRow("distância zero") << "0,0 10,0" << 0.0 << QPointF(1, 1) << "";
     QTest::newRow("nó repetido") << "0,0 10,0 10,0 10,10" << 1.0 << QPointF(5, 5) << "0,1 9,1 9,10";
-    QTest::newRow("quadrado fechado para fora") << "0,0 10,0 10,10 0,10 0,0" << 1.0 << QPointF(5, -3)
-                                                << "0,-1 11,-1 11,11 -1,11 -1,0";
+    QTest::newRow("quadrado fechado para fora")
+        << "0,0 10,0 10,10 0,10 0,0" << 1.0 << QPointF(5, -3) << "0,-1 11,-1 11,11 -1,11 -1,0";
   }
   void offsetExamples() {
     QFETCH(QString, line);
@@ -329,7 +363,8 @@ print(json.dumps([list(p) for p in m.coords]))
       }
       const double d = 0.2 + rng.bounded(1.5);
       const bool left = rng.bounded(2);
-      const QPointF mid = (v[0] + v[1]) / 2, dir = (v[1] - v[0]) / std::hypot(v[1].x() - v[0].x(), v[1].y() - v[0].y());
+      const QPointF mid = (v[0] + v[1]) / 2,
+                    dir = (v[1] - v[0]) / std::hypot(v[1].x() - v[0].x(), v[1].y() - v[0].y());
       const QPointF normal(-dir.y(), dir.x());
       const QPointF side = mid + (left ? 0.01 : -0.01) * normal;
       ours.push_back(r.canvas().computeOffsetPolyline(v, d, side));
@@ -337,7 +372,8 @@ print(json.dumps([list(p) for p in m.coords]))
       for (const QPointF& p : v) line.append(QJsonArray{p.x(), p.y()});
       QJsonArray mine;
       for (const QPointF& p : ours.back()) mine.append(QJsonArray{p.x(), p.y()});
-      cases.append(QJsonObject{{"line", line}, {"d", d}, {"side", left ? "left" : "right"}, {"ours", mine}});
+      cases.append(
+          QJsonObject{{"line", line}, {"d", d}, {"side", left ? "left" : "right"}, {"ours", mine}});
     }
     const QJsonArray h = oracle(QStringLiteral(R"(
 import json, sys
@@ -347,9 +383,13 @@ for c in json.load(sys.stdin):
     ref = LineString(c["line"]).parallel_offset(c["d"], c["side"], join_style=2, mitre_limit=1e6)
     out.append(ref.hausdorff_distance(LineString(c["ours"])) if ref.geom_type == "LineString" else -1)
 print(json.dumps(out))
-)"), cases).toArray();
+)"),
+                                cases)
+                             .toArray();
     QCOMPARE(h.size(), cases.size());
-    for (int k = 0; k < h.size(); ++k) QVERIFY2(h.at(k).toDouble() >= 0 && h.at(k).toDouble() < 1e-6, qPrintable(QString::number(k)));
+    for (int k = 0; k < h.size(); ++k)
+      QVERIFY2(h.at(k).toDouble() >= 0 && h.at(k).toDouble() < 1e-6,
+               qPrintable(QString::number(k)));
   }
 
   void offsetRefusesAbsurdMitre() {
@@ -358,13 +398,14 @@ print(json.dumps(out))
     c.startOffset([](int) {});
     c.offsetObject = 0;
     c.beginOffsetPlacement(1);
-    const std::vector<QPointF> off = c.computeOffsetPolyline({{0, 0}, {10, 0}, {0, 1e-9}}, 1, {5, 3});
+    const std::vector<QPointF> off =
+        c.computeOffsetPolyline({{0, 0}, {10, 0}, {0, 1e-9}}, 1, {5, 3});
     QVERIFY(std::fabs(off.at(1).x()) > 1e9);
     QVERIFY(r->play("click w 5 3"));
     QCOMPARE(c.polylines.size(), std::size_t(1));
     QCOMPARE(c.undoDepth(), 0);
-    QCOMPARE(r->log.last(),
-             QStringLiteral("text(Offset — a cópia teria um canto fora do limite de coordenadas do desenho; nada foi criado)"));
+    QCOMPARE(r->log.last(), QStringLiteral("text(Offset — a cópia teria um canto fora do limite de "
+                                           "coordenadas do desenho; nada foi criado)"));
   }
 };
 

@@ -9,7 +9,8 @@ using V = std::vector<QPointF>;
 using M = CadCanvas::LayerMove;
 
 namespace {
-void addLine(CadCanvas& c, double x, const QString& layer, const QColor& color = QColor("#d7dde5")) {
+void addLine(CadCanvas& c, double x, const QString& layer,
+             const QColor& color = QColor("#d7dde5")) {
   c.polylines.push_back({QPointF(x, 0), QPointF(x, 1)});
   c.polylineColors.push_back(color);
   c.polylineLayers.push_back(layer);
@@ -218,13 +219,20 @@ void TstCanvasLayers::deleteRules_data() {
   QTest::addColumn<QString>("content");
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("deleted");
-  QTest::newRow("layer 0") << "" << "0" << false;
-  QTest::newRow("not a layer") << "" << "Y" << false;
-  QTest::newRow("holds a point") << "point" << "L" << false;
-  QTest::newRow("holds a table") << "table" << "L" << false;
-  QTest::newRow("holds a polyline") << "polyline" << "L" << false;
-  QTest::newRow("only texts") << "text" << "L" << true;
-  QTest::newRow("empty") << "" << "L" << true;
+  QTest::newRow("layer 0") << ""
+                           << "0" << false;
+  QTest::newRow("not a layer") << ""
+                               << "Y" << false;
+  QTest::newRow("holds a point") << "point"
+                                 << "L" << false;
+  QTest::newRow("holds a table") << "table"
+                                 << "L" << false;
+  QTest::newRow("holds a polyline") << "polyline"
+                                    << "L" << false;
+  QTest::newRow("only texts") << "text"
+                              << "L" << true;
+  QTest::newRow("empty") << ""
+                         << "L" << true;
 }
 
 void TstCanvasLayers::deleteRules() {
@@ -329,7 +337,8 @@ void TstCanvasLayers::layerOrder() {
   QVERIFY(c.deleteLayer("B"));
   QVERIFY(!c.orderedLayers().contains("B"));
   c.addLayer("B");
-  QCOMPARE(c.orderedLayers(), QStringList({"Nova", "a", "0", "B", "Foto2", "Foto1"}));  // its old place
+  QCOMPARE(c.orderedLayers(),
+           QStringList({"Nova", "a", "0", "B", "Foto2", "Foto1"}));  // its old place
 }
 
 void TstCanvasLayers::moveLayer_data() {
@@ -419,7 +428,8 @@ void TstCanvasLayers::purgeInOneStep() {
   QCOMPARE(r.zeroLengthLines, 1);
   QCOMPARE(r.emptyTexts, 1);
   QCOMPARE(r.emptyLayers, QStringList({"Z", "Vazia"}));  // Z emptied by the object purge
-  QVERIFY(c.polylines.empty() && c.polylineLayers.empty() && c.polylineColors.empty() && c.polylineStyles.empty());
+  QVERIFY(c.polylines.empty() && c.polylineLayers.empty() && c.polylineColors.empty() &&
+          c.polylineStyles.empty());
   QCOMPARE(c.undoDepth(), 1);
   QVERIFY(c.selectedObjects.empty());
   c.undo();

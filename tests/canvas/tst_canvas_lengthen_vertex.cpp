@@ -39,7 +39,8 @@ QList<double> shapelyLengths(const CadCanvas& c) {
 import json, sys
 from shapely.geometry import LineString
 print(json.dumps([LineString(l).length for l in json.load(sys.stdin)]))
-)"), {}, QJsonDocument(lines).toJson());
+)"),
+                                              {}, QJsonDocument(lines).toJson());
   QList<double> out;
   for (const QJsonValue& v : QJsonDocument::fromJson(res.out).array()) out << v.toDouble();
   return out;
@@ -55,15 +56,24 @@ class TestCanvasLengthenVertex : public QObject {
     QTest::addColumn<double>("length");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("error");
-    QTest::newRow("alonga a ponta final") << "0,0 10,0" << true << 15.0 << "0,0 15,0" << "";
-    QTest::newRow("alonga o início") << "0,0 10,0" << false << 15.0 << "-5,0 10,0" << "";
-    QTest::newRow("encurta largando um nó") << "0,0 3,0 6,0 10,0" << true << 5.0 << "0,0 3,0 5,0" << "";
-    QTest::newRow("encurta pelo início") << "0,0 3,0 6,0 10,0" << false << 5.0 << "5,0 6,0 10,0" << "";
-    QTest::newRow("pontas repetidas") << "0,0 10,0 10,0" << true << 12.0 << "0,0 10,0 12,0" << "";
-    QTest::newRow("0,1 m restante") << "0,0 10,0" << true << 0.1 << "0,0 0.1,0" << "";
-    QTest::newRow("zero") << "0,0 10,0" << true << 0.0 << "" << "o comprimento final tem que ser maior que zero";
-    QTest::newRow("um nó") << "0,0" << true << 5.0 << "" << "linha sem trecho";
-    QTest::newRow("fechada") << "0,0 10,0 10,10 0,0" << true << 5.0 << "" << "polilinha fechada não tem ponta livre";
+    QTest::newRow("alonga a ponta final") << "0,0 10,0" << true << 15.0 << "0,0 15,0"
+                                          << "";
+    QTest::newRow("alonga o início") << "0,0 10,0" << false << 15.0 << "-5,0 10,0"
+                                     << "";
+    QTest::newRow("encurta largando um nó") << "0,0 3,0 6,0 10,0" << true << 5.0 << "0,0 3,0 5,0"
+                                            << "";
+    QTest::newRow("encurta pelo início") << "0,0 3,0 6,0 10,0" << false << 5.0 << "5,0 6,0 10,0"
+                                         << "";
+    QTest::newRow("pontas repetidas") << "0,0 10,0 10,0" << true << 12.0 << "0,0 10,0 12,0"
+                                      << "";
+    QTest::newRow("0,1 m restante") << "0,0 10,0" << true << 0.1 << "0,0 0.1,0"
+                                    << "";
+    QTest::newRow("zero") << "0,0 10,0" << true << 0.0 << ""
+                          << "o comprimento final tem que ser maior que zero";
+    QTest::newRow("um nó") << "0,0" << true << 5.0 << ""
+                           << "linha sem trecho";
+    QTest::newRow("fechada") << "0,0 10,0 10,10 0,0" << true << 5.0 << ""
+                             << "polilinha fechada não tem ponta livre";
     QTest::newRow("dois nós no mesmo lugar") << "1,1 1,1" << true << 5.0 << ""
                                              << "linha sem comprimento, sem direção para alongar";
   }
@@ -86,7 +96,8 @@ class TestCanvasLengthenVertex : public QObject {
     QCOMPARE(Alongar::comprimento(v), 7.0);
     QCOMPARE(Alongar::comprimento(parse("2,2")), 0.0);
     QVERIFY(!Alongar::pontaFinalMaisProxima(v, QPointF(1, 1)));
-    QVERIFY(Alongar::pontaFinalMaisProxima(v, QPointF(3, 0.5)));  // 3.5 of 7: the middle counts as the end
+    QVERIFY(Alongar::pontaFinalMaisProxima(
+        v, QPointF(3, 0.5)));  // 3.5 of 7: the middle counts as the end
     QVERIFY(Alongar::pontaFinalMaisProxima(V(), QPointF()));
     QCOMPARE(Alongar::novoComprimento(0, 10, -4), 6.0);
     QCOMPARE(Alongar::novoComprimento(1, 10, 4), 4.0);
@@ -103,21 +114,27 @@ class TestCanvasLengthenVertex : public QObject {
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<double>("finalLength");
     QTest::addColumn<QString>("message");
-    QTest::newRow("soma 5 no início") << "0,0 10,0" << 0 << 5.0 << "w 1 0" << 15.0 << "Alongado 5,00 m — agora com 15,00 m";
-    QTest::newRow("tira 4") << "0,0 10,0" << 0 << -4.0 << "w 9 0" << 6.0 << "Encurtado 4,00 m — agora com 6,00 m";
+    QTest::newRow("soma 5 no início")
+        << "0,0 10,0" << 0 << 5.0 << "w 1 0" << 15.0 << "Alongado 5,00 m — agora com 15,00 m";
+    QTest::newRow("tira 4") << "0,0 10,0" << 0 << -4.0 << "w 9 0" << 6.0
+                            << "Encurtado 4,00 m — agora com 6,00 m";
     QTest::newRow("final 5 sem aviso") << "0,0 3,0 6,0 10,0" << 1 << 5.0 << "w 9 0" << 5.0
                                        << "Encurtado 5,00 m — agora com 5,00 m";
-    QTest::newRow("final 4 confirmado") << "0,0 10,0" << 1 << 4.0 << "w 9 0|w 9 0" << 4.0
-                                        << "Encurtado 6,00 m — agora com 4,00 m";
-    QTest::newRow("120 %") << "0,0 10,0" << 2 << 120.0 << "w 9 0" << 12.0 << "Alongado 2,00 m — agora com 12,00 m";
-    QTest::newRow("0 % confirmado") << "0,0 10,0" << 2 << 0.0 << "w 9 0|w 9 0" << 10.0
-                                    << "Alongar — não alterado: o comprimento final tem que ser maior que zero";
-    QTest::newRow("tira 10") << "0,0 10,0" << 0 << -10.0 << "w 9 0" << 10.0
-                             << "Alongar — não alterado: o comprimento final tem que ser maior que zero";
-    QTest::newRow("meio exato muda a ponta final") << "0,0 10,0" << 0 << 1.0 << "w 5 0" << 11.0
-                                                   << "Alongado 1,00 m — agora com 11,00 m";
-    QTest::newRow("1e300 não cabe") << "0,0 10,0" << 1 << 1e300 << "w 9 0" << 10.0
-                                    << "Alongar — não alterado: a ponta ficaria fora do limite de coordenadas do desenho";
+    QTest::newRow("final 4 confirmado")
+        << "0,0 10,0" << 1 << 4.0 << "w 9 0|w 9 0" << 4.0 << "Encurtado 6,00 m — agora com 4,00 m";
+    QTest::newRow("120 %") << "0,0 10,0" << 2 << 120.0 << "w 9 0" << 12.0
+                           << "Alongado 2,00 m — agora com 12,00 m";
+    QTest::newRow("0 % confirmado")
+        << "0,0 10,0" << 2 << 0.0 << "w 9 0|w 9 0" << 10.0
+        << "Alongar — não alterado: o comprimento final tem que ser maior que zero";
+    QTest::newRow("tira 10")
+        << "0,0 10,0" << 0 << -10.0 << "w 9 0" << 10.0
+        << "Alongar — não alterado: o comprimento final tem que ser maior que zero";
+    QTest::newRow("meio exato muda a ponta final")
+        << "0,0 10,0" << 0 << 1.0 << "w 5 0" << 11.0 << "Alongado 1,00 m — agora com 11,00 m";
+    QTest::newRow("1e300 não cabe")
+        << "0,0 10,0" << 1 << 1e300 << "w 9 0" << 10.0
+        << "Alongar — não alterado: a ponta ficaria fora do limite de coordenadas do desenho";
   }
   void lengthenClicks() {
     QFETCH(QString, line);
@@ -144,8 +161,9 @@ class TestCanvasLengthenVertex : public QObject {
     CadCanvas& c = r->canvas();
     c.startLengthen(1, 4);
     QVERIFY(r->play("click w 9 0"));
-    QVERIFY(r->log.last().startsWith(QStringLiteral("text(Atenção: a linha tem 10,00 m e ficaria com 4,00 m (corta 6,00 "
-                                                    "m). T é o comprimento FINAL da linha inteira. Para SOMAR metros use D")));
+    QVERIFY(r->log.last().startsWith(
+        QStringLiteral("text(Atenção: a linha tem 10,00 m e ficaria com 4,00 m (corta 6,00 "
+                       "m). T é o comprimento FINAL da linha inteira. Para SOMAR metros use D")));
     QVERIFY(r->play("click w 9 10\nclick w 9 0"));
     QCOMPARE(c.undoDepth(), 0);
     QVERIFY(r->log.last().startsWith(QStringLiteral("text(Atenção")));
@@ -176,10 +194,14 @@ class TestCanvasLengthenVertex : public QObject {
     c.startLengthen(3, 0);
     QVERIFY(r->play("click w 9 0"));
     QCOMPARE(c.toolMode, int(ToolMode::LengthenDynamic));
-    QCOMPARE(r->log.last(), QStringLiteral("text(Alongar dinâmico — estique com o mouse e clique, ou digite o comprimento "
-                                           "final e Enter)"));
-    if (second.isEmpty()) QVERIFY(c.applyLengthenTyped(typed));
-    else QVERIFY(r->play(QStringLiteral("click ") + second));
+    QCOMPARE(r->log.last(),
+             QStringLiteral(
+                 "text(Alongar dinâmico — estique com o mouse e clique, ou digite o comprimento "
+                 "final e Enter)"));
+    if (second.isEmpty())
+      QVERIFY(c.applyLengthenTyped(typed));
+    else
+      QVERIFY(r->play(QStringLiteral("click ") + second));
     QCOMPARE(c.toolMode, int(ToolMode::Lengthen));
     QCOMPARE(shapelyLengths(c).value(0), finalLength);
     QVERIFY(!c.applyLengthenTyped(3));  // only in mode 52
@@ -191,8 +213,10 @@ class TestCanvasLengthenVertex : public QObject {
     c.startLengthenInfo();
     QVERIFY(r->play("click w 3 3\nclick w 5 20"));
     QCOMPARE(r->log.mid(r->log.size() - 3),
-             (QStringList{"text(Comprimento atual: 7,00 m (trecho da ponta: 4,00 m))", "focusCommandLine()",
-                          "text(Alongar — clique em cima de uma linha aberta (perto da ponta que quer alongar))"}));
+             (QStringList{"text(Comprimento atual: 7,00 m (trecho da ponta: 4,00 m))",
+                          "focusCommandLine()",
+                          "text(Alongar — clique em cima de uma linha aberta (perto da ponta que "
+                          "quer alongar))"}));
     QCOMPARE(c.undoDepth(), 0);
   }
 
@@ -204,35 +228,44 @@ class TestCanvasLengthenVertex : public QObject {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message");
     const QStringList square{"0,0 10,0 10,10 0,10 0,0"};
-    QTest::newRow("insere no meio do lado") << true << square << "w 5 0.3" << false << "0,0 5,0 10,0 10,10 0,10 0,0"
-                                            << "Inserir Vértice — feito: a linha agora tem 5 vértice(s). Clique em outro "
-                                               "ponto ou Esc termina (Ctrl+Z desfaz)";
-    QTest::newRow("insere perto de um vértice") << true << square << "w 10 0.0005" << false << "0,0 10,0 10,10 0,10 0,0"
-                                                << "Inserir Vértice — já existe um vértice nesse ponto — clique no meio de "
-                                                   "um lado";
-    QTest::newRow("insere longe") << true << square << "w 5 2" << false << "0,0 10,0 10,10 0,10 0,0"
-                                  << "Inserir Vértice — nenhuma linha perto do clique (clique em cima da linha)";
-    QTest::newRow("insere longe, captura ampla") << true << square << "w 5 2" << true << "0,0 5,0 10,0 10,10 0,10 0,0"
-                                                 << "Inserir Vértice — feito: a linha agora tem 5 vértice(s). Clique em "
-                                                    "outro ponto ou Esc termina (Ctrl+Z desfaz)";
-    QTest::newRow("sobrepostas: a de cima") << true << QStringList{"0,0 20,0", "0,0 20,0 20,5"} << "w 10 0" << false
-                                            << "0,0 20,0|0,0 10,0 20,0 20,5"
-                                            << "Inserir Vértice — feito: a linha agora tem 4 vértice(s). Clique em outro "
-                                               "ponto ou Esc termina (Ctrl+Z desfaz)";
-    QTest::newRow("remove o 1º do quadrado") << false << square << "w 0 0" << false << "10,0 10,10 0,10 10,0"
-                                             << "Remover Vértice — feito: a linha agora tem 3 vértice(s). Clique em outro "
-                                                "ponto ou Esc termina (Ctrl+Z desfaz)";
-    QTest::newRow("remove de triângulo") << false << QStringList{"0,0 10,0 5,8 0,0"} << "w 5 8" << false << "0,0 10,0 5,8 0,0"
-                                         << "Remover Vértice — um perímetro fechado precisa de pelo menos 3 vértices";
-    QTest::newRow("remove de dois nós") << false << QStringList{"0,0 10,0"} << "w 10 0" << false << "0,0 10,0"
-                                        << "Remover Vértice — uma linha precisa de pelo menos 2 vértices";
-    QTest::newRow("remove do meio") << false << QStringList{"0,0 5,1 10,0"} << "w 5 1.5" << false << "0,0 10,0"
-                                    << "Remover Vértice — feito: a linha agora tem 2 vértice(s). Clique em outro ponto ou "
-                                       "Esc termina (Ctrl+Z desfaz)";
-    QTest::newRow("remove com captura ampla ainda 8 px") << false << QStringList{"0,0 5,1 10,0"} << "w 5 2" << true
-                                                         << "0,0 5,1 10,0"
-                                                         << "Remover Vértice — nenhum vértice perto do clique (clique em "
-                                                            "cima do nó)";
+    QTest::newRow("insere no meio do lado")
+        << true << square << "w 5 0.3" << false << "0,0 5,0 10,0 10,10 0,10 0,0"
+        << "Inserir Vértice — feito: a linha agora tem 5 vértice(s). Clique em outro "
+           "ponto ou Esc termina (Ctrl+Z desfaz)";
+    QTest::newRow("insere perto de um vértice")
+        << true << square << "w 10 0.0005" << false << "0,0 10,0 10,10 0,10 0,0"
+        << "Inserir Vértice — já existe um vértice nesse ponto — clique no meio de "
+           "um lado";
+    QTest::newRow("insere longe")
+        << true << square << "w 5 2" << false << "0,0 10,0 10,10 0,10 0,0"
+        << "Inserir Vértice — nenhuma linha perto do clique (clique em cima da linha)";
+    QTest::newRow("insere longe, captura ampla")
+        << true << square << "w 5 2" << true << "0,0 5,0 10,0 10,10 0,10 0,0"
+        << "Inserir Vértice — feito: a linha agora tem 5 vértice(s). Clique em "
+           "outro ponto ou Esc termina (Ctrl+Z desfaz)";
+    QTest::newRow("sobrepostas: a de cima")
+        << true << QStringList{"0,0 20,0", "0,0 20,0 20,5"} << "w 10 0" << false
+        << "0,0 20,0|0,0 10,0 20,0 20,5"
+        << "Inserir Vértice — feito: a linha agora tem 4 vértice(s). Clique em outro "
+           "ponto ou Esc termina (Ctrl+Z desfaz)";
+    QTest::newRow("remove o 1º do quadrado")
+        << false << square << "w 0 0" << false << "10,0 10,10 0,10 10,0"
+        << "Remover Vértice — feito: a linha agora tem 3 vértice(s). Clique em outro "
+           "ponto ou Esc termina (Ctrl+Z desfaz)";
+    QTest::newRow("remove de triângulo")
+        << false << QStringList{"0,0 10,0 5,8 0,0"} << "w 5 8" << false << "0,0 10,0 5,8 0,0"
+        << "Remover Vértice — um perímetro fechado precisa de pelo menos 3 vértices";
+    QTest::newRow("remove de dois nós")
+        << false << QStringList{"0,0 10,0"} << "w 10 0" << false << "0,0 10,0"
+        << "Remover Vértice — uma linha precisa de pelo menos 2 vértices";
+    QTest::newRow("remove do meio")
+        << false << QStringList{"0,0 5,1 10,0"} << "w 5 1.5" << false << "0,0 10,0"
+        << "Remover Vértice — feito: a linha agora tem 2 vértice(s). Clique em outro ponto ou "
+           "Esc termina (Ctrl+Z desfaz)";
+    QTest::newRow("remove com captura ampla ainda 8 px")
+        << false << QStringList{"0,0 5,1 10,0"} << "w 5 2" << true << "0,0 5,1 10,0"
+        << "Remover Vértice — nenhum vértice perto do clique (clique em "
+           "cima do nó)";
   }
   void vertexEdits() {
     QFETCH(bool, insert);
@@ -244,8 +277,10 @@ class TestCanvasLengthenVertex : public QObject {
     auto r = canvasWith(lines);
     CadCanvas& c = r->canvas();
     c.wideSnap = wide;
-    if (insert) c.startVertexInsert();
-    else c.startVertexRemove();
+    if (insert)
+      c.startVertexInsert();
+    else
+      c.startVertexRemove();
     QVERIFY(r->play(QStringLiteral("click ") + click));
     QStringList got;
     for (std::size_t i = 0; i < c.polylines.size(); ++i) got << text(c.polylines.at(i));

@@ -35,8 +35,9 @@ void TstCanvasModel::newCanvasDefaults() {
   QCOMPARE(c.layerColor("0"), QColor("#d7dde5"));
   QCOMPARE(c.currentLayer, QString("0"));
   QCOMPARE(c.currentColor, QColor("#d7dde5"));
-  QVERIFY(c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() && c.textLabels.empty() &&
-          c.hatches.empty() && c.images.empty() && c.rasters.empty() && c.infoBlocks.empty());
+  QVERIFY(c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() &&
+          c.textLabels.empty() && c.hatches.empty() && c.images.empty() && c.rasters.empty() &&
+          c.infoBlocks.empty());
   QCOMPARE(c.modified, false);
   QCOMPARE(c.fusoUtm, 0);
   QCOMPARE(c.currentLineStyle.type, 1);
@@ -159,10 +160,11 @@ void TstCanvasModel::addLayerPolygons() {
   QCOMPARE(c.undoDepth(), 0);
   c.setLayerColor("Areas", QColor("#112233"));
   c.selectedTextLabels.insert(4);
-  const std::vector<int> idx = c.addLayerPolygons(
-      {V{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}, V{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 0)},
-       V{QPointF(0, 0), QPointF(1, 0)}},
-      "Areas", {V{QPointF(5, 5), QPointF(6, 6)}}, "  ");
+  const std::vector<int> idx =
+      c.addLayerPolygons({V{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)},
+                          V{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 0)},
+                          V{QPointF(0, 0), QPointF(1, 0)}},
+                         "Areas", {V{QPointF(5, 5), QPointF(6, 6)}}, "  ");
   QCOMPARE(idx, (std::vector<int>{0, 1}));
   QCOMPARE(c.polylines[0].size(), qsizetype(4));  // closed by repeating the first vertex
   QCOMPARE(c.polylines[1].size(), qsizetype(4));  // already closed
@@ -190,7 +192,9 @@ void TstCanvasModel::addImage() {
   QCOMPARE(c.images[0].heightMetres, 0.0);
   QCOMPARE(c.images[0].layer, QString("0"));
   QVERIFY(c.isLayerVisible("0"));
-  QCOMPARE(said, QString("A camada atual \"0\" estava desligada — foi ligada para o desenho novo aparecer"));
+  QCOMPARE(
+      said,
+      QString("A camada atual \"0\" estava desligada — foi ligada para o desenho novo aparecer"));
 }
 
 void TstCanvasModel::updatesAndRemovals() {
@@ -319,7 +323,9 @@ void TstCanvasModel::objectIndexForGeometry_data() {
 void TstCanvasModel::objectIndexForGeometry() {
   QFETCH(double, delta);
   CadCanvas c;
-  c.addPolylines({V{QPointF(1, 1), QPointF(2, 2)}, V{QPointF(500000, 7000000), QPointF(500010, 7000010)}}, "0", false);
+  c.addPolylines(
+      {V{QPointF(1, 1), QPointF(2, 2)}, V{QPointF(500000, 7000000), QPointF(500010, 7000010)}}, "0",
+      false);
   const CadCanvas::Vertices q{QPointF(500000 * (1 + delta), 7000000), QPointF(500010, 7000010)};
   QTEST(c.objectIndexForGeometry(q), "expected");
 }

@@ -58,11 +58,11 @@ QString pointsText(const CadCanvas::Vertices& v) {
 
 // Whether the canvas can trace a boundary through loose lines.
 template <class C>
-constexpr auto canTrace(int)
-    -> decltype(std::declval<const C&>().traceBoundaryAt(QPointF(), std::declval<std::vector<QPointF>&>(),
-                                                         static_cast<QString*>(nullptr), -1.0,
-                                                         static_cast<std::vector<QPointF>*>(nullptr), false),
-                true) {
+constexpr auto canTrace(int) -> decltype(std::declval<const C&>().traceBoundaryAt(
+                                             QPointF(), std::declval<std::vector<QPointF>&>(),
+                                             static_cast<QString*>(nullptr), -1.0,
+                                             static_cast<std::vector<QPointF>*>(nullptr), false),
+                                         true) {
   return true;
 }
 template <class C>
@@ -71,7 +71,8 @@ constexpr bool canTrace(long) {
 }
 
 const QString kHatchMessage =
-    "text(Hachura — nenhuma área fechada aqui: clique na linha do contorno ou dentro de uma área fechada (polilinha "
+    "text(Hachura — nenhuma área fechada aqui: clique na linha do contorno ou dentro de uma área "
+    "fechada (polilinha "
     "fechada ou linhas que se fecham). ESC encerra.)";
 }  // namespace
 
@@ -100,7 +101,8 @@ class TestCanvasPlacement : public QObject {
       for (const QPointF& p : l.points) pts.append(QJsonArray{p.x(), p.y()});
       lines.append(QJsonObject{{"points", pts}, {"layer", l.layer}});
     }
-    const QJsonObject oracle = RunTool::pythonJson(R"(
+    const QJsonObject oracle = RunTool::pythonJson(
+        R"(
 import json, sys, math
 from shapely.geometry import Polygon, Point, LineString
 d = json.loads(sys.argv[1])
@@ -118,15 +120,15 @@ for i, l in enumerate(d["lines"]):
         best, area = i, poly.area
 print(json.dumps({"index": best, "near": near}))
 )",
-                                                   {QString::fromUtf8(QJsonDocument(QJsonObject{
-                                                       {"click", QJsonArray{x, y}}, {"lines", lines}})
-                                                                          .toJson(QJsonDocument::Compact))});
+        {QString::fromUtf8(QJsonDocument(QJsonObject{{"click", QJsonArray{x, y}}, {"lines", lines}})
+                               .toJson(QJsonDocument::Compact))});
     QVERIFY(oracle.contains("index"));
     QVERIFY2(!oracle.value("near").toBool(), "the click must lie away from every line");
     const int expected = oracle.value("index").toInt();
     auto r = hatchCanvas();
     QString error;
-    QVERIFY2(CanvasToolScript::play(*r, QStringLiteral("call startHatch\nclick w %1 %2").arg(x).arg(y), &error),
+    QVERIFY2(CanvasToolScript::play(
+                 *r, QStringLiteral("call startHatch\nclick w %1 %2").arg(x).arg(y), &error),
              qPrintable(error));
     CadCanvas& c = r->canvas();
     if (expected < 0) {
@@ -170,7 +172,8 @@ print(json.dumps({"index": best, "near": near}))
     auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
     CadCanvas& c = r->canvas();
     const QPointF corners[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
-    for (int k = 0; k < 4; ++k) c.appendPolyline({corners[k], corners[(k + 1) % 4]}, QColor("#d7dde5"), "0", {});
+    for (int k = 0; k < 4; ++k)
+      c.appendPolyline({corners[k], corners[(k + 1) % 4]}, QColor("#d7dde5"), "0", {});
     r->setView(10, -300, 200);
     QString error;
     QVERIFY(CanvasToolScript::play(*r, "call startHatch\nclick w 10 10", &error));
@@ -194,9 +197,12 @@ print(json.dumps({"index": best, "near": near}))
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("prefix P, width 3, next 7") << "P007" << "P" << 3 << QStringList{"P007", "P008"};
-    QTest::newRow("prefix M, width 0, next 7") << "M7" << "M" << 0 << QStringList{"M7", "M8"};
-    QTest::newRow("no prefix, width 0") << "7" << "" << 0 << QStringList{"7", "8"};
+    QTest::newRow("prefix P, width 3, next 7") << "P007"
+                                               << "P" << 3 << QStringList{"P007", "P008"};
+    QTest::newRow("prefix M, width 0, next 7") << "M7"
+                                               << "M" << 0 << QStringList{"M7", "M8"};
+    QTest::newRow("no prefix, width 0") << "7"
+                                        << "" << 0 << QStringList{"7", "8"};
   }
   void individualPoints() {
     QFETCH(QString, start);
@@ -220,8 +226,10 @@ print(json.dumps({"index": best, "near": near}))
     QCOMPARE(c.undoDepth(), 2);
     QCOMPARE(c.individualNextNumber, 9);
     QCOMPARE(CanvasToolScript::drawingText(c),
-             QStringLiteral("P %1 1,2 m=%3 t=%4 s=0.05 z=3.5 Pontuacao_SIGEF\nP %2 3,4 m=%3 t=%4 s=0.05 z=3.5 Pontuacao_SIGEF")
-                 .arg(names[0], names[1], QString::number(c.individualMarkerSize), QString::number(c.individualTextHeight)));
+             QStringLiteral("P %1 1,2 m=%3 t=%4 s=0.05 z=3.5 Pontuacao_SIGEF\nP %2 3,4 m=%3 t=%4 "
+                            "s=0.05 z=3.5 Pontuacao_SIGEF")
+                 .arg(names[0], names[1], QString::number(c.individualMarkerSize),
+                      QString::number(c.individualTextHeight)));
     for (const CadCanvas::SurveyPoint& p : c.surveyPoints) {
       QCOMPARE(p.color, QColor("#123456"));
       QCOMPARE(p.textRotation, 45.0);
@@ -239,7 +247,8 @@ print(json.dumps({"index": best, "near": near}))
     CadCanvas& c = r.canvas();
     c.appendPolyline({QPointF(0, 0), QPointF(1, 1)}, QColor("#d7dde5"), "0", {});
     c.selectedObjects = {0};
-    CadCanvas::clipboardPolylines_ = {{{QPointF(90, 95), QPointF(110, 105)}, QColor("#ff0000"), "Copiada", {3, 0.5}}};
+    CadCanvas::clipboardPolylines_ = {
+        {{QPointF(90, 95), QPointF(110, 105)}, QColor("#ff0000"), "Copiada", {3, 0.5}}};
     CadCanvas::TableEntity t;
     t.originX = 100;
     t.originY = 90;
@@ -258,7 +267,8 @@ print(json.dumps({"index": best, "near": near}))
     CadCanvas::clipboardTextLabels_ = {tl};
     CadCanvas::HatchEntity h;
     h.boundary = {QPointF(100, 100), QPointF(102, 100), QPointF(101, 102), QPointF(100, 100)};
-    h.extraLoops = {{QPointF(100.5, 100.5), QPointF(101, 100.5), QPointF(101, 101), QPointF(100.5, 100.5)}};
+    h.extraLoops = {
+        {QPointF(100.5, 100.5), QPointF(101, 100.5), QPointF(101, 101), QPointF(100.5, 100.5)}};
     CadCanvas::clipboardHatches_ = {h};
     CadCanvas::ImageEntity img;
     img.pixmap = QPixmap(2, 2);
@@ -272,9 +282,11 @@ print(json.dumps({"index": best, "near": near}))
     QString error;
     QVERIFY(CanvasToolScript::play(r, "call startPaste\nclick w 150 120", &error));
     QCOMPARE(CanvasToolScript::drawingText(c),
-             QStringLiteral("L 0,0 1,1 0\nL 140,115 160,125 Copiada\nB 150,110 th=2 rh=3.6 cw= Tabela\nT 149,118 h=1 r=0 X 0\n"
+             QStringLiteral("L 0,0 1,1 0\nL 140,115 160,125 Copiada\nB 150,110 th=2 rh=3.6 cw= "
+                            "Tabela\nT 149,118 h=1 r=0 X 0\n"
                             "P V9 151,122 m=0.1 t=0.1 s=0.01 z=0 Pontos\n"
-                            "H 150,120 152,120 151,122 150,120|150.5,120.5 151,120.5 151,121 150.5,120.5 s=1 SOLIDO 0\n"
+                            "H 150,120 152,120 151,122 150,120|150.5,120.5 151,120.5 151,121 "
+                            "150.5,120.5 s=1 SOLIDO 0\n"
                             "I 150,120 w=50 h=0"));
     QCOMPARE(c.polylineColors.at(1), QColor("#ff0000"));
     QCOMPARE(c.polylineStyles.at(1).type, 3);
@@ -306,10 +318,12 @@ print(json.dumps({"index": best, "near": near}))
     if (existing >= 0) c.layerVisible.insert("Tabela", existing == 1);
     r.setView(10, -300, 200);
     QString error;
-    QVERIFY(CanvasToolScript::play(r, "call startPolyline\nclick w 1 1\ncall startTable Vértices\nclick w 3 4", &error));
+    QVERIFY(CanvasToolScript::play(
+        r, "call startPolyline\nclick w 1 1\ncall startTable Vértices\nclick w 3 4", &error));
     QCOMPARE(c.polylines.size(), std::size_t(0));  // the running tool ended first, adding nothing
     QVERIFY(CanvasToolScript::play(r, "call startTable Outra\nclick w 6 7", &error));
-    QCOMPARE(CanvasToolScript::drawingText(c).split('\n').mid(1).join('\n').replace(QRegularExpression("cw=[0-9./]+"), "cw"),
+    QCOMPARE(CanvasToolScript::drawingText(c).split('\n').mid(1).join('\n').replace(
+                 QRegularExpression("cw=[0-9./]+"), "cw"),
              QStringLiteral("B 3,4 th=2 rh=2.7 cw Tabela\nB 6,7 th=2 rh=2.7 cw Tabela"));
     QCOMPARE(c.tables.at(1).title, QStringLiteral("Vértices"));
     QCOMPARE(c.tables.at(1).headers, (QList<QString>{"Vértice", "E"}));
@@ -326,8 +340,8 @@ print(json.dumps({"index": best, "near": near}))
     QCOMPARE(none.textHeight, 2.0);
     QCOMPARE(none.rowHeight, 3.6);
     QCOMPARE(none.escala, 0.0);
-    QVERIFY(none.headers.isEmpty() && none.rows.isEmpty() && none.groups.isEmpty() && none.footer.isEmpty() &&
-            none.title.isEmpty() && none.columnWidths.isEmpty());
+    QVERIFY(none.headers.isEmpty() && none.rows.isEmpty() && none.groups.isEmpty() &&
+            none.footer.isEmpty() && none.title.isEmpty() && none.columnWidths.isEmpty());
     QCOMPARE(c.tableAt(2).headers.size(), 0);
     QCOMPARE(c.tableAt(1).originX, 3.0);
   }
@@ -347,15 +361,21 @@ print(json.dumps({"index": best, "near": near}))
     QTest::addColumn<QString>("drawing");
     QTest::addColumn<int>("undo");
     QTest::addColumn<QStringList>("log");
-    const QString on = "text(A camada atual \"Desligada\" estava desligada — foi ligada para o desenho novo aparecer)";
-    QTest::newRow("text") << "call startText Rio\nclick w 2 3" << "T 2,3 h=1.5 r=10 Rio Desligada" << 1
+    const QString on =
+        "text(A camada atual \"Desligada\" estava desligada — foi ligada para o desenho novo "
+        "aparecer)";
+    QTest::newRow("text") << "call startText Rio\nclick w 2 3"
+                          << "T 2,3 h=1.5 r=10 Rio Desligada" << 1
                           << QStringList{on, "focusCommandLine()"};
-    QTest::newRow("bitmap") << "call startImage 12\nclick w 2 3" << "I 2,3 w=12 h=0" << 1
+    QTest::newRow("bitmap") << "call startImage 12\nclick w 2 3"
+                            << "I 2,3 w=12 h=0" << 1
                             << QStringList{"focusCommandLine()", on, "focusCommandLine()"};
-    QTest::newRow("bitmap of width 0") << "call startImage 0\nclick w 2 3" << "" << 0
-                                       << QStringList{"focusCommandLine()", "focusCommandLine()"};
-    QTest::newRow("identification block") << "call startInfoBlock\nclick w 2 3" << "K 2,3" << 1
-                                          << QStringList{"focusCommandLine()", on, "editInfoBlock(0)"};
+    QTest::newRow("bitmap of width 0")
+        << "call startImage 0\nclick w 2 3"
+        << "" << 0 << QStringList{"focusCommandLine()", "focusCommandLine()"};
+    QTest::newRow("identification block")
+        << "call startInfoBlock\nclick w 2 3"
+        << "K 2,3" << 1 << QStringList{"focusCommandLine()", on, "editInfoBlock(0)"};
   }
   void otherPlacements() {
     QFETCH(QString, script);

@@ -12,8 +12,9 @@ std::unique_ptr<CanvasReplay> replay() {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
   CadCanvas& c = r->canvas();
   c.appendPolyline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)}, QColor("#d7dde5"), "0", {});
-  c.appendPolyline({QPointF(30, 0), QPointF(40, 0), QPointF(40, 10), QPointF(30, 10), QPointF(30, 0)},
-                   QColor("#d7dde5"), "0", {});
+  c.appendPolyline(
+      {QPointF(30, 0), QPointF(40, 0), QPointF(40, 10), QPointF(30, 10), QPointF(30, 0)},
+      QColor("#d7dde5"), "0", {});
   r->setView(10, -300, 200);
   return r;
 }
@@ -70,12 +71,15 @@ class TestCanvasPointer : public QObject {
         << "click w 35 0\npress w 40 0\nmove w 42.5 0 held\nrelease w 42.5 0\nmove w 45 0"
         << "30,0 42.5,0 40,10 30,10 30,0" << false << 1;
     QTest::newRow("sticky grip put down by the next press, nothing selected by it")
-        << "click w 35 0\npress w 40 0\nrelease w 40 0\nmove w 44 0\npress w 44 0\nrelease w 44 0\nmove w 50 0"
+        << "click w 35 0\npress w 40 0\nrelease w 40 0\nmove w 44 0\npress w 44 0\nrelease w 44 "
+           "0\nmove w 50 0"
         << "30,0 44,0 40,10 30,10 30,0" << false << 1;
     QTest::newRow("a drag that never moves the point takes no undo step")
-        << "click w 35 0\npress w 40 0\nmove w 40 0 held\nrelease w 40 0" << "30,0 40,0 40,10 30,10 30,0" << true << 0;
+        << "click w 35 0\npress w 40 0\nmove w 40 0 held\nrelease w 40 0"
+        << "30,0 40,0 40,10 30,10 30,0" << true << 0;
     QTest::newRow("Ctrl-click on the vertex deselects instead")
-        << "click w 35 0\nclick w 40 0 ctrl\nmove w 45 0" << "30,0 40,0 40,10 30,10 30,0" << false << 0;
+        << "click w 35 0\nclick w 40 0 ctrl\nmove w 45 0"
+        << "30,0 40,0 40,10 30,10 30,0" << false << 0;
   }
   void gripDrag() {
     QFETCH(QString, script);
@@ -98,20 +102,26 @@ class TestCanvasPointer : public QObject {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<bool>("windowOpen");
     QTest::newRow("clicks add") << "click w 5 0\nclick w 35 0" << QList<int>{0, 1} << false;
-    QTest::newRow("Shift-click removes a selected one") << "click w 5 0\nclick w 35 0\nclick w 5 0 shift"
-                                                        << QList<int>{1} << false;
-    QTest::newRow("Shift-click adds an unselected one") << "click w 35 0 shift" << QList<int>{1} << false;
-    QTest::newRow("window over half a line selects nothing") << "drag w 28 -2 w 36 12" << QList<int>{} << false;
-    QTest::newRow("crossing over half a line selects it") << "drag w 36 12 w 28 -2" << QList<int>{1} << false;
+    QTest::newRow("Shift-click removes a selected one")
+        << "click w 5 0\nclick w 35 0\nclick w 5 0 shift" << QList<int>{1} << false;
+    QTest::newRow("Shift-click adds an unselected one")
+        << "click w 35 0 shift" << QList<int>{1} << false;
+    QTest::newRow("window over half a line selects nothing")
+        << "drag w 28 -2 w 36 12" << QList<int>{} << false;
+    QTest::newRow("crossing over half a line selects it")
+        << "drag w 36 12 w 28 -2" << QList<int>{1} << false;
     QTest::newRow("crossing with no vertex inside, a segment across")
         << "drag w 36 12 w 34 -2" << QList<int>{1} << false;
-    QTest::newRow("window around the square selects it") << "drag w 28 -2 w 42 12" << QList<int>{1} << false;
+    QTest::newRow("window around the square selects it")
+        << "drag w 28 -2 w 42 12" << QList<int>{1} << false;
     QTest::newRow("a window started with Shift removes")
         << "click w 5 0\nclick w 35 0\ndrag w 28 -2 w 42 12 shift" << QList<int>{0} << false;
-    QTest::newRow("release after 9 px keeps the window open") << "drag w 20 20 w 20.9 20" << QList<int>{} << true;
+    QTest::newRow("release after 9 px keeps the window open")
+        << "drag w 20 20 w 20.9 20" << QList<int>{} << true;
     QTest::newRow("second click within 10 px empties the selection in mode 0")
         << "click w 5 0\nclick w 20 20\nclick w 20.5 20" << QList<int>{} << false;
-    QTest::newRow("two clicks make a window") << "click w 28 -2\nclick w 42 12" << QList<int>{1} << false;
+    QTest::newRow("two clicks make a window")
+        << "click w 28 -2\nclick w 42 12" << QList<int>{1} << false;
   }
   void selection() {
     QFETCH(QString, script);
@@ -137,7 +147,8 @@ class TestCanvasPointer : public QObject {
   void doubleClick() {
     auto r = replay();
     CadCanvas& c = r->canvas();
-    CadCanvas::TableEntity t = CadCanvas::buildTableEntity("T", {}, {"a", "b"}, {{"1", "2"}}, {}, 2);
+    CadCanvas::TableEntity t =
+        CadCanvas::buildTableEntity("T", {}, {"a", "b"}, {{"1", "2"}}, {}, 2);
     t.originX = 50;
     t.originY = 30;
     c.tables.push_back(t);
@@ -162,7 +173,8 @@ class TestCanvasPointer : public QObject {
     CadCanvas::clipboardHasContent_ = true;
     QVERIFY(r->play("context 700 50"));
     CadCanvas::clipboardHasContent_ = had;
-    const QPoint g1 = c.mapToGlobal(c.toScreen(QPointF(5, 0)).toPoint()), g2 = c.mapToGlobal(QPoint(700, 50));
+    const QPoint g1 = c.mapToGlobal(c.toScreen(QPointF(5, 0)).toPoint()),
+                 g2 = c.mapToGlobal(QPoint(700, 50));
     QStringList log;
     for (const QString& l : r->log)
       if (l != "selectionChanged()") log << l;
@@ -181,7 +193,9 @@ class TestCanvasPointer : public QObject {
     QFETCH(bool, zoomed);
     auto r = replay();
     CadCanvas& c = r->canvas();
-    QVERIFY(r->play(QStringLiteral("press 300 300 middle\nrelease 300 300 middle\npress %1 300 middle").arg(300 + apart)));
+    QVERIFY(
+        r->play(QStringLiteral("press 300 300 middle\nrelease 300 300 middle\npress %1 300 middle")
+                    .arg(300 + apart)));
     QCOMPARE(c.viewScale != 10, zoomed);
     QCOMPARE(c.panning, !zoomed);
   }
@@ -198,7 +212,8 @@ class TestCanvasPointer : public QObject {
   void panFollowsThePointer() {
     auto r = replay();
     CadCanvas& c = r->canvas();
-    QVERIFY(r->play("press 300 300 middle\nmove 317 289\nmove 320 280\nrelease 320 280 middle\nmove 400 400"));
+    QVERIFY(r->play(
+        "press 300 300 middle\nmove 317 289\nmove 320 280\nrelease 320 280 middle\nmove 400 400"));
     QCOMPARE(c.panX, -280.0);
     QCOMPARE(c.panY, 180.0);
     QVERIFY(!c.panning);

@@ -87,7 +87,8 @@ void TstCanvasPrimitives::overlap() {
   QFETCH(double, t);
   QFETCH(Corners, corners);
   QFETCH(bool, overlaps);
-  QCOMPARE(CadCanvas::labelOverlapsKeepOut(QPointF(10, 0), QPointF(-1, 0), corners, QRectF(-1, -1, 2, 2), t),
+  QCOMPARE(CadCanvas::labelOverlapsKeepOut(QPointF(10, 0), QPointF(-1, 0), corners,
+                                           QRectF(-1, -1, 2, 2), t),
            overlaps);
 }
 
@@ -115,8 +116,8 @@ void TstCanvasPrimitives::markersAndLines() {
   QPainter p(&img);
   // The world origin is the widget centre; a vertex on the clip edge gets its marker.
   c.drawVertexMarker(p, clip, QPointF(0, 0), Qt::red);
-  c.drawVertexMarker(p, clip, QPointF(56, 0), Qt::green);   // on the edge (x = 106)
-  c.drawVertexMarker(p, clip, QPointF(57, 0), Qt::blue);    // 7 px outside
+  c.drawVertexMarker(p, clip, QPointF(56, 0), Qt::green);  // on the edge (x = 106)
+  c.drawVertexMarker(p, clip, QPointF(57, 0), Qt::blue);   // 7 px outside
   p.end();
   auto rowHas = [&](int x0, int x1, int y, const QColor& c) {
     for (int x = x0; x <= x1; ++x)
@@ -126,7 +127,7 @@ void TstCanvasPrimitives::markersAndLines() {
   QVERIFY(rowHas(44, 47, 50, Qt::red));  // left side of the square at x = 45.5
   QVERIFY(rowHas(53, 56, 50, Qt::red));
   QCOMPARE(QColor(img.pixel(50, 50)), QColor(Qt::black));  // no fill
-  QVERIFY(rowHas(100, 103, 50, Qt::green));  // left side at 106 - 4.5
+  QVERIFY(rowHas(100, 103, 50, Qt::green));                // left side at 106 - 4.5
   bool blue = false;
   for (int x = 0; x < 120; ++x)
     for (int y = 0; y < 100; ++y) blue |= QColor(img.pixel(x, y)) == QColor(Qt::blue);
@@ -226,8 +227,9 @@ void TstCanvasPrimitives::highlightZoom() {
   QCOMPARE(c.highlightPolylines.size(), std::size_t(1));
   QCOMPARE(c.highlightColor, QColor(Qt::yellow));
   QCOMPARE(c.viewScale, 3.0);
-  c.setHighlight({{QPointF(1000, 2000), QPointF(1100, 2000), QPointF(1100, 2040), QPointF(1000, 2040)}},
-                 Qt::cyan, true);
+  c.setHighlight(
+      {{QPointF(1000, 2000), QPointF(1100, 2000), QPointF(1100, 2040), QPointF(1000, 2040)}},
+      Qt::cyan, true);
   // Zoomed to 170 m x 74 m around the same centre.
   const QRectF v = c.visibleWorldRect();
   QVERIFY(std::abs(v.center().x() - 1050) < 1e-6 && std::abs(v.center().y() - 2020) < 1e-6);

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <cstdio>
 #include <QtTest>
+#include <cstdio>
 
 #include "../raster/RasterTestUtil.h"
 #include "canvas/CadCanvas.h"
@@ -98,7 +98,8 @@ class TstCanvasRaster : public QObject {
   void initTestCase();
   void cleanupTestCase() {
     // The exit child leaves its render running on purpose: the exit is what it shows.
-    if (qEnvironmentVariableIsEmpty("MRVD_EXIT_CHILD_URL")) QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(30000)));
+    if (qEnvironmentVariableIsEmpty("MRVD_EXIT_CHILD_URL"))
+      QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(30000)));
   }
   void localFileSettlesAndMatchesGdalwarp();
   void panKeepsCacheZoomRenders();
@@ -233,8 +234,8 @@ void TstCanvasRaster::newerRequestWins() {
 }
 
 void TstCanvasRaster::xyzLayerSettlesAndMatches() {
-  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "12-15", "-w", "none", "-r", "bilinear", src,
-                                                dir.filePath("root/tiles")});
+  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "12-15", "-w", "none", "-r",
+                                                "bilinear", src, dir.filePath("root/tiles")});
   QVERIFY2(t.exitCode == 0, t.err.constData());
   server = std::make_unique<StandInServer>(dir.filePath("root"), dir.filePath("requests.log"));
   QVERIFY(server->port() > 0);
@@ -289,7 +290,9 @@ void TstCanvasRaster::exitDuringRead() {
     const QString d = Gdal::onlineDescriptor(s, kBounds, 31983, dir.filePath("cache"), &e);
     QVERIFY2(!d.isEmpty(), qPrintable(e));
     // Post routines run last-added first: this one runs after the canvas's own.
-    qAddPostRoutine([] { std::fprintf(stderr, "renders idle at exit: %d\n", int(CadCanvas::waitForRasterPools(0))); });
+    qAddPostRoutine([] {
+      std::fprintf(stderr, "renders idle at exit: %d\n", int(CadCanvas::waitForRasterPools(0)));
+    });
     auto* c = new CadCanvas;  // a window still open when the program quits
     c->resize(kView);
     c->rasters.push_back(layerFor(d));
@@ -307,7 +310,8 @@ void TstCanvasRaster::exitDuringRead() {
   child.start(QCoreApplication::applicationFilePath(), {"exitDuringRead"});
   QVERIFY(child.waitForFinished(TimeScale::timeout(30000)));
   const QByteArray out = child.readAllStandardOutput(), err = child.readAllStandardError();
-  QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, (out + err).constData());
+  QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+           (out + err).constData());
   QVERIFY2(out.contains("PASS   : TstCanvasRaster::exitDuringRead()"), out.constData());
   QVERIFY2(err.contains("renders idle at exit: 1"), err.constData());
   QVERIFY(server->requests().join('\n').contains("/slow/tiles/"));

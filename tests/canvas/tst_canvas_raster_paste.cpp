@@ -30,8 +30,9 @@ void TstCanvasRasterPaste::initTestCase() {
     img.fill(Qt::darkGreen);
     return img;
   };
-  QVERIFY2(Gdal::writeGeoTiff(tif_, QRectF(640000, 7200000, 2000, 1500), 5.0, 31982, render,
-                              [](double) { return true; }, &e),
+  QVERIFY2(Gdal::writeGeoTiff(
+               tif_, QRectF(640000, 7200000, 2000, 1500), 5.0, 31982, render,
+               [](double) { return true; }, &e),
            qPrintable(e));
 }
 
@@ -79,7 +80,8 @@ void TstCanvasRasterPaste::pasteAcrossZones() {
   for (const QPointF& p : {clip.topLeft(), QPointF(clip.right(), clip.top()), clip.bottomRight(),
                            QPointF(clip.left(), clip.bottom())})
     input += QByteArray::number(p.x(), 'f', 6) + ' ' + QByteArray::number(p.y(), 'f', 6) + '\n';
-  const RunTool::Result t = RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:31982", "EPSG:31983"}, input);
+  const RunTool::Result t =
+      RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:31982", "EPSG:31983"}, input);
   QVERIFY2(t.started && t.exitCode == 0, t.err.constData());
   double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
   for (const QByteArray& line : t.out.trimmed().split('\n')) {

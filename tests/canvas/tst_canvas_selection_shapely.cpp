@@ -24,7 +24,8 @@ QJsonArray screenLine(const CadCanvas& c, const CadCanvas::Vertices& v) {
 
 // Runs an oracle script over the JSON input; its answer is one JSON array.
 QJsonArray oracle(const char* code, const QJsonObject& input) {
-  const RunTool::Result res = RunTool::python(QString::fromLatin1(code), {}, QJsonDocument(input).toJson());
+  const RunTool::Result res =
+      RunTool::python(QString::fromLatin1(code), {}, QJsonDocument(input).toJson());
   if (!res.started || res.exitCode != 0) qWarning("%s", res.err.constData());
   return QJsonDocument::fromJson(res.out).array();
 }
@@ -158,7 +159,8 @@ class TestCanvasSelectionShapely : public QObject {
       clicks.append(QJsonArray{p.x(), p.y()});
       got.push_back(c.hitObject(p, true, false));
     }
-    const QJsonArray expected = oracle(kAreaOracle, {{"lines", lines}, {"closed", closed}, {"clicks", clicks}});
+    const QJsonArray expected =
+        oracle(kAreaOracle, {{"lines", lines}, {"closed", closed}, {"clicks", clicks}});
     QCOMPARE(expected.size(), int(got.size()));
     int inside = 0;
     for (int k = 0; k < expected.size(); ++k) {

@@ -14,8 +14,8 @@ void drawing(CadCanvas& c) {
   c.layerVisible.insert("oculta", false);
   c.layerVisible.insert("travada", true);
   c.layerLocked.insert("travada", true);
-  c.appendPolyline({QPointF(0, 0), QPointF(10, 0)}, Qt::white, "0", {});         // 0
-  c.appendPolyline({QPointF(0, 20), QPointF(10, 20)}, Qt::white, "oculta", {});  // 1
+  c.appendPolyline({QPointF(0, 0), QPointF(10, 0)}, Qt::white, "0", {});            // 0
+  c.appendPolyline({QPointF(0, 20), QPointF(10, 20)}, Qt::white, "oculta", {});     // 1
   c.appendPolyline({QPointF(0, -20), QPointF(10, -20)}, Qt::white, "travada", {});  // 2
   CadCanvas::TableEntity t = CadCanvas::buildTableEntity("T", {}, {"a"}, {{"1"}}, {}, 2);
   t.originX = -20;
@@ -28,7 +28,8 @@ class TestCanvasSnap : public QObject {
   Q_OBJECT
  private slots:
   void rules_data() {
-    QTest::addColumn<QString>("switches");  // letters: s snap, w wide, n nearest, p perpendicular, m midpoint
+    QTest::addColumn<QString>(
+        "switches");  // letters: s snap, w wide, n nearest, p perpendicular, m midpoint
     QTest::addColumn<int>("mode");
     QTest::addColumn<QPointF>("cursor");
     QTest::addColumn<QPointF>("expected");
@@ -36,15 +37,19 @@ class TestCanvasSnap : public QObject {
     QTest::newRow("nearest alone: nothing") << "n" << 0 << QPointF(5, 0.3) << QPointF(5, 0.3);
     QTest::newRow("10 px: snaps") << "s" << 0 << QPointF(1.0, 0) << QPointF(0, 0);
     QTest::newRow("12 px: does not") << "s" << 0 << QPointF(1.2, 0) << QPointF(1.2, 0);
-    QTest::newRow("12 px with perpendicular on: snaps") << "sp" << 0 << QPointF(1.2, 0) << QPointF(0, 0);
+    QTest::newRow("12 px with perpendicular on: snaps")
+        << "sp" << 0 << QPointF(1.2, 0) << QPointF(0, 0);
     QTest::newRow("wide: 70 px") << "w" << 0 << QPointF(-7, 0) << QPointF(0, 0);
     QTest::newRow("hidden layer never") << "s" << 0 << QPointF(0.5, 20) << QPointF(0.5, 20);
     QTest::newRow("locked layer does") << "s" << 0 << QPointF(0.5, -20) << QPointF(0, -20);
     QTest::newRow("nearest point of a segment") << "sn" << 0 << QPointF(5, 0.5) << QPointF(5, 0);
-    QTest::newRow("nearest: the vertex itself stays") << "sn" << 0 << QPointF(0, 0) << QPointF(0, 0);
+    QTest::newRow("nearest: the vertex itself stays")
+        << "sn" << 0 << QPointF(0, 0) << QPointF(0, 0);
     QTest::newRow("a table corner") << "s" << 0 << QPointF(-19.5, 10.2) << QPointF(-20, 10);
-    QTest::newRow("perpendicular alone, mode 0: nothing") << "p" << 0 << QPointF(4, 1.5) << QPointF(4, 1.5);
-    QTest::newRow("perpendicular alone, drawing: the foot") << "p" << 3 << QPointF(4, 1.5) << QPointF(4, 0);
+    QTest::newRow("perpendicular alone, mode 0: nothing")
+        << "p" << 0 << QPointF(4, 1.5) << QPointF(4, 1.5);
+    QTest::newRow("perpendicular alone, drawing: the foot")
+        << "p" << 3 << QPointF(4, 1.5) << QPointF(4, 0);
     QTest::newRow("midpoint once, 75 px") << "sm" << 3 << QPointF(3, 4) << QPointF(5, 0);
   }
   void rules() {

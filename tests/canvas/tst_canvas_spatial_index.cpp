@@ -31,8 +31,10 @@ void randomDrawing(CadCanvas& c, QRandomGenerator& r, int lines) {
     const int n = 1 + r.bounded(40);
     for (int k = 0; k < n; ++k) {
       // Some vertices repeat one of another polyline, some repeat the previous one.
-      if (!shared.empty() && r.bounded(10) == 0) p = shared[r.bounded(int(shared.size()))];
-      else if (r.bounded(12) != 0) p += QPointF(r.bounded(40.0) - 20, r.bounded(40.0) - 20);
+      if (!shared.empty() && r.bounded(10) == 0)
+        p = shared[r.bounded(int(shared.size()))];
+      else if (r.bounded(12) != 0)
+        p += QPointF(r.bounded(40.0) - 20, r.bounded(40.0) - 20);
       v << p;
       shared.push_back(p);
     }
@@ -42,7 +44,9 @@ void randomDrawing(CadCanvas& c, QRandomGenerator& r, int lines) {
     c.appendPolyline(v, QColor(Qt::white), kLayers[r.bounded(kLayers.size())], st);
   }
   // Some polylines beyond the side lists count as visible and unpickable-free.
-  for (int i = 0; i < 5; ++i) c.polylines.push_back({QPointF(r.bounded(1000.0), r.bounded(1000.0)), QPointF(r.bounded(1000.0), r.bounded(1000.0))});
+  for (int i = 0; i < 5; ++i)
+    c.polylines.push_back({QPointF(r.bounded(1000.0), r.bounded(1000.0)),
+                           QPointF(r.bounded(1000.0), r.bounded(1000.0))});
   for (int i = 0; i < lines / 2; ++i) {
     CadCanvas::SurveyPoint s;
     s.x = r.bounded(1000.0);
@@ -55,8 +59,14 @@ void randomDrawing(CadCanvas& c, QRandomGenerator& r, int lines) {
     s.layer = kLayers[r.bounded(kLayers.size())];
     c.surveyPoints.push_back(s);
   }
-  const QStringList texts{"M", "Lote 12", "Confrontante: Fazenda Boa Vista", "WWWWWWWWWW", "duas\nlinhas",
-                          "com\ttab", QString(150, QLatin1Char('x')), "Área = 12,5 ha"};
+  const QStringList texts{"M",
+                          "Lote 12",
+                          "Confrontante: Fazenda Boa Vista",
+                          "WWWWWWWWWW",
+                          "duas\nlinhas",
+                          "com\ttab",
+                          QString(150, QLatin1Char('x')),
+                          "Área = 12,5 ha"};
   for (int i = 0; i < lines / 3; ++i) {
     CadCanvas::TextLabel t;
     t.x = r.bounded(1000.0);
@@ -71,7 +81,8 @@ void randomDrawing(CadCanvas& c, QRandomGenerator& r, int lines) {
     c.textLabels.push_back(t);
   }
   for (int i = 0; i < 10; ++i) {
-    CadCanvas::TableEntity t = CadCanvas::buildTableEntity("T", {}, {"a", "b"}, {{"1", "2"}}, {}, 2);
+    CadCanvas::TableEntity t =
+        CadCanvas::buildTableEntity("T", {}, {"a", "b"}, {{"1", "2"}}, {}, 2);
     t.originX = r.bounded(1000.0);
     t.originY = r.bounded(1000.0);
     t.layer = kLayers[r.bounded(kLayers.size())];
@@ -93,7 +104,8 @@ QPointF queryPoint(const CadCanvas& c, QRandomGenerator& r) {
   if (r.bounded(2) == 0 && !c.polylines.empty()) {
     const CadCanvas::Vertices& v = c.polylines.at(std::size_t(r.bounded(int(c.polylines.size()))));
     if (!v.isEmpty())
-      return c.toScreen(v.at(r.bounded(int(v.size())))) + QPointF(r.bounded(30.0) - 15, r.bounded(30.0) - 15);
+      return c.toScreen(v.at(r.bounded(int(v.size())))) +
+             QPointF(r.bounded(30.0) - 15, r.bounded(30.0) - 15);
   }
   return QPointF(r.bounded(double(c.width())), r.bounded(double(c.height())));
 }
@@ -110,8 +122,13 @@ void compareAll(CadCanvas& c, QRandomGenerator& r, int n, const char* where) {
     const QPointF a = c.snapped(w), b = CanvasReference::snapped(c, w);
     if (!same(a, b))
       QFAIL(qPrintable(QStringLiteral("%1: snapped(%2,%3) index %4,%5 scan %6,%7")
-                           .arg(where).arg(w.x(), 0, 'g', 17).arg(w.y(), 0, 'g', 17)
-                           .arg(a.x(), 0, 'g', 17).arg(a.y(), 0, 'g', 17).arg(b.x(), 0, 'g', 17).arg(b.y(), 0, 'g', 17)));
+                           .arg(where)
+                           .arg(w.x(), 0, 'g', 17)
+                           .arg(w.y(), 0, 'g', 17)
+                           .arg(a.x(), 0, 'g', 17)
+                           .arg(a.y(), 0, 'g', 17)
+                           .arg(b.x(), 0, 'g', 17)
+                           .arg(b.y(), 0, 'g', 17)));
     if (q % 4 != 0) continue;  // the hit tests run per click, not per move
     QCOMPARE(c.hitObject(p, false, false), CanvasReference::hitObject(c, p, false, false));
     QCOMPARE(c.hitObject(p, false, true), CanvasReference::hitObject(c, p, false, true));
@@ -207,12 +224,16 @@ std::vector<Piece> allPieces(const CadCanvas& c) {
 
 bool samePiece(const Piece& a, const Piece& b) {
   auto eq = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-  return a.poly == b.poly && a.first == b.first && a.segs == b.segs && a.last == b.last && eq(a.x0, b.x0) &&
-         eq(a.y0, b.y0) && eq(a.x1, b.x1) && eq(a.y1, b.y1);
+  return a.poly == b.poly && a.first == b.first && a.segs == b.segs && a.last == b.last &&
+         eq(a.x0, b.x0) && eq(a.y0, b.y0) && eq(a.x1, b.x1) && eq(a.y1, b.y1);
 }
 
 QString boxText(const Box& q) {
-  return QStringLiteral("(%1 %2 %3 %4)").arg(q.x0, 0, 'g', 17).arg(q.y0, 0, 'g', 17).arg(q.x1, 0, 'g', 17).arg(q.y1, 0, 'g', 17);
+  return QStringLiteral("(%1 %2 %3 %4)")
+      .arg(q.x0, 0, 'g', 17)
+      .arg(q.y0, 0, 'g', 17)
+      .arg(q.x1, 0, 'g', 17)
+      .arg(q.y1, 0, 'g', 17);
 }
 
 QString idsText(const std::vector<int>& v) {
@@ -236,11 +257,16 @@ Box randomBox(const CadCanvas& c, QRandomGenerator& r, double side) {
   }
   const double h = kind == 2 ? r.bounded(side) : kind == 3 ? 0 : r.bounded(side / 20);
   switch (kind) {
-    case 4: return Box{x + side * 3, y - side * 2, x + side * 4, y + side * 5};  // beyond the laid cells
-    case 5: return Box{-INFINITY, y - h, INFINITY, y + h};
-    case 6: return Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
-    case 7: return Box{NAN, y - h, x + h, y + h};
-    default: return Box{x - h, y - h, x + h * (1 + r.bounded(2)), y + h};
+    case 4:
+      return Box{x + side * 3, y - side * 2, x + side * 4, y + side * 5};  // beyond the laid cells
+    case 5:
+      return Box{-INFINITY, y - h, INFINITY, y + h};
+    case 6:
+      return Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    case 7:
+      return Box{NAN, y - h, x + h, y + h};
+    default:
+      return Box{x - h, y - h, x + h * (1 + r.bounded(2)), y + h};
   }
 }
 
@@ -259,11 +285,15 @@ void randomEdit(CadCanvas& c, QRandomGenerator& r, const QString& ops, double si
     return v;
   };
   if (op == QLatin1Char('a')) {
-    if (r.bounded(3) == 0) c.polylines.push_back(randomLine());  // beyond the side lists
-    else c.appendPolyline(randomLine(), QColor(Qt::white), kLayers[r.bounded(kLayers.size())], {});
+    if (r.bounded(3) == 0)
+      c.polylines.push_back(randomLine());  // beyond the side lists
+    else
+      c.appendPolyline(randomLine(), QColor(Qt::white), kLayers[r.bounded(kLayers.size())], {});
   } else if (op == QLatin1Char('v') && np > 0) {
     CadCanvas::Vertices& v = c.polylines[std::size_t(r.bounded(np))];
-    if (!v.isEmpty()) v[r.bounded(int(v.size()))] += QPointF(r.bounded(side / 10) - side / 20, r.bounded(side / 10) - side / 20);
+    if (!v.isEmpty())
+      v[r.bounded(int(v.size()))] +=
+          QPointF(r.bounded(side / 10) - side / 20, r.bounded(side / 10) - side / 20);
   } else if (op == QLatin1Char('r') && np > 0) {
     c.polylines[std::size_t(r.bounded(np))] = randomLine();  // often another vertex count
   } else if (op == QLatin1Char('d') && np > 0) {
@@ -276,8 +306,10 @@ void randomEdit(CadCanvas& c, QRandomGenerator& r, const QString& ops, double si
     if (!v.isEmpty()) v[r.bounded(int(v.size()))].setX(odd[r.bounded(6)]);
   } else if (op == QLatin1Char('p') && !c.surveyPoints.empty()) {
     CadCanvas::SurveyPoint& s = c.surveyPoints[std::size_t(r.bounded(int(c.surveyPoints.size())))];
-    if (r.bounded(40) == 0) s.x = qQNaN();
-    else s.x = r.bounded(side), s.y = r.bounded(side);
+    if (r.bounded(40) == 0)
+      s.x = qQNaN();
+    else
+      s.x = r.bounded(side), s.y = r.bounded(side);
   } else if (op == QLatin1Char('q')) {
     if (r.bounded(2) == 0 && !c.surveyPoints.empty()) {
       c.surveyPoints.erase(c.surveyPoints.begin() + r.bounded(int(c.surveyPoints.size())));
@@ -288,11 +320,13 @@ void randomEdit(CadCanvas& c, QRandomGenerator& r, const QString& ops, double si
       c.surveyPoints.push_back(s);
     }
   } else if (op == QLatin1Char('t')) {
-    if (!c.tables.empty()) c.tables[std::size_t(r.bounded(int(c.tables.size())))].originX = r.bounded(side);
+    if (!c.tables.empty())
+      c.tables[std::size_t(r.bounded(int(c.tables.size())))].originX = r.bounded(side);
     if (!c.textLabels.empty()) {
       CadCanvas::TextLabel& t = c.textLabels[std::size_t(r.bounded(int(c.textLabels.size())))];
       t.x = r.bounded(side);
-      t.text = r.bounded(2) ? QStringLiteral("Lote %1").arg(r.bounded(100)) : QString(90, QLatin1Char('w'));
+      t.text = r.bounded(2) ? QStringLiteral("Lote %1").arg(r.bounded(100))
+                            : QString(90, QLatin1Char('w'));
     }
   } else if (op == QLatin1Char('u')) {
     c.undo();
@@ -323,23 +357,27 @@ void compareQueries(CadCanvas& c, QRandomGenerator& r, int n, double side, const
       std::vector<int> g, w;
       for (const Piece& p : got) g.push_back(p.poly * 1000 + p.first);
       for (const Piece& p : want) w.push_back(p.poly * 1000 + p.first);
-      QFAIL(qPrintable(at + QStringLiteral(": pieces (polyline*1000+first) ") + idsText(g) + QStringLiteral(" scan ") + idsText(w)));
+      QFAIL(qPrintable(at + QStringLiteral(": pieces (polyline*1000+first) ") + idsText(g) +
+                       QStringLiteral(" scan ") + idsText(w)));
     }
 
     wantIds.clear();
     for (const Piece& p : want)
       if (wantIds.empty() || wantIds.back() != p.poly) wantIds.push_back(p.poly);
     ix.polylinesMeeting(q, gotIds);
-    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": polylines ") + idsText(gotIds) + QStringLiteral(" scan ") + idsText(wantIds)));
+    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": polylines ") + idsText(gotIds) +
+                                           QStringLiteral(" scan ") + idsText(wantIds)));
 
     wantIds.clear();
     for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
       const CadCanvas::SurveyPoint& s = c.surveyPoints.at(i);
-      if (!(std::isfinite(s.x) && std::isfinite(s.y)) || (s.x >= q.x0 && s.x <= q.x1 && s.y >= q.y0 && s.y <= q.y1))
+      if (!(std::isfinite(s.x) && std::isfinite(s.y)) ||
+          (s.x >= q.x0 && s.x <= q.x1 && s.y >= q.y0 && s.y <= q.y1))
         wantIds.push_back(int(i));
     }
     ix.points(q, gotIds);
-    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": points ") + idsText(gotIds) + QStringLiteral(" scan ") + idsText(wantIds)));
+    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": points ") + idsText(gotIds) +
+                                           QStringLiteral(" scan ") + idsText(wantIds)));
 
     wantIds.clear();
     for (std::size_t i = 0; i < c.tables.size(); ++i) {
@@ -348,17 +386,20 @@ void compareQueries(CadCanvas& c, QRandomGenerator& r, int n, double side, const
       if (!allFinite(b) || b.meets(q)) wantIds.push_back(int(i));
     }
     ix.tables(q, gotIds);
-    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": tables ") + idsText(gotIds) + QStringLiteral(" scan ") + idsText(wantIds)));
+    QVERIFY2(gotIds == wantIds, qPrintable(at + QStringLiteral(": tables ") + idsText(gotIds) +
+                                           QStringLiteral(" scan ") + idsText(wantIds)));
 
     if (k % 4 != 0) continue;
     const QPointF p(r.bounded(double(c.width())), r.bounded(double(c.height())));
     const double margin = r.bounded(2) ? 0 : 10;
     ix.textLabels(c, p, margin, gotIds);
     fresh.textLabels(c, p, margin, wantIds);
-    QVERIFY2(gotIds == wantIds, qPrintable(where + QStringLiteral(": labels ") + idsText(gotIds) + QStringLiteral(" fresh ") + idsText(wantIds)));
+    QVERIFY2(gotIds == wantIds, qPrintable(where + QStringLiteral(": labels ") + idsText(gotIds) +
+                                           QStringLiteral(" fresh ") + idsText(wantIds)));
     ix.boxesContaining(c.toWorld(p), 1.0 / c.viewScale, gotIds);
     fresh.boxesContaining(c.toWorld(p), 1.0 / c.viewScale, wantIds);
-    QVERIFY2(gotIds == wantIds, qPrintable(where + QStringLiteral(": boxes ") + idsText(gotIds) + QStringLiteral(" fresh ") + idsText(wantIds)));
+    QVERIFY2(gotIds == wantIds, qPrintable(where + QStringLiteral(": boxes ") + idsText(gotIds) +
+                                           QStringLiteral(" fresh ") + idsText(wantIds)));
   }
 }
 }  // namespace
@@ -377,7 +418,8 @@ class TestCanvasSpatialIndex : public QObject {
     QTest::newRow("snap") << true << false << false << false << false << 0;
     QTest::newRow("snap nearest") << true << false << true << false << false << 0;
     QTest::newRow("nearest alone") << false << false << true << false << false << 0;
-    QTest::newRow("wide nearest perpendicular, drawing") << false << true << true << true << false << 3;
+    QTest::newRow("wide nearest perpendicular, drawing")
+        << false << true << true << true << false << 3;
     QTest::newRow("snap perpendicular, drawing") << true << false << false << true << false << 3;
     QTest::newRow("perpendicular alone, drawing") << false << false << false << true << false << 3;
     QTest::newRow("midpoint once") << true << false << false << false << true << 3;
@@ -483,7 +525,9 @@ class TestCanvasSpatialIndex : public QObject {
     for (int step = 0; step < steps; ++step) {
       c.pushUndo();
       // The second row spreads its drawing ever wider than the cells laid at the start.
-      const double side = QTest::currentDataTag() == QByteArray("grown far beyond the first cells") ? 1000.0 * (step + 2) : 1000.0;
+      const double side = QTest::currentDataTag() == QByteArray("grown far beyond the first cells")
+                              ? 1000.0 * (step + 2)
+                              : 1000.0;
       for (int k = 0; k < perStep; ++k) randomEdit(c, r, ops, side);
       compareQueries(c, r, 40, side, QStringLiteral("step %1").arg(step));
       if (QTest::currentTestFailed()) return;

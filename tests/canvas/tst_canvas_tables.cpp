@@ -21,7 +21,8 @@ double advance(const QString& s, bool bold) {
 
 Rows numberedRows(int n) {
   Rows r;
-  for (int i = 0; i < n; ++i) r << QList<QString>{QString("V%1").arg(i), QString::number(i * 10.5, 'f', 2)};
+  for (int i = 0; i < n; ++i)
+    r << QList<QString>{QString("V%1").arg(i), QString::number(i * 10.5, 'f', 2)};
   return r;
 }
 }  // namespace
@@ -62,8 +63,8 @@ void TstCanvasTables::measure() {
   QFETCH(double, textHeight);
   QFETCH(double, rowHeight);
   QFETCH(double, escala);
-  const auto t = CadCanvas::buildTableEntity("", {}, {"Vértice", "E"}, {{"M-0001", "712345,123", "ignored"}}, {},
-                                             requested);
+  const auto t = CadCanvas::buildTableEntity("", {}, {"Vértice", "E"},
+                                             {{"M-0001", "712345,123", "ignored"}}, {}, requested);
   QCOMPARE(t.textHeight, textHeight);
   QVERIFY(qFuzzyCompare(t.rowHeight, rowHeight));
   QVERIFY(qFuzzyCompare(1 + t.escala, 1 + escala));
@@ -71,8 +72,10 @@ void TstCanvasTables::measure() {
   QVERIFY(t.layer.isEmpty());
   QCOMPARE(t.columnWidths.size(), 2);
   const double th = textHeight;
-  const double c0 = std::max(advance("Vértice", false), advance("M-0001", false)) * th / 1000 + 0.9 * th;
-  const double c1 = std::max(advance("E", false), advance("712345,123", false)) * th / 1000 + 0.9 * th;
+  const double c0 =
+      std::max(advance("Vértice", false), advance("M-0001", false)) * th / 1000 + 0.9 * th;
+  const double c1 =
+      std::max(advance("E", false), advance("712345,123", false)) * th / 1000 + 0.9 * th;
   QVERIFY(std::abs(t.columnWidths[0] - c0) < 1e-9);
   QVERIFY(std::abs(t.columnWidths[1] - c1) < 1e-9);
 }
@@ -84,21 +87,25 @@ void TstCanvasTables::titleWidensColumns() {
   const double need = 1.35 * advance(title, true) / 1000 + 4 * 0.45;
   const double total = wide.columnWidths[0] + wide.columnWidths[1];
   QVERIFY(std::abs(total - need) < 1e-9);
-  QVERIFY(std::abs(wide.columnWidths[0] / wide.columnWidths[1] - plain.columnWidths[0] / plain.columnWidths[1]) <
-          1e-12);
-  const auto narrow = CadCanvas::buildTableEntity("T", {}, {"Coluna larga", "Outra coluna"}, {}, {}, 1);
-  const auto none = CadCanvas::buildTableEntity("", {}, {"Coluna larga", "Outra coluna"}, {}, {}, 1);
+  QVERIFY(std::abs(wide.columnWidths[0] / wide.columnWidths[1] -
+                   plain.columnWidths[0] / plain.columnWidths[1]) < 1e-12);
+  const auto narrow =
+      CadCanvas::buildTableEntity("T", {}, {"Coluna larga", "Outra coluna"}, {}, {}, 1);
+  const auto none =
+      CadCanvas::buildTableEntity("", {}, {"Coluna larga", "Outra coluna"}, {}, {}, 1);
   QCOMPARE(narrow.columnWidths, none.columnWidths);
 }
 
 void TstCanvasTables::footerWidths() {
-  const auto t = CadCanvas::buildTableEntity("", {}, {"Um", "Dois", "Três"}, numberedRows(2), {}, 1);
+  const auto t =
+      CadCanvas::buildTableEntity("", {}, {"Um", "Dois", "Três"}, numberedRows(2), {}, 1);
   const double total = t.columnWidths[0] + t.columnWidths[1] + t.columnWidths[2];
   QVERIFY(std::abs(t.footerLabelWidth - 0.32 * total) < 1e-12);
   QVERIFY(std::abs(t.footerValueWidth - 0.68 * total) < 1e-12);
   const Footer f{{"Área total do imóvel rural (ha)", {"12,3456"}}, {"Perímetro", {}}};
   const auto tf = CadCanvas::buildTableEntity("", {}, {"Um"}, {}, f, 1);
-  QVERIFY(std::abs(tf.footerLabelWidth - (advance("Área total do imóvel rural (ha)", false) / 1000 + 0.9)) < 1e-9);
+  QVERIFY(std::abs(tf.footerLabelWidth -
+                   (advance("Área total do imóvel rural (ha)", false) / 1000 + 0.9)) < 1e-9);
   // A footer item without values still takes a row.
   CadCanvas c;
   const QRectF b = c.tableWorldBounds(tf);
@@ -109,8 +116,9 @@ void TstCanvasTables::paint() {
   CadCanvas c;
   c.resize(400, 300);
   c.viewScale = 10;
-  auto t = CadCanvas::buildTableEntity("Título", Groups{{"G0", 0}, {"Grupo", 1}, {"Longe", 9}, {"Fora", 1}},
-                                       {"A", "B"}, numberedRows(2), Footer{{"Soma", {"1", "2"}}}, 1);
+  auto t = CadCanvas::buildTableEntity(
+      "Título", Groups{{"G0", 0}, {"Grupo", 1}, {"Longe", 9}, {"Fora", 1}}, {"A", "B"},
+      numberedRows(2), Footer{{"Soma", {"1", "2"}}}, 1);
   t.originX = -15;
   t.originY = 12;
   QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
@@ -120,7 +128,9 @@ void TstCanvasTables::paint() {
   p.end();
   const QPointF tl = c.toScreen(QPointF(t.originX, t.originY));
   const double r = t.rowHeight * 10;
-  auto at = [&](double dx, double dy) { return QColor(img.pixel(int(tl.x() + dx), int(tl.y() + dy))); };
+  auto at = [&](double dx, double dy) {
+    return QColor(img.pixel(int(tl.x() + dx), int(tl.y() + dy)));
+  };
   // Fills of the title, header, even and odd rows (picked away from texts and lines).
   QCOMPARE(at(3, 3), QColor("#090b0d"));
   const double header = 1.25 * r + r;
@@ -194,7 +204,8 @@ void TstCanvasTables::split() {
   int calls = 0;
   c.selectionChangedCallback = [&] { ++calls; };
   c.tables.push_back(CadCanvas::buildTableEntity("", {}, {"A"}, {}, {}, 1));
-  auto t = CadCanvas::buildTableEntity("T", {}, {"A", "B"}, numberedRows(rows), Footer{{"Soma", {"9"}}}, 1);
+  auto t = CadCanvas::buildTableEntity("T", {}, {"A", "B"}, numberedRows(rows),
+                                       Footer{{"Soma", {"9"}}}, 1);
   t.originX = 100;
   t.originY = 50;
   t.layer = "Tabela";
@@ -255,7 +266,8 @@ void TstCanvasTables::absurdSizesPaint() {
   t.textHeight = 1e300;
   c.drawTable(p, t);
   p.end();
-  QVERIFY2(timer.elapsed() < TimeScale::ms(5000), "painting absurd sizes took too long");  // hang guard
+  QVERIFY2(timer.elapsed() < TimeScale::ms(5000),
+           "painting absurd sizes took too long");  // hang guard
 }
 
 QTEST_MAIN(TstCanvasTables)

@@ -16,7 +16,9 @@ QString polylinesText(const QJsonObject& dump) {
   for (const QJsonValue& p : dump.value("document").toObject().value("polylines").toArray()) {
     QStringList pts;
     for (const QJsonValue& v : p.toObject().value("points").toArray())
-      pts << QStringLiteral("%1,%2").arg(v.toArray().at(0).toDouble()).arg(v.toArray().at(1).toDouble());
+      pts << QStringLiteral("%1,%2")
+                 .arg(v.toArray().at(0).toDouble())
+                 .arg(v.toArray().at(1).toDouble());
     lines << pts.join(' ');
   }
   return lines.join('|');
@@ -62,25 +64,30 @@ class TestCanvasTools : public QObject {
     QTest::addColumn<int>("undo");
     QTest::addColumn<QStringList>("log");
     QTest::newRow("cancel with one vertex adds nothing")
-        << "call startPolyline\nclick w 0 20\ncall cancelCommand" << kL << 0 << 0 << QStringList{"focusCommandLine()"};
+        << "call startPolyline\nclick w 0 20\ncall cancelCommand" << kL << 0 << 0
+        << QStringList{"focusCommandLine()"};
     QTest::newRow("cancel with three vertices keeps an open line")
         << "call startPolyline\nclick w 0 20\nclick w 5 20\nclick w 5 25\ncall cancelCommand"
         << kL + "|0,20 5,20 5,25" << 0 << 1 << QStringList{"focusCommandLine()"};
     QTest::newRow("point pick cancelled once, not twice")
         << "call startPointPick\ncall cancelCommand\ncall cancelCommand" << kL << 0 << 0
-        << QStringList{"focusCommandLine()", "pointPickCancel()", "focusCommandLine()", "focusCommandLine()"};
+        << QStringList{"focusCommandLine()", "pointPickCancel()", "focusCommandLine()",
+                       "focusCommandLine()"};
     QTest::newRow("point pick done, then no cancel")
         << "call startPointPick\nclick w 3 4\ncall cancelCommand" << kL << 0 << 0
         << QStringList{"focusCommandLine()", "pointPickDone(3,4)", "focusCommandLine()"};
     QTest::newRow("polyline pick cancelled once")
         << "call startPolylinePick\ncall cancelCommand\ncall cancelCommand" << kL << 0 << 0
-        << QStringList{"focusCommandLine()", "polylinePickCancel()", "focusCommandLine()", "focusCommandLine()"};
+        << QStringList{"focusCommandLine()", "polylinePickCancel()", "focusCommandLine()",
+                       "focusCommandLine()"};
     QTest::newRow("mesh pick cancelled once")
         << "call startMeshBoundaryPick\ncall cancelCommand\ncall cancelCommand" << kL << 0 << 0
-        << QStringList{"focusCommandLine()", "meshCancel()", "focusCommandLine()", "focusCommandLine()"};
+        << QStringList{"focusCommandLine()", "meshCancel()", "focusCommandLine()",
+                       "focusCommandLine()"};
     QTest::newRow("print window answered with nothing once")
         << "call pickPrintWindow\ncall cancelCommand\ncall cancelCommand" << kL << 0 << 0
-        << QStringList{"focusCommandLine()", "printWindowDone(0,0,0,0,0)", "focusCommandLine()", "focusCommandLine()"};
+        << QStringList{"focusCommandLine()", "printWindowDone(0,0,0,0,0)", "focusCommandLine()",
+                       "focusCommandLine()"};
     QTest::newRow("typed point outside move and copy is not taken")
         << "call submitTypedPoint 1 2" << kL << 0 << 0 << QStringList{"submitTypedPoint=0"};
     QTest::newRow("copy ends on a right click")
@@ -110,7 +117,9 @@ class TestCanvasTools : public QObject {
     QString error;
     // Select the L, move it: the typed base lies 0.3 px from a vertex, with snap and ortho on.
     QVERIFY2(r->play("click w 5 0\ncall startMove\ncall toggleSnap\ncall toggleOrtho\n"
-                     "call submitTypedPoint 10.03 0.02", &error), qPrintable(error));
+                     "call submitTypedPoint 10.03 0.02",
+                     &error),
+             qPrintable(error));
     QCOMPARE(c.toolMode, int(ToolMode::MoveTarget));
     QCOMPARE(c.basePoint, QPointF(10.03, 0.02));
     QVERIFY(c.basePoint.x() == 10.03 && c.basePoint.y() == 0.02);
@@ -130,12 +139,16 @@ class TestCanvasTools : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("mode");
-    QTest::newRow("one point, no") << 1 << int(QMessageBox::No)
-                                   << "Tem certeza que deseja mover este ponto de levantamento? Isso altera a posição "
-                                      "real dele no desenho." << int(ToolMode::Polyline);
-    QTest::newRow("three points, yes") << 3 << int(QMessageBox::Yes)
-                                       << "Tem certeza que deseja mover estes 3 pontos de levantamento? Isso altera a "
-                                          "posição real deles no desenho." << int(ToolMode::MoveBase);
+    QTest::newRow("one point, no")
+        << 1 << int(QMessageBox::No)
+        << "Tem certeza que deseja mover este ponto de levantamento? Isso altera a posição "
+           "real dele no desenho."
+        << int(ToolMode::Polyline);
+    QTest::newRow("three points, yes")
+        << 3 << int(QMessageBox::Yes)
+        << "Tem certeza que deseja mover estes 3 pontos de levantamento? Isso altera a "
+           "posição real deles no desenho."
+        << int(ToolMode::MoveBase);
   }
   void startMoveAsks() {
     QFETCH(int, points);
@@ -154,7 +167,8 @@ class TestCanvasTools : public QObject {
     QCOMPARE(responder.calls().size(), 1);
     QCOMPARE(responder.calls().at(0).title, QString("Mover ponto de levantamento"));
     QCOMPARE(responder.calls().at(0).text, text);
-    QCOMPARE(r->log, answer == QMessageBox::Yes ? QStringList() : QStringList{"focusCommandLine()"});
+    QCOMPARE(r->log,
+             answer == QMessageBox::Yes ? QStringList() : QStringList{"focusCommandLine()"});
   }
 
   // Polyline drawing from the mouse and the keyboard.
@@ -165,35 +179,42 @@ class TestCanvasTools : public QObject {
     QTest::newRow("Escape with one vertex leaves nothing") << "click w 0 20\nkey Escape" << kL << 0;
     QTest::newRow("Escape with three vertices keeps them")
         << "click w 0 20\nclick w 5 20\nclick w 5 25\nkey Escape" << kL + "|0,20 5,20 5,25" << 0;
-    QTest::newRow("12,5 typed adds 12.5 m") << "click w 0 20\nmove w 30 20\ntype 12,5\nkey Enter\nkey Space"
-                                            << kL + "|0,20 12.5,20" << 0;
+    QTest::newRow("12,5 typed adds 12.5 m")
+        << "click w 0 20\nmove w 30 20\ntype 12,5\nkey Enter\nkey Space" << kL + "|0,20 12.5,20"
+        << 0;
     QTest::newRow("second comma not taken: 1,23")
-        << "click w 0 20\nmove w 30 20\ntype 1,2,3\nkey Enter\nkey Space" << kL + "|0,20 1.23,20" << 0;
-    QTest::newRow("full stop reads as comma") << "click w 0 20\nmove w 0 30\ntype .5\nkey Return\nkey Space"
-                                              << kL + "|0,20 0,20.5" << 0;
+        << "click w 0 20\nmove w 30 20\ntype 1,2,3\nkey Enter\nkey Space" << kL + "|0,20 1.23,20"
+        << 0;
+    QTest::newRow("full stop reads as comma")
+        << "click w 0 20\nmove w 0 30\ntype .5\nkey Return\nkey Space" << kL + "|0,20 0,20.5" << 0;
     QTest::newRow("digits before the first vertex are not taken")
         << "type 7\nclick w 0 20\nmove w 30 20\nkey Enter\nkey Space" << kL << 0;
-    QTest::newRow("typed 0 adds nothing") << "click w 0 20\nmove w 30 20\ntype 0\nkey Enter\nkey Space" << kL << 0;
+    QTest::newRow("typed 0 adds nothing")
+        << "click w 0 20\nmove w 30 20\ntype 0\nkey Enter\nkey Space" << kL << 0;
     QTest::newRow("typed infinity refused")
-        << "click w 0 20\nmove w 30 20\ntype " + QString(400, '9') + "\nkey Enter\nkey Space" << kL << 0;
+        << "click w 0 20\nmove w 30 20\ntype " + QString(400, '9') + "\nkey Enter\nkey Space" << kL
+        << 0;
     QTest::newRow("ortho bends the typed direction")
-        << "call toggleOrtho\nclick w 0 20\nmove w 10 23\ntype 5\nkey Enter\nkey Space" << kL + "|0,20 5,20" << 0;
-    QTest::newRow("ortho bends clicks") << "call toggleOrtho\nclick w 0 20\nclick w 10 23\nkey Space"
-                                        << kL + "|0,20 10,20" << 0;
-    QTest::newRow("C closes two vertices: A B A") << "click w 0 20\nclick w 5 20\nkey C"
-                                                  << kL + "|0,20 5,20 0,20" << 0;
+        << "call toggleOrtho\nclick w 0 20\nmove w 10 23\ntype 5\nkey Enter\nkey Space"
+        << kL + "|0,20 5,20" << 0;
+    QTest::newRow("ortho bends clicks")
+        << "call toggleOrtho\nclick w 0 20\nclick w 10 23\nkey Space" << kL + "|0,20 10,20" << 0;
+    QTest::newRow("C closes two vertices: A B A")
+        << "click w 0 20\nclick w 5 20\nkey C" << kL + "|0,20 5,20 0,20" << 0;
     QTest::newRow("C after snapping onto the first vertex adds no copy")
-        << "call toggleSnap\ncall toggleOrtho\nclick w 0 20\nclick w 5 20\nclick w 5 25\nclick w 0.3 20.2\nkey C"
+        << "call toggleSnap\ncall toggleOrtho\nclick w 0 20\nclick w 5 20\nclick w 5 25\nclick w "
+           "0.3 20.2\nkey C"
         << kL + "|0,20 5,20 5,25 0,20" << 0;
     QTest::newRow("Enter removes vertices, mode stays")
         << "click w 0 20\nclick w 5 20\nkey Enter\nkey Enter\nkey Enter" << kL << 3;
     QTest::newRow("Backspace takes a digit, then a vertex")
-        << "click w 0 20\nclick w 5 20\ntype 3\nkey Backspace\nkey Backspace\nclick w 0 30\nkey Space"
+        << "click w 0 20\nclick w 5 20\ntype 3\nkey Backspace\nkey Backspace\nclick w 0 30\nkey "
+           "Space"
         << kL + "|0,20 0,30" << 0;
-    QTest::newRow("Ctrl+Z removes one vertex") << "click w 0 20\nclick w 5 20\nclick w 5 25\nundo\nkey Space"
-                                               << kL + "|0,20 5,20" << 0;
-    QTest::newRow("snap to a vertex of the drawing") << "call toggleSnap\nclick w 0 20\nclick w 10.5 10.4\nkey Space"
-                                                     << kL + "|0,20 10,10" << 0;
+    QTest::newRow("Ctrl+Z removes one vertex")
+        << "click w 0 20\nclick w 5 20\nclick w 5 25\nundo\nkey Space" << kL + "|0,20 5,20" << 0;
+    QTest::newRow("snap to a vertex of the drawing")
+        << "call toggleSnap\nclick w 0 20\nclick w 10.5 10.4\nkey Space" << kL + "|0,20 10,10" << 0;
   }
   void polyline() {
     QFETCH(QString, script);
@@ -217,7 +238,8 @@ class TestCanvasTools : public QObject {
     QVERIFY(r->play("call startPolyline\nclick w 0 20\nclick w 5 20\nkey Space"));
     QVERIFY(c.layerVisible.value("B"));
     QCOMPARE(c.polylineLayers.at(1), QString("B"));
-    QVERIFY(r->log.contains("text(A camada atual \"B\" estava desligada — foi ligada para o desenho novo aparecer)"));
+    QVERIFY(r->log.contains(
+        "text(A camada atual \"B\" estava desligada — foi ligada para o desenho novo aparecer)"));
   }
 
   // The new polyline's colour, layer and style are its own even when side lists are short.
@@ -242,7 +264,8 @@ class TestCanvasTools : public QObject {
   void closeOperations() {
     auto r = replay(false);
     CadCanvas& c = r->canvas();
-    c.appendPolyline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 0.01)}, Qt::white, "0", {});
+    c.appendPolyline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 0.01)}, Qt::white,
+                     "0", {});
     QVERIFY(!c.closeObjectPolyline(0));
     QVERIFY(c.closeOpenPolyline(0));
     QCOMPARE(c.polylines.at(0).size(), 5);
@@ -256,7 +279,8 @@ class TestCanvasTools : public QObject {
     auto r = replay();
     CadCanvas& c = r->canvas();
     c.appendPolyline({QPointF(30, 0), QPointF(40, 0)}, Qt::white, "0", {});
-    c.appendPolyline({QPointF(0, 30), QPointF(10, 30), QPointF(10, 40), QPointF(0, 30)}, Qt::white, "0", {});
+    c.appendPolyline({QPointF(0, 30), QPointF(10, 30), QPointF(10, 40), QPointF(0, 30)}, Qt::white,
+                     "0", {});
     c.tables.push_back(CadCanvas::buildTableEntity("T", {}, {"a"}, {{"1"}}, {}, 2));
     c.surveyPoints.push_back(c.surveyPoints.at(0));
     CadCanvas::ConfrontanteEntry e;

@@ -59,7 +59,8 @@ void setUp(CadCanvas& c, const QString& setup) {
       c.hatches.push_back(h);
       c.selectedHatches.insert(int(c.hatches.size()) - 1);
     } else if (op == "clip") {
-      CadCanvas::clipboardPolylines_ = {{{QPointF(d(1), d(2)), QPointF(d(3), d(4))}, QColor("#d7dde5"), "0", {}}};
+      CadCanvas::clipboardPolylines_ = {
+          {{QPointF(d(1), d(2)), QPointF(d(3), d(4))}, QColor("#d7dde5"), "0", {}}};
       CadCanvas::clipboardAnchor_ = QPointF(d(1), d(2));
       CadCanvas::clipboardHasContent_ = true;
     } else if (op == "mode") {
@@ -98,37 +99,42 @@ class TestCanvasTransformPreview : public QObject {
     QTest::newRow("move with ortho at |dx| = |dy| moves horizontally")
         << vertical + "mode 7" << QStringList{"5 12 #55b8ff", "5 28 #55b8ff"}
         << QStringList{"5 33 #55b8ff", "0 33 #55b8ff", "5 12 #4fd67a"};
-    QTest::newRow("copy ghost in its own colour") << vertical + "mode 23" << QStringList{"5 12 #4fd67a", "5 28 #4fd67a"}
-                                                  << QStringList{"5 33 #4fd67a", "5 12 #55b8ff"};
-    QTest::newRow("no ghost at the base step") << vertical + "mode 6" << QStringList{}
-                                               << QStringList{"5 12 #55b8ff", "5 28 #55b8ff"};
+    QTest::newRow("copy ghost in its own colour")
+        << vertical + "mode 23" << QStringList{"5 12 #4fd67a", "5 28 #4fd67a"}
+        << QStringList{"5 33 #4fd67a", "5 12 #55b8ff"};
+    QTest::newRow("no ghost at the base step")
+        << vertical + "mode 6" << QStringList{} << QStringList{"5 12 #55b8ff", "5 28 #55b8ff"};
     QTest::newRow("move without ortho follows the cursor")
-        << "line 0 10 0 30\nbase 0 0\ncursor 5 5\nmode 7" << QStringList{"5 33 #55b8ff"} << QStringList{"5 12 #55b8ff"};
-    QTest::newRow("a hatch moves as a closed outline") << "hatch 4\nbase 0 0\ncursor 5 0\nmode 7"
-                                                       << QStringList{"45 30 #22d3ee", "25 21 #22d3ee"}
-                                                       << QStringList{};
-    QTest::newRow("a hatch of two vertices has no ghost") << "hatch 2\nbase 0 0\ncursor 5 0\nmode 7" << QStringList{}
-                                                          << QStringList{"25 20 #22d3ee", "35 20 #22d3ee"};
+        << "line 0 10 0 30\nbase 0 0\ncursor 5 5\nmode 7" << QStringList{"5 33 #55b8ff"}
+        << QStringList{"5 12 #55b8ff"};
+    QTest::newRow("a hatch moves as a closed outline")
+        << "hatch 4\nbase 0 0\ncursor 5 0\nmode 7" << QStringList{"45 30 #22d3ee", "25 21 #22d3ee"}
+        << QStringList{};
+    QTest::newRow("a hatch of two vertices has no ghost")
+        << "hatch 2\nbase 0 0\ncursor 5 0\nmode 7" << QStringList{}
+        << QStringList{"25 20 #22d3ee", "35 20 #22d3ee"};
     QTest::newRow("rotate a quarter turn, base line and marker")
         << "line 10 0 30 0\nbase 0 0\ncursor 0 9\nmode 27"
         << QStringList{"0 16 #55b8ff", "0 25 #55b8ff", "0 1.5 #ffaa00", "0.4 0 #ffaa00"}
         << QStringList{"0 33 #55b8ff"};
     QTest::newRow("rotate with the cursor on the base lies on the selection")
-        << "line 10 0 30 0\nbase 0 0\ncursor 0 0\nmode 27" << QStringList{"15 0 #55b8ff", "25 0 #55b8ff"}
-        << QStringList{"0 15 #55b8ff"};
-    QTest::newRow("scale twice the reference") << "line 10 0 20 0\nbase 0 0\nref 10\ncursor 0 20\nmode 19"
-                                               << QStringList{"25 0 #55b8ff", "35 0 #55b8ff", "0.4 0 #ffaa00"}
-                                               << QStringList{"15 0 #55b8ff", "45 0 #55b8ff"};
+        << "line 10 0 30 0\nbase 0 0\ncursor 0 0\nmode 27"
+        << QStringList{"15 0 #55b8ff", "25 0 #55b8ff"} << QStringList{"0 15 #55b8ff"};
+    QTest::newRow("scale twice the reference")
+        << "line 10 0 20 0\nbase 0 0\nref 10\ncursor 0 20\nmode 19"
+        << QStringList{"25 0 #55b8ff", "35 0 #55b8ff", "0.4 0 #ffaa00"}
+        << QStringList{"15 0 #55b8ff", "45 0 #55b8ff"};
     QTest::newRow("scale without a reference lies on the selection")
         << "line 10 0 20 0\nbase 0 0\nref 0\ncursor 0 20\nmode 19" << QStringList{"15 0 #55b8ff"}
         << QStringList{"25 0 #55b8ff"};
-    QTest::newRow("scale reference line") << "line 10 0 20 0\nbase 0 0\ncursor 0 20\nmode 18"
-                                          << QStringList{"0 10 #ffaa00"} << QStringList{"15 0 #55b8ff"};
-    QTest::newRow("paste ghost at the cursor") << "clip 100 100 100 120\ncursor 5 5\nmode 11"
-                                               << QStringList{"5 10 #55b8ff", "5 20 #55b8ff"}
-                                               << QStringList{"5 28 #55b8ff"};
-    QTest::newRow("object brush model") << "line 0 10 0 30\nbrush\nmode 49" << QStringList{"0.2 20 #f2994a"}
-                                        << QStringList{};
+    QTest::newRow("scale reference line")
+        << "line 10 0 20 0\nbase 0 0\ncursor 0 20\nmode 18" << QStringList{"0 10 #ffaa00"}
+        << QStringList{"15 0 #55b8ff"};
+    QTest::newRow("paste ghost at the cursor")
+        << "clip 100 100 100 120\ncursor 5 5\nmode 11"
+        << QStringList{"5 10 #55b8ff", "5 20 #55b8ff"} << QStringList{"5 28 #55b8ff"};
+    QTest::newRow("object brush model")
+        << "line 0 10 0 30\nbrush\nmode 49" << QStringList{"0.2 20 #f2994a"} << QStringList{};
   }
   void ghosts() {
     QFETCH(QString, setup);
@@ -157,7 +163,9 @@ class TestCanvasTransformPreview : public QObject {
     at.originX = 10;
     at.originY = 30;
     const QRectF box = c.tableWorldBounds(at);
-    const QRect inside = QRectF(c.toScreen(box.topLeft()), c.toScreen(box.bottomRight())).normalized().toAlignedRect();
+    const QRect inside = QRectF(c.toScreen(box.topLeft()), c.toScreen(box.bottomRight()))
+                             .normalized()
+                             .toAlignedRect();
     const QImage img = paint(c);
     c.toolMode = 0;
     const QImage without = paint(c);  // the same scene and cursor without the ghost
@@ -165,8 +173,10 @@ class TestCanvasTransformPreview : public QObject {
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) {
         if (img.pixel(x, y) == without.pixel(x, y)) continue;
-        if (inside.adjusted(-2, -2, 2, 2).contains(x, y)) ++in;
-        else ++out;
+        if (inside.adjusted(-2, -2, 2, 2).contains(x, y))
+          ++in;
+        else
+          ++out;
       }
     QVERIFY(in > 50);
     QCOMPARE(out, 0);
@@ -194,10 +204,13 @@ class TestCanvasTransformPreview : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("1.25") << CadCanvas::scaleFactorReadout(1.25) << "Escala: 1.250x";
-    QTest::newRow("factor without reference") << CadCanvas::scaleFactorReadout(1) << "Escala: 1.000x";
+    QTest::newRow("factor without reference")
+        << CadCanvas::scaleFactorReadout(1) << "Escala: 1.000x";
     QTest::newRow("0 degrees") << CadCanvas::rotationAngleReadout(0) << "Ângulo: 0.0°";
-    QTest::newRow("straight below") << CadCanvas::rotationAngleReadout(std::atan2(-1.0, 0.0)) << "Ângulo: 270.0°";
-    QTest::newRow("45 degrees") << CadCanvas::rotationAngleReadout(std::atan2(1.0, 1.0)) << "Ângulo: 45.0°";
+    QTest::newRow("straight below")
+        << CadCanvas::rotationAngleReadout(std::atan2(-1.0, 0.0)) << "Ângulo: 270.0°";
+    QTest::newRow("45 degrees") << CadCanvas::rotationAngleReadout(std::atan2(1.0, 1.0))
+                                << "Ângulo: 45.0°";
   }
   void readouts() {
     QFETCH(QString, text);

@@ -72,7 +72,6 @@ std::unique_ptr<CanvasReplay> replay() {
   return r;
 }
 
-
 const QString kRasters = "R 0,0,20,20 0,0\nR 100,100,10,10 0,0";
 const QString kFixture =
     "L 0,0 10,0 10,10 0\nT 5,5 h=1 r=30 A 0\nP P1 20,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
@@ -81,8 +80,10 @@ const QString kFixture =
 
 void answer(MrvdTestResponder& r, const QStringList& answers) {
   for (const QString& a : answers) {
-    if (a == "yes") r.button(QMessageBox::Yes);
-    else r.buttonText(a);
+    if (a == "yes")
+      r.button(QMessageBox::Yes);
+    else
+      r.buttonText(a);
   }
 }
 }  // namespace
@@ -97,55 +98,74 @@ class TestCanvasTransforms : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("undo");
     QTest::addColumn<QStringList>("log");
-    const QString all = "select polylines 0\nselect texts 0\nselect hatches 0\nselect images 0\nselect infoblocks 0\n";
+    const QString all =
+        "select polylines 0\nselect texts 0\nselect hatches 0\nselect images 0\nselect infoblocks "
+        "0\n";
     QTest::newRow("typed base and target with ortho move by exactly (10, 5)")
-        << all + "call toggleOrtho\ncall startMove\ncall submitTypedPoint 0 0\ncall submitTypedPoint 10 5"
+        << all +
+               "call toggleOrtho\ncall startMove\ncall submitTypedPoint 0 0\ncall submitTypedPoint "
+               "10 5"
         << QStringList{}
         << "L 10,5 20,5 20,15 0\nT 15,10 h=1 r=30 A 0\nP P1 20,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
-           "H 10,25 16,25 16,31 10,25|11,26 12,26 12,27 11,26 s=1 SOLIDO 0\nI 50,15 w=5 h=0\nK 60,10\n" + kRasters
-        << 0 << 1 << QStringList{"startMove=1", "submitTypedPoint=1", "focusCommandLine()", "submitTypedPoint=1"};
+           "H 10,25 16,25 16,31 10,25|11,26 12,26 12,27 11,26 s=1 SOLIDO 0\nI 50,15 w=5 h=0\nK "
+           "60,10\n" +
+               kRasters
+        << 0 << 1
+        << QStringList{"startMove=1", "submitTypedPoint=1", "focusCommandLine()",
+                       "submitTypedPoint=1"};
     QTest::newRow("a clicked target with ortho moves along the longer axis")
-        << "select polylines 0\ncall toggleOrtho\ncall startMove\nclick w 0 0\nclick w 10 3" << QStringList{}
-        << QString(kFixture).replace("L 0,0 10,0 10,10", "L 10,0 20,0 20,10") << 0 << 1
-        << QStringList{"startMove=1", "focusCommandLine()"};
+        << "select polylines 0\ncall toggleOrtho\ncall startMove\nclick w 0 0\nclick w 10 3"
+        << QStringList{} << QString(kFixture).replace("L 0,0 10,0 10,10", "L 10,0 20,0 20,10") << 0
+        << 1 << QStringList{"startMove=1", "focusCommandLine()"};
     QTest::newRow("survey points move after the question")
         << "select points 0\ncall startMove\nclick w 0 0\nclick w 1 2" << QStringList{"yes"}
         << QString(kFixture).replace("P P1 20,20", "P P1 21,22") << 0 << 1
         << QStringList{"startMove=1", "focusCommandLine()"};
     QTest::newRow("a result beyond the coordinate limit is refused")
-        << "select polylines 0\ncall startMove\ncall submitTypedPoint 0 0\ncall submitTypedPoint 999999995 0"
+        << "select polylines 0\ncall startMove\ncall submitTypedPoint 0 0\ncall submitTypedPoint "
+           "999999995 0"
         << QStringList{} << kFixture << int(ToolMode::MoveTarget) << 0
-        << QStringList{"startMove=1", "submitTypedPoint=1",
-                       "text(Mover — o resultado passaria do limite de coordenadas do desenho — ignorado)",
-                       "submitTypedPoint=1"};
+        << QStringList{
+               "startMove=1", "submitTypedPoint=1",
+               "text(Mover — o resultado passaria do limite de coordenadas do desenho — ignorado)",
+               "submitTypedPoint=1"};
     QTest::newRow("three copy clicks leave four instances, rasters and blocks stay single")
-        << all + "select points 0\nselect rasters 0\ncall startCopy\nclick w 0 0\nclick w 1 0\nclick w 2 0\nclick w 3 0"
+        << all +
+               "select points 0\nselect rasters 0\ncall startCopy\nclick w 0 0\nclick w 1 0\nclick "
+               "w 2 0\nclick w 3 0"
         << QStringList{}
         << "L 0,0 10,0 10,10 0\nL 1,0 11,0 11,10 0\nL 2,0 12,0 12,10 0\nL 3,0 13,0 13,10 0\n"
            "T 5,5 h=1 r=30 A 0\nT 6,5 h=1 r=30 A 0\nT 7,5 h=1 r=30 A 0\nT 8,5 h=1 r=30 A 0\n"
            "P P1 20,20 m=0.1 t=0.1 s=0.01 z=7 0\nP P1 21,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
            "P P1 22,20 m=0.1 t=0.1 s=0.01 z=7 0\nP P1 23,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
-           "H 0,20 6,20 6,26 0,20|1,21 2,21 2,22 1,21 s=1 SOLIDO 0\nH 1,20 7,20 7,26 1,20|2,21 3,21 3,22 2,21 s=1 SOLIDO 0\n"
-           "H 2,20 8,20 8,26 2,20|3,21 4,21 4,22 3,21 s=1 SOLIDO 0\nH 3,20 9,20 9,26 3,20|4,21 5,21 5,22 4,21 s=1 SOLIDO 0\n"
-           "I 40,10 w=5 h=0\nI 41,10 w=5 h=0\nI 42,10 w=5 h=0\nI 43,10 w=5 h=0\nK 50,5\n" + kRasters
+           "H 0,20 6,20 6,26 0,20|1,21 2,21 2,22 1,21 s=1 SOLIDO 0\nH 1,20 7,20 7,26 1,20|2,21 "
+           "3,21 3,22 2,21 s=1 SOLIDO 0\n"
+           "H 2,20 8,20 8,26 2,20|3,21 4,21 4,22 3,21 s=1 SOLIDO 0\nH 3,20 9,20 9,26 3,20|4,21 "
+           "5,21 5,22 4,21 s=1 SOLIDO 0\n"
+           "I 40,10 w=5 h=0\nI 41,10 w=5 h=0\nI 42,10 w=5 h=0\nI 43,10 w=5 h=0\nK 50,5\n" +
+               kRasters
         << int(ToolMode::CopyTarget) << 3 << QStringList{};
     QTest::newRow("a right click ends the copy")
-        << "select polylines 0\ncall startCopy\nclick w 0 0\nclick w 1 0\nclick w 5 5 right" << QStringList{}
-        << "L 0,0 10,0 10,10 0\nL 1,0 11,0 11,10 0\n" + kFixture.mid(kFixture.indexOf("T ")) << 0 << 1
-        << QStringList{"focusCommandLine()"};
+        << "select polylines 0\ncall startCopy\nclick w 0 0\nclick w 1 0\nclick w 5 5 right"
+        << QStringList{}
+        << "L 0,0 10,0 10,10 0\nL 1,0 11,0 11,10 0\n" + kFixture.mid(kFixture.indexOf("T ")) << 0
+        << 1 << QStringList{"focusCommandLine()"};
     QTest::newRow("a click due north turns a quarter and adds 90 degrees to texts")
-        << "select polylines 0\nselect texts 0\nselect hatches 0\nselect infoblocks 0\nselect rasters 0\n"
+        << "select polylines 0\nselect texts 0\nselect hatches 0\nselect infoblocks 0\nselect "
+           "rasters 0\n"
            "call startRotate\nclick w 0 0\nclick w 0 10"
         << QStringList{}
         << "L 0,0 0,10 -10,10 0\nT -5,5 h=1 r=120 A 0\nP P1 20,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
-           "H -20,0 -20,6 -26,6 -20,0|-21,1 -21,2 -22,2 -21,1 s=1 SOLIDO 0\nI 40,10 w=5 h=0\nK 50,5\n" + kRasters
+           "H -20,0 -20,6 -26,6 -20,0|-21,1 -21,2 -22,2 -21,1 s=1 SOLIDO 0\nI 40,10 w=5 h=0\nK "
+           "50,5\n" +
+               kRasters
         << 0 << 1 << QStringList{"focusCommandLine()"};
     QTest::newRow("a rotate click on the base is ignored")
-        << "select polylines 0\ncall startRotate\nclick w 3 3\nclick w 3 3" << QStringList{} << kFixture
-        << int(ToolMode::RotateTarget) << 0 << QStringList{};
+        << "select polylines 0\ncall startRotate\nclick w 3 3\nclick w 3 3" << QStringList{}
+        << kFixture << int(ToolMode::RotateTarget) << 0 << QStringList{};
     QTest::newRow("a raster alone starts rotate in its selection mode")
-        << "select rasters 0\ncall startRotate\nkey Enter" << QStringList{} << kFixture << int(ToolMode::RotateSelect)
-        << 0 << QStringList{};
+        << "select rasters 0\ncall startRotate\nkey Enter" << QStringList{} << kFixture
+        << int(ToolMode::RotateSelect) << 0 << QStringList{};
   }
   void transforms() {
     QFETCH(QString, drawing);
@@ -173,7 +193,8 @@ class TestCanvasTransforms : public QObject {
     QTest::addColumn<QString>("rasters");
     QTest::addColumn<bool>("cacheDropped");
     QTest::newRow("Cancelar") << "Cancelar" << kRasters << false;
-    QTest::newRow("Mover mesmo assim") << "Mover mesmo assim" << "R 3,4,20,20 3,4\nR 103,104,10,10 3,4" << true;
+    QTest::newRow("Mover mesmo assim") << "Mover mesmo assim"
+                                       << "R 3,4,20,20 3,4\nR 103,104,10,10 3,4" << true;
   }
   void rasterQuestion() {
     QFETCH(QString, rasters);
@@ -185,14 +206,18 @@ class TestCanvasTransforms : public QObject {
     CadCanvas& c = r->canvas();
     const std::int64_t generation = c.rasters.at(0).view->generation.load();
     QString error;
-    QVERIFY2(CanvasToolScript::play(*r, "select polylines 0\nselect rasters 0 1\ncall startMove\nclick w 0 0\nclick w 3 4",
-                                    &error),
-             qPrintable(error));
+    QVERIFY2(
+        CanvasToolScript::play(
+            *r, "select polylines 0\nselect rasters 0 1\ncall startMove\nclick w 0 0\nclick w 3 4",
+            &error),
+        qPrintable(error));
     QCOMPARE(responder.calls().size(), 1);
     const MrvdTestResponder::Call& call = responder.calls().at(0);
     QCOMPARE(call.title, QStringLiteral("Mover imagem"));
-    QCOMPARE(call.text, QStringLiteral("A imagem <b>Orto A, Orto &lt;B&gt;</b> está georreferenciada (nas coordenadas "
-                                       "certas).<br><br>Deseja realmente mover?"));
+    QCOMPARE(call.text,
+             QStringLiteral(
+                 "A imagem <b>Orto A, Orto &lt;B&gt;</b> está georreferenciada (nas coordenadas "
+                 "certas).<br><br>Deseja realmente mover?"));
     QCOMPARE(call.buttons, (QStringList{"Mover mesmo assim", "Cancelar"}));
     QCOMPARE(call.defaultButton, QStringLiteral("Cancelar"));
     const QString text = CanvasToolScript::drawingText(c);
@@ -214,9 +239,11 @@ class TestCanvasTransforms : public QObject {
       return true;
     };
     QString error;
-    QVERIFY(CanvasToolScript::play(*r, "select rasters 1\ncall startMove\nclick w 0 0\nclick w 1 1", &error));
+    QVERIFY(CanvasToolScript::play(*r, "select rasters 1\ncall startMove\nclick w 0 0\nclick w 1 1",
+                                   &error));
     QCOMPARE(asked, QStringList{"Orto <B>"});
-    QCOMPARE(CanvasToolScript::drawingText(c).section('\n', -1), QStringLiteral("R 101,101,10,10 1,1"));
+    QCOMPARE(CanvasToolScript::drawingText(c).section('\n', -1),
+             QStringLiteral("R 101,101,10,10 1,1"));
   }
 
   // Scale: clicks, typed factors, sizes, and what is refused.
@@ -236,25 +263,29 @@ class TestCanvasTransforms : public QObject {
         << "L 2.5,2.5 7.5,2.5 7.5,7.5 2.5,7.5 2.5,2.5 0\nT 5,5 h=0.5 r=0 A 0" << 0 << 1
         << QStringList{"focusCommandLine()", "typedScale=1"};
     QTest::newRow("2 typed after the base doubles about the base")
-        << "select polylines 1\ncall startScale\nclick w 10 10\nscale 2" << "L -10,-10 10,-10 10,10 -10,10 -10,-10 0"
-        << 0 << 1 << QStringList{"focusCommandLine()", "focusCommandLine()", "typedScale=1"};
+        << "select polylines 1\ncall startScale\nclick w 10 10\nscale 2"
+        << "L -10,-10 10,-10 10,10 -10,10 -10,-10 0" << 0 << 1
+        << QStringList{"focusCommandLine()", "focusCommandLine()", "typedScale=1"};
     QTest::newRow("a reference click on the base keeps the reference step")
-        << "select polylines 1\ncall startScale\nclick w 0 0\nclick w 0 0" << square << int(ToolMode::ScaleReference)
-        << 0 << QStringList{"focusCommandLine()"};
+        << "select polylines 1\ncall startScale\nclick w 0 0\nclick w 0 0" << square
+        << int(ToolMode::ScaleReference) << 0 << QStringList{"focusCommandLine()"};
     QTest::newRow("0 typed at the target step ends without a change")
-        << "select polylines 1\ncall startScale\nclick w 0 0\nclick w 10 0\nscale 0" << square << 0 << 0
-        << QStringList{"focusCommandLine()", "focusCommandLine()", "focusCommandLine()", "typedScale=1"};
+        << "select polylines 1\ncall startScale\nclick w 0 0\nclick w 10 0\nscale 0" << square << 0
+        << 0
+        << QStringList{"focusCommandLine()", "focusCommandLine()", "focusCommandLine()",
+                       "typedScale=1"};
     QTest::newRow("an infinite factor is refused and the tool waits")
-        << "select polylines 1\ncall startScale\nscale inf" << square << int(ToolMode::ScaleBase) << 0
-        << QStringList{"typedScale=0"};
+        << "select polylines 1\ncall startScale\nscale inf" << square << int(ToolMode::ScaleBase)
+        << 0 << QStringList{"typedScale=0"};
     QTest::newRow("a factor that would leave the coordinate limit is refused")
-        << "select polylines 1\ncall startScale\nscale 2e8" << square << int(ToolMode::ScaleBase) << 0
-        << QStringList{"typedScale=0"};
+        << "select polylines 1\ncall startScale\nscale 2e8" << square << int(ToolMode::ScaleBase)
+        << 0 << QStringList{"typedScale=0"};
     QTest::newRow("rasters alone: selection step, Enter does nothing, typed factor refused")
-        << "select rasters 0\ncall startScale\nkey Enter\nscale 2" << square << int(ToolMode::ScaleSelect) << 0
-        << QStringList{"typedScale=0"};
+        << "select rasters 0\ncall startScale\nkey Enter\nscale 2" << square
+        << int(ToolMode::ScaleSelect) << 0 << QStringList{"typedScale=0"};
     QTest::newRow("Enter at the selection step asks the window for the factor")
-        << "call startScale\nclick w 5 0\nkey Enter" << square << 0 << 0 << QStringList{"scaleRequest()"};
+        << "call startScale\nclick w 5 0\nkey Enter" << square << 0 << 0
+        << QStringList{"scaleRequest()"};
   }
   void scale() {
     QFETCH(QString, drawing);
@@ -265,8 +296,9 @@ class TestCanvasTransforms : public QObject {
     CanvasReplay r(QSize(800, 600));
     CadCanvas& c = r.canvas();
     c.appendPolyline({QPointF(100, 100), QPointF(101, 100)}, QColor("#d7dde5"), "z", {});
-    c.appendPolyline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10), QPointF(0, 0)}, QColor("#d7dde5"),
-                     "0", {});
+    c.appendPolyline(
+        {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10), QPointF(0, 0)},
+        QColor("#d7dde5"), "0", {});
     CadCanvas::TextLabel t;
     t.x = 5;
     t.y = 5;
@@ -329,11 +361,13 @@ class TestCanvasTransforms : public QObject {
     QCOMPARE(t.footerLabelWidth, 6.0);
     QCOMPARE(t.footerValueWidth, 8.0);
     QCOMPARE(t.columnWidths.size(), before.columnWidths.size());
-    for (qsizetype i = 0; i < t.columnWidths.size(); ++i) QCOMPARE(t.columnWidths[i], before.columnWidths[i] * 2);
+    for (qsizetype i = 0; i < t.columnWidths.size(); ++i)
+      QCOMPARE(t.columnWidths[i], before.columnWidths[i] * 2);
     QCOMPARE(t.rows, before.rows);
     QCOMPARE(t.escala, before.escala);
     QCOMPARE(CanvasToolScript::drawingText(c).split('\n').mid(1).join('\n'),
-             QStringLiteral("P V1 8,0 m=0.2 t=0.2 s=1 z=12 \nH 0,0 4,0 4,4 0,0 s=3 SOLIDO 0\nI 0,0 w=12 h=0\nI 0,0 w=12 h=6"));
+             QStringLiteral("P V1 8,0 m=0.2 t=0.2 s=1 z=12 \nH 0,0 4,0 4,4 0,0 s=3 SOLIDO 0\nI 0,0 "
+                            "w=12 h=0\nI 0,0 w=12 h=6"));
   }
 
   // Rotation and scaling about the base point against shapely.affinity.
@@ -341,12 +375,16 @@ class TestCanvasTransforms : public QObject {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("op");
     QTest::newRow("rotate about (3, 4) towards (11.3, -2.7)")
-        << "call startRotate\nclick w 3 4\nclick w 11.3 -2.7" << "rotate 3 4 11.3 -2.7";
+        << "call startRotate\nclick w 3 4\nclick w 11.3 -2.7"
+        << "rotate 3 4 11.3 -2.7";
     QTest::newRow("rotate about (-1.5, 2) towards (-9.9, 30.2)")
-        << "call startRotate\nclick w -1.5 2\nclick w -9.9 30.2" << "rotate -1.5 2 -9.9 30.2";
+        << "call startRotate\nclick w -1.5 2\nclick w -9.9 30.2"
+        << "rotate -1.5 2 -9.9 30.2";
     QTest::newRow("scale by clicks: base (2, 1), reference (9.4, 1.3), target (15.7, -6.2)")
-        << "call startScale\nclick w 2 1\nclick w 9.4 1.3\nclick w 15.7 -6.2" << "scale 2 1 9.4 1.3 15.7 -6.2";
-    QTest::newRow("typed 0.37 about the centre of the selection") << "call startScale\nscale 0.37" << "centre 0.37";
+        << "call startScale\nclick w 2 1\nclick w 9.4 1.3\nclick w 15.7 -6.2"
+        << "scale 2 1 9.4 1.3 15.7 -6.2";
+    QTest::newRow("typed 0.37 about the centre of the selection") << "call startScale\nscale 0.37"
+                                                                  << "centre 0.37";
   }
   void againstShapely() {
     QFETCH(QString, script);
@@ -358,7 +396,8 @@ class TestCanvasTransforms : public QObject {
       CadCanvas::Vertices v;
       QJsonArray line;
       for (int j = 0; j < 4 + k; ++j) {
-        const QPointF p(std::sin(k * 7.1 + j * 1.3) * 30 + 12.345678, std::cos(k * 3.3 + j * 2.9) * 20 - 3.21);
+        const QPointF p(std::sin(k * 7.1 + j * 1.3) * 30 + 12.345678,
+                        std::cos(k * 3.3 + j * 2.9) * 20 - 3.21);
         v << p;
         line.append(QJsonArray{p.x(), p.y()});
       }
@@ -385,7 +424,8 @@ class TestCanvasTransforms : public QObject {
     QString error;
     QVERIFY2(CanvasToolScript::play(r, script, &error), qPrintable(error));
     QCOMPARE(c.undoDepth(), 1);
-    const QJsonObject expected = RunTool::pythonJson(R"(
+    const QJsonObject expected = RunTool::pythonJson(
+        R"(
 import json, sys, math
 from shapely.geometry import LineString, MultiPoint
 from shapely import affinity
@@ -410,9 +450,9 @@ lines = [[list(c) for c in g.coords] for g in out[:-1]]
 pts = [[p.x, p.y] for p in out[-1].geoms]
 print(json.dumps({"lines": lines, "anchors": pts}))
 )",
-                                                     {QString::fromUtf8(QJsonDocument(QJsonObject{
-                                                         {"op", op}, {"lines", lines}, {"anchors", anchors}})
-                                                                            .toJson(QJsonDocument::Compact))});
+        {QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"op", op}, {"lines", lines}, {"anchors", anchors}})
+                .toJson(QJsonDocument::Compact))});
     QVERIFY(!expected.isEmpty());
     double worst = 0;
     const QJsonArray el = expected.value("lines").toArray();
@@ -447,23 +487,33 @@ print(json.dumps({"lines": lines, "anchors": pts}))
     QTest::addColumn<int>("undo");
     QTest::addColumn<QString>("summary");
     const QString sel = "select polylines 0\nselect texts 0";
-    const QString rest = "\nP  40,20 m=0.1 t=0.1 s=0.01 z=0 \nB 10,10 th=2 rh=3.6 cw= \nI 0,0 w=50 h=0";
+    const QString rest =
+        "\nP  40,20 m=0.1 t=0.1 s=0.01 z=0 \nB 10,10 th=2 rh=3.6 cw= \nI 0,0 w=50 h=0";
     const QString ok = "Base: 1 polilinha selecionada.\nItens a alinhar: 1 texto(s).";
     const QString ask =
-        "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) pra alinhar.";
+        "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) "
+        "pra alinhar.";
     QTest::newRow("Esquerda / Não mexer") << sel << 1 << 0 << "T 100,10" + rest << 1 << ok;
     QTest::newRow("Não mexer / Topo") << sel << 0 << 1 << "T 130,80" + rest << 1 << ok;
     QTest::newRow("Centro / Meio") << sel << 2 << 2 << "T 150,65" + rest << 1 << ok;
     QTest::newRow("Direita / Base") << sel << 3 << 3 << "T 200,50" + rest << 1 << ok;
-    QTest::newRow("Não mexer twice pushes nothing") << sel << 0 << 0 << "T 130,10" + rest << 0 << ok;
-    QTest::newRow("a choice outside the list changes nothing") << sel << 4 << 1 << "T 130,10" + rest << 0 << ok;
-    QTest::newRow("a negative choice changes nothing") << sel << -1 << 2 << "T 130,10" + rest << 0 << ok;
-    QTest::newRow("two polylines") << sel + "\nselect polylines 0 1" << 1 << 1 << "T 130,10" + rest << 0 << ask;
-    QTest::newRow("only the polyline") << "select polylines 0" << 1 << 1 << "T 130,10" + rest << 0 << ask;
+    QTest::newRow("Não mexer twice pushes nothing")
+        << sel << 0 << 0 << "T 130,10" + rest << 0 << ok;
+    QTest::newRow("a choice outside the list changes nothing")
+        << sel << 4 << 1 << "T 130,10" + rest << 0 << ok;
+    QTest::newRow("a negative choice changes nothing")
+        << sel << -1 << 2 << "T 130,10" + rest << 0 << ok;
+    QTest::newRow("two polylines")
+        << sel + "\nselect polylines 0 1" << 1 << 1 << "T 130,10" + rest << 0 << ask;
+    QTest::newRow("only the polyline")
+        << "select polylines 0" << 1 << 1 << "T 130,10" + rest << 0 << ask;
     QTest::newRow("points, tables and images in one step")
         << "select polylines 0\nselect points 0\nselect tables 0\nselect images 0" << 1 << 1
-        << "T 130,10\nP  100,80 m=0.1 t=0.1 s=0.01 z=0 \nB 100,80 th=2 rh=3.6 cw= \nI 100,80 w=50 h=0" << 1
-        << "Base: 1 polilinha selecionada.\nItens a alinhar: 1 ponto(s), 1 tabela(s), 1 imagem(ns).";
+        << "T 130,10\nP  100,80 m=0.1 t=0.1 s=0.01 z=0 \nB 100,80 th=2 rh=3.6 cw= \nI 100,80 w=50 "
+           "h=0"
+        << 1
+        << "Base: 1 polilinha selecionada.\nItens a alinhar: 1 ponto(s), 1 tabela(s), 1 "
+           "imagem(ns).";
   }
   void align() {
     QFETCH(QString, select);
@@ -474,7 +524,8 @@ print(json.dumps({"lines": lines, "anchors": pts}))
     QFETCH(int, v);
     CanvasReplay r(QSize(800, 600));
     CadCanvas& c = r.canvas();
-    c.appendPolyline({QPointF(100, 60), QPointF(200, 50), QPointF(150, 80)}, QColor("#d7dde5"), "0", {});
+    c.appendPolyline({QPointF(100, 60), QPointF(200, 50), QPointF(150, 80)}, QColor("#d7dde5"), "0",
+                     {});
     c.appendPolyline({QPointF(0, 0), QPointF(1, 1)}, QColor("#d7dde5"), "0", {});
     CadCanvas::TextLabel t;
     t.x = 130;

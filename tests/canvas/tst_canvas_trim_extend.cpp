@@ -21,7 +21,8 @@ using Lines = std::vector<std::vector<QPointF>>;
 std::unique_ptr<CanvasReplay> canvasWith(const Lines& lines) {
   auto r = std::make_unique<CanvasReplay>(QSize(800, 600));
   for (const auto& l : lines)
-    r->canvas().appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor("#ff0000"), "0", {3, 0.5});
+    r->canvas().appendPolyline(CadCanvas::Vertices(l.begin(), l.end()), QColor("#ff0000"), "0",
+                               {3, 0.5});
   r->setView(10, -300, 200);
   return r;
 }
@@ -32,7 +33,9 @@ QJsonArray json(const CadCanvas::Vertices& v) {
   return a;
 }
 
-QString text(const CadCanvas& c) { return PolylineText::all(c); }
+QString text(const CadCanvas& c) {
+  return PolylineText::all(c);
+}
 
 std::vector<QPointF> parse(const QString& s) {
   const CadCanvas::Vertices v = PolylineText::parse(s);
@@ -109,7 +112,8 @@ class TestCanvasTrimExtend : public QObject {
     QString script;
     for (std::size_t k = 0; k < cutters.size(); ++k) {
       const auto& cut = cutters[k];
-      const QPointF mid = cut.front() + 0.9 * (cut.back() - cut.front());  // away from the line to trim
+      const QPointF mid =
+          cut.front() + 0.9 * (cut.back() - cut.front());  // away from the line to trim
       script += QStringLiteral("click w %1 %2\n").arg(mid.x()).arg(mid.y());
     }
     script += QStringLiteral("key Enter\nclick w %1 %2\n").arg(click.x()).arg(click.y());
@@ -132,7 +136,8 @@ class TestCanvasTrimExtend : public QObject {
                             {"cutters", cuts},
                             {"click", QJsonArray{click.x(), click.y()}},
                             {"kept", kept}};
-    const RunTool::Result res = RunTool::python(QString::fromLatin1(kTrimOracle), {}, QJsonDocument(QJsonArray{input}).toJson());
+    const RunTool::Result res = RunTool::python(QString::fromLatin1(kTrimOracle), {},
+                                                QJsonDocument(QJsonArray{input}).toJson());
     QVERIFY2(res.started && res.exitCode == 0, res.err.constData());
     const double h = QJsonDocument::fromJson(res.out).array().at(0).toDouble();
     QVERIFY2(h < 1e-9, qPrintable(QStringLiteral("%1: %2").arg(h).arg(text(c))));
@@ -149,12 +154,16 @@ class TestCanvasTrimExtend : public QObject {
     QTest::addColumn<double>("length");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message");
-    QTest::newRow("5 mm num corte de 1 m") << 0.005 << 1.0 << "10,0 20,0" << "TR — trecho aparado";
-    QTest::newRow("2 cm num corte de 1 m") << 0.02 << 1.0 << "0,0 20,0"
-                                           << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
-    QTest::newRow("10 cm num corte de 10 m") << 0.1 << 10.0 << "10,0 20,0" << "TR — trecho aparado";
-    QTest::newRow("11 cm num corte de 10 m") << 0.11 << 10.0 << "0,0 20,0"
-                                             << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
+    QTest::newRow("5 mm num corte de 1 m") << 0.005 << 1.0 << "10,0 20,0"
+                                           << "TR — trecho aparado";
+    QTest::newRow("2 cm num corte de 1 m")
+        << 0.02 << 1.0 << "0,0 20,0"
+        << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
+    QTest::newRow("10 cm num corte de 10 m") << 0.1 << 10.0 << "10,0 20,0"
+                                             << "TR — trecho aparado";
+    QTest::newRow("11 cm num corte de 10 m")
+        << 0.11 << 10.0 << "0,0 20,0"
+        << "TR — essa linha não cruza nenhuma das linhas de corte escolhidas";
   }
   void trimTolerance() {
     QFETCH(double, gap);
@@ -177,16 +186,30 @@ class TestCanvasTrimExtend : public QObject {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("message");
     const QString four = "0,0 10,0 10,10 20,10";
-    QTest::newRow("perto da ponta") << four << "w 19 10.5" << "0,0 10,0 10,10" << "TR — último nó removido (sem linha de corte)";
-    QTest::newRow("perto do início") << four << "w 0.5 0.5" << "10,0 10,10 20,10"
+    QTest::newRow("perto da ponta") << four << "w 19 10.5"
+                                    << "0,0 10,0 10,10"
+                                    << "TR — último nó removido (sem linha de corte)";
+    QTest::newRow("perto do início") << four << "w 0.5 0.5"
+                                     << "10,0 10,10 20,10"
                                      << "TR — primeiro nó removido (sem linha de corte)";
-    QTest::newRow("no último trecho") << four << "w 14 10" << "0,0 10,0 10,10" << "TR — último nó removido (sem linha de corte)";
-    QTest::newRow("trecho do meio de 5 nós") << "0,0 10,0 20,0 30,0 40,0" << "w 25 0" << "0,0 10,0 20,0 25,0"
-                                             << "TR — linha cortada no ponto clicado (sem linha de corte)";
-    QTest::newRow("segundo trecho de 5 nós") << "0,0 10,0 20,0 30,0 40,0" << "w 15 0" << "15,0 20,0 30,0 40,0"
-                                             << "TR — linha cortada no ponto clicado (sem linha de corte)";
-    QTest::newRow("dois nós") << "0,0 20,0" << "w 10 0" << "0,0 20,0"
-                              << "TR — nenhuma linha de corte escolhida (sem isso, só clicar bem na PONTA de uma polilinha "
+    QTest::newRow("no último trecho") << four << "w 14 10"
+                                      << "0,0 10,0 10,10"
+                                      << "TR — último nó removido (sem linha de corte)";
+    QTest::newRow("trecho do meio de 5 nós")
+        << "0,0 10,0 20,0 30,0 40,0"
+        << "w 25 0"
+        << "0,0 10,0 20,0 25,0"
+        << "TR — linha cortada no ponto clicado (sem linha de corte)";
+    QTest::newRow("segundo trecho de 5 nós")
+        << "0,0 10,0 20,0 30,0 40,0"
+        << "w 15 0"
+        << "15,0 20,0 30,0 40,0"
+        << "TR — linha cortada no ponto clicado (sem linha de corte)";
+    QTest::newRow("dois nós") << "0,0 20,0"
+                              << "w 10 0"
+                              << "0,0 20,0"
+                              << "TR — nenhuma linha de corte escolhida (sem isso, só clicar bem "
+                                 "na PONTA de uma polilinha "
                                  "aberta remove aquele nó)";
   }
   void quickEndTrim() {
@@ -205,7 +228,8 @@ class TestCanvasTrimExtend : public QObject {
   // selection and the neighbour entries; an undo puts them back on their lines.
   void removalRenumbers() {
     // 0 ends on the cutter 1 and goes whole; 2 crosses the cutter.
-    auto r = canvasWith({{{10, 0}, {20, 0}}, {{10, -5}, {10, 15}}, {{0, 10}, {20, 10}}, {{0, 20}, {5, 20}}});
+    auto r = canvasWith(
+        {{{10, 0}, {20, 0}}, {{10, -5}, {10, 15}}, {{0, 10}, {20, 10}}, {{0, 20}, {5, 20}}});
     CadCanvas& c = r->canvas();
     CadCanvas::ConfrontanteEntry e;
     e.perimeterObjectIndex = 3;
@@ -239,10 +263,18 @@ class TestCanvasTrimExtend : public QObject {
     QTest::addColumn<QString>("boundaries");
     QTest::addColumn<QString>("click");
     QTest::addColumn<bool>("atEnd");
-    QTest::newRow("segmento curto fora da direção") << "0,0 10,0.5" << "30,20 31,22" << "w 9.5 0.5" << true;
-    QTest::newRow("o mais próximo de dois") << "0,0 10,0" << "40,-5 41,5|25,-5 24,5" << "w 9.5 0" << true;
-    QTest::newRow("pelo início") << "0,0 10,0 10,10" << "-20,-5 -21,5" << "w 0.5 0" << false;
-    QTest::newRow("pela metade da linha") << "0,0 10,3" << "30,-5 30.5,20" << "w 7 2.1" << true;
+    QTest::newRow("segmento curto fora da direção") << "0,0 10,0.5"
+                                                    << "30,20 31,22"
+                                                    << "w 9.5 0.5" << true;
+    QTest::newRow("o mais próximo de dois") << "0,0 10,0"
+                                            << "40,-5 41,5|25,-5 24,5"
+                                            << "w 9.5 0" << true;
+    QTest::newRow("pelo início") << "0,0 10,0 10,10"
+                                 << "-20,-5 -21,5"
+                                 << "w 0.5 0" << false;
+    QTest::newRow("pela metade da linha") << "0,0 10,3"
+                                          << "30,-5 30.5,20"
+                                          << "w 7 2.1" << true;
   }
   void extendAgainstShapely() {
     QFETCH(QString, line);
@@ -255,15 +287,20 @@ class TestCanvasTrimExtend : public QObject {
     CadCanvas& c = r->canvas();
     c.startExtend();
     QVERIFY(r->play("key Enter"));
-    QCOMPARE(r->log.last(), QStringLiteral("text(EX — todas as linhas visíveis são limite; clique na linha que quer estender)"));
+    QCOMPARE(
+        r->log.last(),
+        QStringLiteral(
+            "text(EX — todas as linhas visíveis são limite; clique na linha que quer estender)"));
     QCOMPARE(c.toolMode, int(ToolMode::ExtendEnds));
     QVERIFY(r->play(QStringLiteral("click %1").arg(click)));
     QCOMPARE(r->log.last(), QStringLiteral("text(EX — linha estendida até a linha base.)"));
     QJsonArray bs;
-    for (std::size_t i = 1; i < all.size(); ++i) bs.append(json(CadCanvas::Vertices(all[i].begin(), all[i].end())));
+    for (std::size_t i = 1; i < all.size(); ++i)
+      bs.append(json(CadCanvas::Vertices(all[i].begin(), all[i].end())));
     const auto& v = all[0];
     const QPointF E = atEnd ? v.back() : v.front(), N = atEnd ? v[v.size() - 2] : v[1];
-    const QJsonObject input{{"E", QJsonArray{E.x(), E.y()}}, {"N", QJsonArray{N.x(), N.y()}}, {"b", bs}};
+    const QJsonObject input{
+        {"E", QJsonArray{E.x(), E.y()}}, {"N", QJsonArray{N.x(), N.y()}}, {"b", bs}};
     const RunTool::Result res = RunTool::python(QStringLiteral(R"(
 import json, sys
 from shapely.geometry import LineString, Point
@@ -284,13 +321,17 @@ for b in d["b"]:
             if best is None or dist < best[0]:
                 best = (dist, x.x, x.y)
 print(json.dumps([best[1], best[2]]))
-)"), {}, QJsonDocument(input).toJson());
+)"),
+                                                {}, QJsonDocument(input).toJson());
     QVERIFY2(res.started && res.exitCode == 0, res.err.constData());
     const QJsonArray p = QJsonDocument::fromJson(res.out).array();
     const QPointF got = atEnd ? c.polylines.at(0).last() : c.polylines.at(0).first();
     QVERIFY2(std::hypot(got.x() - p.at(0).toDouble(), got.y() - p.at(1).toDouble()) < 1e-9,
-             qPrintable(QStringLiteral("%1,%2 x %3,%4").arg(got.x(), 0, 'g', 17).arg(got.y(), 0, 'g', 17)
-                            .arg(p.at(0).toDouble(), 0, 'g', 17).arg(p.at(1).toDouble(), 0, 'g', 17)));
+             qPrintable(QStringLiteral("%1,%2 x %3,%4")
+                            .arg(got.x(), 0, 'g', 17)
+                            .arg(got.y(), 0, 'g', 17)
+                            .arg(p.at(0).toDouble(), 0, 'g', 17)
+                            .arg(p.at(1).toDouble(), 0, 'g', 17)));
     QCOMPARE(c.polylines.at(0).size(), qsizetype(v.size()));
   }
 
@@ -298,15 +339,21 @@ print(json.dumps([best[1], best[2]]))
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("boundary");
     QTest::addColumn<QString>("message");
-    QTest::newRow("limite atrás da ponta") << "0,0 10,0" << "-5,-5 -5,5"
-                                           << "EX — a direção dessa ponta não cruza com nenhuma das linhas base escolhidas "
-                                              "(nem estendendo a linha base como reta infinita).";
-    QTest::newRow("trecho sem comprimento") << "0,0 10,0 10,0" << "20,-5 20,5"
-                                            << "EX — o último trecho dessa linha não tem comprimento (dois pontos no mesmo "
-                                               "lugar), sem direção pra estender.";
-    QTest::newRow("quase paralela") << "0,0 10,0" << "-1000,1 1000,0.999999"
-                                    << "EX — a linha base é quase paralela a essa ponta: o ponto estendido cairia fora do "
-                                       "limite de coordenadas; nada alterado.";
+    QTest::newRow("limite atrás da ponta")
+        << "0,0 10,0"
+        << "-5,-5 -5,5"
+        << "EX — a direção dessa ponta não cruza com nenhuma das linhas base escolhidas "
+           "(nem estendendo a linha base como reta infinita).";
+    QTest::newRow("trecho sem comprimento")
+        << "0,0 10,0 10,0"
+        << "20,-5 20,5"
+        << "EX — o último trecho dessa linha não tem comprimento (dois pontos no mesmo "
+           "lugar), sem direção pra estender.";
+    QTest::newRow("quase paralela")
+        << "0,0 10,0"
+        << "-1000,1 1000,0.999999"
+        << "EX — a linha base é quase paralela a essa ponta: o ponto estendido cairia fora do "
+           "limite de coordenadas; nada alterado.";
   }
   void extendRefusals() {
     QFETCH(QString, line);
@@ -327,10 +374,18 @@ print(json.dumps([best[1], best[2]]))
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("click");
     QTest::addColumn<QString>("after");
-    QTest::newRow("além da ponta: 95 %") << "0,0 10,0" << "w 11 0" << "0,0 9.5,0";
-    QTest::newRow("no começo, além: 95 %") << "0,0 10,0" << "w -1 0.5" << "0.5,0 10,0";
-    QTest::newRow("perto da ponta, dentro") << "0,0 10,0" << "w 9 0" << "0,0 9,0";
-    QTest::newRow("três nós") << "0,0 10,0 10,10" << "w 10 11" << "0,0 10,0";
+    QTest::newRow("além da ponta: 95 %") << "0,0 10,0"
+                                         << "w 11 0"
+                                         << "0,0 9.5,0";
+    QTest::newRow("no começo, além: 95 %") << "0,0 10,0"
+                                           << "w -1 0.5"
+                                           << "0.5,0 10,0";
+    QTest::newRow("perto da ponta, dentro") << "0,0 10,0"
+                                            << "w 9 0"
+                                            << "0,0 9,0";
+    QTest::newRow("três nós") << "0,0 10,0 10,10"
+                              << "w 10 11"
+                              << "0,0 10,0";
   }
   void cutTip() {
     QFETCH(QString, line);
@@ -342,7 +397,10 @@ print(json.dumps([best[1], best[2]]))
     QCOMPARE(text(r->canvas()), after);
     QCOMPARE(r->canvas().toolMode, int(ToolMode::CutTip));
     QVERIFY(r->play("click w 50 50"));
-    QCOMPARE(r->log.last(), QStringLiteral("text(Cortar Ponta — nenhuma ponta de polilinha aberta perto o bastante do clique.)"));
+    QCOMPARE(
+        r->log.last(),
+        QStringLiteral(
+            "text(Cortar Ponta — nenhuma ponta de polilinha aberta perto o bastante do clique.)"));
   }
 };
 

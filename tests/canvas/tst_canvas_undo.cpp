@@ -86,7 +86,8 @@ void TstCanvasUndo::twelveParts() {
   fillAllParts(c, 2);
   const QStringList two = signature(c);
   QVERIFY(one != two);
-  for (int k = 0; k < one.size(); ++k) QVERIFY2(one[k] != two[k], qPrintable(QString("part %1").arg(k)));
+  for (int k = 0; k < one.size(); ++k)
+    QVERIFY2(one[k] != two[k], qPrintable(QString("part %1").arg(k)));
   c.undo();
   QCOMPARE(signature(c), one);
   QCOMPARE(c.rasters[0].view.get(), cache.get());  // the render cache is shared, not copied
@@ -153,7 +154,8 @@ void TstCanvasUndo::layerTableNotInSnapshot() {
 void TstCanvasUndo::neighboursFollowTheirPerimeter() {
   CadCanvas c;
   std::vector<std::vector<QPointF>> six;
-  for (int i = 0; i < 6; ++i) six.push_back(V{QPointF(i, 0), QPointF(i, 1), QPointF(i + 1, 1), QPointF(i, 0)});
+  for (int i = 0; i < 6; ++i)
+    six.push_back(V{QPointF(i, 0), QPointF(i, 1), QPointF(i + 1, 1), QPointF(i, 0)});
   c.addPolylines(six, "0", false);
   auto entry = [](int idx) {
     CadCanvas::ConfrontanteEntry e;
@@ -179,7 +181,8 @@ void TstCanvasUndo::neighboursFollowTheirPerimeter() {
   c.bringSelectionToFront();
   QCOMPARE(c.confrontantes[3].perimeterObjectIndex, 5);
   QCOMPARE(c.confrontantes[1].perimeterObjectIndex, 3);
-  QCOMPARE(c.polylines[std::size_t(c.confrontantes[3].perimeterObjectIndex)].first(), QPointF(1, 0));
+  QCOMPARE(c.polylines[std::size_t(c.confrontantes[3].perimeterObjectIndex)].first(),
+           QPointF(1, 0));
   c.undo();
   QCOMPARE(c.confrontantes[3].perimeterObjectIndex, 1);
   // Force-deleting the layer of a perimeter detaches its entries.
@@ -196,9 +199,12 @@ void TstCanvasUndo::neighboursFollowTheirPerimeter() {
   s.confrontantes = {entry(0), entry(2)};
   s.selectedObjects = {0};
   s.bringSelectionToFront();
-  QVERIFY(s.confrontantes[0].perimeterObjectIndex >= 0 && s.confrontantes[1].perimeterObjectIndex >= 0);
-  QCOMPARE(s.polylines[std::size_t(s.confrontantes[0].perimeterObjectIndex)].first(), QPointF(0, 0));
-  QCOMPARE(s.polylines[std::size_t(s.confrontantes[1].perimeterObjectIndex)].first(), QPointF(2, 0));
+  QVERIFY(s.confrontantes[0].perimeterObjectIndex >= 0 &&
+          s.confrontantes[1].perimeterObjectIndex >= 0);
+  QCOMPARE(s.polylines[std::size_t(s.confrontantes[0].perimeterObjectIndex)].first(),
+           QPointF(0, 0));
+  QCOMPARE(s.polylines[std::size_t(s.confrontantes[1].perimeterObjectIndex)].first(),
+           QPointF(2, 0));
 }
 
 namespace {

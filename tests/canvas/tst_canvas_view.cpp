@@ -52,8 +52,8 @@ void TstCanvasView::wheel() {
   c.panX = 30;
   const QPointF at(123, 456);
   const QPointF world = c.toWorld(at);
-  QWheelEvent e(at, c.mapToGlobal(at), QPoint(), QPoint(delta == 0 ? 120 : 0, delta), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(at, c.mapToGlobal(at), QPoint(), QPoint(delta == 0 ? 120 : 0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&c, &e);
   QFETCH(double, factor);
   QVERIFY(qFuzzyCompare(c.viewScale, 2 * factor));
@@ -148,7 +148,8 @@ void TstCanvasView::drawingBounds() {
   c.textLabels.push_back(t);
   c.addPolylines({V{QPointF(30, 40), QPointF(50, 45)}}, "Oculta", false);
   c.toggleLayer("Oculta");
-  QCOMPARE(c.drawingBounds(), QRectF(10, 20, 0, 0));  // hidden layers count only when nothing else does
+  QCOMPARE(c.drawingBounds(),
+           QRectF(10, 20, 0, 0));  // hidden layers count only when nothing else does
 }
 
 void TstCanvasView::printRenderSize_data() {

@@ -29,10 +29,13 @@ Entry stretch(int s, int e, const QString& nome, const QString& numero) {
   return x;
 }
 
-Ring square() { return {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)}; }
+Ring square() {
+  return {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)};
+}
 
 Ring lShape() {
-  return {QPointF(0, 0), QPointF(80, 0), QPointF(80, 30), QPointF(30, 30), QPointF(30, 90), QPointF(0, 90)};
+  return {QPointF(0, 0),   QPointF(80, 0),  QPointF(80, 30),
+          QPointF(30, 30), QPointF(30, 90), QPointF(0, 90)};
 }
 
 // A meandering strip along a river: 100 vertices on each bank.
@@ -53,7 +56,8 @@ Entries stretches(int n, int count, const QString& prefix) {
   Entries out;
   const int step = n / count;
   for (int k = 0; k < count; ++k)
-    out.push_back(stretch(1 + k * step, 1 + ((k + 1) * step) % n, QString("%1 %2;Outro Dono").arg(prefix).arg(k),
+    out.push_back(stretch(1 + k * step, 1 + ((k + 1) * step) % n,
+                          QString("%1 %2;Outro Dono").arg(prefix).arg(k),
                           QString::number(1000 + k)));
   return out;
 }
@@ -69,8 +73,8 @@ QString shapelyOverlaps(const Ring& ring, const std::vector<ConfrontanteLabels::
   QJsonArray boxes;
   for (const auto& b : blocks)
     if (!b.lines.isEmpty())
-      boxes.append(QJsonArray{b.center.x() - b.width / 2, b.center.y() - b.height / 2, b.center.x() + b.width / 2,
-                              b.center.y() + b.height / 2});
+      boxes.append(QJsonArray{b.center.x() - b.width / 2, b.center.y() - b.height / 2,
+                              b.center.x() + b.width / 2, b.center.y() + b.height / 2});
   const QJsonObject in{{"ring", ringJson(ring)}, {"boxes", boxes}};
   const auto res = RunTool::python(
       "import sys, json\n"
@@ -145,12 +149,14 @@ void TstConfrontanteLabels::lines_data() {
                                << QStringList{"A", "B", "Imóvel de Matrícula nº 123"};
   QTest::newRow("company keeps the first") << "A; ;B;;  " << 1 << true << 0 << "123" << 0
                                            << QStringList{"A", "Imóvel de Matrícula nº 123"};
-  QTest::newRow("names hidden") << "A;B" << 0 << false << 0 << "" << 0 << QStringList{"Imóvel de Matrícula"};
+  QTest::newRow("names hidden") << "A;B" << 0 << false << 0 << "" << 0
+                                << QStringList{"Imóvel de Matrícula"};
   QTest::newRow("transcription") << "Ana" << 0 << true << 1 << "77" << 0
                                  << QStringList{"Ana", "Imóvel de Transcrição nº 77"};
-  QTest::newRow("transcription no number") << "Ana" << 0 << true << 1 << "  " << 0
-                                           << QStringList{"Ana", "Imóvel de Transcrição"};
-  QTest::newRow("possession") << "Ana" << 0 << true << 2 << "9" << 1 << QStringList{"Ana", "Imóvel Posse"};
+  QTest::newRow("transcription no number")
+      << "Ana" << 0 << true << 1 << "  " << 0 << QStringList{"Ana", "Imóvel de Transcrição"};
+  QTest::newRow("possession") << "Ana" << 0 << true << 2 << "9" << 1
+                              << QStringList{"Ana", "Imóvel Posse"};
   QTest::newRow("only blanks") << " ; ; " << 0 << true << 5 << "4" << 0
                                << QStringList{" ; ; ", "Imóvel de Matrícula nº 4"};
   QTest::newRow("road") << "Ana" << 0 << true << 0 << "4" << 2 << QStringList{};
@@ -180,8 +186,9 @@ void TstConfrontanteLabels::layoutClearOfPolygonAndEachOther_data() {
   Ring cw = square();
   std::reverse(cw.begin(), cw.end());
   QTest::newRow("square clockwise") << cw << stretches(4, 4, "Vizinho") << 2.0;
-  QTest::newRow("L") << lShape() << Entries{stretch(1, 3, "Sul", "1"), stretch(3, 5, "Miolo", "2"),
-                                            stretch(5, 1, "Oeste; Norte", "3")}
+  QTest::newRow("L") << lShape()
+                     << Entries{stretch(1, 3, "Sul", "1"), stretch(3, 5, "Miolo", "2"),
+                                stretch(5, 1, "Oeste; Norte", "3")}
                      << 1.5;
   QTest::newRow("river") << river() << stretches(200, 20, "Margem") << 2.0;
 }
@@ -266,7 +273,8 @@ void TstConfrontanteLabels::absurdSizesFinish() {
   es[6].trechoVertexPositions[0] = QPointF(std::nan(""), 3);
   QElapsedTimer t;
   t.start();
-  for (double h : {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(), 0.0, -2.0}) {
+  for (double h :
+       {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(), 0.0, -2.0}) {
     const auto b = ConfrontanteLabels::layout(ring, es, h);
     QCOMPARE(b.size(), es.size());
   }
@@ -274,7 +282,8 @@ void TstConfrontanteLabels::absurdSizesFinish() {
   wild[10] = QPointF(1e300, 1e300);
   wild[20] = QPointF(std::nan(""), 0);
   QCOMPARE(ConfrontanteLabels::layout(wild, es, 2.0).size(), es.size());
-  QVERIFY2(t.elapsed() < TimeScale::ms(5000), "layout of absurd sizes took too long");  // hang guard
+  QVERIFY2(t.elapsed() < TimeScale::ms(5000),
+           "layout of absurd sizes took too long");  // hang guard
 }
 
 void TstConfrontanteLabels::storeAndFind() {

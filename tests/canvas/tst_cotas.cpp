@@ -49,7 +49,8 @@ void TstCotas::sideTexts_data() {
   QTest::newRow("azimuth south-west") << QPointF(0, 0) << QPointF(-10, -10) << 2 << "225°00'00\"";
   QTest::newRow("azimuth west") << QPointF(0, 0) << QPointF(-10, 0) << 2 << "270°00'00\"";
   QTest::newRow("bearing SE") << QPointF(0, 0) << QPointF(10, -10) << 3 << "45°00'00\" SE";
-  QTest::newRow("bearing NW") << QPointF(0, 0) << QPointF(-1, std::sqrt(3.0)) << 3 << "30°00'00\" NW";
+  QTest::newRow("bearing NW") << QPointF(0, 0) << QPointF(-1, std::sqrt(3.0)) << 3
+                              << "30°00'00\" NW";
   QTest::newRow("nothing") << QPointF(0, 0) << QPointF(1, 1) << 0 << "";
   QTest::newRow("unknown kind") << QPointF(0, 0) << QPointF(1, 1) << 7 << "";
 }
@@ -125,7 +126,8 @@ void TstCotas::placement() {
 
 void TstCotas::areaAndCentroidAgreeWithShapely() {
   const QList<Ring> rings{
-      Ring{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)}, lShape(), irregular(),
+      Ring{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)}, lShape(),
+      irregular(),
       Ring{QPointF(250000.5, 6900000.5), QPointF(250010, 6900300), QPointF(249700, 6900120)}};
   QJsonArray all;
   for (const Ring& r : rings) {
@@ -149,7 +151,8 @@ void TstCotas::areaAndCentroidAgreeWithShapely() {
   for (int i = 0; i < rings.size(); ++i) {
     const QJsonArray e = expected[i].toArray();
     const double area = Cotas::polygonArea(rings[i]);
-    QVERIFY2(std::abs(area - e[0].toDouble()) < 1e-6 * std::max(1.0, area), qPrintable(QString::number(i)));
+    QVERIFY2(std::abs(area - e[0].toDouble()) < 1e-6 * std::max(1.0, area),
+             qPrintable(QString::number(i)));
     Cotas::Options o;
     o.above = Cotas::Nada;
     o.area = true;
@@ -169,7 +172,8 @@ void TstCotas::degenerateRings() {
   o.above = Cotas::Distancia;
   QVERIFY(Cotas::build({QPointF(0, 0), QPointF(1, 0)}, o).empty());
   // A repeated vertex: its zero side has no text, the others keep theirs.
-  const auto rep = Cotas::build({QPointF(0, 0), QPointF(10, 0), QPointF(10, 0), QPointF(10, 10)}, o);
+  const auto rep =
+      Cotas::build({QPointF(0, 0), QPointF(10, 0), QPointF(10, 0), QPointF(10, 10)}, o);
   QCOMPARE(int(rep.size()), 3);
   // Collinear vertices: the area text at the mean of the vertices.
   o.area = true;

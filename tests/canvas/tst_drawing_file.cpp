@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
@@ -31,7 +31,9 @@ bool loadText(CadCanvas& c, const QByteArray& json, const QString& dir, QString*
   return c.loadFromFile(path, err);
 }
 
-double rnd(QRandomGenerator& g, double lo, double hi) { return lo + (hi - lo) * g.generateDouble(); }
+double rnd(QRandomGenerator& g, double lo, double hi) {
+  return lo + (hi - lo) * g.generateDouble();
+}
 
 QString rndText(QRandomGenerator& g) {
   static const QString alphabet = QStringLiteral("abcXYZ çãé;\"\\/\n{}[]0123");
@@ -48,12 +50,15 @@ CadCanvas::Vertices rndPoints(QRandomGenerator& g, int min) {
   return v;
 }
 
-QColor rndOpaque(QRandomGenerator& g) { return QColor(int(g.bounded(256)), int(g.bounded(256)), int(g.bounded(256))); }
+QColor rndOpaque(QRandomGenerator& g) {
+  return QColor(int(g.bounded(256)), int(g.bounded(256)), int(g.bounded(256)));
+}
 
 // A drawing with every kind of entity and document field.
 void fillRandom(CadCanvas& c, quint32 seed, const QString& rasterFile) {
   QRandomGenerator g(seed);
-  for (const char* l : {"Lotes", "Pontos", "Tabela", "Textos", "Hachura", "Imagem", "Orto", "Online - Mapa", "Carimbo"})
+  for (const char* l : {"Lotes", "Pontos", "Tabela", "Textos", "Hachura", "Imagem", "Orto",
+                        "Online - Mapa", "Carimbo"})
     c.addLayer(l);
   c.setLayerColor("Lotes", QColor(10, 20, 30, 40));
   c.layerLocked.insert("Lotes", true);
@@ -149,7 +154,8 @@ void fillRandom(CadCanvas& c, quint32 seed, const QString& rasterFile) {
   r.view = std::make_shared<CadCanvas::RasterView>();
   c.rasters.push_back(r);
   CadCanvas::RasterLayer online;
-  online.path = "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>https://x/${z}</ServerUrl></Service></GDAL_WMS>";
+  online.path =
+      "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>https://x/${z}</ServerUrl></Service></GDAL_WMS>";
   online.layer = "Online - Mapa";
   online.title = "Mapa";
   online.epsg = 31982;
@@ -398,52 +404,96 @@ void TstDrawingFile::writtenFileIsPlainJson() {
       "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
       "print(' '.join(sorted(d.keys())))\n"
       "print(d['layers'][0]['name'], len(d['polylines']), d['polylines'][0]['lineType'] in "
-      "['continua','tracejada','pontilhada','traco_ponto','traco_ponto_ponto','tracejada_espacada'])\n"
+      "['continua','tracejada','pontilhada','traco_ponto','traco_ponto_ponto','tracejada_espacada']"
+      ")\n"
       "l=[x for x in d['layers'] if x['name']=='Lotes'][0]\n"
       "print(l['color'], l['locked'], d['hatches'][0]['color'], d['points'][0]['color'][0])\n",
       {path});
   QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
   const QList<QByteArray> lines = r.out.trimmed().split('\n');
-  QCOMPARE(lines.value(0).trimmed(),
-           QByteArray("checklistPecas confrontantes estilosCamada extra fusoUtm hatches images individualProximo "
-                      "infoBlocks layerOrder layers points polylines pontuacaoSitio pontuacaoTamanho rasters "
-                      "requerimentoCri tables textLabels version"));
+  QCOMPARE(
+      lines.value(0).trimmed(),
+      QByteArray(
+          "checklistPecas confrontantes estilosCamada extra fusoUtm hatches images "
+          "individualProximo "
+          "infoBlocks layerOrder layers points polylines pontuacaoSitio pontuacaoTamanho rasters "
+          "requerimentoCri tables textLabels version"));
   QCOMPARE(lines.value(1).trimmed(), QByteArray("0 20 True"));
   QCOMPARE(lines.value(2).trimmed(), QByteArray("#280a141e True #80010203 #"));
   // An empty drawing writes only the keys that are always written.
   CadCanvas e;
   const QJsonObject o = saveAndParse(e, tmp_.filePath("empty.mrvd"));
   QStringList keys = o.keys();
-  QCOMPARE(keys, QStringList({"confrontantes", "hatches", "images", "infoBlocks", "layers", "points", "polylines",
-                              "tables", "textLabels", "version"}));
+  QCOMPARE(keys, QStringList({"confrontantes", "hatches", "images", "infoBlocks", "layers",
+                              "points", "polylines", "tables", "textLabels", "version"}));
 }
 
 void TstDrawingFile::readingDefaults_data() {
   QTest::addColumn<QByteArray>("json");
   QTest::addColumn<QString>("what");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("one vertex dropped") << QByteArray(R"({"polylines":[{"points":[[0,0]]}]})") << "polylines" << "0";
-  QTest::newRow("short entry dropped") << QByteArray(R"({"polylines":[{"points":[[0,0],[1]]}]})") << "polylines" << "0";
-  QTest::newRow("third entry ignored") << QByteArray(R"({"polylines":[{"points":[[0,0,5],[1,1,5]]}]})") << "polylines" << "2";
-  QTest::newRow("line type defaults") << QByteArray(R"({"polylines":[{"points":[[0,0],[1,1]],"lineType":"Tracejada"}]})") << "style" << "1 0.25";
-  QTest::newRow("row height from text") << QByteArray(R"({"tables":[{"textHeight":3}]})") << "table" << "3 5.7";
-  QTest::newRow("table defaults") << QByteArray(R"({"tables":[{}]})") << "table" << "2 3.8";
-  QTest::newRow("image without size") << QByteArray(R"({"images":[{"pngBase64":"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}]})") << "image" << "50 0";
-  QTest::newRow("image empty dropped") << QByteArray(R"({"images":[{"pngBase64":""}]})") << "images" << "0";
-  QTest::newRow("opacity low") << QByteArray(R"({"rasters":[{"path":"x","opacity":0}]})") << "opacity" << "0.05";
-  QTest::newRow("opacity high") << QByteArray(R"({"rasters":[{"path":"x","opacity":1.7}]})") << "opacity" << "1";
-  QTest::newRow("clip normalised") << QByteArray(R"({"rasters":[{"path":"x","recorte":[10,20,0,0]}]})") << "clip" << "0 0 10 20";
-  QTest::newRow("clip of three") << QByteArray(R"({"rasters":[{"path":"x","recorte":[10,20,0]}]})") << "clip" << "0 0 0 0";
-  QTest::newRow("legacy possession") << QByteArray(R"({"confrontantes":[{"imovelEhMatricula":false,"labelX":3}]})") << "neighbour" << "2 0";
-  QTest::newRow("hatch of two dropped") << QByteArray(R"({"hatches":[{"boundary":[[0,0],[1,1]]}]})") << "hatches" << "0";
-  QTest::newRow("hatch loops") << QByteArray(R"({"hatches":[{"boundary":[[0,0],[1,0],[1,1]],"extraLoops":[[[0,0],[1,1]],[[0,0],[1,0],[1,1],[0,1]]]}]})") << "loops" << "1";
-  QTest::newRow("point colour default") << QByteArray(R"({"points":[{"name":"P"}]})") << "point" << "#d7dde5 0 0";
-  QTest::newRow("version ignored") << QByteArray(R"({"version":"dois","fusoUtm":23})") << "zone" << "23";
-  QTest::newRow("fractional int") << QByteArray(R"({"fusoUtm":22.5})") << "zone" << "0";
-  QTest::newRow("zone 26") << QByteArray(R"({"fusoUtm":26})") << "zone" << "26";
-  QTest::newRow("zone outside the table") << QByteArray(R"({"fusoUtm":99})") << "zone" << "0";
-  QTest::newRow("negative zone") << QByteArray(R"({"fusoUtm":-23})") << "zone" << "0";
-  QTest::newRow("owner representative") << QByteArray(R"({"infoBlocks":[{"proprietarios":[{"pj":false,"representante":"R"}]}]})") << "owner" << "R";
+  QTest::newRow("one vertex dropped")
+      << QByteArray(R"({"polylines":[{"points":[[0,0]]}]})") << "polylines"
+      << "0";
+  QTest::newRow("short entry dropped")
+      << QByteArray(R"({"polylines":[{"points":[[0,0],[1]]}]})") << "polylines"
+      << "0";
+  QTest::newRow("third entry ignored")
+      << QByteArray(R"({"polylines":[{"points":[[0,0,5],[1,1,5]]}]})") << "polylines"
+      << "2";
+  QTest::newRow("line type defaults")
+      << QByteArray(R"({"polylines":[{"points":[[0,0],[1,1]],"lineType":"Tracejada"}]})") << "style"
+      << "1 0.25";
+  QTest::newRow("row height from text") << QByteArray(R"({"tables":[{"textHeight":3}]})") << "table"
+                                        << "3 5.7";
+  QTest::newRow("table defaults") << QByteArray(R"({"tables":[{}]})") << "table"
+                                  << "2 3.8";
+  QTest::newRow("image without size")
+      << QByteArray(
+             R"({"images":[{"pngBase64":"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="}]})")
+      << "image"
+      << "50 0";
+  QTest::newRow("image empty dropped") << QByteArray(R"({"images":[{"pngBase64":""}]})") << "images"
+                                       << "0";
+  QTest::newRow("opacity low") << QByteArray(R"({"rasters":[{"path":"x","opacity":0}]})")
+                               << "opacity"
+                               << "0.05";
+  QTest::newRow("opacity high") << QByteArray(R"({"rasters":[{"path":"x","opacity":1.7}]})")
+                                << "opacity"
+                                << "1";
+  QTest::newRow("clip normalised")
+      << QByteArray(R"({"rasters":[{"path":"x","recorte":[10,20,0,0]}]})") << "clip"
+      << "0 0 10 20";
+  QTest::newRow("clip of three") << QByteArray(R"({"rasters":[{"path":"x","recorte":[10,20,0]}]})")
+                                 << "clip"
+                                 << "0 0 0 0";
+  QTest::newRow("legacy possession")
+      << QByteArray(R"({"confrontantes":[{"imovelEhMatricula":false,"labelX":3}]})") << "neighbour"
+      << "2 0";
+  QTest::newRow("hatch of two dropped")
+      << QByteArray(R"({"hatches":[{"boundary":[[0,0],[1,1]]}]})") << "hatches"
+      << "0";
+  QTest::newRow("hatch loops")
+      << QByteArray(
+             R"({"hatches":[{"boundary":[[0,0],[1,0],[1,1]],"extraLoops":[[[0,0],[1,1]],[[0,0],[1,0],[1,1],[0,1]]]}]})")
+      << "loops"
+      << "1";
+  QTest::newRow("point colour default") << QByteArray(R"({"points":[{"name":"P"}]})") << "point"
+                                        << "#d7dde5 0 0";
+  QTest::newRow("version ignored") << QByteArray(R"({"version":"dois","fusoUtm":23})") << "zone"
+                                   << "23";
+  QTest::newRow("fractional int") << QByteArray(R"({"fusoUtm":22.5})") << "zone"
+                                  << "0";
+  QTest::newRow("zone 26") << QByteArray(R"({"fusoUtm":26})") << "zone"
+                           << "26";
+  QTest::newRow("zone outside the table") << QByteArray(R"({"fusoUtm":99})") << "zone"
+                                          << "0";
+  QTest::newRow("negative zone") << QByteArray(R"({"fusoUtm":-23})") << "zone"
+                                 << "0";
+  QTest::newRow("owner representative")
+      << QByteArray(R"({"infoBlocks":[{"proprietarios":[{"pj":false,"representante":"R"}]}]})")
+      << "owner"
+      << "R";
 }
 
 void TstDrawingFile::readingDefaults() {
@@ -453,10 +503,14 @@ void TstDrawingFile::readingDefaults() {
   QVERIFY(loadText(c, json, tmp_.path()));
   QString got;
   if (what == "polylines") got = QString::number(c.polylines.size());
-  if (what == "polylines" && c.polylines.size() == 1) got = QString::number(c.polylines.at(0).size());
-  if (what == "style") got = QString("%1 %2").arg(c.polylineStyles.at(0).type).arg(c.polylineStyles.at(0).weightMm);
-  if (what == "table") got = QString("%1 %2").arg(c.tables.at(0).textHeight).arg(c.tables.at(0).rowHeight);
-  if (what == "image") got = QString("%1 %2").arg(c.images.at(0).widthMetres).arg(c.images.at(0).heightMetres);
+  if (what == "polylines" && c.polylines.size() == 1)
+    got = QString::number(c.polylines.at(0).size());
+  if (what == "style")
+    got = QString("%1 %2").arg(c.polylineStyles.at(0).type).arg(c.polylineStyles.at(0).weightMm);
+  if (what == "table")
+    got = QString("%1 %2").arg(c.tables.at(0).textHeight).arg(c.tables.at(0).rowHeight);
+  if (what == "image")
+    got = QString("%1 %2").arg(c.images.at(0).widthMetres).arg(c.images.at(0).heightMetres);
   if (what == "images") got = QString::number(c.images.size());
   if (what == "opacity") got = QString::number(c.rasters.at(0).opacity);
   if (what == "clip") {
@@ -464,11 +518,15 @@ void TstDrawingFile::readingDefaults() {
     got = QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
   }
   if (what == "neighbour")
-    got = QString("%1 %2").arg(c.confrontantes.at(0).imovelTipo).arg(int(c.confrontantes.at(0).labelDefinido));
+    got = QString("%1 %2")
+              .arg(c.confrontantes.at(0).imovelTipo)
+              .arg(int(c.confrontantes.at(0).labelDefinido));
   if (what == "hatches") got = QString::number(c.hatches.size());
   if (what == "loops") got = QString::number(c.hatches.at(0).extraLoops.size());
   if (what == "point")
-    got = QString("%1 %2 %3").arg(c.surveyPoints.at(0).color.name(), c.surveyPoints.at(0).layer).arg(c.surveyPoints.at(0).labelSpacing);
+    got = QString("%1 %2 %3")
+              .arg(c.surveyPoints.at(0).color.name(), c.surveyPoints.at(0).layer)
+              .arg(c.surveyPoints.at(0).labelSpacing);
   if (what == "zone") got = QString::number(c.fusoUtm);
   if (what == "owner") got = c.infoBlocks.at(0).proprietarios.at(0).representante;
   QTEST(got, "expected");
@@ -477,11 +535,12 @@ void TstDrawingFile::readingDefaults() {
 void TstDrawingFile::layerTableAndCurrentLayer() {
   CadCanvas c;
   c.currentLayer = "Sumiu";
-  QVERIFY(loadText(c,
-                   R"({"layers":[{"name":"B","visible":false,"color":"#zzzzzz"},{"name":""},{"name":"A","visible":true},)"
-                   R"({"name":"B","visible":false,"color":"#ff0000"}],"layerOrder":[],)"
-                   R"("polylines":[{"points":[[0,0],[1,1]],"layer":"Solta"}],"textLabels":[{"layer":"T"}]})",
-                   tmp_.path()));
+  QVERIFY(loadText(
+      c,
+      R"({"layers":[{"name":"B","visible":false,"color":"#zzzzzz"},{"name":""},{"name":"A","visible":true},)"
+      R"({"name":"B","visible":false,"color":"#ff0000"}],"layerOrder":[],)"
+      R"("polylines":[{"points":[[0,0],[1,1]],"layer":"Solta"}],"textLabels":[{"layer":"T"}]})",
+      tmp_.path()));
   QCOMPARE(c.layerNames(), QStringList({"A", "B", "T"}));  // polyline layers do not become layers
   QCOMPARE(c.layerColors.value("B"), QColor("#ff0000"));   // the later entry wins
   QVERIFY(c.hasLayerOrder);
@@ -489,18 +548,22 @@ void TstDrawingFile::layerTableAndCurrentLayer() {
   QCOMPARE(c.currentLayer, QString("A"));  // "0" missing: first by name that is shown
   // Without "layers": layer "0" plus the layers entities bring; no "layerOrder": order off.
   CadCanvas d;
-  QVERIFY(loadText(d, R"({"points":[{"layer":"P"}],"hatches":[{"boundary":[[0,0],[1,0],[1,1]],"layer":"H"}]})", tmp_.path()));
+  QVERIFY(loadText(
+      d, R"({"points":[{"layer":"P"}],"hatches":[{"boundary":[[0,0],[1,0],[1,1]],"layer":"H"}]})",
+      tmp_.path()));
   QCOMPARE(d.layerNames(), QStringList({"0", "H", "P"}));
   QVERIFY(!d.hasLayerOrder);
   // CR LF and LF read the same.
   CadCanvas e;
-  QVERIFY(loadText(e, "{\r\n\"fusoUtm\": 24,\r\n\"layers\": [{\"name\": \"X\"}]\r\n}\r\n", tmp_.path()));
+  QVERIFY(loadText(e, "{\r\n\"fusoUtm\": 24,\r\n\"layers\": [{\"name\": \"X\"}]\r\n}\r\n",
+                   tmp_.path()));
   QCOMPARE(e.fusoUtm, 24);
   // An opaque layer colour is written with its alpha.
   CadCanvas f;
   f.setLayerColor("0", QColor("#d7dde5"));
   const QJsonObject o = saveAndParse(f, tmp_.filePath("alpha.mrvd"));
-  QCOMPARE(o.value("layers").toArray().at(0).toObject().value("color").toString(), QString("#ffd7dde5"));
+  QCOMPARE(o.value("layers").toArray().at(0).toObject().value("color").toString(),
+           QString("#ffd7dde5"));
 }
 
 void TstDrawingFile::rasterPaths() {
@@ -519,7 +582,8 @@ void TstDrawingFile::rasterPaths() {
   const QJsonObject o = saveAndParse(c, dir.filePath("proj/d.mrvd"));
   const QJsonObject ro = o.value("rasters").toArray().at(0).toObject();
   QCOMPARE(ro.value("relativePath").toString(), QString("img/a.tif"));
-  QVERIFY(!ro.contains("opacity") && !ro.contains("shiftX") && !ro.contains("frente") && !ro.contains("recorte"));
+  QVERIFY(!ro.contains("opacity") && !ro.contains("shiftX") && !ro.contains("frente") &&
+          !ro.contains("recorte"));
   // The drawing moved with its images: the relative path finds the raster.
   QVERIFY(QDir(dir.path()).rename("proj", "moved"));
   CadCanvas d;
@@ -637,7 +701,8 @@ void TstDrawingFile::neighboursKeepTheirPerimeterWhenReadingDropsPolylines() {
   // down one place, and their neighbour entries must move with them.
   CadCanvas c;
   const CadCanvas::Vertices ring{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 0)};
-  const CadCanvas::Vertices other{QPointF(50, 50), QPointF(60, 50), QPointF(60, 60), QPointF(50, 50)};
+  const CadCanvas::Vertices other{QPointF(50, 50), QPointF(60, 50), QPointF(60, 60),
+                                  QPointF(50, 50)};
   for (const CadCanvas::Vertices& v : {ring, CadCanvas::Vertices{QPointF(5, 5)}, other}) {
     c.polylines.push_back(v);
     c.polylineColors.push_back(Qt::red);
@@ -676,7 +741,9 @@ void TstDrawingFile::failedWriteKeepsTheOldFile() {
     old.write("{\"version\": 1}\n");
   }
   for (int i = 0; i < 3000; ++i) c.polylines.push_back({QPointF(i, i), QPointF(i + 1, i)});
-  for (int i = 0; i < 3000; ++i) c.polylineColors.push_back(Qt::red), c.polylineLayers.push_back("0"), c.polylineStyles.push_back({});
+  for (int i = 0; i < 3000; ++i)
+    c.polylineColors.push_back(Qt::red), c.polylineLayers.push_back("0"),
+        c.polylineStyles.push_back({});
   c.modified = true;
   c.filePath = "antes";
   struct rlimit oldLimit;

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <cmath>
 #include <csignal>
 #include <limits>
-#include <sys/resource.h>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
@@ -49,7 +49,8 @@ const double kEdgeNumbers[] = {0.0,
 
 double edgeOrRandom(QRandomGenerator& g, double lo, double hi) {
   switch (g.bounded(4)) {
-    case 0: return kEdgeNumbers[g.bounded(int(std::size(kEdgeNumbers)))];
+    case 0:
+      return kEdgeNumbers[g.bounded(int(std::size(kEdgeNumbers)))];
     case 1: {
       // Any finite double, from its bits.
       for (;;) {
@@ -59,21 +60,23 @@ double edgeOrRandom(QRandomGenerator& g, double lo, double hi) {
         if (std::isfinite(d)) return d;
       }
     }
-    default: return lo + (hi - lo) * g.generateDouble();
+    default:
+      return lo + (hi - lo) * g.generateDouble();
   }
 }
 
 int edgeInt(QRandomGenerator& g) {
-  const int ints[] = {0, -1, 1, 2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 255};
+  const int ints[] = {
+      0, -1, 1, 2, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 255};
   return g.bounded(2) ? ints[g.bounded(int(std::size(ints)))] : int(g.bounded(100));
 }
 
 // Texts with what JSON must escape, non-ASCII, surrogate pairs, lone surrogates and
 // noncharacters.
 QString edgeText(QRandomGenerator& g) {
-  static const char16_t pool[] = {u'a', u'Z', u' ', u'0', u'"', u'\\', u'/', u'\n', u'\r', u'\t', u'\b', u'\f',
-                                  0x01, 0x1f, 0x7f, 0x00, u'ç', u'ã', u'é', 0x20ac, 0x2028, 0xfffe, 0xffff,
-                                  0xd800, 0xdc00};
+  static const char16_t pool[] = {
+      u'a', u'Z', u' ', u'0', u'"', u'\\', u'/',   u'\n',  u'\r',  u'\t',  u'\b',  u'\f', 0x01,
+      0x1f, 0x7f, 0x00, u'ç', u'ã', u'é',  0x20ac, 0x2028, 0xfffe, 0xffff, 0xd800, 0xdc00};
   QString s;
   const int n = int(g.bounded(10));
   for (int i = 0; i < n; ++i) {
@@ -89,29 +92,38 @@ QString edgeText(QRandomGenerator& g) {
 CadCanvas::Vertices vertices(QRandomGenerator& g, int min) {
   CadCanvas::Vertices v;
   const int n = min + int(g.bounded(4));
-  for (int i = 0; i < n; ++i) v.append(QPointF(edgeOrRandom(g, 4e5, 8e5), edgeOrRandom(g, 6e6, 9e6)));
+  for (int i = 0; i < n; ++i)
+    v.append(QPointF(edgeOrRandom(g, 4e5, 8e5), edgeOrRandom(g, 6e6, 9e6)));
   return v;
 }
 
 QColor anyColor(QRandomGenerator& g) {
-  return QColor(int(g.bounded(256)), int(g.bounded(256)), int(g.bounded(256)), g.bounded(2) ? 255 : int(g.bounded(256)));
+  return QColor(int(g.bounded(256)), int(g.bounded(256)), int(g.bounded(256)),
+                g.bounded(2) ? 255 : int(g.bounded(256)));
 }
 
 QImage smallImage(QRandomGenerator& g) {
   QImage im(3 + int(g.bounded(5)), 2 + int(g.bounded(4)), QImage::Format_ARGB32);
   for (int y = 0; y < im.height(); ++y)
-    for (int x = 0; x < im.width(); ++x) im.setPixel(x, y, qRgba(int(g.bounded(256)), x * 20, y * 30, 255));
+    for (int x = 0; x < im.width(); ++x)
+      im.setPixel(x, y, qRgba(int(g.bounded(256)), x * 20, y * 30, 255));
   return im;
 }
 
 QJsonValue anyJson(QRandomGenerator& g, int depth) {
   switch (g.bounded(depth > 2 ? 6 : 8)) {
-    case 0: return QJsonValue(edgeOrRandom(g, -10, 10));
-    case 1: return QJsonValue(qint64(g.generate64()));
-    case 2: return QJsonValue(edgeText(g));
-    case 3: return QJsonValue(bool(g.bounded(2)));
-    case 4: return QJsonValue(QJsonValue::Null);
-    case 5: return QJsonValue(edgeInt(g));
+    case 0:
+      return QJsonValue(edgeOrRandom(g, -10, 10));
+    case 1:
+      return QJsonValue(qint64(g.generate64()));
+    case 2:
+      return QJsonValue(edgeText(g));
+    case 3:
+      return QJsonValue(bool(g.bounded(2)));
+    case 4:
+      return QJsonValue(QJsonValue::Null);
+    case 5:
+      return QJsonValue(edgeInt(g));
     case 6: {
       QJsonArray a;
       for (int i = int(g.bounded(4)); i > 0; --i) a.append(anyJson(g, depth + 1));
@@ -232,7 +244,8 @@ void fillEdgeDrawing(CadCanvas& c, quint32 seed, const QString& rasterFile) {
   r.view = std::make_shared<CadCanvas::RasterView>();
   c.rasters.push_back(r);
   CadCanvas::RasterLayer online;
-  online.path = "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>https://x/${z}</ServerUrl></Service></GDAL_WMS>";
+  online.path =
+      "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>https://x/${z}</ServerUrl></Service></GDAL_WMS>";
   online.layer = layer();
   online.title = edgeText(g);
   online.epsg = 31982;
@@ -248,7 +261,8 @@ void fillEdgeDrawing(CadCanvas& c, quint32 seed, const QString& rasterFile) {
   b.areaTotal = edgeText(g);
   b.cns = g.bounded(2) ? edgeText(g) : QString();
   b.bioma = g.bounded(2) ? edgeText(g) : QString();
-  b.proprietarios = {{edgeText(g), "1", edgeInt(g), true, edgeText(g), "9"}, {"B", edgeText(g), 0, false, "", ""}};
+  b.proprietarios = {{edgeText(g), "1", edgeInt(g), true, edgeText(g), "9"},
+                     {"B", edgeText(g), 0, false, "", ""}};
   b.proprietario1EOutros = g.bounded(2);
   c.infoBlocks.push_back(b);
   for (int i = 0; i < 3; ++i) {
@@ -256,7 +270,8 @@ void fillEdgeDrawing(CadCanvas& c, quint32 seed, const QString& rasterFile) {
     e.perimeterObjectIndex = i == 2 ? edgeInt(g) : i;
     e.vertexStart = edgeInt(g);
     e.vertexEnd = edgeInt(g);
-    e.trechoVertexPositions = {QPointF(edgeOrRandom(g, 0, 1), 2), QPointF(3, edgeOrRandom(g, 0, 1))};
+    e.trechoVertexPositions = {QPointF(edgeOrRandom(g, 0, 1), 2),
+                               QPointF(3, edgeOrRandom(g, 0, 1))};
     e.cpfCnpj = edgeText(g);
     e.nome = edgeText(g);
     e.tipoPessoa = edgeInt(g);
@@ -276,16 +291,21 @@ void fillEdgeDrawing(CadCanvas& c, quint32 seed, const QString& rasterFile) {
     e.viaNome = edgeText(g);
     c.confrontantes.push_back(e);
   }
-  c.extraData = anyJson(g, 3).isObject() ? anyJson(g, 3).toObject() : QJsonObject{{"k", anyJson(g, 1)}, {edgeText(g), anyJson(g, 0)}};
-  c.extraData.insert("perimetroInteligente", QJsonArray{anyJson(g, 0), anyJson(g, 0), QJsonObject()});
-  c.requerimentoCri = QJsonObject{{"titulares", QJsonArray{QJsonObject{{"nome", edgeText(g)}}}}, {"n", anyJson(g, 1)}};
+  c.extraData = anyJson(g, 3).isObject()
+                    ? anyJson(g, 3).toObject()
+                    : QJsonObject{{"k", anyJson(g, 1)}, {edgeText(g), anyJson(g, 0)}};
+  c.extraData.insert("perimetroInteligente",
+                     QJsonArray{anyJson(g, 0), anyJson(g, 0), QJsonObject()});
+  c.requerimentoCri = QJsonObject{{"titulares", QJsonArray{QJsonObject{{"nome", edgeText(g)}}}},
+                                  {"n", anyJson(g, 1)}};
   c.pontuacaoSitio = edgeText(g);
   c.pontuacaoEscala = g.bounded(2) ? edgeOrRandom(g, 1, 5000) : 0;
   c.pontuacaoPonto = edgeOrRandom(g, 0, 2);
   c.pontuacaoTexto = edgeOrRandom(g, 0, 2);
   for (int i = 0; i < 3; ++i) c.individualProximo.insert(edgeText(g), edgeText(g));
   c.fusoUtm = 18 + int(g.bounded(9));
-  c.checklistPecas = QJsonArray{QJsonObject{{"grupo", edgeText(g)}, {"nome", "n"}, {"estado", edgeInt(g)}}, anyJson(g, 2)};
+  c.checklistPecas = QJsonArray{
+      QJsonObject{{"grupo", edgeText(g)}, {"nome", "n"}, {"estado", edgeInt(g)}}, anyJson(g, 2)};
   for (int i = 0; i < 3; ++i) {
     Simbologia::Simbolo s;
     s.nome = edgeText(g);
@@ -308,10 +328,13 @@ QString readOutcome(bool streaming, const QByteArray& bytes, const QString& path
   const bool ok = streaming ? MrvdDrawingFile::read(c, bytes, path, &err)
                             : MrvdDrawingFile::readViaDom(c, bytes, path, &err);
   if (!ok) return QStringLiteral("recusado: ") + err;
-  QString out = QString::fromUtf8(QJsonDocument(c.documentToJson(path)).toJson(QJsonDocument::Indented));
-  out += QStringLiteral("\ncurrent %1 %2 order %3\n").arg(c.currentLayer, c.currentColor.name(QColor::HexArgb),
-                                                         c.layerOrder.join(QLatin1Char('|')));
-  for (const auto& r : c.rasters) out += QStringLiteral("missing %1 %2\n").arg(r.missing).arg(r.path);
+  QString out =
+      QString::fromUtf8(QJsonDocument(c.documentToJson(path)).toJson(QJsonDocument::Indented));
+  out += QStringLiteral("\ncurrent %1 %2 order %3\n")
+             .arg(c.currentLayer, c.currentColor.name(QColor::HexArgb),
+                  c.layerOrder.join(QLatin1Char('|')));
+  for (const auto& r : c.rasters)
+    out += QStringLiteral("missing %1 %2\n").arg(r.missing).arg(r.path);
   return out;
 }
 
@@ -353,7 +376,8 @@ void TstDrawingStream::sameBytesAsTheDocumentWriter_data() {
   for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
     QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString() << seed;
   const QDir data(TestPaths::data("canvas"));
-  for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files)) QTest::newRow(qPrintable(f)) << data.filePath(f) << 0u;
+  for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files))
+    QTest::newRow(qPrintable(f)) << data.filePath(f) << 0u;
 }
 
 void TstDrawingStream::sameBytesAsTheDocumentWriter() {
@@ -361,11 +385,13 @@ void TstDrawingStream::sameBytesAsTheDocumentWriter() {
   QFETCH(quint32, seed);
   CadCanvas c;
   if (!fixture.isEmpty()) {
-    if (!MrvdDrawingFile::readViaDom(c, fileBytes(fixture), fixture, nullptr)) QSKIP("a refused fixture");
+    if (!MrvdDrawingFile::readViaDom(c, fileBytes(fixture), fixture, nullptr))
+      QSKIP("a refused fixture");
   } else if (seed) {
     fillEdgeDrawing(c, seed, raster_);
   }
-  const QString streamed = tmp_.filePath("streamed.mrvd"), reference = tmp_.filePath("reference.mrvd");
+  const QString streamed = tmp_.filePath("streamed.mrvd"),
+                reference = tmp_.filePath("reference.mrvd");
   QVERIFY(c.saveToFile(streamed));
   QVERIFY(MrvdDrawingFile::saveViaDom(c, reference, nullptr));
   const QByteArray a = fileBytes(streamed), b = fileBytes(reference);
@@ -385,8 +411,9 @@ void TstDrawingStream::numbersAndTextsAsTheLibraryWritesThem() {
     JsonIndentedWriter w(&buf);
     w.beginArray();
     for (int i = 0; i < 100000; ++i) {
-      const double d = i % 2 ? edgeOrRandom(g, -1e6, 1e6)
-                             : double(g.bounded(100000000)) * std::pow(10.0, int(g.bounded(44)) - 22);
+      const double d = i % 2
+                           ? edgeOrRandom(g, -1e6, 1e6)
+                           : double(g.bounded(100000000)) * std::pow(10.0, int(g.bounded(44)) - 22);
       const QString s = edgeText(g);
       const qint64 n = qint64(g.generate64()) >> int(g.bounded(64));
       a.append(d);
@@ -410,13 +437,15 @@ void TstDrawingStream::numbersAndTextsAsTheLibraryWritesThem() {
 void TstDrawingStream::sameDocumentAsTheDocumentReader_data() {
   QTest::addColumn<QString>("file");
   const QDir data(TestPaths::data("canvas"));
-  for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files)) QTest::newRow(qPrintable(f)) << data.filePath(f);
+  for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files))
+    QTest::newRow(qPrintable(f)) << data.filePath(f);
   for (const char* target : {"fuzz_drawing_reader", "fuzz_drawing_differential"}) {
     const QDir corpus(TestPaths::sourceDir() + "/fuzz/corpus/" + target);
     for (const QString& f : corpus.entryList(QDir::Files))
       QTest::newRow(qPrintable(QString(target) + " " + f)) << corpus.filePath(f);
   }
-  for (quint32 seed : {21u, 22u, 23u, 24u, 25u, 26u}) QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString::number(seed);
+  for (quint32 seed : {21u, 22u, 23u, 24u, 25u, 26u})
+    QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString::number(seed);
 }
 
 void TstDrawingStream::sameDocumentAsTheDocumentReader() {
@@ -433,7 +462,8 @@ void TstDrawingStream::sameDocumentAsTheDocumentReader() {
   compareReaders(bytes, path);
   // Cut anywhere, the file is refused the same way by both.
   QRandomGenerator g(file.toUInt());
-  for (int i = 0; i < 20; ++i) compareReaders(bytes.left(qsizetype(g.bounded(int(bytes.size())))), path);
+  for (int i = 0; i < 20; ++i)
+    compareReaders(bytes.left(qsizetype(g.bounded(int(bytes.size())))), path);
 }
 
 void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
@@ -442,18 +472,38 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
   QTest::newRow("python indent 4, keys shuffled") << "indent" << QByteArray();
   QTest::newRow("python raw UTF-8, tabs, other separators") << "ascii-off" << QByteArray();
   QTest::newRow("python floats for every integer") << "floats" << QByteArray();
-  QTest::newRow("whitespace") << QString() << QByteArray("\t{\r\n\t\"layers\" :\t[ { \"name\" : \"A\" , \"visible\" : false } ] ,\n\"fusoUtm\"\r:\r23 }\n\n");
-  QTest::newRow("escapes") << QString() << QByteArray(R"({"\u006cayers":[{"name":"\u00c1rea \ud83d\ude00 \/ \"x\""}],"points":[{"name":"P\u0000\u001f","x":1E2,"y":-2.5e+1,"layer":"\u0041"}]})");
-  QTest::newRow("duplicate keys") << QString() << QByteArray(R"({"fusoUtm":20,"fusoUtm":23,"points":[{"x":1,"x":5,"y":2,"name":"a","name":"b"}],"layers":[{"name":"A"}],"layers":[{"name":"B"}],"individualProximo":{"k":"1","k":"2"}})");
+  QTest::newRow("whitespace") << QString()
+                              << QByteArray(
+                                     "\t{\r\n\t\"layers\" :\t[ { \"name\" : \"A\" , \"visible\" : "
+                                     "false } ] ,\n\"fusoUtm\"\r:\r23 }\n\n");
+  QTest::newRow("escapes")
+      << QString()
+      << QByteArray(
+             R"({"\u006cayers":[{"name":"\u00c1rea \ud83d\ude00 \/ \"x\""}],"points":[{"name":"P\u0000\u001f","x":1E2,"y":-2.5e+1,"layer":"\u0041"}]})");
+  QTest::newRow("duplicate keys")
+      << QString()
+      << QByteArray(
+             R"({"fusoUtm":20,"fusoUtm":23,"points":[{"x":1,"x":5,"y":2,"name":"a","name":"b"}],"layers":[{"name":"A"}],"layers":[{"name":"B"}],"individualProximo":{"k":"1","k":"2"}})");
   QTest::newRow("byte order mark") << QString() << QByteArray("\xef\xbb\xbf{\"fusoUtm\":23}");
-  QTest::newRow("raw control characters") << QString() << QByteArray("{\"points\":[{\"name\":\"a\tb\x01\",\"x\":1,\"y\":2}]}");
-  QTest::newRow("lone surrogate escape") << QString() << QByteArray(R"({"points":[{"name":"\ud800 \udc00","x":1,"y":2}]})");
+  QTest::newRow("raw control characters")
+      << QString() << QByteArray("{\"points\":[{\"name\":\"a\tb\x01\",\"x\":1,\"y\":2}]}");
+  QTest::newRow("lone surrogate escape")
+      << QString() << QByteArray(R"({"points":[{"name":"\ud800 \udc00","x":1,"y":2}]})");
   QTest::newRow("underflow") << QString() << QByteArray(R"({"fusoUtm":1e-400})");
-  QTest::newRow("underflow under an unknown key") << QString() << QByteArray(R"({"zzz":[1,2e-400]})");
-  QTest::newRow("subnormal and zeros") << QString() << QByteArray(R"({"points":[{"x":1e-310,"y":0.0},{"x":-0,"y":-0.0},{"x":0e5,"y":-0e-3}]})");
-  QTest::newRow("beyond 64 bits") << QString() << QByteArray(R"({"fusoUtm":18446744073709551616,"points":[{"x":9223372036854775808,"y":-9223372036854775809}],"extra":{"a":18446744073709551615,"b":-9223372036854775808}})");
+  QTest::newRow("underflow under an unknown key")
+      << QString() << QByteArray(R"({"zzz":[1,2e-400]})");
+  QTest::newRow("subnormal and zeros")
+      << QString()
+      << QByteArray(R"({"points":[{"x":1e-310,"y":0.0},{"x":-0,"y":-0.0},{"x":0e5,"y":-0e-3}]})");
+  QTest::newRow("beyond 64 bits")
+      << QString()
+      << QByteArray(
+             R"({"fusoUtm":18446744073709551616,"points":[{"x":9223372036854775808,"y":-9223372036854775809}],"extra":{"a":18446744073709551615,"b":-9223372036854775808}})");
   QTest::newRow("overflow") << QString() << QByteArray(R"({"fusoUtm":1e400})");
-  QTest::newRow("whole floats") << QString() << QByteArray(R"({"fusoUtm":23.0,"points":[{"x":5.0,"y":7e0,"namePositions":3.0}],"extra":{"a":7000000.0,"b":1.0e17}})");
+  QTest::newRow("whole floats")
+      << QString()
+      << QByteArray(
+             R"({"fusoUtm":23.0,"points":[{"x":5.0,"y":7e0,"namePositions":3.0}],"extra":{"a":7000000.0,"b":1.0e17}})");
   QTest::newRow("leading zero") << QString() << QByteArray(R"({"fusoUtm":023})");
   QTest::newRow("lone dot") << QString() << QByteArray(R"({"fusoUtm":23.,"x":.5})");
   QTest::newRow("trailing comma") << QString() << QByteArray(R"({"layers":[],})");
@@ -462,20 +512,36 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
   QTest::newRow("root array") << QString() << QByteArray("[]");
   QTest::newRow("root text") << QString() << QByteArray("\"x\"");
   QTest::newRow("empty") << QString() << QByteArray();
-  QTest::newRow("invalid UTF-8") << QString() << QByteArray("{\"points\":[{\"name\":\"\xff\",\"x\":1,\"y\":2}]}");
-  QTest::newRow("overlong UTF-8") << QString() << QByteArray("{\"points\":[{\"name\":\"\xc0\xaf\",\"x\":1,\"y\":2}]}");
-  QTest::newRow("UTF-8 of a surrogate") << QString() << QByteArray("{\"points\":[{\"name\":\"\xed\xa0\x80\",\"x\":1,\"y\":2}]}");
-  QTest::newRow("noncharacters") << QString() << QByteArray("{\"points\":[{\"name\":\"\xef\xbf\xbf\xef\xbf\xbe \\uffff\",\"x\":1,\"y\":2}]}");
-  const QByteArray png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+  QTest::newRow("invalid UTF-8") << QString()
+                                 << QByteArray(
+                                        "{\"points\":[{\"name\":\"\xff\",\"x\":1,\"y\":2}]}");
+  QTest::newRow("overlong UTF-8") << QString()
+                                  << QByteArray(
+                                         "{\"points\":[{\"name\":\"\xc0\xaf\",\"x\":1,\"y\":2}]}");
+  QTest::newRow("UTF-8 of a surrogate")
+      << QString() << QByteArray("{\"points\":[{\"name\":\"\xed\xa0\x80\",\"x\":1,\"y\":2}]}");
+  QTest::newRow("noncharacters")
+      << QString()
+      << QByteArray(
+             "{\"points\":[{\"name\":\"\xef\xbf\xbf\xef\xbf\xbe \\uffff\",\"x\":1,\"y\":2}]}");
+  const QByteArray png =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJg"
+      "gg==";
   QTest::newRow("images of every kind")
       << QString()
-      << QByteArray("{\"images\":[{\"pngBase64\":\"" + png + "\",\"layer\":\"I\"},{\"pngBase64\":\"" + png.left(20) + "\\n" +
-                    png.mid(20) + "\"},{\"pngBase64\":\"R0lGODlhAQABAAAAACw=\"},{\"pngBase64\":\"\"},{\"pngBase64\":7},"
-                    "{\"pngBase64\":\"" + png + "\",\"centerX\":1e12},{\"pngBase64\":\"" + png.left(40) + "\"},"
-                    "{\"pngBase64\":\"" + png + "\",\"pngBase64\":\"x\"}]}");
+      << QByteArray(
+             "{\"images\":[{\"pngBase64\":\"" + png + "\",\"layer\":\"I\"},{\"pngBase64\":\"" +
+             png.left(20) + "\\n" + png.mid(20) +
+             "\"},{\"pngBase64\":\"R0lGODlhAQABAAAAACw=\"},{\"pngBase64\":\"\"},{\"pngBase64\":7},"
+             "{\"pngBase64\":\"" +
+             png + "\",\"centerX\":1e12},{\"pngBase64\":\"" + png.left(40) +
+             "\"},"
+             "{\"pngBase64\":\"" +
+             png + "\",\"pngBase64\":\"x\"}]}");
   for (int depth : {1023, 1024, 1025}) {
     const QByteArray nest = QByteArray(depth - 2, '[') + QByteArray(depth - 2, ']');
-    QTest::newRow(qPrintable(QString("nesting %1").arg(depth))) << QString() << QByteArray("{\"extra\":{\"a\":" + nest + "}}");
+    QTest::newRow(qPrintable(QString("nesting %1").arg(depth)))
+        << QString() << QByteArray("{\"extra\":{\"a\":" + nest + "}}");
   }
 }
 
@@ -500,12 +566,14 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame() {
         "        return {k: redo(x) for k, x in items}\n"
         "    if isinstance(v, list):\n"
         "        return [redo(x) for x in v]\n"
-        "    if mode == 'floats' and isinstance(v, int) and not isinstance(v, bool) and abs(v) < 2**53:\n"
+        "    if mode == 'floats' and isinstance(v, int) and not isinstance(v, bool) and abs(v) < "
+        "2**53:\n"
         "        return float(v)\n"
         "    return v\n"
         "d = redo(d)\n"
         "if mode == 'ascii-off':\n"
-        "    data = json.dumps(d, ensure_ascii=False, indent='\\t', separators=(',', ' : ')).encode('utf-8', 'replace')\n"
+        "    data = json.dumps(d, ensure_ascii=False, indent='\\t', separators=(',', ' : "
+        "')).encode('utf-8', 'replace')\n"
         "else:\n"
         "    data = json.dumps(d, indent=4).encode('ascii')\n"
         "open(dst, 'wb').write(data)\n",
@@ -567,13 +635,17 @@ void TstDrawingStream::blockLibraryOnTheStreamingPath() {
   for (int b = 0; b < 3; ++b) {
     CadCanvas::BlockDefinition def;
     for (std::size_t i = std::size_t(b); i < c.polylines.size(); i += 3)
-      def.polylines.push_back({c.polylines[i], c.polylineColors[i], c.polylineLayers[i], c.polylineStyles[i]});
+      def.polylines.push_back(
+          {c.polylines[i], c.polylineColors[i], c.polylineLayers[i], c.polylineStyles[i]});
     def.tables.assign(c.tables.begin(), c.tables.end());
     def.textLabels.assign(c.textLabels.begin(), c.textLabels.end());
     def.hatches.assign(c.hatches.begin(), c.hatches.end());
     def.points.assign(c.surveyPoints.begin(), c.surveyPoints.end());
     def.images.assign(c.images.begin(), c.images.end());
-    CadCanvas::blocks_.insert(b == 0 ? QString("Marco") : b == 1 ? QString("Árvore \"1\"") : QString("z\u0001"), def);
+    CadCanvas::blocks_.insert(b == 0   ? QString("Marco")
+                              : b == 1 ? QString("Árvore \"1\"")
+                                       : QString("z\u0001"),
+                              def);
   }
   QVERIFY(CadCanvas::saveBlocksToDisk());
   const QString path = CadCanvas::blocksFilePath();

@@ -56,9 +56,10 @@ class TestInfoBlockLabels : public QObject {
     b.cns = "CNS-1";
     b.bioma = "Cerrado";
     c.syncInfoBlockToTextLabels(b);
-    const QStringList expect{"PLANTA", "Fazenda Boa Vista", "Lavras", "MG", "37200-000",
-                             "Zona rural", "12.345", "Georreferenciamento", "12,3456 ha",
-                             "1.234,56 m", "1 / 5.000", "", "950.123"};
+    const QStringList expect{"PLANTA",     "Fazenda Boa Vista", "Lavras",    "MG",
+                             "37200-000",  "Zona rural",        "12.345",    "Georreferenciamento",
+                             "12,3456 ha", "1.234,56 m",        "1 / 5.000", "",
+                             "950.123"};
     for (int i = 0; i < expect.size(); ++i) {
       QCOMPARE(c.textLabels.at(i).text, expect.at(i));
       QCOMPARE(c.textLabels.at(i).color, QColor("#d7dde5"));
@@ -80,8 +81,8 @@ class TestInfoBlockLabels : public QObject {
 
   void headerAndSignatureOfTheFirstOwner() {
     CadCanvas c;
-    c.textLabels.append(label("Proprietario01", 0, 100));   // header, far away
-    c.textLabels.append(label("Proprietario01", 10, 10));   // signature line
+    c.textLabels.append(label("Proprietario01", 0, 100));  // header, far away
+    c.textLabels.append(label("Proprietario01", 10, 10));  // signature line
     c.textLabels.append(label("1CPF nº", 10, 8));
     Block b;
     b.proprietarios = {owner("Ana", 0, "123.456.789-09"), owner("Bia")};
@@ -115,7 +116,8 @@ class TestInfoBlockLabels : public QObject {
   void displayOrder_data() {
     QTest::addColumn<QList<int>>("condicoes");
     QTest::addColumn<QStringList>("slotNames");
-    QTest::newRow("bare owner and usufructuary") << QList<int>{2, 1, 0} << QStringList{"B", "C", "A"};
+    QTest::newRow("bare owner and usufructuary")
+        << QList<int>{2, 1, 0} << QStringList{"B", "C", "A"};
     QTest::newRow("only usufructuary") << QList<int>{2, 0} << QStringList{"A", "B", ""};
     QTest::newRow("one owner") << QList<int>{0} << QStringList{"A", "", ""};
   }
@@ -157,7 +159,8 @@ class TestInfoBlockLabels : public QObject {
     c.textLabels.append(label("4CPF nº"));
     Block b;
     b.tipoMapa = "PLANTA";
-    for (const char* n : {"A", "B", "C", "D"}) b.proprietarios.append(owner(n, 0, QString(n) + "-doc"));
+    for (const char* n : {"A", "B", "C", "D"})
+      b.proprietarios.append(owner(n, 0, QString(n) + "-doc"));
     c.syncInfoBlockToTextLabels(b);
     QCOMPARE(c.textLabels.at(1).infoRole, QString("proprietario4_nome"));
     QCOMPARE(c.textLabels.at(1).text, QString("D"));
@@ -177,12 +180,24 @@ class TestInfoBlockLabels : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("after");
-    QTest::newRow("one digit") << "Proprietario4" << "" << "Proprietario4";
-    QTest::newRow("00") << "Proprietario00" << "" << "Proprietario00";
-    QTest::newRow("three digits") << "Proprietario004" << "" << "Proprietario004";
-    QTest::newRow("99, no such owner") << "Proprietario99" << "proprietario99_nome" << "";
-    QTest::newRow("100CPF, beyond the slots") << "100CPF nº" << "proprietario100_cpf" << "100CPF nº";
-    QTest::newRow("0CPF") << "0CPF nº" << "" << "0CPF nº";
+    QTest::newRow("one digit") << "Proprietario4"
+                               << ""
+                               << "Proprietario4";
+    QTest::newRow("00") << "Proprietario00"
+                        << ""
+                        << "Proprietario00";
+    QTest::newRow("three digits") << "Proprietario004"
+                                  << ""
+                                  << "Proprietario004";
+    QTest::newRow("99, no such owner") << "Proprietario99"
+                                       << "proprietario99_nome"
+                                       << "";
+    QTest::newRow("100CPF, beyond the slots") << "100CPF nº"
+                                              << "proprietario100_cpf"
+                                              << "100CPF nº";
+    QTest::newRow("0CPF") << "0CPF nº"
+                          << ""
+                          << "0CPF nº";
     QTest::newRow("huge number") << "99999999999999999999999CPF nº"
                                  << "proprietario99999999999999999999999_cpf"
                                  << "99999999999999999999999CPF nº";

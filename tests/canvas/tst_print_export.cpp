@@ -59,7 +59,8 @@ class TestPrintExport : public QObject {
     QTest::addColumn<double>("scale");
     QTest::addColumn<QString>("pdfinfo");
     QTest::newRow("A4 fitted") << int(QPageSize::A4) << false << 0.0 << "595 x 842 pts (A4)";
-    QTest::newRow("A2 landscape 1:2000") << int(QPageSize::A2) << true << 2000.0 << "1684 x 1191 pts (A2)";
+    QTest::newRow("A2 landscape 1:2000")
+        << int(QPageSize::A2) << true << 2000.0 << "1684 x 1191 pts (A2)";
   }
   void pdfPages() {
     QFETCH(int, size);
@@ -122,7 +123,8 @@ class TestPrintExport : public QObject {
     fill(c);
     const QString path = out.filePath(name);
     QString error;
-    QVERIFY2(c.exportDrawingImage(path, QSizeF(210, 297), dpi, 90, 0, QRectF(), &error), qPrintable(error));
+    QVERIFY2(c.exportDrawingImage(path, QSizeF(210, 297), dpi, 90, 0, QRectF(), &error),
+             qPrintable(error));
     QVERIFY(leftovers().isEmpty());
     const auto r = RunTool::python(
         "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
@@ -149,9 +151,10 @@ class TestPrintExport : public QObject {
         << "A imagem ficaria com 13244 × 18724 pixels — grande demais para gerar e para abrir nos "
            "outros programas. Use 300 dpi ou um papel menor.";
     QTest::newRow("huge dpi does not wrap")
-        << QSizeF(210, 297) << 2147483647 << "A imagem ficaria com 17754786058 × 25110340282 pixels — "
-                                             "grande demais para gerar e para abrir nos outros "
-                                             "programas. Use 300 dpi ou um papel menor.";
+        << QSizeF(210, 297) << 2147483647
+        << "A imagem ficaria com 17754786058 × 25110340282 pixels — "
+           "grande demais para gerar e para abrir nos outros "
+           "programas. Use 300 dpi ou um papel menor.";
     QTest::newRow("tiny paper") << QSizeF(1, 1) << 96 << "Tamanho de papel inválido.";
     QTest::newRow("negative dpi") << QSizeF(210, 297) << -300 << "Tamanho de papel inválido.";
   }
@@ -211,7 +214,8 @@ class TestPrintExport : public QObject {
     QVERIFY(c.printPreviewCanvas);
     CadCanvas* kept = c.printPreviewCanvas.get();
     c.polylines.clear();  // not seen while the cache is on
-    const QPixmap again = c.renderPrintPreview(QSize(100, 141), QSizeF(297, 210), 0, QRectF(), nullptr);
+    const QPixmap again =
+        c.renderPrintPreview(QSize(100, 141), QSizeF(297, 210), 0, QRectF(), nullptr);
     QCOMPARE(c.printPreviewCanvas.get(), kept);
     QVERIFY(!again.isNull());
     c.setPrintPreviewCache(false);

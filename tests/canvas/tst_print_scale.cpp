@@ -87,16 +87,20 @@ class TestPrintScale : public QObject {
       QCOMPARE(strokes.size(), 2);
       const double a = strokes[0].toArray()[0].toDouble(), b = strokes[1].toArray()[0].toDouble();
       qInfo("%s: lado %.2f px (esperado %.2f), traços %.2f e %.2f px (esperado %.2f)", axis, b - a,
-            sideMm * pxPerMm, strokes[0].toArray()[1].toDouble(), strokes[1].toArray()[1].toDouble(),
-            0.5 * pxPerMm);
+            sideMm * pxPerMm, strokes[0].toArray()[1].toDouble(),
+            strokes[1].toArray()[1].toDouble(), 0.5 * pxPerMm);
       QVERIFY2(qAbs((b - a) - sideMm * pxPerMm) <= 0.5,
                qPrintable(QStringLiteral("%1: lado %2 px, esperado %3 px")
-                              .arg(axis).arg(b - a).arg(sideMm * pxPerMm)));
+                              .arg(axis)
+                              .arg(b - a)
+                              .arg(sideMm * pxPerMm)));
       for (const QJsonValue& s : strokes) {
         const double weight = s.toArray()[1].toDouble();
         QVERIFY2(qAbs(weight - 0.5 * pxPerMm) <= 0.5,
                  qPrintable(QStringLiteral("%1: traço %2 px, esperado %3 px")
-                                .arg(axis).arg(weight).arg(0.5 * pxPerMm)));
+                                .arg(axis)
+                                .arg(weight)
+                                .arg(0.5 * pxPerMm)));
       }
     }
   }

@@ -63,10 +63,12 @@ class TestPrintStalledServer : public QObject {
     const QString path = dir.filePath(QString("stalled_%1.png").arg(kind));
     QElapsedTimer t;
     t.start();
-    QVERIFY2(c.exportDrawingImage(path, QSizeF(100, 100), 100, 90, 5000, QRectF(), &e), qPrintable(e));
+    QVERIFY2(c.exportDrawingImage(path, QSizeF(100, 100), 100, 90, 5000, QRectF(), &e),
+             qPrintable(e));
     // Untouched, a stalled tile request waits minutes; a wide margin keeps slow machines green.
     QVERIFY2(t.elapsed() < TimeScale::ms(30000), qPrintable(QString::number(t.elapsed())));
-    QVERIFY(server.hasPendingConnections() || server.waitForNewConnection(0));  // tiles were asked for
+    QVERIFY(server.hasPendingConnections() ||
+            server.waitForNewConnection(0));  // tiles were asked for
 
     const QImage img(path);
     QVERIFY(!img.isNull());

@@ -11,8 +11,18 @@ namespace {
 // GeoTIFF fixture made by GDAL's own gdal_create.
 bool gdalCreate(const QString& out, const QString& type, int bands, int w, int h, double px,
                 int epsg = 31983) {
-  QStringList a{"-q", "-of", "GTiff", "-ot", type, "-bands", QString::number(bands),
-                "-outsize", QString::number(w), QString::number(h), "-burn", "7"};
+  QStringList a{"-q",
+                "-of",
+                "GTiff",
+                "-ot",
+                type,
+                "-bands",
+                QString::number(bands),
+                "-outsize",
+                QString::number(w),
+                QString::number(h),
+                "-burn",
+                "7"};
   if (epsg > 0) a << "-a_srs" << QStringLiteral("EPSG:%1").arg(epsg);
   const double x0 = 330000, y0 = 7396000;
   a << "-a_ullr" << QString::number(x0, 'f', 3) << QString::number(y0, 'f', 3)
@@ -42,11 +52,18 @@ class TestRasterLayers : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("layer");
     QTest::addColumn<QString>("infoStart");
-    QTest::newRow("rgb") << "rgb.tif" << "GEOTIFF_1" << "40 × 20 px, 3 banda(s), pixel 0,500 m — ";
-    QTest::newRow("8-bit single band") << "gray.tif" << "GEOTIFF_1"
+    QTest::newRow("rgb") << "rgb.tif"
+                         << "GEOTIFF_1"
+                         << "40 × 20 px, 3 banda(s), pixel 0,500 m — ";
+    QTest::newRow("8-bit single band") << "gray.tif"
+                                       << "GEOTIFF_1"
                                        << "30 × 30 px, 1 banda(s), pixel 10,00 m — ";
-    QTest::newRow("float DEM") << "dem.tif" << "DEM_1" << "16 × 16 px, 1 banda(s), pixel 30,00 m — ";
-    QTest::newRow("int16 DEM") << "dem16.tif" << "DEM_1" << "16 × 16 px, 1 banda(s), pixel 2,50 m — ";
+    QTest::newRow("float DEM") << "dem.tif"
+                               << "DEM_1"
+                               << "16 × 16 px, 1 banda(s), pixel 30,00 m — ";
+    QTest::newRow("int16 DEM") << "dem16.tif"
+                               << "DEM_1"
+                               << "16 × 16 px, 1 banda(s), pixel 2,50 m — ";
   }
   void namesAndInfo() {
     QFETCH(QString, file);
@@ -138,7 +155,7 @@ class TestRasterLayers : public QObject {
     QVERIFY2(!d.isEmpty(), qPrintable(e));
 
     CadCanvas c;
-    QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));  // A
+    QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));   // A
     QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));  // B
     c.selectedRasters = {1};
     QString error;

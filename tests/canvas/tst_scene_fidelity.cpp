@@ -73,7 +73,8 @@ bool useSymbols(CadCanvas& c) {
 // The first polyline whose first vertex lies in the middle of the view (or, with
 // `inView` false, far outside it), or -1.
 int polylineAt(const CadCanvas& c, bool inView) {
-  const QRectF mid = QRectF(c.rect()).adjusted(c.width() / 4.0, c.height() / 4.0, -c.width() / 4.0, -c.height() / 4.0);
+  const QRectF mid = QRectF(c.rect()).adjusted(c.width() / 4.0, c.height() / 4.0, -c.width() / 4.0,
+                                               -c.height() / 4.0);
   const QRectF near = QRectF(c.rect()).adjusted(-c.width(), -c.height(), c.width(), c.height());
   for (std::size_t i = 0; i < c.polylines.size(); ++i) {
     const QPointF s = c.toScreen(c.polylines.at(i).front());
@@ -96,16 +97,26 @@ class TestSceneFidelity : public QObject {
     QTest::addColumn<bool>("symbols");  // the two layers of polylines drawn with symbols
     for (double side : {100000.0, 5000.0}) {
       const QByteArray d = side > 10000 ? "100 km" : "5 km";
-      QTest::newRow(d + " extents") << 20000 << side << int(Extents) << false << 1.0 << 0.005 << false;
-      QTest::newRow(d + " 1:5000") << 20000 << side << int(OneTo5000) << false << 1.0 << 0.005 << false;
-      QTest::newRow(d + " 1:1000") << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << false;
-      QTest::newRow(d + " 1:200") << 20000 << side << int(OneTo200) << false << 1.0 << 0.001 << false;
-      QTest::newRow(d + " print extents") << 20000 << side << int(Extents) << true << 1.0 << 0.005 << false;
-      QTest::newRow(d + " print 1:1000") << 20000 << side << int(OneTo1000) << true << 1.0 << 0.0 << false;
-      QTest::newRow(d + " print 1:200") << 20000 << side << int(OneTo200) << true << 1.0 << 0.0 << false;
-      QTest::newRow(d + " export x2 1:1000") << 20000 << side << int(OneTo1000) << true << 2.0 << 0.0 << false;
-      QTest::newRow(d + " symbols extents") << 20000 << side << int(Extents) << false << 1.0 << 0.005 << true;
-      QTest::newRow(d + " symbols 1:1000") << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << true;
+      QTest::newRow(d + " extents")
+          << 20000 << side << int(Extents) << false << 1.0 << 0.005 << false;
+      QTest::newRow(d + " 1:5000")
+          << 20000 << side << int(OneTo5000) << false << 1.0 << 0.005 << false;
+      QTest::newRow(d + " 1:1000")
+          << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << false;
+      QTest::newRow(d + " 1:200") << 20000 << side << int(OneTo200) << false << 1.0 << 0.001
+                                  << false;
+      QTest::newRow(d + " print extents")
+          << 20000 << side << int(Extents) << true << 1.0 << 0.005 << false;
+      QTest::newRow(d + " print 1:1000")
+          << 20000 << side << int(OneTo1000) << true << 1.0 << 0.0 << false;
+      QTest::newRow(d + " print 1:200")
+          << 20000 << side << int(OneTo200) << true << 1.0 << 0.0 << false;
+      QTest::newRow(d + " export x2 1:1000")
+          << 20000 << side << int(OneTo1000) << true << 2.0 << 0.0 << false;
+      QTest::newRow(d + " symbols extents")
+          << 20000 << side << int(Extents) << false << 1.0 << 0.005 << true;
+      QTest::newRow(d + " symbols 1:1000")
+          << 20000 << side << int(OneTo1000) << false << 1.0 << 0.001 << true;
     }
   }
   void againstReference() {
@@ -156,7 +167,8 @@ class TestSceneFidelity : public QObject {
     const PictureDiff::Result r = PictureDiff::compare(fast, ref);
     const QString row = QStringLiteral("simbolos ") + QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
-    if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+    if (r.differing != 0)
+      QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // Polylines of two colours in short runs, crossing one another: whatever the painter
@@ -183,9 +195,11 @@ class TestSceneFidelity : public QObject {
     const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference);
     const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast);
     const PictureDiff::Result r = PictureDiff::compare(fast, ref);
-    const QString row = QStringLiteral("duas cores ") + QString::fromLatin1(QTest::currentDataTag());
+    const QString row =
+        QStringLiteral("duas cores ") + QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(r, row, false);
-    if (r.fraction() > limit) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
+    if (r.fraction() > limit)
+      QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("diferenca ") + row, true)));
   }
 
   // Survey-point markers alone, many of them, of three colours and sizes from the
@@ -219,9 +233,11 @@ class TestSceneFidelity : public QObject {
     const QImage ref = paint(*c, CadCanvas::ScenePainter::Reference);
     const QImage fast = paint(*c, CadCanvas::ScenePainter::Fast);
     const PictureDiff::Result within = PictureDiff::compare(fast, ref, 24);
-    const QString row = QStringLiteral("marcadores ") + QString::fromLatin1(QTest::currentDataTag());
+    const QString row =
+        QStringLiteral("marcadores ") + QString::fromLatin1(QTest::currentDataTag());
     qInfo().noquote() << row << PictureDiff::describe(within, row, false);
-    if (within.differing > 0) QFAIL(qPrintable(PictureDiff::describe(within, QStringLiteral("diferenca ") + row, true)));
+    if (within.differing > 0)
+      QFAIL(qPrintable(PictureDiff::describe(within, QStringLiteral("diferenca ") + row, true)));
   }
 
   // A PDF print at 1:1000 holds the same words on as many pages, and is sound, whichever
@@ -247,7 +263,8 @@ class TestSceneFidelity : public QObject {
       pages[k] = n.out.trimmed();
       const auto text = RunTool::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
       QCOMPARE(text.exitCode, 0);
-      words[k] = QString::fromUtf8(text.out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+      words[k] = QString::fromUtf8(text.out).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                   Qt::SkipEmptyParts);
     }
     QVERIFY(words[0].contains(QStringLiteral("Texto")));
     QCOMPARE(pages[1], pages[0]);
@@ -272,15 +289,18 @@ class TestSceneFidelity : public QObject {
     QFETCH(int, view);
     QFETCH(bool, symbols);
     QFETCH(double, symbolFrame);
-    std::unique_ptr<CadCanvas> c = symbolFrame > 0 ? symbolDrawing(symbolFrame) : drawing(20000, side);
+    std::unique_ptr<CadCanvas> c =
+        symbolFrame > 0 ? symbolDrawing(symbolFrame) : drawing(20000, side);
     if (symbolFrame == 0) {
       if (symbols) QVERIFY(useSymbols(*c));
       setView(*c, view, side);
     }
     const QImage first = paint(*c, CadCanvas::ScenePainter::Fast);
     for (int k = 0; k < 6; ++k) {
-      const PictureDiff::Result r = PictureDiff::compare(paint(*c, CadCanvas::ScenePainter::Fast), first, 0);
-      if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("repeticao"), true)));
+      const PictureDiff::Result r =
+          PictureDiff::compare(paint(*c, CadCanvas::ScenePainter::Fast), first, 0);
+      if (r.differing != 0)
+        QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("repeticao"), true)));
     }
   }
 
@@ -288,8 +308,8 @@ class TestSceneFidelity : public QObject {
   // visits every polyline, and the change shows.
   void indexNeverStale_data() {
     QTest::addColumn<QString>("change");
-    for (const char* k : {"geometry", "append", "remove", "undo", "redo", "load", "layer hidden", "layer symbol",
-                          "colour", "import"})
+    for (const char* k : {"geometry", "append", "remove", "undo", "redo", "load", "layer hidden",
+                          "layer symbol", "colour", "import"})
       QTest::newRow(k) << QString::fromLatin1(k);
   }
   void indexNeverStale() {
@@ -305,7 +325,8 @@ class TestSceneFidelity : public QObject {
     const CadCanvas::Vertices away{centre + QPointF(5000, 5000), centre + QPointF(5040, 5025)};
     const QString file = QDir::temp().filePath(QStringLiteral("desenho.mrvd"));
     if (change == QLatin1String("load")) QVERIFY(c->saveToFile(file));
-    if (change == QLatin1String("undo") || change == QLatin1String("load")) QVERIFY(c->setObjectGeometry(inside, away));
+    if (change == QLatin1String("undo") || change == QLatin1String("load"))
+      QVERIFY(c->setObjectGeometry(inside, away));
     if (change == QLatin1String("redo")) {
       QVERIFY(c->setObjectGeometry(outside, moved));
       c->undo();
@@ -315,7 +336,8 @@ class TestSceneFidelity : public QObject {
     if (change == QLatin1String("geometry")) {
       QVERIFY(c->setObjectGeometry(outside, moved));
     } else if (change == QLatin1String("append")) {
-      c->addPolylines({std::vector<QPointF>(moved.begin(), moved.end())}, QStringLiteral("Lotes"), false);
+      c->addPolylines({std::vector<QPointF>(moved.begin(), moved.end())}, QStringLiteral("Lotes"),
+                      false);
     } else if (change == QLatin1String("remove")) {
       c->removePolylineIndices({inside});  // the later ones move down by one
     } else if (change == QLatin1String("undo")) {
@@ -333,18 +355,21 @@ class TestSceneFidelity : public QObject {
       QVERIFY(!lib.isEmpty());
       c->setLayerSymbol(QStringLiteral("Lotes"), lib.front());
     } else if (change == QLatin1String("colour")) {
-      for (std::size_t i = 0; i < c->polylineColors.size(); ++i) c->polylineColors[i] = QColor(20, 200, 40);
+      for (std::size_t i = 0; i < c->polylineColors.size(); ++i)
+        c->polylineColors[i] = QColor(20, 200, 40);
     } else if (change == QLatin1String("import")) {
       std::vector<std::vector<QPointF>> many;
       for (int k = 0; k < 3000; ++k)
-        many.push_back({centre + QPointF(-100 + k * 0.07, -30), centre + QPointF(-100 + k * 0.07, 30)});
+        many.push_back(
+            {centre + QPointF(-100 + k * 0.07, -30), centre + QPointF(-100 + k * 0.07, 30)});
       c->addPolylines(many, QStringLiteral("0"), false);
     }
     const QImage indexed = paint(*c, CadCanvas::ScenePainter::Fast);
     const QImage scanned = paint(*c, CadCanvas::ScenePainter::FastScanAll);
     QVERIFY2(PictureDiff::compare(indexed, before, 0).differing > 0, "the change does not show");
     const PictureDiff::Result r = PictureDiff::compare(indexed, scanned, 0);
-    if (r.differing != 0) QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("indice ") + change, true)));
+    if (r.differing != 0)
+      QFAIL(qPrintable(PictureDiff::describe(r, QStringLiteral("indice ") + change, true)));
   }
 };
 

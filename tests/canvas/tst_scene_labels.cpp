@@ -78,9 +78,14 @@ class TestSceneLabels : public QObject {
     ink = inkIn(masked, QRect(0, 0, 400, 400));
     QVERIFY(!ink.isEmpty());
     const QRectF keep(s - k, s - k, 2 * k, 2 * k);
-    QVERIFY2(!QRectF(ink).adjusted(0.5, 0.5, -0.5, -0.5).intersects(keep), "label inside the keep-out square");
-    const double gapX = sx < 0 ? keep.left() - (ink.right() + 1) : sx > 0 ? ink.left() - keep.right() : 0;
-    const double gapY = sy < 0 ? keep.top() - (ink.bottom() + 1) : sy > 0 ? ink.top() - keep.bottom() : 0;
+    QVERIFY2(!QRectF(ink).adjusted(0.5, 0.5, -0.5, -0.5).intersects(keep),
+             "label inside the keep-out square");
+    const double gapX = sx < 0   ? keep.left() - (ink.right() + 1)
+                        : sx > 0 ? ink.left() - keep.right()
+                                 : 0;
+    const double gapY = sy < 0   ? keep.top() - (ink.bottom() + 1)
+                        : sy > 0 ? ink.top() - keep.bottom()
+                                 : 0;
     if (sx == 0) QVERIFY(qAbs(ink.center().x() - s) < 3);
     if (sy == 0) QVERIFY(qAbs(ink.center().y() - s) < 3);
     if (sx == 0 || sy == 0) {
@@ -102,13 +107,15 @@ class TestSceneLabels : public QObject {
     c.viewScale = 10;
     c.surveyPoints.append(point(145));  // bits 0, 4 and 7
     const QImage img = paint(c);
-    auto any = [&](int x0, int y0, int x1, int y1) { return !inkIn(img, QRect(QPoint(x0, y0), QPoint(x1, y1))).isEmpty(); };
-    QVERIFY(any(0, 0, 169, 169));      // above left
-    QVERIFY(any(231, 180, 399, 220));  // right
-    QVERIFY(any(231, 231, 399, 399));  // below right
-    QVERIFY(!any(180, 0, 220, 169));   // not above
-    QVERIFY(!any(0, 180, 169, 220));   // not left
-    QVERIFY(!any(180, 231, 220, 399)); // not below
+    auto any = [&](int x0, int y0, int x1, int y1) {
+      return !inkIn(img, QRect(QPoint(x0, y0), QPoint(x1, y1))).isEmpty();
+    };
+    QVERIFY(any(0, 0, 169, 169));       // above left
+    QVERIFY(any(231, 180, 399, 220));   // right
+    QVERIFY(any(231, 231, 399, 399));   // below right
+    QVERIFY(!any(180, 0, 220, 169));    // not above
+    QVERIFY(!any(0, 180, 169, 220));    // not left
+    QVERIFY(!any(180, 231, 220, 399));  // not below
     QCOMPARE(ScenePasses::pullCacheSize(), 3);
   }
 

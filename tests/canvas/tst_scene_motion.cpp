@@ -65,13 +65,14 @@ QImage frame(CadCanvas& c) {
 
 void mouse(CadCanvas& c, QEvent::Type type, const QPointF& pos) {
   QMouseEvent e(type, pos, c.mapToGlobal(pos), Qt::MiddleButton,
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton, Qt::NoModifier);
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MiddleButton,
+                Qt::NoModifier);
   QCoreApplication::sendEvent(&c, &e);
 }
 
 void wheel(CadCanvas& c, const QPointF& pos, int steps) {
-  QWheelEvent e(pos, c.mapToGlobal(pos), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(pos, c.mapToGlobal(pos), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&c, &e);
 }
 
@@ -82,7 +83,8 @@ QString differ(const QImage& a, const QImage& b, const QString& name, int levels
 
 // The first polyline whose first vertex lies in the middle of the view.
 int polylineInView(const CadCanvas& c) {
-  const QRectF mid = QRectF(c.rect()).adjusted(c.width() / 4.0, c.height() / 4.0, -c.width() / 4.0, -c.height() / 4.0);
+  const QRectF mid = QRectF(c.rect()).adjusted(c.width() / 4.0, c.height() / 4.0, -c.width() / 4.0,
+                                               -c.height() / 4.0);
   for (std::size_t i = 0; i < c.polylines.size(); ++i)
     if (mid.contains(c.toScreen(c.polylines.at(i).front()))) return int(i);
   return -1;
@@ -108,13 +110,17 @@ class TestSceneMotion : public QObject {
     QTest::newRow("whole drawing with a selection") << 0 << QPoint(-19, 23) << true << none;
     // Hatches of a few pixels all over: those just inside and just outside each strip.
     const QString hatches = QStringLiteral("small hatches");
-    QTest::newRow("1:5000 small hatches, right and down") << 5000 << QPoint(13, 7) << false << hatches;
-    QTest::newRow("1:5000 small hatches, left and up") << 5000 << QPoint(-9, -5) << false << hatches;
+    QTest::newRow("1:5000 small hatches, right and down")
+        << 5000 << QPoint(13, 7) << false << hatches;
+    QTest::newRow("1:5000 small hatches, left and up")
+        << 5000 << QPoint(-9, -5) << false << hatches;
     // Labelled survey points every few metres, long names among them, whose labels reach
     // into the strips from well outside them.
     const QString labels = QStringLiteral("crowded labels");
-    QTest::newRow("1:1000 crowded labels, right and down") << 1000 << QPoint(23, 11) << false << labels;
-    QTest::newRow("1:1000 crowded labels, left and up") << 1000 << QPoint(-17, -9) << false << labels;
+    QTest::newRow("1:1000 crowded labels, right and down")
+        << 1000 << QPoint(23, 11) << false << labels;
+    QTest::newRow("1:1000 crowded labels, left and up")
+        << 1000 << QPoint(-17, -9) << false << labels;
   }
   void panShiftsThenEndsExact() {
     QFETCH(int, scale);
@@ -130,7 +136,8 @@ class TestSceneMotion : public QObject {
         CadCanvas::SurveyPoint pt = c->surveyPoints.at(std::size_t(i));
         pt.x = mid.x() - 150 + (i % 60) * 5;
         pt.y = mid.y() - 100 + (i / 60) * 4;
-        pt.name = i % 11 ? QStringLiteral("P-%1").arg(i) : QStringLiteral("Marco de divisa %1").arg(i);
+        pt.name =
+            i % 11 ? QStringLiteral("P-%1").arg(i) : QStringLiteral("Marco de divisa %1").arg(i);
         pt.namePositions = 1 << (i % 8);
         c->surveyPoints[std::size_t(i)] = pt;
       }
@@ -141,8 +148,10 @@ class TestSceneMotion : public QObject {
       const char* patterns[] = {"SOLIDO", "NET", "STEEL"};
       for (int i = 0; i < 4000; ++i) {
         CadCanvas::HatchEntity h;
-        const double x = 400000 + (i % 80) * kSide / 80 + (i % 7) * 3, y = 7000000 + (i / 80) * kSide / 50 + (i % 5) * 4;
-        h.boundary = {QPointF(x, y), QPointF(x + 22, y), QPointF(x + 22, y + 16), QPointF(x, y + 16)};
+        const double x = 400000 + (i % 80) * kSide / 80 + (i % 7) * 3,
+                     y = 7000000 + (i / 80) * kSide / 50 + (i % 5) * 4;
+        h.boundary = {QPointF(x, y), QPointF(x + 22, y), QPointF(x + 22, y + 16),
+                      QPointF(x, y + 16)};
         h.pattern = patterns[i % 3];
         h.scale = 1;
         h.layer = QStringLiteral("Areas");
@@ -172,7 +181,8 @@ class TestSceneMotion : public QObject {
           // Where a hatch's edge meets the strip's clip the two clips round its edge
           // row apart; everything else is the whole frame's.
           const PictureDiff::Result e = PictureDiff::compare(shown.copy(r), reference.copy(r));
-          QVERIFY2(e.fraction() <= 0.005, qPrintable(PictureDiff::describe(e, QStringLiteral("pan_strip"), true)));
+          QVERIFY2(e.fraction() <= 0.005,
+                   qPrintable(PictureDiff::describe(e, QStringLiteral("pan_strip"), true)));
           continue;
         }
         const QString d = differ(shown.copy(r), reference.copy(r), QStringLiteral("pan_strip"));
@@ -184,8 +194,8 @@ class TestSceneMotion : public QObject {
     const auto fulls = c->frameCache_->fullFrames();
     mouse(*c, QEvent::MouseButtonRelease, pos);
     QTRY_VERIFY_WITH_TIMEOUT(c->frameCache_->fullFrames() > fulls, TimeScale::timeout(5000));
-    const QString d =
-        differ(c->sceneFrame_, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_end"));
+    const QString d = differ(c->sceneFrame_, fromScratch(*c, CadCanvas::ScenePainter::Fast),
+                             QStringLiteral("pan_end"));
     QVERIFY2(d.isEmpty(), qPrintable(d));
   }
 
@@ -205,7 +215,8 @@ class TestSceneMotion : public QObject {
       mouse(*c, QEvent::MouseMove, pos);
       const QImage shown = frame(*c);
       QCOMPARE(c->frameCache_->lastKind(), Kind::Full);
-      const QString d = differ(shown, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_symbols"));
+      const QString d = differ(shown, fromScratch(*c, CadCanvas::ScenePainter::Fast),
+                               QStringLiteral("pan_symbols"));
       QVERIFY2(d.isEmpty(), qPrintable(d));
     }
     mouse(*c, QEvent::MouseButtonRelease, pos);
@@ -253,7 +264,8 @@ class TestSceneMotion : public QObject {
     // The change's own repaint may have come already: either way one frame was whole.
     const QImage changed = frame(*c);
     QVERIFY2(PictureDiff::compare(changed, before, 0).differing > 0, "the change does not show");
-    QString d = differ(changed, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_change"));
+    QString d = differ(changed, fromScratch(*c, CadCanvas::ScenePainter::Fast),
+                       QStringLiteral("pan_change"));
     QVERIFY2(d.isEmpty(), qPrintable(d));
     QVERIFY(c->frameCache_->fullFrames() > fulls);
     // The pan goes on shifting from the new picture.
@@ -262,7 +274,8 @@ class TestSceneMotion : public QObject {
     frame(*c);
     QCOMPARE(c->frameCache_->lastKind(), Kind::Shift);
     mouse(*c, QEvent::MouseButtonRelease, pos);
-    d = differ(frame(*c), fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("pan_change_end"));
+    d = differ(frame(*c), fromScratch(*c, CadCanvas::ScenePainter::Fast),
+               QStringLiteral("pan_change_end"));
     QVERIFY2(d.isEmpty(), qPrintable(d));
   }
 
@@ -304,7 +317,8 @@ class TestSceneMotion : public QObject {
     }
     if (changeBetween) {
       c->polylineColors[std::size_t(polylineInView(*c))] = QColor(10, 220, 30);
-      QMetaObject::invokeMethod(qApp, [c = c.get()] { c->update(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp, [c = c.get()] { c->update(); }, Qt::QueuedConnection);
       const auto fulls = c->frameCache_->fullFrames();
       QCoreApplication::processEvents();
       frame(*c);
@@ -313,8 +327,8 @@ class TestSceneMotion : public QObject {
       // The exact frame follows by itself.
       QTRY_VERIFY_WITH_TIMEOUT(c->frameCache_->lastKind() == Kind::Full, TimeScale::timeout(5000));
     }
-    const QString d =
-        differ(c->sceneFrame_, fromScratch(*c, CadCanvas::ScenePainter::Fast), QStringLiteral("wheel_settled"));
+    const QString d = differ(c->sceneFrame_, fromScratch(*c, CadCanvas::ScenePainter::Fast),
+                             QStringLiteral("wheel_settled"));
     QVERIFY2(d.isEmpty(), qPrintable(d));
   }
 };

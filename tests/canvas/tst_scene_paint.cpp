@@ -24,9 +24,11 @@ QImage paint(CadCanvas& c) {
   const QImage img = paintWith(c, CadCanvas::ScenePainter::Fast);
   const PictureDiff::Result r = PictureDiff::compare(img, ref);
   if (r.fraction() > 0.001) {
-    const QString name = QStringLiteral("diferenca ") + QString::fromLatin1(QTest::currentTestFunction()) +
-                         QLatin1Char(' ') + QString::fromLatin1(QTest::currentDataTag());
-    QTest::qFail(qPrintable(QStringLiteral("against the reference painter: ") + PictureDiff::describe(r, name, true)),
+    const QString name = QStringLiteral("diferenca ") +
+                         QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(' ') +
+                         QString::fromLatin1(QTest::currentDataTag());
+    QTest::qFail(qPrintable(QStringLiteral("against the reference painter: ") +
+                            PictureDiff::describe(r, name, true)),
                  __FILE__, __LINE__);
   }
   return img;
@@ -50,7 +52,8 @@ void addLine(CadCanvas& c, const QList<QPointF>& v, const QColor& col, const QSt
 
 CadCanvas::HatchEntity square(const QString& layer, const QColor& col, double half = 10) {
   CadCanvas::HatchEntity h;
-  h.boundary = {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half), QPointF(-half, half)};
+  h.boundary = {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half),
+                QPointF(-half, half)};
   h.layer = layer;
   h.color = col;
   return h;
@@ -85,14 +88,17 @@ class TestScenePaint : public QObject {
     QList<QPair<bool, int>> runs;
     for (int x = 20; x < 380; ++x) {
       const bool on = qRed(img.pixel(x, 19)) > 128;
-      if (!runs.isEmpty() && runs.last().first == on) ++runs.last().second;
-      else runs.append({on, 1});
+      if (!runs.isEmpty() && runs.last().first == on)
+        ++runs.last().second;
+      else
+        runs.append({on, 1});
     }
     runs.removeFirst();
     runs.removeLast();
     int start = -1;
     for (int i = 0; i + 1 < runs.size() && start < 0; ++i)
-      if (runs[i].first && runs[i].second == pattern[0] && runs[i + 1].second == pattern[1]) start = i;
+      if (runs[i].first && runs[i].second == pattern[0] && runs[i + 1].second == pattern[1])
+        start = i;
     QVERIFY(start >= 0);
     QVERIFY(runs.size() - start > 2 * pattern.size());
     for (int i = start; i < runs.size(); ++i) {
@@ -134,7 +140,8 @@ class TestScenePaint : public QObject {
     addLine(c, {QPointF(-40, worldY), QPointF(40, worldY)}, Qt::red, "0", 1, mm);
     const QImage img = paint(c);
     int n = 0;
-    for (int y = 0; y < 40; ++y) n += qRed(img.pixel(50, y)) > 100 && qGreen(img.pixel(50, y)) < 150;
+    for (int y = 0; y < 40; ++y)
+      n += qRed(img.pixel(50, y)) > 100 && qGreen(img.pixel(50, y)) < 150;
     QCOMPARE(n, rows);
   }
 
@@ -363,8 +370,10 @@ class TestScenePaint : public QObject {
     c.resize(100, 100);
     c.addLayer("V");
     c.layerVerticesShown.insert("V");
-    addLine(c, {QPointF(-20, -20), QPointF(20, -20), QPointF(20, 20), QPointF(-20, 20), QPointF(-20, -20)},
-            QColor(0, 200, 0), "V");
+    addLine(
+        c,
+        {QPointF(-20, -20), QPointF(20, -20), QPointF(20, 20), QPointF(-20, 20), QPointF(-20, -20)},
+        QColor(0, 200, 0), "V");
     auto markers = [&](bool print) {
       c.printRendering = print;
       const QImage img = paint(c);

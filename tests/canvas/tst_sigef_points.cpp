@@ -20,19 +20,32 @@ void TstSigefPoints::naming_data() {
   QTest::addColumn<QString>("emptyName");
   QTest::addColumn<int>("index");  // position in the running sequence
   QTest::addColumn<QString>("name");
-  QTest::newRow("P-009 first") << "P-009" << "01" << 0 << "P-009";
-  QTest::newRow("P-009 second") << "P-009" << "01" << 1 << "P-010";
-  QTest::newRow("P-009 to 999") << "P-009" << "01" << 990 << "P-999";
-  QTest::newRow("P-009 to 1000") << "P-009" << "01" << 991 << "P-1000";
-  QTest::newRow("M") << "M" << "01" << 0 << "M1";
-  QTest::newRow("M third") << "M" << "01" << 2 << "M3";
-  QTest::newRow("empty individual") << "  " << "01" << 0 << "01";
-  QTest::newRow("empty individual next") << "" << "01" << 1 << "02";
-  QTest::newRow("empty automatic") << "" << "1" << 1 << "2";
-  QTest::newRow("12") << "12" << "01" << 1 << "13";
-  QTest::newRow("trimmed") << " AB-7 " << "01" << 1 << "AB-8";
-  QTest::newRow("too large starts at 0") << "X99999999999" << "01" << 1 << "X00000000001";
-  QTest::newRow("other decimal digits") << QString("V") + QChar(0x0661) + QChar(0x0662) << "01" << 1 << "V13";
+  QTest::newRow("P-009 first") << "P-009"
+                               << "01" << 0 << "P-009";
+  QTest::newRow("P-009 second") << "P-009"
+                                << "01" << 1 << "P-010";
+  QTest::newRow("P-009 to 999") << "P-009"
+                                << "01" << 990 << "P-999";
+  QTest::newRow("P-009 to 1000") << "P-009"
+                                 << "01" << 991 << "P-1000";
+  QTest::newRow("M") << "M"
+                     << "01" << 0 << "M1";
+  QTest::newRow("M third") << "M"
+                           << "01" << 2 << "M3";
+  QTest::newRow("empty individual") << "  "
+                                    << "01" << 0 << "01";
+  QTest::newRow("empty individual next") << ""
+                                         << "01" << 1 << "02";
+  QTest::newRow("empty automatic") << ""
+                                   << "1" << 1 << "2";
+  QTest::newRow("12") << "12"
+                      << "01" << 1 << "13";
+  QTest::newRow("trimmed") << " AB-7 "
+                           << "01" << 1 << "AB-8";
+  QTest::newRow("too large starts at 0") << "X99999999999"
+                                         << "01" << 1 << "X00000000001";
+  QTest::newRow("other decimal digits")
+      << QString("V") + QChar(0x0661) + QChar(0x0662) << "01" << 1 << "V13";
 }
 
 void TstSigefPoints::naming() {
@@ -77,13 +90,17 @@ void TstSigefPoints::sizeStep() {
   c.surveyPoints.push_back(other);
   const int depth = c.undoDepth();
   // Negative sizes: nothing changes and no snapshot.
-  QCOMPARE(c.applyNamedPoints({{QPointF(50, 50), "V1"}}, 0, -1, -1, 0, 2, 0, 0, true, false, {}, {}, {}), 1);
+  QCOMPARE(
+      c.applyNamedPoints({{QPointF(50, 50), "V1"}}, 0, -1, -1, 0, 2, 0, 0, true, false, {}, {}, {}),
+      1);
   QCOMPARE(c.undoDepth(), depth + 1);
   QCOMPARE(c.surveyPoints[0].markerSize, 3.0);
   QCOMPARE(c.surveyPoints[1].markerSize, c.pointMarkerSize);
   QCOMPARE(c.surveyPoints[1].textHeight, c.pointTextHeight);
   // Given sizes reach every point of every layer: two undo steps (sizes, then points).
-  QCOMPARE(c.applyNamedPoints({{QPointF(80, 80), "V2"}}, 0, 0, 0.5, 0, 2, 0, 0, true, false, {}, {}, {}), 1);
+  QCOMPARE(
+      c.applyNamedPoints({{QPointF(80, 80), "V2"}}, 0, 0, 0.5, 0, 2, 0, 0, true, false, {}, {}, {}),
+      1);
   QCOMPARE(c.undoDepth(), depth + 3);
   QCOMPARE(c.pointMarkerSize, 0.001);
   for (const auto& p : c.surveyPoints) {
@@ -111,18 +128,19 @@ void TstSigefPoints::namedBatch() {
   c.surveyPoints.push_back(sigef);
   QCOMPARE(c.applyNamedPoints({}, 0, 1, 1, 0, 0, 0, 0, true, false, {}, {}, {}), 0);
   const int depth = c.undoDepth();
-  const int n = c.applyNamedPoints({{QPointF(100.8, 100), "A"}, {QPointF(101.2, 100), "B"}, {QPointF(200, 200), "C"}},
-                                   7, -1, -1, 30, 0x104, 0x302, 0.5, false, true, {3, 8}, {0.25, -1}, {10});
+  const int n = c.applyNamedPoints(
+      {{QPointF(100.8, 100), "A"}, {QPointF(101.2, 100), "B"}, {QPointF(200, 200), "C"}}, 7, -1, -1,
+      30, 0x104, 0x302, 0.5, false, true, {3, 8}, {0.25, -1}, {10});
   QCOMPARE(n, 3);
   QCOMPARE(c.undoDepth(), depth + 1);
   const auto& a = c.surveyPoints[2];
   const auto& b = c.surveyPoints[3];
   const auto& cc = c.surveyPoints[4];
-  QCOMPARE(QPointF(a.x, a.y), QPointF(100, 100));      // 0.8 m: snapped
-  QCOMPARE(QPointF(b.x, b.y), QPointF(101.2, 100));    // 1.2 m: kept
-  QCOMPARE(QPointF(cc.x, cc.y), QPointF(200, 200));    // SIGEF points are never snapped to
+  QCOMPARE(QPointF(a.x, a.y), QPointF(100, 100));    // 0.8 m: snapped
+  QCOMPARE(QPointF(b.x, b.y), QPointF(101.2, 100));  // 1.2 m: kept
+  QCOMPARE(QPointF(cc.x, cc.y), QPointF(200, 200));  // SIGEF points are never snapped to
   QCOMPARE(a.namePositions, 1 << 3);
-  QCOMPARE(b.namePositions, 0x04);                      // index 8 falls back
+  QCOMPARE(b.namePositions, 0x04);  // index 8 falls back
   QCOMPARE(cc.namePositions, 0x04);
   QCOMPARE(a.elevationPositions, 0x02);
   QCOMPARE(a.textRotation, 10.0);
@@ -139,19 +157,22 @@ void TstSigefPoints::namedBatch() {
 
 void TstSigefPoints::automaticBatch() {
   CadCanvas c;
-  std::vector<QPointF> ring{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(5, 15), QPointF(0, 10),
-                            QPointF(0, 0)};
-  QCOMPARE(c.applyAutomaticPoints({QPointF(0, 0)}, QPointF(), "M", 0, -1, -1, 0, 0, 0, 0, true, false), 0);
+  std::vector<QPointF> ring{QPointF(0, 0),  QPointF(10, 0), QPointF(10, 10),
+                            QPointF(5, 15), QPointF(0, 10), QPointF(0, 0)};
+  QCOMPARE(
+      c.applyAutomaticPoints({QPointF(0, 0)}, QPointF(), "M", 0, -1, -1, 0, 0, 0, 0, true, false),
+      0);
   // Start next to the last vertex: names run backward along the ring.
-  QCOMPARE(c.applyAutomaticPoints(ring, QPointF(0, 9), "M-08", 0, -1, -1, 0, 0, 0, 0, true, false), 5);
+  QCOMPARE(c.applyAutomaticPoints(ring, QPointF(0, 9), "M-08", 0, -1, -1, 0, 0, 0, 0, true, false),
+           5);
   QCOMPARE(int(c.surveyPoints.size()), 5);
   QCOMPARE(c.surveyPoints[0].name, QString("M-08"));
   QCOMPARE(QPointF(c.surveyPoints[0].x, c.surveyPoints[0].y), QPointF(0, 10));
   QCOMPARE(c.surveyPoints[4].name, QString("M-12"));
   QCOMPARE(QPointF(c.surveyPoints[4].x, c.surveyPoints[4].y), QPointF(0, 0));
   // Start at the first vertex: forward, empty name counts from 1.
-  QCOMPARE(c.applyAutomaticPoints({QPointF(50, 0), QPointF(60, 0)}, QPointF(50, 1), "", 0, -1, -1, 0, 0, 0, 0,
-                                   true, false),
+  QCOMPARE(c.applyAutomaticPoints({QPointF(50, 0), QPointF(60, 0)}, QPointF(50, 1), "", 0, -1, -1,
+                                  0, 0, 0, 0, true, false),
            2);
   QCOMPARE(c.surveyPoints[5].name, QString("1"));
   QCOMPARE(c.surveyPoints[6].name, QString("2"));

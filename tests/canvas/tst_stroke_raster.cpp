@@ -23,7 +23,8 @@ QImage background(QRandomGenerator& g) {
   return img;
 }
 
-void painterStroke(QImage& img, const QPolygonF& poly, double width, const QColor& colour, Qt::PenStyle style) {
+void painterStroke(QImage& img, const QPolygonF& poly, double width, const QColor& colour,
+                   Qt::PenStyle style) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin));
@@ -40,8 +41,9 @@ int maxChannelDifference(const QImage& a, const QImage& b, QPoint* where) {
     const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
-      const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                              std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+      const int d = std::max(
+          {std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+           std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
       if (d > worst) {
         worst = d;
         *where = QPoint(x, y);
@@ -52,7 +54,8 @@ int maxChannelDifference(const QImage& a, const QImage& b, QPoint* where) {
 }
 
 StrokeRaster::Rows rowsOf(QImage& img, int y0, int y1) {
-  return StrokeRaster::Rows{img.bits() + qsizetype(y0) * img.bytesPerLine(), img.bytesPerLine(), img.width(), y0, y1};
+  return StrokeRaster::Rows{img.bits() + qsizetype(y0) * img.bytesPerLine(), img.bytesPerLine(),
+                            img.width(), y0, y1};
 }
 }  // namespace
 
@@ -78,19 +81,26 @@ void TestStrokeRaster::againstPainter_data() {
     double step;
     int vertices;
   };
-  const Size sizes[] = {{"sub-pixel", 0.02, 10}, {"one pixel", 0.15, 10}, {"ten pixels", 1.5, 10},
-                        {"forty pixels", 8, 6}, {"three points", 20, 3}};
+  const Size sizes[] = {{"sub-pixel", 0.02, 10},
+                        {"one pixel", 0.15, 10},
+                        {"ten pixels", 1.5, 10},
+                        {"forty pixels", 8, 6},
+                        {"three points", 20, 3}};
   for (double w : {2.0, 3.0, 4.0, 1.89, 2.835, 3.78})
     for (const Size& s : sizes) {
       const QByteArray base = QByteArray::number(w) + " px " + s.name;
-      QTest::newRow(base + " open") << w << s.step << s.vertices << false << int(Qt::SolidLine) << false;
-      QTest::newRow(base + " closed") << w << s.step << s.vertices << true << int(Qt::SolidLine) << false;
-      QTest::newRow(base + " translucent") << w << s.step << s.vertices << false << int(Qt::SolidLine) << true;
+      QTest::newRow(base + " open")
+          << w << s.step << s.vertices << false << int(Qt::SolidLine) << false;
+      QTest::newRow(base + " closed")
+          << w << s.step << s.vertices << true << int(Qt::SolidLine) << false;
+      QTest::newRow(base + " translucent")
+          << w << s.step << s.vertices << false << int(Qt::SolidLine) << true;
     }
   // Dashed pens over paths shorter than their first dash draw as solid ones.
   for (int style : {int(Qt::DashLine), int(Qt::DotLine), int(Qt::DashDotLine)})
     for (double w : {2.0, 3.0, 4.0})
-      QTest::newRow(QByteArray("dashed ") + QByteArray::number(style) + " " + QByteArray::number(w) + " px")
+      QTest::newRow(QByteArray("dashed ") + QByteArray::number(style) + " " +
+                    QByteArray::number(w) + " px")
           << w << 0.02 << 10 << false << style << false;
 }
 
@@ -117,8 +127,9 @@ void TestStrokeRaster::againstPainter() {
     QImage expected = background(g);
     QImage got = expected.copy();
     painterStroke(expected, poly, width, colour, Qt::PenStyle(style));
-    const bool done = StrokeRaster::stroke(poly.constData(), int(poly.size()), width, qPremultiply(colour.rgba()),
-                                           rowsOf(got, 0, got.height()), scratch);
+    const bool done =
+        StrokeRaster::stroke(poly.constData(), int(poly.size()), width, qPremultiply(colour.rgba()),
+                             rowsOf(got, 0, got.height()), scratch);
     if (!done) {
       // Refused only when the outline outgrows the box it strokes; nothing painted then.
       QVERIFY(step * vertices + width > StrokeRaster::kMaxSide / 2);
@@ -131,7 +142,11 @@ void TestStrokeRaster::againstPainter() {
       expected.save(QDir::temp().filePath("stroke_expected.png"));
       got.save(QDir::temp().filePath("stroke_got.png"));
     }
-    QVERIFY2(d <= 12, qPrintable(QStringLiteral("polyline %1: %2 levels at %3,%4").arg(t).arg(d).arg(at.x()).arg(at.y())));
+    QVERIFY2(d <= 12, qPrintable(QStringLiteral("polyline %1: %2 levels at %3,%4")
+                                     .arg(t)
+                                     .arg(d)
+                                     .arg(at.x())
+                                     .arg(at.y())));
   }
   QVERIFY(stroked > 100);
 }
@@ -139,13 +154,16 @@ void TestStrokeRaster::againstPainter() {
 void TestStrokeRaster::bandRows() {
   // A band gets exactly its rows of the whole stroke and nothing outside them.
   QRandomGenerator g(5);
-  const QPolygonF poly{QPointF(20.3, 18.1), QPointF(40.7, 31.6), QPointF(33.2, 44.9), QPointF(52.5, 50.05)};
+  const QPolygonF poly{QPointF(20.3, 18.1), QPointF(40.7, 31.6), QPointF(33.2, 44.9),
+                       QPointF(52.5, 50.05)};
   QImage whole = background(g);
   QImage band = whole.copy();
   const QImage before = whole.copy();
   StrokeRaster::Scratch s;
-  QVERIFY(StrokeRaster::stroke(poly.constData(), 4, 3, qPremultiply(qRgb(200, 10, 10)), rowsOf(whole, 0, 96), s));
-  QVERIFY(StrokeRaster::stroke(poly.constData(), 4, 3, qPremultiply(qRgb(200, 10, 10)), rowsOf(band, 30, 41), s));
+  QVERIFY(StrokeRaster::stroke(poly.constData(), 4, 3, qPremultiply(qRgb(200, 10, 10)),
+                               rowsOf(whole, 0, 96), s));
+  QVERIFY(StrokeRaster::stroke(poly.constData(), 4, 3, qPremultiply(qRgb(200, 10, 10)),
+                               rowsOf(band, 30, 41), s));
   for (int y = 0; y < 96; ++y) {
     const QImage& want = y >= 30 && y < 41 ? whole : before;
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(band.constScanLine(y)), band.bytesPerLine()),
@@ -159,10 +177,12 @@ void TestStrokeRaster::refused_data() {
   const double nan = std::nan(""), inf = INFINITY;
   QTest::newRow("one point") << QPolygonF{QPointF(10, 10)} << 3.0;
   QTest::newRow("same point twice") << QPolygonF{QPointF(10, 10), QPointF(10, 10)} << 3.0;
-  QTest::newRow("NaN vertex") << QPolygonF{QPointF(10, 10), QPointF(nan, 12), QPointF(14, 10)} << 3.0;
+  QTest::newRow("NaN vertex") << QPolygonF{QPointF(10, 10), QPointF(nan, 12), QPointF(14, 10)}
+                              << 3.0;
   QTest::newRow("infinite vertex") << QPolygonF{QPointF(10, 10), QPointF(inf, 12)} << 3.0;
   QTest::newRow("huge vertex") << QPolygonF{QPointF(10, 10), QPointF(1e300, 12)} << 3.0;
-  QTest::newRow("small but far away") << QPolygonF{QPointF(1e10, 10), QPointF(1e10 + 3, 12), QPointF(1e10 + 5, 10)} << 3.0;
+  QTest::newRow("small but far away")
+      << QPolygonF{QPointF(1e10, 10), QPointF(1e10 + 3, 12), QPointF(1e10 + 5, 10)} << 3.0;
   QTest::newRow("zero width") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << 0.0;
   QTest::newRow("NaN width") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << nan;
   QTest::newRow("wider than the box") << QPolygonF{QPointF(10, 10), QPointF(12, 12)} << 80.0;
@@ -176,8 +196,8 @@ void TestStrokeRaster::refused() {
   img.fill(qRgba(1, 2, 3, 255));
   const QImage before = img.copy();
   StrokeRaster::Scratch s;
-  QVERIFY(!StrokeRaster::stroke(poly.constData(), int(poly.size()), width, qPremultiply(qRgb(200, 10, 10)),
-                                rowsOf(img, 0, 96), s));
+  QVERIFY(!StrokeRaster::stroke(poly.constData(), int(poly.size()), width,
+                                qPremultiply(qRgb(200, 10, 10)), rowsOf(img, 0, 96), s));
   QCOMPARE(img, before);
 }
 

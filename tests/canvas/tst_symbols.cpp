@@ -71,9 +71,12 @@ class TestSymbols : public QObject {
     QTest::addColumn<QPointF>("tip");
     QTest::addColumn<QPointF>("tailLeft");
     QTest::addColumn<QPointF>("tailRight");
-    QTest::newRow("north") << 0.0 << QPointF(1000, 2005) << QPointF(999.1, 1995) << QPointF(1000.9, 1995);
-    QTest::newRow("east") << 90.0 << QPointF(1005, 2000) << QPointF(995, 2000.9) << QPointF(995, 1999.1);
-    QTest::newRow("south") << 180.0 << QPointF(1000, 1995) << QPointF(1000.9, 2005) << QPointF(999.1, 2005);
+    QTest::newRow("north") << 0.0 << QPointF(1000, 2005) << QPointF(999.1, 1995)
+                           << QPointF(1000.9, 1995);
+    QTest::newRow("east") << 90.0 << QPointF(1005, 2000) << QPointF(995, 2000.9)
+                          << QPointF(995, 1999.1);
+    QTest::newRow("south") << 180.0 << QPointF(1000, 1995) << QPointF(1000.9, 2005)
+                           << QPointF(999.1, 2005);
   }
   void placedArrow() {
     QFETCH(double, angle);
@@ -82,7 +85,9 @@ class TestSymbols : public QObject {
     QFETCH(QPointF, tailRight);
     const auto p = Symbols::place(Symbols::Seta, QPointF(1000, 2000), 10, angle);
     QCOMPARE(p.size(), 7);
-    auto near = [](QPointF a, QPointF b) { return qAbs(a.x() - b.x()) < 1e-9 && qAbs(a.y() - b.y()) < 1e-9; };
+    auto near = [](QPointF a, QPointF b) {
+      return qAbs(a.x() - b.x()) < 1e-9 && qAbs(a.y() - b.y()) < 1e-9;
+    };
     QVERIFY2(near(p[4], tip), qPrintable(QString("%1 %2").arg(p[4].x()).arg(p[4].y())));
     QVERIFY(near(p[0], tailLeft));
     QVERIFY(near(p[1], tailRight));

@@ -72,10 +72,12 @@ double estimate(QTableWidget* t, int row, int col, const QList<double>& st, int*
   return std::clamp(e, lo - (hi - lo) / 2, hi + (hi - lo) / 2);
 }
 
-
 void averageAll(QTableWidget* t, int col, int decimals) {
   const QList<double> st = tableRowStations(t);
-  struct E { int row, count; double v; };
+  struct E {
+    int row, count;
+    double v;
+  };
   QList<E> found;
   for (int r = 0; r < t->rowCount(); ++r) {
     if (!cellIsZeroForAverage(t, r, col)) continue;

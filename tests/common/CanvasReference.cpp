@@ -10,7 +10,9 @@ bool shown(const CadCanvas& c, const QString& layer) {
   auto it = c.layerVisible.constFind(layer);
   return it == c.layerVisible.constEnd() || it.value();
 }
-bool polyShown(const CadCanvas& c, std::size_t i) { return i >= c.polylineLayers.size() || shown(c, c.polylineLayers.at(i)); }
+bool polyShown(const CadCanvas& c, std::size_t i) {
+  return i >= c.polylineLayers.size() || shown(c, c.polylineLayers.at(i));
+}
 bool pickable(const CadCanvas& c, const QString& layer) {
   auto l = c.layerLocked.constFind(layer);
   return shown(c, layer) && (l == c.layerLocked.constEnd() || !l.value());
@@ -18,7 +20,9 @@ bool pickable(const CadCanvas& c, const QString& layer) {
 bool polyPickable(const CadCanvas& c, std::size_t i) {
   return i >= c.polylineLayers.size() || pickable(c, c.polylineLayers.at(i));
 }
-double segDist(const QPointF& p, const QPointF& a, const QPointF& b) { return CadCanvas::segmentDistance(p, a, b); }
+double segDist(const QPointF& p, const QPointF& a, const QPointF& b) {
+  return CadCanvas::segmentDistance(p, a, b);
+}
 }  // namespace
 
 QPointF CanvasReference::snapped(const CadCanvas& c, const QPointF& w) {
@@ -88,9 +92,11 @@ QPointF CanvasReference::snapped(const CadCanvas& c, const QPointF& w) {
       for (const auto& l : c.roadReferenceLines)
         for (const QPointF& p : l) screenPoint(p);
       const std::size_t n = c.polylineInProgress.size();
-      for (std::size_t k = 0; k < (c.roadOptionSecond ? n : (n ? n - 1 : 0)); ++k) screenPoint(c.polylineInProgress[k]);
+      for (std::size_t k = 0; k < (c.roadOptionSecond ? n : (n ? n - 1 : 0)); ++k)
+        screenPoint(c.polylineInProgress[k]);
     } else if (c.toolMode == 3 && c.polylineInProgress.size() >= 2) {
-      for (std::size_t k = 0; k + 1 < c.polylineInProgress.size(); ++k) screenPoint(c.polylineInProgress[k]);
+      for (std::size_t k = 0; k + 1 < c.polylineInProgress.size(); ++k)
+        screenPoint(c.polylineInProgress[k]);
     }
     for (std::size_t i = 0; i < c.tables.size(); ++i) {
       if (!shown(c, c.tables.at(i).layer)) continue;
@@ -106,7 +112,8 @@ QPointF CanvasReference::snapped(const CadCanvas& c, const QPointF& w) {
         const double abx = B.x() - A.x(), aby = B.y() - A.y();
         const double l2 = abx * abx + aby * aby;
         double t = 0;
-        if (l2 > 1e-9) t = std::clamp(((s.x() - A.x()) * abx + (s.y() - A.y()) * aby) / l2, 0.0, 1.0);
+        if (l2 > 1e-9)
+          t = std::clamp(((s.x() - A.x()) * abx + (s.y() - A.y()) * aby) / l2, 0.0, 1.0);
         const QPointF F(A.x() + t * abx, A.y() + t * aby);
         const double dx = s.x() - F.x(), dy = s.y() - F.y();
         const double d = dx * dx + dy * dy;
@@ -172,7 +179,8 @@ double area(const CadCanvas& c, const CadCanvas::Vertices& v) {
 }
 }  // namespace
 
-int CanvasReference::hitObject(const CadCanvas& c, const QPointF& p, bool preferSmallestArea, bool byLineWeight) {
+int CanvasReference::hitObject(const CadCanvas& c, const QPointF& p, bool preferSmallestArea,
+                               bool byLineWeight) {
   const int n = int(c.polylines.size());
   if (byLineWeight) {
     for (int i = n - 1; i >= 0; --i) {
@@ -210,7 +218,8 @@ int CanvasReference::hitObject(const CadCanvas& c, const QPointF& p, bool prefer
     }
   }
   for (int i = n - 1; i >= 0; --i)
-    if (polyPickable(c, std::size_t(i)) && segWithin(c, c.polylines.at(std::size_t(i)), p, 6)) return i;
+    if (polyPickable(c, std::size_t(i)) && segWithin(c, c.polylines.at(std::size_t(i)), p, 6))
+      return i;
   return -1;
 }
 
@@ -226,7 +235,8 @@ int CanvasReference::hitObjectVertex(const CadCanvas& c, const QPointF& p) {
     }
     if (b < 0) continue;
     double cc = b;
-    for (qsizetype j = 0; j + 1 < v.size(); ++j) cc = std::min(cc, segDist(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
+    for (qsizetype j = 0; j + 1 < v.size(); ++j)
+      cc = std::min(cc, segDist(p, c.toScreen(v.at(j)), c.toScreen(v.at(j + 1))));
     if (b <= cc + 0.5) return i;
   }
   return -1;
@@ -254,7 +264,8 @@ int CanvasReference::hitTable(const CadCanvas& c, const QPointF& p) {
     const CadCanvas::TableEntity& t = c.tables.at(std::size_t(i));
     if (!pickable(c, t.layer)) continue;
     const QRectF w = c.tableWorldBounds(t);
-    if (QRectF(c.toScreen(w.topLeft()), c.toScreen(w.bottomRight())).normalized().contains(p)) return i;
+    if (QRectF(c.toScreen(w.topLeft()), c.toScreen(w.bottomRight())).normalized().contains(p))
+      return i;
   }
   return -1;
 }
@@ -265,8 +276,10 @@ int CanvasReference::hitSurveyPoint(const CadCanvas& c, const QPointF& p) {
     if (!pickable(c, s.layer)) continue;
     const double h = std::max(8.0, s.markerSize * c.viewScale) / 2;
     const QPointF m = c.toScreen(QPointF(s.x, s.y));
-    const QPointF a(m.x() - h, m.y() - h), b(m.x() + h, m.y() - h), d(m.x() + h, m.y() + h), e(m.x() - h, m.y() + h);
-    if (std::min({segDist(p, a, b), segDist(p, b, d), segDist(p, d, e), segDist(p, e, a)}) <= 5) return i;
+    const QPointF a(m.x() - h, m.y() - h), b(m.x() + h, m.y() - h), d(m.x() + h, m.y() + h),
+        e(m.x() - h, m.y() + h);
+    if (std::min({segDist(p, a, b), segDist(p, b, d), segDist(p, d, e), segDist(p, e, a)}) <= 5)
+      return i;
   }
   return -1;
 }
@@ -293,7 +306,8 @@ int CanvasReference::hitTextLabel(const CadCanvas& c, const QPointF& p) {
     const CadCanvas::TextLabel& t = c.textLabels.at(std::size_t(i));
     if (t.text.isEmpty() || !pickable(c, t.layer)) continue;
     double m = 4;
-    if (t.infoRole.startsWith(QLatin1String("confrontante_"))) m = std::max(4.0, 0.4 * std::max(t.height * c.viewScale, 1.0));
+    if (t.infoRole.startsWith(QLatin1String("confrontante_")))
+      m = std::max(4.0, 0.4 * std::max(t.height * c.viewScale, 1.0));
     const QPolygonF quad = c.textLabelScreenQuad(i);
     const QPointF s = c.toScreen(QPointF(t.x, t.y));
     QTransform tr;

@@ -15,14 +15,21 @@ QJsonArray setJson(const std::set<int>& s) {
   return a;
 }
 
-QString pointText(const QPointF& p) { return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17); }
+QString pointText(const QPointF& p) {
+  return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
+}
 
 Qt::Key keyByName(const QString& n) {
-  static const QHash<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},   {"Enter", Qt::Key_Enter},
-                                            {"Return", Qt::Key_Return},   {"Space", Qt::Key_Space},
-                                            {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
-                                            {"F3", Qt::Key_F3},           {"F8", Qt::Key_F8},
-                                            {"Shift", Qt::Key_Shift},     {"Comma", Qt::Key_Comma},
+  static const QHash<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},
+                                            {"Enter", Qt::Key_Enter},
+                                            {"Return", Qt::Key_Return},
+                                            {"Space", Qt::Key_Space},
+                                            {"Backspace", Qt::Key_Backspace},
+                                            {"Delete", Qt::Key_Delete},
+                                            {"F3", Qt::Key_F3},
+                                            {"F8", Qt::Key_F8},
+                                            {"Shift", Qt::Key_Shift},
+                                            {"Comma", Qt::Key_Comma},
                                             {"Period", Qt::Key_Period}};
   if (keys.contains(n)) return keys.value(n);
   if (n.size() == 1 && n.at(0).isLetterOrNumber()) return Qt::Key(n.at(0).toUpper().unicode());
@@ -43,7 +50,9 @@ CanvasReplay::CanvasReplay(const QSize& size) : canvas_(std::make_unique<CadCanv
   c.scaleRequestCallback = [this] { log << QStringLiteral("scaleRequest()"); };
   c.joinRequestCallback = [this] { log << QStringLiteral("joinRequest()"); };
   c.blockDefineRequestCallback = [this] { log << QStringLiteral("blockDefineRequest()"); };
-  c.contextMenuCallback = [this](const QPoint& p) { log << QStringLiteral("contextMenu(%1,%2)").arg(p.x()).arg(p.y()); };
+  c.contextMenuCallback = [this](const QPoint& p) {
+    log << QStringLiteral("contextMenu(%1,%2)").arg(p.x()).arg(p.y());
+  };
   auto edit = [this](const char* name) {
     return [this, name](int i) { log << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); };
   };
@@ -57,7 +66,9 @@ CanvasReplay::CanvasReplay(const QSize& size) : canvas_(std::make_unique<CadCanv
 
 CanvasReplay::~CanvasReplay() = default;
 
-bool CanvasReplay::load(const QString& path, QString* error) { return canvas_->loadFromFile(path, error); }
+bool CanvasReplay::load(const QString& path, QString* error) {
+  return canvas_->loadFromFile(path, error);
+}
 
 void CanvasReplay::setView(double scale, double panX, double panY) {
   canvas_->viewScale = scale;
@@ -104,16 +115,21 @@ bool CanvasReplay::line(const QStringList& w, QString* error) {
     QMouseEvent ev(type, p, c.mapToGlobal(p), b, held, mods);
     QApplication::sendEvent(&c, &ev);
   };
-  if (cmd == "press" || cmd == "release" || cmd == "move" || cmd == "click" || cmd == "dclick" || cmd == "context") {
+  if (cmd == "press" || cmd == "release" || cmd == "move" || cmd == "click" || cmd == "dclick" ||
+      cmd == "context") {
     const auto p = position(1, nullptr);
     if (!p) return *error = QStringLiteral("posição inválida"), false;
     const QPoint ip = p->toPoint();
-    if (cmd == "press") QTest::mousePress(&c, button, mods, ip);
-    else if (cmd == "release") QTest::mouseRelease(&c, button, mods, ip);
+    if (cmd == "press")
+      QTest::mousePress(&c, button, mods, ip);
+    else if (cmd == "release")
+      QTest::mouseRelease(&c, button, mods, ip);
     else if (cmd == "move")
       mouse(QEvent::MouseMove, *p, Qt::NoButton,
-            w.contains(QStringLiteral("held")) ? Qt::MouseButtons(Qt::LeftButton) : QGuiApplication::mouseButtons());
-    else if (cmd == "click") QTest::mouseClick(&c, button, mods, ip);
+            w.contains(QStringLiteral("held")) ? Qt::MouseButtons(Qt::LeftButton)
+                                               : QGuiApplication::mouseButtons());
+    else if (cmd == "click")
+      QTest::mouseClick(&c, button, mods, ip);
     else if (cmd == "dclick") {
       QTest::mousePress(&c, button, mods, ip);
       QTest::mouseRelease(&c, button, mods, ip);
@@ -157,18 +173,30 @@ bool CanvasReplay::line(const QStringList& w, QString* error) {
   }
   if (cmd == "call") {
     const QString name = w.value(1);
-    if (name == "startPolyline") c.startPolyline();
-    else if (name == "startMove") log << QStringLiteral("startMove=%1").arg(c.startMove());
-    else if (name == "startCopy") c.startCopy();
-    else if (name == "startRotate") c.startRotate();
-    else if (name == "cancelCommand") c.cancelCommand();
-    else if (name == "toggleSnap") c.toggleSnap();
-    else if (name == "toggleWideSnap") c.toggleWideSnap();
-    else if (name == "toggleNearestSnap") c.toggleNearestSnap();
-    else if (name == "togglePerpendicularSnap") c.togglePerpendicularSnap();
-    else if (name == "toggleOrtho") c.toggleOrtho();
-    else if (name == "stepBackOrUndo") c.stepBackOrUndo();
-    else if (name == "redo") c.redo();
+    if (name == "startPolyline")
+      c.startPolyline();
+    else if (name == "startMove")
+      log << QStringLiteral("startMove=%1").arg(c.startMove());
+    else if (name == "startCopy")
+      c.startCopy();
+    else if (name == "startRotate")
+      c.startRotate();
+    else if (name == "cancelCommand")
+      c.cancelCommand();
+    else if (name == "toggleSnap")
+      c.toggleSnap();
+    else if (name == "toggleWideSnap")
+      c.toggleWideSnap();
+    else if (name == "toggleNearestSnap")
+      c.toggleNearestSnap();
+    else if (name == "togglePerpendicularSnap")
+      c.togglePerpendicularSnap();
+    else if (name == "toggleOrtho")
+      c.toggleOrtho();
+    else if (name == "stepBackOrUndo")
+      c.stepBackOrUndo();
+    else if (name == "redo")
+      c.redo();
     else if (name == "submitTypedPoint") {
       bool ok1 = false, ok2 = false;
       const QPointF p(w.value(2).toDouble(&ok1), w.value(3).toDouble(&ok2));
@@ -178,7 +206,9 @@ bool CanvasReplay::line(const QStringList& w, QString* error) {
       // The point pick's own start belongs to its tool; the replay arms mode 37 with
       // logging callbacks as that start would.
       c.cancelCommand();
-      c.pointPickDoneCallback = [this](const QPointF& p) { log << QStringLiteral("pointPickDone(%1)").arg(pointText(p)); };
+      c.pointPickDoneCallback = [this](const QPointF& p) {
+        log << QStringLiteral("pointPickDone(%1)").arg(pointText(p));
+      };
       c.pointPickCancelCallback = [this] { log << QStringLiteral("pointPickCancel()"); };
       c.toolMode = 37;
     } else if (name == "startPolylinePick") {
@@ -191,12 +221,19 @@ bool CanvasReplay::line(const QStringList& w, QString* error) {
     } else if (name == "pickPrintWindow") {
       c.cancelCommand();
       c.printWindowDoneCallback = [this](QRectF r, bool ok) {
-        log << QStringLiteral("printWindowDone(%1,%2,%3,%4,%5)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(ok);
+        log << QStringLiteral("printWindowDone(%1,%2,%3,%4,%5)")
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height())
+                   .arg(ok);
       };
       c.toolMode = 20;
     } else if (name == "startMeshBoundaryPick") {
       c.cancelCommand();
-      c.meshBoundaryDoneCallback = [this](int i, const std::vector<int>&) { log << QStringLiteral("meshDone(%1)").arg(i); };
+      c.meshBoundaryDoneCallback = [this](int i, const std::vector<int>&) {
+        log << QStringLiteral("meshDone(%1)").arg(i);
+      };
       c.meshBoundaryCancelCallback = [this] { log << QStringLiteral("meshCancel()"); };
       c.toolMode = 38;
     } else if (name == "setMode") {

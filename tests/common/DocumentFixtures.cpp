@@ -31,16 +31,21 @@ Memorial::Data memorial(const QString& name) {
   d.cidadeUf = s("cidadeUf");
   d.data = s("data");
   d.responsavelTecnico = s("responsavelTecnico");
-  for (const QJsonValue& c : o.value(QStringLiteral("credenciais")).toArray()) d.credenciais << c.toString();
+  for (const QJsonValue& c : o.value(QStringLiteral("credenciais")).toArray())
+    d.credenciais << c.toString();
   for (const QJsonValue& v : o.value(QStringLiteral("vertices")).toArray()) {
     const QJsonObject x = v.toObject();
-    d.vertices << Memorial::Vertex{x.value(QStringLiteral("codigo")).toString(),    x.value(QStringLiteral("confrontante")).toString(),
-                                   x.value(QStringLiteral("azimute")).toString(),   x.value(QStringLiteral("distancia")).toString(),
-                                   x.value(QStringLiteral("longitude")).toString(), x.value(QStringLiteral("latitude")).toString(),
+    d.vertices << Memorial::Vertex{x.value(QStringLiteral("codigo")).toString(),
+                                   x.value(QStringLiteral("confrontante")).toString(),
+                                   x.value(QStringLiteral("azimute")).toString(),
+                                   x.value(QStringLiteral("distancia")).toString(),
+                                   x.value(QStringLiteral("longitude")).toString(),
+                                   x.value(QStringLiteral("latitude")).toString(),
                                    x.value(QStringLiteral("altitude")).toString()};
   }
   for (const QJsonValue& v : o.value(QStringLiteral("proprietarios")).toArray())
-    d.proprietarios << Memorial::Owner{v[QStringLiteral("nome")].toString(), v[QStringLiteral("cpfCnpj")].toString()};
+    d.proprietarios << Memorial::Owner{v[QStringLiteral("nome")].toString(),
+                                       v[QStringLiteral("cpfCnpj")].toString()};
   return d;
 }
 
@@ -54,7 +59,8 @@ QJsonObject fixtureCase(const QString& file, const QString& name) {
 
 Anuencia::Owner owner(const QJsonObject& o) {
   auto s = [&](const char* k) { return o.value(QLatin1String(k)).toString(); };
-  return Anuencia::Owner{s("nome"), s("cpf"), s("rg"), s("nacionalidade"), s("profissao"), s("estadoCivil"), s("regimeBens"), s("endereco")};
+  return Anuencia::Owner{s("nome"),      s("cpf"),         s("rg"),         s("nacionalidade"),
+                         s("profissao"), s("estadoCivil"), s("regimeBens"), s("endereco")};
 }
 
 }  // namespace
@@ -66,7 +72,8 @@ Anuencia::Data anuencia(const QString& name) {
   d.aviso = s("aviso");
   d.interessados = s("interessados");
   d.tipoPessoa = o.value(QStringLiteral("tipoPessoa")).toInt();
-  for (const QJsonValue& v : o.value(QStringLiteral("proprietarios")).toArray()) d.proprietarios << owner(v.toObject());
+  for (const QJsonValue& v : o.value(QStringLiteral("proprietarios")).toArray())
+    d.proprietarios << owner(v.toObject());
   d.razaoSocial = s("razaoSocial");
   d.cnpj = s("cnpj");
   d.representacao = s("representacao");
@@ -86,7 +93,9 @@ Anuencia::Data anuencia(const QString& name) {
   for (const QJsonValue& v : o.value(QStringLiteral("vertices")).toArray()) {
     const QJsonObject r = v.toObject();
     auto t = [&](const char* k) { return r.value(QLatin1String(k)).toString(); };
-    d.vertices << Anuencia::VertexRow{t("codigo"), t("longitude"), t("latitude"), t("altitude"), t("codigoSeguinte"), t("azimute"), t("distancia")};
+    d.vertices << Anuencia::VertexRow{t("codigo"),   t("longitude"),      t("latitude"),
+                                      t("altitude"), t("codigoSeguinte"), t("azimute"),
+                                      t("distancia")};
   }
   d.cidade = s("cidade");
   d.data = s("data");
@@ -105,7 +114,8 @@ Requerimento::Data requerimento(const QString& name) {
   d.rtCrea = s("rtCrea");
   d.rtCodigoIncra = s("rtCodigoIncra");
   d.rtEmail = s("rtEmail");
-  for (const QJsonValue& v : o.value(QStringLiteral("rtCredenciais")).toArray()) d.rtCredenciais << v.toString();
+  for (const QJsonValue& v : o.value(QStringLiteral("rtCredenciais")).toArray())
+    d.rtCredenciais << v.toString();
   d.cidade = s("cidade");
   d.data = s("data");
   return d;

@@ -14,9 +14,9 @@
 namespace DocxOracle {
 
 QJsonObject read(const QString& docxPath) {
-  const RunTool::Result r = RunTool::run(TestPaths::python(),
-                                         {TestPaths::data(QStringLiteral("documents/docx_oracle.py")), docxPath}, {},
-                                         int(TimeScale::ms(120000)));
+  const RunTool::Result r = RunTool::run(
+      TestPaths::python(), {TestPaths::data(QStringLiteral("documents/docx_oracle.py")), docxPath},
+      {}, int(TimeScale::ms(120000)));
   if (r.exitCode != 0) {
     qWarning("%s", r.err.constData());
     return {};
@@ -33,7 +33,8 @@ QStringList lines(const QJsonObject& reading) {
     } else {
       for (const QJsonValue& row : o.value(QStringLiteral("t")).toArray()) {
         QStringList cells;
-        for (const QJsonValue& c : row.toArray()) cells << c.toString().replace(QLatin1Char('\n'), QStringLiteral(" / "));
+        for (const QJsonValue& c : row.toArray())
+          cells << c.toString().replace(QLatin1Char('\n'), QStringLiteral(" / "));
         out << QStringLiteral("| ") + cells.join(QStringLiteral(" | "));
       }
     }
@@ -43,19 +44,26 @@ QStringList lines(const QJsonObject& reading) {
 
 QString packageProblems(const QJsonObject& r, bool letterhead) {
   if (r.isEmpty()) return QStringLiteral("não lido");
-  QStringList names{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"), QStringLiteral("word/document.xml"),
-                    QStringLiteral("word/_rels/document.xml.rels"), QStringLiteral("word/styles.xml"), QStringLiteral("word/settings.xml")};
+  QStringList names{
+      QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+      QStringLiteral("word/document.xml"),   QStringLiteral("word/_rels/document.xml.rels"),
+      QStringLiteral("word/styles.xml"),     QStringLiteral("word/settings.xml")};
   if (letterhead)
-    names << QStringLiteral("word/header1.xml") << QStringLiteral("word/_rels/header1.xml.rels") << QStringLiteral("word/media/image1.png");
+    names << QStringLiteral("word/header1.xml") << QStringLiteral("word/_rels/header1.xml.rels")
+          << QStringLiteral("word/media/image1.png");
   QStringList got;
   for (const QJsonValue& v : r.value(QStringLiteral("names")).toArray()) got << v.toString();
   QStringList problems;
   if (got != names) problems << QStringLiteral("membros: ") + got.join(QLatin1Char(','));
   if (!r.value(QStringLiteral("stored")).toBool()) problems << QStringLiteral("comprimido");
   if (!r.value(QStringLiteral("crcOk")).toBool()) problems << QStringLiteral("CRC");
-  if (r.value(QStringLiteral("image")).toString() != (letterhead ? QStringLiteral("PNG") : QString())) problems << QStringLiteral("imagem");
-  if (r.value(QStringLiteral("headerImage")).toBool() != letterhead) problems << QStringLiteral("cabeçalho");
-  for (const QJsonValue& v : r.value(QStringLiteral("orderErrors")).toArray()) problems << v.toString();
+  if (r.value(QStringLiteral("image")).toString() !=
+      (letterhead ? QStringLiteral("PNG") : QString()))
+    problems << QStringLiteral("imagem");
+  if (r.value(QStringLiteral("headerImage")).toBool() != letterhead)
+    problems << QStringLiteral("cabeçalho");
+  for (const QJsonValue& v : r.value(QStringLiteral("orderErrors")).toArray())
+    problems << v.toString();
   const QString lint = xmllint(r.value(QStringLiteral("documentXml")).toString().toUtf8());
   if (!lint.isEmpty()) problems << lint;
   return problems.join(QStringLiteral("; "));
@@ -78,8 +86,9 @@ QStringList expectedLines(const QString& name, const QStringList& got, const QSt
 }
 
 QString xmllint(const QByteArray& xml) {
-  const RunTool::Result r = RunTool::run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, xml,
-                                         int(TimeScale::ms(60000)));
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, xml,
+                   int(TimeScale::ms(60000)));
   if (!r.started) return QStringLiteral("xmllint não rodou");
   return r.exitCode == 0 ? QString() : QString::fromUtf8(r.err);
 }
@@ -87,15 +96,20 @@ QString xmllint(const QByteArray& xml) {
 QStringList convertAll(const QStringList& docxPaths, const QString& profileDir) {
   if (docxPaths.isEmpty()) return {};
   const QString outDir = QFileInfo(docxPaths.first()).absolutePath();
-  QStringList args{QStringLiteral("-env:UserInstallation=file://") + QDir(profileDir).absolutePath(),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                   QStringLiteral("--outdir"), outDir};
+  QStringList args{
+      QStringLiteral("-env:UserInstallation=file://") + QDir(profileDir).absolutePath(),
+      QStringLiteral("--headless"),
+      QStringLiteral("--convert-to"),
+      QStringLiteral("pdf"),
+      QStringLiteral("--outdir"),
+      outDir};
   for (const QString& p : docxPaths) args << QFileInfo(p).absoluteFilePath();
   const RunTool::Result r = RunTool::run(QStringLiteral("soffice"), args, {},
                                          int(TimeScale::ms(120000 + 20000 * docxPaths.size())));
   QStringList out;
   for (const QString& p : docxPaths) {
-    const QString pdf = outDir + QLatin1Char('/') + QFileInfo(p).completeBaseName() + QStringLiteral(".pdf");
+    const QString pdf =
+        outDir + QLatin1Char('/') + QFileInfo(p).completeBaseName() + QStringLiteral(".pdf");
     out << (QFileInfo::exists(pdf) ? pdf : QString());
   }
   if (out.contains(QString())) qWarning("soffice: %s", r.err.constData());
@@ -148,7 +162,8 @@ QString libreOfficeDisagrees(const QStringList& docxPaths, const QString& profil
       continue;
     }
     const QString size = pdfInfo(pdfs[k]).value(QStringLiteral("Page size")).toString();
-    if (!size.contains(QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)$"))))
+    if (!size.contains(
+            QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)$"))))
       problems << name + QStringLiteral(": página ") + size;
     const QJsonObject r = read(docxPaths[k]);
     const QString theirs = withoutRepeats(pdfFlat(pdfs[k]), headerFlats(r));
@@ -156,8 +171,9 @@ QString libreOfficeDisagrees(const QStringList& docxPaths, const QString& profil
     if (theirs != ours) {
       qsizetype at = 0;
       while (at < theirs.size() && at < ours.size() && theirs[at] == ours[at]) ++at;
-      problems << name + QStringLiteral(": texto difere em ") + QString::number(at) + QStringLiteral(": «") +
-                      theirs.mid(at, 60) + QStringLiteral("» / «") + ours.mid(at, 60) + QStringLiteral("»");
+      problems << name + QStringLiteral(": texto difere em ") + QString::number(at) +
+                      QStringLiteral(": «") + theirs.mid(at, 60) + QStringLiteral("» / «") +
+                      ours.mid(at, 60) + QStringLiteral("»");
     }
   }
   return problems.join(QLatin1Char('\n'));
@@ -171,17 +187,21 @@ QStringList pdfWords(const QString& pdfPath, int first, int last, const QRectF& 
   QStringList args{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
   if (frame.isValid())
     args << QStringLiteral("-x") << QString::number(qFloor(frame.x())) << QStringLiteral("-y")
-         << QString::number(qFloor(frame.y())) << QStringLiteral("-W") << QString::number(qCeil(frame.width()))
-         << QStringLiteral("-H") << QString::number(qCeil(frame.height()));
+         << QString::number(qFloor(frame.y())) << QStringLiteral("-W")
+         << QString::number(qCeil(frame.width())) << QStringLiteral("-H")
+         << QString::number(qCeil(frame.height()));
   if (first > 0) args << QStringLiteral("-f") << QString::number(first);
   if (last > 0) args << QStringLiteral("-l") << QString::number(last);
   args << pdfPath << QStringLiteral("-");
-  const RunTool::Result r = RunTool::run(QStringLiteral("pdftotext"), args, {}, int(TimeScale::ms(60000)));
-  return QString::fromUtf8(r.out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("pdftotext"), args, {}, int(TimeScale::ms(60000)));
+  return QString::fromUtf8(r.out).split(QRegularExpression(QStringLiteral("\\s+")),
+                                        Qt::SkipEmptyParts);
 }
 
 QJsonObject pdfInfo(const QString& pdfPath) {
-  const RunTool::Result r = RunTool::run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath},
+  const RunTool::Result r = RunTool::run(QStringLiteral("pdfinfo"),
+                                         {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath},
                                          {}, int(TimeScale::ms(60000)));
   QJsonObject o;
   for (const QString& l : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {

@@ -11,8 +11,8 @@ namespace DocxOracle {
 
 // The script's reading (see tests/data/documents/docx_oracle.py); empty on failure.
 QJsonObject read(const QString& docxPath);
-// The body as plain lines: each paragraph's text, each table row as "| " + its cells joined by " | ", a cell's own
-// paragraphs by " / ".
+// The body as plain lines: each paragraph's text, each table row as "| " + its cells joined by " |
+// ", a cell's own paragraphs by " / ".
 QStringList lines(const QJsonObject& reading);
 // What is wrong with the package as read: members other than the six (nine with a
 // letterhead) in their order, a compressed member, a bad CRC, an image that is not PNG, an
@@ -38,13 +38,15 @@ QStringList headerFlats(const QJsonObject& reading);
 QString withoutRepeats(const QString& text, const QStringList& headers);
 // The flat text of pdftotext -raw over pages first..last (0 = all); with a frame
 // (x, y, width, height in points), only the text inside it.
-QString pdfFlat(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
+QString pdfFlat(const QString& pdfPath, int first = 0, int last = 0,
+                const QRectF& frame = QRectF());
 // LibreOffice converts every file in one run; for each, an A4 page size and the same text
 // (white space aside, the table headers repeated on later pages set aside) as python-docx
 // reads. What differs, one line per file; empty when all agree.
 QString libreOfficeDisagrees(const QStringList& docxPaths, const QString& profileDir);
 // pdftotext -raw of pages first..last (0 = all), split at white space.
-QStringList pdfWords(const QString& pdfPath, int first = 0, int last = 0, const QRectF& frame = QRectF());
+QStringList pdfWords(const QString& pdfPath, int first = 0, int last = 0,
+                     const QRectF& frame = QRectF());
 // pdfinfo's answer as key → value.
 QJsonObject pdfInfo(const QString& pdfPath);
 

@@ -8,8 +8,9 @@
 #include <QJsonObject>
 
 inline QJsonObject jsonOracle(const QString& code, const QJsonObject& input) {
-  const RunTool::Result r = RunTool::python(code, {}, QJsonDocument(input).toJson(QJsonDocument::Compact),
-                                            static_cast<int>(TimeScale::ms(300000)));
+  const RunTool::Result r =
+      RunTool::python(code, {}, QJsonDocument(input).toJson(QJsonDocument::Compact),
+                      static_cast<int>(TimeScale::ms(300000)));
   if (r.exitCode != 0) qWarning("%s", r.err.constData());
   return QJsonDocument::fromJson(r.out).object();
 }

@@ -7,8 +7,12 @@
 namespace PerimeterScans {
 
 namespace {
-double dist(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
-QPointF at(const CadCanvas::SurveyPoint& p) { return QPointF(p.x, p.y); }
+double dist(const QPointF& a, const QPointF& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+QPointF at(const CadCanvas::SurveyPoint& p) {
+  return QPointF(p.x, p.y);
+}
 const QString kSigef = QStringLiteral("Pontuacao_SIGEF");
 }  // namespace
 
@@ -25,7 +29,8 @@ RepeatedPerimeterReport report(const CadCanvas* canvas, const std::vector<QPoint
         if (j != i + 1 && !(i == 0 && j == n - 1)) r.onlyConsecutive = false;
       }
   if (!canvas || n <= 2) return r;
-  const int self = canvas->objectIndexForGeometry(CadCanvas::Vertices(points.begin(), points.end()));
+  const int self =
+      canvas->objectIndexForGeometry(CadCanvas::Vertices(points.begin(), points.end()));
   for (int k = 0; k < int(canvas->polylines.size()); ++k) {
     if (k == self) continue;
     const CadCanvas::Vertices& p = canvas->polylines[std::size_t(k)];
@@ -34,7 +39,8 @@ RepeatedPerimeterReport report(const CadCanvas* canvas, const std::vector<QPoint
     bool all = true;
     for (int i = 0; i < n && all; ++i) {
       bool any = false;
-      for (int q = 0; q + 1 < int(p.size()) && !any; ++q) any = dist(v[std::size_t(i)], p[q]) <= 0.01;
+      for (int q = 0; q + 1 < int(p.size()) && !any; ++q)
+        any = dist(v[std::size_t(i)], p[q]) <= 0.01;
       all = any;
     }
     for (int q = 0; q + 1 < int(p.size()) && all; ++q) {
@@ -71,14 +77,15 @@ QStringList vertexNames(const CadCanvas& canvas, const std::vector<QPointF>& poi
     int f = nearest(&imp);
     if (f < 0) f = nearest(nullptr);
     if (int s = nearest(&kSigef); s >= 0) f = s;
-    out << (f >= 0 && !pts[std::size_t(f)].name.trimmed().isEmpty() ? pts[std::size_t(f)].name
-                                                                      : QStringLiteral("Vértice %1").arg(i + 1));
+    out << (f >= 0 && !pts[std::size_t(f)].name.trimmed().isEmpty()
+                ? pts[std::size_t(f)].name
+                : QStringLiteral("Vértice %1").arg(i + 1));
   }
   return out;
 }
 
-VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, const QPointF& click, bool startAtClick,
-                        const QString& title) {
+VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, const QPointF& click,
+                        bool startAtClick, const QString& title) {
   VertexTableRows out;
   out.ring = ring;
   out.click = click;
@@ -102,7 +109,8 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
         if (bi < 0) {
           bi = k;
           b = d;
-        } else if (d <= b + 0.005 && (std::abs(d - b) > 0.005 || melhorNoMesmoVertice(p, pts[std::size_t(bi)]))) {
+        } else if (d <= b + 0.005 &&
+                   (std::abs(d - b) > 0.005 || melhorNoMesmoVertice(p, pts[std::size_t(bi)]))) {
           bi = k;
           b = std::min(b, d);
         }
@@ -131,7 +139,8 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
       return out;
     }
     CadCanvas::SurveyPoint row = pts[std::size_t(ch)];
-    if (dp >= 0 && np >= 0 && np != dp && row.name.trimmed().isEmpty() && !pts[std::size_t(np)].name.trimmed().isEmpty())
+    if (dp >= 0 && np >= 0 && np != dp && row.name.trimmed().isEmpty() &&
+        !pts[std::size_t(np)].name.trimmed().isEmpty())
       row.name = pts[std::size_t(np)].name;
     if (!VertexRows::hasData(row)) {
       const QString name = (np >= 0 ? pts[std::size_t(np)].name : row.name).trimmed();
@@ -151,15 +160,18 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
     if (!doubts.isEmpty()) out.doubts.append({QPointF(row.x, row.y), doubts});
     const QStringList conflict = nomesConflitantesNoVertice(all, V);
     if (!conflict.isEmpty())
-      out.lines << QStringLiteral("Atenção: no vértice %1 há pontos com nomes diferentes (%2) — usado %3. Apague ou "
-                                  "renomeie o que estiver errado.")
-                       .arg(i + 1)
-                       .arg(conflict.join(QStringLiteral(", ")), row.name);
+      out.lines
+          << QStringLiteral(
+                 "Atenção: no vértice %1 há pontos com nomes diferentes (%2) — usado %3. Apague ou "
+                 "renomeie o que estiver errado.")
+                 .arg(i + 1)
+                 .arg(conflict.join(QStringLiteral(", ")), row.name);
     if (VertexRows::hasData(row)) ++out.rowsWithData;
     const double away = dist(at(row), V);
     if (away > 0.01) {
       VertexOffset o{i + 1, row.name, away,
-                     QStringLiteral("%1 — vértice %2: usado o ponto \"%3\" a %4 m do vértice da polilinha (a tabela usa as "
+                     QStringLiteral("%1 — vértice %2: usado o ponto \"%3\" a %4 m do vértice da "
+                                    "polilinha (a tabela usa as "
                                     "coordenadas do ponto)")
                          .arg(title)
                          .arg(i + 1)
@@ -172,7 +184,8 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
   out.lines << VertexRows::offsetLines(out.offsets, title);
   const int n = int(rows.size());
   double s = 0;
-  for (int i = 0; i < n; ++i) s += rows[i].x * rows[(i + 1) % n].y - rows[(i + 1) % n].x * rows[i].y;
+  for (int i = 0; i < n; ++i)
+    s += rows[i].x * rows[(i + 1) % n].y - rows[(i + 1) % n].x * rows[i].y;
   if (s > 0) {
     std::reverse(rows.begin(), rows.end());
     std::reverse(vertexOf.begin(), vertexOf.end());
@@ -181,7 +194,8 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
   for (int k = 1; k < n; ++k) {
     if (startAtClick) {
       if (dist(at(rows[k]), click) < dist(at(rows[start]), click)) start = k;
-    } else if (rows[k].y > rows[start].y + 1e-9 || (std::abs(rows[k].y - rows[start].y) <= 1e-9 && rows[k].x < rows[start].x)) {
+    } else if (rows[k].y > rows[start].y + 1e-9 ||
+               (std::abs(rows[k].y - rows[start].y) <= 1e-9 && rows[k].x < rows[start].x)) {
       start = k;
     }
   }

@@ -14,8 +14,8 @@
 namespace PerimeterScans {
 RepeatedPerimeterReport report(const CadCanvas* canvas, const std::vector<QPointF>& points);
 QStringList vertexNames(const CadCanvas& canvas, const std::vector<QPointF>& points);
-VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring, const QPointF& click,
-                        bool startAtClick, const QString& title);
+VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring,
+                        const QPointF& click, bool startAtClick, const QString& title);
 // The data point nearest to any row: (point index, distance); -1 without data points.
 std::pair<int, double> nearestDataPoint(const CadCanvas& canvas, const std::vector<QPointF>& rows);
 }  // namespace PerimeterScans

@@ -16,12 +16,14 @@ Result compare(const QImage& a, const QImage& b, int levels) {
   // thread checker cannot follow.
   auto readable = [](const QImage& i) {
     const QImage::Format f = i.format();
-    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32
+    return f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+                   f == QImage::Format_RGB32
                ? i
                : i.convertToFormat(QImage::Format_ARGB32);
   };
   const QImage x = readable(a), y = readable(b);
-  const bool px = x.format() == QImage::Format_ARGB32_Premultiplied, py = y.format() == QImage::Format_ARGB32_Premultiplied;
+  const bool px = x.format() == QImage::Format_ARGB32_Premultiplied,
+             py = y.format() == QImage::Format_ARGB32_Premultiplied;
   r.map = QImage(x.size(), QImage::Format_RGB32);
   r.total = qint64(x.width()) * x.height();
   for (int row = 0; row < x.height(); ++row) {
@@ -29,9 +31,11 @@ Result compare(const QImage& a, const QImage& b, int levels) {
     const QRgb* rq = reinterpret_cast<const QRgb*>(y.constScanLine(row));
     QRgb* m = reinterpret_cast<QRgb*>(r.map.scanLine(row));
     for (int col = 0; col < x.width(); ++col) {
-      const QRgb p = px ? qUnpremultiply(rp[col]) : rp[col], q = py ? qUnpremultiply(rq[col]) : rq[col];
-      const bool diff = std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
-                        std::abs(qBlue(p) - qBlue(q)) > levels || std::abs(qAlpha(p) - qAlpha(q)) > levels;
+      const QRgb p = px ? qUnpremultiply(rp[col]) : rp[col],
+                 q = py ? qUnpremultiply(rq[col]) : rq[col];
+      const bool diff =
+          std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+          std::abs(qBlue(p) - qBlue(q)) > levels || std::abs(qAlpha(p) - qAlpha(q)) > levels;
       if (diff) {
         ++r.differing;
         m[col] = qRgb(255, 0, 0);

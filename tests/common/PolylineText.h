@@ -11,7 +11,8 @@ namespace PolylineText {
 inline CadCanvas::Vertices parse(const QString& s) {
   CadCanvas::Vertices v;
   if (s.isEmpty()) return v;
-  for (const QString& p : s.split(' ')) v.push_back(QPointF(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble()));
+  for (const QString& p : s.split(' '))
+    v.push_back(QPointF(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble()));
   return v;
 }
 

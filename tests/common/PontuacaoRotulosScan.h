@@ -6,7 +6,8 @@
 #include "points/PontuacaoMiniMap.h"
 #include "points/PontuacaoRotulos.h"
 
-inline QList<int> posicoesPorVarredura(const PontuacaoMiniMap& m, QList<double>* afast, QList<double>* rot) {
+inline QList<int> posicoesPorVarredura(const PontuacaoMiniMap& m, QList<double>* afast,
+                                       QList<double>* rot) {
   using namespace PontuacaoRotulos;
   const QList<PontuacaoMiniMap::Ponto> P = m.pontos();
   const int n = int(P.size());

@@ -12,10 +12,10 @@ namespace ProjetoFloresta {
 
 struct Tamanho {
   int talhoes = 3;
-  int parcelas = 9;        // in all, spread over the stands in turn
+  int parcelas = 9;  // in all, spread over the stands in turn
   int arvoresPorParcela = 12;
-  int alturaCada = 5;      // one tree in this many has a measured height
-  int materiais = 2;       // "Clone 1", "Clone 2", ...
+  int alturaCada = 5;  // one tree in this many has a measured height
+  int materiais = 2;   // "Clone 1", "Clone 2", ...
   int cubadasPorMaterial = 0;
   bool idadesDiferentes = true;
 };
@@ -32,7 +32,9 @@ inline Inventario::ArvoreCubada cubada(const QString& material, double dap, doub
 
 // Ages run through five values while materials cycle through their own count, so each
 // material has stands of different ages and gets a growth curve.
-inline int idade(const Tamanho& t, int talhao) { return t.idadesDiferentes ? 3 + talhao % 5 : 6; }
+inline int idade(const Tamanho& t, int talhao) {
+  return t.idadesDiferentes ? 3 + talhao % 5 : 6;
+}
 
 inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
   QRandomGenerator g(semente);
@@ -75,7 +77,8 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
       const double dap = 6 + anosDoTalhao * 1.8 + g.generateDouble() * 8;
       arv.medida = dap * M_PI;  // CAP, cm
       if (a % std::max(1, t.alturaCada) == 0) arv.altura = 4 + 1.1 * dap + g.generateDouble() * 2;
-      arv.sit = a % 17 == 16 ? Inventario::Falha : (a % 23 == 22 ? Inventario::Morta : Inventario::Normal);
+      arv.sit = a % 17 == 16 ? Inventario::Falha
+                             : (a % 23 == 22 ? Inventario::Morta : Inventario::Normal);
       if (arv.sit == Inventario::Falha) arv.medida = 0;
       pc.arvores.append(arv);
     }
@@ -84,7 +87,8 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
   for (int m = 0; m < t.materiais; ++m)
     for (int c = 0; c < t.cubadasPorMaterial; ++c) {
       const double dap = 10 + g.generateDouble() * 14;
-      Inventario::ArvoreCubada a = cubada(QStringLiteral("Clone %1").arg(m + 1), dap, 8 + 0.9 * dap + g.generateDouble() * 2);
+      Inventario::ArvoreCubada a = cubada(QStringLiteral("Clone %1").arg(m + 1), dap,
+                                          8 + 0.9 * dap + g.generateDouble() * 2);
       a.id = QStringLiteral("C%1-%2").arg(m + 1).arg(c + 1);
       p.dados.cubagem.append(a);
     }

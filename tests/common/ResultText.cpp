@@ -1,6 +1,8 @@
 #include "tests/common/ResultText.h"
 
-QString ResultText::number(double v) { return QString::number(v, 'g', 12); }
+QString ResultText::number(double v) {
+  return QString::number(v, 'g', 12);
+}
 
 QString ResultText::points(const std::vector<QPointF>& v) {
   QStringList out;
@@ -15,7 +17,8 @@ QString ResultText::ints(const std::vector<int>& v) {
 }
 
 QString ResultText::rect(const QRectF& r) {
-  return QStringLiteral("%1,%2,%3,%4").arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+  return QStringLiteral("%1,%2,%3,%4")
+      .arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
 }
 
 QStringList ResultText::withoutSelectionReports(const QStringList& log) {

@@ -6,7 +6,8 @@
 #include "tests/common/TestPaths.h"
 
 namespace RunTool {
-Result run(const QString& program, const QStringList& args, const QByteArray& input, int timeoutMs) {
+Result run(const QString& program, const QStringList& args, const QByteArray& input,
+           int timeoutMs) {
   Result r;
   QProcess p;
   p.start(program, args);
@@ -26,7 +27,8 @@ Result run(const QString& program, const QStringList& args, const QByteArray& in
   return r;
 }
 
-Result python(const QString& code, const QStringList& args, const QByteArray& input, int timeoutMs) {
+Result python(const QString& code, const QStringList& args, const QByteArray& input,
+              int timeoutMs) {
   QStringList a{QStringLiteral("-c"), code};
   a += args;
   return run(TestPaths::python(), a, input, timeoutMs);

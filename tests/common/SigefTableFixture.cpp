@@ -14,17 +14,18 @@
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
 #include "mainwindow/sigef/SigefDraft.h"
-#include "mainwindow/sigef/SigefReportCorrection.h"
-#include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefIdentificationTab.h"
-#include "mainwindow/sigef/SigefTablePrefill.h"
+#include "mainwindow/sigef/SigefReportCorrection.h"
 #include "mainwindow/sigef/SigefRowMenu.h"
+#include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/SigefTableHandlers.h"
+#include "mainwindow/sigef/SigefTablePrefill.h"
 
 namespace SigefTableFixture {
 
-static std::shared_ptr<SigefTableParts> build(int rows, bool dark, MainWindow* window, bool filled) {
+static std::shared_ptr<SigefTableParts> build(int rows, bool dark, MainWindow* window,
+                                              bool filled) {
   auto p = std::make_shared<SigefTableParts>();
   p->setTheme(dark);
   auto* dlg = new QDialog;
@@ -48,10 +49,12 @@ static std::shared_ptr<SigefTableParts> build(int rows, bool dark, MainWindow* w
 
   auto* tabs = new QTabWidget(dlg);
   root->addWidget(tabs);
-  p->headers = {QStringLiteral("Vértice"), QStringLiteral("E/Long"), QStringLiteral("Sigma long"),
-                QStringLiteral("N/Lat"), QStringLiteral("Sigma lat"), QStringLiteral("h"),
-                QStringLiteral("Sigma h"), QStringLiteral("Método Posicionamento"), QStringLiteral("Tipo Limite"),
-                QStringLiteral("CNS"), QStringLiteral("Matrícula"), QStringLiteral("Descritivo")};
+  p->headers = {QStringLiteral("Vértice"),     QStringLiteral("E/Long"),
+                QStringLiteral("Sigma long"),  QStringLiteral("N/Lat"),
+                QStringLiteral("Sigma lat"),   QStringLiteral("h"),
+                QStringLiteral("Sigma h"),     QStringLiteral("Método Posicionamento"),
+                QStringLiteral("Tipo Limite"), QStringLiteral("CNS"),
+                QStringLiteral("Matrícula"),   QStringLiteral("Descritivo")};
   p->table = new QTableWidget(rows, p->headers.size());
   p->table->setHorizontalHeaderLabels(p->headers);
   for (int r = 0; r < rows; ++r) {
@@ -72,7 +75,8 @@ static std::shared_ptr<SigefTableParts> build(int rows, bool dark, MainWindow* w
   p->salvar = new QPushButton(QStringLiteral("Salvar"), dlg);
   p->importarOds = new QPushButton(QStringLiteral("Importar ODS (SIGEF)"), dlg);
   p->importarOds->setObjectName(QStringLiteral("sigefImportarOds"));
-  p->corrigirRelatorio = new QPushButton(QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"), dlg);
+  p->corrigirRelatorio =
+      new QPushButton(QStringLiteral("Corrigir pelo relatório SIGEF (PDF)"), dlg);
   p->corrigirRelatorio->setObjectName(QStringLiteral("sigefCorrigirRelatorio"));
   for (QPushButton* b : {p->abrir, p->salvar, p->importarOds, p->corrigirRelatorio}) {
     b->setAutoDefault(false);

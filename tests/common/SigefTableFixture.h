@@ -16,6 +16,7 @@ std::shared_ptr<SigefTableParts> make(int rows, bool dark = true, MainWindow* wi
 
 // The same window as it stands before the advance filling runs: the lookups of the learned
 // memory are not wired yet.
-std::shared_ptr<SigefTableParts> makeUnfilled(int rows, bool dark = true, MainWindow* window = nullptr);
+std::shared_ptr<SigefTableParts> makeUnfilled(int rows, bool dark = true,
+                                              MainWindow* window = nullptr);
 
 }  // namespace SigefTableFixture

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFileInfo>
 #include <QProcess>
 
 #include "tests/common/RunTool.h"
@@ -21,7 +21,9 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QString pfxPassword() { return QStringLiteral("açaí ção"); }
+QString pfxPassword() {
+  return QStringLiteral("açaí ção");
+}
 
 int shell(const QString& cmd, QByteArray* out) {
   QProcess p;
@@ -47,32 +49,46 @@ Certs makeCerts(const QString& dir) {
   QDir().mkpath(dir);
   QFile cnf(dir + QStringLiteral("/ca.cnf"));
   cnf.open(QIODevice::WriteOnly);
-  cnf.write("[ca]\ndefault_ca = d\n[d]\ndir = .\ndatabase = index.txt\nnew_certs_dir = .\n"
-            "serial = serial\ndefault_md = sha256\npolicy = p\nunique_subject = no\n"
-            "x509_extensions = leaf\n[p]\ncommonName = supplied\n"
-            "[leaf]\nbasicConstraints = CA:FALSE\nkeyUsage = critical, digitalSignature, nonRepudiation\n"
-            "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n"
-            "[cax]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign, cRLSign\n"
-            "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n");
+  cnf.write(
+      "[ca]\ndefault_ca = d\n[d]\ndir = .\ndatabase = index.txt\nnew_certs_dir = .\n"
+      "serial = serial\ndefault_md = sha256\npolicy = p\nunique_subject = no\n"
+      "x509_extensions = leaf\n[p]\ncommonName = supplied\n"
+      "[leaf]\nbasicConstraints = CA:FALSE\nkeyUsage = critical, digitalSignature, nonRepudiation\n"
+      "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n"
+      "[cax]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, keyCertSign, cRLSign\n"
+      "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n");
   cnf.close();
   const QString pw = q(pfxPassword());
-  QString script = QStringLiteral(
-      "set -e; cd %1; : > index.txt; echo 1000 > serial;"
-      "openssl req -x509 -newkey rsa:2048 -nodes -keyout root.key -out root.pem -subj '/CN=AC Raiz Teste'"
-      " -days 3650 -addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign' 2>/dev/null;"
-      "openssl req -new -newkey rsa:2048 -nodes -keyout inter.key -out inter.csr -subj '/CN=AC Intermediaria Teste' 2>/dev/null;"
-      "openssl x509 -req -in inter.csr -CA root.pem -CAkey root.key -set_serial 2 -days 3650 -extfile ca.cnf -extensions cax -out inter.pem 2>/dev/null;"
-      "leaf() { openssl req -new -newkey rsa:2048 -nodes -keyout $1.key -out $1.csr -subj \"/CN=$2\" 2>/dev/null;"
-      " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in $1.csr -out $1.pem -notext $3 2>/dev/null; };"
-      "leaf fulano 'FULANO DE TAL:12345678901' '-days 365';"
-      "leaf empresa 'EMPRESA TESTE LTDA:12345678000195' '-days 365';"
-      "leaf vencido 'CERTIFICADO VENCIDO:12345678901' '-startdate 20200101000000Z -enddate 20210101000000Z';"
-      "leaf futuro 'CERTIFICADO FUTURO:12345678901' '-startdate 20991231000000Z -enddate 21001231000000Z';"
-      "openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout curva.key -out curva.csr -subj '/CN=CURVA ELIPTICA:12345678901' 2>/dev/null;"
-      " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in curva.csr -out curva.pem -notext -days 365 2>/dev/null;"
-      "for n in fulano empresa vencido futuro; do openssl pkcs12 -export -inkey $n.key -in $n.pem -certfile inter.pem -out $n.pfx -passout pass:%2; done;"
-      "openssl pkcs12 -export -legacy -inkey fulano.key -in fulano.pem -certfile inter.pem -out fulano-legacy.pfx -passout pass:%2;")
-                       .arg(q(dir), pw);
+  QString script =
+      QStringLiteral(
+          "set -e; cd %1; : > index.txt; echo 1000 > serial;"
+          "openssl req -x509 -newkey rsa:2048 -nodes -keyout root.key -out root.pem -subj '/CN=AC "
+          "Raiz Teste'"
+          " -days 3650 -addext 'basicConstraints=critical,CA:TRUE' -addext "
+          "'keyUsage=critical,keyCertSign,cRLSign' 2>/dev/null;"
+          "openssl req -new -newkey rsa:2048 -nodes -keyout inter.key -out inter.csr -subj '/CN=AC "
+          "Intermediaria Teste' 2>/dev/null;"
+          "openssl x509 -req -in inter.csr -CA root.pem -CAkey root.key -set_serial 2 -days 3650 "
+          "-extfile ca.cnf -extensions cax -out inter.pem 2>/dev/null;"
+          "leaf() { openssl req -new -newkey rsa:2048 -nodes -keyout $1.key -out $1.csr -subj "
+          "\"/CN=$2\" 2>/dev/null;"
+          " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in $1.csr -out "
+          "$1.pem -notext $3 2>/dev/null; };"
+          "leaf fulano 'FULANO DE TAL:12345678901' '-days 365';"
+          "leaf empresa 'EMPRESA TESTE LTDA:12345678000195' '-days 365';"
+          "leaf vencido 'CERTIFICADO VENCIDO:12345678901' '-startdate 20200101000000Z -enddate "
+          "20210101000000Z';"
+          "leaf futuro 'CERTIFICADO FUTURO:12345678901' '-startdate 20991231000000Z -enddate "
+          "21001231000000Z';"
+          "openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout curva.key "
+          "-out curva.csr -subj '/CN=CURVA ELIPTICA:12345678901' 2>/dev/null;"
+          " openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in curva.csr -out "
+          "curva.pem -notext -days 365 2>/dev/null;"
+          "for n in fulano empresa vencido futuro; do openssl pkcs12 -export -inkey $n.key -in "
+          "$n.pem -certfile inter.pem -out $n.pfx -passout pass:%2; done;"
+          "openssl pkcs12 -export -legacy -inkey fulano.key -in fulano.pem -certfile inter.pem "
+          "-out fulano-legacy.pfx -passout pass:%2;")
+          .arg(q(dir), pw);
   QByteArray out;
   if (shell(script, &out) != 0) {
     c.error = QString::fromLocal8Bit(out);
@@ -91,36 +107,43 @@ Certs makeCerts(const QString& dir) {
   return c;
 }
 
-QString softhsmModule() { return QStringLiteral("/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"); }
+QString softhsmModule() {
+  return QStringLiteral("/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so");
+}
 
 bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
                QString* error) {
   QDir().mkpath(dir + QStringLiteral("/tokens"));
   QFile conf(dir + QStringLiteral("/softhsm2.conf"));
   if (!conf.open(QIODevice::WriteOnly)) return false;
-  conf.write("directories.tokendir = " + QFile::encodeName(dir) + "/tokens\nobjectstore.backend = file\nlog.level = ERROR\n");
+  conf.write("directories.tokendir = " + QFile::encodeName(dir) +
+             "/tokens\nobjectstore.backend = file\nlog.level = ERROR\n");
   conf.close();
   qputenv("SOFTHSM2_CONF", QFile::encodeName(conf.fileName()));
   const QString m = softhsmModule();
-  const QString script = QStringLiteral(
-      "set -e; cd %1;"
-      "softhsm2-util --init-token --free --label %2 --pin %3 --so-pin 87654321 >/dev/null;"
-      "openssl x509 -in %4 -outform DER -out cert.der; openssl x509 -in %5 -outform DER -out inter.der;"
-      "openssl pkcs8 -topk8 -nocrypt -in %6 -outform DER -out key.der; cp %9/curva.pem %9/curva.key .;"
-      "openssl pkey -in %6 -pubout -outform DER -out pub.der;"
-      "P=\"pkcs11-tool --module %7 --login --pin %8\";"
-      "$P --write-object cert.der --type cert --id 01 --label fulano >/dev/null;"
-      "$P --write-object key.der --type privkey --id 01 --label fulano >/dev/null;"
-      "$P --write-object pub.der --type pubkey --id 01 --label fulano >/dev/null;"
-      "$P --write-object inter.der --type cert --id 99 --label ac >/dev/null;"
-      "openssl x509 -in curva.pem -outform DER -out ec.der; openssl pkcs8 -topk8 -nocrypt -in curva.key -outform DER -out eckey.der;"
-      "openssl pkey -in curva.key -pubout -outform DER -out ecpub.der;"
-      "$P --write-object ec.der --type cert --id 02 --label curva >/dev/null;"
-      "$P --write-object eckey.der --type privkey --id 02 --label curva >/dev/null;"
-      "$P --write-object ecpub.der --type pubkey --id 02 --label curva >/dev/null;")
-                             .arg(q(dir), q(label), q(pin), q(certs.fulanoPem), q(certs.interPem),
-                                  q(certs.fulanoKey), m, pin)
-                             .arg(q(certs.dir));  // %7 and %8 unquoted: inside $P quotes would stay literal
+  const QString script =
+      QStringLiteral(
+          "set -e; cd %1;"
+          "softhsm2-util --init-token --free --label %2 --pin %3 --so-pin 87654321 >/dev/null;"
+          "openssl x509 -in %4 -outform DER -out cert.der; openssl x509 -in %5 -outform DER -out "
+          "inter.der;"
+          "openssl pkcs8 -topk8 -nocrypt -in %6 -outform DER -out key.der; cp %9/curva.pem "
+          "%9/curva.key .;"
+          "openssl pkey -in %6 -pubout -outform DER -out pub.der;"
+          "P=\"pkcs11-tool --module %7 --login --pin %8\";"
+          "$P --write-object cert.der --type cert --id 01 --label fulano >/dev/null;"
+          "$P --write-object key.der --type privkey --id 01 --label fulano >/dev/null;"
+          "$P --write-object pub.der --type pubkey --id 01 --label fulano >/dev/null;"
+          "$P --write-object inter.der --type cert --id 99 --label ac >/dev/null;"
+          "openssl x509 -in curva.pem -outform DER -out ec.der; openssl pkcs8 -topk8 -nocrypt -in "
+          "curva.key -outform DER -out eckey.der;"
+          "openssl pkey -in curva.key -pubout -outform DER -out ecpub.der;"
+          "$P --write-object ec.der --type cert --id 02 --label curva >/dev/null;"
+          "$P --write-object eckey.der --type privkey --id 02 --label curva >/dev/null;"
+          "$P --write-object ecpub.der --type pubkey --id 02 --label curva >/dev/null;")
+          .arg(q(dir), q(label), q(pin), q(certs.fulanoPem), q(certs.interPem), q(certs.fulanoKey),
+               m, pin)
+          .arg(q(certs.dir));  // %7 and %8 unquoted: inside $P quotes would stay literal
   QByteArray out;
   const int rc = shell(script, &out);
   if (error) *error = QString::fromLocal8Bit(out);
@@ -128,7 +151,8 @@ bool makeToken(const QString& dir, const Certs& certs, const QString& label, con
 }
 
 bool removeTokens(const QString& dir) {
-  return QDir(dir + QStringLiteral("/tokens")).removeRecursively() && QDir().mkpath(dir + QStringLiteral("/tokens"));
+  return QDir(dir + QStringLiteral("/tokens")).removeRecursively() &&
+         QDir().mkpath(dir + QStringLiteral("/tokens"));
 }
 
 bool writeQtPdf(const QString& path, int pages) {
@@ -150,10 +174,16 @@ bool writeQtPdf(const QString& path, int pages) {
 
 QString writeLibreOfficePdf(const QString& dir) {
   const QString txt = dir + QStringLiteral("/memorial.txt");
-  writeFile(txt, QStringLiteral("Memorial descritivo\n\nImóvel: Fazenda Água Limpa\nÁrea: 12,3456 ha\n").repeated(20).toUtf8());
-  const RunTool::Result r = RunTool::run(
-      QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo"),
-                                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir, txt});
+  writeFile(txt,
+            QStringLiteral("Memorial descritivo\n\nImóvel: Fazenda Água Limpa\nÁrea: 12,3456 ha\n")
+                .repeated(20)
+                .toUtf8());
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("soffice"),
+                   {QStringLiteral("--headless"),
+                    QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo"),
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                    QStringLiteral("--outdir"), dir, txt});
   const QString pdf = dir + QStringLiteral("/memorial.pdf");
   return r.exitCode == 0 && QFile::exists(pdf) ? pdf : QString();
 }
@@ -170,11 +200,13 @@ bool qpdf(const QStringList& args, const QString& in, const QString& out, QStrin
 }
 
 bool writeCropBoxPdf(const QString& path) {
-  const QByteArray content = "0.2 0.4 0.8 rg 120 170 260 410 re f\nBT /F1 18 Tf 150 500 Td (Recorte) Tj ET\n";
+  const QByteArray content =
+      "0.2 0.4 0.8 rg 120 170 260 410 re f\nBT /F1 18 Tf 150 500 Td (Recorte) Tj ET\n";
   QList<QByteArray> objs;
   objs << "<</Type/Catalog/Pages 2 0 R>>"
        << "<</Type/Pages/Kids[3 0 R]/Count 1/MediaBox[0 0 595 842]>>"
-       << "<</Type/Page/Parent 2 0 R/CropBox[100 150 400 600]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>"
+       << "<</Type/Page/Parent 2 0 R/CropBox[100 150 400 600]/Contents 4 0 R/Resources<</Font<</F1 "
+          "5 0 R>>>>>>"
        << "<</Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content + "endstream"
        << "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>";
   QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
@@ -201,12 +233,14 @@ QString verifyCms(const QString& file, int index, const QString& rootPem, const 
   const QString sig = QStringLiteral("%1/%2.sig%3").arg(work, base).arg(index);
   if (!QFile::exists(sig)) return QStringLiteral("sem dump: ") + QString::fromUtf8(out);
   // The signed ranges, cut by Python from the index-th /ByteRange.
-  const RunTool::Result cut = RunTool::python(QStringLiteral(
-      "import re,sys\n"
-      "d=open(sys.argv[1],'rb').read()\n"
-      "m=list(re.finditer(rb'/ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]',d))[int(sys.argv[2])]\n"
-      "a,b,c,e=map(int,m.groups())\n"
-      "open(sys.argv[3],'wb').write(d[a:a+b]+d[c:c+e])\n"),
+  const RunTool::Result cut = RunTool::python(
+      QStringLiteral(
+          "import re,sys\n"
+          "d=open(sys.argv[1],'rb').read()\n"
+          "m=list(re.finditer(rb'/"
+          "ByteRange\\s*\\[\\s*(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\]',d))[int(sys.argv[2])]\n"
+          "a,b,c,e=map(int,m.groups())\n"
+          "open(sys.argv[3],'wb').write(d[a:a+b]+d[c:c+e])\n"),
       {file, QString::number(index), work + "/content.bin"});
   if (cut.exitCode != 0) return QStringLiteral("corte falhou: ") + QString::fromUtf8(cut.err);
   QByteArray v;
@@ -216,8 +250,10 @@ QString verifyCms(const QString& file, int index, const QString& rootPem, const 
           .arg(sig, work, rootPem),
       &v);
   QByteArray printed;
-  SigningFixtures::shell(QStringLiteral("openssl cms -cmsout -print -inform DER -in '%1'").arg(sig), &printed);
-  return (rc == 0 ? QStringLiteral("VERIFY_OK\n") : QStringLiteral("VERIFY_FAIL\n") + QString::fromUtf8(v)) +
+  SigningFixtures::shell(QStringLiteral("openssl cms -cmsout -print -inform DER -in '%1'").arg(sig),
+                         &printed);
+  return (rc == 0 ? QStringLiteral("VERIFY_OK\n")
+                  : QStringLiteral("VERIFY_FAIL\n") + QString::fromUtf8(v)) +
          QString::fromUtf8(printed);
 }
 

@@ -16,7 +16,8 @@ inline void digitar(QTableWidget* t, int r, int c, const QString& texto) {
   QVERIFY(editor && editor != t);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   // keyClicks knows only ASCII keys: other letters go as key events carrying their text.
-  for (const QChar ch : texto) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  for (const QChar ch : texto)
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   QTest::keyClick(editor, Qt::Key_Return);
   QTest::qWait(5);
   QCoreApplication::processEvents();
@@ -24,7 +25,8 @@ inline void digitar(QTableWidget* t, int r, int c, const QString& texto) {
 
 inline QStringList coluna(const QTableWidget* t, int c) {
   QStringList s;
-  for (int r = 0; r < t->rowCount(); ++r) s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
+  for (int r = 0; r < t->rowCount(); ++r)
+    s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
   return s;
 }
 

@@ -15,10 +15,12 @@ inline void type(QTableWidget* t, int row, int col, const QString& text) {
   t->setCurrentCell(row, col);
   t->editItem(t->item(row, col));
   QLineEdit* editor = nullptr;
-  (void)QTest::qWaitFor([&] {
-    editor = t->viewport()->findChild<QLineEdit*>();
-    return editor && editor->hasFocus();
-  }, TimeScale::timeout(1000));
+  (void)QTest::qWaitFor(
+      [&] {
+        editor = t->viewport()->findChild<QLineEdit*>();
+        return editor && editor->hasFocus();
+      },
+      TimeScale::timeout(1000));
   QVERIFY(editor);
   editor->selectAll();
   QTest::keyClick(editor, Qt::Key_Backspace);
@@ -28,7 +30,8 @@ inline void type(QTableWidget* t, int row, int col, const QString& text) {
   QPointer<QLineEdit> open(editor);
   QTest::qWait(10);
   if (open) QTest::keyClick(open, Qt::Key_Return);
-  (void)QTest::qWaitFor([&] { return !t->viewport()->findChild<QLineEdit*>(); }, TimeScale::timeout(1000));
+  (void)QTest::qWaitFor([&] { return !t->viewport()->findChild<QLineEdit*>(); },
+                        TimeScale::timeout(1000));
 }
 
 }  // namespace TableTyping

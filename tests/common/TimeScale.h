@@ -14,7 +14,9 @@ inline double factor() {
 }
 
 // A limit of `ms` milliseconds on a quiet machine, stretched by the factor.
-inline qint64 ms(qint64 base) { return qint64(double(base) * factor()); }
+inline qint64 ms(qint64 base) {
+  return qint64(double(base) * factor());
+}
 
 // For QTRY_*_WITH_TIMEOUT, which takes an int.
 inline int timeout(int base) {

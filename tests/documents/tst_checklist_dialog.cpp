@@ -35,7 +35,9 @@ QWidget* rowOf(ChecklistDialog& d, const QString& name) {
   return nullptr;
 }
 
-QString progress(ChecklistDialog& d) { return d.findChild<QLabel*>("ckSub")->text(); }
+QString progress(ChecklistDialog& d) {
+  return d.findChild<QLabel*>("ckSub")->text();
+}
 }  // namespace
 
 class TstChecklistDialog : public QObject {
@@ -50,14 +52,21 @@ class TstChecklistDialog : public QObject {
 void TstChecklistDialog::defaults() {
   ChecklistDialog d(QJsonArray{}, "Sítio <b> · Matrícula 1", true);
   QStringList expected{"#DADOS DO IMÓVEL"};
-  for (const char* n : {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"}) expected << QString::fromUtf8(n) + ":Pendente";
-  expected << "+＋ Adicionar item em Dados do Imóvel" << "#CARTÓRIO (CRI)";
-  for (const char* n : {"Requerimento", "Mapa SIGEF", "Memorial SIGEF", "ART/TRT", "Anuências", "Reconstituição da Poligonal"})
+  for (const char* n :
+       {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"})
+    expected << QString::fromUtf8(n) + ":Pendente";
+  expected << "+＋ Adicionar item em Dados do Imóvel"
+           << "#CARTÓRIO (CRI)";
+  for (const char* n : {"Requerimento", "Mapa SIGEF", "Memorial SIGEF", "ART/TRT", "Anuências",
+                        "Reconstituição da Poligonal"})
     expected << QString::fromUtf8(n) + ":Pendente";
   expected << "+＋ Adicionar item em Cartório (CRI)";
   QCOMPARE(shown(d), expected);
-  QCOMPARE(progress(d), QStringLiteral("Sítio &lt;b&gt; · Matrícula 1 · <b style='color:#e7edf3'>0 de 13 prontas</b>"));
-  QCOMPARE(ChecklistDialog::paraJson(d.itens), ChecklistDialog::paraJson(ChecklistDialog::padrao()));
+  QCOMPARE(progress(d),
+           QStringLiteral(
+               "Sítio &lt;b&gt; · Matrícula 1 · <b style='color:#e7edf3'>0 de 13 prontas</b>"));
+  QCOMPARE(ChecklistDialog::paraJson(d.itens),
+           ChecklistDialog::paraJson(ChecklistDialog::padrao()));
 }
 
 void TstChecklistDialog::clicks() {
@@ -75,7 +84,8 @@ void TstChecklistDialog::clicks() {
   QCOMPARE(rowOf(d, "CAR")->findChild<QToolButton*>("ckCaixa")->text(), QStringLiteral("✓"));
   QCOMPARE(rowOf(d, "CAR")->findChild<QToolButton*>("ckCaixa")->property("feito").toBool(), true);
   rowOf(d, "CAR")->findChild<QToolButton*>("ckCaixa")->click();  // -> Pendente
-  QCOMPARE(rowOf(d, "CAR")->findChild<QPushButton*>("ckEstado")->text(), QStringLiteral("Pendente"));
+  QCOMPARE(rowOf(d, "CAR")->findChild<QPushButton*>("ckEstado")->text(),
+           QStringLiteral("Pendente"));
   MrvdTestResponder r;
   r.text("  Planta  ").text("   ");
   QList<QPushButton*> adds = d.findChildren<QPushButton*>("ckAdicionar");
@@ -85,14 +95,19 @@ void TstChecklistDialog::clicks() {
   QCOMPARE(r.calls()[0].title, QStringLiteral("Adicionar item"));
   QCOMPARE(r.calls()[0].text, QStringLiteral("Novo item em Cartório (CRI):"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  d.findChild<QWidget*>("ckCorpo")->findChildren<QPushButton*>("ckAdicionar").first()->click();  // blanks: nothing
+  d.findChild<QWidget*>("ckCorpo")
+      ->findChildren<QPushButton*>("ckAdicionar")
+      .first()
+      ->click();  // blanks: nothing
   QCOMPARE(d.itens.size(), 14);
   QCOMPARE(d.itens.last().nome, QStringLiteral("Planta"));
   QCOMPARE(d.itens.last().grupo, QStringLiteral("Cartório (CRI)"));
-  for (const char* n : {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"})
+  for (const char* n :
+       {"RG", "CPF", "Certidão de Casamento", "Matrícula", "ITR/CND", "CCIR", "CAR"})
     rowOf(d, QString::fromUtf8(n))->findChild<QToolButton*>("ckRemover")->click();
   QStringList s = shown(d);
-  QCOMPARE(s.mid(0, 3), (QStringList{"#DADOS DO IMÓVEL", "+＋ Adicionar item em Dados do Imóvel", "#CARTÓRIO (CRI)"}));
+  QCOMPARE(s.mid(0, 3), (QStringList{"#DADOS DO IMÓVEL", "+＋ Adicionar item em Dados do Imóvel",
+                                     "#CARTÓRIO (CRI)"}));
 }
 
 void TstChecklistDialog::stored_data() {
@@ -112,9 +127,10 @@ void TstChecklistDialog::stored() {
   ChecklistDialog d(a, QString(), true);
   QCOMPARE(d.itens[0].estado, read);
   const QStringList states{"Pendente", "Pronto", "Não se aplica"};
-  QCOMPARE(shown(d), (QStringList{"#DADOS DO IMÓVEL", "+＋ Adicionar item em Dados do Imóvel", "#CARTÓRIO (CRI)", "ART:Pendente",
-                                  "+＋ Adicionar item em Cartório (CRI)", "#EXTRAS", "Foto:" + states[read],
-                                  "+＋ Adicionar item em Extras"}));
+  QCOMPARE(shown(d),
+           (QStringList{"#DADOS DO IMÓVEL", "+＋ Adicionar item em Dados do Imóvel",
+                        "#CARTÓRIO (CRI)", "ART:Pendente", "+＋ Adicionar item em Cartório (CRI)",
+                        "#EXTRAS", "Foto:" + states[read], "+＋ Adicionar item em Extras"}));
   d.adicionar("Cartório (CRI)", "Planta");
   QCOMPARE(d.itens[2].nome, QStringLiteral("Planta"));
 }

@@ -16,7 +16,8 @@ using Entry = CadCanvas::ConfrontanteEntry;
 
 namespace {
 
-const QStringList kNames{QStringLiteral("M-1"), QStringLiteral("M-2"), QStringLiteral("M-3"), QStringLiteral("M-4"), QStringLiteral("M-5")};
+const QStringList kNames{QStringLiteral("M-1"), QStringLiteral("M-2"), QStringLiteral("M-3"),
+                         QStringLiteral("M-4"), QStringLiteral("M-5")};
 
 std::vector<Entry> sample() {
   std::vector<Entry> v(4);
@@ -61,8 +62,11 @@ QJsonObject kept(const Entry& e) {
   o.remove(QStringLiteral("trechoVertexPositions"));
   o.remove(QStringLiteral("labelX"));
   o.remove(QStringLiteral("labelY"));
-  for (const char* k : {"nome", "cpfCnpj", "nacionalidade", "profissao", "estadoCivil", "regimeBens", "endereco", "rg"})
-    o.insert(QLatin1String(k), Entry::splitSemicolon(o.value(QLatin1String(k)).toString()).join(QStringLiteral("; ")));
+  for (const char* k : {"nome", "cpfCnpj", "nacionalidade", "profissao", "estadoCivil",
+                        "regimeBens", "endereco", "rg"})
+    o.insert(
+        QLatin1String(k),
+        Entry::splitSemicolon(o.value(QLatin1String(k)).toString()).join(QStringLiteral("; ")));
   o.insert(QStringLiteral("imovelNumero"), e.imovelNumero.trimmed());
   if (e.imovelTipo == 2) o.remove(QStringLiteral("cns"));
   if (e.divisaTipo != 1) {
@@ -106,8 +110,10 @@ class TstConfrontantesCsv : public QObject {
     QVERIFY2(ConfrontantesIO::exportCsv(path, sample(), kNames, &err), qPrintable(err));
     const QJsonObject r = RunTool::pythonJson(
         QStringLiteral("import csv, json, sys\nraw = open(sys.argv[1], 'rb').read()\n"
-                       "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), delimiter=';'))\n"
-                       "print(json.dumps({'bom': raw[:3] == b'\\xef\\xbb\\xbf', 'crlf': raw.count(b'\\r\\n'), 'rows': rows}))\n"),
+                       "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', "
+                       "newline=''), delimiter=';'))\n"
+                       "print(json.dumps({'bom': raw[:3] == b'\\xef\\xbb\\xbf', 'crlf': "
+                       "raw.count(b'\\r\\n'), 'rows': rows}))\n"),
         {path});
     QVERIFY(r.value(QStringLiteral("bom")).toBool());
     QCOMPARE(r.value(QStringLiteral("crlf")).toInt(), 5);  // the address keeps its own line feed
@@ -115,15 +121,69 @@ class TstConfrontantesCsv : public QObject {
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0].toArray().size(), 23);
     QCOMPARE(rows[0].toArray(), QJsonArray::fromStringList(ConfrontantesIO::kHeader()));
-    QCOMPARE(rows[1].toArray(),
-             (QJsonArray{"1", "M-1", "2", "M-2", "Física", "José da Silva | Maria \"Mara\" Silva", "111 | 222", "", "", "casado | casada",
-                         "comunhão parcial", "Rua A, 10\nfundos", "", "Matrícula", "123", "04.123-4", "Sim", "Comum", "", "", "", "", ""}));
-    QCOMPARE(rows[2].toArray(), (QJsonArray{"2", "M-2", "4", "M-4", "Jurídica", "'=SOMA(A1) Agro | Ltda", "", "", "", "", "", "", "",
-                                            "Transcrição", "'+77", "", "Não", "Curso d'água", "ribeirão", "'@Fundo", "a montante", "", ""}));
-    QCOMPARE(rows[3].toArray(), (QJsonArray{"4", "M-4", "5", "M-5", "Física", "Ana |  | Bia", "", "", "", "", "", "", "", "Posse", "", "",
-                                            "Sim", "Estrada/Rodovia", "", "", "", "Rodovia", "BR-265"}));
-    QCOMPARE(rows[4].toArray(), (QJsonArray{"5", "M-5", "1", "M-1", "Física", "", "", "", "", "", "", "", "", "Matrícula", "", "", "Sim",
-                                            "Estrada/Rodovia", "", "", "", "Estrada Municipal", ""}));
+    QCOMPARE(rows[1].toArray(), (QJsonArray{"1",
+                                            "M-1",
+                                            "2",
+                                            "M-2",
+                                            "Física",
+                                            "José da Silva | Maria \"Mara\" Silva",
+                                            "111 | 222",
+                                            "",
+                                            "",
+                                            "casado | casada",
+                                            "comunhão parcial",
+                                            "Rua A, 10\nfundos",
+                                            "",
+                                            "Matrícula",
+                                            "123",
+                                            "04.123-4",
+                                            "Sim",
+                                            "Comum",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            ""}));
+    QCOMPARE(rows[2].toArray(), (QJsonArray{"2",
+                                            "M-2",
+                                            "4",
+                                            "M-4",
+                                            "Jurídica",
+                                            "'=SOMA(A1) Agro | Ltda",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "Transcrição",
+                                            "'+77",
+                                            "",
+                                            "Não",
+                                            "Curso d'água",
+                                            "ribeirão",
+                                            "'@Fundo",
+                                            "a montante",
+                                            "",
+                                            ""}));
+    QCOMPARE(rows[3].toArray(),
+             (QJsonArray{"4", "M-4",   "5", "M-5",     "Física", "Ana |  | Bia",
+                         "",  "",      "",  "",        "",       "",
+                         "",  "Posse", "",  "",        "Sim",    "Estrada/Rodovia",
+                         "",  "",      "",  "Rodovia", "BR-265"}));
+    QCOMPARE(rows[4].toArray(), (QJsonArray{"5",      "M-5",
+                                            "1",      "M-1",
+                                            "Física", "",
+                                            "",       "",
+                                            "",       "",
+                                            "",       "",
+                                            "",       "Matrícula",
+                                            "",       "",
+                                            "Sim",    "Estrada/Rodovia",
+                                            "",       "",
+                                            "",       "Estrada Municipal",
+                                            ""}));
   }
 
   void roundTrip() {
@@ -145,8 +205,10 @@ class TstConfrontantesCsv : public QObject {
     QDir().mkpath(out);
     const RunTool::Result r = RunTool::run(
         QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")), QStringLiteral("--headless"),
-         QStringLiteral("--infilter=CSV:59,34,76,1,,1033,true"), QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1,,1033,true"),
+         QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true"),
          QStringLiteral("--outdir"), out, path},
         {}, int(TimeScale::ms(180000)));
     const QString saved = out + QStringLiteral("/calc.csv");
@@ -161,9 +223,10 @@ class TstConfrontantesCsv : public QObject {
 
   void cp1252FromPython() {
     const QString path = dir.filePath(QStringLiteral("latin.csv"));
-    RunTool::python(QStringLiteral("import sys\nopen(sys.argv[1], 'w', encoding='cp1252', newline='').write("
-                                   "'DE;ATÉ;Nome(s);Profissão\\r\\nM-1;M-2;João Ávila | Inês;agrônomo\\r\\n')"),
-                    {path});
+    RunTool::python(
+        QStringLiteral("import sys\nopen(sys.argv[1], 'w', encoding='cp1252', newline='').write("
+                       "'DE;ATÉ;Nome(s);Profissão\\r\\nM-1;M-2;João Ávila | Inês;agrônomo\\r\\n')"),
+        {path});
     std::vector<Entry> back;
     QString err;
     QVERIFY2(ConfrontantesIO::importCsv(path, kNames, back, &err), qPrintable(err));
@@ -181,50 +244,70 @@ class TstConfrontantesCsv : public QObject {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QString>("entries");  // "start-end nome" per entry, joined by " / "
-    QTest::newRow("commas win") << QByteArray("De,Até,Nome(s)\nM-1,M-2,\"A, B\"\n") << kNames << true << QString() << QStringList()
-                                << QStringLiteral("1-2 A, B");
+    QTest::newRow("commas win") << QByteArray("De,Até,Nome(s)\nM-1,M-2,\"A, B\"\n") << kNames
+                                << true << QString() << QStringList() << QStringLiteral("1-2 A, B");
     QTest::newRow("tie reads ;") << QByteArray("De;Até,Nome(s)\nM-1;M-2,x\n") << kNames << false
-                                 << QStringLiteral("Cabeçalho não reconhecido — use um arquivo exportado pelo Marvendo (colunas \"De\" e \"Até\").")
+                                 << QStringLiteral(
+                                        "Cabeçalho não reconhecido — use um arquivo exportado pelo "
+                                        "Marvendo (colunas \"De\" e \"Até\").")
                                  << QStringList() << QString();
     QTest::newRow("quoted separator, line end and quote")
-        << QByteArray("\xEF\xBB\xBF" "De;Até;Nome(s)\r\nM-1;M-2;\"a;b\r\nc \"\"d\"\"\"\r\n\r\n   \n") << kNames << true << QString()
-        << QStringList{QStringLiteral("Linha 2: \";\" trocado por \",\" em Nome(s)")} << QStringLiteral("1-2 a,b\r\nc \"d\"");
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "De;Até;Nome(s)\r\nM-1;M-2;\"a;b\r\nc \"\"d\"\"\"\r\n\r\n   \n")
+        << kNames << true << QString()
+        << QStringList{QStringLiteral("Linha 2: \";\" trocado por \",\" em Nome(s)")}
+        << QStringLiteral("1-2 a,b\r\nc \"d\"");
     QTest::newRow("blank lines do not count; a row of empty cells does")
-        << QByteArray("DE Nº;De;ATÉ;Nome(s)\n\n3;X;M-4;A\n;;;\n9;Y;Z;B") << kNames << true << QString()
-        << QStringList{QStringLiteral("Linha 2: vértice De \"X\" não existe neste perímetro — usado o nº 3"),
+        << QByteArray("DE Nº;De;ATÉ;Nome(s)\n\n3;X;M-4;A\n;;;\n9;Y;Z;B") << kNames << true
+        << QString()
+        << QStringList{QStringLiteral(
+                           "Linha 2: vértice De \"X\" não existe neste perímetro — usado o nº 3"),
                        QStringLiteral("Linha 3: vértice De não encontrado — linha ignorada"),
                        QStringLiteral("Linha 3: vértice Até não encontrado — linha ignorada"),
                        QStringLiteral("Linha 4: vértice De não encontrado — linha ignorada"),
                        QStringLiteral("Linha 4: vértice Até não encontrado — linha ignorada")}
         << QStringLiteral("3-4 A");
-    QTest::newRow("numbers out of range") << QByteArray("De nº;Até nº\n0;1\n-1;2\n6;1\nx;1\n") << kNames << false
-                                          << QStringLiteral("Nenhuma linha válida no arquivo.")
-                                          << QStringList{QStringLiteral("Linha 2: vértice De não encontrado — linha ignorada"),
-                                                         QStringLiteral("Linha 3: vértice De não encontrado — linha ignorada"),
-                                                         QStringLiteral("Linha 4: vértice De não encontrado — linha ignorada"),
-                                                         QStringLiteral("Linha 5: vértice De não encontrado — linha ignorada")}
-                                          << QString();
+    QTest::newRow("numbers out of range")
+        << QByteArray("De nº;Até nº\n0;1\n-1;2\n6;1\nx;1\n") << kNames << false
+        << QStringLiteral("Nenhuma linha válida no arquivo.")
+        << QStringList{QStringLiteral("Linha 2: vértice De não encontrado — linha ignorada"),
+                       QStringLiteral("Linha 3: vértice De não encontrado — linha ignorada"),
+                       QStringLiteral("Linha 4: vértice De não encontrado — linha ignorada"),
+                       QStringLiteral("Linha 5: vértice De não encontrado — linha ignorada")}
+        << QString();
     QTest::newRow("no vertex of the perimeter")
         << QByteArray("De;Até\nP1;P2\n") << kNames << false
-        << QStringLiteral("Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"P1\" não está entre os 5 vértices dele: M-1, M-2, M-3, M-4, ...).\n\n"
-                          "Confira se clicou no perímetro do IMÓVEL — e não na moldura da folha, no carimbo ou em outra polilinha.")
+        << QStringLiteral(
+               "Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"P1\" não está "
+               "entre os 5 vértices dele: M-1, M-2, M-3, M-4, ...).\n\n"
+               "Confira se clicou no perímetro do IMÓVEL — e não na moldura da folha, no carimbo "
+               "ou em outra polilinha.")
         << QStringList() << QString();
     QTest::newRow("no vertex names, a name in the file")
         << QByteArray("De;Até\nP1;2\n") << QStringList() << false
-        << QStringLiteral("Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"P1\" não está entre os 0 vértices dele: ).\n\n"
-                          "Confira se clicou no perímetro do IMÓVEL — e não na moldura da folha, no carimbo ou em outra polilinha.")
+        << QStringLiteral(
+               "Nenhum vértice da planilha existe no perímetro escolhido (ex.: \"P1\" não está "
+               "entre os 0 vértices dele: ).\n\n"
+               "Confira se clicou no perímetro do IMÓVEL — e não na moldura da folha, no carimbo "
+               "ou em outra polilinha.")
         << QStringList() << QString();
-    QTest::newRow("no vertex names, numbers only") << QByteArray("De nº;Até nº\n40;41\n") << QStringList() << true << QString() << QStringList()
-                                                   << QStringLiteral("40-41 ");
-    QTest::newRow("header only") << QByteArray("De;Até\n") << kNames << false << QStringLiteral("O arquivo não tem nenhuma linha de confrontante.")
+    QTest::newRow("no vertex names, numbers only")
+        << QByteArray("De nº;Até nº\n40;41\n") << QStringList() << true << QString()
+        << QStringList() << QStringLiteral("40-41 ");
+    QTest::newRow("header only") << QByteArray("De;Até\n") << kNames << false
+                                 << QStringLiteral(
+                                        "O arquivo não tem nenhuma linha de confrontante.")
                                  << QStringList() << QString();
-    QTest::newRow("formula guard read back") << QByteArray("De;Até;Nome(s)\nM-1;M-2;'=x | '+y | 'z\n") << kNames << true << QString()
-                                             << QStringList() << QStringLiteral("1-2 =x; '+y; 'z");
+    QTest::newRow("formula guard read back")
+        << QByteArray("De;Até;Nome(s)\nM-1;M-2;'=x | '+y | 'z\n") << kNames << true << QString()
+        << QStringList() << QStringLiteral("1-2 =x; '+y; 'z");
   }
   void import() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, names);
-    const QString path = dir.filePath(QStringLiteral("in_%1.csv").arg(QString::fromLatin1(QTest::currentDataTag()).size()));
+    const QString path = dir.filePath(
+        QStringLiteral("in_%1.csv").arg(QString::fromLatin1(QTest::currentDataTag()).size()));
     writeFile(path, file);
     std::vector<Entry> got;
     QString err;
@@ -233,7 +316,8 @@ class TstConfrontantesCsv : public QObject {
     QTEST(err, "error");
     QTEST(warnings, "warnings");
     QStringList e;
-    for (const Entry& x : got) e << QStringLiteral("%1-%2 %3").arg(x.vertexStart).arg(x.vertexEnd).arg(x.nome);
+    for (const Entry& x : got)
+      e << QStringLiteral("%1-%2 %3").arg(x.vertexStart).arg(x.vertexEnd).arg(x.nome);
     QTEST(e.join(QStringLiteral(" / ")), "entries");
   }
 
@@ -254,10 +338,12 @@ class TstConfrontantesCsv : public QObject {
   void missingFile() {
     std::vector<Entry> got(2);
     QString err;
-    QVERIFY(!ConfrontantesIO::importCsv(dir.filePath(QStringLiteral("nada.csv")), kNames, got, &err));
+    QVERIFY(
+        !ConfrontantesIO::importCsv(dir.filePath(QStringLiteral("nada.csv")), kNames, got, &err));
     QCOMPARE(err, QStringLiteral("Não foi possível abrir o arquivo."));
     QVERIFY(got.empty());
-    QVERIFY(!ConfrontantesIO::exportCsv(dir.filePath(QStringLiteral("sem/pasta.csv")), sample(), kNames, &err));
+    QVERIFY(!ConfrontantesIO::exportCsv(dir.filePath(QStringLiteral("sem/pasta.csv")), sample(),
+                                        kNames, &err));
     QCOMPARE(err, QStringLiteral("Não foi possível criar o arquivo."));
   }
 

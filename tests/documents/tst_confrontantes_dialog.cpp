@@ -48,7 +48,8 @@ QStringList rowTexts(const ConfrontantesDialog& d) {
 
 QString stretches(const ConfrontantesDialog& d) {
   QStringList out;
-  for (const Entry& e : d.trechoEntries) out << QStringLiteral("%1-%2").arg(e.vertexStart).arg(e.vertexEnd);
+  for (const Entry& e : d.trechoEntries)
+    out << QStringLiteral("%1-%2").arg(e.vertexStart).arg(e.vertexEnd);
   return out.join(QLatin1Char(' '));
 }
 
@@ -69,13 +70,17 @@ QPushButton* button(QWidget* w, const QString& text) {
 }
 
 void pressAt(QWidget* w, const QPointF& p) {
-  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
-std::vector<QPointF> square() { return {{0, 0}, {100, 0}, {100, 100}, {0, 100}}; }
+std::vector<QPointF> square() {
+  return {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+}
 }  // namespace
 
 class TstConfrontantesDialog : public QObject {
@@ -107,17 +112,36 @@ void TstConfrontantesDialog::masks_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<int>("caret");
-  QTest::newRow("cpf 4 digits") << "cpf" << "" << 0 << "1234" << "123.4" << 5;
-  QTest::newRow("cpf 11 digits") << "cpf" << "" << 0 << "12345678901" << "123.456.789-01" << 14;
-  QTest::newRow("cpf 15 digits keep 14") << "cpf" << "" << 0 << "123456789012345" << "12.345.678/9012-34" << 18;
-  QTest::newRow("cpf with a letter") << "cpf" << "" << 0 << "isento 12" << "isento 12" << 9;
-  QTest::newRow("one more digit switches to CNPJ") << "cpf" << "123.456.789-01" << 5 << "9"
+  QTest::newRow("cpf 4 digits") << "cpf"
+                                << "" << 0 << "1234"
+                                << "123.4" << 5;
+  QTest::newRow("cpf 11 digits") << "cpf"
+                                 << "" << 0 << "12345678901"
+                                 << "123.456.789-01" << 14;
+  QTest::newRow("cpf 15 digits keep 14") << "cpf"
+                                         << "" << 0 << "123456789012345"
+                                         << "12.345.678/9012-34" << 18;
+  QTest::newRow("cpf with a letter") << "cpf"
+                                     << "" << 0 << "isento 12"
+                                     << "isento 12" << 9;
+  QTest::newRow("one more digit switches to CNPJ") << "cpf"
+                                                   << "123.456.789-01" << 5 << "9"
                                                    << "12.349.567/8901" << 6;
-  QTest::newRow("rg X not last dropped") << "rg" << "" << 0 << "1234X5" << "12.345" << 6;
-  QTest::newRow("rg 8 digits and x") << "rg" << "" << 0 << "12345678x" << "12.345.678-X" << 12;
-  QTest::newRow("rg 10 digits bare") << "rg" << "" << 0 << "1234567890" << "1234567890" << 10;
-  QTest::newRow("rg 4 digits") << "rg" << "" << 0 << "1234" << "12.34" << 5;
-  QTest::newRow("rg other letter") << "rg" << "" << 0 << "MG123" << "MG123" << 5;
+  QTest::newRow("rg X not last dropped") << "rg"
+                                         << "" << 0 << "1234X5"
+                                         << "12.345" << 6;
+  QTest::newRow("rg 8 digits and x") << "rg"
+                                     << "" << 0 << "12345678x"
+                                     << "12.345.678-X" << 12;
+  QTest::newRow("rg 10 digits bare") << "rg"
+                                     << "" << 0 << "1234567890"
+                                     << "1234567890" << 10;
+  QTest::newRow("rg 4 digits") << "rg"
+                               << "" << 0 << "1234"
+                               << "12.34" << 5;
+  QTest::newRow("rg other letter") << "rg"
+                                   << "" << 0 << "MG123"
+                                   << "MG123" << 5;
 }
 
 void TstConfrontantesDialog::masks() {
@@ -145,22 +169,25 @@ void TstConfrontantesDialog::listTexts_data() {
   QTest::addColumn<int>("codeCount");
   QTest::addColumn<QString>("text");
   QTest::newRow("natural person with three owners")
-      << R"({"vertexStart":1,"vertexEnd":3,"nome":"A; B; C"})" << 5 << "1. P1 → P3\nA e mais 2 — Imóvel de Matrícula";
-  QTest::newRow("legal entity") << R"({"vertexStart":1,"vertexEnd":3,"nome":"A; B; C","tipoPessoa":1})" << 5
-                                << "1. P1 → P3\nA — Imóvel de Matrícula";
+      << R"({"vertexStart":1,"vertexEnd":3,"nome":"A; B; C"})" << 5
+      << "1. P1 → P3\nA e mais 2 — Imóvel de Matrícula";
+  QTest::newRow("legal entity")
+      << R"({"vertexStart":1,"vertexEnd":3,"nome":"A; B; C","tipoPessoa":1})" << 5
+      << "1. P1 → P3\nA — Imóvel de Matrícula";
   QTest::newRow("empty first name") << R"({"vertexStart":1,"vertexEnd":3,"nome":"; B"})" << 5
                                     << "1. P1 → P3\n(sem nome) — Imóvel de Matrícula";
   QTest::newRow("road without owners") << R"({"vertexStart":1,"vertexEnd":3,"divisaTipo":2})" << 5
                                        << "1. P1 → P3\nEstrada Municipal";
   QTest::newRow("highway with owner")
-      << R"({"vertexStart":1,"vertexEnd":3,"divisaTipo":2,"viaTipo":1,"viaNome":"SP-288","nome":"A"})" << 5
-      << "1. P1 → P3\nRodovia SP-288 — A";
+      << R"({"vertexStart":1,"vertexEnd":3,"divisaTipo":2,"viaTipo":1,"viaNome":"SP-288","nome":"A"})"
+      << 5 << "1. P1 → P3\nRodovia SP-288 — A";
   QTest::newRow("watercourse downstream")
       << R"({"vertexStart":1,"vertexEnd":3,"divisaTipo":1,"cursoNome":"Água Branca","nome":"A","imovelNumero":"4.774"})"
       << 5 << "1. P1 → P3\nCórrego Água Branca (a jusante) — A — Imóvel de Matrícula nº 4.774";
   QTest::newRow("vertex beyond the codes") << R"({"vertexStart":7,"vertexEnd":1,"nome":"A"})" << 3
                                            << "1. 7 → P1\nA — Imóvel de Matrícula";
-  QTest::newRow("no codes, no entries") << "" << 0 << "1. Vértice 1 → Vértice 1\n(sem nome) — Imóvel de Matrícula";
+  QTest::newRow("no codes, no entries")
+      << "" << 0 << "1. Vértice 1 → Vértice 1\n(sem nome) — Imóvel de Matrícula";
 }
 
 void TstConfrontantesDialog::listTexts() {
@@ -168,7 +195,8 @@ void TstConfrontantesDialog::listTexts() {
   QFETCH(int, codeCount);
   QFETCH(QString, text);
   Entries entries;
-  if (!json.isEmpty()) entries.push_back(Entry::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
+  if (!json.isEmpty())
+    entries.push_back(Entry::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
   ConfrontantesDialog d(codes(codeCount), entries, 0);
   QCOMPARE(rowTexts(d), QStringList{text});
   if (json.contains(QLatin1String("\"vertexStart\":7")))
@@ -176,23 +204,30 @@ void TstConfrontantesDialog::listTexts() {
   if (json.isEmpty()) {
     QCOMPARE(d.findChild<QLabel*>("scaleCaptionLabel")->text(),
              QStringLiteral("Trechos referentes à escala 1:2000 (lida do Bloco de Identificação)"));
-    QCOMPARE(d.findChild<QLabel*>("confrontantesTextHint")->text(), QStringLiteral("(2x a 3x: 4 a 6)"));
+    QCOMPARE(d.findChild<QLabel*>("confrontantesTextHint")->text(),
+             QStringLiteral("(2x a 3x: 4 a 6)"));
     QCOMPARE(d.textHeight(), 4.0);
   }
 }
 
 void TstConfrontantesDialog::stretchEdits_data() {
-  QTest::addColumn<QString>("start");   // "from-to ..." of the entries
+  QTest::addColumn<QString>("start");  // "from-to ..." of the entries
   QTest::addColumn<int>("select");
   QTest::addColumn<QString>("action");  // add, remove, end:<vertex>
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("selected");
-  QTest::newRow("add after P3-P5 closes the ring") << "3-5" << 0 << "add" << "3-5 5-1" << 1;
-  QTest::newRow("add after P2-P3") << "2-3" << 0 << "add" << "2-3 3-4" << 1;
-  QTest::newRow("remove the only stretch") << "1-2" << 0 << "remove" << "1-2" << 0;
-  QTest::newRow("remove the middle keeps the gap") << "1-3 3-4 4-1" << 1 << "remove" << "1-3 4-1" << 1;
-  QTest::newRow("new end moves the next start") << "1-3 3-5" << 0 << "end:4" << "1-4 4-5" << 0;
-  QTest::newRow("new end of the last changes nothing else") << "1-3 3-5" << 1 << "end:4" << "1-3 3-4" << 1;
+  QTest::newRow("add after P3-P5 closes the ring") << "3-5" << 0 << "add"
+                                                   << "3-5 5-1" << 1;
+  QTest::newRow("add after P2-P3") << "2-3" << 0 << "add"
+                                   << "2-3 3-4" << 1;
+  QTest::newRow("remove the only stretch") << "1-2" << 0 << "remove"
+                                           << "1-2" << 0;
+  QTest::newRow("remove the middle keeps the gap") << "1-3 3-4 4-1" << 1 << "remove"
+                                                   << "1-3 4-1" << 1;
+  QTest::newRow("new end moves the next start") << "1-3 3-5" << 0 << "end:4"
+                                                << "1-4 4-5" << 0;
+  QTest::newRow("new end of the last changes nothing else") << "1-3 3-5" << 1 << "end:4"
+                                                            << "1-3 3-4" << 1;
 }
 
 void TstConfrontantesDialog::stretchEdits() {
@@ -222,12 +257,18 @@ void TstConfrontantesDialog::stretchEdits() {
 void TstConfrontantesDialog::people_data() {
   QTest::addColumn<QString>("status");  // of the first owner before the spouse is added
   QTest::addColumn<QString>("stored");  // estadoCivil after
-  QTest::newRow("casada gets casado") << "casada" << "casada; casado";
-  QTest::newRow("casado gets casada") << "casado" << "casado; casada";
-  QTest::newRow("solteiro marries") << "solteiro" << "casado; casada";
-  QTest::newRow("solteira keeps her gender") << "solteira" << "casada; casado";
-  QTest::newRow("viúva keeps her gender") << "viúva" << "casada; casado";
-  QTest::newRow("união estável") << "união estável" << "casado; casada";
+  QTest::newRow("casada gets casado") << "casada"
+                                      << "casada; casado";
+  QTest::newRow("casado gets casada") << "casado"
+                                      << "casado; casada";
+  QTest::newRow("solteiro marries") << "solteiro"
+                                    << "casado; casada";
+  QTest::newRow("solteira keeps her gender") << "solteira"
+                                             << "casada; casado";
+  QTest::newRow("viúva keeps her gender") << "viúva"
+                                          << "casada; casado";
+  QTest::newRow("união estável") << "união estável"
+                                 << "casado; casada";
 }
 
 void TstConfrontantesDialog::people() {
@@ -250,8 +291,9 @@ void TstConfrontantesDialog::people() {
   QCOMPARE(e.endereco, QStringLiteral("Rua A, 1; Rua A, 1"));
   QCOMPARE(e.nacionalidade, QStringLiteral("Brasileiro; Brasileiro"));
   const bool wasMarried = status.startsWith(QLatin1String("casad"));
-  QCOMPARE(e.regimeBens, wasMarried ? QStringLiteral("comunhão parcial de bens; comunhão parcial de bens")
-                                    : QString());  // an unmarried person's regime is not stored
+  QCOMPARE(e.regimeBens, wasMarried
+                             ? QStringLiteral("comunhão parcial de bens; comunhão parcial de bens")
+                             : QString());  // an unmarried person's regime is not stored
   QCOMPARE(d.personCards[1].box->title(), QStringLiteral("Proprietário 2 — cônjuge do anterior"));
 
   // A third owner, then the second removed: the first and third values stay in order.
@@ -279,15 +321,20 @@ void TstConfrontantesDialog::validation_data() {
   QTest::addColumn<QString>("json");
   QTest::addColumn<QString>("message");
   QTest::addColumn<int>("selected");
-  QTest::newRow("missing name") << R"([{"vertexStart":1,"vertexEnd":2,"nome":"A"},{"vertexStart":2,"vertexEnd":3,"nome":"; B"}])"
-                                << "Trecho 2: preencha o nome do proprietário antes de salvar." << 1;
+  QTest::newRow("missing name")
+      << R"([{"vertexStart":1,"vertexEnd":2,"nome":"A"},{"vertexStart":2,"vertexEnd":3,"nome":"; B"}])"
+      << "Trecho 2: preencha o nome do proprietário antes de salvar." << 1;
   QTest::newRow("missing company name")
-      << R"([{"vertexStart":1,"vertexEnd":2,"tipoPessoa":1}])" << "Trecho 1: preencha o nome da empresa antes de salvar." << 0;
-  QTest::newRow("same start and end") << R"([{"vertexStart":3,"vertexEnd":3,"nome":"A"}])"
-                                      << "Trecho 1: vértice início e fim são o mesmo (P3) — um trecho precisa de pelo "
-                                         "menos 2 vértices."
-                                      << 0;
-  QTest::newRow("road without owner passes") << R"([{"vertexStart":1,"vertexEnd":2,"divisaTipo":2}])" << "" << 0;
+      << R"([{"vertexStart":1,"vertexEnd":2,"tipoPessoa":1}])"
+      << "Trecho 1: preencha o nome da empresa antes de salvar." << 0;
+  QTest::newRow("same start and end")
+      << R"([{"vertexStart":3,"vertexEnd":3,"nome":"A"}])"
+      << "Trecho 1: vértice início e fim são o mesmo (P3) — um trecho precisa de pelo "
+         "menos 2 vértices."
+      << 0;
+  QTest::newRow("road without owner passes")
+      << R"([{"vertexStart":1,"vertexEnd":2,"divisaTipo":2}])"
+      << "" << 0;
 }
 
 void TstConfrontantesDialog::validation() {
@@ -296,7 +343,8 @@ void TstConfrontantesDialog::validation() {
   QFETCH(int, selected);
   MrvdTestResponder responder;
   Entries entries;
-  for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) entries.push_back(Entry::fromJson(v.toObject()));
+  for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array())
+    entries.push_back(Entry::fromJson(v.toObject()));
   ConfrontantesDialog d(codes(4), entries, 1000);
   d.show();
   QTest::mouseClick(button(&d, QStringLiteral("Salvar")), Qt::LeftButton);
@@ -326,7 +374,7 @@ void TstConfrontantesDialog::copyAcrossDialogs() {
   typeInto(first->personCards[0].nome, QStringLiteral("Ana"));
   first->divisaTipo->setCurrentIndex(1);
   QMenu* menu = first->menuTrechoForTesting(0);  // a child of its dialog
-  menu->actions()[0]->trigger();  // Copiar dados
+  menu->actions()[0]->trigger();                 // Copiar dados
   first.reset();
   QVERIFY(ConfrontantesDialog::temDadosCopiados());
 
@@ -342,7 +390,12 @@ void TstConfrontantesDialog::copyAcrossDialogs() {
   Entry e = second.entries()[1];
   QCOMPARE(e.nome, QStringLiteral("Ana"));
   QCOMPARE(e.divisaTipo, 1);
-  QCOMPARE(QStringLiteral("%1-%2 %3 %4,%5").arg(e.vertexStart).arg(e.vertexEnd).arg(e.labelDefinido).arg(e.labelX).arg(e.labelY),
+  QCOMPARE(QStringLiteral("%1-%2 %3 %4,%5")
+               .arg(e.vertexStart)
+               .arg(e.vertexEnd)
+               .arg(e.labelDefinido)
+               .arg(e.labelX)
+               .arg(e.labelY),
            QStringLiteral("2-4 1 7,8"));
   QCOMPARE(second.currentTrecho, 1);
   QCOMPARE(second.personCards[0].nome->text(), QStringLiteral("Ana"));
@@ -350,18 +403,27 @@ void TstConfrontantesDialog::copyAcrossDialogs() {
   menu = second.menuTrechoForTesting(1);
   menu->actions()[3]->trigger();  // Limpar dados
   e = second.entries()[1];
-  QCOMPARE(QStringLiteral("%1|%2-%3 %4 %5,%6").arg(e.nome).arg(e.vertexStart).arg(e.vertexEnd).arg(e.labelDefinido).arg(e.labelX).arg(e.labelY),
+  QCOMPARE(QStringLiteral("%1|%2-%3 %4 %5,%6")
+               .arg(e.nome)
+               .arg(e.vertexStart)
+               .arg(e.vertexEnd)
+               .arg(e.labelDefinido)
+               .arg(e.labelX)
+               .arg(e.labelY),
            QStringLiteral("|2-4 1 7,8"));
   QTest::mouseClick(second.findChild<QPushButton*>("autoPositionButton"), Qt::LeftButton);
   e = second.entries()[1];
-  QCOMPARE(QStringLiteral("%1 %2,%3").arg(e.labelDefinido).arg(e.labelX).arg(e.labelY), QStringLiteral("0 7,8"));
+  QCOMPARE(QStringLiteral("%1 %2,%3").arg(e.labelDefinido).arg(e.labelX).arg(e.labelY),
+           QStringLiteral("0 7,8"));
 }
 
 void TstConfrontantesDialog::pluginJson() {
-  ConfrontantesDialog d(codes(4), {stretch(1, 2, "X"), stretch(2, 3, "Y"), stretch(3, 1, "Z")}, 1000);
+  ConfrontantesDialog d(codes(4), {stretch(1, 2, "X"), stretch(2, 3, "Y"), stretch(3, 1, "Z")},
+                        1000);
   const QJsonArray answer = QJsonDocument::fromJson(R"([
       {"indice": 1, "nome": "  A  ", "tipoPessoa": 5, "imovelTipo": 7, "cpf": 12, "divisaTipo": 2, "de": 4, "deCodigo": "Q"},
-      {"indice": 3, "nome": "no"}, {"indice": "0", "nome": "no"}, {"nome": "no"}])").array();
+      {"indice": 3, "nome": "no"}, {"indice": "0", "nome": "no"}, {"nome": "no"}])")
+                                .array();
   const QJsonArray before = d.trechosJson();
   d.aplicarTrechosJson(answer);
   QJsonArray after = d.trechosJson();
@@ -382,8 +444,9 @@ void TstConfrontantesDialog::importDeclined() {
   const QString path = dir.filePath("l.csv");
   // Five stretches written by the export of a dialog of five.
   {
-    ConfrontantesDialog five(codes(5), {stretch(1, 2, "A"), stretch(2, 3, "B"), stretch(3, 4, "C"), stretch(4, 5, "D"),
-                                        stretch(5, 1, "E")},
+    ConfrontantesDialog five(codes(5),
+                             {stretch(1, 2, "A"), stretch(2, 3, "B"), stretch(3, 4, "C"),
+                              stretch(4, 5, "D"), stretch(5, 1, "E")},
                              1000);
     responder.path(path);
     QTest::mouseClick(button(&five, QStringLiteral("Exportar lista...")), Qt::LeftButton);
@@ -394,7 +457,8 @@ void TstConfrontantesDialog::importDeclined() {
   responder.path(path).button(QMessageBox::No);
   QTest::mouseClick(button(&d, QStringLiteral("Importar lista...")), Qt::LeftButton);
   QCOMPARE(responder.calls().size(), 2);
-  QCOMPARE(responder.calls()[1].text, QStringLiteral("Substituir os 2 trecho(s) da lista pelos 5 do arquivo?"));
+  QCOMPARE(responder.calls()[1].text,
+           QStringLiteral("Substituir os 2 trecho(s) da lista pelos 5 do arquivo?"));
   QCOMPARE(stretches(d), QStringLiteral("1-3 3-1"));
   QCOMPARE(d.personCards[0].nome->text(), QStringLiteral("Ana"));
   responder.clear();
@@ -441,7 +505,8 @@ void TstConfrontantesDialog::miniMapDragAndColours() {
   ConfrontantesMiniMap* map = d.miniMap;
   map->repaint();
   const QImage img = map->grab().toImage();
-  const QPoint bottom = map->toScreen(QPointF(50, 0)).toPoint(), top = map->toScreen(QPointF(50, 100)).toPoint();
+  const QPoint bottom = map->toScreen(QPointF(50, 0)).toPoint(),
+               top = map->toScreen(QPointF(50, 100)).toPoint();
   QCOMPARE(img.pixelColor(bottom), ConfrontantesMiniMap::colorFor(0));
   QCOMPARE(img.pixelColor(top), ConfrontantesMiniMap::colorFor(1));
   QCOMPARE(ConfrontantesMiniMap::colorFor(8), QColor("#4fc3f7"));
@@ -461,7 +526,8 @@ void TstConfrontantesDialog::miniMapDragAndColours() {
   const QPointF expected = map->toWorld(to.toPoint()) - grabbed;
   QCOMPARE(QPointF(placed.labelX, placed.labelY), expected);
   QVERIFY(map->currentBlocks()[1].userPlaced);
-  QTest::mouseDClick(map, Qt::LeftButton, Qt::NoModifier, map->toScreen(map->currentBlocks()[1].center).toPoint());
+  QTest::mouseDClick(map, Qt::LeftButton, Qt::NoModifier,
+                     map->toScreen(map->currentBlocks()[1].center).toPoint());
   QVERIFY(!d.entries()[1].labelDefinido);
   QVERIFY(!map->currentBlocks()[1].userPlaced);
 }

@@ -1,10 +1,10 @@
 // Failed writes of the property documents: a missing folder and a write cut by the
 // file-size limit give the documents' messages and leave the old file byte for byte.
+#include <sys/resource.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "documents/Anuencia.h"
 #include "documents/ConfrontantesIO.h"
@@ -42,10 +42,13 @@ Writer writer(int kind) {
         return Memorial::generatePdf(p, d, e);
       };
     case 2:
-      return [](const QString& p, QString* e) { return Anuencia::generateDocx(p, DocumentFixtures::anuencia(QStringLiteral("viuva")), e); };
+      return [](const QString& p, QString* e) {
+        return Anuencia::generateDocx(p, DocumentFixtures::anuencia(QStringLiteral("viuva")), e);
+      };
     case 3:
       return [](const QString& p, QString* e) {
-        return Requerimento::generateDocx(p, DocumentFixtures::requerimento(QStringLiteral("casal")), e);
+        return Requerimento::generateDocx(
+            p, DocumentFixtures::requerimento(QStringLiteral("casal")), e);
       };
     default:
       return [](const QString& p, QString* e) {
@@ -71,12 +74,14 @@ class TstDocumentWrites : public QObject {
     QTest::addColumn<QString>("cutShort");
     const QString create = QStringLiteral("Não foi possível criar o arquivo: %1");
     const QString fail = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
-    const QString pdf = QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
+    const QString pdf =
+        QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
     QTest::newRow("memorial DOCX") << 0 << create << fail;
     QTest::newRow("memorial PDF") << 1 << pdf << pdf;
     QTest::newRow("consent letter") << 2 << create << fail;
     QTest::newRow("registry request") << 3 << create << fail;
-    QTest::newRow("neighbours sheet") << 4 << QStringLiteral("Não foi possível criar o arquivo.") << QStringLiteral("Erro ao gravar o arquivo.");
+    QTest::newRow("neighbours sheet") << 4 << QStringLiteral("Não foi possível criar o arquivo.")
+                                      << QStringLiteral("Erro ao gravar o arquivo.");
   }
   void failures() {
     QFETCH(int, kind);
@@ -86,7 +91,8 @@ class TstDocumentWrites : public QObject {
     QString err;
     QVERIFY(!w(dir.filePath(QStringLiteral("nao/existe/doc")), &err));
     if (missingFolder.contains(QLatin1String("%1"))) {
-      QVERIFY2(err.startsWith(missingFolder.left(missingFolder.indexOf(QLatin1String("%1")))), qPrintable(err));
+      QVERIFY2(err.startsWith(missingFolder.left(missingFolder.indexOf(QLatin1String("%1")))),
+               qPrintable(err));
       QVERIFY(err.size() > missingFolder.size());
     } else {
       QCOMPARE(err, missingFolder);
@@ -110,7 +116,8 @@ class TstDocumentWrites : public QObject {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("doc%1").arg(kind)), QStringList{QStringLiteral("doc%1").arg(kind)});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("doc%1").arg(kind)),
+             QStringList{QStringLiteral("doc%1").arg(kind)});
 
     // And without the limit the write succeeds over it.
     f.close();

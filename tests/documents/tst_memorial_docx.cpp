@@ -26,8 +26,9 @@ QStringList expected(const QString& name) {
 }
 
 QStringList sixNames() {
-  return {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"), QStringLiteral("word/document.xml"),
-          QStringLiteral("word/_rels/document.xml.rels"), QStringLiteral("word/styles.xml"), QStringLiteral("word/settings.xml")};
+  return {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+          QStringLiteral("word/document.xml"),   QStringLiteral("word/_rels/document.xml.rels"),
+          QStringLiteral("word/styles.xml"),     QStringLiteral("word/settings.xml")};
 }
 
 QStringList toList(const QJsonValue& v) {
@@ -37,7 +38,8 @@ QStringList toList(const QJsonValue& v) {
 }
 
 // A run's look as the reader reports it: [text, bold, italic, underline, pt, colour].
-QJsonArray look(const QString& t, bool b, bool i, bool u, double pt, const QJsonValue& color = QJsonValue()) {
+QJsonArray look(const QString& t, bool b, bool i, bool u, double pt,
+                const QJsonValue& color = QJsonValue()) {
   return QJsonArray{t, b, i, u, pt, color};
 }
 
@@ -63,7 +65,8 @@ class TstMemorialDocx : public QObject {
     for (const char* fx : {"memorial_3", "memorial_12"})
       for (int m : {0, 4, 1, 2, 5, 3})
         for (bool t : {false, true})
-          QTest::addRow("%s modelo %d %s", fx, m, t ? "timbrado" : "simples") << QString::fromLatin1(fx) << m << t;
+          QTest::addRow("%s modelo %d %s", fx, m, t ? "timbrado" : "simples")
+              << QString::fromLatin1(fx) << m << t;
   }
   void documento() {
     QFETCH(QString, fixture);
@@ -72,8 +75,10 @@ class TstMemorialDocx : public QObject {
     Memorial::Data d = DocumentFixtures::memorial(fixture + QStringLiteral(".json"));
     d.modelo = modelo;
     d.timbrado = timbrado ? jpeg : QString();
-    const QString path =
-        dir.filePath(QStringLiteral("%1_m%2%3.docx").arg(fixture).arg(modelo).arg(timbrado ? QStringLiteral("_t") : QString()));
+    const QString path = dir.filePath(QStringLiteral("%1_m%2%3.docx")
+                                          .arg(fixture)
+                                          .arg(modelo)
+                                          .arg(timbrado ? QStringLiteral("_t") : QString()));
     QString err;
     QVERIFY2(Memorial::generateDocx(path, d, &err), qPrintable(err));
     written << path;
@@ -87,11 +92,14 @@ class TstMemorialDocx : public QObject {
     QCOMPARE(toList(r.value(QStringLiteral("names"))), names);
     QVERIFY(r.value(QStringLiteral("stored")).toBool());
     QVERIFY(r.value(QStringLiteral("crcOk")).toBool());
-    QCOMPARE(r.value(QStringLiteral("image")).toString(), timbrado ? QStringLiteral("PNG") : QString());
+    QCOMPARE(r.value(QStringLiteral("image")).toString(),
+             timbrado ? QStringLiteral("PNG") : QString());
     QCOMPARE(r.value(QStringLiteral("headerImage")).toBool(), timbrado);
     QCOMPARE(toList(r.value(QStringLiteral("orderErrors"))), QStringList());
-    QCOMPARE(DocxOracle::xmllint(r.value(QStringLiteral("documentXml")).toString().toUtf8()), QString());
-    QCOMPARE(r.value(QStringLiteral("page")).toArray(), (QJsonArray{11906, 16838, 1985, 707, 567, 851}));
+    QCOMPARE(DocxOracle::xmllint(r.value(QStringLiteral("documentXml")).toString().toUtf8()),
+             QString());
+    QCOMPARE(r.value(QStringLiteral("page")).toArray(),
+             (QJsonArray{11906, 16838, 1985, 707, 567, 851}));
 
     const QStringList got = DocxOracle::lines(r);
     const QString name = QStringLiteral("%1_m%2.txt").arg(fixture).arg(modelo);
@@ -105,18 +113,21 @@ class TstMemorialDocx : public QObject {
 
     // The look of the title, the field lines and the stretch headings.
     const QJsonArray body = r.value(QStringLiteral("body")).toArray();
-    QCOMPARE(body[0][QStringLiteral("runs")].toArray(),
-             QJsonArray{QJsonValue(look(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 14))});
+    QCOMPARE(
+        body[0][QStringLiteral("runs")].toArray(),
+        QJsonArray{QJsonValue(look(QStringLiteral("MEMORIAL DESCRITIVO"), true, false, true, 14))});
     QCOMPARE(body[0][QStringLiteral("align")].toString(), QStringLiteral("CENTER (1)"));
     if (modelo == 0 || modelo == 1 || modelo == 4) {
       const QJsonArray fields = body[2][QStringLiteral("looks")].toArray();
-      QCOMPARE(fields[0][0].toArray()[0].toArray(), look(QStringLiteral("Imóvel: "), true, false, false, 0));
+      QCOMPARE(fields[0][0].toArray()[0].toArray(),
+               look(QStringLiteral("Imóvel: "), true, false, false, 0));
       QCOMPARE(fields[0][0].toArray()[1].toArray(), look(d.imovel, false, false, false, 0));
       const QJsonArray desc = body[5][QStringLiteral("runs")].toArray();
       bool heading = false;
       for (const QJsonValue& v : desc)
         if (v[0].toString().startsWith(QStringLiteral("deste, segue"))) {
-          QCOMPARE(v.toArray(), look(v[0].toString(), true, true, true, 0, QStringLiteral("FF0000")));
+          QCOMPARE(v.toArray(),
+                   look(v[0].toString(), true, true, true, 0, QStringLiteral("FF0000")));
           heading = true;
         }
       QVERIFY(heading);
@@ -128,9 +139,9 @@ class TstMemorialDocx : public QObject {
   // break lines anywhere, so white space is left out of the comparison).
   void libreOffice() {
     QVERIFY(!written.isEmpty());
-    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))), QString());
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))),
+             QString());
   }
-
 };
 
 QTEST_MAIN(TstMemorialDocx)

@@ -20,7 +20,9 @@ namespace {
 // for text extraction): what a reader sees is the text inside the frame.
 const QRectF kFrame(851 / 20.0 - 1, 1985 / 20.0 - 1, 10348 / 20.0 + 2, 14286 / 20.0 + 2);
 
-int pages(const QJsonObject& info) { return info.value(QStringLiteral("Pages")).toString().toInt(); }
+int pages(const QJsonObject& info) {
+  return info.value(QStringLiteral("Pages")).toString().toInt();
+}
 
 Memorial::Data large(int n) {
   Memorial::Data d = DocumentFixtures::memorial(QStringLiteral("memorial_12.json"));
@@ -38,16 +40,18 @@ Memorial::Data large(int n) {
 // Pages of the PDF on which PIL finds the letterhead's blue (20,120,200, JPEG-tolerant).
 QString pagesWithBlue(const QString& pdf, const QString& folder) {
   QDir().mkpath(folder);
-  RunTool::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf,
-                                            folder + QStringLiteral("/pg")});
-  const RunTool::Result r = RunTool::python(
-      QStringLiteral("import sys, glob\nfrom PIL import Image\nout = []\n"
-                     "for f in sorted(glob.glob(sys.argv[1] + '/pg*.png')):\n"
-                     "  im = Image.open(f).convert('RGB')\n"
-                     "  ok = any(abs(r-20) < 30 and abs(g-120) < 30 and abs(b-200) < 30 for (r, g, b) in im.getdata())\n"
-                     "  out.append('1' if ok else '0')\n"
-                     "print(''.join(out))\n"),
-      {folder});
+  RunTool::run(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf,
+                folder + QStringLiteral("/pg")});
+  const RunTool::Result r =
+      RunTool::python(QStringLiteral("import sys, glob\nfrom PIL import Image\nout = []\n"
+                                     "for f in sorted(glob.glob(sys.argv[1] + '/pg*.png')):\n"
+                                     "  im = Image.open(f).convert('RGB')\n"
+                                     "  ok = any(abs(r-20) < 30 and abs(g-120) < 30 and abs(b-200) "
+                                     "< 30 for (r, g, b) in im.getdata())\n"
+                                     "  out.append('1' if ok else '0')\n"
+                                     "print(''.join(out))\n"),
+                      {folder});
   return QString::fromUtf8(r.out).trimmed();
 }
 
@@ -79,7 +83,8 @@ class TstMemorialPdf : public QObject {
     QFETCH(int, vertices);
     QFETCH(int, modelo);
     QFETCH(bool, timbrado);
-    Memorial::Data d = vertices == 3 ? DocumentFixtures::memorial(QStringLiteral("memorial_3.json")) : large(vertices);
+    Memorial::Data d = vertices == 3 ? DocumentFixtures::memorial(QStringLiteral("memorial_3.json"))
+                                     : large(vertices);
     d.modelo = modelo;
     d.timbrado = timbrado ? jpeg : QString();
     const QString tag = QStringLiteral("m%1_%2").arg(modelo).arg(vertices);
@@ -92,9 +97,13 @@ class TstMemorialPdf : public QObject {
     QVERIFY(!theirs.isEmpty());
 
     const QJsonObject info = DocxOracle::pdfInfo(ours);
-    QVERIFY2(info.value(QStringLiteral("Page size")).toString().contains(QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
-             qPrintable(info.value(QStringLiteral("Page size")).toString()));
-    QCOMPARE(info.value(QStringLiteral("Title")).toString(), QStringLiteral("Memorial Descritivo — ") + d.imovel);
+    QVERIFY2(
+        info.value(QStringLiteral("Page size"))
+            .toString()
+            .contains(QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
+        qPrintable(info.value(QStringLiteral("Page size")).toString()));
+    QCOMPARE(info.value(QStringLiteral("Title")).toString(),
+             QStringLiteral("Memorial Descritivo — ") + d.imovel);
     QCOMPARE(info.value(QStringLiteral("Creator")).toString(), QStringLiteral("Marvendo"));
 
     const QJsonObject reading = DocxOracle::read(docx);
@@ -109,9 +118,12 @@ class TstMemorialPdf : public QObject {
       const QString header = headers.value(0);  // the vertex table's
       QVERIFY(header.startsWith(QStringLiteral("DeParaAzimute")));
       for (int p = 2; p <= pages(info) - 1; ++p)
-        QVERIFY2(DocxOracle::pdfFlat(ours, p, p, kFrame).startsWith(header), qPrintable(QString::number(p)));
+        QVERIFY2(DocxOracle::pdfFlat(ours, p, p, kFrame).startsWith(header),
+                 qPrintable(QString::number(p)));
     }
-    if (timbrado) QCOMPARE(pagesWithBlue(ours, dir.path() + QLatin1Char('/') + tag), QString(pages(info), QLatin1Char('1')));
+    if (timbrado)
+      QCOMPARE(pagesWithBlue(ours, dir.path() + QLatin1Char('/') + tag),
+               QString(pages(info), QLatin1Char('1')));
   }
 
   void emptyRecordIsOnePage_data() {
@@ -129,7 +141,8 @@ class TstMemorialPdf : public QObject {
     const QJsonObject info = DocxOracle::pdfInfo(pdf);
     QCOMPARE(pages(info), 1);
     QCOMPARE(info.value(QStringLiteral("Title")).toString(), QStringLiteral("Memorial Descritivo"));
-    QCOMPARE(pagesWithBlue(pdf, dir.path() + QStringLiteral("/vazio%1").arg(timbrado)), timbrado ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(pagesWithBlue(pdf, dir.path() + QStringLiteral("/vazio%1").arg(timbrado)),
+             timbrado ? QStringLiteral("1") : QStringLiteral("0"));
   }
 };
 

@@ -50,7 +50,8 @@ Data completo(double percentual) {
 
 QStringList pairs(const Pares& p) {
   QStringList out;
-  for (const auto& x : p) out << (x.second ? QStringLiteral("**") + x.first + QStringLiteral("**") : x.first);
+  for (const auto& x : p)
+    out << (x.second ? QStringLiteral("**") + x.first + QStringLiteral("**") : x.first);
   return out;
 }
 
@@ -69,10 +70,13 @@ class TstRequerimento : public QObject {
     d.detentores[0].titular.nome = QStringLiteral("  Fulano  ");
     const QByteArray json = QJsonDocument(toJson(d)).toJson(QJsonDocument::Compact);
     const QJsonObject py = RunTool::pythonJson(
-        QStringLiteral("import json, sys\nd = json.loads(sys.stdin.read()) if False else json.load(open(sys.argv[1]))\n"
+        QStringLiteral("import json, sys\nd = json.loads(sys.stdin.read()) if False else "
+                       "json.load(open(sys.argv[1]))\n"
                        "h = d['detentores'][0]\n"
-                       "print(json.dumps({'keys': sorted(d), 'hkeys': sorted(h), 'pkeys': sorted(h['titular']), 'nkeys': sorted(d['confrontantes'][0]),\n"
-                       "  'versao': d['versao'], 'pedido': d['pedido'], 'pct': repr(h['percentual']), 'fem': h['conjuge']['feminino'] is True,\n"
+                       "print(json.dumps({'keys': sorted(d), 'hkeys': sorted(h), 'pkeys': "
+                       "sorted(h['titular']), 'nkeys': sorted(d['confrontantes'][0]),\n"
+                       "  'versao': d['versao'], 'pedido': d['pedido'], 'pct': "
+                       "repr(h['percentual']), 'fem': h['conjuge']['feminino'] is True,\n"
                        "  'nome': h['titular']['nome'], 'tipo': type(h['tipo']).__name__}))\n"),
         {[&] {
           const QString p = dir.filePath(QStringLiteral("req.json"));
@@ -82,12 +86,16 @@ class TstRequerimento : public QObject {
           return p;
         }()});
     QCOMPARE(py.value(QStringLiteral("keys")).toArray(),
-             (QJsonArray{"confrontantes", "detentores", "oficialDe", "outros", "pedido", "textoPedido", "versao"}));
-    QCOMPARE(py.value(QStringLiteral("hkeys")).toArray(), (QJsonArray{"condicao", "conjuge", "endereco", "estadoCivil", "leiDivorcio",
-                                                                      "percentual", "regimeBens", "representante", "tipo", "titular"}));
+             (QJsonArray{"confrontantes", "detentores", "oficialDe", "outros", "pedido",
+                         "textoPedido", "versao"}));
+    QCOMPARE(py.value(QStringLiteral("hkeys")).toArray(),
+             (QJsonArray{"condicao", "conjuge", "endereco", "estadoCivil", "leiDivorcio",
+                         "percentual", "regimeBens", "representante", "tipo", "titular"}));
     QCOMPARE(py.value(QStringLiteral("pkeys")).toArray(),
-             (QJsonArray{"cpf", "email", "feminino", "filiacao", "nacionalidade", "nome", "profissao", "rg"}));
-    QCOMPARE(py.value(QStringLiteral("nkeys")).toArray(), (QJsonArray{"bairro", "cepCidade", "endereco", "nome", "titulo"}));
+             (QJsonArray{"cpf", "email", "feminino", "filiacao", "nacionalidade", "nome",
+                         "profissao", "rg"}));
+    QCOMPARE(py.value(QStringLiteral("nkeys")).toArray(),
+             (QJsonArray{"bairro", "cepCidade", "endereco", "nome", "titulo"}));
     QCOMPARE(py.value(QStringLiteral("versao")).toInt(), 1);
     QCOMPARE(py.value(QStringLiteral("pedido")).toInt(), 1);
     QCOMPARE(py.value(QStringLiteral("pct")).toString(), QStringLiteral("33.333333333333336"));
@@ -101,36 +109,58 @@ class TstRequerimento : public QObject {
   }
 
   void defaultRecord() {
-    QCOMPARE(toJson(Data()), (QJsonObject{{"versao", 1}, {"pedido", 0}, {"textoPedido", ""}, {"oficialDe", ""},
-                                          {"detentores", QJsonArray()}, {"confrontantes", QJsonArray()}, {"outros", QJsonArray()}}));
+    QCOMPARE(toJson(Data()), (QJsonObject{{"versao", 1},
+                                          {"pedido", 0},
+                                          {"textoPedido", ""},
+                                          {"oficialDe", ""},
+                                          {"detentores", QJsonArray()},
+                                          {"confrontantes", QJsonArray()},
+                                          {"outros", QJsonArray()}}));
   }
 
   // Made by Python: unknown keys, wrong types and codes outside their tables read defaults.
   void fromPython_data() {
     QTest::addColumn<QString>("python");
     QTest::addColumn<QString>("readBack");  // our JSON of what was read, compact
-    const QString pessoaVazia = QStringLiteral("{\"cpf\":\"\",\"email\":\"\",\"feminino\":false,\"filiacao\":\"\",\"nacionalidade\":\"\",\"nome\":\"\",\"profissao\":\"\",\"rg\":\"\"}");
+    const QString pessoaVazia = QStringLiteral(
+        "{\"cpf\":\"\",\"email\":\"\",\"feminino\":false,\"filiacao\":\"\",\"nacionalidade\":\"\","
+        "\"nome\":\"\",\"profissao\":\"\",\"rg\":\"\"}");
     auto holder = [&](const QString& pct, int cond, int lei, int tipo) {
-      return QStringLiteral("{\"condicao\":%1,\"conjuge\":%2,\"endereco\":\"\",\"estadoCivil\":\"\",\"leiDivorcio\":%3,\"percentual\":%4,"
-                            "\"regimeBens\":\"\",\"representante\":%2,\"tipo\":%5,\"titular\":%2}")
-          .arg(cond).arg(pessoaVazia).arg(lei).arg(pct).arg(tipo);
+      return QStringLiteral(
+                 "{\"condicao\":%1,\"conjuge\":%2,\"endereco\":\"\",\"estadoCivil\":\"\","
+                 "\"leiDivorcio\":%3,\"percentual\":%4,"
+                 "\"regimeBens\":\"\",\"representante\":%2,\"tipo\":%5,\"titular\":%2}")
+          .arg(cond)
+          .arg(pessoaVazia)
+          .arg(lei)
+          .arg(pct)
+          .arg(tipo);
     };
     QTest::newRow("unknown keys, wrong types, 150 %")
-        << QStringLiteral("{'versao': 9, 'extra': [1], 'pedido': '1', 'textoPedido': 5, 'oficialDe': None, "
-                          "'detentores': [5, {}, {'percentual': 150, 'tipo': 7, 'condicao': -1, 'leiDivorcio': 3, 'titular': 'x'}], "
-                          "'confrontantes': [3], 'outros': {}}")
-        << QStringLiteral("{\"confrontantes\":[{\"bairro\":\"\",\"cepCidade\":\"\",\"endereco\":\"\",\"nome\":\"\",\"titulo\":\"\"}],\"detentores\":[%1,%1,%2],"
-                          "\"oficialDe\":\"\",\"outros\":[],\"pedido\":0,\"textoPedido\":\"\",\"versao\":1}")
+        << QStringLiteral(
+               "{'versao': 9, 'extra': [1], 'pedido': '1', 'textoPedido': 5, 'oficialDe': None, "
+               "'detentores': [5, {}, {'percentual': 150, 'tipo': 7, 'condicao': -1, "
+               "'leiDivorcio': 3, 'titular': 'x'}], "
+               "'confrontantes': [3], 'outros': {}}")
+        << QStringLiteral(
+               "{\"confrontantes\":[{\"bairro\":\"\",\"cepCidade\":\"\",\"endereco\":\"\",\"nome\":"
+               "\"\",\"titulo\":\"\"}],\"detentores\":[%1,%1,%2],"
+               "\"oficialDe\":\"\",\"outros\":[],\"pedido\":0,\"textoPedido\":\"\",\"versao\":1}")
                .arg(holder(QStringLiteral("0"), 0, 0, 0), holder(QStringLiteral("100"), 0, 0, 0));
     QTest::newRow("1.5, negative and NaN-free extremes")
-        << QStringLiteral("{'pedido': 1.5, 'detentores': [{'percentual': -3, 'condicao': 2, 'leiDivorcio': 2, 'tipo': 1, 'titular': {'feminino': 1}}, "
-                          "{'percentual': 1e308, 'condicao': 1}]}")
-        << QStringLiteral("{\"confrontantes\":[],\"detentores\":[%1,%2],\"oficialDe\":\"\",\"outros\":[],\"pedido\":0,\"textoPedido\":\"\",\"versao\":1}")
+        << QStringLiteral(
+               "{'pedido': 1.5, 'detentores': [{'percentual': -3, 'condicao': 2, 'leiDivorcio': 2, "
+               "'tipo': 1, 'titular': {'feminino': 1}}, "
+               "{'percentual': 1e308, 'condicao': 1}]}")
+        << QStringLiteral(
+               "{\"confrontantes\":[],\"detentores\":[%1,%2],\"oficialDe\":\"\",\"outros\":[],"
+               "\"pedido\":0,\"textoPedido\":\"\",\"versao\":1}")
                .arg(holder(QStringLiteral("0"), 2, 2, 1), holder(QStringLiteral("100"), 1, 0, 0));
   }
   void fromPython() {
     QFETCH(QString, python);
-    const RunTool::Result r = RunTool::python(QStringLiteral("import json\nprint(json.dumps(") + python + QStringLiteral("))"));
+    const RunTool::Result r = RunTool::python(QStringLiteral("import json\nprint(json.dumps(") +
+                                              python + QStringLiteral("))"));
     QCOMPARE(r.exitCode, 0);
     const Data d = fromJson(QJsonDocument::fromJson(r.out).object());
     QTEST(QString::fromUtf8(QJsonDocument(toJson(d)).toJson(QJsonDocument::Compact)), "readBack");
@@ -154,26 +184,42 @@ class TstRequerimento : public QObject {
   void faltando_data() {
     QTest::addColumn<int>("caso");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("default") << 0 << QStringList{QStringLiteral("cidade do Registro de Imóveis"), QStringLiteral("matrícula"),
-                                                 QStringLiteral("denominação do imóvel"), QStringLiteral("proprietários"),
-                                                 QStringLiteral("responsável técnico")};
+    QTest::newRow("default") << 0
+                             << QStringList{QStringLiteral("cidade do Registro de Imóveis"),
+                                            QStringLiteral("matrícula"),
+                                            QStringLiteral("denominação do imóvel"),
+                                            QStringLiteral("proprietários"),
+                                            QStringLiteral("responsável técnico")};
     QTest::newRow("complete at 100") << 1 << QStringList();
     QTest::newRow("99.996 closes") << 2 << QStringList();
-    QTest::newRow("99.994 does not") << 3 << QStringList{QStringLiteral("a detenção soma 99,99% (precisa dar 100,00%)")};
-    QTest::newRow("only a usufructuary") << 4 << QStringList{QStringLiteral("a detenção soma 0,00% (precisa dar 100,00%)")};
+    QTest::newRow("99.994 does not")
+        << 3 << QStringList{QStringLiteral("a detenção soma 99,99% (precisa dar 100,00%)")};
+    QTest::newRow("only a usufructuary")
+        << 4 << QStringList{QStringLiteral("a detenção soma 0,00% (precisa dar 100,00%)")};
     QTest::newRow("company without representative")
-        << 5 << QStringList{QStringLiteral("CNPJ de Agro"), QStringLiteral("representante de Agro"), QStringLiteral("endereço de Agro")};
+        << 5
+        << QStringList{QStringLiteral("CNPJ de Agro"), QStringLiteral("representante de Agro"),
+                       QStringLiteral("endereço de Agro")};
     QTest::newRow("married, no spouse, no regime")
-        << 6 << QStringList{QStringLiteral("cônjuge de Ana"), QStringLiteral("regime de bens de Ana")};
+        << 6
+        << QStringList{QStringLiteral("cônjuge de Ana"), QStringLiteral("regime de bens de Ana")};
     QTest::newRow("single with a spouse name")
-        << 7 << QStringList{QStringLiteral("CPF de Beto"), QStringLiteral("RG de Beto"), QStringLiteral("nacionalidade de Beto"),
-                            QStringLiteral("profissão de Beto"), QStringLiteral("filiação de Beto")};
+        << 7
+        << QStringList{QStringLiteral("CPF de Beto"), QStringLiteral("RG de Beto"),
+                       QStringLiteral("nacionalidade de Beto"), QStringLiteral("profissão de Beto"),
+                       QStringLiteral("filiação de Beto")};
     QTest::newRow("nameless, neighbour named by its title")
-        << 8 << QStringList{QStringLiteral("CPF de (sem nome)"), QStringLiteral("RG de (sem nome)"), QStringLiteral("nacionalidade de (sem nome)"),
-                            QStringLiteral("profissão de (sem nome)"), QStringLiteral("filiação de (sem nome)"),
-                            QStringLiteral("estado civil de (sem nome)"), QStringLiteral("endereço de (sem nome)"),
-                            QStringLiteral("detenção (%) de (sem nome)"), QStringLiteral("a detenção soma 0,00% (precisa dar 100,00%)"),
-                            QStringLiteral("endereço do confrontante Matrícula 9")};
+        << 8
+        << QStringList{QStringLiteral("CPF de (sem nome)"),
+                       QStringLiteral("RG de (sem nome)"),
+                       QStringLiteral("nacionalidade de (sem nome)"),
+                       QStringLiteral("profissão de (sem nome)"),
+                       QStringLiteral("filiação de (sem nome)"),
+                       QStringLiteral("estado civil de (sem nome)"),
+                       QStringLiteral("endereço de (sem nome)"),
+                       QStringLiteral("detenção (%) de (sem nome)"),
+                       QStringLiteral("a detenção soma 0,00% (precisa dar 100,00%)"),
+                       QStringLiteral("endereço do confrontante Matrícula 9")};
   }
   void faltando() {
     QFETCH(int, caso);
@@ -222,10 +268,13 @@ class TstRequerimento : public QObject {
     QTest::addColumn<QString>("printed");
     QTest::newRow("bare") << QStringLiteral("12.345") << QStringLiteral("MATRÍCULA Nº 12.345");
     QTest::newRow("nº") << QStringLiteral("nº 12.345") << QStringLiteral("MATRÍCULA Nº 12.345");
-    QTest::newRow("letter stops") << QStringLiteral("Matrícula 3-120/A") << QStringLiteral("MATRÍCULA Nº 3-120/");
-    QTest::newRow("transcrição") << QStringLiteral("transcrição n. 4.567 fls. 12") << QStringLiteral("TRANSCRIÇÃO Nº 4.567");
+    QTest::newRow("letter stops") << QStringLiteral("Matrícula 3-120/A")
+                                  << QStringLiteral("MATRÍCULA Nº 3-120/");
+    QTest::newRow("transcrição") << QStringLiteral("transcrição n. 4.567 fls. 12")
+                                 << QStringLiteral("TRANSCRIÇÃO Nº 4.567");
     QTest::newRow("word alone") << QStringLiteral("Matrícula") << QStringLiteral("MATRÍCULA Nº ");
-    QTest::newRow("abbreviation") << QStringLiteral("Mat. 77") << QStringLiteral("MATRÍCULA Nº Mat. 77");
+    QTest::newRow("abbreviation") << QStringLiteral("Mat. 77")
+                                  << QStringLiteral("MATRÍCULA Nº Mat. 77");
     QTest::newRow("blanks") << QStringLiteral("   ") << QString();
   }
   void matricula() {
@@ -237,8 +286,14 @@ class TstRequerimento : public QObject {
     QTest::addColumn<int>("pedido");
     QTest::addColumn<bool>("plural");
     QTest::addColumn<QStringList>("verbs");
-    QTest::newRow("retificação, one") << 0 << false << QStringList{QStringLiteral(", requer a retificação"), QStringLiteral("Para tal, faz a"), QStringLiteral("\nDeclaro, sob")};
-    QTest::newRow("averbação, several") << 1 << true << QStringList{QStringLiteral(", requerem a averbação"), QStringLiteral("Para tal, fazem a"), QStringLiteral("\nDeclaramos, sob")};
+    QTest::newRow("retificação, one")
+        << 0 << false
+        << QStringList{QStringLiteral(", requer a retificação"), QStringLiteral("Para tal, faz a"),
+                       QStringLiteral("\nDeclaro, sob")};
+    QTest::newRow("averbação, several")
+        << 1 << true
+        << QStringList{QStringLiteral(", requerem a averbação"),
+                       QStringLiteral("Para tal, fazem a"), QStringLiteral("\nDeclaramos, sob")};
   }
   void textoPadrao() {
     QFETCH(int, pedido);
@@ -246,7 +301,8 @@ class TstRequerimento : public QObject {
     QFETCH(QStringList, verbs);
     const QString t = Requerimento::textoPadrao(Pedido(pedido), plural);
     QCOMPARE(t.count(QLatin1Char('\n')), 2);
-    QVERIFY(t.startsWith(pedido == 0 ? QStringLiteral("Tendo em vista que a descrição tabular") : QStringLiteral("Tendo em vista a certificação")));
+    QVERIFY(t.startsWith(pedido == 0 ? QStringLiteral("Tendo em vista que a descrição tabular")
+                                     : QStringLiteral("Tendo em vista a certificação")));
     for (const QString& v : verbs) QVERIFY2(t.contains(v), qPrintable(v));
   }
 
@@ -254,15 +310,22 @@ class TstRequerimento : public QObject {
   void aberturaCouple() {
     const Data d = DocumentFixtures::requerimento(QStringLiteral("casal"));
     QCOMPARE(pairs(abertura(d)),
-             (QStringList{QStringLiteral("**FULANO DE TAL**"), QStringLiteral(", brasileiro, agricultor, inscrito no CPF nº 11"),
-                          QStringLiteral(", casado sob o regime da comunhão parcial de bens"), QStringLiteral(" com "),
-                          QStringLiteral("**BELTRANA DE TAL**"), QStringLiteral(", brasileira, do lar, inscrita no CPF nº 22"),
-                          QStringLiteral(", residentes e domiciliados à Sítio Boa Vista"), QStringLiteral(" - (detenção de 100,00%)"),
-                          QStringLiteral(", legítimos proprietários do imóvel de "), QStringLiteral("**MATRÍCULA Nº 12.345**"),
-                          QStringLiteral(", denominado "), QStringLiteral("**SÍTIO BOA VISTA**"),
-                          QStringLiteral(", tendo como responsável técnico pelo georreferenciamento do imóvel a Sra. "),
-                          QStringLiteral("**MARIA LIMA**"), QStringLiteral(", engenheira agrimensora, regularmente inscrita no CREA: 123"),
-                          QStringLiteral(", vêm à presença de Vossa Senhoria requerer o que segue:")}));
+             (QStringList{
+                 QStringLiteral("**FULANO DE TAL**"),
+                 QStringLiteral(", brasileiro, agricultor, inscrito no CPF nº 11"),
+                 QStringLiteral(", casado sob o regime da comunhão parcial de bens"),
+                 QStringLiteral(" com "), QStringLiteral("**BELTRANA DE TAL**"),
+                 QStringLiteral(", brasileira, do lar, inscrita no CPF nº 22"),
+                 QStringLiteral(", residentes e domiciliados à Sítio Boa Vista"),
+                 QStringLiteral(" - (detenção de 100,00%)"),
+                 QStringLiteral(", legítimos proprietários do imóvel de "),
+                 QStringLiteral("**MATRÍCULA Nº 12.345**"), QStringLiteral(", denominado "),
+                 QStringLiteral("**SÍTIO BOA VISTA**"),
+                 QStringLiteral(
+                     ", tendo como responsável técnico pelo georreferenciamento do imóvel a Sra. "),
+                 QStringLiteral("**MARIA LIMA**"),
+                 QStringLiteral(", engenheira agrimensora, regularmente inscrita no CREA: 123"),
+                 QStringLiteral(", vêm à presença de Vossa Senhoria requerer o que segue:")}));
   }
 
   void aberturaCases_data() {
@@ -270,28 +333,46 @@ class TstRequerimento : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("single woman")
         << QStringLiteral("solteira")
-        << QStringLiteral("Eu, **ANA SOUZA**, brasileira, professora, portadora do RG nº 2 e CPF nº 1, e-mail: ana@x.br, filha de José e Maria, solteira, "
-                          "residente e domiciliada à Rua A, 1 - (detenção de 100,00%), legítima proprietária do imóvel de **MATRÍCULA Nº 12.345**, "
-                          "denominado **SÍTIO BOA VISTA**, tendo como responsável técnico pelo georreferenciamento do imóvel a Sra. **MARIA LIMA**, "
-                          "engenheira agrimensora, regularmente inscrita no CREA: 123, vem à presença de Vossa Senhoria requerer o que segue:");
+        << QStringLiteral(
+               "Eu, **ANA SOUZA**, brasileira, professora, portadora do RG nº 2 e CPF nº 1, "
+               "e-mail: ana@x.br, filha de José e Maria, solteira, "
+               "residente e domiciliada à Rua A, 1 - (detenção de 100,00%), legítima proprietária "
+               "do imóvel de **MATRÍCULA Nº 12.345**, "
+               "denominado **SÍTIO BOA VISTA**, tendo como responsável técnico pelo "
+               "georreferenciamento do imóvel a Sra. **MARIA LIMA**, "
+               "engenheira agrimensora, regularmente inscrita no CREA: 123, vem à presença de "
+               "Vossa Senhoria requerer o que segue:");
     QTest::newRow("company with representative")
         << QStringLiteral("empresa")
-        << QStringLiteral("Eu, **AGRO NORTE LTDA**, pessoa jurídica de direito privado, inscrita no CNPJ nº 12.345.678/0001-90, com sede à Av. Central, 100, "
-                          "neste ato representada por **BEATRIZ COSTA**, portador do RG nº 8 e CPF nº 9 - (detenção de 100,00%), legítimo proprietário "
-                          "do imóvel de **MATRÍCULA Nº 12.345**, denominado **SÍTIO BOA VISTA**, tendo como responsável técnico pelo georreferenciamento "
-                          "do imóvel o Sr. **MARIA LIMA**, vem à presença de Vossa Senhoria requerer o que segue:");
+        << QStringLiteral(
+               "Eu, **AGRO NORTE LTDA**, pessoa jurídica de direito privado, inscrita no CNPJ nº "
+               "12.345.678/0001-90, com sede à Av. Central, 100, "
+               "neste ato representada por **BEATRIZ COSTA**, portador do RG nº 8 e CPF nº 9 - "
+               "(detenção de 100,00%), legítimo proprietário "
+               "do imóvel de **MATRÍCULA Nº 12.345**, denominado **SÍTIO BOA VISTA**, tendo como "
+               "responsável técnico pelo georreferenciamento "
+               "do imóvel o Sr. **MARIA LIMA**, vem à presença de Vossa Senhoria requerer o que "
+               "segue:");
     QTest::newRow("bare owner and usufructuary")
         << QStringLiteral("nu_e_usufruto")
-        << QStringLiteral("**PEDRO REIS**, inscrito no CPF nº 1, solteiro - (nu-proprietário, detenção de 100,00%); e **ROSA REIS**, "
-                          "inscrita no CPF nº 2, viúva - (usufrutuária), legítimos proprietários do imóvel de **MATRÍCULA Nº 12.345**, denominado "
-                          "**SÍTIO BOA VISTA**, tendo como responsável técnico pelo georreferenciamento do imóvel o Sr. **MARIA LIMA**, engenheiro "
-                          "agrimensor, regularmente inscrito no CREA: 123, credenciado junto ao INCRA sob o código ABC, vêm à presença de Vossa "
-                          "Senhoria requerer o que segue:");
+        << QStringLiteral(
+               "**PEDRO REIS**, inscrito no CPF nº 1, solteiro - (nu-proprietário, detenção de "
+               "100,00%); e **ROSA REIS**, "
+               "inscrita no CPF nº 2, viúva - (usufrutuária), legítimos proprietários do imóvel de "
+               "**MATRÍCULA Nº 12.345**, denominado "
+               "**SÍTIO BOA VISTA**, tendo como responsável técnico pelo georreferenciamento do "
+               "imóvel o Sr. **MARIA LIMA**, engenheiro "
+               "agrimensor, regularmente inscrito no CREA: 123, credenciado junto ao INCRA sob o "
+               "código ABC, vêm à presença de Vossa "
+               "Senhoria requerer o que segue:");
     QTest::newRow("no holders, no technician")
         << QStringLiteral("sem_partes")
-        << QStringLiteral("Eu, , legítimo proprietário do imóvel de **MATRÍCULA Nº 12.345**, denominado **SÍTIO BOA VISTA**, tendo como responsável "
-                          "técnico pelo georreferenciamento do imóvel a Sra. **____________________**, engenheira agrimensora, regularmente inscrita "
-                          "no CREA: 123, vem à presença de Vossa Senhoria requerer o que segue:");
+        << QStringLiteral(
+               "Eu, , legítimo proprietário do imóvel de **MATRÍCULA Nº 12.345**, denominado "
+               "**SÍTIO BOA VISTA**, tendo como responsável "
+               "técnico pelo georreferenciamento do imóvel a Sra. **____________________**, "
+               "engenheira agrimensora, regularmente inscrita "
+               "no CREA: 123, vem à presença de Vossa Senhoria requerer o que segue:");
   }
   void aberturaCases() {
     QFETCH(QString, caso);
@@ -304,7 +385,8 @@ class TstRequerimento : public QObject {
     QTest::newRow("single woman, letterhead") << QStringLiteral("solteira") << true;
     QTest::newRow("couple, one neighbour") << QStringLiteral("casal") << false;
     QTest::newRow("company, three parties, own text") << QStringLiteral("empresa") << false;
-    QTest::newRow("bare owner and usufructuary, notice") << QStringLiteral("nu_e_usufruto") << false;
+    QTest::newRow("bare owner and usufructuary, notice")
+        << QStringLiteral("nu_e_usufruto") << false;
     QTest::newRow("no holders, missing letterhead") << QStringLiteral("sem_partes") << false;
   }
   void document() {
@@ -312,20 +394,25 @@ class TstRequerimento : public QObject {
     QFETCH(bool, timbrado);
     Data d = DocumentFixtures::requerimento(caso);
     if (timbrado) d.timbrado = DocumentFixtures::letterheadJpeg(dir.path());
-    if (caso == QLatin1String("sem_partes")) d.timbrado = dir.filePath(QStringLiteral("nao_existe.jpg"));
+    if (caso == QLatin1String("sem_partes"))
+      d.timbrado = dir.filePath(QStringLiteral("nao_existe.jpg"));
     const QString path = dir.filePath(QStringLiteral("Requerimento CRI - %1.docx").arg(caso));
     QString err;
     QVERIFY2(generateDocx(path, d, &err), qPrintable(err));
     written << path;
     const QJsonObject r = DocxOracle::read(path);
     QCOMPARE(DocxOracle::packageProblems(r, timbrado), QString());
-    QCOMPARE(r.value(QStringLiteral("page")).toArray(), (QJsonArray{11906, 16838, timbrado ? 1985 : 993, 991, 720, 1276}));
+    QCOMPARE(r.value(QStringLiteral("page")).toArray(),
+             (QJsonArray{11906, 16838, timbrado ? 1985 : 993, 991, 720, 1276}));
     const QStringList got = DocxOracle::lines(r);
-    QCOMPARE(got, DocxOracle::expectedLines(QStringLiteral("requerimento_%1.txt").arg(caso), got, dir.path()));
+    QCOMPARE(got, DocxOracle::expectedLines(QStringLiteral("requerimento_%1.txt").arg(caso), got,
+                                            dir.path()));
     const QJsonArray body = r.value(QStringLiteral("body")).toArray();
     if (!d.aviso.isEmpty()) {
       // One run, held as a value: a lone array in braces is a copy for clang but nested for GCC.
-      const QJsonArray notice{QJsonValue(QJsonArray{QStringLiteral("Rascunho & 'teste' <não protocolar>"), true, false, false, 14.0, QStringLiteral("C00000")})};
+      const QJsonArray notice{
+          QJsonValue(QJsonArray{QStringLiteral("Rascunho & 'teste' <não protocolar>"), true, false,
+                                false, 14.0, QStringLiteral("C00000")})};
       QCOMPARE(body.first()[QStringLiteral("runs")].toArray(), notice);
       QCOMPARE(body.last()[QStringLiteral("runs")].toArray(), notice);
     }
@@ -334,19 +421,21 @@ class TstRequerimento : public QObject {
   void styles() {
     QVERIFY(!written.isEmpty());
     const RunTool::Result r = RunTool::python(
-        QStringLiteral("import zipfile, sys\nfrom lxml import etree\n"
-                       "x = etree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/styles.xml'))\n"
-                       "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
-                       "print(x.find('.//' + W + 'lang').get(W + 'val'), x.find('.//' + W + 'spacing').get(W + 'line'))\n"),
+        QStringLiteral(
+            "import zipfile, sys\nfrom lxml import etree\n"
+            "x = etree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/styles.xml'))\n"
+            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+            "print(x.find('.//' + W + 'lang').get(W + 'val'), x.find('.//' + W + 'spacing').get(W "
+            "+ 'line'))\n"),
         {written.first()});
     QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("pt-BR 300"));
   }
 
   void libreOffice() {
     QVERIFY(!written.isEmpty());
-    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))), QString());
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(written, dir.filePath(QStringLiteral("perfil"))),
+             QString());
   }
-
 };
 
 QTEST_MAIN(TstRequerimento)

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "base/MrvdTestResponder.h"
 #include "documents/RequerimentoDialog.h"
@@ -33,7 +33,8 @@ Detentor holder(const QString& name, int condicao = 0, double pct = 0, bool fem 
 
 QStringList column(QTableWidget* t, int c) {
   QStringList out;
-  for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+  for (int r = 0; r < t->rowCount(); ++r)
+    out << (t->item(r, c) ? t->item(r, c)->text() : QString());
   return out;
 }
 
@@ -69,21 +70,26 @@ void TstRequerimentoDialog::divide_data() {
   QTest::newRow("three, a usufructuary among them")
       << QList<int>{0, 2, 1, 0} << QStringList{"33,33%", "usufrutuário", "nu · 33,33%", "33,34%"};
   QTest::newRow("seven") << QList<int>{0, 0, 0, 0, 0, 0, 0}
-                         << QStringList{"14,28%", "14,28%", "14,28%", "14,28%", "14,28%", "14,28%", "14,32%"};
+                         << QStringList{"14,28%", "14,28%", "14,28%", "14,28%",
+                                        "14,28%", "14,28%", "14,32%"};
 }
 
 void TstRequerimentoDialog::divide() {
   QFETCH(QList<int>, condicoes);
   QFETCH(QStringList, shown);
   Requerimento::Data d;
-  for (int i = 0; i < condicoes.size(); ++i) d.detentores << holder(QStringLiteral("P%1").arg(i), condicoes[i], 5);
+  for (int i = 0; i < condicoes.size(); ++i)
+    d.detentores << holder(QStringLiteral("P%1").arg(i), condicoes[i], 5);
   RequerimentoDialog dlg(d, {}, true);
   auto* table = dlg.findChild<QTableWidget*>("reqDetentores");
   button(&dlg, "Dividir igualmente")->click();
   QCOMPARE(column(table, 3), shown);
   auto* soma = dlg.findChild<QLabel*>("reqSoma");
-  QCOMPARE(soma->text(), condicoes.isEmpty() ? QStringLiteral("<b>Soma: 0,00%</b> <span style='color:#e5484d'>— precisa dar 100,00%</span>")
-                                             : QStringLiteral("<b>Soma: 100,00%</b> <span style='color:#3f8f22'>✓</span>"));
+  QCOMPARE(soma->text(),
+           condicoes.isEmpty()
+               ? QStringLiteral(
+                     "<b>Soma: 0,00%</b> <span style='color:#e5484d'>— precisa dar 100,00%</span>")
+               : QStringLiteral("<b>Soma: 100,00%</b> <span style='color:#3f8f22'>✓</span>"));
   QCOMPARE(dlg.podeGerar(), !condicoes.isEmpty());
   QCOMPARE(dlg.findChild<QWidget*>("reqTipo")->parentWidget()->isEnabled(), !condicoes.isEmpty());
 }
@@ -91,10 +97,14 @@ void TstRequerimentoDialog::divide() {
 void TstRequerimentoDialog::cpfMask_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("stored");
-  QTest::newRow("eleven digits") << "12345678909" << "123.456.789-09";
-  QTest::newRow("CNPJ already in form") << "12.345.678/0001-95" << "12.345.678/0001-95";
-  QTest::newRow("fourteen bare digits") << "12345678000195" << "12.345.678/0001-95";
-  QTest::newRow("ten digits stay") << "1234567890" << "1234567890";
+  QTest::newRow("eleven digits") << "12345678909"
+                                 << "123.456.789-09";
+  QTest::newRow("CNPJ already in form") << "12.345.678/0001-95"
+                                        << "12.345.678/0001-95";
+  QTest::newRow("fourteen bare digits") << "12345678000195"
+                                        << "12.345.678/0001-95";
+  QTest::newRow("ten digits stay") << "1234567890"
+                                   << "1234567890";
 }
 
 void TstRequerimentoDialog::cpfMask() {
@@ -126,17 +136,21 @@ void TstRequerimentoDialog::spousePicker_data() {
   QTest::addColumn<double>("pct");
   // Holders: Ana Prado (40), João Silva (35), Rui Prado (25).
   QTest::newRow("a holder in other capitals joins the selected one")
-      << 2 << "ANA PRADO|111" << "solteiro" << false << QStringList{"João Silva", "Rui Prado"} << "Ana Prado" << true
+      << 2 << "ANA PRADO|111"
+      << "solteiro" << false << QStringList{"João Silva", "Rui Prado"} << "Ana Prado" << true
       << "casado" << 65.0;
   QTest::newRow("no match: a new spouse, gender from the name in capitals")
-      << 1 << "RAQUEL Souza|" << "" << false << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "RAQUEL Souza" << true
-      << "casado" << 35.0;
-  QTest::newRow("a feminine holder becomes casada") << 0 << "Pedro Lima|222" << "solteira" << true
-                                                    << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "Pedro Lima"
-                                                    << false << "casada" << 40.0;
-  QTest::newRow("already casado stays") << 1 << "Maria Souza|" << "Casado" << false
-                                        << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "Maria Souza" << true
-                                        << "Casado" << 35.0;
+      << 1 << "RAQUEL Souza|"
+      << "" << false << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "RAQUEL Souza"
+      << true << "casado" << 35.0;
+  QTest::newRow("a feminine holder becomes casada")
+      << 0 << "Pedro Lima|222"
+      << "solteira" << true << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "Pedro Lima"
+      << false << "casada" << 40.0;
+  QTest::newRow("already casado stays")
+      << 1 << "Maria Souza|"
+      << "Casado" << false << QStringList{"Ana Prado", "João Silva", "Rui Prado"} << "Maria Souza"
+      << true << "Casado" << 35.0;
 }
 
 void TstRequerimentoDialog::spousePicker() {
@@ -150,7 +164,8 @@ void TstRequerimentoDialog::spousePicker() {
   QFETCH(QString, estadoDepois);
   QFETCH(double, pct);
   Requerimento::Data d;
-  d.detentores << holder("Ana Prado", 0, 40, true) << holder("João Silva", 0, 35) << holder("Rui Prado", 0, 25);
+  d.detentores << holder("Ana Prado", 0, 40, true) << holder("João Silva", 0, 35)
+               << holder("Rui Prado", 0, 25);
   d.detentores[selected].estadoCivil = estadoAntes;
   d.detentores[selected].titular.feminino = feminina;
   RequerimentoDialog dlg(d, {entry}, true);
@@ -190,7 +205,8 @@ void TstRequerimentoDialog::requestText() {
   r.button(QMessageBox::No);
   pedido->setCurrentIndex(0);
   QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls()[0].text, QStringLiteral("Trocar o texto do pedido pelo texto padrão deste tipo de pedido?"));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("Trocar o texto do pedido pelo texto padrão deste tipo de pedido?"));
   QVERIFY(text->toPlainText().contains("X"));
   QCOMPARE(dlg.data().textoPedido, text->toPlainText());
   button(&dlg, "Voltar ao texto padrão")->click();
@@ -202,7 +218,8 @@ void TstRequerimentoDialog::requestText() {
 
 void TstRequerimentoDialog::partiesTables() {
   Requerimento::Data d;
-  d.confrontantes << Requerimento::Notificado{"Mat. 1", "Xavier", "Rua A", "", "13.100-000 - Campinas/SP"};
+  d.confrontantes << Requerimento::Notificado{"Mat. 1", "Xavier", "Rua A", "",
+                                              "13.100-000 - Campinas/SP"};
   RequerimentoDialog dlg(d, {}, true);
   auto* outros = dlg.findChild<QTableWidget*>("reqOutros");
   QWidget* box = outros->parentWidget();
@@ -224,9 +241,14 @@ void TstRequerimentoDialog::ownersFile_data() {
   QTest::addColumn<QString>("proposed");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("written");
-  QTest::newRow("empty name") << "" << "Proprietarios.mrvdprop" << "a" << "a.mrvdprop";
-  QTest::newRow("slash and accents") << "Fazenda Boa Vista / Gleba 2: Ção?" << "Fazenda Boa Vista _ Gleba 2_ Ção_.mrvdprop"
-                                     << "b.MRVDPROP" << "b.MRVDPROP";
+  QTest::newRow("empty name") << ""
+                              << "Proprietarios.mrvdprop"
+                              << "a"
+                              << "a.mrvdprop";
+  QTest::newRow("slash and accents") << "Fazenda Boa Vista / Gleba 2: Ção?"
+                                     << "Fazenda Boa Vista _ Gleba 2_ Ção_.mrvdprop"
+                                     << "b.MRVDPROP"
+                                     << "b.MRVDPROP";
 }
 
 void TstRequerimentoDialog::ownersFile() {
@@ -242,7 +264,8 @@ void TstRequerimentoDialog::ownersFile() {
   d.detentores[0].titular.cpf = "123.456.789-09";
   RequerimentoDialog dlg(d, {}, true);
   dlg.modoProprietarios();
-  QVERIFY(dlg.windowTitle().endsWith(imovel.trimmed().isEmpty() ? QStringLiteral("imóvel") : imovel.trimmed()));
+  QVERIFY(dlg.windowTitle().endsWith(imovel.trimmed().isEmpty() ? QStringLiteral("imóvel")
+                                                                : imovel.trimmed()));
   MrvdTestResponder r;
   r.path(dir.filePath(typed));
   button(&dlg, "Salvar como...")->click();
@@ -250,12 +273,15 @@ void TstRequerimentoDialog::ownersFile() {
   const QString path = dir.filePath(written);
   const QJsonObject o = RunTool::pythonJson(
       "import sys, json\nd = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-      "print(json.dumps({'keys': list(d.keys()), 'formato': d['formato'], 'oficialDe': d['oficialDe'], 'versao': d['versao'],"
-      " 'nomes': [h['titular']['nome'] for h in d['detentores']], 'cpf': d['detentores'][0]['titular']['cpf'],"
+      "print(json.dumps({'keys': list(d.keys()), 'formato': d['formato'], 'oficialDe': "
+      "d['oficialDe'], 'versao': d['versao'],"
+      " 'nomes': [h['titular']['nome'] for h in d['detentores']], 'cpf': "
+      "d['detentores'][0]['titular']['cpf'],"
       " 'pct': [h['percentual'] for h in d['detentores']]}))",
       {path});
   QCOMPARE(o.value("keys").toVariant().toStringList(),
-           (QStringList{"confrontantes", "detentores", "formato", "oficialDe", "outros", "pedido", "textoPedido", "versao"}));
+           (QStringList{"confrontantes", "detentores", "formato", "oficialDe", "outros", "pedido",
+                        "textoPedido", "versao"}));
   QCOMPARE(o.value("formato").toString(), QStringLiteral("Marvendo proprietarios"));
   QCOMPARE(o.value("oficialDe").toString(), QString());
   QCOMPARE(o.value("versao").toInt(), 1);
@@ -271,7 +297,8 @@ void TstRequerimentoDialog::ownersFile() {
   empty.close();
   r.path(empty.fileName()).button(QMessageBox::Ok);
   button(&other, "Importar...")->click();
-  QCOMPARE(r.calls().last().text, QStringLiteral("Arquivo sem proprietários:\n") + empty.fileName());
+  QCOMPARE(r.calls().last().text,
+           QStringLiteral("Arquivo sem proprietários:\n") + empty.fileName());
   QVERIFY(other.data().detentores.isEmpty());
   QVERIFY(other.importarProprietarios(path));
   QCOMPARE(other.data().detentores.size(), 2);
@@ -286,7 +313,8 @@ void TstRequerimentoDialog::ownersFileCut() {
   old.write("old owners");
   old.close();
   Requerimento::Data d;
-  for (int i = 0; i < 40; ++i) d.detentores << holder(QStringLiteral("Proprietário com um nome longo %1").arg(i), 0, 2.5);
+  for (int i = 0; i < 40; ++i)
+    d.detentores << holder(QStringLiteral("Proprietário com um nome longo %1").arg(i), 0, 2.5);
   RequerimentoDialog dlg(d, {}, true);
   // A size limit under the file's size: the write is cut short (root ignores permissions,
   // not this limit).

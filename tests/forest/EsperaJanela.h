@@ -11,7 +11,8 @@
 #include "tests/common/TimeScale.h"
 
 // Everything asked of the worker has been delivered: the pages show the newest figures.
-#define ESPERAR_JANELA(janela) QTRY_VERIFY_WITH_TIMEOUT((janela).ocioso(), TimeScale::timeout(30000))
+#define ESPERAR_JANELA(janela) \
+  QTRY_VERIFY_WITH_TIMEOUT((janela).ocioso(), TimeScale::timeout(30000))
 
 class Portao {
  public:

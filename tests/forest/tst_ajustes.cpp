@@ -38,7 +38,8 @@ QVector<ArvoreCubada> arvoresCubadas(int n, quint32 semente) {
     for (double h : {0.1, 0.7, 1.3, 2.0, 4.0, 6.0, 8.0, 10.0, 12.0}) {
       if (h >= H) break;
       const double r = h / H;
-      const double d = dap * (1.2 - 1.1 * r + 0.3 * r * r - 0.4 * r * r * r) * (1 + (g.bounded(0.04) - 0.02));
+      const double d =
+          dap * (1.2 - 1.1 * r + 0.3 * r * r - 0.4 * r * r * r) * (1 + (g.bounded(0.04) - 0.02));
       a.secoes.append({h, a.circ ? d * 3.141592653589793 : d, 3 + g.bounded(5.0)});
     }
     out.append(a);
@@ -103,9 +104,12 @@ class TstAjustes : public QObject {
       QVector<double> y;
       for (const auto& pr : pares) {
         const double d = pr.first;
-        if (tipo == 0) X.append({1, 1 / d});
-        else if (tipo == 3) X.append({1, d, d * d});
-        else X.append({1, std::log(d)});
+        if (tipo == 0)
+          X.append({1, 1 / d});
+        else if (tipo == 3)
+          X.append({1, d, d * d});
+        else
+          X.append({1, std::log(d)});
         y.append(tipo == 0 || tipo == 2 ? std::log(pr.second) : pr.second);
       }
       Xs << X;
@@ -295,10 +299,14 @@ class TstAjustes : public QObject {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("n");
     QTest::newRow("duas idades") << QVector<double>{4, 7} << QVector<double>{100, 220} << true << 2;
-    QTest::newRow("mesma chave") << QVector<double>{5.0, 5.04} << QVector<double>{100, 120} << false << 2;
-    QTest::newRow("5.0 e 5.1") << QVector<double>{5.0, 5.1} << QVector<double>{100, 120} << true << 2;
-    QTest::newRow("decrescente") << QVector<double>{4, 7} << QVector<double>{220, 100} << false << 2;
-    QTest::newRow("zeros fora") << QVector<double>{0, 4, 7} << QVector<double>{50, 0, 220} << false << 1;
+    QTest::newRow("mesma chave") << QVector<double>{5.0, 5.04} << QVector<double>{100, 120} << false
+                                 << 2;
+    QTest::newRow("5.0 e 5.1") << QVector<double>{5.0, 5.1} << QVector<double>{100, 120} << true
+                               << 2;
+    QTest::newRow("decrescente") << QVector<double>{4, 7} << QVector<double>{220, 100} << false
+                                 << 2;
+    QTest::newRow("zeros fora") << QVector<double>{0, 4, 7} << QVector<double>{50, 0, 220} << false
+                                << 1;
   }
   void crescimentoESitio() {
     QFETCH(QVector<double>, idades);

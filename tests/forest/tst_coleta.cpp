@@ -27,7 +27,8 @@ QString gravar(const QTemporaryDir& d, const QString& nome, const QByteArray& b)
 
 QVector<Parcela> parcelas() {
   QVector<Parcela> v;
-  const char* nomes[] = {"P-01", "A&B <x> \"q\"", "=HYPERLINK(\"x\")", "P;4", "-2+3", "Linha\nnova", "Eté\x01"};
+  const char* nomes[] = {"P-01",        "A&B <x> \"q\"", "=HYPERLINK(\"x\")", "P;4", "-2+3",
+                         "Linha\nnova", "Eté\x01"};
   for (int i = 0; i < 7; ++i) {
     Parcela p;
     p.nome = QString::fromUtf8(nomes[i]);
@@ -47,10 +48,12 @@ class TstColeta : public QObject {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("sit");
     const QList<QPair<const char*, Situacao>> casos = {
-        {"Dominante", Dominante}, {"D", Dominante}, {"bifurcada", Bifurcada}, {"Quebrada", Quebrada},
-        {"MORTA", Morta}, {"falha", Falha}, {"Cova", Falha}, {"", Normal}, {"x", Normal},
-        {"Não", Normal}, {" n ", Normal}, {"m", Morta}};
-    for (const auto& c : casos) QTest::newRow(c.first) << QString::fromUtf8(c.first) << int(c.second);
+        {"Dominante", Dominante}, {"D", Dominante}, {"bifurcada", Bifurcada},
+        {"Quebrada", Quebrada},   {"MORTA", Morta}, {"falha", Falha},
+        {"Cova", Falha},          {"", Normal},     {"x", Normal},
+        {"Não", Normal},          {" n ", Normal},  {"m", Morta}};
+    for (const auto& c : casos)
+      QTest::newRow(c.first) << QString::fromUtf8(c.first) << int(c.second);
   }
   void situacoes() {
     QFETCH(QString, texto);
@@ -59,7 +62,8 @@ class TstColeta : public QObject {
   }
 
   void semAcentos() {
-    QCOMPARE(semAcento(QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇ Nº")), QStringLiteral("aaaaaeeeeiiiiooooouuuuc nº"));
+    QCOMPARE(semAcento(QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇ Nº")),
+             QStringLiteral("aaaaaeeeeiiiiooooouuuuc nº"));
   }
 
   void leitura_data() {
@@ -67,19 +71,30 @@ class TstColeta : public QObject {
     QTest::addColumn<bool>("cap");
     QTest::addColumn<QString>("erro");
     QTest::addColumn<QString>("esperado");  // plot:num/linha/medida/altura/sit/obs …
-    QTest::newRow("só cabeçalho") << "Parcela;CAP\n\n\n" << true << "Arquivo vazio." << "";
+    QTest::newRow("só cabeçalho") << "Parcela;CAP\n\n\n"
+                                  << true << "Arquivo vazio."
+                                  << "";
     QTest::newRow("sem medida") << "Parcela;Altura\nP1;12" << true
-                                << "O arquivo precisa das colunas Parcela e CAP (ou DAP)." << "";
-    QTest::newRow("nenhuma") << "Parcela;CAP\n;12\n  ;3" << true << "Nenhuma árvore lida." << "";
+                                << "O arquivo precisa das colunas Parcela e CAP (ou DAP)."
+                                << "";
+    QTest::newRow("nenhuma") << "Parcela;CAP\n;12\n  ;3" << true << "Nenhuma árvore lida."
+                             << "";
     QTest::newRow("sete colunas")
-        << "Parcela;Árvore;Talhão;CAP (cm);Altura (m);Situação;Obs\r\np1;4;T;31,4;12,5;morta; seca \r\nP1 ;;T;;;;"
-        << true << "" << "P1:4/0/31.4/12.5/4/seca|5/0/0/0/0/";
-    QTest::newRow("tab") << "Parcela\tDAP\tN;x\nP\t10\t2" << true << "" << "P:1/0/31.4159265358979/0/0/";
-    QTest::newRow("virgulas iguais") << "Parcela;DAP,x\nP;1,5" << false << "" << "P:1/0/1.5/0/0/";
-    QTest::newRow("cap para dap") << "Parcela;CAP\nP;31,4" << false << "" << "P:1/0/9.99493042617103/0/0/";
-    QTest::newRow("numeração") << "Parcela;Num;CAP\nA;1;30\nA;2;30\nA;;30\nA;7;30\nA;;30\nB;x;30\nA;0;30"
-                               << true << "" << "A:1|2|3|7|8|9 B:1";
-    QTest::newRow("falha sem situação") << "Parcela;CAP\nP;" << true << "" << "P:1/0/0/0/5/";
+        << "Parcela;Árvore;Talhão;CAP (cm);Altura (m);Situação;Obs\r\np1;4;T;31,4;12,5;morta; seca "
+           "\r\nP1 ;;T;;;;"
+        << true << ""
+        << "P1:4/0/31.4/12.5/4/seca|5/0/0/0/0/";
+    QTest::newRow("tab") << "Parcela\tDAP\tN;x\nP\t10\t2" << true << ""
+                         << "P:1/0/31.4159265358979/0/0/";
+    QTest::newRow("virgulas iguais") << "Parcela;DAP,x\nP;1,5" << false << ""
+                                     << "P:1/0/1.5/0/0/";
+    QTest::newRow("cap para dap") << "Parcela;CAP\nP;31,4" << false << ""
+                                  << "P:1/0/9.99493042617103/0/0/";
+    QTest::newRow("numeração")
+        << "Parcela;Num;CAP\nA;1;30\nA;2;30\nA;;30\nA;7;30\nA;;30\nB;x;30\nA;0;30" << true << ""
+        << "A:1|2|3|7|8|9 B:1";
+    QTest::newRow("falha sem situação") << "Parcela;CAP\nP;" << true << ""
+                                        << "P:1/0/0/0/5/";
     QTest::newRow("milhar") << "Parcela;CAP;Linha;HT\nP;1.234,5;2;1 2,5\nP;12.5;3.9;x" << true << ""
                             << "P:1/2/1234.5/12.5/0/|2/3/12.5/0/0/";
   }
@@ -101,8 +116,13 @@ class TstColeta : public QObject {
       for (const Arvore& a : it.value()) {
         ++total;
         if (esperado.contains(QLatin1Char('/')))
-          arv << QStringLiteral("%1/%2/%3/%4/%5/%6").arg(a.num).arg(a.linha).arg(QString::number(a.medida, 'g', 15))
-                     .arg(a.altura).arg(int(a.sit)).arg(a.obs);
+          arv << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                     .arg(a.num)
+                     .arg(a.linha)
+                     .arg(QString::number(a.medida, 'g', 15))
+                     .arg(a.altura)
+                     .arg(int(a.sit))
+                     .arg(a.obs);
         else
           arv << QString::number(a.num);
       }
@@ -113,18 +133,25 @@ class TstColeta : public QObject {
   }
 
   void cabecalhos() {
-    const Coleta c = lerColetaCsv(QStringLiteral("Parcela;Nº;Número;Código;Diâmetro;H (m);Observações\nP;x;5;queb;20;7;ok"), true);
+    const Coleta c = lerColetaCsv(
+        QStringLiteral("Parcela;Nº;Número;Código;Diâmetro;H (m);Observações\nP;x;5;queb;20;7;ok"),
+        true);
     const Arvore a = c.parcelas.value(QStringLiteral("P")).first();
     QCOMPARE(a.num, 5);
     QCOMPARE(a.sit, Quebrada);
     QCOMPARE(a.medida, 20 * kPi);
     QCOMPARE(a.altura, 7.0);
     QCOMPARE(a.obs, QStringLiteral("ok"));
-    QCOMPARE(lerColetaCsv(QStringLiteral("Parcela;Circunferência\nP;31"), false).parcelas.first().first().medida, 31 / kPi);
+    QCOMPARE(lerColetaCsv(QStringLiteral("Parcela;Circunferência\nP;31"), false)
+                 .parcelas.first()
+                 .first()
+                 .medida,
+             31 / kPi);
   }
 
   void medidaImplausivel() {
-    const Coleta c = lerColetaCsv(QStringLiteral("Parcela;CAP;Sit\nP;1e20;normal\nP;50;\nP;inf;"), true);
+    const Coleta c =
+        lerColetaCsv(QStringLiteral("Parcela;CAP;Sit\nP;1e20;normal\nP;50;\nP;inf;"), true);
     QCOMPARE(c.parcelas.value(QStringLiteral("P")).size(), 3);
     QCOMPARE(c.parcelas.value(QStringLiteral("P"))[0].medida, 0.0);
     QCOMPARE(c.parcelas.value(QStringLiteral("P"))[1].medida, 50.0);
@@ -135,22 +162,27 @@ class TstColeta : public QObject {
   void windows1252() {
     // An Excel export: Windows-1252 with "Diâmetro" and "Árvore".
     QTemporaryDir d;
-    const QByteArray cp = QByteArray("Parcela;\xC1rvore;Di\xE2metro;Situa\xE7\xE3o\r\nP-01;1;20;Dominante\r\n");
+    const QByteArray cp =
+        QByteArray("Parcela;\xC1rvore;Di\xE2metro;Situa\xE7\xE3o\r\nP-01;1;20;Dominante\r\n");
     const QString texto = decodificarColeta(cp);
     QVERIFY(texto.contains(QStringLiteral("Diâmetro")));
     const Coleta c = lerColetaCsv(texto, false);
     QCOMPARE(c.erroLeitura, QString());
     QCOMPARE(c.parcelas.value(QStringLiteral("P-01")).first().sit, Dominante);
-    QCOMPARE(decodificarColeta(QByteArray("\xEF\xBB\xBFParcela;Di\xC3\xA2metro")), QStringLiteral("Parcela;Diâmetro"));
+    QCOMPARE(decodificarColeta(QByteArray("\xEF\xBB\xBFParcela;Di\xC3\xA2metro")),
+             QStringLiteral("Parcela;Diâmetro"));
     QCOMPARE(decodificarColeta(QByteArray("\x80")), QStringLiteral("€"));
     // The same file as written by Python with cp1252.
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import sys\nopen(sys.argv[1],'w',encoding='cp1252',newline='').write('Parcela;DAP;Observação\\r\\nP;20;ç€\\r\\n')\n"),
-        {d.filePath(QStringLiteral("py.csv"))});
+    const RunTool::Result r =
+        RunTool::python(QStringLiteral("import "
+                                       "sys\nopen(sys.argv[1],'w',encoding='cp1252',newline='')."
+                                       "write('Parcela;DAP;Observação\\r\\nP;20;ç€\\r\\n')\n"),
+                        {d.filePath(QStringLiteral("py.csv"))});
     QCOMPARE(r.exitCode, 0);
     QFile f(d.filePath(QStringLiteral("py.csv")));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(lerColetaCsv(decodificarColeta(f.readAll()), false).parcelas.first().first().obs, QStringLiteral("ç€"));
+    QCOMPARE(lerColetaCsv(decodificarColeta(f.readAll()), false).parcelas.first().first().obs,
+             QStringLiteral("ç€"));
   }
 
   void csvDaEquipeLidoPeloPython() {
@@ -161,9 +193,11 @@ class TstColeta : public QObject {
     QVERIFY(csv.endsWith(QLatin1Char('\n')));
     QVERIFY(csv.contains(QStringLiteral("\nP-01;'@Sul;500000,123;7400000,500\n")));
     const QString c = gravar(d, QStringLiteral("e.csv"), csv.toUtf8());
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''),delimiter=';'))))\n"),
-        {c});
+    const RunTool::Result r =
+        RunTool::python(QStringLiteral("import "
+                                       "csv,json,sys\nprint(json.dumps(list(csv.reader(open(sys."
+                                       "argv[1],encoding='utf-8',newline=''),delimiter=';'))))\n"),
+                        {c});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonArray linhas = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(linhas.size(), ps.size() + 1);
@@ -184,20 +218,24 @@ class TstColeta : public QObject {
     QTemporaryDir d;
     const QVector<Parcela> ps = parcelas();
     QVector<QPointF> ll;
-    for (int i = 0; i < ps.size() - 1; ++i) ll << QPointF(-47.123456789 - i * 0.01, -15.987654321 + i * 0.02);
+    for (int i = 0; i < ps.size() - 1; ++i)
+      ll << QPointF(-47.123456789 - i * 0.01, -15.987654321 + i * 0.02);
     for (const QString& fmt : {QStringLiteral("kml"), QStringLiteral("gpx")}) {
       const QString texto = fmt == QLatin1String("kml") ? kml(ps, ll) : gpx(ps, ll);
       const QString c = gravar(d, QStringLiteral("p.") + fmt, texto.toUtf8());
-      const RunTool::Result x = RunTool::run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), c});
+      const RunTool::Result x =
+          RunTool::run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), c});
       QVERIFY2(x.started && x.exitCode == 0, x.err.constData());
       const QStringList args = fmt == QLatin1String("kml")
                                    ? QStringList{QStringLiteral("-al"), QStringLiteral("-ro"), c}
-                                   : QStringList{QStringLiteral("-al"), QStringLiteral("-ro"), c, QStringLiteral("waypoints")};
+                                   : QStringList{QStringLiteral("-al"), QStringLiteral("-ro"), c,
+                                                 QStringLiteral("waypoints")};
       const RunTool::Result o = RunTool::run(QStringLiteral("ogrinfo"), args);
       QVERIFY2(o.started && o.exitCode == 0, o.err.constData());
       const QString saida = QString::fromUtf8(o.out);
       QVERIFY(saida.contains(QStringLiteral("Feature Count: %1").arg(ll.size())));
-      static const QRegularExpression ponto(QStringLiteral("POINT (?:Z )?\\(([-0-9.]+) ([-0-9.]+)"));
+      static const QRegularExpression ponto(
+          QStringLiteral("POINT (?:Z )?\\(([-0-9.]+) ([-0-9.]+)"));
       QVector<QPointF> lidos;
       auto it = ponto.globalMatch(saida);
       while (it.hasNext()) {
@@ -224,28 +262,37 @@ class TstColeta : public QObject {
     int n = 0;
     for (double m : {20.0, 21.0, 22.0, 23.0}) p.arvores.append({++n, 0, m, 0, Normal, {}});
     p.arvores.append({7, 0, 90, 0, Normal, {}});
-    QCOMPARE(conferirParcela(p, c),
-             QStringList{QStringLiteral("Árvore 7: CAP 90,0 cm fora da faixa da parcela (8–55 cm) — conferir a digitação")});
+    QCOMPARE(
+        conferirParcela(p, c),
+        QStringList{QStringLiteral(
+            "Árvore 7: CAP 90,0 cm fora da faixa da parcela (8–55 cm) — conferir a digitação")});
     p.arvores.removeLast();
     p.arvores.append({7, 0, 2000, 0, Normal, {}});
     p.arvores.removeLast();
     QVERIFY(conferirParcela(p, c).isEmpty());  // four measures: no range test
     Parcela q;
     c.cap = false;
-    q.arvores = {{1, 0, 0, 0, Morta, {}}, {3, 0, 0, 0, Normal, {}}, {4, 0, 15, 1.3, Normal, {}},
-                 {5, 0, 15, 70, Normal, {}}, {6, 0, 15, 1.2, Normal, {}}, {8, 0, 15, 70.5, Normal, {}},
-                 {9, 0, 15, 0, Normal, {}}, {9, 0, 15, 0, Normal, {}}, {10, 0, 15, 0, Normal, {}},
-                 {10, 0, 15, 0, Bifurcada, {}}};
+    q.arvores = {{1, 0, 0, 0, Morta, {}},     {3, 0, 0, 0, Normal, {}},
+                 {4, 0, 15, 1.3, Normal, {}}, {5, 0, 15, 70, Normal, {}},
+                 {6, 0, 15, 1.2, Normal, {}}, {8, 0, 15, 70.5, Normal, {}},
+                 {9, 0, 15, 0, Normal, {}},   {9, 0, 15, 0, Normal, {}},
+                 {10, 0, 15, 0, Normal, {}},  {10, 0, 15, 0, Bifurcada, {}}};
     QCOMPARE(conferirParcela(q, c),
-             (QStringList{QStringLiteral("Árvore 3: sem DAP"), QStringLiteral("Árvore 6: altura 1,2 m fora do esperado"),
+             (QStringList{QStringLiteral("Árvore 3: sem DAP"),
+                          QStringLiteral("Árvore 6: altura 1,2 m fora do esperado"),
                           QStringLiteral("Árvore 8: altura 70,5 m fora do esperado"),
-                          QStringLiteral("Árvore 9: número repetido (use a situação Bifurcada para os fustes da mesma árvore)"),
-                          QStringLiteral("Árvore 10: número repetido (use a situação Bifurcada para os fustes da mesma árvore)")}));
+                          QStringLiteral("Árvore 9: número repetido (use a situação Bifurcada para "
+                                         "os fustes da mesma árvore)"),
+                          QStringLiteral("Árvore 10: número repetido (use a situação Bifurcada "
+                                         "para os fustes da mesma árvore)")}));
     Parcela m;
-    for (double v : {10.0, 12.0, 14.0, 16.0, 18.0, 20.0}) m.arvores.append({1, 0, v, 0, Bifurcada, {}});
+    for (double v : {10.0, 12.0, 14.0, 16.0, 18.0, 20.0})
+      m.arvores.append({1, 0, v, 0, Bifurcada, {}});
     m.arvores.append({2, 0, 38, 0, Morta, {}});  // dead: in the range test, not in the reference
-    QCOMPARE(conferirParcela(m, c),
-             QStringList{QStringLiteral("Árvore 2: DAP 38,0 cm fora da faixa da parcela (5–38 cm) — conferir a digitação")});
+    QCOMPARE(
+        conferirParcela(m, c),
+        QStringList{QStringLiteral(
+            "Árvore 2: DAP 38,0 cm fora da faixa da parcela (5–38 cm) — conferir a digitação")});
   }
 };
 

@@ -11,9 +11,13 @@ using namespace Inventario;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
-double g(double d) { return kPi * d * d / 40000; }
+double g(double d) {
+  return kPi * d * d / 40000;
+}
 
-double g2(const Afilamento& t, double dap, double H, double h) { return g(t.diametro(dap, H, h)); }
+double g2(const Afilamento& t, double dap, double H, double h) {
+  return g(t.diametro(dap, H, h));
+}
 
 Afilamento taper() {
   Afilamento t;
@@ -99,7 +103,8 @@ class TstCubagem : public QObject {
     const ResultadoCubagem r = cubar(a);
     QCOMPARE(r.avisos.size(), avisos);
     if (avisos)
-      QCOMPARE(r.avisos.first(), QStringLiteral("seção 2,30 m: diâmetro maior que o da seção de baixo — conferir"));
+      QCOMPARE(r.avisos.first(),
+               QStringLiteral("seção 2,30 m: diâmetro maior que o da seção de baixo — conferir"));
   }
 
   void cascaGrossa() {
@@ -115,7 +120,8 @@ class TstCubagem : public QObject {
     QTest::addColumn<QVector<double>>("medidas");
     QTest::addColumn<double>("dap");
     QTest::newRow("interpolado") << QVector<double>{2.0, 1.0} << QVector<double>{20, 22} << 21.4;
-    QTest::newRow("em 1,3 m") << QVector<double>{0.5, 1.3, 2.0} << QVector<double>{99, 25, 20} << 25.0;
+    QTest::newRow("em 1,3 m") << QVector<double>{0.5, 1.3, 2.0} << QVector<double>{99, 25, 20}
+                              << 25.0;
     QTest::newRow("sem 1,3 m") << QVector<double>{2.0, 3.0} << QVector<double>{20, 18} << 0.0;
   }
   void dap() {
@@ -169,7 +175,8 @@ class TstCubagem : public QObject {
     QCOMPARE(c[2].arvores, 1);
     QString erro;
     QVERIFY(!medidaAceitavel(1e20, &erro));
-    QCOMPARE(erro, QStringLiteral("Medida 100000000000000000000,0 cm fora do limite (até 3000 cm) — conferir a digitação."));
+    QCOMPARE(erro, QStringLiteral("Medida 100000000000000000000,0 cm fora do limite (até 3000 cm) "
+                                  "— conferir a digitação."));
     QVERIFY(!medidaAceitavel(std::nan("")));
     QVERIFY(medidaAceitavel(250));
   }
@@ -205,16 +212,21 @@ class TstCubagem : public QObject {
     double maxG2 = 0;
     for (double h = h1; h <= h2; h += 0.001) {
       const double e = 1e-4;
-      const double g2 = (g(t.diametro(dap, H, h + e)) - 2 * g(t.diametro(dap, H, h)) + g(t.diametro(dap, H, h - e))) / (e * e);
+      const double g2 = (g(t.diametro(dap, H, h + e)) - 2 * g(t.diametro(dap, H, h)) +
+                         g(t.diametro(dap, H, h - e))) /
+                        (e * e);
       maxG2 = std::max(maxG2, std::fabs(g2));
     }
     const double limite = (h2 - h1) * step * step / 12 * maxG2 * 1.01 + 1e-15;
-    QVERIFY2(std::fabs(v - exato) <= limite, qPrintable(QString::number(std::fabs(v - exato) / limite)));
+    QVERIFY2(std::fabs(v - exato) <= limite,
+             qPrintable(QString::number(std::fabs(v - exato) / limite)));
     // The slice count is the one named: with one slice more or less the error differs.
     const double passoMaior = (h2 - h1) / (fatias - 1);
     double manual = 0;
     for (int i = 0; i < fatias; ++i)
-      manual += (g(t.diametro(dap, H, h1 + i * step)) + g(t.diametro(dap, H, h1 + (i + 1) * step))) / 2 * step;
+      manual +=
+          (g(t.diametro(dap, H, h1 + i * step)) + g(t.diametro(dap, H, h1 + (i + 1) * step))) / 2 *
+          step;
     QCOMPARE(v, manual);
     Q_UNUSED(passoMaior);
   }

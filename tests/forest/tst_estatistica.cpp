@@ -24,7 +24,8 @@ int necessariasPorVarredura(double cv, double N, double E, double prob, int atua
   for (int n = 2; n <= 99999; ++n) {
     const double t = tStudent(prob, n - 1);
     const double n0 = t * t * cv * cv / (E * E);
-    const double req = (N > 0 && n0 / N > 0.02) ? t * t * cv * cv / (E * E + t * t * cv * cv / N) : n0;
+    const double req =
+        (N > 0 && n0 / N > 0.02) ? t * t * cv * cv / (E * E + t * t * cv * cv / N) : n0;
     if (n >= req - 1e-9) return n;
   }
   return 100000;
@@ -44,16 +45,16 @@ class TstEstatistica : public QObject {
     nus << 1000;
     const QList<double> probs = {80, 90, 95, 99};
     // scipy 1.10's t.ppf is off by a few 1e-9 for some ν: two Newton steps on t.sf refine it.
-    const QJsonDocument d = oraculo(QStringLiteral(
-        "import json\nfrom scipy.stats import t\n"
-        "out=[]\n"
-        "for p in (80,90,95,99):\n"
-        "  a=(1-p/100)/2\n"
-        "  for nu in list(range(1,201))+[1000]:\n"
-        "    x=t.ppf(1-a,nu)\n"
-        "    for _ in range(2): x=x-(t.sf(x,nu)-a)/(-t.pdf(x,nu))\n"
-        "    out.append(x)\n"
-        "print(json.dumps(out))\n"));
+    const QJsonDocument d =
+        oraculo(QStringLiteral("import json\nfrom scipy.stats import t\n"
+                               "out=[]\n"
+                               "for p in (80,90,95,99):\n"
+                               "  a=(1-p/100)/2\n"
+                               "  for nu in list(range(1,201))+[1000]:\n"
+                               "    x=t.ppf(1-a,nu)\n"
+                               "    for _ in range(2): x=x-(t.sf(x,nu)-a)/(-t.pdf(x,nu))\n"
+                               "    out.append(x)\n"
+                               "print(json.dumps(out))\n"));
     const QJsonArray arr = d.array();
     QCOMPARE(arr.size(), probs.size() * nus.size());
     int k = 0;
@@ -62,7 +63,11 @@ class TstEstatistica : public QObject {
         const double esperado = arr.at(k++).toDouble();
         const double obtido = tStudent(p, nu);
         if (std::fabs(obtido - esperado) > 1e-9 * esperado)
-          QFAIL(qPrintable(QStringLiteral("p %1 ν %2: %3 ≠ %4").arg(p).arg(nu).arg(obtido, 0, 'g', 17).arg(esperado, 0, 'g', 17)));
+          QFAIL(qPrintable(QStringLiteral("p %1 ν %2: %3 ≠ %4")
+                               .arg(p)
+                               .arg(nu)
+                               .arg(obtido, 0, 'g', 17)
+                               .arg(esperado, 0, 'g', 17)));
       }
   }
 
@@ -219,20 +224,20 @@ class TstEstatistica : public QObject {
       areas << ar;
       casos.append(QJsonArray{je, ja});
     }
-    const QJsonDocument d = oraculo(QStringLiteral(
-        "import json,sys\nimport numpy as np\nfrom scipy.stats import t as T\n"
-        "out=[]\n"
-        "for est,areas in json.load(sys.stdin):\n"
-        "  Nk=np.array(areas)*10000/400.0; N=Nk.sum(); W=Nk/N\n"
-        "  m=sum(W[i]*np.mean(v) for i,v in enumerate(est))\n"
-        "  var=0.0; gl=0\n"
-        "  for i,v in enumerate(est):\n"
-        "    v=np.array(v); q=1-len(v)/Nk[i]; term=np.var(v,ddof=1)*W[i]**2/len(v)\n"
-        "    if q<0.98: term*=max(q,0)\n"
-        "    var+=term; gl+=len(v)-1\n"
-        "  ep=np.sqrt(var); tt=T.ppf(0.95,gl)\n"
-        "  out.append([m,ep,tt*ep/m*100,sum(len(v) for v in est)])\n"
-        "print(json.dumps(out))\n"),
+    const QJsonDocument d = oraculo(
+        QStringLiteral("import json,sys\nimport numpy as np\nfrom scipy.stats import t as T\n"
+                       "out=[]\n"
+                       "for est,areas in json.load(sys.stdin):\n"
+                       "  Nk=np.array(areas)*10000/400.0; N=Nk.sum(); W=Nk/N\n"
+                       "  m=sum(W[i]*np.mean(v) for i,v in enumerate(est))\n"
+                       "  var=0.0; gl=0\n"
+                       "  for i,v in enumerate(est):\n"
+                       "    v=np.array(v); q=1-len(v)/Nk[i]; term=np.var(v,ddof=1)*W[i]**2/len(v)\n"
+                       "    if q<0.98: term*=max(q,0)\n"
+                       "    var+=term; gl+=len(v)-1\n"
+                       "  ep=np.sqrt(var); tt=T.ppf(0.95,gl)\n"
+                       "  out.append([m,ep,tt*ep/m*100,sum(len(v) for v in est)])\n"
+                       "print(json.dumps(out))\n"),
         QJsonDocument(casos).toJson());
     for (int c = 0; c < todos.size(); ++c) {
       const EstatisticaEstratificada r = estratificada(todos[c], areas[c], 400, 90);
@@ -250,11 +255,14 @@ class TstEstatistica : public QObject {
       v << 50 + g.bounded(300.0);
       jv.append(v.last());
     }
-    const QJsonArray s = oraculo(QStringLiteral(
-        "import json,sys\nimport numpy as np\n"
-        "v=np.array(json.load(sys.stdin)); m=v.mean(); s=v.std(ddof=1); f=1-len(v)/900.0\n"
-        "print(json.dumps([m,v.var(ddof=1),s,s/m*100,np.sqrt(f)*s/np.sqrt(len(v))]))\n"),
-        QJsonDocument(jv).toJson()).array();
+    const QJsonArray s =
+        oraculo(
+            QStringLiteral(
+                "import json,sys\nimport numpy as np\n"
+                "v=np.array(json.load(sys.stdin)); m=v.mean(); s=v.std(ddof=1); f=1-len(v)/900.0\n"
+                "print(json.dumps([m,v.var(ddof=1),s,s/m*100,np.sqrt(f)*s/np.sqrt(len(v))]))\n"),
+            QJsonDocument(jv).toJson())
+            .array();
     const Estatistica e = estatistica(v, 900, 10, 90);
     QVERIFY(perto(e.media, s.at(0).toDouble(), 1e-9));
     QVERIFY(perto(e.variancia, s.at(1).toDouble(), 1e-9));

@@ -47,20 +47,24 @@ class TstFilaProcessamento : public QObject {
 
  private slots:
   void juntaEEntrega_data() {
-    QTest::addColumn<QStringList>("pedidos");  // "p:name" processing, "o:name" budget, "a:name" file
+    QTest::addColumn<QStringList>(
+        "pedidos");  // "p:name" processing, "o:name" budget, "a:name" file
     QTest::addColumn<QStringList>("rodam");
     QTest::addColumn<QStringList>("entregues");
     QTest::newRow("processing asks behind a running one become one run of the latest")
-        << QStringList({"p:1", "p:2", "p:3", "p:4"}) << QStringList({"1", "4"}) << QStringList({"4"});
-    QTest::newRow("a lone ask runs and is delivered") << QStringList({"p:1"}) << QStringList({"1"})
-                                                      << QStringList({"1"});
+        << QStringList({"p:1", "p:2", "p:3", "p:4"}) << QStringList({"1", "4"})
+        << QStringList({"4"});
+    QTest::newRow("a lone ask runs and is delivered")
+        << QStringList({"p:1"}) << QStringList({"1"}) << QStringList({"1"});
     QTest::newRow("budget and processing coalesce each on its own")
         << QStringList({"p:1", "o:a", "p:2", "o:b", "p:3"}) << QStringList({"1", "b", "3"})
         << QStringList({"b", "3"});
     QTest::newRow("file jobs are all written, in order")
-        << QStringList({"a:x", "a:y", "a:z"}) << QStringList({"x", "y", "z"}) << QStringList({"x", "y", "z"});
+        << QStringList({"a:x", "a:y", "a:z"}) << QStringList({"x", "y", "z"})
+        << QStringList({"x", "y", "z"});
     QTest::newRow("a file job between two processing asks")
-        << QStringList({"p:1", "a:x", "p:2", "p:3"}) << QStringList({"1", "x", "3"}) << QStringList({"x", "3"});
+        << QStringList({"p:1", "a:x", "p:2", "p:3"}) << QStringList({"1", "x", "3"})
+        << QStringList({"x", "3"});
   }
   void juntaEEntrega() {
     QFETCH(QStringList, pedidos);
@@ -72,7 +76,9 @@ class TstFilaProcessamento : public QObject {
     fila.definirGancho([&portao](Tipo) { portao.esperar(); });
     bool primeiro = true;
     for (const QString& p : pedidos) {
-      const Tipo tipo = p.startsWith("p:") ? Tipo::Processamento : p.startsWith("o:") ? Tipo::Orcamento : Tipo::Arquivo;
+      const Tipo tipo = p.startsWith("p:")   ? Tipo::Processamento
+                        : p.startsWith("o:") ? Tipo::Orcamento
+                                             : Tipo::Arquivo;
       fila.pedir(tipo, trabalho(reg, p.mid(2)));
       QVERIFY(!fila.ocioso());
       // The first job is held at the gate before the others are asked.

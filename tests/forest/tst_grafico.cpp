@@ -28,20 +28,23 @@ QStringList rotulos(const QVector<double>& v, double passo) {
   return r;
 }
 
-bool mesmaCor(QRgb a, const QColor& b) { return QColor::fromRgb(a).rgb() == b.rgb(); }
+bool mesmaCor(QRgb a, const QColor& b) {
+  return QColor::fromRgb(a).rgb() == b.rgb();
+}
 
 // Darkness of a column's rows against the background, in units of the baseline colour.
 double cobertura(const QImage& img, int x, int y0, int y1) {
   double soma = 0;
-  for (int y = y0; y <= y1; ++y)
-    soma += (0xfc - qGreen(img.pixel(x, y))) / double(0xfc - 0x8e);
+  for (int y = y0; y <= y1; ++y) soma += (0xfc - qGreen(img.pixel(x, y))) / double(0xfc - 0x8e);
   return soma;
 }
 
 struct Mapa {
   Grafico::Faixa f;
   Grafico::Layout l;
-  double px(double x) const { return l.plot.left() + (x - f.xmin) / (f.xmax - f.xmin) * l.plot.width(); }
+  double px(double x) const {
+    return l.plot.left() + (x - f.xmin) / (f.xmax - f.xmin) * l.plot.width();
+  }
   double py(double y) const {
     return l.plot.bottom() - (y - f.yAxisMin) / (f.yAxisMax - f.yAxisMin) * l.plot.height();
   }
@@ -86,20 +89,22 @@ class TstGrafico : public QObject {
     QTest::addColumn<int>("fonte");
     QTest::addColumn<bool>("legenda");
     const QStringList decimos{"0,0", "0,2", "0,4", "0,6", "0,8", "1,0"};
-    QTest::newRow("vazio") << Grafico::Figura{} << QSize(800, 431) << QList<double>{0, 1, 0, 1} << decimos << decimos
-                           << 11 << false;
-    QTest::newRow("um ponto") << umaSerie(serie(1, {{3, 5}})) << QSize(800, 720) << QList<double>{2.5, 3.5, 5, 6}
+    QTest::newRow("vazio") << Grafico::Figura{} << QSize(800, 431) << QList<double>{0, 1, 0, 1}
+                           << decimos << decimos << 11 << false;
+    QTest::newRow("um ponto") << umaSerie(serie(1, {{3, 5}})) << QSize(800, 720)
+                              << QList<double>{2.5, 3.5, 5, 6}
                               << QStringList{"5,0", "5,2", "5,4", "5,6", "5,8", "6,0"}
                               << QStringList{"2,6", "2,8", "3,0", "3,2", "3,4"} << 20 << false;
     Grafico::Figura barras = umaSerie(serie(2, {{0, 1}, {1, 2}, {2, 3}}));
     barras.categorias = QStringList{"a", "b", "c"};
     QTest::newRow("barras") << barras << QSize(640, 432) << QList<double>{-0.5, 2.5, 0, 3}
                             << QStringList{"0", "1", "2", "3"}
-                            << QStringList{"-0,5", "0,0", "0,5", "1,0", "1,5", "2,0", "2,5"} << 12 << false;
+                            << QStringList{"-0,5", "0,0", "0,5", "1,0", "1,5", "2,0", "2,5"} << 12
+                            << false;
     QTest::newRow("passo 0,25") << umaSerie(serie(0, {{0, 0}, {1, 1.25}})) << QSize(600, 400)
                                 << QList<double>{0, 1, 0, 1.25}
-                                << QStringList{"0,00", "0,25", "0,50", "0,75", "1,00", "1,25"} << decimos << 11
-                                << false;
+                                << QStringList{"0,00", "0,25", "0,50", "0,75", "1,00", "1,25"}
+                                << decimos << 11 << false;
     Grafico::Figura dois = umaSerie(serie(0, {{0, 0}, {10, 12.5}}, QStringLiteral("A")));
     dois.series << serie(1, {{0, 1}}, QStringLiteral("B"));
     QTest::newRow("passo 2,5, legenda") << dois << QSize(600, 400) << QList<double>{0, 10, 0, 12.5}
@@ -107,16 +112,17 @@ class TstGrafico : public QObject {
                                         << QStringList{"0", "2", "4", "6", "8", "10"} << 11 << true;
     Grafico::Figura mil = umaSerie(serie(0, {{0, 0}, {1, 10000}}, QStringLiteral("só uma")));
     mil.series << serie(0, {});
-    QTest::newRow("passo 2000, um nome") << mil << QSize(600, 400) << QList<double>{0, 1, 0, 10000}
-                                         << QStringList{"0", "2.000", "4.000", "6.000", "8.000", "10.000"} << decimos
-                                         << 11 << false;
+    QTest::newRow("passo 2000, um nome")
+        << mil << QSize(600, 400) << QList<double>{0, 1, 0, 10000}
+        << QStringList{"0", "2.000", "4.000", "6.000", "8.000", "10.000"} << decimos << 11 << false;
     Grafico::Figura ref = umaSerie(serie(0, {{1, 1}}));
     ref.linhasH = {{-4, QStringLiteral("mínimo")}};
     ref.linhasV = {{5, QStringLiteral("idade")}};
     ref.zeroX = true;
-    QTest::newRow("referências e zeroX") << ref << QSize(600, 400) << QList<double>{0, 5, -4, 1}
-                                         << QStringList{"-4", "-3", "-2", "-1", "0", "1"}
-                                         << QStringList{"0", "1", "2", "3", "4", "5"} << 11 << false;
+    QTest::newRow("referências e zeroX")
+        << ref << QSize(600, 400) << QList<double>{0, 5, -4, 1}
+        << QStringList{"-4", "-3", "-2", "-1", "0", "1"}
+        << QStringList{"0", "1", "2", "3", "4", "5"} << 11 << false;
   }
   void faixas() {
     QFETCH(Grafico::Figura, grafico);
@@ -129,7 +135,8 @@ class TstGrafico : public QObject {
     const Grafico::Faixa f = Grafico::faixa(grafico);
     QVERIFY(f.valida);
     const QList<double> obtidos{f.xmin, f.xmax, f.yAxisMin, f.yAxisMax};
-    for (int i = 0; i < 4; ++i) QVERIFY2(std::fabs(obtidos[i] - eixos[i]) < 1e-9, qPrintable(QString::number(i)));
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(std::fabs(obtidos[i] - eixos[i]) < 1e-9, qPrintable(QString::number(i)));
     QCOMPARE(rotulos(f.ticksY, f.passoY), rotulosY);
     QCOMPARE(rotulos(f.ticksX, f.passoX), rotulosX);
     const Grafico::Layout l = Grafico::layout(grafico, f, tamanho);
@@ -158,7 +165,8 @@ class TstGrafico : public QObject {
   // Baseline at py(0), two bar series side by side inside 72 % of the spacing, no bar for 0.
   void barrasLadoALado() {
     Grafico::Figura s;
-    s.series << serie(2, {{0, 4}, {1, 0}, {2, -2}, {3, 4}}) << serie(2, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
+    s.series << serie(2, {{0, 4}, {1, 0}, {2, -2}, {3, 4}})
+             << serie(2, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
     const QSize t(800, 500);
     const QImage img = Grafico::desenhar(s, t);
     const Mapa m = mapa(s, t);
@@ -173,8 +181,14 @@ class TstGrafico : public QObject {
       const int y = qRound(m.py(2));
       int esqA = 99999, dirA = -1, esqB = 99999, dirB = -1;
       for (int x = qRound(centro - espaco / 2); x <= qRound(centro + espaco / 2); ++x) {
-        if (mesmaCor(img.pixel(x, y), Grafico::cor(0))) { esqA = std::min(esqA, x); dirA = std::max(dirA, x); }
-        if (mesmaCor(img.pixel(x, y), Grafico::cor(1))) { esqB = std::min(esqB, x); dirB = std::max(dirB, x); }
+        if (mesmaCor(img.pixel(x, y), Grafico::cor(0))) {
+          esqA = std::min(esqA, x);
+          dirA = std::max(dirA, x);
+        }
+        if (mesmaCor(img.pixel(x, y), Grafico::cor(1))) {
+          esqB = std::min(esqB, x);
+          dirB = std::max(dirB, x);
+        }
       }
       QVERIFY(dirB > 0);
       QVERIFY(esqB > centro);
@@ -211,7 +225,8 @@ class TstGrafico : public QObject {
     const QSize t(700, 450);
     const QImage img = Grafico::desenhar(e, t);
     const Mapa m = mapa(e, t);
-    const QPointF q = indice < 3 ? QPointF(m.px(s.pontos[indice].x()), m.py(s.pontos[indice].y())) : QPointF();
+    const QPointF q =
+        indice < 3 ? QPointF(m.px(s.pontos[indice].x()), m.py(s.pontos[indice].y())) : QPointF();
     int escuros = 0, esq = 0, dir = 0, cima = 0, baixo = 0;
     for (int y = 0; y < t.height(); ++y)
       for (int x = 0; x < t.width(); ++x) {
@@ -264,7 +279,8 @@ class TstGrafico : public QObject {
   void valoresExtremos() {
     QFETCH(Grafico::Figura, grafico);
     QFETCH(bool, valida);
-    const Grafico::Faixa f = grafico.estilo == 1 ? Grafico::faixaTessal(grafico) : Grafico::faixa(grafico);
+    const Grafico::Faixa f =
+        grafico.estilo == 1 ? Grafico::faixaTessal(grafico) : Grafico::faixa(grafico);
     QCOMPARE(f.valida, valida);
     QVERIFY(f.ticksX.size() <= Grafico::kMaxTicks && f.ticksY.size() <= Grafico::kMaxTicks);
     if (valida) QVERIFY(!f.ticksY.isEmpty());

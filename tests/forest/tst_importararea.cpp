@@ -1,10 +1,10 @@
 // Stand import from KML, KMZ and shapefiles written by ogr2ogr: rings against cs2cs, areas
 // against shapely, the zone taken from the file, holes left out, refusals.
-#include <QtTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "forest/Operacoes.h"
 #include "forest/Projeto.h"
@@ -39,7 +39,9 @@ bool ogr2ogr(const QStringList& args) {
   return r.exitCode == 0;
 }
 
-QByteArray json(const Projeto& p) { return QJsonDocument(paraJson(p)).toJson(QJsonDocument::Compact); }
+QByteArray json(const Projeto& p) {
+  return QJsonDocument(paraJson(p)).toJson(QJsonDocument::Compact);
+}
 
 }  // namespace
 
@@ -61,17 +63,21 @@ class TstImportarArea : public QObject {
     // LIBKML writes a doc.kml that only links layers/fonte.kml.
     QVERIFY(ogr2ogr({"-f", "LIBKML", em("fazenda.kmz"), src}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("geo.shp"), src}));
-    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("z24.shp"), src}));
-    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984", em("metros.shp"), src}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984",
+                     em("z24.shp"), src}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984",
+                     em("metros.shp"), src}));
     QVERIFY(QFile::remove(em("metros.prj")));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("graus.shp"), src}));
     QVERIFY(QFile::remove(em("graus.prj")));
     QFile l(em("linhas.geojson"));
     QVERIFY(l.open(QIODevice::WriteOnly));
-    l.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
-            R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4],[-45.3,-23.5]]}}]})");
+    l.write(
+        R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+        R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4],[-45.3,-23.5]]}}]})");
     l.close();
-    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("linhas.shp"), em("linhas.geojson")}));
+    QVERIFY(ogr2ogr(
+        {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("linhas.shp"), em("linhas.geojson")}));
     QFile txt(em("sem_kml.kmz"));
     QVERIFY(txt.open(QIODevice::WriteOnly));
     txt.write("PK\x05\x06" + QByteArray(18, '\0'));  // an empty archive
@@ -130,9 +136,9 @@ class TstImportarArea : public QObject {
       nossos.append(a);
     }
     const QString epsg = QString::number(zona == 26 ? 5396 : 31960 + zona);
-    const RunTool::Result r = RunTool::python(
-        QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
-        {em(arquivo), origem, epsg}, QJsonDocument(nossos).toJson());
+    const RunTool::Result r =
+        RunTool::python(QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
+                        {em(arquivo), origem, epsg}, QJsonDocument(nossos).toJson());
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o["furos"].toInt(), 1);
@@ -149,12 +155,17 @@ class TstImportarArea : public QObject {
       for (int k = 0; k < want.size(); ++k) {
         const QPointF w(want[k][0].toDouble(), want[k][1].toDouble());
         QVERIFY2(std::abs(s.anel[k].x() - w.x()) < 1e-3 && std::abs(s.anel[k].y() - w.y()) < 1e-3,
-                 qPrintable(QString("%1/%2: %3 %4 vs %5 %6").arg(i).arg(k)
-                                .arg(s.anel[k].x(), 0, 'f', 4).arg(s.anel[k].y(), 0, 'f', 4)
-                                .arg(w.x(), 0, 'f', 4).arg(w.y(), 0, 'f', 4)));
+                 qPrintable(QString("%1/%2: %3 %4 vs %5 %6")
+                                .arg(i)
+                                .arg(k)
+                                .arg(s.anel[k].x(), 0, 'f', 4)
+                                .arg(s.anel[k].y(), 0, 'f', 4)
+                                .arg(w.x(), 0, 'f', 4)
+                                .arg(w.y(), 0, 'f', 4)));
       }
       const double a = areas[i].toDouble() / 10000;
-      QVERIFY2(std::abs(s.area - a) <= 1e-9 * a, qPrintable(QString("%1 vs %2").arg(s.area, 0, 'g', 17).arg(a, 0, 'g', 17)));
+      QVERIFY2(std::abs(s.area - a) <= 1e-9 * a,
+               qPrintable(QString("%1 vs %2").arg(s.area, 0, 'g', 17).arg(a, 0, 'g', 17)));
     }
 
     // The same file again: new stands under free names, pointing to the file.
@@ -189,15 +200,19 @@ class TstImportarArea : public QObject {
     QTest::addColumn<int>("fuso");
     QTest::addColumn<QString>("erro");
     QTest::addColumn<bool>("inteiro");  // the whole text, else its beginning
-    QTest::newRow("suffix") << "fonte.geojson" << 0 << "Formato não aceito: use KML, KMZ ou SHP." << true;
+    QTest::newRow("suffix") << "fonte.geojson" << 0 << "Formato não aceito: use KML, KMZ ou SHP."
+                            << true;
     QTest::newRow("missing KML") << "nada.kml" << 0 << "Não foi possível abrir:\n%1" << true;
     QTest::newRow("KMZ without KML")
         << "sem_kml.kmz" << 0
         << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)" << true;
     QTest::newRow("broken KML") << "ruim.kml" << 0 << "KML inválido: " << false;
-    QTest::newRow("KML without polygons") << "vazio.kml" << 23 << "Nenhum polígono encontrado em vazio.kml." << true;
-    QTest::newRow("shapefile of lines") << "linhas.shp" << 0 << "O shapefile não tem polígonos (talhões)." << true;
-    QTest::newRow("missing shapefile") << "nada.shp" << 0 << "Não foi possível abrir nada.shp" << true;
+    QTest::newRow("KML without polygons")
+        << "vazio.kml" << 23 << "Nenhum polígono encontrado em vazio.kml." << true;
+    QTest::newRow("shapefile of lines")
+        << "linhas.shp" << 0 << "O shapefile não tem polígonos (talhões)." << true;
+    QTest::newRow("missing shapefile")
+        << "nada.shp" << 0 << "Não foi possível abrir nada.shp" << true;
     QTest::newRow("metres without .prj, project without zone")
         << "metros.shp" << 0
         << "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "

@@ -1,6 +1,5 @@
 // The forest window as a user drives it: the frame and its navigation, project files and the
 // stands step, with every dialog answered by the test responder.
-#include <QtTest>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
@@ -13,15 +12,16 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
-#include "tests/forest/EsperaJanela.h"
-#include "tests/common/TabelaDigitada.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TabelaDigitada.h"
+#include "tests/forest/EsperaJanela.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -39,8 +39,9 @@ const char kFuro[] = R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"Name":"Com furo"},"geometry":{"type":"Polygon","coordinates":[
  [[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]],
  [[-45.505,-23.515],[-45.505,-23.505],[-45.495,-23.505],[-45.495,-23.515],[-45.505,-23.515]]]}}]})";
-const char kLinha[] = R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
-                      R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4]]}}]})";
+const char kLinha[] =
+    R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+    R"("geometry":{"type":"LineString","coordinates":[[-45.5,-23.5],[-45.4,-23.4]]}}]})";
 
 bool escrever(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
@@ -55,7 +56,8 @@ bool ogr2ogr(const QStringList& args) {
 
 QStringList linha(const QTableWidget* t, int r) {
   QStringList s;
-  for (int c = 0; c < t->columnCount(); ++c) s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
+  for (int c = 0; c < t->columnCount(); ++c)
+    s << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
   return s;
 }
 
@@ -72,8 +74,8 @@ class TstJanela : public QObject {
     QVERIFY(escrever(em("talhoes.geojson"), kTalhoes));
     QVERIFY(escrever(em("linha.geojson"), kLinha));
     QVERIFY(ogr2ogr({"-f", "KML", em("talhoes.kml"), em("talhoes.geojson")}));
-    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983", em("talhoes.shp"),
-                     em("talhoes.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
+                     em("talhoes.shp"), em("talhoes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "KML", em("linha.kml"), em("linha.geojson")}));
     QVERIFY(escrever(em("furo.geojson"), kFuro));
     QVERIFY(ogr2ogr({"-f", "KML", em("furo.kml"), em("furo.geojson")}));
@@ -84,7 +86,8 @@ class TstJanela : public QObject {
     JanelaDuduridez j;
     QCOMPARE(j.importarAreas({em("furo.kml")}), 1);
     QCOMPARE(j.statusBar()->currentMessage(),
-             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área dos talhões"));
+             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área "
+                     "dos talhões"));
   }
 
   void quadro() {
@@ -95,9 +98,10 @@ class TstJanela : public QObject {
     QStringList menus;
     for (QAction* a : j.menuBar()->actions()) menus << a->text();
     QCOMPARE(menus, QStringList({"Arquivo", "Projeto", "Importar", "Relatório", "Suporte"}));
-    QCOMPARE(textosPassos(j), QStringList({"1. Projeto", "2. Parcelas", "3. Orçamento", "4. Medições",
-                                           "5. Resultados", "6. Relatório"}));
-    QCOMPARE(j.statusBar()->currentMessage(), QString("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
+    QCOMPARE(textosPassos(j), QStringList({"1. Projeto", "2. Parcelas", "3. Orçamento",
+                                           "4. Medições", "5. Resultados", "6. Relatório"}));
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("Comece importando as áreas (KML/KMZ/SHP) do inventário."));
     QCOMPARE(j.paginas->count(), 6);
 
     // The one map moves between the first two pages.
@@ -155,8 +159,8 @@ class TstJanela : public QObject {
     j.projeto.dados.parcelas << p;
     j.irPara(5);
     ESPERAR_JANELA(j);
-    QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento", "4. Medições",
-                                           "5. Resultados", "6. Relatório"}));
+    QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento",
+                                           "4. Medições", "5. Resultados", "6. Relatório"}));
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     j.irPara(0);
     QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
@@ -169,8 +173,10 @@ class TstJanela : public QObject {
     j.sobre();
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).title, QString("Sobre o LUMBRASI"));
-    QCOMPARE(r.calls().at(0).text,
-             QString("LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\nSuporte: —"));
+    QCOMPARE(
+        r.calls().at(0).text,
+        QString(
+            "LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\nSuporte: —"));
     JanelaComum::ajustes().setValue("LUMBRASI/suporte", "suporte@cordavin.test");
     r.button(QMessageBox::Ok);
     j.sobre();
@@ -225,9 +231,15 @@ class TstJanela : public QObject {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("gravado");
     QTest::addColumn<QString>("titulo");
-    QTest::newRow("without extension") << "proj" << "proj.lmbs" << "LUMBRASI — proj";
-    QTest::newRow("capital extension") << "CAPS.LMBS" << "CAPS.LMBS" << "LUMBRASI — CAPS";
-    QTest::newRow("further dot") << "lote.2.lmbs" << "lote.2.lmbs" << "LUMBRASI — lote.2";
+    QTest::newRow("without extension") << "proj"
+                                       << "proj.lmbs"
+                                       << "LUMBRASI — proj";
+    QTest::newRow("capital extension") << "CAPS.LMBS"
+                                       << "CAPS.LMBS"
+                                       << "LUMBRASI — CAPS";
+    QTest::newRow("further dot") << "lote.2.lmbs"
+                                 << "lote.2.lmbs"
+                                 << "LUMBRASI — lote.2";
   }
   void salvarComo() {
     QFETCH(QString, digitado);
@@ -246,9 +258,10 @@ class TstJanela : public QObject {
     QCOMPARE(j.windowTitle(), titulo);
     QVERIFY(!j.alterado);
     // Python's json reads what was written.
-    const RunTool::Result py =
-        RunTool::python("import json,sys; print(json.load(open(sys.argv[1],encoding='utf-8'))['inventario']['nome'])",
-                        {em(gravado)});
+    const RunTool::Result py = RunTool::python(
+        "import json,sys; "
+        "print(json.load(open(sys.argv[1],encoding='utf-8'))['inventario']['nome'])",
+        {em(gravado)});
     QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("Lote 3/4"));
   }
 
@@ -315,8 +328,9 @@ class TstJanela : public QObject {
     QCOMPARE(j.tabAreas->rowCount(), 4);
     const auto& e = j.projeto.dados.estratos;
     for (int i = 0; i < 4; ++i)
-      QCOMPARE(linha(j.tabAreas, i), QStringList({"", e[i].nome, j.projeto.arquivos.value(e[i].nome), "", "", "",
-                                                  Relatorio::num(e[i].area, 2)}));
+      QCOMPARE(linha(j.tabAreas, i),
+               QStringList({"", e[i].nome, j.projeto.arquivos.value(e[i].nome), "", "", "",
+                            Relatorio::num(e[i].area, 2)}));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo KML)"));
     QCOMPARE(j.mapa->listaAreas().size(), size_t(4));
     QCOMPARE(j.mapa->listaAreas()[1].nome, e[1].nome);
@@ -327,7 +341,8 @@ class TstJanela : public QObject {
     JanelaDuduridez j;
     QCOMPARE(j.sistema->text(), QString("— (sai do 1º arquivo importado)"));
     QCOMPARE(j.importarAreas({em("talhoes.shp")}), 2);
-    QCOMPARE(j.statusBar()->currentMessage(), QString("2 talhão(ões) importado(s) de 1 arquivo(s)."));
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("2 talhão(ões) importado(s) de 1 arquivo(s)."));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
   }
 
@@ -361,7 +376,8 @@ class TstJanela : public QObject {
     QTest::keyClick(t->viewport(), Qt::Key_Space);
     QTRY_VERIFY(!j.projeto.dados.estratos[1].usar);
     QTRY_COMPARE(t->item(1, 1)->foreground().color(), QColor("#8a8a8a"));
-    QCOMPARE(j.resumoAreas->text(), QString("<b>1 talhão(ões) ligado(s) · %1 ha</b>").arg(Relatorio::num(a0, 2)));
+    QCOMPARE(j.resumoAreas->text(),
+             QString("<b>1 talhão(ões) ligado(s) · %1 ha</b>").arg(Relatorio::num(a0, 2)));
     QVERIFY(!j.mapa->listaAreas()[1].ligado);
     QVERIFY(j.windowTitle().endsWith(" *"));
   }
@@ -378,7 +394,8 @@ class TstJanela : public QObject {
     r.button(QMessageBox::No).button(QMessageBox::Yes);
     QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
     QCOMPARE(r.calls().at(0).title, QString("Remover talhão"));
-    QCOMPARE(r.calls().at(0).text, QString("Remover o talhão \"Talhão 1\" e as 2 parcela(s) dele?"));
+    QCOMPARE(r.calls().at(0).text,
+             QString("Remover o talhão \"Talhão 1\" e as 2 parcela(s) dele?"));
     QCOMPARE(j.projeto.dados.estratos.size(), 2);
     QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
     QCOMPARE(j.projeto.dados.estratos.size(), 1);

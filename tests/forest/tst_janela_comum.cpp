@@ -1,10 +1,10 @@
 // Helpers of the forest window: numbers typed in either style, proposed file names and the
 // widgets every page builds from.
-#include <QtTest>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QtTest>
 
 #include <cmath>
 
@@ -43,10 +43,13 @@ class TstJanelaComum : public QObject {
   void nomeArquivo_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("nome");
-    QTest::newRow("slash") << "Lote 3/4" << "Lote 3-4";
-    QTest::newRow("backslash") << "A\\B" << "A-B";
+    QTest::newRow("slash") << "Lote 3/4"
+                           << "Lote 3-4";
+    QTest::newRow("backslash") << "A\\B"
+                               << "A-B";
     QTest::newRow("controls") << QString("x\ty\nz") << "x-y-z";
-    QTest::newRow("plain") << "Fazenda Boa Vista" << "Fazenda Boa Vista";
+    QTest::newRow("plain") << "Fazenda Boa Vista"
+                           << "Fazenda Boa Vista";
   }
   void nomeArquivo() {
     QFETCH(QString, texto);
@@ -95,14 +98,18 @@ class TstJanelaComum : public QObject {
       const Preenchimento p(t);
       t->setRowCount(3);
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) t->setItem(r, c, new QTableWidgetItem(QString(40 * (c == 1 ? 1 : r + 1), 'x')));
+        for (int c = 0; c < 3; ++c)
+          t->setItem(r, c, new QTableWidgetItem(QString(40 * (c == 1 ? 1 : r + 1), 'x')));
       QCOMPARE(t->horizontalHeader()->sectionSize(0), antes);
     }
-    QCOMPARE(QList<int>({t->horizontalHeader()->sectionResizeMode(0), t->horizontalHeader()->sectionResizeMode(1),
+    QCOMPARE(QList<int>({t->horizontalHeader()->sectionResizeMode(0),
+                         t->horizontalHeader()->sectionResizeMode(1),
                          t->horizontalHeader()->sectionResizeMode(2)}),
-             QList<int>({QHeaderView::ResizeToContents, QHeaderView::Stretch, QHeaderView::ResizeToContents}));
-    QTRY_COMPARE(t->horizontalHeader()->sectionSize(0), std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(0),
-                                                                 t->horizontalHeader()->sectionSizeHint(0)));
+             QList<int>({QHeaderView::ResizeToContents, QHeaderView::Stretch,
+                         QHeaderView::ResizeToContents}));
+    QTRY_COMPARE(t->horizontalHeader()->sectionSize(0),
+                 std::max(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(0),
+                          t->horizontalHeader()->sectionSizeHint(0)));
     QVERIFY(t->horizontalHeader()->sectionSize(0) > antes);
     delete t;
   }

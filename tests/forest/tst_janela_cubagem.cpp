@@ -1,12 +1,12 @@
 // The felled-tree scaling tab: trees of one material, the default sections, the section
 // table's diameters, heights typed into the tree table and new tree labels.
-#include <QtTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
@@ -66,7 +66,8 @@ class TstJanelaCubagem : public QObject {
     QCOMPARE(j.indiceCubada(-1), -1);
     QTest::mouseClick(j.findChild<QPushButton*>("novaCubada"), Qt::LeftButton);
     const auto& nova = j.projeto.dados.cubagem.last();
-    QCOMPARE(QStringList({nova.id, nova.talhao, nova.material}), QStringList({"C-04", "T-Pinus", "Pinus"}));
+    QCOMPARE(QStringList({nova.id, nova.talhao, nova.material}),
+             QStringList({"C-04", "T-Pinus", "Pinus"}));
     QCOMPARE(j.tabCubadas->currentRow(), 3);
     QCOMPARE(j.tabCubadas->currentColumn(), 3);
     QVERIFY(j.alterado);
@@ -116,7 +117,8 @@ class TstJanelaCubagem : public QObject {
     QList<double> h;
     for (const auto& s : j.projeto.dados.cubagem[1].secoes) h << s.h;
     QCOMPARE(h, alturas);
-    const auto it = std::find_if(j.projeto.dados.cubagem[1].secoes.begin(), j.projeto.dados.cubagem[1].secoes.end(),
+    const auto it = std::find_if(j.projeto.dados.cubagem[1].secoes.begin(),
+                                 j.projeto.dados.cubagem[1].secoes.end(),
                                  [](const Inventario::Secao& s) { return s.h == 1.3; });
     QCOMPARE(it->med, 50.0);
     QCOMPARE(j.tabSecoes->rowCount(), alturas.size() + 5);
@@ -141,7 +143,8 @@ class TstJanelaCubagem : public QObject {
     digitar(j.tabSecoes, 4, 0, "10");
     digitar(j.tabSecoes, 4, 1, "50");
     digitar(j.tabSecoes, 4, 2, "5");
-    QCOMPARE(QStringList({j.tabSecoes->item(4, 3)->text(), j.tabSecoes->item(4, 4)->text()}), diametros);
+    QCOMPARE(QStringList({j.tabSecoes->item(4, 3)->text(), j.tabSecoes->item(4, 4)->text()}),
+             diametros);
     QCOMPARE(j.projeto.dados.cubagem[1].secoes.size(), 5);
     QCOMPARE(j.tabSecoes->rowCount(), 9);
     // A row without height is dropped, whatever else it holds.
@@ -160,8 +163,10 @@ class TstJanelaCubagem : public QObject {
     QCOMPARE(j.projeto.dados.cubagem[1].ht, 12.5);
     QVERIFY(j.tabCubadas->item(0, 4)->text() != QString("—"));
     QCOMPARE(j.tabCubadas->currentRow(), 0);
-    QVERIFY(j.ajusteCubagem->text().startsWith("<b>1 árvore(s) cubada(s)</b> de Eucalipto · equação de volume: mínimo de 5 árvores"));
-    QVERIFY(j.ajusteCubagem->text().endsWith(" · afilamento (sortimento): mínimo de 3 árvores com seções"));
+    QVERIFY(j.ajusteCubagem->text().startsWith(
+        "<b>1 árvore(s) cubada(s)</b> de Eucalipto · equação de volume: mínimo de 5 árvores"));
+    QVERIFY(j.ajusteCubagem->text().endsWith(
+        " · afilamento (sortimento): mínimo de 3 árvores com seções"));
   }
 };
 

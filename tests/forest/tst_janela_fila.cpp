@@ -10,11 +10,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,7 +37,8 @@ QPushButton* botao(JanelaDuduridez& j, const QString& nome) {
 
 QStringList linha(const QTableWidget* t, int r) {
   QStringList s;
-  for (int c = 0; c < t->columnCount(); ++c) s << (t->item(r, c) ? t->item(r, c)->text() : QString());
+  for (int c = 0; c < t->columnCount(); ++c)
+    s << (t->item(r, c) ? t->item(r, c)->text() : QString());
   return s;
 }
 
@@ -102,8 +103,11 @@ class TstJanelaFila : public QObject {
     ESPERAR_JANELA(j);
     QVERIFY(!j.barraOcupado->isVisible());
     const Inventario::Processamento pr = Lumbrasi::processar(j.projeto);
-    if (passo == 4) QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
-    if (passo == 5) QVERIFY(j.resumoRelatorio->text().endsWith(QString("volume total %1 m³.").arg(Relatorio::num(pr.volumeTotal, 1))));
+    if (passo == 4)
+      QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
+    if (passo == 5)
+      QVERIFY(j.resumoRelatorio->text().endsWith(
+          QString("volume total %1 m³.").arg(Relatorio::num(pr.volumeTotal, 1))));
     if (passo == 2) QVERIFY(j.orcPreco->text().startsWith("R$ "));
     if (passo == 3) QVERIFY(j.tabArvores->rowCount() > 0 && j.tabArvores->item(0, 7));
   }
@@ -159,9 +163,10 @@ class TstJanelaFila : public QObject {
     QCOMPARE(portao.chegaram(), 2);
     const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
     QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(c.preco, 2)));
-    QCOMPARE(j.orcSubVeiculo->text(), QString("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
-                                          .arg(Relatorio::num(c.km, 0), Relatorio::num(c.custoKm, 2),
-                                               Relatorio::num(c.custoVeiculo, 2)));
+    QCOMPARE(j.orcSubVeiculo->text(),
+             QString("%1 km · R$ %2/km · Subtotal: <b>R$ %3</b>")
+                 .arg(Relatorio::num(c.km, 0), Relatorio::num(c.custoKm, 2),
+                      Relatorio::num(c.custoVeiculo, 2)));
   }
 
   void outroProjeto() {
@@ -187,7 +192,8 @@ class TstJanelaFila : public QObject {
     QCOMPARE(j.processamento.volumeTotal, Lumbrasi::processar(j.projeto).volumeTotal);
     j.irPara(2);
     ESPERAR_JANELA(j);
-    QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(Lumbrasi::calcular(j.projeto, j.orcamento).preco, 2)));
+    QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(
+                                     Lumbrasi::calcular(j.projeto, j.orcamento).preco, 2)));
   }
 
   void editorAberto() {
@@ -215,7 +221,8 @@ class TstJanelaFila : public QObject {
     QCOMPARE(editor->text(), QString("321"));
     QTest::keyClick(editor, Qt::Key_Return);
     ESPERAR_JANELA(j);
-    QTRY_COMPARE_WITH_TIMEOUT(j.orcFuncoes->item(0, 3)->text(), QString("321,00"), TimeScale::timeout(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(j.orcFuncoes->item(0, 3)->text(), QString("321,00"),
+                              TimeScale::timeout(20000));
     QCOMPARE(j.orcamento.funcoes[0].diaria, 321.0);
     const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
     QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(c.preco, 2)));
@@ -238,7 +245,8 @@ class TstJanelaFila : public QObject {
     QFETCH(int, passo);
     QFETCH(QString, arquivo);
     MrvdTestResponder r;
-    const QString destino = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + "-" + arquivo);
+    const QString destino =
+        dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + "-" + arquivo);
     r.path(destino);
     Portao portao;
     JanelaDuduridez j;

@@ -1,8 +1,8 @@
 // Background links in the forest window: the list file imported through the menu command,
 // the server list it leaves for the CAD program, the buttons and the background chosen.
-#include <QtTest>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
@@ -22,10 +22,11 @@ class TstJanelaFundo : public QObject {
 
  private slots:
   void init() {
-    JanelaComum::ajustes().setValue("CamadasOnline/servidores",
-                                    QStringList({"0\tWMS\thttp://127.0.0.1:1/wms\t19",
-                                                 "2\tVelho\thttp://127.0.0.1:1/v/{z}/{x}/{y}.png\t18",
-                                                 "1\tWMTS\thttp://127.0.0.1:1/wmts\t18"}));
+    JanelaComum::ajustes().setValue(
+        "CamadasOnline/servidores",
+        QStringList({"0\tWMS\thttp://127.0.0.1:1/wms\t19",
+                     "2\tVelho\thttp://127.0.0.1:1/v/{z}/{x}/{y}.png\t18",
+                     "1\tWMTS\thttp://127.0.0.1:1/wmts\t18"}));
     JanelaComum::ajustes().remove("ImagemFundo/barra");
   }
 
@@ -36,12 +37,14 @@ class TstJanelaFundo : public QObject {
     QVERIFY(!j.findChild<QObject*>("importarLinks"));
     QVERIFY(j.findChild<QToolButton*>("fundo:sem")->isChecked());
     QCOMPARE(j.mapa->rodape, QString("Sem imagem de fundo"));
-    r.path(lista("links.txt", "# imagens\r\nNovo | http://127.0.0.1:1/n/{z}/{x}/{y}.png | 17\r\n\r\n"
-                              "Velho | http://127.0.0.1:1/v2/{z}/{x}/{y}.png\r\n"));
+    r.path(lista("links.txt",
+                 "# imagens\r\nNovo | http://127.0.0.1:1/n/{z}/{x}/{y}.png | 17\r\n\r\n"
+                 "Velho | http://127.0.0.1:1/v2/{z}/{x}/{y}.png\r\n"));
     j.importarListaLinks();
     QCOMPARE(JanelaComum::ajustes().value("CamadasOnline/servidores").toStringList(),
              QStringList({"2\tNovo\thttp://127.0.0.1:1/n/{z}/{x}/{y}.png\t17",
-                          "2\tVelho\thttp://127.0.0.1:1/v2/{z}/{x}/{y}.png\t19", "0\tWMS\thttp://127.0.0.1:1/wms\t19",
+                          "2\tVelho\thttp://127.0.0.1:1/v2/{z}/{x}/{y}.png\t19",
+                          "0\tWMS\thttp://127.0.0.1:1/wms\t19",
                           "1\tWMTS\thttp://127.0.0.1:1/wmts\t18"}));
     QCOMPARE(JanelaComum::ajustes().value("ImagemFundo/barra").toBool(), true);
     // The first imported link becomes the background.
@@ -63,7 +66,8 @@ class TstJanelaFundo : public QObject {
     r.path(lista("ruim.txt", "# nada\nftp://x/{z}/{x}/{y}\n")).button(QMessageBox::Ok);
     j.importarListaLinks();
     QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(1).text, QString("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."));
+    QCOMPARE(r.calls().at(1).text,
+             QString("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."));
     QCOMPARE(JanelaComum::ajustes().value("CamadasOnline/servidores").toStringList().size(), 3);
   }
 

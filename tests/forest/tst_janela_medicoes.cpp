@@ -1,12 +1,12 @@
 // The measurements step: trees typed into the table as a user does, the engine's DAP and
 // volume columns, warnings and the summary line; the tally import in Windows-1252.
-#include <QtTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/Coleta.h"
@@ -28,7 +28,8 @@ Lumbrasi::Projeto projeto(int arvores) {
   Inventario::Parcela pc;
   pc.nome = "P1";
   pc.talhao = "T1";
-  for (int i = 1; i <= arvores; ++i) pc.arvores << Inventario::Arvore{i, 1 + i / 4, 30.0 + i, 0, Inventario::Normal, {}};
+  for (int i = 1; i <= arvores; ++i)
+    pc.arvores << Inventario::Arvore{i, 1 + i / 4, 30.0 + i, 0, Inventario::Normal, {}};
   p.dados.parcelas << pc;
   Inventario::Parcela p2 = pc;
   p2.nome = "P2";
@@ -91,9 +92,12 @@ class TstJanelaMedicoes : public QObject {
     QTest::addColumn<QString>("situacao");
     QTest::addColumn<QString>("resumo");
     QTest::addColumn<QString>("aviso");
-    QTest::newRow("fork") << "b" << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)" << "";
+    QTest::newRow("fork") << "b"
+                          << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)"
+                          << "";
     QTest::newRow("repeated number")
-        << "normal" << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)"
+        << "normal"
+        << "P1 (T1): 1 árvore(s) · 0 falha(s) · 0 morta(s) · 2 fuste(s) medido(s)"
         << "⚠ Árvore 1: número repetido (use a situação Bifurcada para os fustes da mesma árvore)";
   }
   void bifurcada() {
@@ -109,7 +113,8 @@ class TstJanelaMedicoes : public QObject {
     digitar(j.tabArvores, 0, 4, situacao);
     digitar(j.tabArvores, 1, 4, situacao);
     QTRY_COMPARE(j.projeto.dados.parcelas[0].arvores[1].sit, Inventario::situacaoDoTexto(situacao));
-    QTRY_COMPARE(j.tabArvores->item(1, 4)->text(), Inventario::nomesSituacao().at(Inventario::situacaoDoTexto(situacao)));
+    QTRY_COMPARE(j.tabArvores->item(1, 4)->text(),
+                 Inventario::nomesSituacao().at(Inventario::situacaoDoTexto(situacao)));
     QCOMPARE(j.conferencia->text(), aviso);
     // The material's equation as the engine names it.
     QCOMPARE(j.resumoMedicoes->text(), resumo + " · Fator de forma 0,45 · 1 de 2 parcelas medidas");
@@ -187,8 +192,8 @@ class TstJanelaMedicoes : public QObject {
     r.path(caminho).button(QMessageBox::Ok);
     QTest::mouseClick(j.findChild<QPushButton*>("importarColeta"), Qt::LeftButton);
     QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(1).text,
-             QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que não existem no projeto (ignoradas): P9"));
+    QCOMPARE(r.calls().at(1).text, QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que "
+                                           "não existem no projeto (ignoradas): P9"));
     for (int i = 0; i < 2; ++i) {
       const auto& a = j.projeto.dados.parcelas[i].arvores;
       QCOMPARE(a.size(), 2);
@@ -213,7 +218,8 @@ class TstJanelaMedicoes : public QObject {
     r.path(caminho).button(QMessageBox::Ok);
     j.importarColeta();
     QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(1).text, QString("O arquivo tem mais de 256 MB e não parece uma planilha de campo."));
+    QCOMPARE(r.calls().at(1).text,
+             QString("O arquivo tem mais de 256 MB e não parece uma planilha de campo."));
     QCOMPARE(j.projeto.dados.parcelas[0].arvores.size(), 1);
     QFile::remove(caminho);
   }
@@ -259,7 +265,8 @@ class TstJanelaMedicoes : public QObject {
     r.button(QMessageBox::Ok);
     JanelaDuduridez j;
     j.importarColeta();
-    QCOMPARE(r.calls().at(0).text, QString("Lance as parcelas (passo 2) antes de importar as medições."));
+    QCOMPARE(r.calls().at(0).text,
+             QString("Lance as parcelas (passo 2) antes de importar as medições."));
   }
 };
 

@@ -1,7 +1,6 @@
 // The budget step on the worked example of a 100 ha stand with 60 plots: prices, per-hectare
 // and per-plot figures, the agreed-price profit, the cost bars, the crew-size table and the
 // edits typed into every budget table; the spreadsheet read back by openpyxl.
-#include <QtTest>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -10,14 +9,15 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
 #include "forest/JanelaDuduridez.h"
-#include "tests/forest/EsperaJanela.h"
-#include "tests/common/TabelaDigitada.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TabelaDigitada.h"
+#include "tests/forest/EsperaJanela.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -60,8 +60,10 @@ class TstJanelaOrcamento : public QObject {
     ESPERAR_JANELA(j);
     QCOMPARE(j.orcamento.precoCombinado, 50000.0);
     QCOMPARE(j.orcPreco->text(), QString("R$ 56.695,88"));
-    QCOMPARE(j.orcPorHa->text(), QString("R$ <b>566,96</b>/ha · R$ <b>944,93</b>/parcela · 13 dia(s) de campo"));
-    QCOMPARE(j.orcSubVeiculo->text(), QString("1.080 km · R$ 2,21/km · Subtotal: <b>R$ %1</b>").arg("2.386,82"));
+    QCOMPARE(j.orcPorHa->text(),
+             QString("R$ <b>566,96</b>/ha · R$ <b>944,93</b>/parcela · 13 dia(s) de campo"));
+    QCOMPARE(j.orcSubVeiculo->text(),
+             QString("1.080 km · R$ 2,21/km · Subtotal: <b>R$ %1</b>").arg("2.386,82"));
     QCOMPARE(j.orcLucroCombinado->text(), QString("→ lucro <b style='color:#e0a030'>10,1%</b>"));
     QCOMPARE(coluna(j.orcFuncoes, 5), QStringList({"5.850,00", "4.225,00", "5.850,00"}));
     QCOMPARE(coluna(j.orcFuncoes, 1), QStringList({"1", "1", "3"}));
@@ -79,7 +81,8 @@ class TstJanelaOrcamento : public QObject {
   void barras() {
     BarrasOrcamento b;
     b.resize(400, 60);
-    b.setSegmentos({{"A", 100, QColor("#ff0000")}, {"B", 50, QColor("#0000ff")}, {"C", 0, QColor("#00ff00")}});
+    b.setSegmentos(
+        {{"A", 100, QColor("#ff0000")}, {"B", 50, QColor("#0000ff")}, {"C", 0, QColor("#00ff00")}});
     QCOMPARE(b.minimumHeight(), 68);
     QImage img(b.size(), QImage::Format_ARGB32);
     img.fill(Qt::black);
@@ -199,7 +202,8 @@ class TstJanelaOrcamento : public QObject {
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Lote 3-4 - Orçamento.xlsx"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Gravado: ORC.XLSX"));
     const RunTool::Result py = RunTool::python(
-        "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(len(wb.sheetnames)>0)", {destino});
+        "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\nprint(len(wb.sheetnames)>0)",
+        {destino});
     QVERIFY2(py.exitCode == 0, py.err.constData());
     QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("True"));
   }

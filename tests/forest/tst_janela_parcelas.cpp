@@ -1,6 +1,5 @@
 // The plots step: its controls over the configuration, the summary line, launching and
 // removing plots and the field export read back by ogrinfo and Python.
-#include <QtTest>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
@@ -52,15 +52,22 @@ class TstJanelaParcelas : public QObject {
   void padroes() {
     JanelaDuduridez j;
     j.irPara(1);
-    QCOMPARE(QStringList({j.forma->currentText(), j.areaParcela->text(), j.ladoA->text(), j.erroAdmissivel->text(),
-                          j.probabilidade->currentText(), j.borda->text(), j.haPorParcela->text(), j.minPiloto->text()}),
-             QStringList({"Circular", "400 m²", "20,0 m", "10,0 %", "90%", "20 m", "10,0 ha", "2"}));
+    QCOMPARE(
+        QStringList({j.forma->currentText(), j.areaParcela->text(), j.ladoA->text(),
+                     j.erroAdmissivel->text(), j.probabilidade->currentText(), j.borda->text(),
+                     j.haPorParcela->text(), j.minPiloto->text()}),
+        QStringList({"Circular", "400 m²", "20,0 m", "10,0 %", "90%", "20 m", "10,0 ha", "2"}));
     QVERIFY(!j.ladoA->isEnabled());
-    QCOMPARE(j.resumoParcelas->text(), QString("0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (raio 11,28 m)"));
+    QCOMPARE(
+        j.resumoParcelas->text(),
+        QString("0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (raio 11,28 m)"));
     j.forma->setCurrentIndex(1);
     QVERIFY(j.ladoA->isEnabled());
     QCOMPARE(j.projeto.dados.cfg.forma, 1);
-    QCOMPARE(j.resumoParcelas->text(), QString("0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (20,0 × 20,0 m)"));
+    QCOMPARE(
+        j.resumoParcelas->text(),
+        QString(
+            "0 parcela(s) · 0 medida(s) · 0 m² amostrados · parcela de 400 m² (20,0 × 20,0 m)"));
     QVERIFY(j.alterado);
   }
 
@@ -89,7 +96,8 @@ class TstJanelaParcelas : public QObject {
     clicar(j, "lancarPiloto");
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).icon, QMessageBox::Information);
-    QCOMPARE(r.calls().at(0).text, QString("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."));
+    QCOMPARE(r.calls().at(0).text,
+             QString("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."));
   }
 
   void lancarEExportar() {
@@ -107,7 +115,8 @@ class TstJanelaParcelas : public QObject {
     const auto& p0 = j.projeto.dados.parcelas[0];
     QCOMPARE(j.tabParcelas->item(0, 2)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
     QCOMPARE(j.resumoParcelas->text(),
-             QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio 11,28 m) · intensidade 1 parcela / %3 ha")
+             QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio "
+                     "11,28 m) · intensidade 1 parcela / %3 ha")
                  .arg(n)
                  .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(400 * n))
                  .arg(QString::number(25.0 / n, 'f', 1).replace('.', ',')));
@@ -124,7 +133,8 @@ class TstJanelaParcelas : public QObject {
     const QString kml = dir.filePath("campo");
     r.path(kml);
     clicar(j, "exportar:kml");
-    QCOMPARE(QFileInfo(r.calls().last().startPath).fileName(), QString("Fazenda 1-2 - parcelas.kml"));
+    QCOMPARE(QFileInfo(r.calls().last().startPath).fileName(),
+             QString("Fazenda 1-2 - parcelas.kml"));
     QVERIFY(QFileInfo::exists(kml + ".kml"));
     const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-so", kml + ".kml"});
     QVERIFY2(info.exitCode == 0, info.err.constData());
@@ -134,9 +144,12 @@ class TstJanelaParcelas : public QObject {
     clicar(j, "exportar:csv");
     const RunTool::Result py = RunTool::python(
         "import csv,sys; rows=list(csv.reader(open(sys.argv[1],encoding='utf-8'),delimiter=';')); "
-        "print(len(rows)-1, rows[0], rows[1][0])", {dir.filePath("CAMPO.CSV")});
-    QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
-    QCOMPARE(j.statusBar()->currentMessage(), QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
+        "print(len(rows)-1, rows[0], rows[1][0])",
+        {dir.filePath("CAMPO.CSV")});
+    QCOMPARE(QString::fromUtf8(py.out).trimmed(),
+             QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
   }
 
   void exportarFalha() {
@@ -148,7 +161,8 @@ class TstJanelaParcelas : public QObject {
     r.path(dir.filePath("nao/existe/x.gpx")).button(QMessageBox::Ok);
     clicar(j, "exportar:gpx");
     QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().last().text, QString("Não foi possível gravar:\n") + dir.filePath("nao/existe/x.gpx"));
+    QCOMPARE(r.calls().last().text,
+             QString("Não foi possível gravar:\n") + dir.filePath("nao/existe/x.gpx"));
   }
 
   void removerMedida() {

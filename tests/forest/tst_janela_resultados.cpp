@@ -1,7 +1,6 @@
 // The results and report steps: cards and the per-stand table of a processed project, the
 // header typed into the report form, and the three report files read by outside tools
 // (openpyxl with numpy and scipy, zipfile, pdftotext).
-#include <QtTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,14 +9,15 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
-#include "tests/forest/EsperaJanela.h"
-#include "tests/forest/OraculoEstatistica.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
+#include "tests/forest/EsperaJanela.h"
+#include "tests/forest/OraculoEstatistica.h"
 
 class TstJanelaResultados : public QObject {
   Q_OBJECT
@@ -31,11 +31,14 @@ class TstJanelaResultados : public QObject {
     j.irPara(4);
     ESPERAR_JANELA(j);
     QCOMPARE(j.tabResultados->rowCount(), 0);
-    QCOMPARE(QStringList({j.kVolume->text(), j.kTotal->text(), j.kErro->text(), j.kArvores->text()}),
-             QStringList({"—", "—", "—", "—"}));
+    QCOMPARE(
+        QStringList({j.kVolume->text(), j.kTotal->text(), j.kErro->text(), j.kArvores->text()}),
+        QStringList({"—", "—", "—", "—"}));
     QCOMPARE(j.notaErro->text(), QString("mínimo de 2 parcelas medidas"));
-    QCOMPARE(j.graficoDiametrica->text(), QString("Distribuição diamétrica aparece depois das medições."));
-    QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Casual Simples (por talhão)"));
+    QCOMPARE(j.graficoDiametrica->text(),
+             QString("Distribuição diamétrica aparece depois das medições."));
+    QCOMPARE(j.tituloResultados->text(),
+             QString("Resultados — Amostragem Casual Simples (por talhão)"));
   }
 
   void processado() {
@@ -48,21 +51,26 @@ class TstJanelaResultados : public QObject {
     j.irPara(4);
     ESPERAR_JANELA(j);
     const auto& pr = j.processamento;
-    QCOMPARE(j.tituloResultados->text(), QString("Resultados — Amostragem Estratificada (estratos = talhões)"));
+    QCOMPARE(j.tituloResultados->text(),
+             QString("Resultados — Amostragem Estratificada (estratos = talhões)"));
     QCOMPARE(j.tabResultados->rowCount(), pr.talhoes.size() + (pr.estratificada.ok ? 1 : 0));
     const auto& s = pr.talhoes[0];
     QStringList linha;
     for (int c = 0; c < 14; ++c) linha << j.tabResultados->item(0, c)->text();
-    QCOMPARE(linha.mid(0, 3), QStringList({s.talhao, Relatorio::num(s.area, 2), QString::number(s.parcelas)}));
+    QCOMPARE(linha.mid(0, 3),
+             QStringList({s.talhao, Relatorio::num(s.area, 2), QString::number(s.parcelas)}));
     QCOMPARE(linha.at(7), Relatorio::num(s.vha, 1));
-    QCOMPARE(linha.at(11), QString("%1 a %2").arg(Relatorio::num(s.estatistica.icMin, 1), Relatorio::num(s.estatistica.icMax, 1)));
+    QCOMPARE(linha.at(11), QString("%1 a %2").arg(Relatorio::num(s.estatistica.icMin, 1),
+                                                  Relatorio::num(s.estatistica.icMax, 1)));
     QVERIFY(!j.graficoDiametrica->pixmap().isNull());
     QCOMPARE(j.graficoDiametrica->pixmap().size(),
-             QSize(900, 330).scaled(std::max(300, j.graficoDiametrica->width() - 8), 240, Qt::KeepAspectRatio));
+             QSize(900, 330).scaled(std::max(300, j.graficoDiametrica->width() - 8), 240,
+                                    Qt::KeepAspectRatio));
     if (pr.estratificada.ok) {
       const int r = j.tabResultados->rowCount() - 1;
       QCOMPARE(j.tabResultados->item(r, 0)->text(), QString("Estratificada (todos)"));
-      QCOMPARE(j.kVolume->text(), QString("%1 m³/ha").arg(Relatorio::num(pr.estratificada.media, 1)));
+      QCOMPARE(j.kVolume->text(),
+               QString("%1 m³/ha").arg(Relatorio::num(pr.estratificada.media, 1)));
     }
     QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
   }
@@ -93,9 +101,10 @@ class TstJanelaResultados : public QObject {
     const QPixmap px = j.graficoIma->pixmap();
     QVERIFY(!px.isNull());
     QVERIFY(px.width() >= 400 && px.height() >= 200);
-    QVERIFY2(j.resumoIma->text().startsWith(QString("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b>")
-                                                .arg(modelo.n)
-                                                .arg(Relatorio::num(modelo.idadeTecnica(), 1))),
+    QVERIFY2(j.resumoIma->text().startsWith(
+                 QString("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ %2 anos</b>")
+                     .arg(modelo.n)
+                     .arg(Relatorio::num(modelo.idadeTecnica(), 1))),
              qPrintable(j.resumoIma->text()));
     QVERIFY(!j.resumoIma->text().contains("T1 ("));  // the Pinus stand is another material
     // Reprocessing keeps the choice.
@@ -108,8 +117,11 @@ class TstJanelaResultados : public QObject {
     j.irPara(4);
     ESPERAR_JANELA(j);
     QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
-    QCOMPARE(j.graficoIma->text(), QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
-    QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("), qPrintable(j.resumoIma->text()));
+    QCOMPARE(
+        j.graficoIma->text(),
+        QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+    QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("),
+             qPrintable(j.resumoIma->text()));
   }
 
   void relatorio() {
@@ -124,7 +136,8 @@ class TstJanelaResultados : public QObject {
     j.irPara(5);
     ESPERAR_JANELA(j);
     QCOMPARE(j.camposRelatorio.at(0)->text(), QString("Inventário de teste"));
-    QVERIFY(j.resumoRelatorio->text().startsWith("10 parcela(s) medida(s) em 2 talhão(ões) · volume total "));
+    QVERIFY(j.resumoRelatorio->text().startsWith(
+        "10 parcela(s) medida(s) em 2 talhão(ões) · volume total "));
     auto* fazenda = j.findChild<QLineEdit*>("rFazenda");
     fazenda->setFocus();
     QTest::keyClicks(fazenda, "  Fazenda A & B ");
@@ -142,7 +155,8 @@ class TstJanelaResultados : public QObject {
     r.path(base).path(base + ".XLSX").path(base);
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
     ESPERAR_JANELA(j);
-    QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(), QString("Inventário Duduridez - Lote 3-4.pdf"));
+    QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(),
+             QString("Inventário Duduridez - Lote 3-4.pdf"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
@@ -151,7 +165,8 @@ class TstJanelaResultados : public QObject {
     ESPERAR_JANELA(j);
     QCOMPARE(r.pending(), 0);
 
-    const RunTool::Result o = RunTool::python(OraculoEstatistica::kPython, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
+    const RunTool::Result o = RunTool::python(
+        OraculoEstatistica::kPython, {base + ".XLSX", QString::number(j.projeto.dados.cfg.prob)});
     QVERIFY2(o.exitCode == 0, o.err.constData());
     const QJsonObject res = QJsonDocument::fromJson(o.out).object();
     QCOMPARE(res["talhoes"].toInt(), 2);
@@ -159,14 +174,16 @@ class TstJanelaResultados : public QObject {
     const RunTool::Result txt = RunTool::run("pdftotext", {base + ".pdf", "-"});
     QVERIFY2(txt.out.contains("Fazenda A & B"), txt.out.left(400).constData());
     const RunTool::Result doc = RunTool::python(
-        "import zipfile,sys; print('Fazenda A &amp; B' in zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",
+        "import zipfile,sys; print('Fazenda A &amp; B' in "
+        "zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",
         {base + ".docx"});
     QCOMPARE(QString::fromUtf8(doc.out).trimmed(), QString("True"));
 
     // Saved, then reopened in a new window: the same title, marks and tables.
     QVERIFY(j.salvarEm(dir.filePath("fazenda.lmbs")));
     const RunTool::Result js = RunTool::python(
-        "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8')); print(d['inventario']['nome'], len(d['inventario']['parcelas']))",
+        "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8')); "
+        "print(d['inventario']['nome'], len(d['inventario']['parcelas']))",
         {dir.filePath("fazenda.lmbs")});
     QCOMPARE(QString::fromUtf8(js.out).trimmed(), QString("Lote 3/4 10"));
     JanelaDuduridez k;
@@ -175,7 +192,8 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(k.windowTitle(), j.windowTitle());
     QCOMPARE(textosPassos(k), textosPassos(j));
     for (int rr = 0; rr < j.tabAreas->rowCount(); ++rr)
-      for (int c = 0; c < 7; ++c) QCOMPARE(k.tabAreas->item(rr, c)->text(), j.tabAreas->item(rr, c)->text());
+      for (int c = 0; c < 7; ++c)
+        QCOMPARE(k.tabAreas->item(rr, c)->text(), j.tabAreas->item(rr, c)->text());
     // Closing modified: Cancel keeps it open.
     k.show();
     k.alterou();
@@ -192,13 +210,13 @@ class TstJanelaResultados : public QObject {
     j.projeto = ProjetoFloresta::gerar(t);
     for (auto& p : j.projeto.dados.parcelas) p.arvores.clear();
     r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
-    for (const char* b : {"gerar:pdf", "gerar:xlsx", "gerar:docx"})
-    {
+    for (const char* b : {"gerar:pdf", "gerar:xlsx", "gerar:docx"}) {
       QTest::mouseClick(j.findChild<QPushButton*>(b), Qt::LeftButton);
       ESPERAR_JANELA(j);
     }
     QCOMPARE(r.calls().size(), 3);
-    for (const auto& c : r.calls()) QCOMPARE(c.text, QString("Ainda não há parcelas medidas para o relatório."));
+    for (const auto& c : r.calls())
+      QCOMPARE(c.text, QString("Ainda não há parcelas medidas para o relatório."));
   }
 };
 

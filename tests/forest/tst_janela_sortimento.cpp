@@ -1,18 +1,18 @@
 // The assortment tab: the product table typed into, the unit boxes, adding and removing
 // products, and each stand's product volumes once the taper can be fitted.
-#include <QtTest>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest>
 
 #include "forest/JanelaDuduridez.h"
-#include "tests/forest/EsperaJanela.h"
-#include "tests/common/TabelaDigitada.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
+#include "tests/common/TabelaDigitada.h"
+#include "tests/forest/EsperaJanela.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -40,14 +40,15 @@ class TstJanelaSortimento : public QObject {
     j.irPara(4);
     ESPERAR_JANELA(j);
     QCOMPARE(titulos(j.tabSortimento),
-             QStringList({"Talhão", "Serraria (m³/ha)", "Laminação (m³/ha)", "Celulose (m³/ha)", "Lenha (st/ha)",
-                          "Valor (R$/ha)", "Valor total (R$)"}));
+             QStringList({"Talhão", "Serraria (m³/ha)", "Laminação (m³/ha)", "Celulose (m³/ha)",
+                          "Lenha (st/ha)", "Valor (R$/ha)", "Valor total (R$)"}));
     QCOMPARE(j.tabSortimento->rowCount(), 0);
     QVERIFY(j.resumoSortimento->text().startsWith("<span style='color:#e0a030'>"));
     QTest::mouseClick(j.findChild<QPushButton*>("maisProduto"), Qt::LeftButton);
     const auto& p = j.projeto.dados.produtos.last();
-    QCOMPARE(QStringList({p.nome, QString::number(p.dmin), QString::number(p.comp), p.st ? "st" : "m³"}),
-             QStringList({"Produto 5", "10", "2.4", "m³"}));
+    QCOMPARE(
+        QStringList({p.nome, QString::number(p.dmin), QString::number(p.comp), p.st ? "st" : "m³"}),
+        QStringList({"Produto 5", "10", "2.4", "m³"}));
     ESPERAR_JANELA(j);
     digitar(j.tabProdutos, 0, 4, "12,5");
     QTRY_COMPARE(j.tabProdutos->item(0, 4)->text(), QString("12,50"));
@@ -88,13 +89,14 @@ class TstJanelaSortimento : public QObject {
     QCOMPARE(j.tabSortimento->rowCount(), j.processamento.talhoes.size());
     const auto& s = j.processamento.talhoes[0];
     QStringList linha;
-    for (int c = 0; c < j.tabSortimento->columnCount(); ++c) linha << j.tabSortimento->item(0, c)->text();
+    for (int c = 0; c < j.tabSortimento->columnCount(); ++c)
+      linha << j.tabSortimento->item(0, c)->text();
     QStringList esperado = {s.talhao};
     for (double v : s.produtos) esperado << Relatorio::num(v, 1);
     esperado << Relatorio::num(s.valorHa, 2) << Relatorio::num(s.valorTotal, 2);
     QCOMPARE(linha, esperado);
-    QCOMPARE(j.resumoSortimento->text(),
-             QString("Valor total da área: <b>R$ %1</b>").arg(Relatorio::num(j.processamento.valorTotal, 2)));
+    QCOMPARE(j.resumoSortimento->text(), QString("Valor total da área: <b>R$ %1</b>")
+                                             .arg(Relatorio::num(j.processamento.valorTotal, 2)));
   }
 };
 

@@ -153,7 +153,8 @@ class TstLayout : public QObject {
     QVector<QVector<QPointF>> aneis;
     QVector<QVector<QPointF>> pontos;
     for (int k = 0; k < 20; ++k) {
-      QVector<QPointF> a = estrela(g, 3 + g.bounded(40), 500000 + g.bounded(1000.0), 7400000, 50 + g.bounded(800.0));
+      QVector<QPointF> a =
+          estrela(g, 3 + g.bounded(40), 500000 + g.bounded(1000.0), 7400000, 50 + g.bounded(800.0));
       if (k % 2) a.append(a.first());  // closed by a repeated point: same area
       QVector<QPointF> ps;
       for (int i = 0; i < 10; ++i)
@@ -162,13 +163,14 @@ class TstLayout : public QObject {
       pontos << ps;
       casos.append(QJsonArray{json(a), json(ps)});
     }
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import json,sys\nfrom shapely.geometry import Polygon, Point\n"
-        "out=[]\n"
-        "for anel,pts in json.load(sys.stdin):\n"
-        "  pg=Polygon(anel)\n"
-        "  out.append([pg.area,[pg.exterior.distance(Point(p)) for p in pts]])\n"
-        "print(json.dumps(out))\n"), {}, QJsonDocument(casos).toJson());
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral("import json,sys\nfrom shapely.geometry import Polygon, Point\n"
+                       "out=[]\n"
+                       "for anel,pts in json.load(sys.stdin):\n"
+                       "  pg=Polygon(anel)\n"
+                       "  out.append([pg.area,[pg.exterior.distance(Point(p)) for p in pts]])\n"
+                       "print(json.dumps(out))\n"),
+        {}, QJsonDocument(casos).toJson());
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonArray o = QJsonDocument::fromJson(r.out).array();
     for (int k = 0; k < aneis.size(); ++k) {
@@ -197,10 +199,11 @@ class TstLayout : public QObject {
       for (int j = 0; j < i; ++j) QVERIFY(dist(centros[i], centros[j]) >= S / 2);
       pts.append(QJsonArray{centros[i].x(), centros[i].y()});
     }
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import json,sys\nfrom shapely.geometry import Polygon, Point\n"
-        "anel,pts=json.load(sys.stdin); pg=Polygon(anel)\n"
-        "print(json.dumps([pg.contains(Point(p)) and pg.exterior.distance(Point(p)) for p in pts]))\n"),
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral("import json,sys\nfrom shapely.geometry import Polygon, Point\n"
+                       "anel,pts=json.load(sys.stdin); pg=Polygon(anel)\n"
+                       "print(json.dumps([pg.contains(Point(p)) and pg.exterior.distance(Point(p)) "
+                       "for p in pts]))\n"),
         {}, QJsonDocument(QJsonArray{json(anel), pts}).toJson());
     const QJsonArray o = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(o.size(), pedidos);
@@ -210,12 +213,15 @@ class TstLayout : public QObject {
   void igualAoLacoSimples() {
     QRandomGenerator g(13);
     for (int k = 0; k < 30; ++k) {
-      const QVector<QPointF> anel = estrela(g, 3 + g.bounded(30), 300000, 8000000, 60 + g.bounded(400.0));
+      const QVector<QPointF> anel =
+          estrela(g, 3 + g.bounded(30), 300000, 8000000, 60 + g.bounded(400.0));
       Config c;
       c.forma = k % 3 == 0;
       c.borda = g.bounded(30.0);
       QVector<QPointF> existentes;
-      for (int i = 0; i < k % 4; ++i) existentes.append(QPointF(300000 + g.bounded(200.0) - 100, 8000000 + g.bounded(200.0) - 100));
+      for (int i = 0; i < k % 4; ++i)
+        existentes.append(
+            QPointF(300000 + g.bounded(200.0) - 100, 8000000 + g.bounded(200.0) - 100));
       const int q = 1 + g.bounded(25);
       QCOMPARE(distribuirParcelas(anel, q, c, existentes), distribuirPlano(anel, q, c, existentes));
     }

@@ -28,15 +28,19 @@ class TstListaLinks : public QObject {
         << "# lista\r\n\r\n  Satélite |  https://t.example/{z}/{x}/{y}.png  | 18 \r\n"
         << QStringList({"Satélite|https://t.example/{z}/{x}/{y}.png|18"});
     QTest::newRow("address alone: named after its host, zoom 19")
-        << "https://tiles.example.org/{z}/{x}/{y}.jpg\n" << QStringList({"tiles.example.org|https://tiles.example.org/{z}/{x}/{y}.jpg|19"});
+        << "https://tiles.example.org/{z}/{x}/{y}.jpg\n"
+        << QStringList({"tiles.example.org|https://tiles.example.org/{z}/{x}/{y}.jpg|19"});
     QTest::newRow("zoom 25, 0 or text stays 19")
-        << "A|https://a.example/{z}/{x}/{y}|25\nB|https://b.example/{z}/{x}/{y}|0\nC|https://c.example/{z}/{x}/{y}|x\n"
+        << "A|https://a.example/{z}/{x}/{y}|25\nB|https://b.example/{z}/{x}/{y}|0\nC|https://"
+           "c.example/{z}/{x}/{y}|x\n"
         << QStringList({"A|https://a.example/{z}/{x}/{y}|19", "B|https://b.example/{z}/{x}/{y}|19",
                         "C|https://c.example/{z}/{x}/{y}|19"});
-    QTest::newRow("no http, no placeholders") << "F|ftp://f.example/{z}/{x}/{y}\nG|https://g.example/mapa.png\n"
-                                              << QStringList();
+    QTest::newRow("no http, no placeholders")
+        << "F|ftp://f.example/{z}/{x}/{y}\nG|https://g.example/mapa.png\n"
+        << QStringList();
     QTest::newRow("upper-case scheme, empty name takes the host")
-        << " | HTTPS://h.example/{z}/{x}/{y}.png |5" << QStringList({"h.example|HTTPS://h.example/{z}/{x}/{y}.png|5"});
+        << " | HTTPS://h.example/{z}/{x}/{y}.png |5"
+        << QStringList({"h.example|HTTPS://h.example/{z}/{x}/{y}.png|5"});
     QTest::newRow("tabs and controls become spaces")
         << QString("Nome\tcom\x01tab | https://t.example/{z}/{x}/{y}.png")
         << QStringList({"Nome com tab|https://t.example/{z}/{x}/{y}.png|19"});
@@ -48,20 +52,28 @@ class TstListaLinks : public QObject {
   }
 
   void servidores() {
-    const QStringList e = {"0\tWMS do estado\thttps://w.example/wms\t19", "2\tX\thttps://x.example/{z}/{x}/{y}\t0",
-                           "1\tWMTS\thttps://m.example/wmts\t18", "2\tVazio\t\t19", "abc\tY\thttps://y/{z}/{x}/{y}\t3",
+    const QStringList e = {"0\tWMS do estado\thttps://w.example/wms\t19",
+                           "2\tX\thttps://x.example/{z}/{x}/{y}\t0",
+                           "1\tWMTS\thttps://m.example/wmts\t18",
+                           "2\tVazio\t\t19",
+                           "abc\tY\thttps://y/{z}/{x}/{y}\t3",
                            "2\tZ\thttps://z.example/{z}/{x}/{y}\t17"};
-    QCOMPARE(textos(ListaLinks::deServidores(e)),
-             QStringList({"X|https://x.example/{z}/{x}/{y}|19", "Z|https://z.example/{z}/{x}/{y}|17"}));
+    QCOMPARE(
+        textos(ListaLinks::deServidores(e)),
+        QStringList({"X|https://x.example/{z}/{x}/{y}|19", "Z|https://z.example/{z}/{x}/{y}|17"}));
   }
 
   void juntar() {
-    const QStringList antes = {"0\tWMS\thttps://w.example/wms\t19", "2\tAntigo\thttps://a.example/{z}/{x}/{y}\t18",
-                               "1\tWMTS\thttps://m.example/wmts\t18", "2\tZ\thttps://velho.example/{z}/{x}/{y}\t17"};
-    const QList<Link> novos = {{"Z", "https://novo.example/{z}/{x}/{y}", 19}, {"N\tovo", "https://n.example/{z}/{x}/{y}", 12}};
+    const QStringList antes = {
+        "0\tWMS\thttps://w.example/wms\t19", "2\tAntigo\thttps://a.example/{z}/{x}/{y}\t18",
+        "1\tWMTS\thttps://m.example/wmts\t18", "2\tZ\thttps://velho.example/{z}/{x}/{y}\t17"};
+    const QList<Link> novos = {{"Z", "https://novo.example/{z}/{x}/{y}", 19},
+                               {"N\tovo", "https://n.example/{z}/{x}/{y}", 12}};
     QCOMPARE(ListaLinks::juntar(novos, antes),
-             QStringList({"2\tZ\thttps://novo.example/{z}/{x}/{y}\t19", "2\tN ovo\thttps://n.example/{z}/{x}/{y}\t12",
-                          "0\tWMS\thttps://w.example/wms\t19", "2\tAntigo\thttps://a.example/{z}/{x}/{y}\t18",
+             QStringList({"2\tZ\thttps://novo.example/{z}/{x}/{y}\t19",
+                          "2\tN ovo\thttps://n.example/{z}/{x}/{y}\t12",
+                          "0\tWMS\thttps://w.example/wms\t19",
+                          "2\tAntigo\thttps://a.example/{z}/{x}/{y}\t18",
                           "1\tWMTS\thttps://m.example/wmts\t18"}));
   }
 };

@@ -103,7 +103,10 @@ void foto(JanelaDuduridez& j, int passo) {
   const bool sobX = QGuiApplication::platformName() == QLatin1String("xcb");
   const QString pasta = TestPaths::binaryDir() + QStringLiteral("/gallery/lumbrasi");
   QDir().mkpath(pasta);
-  j.grab().save(QStringLiteral("%1/passo-%2%3.png").arg(pasta).arg(passo).arg(sobX ? QStringLiteral("-x") : QString()));
+  j.grab().save(QStringLiteral("%1/passo-%2%3.png")
+                    .arg(pasta)
+                    .arg(passo)
+                    .arg(sobX ? QStringLiteral("-x") : QString()));
 }
 
 struct Secao {
@@ -122,7 +125,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QVERIFY(dir.isValid());
     QVERIFY(escrever(em("talhoes.geojson"), kTalhoes));
-    const RunTool::Result r = RunTool::run("ogr2ogr", {"-f", "KML", em("talhoes.kml"), em("talhoes.geojson")});
+    const RunTool::Result r =
+        RunTool::run("ogr2ogr", {"-f", "KML", em("talhoes.kml"), em("talhoes.geojson")});
     QVERIFY2(r.exitCode == 0, r.err.constData());
   }
 
@@ -152,7 +156,9 @@ class TstLumbrasiPontaAPonta : public QObject {
     }
     QStringList talhoes;
     for (const auto& e : j.projeto.dados.estratos)
-      talhoes << QStringList({e.nome, e.especie, e.material, e.plantio, e.usar ? "ligado" : "desligado"}).join('|');
+      talhoes << QStringList(
+                     {e.nome, e.especie, e.material, e.plantio, e.usar ? "ligado" : "desligado"})
+                     .join('|');
     QCOMPARE(talhoes, QStringList({"Talhão Norte|Eucalyptus grandis|Clone A|01/03/2015|ligado",
                                    "Talhão 2|Eucalyptus grandis|Clone A|15/02/2021|ligado"}));
     QCOMPARE(coluna(t, 1), QStringList({"Talhão Norte", "Talhão 2"}));
@@ -173,7 +179,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     clicar(j.paginas->widget(1), "exportar:kml");
     const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-so", em("campo.kml")});
     QVERIFY2(info.exitCode == 0, info.err.constData());
-    QVERIFY2(info.out.contains(QString("Feature Count: %1").arg(nParcelas).toUtf8()), info.out.constData());
+    QVERIFY2(info.out.contains(QString("Feature Count: %1").arg(nParcelas).toUtf8()),
+             info.out.constData());
     foto(j, 2);
 
     // 3. Budget: one more helper per crew, the workbook read by openpyxl.
@@ -189,10 +196,12 @@ class TstLumbrasiPontaAPonta : public QObject {
     clicar(j.paginas->widget(2), "orcPlanilha");
     ESPERAR_JANELA(j);
     QCOMPARE(j.statusBar()->currentMessage(), QString("Gravado: orcamento.xlsx"));
-    const QJsonObject orc = RunTool::pythonJson(kOrcamento, {em("orcamento.xlsx"), QString::number(ajudantes)});
+    const QJsonObject orc =
+        RunTool::pythonJson(kOrcamento, {em("orcamento.xlsx"), QString::number(ajudantes)});
     QCOMPARE(orc["abas"].toArray(), QJsonArray({"Orçamento", "Estimativa", "Ajudantes"}));
     QCOMPARE(j.orcPreco->text(), QString("R$ %1").arg(Relatorio::num(orc["preco"].toDouble(), 2)));
-    QCOMPARE(Relatorio::num(orc["ajudantes"].toDouble(), 2), Relatorio::num(orc["preco"].toDouble(), 2));
+    QCOMPARE(Relatorio::num(orc["ajudantes"].toDouble(), 2),
+             Relatorio::num(orc["preco"].toDouble(), 2));
     foto(j, 3);
 
     // 4. Measurements: a Windows-1252 tally naming a plot the project lacks, then trees
@@ -212,8 +221,14 @@ class TstLumbrasiPontaAPonta : public QObject {
         tally += QString("%1;%2;%3;%4;%5;%6\n")
                      .arg(p.nome)
                      .arg(k)
-                     .arg(Relatorio::num(cap, 1), h > 0 ? Relatorio::num(h, 1) : QString(), k == 7 ? "morta" : "", obs);
-        esperado[p.nome] << QString("%1|%2|%3|%4|%5").arg(k).arg(cap).arg(h).arg(k == 7 ? Inventario::Morta : Inventario::Normal).arg(obs);
+                     .arg(Relatorio::num(cap, 1), h > 0 ? Relatorio::num(h, 1) : QString(),
+                          k == 7 ? "morta" : "", obs);
+        esperado[p.nome] << QString("%1|%2|%3|%4|%5")
+                                .arg(k)
+                                .arg(cap)
+                                .arg(h)
+                                .arg(k == 7 ? Inventario::Morta : Inventario::Normal)
+                                .arg(obs);
         ++linhas;
       }
     }
@@ -224,14 +239,19 @@ class TstLumbrasiPontaAPonta : public QObject {
     clicar(j.paginas->widget(3), "importarColeta");
     ESPERAR_JANELA(j);
     QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().last().text,
-             QString("%1 parcela(s) importada(s) (%2 linha(s)).\nParcelas que não existem no projeto (ignoradas): P-FALTA")
-                 .arg(nParcelas)
-                 .arg(linhas));
+    QCOMPARE(r.calls().last().text, QString("%1 parcela(s) importada(s) (%2 linha(s)).\nParcelas "
+                                            "que não existem no projeto (ignoradas): P-FALTA")
+                                        .arg(nParcelas)
+                                        .arg(linhas));
     for (const auto& p : j.projeto.dados.parcelas) {
       QStringList lidas;
       for (const auto& a : p.arvores)
-        lidas << QString("%1|%2|%3|%4|%5").arg(a.num).arg(a.medida).arg(a.altura).arg(a.sit).arg(a.obs);
+        lidas << QString("%1|%2|%3|%4|%5")
+                     .arg(a.num)
+                     .arg(a.medida)
+                     .arg(a.altura)
+                     .arg(a.sit)
+                     .arg(a.obs);
       QCOMPARE(lidas, esperado.value(p.nome));
     }
     const QString primeira = j.projeto.dados.parcelas[0].nome;
@@ -257,7 +277,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     QList<int> numeros;
     for (const auto& a : arvores()) numeros << a.num;
     QCOMPARE(numeros, QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    QCOMPARE(coluna(j.tabArvores, 0), QStringList({"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    QCOMPARE(coluna(j.tabArvores, 0),
+             QStringList({"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
     QVERIFY(j.alterado);
     foto(j, 4);
 
@@ -295,7 +316,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     QCOMPARE(kept, typed);
     QCOMPARE(coluna(j.tabCubadas, 0), QStringList({"C-01", "C-02", "C-03"}));
     for (int i = 0; i < 3; ++i) QVERIFY(j.tabCubadas->item(i, 4)->text() != "—");
-    QVERIFY2(j.ajusteCubagem->text().startsWith("<b>3 árvore(s) cubada(s)</b>"), qPrintable(j.ajusteCubagem->text()));
+    QVERIFY2(j.ajusteCubagem->text().startsWith("<b>3 árvore(s) cubada(s)</b>"),
+             qPrintable(j.ajusteCubagem->text()));
     foto(j, 5);
 
     // 5. Results: the figures and an IMA × ICA curve of the one material.
@@ -309,7 +331,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     QCOMPARE(j.materialIma->count(), 1);
     QCOMPARE(j.materialIma->currentText(), QString("Clone A"));
     QVERIFY(!j.graficoIma->pixmap().isNull());
-    QVERIFY2(j.resumoIma->text().startsWith("Modelo ajustado com 2 talhões · <b>idade técnica de corte ≈ "),
+    QVERIFY2(j.resumoIma->text().startsWith(
+                 "Modelo ajustado com 2 talhões · <b>idade técnica de corte ≈ "),
              qPrintable(j.resumoIma->text()));
     foto(j, 6);
 
@@ -332,20 +355,26 @@ class TstLumbrasiPontaAPonta : public QObject {
     QVERIFY2(txt.exitCode == 0, txt.err.constData());
     const QString texto = QString::fromUtf8(txt.out).simplified();
     QVERIFY2(texto.contains("Fazenda A & B"), qPrintable(texto.left(400)));
-    const QRegularExpressionMatch m = QRegularExpression("área útil total de ([0-9.,]+) ha").match(texto);
+    const QRegularExpressionMatch m =
+        QRegularExpression("área útil total de ([0-9.,]+) ha").match(texto);
     QVERIFY2(m.hasMatch(), qPrintable(texto.left(800)));
     const double areaPdf = m.captured(1).remove('.').replace(',', '.').toDouble();
-    const double areaShapely = RunTool::pythonJson(kAreaShapely, {em("talhoes.geojson")})["ha"].toDouble();
+    const double areaShapely =
+        RunTool::pythonJson(kAreaShapely, {em("talhoes.geojson")})["ha"].toDouble();
     QVERIFY(areaShapely > 10);
     // Four decimals printed: half a unit of the last one, and a square metre of leeway.
     QVERIFY2(std::abs(areaPdf - areaShapely) <= 0.00005 + 0.0001,
-             qPrintable(QString("PDF %1 ha, shapely %2 ha").arg(areaPdf, 0, 'f', 6).arg(areaShapely, 0, 'f', 6)));
+             qPrintable(QString("PDF %1 ha, shapely %2 ha")
+                            .arg(areaPdf, 0, 'f', 6)
+                            .arg(areaShapely, 0, 'f', 6)));
     const RunTool::Result doc = RunTool::python(
-        "import zipfile,sys; print('Fazenda A &amp; B' in zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",
+        "import zipfile,sys; print('Fazenda A &amp; B' in "
+        "zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",
         {em("relatorio.docx")});
     QCOMPARE(QString::fromUtf8(doc.out).trimmed(), QString("True"));
     const RunTool::Result est =
-        RunTool::python(OraculoEstatistica::kPython, {em("relatorio.xlsx"), QString::number(j.projeto.dados.cfg.prob)});
+        RunTool::python(OraculoEstatistica::kPython,
+                        {em("relatorio.xlsx"), QString::number(j.projeto.dados.cfg.prob)});
     QVERIFY2(est.exitCode == 0, est.err.constData());
     const QJsonObject res = QJsonDocument::fromJson(est.out).object();
     QCOMPARE(res["talhoes"].toInt(), 2);
@@ -355,7 +384,8 @@ class TstLumbrasiPontaAPonta : public QObject {
     QVERIFY(j.salvarEm(em("fazenda.lmbs")));
     const QJsonObject js = RunTool::pythonJson(
         "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8'))['inventario']\n"
-        "print(json.dumps({'talhoes':[e['nome'] for e in d['estratos']],'parcelas':len(d['parcelas']),"
+        "print(json.dumps({'talhoes':[e['nome'] for e in "
+        "d['estratos']],'parcelas':len(d['parcelas']),"
         "'cubadas':len(d['cubagem'])}))",
         {em("fazenda.lmbs")});
     QCOMPARE(js["talhoes"].toArray(), QJsonArray({"Talhão Norte", "Talhão 2"}));
@@ -367,10 +397,12 @@ class TstLumbrasiPontaAPonta : public QObject {
     QCOMPARE(k.windowTitle(), QString("LUMBRASI — fazenda"));
     QCOMPARE(k.windowTitle(), j.windowTitle());
     QCOMPARE(textosPassos(k), textosPassos(j));
-    for (int c = 0; c < j.tabAreas->columnCount(); ++c) QCOMPARE(coluna(k.tabAreas, c), coluna(j.tabAreas, c));
+    for (int c = 0; c < j.tabAreas->columnCount(); ++c)
+      QCOMPARE(coluna(k.tabAreas, c), coluna(j.tabAreas, c));
     k.irPara(1);
     j.irPara(1);
-    for (int c = 0; c < j.tabParcelas->columnCount(); ++c) QCOMPARE(coluna(k.tabParcelas, c), coluna(j.tabParcelas, c));
+    for (int c = 0; c < j.tabParcelas->columnCount(); ++c)
+      QCOMPARE(coluna(k.tabParcelas, c), coluna(j.tabParcelas, c));
     // Closing modified: Cancel keeps it open.
     k.show();
     k.alterou();
@@ -385,14 +417,16 @@ class TstLumbrasiPontaAPonta : public QObject {
     if (qEnvironmentVariableIsSet("MRVD_PONTA_SOB_X")) QSKIP("already under the virtual display");
     if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
       QFAIL("xvfb-run is installed by scripts/packages.d/forest-window.txt");
-    const RunTool::Result r = RunTool::run(
-        "xvfb-run", VirtualDisplay::xvfbRunArgs("1600x1000x24") +
-                        QStringList{"env", "QT_QPA_PLATFORM=xcb", "MRVD_PONTA_SOB_X=1",
-                                    QCoreApplication::applicationFilePath(), "pontaAPonta"},
-        {}, TimeScale::timeout(600000));
+    const RunTool::Result r =
+        RunTool::run("xvfb-run",
+                     VirtualDisplay::xvfbRunArgs("1600x1000x24") +
+                         QStringList{"env", "QT_QPA_PLATFORM=xcb", "MRVD_PONTA_SOB_X=1",
+                                     QCoreApplication::applicationFilePath(), "pontaAPonta"},
+                     {}, TimeScale::timeout(600000));
     QVERIFY(r.started);
     QVERIFY2(r.exitCode == 0, (r.out.right(3000) + r.err.right(2000)).constData());
-    QVERIFY2(r.out.contains("PASS   : TstLumbrasiPontaAPonta::pontaAPonta()"), r.out.right(2000).constData());
+    QVERIFY2(r.out.contains("PASS   : TstLumbrasiPontaAPonta::pontaAPonta()"),
+             r.out.right(2000).constData());
   }
 };
 

@@ -1,9 +1,9 @@
 // The built program under a virtual X server, as a user starts it: the window's title names
 // the project given on the command line (suffixes compared in lower case, other files
 // ignored), and the screen shows the step list's blue and the map's ground colour.
-#include <QtTest>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "forest/Projeto.h"
 #include "tests/common/RunTool.h"
@@ -39,7 +39,9 @@ wait $pid 2>/dev/null
 exit 0
 )";
 
-QString programa() { return TestPaths::binaryDir() + QStringLiteral("/forest/lumbrasi"); }
+QString programa() {
+  return TestPaths::binaryDir() + QStringLiteral("/forest/lumbrasi");
+}
 
 bool ha(const QImage& img, const QColor& cor) {
   for (int y = 0; y < img.height(); y += 2)
@@ -72,10 +74,14 @@ class TstLumbrasiPrograma : public QObject {
   void janela_data() {
     QTest::addColumn<QString>("argumentos");
     QTest::addColumn<QString>("titulo");
-    QTest::newRow("upper-case project suffix") << "pequeno.LMBS" << "LUMBRASI — pequeno";
-    QTest::newRow("another format is ignored") << "x.json" << "LUMBRASI — Sem título";
-    QTest::newRow("several dots, older suffix") << "lote.v2.qlvr" << "LUMBRASI — lote.v2";
-    QTest::newRow("only the first argument counts") << "x.json pequeno.LMBS" << "LUMBRASI — Sem título";
+    QTest::newRow("upper-case project suffix") << "pequeno.LMBS"
+                                               << "LUMBRASI — pequeno";
+    QTest::newRow("another format is ignored") << "x.json"
+                                               << "LUMBRASI — Sem título";
+    QTest::newRow("several dots, older suffix") << "lote.v2.qlvr"
+                                                << "LUMBRASI — lote.v2";
+    QTest::newRow("only the first argument counts") << "x.json pequeno.LMBS"
+                                                    << "LUMBRASI — Sem título";
   }
   void janela() {
     QFETCH(QString, argumentos);
@@ -86,9 +92,10 @@ class TstLumbrasiPrograma : public QObject {
     QFile::remove(tela);
     const int tentativas = int(TimeScale::ms(60000) / 200);
     const RunTool::Result r = RunTool::run(
-        "xvfb-run", VirtualDisplay::xvfbRunArgs("1280x800x24") +
-                        QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0), caminhos.mid(1).join(' '),
-                                    titulo, QString::number(tentativas), tela},
+        "xvfb-run",
+        VirtualDisplay::xvfbRunArgs("1280x800x24") +
+            QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0),
+                        caminhos.mid(1).join(' '), titulo, QString::number(tentativas), tela},
         {}, TimeScale::timeout(180000));
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.out).contains("\"" + titulo + "\""), r.out.constData());

@@ -1,8 +1,8 @@
 // The forest map widget: its pixels at known places, the view transform and fitting, the
 // click threshold, plot and stand hits, zoom limits and the drop filter.
-#include <QtTest>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QtTest>
 
 #include "forest/MapaDuduridez.h"
 
@@ -12,13 +12,20 @@ using Area = MapaDuduridez::Area;
 using Ponto = MapaDuduridez::Ponto;
 
 // A 400 m square stand centred at (1000, 2000) in a 640 x 480 map.
-Area quadrado(const QString& nome, bool ligado = true, double x0 = 800, double y0 = 1800, double lado = 400) {
+Area quadrado(const QString& nome, bool ligado = true, double x0 = 800, double y0 = 1800,
+              double lado = 400) {
   return {nome, {{x0, y0}, {x0 + lado, y0}, {x0 + lado, y0 + lado}, {x0, y0 + lado}}, ligado, 16};
 }
 
 Ponto parcela(const QString& nome, QPointF c, double meio, bool medida) {
-  return {nome, c, {{c.x() - meio, c.y() - meio}, {c.x() + meio, c.y() - meio}, {c.x() + meio, c.y() + meio},
-                    {c.x() - meio, c.y() + meio}, {c.x() - meio, c.y() - meio}}, medida};
+  return {nome,
+          c,
+          {{c.x() - meio, c.y() - meio},
+           {c.x() + meio, c.y() - meio},
+           {c.x() + meio, c.y() + meio},
+           {c.x() - meio, c.y() + meio},
+           {c.x() - meio, c.y() - meio}},
+          medida};
 }
 
 QImage pintar(MapaDuduridez& m) {
@@ -30,7 +37,8 @@ QImage pintar(MapaDuduridez& m) {
 // What a colour over the map's fill looks like at an alpha.
 QColor sobre(const QColor& c, int alfa, const QColor& base = QColor("#1e2a1c")) {
   auto mistura = [alfa](int a, int b) { return (a * alfa + b * (255 - alfa) + 127) / 255; };
-  return QColor(mistura(c.red(), base.red()), mistura(c.green(), base.green()), mistura(c.blue(), base.blue()));
+  return QColor(mistura(c.red(), base.red()), mistura(c.green(), base.green()),
+                mistura(c.blue(), base.blue()));
 }
 
 bool perto(const QColor& a, const QColor& b, int tol = 2) {
@@ -46,7 +54,9 @@ bool haPerto(const QImage& img, QPoint p, const QColor& cor, int tol) {
   return false;
 }
 
-bool mesmo(QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6; }
+bool mesmo(QPointF a, QPointF b) {
+  return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+}
 
 QMimeData* arquivos(const QStringList& caminhos) {
   auto* d = new QMimeData;
@@ -91,8 +101,8 @@ class TstMapa : public QObject {
     QVERIFY(mesmo(v.topLeft(), c - QPointF(320 / s, 240 / s)));
     QVERIFY(mesmo(QPointF(v.width(), v.height()), QPointF(640 / s, 480 / s)));
     // A later list keeps the user's view.
-    QWheelEvent roda(QPointF(320, 240), m.mapToGlobal(QPointF(320, 240)), {}, {0, 120}, Qt::NoButton, {},
-                     Qt::NoScrollPhase, false);
+    QWheelEvent roda(QPointF(320, 240), m.mapToGlobal(QPointF(320, 240)), {}, {0, 120},
+                     Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&m, &roda);
     const double escala = m.escalaVista();
     QVERIFY(std::abs(escala - s * std::pow(1.0015, 120)) < 1e-9);
@@ -139,10 +149,12 @@ class TstMapa : public QObject {
     QVERIFY(perto(img.pixelColor(int(sw.x()), 300), QColor("#4fc3f7"), 40));
     // Plot fills: measured green, unmeasured orange; white pen when not selected.
     const QPointF p1 = m.paraTela({1010, 1990});
-    QVERIFY2(perto(img.pixelColor(p1.toPoint()), sobre(QColor(124, 197, 118), 170, sobre(QColor(46, 125, 50), 90)), 3),
+    QVERIFY2(perto(img.pixelColor(p1.toPoint()),
+                   sobre(QColor(124, 197, 118), 170, sobre(QColor(46, 125, 50), 90)), 3),
              qPrintable(img.pixelColor(p1.toPoint()).name()));
     const QPointF p2 = m.paraTela({910, 1890});
-    QVERIFY(perto(img.pixelColor(p2.toPoint()), sobre(QColor(255, 112, 67), 90, sobre(QColor(46, 125, 50), 90)), 3));
+    QVERIFY(perto(img.pixelColor(p2.toPoint()),
+                  sobre(QColor(255, 112, 67), 90, sobre(QColor(46, 125, 50), 90)), 3));
     const QPointF borda = m.paraTela({1000, 2000 - 20});
     QVERIFY(haPerto(img, borda.toPoint(), Qt::white, 50));
     QVERIFY(!haPerto(img, borda.toPoint(), QColor("#4fc3f7"), 50));
@@ -173,8 +185,8 @@ class TstMapa : public QObject {
     m.resize(640, 480);
     m.setAreas({quadrado("A")});
     for (int i = 0; i < 40; ++i) {
-      QWheelEvent roda(QPointF(320, 240), QPointF(320, 240), {}, {0, 1200}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                       false);
+      QWheelEvent roda(QPointF(320, 240), QPointF(320, 240), {}, {0, 1200}, Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
       QApplication::sendEvent(&m, &roda);
     }
     QCOMPARE(m.escalaVista(), 200.0);
@@ -185,8 +197,8 @@ class TstMapa : public QObject {
     QVERIFY(perto(img.pixelColor(640 - 16 - 100, y0 - 3), Qt::white, 60));
     QVERIFY(!perto(img.pixelColor(640 - 16 - 130, y0), Qt::white, 60));
     for (int i = 0; i < 80; ++i) {
-      QWheelEvent roda(QPointF(320, 240), QPointF(320, 240), {}, {0, -1200}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                       false);
+      QWheelEvent roda(QPointF(320, 240), QPointF(320, 240), {}, {0, -1200}, Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
       QApplication::sendEvent(&m, &roda);
     }
     QCOMPARE(m.escalaVista(), 0.0001);
@@ -226,12 +238,14 @@ class TstMapa : public QObject {
     m.setAreas({quadrado("A")});
     m.setParcelas({parcela("P1", {1000, 2000}, 20, false)});
     QSignalSpy spy(&m, &MapaDuduridez::clicado);
-    QTest::mouseClick(&m, Qt::LeftButton, {}, m.paraTela({1015, 2015}).toPoint());  // inside the plot
-    QTest::mouseClick(&m, Qt::LeftButton, {}, m.paraTela({850, 1850}).toPoint());   // the stand
-    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(5, 5));                        // empty ground
+    QTest::mouseClick(&m, Qt::LeftButton, {},
+                      m.paraTela({1015, 2015}).toPoint());  // inside the plot
+    QTest::mouseClick(&m, Qt::LeftButton, {}, m.paraTela({850, 1850}).toPoint());  // the stand
+    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(5, 5));                       // empty ground
     QTest::mouseClick(&m, Qt::MiddleButton, {}, m.paraTela({850, 1850}).toPoint());
     QCOMPARE(spy.count(), 3);
-    QCOMPARE(QStringList({spy.at(0).at(0).toString(), spy.at(1).at(0).toString(), spy.at(2).at(0).toString()}),
+    QCOMPARE(QStringList({spy.at(0).at(0).toString(), spy.at(1).at(0).toString(),
+                          spy.at(2).at(0).toString()}),
              QStringList({"P1", "A", ""}));
     QCOMPARE(m.nomeSelecionado(), QString());
   }
@@ -253,10 +267,12 @@ class TstMapa : public QObject {
     QTest::addColumn<QStringList>("arquivos");
     QTest::addColumn<bool>("aceito");
     QTest::addColumn<QStringList>("emitido");
-    QTest::newRow("KML and PDF") << QStringList({"/tmp/a.kml", "/tmp/b.pdf"}) << true << QStringList({"/tmp/a.kml"});
+    QTest::newRow("KML and PDF") << QStringList({"/tmp/a.kml", "/tmp/b.pdf"}) << true
+                                 << QStringList({"/tmp/a.kml"});
     QTest::newRow("upper-case suffixes") << QStringList({"/tmp/A.SHP", "/tmp/c.KmZ"}) << true
                                          << QStringList({"/tmp/A.SHP", "/tmp/c.KmZ"});
-    QTest::newRow("only PDFs") << QStringList({"/tmp/b.pdf", "/tmp/c.pdf"}) << false << QStringList();
+    QTest::newRow("only PDFs") << QStringList({"/tmp/b.pdf", "/tmp/c.pdf"}) << false
+                               << QStringList();
   }
   void soltar() {
     QFETCH(QStringList, arquivos);

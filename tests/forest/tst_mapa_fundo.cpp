@@ -1,9 +1,9 @@
 // The map's background from a tile server stand-in on 127.0.0.1: the tiles under the stands,
 // one request per settled view after a burst of pans, older reads never shown, and the
 // window closed while a read is stalled.
-#include <QtTest>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -21,7 +21,8 @@ class Servidor {
     proc_.setProgram(TestPaths::python());
     proc_.setArguments({TestPaths::data("forest/servidor_tiles.py"), tile, log});
     proc_.start();
-    if (proc_.waitForStarted(TimeScale::timeout(30000)) && proc_.waitForReadyRead(TimeScale::timeout(30000)))
+    if (proc_.waitForStarted(TimeScale::timeout(30000)) &&
+        proc_.waitForReadyRead(TimeScale::timeout(30000)))
       port_ = proc_.readLine().trimmed().toInt();
   }
   ~Servidor() {
@@ -56,8 +57,9 @@ void mostrarAssentado(JanelaDuduridez& j) {
   j.resize(1200, 800);
   j.show();
   QVERIFY(QTest::qWaitForWindowExposed(&j));
-  QTRY_VERIFY_WITH_TIMEOUT(!j.mapa->temporizadorFundo()->isActive() && j.mapa->pedidosEmCurso() == 0,
-                           TimeScale::timeout(30000));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !j.mapa->temporizadorFundo()->isActive() && j.mapa->pedidosEmCurso() == 0,
+      TimeScale::timeout(30000));
 }
 
 }  // namespace
@@ -70,7 +72,8 @@ class TstMapaFundo : public QObject {
  private slots:
   void initTestCase() {
     if (!Gdal::available()) QSKIP("GDAL not available");
-    for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+    for (const char* v :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       qunsetenv(v);
     qputenv("NO_PROXY", "127.0.0.1,localhost");
     RasterReader::onlineRequestSeconds = 3;
@@ -104,8 +107,9 @@ class TstMapaFundo : public QObject {
     const QPoint dentro = j.mapa->paraTela({330200, 7395200}).toPoint();
     const QColor c = img.pixelColor(dentro);
     auto mistura = [](int a, int b) { return (a * 35 + b * 220 + 127) / 255; };
-    QVERIFY2(std::abs(c.red() - mistura(46, 0xc0)) <= 2 && std::abs(c.green() - mistura(125, 0x30)) <= 2,
-             qPrintable(c.name()));
+    QVERIFY2(
+        std::abs(c.red() - mistura(46, 0xc0)) <= 2 && std::abs(c.green() - mistura(125, 0x30)) <= 2,
+        qPrintable(c.name()));
     // The buttons: one per tile link, the "Sem imagem" one last; no import button.
     QVERIFY(j.findChild<QObject*>("fundo:Sólido"));
     QVERIFY(j.findChild<QObject*>("fundo:sem"));
@@ -146,10 +150,11 @@ class TstMapaFundo : public QObject {
     }
     QCOMPARE(m->geracaoAtual(), antes + 8);
     // The image shown is the one read for the map's size when the asks end.
-    QTRY_VERIFY_WITH_TIMEOUT(!m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0 &&
-                                 !m->imagemFundo().isNull() &&
-                                 m->imagemFundo().width() == int(m->width() * m->devicePixelRatioF()),
-                             TimeScale::timeout(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m->temporizadorFundo()->isActive() && m->pedidosEmCurso() == 0 &&
+            !m->imagemFundo().isNull() &&
+            m->imagemFundo().width() == int(m->width() * m->devicePixelRatioF()),
+        TimeScale::timeout(30000));
     QCOMPARE(m->imagemFundo().pixelColor(5, 5).name(), QString("#c03030"));
   }
 
@@ -168,7 +173,8 @@ class TstMapaFundo : public QObject {
             QFile f(dir.filePath("log.txt"));
             if (!f.open(QIODevice::ReadOnly)) return false;
             for (const QByteArray& l : f.readAll().split('\n'))
-              if (l.contains("/stall/") && l.split('\t').value(0).toLongLong() >= inicio) return true;
+              if (l.contains("/stall/") && l.split('\t').value(0).toLongLong() >= inicio)
+                return true;
             return false;
           }(),
           TimeScale::timeout(30000));
@@ -176,7 +182,8 @@ class TstMapaFundo : public QObject {
       delete j;
     }
     // The job ends on its own (GDAL's time-out) and posts nothing that is applied.
-    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, TimeScale::timeout(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0,
+                             TimeScale::timeout(60000));
     QCoreApplication::processEvents();
   }
 

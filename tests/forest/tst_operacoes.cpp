@@ -19,8 +19,10 @@ QVector<QPointF> quadrado(double x0, double y0, double lado) {
 Projeto comTalhoes() {
   Projeto p;
   p.fuso = 23;
-  adicionarTalhao(p, QStringLiteral("  Talhão   Norte "), quadrado(500000, 7400000, 548), QStringLiteral("a.kml"));
-  adicionarTalhao(p, QStringLiteral("Sul"), quadrado(502000, 7400000, 300), QStringLiteral("b.kml"));
+  adicionarTalhao(p, QStringLiteral("  Talhão   Norte "), quadrado(500000, 7400000, 548),
+                  QStringLiteral("a.kml"));
+  adicionarTalhao(p, QStringLiteral("Sul"), quadrado(502000, 7400000, 300),
+                  QStringLiteral("b.kml"));
   return p;
 }
 
@@ -137,7 +139,8 @@ class TstOperacoes : public QObject {
       x.talhao = QStringLiteral("Talhão Norte");
       x.x = 500100 + 300 * k;
       x.y = 7400200;
-      for (int i = 0; i < 10; ++i) x.arvores.append({i + 1, 0, k ? 30.0 : 12.0, k ? 25.0 : 12.0, Inventario::Normal, {}});
+      for (int i = 0; i < 10; ++i)
+        x.arvores.append({i + 1, 0, k ? 30.0 : 12.0, k ? 25.0 : 12.0, Inventario::Normal, {}});
       p.dados.parcelas << x;
     }
     const Inventario::Processamento proc = processar(p);
@@ -184,7 +187,8 @@ class TstOperacoes : public QObject {
     p.dados.estratos[1].material = QStringLiteral("E1");
     p.dados.estratos[1].usar = false;
     for (int i = 0; i < 6; ++i) {
-      p.dados.cubagem << cubada(i % 2 ? QStringLiteral("E1 ") : QStringLiteral("E1"), 15 + 2.5 * i, 16 + 1.3 * i);
+      p.dados.cubagem << cubada(i % 2 ? QStringLiteral("E1 ") : QStringLiteral("E1"), 15 + 2.5 * i,
+                                16 + 1.3 * i);
       p.dados.cubagem.last().secoes[2].med *= 1 + 0.01 * i;
     }
     Equacao cub;
@@ -197,7 +201,8 @@ class TstOperacoes : public QObject {
     QCOMPARE(e.equacoes.keys(), QList<QString>{QStringLiteral("E1")});
     const Inventario::EquacaoVolume& eq = e.equacoes.first();
     QVERIFY(!eq.fatorDeForma);
-    QCOMPARE(eq.nome, QStringLiteral("Schumacher-Hall — cubagem (R² %1)").arg(Relatorio::num(eq.r2, 3)));
+    QCOMPARE(eq.nome,
+             QStringLiteral("Schumacher-Hall — cubagem (R² %1)").arg(Relatorio::num(eq.r2, 3)));
     QVERIFY(e.afilamentos.contains(QStringLiteral("E1")));
     QCOMPARE(e.dataReferencia, QDate::currentDate());
     // Four usable trees: the fallback text.

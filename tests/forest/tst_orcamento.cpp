@@ -13,11 +13,14 @@
 using namespace Lumbrasi;
 
 namespace {
-Orcamento deTexto(const char* j) { return Orcamento::deJson(QJsonDocument::fromJson(j).object()); }
+Orcamento deTexto(const char* j) {
+  return Orcamento::deJson(QJsonDocument::fromJson(j).object());
+}
 
 Projeto cemHectares(int parcelas) {
   Projeto p;
-  adicionarTalhao(p, QStringLiteral("T1"), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, QStringLiteral("t.kml"));
+  adicionarTalhao(p, QStringLiteral("T1"), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}},
+                  QStringLiteral("t.kml"));
   p.dados.estratos[0].material = QStringLiteral("E1");
   for (int i = 0; i < parcelas; ++i) {
     Inventario::Parcela x;
@@ -28,10 +31,13 @@ Projeto cemHectares(int parcelas) {
   return p;
 }
 
-qint64 centavos(double v) { return std::llround(v * 100); }
+qint64 centavos(double v) {
+  return std::llround(v * 100);
+}
 
 QSettings configuracoes() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 }  // namespace
 
@@ -54,7 +60,8 @@ class TstOrcamento : public QObject {
     m.funcoes[1].porEquipe = false;
     m.tabelaParcelasDia.insert(9, 11.5);
     m.condicoes = QStringLiteral("só isso");
-    QCOMPARE(QJsonDocument(Orcamento::deJson(m.json()).json()).toJson(), QJsonDocument(m.json()).toJson());
+    QCOMPARE(QJsonDocument(Orcamento::deJson(m.json()).json()).toJson(),
+             QJsonDocument(m.json()).toJson());
     QVERIFY(deTexto(R"({"funcoes": []})").funcoes.isEmpty());
     const Funcao f = deTexto(R"({"funcoes": [{"nome": "X"}]})").funcoes.first();
     QCOMPARE(f.qtd, 1.0);
@@ -96,7 +103,8 @@ class TstOrcamento : public QObject {
     QFETCH(QByteArray, tabela);
     QFETCH(int, ajudantes);
     QFETCH(double, pd);
-    Orcamento o = tabela.isEmpty() ? Orcamento::padrao() : deTexto("{\"parcelasDia\": " + tabela + "}");
+    Orcamento o =
+        tabela.isEmpty() ? Orcamento::padrao() : deTexto("{\"parcelasDia\": " + tabela + "}");
     o.ajudantes = ajudantes;
     QCOMPARE(o.parcelasDia(), pd);
   }
@@ -105,7 +113,8 @@ class TstOrcamento : public QObject {
     QSettings s = configuracoes();
     s.clear();
     s.sync();
-    QCOMPARE(QJsonDocument(carregarModelo().json()).toJson(), QJsonDocument(Orcamento::padrao().json()).toJson());
+    QCOMPARE(QJsonDocument(carregarModelo().json()).toJson(),
+             QJsonDocument(Orcamento::padrao().json()).toJson());
     s.setValue(QStringLiteral("QUELVORA/modeloOrcamento"), QByteArray(R"({"lucro": 33})"));
     s.sync();
     QCOMPARE(carregarModelo().lucro, 33.0);
@@ -195,12 +204,15 @@ class TstOrcamento : public QObject {
     o = Orcamento::padrao();
     o.hospedado = false;
     c = calcular(cemHectares(5), o);
-    QCOMPARE(c.aviso, QStringLiteral("Ida e volta todo dia: 8,0 h de estrada por dia — considere ficar hospedado."));
+    QCOMPARE(c.aviso,
+             QStringLiteral(
+                 "Ida e volta todo dia: 8,0 h de estrada por dia — considere ficar hospedado."));
     QCOMPARE(c.noites, 0);
     o.impostos = 60;
     o.lucro = 36;
     c = calcular(cemHectares(5), o);
-    QCOMPARE(c.aviso, QStringLiteral("Impostos + lucro passam de 95% do preço — confira as porcentagens."));
+    QCOMPARE(c.aviso,
+             QStringLiteral("Impostos + lucro passam de 95% do preço — confira as porcentagens."));
     QCOMPARE(c.preco, 0.0);
     // Without felled-tree scaling.
     o = Orcamento::padrao();
@@ -235,7 +247,8 @@ class TstOrcamento : public QObject {
       Inventario::Parcela x;
       x.nome = QStringLiteral("P-%1").arg(k + 1);
       x.talhao = QStringLiteral("T1");
-      for (int i = 0; i < 8; ++i) x.arvores.append({i + 1, 0, 20.0 + k * 0.2, 20.0, Inventario::Normal, {}});
+      for (int i = 0; i < 8; ++i)
+        x.arvores.append({i + 1, 0, 20.0 + k * 0.2, 20.0, Inventario::Normal, {}});
       p.dados.parcelas << x;
     }
     const Estimativa e = estimar(p, Orcamento::padrao());

@@ -1,5 +1,7 @@
 // The workbook writer and the budget workbook read by openpyxl and converted by LibreOffice,
 // and the service proposal PDF checked with pdftotext and pdfinfo.
+#include <signal.h>
+#include <sys/resource.h>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "base/OdsWriter.h"
 #include "forest/Calculo.h"
@@ -22,15 +22,18 @@ using namespace Lumbrasi;
 namespace {
 Projeto projeto() {
   Projeto p;
-  adicionarTalhao(p, QStringLiteral("Talhão <1> & cia"), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, QStringLiteral("t.kml"));
-  adicionarTalhao(p, QStringLiteral("T2"), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, QStringLiteral("t.kml"));
+  adicionarTalhao(p, QStringLiteral("Talhão <1> & cia"),
+                  {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, QStringLiteral("t.kml"));
+  adicionarTalhao(p, QStringLiteral("T2"), {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}},
+                  QStringLiteral("t.kml"));
   p.dados.estratos[0].material = QStringLiteral("E1");
   p.dados.estratos[1].material = QStringLiteral("E2");
-  p.dados.relatorio = QJsonObject{{QStringLiteral("proprietario"), QStringLiteral("Silva & Filhos <Ltda>")},
-                                  {QStringLiteral("fazenda"), QStringLiteral("Fazenda Boa Vista")},
-                                  {QStringLiteral("municipio"), QStringLiteral("Itapeva")},
-                                  {QStringLiteral("responsavel"), QStringLiteral("Ana Souza")},
-                                  {QStringLiteral("crea"), QStringLiteral("SP-123")}};
+  p.dados.relatorio =
+      QJsonObject{{QStringLiteral("proprietario"), QStringLiteral("Silva & Filhos <Ltda>")},
+                  {QStringLiteral("fazenda"), QStringLiteral("Fazenda Boa Vista")},
+                  {QStringLiteral("municipio"), QStringLiteral("Itapeva")},
+                  {QStringLiteral("responsavel"), QStringLiteral("Ana Souza")},
+                  {QStringLiteral("crea"), QStringLiteral("SP-123")}};
   return p;
 }
 
@@ -38,7 +41,8 @@ QString sheetXml(const QString& arquivo, int n) {
   QFile f(arquivo);
   f.open(QIODevice::ReadOnly);
   for (const auto& m : OdsWriter::readZip(f.readAll()))
-    if (m.first == QStringLiteral("xl/worksheets/sheet%1.xml").arg(n)) return QString::fromUtf8(m.second);
+    if (m.first == QStringLiteral("xl/worksheets/sheet%1.xml").arg(n))
+      return QString::fromUtf8(m.second);
   return {};
 }
 }  // namespace
@@ -55,7 +59,8 @@ class TstPlanilha : public QObject {
     XlsxSimples::Aba a;
     a.nome = QStringLiteral("a:b/c") + QString(40, QLatin1Char('x'));
     a.cabecalho = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
-    a.linhas = {{1234.5, QString(), QVariant(), 7, QDate(2024, 1, 1), std::nan(""), INFINITY, QStringLiteral("t&<")},
+    a.linhas = {{1234.5, QString(), QVariant(), 7, QDate(2024, 1, 1), std::nan(""), INFINITY,
+                 QStringLiteral("t&<")},
                 {}};
     XlsxSimples::Aba so;
     so.nome = QStringLiteral("Só");
@@ -63,15 +68,21 @@ class TstPlanilha : public QObject {
     QString erro;
     QVERIFY(XlsxSimples::escrever(c, {a, so}, &erro));
     const QString x = sheetXml(c, 1);
-    QVERIFY(x.contains(QStringLiteral("<c r=\"A2\" s=\"2\"><v>1234.500000</v></c><c r=\"D2\" s=\"4\"><v>7.000000</v></c>"
-                                      "<c r=\"E2\" s=\"3\"><v>45292.000000</v></c><c r=\"H2\" t=\"inlineStr\" s=\"0\">")));
-    QVERIFY(!x.contains(QStringLiteral("F2")) && !x.contains(QStringLiteral("G2")));  // NaN and infinity: no cell
+    QVERIFY(x.contains(QStringLiteral(
+        "<c r=\"A2\" s=\"2\"><v>1234.500000</v></c><c r=\"D2\" s=\"4\"><v>7.000000</v></c>"
+        "<c r=\"E2\" s=\"3\"><v>45292.000000</v></c><c r=\"H2\" t=\"inlineStr\" s=\"0\">")));
+    QVERIFY(!x.contains(QStringLiteral("F2")) &&
+            !x.contains(QStringLiteral("G2")));  // NaN and infinity: no cell
     QVERIFY(x.contains(QStringLiteral("<row r=\"3\"></row>")));
-    QVERIFY(x.contains(QStringLiteral("<cols><col min=\"1\" max=\"30\" width=\"18\" customWidth=\"1\"/></cols>")));
-    QVERIFY(sheetXml(c, 2).contains(QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\" s=\"1\">")));
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\n"
-        "print(json.dumps([wb.sheetnames, wb.worksheets[0]['H2'].value, wb.worksheets[1].max_row]))\n"), {c});
+    QVERIFY(x.contains(
+        QStringLiteral("<cols><col min=\"1\" max=\"30\" width=\"18\" customWidth=\"1\"/></cols>")));
+    QVERIFY(sheetXml(c, 2).contains(
+        QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\" s=\"1\">")));
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral("import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                       "print(json.dumps([wb.sheetnames, wb.worksheets[0]['H2'].value, "
+                       "wb.worksheets[1].max_row]))\n"),
+        {c});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonArray o = QJsonDocument::fromJson(r.out).array();
     QCOMPARE(o[0].toArray()[0].toString(), QStringLiteral("a b c") + QString(26, QLatin1Char('x')));
@@ -96,19 +107,26 @@ class TstPlanilha : public QObject {
     const Projeto p = projeto();
     QVERIFY2(planilha(c, p, o, &erro), qPrintable(erro));
     const Calculo calc = calcular(p, o);
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\nout=[wb.sheetnames]\n"
-        "for ws in wb.worksheets:\n"
-        "  rows=[[(c.value, c.data_type, c.number_format, c.font.b) for c in r] for r in ws.iter_rows()]\n"
-        "  out.append([rows, ws.column_dimensions['A'].width, ws.column_dimensions['A'].max])\n"
-        "print(json.dumps(out, default=str))\n"), {c});
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral(
+            "import "
+            "json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\nout=[wb.sheetnames]\n"
+            "for ws in wb.worksheets:\n"
+            "  rows=[[(c.value, c.data_type, c.number_format, c.font.b) for c in r] for r in "
+            "ws.iter_rows()]\n"
+            "  out.append([rows, ws.column_dimensions['A'].width, ws.column_dimensions['A'].max])\n"
+            "print(json.dumps(out, default=str))\n"),
+        {c});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonArray o2 = QJsonDocument::fromJson(r.out).array();
-    QCOMPARE(o2[0].toArray(), (QJsonArray{QStringLiteral("Orçamento"), QStringLiteral("Estimativa"), QStringLiteral("Ajudantes")}));
+    QCOMPARE(o2[0].toArray(), (QJsonArray{QStringLiteral("Orçamento"), QStringLiteral("Estimativa"),
+                                          QStringLiteral("Ajudantes")}));
     const QJsonArray orc = o2[1].toArray()[0].toArray();
     QCOMPARE(o2[1].toArray()[1].toDouble(), 18.0);
     QCOMPARE(o2[1].toArray()[2].toInt(), 30);  // columns 1 to 30
-    auto celula = [](const QJsonArray& rows, int r, int c) { return rows[r].toArray()[c].toArray(); };
+    auto celula = [](const QJsonArray& rows, int r, int c) {
+      return rows[r].toArray()[c].toArray();
+    };
     QCOMPARE(celula(orc, 0, 0)[0].toString(), QStringLiteral("Grupo"));
     QVERIFY(celula(orc, 0, 3)[3].toBool());
     QCOMPARE(orc.size(), 1 + calc.linhas.size() + 8);
@@ -125,7 +143,8 @@ class TstPlanilha : public QObject {
     QCOMPARE(celula(orc, f0 + 2, 2)[0].toString(), QStringLiteral("5,0% do custo direto"));
     QCOMPARE(celula(orc, f0 + 4, 2)[0].toString(), QStringLiteral("16,3% do preço"));
     QCOMPARE(celula(orc, f0 + 5, 2)[0].toString(), QStringLiteral("20,0% do preço"));
-    QCOMPARE(celula(orc, f0 + 6, 2)[0].toString(), QStringLiteral("custo total ÷ (1 − impostos − lucro)"));
+    QCOMPARE(celula(orc, f0 + 6, 2)[0].toString(),
+             QStringLiteral("custo total ÷ (1 − impostos − lucro)"));
     QVERIFY(std::fabs(celula(orc, f0 + 6, 3)[0].toDouble() - calc.preco) < 5e-7);
     const QJsonArray est = o2[2].toArray()[0].toArray();
     QCOMPARE(celula(est, 0, 3)[0].toString(), QStringLiteral("Suficiência (CV 20%)"));
@@ -147,8 +166,10 @@ class TstPlanilha : public QObject {
     // LibreOffice converts every sheet to CSV.
     const RunTool::Result lo = RunTool::run(
         QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + d.filePath(QStringLiteral("perfil")), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+        {QStringLiteral("-env:UserInstallation=file://") + d.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral(
+             "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
          QStringLiteral("--outdir"), d.path(), c},
         {}, 300000);
     QVERIFY2(lo.started && lo.exitCode == 0, lo.err.constData());
@@ -175,7 +196,8 @@ class TstPlanilha : public QObject {
     }
     QString erro;
     QVERIFY2(propostaPdf(c, p, o, &erro), qPrintable(erro));
-    const RunTool::Result t = RunTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), c, QStringLiteral("-")});
+    const RunTool::Result t = RunTool::run(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-layout"), c, QStringLiteral("-")});
     QVERIFY2(t.exitCode == 0, t.err.constData());
     const QString texto = QString::fromUtf8(t.out);
     QVERIFY(texto.contains(QStringLiteral("R$ 50.000,00")));
@@ -183,11 +205,13 @@ class TstPlanilha : public QObject {
     QVERIFY(texto.contains(QStringLiteral("Silva & Filhos <Ltda>")));
     QVERIFY(texto.contains(QStringLiteral("Talhão <1> & cia")));
     QVERIFY(texto.contains(QStringLiteral("PROPOSTA DE SERVIÇO")));
-    QVERIFY(texto.contains(QStringLiteral("Linha um")) && texto.contains(QStringLiteral("Linha dois")));
+    QVERIFY(texto.contains(QStringLiteral("Linha um")) &&
+            texto.contains(QStringLiteral("Linha dois")));
     QVERIFY(texto.contains(QStringLiteral("CREA SP-123")));
     const RunTool::Result i = RunTool::run(QStringLiteral("pdfinfo"), {c});
     const QString info = QString::fromUtf8(i.out);
-    QVERIFY(info.contains(QStringLiteral("Title:           Proposta — Inventário Duduridez — Fazenda Boa Vista")));
+    QVERIFY(info.contains(
+        QStringLiteral("Title:           Proposta — Inventário Duduridez — Fazenda Boa Vista")));
     QVERIFY(info.contains(QStringLiteral("Creator:         LUMBRASI — Cordavin Tecnologias")));
     QVERIFY(info.contains(QStringLiteral("(A4)")));
     // Without an agreed price and with no area: R$ 0,00 per hectare.
@@ -195,7 +219,8 @@ class TstPlanilha : public QObject {
     p.dados.estratos[1].usar = false;
     o.precoCombinado = 0;
     QVERIFY(propostaPdf(c, p, o, &erro));
-    const QString t2 = QString::fromUtf8(RunTool::run(QStringLiteral("pdftotext"), {c, QStringLiteral("-")}).out);
+    const QString t2 =
+        QString::fromUtf8(RunTool::run(QStringLiteral("pdftotext"), {c, QStringLiteral("-")}).out);
     QVERIFY(t2.contains(QStringLiteral("(R$ 0,00 por hectare)")));
     QVERIFY(t2.contains(QStringLiteral("Relatório: até 5 dia(s) úteis")));
     // A write cut short by a file-size limit: false, and the old file stays.

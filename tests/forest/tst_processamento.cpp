@@ -31,7 +31,8 @@ Entrada tresTalhoes() {
     double area;
     const char* plantio;
     int parcelas;
-  } talhoes[] = {{"A", "E1", 25.5, "15/03/2016", 4}, {"B", "E1", 12.0, "2019", 3},
+  } talhoes[] = {{"A", "E1", 25.5, "15/03/2016", 4},
+                 {"B", "E1", 12.0, "2019", 3},
                  {"C", "E2", 40.0, "05/2017", 3}};
   QRandomGenerator g(11);
   int np = 0;
@@ -52,7 +53,8 @@ Entrada tresTalhoes() {
       for (int i = 0; i < 18; ++i) {
         Arvore a;
         a.num = i + 1 - (i == 5 ? 1 : 0);  // one forked tree
-        a.sit = i == 5 ? Bifurcada : (i == 7 ? Morta : (i == 9 ? Falha : (i == 11 ? Quebrada : Normal)));
+        a.sit = i == 5 ? Bifurcada
+                       : (i == 7 ? Morta : (i == 9 ? Falha : (i == 11 ? Quebrada : Normal)));
         const double dap = 9 + g.bounded(18.0) + (s.nome == QLatin1String("C") ? 3 : 0);
         a.medida = a.sit == Falha ? 0 : dap * kPi;
         // C measures few heights of its own: its model comes from the whole inventory.
@@ -82,13 +84,20 @@ Entrada tresTalhoes() {
 QJsonObject paraOraculo(const Entrada& e) {
   QJsonArray est, par;
   for (const Estrato& s : e.estratos)
-    est.append(QJsonObject{{"nome", s.nome}, {"material", s.material}, {"especie", s.especie},
-                           {"area", s.area}, {"plantio", s.plantio}, {"usar", s.usar}});
+    est.append(QJsonObject{{"nome", s.nome},
+                           {"material", s.material},
+                           {"especie", s.especie},
+                           {"area", s.area},
+                           {"plantio", s.plantio},
+                           {"usar", s.usar}});
   for (const Parcela& p : e.parcelas) {
     QJsonArray arv;
     for (const Arvore& a : p.arvores) arv.append(QJsonArray{a.num, a.medida, a.altura, int(a.sit)});
-    par.append(QJsonObject{{"nome", p.nome}, {"talhao", p.talhao}, {"decl", p.decl},
-                           {"data", p.data}, {"arvores", arv}});
+    par.append(QJsonObject{{"nome", p.nome},
+                           {"talhao", p.talhao},
+                           {"decl", p.decl},
+                           {"data", p.data},
+                           {"arvores", arv}});
   }
   const EquacaoVolume& sh = e.equacoes.first();
   return {{"estratos", est}, {"parcelas", par}, {"sh", QJsonArray{sh.b0, sh.b1, sh.b2, sh.meyer}}};
@@ -225,8 +234,8 @@ class TstProcessamento : public QObject {
  private slots:
   void contraNumpy() {
     const Entrada e = tresTalhoes();
-    const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), {},
-                                              QJsonDocument(paraOraculo(e)).toJson());
+    const RunTool::Result r =
+        RunTool::python(QString::fromUtf8(kOraculo), {}, QJsonDocument(paraOraculo(e)).toJson());
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     const Processamento p = processar(e);
@@ -273,7 +282,8 @@ class TstProcessamento : public QObject {
     QVERIFY(perto(p.areaTotal, 77.5));
     QVERIFY(p.avisos.isEmpty());
     const QJsonObject oc = o[QStringLiteral("cres")].toObject();
-    QCOMPARE(p.crescimento.keys(), (QList<QString>{QStringLiteral("E1|Eucalyptus"), QStringLiteral("E2|Eucalyptus")}));
+    QCOMPARE(p.crescimento.keys(),
+             (QList<QString>{QStringLiteral("E1|Eucalyptus"), QStringLiteral("E2|Eucalyptus")}));
     const Crescimento& c1 = p.crescimento.first();
     QVERIFY(perto(c1.b0, oc[QStringLiteral("E1|Eucalyptus")].toArray()[0].toDouble()));
     QVERIFY(perto(c1.b1, oc[QStringLiteral("E1|Eucalyptus")].toArray()[1].toDouble()));
@@ -305,7 +315,9 @@ class TstProcessamento : public QObject {
     QCOMPARE(rp.vha, 0.0);
     QCOMPARE(rp.hMedia, 0.0);
     QCOMPARE(rp.hdom, 0.0);
-    QCOMPARE(r.avisos, QStringList{QStringLiteral("T: poucas alturas medidas para a relação altura × diâmetro (mínimo 6) — usada só a altura medida")});
+    QCOMPARE(r.avisos,
+             QStringList{QStringLiteral("T: poucas alturas medidas para a relação altura × "
+                                        "diâmetro (mínimo 6) — usada só a altura medida")});
   }
 
   void ordemDosAvisos() {
@@ -322,9 +334,12 @@ class TstProcessamento : public QObject {
     p.arvores.append({1, 0, 60, 0, Normal, {}});
     e.parcelas << p;
     const Processamento r = processar(e);
-    const QString baixa = QStringLiteral(": poucas alturas medidas para a relação altura × diâmetro (mínimo 6) — usada só a altura medida");
+    const QString baixa = QStringLiteral(
+        ": poucas alturas medidas para a relação altura × diâmetro (mínimo 6) — usada só a altura "
+        "medida");
     QCOMPARE(r.avisos, (QStringList{QStringLiteral("Alfa") + baixa, QStringLiteral("Meio") + baixa,
-                                    QStringLiteral("Zeta") + baixa, QStringLiteral("Zeta: nenhuma parcela medida"),
+                                    QStringLiteral("Zeta") + baixa,
+                                    QStringLiteral("Zeta: nenhuma parcela medida"),
                                     QStringLiteral("Alfa: nenhuma parcela medida")}));
     QCOMPARE(r.talhoes[0].parcelas, 0);
     QCOMPARE(r.talhoes[2].parcelas, 1);
@@ -353,7 +368,8 @@ class TstProcessamento : public QObject {
     Parcela p;
     p.nome = QStringLiteral("P");
     p.decl = decl;
-    for (int i = 0; i < 8; ++i) p.arvores.append({i + 1, 0, (10.0 + i) * kPi, 10.0 + i, Normal, {}});
+    for (int i = 0; i < 8; ++i)
+      p.arvores.append({i + 1, 0, (10.0 + i) * kPi, 10.0 + i, Normal, {}});
     Entrada e = umTalhao(p);
     e.cfg.area = area;
     e.cfg.inclinacao = inclinacao;
@@ -377,7 +393,8 @@ class TstProcessamento : public QObject {
     Entrada e = umTalhao(p);
     Parcela q = p;
     q.nome = QStringLiteral("Q");
-    q.arvores = {{4, 0, 60, 12, Bifurcada, {}}, {4, 0, 50, 11, Bifurcada, {}}, {5, 0, 70, 14, Quebrada, {}}};
+    q.arvores = {
+        {4, 0, 60, 12, Bifurcada, {}}, {4, 0, 50, 11, Bifurcada, {}}, {5, 0, 70, 14, Quebrada, {}}};
     e.parcelas << q;
     Produto lenha{QStringLiteral("Lenha"), 4, 2, true, 10};
     e.produtos << lenha;

@@ -11,11 +11,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "forest/Calculo.h"
 #include "forest/InventarioJson.h"
 #include "forest/Layout.h"
-#include "forest/Projeto.h"
-#include "forest/Calculo.h"
 #include "forest/Motor.h"
+#include "forest/Projeto.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 
@@ -50,7 +50,8 @@ Lumbrasi::Projeto exemplo() {
   x.data = QStringLiteral("10/05/2023");
   x.equipe = QStringLiteral("Equipe A");
   x.obs = QStringLiteral("acesso \"difícil\"");
-  x.arvores = {{1, 2, 45.2, 18.5, Dominante, QStringLiteral("torta")}, {1, 2, 30.1, 0, Bifurcada, {}},
+  x.arvores = {{1, 2, 45.2, 18.5, Dominante, QStringLiteral("torta")},
+               {1, 2, 30.1, 0, Bifurcada, {}},
                {2, 2, 0, 0, Falha, {}}};
   p.dados.parcelas << x;
   ArvoreCubada c;
@@ -128,12 +129,15 @@ class TstProjeto : public QObject {
   void jsonDoInventario() {
     QCOMPARE(Inventario::deJson({}).produtos.size(), 4);
     QCOMPARE(Inventario::deJson({}).nome, QStringLiteral("Inventário"));
-    auto ler = [](const char* j) { return Inventario::deJson(QJsonDocument::fromJson(j).object()); };
+    auto ler = [](const char* j) {
+      return Inventario::deJson(QJsonDocument::fromJson(j).object());
+    };
     QCOMPARE(ler(R"({"produtos": []})").produtos.size(), 4);
     QCOMPARE(ler(R"({"produtos": [["X", 1, 2, true, 3]]})").produtos.size(), 1);
     QCOMPARE(ler(R"({"nome": 5})").nome, QStringLiteral("Inventário"));
     QCOMPARE(ler(R"({"nome": ""})").nome, QString());
-    const Dados d = ler(R"({"parcelas": [{"arvores": [[3, 1, 45.2], [1,1,1,1,9], [1,1,1,1,-2], "x"]}, 7]})");
+    const Dados d =
+        ler(R"({"parcelas": [{"arvores": [[3, 1, 45.2], [1,1,1,1,9], [1,1,1,1,-2], "x"]}, 7]})");
     QCOMPARE(d.parcelas.size(), 2);
     const Arvore& t = d.parcelas[0].arvores[0];
     QCOMPARE(t.num, 3);
@@ -152,13 +156,17 @@ class TstProjeto : public QObject {
     QVERIFY(c.parcelas[0].temCampo);
     QCOMPARE(c.parcelas[0].cx, 0.0);
     QVERIFY(c.cubagem[0].circ);
-    const QJsonObject w = Inventario::paraJson(c).value(QStringLiteral("parcelas")).toArray()[0].toObject();
+    const QJsonObject w =
+        Inventario::paraJson(c).value(QStringLiteral("parcelas")).toArray()[0].toObject();
     QCOMPARE(w.value(QStringLiteral("cx")).toDouble(-1), 0.0);
     QCOMPARE(w.value(QStringLiteral("cy")).toDouble(-1), 0.0);
     QCOMPARE(Inventario::paraJson(c).value(QStringLiteral("v")).toInt(), 1);
-    const Afilamento a = Afilamento::deJson(QJsonDocument::fromJson(R"({"b": [1,2,3,4,5,6], "ok": true})").object());
+    const Afilamento a =
+        Afilamento::deJson(QJsonDocument::fromJson(R"({"b": [1,2,3,4,5,6], "ok": true})").object());
     QVERIFY(a.ok);
-    QVERIFY(!Afilamento::deJson(QJsonDocument::fromJson(R"({"b": [1,2,3,4,5], "ok": true})").object()).ok);
+    QVERIFY(
+        !Afilamento::deJson(QJsonDocument::fromJson(R"({"b": [1,2,3,4,5], "ok": true})").object())
+             .ok);
     QVERIFY(!Afilamento::deJson(QJsonDocument::fromJson(R"({"b": [1,2,3,4,5,6]})").object()).ok);
     EquacaoVolume e;
     e.nome = QStringLiteral("SH");
@@ -180,17 +188,20 @@ class TstProjeto : public QObject {
     QString erro;
     QVERIFY(Lumbrasi::salvar(caminho, p, &erro));
     // Python's json reads it; keys come sorted at every level; the values are ours.
-    const RunTool::Result r = RunTool::python(QStringLiteral(
-        "import json,sys\n"
-        "t=open(sys.argv[1],encoding='utf-8').read(); d=json.loads(t)\n"
-        "def ordenado(o):\n"
-        "  if isinstance(o,dict): return list(o)==sorted(o) and all(ordenado(v) for v in o.values())\n"
-        "  if isinstance(o,list): return all(ordenado(v) for v in o)\n"
-        "  return True\n"
-        "i=d['inventario']\n"
-        "print(json.dumps([ordenado(d), d['formato'], d['versao'], d['fuso'], d['aneis']['Talhão 1'][0],"
-        " list(d['arquivos']), i['parcelas'][0]['arvores'][0], i['parcelas'][0]['cx'], d['equacoes']['GG100']['tipo'],"
-        " i['estratos'][0]['usar'], d['orcamento'], t.startswith('{\\n    ')]))\n"),
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral("import json,sys\n"
+                       "t=open(sys.argv[1],encoding='utf-8').read(); d=json.loads(t)\n"
+                       "def ordenado(o):\n"
+                       "  if isinstance(o,dict): return list(o)==sorted(o) and all(ordenado(v) for "
+                       "v in o.values())\n"
+                       "  if isinstance(o,list): return all(ordenado(v) for v in o)\n"
+                       "  return True\n"
+                       "i=d['inventario']\n"
+                       "print(json.dumps([ordenado(d), d['formato'], d['versao'], d['fuso'], "
+                       "d['aneis']['Talhão 1'][0],"
+                       " list(d['arquivos']), i['parcelas'][0]['arvores'][0], "
+                       "i['parcelas'][0]['cx'], d['equacoes']['GG100']['tipo'],"
+                       " i['estratos'][0]['usar'], d['orcamento'], t.startswith('{\\n    ')]))\n"),
         {caminho});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonArray o = QJsonDocument::fromJson(r.out).array();
@@ -209,7 +220,8 @@ class TstProjeto : public QObject {
     // Read back: every field equal.
     Lumbrasi::Projeto q;
     QVERIFY(Lumbrasi::abrir(caminho, &q, &erro));
-    QCOMPARE(QJsonDocument(Lumbrasi::paraJson(q)).toJson(), QJsonDocument(Lumbrasi::paraJson(p)).toJson());
+    QCOMPARE(QJsonDocument(Lumbrasi::paraJson(q)).toJson(),
+             QJsonDocument(Lumbrasi::paraJson(p)).toJson());
     QCOMPARE(q.dados.estratos[0].anel, p.dados.estratos[0].anel);
     QCOMPARE(q.dados.estratos[0].area, areaDoAnel(p.dados.estratos[0].anel) / 10000);
     QCOMPARE(q.arquivos.size(), 1);
@@ -248,7 +260,8 @@ class TstProjeto : public QObject {
     QTest::newRow("texto") << QByteArray("isto não é json") << false;
     QTest::newRow("outra caixa") << QByteArray(R"({"formato": "lumbrasi"})") << false;
     QTest::newRow("LUMBRASI") << QByteArray(R"({"formato": "LUMBRASI"})") << true;
-    QTest::newRow("Cordavin") << QByteArray(R"({"formato": "CordavinInventario", "versao": 99})") << true;
+    QTest::newRow("Cordavin") << QByteArray(R"({"formato": "CordavinInventario", "versao": 99})")
+                              << true;
     QTest::newRow("QUELVORA") << QByteArray(R"({"formato": "QUELVORA"})") << true;
   }
   void abrir() {
@@ -272,7 +285,8 @@ class TstProjeto : public QObject {
       QVERIFY(p.orcamento.isEmpty());
     }
     QVERIFY(!Lumbrasi::abrir(dir.filePath(QStringLiteral("falta.lmbs")), &p, &erro));
-    QCOMPARE(erro, QStringLiteral("Não foi possível abrir:\n") + dir.filePath(QStringLiteral("falta.lmbs")));
+    QCOMPARE(erro, QStringLiteral("Não foi possível abrir:\n") +
+                       dir.filePath(QStringLiteral("falta.lmbs")));
   }
 
   void leituraDoProjeto() {
@@ -280,7 +294,8 @@ class TstProjeto : public QObject {
       "inventario": {"estratos": [{"nome": "A"}, {"nome": "B"}]},
       "aneis": {"B": [[0,0],[100,0],[100,100],[0,100]], "X": [[1,1]]},
       "arquivos": {"A": 3, "X": "x.kml"},
-      "equacoes": {"m": {"tipo": "Schumacher", "b1": 2}, "n": {"tipo": "schumacher", "b1": 0}, "o": 5}})").object());
+      "equacoes": {"m": {"tipo": "Schumacher", "b1": 2}, "n": {"tipo": "schumacher", "b1": 0}, "o": 5}})")
+                                                     .object());
     QVERIFY(p.dados.estratos[0].anel.isEmpty());
     QCOMPARE(p.dados.estratos[0].area, 0.0);
     QCOMPARE(p.dados.estratos[1].area, 1.0);
@@ -322,7 +337,8 @@ class TstProjeto : public QObject {
     e.b0 = -9.8;
     e.b1 = 1.9;
     e.b2 = -0.3;
-    QCOMPARE(e.texto(), QStringLiteral("Schumacher-Hall: ln v = -9,800000 + 1,900000·ln DAP − 0,300000·ln H"));
+    QCOMPARE(e.texto(),
+             QStringLiteral("Schumacher-Hall: ln v = -9,800000 + 1,900000·ln DAP − 0,300000·ln H"));
     e.fonte = QStringLiteral("IPEF");
     QVERIFY(e.texto().endsWith(QStringLiteral("·ln H (IPEF)")));
     const EquacaoVolume v = e.volume();

@@ -12,7 +12,8 @@ class TstRelatorio : public QObject {
  private slots:
   void numero_data() {
     QTest::addColumn<QString>("local");
-    for (const char* l : {"C", "de_DE", "pt_BR", "en_US"}) QTest::newRow(l) << QString::fromLatin1(l);
+    for (const char* l : {"C", "de_DE", "pt_BR", "en_US"})
+      QTest::newRow(l) << QString::fromLatin1(l);
   }
   void numero() {
     QFETCH(QString, local);
@@ -40,9 +41,11 @@ class TstRelatorio : public QObject {
     const QJsonObject o = Relatorio::infoParaJson(i);
     QCOMPARE(o.size(), 7);
     const Relatorio::Info j = Relatorio::infoDeJson(o);
-    QCOMPARE(QStringList({j.inventario, j.fazenda, j.municipio, j.proprietario, j.responsavel, j.crea, j.art}),
+    QCOMPARE(QStringList({j.inventario, j.fazenda, j.municipio, j.proprietario, j.responsavel,
+                          j.crea, j.art}),
              (QStringList{"a", "b", "c", "d", "e", "f", "g"}));
-    QCOMPARE(Relatorio::infoParaJson({}).value(QStringLiteral("art")).toString(QStringLiteral("?")), QString());
+    QCOMPARE(Relatorio::infoParaJson({}).value(QStringLiteral("art")).toString(QStringLiteral("?")),
+             QString());
     QCOMPARE(Relatorio::kCabTalhoes.size(), 15);
     QCOMPARE(Relatorio::kCabEstat.size(), 9);
     QCOMPARE(Relatorio::kCabParcelas.size(), 10);

@@ -40,7 +40,9 @@ Inventario::ResumoTalhao talhao(const QString& nome, int n, int necessarias, boo
   return t;
 }
 
-QVector<QPointF> pontos(const Grafico::Figura& s, int i) { return s.series.value(i).pontos; }
+QVector<QPointF> pontos(const Grafico::Figura& s, int i) {
+  return s.series.value(i).pontos;
+}
 
 }  // namespace
 
@@ -51,22 +53,26 @@ class TstRelatorioConteudo : public QObject {
 
   void talhoesEEstatistica() {
     Relatorio::Pacote p;
-    p.resultado.talhoes << talhao(QStringLiteral("A"), 1, 0, false) << talhao(QStringLiteral("B"), 6, 5, true)
-                        << talhao(QStringLiteral("C"), 4, 7, false) << talhao(QStringLiteral("D"), 5, 3, false);
+    p.resultado.talhoes << talhao(QStringLiteral("A"), 1, 0, false)
+                        << talhao(QStringLiteral("B"), 6, 5, true)
+                        << talhao(QStringLiteral("C"), 4, 7, false)
+                        << talhao(QStringLiteral("D"), 5, 3, false);
     p.resultado.talhoes[1].classeSitio = QStringLiteral("I");
     p.resultado.talhoes[2].idade = NAN;
     const Linhas t = Relatorio::linhasTalhoes(p);
     QCOMPARE(t.size(), 4);
-    QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,3", "21,46", "14,3",
-                                "24,1", "250,6", "3.093,3", "41,4", "—"}));
+    QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,3",
+                                "21,46", "14,3", "24,1", "250,6", "3.093,3", "41,4", "—"}));
     QCOMPARE(t[1][14], QStringLiteral("24,3 (I)"));
     QCOMPARE(t[2][4], QStringLiteral("—"));
     for (const QStringList& l : t) QCOMPARE(l.size(), Relatorio::kCabTalhoes.size());
     const Linhas e = Relatorio::linhasEstat(p);
-    QCOMPARE(e, (Linhas{{"A", "1", "250,56", "—", "—", "—", "—", "—", "parcelas insuficientes"},
-                        {"B", "6", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "5", "suficiente"},
-                        {"C", "4", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "7", "faltam 3"},
-                        {"D", "5", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "3", "faltam 0"}}));
+    QCOMPARE(
+        e,
+        (Linhas{{"A", "1", "250,56", "—", "—", "—", "—", "—", "parcelas insuficientes"},
+                {"B", "6", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "5", "suficiente"},
+                {"C", "4", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "7", "faltam 3"},
+                {"D", "5", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "3", "faltam 0"}}));
     for (const QStringList& l : e) QCOMPARE(l.size(), Relatorio::kCabEstat.size());
   }
 
@@ -93,14 +99,16 @@ class TstRelatorioConteudo : public QObject {
     p.resultado.parcelas << r;
     r.vha = 201.25;  // the later result of the same name wins
     p.resultado.parcelas << r;
-    QCOMPARE(Relatorio::linhasParcelas(p),
-             (Linhas{{"P1", "T1", "500.000,00", "7.400.000,13", "—", "12", "01/02/2026", "Ana", "—", "não medida"},
-                     {"P2", "T1", "500.003,00", "7.400.004,13", "5,0", "12", "01/02/2026", "Ana", "1.100", "201,3"}}));
+    QCOMPARE(Relatorio::linhasParcelas(p), (Linhas{{"P1", "T1", "500.000,00", "7.400.000,13", "—",
+                                                    "12", "01/02/2026", "Ana", "—", "não medida"},
+                                                   {"P2", "T1", "500.003,00", "7.400.004,13", "5,0",
+                                                    "12", "01/02/2026", "Ana", "1.100", "201,3"}}));
 
     QStringList cab{QStringLiteral("velho")};
     QCOMPARE(Relatorio::linhasSortimento(p, &cab), (Linhas{{"TOTAL", "", "0,00"}}));
     QCOMPARE(cab, (QStringList{"Talhão", "Valor (R$/ha)", "Valor total (R$)"}));
-    p.entrada.produtos = {{QStringLiteral("Serraria"), 25, 2.4, false, 90}, {QStringLiteral("Lenha"), 4, 1, true, 30}};
+    p.entrada.produtos = {{QStringLiteral("Serraria"), 25, 2.4, false, 90},
+                          {QStringLiteral("Lenha"), 4, 1, true, 30}};
     Inventario::ResumoTalhao t;
     t.talhao = QStringLiteral("T1");
     t.produtos = {120.04, NAN};
@@ -115,16 +123,20 @@ class TstRelatorioConteudo : public QObject {
              (Linhas{{"T1", "120,0", "—", "1.234,50", "98.765,43"},
                      {"T2", "3,0", "1.234,50", "98.765,43"},
                      {"TOTAL", "", "", "", "1.000.000,00"}}));
-    QCOMPARE(cab, (QStringList{"Talhão", "Serraria (m³/ha)", "Lenha (st/ha)", "Valor (R$/ha)", "Valor total (R$)"}));
+    QCOMPARE(cab, (QStringList{"Talhão", "Serraria (m³/ha)", "Lenha (st/ha)", "Valor (R$/ha)",
+                               "Valor total (R$)"}));
   }
 
   void html() {
-    QCOMPARE(Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
-             QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%' "
-                            "style='border-collapse:collapse;font-size:8pt'><tr>"
-                            "<th style='background:#e8f0e3'>&lt;b&gt;</th><th style='background:#e8f0e3'>x</th></tr>"
-                            "<tr><td align='left'>a&amp;b</td><td align='right'>1</td><td align='right'>2</td></tr>"
-                            "<tr></tr></table>"));
+    QCOMPARE(
+        Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
+        QStringLiteral(
+            "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
+            "style='border-collapse:collapse;font-size:8pt'><tr>"
+            "<th style='background:#e8f0e3'>&lt;b&gt;</th><th "
+            "style='background:#e8f0e3'>x</th></tr>"
+            "<tr><td align='left'>a&amp;b</td><td align='right'>1</td><td align='right'>2</td></tr>"
+            "<tr></tr></table>"));
     QVERIFY(Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<tr></tr></table>")));
   }
 
@@ -160,29 +172,39 @@ class TstRelatorioConteudo : public QObject {
     pr.equacoes.insert(QStringLiteral("Pinus"), ff);
     const Relatorio::Pacote p = Lumbrasi::pacote(pr);
     const QString m = Relatorio::metodologia(p);
-    const QString a = estratificado
-                          ? QStringLiteral("Amostragem casual estratificada, com os talhões como estratos e parcelas "
-                                           "circulares de 400 m² (raio de 11,28 m), demarcadas a pelo menos 20 m da "
-                                           "divisa dos talhões. ")
-                          : QStringLiteral("Amostragem casual simples em cada talhão, com parcelas circulares de 400 "
-                                           "m² (raio de 11,28 m), demarcadas a pelo menos 20 m da divisa dos talhões. ");
+    const QString a =
+        estratificado
+            ? QStringLiteral(
+                  "Amostragem casual estratificada, com os talhões como estratos e parcelas "
+                  "circulares de 400 m² (raio de 11,28 m), demarcadas a pelo menos 20 m da "
+                  "divisa dos talhões. ")
+            : QStringLiteral(
+                  "Amostragem casual simples em cada talhão, com parcelas circulares de 400 "
+                  "m² (raio de 11,28 m), demarcadas a pelo menos 20 m da divisa dos talhões. ");
     QVERIFY2(m.startsWith(a), qPrintable(m));
-    QVERIFY(m.contains(QStringLiteral("Foi feito um inventário piloto (1 parcela a cada 10,0 ha, mínimo de 2 por "
-                                      "talhão) e, com o coeficiente de variação observado, calculada a suficiência "
-                                      "amostral para erro admissível de 10% da média a 90% de probabilidade (t de "
-                                      "Student, população finita quando a fração amostral passa de 2%). ")));
-    QVERIFY(m.contains(cap ? QStringLiteral("foram medidos o CAP (circunferência a 1,30 m) de todas")
-                           : QStringLiteral("foram medidos o DAP de todas")));
+    QVERIFY(m.contains(QStringLiteral(
+        "Foi feito um inventário piloto (1 parcela a cada 10,0 ha, mínimo de 2 por "
+        "talhão) e, com o coeficiente de variação observado, calculada a suficiência "
+        "amostral para erro admissível de 10% da média a 90% de probabilidade (t de "
+        "Student, população finita quando a fração amostral passa de 2%). ")));
+    QVERIFY(
+        m.contains(cap ? QStringLiteral("foram medidos o CAP (circunferência a 1,30 m) de todas")
+                       : QStringLiteral("foram medidos o DAP de todas")));
     QVERIFY(!m.contains(QStringLiteral("declive")));
     const QString eq = p.entrada.equacoes.value(QStringLiteral("E1")).nome;
     QVERIFY(!p.entrada.equacoes.value(QStringLiteral("E1")).fatorDeForma);
-    QVERIFY2(m.contains(QStringLiteral("Volume individual com casca: E1 (Eucalipto): %1: ln v = -10,10000 + 1,90000·ln "
-                                      "DAP + 1,05000·ln h (R² 0,0000; Syx 0,00%; 0 árvores); Clone 2 (Eucalipto): fator "
-                                      "de forma 0,45; Pinus (Pinus): fator de forma 0,52. ")
-                           .arg(eq)),
-             qPrintable(m));
-    QCOMPARE(m.contains(QStringLiteral("Cubagem rigorosa de 8 árvores pelo método de Smalian")), cubadas > 0);
-    QVERIFY(m.endsWith(QStringLiteral("quando há talhões do mesmo material com idades diferentes.")));
+    QVERIFY2(
+        m.contains(
+            QStringLiteral(
+                "Volume individual com casca: E1 (Eucalipto): %1: ln v = -10,10000 + 1,90000·ln "
+                "DAP + 1,05000·ln h (R² 0,0000; Syx 0,00%; 0 árvores); Clone 2 (Eucalipto): fator "
+                "de forma 0,45; Pinus (Pinus): fator de forma 0,52. ")
+                .arg(eq)),
+        qPrintable(m));
+    QCOMPARE(m.contains(QStringLiteral("Cubagem rigorosa de 8 árvores pelo método de Smalian")),
+             cubadas > 0);
+    QVERIFY(
+        m.endsWith(QStringLiteral("quando há talhões do mesmo material com idades diferentes.")));
     QCOMPARE(m.contains(QStringLiteral("O sortimento foi simulado")), p.resultado.sortimento);
   }
 
@@ -222,7 +244,8 @@ class TstRelatorioConteudo : public QObject {
     p.entrada.equacoes.insert(QStringLiteral("Eucalipto"), ff);
     m = Relatorio::metodologia(p);
     const QString item = QStringLiteral(
-        " E1  (Eucalipto): Schumacher-Hall <b>: ln v = -9,87654 + 1,80000·ln DAP + 0,95000·ln h (R² 0,9877; Syx "
+        " E1  (Eucalipto): Schumacher-Hall <b>: ln v = -9,87654 + 1,80000·ln DAP + 0,95000·ln h "
+        "(R² 0,9877; Syx "
         "7,50%; 40 árvores)");
     QVERIFY2(m.contains(QStringLiteral("Volume individual com casca: ") + item +
                         QStringLiteral("; Eucalipto (Eucalipto): fator de forma 0,50; ") +
@@ -237,7 +260,8 @@ class TstRelatorioConteudo : public QObject {
     auto g = Relatorio::listaDeGraficos(p);
     QCOMPARE(g.size(), 1);
     QCOMPARE(g[0].first, QStringLiteral("Distribuição diamétrica"));
-    QCOMPARE(pontos(g[0].second, 0), (QVector<QPointF>{{11, 0}, {13, 0}}));  // no plot results: bars at 0
+    QCOMPARE(pontos(g[0].second, 0),
+             (QVector<QPointF>{{11, 0}, {13, 0}}));  // no plot results: bars at 0
     QCOMPARE(g[0].second.series[0].cor, Relatorio::kVerde);
     QCOMPARE(g[0].second.series[0].tipo, 2);
     QVERIFY(g[0].second.zeroY);
@@ -271,9 +295,10 @@ class TstRelatorioConteudo : public QObject {
     QCOMPARE(h.series[0].nome, QStringLiteral("medidas"));
     QCOMPARE(h.series[0].cor, QColor(120, 144, 156));
     QCOMPARE(pontos(h, 0), (QVector<QPointF>{{10, 12}, {40, 25}, {25, 20}}));
-    const QStringList nomes{"T0 (Curtis)", "T2 (Curtis)", "T3 (Curtis)", "T4 (Curtis)", "T5 (Curtis)"};
-    const QList<QColor> cores{Relatorio::kAzul, Relatorio::kVermelho, Relatorio::kVerde, Relatorio::kLaranja,
-                              Relatorio::kMarrom};
+    const QStringList nomes{"T0 (Curtis)", "T2 (Curtis)", "T3 (Curtis)", "T4 (Curtis)",
+                            "T5 (Curtis)"};
+    const QList<QColor> cores{Relatorio::kAzul, Relatorio::kVermelho, Relatorio::kVerde,
+                              Relatorio::kLaranja, Relatorio::kMarrom};
     for (int i = 0; i < 5; ++i) {
       const Grafico::Serie& c = h.series[i + 1];
       QCOMPARE(c.nome, nomes[i]);
@@ -297,7 +322,8 @@ class TstRelatorioConteudo : public QObject {
   void graficosSortimentoECrescimento() {
     Relatorio::Pacote p;
     p.resultado.sortimento = true;
-    p.entrada.produtos = {{QStringLiteral("Serraria"), 25, 2.4, false, 90}, {QStringLiteral("Lenha"), 4, 1, true, 30}};
+    p.entrada.produtos = {{QStringLiteral("Serraria"), 25, 2.4, false, 90},
+                          {QStringLiteral("Lenha"), 4, 1, true, 30}};
     Inventario::ResumoTalhao t;
     t.talhao = QStringLiteral("A");
     t.material = QStringLiteral("Clone A");
@@ -328,9 +354,10 @@ class TstRelatorioConteudo : public QObject {
     const auto g = Relatorio::listaDeGraficos(p);
     QStringList titulos;
     for (const auto& e : g) titulos << e.first;
-    QCOMPARE(titulos, (QStringList{"Volume por talhão", "Sortimento (total da área)", "IMA × ICA — Clone A (Eucalipto)",
-                                   "IMA × ICA — Pinus"}));
-    QCOMPARE(pontos(g[1].second, 0), (QVector<QPointF>{{0, 50 * 10 + 30 * 5 + 500}, {1, 20 * 10 + 20 * 10}}));
+    QCOMPARE(titulos, (QStringList{"Volume por talhão", "Sortimento (total da área)",
+                                   "IMA × ICA — Clone A (Eucalipto)", "IMA × ICA — Pinus"}));
+    QCOMPARE(pontos(g[1].second, 0),
+             (QVector<QPointF>{{0, 50 * 10 + 30 * 5 + 500}, {1, 20 * 10 + 20 * 10}}));
     QCOMPARE(g[1].second.categorias, (QStringList{"Serraria", "Lenha"}));
     QCOMPARE(g[1].second.series[0].cor, Relatorio::kMarrom);
     const Grafico::Figura& s = g[2].second;
@@ -349,10 +376,12 @@ class TstRelatorioConteudo : public QObject {
     QCOMPARE(s.linhasV[0].valor, 4.0);
     QCOMPARE(s.linhasV[0].rotulo, QStringLiteral("idade técnica de corte ≈ 4,0 anos"));
     QCOMPARE(g[3].second.series[2].pontos, QVector<QPointF>{});  // age 0 gives no stand point
-    QCOMPARE(Relatorio::incremento(p),
-             QStringLiteral("Clone A: idade técnica de corte ≈ 4,0 anos (IMA máximo de %1 m³/ha/ano); Pinus: idade "
-                            "técnica de corte ≈ 4,0 anos (IMA máximo de %1 m³/ha/ano).")
-                 .arg(Relatorio::num(c.ima(4), 1)));
+    QCOMPARE(
+        Relatorio::incremento(p),
+        QStringLiteral(
+            "Clone A: idade técnica de corte ≈ 4,0 anos (IMA máximo de %1 m³/ha/ano); Pinus: idade "
+            "técnica de corte ≈ 4,0 anos (IMA máximo de %1 m³/ha/ano).")
+            .arg(Relatorio::num(c.ima(4), 1)));
 
     const Grafico::Figura so = Relatorio::imaIca(nao, QStringLiteral("Z"), {{3, 100}});
     QCOMPARE(so.titulo, QStringLiteral("IMA × ICA — Z"));
@@ -365,7 +394,8 @@ class TstRelatorioConteudo : public QObject {
     QVERIFY(Relatorio::imaIca(enorme, QStringLiteral("x"), {}).series[1].pontos.size() <= 1000);
     enorme.b1 = -INFINITY;
     QCOMPARE(Relatorio::imaIca(enorme, QStringLiteral("x"), {}).series[1].pontos.size(), 0);
-    QCOMPARE(Relatorio::incremento(Relatorio::Pacote{}).left(30), QStringLiteral("Curva IMA × ICA não ajustada: "));
+    QCOMPARE(Relatorio::incremento(Relatorio::Pacote{}).left(30),
+             QStringLiteral("Curva IMA × ICA não ajustada: "));
   }
 
   // A processed project: the package reaches every chart with the right lengths.

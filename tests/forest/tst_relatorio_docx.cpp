@@ -28,19 +28,26 @@ const char kLer[] =
     "  elif el.tag == qn('w:tbl'):\n"
     "    t = docx.table.Table(el, d)\n"
     "    rows = [[c.text for c in r.cells] for r in t.rows]\n"
-    "    hdr = [r._tr.trPr is not None and r._tr.trPr.find(qn('w:tblHeader')) is not None for r in t.rows]\n"
-    "    shd = [el.find('.//' + qn('w:shd')).get(qn('w:fill')) if el.find('.//' + qn('w:shd')) is not None else '']\n"
+    "    hdr = [r._tr.trPr is not None and r._tr.trPr.find(qn('w:tblHeader')) is not None for r in "
+    "t.rows]\n"
+    "    shd = [el.find('.//' + qn('w:shd')).get(qn('w:fill')) if el.find('.//' + qn('w:shd')) is "
+    "not None else '']\n"
     "    out.append(['t', rows, hdr, shd])\n"
     "s = d.sections[0]\n"
-    "print(json.dumps({'body': out, 'size': [s.page_width.twips, s.page_height.twips, int(s.orientation)]}))\n";
+    "print(json.dumps({'body': out, 'size': [s.page_width.twips, s.page_height.twips, "
+    "int(s.orientation)]}))\n";
 
-QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
+QJsonObject ler(const QString& caminho) {
+  return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho});
+}
 
 QStringList textos(const QJsonArray& corpo) {
   QStringList t;
   for (const QJsonValue& v : corpo)
-    if (v[0].toString() == QLatin1String("p")) t << v[1].toString();
-    else t << QStringLiteral("[tabela]");
+    if (v[0].toString() == QLatin1String("p"))
+      t << v[1].toString();
+    else
+      t << QStringLiteral("[tabela]");
   return t;
 }
 
@@ -78,8 +85,13 @@ class TstRelatorioDocx : public QObject {
     } else if (caso == 2) {
       p = gerado(3, 12, 12);
       QVERIFY(p.resultado.estratificada.ok && p.resultado.sortimento);
-      p.info = {QStringLiteral("A & <B>"), QStringLiteral("Faz. <1>"), QStringLiteral("M & M"), QStringLiteral("Dono"),
-                QString(), QStringLiteral("C1"), QStringLiteral("A2")};
+      p.info = {QStringLiteral("A & <B>"),
+                QStringLiteral("Faz. <1>"),
+                QStringLiteral("M & M"),
+                QStringLiteral("Dono"),
+                QString(),
+                QStringLiteral("C1"),
+                QStringLiteral("A2")};
     }
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("r.docx"));
@@ -88,26 +100,47 @@ class TstRelatorioDocx : public QObject {
     const QJsonObject o = ler(caminho);
     QCOMPARE(o.value("size").toArray(), (QJsonArray{16838, 11906, 1}));
     const QJsonArray corpo = o.value("body").toArray();
-    QStringList esperado{"INVENTÁRIO DUDURIDEZ", p.info.inventario, "[tabela]", "", "1. Área inventariada",
-                         QStringLiteral("%1 talhão(ões), área útil total de %2 ha.")
-                             .arg(p.resultado.talhoes.size())
-                             .arg(Relatorio::num(p.resultado.areaTotal, 4)),
-                         "2. Metodologia", Relatorio::metodologia(p), "3. Resultados por talhão", "[tabela]", "",
-                         "Volume total com casca: " + Relatorio::num(p.resultado.volumeTotal, 1) + " m³.",
-                         "4. Estatística do inventário", "[tabela]", ""};
+    QStringList esperado{
+        "INVENTÁRIO DUDURIDEZ",
+        p.info.inventario,
+        "[tabela]",
+        "",
+        "1. Área inventariada",
+        QStringLiteral("%1 talhão(ões), área útil total de %2 ha.")
+            .arg(p.resultado.talhoes.size())
+            .arg(Relatorio::num(p.resultado.areaTotal, 4)),
+        "2. Metodologia",
+        Relatorio::metodologia(p),
+        "3. Resultados por talhão",
+        "[tabela]",
+        "",
+        "Volume total com casca: " + Relatorio::num(p.resultado.volumeTotal, 1) + " m³.",
+        "4. Estatística do inventário",
+        "[tabela]",
+        ""};
     if (caso == 2) {
       const auto& e = p.resultado.estratificada;
-      esperado << QStringLiteral("Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de "
-                                 "%2% (IC de %3 a %4 m³/ha).")
-                      .arg(Relatorio::num(e.media, 1), Relatorio::num(e.erroPct, 2), Relatorio::num(e.icMin, 1),
-                           Relatorio::num(e.icMax, 1))
-               << "5. Sortimento e valores" << "[tabela]" << "";
+      esperado
+          << QStringLiteral(
+                 "Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de "
+                 "%2% (IC de %3 a %4 m³/ha).")
+                 .arg(Relatorio::num(e.media, 1), Relatorio::num(e.erroPct, 2),
+                      Relatorio::num(e.icMin, 1), Relatorio::num(e.icMax, 1))
+          << "5. Sortimento e valores"
+          << "[tabela]"
+          << "";
     }
-    esperado << "6. Parcelas" << "[tabela]" << "" << "Os gráficos estão no relatório em PDF." << ""
-             << "_______________________________________" << p.info.responsavel
-             << QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art);
+    esperado
+        << "6. Parcelas"
+        << "[tabela]"
+        << ""
+        << "Os gráficos estão no relatório em PDF."
+        << ""
+        << "_______________________________________" << p.info.responsavel
+        << QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art);
     QCOMPARE(textos(corpo), esperado);
-    QCOMPARE(corpo[corpo.size() - 2][2].toBool(), true);  // the responsible's name, bold even when empty
+    QCOMPARE(corpo[corpo.size() - 2][2].toBool(),
+             true);  // the responsible's name, bold even when empty
     QVERIFY(corpo[corpo.size() - 2][3].toString().startsWith(QStringLiteral("CENTER")));
     // Tables: every cell as built, header rows marked to repeat and shaded.
     QList<QJsonArray> tabelas;
@@ -115,12 +148,14 @@ class TstRelatorioDocx : public QObject {
       if (v[0].toString() == QLatin1String("t")) tabelas << v.toArray();
     QStringList cabSort;
     const Relatorio::Linhas sort = Relatorio::linhasSortimento(p, &cabSort);
-    QList<Relatorio::Linhas> linhasEsperadas{{{"Imóvel", "Município", "Proprietário", "Data"},
-                                              {p.info.fazenda, p.info.municipio, p.info.proprietario, Relatorio::hoje()}},
-                                             Relatorio::Linhas{Relatorio::kCabTalhoes} + Relatorio::linhasTalhoes(p),
-                                             Relatorio::Linhas{Relatorio::kCabEstat} + Relatorio::linhasEstat(p)};
+    QList<Relatorio::Linhas> linhasEsperadas{
+        {{"Imóvel", "Município", "Proprietário", "Data"},
+         {p.info.fazenda, p.info.municipio, p.info.proprietario, Relatorio::hoje()}},
+        Relatorio::Linhas{Relatorio::kCabTalhoes} + Relatorio::linhasTalhoes(p),
+        Relatorio::Linhas{Relatorio::kCabEstat} + Relatorio::linhasEstat(p)};
     if (caso == 2) {
-      // Word pads the shorter total row to the grid; the writer itself gives each row the grid's cells.
+      // Word pads the shorter total row to the grid; the writer itself gives each row the grid's
+      // cells.
       Relatorio::Linhas s{cabSort};
       for (QStringList l : sort) {
         while (l.size() < cabSort.size()) l << QString();
@@ -153,26 +188,30 @@ class TstRelatorioDocx : public QObject {
     const RunTool::Result r = RunTool::run(
         QStringLiteral("soffice"),
         {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-         dir.path(), caminho},
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+         QStringLiteral("--outdir"), dir.path(), caminho},
         {}, TimeScale::ms(180000));
     const QString pdf = dir.filePath(QStringLiteral("grande.pdf"));
     QVERIFY2(QFile::exists(pdf), r.err.constData());
     const QString info = QString::fromUtf8(RunTool::run(QStringLiteral("pdfinfo"), {pdf}).out);
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts"))), qPrintable(info));
-    const int paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    QVERIFY2(info.contains(
+                 QRegularExpression(QStringLiteral("Page size:\\s+841\\.\\d+ x 595\\.\\d+ pts"))),
+             qPrintable(info));
+    const int paginas =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     QVERIFY(paginas > 5);
     const QRegularExpression linhaDeParcela(QStringLiteral("\\bP\\d+\\b"));
     int comParcelas = 0;
     for (int n = 1; n <= paginas; ++n) {
       const QString t = QString::fromUtf8(
           RunTool::run(QStringLiteral("pdftotext"),
-                       {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n), pdf,
-                        QStringLiteral("-")})
+                       {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                        QString::number(n), pdf, QStringLiteral("-")})
               .out);
       if (!linhaDeParcela.match(t).hasMatch()) continue;
       ++comParcelas;
-      QVERIFY2(t.contains(QStringLiteral("Desloc. GPS (m)")), qPrintable(QStringLiteral("página %1").arg(n)));
+      QVERIFY2(t.contains(QStringLiteral("Desloc. GPS (m)")),
+               qPrintable(QStringLiteral("página %1").arg(n)));
     }
     QVERIFY(comParcelas > 3);
   }

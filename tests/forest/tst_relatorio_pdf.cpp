@@ -1,13 +1,13 @@
 // The inventory report PDF read back by qpdf and poppler: page box, metadata, section order,
 // cells, words inside the margins, one image per chart; a failed write keeps the old file.
+#include <sys/resource.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
 #include <QThread>
+#include <QtTest>
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
@@ -24,14 +24,20 @@ Relatorio::Pacote completo() {
   t.arvoresPorParcela = 20;
   t.cubadasPorMaterial = 12;
   Relatorio::Pacote p = ProjetoFloresta::pacote(t);
-  p.info = {QStringLiteral("Fazenda <b> & Cia"), QStringLiteral("Boa Vista"), QStringLiteral("Lençóis"),
-            QStringLiteral("José"), QStringLiteral("Maria Silva"), QStringLiteral("12345/D"), QStringLiteral("987")};
+  p.info = {QStringLiteral("Fazenda <b> & Cia"),
+            QStringLiteral("Boa Vista"),
+            QStringLiteral("Lençóis"),
+            QStringLiteral("José"),
+            QStringLiteral("Maria Silva"),
+            QStringLiteral("12345/D"),
+            QStringLiteral("987")};
   p.criador = QStringLiteral("Lumbrasi teste");
   return p;
 }
 
 QString texto(const QString& pdf, const QStringList& extra = {}) {
-  const RunTool::Result r = RunTool::run(QStringLiteral("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")});
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")});
   return QString::fromUtf8(r.out);
 }
 
@@ -62,11 +68,13 @@ class TstRelatorioPdf : public QObject {
     }
     QString erro;
     QVERIFY2(Relatorio::pdf(caminho, p, &erro), qPrintable(erro));
-    const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), caminho});
+    const RunTool::Result q =
+        RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), caminho});
     QVERIFY2(q.exitCode == 0, q.out.constData());
     const QString info = QString::fromUtf8(RunTool::run(QStringLiteral("pdfinfo"), {caminho}).out);
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))),
-             qPrintable(info));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))),
+        qPrintable(info));
     auto campo = [&](const char* nome) {
       return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(nome)),
                                 QRegularExpression::MultilineOption)
@@ -75,14 +83,21 @@ class TstRelatorioPdf : public QObject {
     };
     QCOMPARE(campo("Title"), QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
     QCOMPARE(campo("Creator"), p.criador);
-    const int paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    const int paginas =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     QVERIFY(paginas >= 1);
 
     const QString t = texto(caminho);
-    QStringList titulos{"INVENTÁRIO DUDURIDEZ", p.info.inventario, "1. Área inventariada", "2. Metodologia",
+    QStringList titulos{"INVENTÁRIO DUDURIDEZ",     p.info.inventario,
+                        "1. Área inventariada",     "2. Metodologia",
                         "3. Resultados por talhão", "4. Estatística do inventário"};
-    if (cheio) titulos << "Amostragem estratificada (toda a área)" << "5. Sortimento e valores";
-    titulos << "6. Incremento (IMA × ICA)" << "7. Gráficos" << "8. Parcelas" << "_______________________________________"
+    if (cheio)
+      titulos << "Amostragem estratificada (toda a área)"
+              << "5. Sortimento e valores";
+    titulos << "6. Incremento (IMA × ICA)"
+            << "7. Gráficos"
+            << "8. Parcelas"
+            << "_______________________________________"
             << "Responsável técnico — CREA " + p.info.crea << "ART nº " + p.info.art;
     // pdftotext may close up the spaces of a bold centred line: the order is read without them.
     const QString junto = QString(t).remove(QLatin1Char(' '));
@@ -98,7 +113,9 @@ class TstRelatorioPdf : public QObject {
       QVERIFY(t.contains(QStringLiteral("Curva IMA × ICA não ajustada")));
       QVERIFY(t.contains(QStringLiteral("0 talhão(ões), área útil total de 0,0000 ha.")));
     } else {
-      for (const QStringList& l : Relatorio::linhasParcelas(p)) QVERIFY2(t.contains(l[0] + QLatin1Char('\n')) || t.contains(l[0] + QLatin1Char(' ')), qPrintable(l[0]));
+      for (const QStringList& l : Relatorio::linhasParcelas(p))
+        QVERIFY2(t.contains(l[0] + QLatin1Char('\n')) || t.contains(l[0] + QLatin1Char(' ')),
+                 qPrintable(l[0]));
       QVERIFY(t.contains(Relatorio::linhasTalhoes(p)[2][12]));
       QVERIFY(t.contains(QStringLiteral("Fazenda <b> & Cia")));
       QVERIFY(t.contains(QStringLiteral("Maria Silva")));
@@ -106,18 +123,21 @@ class TstRelatorioPdf : public QObject {
 
     // Every word inside the 18 mm margins (51,02 pt) of the A4 page.
     const QString caixas = texto(caminho, {QStringLiteral("-bbox")});
-    const QRegularExpression w(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"));
+    const QRegularExpression w(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"));
     int palavras = 0;
     for (auto it = w.globalMatch(caixas); it.hasNext();) {
       const auto m = it.next();
       ++palavras;
-      const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(), x1 = m.captured(3).toDouble(),
-                   y1 = m.captured(4).toDouble();
-      QVERIFY2(x0 >= 50.5 && y0 >= 50.5 && x1 <= 595.28 - 50.5 && y1 <= 841.89 - 50.5, qPrintable(m.captured(0)));
+      const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(),
+                   x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
+      QVERIFY2(x0 >= 50.5 && y0 >= 50.5 && x1 <= 595.28 - 50.5 && y1 <= 841.89 - 50.5,
+               qPrintable(m.captured(0)));
     }
     QVERIFY(palavras > 50);
 
-    const QString imagens = QString::fromUtf8(RunTool::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), caminho}).out);
+    const QString imagens = QString::fromUtf8(
+        RunTool::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), caminho}).out);
     const int graficos = Relatorio::graficos(p, QSize(10, 10)).size();
     QCOMPARE(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, graficos);
     QCOMPARE(graficos, cheio ? 6 : 0);
@@ -129,13 +149,17 @@ class TstRelatorioPdf : public QObject {
     QTemporaryDir dir;
     bool ok[3] = {false, false, false};
     std::unique_ptr<QThread> t[3] = {
-        std::unique_ptr<QThread>(QThread::create([&] { ok[0] = Relatorio::pdf(dir.filePath(QStringLiteral("a.pdf")), p); })),
-        std::unique_ptr<QThread>(QThread::create([&] { ok[1] = Relatorio::docx(dir.filePath(QStringLiteral("a.docx")), p); })),
-        std::unique_ptr<QThread>(QThread::create([&] { ok[2] = Relatorio::xlsx(dir.filePath(QStringLiteral("a.xlsx")), p); }))};
+        std::unique_ptr<QThread>(QThread::create(
+            [&] { ok[0] = Relatorio::pdf(dir.filePath(QStringLiteral("a.pdf")), p); })),
+        std::unique_ptr<QThread>(QThread::create(
+            [&] { ok[1] = Relatorio::docx(dir.filePath(QStringLiteral("a.docx")), p); })),
+        std::unique_ptr<QThread>(QThread::create(
+            [&] { ok[2] = Relatorio::xlsx(dir.filePath(QStringLiteral("a.xlsx")), p); }))};
     for (auto& x : t) x->start();
     for (auto& x : t) QVERIFY(x->wait(TimeScale::timeout(60000)));
     QVERIFY(ok[0] && ok[1] && ok[2]);
-    const RunTool::Result q = RunTool::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("a.pdf"))});
+    const RunTool::Result q = RunTool::run(
+        QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("a.pdf"))});
     QCOMPARE(q.exitCode, 0);
     QCOMPARE(texto(dir.filePath(QStringLiteral("a.pdf"))).count(QStringLiteral("8. Parcelas")), 1);
   }

@@ -25,11 +25,14 @@ const char kLer[] =
     "for ws in wb.worksheets:\n"
     "  rows = []\n"
     "  for r in ws.iter_rows():\n"
-    "    rows.append([None if c.value is None else [c.value, c.number_format, bool(c.font.b)] for c in r])\n"
+    "    rows.append([None if c.value is None else [c.value, c.number_format, bool(c.font.b)] for "
+    "c in r])\n"
     "  out[ws.title] = rows\n"
     "print(json.dumps(out))\n";
 
-QJsonObject ler(const QString& caminho) { return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho}); }
+QJsonObject ler(const QString& caminho) {
+  return RunTool::pythonJson(QString::fromLatin1(kLer), {caminho});
+}
 
 // The values the package holds, as the test expects them in the sheet: a double (rounded to
 // the six decimals the file keeps), an int, a text, or null for no cell.
@@ -116,14 +119,17 @@ class TstRelatorioXlsx : public QObject {
     QVERIFY2(Relatorio::xlsx(caminho, p, &erro), qPrintable(erro));
     const QJsonObject o = ler(caminho);
     QStringList nomes{"Por talhão", "Estatística", "Parcelas", "Árvores"};
-    if (cubadas) nomes << "Cubagem" << "Sortimento";
+    if (cubadas)
+      nomes << "Cubagem"
+            << "Sortimento";
     QCOMPARE(o.value("nomes").toVariant().toStringList(), nomes);
     for (const QString& n : nomes) {
       const QJsonArray cab = o.value(n).toArray().first().toArray();
       for (const QJsonValue& c : cab) QVERIFY2(c.toArray()[2].toBool(), qPrintable(n));
     }
     QStringList cabT;
-    for (const QJsonValue& c : o.value("Por talhão").toArray().first().toArray()) cabT << c.toArray()[0].toString();
+    for (const QJsonValue& c : o.value("Por talhão").toArray().first().toArray())
+      cabT << c.toArray()[0].toString();
     QCOMPARE(cabT, Relatorio::kCabTalhoes);
 
     const QJsonArray talhoes = o.value("Por talhão").toArray();
@@ -131,19 +137,44 @@ class TstRelatorioXlsx : public QObject {
     for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
       const auto& t = p.resultado.talhoes[k];
       Esperado e;
-      e.t(t.talhao).t(t.especie).t(t.material).d(t.area).d(t.idade).i(t.parcelas).d(t.nha).d(t.sobrevivencia).d(t.gha)
-          .d(t.dg).d(t.hdom).d(t.vha).d(t.vTotal).d(t.ima).d(t.sitio);
+      e.t(t.talhao)
+          .t(t.especie)
+          .t(t.material)
+          .d(t.area)
+          .d(t.idade)
+          .i(t.parcelas)
+          .d(t.nha)
+          .d(t.sobrevivencia)
+          .d(t.gha)
+          .d(t.dg)
+          .d(t.hdom)
+          .d(t.vha)
+          .d(t.vTotal)
+          .d(t.ima)
+          .d(t.sitio);
       comparar(talhoes[k + 1].toArray(), e.linha, QStringLiteral("talhão %1").arg(k));
     }
-    QVERIFY(talhoes[2].toArray()[4].isNull());   // the unknown age, the next cells in place
+    QVERIFY(talhoes[2].toArray()[4].isNull());  // the unknown age, the next cells in place
     QVERIFY(!talhoes[2].toArray()[5].isNull());
     const QJsonArray estat = o.value("Estatística").toArray();
     for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
       const auto& t = p.resultado.talhoes[k];
       const auto& s = t.estatistica;
       Esperado e;
-      e.t(t.talhao).i(s.n).d(s.media).d(s.variancia).d(s.desvio).d(s.cv).d(s.erroPadrao).d(s.t).d(s.erroAbs)
-          .d(s.erroPct).d(s.icMin).d(s.icMax).d(s.nPossiveis).i(s.necessarias);
+      e.t(t.talhao)
+          .i(s.n)
+          .d(s.media)
+          .d(s.variancia)
+          .d(s.desvio)
+          .d(s.cv)
+          .d(s.erroPadrao)
+          .d(s.t)
+          .d(s.erroAbs)
+          .d(s.erroPct)
+          .d(s.icMin)
+          .d(s.icMax)
+          .d(s.nPossiveis)
+          .i(s.necessarias);
       comparar(estat[k + 1].toArray(), e.linha, QStringLiteral("estatística %1").arg(k));
     }
     const QJsonArray parcelas = o.value("Parcelas").toArray();
@@ -152,12 +183,24 @@ class TstRelatorioXlsx : public QObject {
       const auto& pc = p.parcelas[k];
       Esperado e;
       e.t(pc.nome).t(pc.talhao).d(pc.x).d(pc.y);
-      if (pc.temCampo) e.d(pc.cx).d(pc.cy); else e.nada().nada();
+      if (pc.temCampo)
+        e.d(pc.cx).d(pc.cy);
+      else
+        e.nada().nada();
       e.d(pc.decl).t(pc.data).t(pc.equipe);
       for (const auto& r : p.resultado.parcelas)
         if (r.parcela == pc.nome)
-          e.d(r.fatorHa).i(r.vivas).i(r.falhas).i(r.mortas).d(r.nha).d(r.sobrevivencia).d(r.gha).d(r.dg).d(r.hMedia)
-              .d(r.hdom).d(r.vha);
+          e.d(r.fatorHa)
+              .i(r.vivas)
+              .i(r.falhas)
+              .i(r.mortas)
+              .d(r.nha)
+              .d(r.sobrevivencia)
+              .d(r.gha)
+              .d(r.dg)
+              .d(r.hMedia)
+              .d(r.hdom)
+              .d(r.vha);
       comparar(parcelas[k + 1].toArray(), e.linha, QStringLiteral("parcela %1").arg(pc.nome));
     }
     // No result: values in the first nine columns only.
@@ -173,8 +216,14 @@ class TstRelatorioXlsx : public QObject {
       for (const auto& a : pc.arvores) {
         Esperado e;
         e.t(pc.nome).t(pc.talhao).i(a.num).i(a.linha);
-        if (a.medida > 0) e.d(a.medida).d(a.medida / M_PI); else e.nada().nada();
-        if (a.altura > 0) e.d(a.altura); else e.nada();
+        if (a.medida > 0)
+          e.d(a.medida).d(a.medida / M_PI);
+        else
+          e.nada().nada();
+        if (a.altura > 0)
+          e.d(a.altura);
+        else
+          e.nada();
         e.t(sit.value(int(a.sit))).t(XlsxSimples::textoXml(a.obs));
         comparar(arvores[linha].toArray(), e.linha, QStringLiteral("árvore %1").arg(linha + 1));
         ++linha;
@@ -186,7 +235,13 @@ class TstRelatorioXlsx : public QObject {
       for (int k = 0; k < p.cubadas.size(); ++k) {
         const auto r = Inventario::cubar(p.cubadas[k]);
         Esperado e;
-        e.t(p.cubadas[k].id).t(p.cubadas[k].talhao).t(p.cubadas[k].material).d(r.dap).d(r.ht).d(r.vcc).d(r.vsc)
+        e.t(p.cubadas[k].id)
+            .t(p.cubadas[k].talhao)
+            .t(p.cubadas[k].material)
+            .d(r.dap)
+            .d(r.ht)
+            .d(r.vcc)
+            .d(r.vsc)
             .d(r.fatorForma);
         comparar(cub[k + 1].toArray(), e.linha, QStringLiteral("cubada %1").arg(k));
       }
@@ -214,9 +269,11 @@ class TstRelatorioXlsx : public QObject {
     const QString caminho = dir.filePath(QStringLiteral("r.xlsx"));
     QVERIFY(Relatorio::xlsx(caminho, p));
     const QJsonArray arvores = ler(caminho).value("Árvores").toArray();
-    QCOMPARE(arvores.first().toArray()[4].toArray()[0].toString(), QStringLiteral("DAP medido (cm)"));
+    QCOMPARE(arvores.first().toArray()[4].toArray()[0].toString(),
+             QStringLiteral("DAP medido (cm)"));
     const double m = p.parcelas[0].arvores[0].medida;
-    QVERIFY(std::fabs(arvores[1].toArray()[5].toArray()[0].toDouble() - QString::number(m, 'f', 6).toDouble()) < 1e-9);
+    QVERIFY(std::fabs(arvores[1].toArray()[5].toArray()[0].toDouble() -
+                      QString::number(m, 'f', 6).toDouble()) < 1e-9);
 
     const RunTool::Result r = RunTool::run(
         QStringLiteral("soffice"),
@@ -227,7 +284,8 @@ class TstRelatorioXlsx : public QObject {
         {}, TimeScale::ms(180000));
     QFile csv(dir.filePath(QStringLiteral("r.csv")));
     QVERIFY2(csv.open(QIODevice::ReadOnly), r.err.constData());
-    const QStringList linhas = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList linhas =
+        QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(linhas.first(), Relatorio::kCabTalhoes.join(QLatin1Char(',')));
     QCOMPARE(linhas.size(), p.resultado.talhoes.size() + 1);
   }
@@ -235,7 +293,8 @@ class TstRelatorioXlsx : public QObject {
   void falha() {
     QTemporaryDir dir;
     QString erro;
-    QVERIFY(!Relatorio::xlsx(dir.filePath(QStringLiteral("falta/r.xlsx")), Relatorio::Pacote{}, &erro));
+    QVERIFY(
+        !Relatorio::xlsx(dir.filePath(QStringLiteral("falta/r.xlsx")), Relatorio::Pacote{}, &erro));
     QVERIFY(!erro.isEmpty());
   }
 };

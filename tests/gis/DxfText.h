@@ -35,8 +35,12 @@ inline QByteArray file(const QStringList& entities, const QStringList& header = 
   return out;
 }
 
-inline QString num(double v) { return QString::number(v, 'g', 10); }
-inline QString pt(const QPointF& p) { return num(p.x()) + QLatin1Char(',') + num(p.y()); }
+inline QString num(double v) {
+  return QString::number(v, 'g', 10);
+}
+inline QString pt(const QPointF& p) {
+  return num(p.x()) + QLatin1Char(',') + num(p.y());
+}
 
 // One line per record; polylines list every point.
 inline QString describe(const DxfImport::Result& r) {
@@ -73,7 +77,10 @@ inline QString describe(const DxfImport::Result& r) {
                .arg(pt(p.pos), p.color.name(), p.layer, num(p.markerSize), num(p.textHeight))
                .arg(p.order)
                .arg(num(p.elevation), num(p.sigmaX), num(p.sigmaY), num(p.sigmaZ));
-  if (r.unsupportedCount) out << QStringLiteral("unsupported %1 %2").arg(r.unsupportedCount).arg(r.unsupportedTypes.join(','));
+  if (r.unsupportedCount)
+    out << QStringLiteral("unsupported %1 %2")
+               .arg(r.unsupportedCount)
+               .arg(r.unsupportedTypes.join(','));
   if (r.blockCopiesCut) out << QStringLiteral("cut");
   return out.join('\n');
 }

@@ -67,7 +67,12 @@ inline void fill(CadCanvas& c, quint32 seed) {
     c.surveyPoints.push_back(p);
   }
   const QStringList fonts{"", "Arial", "Segoe UI", "Times New Roman"};
-  const QStringList texts{"Lote 1", "N 45°30' E", "Área: 2,5 ha\nMatrícula 123", "Faz. {Boa} \\ Vista", "Linha 1\nLinha 2\nLinha 3", "Сад ✓"};
+  const QStringList texts{"Lote 1",
+                          "N 45°30' E",
+                          "Área: 2,5 ha\nMatrícula 123",
+                          "Faz. {Boa} \\ Vista",
+                          "Linha 1\nLinha 2\nLinha 3",
+                          "Сад ✓"};
   for (int i = 0; i < 6; ++i) {
     CadCanvas::TextLabel t;
     t.x = coord(g, 700000);
@@ -86,7 +91,9 @@ inline void fill(CadCanvas& c, quint32 seed) {
     CadCanvas::HatchEntity h;
     const double x = coord(g, 700000), y = coord(g, 7400000);
     h.boundary = {QPointF(x, y), QPointF(x + 100, y), QPointF(x + 100, y + 80), QPointF(x, y + 80)};
-    if (i == 1) h.extraLoops << CadCanvas::Vertices{QPointF(x + 10, y + 10), QPointF(x + 20, y + 10), QPointF(x + 20, y + 20)};
+    if (i == 1)
+      h.extraLoops << CadCanvas::Vertices{QPointF(x + 10, y + 10), QPointF(x + 20, y + 10),
+                                          QPointF(x + 20, y + 20)};
     h.pattern = i == 2 ? "NET" : "SOLIDO";
     h.scale = 2;
     h.color = color();

@@ -20,7 +20,9 @@ inline void le32(QByteArray& b, qint32 v) {
   const quint32 u = quint32(v);
   b.append(char(u)).append(char(u >> 8)).append(char(u >> 16)).append(char(u >> 24));
 }
-inline void le16(QByteArray& b, quint16 v) { b.append(char(v)).append(char(v >> 8)); }
+inline void le16(QByteArray& b, quint16 v) {
+  b.append(char(v)).append(char(v >> 8));
+}
 inline void f64(QByteArray& b, double v) {
   char c[8];
   std::memcpy(c, &v, 8);

@@ -29,7 +29,8 @@ void TstCotasCurvas::keys() {
   QCOMPARE(CotasCurvas::chave({QPointF(0.0625, 0.25), QPointF(9, 9), QPointF(-0.0625, 0.5)}),
            QString("3|63,250|-63,500"));
   QCOMPARE(CotasCurvas::chave({}), QString());
-  QCOMPARE(CotasCurvas::chave({QPointF(712345.6785, 8123456.1234)}), QString("1|712345679,8123456123|712345679,8123456123"));
+  QCOMPARE(CotasCurvas::chave({QPointF(712345.6785, 8123456.1234)}),
+           QString("1|712345679,8123456123|712345679,8123456123"));
 }
 
 void TstCotasCurvas::store() {
@@ -88,8 +89,11 @@ void TstCotasCurvas::labelChoice() {
   QVERIFY(CotasCurvas::cotaPeloTexto(line, {{"850", QPointF(50, 4), 2}}, 3, &v));
   QCOMPARE(v, 850.0);
   QVERIFY(!CotasCurvas::cotaPeloTexto(line, {{"850", QPointF(50, 7), 2}}, 3, &v));
-  QVERIFY(CotasCurvas::cotaPeloTexto(line, {{"x", QPointF(50, 0), 2}, {"851", QPointF(10, 2), 1},
-                                            {"852", QPointF(20, -2), 1}, {"853", QPointF(30, 2.5), 1}},
+  QVERIFY(CotasCurvas::cotaPeloTexto(line,
+                                     {{"x", QPointF(50, 0), 2},
+                                      {"851", QPointF(10, 2), 1},
+                                      {"852", QPointF(20, -2), 1},
+                                      {"853", QPointF(30, 2.5), 1}},
                                      3, &v));
   QCOMPARE(v, 851.0);  // equal distances: the first
   QVERIFY(CotasCurvas::cotaPeloTexto(line, {{"860", QPointF(50, 12), 5}}, 3, &v));
@@ -141,7 +145,8 @@ void TstCotasCurvas::agreesWithShapely() {
     const double spacing = 1 + rng.bounded(30.0);
     QJsonArray pts;
     for (const QPointF& q : l) pts.append(QJsonArray{q.x(), q.y()});
-    cases.append(QJsonObject{{"line", pts}, {"probe", QJsonArray{probe.x(), probe.y()}}, {"spacing", spacing}});
+    cases.append(QJsonObject{
+        {"line", pts}, {"probe", QJsonArray{probe.x(), probe.y()}}, {"spacing", spacing}});
     lines.push_back(l);
     probes.push_back(probe);
     spacings.push_back(spacing);
@@ -168,13 +173,15 @@ print(json.dumps(out))
   QCOMPARE(got.size(), cases.size());
   for (int c = 0; c < got.size(); ++c) {
     const QJsonObject o = got[c].toObject();
-    QVERIFY(std::fabs(CotasCurvas::distanciaAte(lines[std::size_t(c)], probes[std::size_t(c)]) - o["d"].toDouble()) < 1e-9);
+    QVERIFY(std::fabs(CotasCurvas::distanciaAte(lines[std::size_t(c)], probes[std::size_t(c)]) -
+                      o["d"].toDouble()) < 1e-9);
     const Linha ours = CotasCurvas::amostrar(lines[std::size_t(c)], spacings[std::size_t(c)]);
     const QJsonArray theirs = o["pts"].toArray();
     QVERIFY2(ours.size() == std::size_t(theirs.size()), qPrintable(QString::number(c)));
     for (int k = 0; k < theirs.size(); ++k) {
       const QJsonArray q = theirs[k].toArray();
-      QVERIFY(std::hypot(ours[std::size_t(k)].x() - q[0].toDouble(), ours[std::size_t(k)].y() - q[1].toDouble()) < 1e-9);
+      QVERIFY(std::hypot(ours[std::size_t(k)].x() - q[0].toDouble(),
+                         ours[std::size_t(k)].y() - q[1].toDouble()) < 1e-9);
     }
   }
 }

@@ -24,7 +24,9 @@ bool gone(qint64 pid) {
   return close > 0 && s.mid(close + 2, 1) == "Z";
 }
 
-QStringList tempEntries() { return QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+QStringList tempEntries() {
+  return QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
 
 }  // namespace
 
@@ -39,13 +41,15 @@ class TstDwgConvert : public QObject {
     const QString to = folder + "/" + name;
     QFile::remove(to);
     QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), to);
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(to,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return to;
   }
 
  private slots:
   void initTestCase() {
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     converter = install(dir.filePath("bin"));
     dwg = dir.filePath("a.b.dwg");
     QFile f(dwg);
@@ -67,7 +71,9 @@ class TstDwgConvert : public QObject {
     QString err;
     QStringList log;
     QVERIFY(DwgConvert::convertToDxf(dwg, &err, &log).isEmpty());
-    QVERIFY2(err.startsWith("O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "), qPrintable(err));
+    QVERIFY2(err.startsWith(
+                 "O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "),
+             qPrintable(err));
     QCOMPARE(log, QStringList{"FALHOU: " + err});
     QCOMPARE(DwgConvert::converterPath(), dir.filePath("sumiu/ODAFileConverter"));  // setting kept
   }
@@ -102,8 +108,10 @@ class TstDwgConvert : public QObject {
     if (passes)
       QVERIFY2(err.startsWith(DwgConvert::kNeedsApproval), qPrintable(err));
     else
-      QCOMPARE(err, "O conversor configurado não é o ODA File Converter (o arquivo precisa se chamar "
-                    "ODAFileConverter.exe): " + c);
+      QCOMPARE(err,
+               "O conversor configurado não é o ODA File Converter (o arquivo precisa se chamar "
+               "ODAFileConverter.exe): " +
+                   c);
   }
 
   void approvalThenConversion() {
@@ -112,7 +120,8 @@ class TstDwgConvert : public QObject {
     QStringList log;
     QVERIFY(DwgConvert::convertToDxf(dwg, &err, &log).isEmpty());
     QCOMPARE(err, DwgConvert::kNeedsApproval +
-                      "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você quem o "
+                      "Este sistema não verifica a assinatura digital do conversor: aprove-o só se "
+                      "foi você quem o "
                       "instalou.");
     QCOMPARE(log, (QStringList{"usando conversor em: " + converter,
                                "FALHOU: conversor sem assinatura confiável — pedindo aprovação"}));
@@ -124,13 +133,15 @@ class TstDwgConvert : public QObject {
     const QString dxf = DwgConvert::convertToDxf(dwg, &err, &log);
     qunsetenv("ODA_FAKE_ARGS");
     QVERIFY2(!dxf.isEmpty(), qPrintable(err));
-    QVERIFY2(QRegularExpression("/a\\.b_[0-9a-f-]{36}\\.dxf$").match(dxf).hasMatch(), qPrintable(dxf));
+    QVERIFY2(QRegularExpression("/a\\.b_[0-9a-f-]{36}\\.dxf$").match(dxf).hasMatch(),
+             qPrintable(dxf));
     QFile out(dxf), in(dwg);
     QVERIFY(out.open(QIODevice::ReadOnly) && in.open(QIODevice::ReadOnly));
     QCOMPARE(out.readAll(), in.readAll());
     QCOMPARE(log.size(), 3);
     QVERIFY(log[1].startsWith("processo iniciado, PID "));
-    QCOMPARE(log[2], QString("0 janela(s) visível(is) do processo escondida(s) ao longo da conversão"));
+    QCOMPARE(log[2],
+             QString("0 janela(s) visível(is) do processo escondida(s) ao longo da conversão"));
     QFile a(args);
     QVERIFY(a.open(QIODevice::ReadOnly));
     const QStringList given = QString::fromUtf8(a.readAll()).trimmed().split('\n');
@@ -139,7 +150,8 @@ class TstDwgConvert : public QObject {
     QStringList withResult = QStringList(before) << QFileInfo(dxf).fileName();
     withResult.sort();
     QCOMPARE(tempEntries(), withResult);
-    QCOMPARE(QFile::permissions(dxf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(dxf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
     QFile::remove(dxf);
 
     // A changed file at the approved path, or the approved file moved: approval again.
@@ -172,13 +184,21 @@ class TstDwgConvert : public QObject {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("dwgName");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing DWG") << "convert" << "nao_existe.dwg" << "Arquivo DWG não encontrado: %1";
-    QTest::newRow("nothing written") << "nothing" << "a.b.dwg"
-                                     << "A conversão não gerou um arquivo DXF. O DWG pode estar corrompido, "
-                                        "protegido por senha, ou numa versão não suportada.";
-    QTest::newRow("hangs") << "hang" << "a.b.dwg" << "O ODA File Converter demorou demais e foi interrompido.";
-    QTest::newRow("hangs with a child") << "child" << "a.b.dwg"
-                                        << "O ODA File Converter demorou demais e foi interrompido.";
+    QTest::newRow("missing DWG") << "convert"
+                                 << "nao_existe.dwg"
+                                 << "Arquivo DWG não encontrado: %1";
+    QTest::newRow("nothing written")
+        << "nothing"
+        << "a.b.dwg"
+        << "A conversão não gerou um arquivo DXF. O DWG pode estar corrompido, "
+           "protegido por senha, ou numa versão não suportada.";
+    QTest::newRow("hangs") << "hang"
+                           << "a.b.dwg"
+                           << "O ODA File Converter demorou demais e foi interrompido.";
+    QTest::newRow("hangs with a child")
+        << "child"
+        << "a.b.dwg"
+        << "O ODA File Converter demorou demais e foi interrompido.";
   }
   void failures() {
     QFETCH(QString, mode);
@@ -199,7 +219,8 @@ class TstDwgConvert : public QObject {
     QFile f(pids);
     if (f.open(QIODevice::ReadOnly))
       for (const QByteArray& pid : f.readAll().split('\n'))
-        if (!pid.trimmed().isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(gone(pid.trimmed().toLongLong()), TimeScale::timeout(10000));
+        if (!pid.trimmed().isEmpty())
+          QTRY_VERIFY_WITH_TIMEOUT(gone(pid.trimmed().toLongLong()), TimeScale::timeout(10000));
   }
 
   void othersCanWrite() {
@@ -220,7 +241,8 @@ class TstDwgConvert : public QObject {
     qputenv("ODA_FAKE_PIDS", QFile::encodeName(pids));
     std::atomic<bool> cancel{false};
     QString err;
-    QFuture<QString> run = QtConcurrent::run([&] { return DwgConvert::convertToDxf(dwg, &err, nullptr, &cancel); });
+    QFuture<QString> run =
+        QtConcurrent::run([&] { return DwgConvert::convertToDxf(dwg, &err, nullptr, &cancel); });
     // The GUI thread keeps running its timers while the converter works.
     int ticks = 0;
     QTimer timer;
@@ -234,7 +256,8 @@ class TstDwgConvert : public QObject {
     QFile f(pids);
     QVERIFY(f.open(QIODevice::ReadOnly));
     for (const QByteArray& pid : f.readAll().split('\n'))
-      if (!pid.trimmed().isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(gone(pid.trimmed().toLongLong()), TimeScale::timeout(10000));
+      if (!pid.trimmed().isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(gone(pid.trimmed().toLongLong()), TimeScale::timeout(10000));
   }
 };
 

@@ -117,7 +117,8 @@ print(json.dumps(out))
   int labels = 0;
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const auto& p = c.surveyPoints.at(i);
-    if (p.showName && !p.name.isEmpty()) labels += __builtin_popcount(unsigned(p.namePositions & 0xff));
+    if (p.showName && !p.name.isEmpty())
+      labels += __builtin_popcount(unsigned(p.namePositions & 0xff));
     if (p.showElevation) labels += __builtin_popcount(unsigned(p.elevationPositions & 0xff));
   }
   int multi = 0, lines = 0;
@@ -127,7 +128,8 @@ print(json.dumps(out))
     lines += n + 1;
   }
   int loops = 0;
-  for (std::size_t i = 0; i < c.hatches.size(); ++i) loops += 1 + int(c.hatches.at(i).extraLoops.size());
+  for (std::size_t i = 0; i < c.hatches.size(); ++i)
+    loops += 1 + int(c.hatches.at(i).extraLoops.size());
   QCOMPARE(kinds["POINT"].toInt(), int(c.surveyPoints.size()));
   if (r12) {
     QCOMPARE(kinds["POLYLINE"].toInt(), int(c.polylines.size()) + loops);
@@ -195,11 +197,13 @@ print(json.dumps(out))
     }
     QCOMPARE(xd[6].toArray()[0].toInt(), 1071);
     QCOMPARE(xd[6].toArray()[1].toInt(), int(i));
-    while (k < ents.size() && ents[k].toObject()["t"].toString() == "TEXT" && ents[k].toObject().contains("xdata")) {
+    while (k < ents.size() && ents[k].toObject()["t"].toString() == "TEXT" &&
+           ents[k].toObject().contains("xdata")) {
       const QJsonArray lx = ents[k].toObject()["xdata"].toArray();
       QCOMPARE(lx[1].toArray()[1].toInt(), int(i));
       const bool elev = lx[0].toArray()[1].toString() == "SURVEYLABEL_ELEV";
-      QCOMPARE(ents[k].toObject()["text"].toString(), elev ? QString::number(p.elevation, 'f', 3) : p.name);
+      QCOMPARE(ents[k].toObject()["text"].toString(),
+               elev ? QString::number(p.elevation, 'f', 3) : p.name);
       ++k;
     }
   }
@@ -260,7 +264,8 @@ void TstDxfExport::ogrCounts() {
   int labels = 0, lines = 0, multi = 0, loops = 0;
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const auto& p = c.surveyPoints.at(i);
-    if (p.showName && !p.name.isEmpty()) labels += __builtin_popcount(unsigned(p.namePositions & 0xff));
+    if (p.showName && !p.name.isEmpty())
+      labels += __builtin_popcount(unsigned(p.namePositions & 0xff));
     if (p.showElevation) labels += __builtin_popcount(unsigned(p.elevationPositions & 0xff));
   }
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
@@ -268,7 +273,8 @@ void TstDxfExport::ogrCounts() {
     multi += n > 0;
     lines += n + 1;
   }
-  for (std::size_t i = 0; i < c.hatches.size(); ++i) loops += 1 + int(c.hatches.at(i).extraLoops.size());
+  for (std::size_t i = 0; i < c.hatches.size(); ++i)
+    loops += 1 + int(c.hatches.at(i).extraLoops.size());
   const int expected = int(c.polylines.size()) + int(c.surveyPoints.size()) + labels +
                        (r12 ? lines + loops : int(c.textLabels.size()) + int(c.hatches.size()));
   QCOMPARE(m.captured(1).toInt(), expected);
@@ -278,7 +284,8 @@ void TstDxfExport::tablesAsLinesAndTexts() {
   CadCanvas c;
   CadCanvas::TableEntity t = CadCanvas::buildTableEntity(
       "Quadro de áreas", {}, {"Vértice", "E", "N"},
-      {{"M-01", "712345,67", "7412345,89"}, {"M-02", "712400,00", "7412300,10"}}, {{"Área", {"2,5 ha"}}}, 2.0);
+      {{"M-01", "712345,67", "7412345,89"}, {"M-02", "712400,00", "7412300,10"}},
+      {{"Área", {"2,5 ha"}}}, 2.0);
   t.originX = 712300;
   t.originY = 7412500;
   t.layer = "Quadros";
@@ -303,7 +310,8 @@ print(json.dumps({'errors': len(aud.errors), 'texts': texts, 'layers': layers,
   QVERIFY2(r.exitCode == 0, r.err.constData());
   const QJsonObject o = QJsonDocument::fromJson(r.out).object();
   QCOMPARE(o["errors"].toInt(), 0);
-  QStringList want{"Quadro de áreas", "Vértice", "E", "N", "M-01", "712345,67", "7412345,89", "M-02", "712400,00", "7412300,10", "Área", "2,5 ha"};
+  QStringList want{"Quadro de áreas", "Vértice", "E",         "N",          "M-01", "712345,67",
+                   "7412345,89",      "M-02",    "712400,00", "7412300,10", "Área", "2,5 ha"};
   want.sort();
   QStringList got;
   for (const QJsonValue& v : o["texts"].toArray()) got << v.toString();
@@ -322,7 +330,8 @@ void TstDxfExport::r12Encoding_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QByteArray>("written");
   QTest::newRow("Latin-1 letters as ANSI bytes") << "Vértice ç" << QByteArray("V\xE9rtice \xE7");
-  QTest::newRow("others as escapes") << "Сад ✓ €" << QByteArray("\\U+0421\\U+0430\\U+0434 \\U+2713 \\U+20AC");
+  QTest::newRow("others as escapes")
+      << "Сад ✓ €" << QByteArray("\\U+0421\\U+0430\\U+0434 \\U+2713 \\U+20AC");
   // These two Latin-1 bytes would read as one UTF-8 letter: escapes instead.
   QTest::newRow("bytes that look like UTF-8") << "Ã©" << QByteArray("\\U+00C3\\U+00A9");
 }

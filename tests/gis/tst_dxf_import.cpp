@@ -52,13 +52,17 @@ void TstDxfImport::pairs_data() {
   QTest::newRow("escape not hex") << QByteArray("1\n\\U+00G7\n") << "1=\\U+00G7";
   QTest::newRow("escape short") << QByteArray("1\nx\\U+00E\n") << "1=x\\U+00E";
   QTest::newRow("escape lower u stays") << QByteArray("1\n\\u+00E7\n") << "1=\\u+00E7";
-  QTest::newRow("BOM dropped") << QByteArray("\xEF\xBB\xBF" "0\nA\n") << "0=A";
+  QTest::newRow("BOM dropped") << QByteArray(
+                                      "\xEF\xBB\xBF"
+                                      "0\nA\n")
+                               << "0=A";
   QTest::newRow("UTF-8") << QByteArray("1\nS\xC3\xADtio\n") << "1=Sítio";
   // One stray byte makes the whole file Latin-1, its UTF-8 letters included.
   QTest::newRow("Latin-1") << QByteArray("1\n\xE7\n1\n\xC3\xAD\n") << "1=ç;1=Ã\u00AD";
   QTest::newRow("one line") << QByteArray("0\n") << "";
   QTest::newRow("empty lines kept") << QByteArray("0\n\n\n\n") << "0=;=";
-  QTest::newRow("long value") << QByteArray("1\n" + QByteArray(70000, 'a') + "\r\n0\nx\n") << "1=" + QString(70000, 'a') + ";0=x";
+  QTest::newRow("long value") << QByteArray("1\n" + QByteArray(70000, 'a') + "\r\n0\nx\n")
+                              << "1=" + QString(70000, 'a') + ";0=x";
 }
 
 void TstDxfImport::pairs() {
@@ -90,9 +94,9 @@ void TstDxfImport::helpers() {
   const struct {
     const char* name;
     int style;
-  } lt[] = {{"DASHED2", 6}, {" dashedx2 ", 6}, {"DASHDOTDOT", 5}, {"DIVIDE", 5}, {"DIVIDEX2", 5},
-            {"DASHDOT2", 4}, {"DASHED", 2}, {"HIDDEN2", 2}, {"DOT", 3}, {"CENTER", 3},
-            {"CONTINUOUS", 1}, {"", 1}, {"BYLAYER", 1}};
+  } lt[] = {{"DASHED2", 6},    {" dashedx2 ", 6}, {"DASHDOTDOT", 5}, {"DIVIDE", 5}, {"DIVIDEX2", 5},
+            {"DASHDOT2", 4},   {"DASHED", 2},     {"HIDDEN2", 2},    {"DOT", 3},    {"CENTER", 3},
+            {"CONTINUOUS", 1}, {"", 1},           {"BYLAYER", 1}};
   for (const auto& c : lt) QCOMPARE(penStyleFromDxfLinetypeName(c.name), c.style);
   QCOMPARE(cleanMTextFormatting("{\\fArial|b1;Lote}\\P\\H2.5;área  \\~ 1 \\L%%d\\l\\\\x"),
            QString("Lote\nárea 1 °\\x"));
@@ -121,14 +125,22 @@ void TstDxfImport::helpers() {
 void TstDxfImport::fontFiles_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("family");
-  QTest::newRow("capitals") << "ARIALBD.TTF" << "Arial";
-  QTest::newRow("narrow spaced") << "  arialn.ttf " << "Arial Narrow";
-  QTest::newRow("shx") << "romans.shx" << "";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("unknown ttf") << "romans.ttf" << "Romans";
-  QTest::newRow("one letter") << "x.ttf" << "X";
-  QTest::newRow("no extension") << "arial" << "Arial";
-  QTest::newRow("segoe") << "segoeui.ttf" << "Segoe UI";
+  QTest::newRow("capitals") << "ARIALBD.TTF"
+                            << "Arial";
+  QTest::newRow("narrow spaced") << "  arialn.ttf "
+                                 << "Arial Narrow";
+  QTest::newRow("shx") << "romans.shx"
+                       << "";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("unknown ttf") << "romans.ttf"
+                               << "Romans";
+  QTest::newRow("one letter") << "x.ttf"
+                              << "X";
+  QTest::newRow("no extension") << "arial"
+                                << "Arial";
+  QTest::newRow("segoe") << "segoeui.ttf"
+                         << "Segoe UI";
 }
 
 void TstDxfImport::fontFiles() {
@@ -144,102 +156,166 @@ void TstDxfImport::results_data() {
 
   QTest::newRow("line red") << file({"0|LINE", "8|A", "62|1", "10|1", "20|2", "11|3", "21|4"})
                             << "pl A #ff0000 pen1 z=nan [1,2 3,4]";
-  QTest::newRow("line 62=7 unknown layer") << file({"0|LINE", "8|X", "62|7", "10|0", "20|0", "11|1", "21|0"})
-                                           << "pl X #d7dde5 pen1 z=nan [0,0 1,0]";
-  QTest::newRow("line 420 beats 62") << file({"0|LINE", "62|3", "420|16711680", "10|0", "20|0", "11|1", "21|0"})
-                                     << "pl 0 #ff0000 pen1 z=nan [0,0 1,0]";
-  QTest::newRow("by layer WALLS") << file({"0|LINE", "8|WALLS", "62|256", "6|DASHED", "10|0", "20|0", "11|1", "21|0"}, {}, layerTable)
-                                  << "layer WALLS #00ff00 on\npl WALLS #00ff00 pen2 z=nan [0,0 1,0]";
-  QTest::newRow("by layer other case") << file({"0|LINE", "8|walls", "10|0", "20|0", "11|1", "21|0"}, {}, layerTable)
-                                       << "layer WALLS #00ff00 on\npl walls #d7dde5 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("line 62=7 unknown layer")
+      << file({"0|LINE", "8|X", "62|7", "10|0", "20|0", "11|1", "21|0"})
+      << "pl X #d7dde5 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("line 420 beats 62")
+      << file({"0|LINE", "62|3", "420|16711680", "10|0", "20|0", "11|1", "21|0"})
+      << "pl 0 #ff0000 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("by layer WALLS")
+      << file({"0|LINE", "8|WALLS", "62|256", "6|DASHED", "10|0", "20|0", "11|1", "21|0"}, {},
+              layerTable)
+      << "layer WALLS #00ff00 on\npl WALLS #00ff00 pen2 z=nan [0,0 1,0]";
+  QTest::newRow("by layer other case")
+      << file({"0|LINE", "8|walls", "10|0", "20|0", "11|1", "21|0"}, {}, layerTable)
+      << "layer WALLS #00ff00 on\npl walls #d7dde5 pen1 z=nan [0,0 1,0]";
   QTest::newRow("line without end") << file({"0|LINE", "10|0", "20|0", "11|1"}) << "";
-  QTest::newRow("lw extrusion -Z") << file({"0|LWPOLYLINE", "230|-1", "10|5", "20|2", "10|6", "20|3"})
-                                   << "pl 0 #d7dde5 pen1 z=nan [-5,2 -6,3]";
+  QTest::newRow("lw extrusion -Z")
+      << file({"0|LWPOLYLINE", "230|-1", "10|5", "20|2", "10|6", "20|3"})
+      << "pl 0 #d7dde5 pen1 z=nan [-5,2 -6,3]";
   QTest::newRow("lw elevation 0 kept") << file({"0|LWPOLYLINE", "38|0", "10|0", "20|0", "10|1"})
                                        << "pl 0 #d7dde5 pen1 z=0 [0,0 1,0]";
   QTest::newRow("lw one vertex") << file({"0|LWPOLYLINE", "10|0", "20|0"}) << "";
-  QTest::newRow("lw closed") << file({"0|LWPOLYLINE", "70|1", "10|0", "20|0", "10|1", "20|0", "10|1", "20|1"})
+  QTest::newRow("lw closed") << file({"0|LWPOLYLINE", "70|1", "10|0", "20|0", "10|1", "20|0",
+                                      "10|1", "20|1"})
                              << "pl 0 #d7dde5 pen1 z=nan [0,0 1,0 1,1 0,0]";
-  QTest::newRow("polyline flat Z") << file({"0|POLYLINE", "8|C", "0|VERTEX", "10|0", "20|0", "30|812.5", "0|VERTEX", "10|1", "20|1", "30|812.5", "0|SEQEND"})
-                                   << "pl C #d7dde5 pen1 z=812.5 [0,0 1,1]";
-  QTest::newRow("polyline Z differs, header 30") << file({"0|POLYLINE", "30|800", "0|VERTEX", "10|0", "20|0", "30|812.5", "0|VERTEX", "10|1", "20|1", "30|812.6", "0|SEQEND"})
-                                                 << "pl 0 #d7dde5 pen1 z=800 [0,0 1,1]";
-  QTest::newRow("polyline Z zero") << file({"0|POLYLINE", "0|VERTEX", "10|0", "20|0", "30|0", "0|VERTEX", "10|1", "20|1", "30|0", "0|SEQEND"})
+  QTest::newRow("polyline flat Z")
+      << file({"0|POLYLINE", "8|C", "0|VERTEX", "10|0", "20|0", "30|812.5", "0|VERTEX", "10|1",
+               "20|1", "30|812.5", "0|SEQEND"})
+      << "pl C #d7dde5 pen1 z=812.5 [0,0 1,1]";
+  QTest::newRow("polyline Z differs, header 30")
+      << file({"0|POLYLINE", "30|800", "0|VERTEX", "10|0", "20|0", "30|812.5", "0|VERTEX", "10|1",
+               "20|1", "30|812.6", "0|SEQEND"})
+      << "pl 0 #d7dde5 pen1 z=800 [0,0 1,1]";
+  QTest::newRow("polyline Z zero") << file({"0|POLYLINE", "0|VERTEX", "10|0", "20|0", "30|0",
+                                            "0|VERTEX", "10|1", "20|1", "30|0", "0|SEQEND"})
                                    << "pl 0 #d7dde5 pen1 z=nan [0,0 1,1]";
   // Without its SEQEND a POLYLINE takes the later vertices and passes over the LINE.
-  QTest::newRow("polyline missing SEQEND") << file({"0|POLYLINE", "0|VERTEX", "10|0", "20|0", "0|LINE", "10|5", "20|5", "11|6", "21|6", "0|VERTEX", "10|2", "20|2", "0|SEQEND", "0|LINE", "10|7", "20|7", "11|8", "21|8"})
-                                           << "pl 0 #d7dde5 pen1 z=nan [0,0 2,2]\npl 0 #d7dde5 pen1 z=nan [7,7 8,8]";
-  QTest::newRow("point MARVENDO") << file({"0|POINT", "8|PTS", "10|500", "20|800", "1001|MARVENDO", "1040|0.2", "1040|0.15", "1040|-1", "1040|0.01", "1040|0.02", "1040|0.03", "1071|12"})
-                                  << "point 500,800 #d7dde5 PTS m=0.2 t=0.15 o=12 z=-1 s=0.01/0.02/0.03";
-  QTest::newRow("point other app") << file({"0|POINT", "10|1", "20|2", "1001|OTHER", "1040|0.2", "1071|3"})
-                                   << "point 1,2 #d7dde5 0 m=-1 t=-1 o=-1 z=nan s=-1/-1/-1";
-  QTest::newRow("point negative sizes") << file({"0|POINT", "10|1", "20|2", "1001|MARVENDO", "1040|-0.2", "1040|-1", "1040|-12.5", "1040|-1"})
+  QTest::newRow("polyline missing SEQEND")
+      << file({"0|POLYLINE", "0|VERTEX", "10|0", "20|0", "0|LINE", "10|5", "20|5", "11|6", "21|6",
+               "0|VERTEX", "10|2", "20|2", "0|SEQEND", "0|LINE", "10|7", "20|7", "11|8", "21|8"})
+      << "pl 0 #d7dde5 pen1 z=nan [0,0 2,2]\npl 0 #d7dde5 pen1 z=nan [7,7 8,8]";
+  QTest::newRow("point MARVENDO")
+      << file({"0|POINT", "8|PTS", "10|500", "20|800", "1001|MARVENDO", "1040|0.2", "1040|0.15",
+               "1040|-1", "1040|0.01", "1040|0.02", "1040|0.03", "1071|12"})
+      << "point 500,800 #d7dde5 PTS m=0.2 t=0.15 o=12 z=-1 s=0.01/0.02/0.03";
+  QTest::newRow("point other app")
+      << file({"0|POINT", "10|1", "20|2", "1001|OTHER", "1040|0.2", "1071|3"})
+      << "point 1,2 #d7dde5 0 m=-1 t=-1 o=-1 z=nan s=-1/-1/-1";
+  QTest::newRow("point negative sizes") << file({"0|POINT", "10|1", "20|2", "1001|MARVENDO",
+                                                 "1040|-0.2", "1040|-1", "1040|-12.5", "1040|-1"})
                                         << "point 1,2 #d7dde5 0 m=-1 t=-1 o=-1 z=-12.5 s=-1/-1/-1";
-  QTest::newRow("hatch solid two loops") << file({"0|HATCH", "8|H", "62|5", "70|1", "91|2", "92|2", "72|0", "93|4", "10|0", "20|0", "10|1", "20|0", "10|1", "20|1", "10|0", "20|1", "97|0", "92|3", "72|1", "73|1", "93|4", "10|2", "20|2", "42|0", "10|3", "20|2", "42|0", "10|3", "20|3", "42|0", "10|2", "20|3", "42|0", "97|1", "330|1F"})
-                                         << "hatch H #0000ff {0,0 1,0 1,1 0,1}{2,2 3,2 3,3 2,3}";
-  QTest::newRow("hatch pattern") << file({"0|HATCH", "70|0", "91|1", "92|2", "93|3", "10|0", "20|0", "10|1", "20|0", "10|1", "20|1"})
+  QTest::newRow("hatch solid two loops")
+      << file({"0|HATCH", "8|H",  "62|5", "70|1", "91|2", "92|2", "72|0", "93|4",  "10|0",
+               "20|0",    "10|1", "20|0", "10|1", "20|1", "10|0", "20|1", "97|0",  "92|3",
+               "72|1",    "73|1", "93|4", "10|2", "20|2", "42|0", "10|3", "20|2",  "42|0",
+               "10|3",    "20|3", "42|0", "10|2", "20|3", "42|0", "97|1", "330|1F"})
+      << "hatch H #0000ff {0,0 1,0 1,1 0,1}{2,2 3,2 3,3 2,3}";
+  QTest::newRow("hatch pattern") << file({"0|HATCH", "70|0", "91|1", "92|2", "93|3", "10|0", "20|0",
+                                          "10|1", "20|0", "10|1", "20|1"})
                                  << "unsupported 1 HATCH";
-  QTest::newRow("hatch edge path") << file({"0|HATCH", "70|1", "91|2", "92|2", "93|3", "10|0", "20|0", "10|1", "20|0", "10|1", "20|1", "92|1", "93|1"})
+  QTest::newRow("hatch edge path") << file({"0|HATCH", "70|1", "91|2", "92|2", "93|3", "10|0",
+                                            "20|0", "10|1", "20|0", "10|1", "20|1", "92|1", "93|1"})
                                    << "unsupported 1 HATCH";
-  QTest::newRow("hatch huge count ends with its vertices") << file({"0|HATCH", "70|1", "91|1", "92|2", "93|2000000000", "10|0", "20|0", "10|1", "20|0", "10|1", "20|1"})
-                                                           << "hatch 0 #d7dde5 {0,0 1,0 1,1}";
-  QTest::newRow("unsupported kinds") << file({"0|SPLINE", "0|SPLINE", "0|ELLIPSE", "0|SPLINE"})
-                                     << "unsupported 4 SPLINE,ELLIPSE";
-  QTest::newRow("codes with zeros not read") << file({"0|LINE", "010|1", "20|0", "11|2", "21|0"}) << "";
-  QTest::newRow("huge code read as none") << file({"0|LINE", "65546|1", "10|0", "20|0", "11|2", "21|0"}) << "pl 0 #d7dde5 pen1 z=nan [0,0 2,0]";
-  QTest::newRow("long text") << file({"0|TEXT", "1|" + QString(70000, 'x')}) << "text \"" + QString(70000, 'x') + "\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
-  QTest::newRow("nan and inf read 0") << file({"0|LINE", "10|nan", "20|inf", "11|1e999", "21|-Infinity"})
-                                      << "pl 0 #d7dde5 pen1 z=nan [0,0 0,0]";
-  QTest::newRow("beyond 1e9 m dropped") << file({"0|LINE", "10|2e9", "20|0", "11|1", "21|0", "0|POINT", "10|1e300", "20|0"}) << "";
+  QTest::newRow("hatch huge count ends with its vertices")
+      << file({"0|HATCH", "70|1", "91|1", "92|2", "93|2000000000", "10|0", "20|0", "10|1", "20|0",
+               "10|1", "20|1"})
+      << "hatch 0 #d7dde5 {0,0 1,0 1,1}";
+  QTest::newRow("unsupported kinds")
+      << file({"0|SPLINE", "0|SPLINE", "0|ELLIPSE", "0|SPLINE"}) << "unsupported 4 SPLINE,ELLIPSE";
+  QTest::newRow("codes with zeros not read")
+      << file({"0|LINE", "010|1", "20|0", "11|2", "21|0"}) << "";
+  QTest::newRow("huge code read as none")
+      << file({"0|LINE", "65546|1", "10|0", "20|0", "11|2", "21|0"})
+      << "pl 0 #d7dde5 pen1 z=nan [0,0 2,0]";
+  QTest::newRow("long text") << file({"0|TEXT", "1|" + QString(70000, 'x')})
+                             << "text \"" + QString(70000, 'x') +
+                                    "\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
+  QTest::newRow("nan and inf read 0")
+      << file({"0|LINE", "10|nan", "20|inf", "11|1e999", "21|-Infinity"})
+      << "pl 0 #d7dde5 pen1 z=nan [0,0 0,0]";
+  QTest::newRow("beyond 1e9 m dropped")
+      << file({"0|LINE", "10|2e9", "20|0", "11|1", "21|0", "0|POINT", "10|1e300", "20|0"}) << "";
 
   // Layers and styles.
-  QTest::newRow("layer off and frozen") << file({"0|LINE", "8|Walls", "10|0", "20|0", "11|1", "21|0"}, {},
-                                                {"0|LAYER", "2|Walls", "62|-3", "0|LAYER", "2|F", "62|5", "70|1", "0|LAYER", "62|1", "0|LAYER", "2|N"})
-                                        << "layer Walls #00ff00 off\nlayer F #0000ff off\nlayer 0 #ff0000 on\nlayer N #d7dde5 on\npl Walls #00ff00 pen1 z=nan [0,0 1,0]";
-  QTest::newRow("layer twice, last colour") << file({"0|LINE", "8|A", "10|0", "20|0", "11|1", "21|0"}, {},
-                                                    {"0|LAYER", "2|A", "62|1", "0|LAYER", "2|A", "62|3"})
-                                            << "layer A #ff0000 on\nlayer A #00ff00 on\npl A #00ff00 pen1 z=nan [0,0 1,0]";
-  QTest::newRow("style fallback to STANDARD") << file({"0|TEXT", "7|standard", "1|a", "40|1", "0|TEXT", "7|NOPE", "1|b", "40|1", "0|TEXT", "7|ui", "1|c", "40|1", "0|TEXT", "7|shx", "1|d", "40|1"}, {},
-                                                      {"0|STYLE", "2|Standard", "3|arial.ttf", "0|STYLE", "2|UI", "3|romans.ttf", "1001|ACAD", "1000|Segoe UI", "0|STYLE", "2|SHX", "3|txt.shx", "1001|OTHER", "1000|Nope"})
-                                              << "text \"a\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial\n"
-                                                 "text \"b\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial\n"
-                                                 "text \"c\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Segoe UI\n"
-                                                 "text \"d\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial";
+  QTest::newRow("layer off and frozen")
+      << file({"0|LINE", "8|Walls", "10|0", "20|0", "11|1", "21|0"}, {},
+              {"0|LAYER", "2|Walls", "62|-3", "0|LAYER", "2|F", "62|5", "70|1", "0|LAYER", "62|1",
+               "0|LAYER", "2|N"})
+      << "layer Walls #00ff00 off\nlayer F #0000ff off\nlayer 0 #ff0000 on\nlayer N #d7dde5 on\npl "
+         "Walls #00ff00 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("layer twice, last colour")
+      << file({"0|LINE", "8|A", "10|0", "20|0", "11|1", "21|0"}, {},
+              {"0|LAYER", "2|A", "62|1", "0|LAYER", "2|A", "62|3"})
+      << "layer A #ff0000 on\nlayer A #00ff00 on\npl A #00ff00 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("style fallback to STANDARD")
+      << file({"0|TEXT", "7|standard", "1|a", "40|1", "0|TEXT", "7|NOPE", "1|b", "40|1", "0|TEXT",
+               "7|ui", "1|c", "40|1", "0|TEXT", "7|shx", "1|d", "40|1"},
+              {},
+              {"0|STYLE", "2|Standard", "3|arial.ttf", "0|STYLE", "2|UI", "3|romans.ttf",
+               "1001|ACAD", "1000|Segoe UI", "0|STYLE", "2|SHX", "3|txt.shx", "1001|OTHER",
+               "1000|Nope"})
+      << "text \"a\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial\n"
+         "text \"b\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial\n"
+         "text \"c\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Segoe UI\n"
+         "text \"d\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=Arial";
   // A layer named like a section must not be taken for it.
-  QTest::newRow("layer named ENTITIES") << file({"0|LINE", "10|0", "20|0", "11|1", "21|0"}, {}, {"0|LAYER", "2|ENTITIES", "0|LAYER", "2|BLOCKS"})
-                                        << "layer ENTITIES #d7dde5 on\nlayer BLOCKS #d7dde5 on\npl 0 #d7dde5 pen1 z=nan [0,0 1,0]";
+  QTest::newRow("layer named ENTITIES")
+      << file({"0|LINE", "10|0", "20|0", "11|1", "21|0"}, {},
+              {"0|LAYER", "2|ENTITIES", "0|LAYER", "2|BLOCKS"})
+      << "layer ENTITIES #d7dde5 on\nlayer BLOCKS #d7dde5 on\npl 0 #d7dde5 pen1 z=nan [0,0 1,0]";
 
   // Texts.
-  QTest::newRow("survey name label") << file({"0|TEXT", "8|PTS", "10|500", "20|800", "40|0.5", "1|P12", "1001|MARVENDO", "1000|SURVEYLABEL_NAME", "1071|7"})
-                                     << "text \"P12\" 500,800 h=0.5 r=0 #d7dde5 PTS a=0/0 o=7 e=0 f=";
-  QTest::newRow("survey elevation label") << file({"0|TEXT", "10|5", "20|8", "1|812.500", "1001|MARVENDO", "1000|SURVEYLABEL_ELEV", "1071|7", "230|-1"})
-                                          << "text \"812.500\" 5,8 h=1 r=0 #d7dde5 0 a=0/0 o=7 e=1 f=";
-  QTest::newRow("label data under ACAD") << file({"0|TEXT", "1|P", "1001|ACAD", "1000|SURVEYLABEL_ELEV", "1071|7"})
-                                         << "text \"P\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
-  QTest::newRow("justified at second point") << file({"0|TEXT", "1|J", "72|1", "10|0", "20|0", "11|100", "21|50", "0|TEXT", "1|K", "73|2", "10|3", "20|3"})
-                                             << "text \"J\" 100,50 h=1 r=0 #d7dde5 0 a=1/0 o=-1 e=0 f=\ntext \"K\" 0,0 h=1 r=0 #d7dde5 0 a=0/2 o=-1 e=0 f=";
-  QTest::newRow("empty or flat text dropped") << file({"0|TEXT", "1|x", "40|0", "0|TEXT", "1|"}) << "";
+  QTest::newRow("survey name label")
+      << file({"0|TEXT", "8|PTS", "10|500", "20|800", "40|0.5", "1|P12", "1001|MARVENDO",
+               "1000|SURVEYLABEL_NAME", "1071|7"})
+      << "text \"P12\" 500,800 h=0.5 r=0 #d7dde5 PTS a=0/0 o=7 e=0 f=";
+  QTest::newRow("survey elevation label")
+      << file({"0|TEXT", "10|5", "20|8", "1|812.500", "1001|MARVENDO", "1000|SURVEYLABEL_ELEV",
+               "1071|7", "230|-1"})
+      << "text \"812.500\" 5,8 h=1 r=0 #d7dde5 0 a=0/0 o=7 e=1 f=";
+  QTest::newRow("label data under ACAD")
+      << file({"0|TEXT", "1|P", "1001|ACAD", "1000|SURVEYLABEL_ELEV", "1071|7"})
+      << "text \"P\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
+  QTest::newRow("justified at second point")
+      << file({"0|TEXT", "1|J", "72|1", "10|0", "20|0", "11|100", "21|50", "0|TEXT", "1|K", "73|2",
+               "10|3", "20|3"})
+      << "text \"J\" 100,50 h=1 r=0 #d7dde5 0 a=1/0 o=-1 e=0 f=\ntext \"K\" 0,0 h=1 r=0 #d7dde5 0 "
+         "a=0/2 o=-1 e=0 f=";
+  QTest::newRow("empty or flat text dropped")
+      << file({"0|TEXT", "1|x", "40|0", "0|TEXT", "1|"}) << "";
   QTest::newRow("text extrusion -Z") << file({"0|TEXT", "230|-1", "10|5", "20|2", "50|30", "1|m"})
                                      << "text \"m\" -5,2 h=1 r=150 #d7dde5 0 a=0/0 o=-1 e=0 f=";
-  QTest::newRow("text control codes") << file({"0|TEXT", "1|N 45%%d30' %%p0,5 %%c10"})
-                                      << "text \"N 45°30' ±0,5 \u230010\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
+  QTest::newRow("text control codes")
+      << file({"0|TEXT", "1|N 45%%d30' %%p0,5 %%c10"})
+      << "text \"N 45°30' ±0,5 \u230010\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
   QTest::newRow("mtext chunks") << file({"0|MTEXT", "3|abc", "3|def", "1|ghi", "71|5"})
                                 << "text \"abcdefghi\" 0,0 h=1 r=0 #d7dde5 0 a=1/2 o=-1 e=0 f=";
-  QTest::newRow("mtext attachments and rotation") << file({"0|MTEXT", "1|a", "71|9", "50|1.5707963267948966", "0|MTEXT", "1|b", "71|1", "11|0", "21|1", "50|3"})
-                                                  << "text \"a\" 0,0 h=1 r=90 #d7dde5 0 a=2/1 o=-1 e=0 f=\ntext \"b\" 0,0 h=1 r=90 #d7dde5 0 a=0/3 o=-1 e=0 f=";
+  QTest::newRow("mtext attachments and rotation")
+      << file({"0|MTEXT", "1|a", "71|9", "50|1.5707963267948966", "0|MTEXT", "1|b", "71|1", "11|0",
+               "21|1", "50|3"})
+      << "text \"a\" 0,0 h=1 r=90 #d7dde5 0 a=2/1 o=-1 e=0 f=\ntext \"b\" 0,0 h=1 r=90 #d7dde5 0 "
+         "a=0/3 o=-1 e=0 f=";
   QTest::newRow("mtext only codes") << file({"0|MTEXT", "1|{\\H2;}\\P"}) << "";
 
   // Blocks.
-  const L blockB{"0|BLOCK", "2|B", "10|10", "20|10", "0|LINE", "10|10", "20|10", "11|20", "21|10",
-                 "0|LINE", "8|DOORS", "10|10", "20|10", "11|10", "21|20", "0|TEXT", "10|10", "20|10", "40|2.5", "50|30", "1|t",
-                 "0|CIRCLE", "40|5", "0|HATCH", "0|INSERT", "2|B", "0|POINT", "10|11", "20|10", "0|ENDBLK"};
-  QTest::newRow("insert rotated scaled") << file({"0|INSERT", "2|B", "8|WALL", "10|100", "20|200", "41|2", "42|2", "50|90"}, {}, {}, blockB)
-                                         << "pl WALL #d7dde5 pen1 z=nan [100,200 100,220]\npl DOORS #d7dde5 pen1 z=nan [100,200 80,200]\n"
-                                            "text \"t\" 100,200 h=5 r=120 #d7dde5 WALL a=0/0 o=-1 e=0 f=\n"
-                                            "point 100,202 #d7dde5 WALL m=-1 t=-1 o=-1 z=nan s=-1/-1/-1";
-  QTest::newRow("insert undefined, attribs, array") << file({"0|INSERT", "2|C", "8|L", "70|3", "71|2", "0|ATTRIB", "1|a1", "10|1", "20|1", "0|ATTRIB", "1|a2", "74|2", "11|4", "21|4", "0|SEQEND", "0|LINE", "10|0", "20|0", "11|1", "21|1"})
-                                                    << "pl 0 #d7dde5 pen1 z=nan [0,0 1,1]\ntext \"a1\" 1,1 h=1 r=0 #d7dde5 L a=0/0 o=-1 e=0 f=\n"
-                                                       "text \"a2\" 4,4 h=1 r=0 #d7dde5 L a=0/2 o=-1 e=0 f=\nunsupported 1 INSERT";
+  const L blockB{"0|BLOCK",  "2|B",    "10|10",   "20|10", "0|LINE", "10|10",    "20|10", "11|20",
+                 "21|10",    "0|LINE", "8|DOORS", "10|10", "20|10",  "11|10",    "21|20", "0|TEXT",
+                 "10|10",    "20|10",  "40|2.5",  "50|30", "1|t",    "0|CIRCLE", "40|5",  "0|HATCH",
+                 "0|INSERT", "2|B",    "0|POINT", "10|11", "20|10",  "0|ENDBLK"};
+  QTest::newRow("insert rotated scaled")
+      << file({"0|INSERT", "2|B", "8|WALL", "10|100", "20|200", "41|2", "42|2", "50|90"}, {}, {},
+              blockB)
+      << "pl WALL #d7dde5 pen1 z=nan [100,200 100,220]\npl DOORS #d7dde5 pen1 z=nan [100,200 "
+         "80,200]\n"
+         "text \"t\" 100,200 h=5 r=120 #d7dde5 WALL a=0/0 o=-1 e=0 f=\n"
+         "point 100,202 #d7dde5 WALL m=-1 t=-1 o=-1 z=nan s=-1/-1/-1";
+  QTest::newRow("insert undefined, attribs, array")
+      << file({"0|INSERT", "2|C",    "8|L",      "70|3", "71|2", "0|ATTRIB", "1|a1",
+               "10|1",     "20|1",   "0|ATTRIB", "1|a2", "74|2", "11|4",     "21|4",
+               "0|SEQEND", "0|LINE", "10|0",     "20|0", "11|1", "21|1"})
+      << "pl 0 #d7dde5 pen1 z=nan [0,0 1,1]\ntext \"a1\" 1,1 h=1 r=0 #d7dde5 L a=0/0 o=-1 e=0 f=\n"
+         "text \"a2\" 4,4 h=1 r=0 #d7dde5 L a=0/2 o=-1 e=0 f=\nunsupported 1 INSERT";
 }
 
 void TstDxfImport::results() {
@@ -258,14 +334,18 @@ void TstDxfImport::header_data() {
   QTest::addColumn<double>("pointSize");
   QTest::addColumn<QString>("line");
   QTest::newRow("mm") << L{"9|$INSUNITS", "70|4"} << 0.0 << 0.001 << -1.0 << "1,2 3,2";
-  QTest::newRow("mm forced 1") << L{"9|$INSUNITS", "70|4"} << 1.0 << 1.0 << -1.0 << "1000,2000 3000,2000";
+  QTest::newRow("mm forced 1") << L{"9|$INSUNITS", "70|4"} << 1.0 << 1.0 << -1.0
+                               << "1000,2000 3000,2000";
   QTest::newRow("microinch") << L{"9|$INSUNITS", "70|8"} << 0.0 << 2.54e-8 << -1.0 << "";
   QTest::newRow("mil") << L{"9|$INSUNITS", "70|9"} << 0.0 << 2.54e-5 << -1.0 << "";
   QTest::newRow("unitless") << L{"9|$INSUNITS", "70|0"} << 0.0 << 1.0 << -1.0 << "";
   QTest::newRow("not listed") << L{"9|$INSUNITS", "70|15"} << 0.0 << 1.0 << -1.0 << "";
-  QTest::newRow("no 70 near") << L{"9|$INSUNITS", "1|a", "1|b", "1|c", "1|d", "70|4"} << 0.0 << 1.0 << -1.0 << "";
-  QTest::newRow("pdsize") << L{"9|$INSUNITS", "70|6", "9|$PDSIZE", "40|0.5"} << 0.0 << 1.0 << 0.5 << "";
-  QTest::newRow("pdsize in mm") << L{"9|$INSUNITS", "70|4", "9|$PDSIZE", "40|500"} << 0.0 << 0.001 << 0.5 << "";
+  QTest::newRow("no 70 near") << L{"9|$INSUNITS", "1|a", "1|b", "1|c", "1|d", "70|4"} << 0.0 << 1.0
+                              << -1.0 << "";
+  QTest::newRow("pdsize") << L{"9|$INSUNITS", "70|6", "9|$PDSIZE", "40|0.5"} << 0.0 << 1.0 << 0.5
+                          << "";
+  QTest::newRow("pdsize in mm") << L{"9|$INSUNITS", "70|4", "9|$PDSIZE", "40|500"} << 0.0 << 0.001
+                                << 0.5 << "";
   QTest::newRow("pdsize negative") << L{"9|$PDSIZE", "40|-5"} << 0.0 << 1.0 << -1.0 << "";
 }
 
@@ -276,10 +356,14 @@ void TstDxfImport::header() {
   QFETCH(double, pointSize);
   QFETCH(QString, line);
   DxfImport::Result r;
-  QVERIFY(DxfText::import(file({"0|LINE", "10|1000", "20|2000", "11|3000", "21|2000"}, header), &r, nullptr, forced));
+  QVERIFY(DxfText::import(file({"0|LINE", "10|1000", "20|2000", "11|3000", "21|2000"}, header), &r,
+                          nullptr, forced));
   QCOMPARE(r.unitScale, scale);
   QCOMPARE(r.pointSize, pointSize);
-  if (!line.isEmpty()) QCOMPARE(DxfText::pt(r.polylines.at(0).points[0]) + ' ' + DxfText::pt(r.polylines.at(0).points[1]), line);
+  if (!line.isEmpty())
+    QCOMPARE(
+        DxfText::pt(r.polylines.at(0).points[0]) + ' ' + DxfText::pt(r.polylines.at(0).points[1]),
+        line);
 
   // Three pairs only: no header scan at all.
   DxfImport::Result small;
@@ -297,7 +381,8 @@ void TstDxfImport::failures() {
   QCOMPARE(error, "Arquivo DXF vazio ou ilegível.");
   error.clear();
   DxfImport::Result layers;
-  QVERIFY(!DxfText::import(DxfText::section("TABLES", {"0|LAYER", "2|A", "62|1"}), &layers, &error));
+  QVERIFY(
+      !DxfText::import(DxfText::section("TABLES", {"0|LAYER", "2|A", "62|1"}), &layers, &error));
   QCOMPARE(error, "O arquivo DXF não tem uma seção ENTITIES.");
   QCOMPARE(DxfText::describe(layers), "layer A #ff0000 on");
   error.clear();
@@ -305,7 +390,8 @@ void TstDxfImport::failures() {
   QCOMPARE(error, "Não foi possível abrir o arquivo: /nonexistent/x.dxf");
   // The bare name pair still finds a section written without its SECTION pair.
   DxfImport::Result bare;
-  QVERIFY(DxfText::import(groups({"2|ENTITIES", "0|LINE", "10|0", "20|0", "11|1", "21|0", "0|ENDSEC"}), &bare));
+  QVERIFY(DxfText::import(
+      groups({"2|ENTITIES", "0|LINE", "10|0", "20|0", "11|1", "21|0", "0|ENDSEC"}), &bare));
   QCOMPARE(bare.polylines.size(), std::size_t(1));
 }
 
@@ -326,13 +412,16 @@ void TstDxfImport::halfCircle() {
 
 void TstDxfImport::arcsAndCircles() {
   DxfImport::Result r;
-  QVERIFY(DxfText::import(file({"0|ARC", "10|0", "20|0", "40|1", "50|350", "51|10", "0|CIRCLE", "10|5", "20|5", "40|2",
-                                "0|CIRCLE", "40|0", "0|ARC", "40|1", "50|0", "51|720"}), &r));
+  QVERIFY(
+      DxfText::import(file({"0|ARC", "10|0", "20|0", "40|1", "50|350", "51|10", "0|CIRCLE", "10|5",
+                            "20|5", "40|2", "0|CIRCLE", "40|0", "0|ARC", "40|1", "50|0", "51|720"}),
+                      &r));
   QCOMPARE(r.polylines.size(), std::size_t(3));
   QCOMPARE(r.polylines[0].points.size(), std::size_t(9));
   QVERIFY(std::fabs(r.polylines[0].points[4].x() - 1) < 1e-12);
   QCOMPARE(r.polylines[1].points.size(), std::size_t(73));
-  QVERIFY(std::hypot(r.polylines[1].points.back().x() - 7, r.polylines[1].points.back().y() - 5) < 1e-9);
+  QVERIFY(std::hypot(r.polylines[1].points.back().x() - 7, r.polylines[1].points.back().y() - 5) <
+          1e-9);
   QCOMPARE(r.polylines[2].points.size(), std::size_t(145));  // a sweep of 720 is kept
 }
 
@@ -340,15 +429,23 @@ void TstDxfImport::hostile_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("expected");
   QStringList bomb{"0|BLOCK", "2|B", "0|LINE", "10|0", "20|0", "11|1", "21|1"};
-  for (int i = 0; i < 999; ++i) bomb << "0|POINT" << "10|0" << "20|0";
+  for (int i = 0; i < 999; ++i)
+    bomb << "0|POINT"
+         << "10|0"
+         << "20|0";
   bomb << "0|ENDBLK";
   QStringList inserts;
-  for (int i = 0; i < 6000; ++i) inserts << "0|INSERT" << "2|B";
+  for (int i = 0; i < 6000; ++i)
+    inserts << "0|INSERT"
+            << "2|B";
   QTest::newRow("block bomb") << file(inserts, {}, {}, bomb) << "";
-  QTest::newRow("arc angles 1e300") << file({"0|ARC", "40|1", "50|-1e300", "51|1e300", "0|ARC", "40|1", "50|1e300", "51|-1e300",
-                                             "0|ARC", "40|1", "50|nan", "51|1e308"})
-                                    << "";
-  QTest::newRow("huge normal") << file({"0|CIRCLE", "40|1", "210|1e300", "220|1e300", "230|1e300", "0|LWPOLYLINE", "210|1e308", "10|0", "10|1"}) << "";
+  QTest::newRow("arc angles 1e300")
+      << file({"0|ARC", "40|1", "50|-1e300", "51|1e300", "0|ARC", "40|1", "50|1e300", "51|-1e300",
+               "0|ARC", "40|1", "50|nan", "51|1e308"})
+      << "";
+  QTest::newRow("huge normal") << file({"0|CIRCLE", "40|1", "210|1e300", "220|1e300", "230|1e300",
+                                        "0|LWPOLYLINE", "210|1e308", "10|0", "10|1"})
+                               << "";
 }
 
 void TstDxfImport::hostile() {
@@ -391,7 +488,8 @@ void TstDxfImport::fuzzSeedsOpen() {
       CadCanvas c;
       DxfDrawing::apply(c, o, seeds.filePath(name));
       for (std::size_t i = 0; i < c.polylines.size(); ++i)
-        for (const QPointF& p : c.polylines.at(i)) QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        for (const QPointF& p : c.polylines.at(i))
+          QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
     }
     QVERIFY2(t.elapsed() < TimeScale::ms(20000), qPrintable(name));
   }

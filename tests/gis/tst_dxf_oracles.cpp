@@ -18,10 +18,13 @@ namespace {
 QJsonValue runJson(const char* code, const QStringList& args, const QByteArray& input = {}) {
   const RunTool::Result r = RunTool::python(code, args, input);
   if (r.exitCode != 0) qWarning("%s", r.err.constData());
-  return QJsonDocument::fromJson(r.out).isArray() ? QJsonValue(QJsonDocument::fromJson(r.out).array())
-                                                  : QJsonValue(QJsonDocument::fromJson(r.out).object());
+  return QJsonDocument::fromJson(r.out).isArray()
+             ? QJsonValue(QJsonDocument::fromJson(r.out).array())
+             : QJsonValue(QJsonDocument::fromJson(r.out).object());
 }
-double dist(const QPointF& a, double x, double y) { return std::hypot(a.x() - x, a.y() - y); }
+double dist(const QPointF& a, double x, double y) {
+  return std::hypot(a.x() - x, a.y() - y);
+}
 }  // namespace
 
 class TstDxfOracles : public QObject {
@@ -36,7 +39,11 @@ class TstDxfOracles : public QObject {
 };
 
 void TstDxfOracles::palette() {
-  const QJsonArray rgb = runJson("import json; from ezdxf.colors import aci2rgb; print(json.dumps([list(aci2rgb(i)) for i in range(1, 256)]))", {}).toArray();
+  const QJsonArray rgb = runJson(
+                             "import json; from ezdxf.colors import aci2rgb; "
+                             "print(json.dumps([list(aci2rgb(i)) for i in range(1, 256)]))",
+                             {})
+                             .toArray();
   QCOMPARE(rgb.size(), 255);
   for (int n = 1; n <= 255; ++n) {
     if (n == 7) continue;  // the reader's light grey
@@ -50,9 +57,10 @@ void TstDxfOracles::objectCoordinates() {
   QJsonArray cases;
   std::vector<std::array<double, 7>> v;
   for (int i = 0; i < 60; ++i) {
-    std::array<double, 7> c{g.bounded(2.0) - 1, g.bounded(2.0) - 1, g.bounded(2.0) - 1, g.bounded(200.0) - 100,
-                            g.bounded(200.0) - 100, g.bounded(50.0), g.bounded(360.0)};
-    if (i < 4) c[0] = c[1] = 0, c[2] = i % 2 ? -1 : -0.5;              // plain mirrored
+    std::array<double, 7> c{g.bounded(2.0) - 1,     g.bounded(2.0) - 1,     g.bounded(2.0) - 1,
+                            g.bounded(200.0) - 100, g.bounded(200.0) - 100, g.bounded(50.0),
+                            g.bounded(360.0)};
+    if (i < 4) c[0] = c[1] = 0, c[2] = i % 2 ? -1 : -0.5;                 // plain mirrored
     if (i >= 4 && i < 8) c[0] = 0.001 * (i - 5), c[1] = 0.01, c[2] = -1;  // below 1/64
     v.push_back(c);
     cases.append(QJsonArray{c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
@@ -86,7 +94,8 @@ void TstDxfOracles::bulgeArcs() {
   QJsonArray cases;
   std::vector<std::array<double, 5>> v;
   for (int i = 0; i < 80; ++i) {
-    std::array<double, 5> c{g.bounded(100.0), g.bounded(100.0), g.bounded(100.0), g.bounded(100.0), g.bounded(6.0) - 3};
+    std::array<double, 5> c{g.bounded(100.0), g.bounded(100.0), g.bounded(100.0), g.bounded(100.0),
+                            g.bounded(6.0) - 3};
     if (i == 0) c[4] = 1;
     if (i == 1) c[4] = -1;
     if (i == 2) c[4] = 1e-6;
@@ -110,10 +119,13 @@ print(json.dumps(out))
     DxfImport::tessellateBulge(pts, QPointF(c[0], c[1]), QPointF(c[2], c[3]), c[4]);
     const QJsonArray e = got[i].toArray();
     const double cx = e[0].toDouble(), cy = e[1].toDouble(), r = e[2].toDouble();
-    const int k = std::clamp(int(std::ceil(std::fabs(4 * std::atan(c[4])) / (5 * M_PI / 180))), 2, 180);
+    const int k =
+        std::clamp(int(std::ceil(std::fabs(4 * std::atan(c[4])) / (5 * M_PI / 180))), 2, 180);
     QCOMPARE(int(pts.size()), k);
     QCOMPARE(pts.back(), QPointF(c[2], c[3]));
-    for (const QPointF& p : pts) QVERIFY2(std::fabs(dist(p, cx, cy) - r) < 1e-9 * std::max(1.0, r), qPrintable(QString::number(i)));
+    for (const QPointF& p : pts)
+      QVERIFY2(std::fabs(dist(p, cx, cy) - r) < 1e-9 * std::max(1.0, r),
+               qPrintable(QString::number(i)));
     // Counter-clockwise for a positive bulge: the first step turns left of the chord.
     const double cross = (c[2] - c[0]) * (pts[0].y() - c[1]) - (c[3] - c[1]) * (pts[0].x() - c[0]);
     QVERIFY(c[4] > 0 ? cross <= 1e-9 : cross >= -1e-9);
@@ -246,7 +258,8 @@ print(json.dumps(out))
   const QJsonArray c = o["circle"].toArray();
   const DxfImport::Polyline& circle = r.polylines.at(1);
   QCOMPARE(circle.points.size(), std::size_t(73));
-  for (const QPointF& p : circle.points) QVERIFY(std::fabs(dist(p, c[0].toDouble(), c[1].toDouble()) - c[2].toDouble()) < 1e-9);
+  for (const QPointF& p : circle.points)
+    QVERIFY(std::fabs(dist(p, c[0].toDouble(), c[1].toDouble()) - c[2].toDouble()) < 1e-9);
 
   // Texts: TEXT, MTEXT, the attribute; then the block's line copied to the insertion.
   const QJsonArray texts = o["texts"].toArray();
@@ -298,7 +311,8 @@ void TstDxfOracles::ogrFile() {
   // The geometries ogrinfo prints, in feature order.
   QList<std::vector<QPointF>> lines;
   QList<QPointF> points;
-  const QRegularExpression geom(QStringLiteral("^\\s*(LINESTRING|POINT)[^(]*\\((.*)\\)\\s*$"), QRegularExpression::MultilineOption);
+  const QRegularExpression geom(QStringLiteral("^\\s*(LINESTRING|POINT)[^(]*\\((.*)\\)\\s*$"),
+                                QRegularExpression::MultilineOption);
   for (auto it = geom.globalMatch(QString::fromUtf8(info.out)); it.hasNext();) {
     const auto m = it.next();
     std::vector<QPointF> pts;
@@ -306,8 +320,10 @@ void TstDxfOracles::ogrFile() {
       const QStringList n = xy.trimmed().split(' ');
       pts.emplace_back(n[0].toDouble(), n[1].toDouble());
     }
-    if (m.captured(1) == "POINT") points << pts[0];
-    else lines << pts;
+    if (m.captured(1) == "POINT")
+      points << pts[0];
+    else
+      lines << pts;
   }
   QCOMPARE(lines.size(), 2);
   QCOMPARE(points.size(), 1);

@@ -14,11 +14,16 @@
 #include "tests/gis/SampleDrawing.h"
 
 namespace {
-QString dxfLayer(QString n) { return n.replace('/', '_'); }
-QColor viaAci(const QColor& c) { return DxfImport::aciColor(DxfExport::nearestAci(c)); }
+QString dxfLayer(QString n) {
+  return n.replace('/', '_');
+}
+QColor viaAci(const QColor& c) {
+  return DxfImport::aciColor(DxfExport::nearestAci(c));
+}
 int loopsOf(const CadCanvas& c) {
   int n = 0;
-  for (std::size_t i = 0; i < c.hatches.size(); ++i) n += 1 + int(c.hatches.at(i).extraLoops.size());
+  for (std::size_t i = 0; i < c.hatches.size(); ++i)
+    n += 1 + int(c.hatches.at(i).extraLoops.size());
   return n;
 }
 }  // namespace
@@ -60,7 +65,7 @@ void TstDxfRoundTrip::drawingComesBack() {
   QCOMPARE(b.objectName(), QString("Sitio Boa Vista"));
   QVERIFY(b.filePath.isEmpty());
   QCOMPARE(b.suggestedFolder, dir.path());
-  QVERIFY(b.modified);  // the contours were stored
+  QVERIFY(b.modified);         // the contours were stored
   QCOMPARE(b.undoDepth(), 0);  // the opened file is where the history starts
   b.undo();
   QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loopsOf(a)) : 0));
@@ -208,8 +213,10 @@ void TstDxfRoundTrip::exportKeepsBackupAndRefusesEmpty() {
   DxfExport::Summary sum;
   QVERIFY2(DxfDrawing::exportDrawing(c, path, true, &error, &sum), qPrintable(error));
   QCOMPARE(DxfDrawing::exportLine(path, true, sum),
-           "DXF R12 gravado em " + path + ": 14 linhas, 6 pontos (9 rótulos), 6 textos, 3 hachuras, 0 quadros. "
-           "Não vão para o DXF: 1 imagens e 0 camadas raster. 1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.");
+           "DXF R12 gravado em " + path +
+               ": 14 linhas, 6 pontos (9 rótulos), 6 textos, 3 hachuras, 0 quadros. "
+               "Não vão para o DXF: 1 imagens e 0 camadas raster. 1 camadas com nome não aceito "
+               "pelo DXF gravadas com \u201c_\u201d.");
   QCOMPARE(c.filePath, QString("/x/planta.mrvd"));
   QCOMPARE(c.objectName(), QString("planta"));
   QVERIFY(c.modified);

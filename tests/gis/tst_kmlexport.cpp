@@ -21,7 +21,10 @@ class TstKmlExport : public QObject {
 };
 
 void TstKmlExport::writtenFileReadsBack() {
-  const QVector<QPointF> square{{330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395300},
+  const QVector<QPointF> square{{330000, 7395000},
+                                {330400, 7395000},
+                                {330400, 7395300},
+                                {330000, 7395300},
                                 {330000, 7395000}};
   const QVector<QPointF> road{{331000, 7396000}, {331500.25, 7396100.75}};
   const QString odd = QString("<b>A&B</b>") + QChar(0x1) + QChar(0xFFFE) + "ção";
@@ -42,7 +45,8 @@ void TstKmlExport::writtenFileReadsBack() {
       "    g = f.GetGeometryRef()\n"
       "    ring = g.GetGeometryRef(0) if g.GetGeometryName() == 'POLYGON' else g\n"
       "    out.append({'name': f.GetField('Name'), 'kind': g.GetGeometryName(),\n"
-      "                'pts': [[ring.GetX(i), ring.GetY(i)] for i in range(ring.GetPointCount())]})\n"
+      "                'pts': [[ring.GetX(i), ring.GetY(i)] for i in "
+      "range(ring.GetPointCount())]})\n"
       "print(json.dumps(out))\n",
       {path});
   QVERIFY2(ogr.exitCode == 0, ogr.err.constData());
@@ -56,8 +60,10 @@ void TstKmlExport::writtenFileReadsBack() {
   // cs2cs of the same vertices (latitude first for EPSG:4674).
   QByteArray in;
   for (const auto& f : {square, road})
-    for (const QPointF& p : f) in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
-  const RunTool::Result cs = RunTool::run("cs2cs", {"EPSG:31983", "+to", "EPSG:4674", "-f", "%.10f"}, in);
+    for (const QPointF& p : f)
+      in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
+  const RunTool::Result cs =
+      RunTool::run("cs2cs", {"EPSG:31983", "+to", "EPSG:4674", "-f", "%.10f"}, in);
   QVERIFY2(cs.exitCode == 0, cs.err.constData());
   QList<QByteArray> lines = cs.out.trimmed().split('\n');
   int k = 0;
@@ -68,8 +74,11 @@ void TstKmlExport::writtenFileReadsBack() {
       const QList<QByteArray> c = lines[k++].simplified().split(' ');
       const double lat = c[0].toDouble(), lon = c[1].toDouble();
       QVERIFY2(std::abs(v[0].toDouble() - lon) < 1e-8 && std::abs(v[1].toDouble() - lat) < 1e-8,
-               qPrintable(QString("%1 %2 vs %3 %4").arg(v[0].toDouble(), 0, 'f', 10).arg(v[1].toDouble(), 0, 'f', 10)
-                              .arg(lon, 0, 'f', 10).arg(lat, 0, 'f', 10)));
+               qPrintable(QString("%1 %2 vs %3 %4")
+                              .arg(v[0].toDouble(), 0, 'f', 10)
+                              .arg(v[1].toDouble(), 0, 'f', 10)
+                              .arg(lon, 0, 'f', 10)
+                              .arg(lat, 0, 'f', 10)));
     }
   }
 
@@ -87,8 +96,8 @@ void TstKmlExport::writtenFileReadsBack() {
 
 void TstKmlExport::failedWriteIsReported() {
   QString err;
-  QVERIFY(!KmlExport::write(dir.filePath("nao/existe/x.kml"), "d", {{"a", {{330000, 7395000}, {330001, 7395000}}}},
-                            23, &err));
+  QVERIFY(!KmlExport::write(dir.filePath("nao/existe/x.kml"), "d",
+                            {{"a", {{330000, 7395000}, {330001, 7395000}}}}, 23, &err));
   QVERIFY2(err.startsWith("Não foi possível gravar o arquivo KML: "), qPrintable(err));
 }
 

@@ -19,13 +19,20 @@ class TstLastFolder : public QObject {
 void TstLastFolder::baseNames_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("name");
-  QTest::newRow("dxf") << "/a/Sitio.dxf" << "Sitio";
-  QTest::newRow("upper") << "/a/Sitio.DXF" << "Sitio";
-  QTest::newRow("mrvd") << "C:\\x\\planta.mrvd" << "planta";
-  QTest::newRow("repeated") << "/a/planta.dxf.MRVD.dxf" << "planta";
-  QTest::newRow("other extension") << "/a/mapa.v2.kml" << "mapa.v2";
-  QTest::newRow("dotted name") << "/a/Faz. Boa Vista.dxf" << "Faz. Boa Vista";
-  QTest::newRow("no extension") << "/a/planta" << "planta";
+  QTest::newRow("dxf") << "/a/Sitio.dxf"
+                       << "Sitio";
+  QTest::newRow("upper") << "/a/Sitio.DXF"
+                         << "Sitio";
+  QTest::newRow("mrvd") << "C:\\x\\planta.mrvd"
+                        << "planta";
+  QTest::newRow("repeated") << "/a/planta.dxf.MRVD.dxf"
+                            << "planta";
+  QTest::newRow("other extension") << "/a/mapa.v2.kml"
+                                   << "mapa.v2";
+  QTest::newRow("dotted name") << "/a/Faz. Boa Vista.dxf"
+                               << "Faz. Boa Vista";
+  QTest::newRow("no extension") << "/a/planta"
+                                << "planta";
 }
 
 void TstLastFolder::baseNames() {

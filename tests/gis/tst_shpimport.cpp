@@ -39,10 +39,13 @@ QByteArray readAll(const QString& path) {
 }
 
 // cs2cs of lon/lat (or x/y) lines from `from` to `to`.
-QVector<QPointF> cs2cs(const QStringList& from, const QStringList& to, const QVector<QPointF>& pts) {
+QVector<QPointF> cs2cs(const QStringList& from, const QStringList& to,
+                       const QVector<QPointF>& pts) {
   QByteArray in;
-  for (const QPointF& p : pts) in += QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n';
-  const RunTool::Result r = RunTool::run("cs2cs", from + QStringList{"+to"} + to + QStringList{"-f", "%.6f"}, in);
+  for (const QPointF& p : pts)
+    in += QByteArray::number(p.x(), 'g', 17) + ' ' + QByteArray::number(p.y(), 'g', 17) + '\n';
+  const RunTool::Result r =
+      RunTool::run("cs2cs", from + QStringList{"+to"} + to + QStringList{"-f", "%.6f"}, in);
   QVector<QPointF> out;
   for (const QByteArray& line : r.out.split('\n')) {
     const QList<QByteArray> f = line.simplified().split(' ');
@@ -88,13 +91,15 @@ void TstShpImport::crafted_data() {
                             << expected("t", "não é um arquivo .shp válido");
   QByteArray wrongCode = Shp().bytes();
   wrongCode[3] = 0x0B;
-  QTest::newRow("file code") << wrongCode << QByteArray() << expected("t", "não é um arquivo .shp válido");
+  QTest::newRow("file code") << wrongCode << QByteArray()
+                             << expected("t", "não é um arquivo .shp válido");
   {
     Shp s;
     s.add(0);
     s.add(0);
-    QTest::newRow("only null shapes") << s.bytes() << QByteArray()
-                                      << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
+    QTest::newRow("only null shapes")
+        << s.bytes() << QByteArray()
+        << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
   }
   {
     // Null shapes advance the record index: dBASE record 3 belongs to shape record 3.
@@ -112,7 +117,8 @@ void TstShpImport::crafted_data() {
     QTest::newRow("null shapes count") << s.bytes() << d << w;
   }
   {
-    const QVector<QPointF> closed{{330000, 7395000}, {330010, 7395000}, {330010, 7395010}, {330000, 7395000}};
+    const QVector<QPointF> closed{
+        {330000, 7395000}, {330010, 7395000}, {330010, 7395010}, {330000, 7395000}};
     const QVector<QPointF> open{{331000, 7395000}, {331010, 7395000}, {331010, 7395010}};
     const QVector<QPointF> single{{332000, 7395000}};
     Shp s;
@@ -155,8 +161,9 @@ void TstShpImport::crafted_data() {
     s.poly(3, {a}, {}, std::nullopt, 0x7fffffff);
     s.poly(3, {a}, {}, qint32(0x80000000));
     s.poly(3, {a}, {}, std::nullopt, qint32(0x80000000));
-    QTest::newRow("counts near 2^31") << s.bytes() << QByteArray()
-                                      << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
+    QTest::newRow("counts near 2^31")
+        << s.bytes() << QByteArray()
+        << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
   }
   {
     Shp s;
@@ -174,8 +181,8 @@ void TstShpImport::crafted_data() {
     s.point(330000, 7395000);
     QByteArray b = s.bytes();
     b.chop(4);  // the last record runs past the end
-    QTest::newRow("truncated record") << b << QByteArray()
-                                      << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
+    QTest::newRow("truncated record")
+        << b << QByteArray() << expected("t", "o arquivo não tem polígonos, linhas nem pontos");
   }
   {
     Shp s;
@@ -201,12 +208,14 @@ void TstShpImport::crafted_data() {
         << s.bytes() << dbf({{"COTA", 'C', 8}, {"Z", 'N', 8}}, {{"99", "12"}}) << w;
     w.pointElevations = {99};
     w.elevationField = "COTA";
-    QTest::newRow("COTA before Z") << s.bytes() << dbf({{"Z", 'N', 8}, {"COTA", 'F', 8}}, {{"12", "99"}}) << w;
+    QTest::newRow("COTA before Z")
+        << s.bytes() << dbf({{"Z", 'N', 8}, {"COTA", 'F', 8}}, {{"12", "99"}}) << w;
     w.pointElevations = {30.48};
     w.elevationField = "ELEV_FT";
     QTest::newRow("feet") << s.bytes() << dbf({{"ELEV_FT", 'N', 8}}, {{"100"}}) << w;
     w.pointElevations = {kNaN};
-    QTest::newRow("1.234,5 is no number") << s.bytes() << dbf({{"ELEV_FT", 'N', 8}}, {{"1.234,5"}}) << w;
+    QTest::newRow("1.234,5 is no number")
+        << s.bytes() << dbf({{"ELEV_FT", 'N', 8}}, {{"1.234,5"}}) << w;
   }
 }
 
@@ -237,7 +246,8 @@ void TstShpImport::dbfMemoryAndFile() {
   QFETCH(QString, value);
   QFETCH(double, memory);
   QFETCH(double, file);
-  const QByteArray table = ShpFixture::dbf({{"NOME", 'C', 5}, {"COTA", 'N', 12}}, {{"a", "7"}, {"b", value}});
+  const QByteArray table =
+      ShpFixture::dbf({{"NOME", 'C', 5}, {"COTA", 'N', 12}}, {{"a", "7"}, {"b", value}});
   const QString path = dir.filePath("t.dbf");
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
@@ -266,7 +276,8 @@ void TstShpImport::pointsFromProducersMatchCs2cs_data() {
   QTest::newRow("degrees without .prj")
       << "pontos_sem_prj.shp" << QStringList{"EPSG:4674"}
       << "sem .prj — coordenadas em graus, tratadas como SIRGAS 2000";
-  QTest::newRow("SAD69 / UTM 23S") << "sad69.shp" << QStringList{"EPSG:29193"} << "SAD 1969 UTM Zone 23S";
+  QTest::newRow("SAD69 / UTM 23S")
+      << "sad69.shp" << QStringList{"EPSG:29193"} << "SAD 1969 UTM Zone 23S";
 }
 
 void TstShpImport::pointsFromProducersMatchCs2cs() {
@@ -294,9 +305,14 @@ void TstShpImport::pointsFromProducersMatchCs2cs() {
   const QVector<QPointF> want = cs2cs(from, {"EPSG:31983"}, in);
   QCOMPARE(want.size(), l.points.size());
   for (int i = 0; i < want.size(); ++i) {
-    QVERIFY2(std::abs(l.points[i].x() - want[i].x()) < 1e-3 && std::abs(l.points[i].y() - want[i].y()) < 1e-3,
-             qPrintable(QString("%1: %2 %3 vs %4 %5").arg(i).arg(l.points[i].x(), 0, 'f', 4).arg(l.points[i].y(), 0, 'f', 4)
-                            .arg(want[i].x(), 0, 'f', 4).arg(want[i].y(), 0, 'f', 4)));
+    QVERIFY2(std::abs(l.points[i].x() - want[i].x()) < 1e-3 &&
+                 std::abs(l.points[i].y() - want[i].y()) < 1e-3,
+             qPrintable(QString("%1: %2 %3 vs %4 %5")
+                            .arg(i)
+                            .arg(l.points[i].x(), 0, 'f', 4)
+                            .arg(l.points[i].y(), 0, 'f', 4)
+                            .arg(want[i].x(), 0, 'f', 4)
+                            .arg(want[i].y(), 0, 'f', 4)));
   }
   if (file == "pontos4674.shp") {
     QCOMPARE(l.elevationField, QString("COTA"));
@@ -358,7 +374,8 @@ void TstShpImport::fileErrors() {
   const Layer l = ShpImport::read(s.bytes(), "PROJCS[\"Inventado\",UNIT[\"metre\",1]]", "t", 23);
   QVERIFY2(l.error.startsWith("Não foi possível converter as coordenadas: "), qPrintable(l.error));
   // Named as our own zone in the south: taken as they are.
-  const Layer ok = ShpImport::read(s.bytes(), "PROJCS[\"SIRGAS_2000_UTM_Zone_23S\",UNIT[\"metre\",1]]", "t", 23);
+  const Layer ok =
+      ShpImport::read(s.bytes(), "PROJCS[\"SIRGAS_2000_UTM_Zone_23S\",UNIT[\"metre\",1]]", "t", 23);
   QVERIFY2(ok.error.isEmpty(), qPrintable(ok.error));
   QCOMPARE(ok.points, (QVector<QPointF>{QPointF(330000, 7395000)}));
 }

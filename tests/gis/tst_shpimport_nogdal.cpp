@@ -22,17 +22,24 @@ class TstShpImportNoGdal : public QObject {
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("converted");
-    const QString utm23 = "PROJCS[\"SIRGAS_2000_UTM_Zone_23S\",GEOGCS[\"GCS_SIRGAS_2000\"],UNIT[\"Meter\",1.0]]";
+    const QString utm23 =
+        "PROJCS[\"SIRGAS_2000_UTM_Zone_23S\",GEOGCS[\"GCS_SIRGAS_2000\"],UNIT[\"Meter\",1.0]]";
     const QString noGdal =
-        "o sistema de coordenadas do .prj não é o do desenho e o componente de conversão (GDAL) não está instalado";
-    QTest::newRow("our zone") << utm23 << 23 << "SIRGAS 2000 UTM Zone 23S" << "" << false;
+        "o sistema de coordenadas do .prj não é o do desenho e o componente de conversão (GDAL) "
+        "não está instalado";
+    QTest::newRow("our zone") << utm23 << 23 << "SIRGAS 2000 UTM Zone 23S"
+                              << "" << false;
     QTest::newRow("another zone") << utm23 << 22 << "SIRGAS 2000 UTM Zone 23S" << noGdal << false;
-    QTest::newRow("north") << QString(utm23).replace("23S", "23N") << 23 << "SIRGAS 2000 UTM Zone 23N" << noGdal << false;
-    QTest::newRow("blank .prj is none") << " \n\t" << 23 << "sem .prj — coordenadas tratadas como UTM do desenho" << ""
-                                       << false;
-    QTest::newRow("geographic .prj") << "GEOGCS[\"GCS_SIRGAS_2000\",DATUM[\"D_SIRGAS_2000\"]]" << 23 << "GCS SIRGAS 2000"
-                                     << "" << true;
-    QTest::newRow("unnamed") << "  [oops" << 23 << "do .prj" << "" << true;
+    QTest::newRow("north") << QString(utm23).replace("23S", "23N") << 23
+                           << "SIRGAS 2000 UTM Zone 23N" << noGdal << false;
+    QTest::newRow("blank .prj is none")
+        << " \n\t" << 23 << "sem .prj — coordenadas tratadas como UTM do desenho"
+        << "" << false;
+    QTest::newRow("geographic .prj")
+        << "GEOGCS[\"GCS_SIRGAS_2000\",DATUM[\"D_SIRGAS_2000\"]]" << 23 << "GCS SIRGAS 2000"
+        << "" << true;
+    QTest::newRow("unnamed") << "  [oops" << 23 << "do .prj"
+                             << "" << true;
   }
   void prjWithoutGdal() {
     QFETCH(QString, prj);

@@ -48,20 +48,48 @@ void TstAcervoNormalizar::examples_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("normal");
   QTest::addColumn<QString>("menu");
-  QTest::newRow("accents") << "Cônjuge" << "conjuge" << "conjuge";
-  QTest::newRow("upper case") << "CONFRONTAÇÃO" << "confrontacao" << "confrontacao";
-  QTest::newRow("squared") << "Área (m²)" << "area m2" << "area m2";
-  QTest::newRow("cubed stays") << "m³" << "m³" << "m³";
-  QTest::newRow("hyphen") << "E-mail" << "e mail" << "e mail";
-  QTest::newRow("path") << "Arquivo › Novo" << "arquivo novo" << "arquivo novo";
-  QTest::newRow("punctuation only") << " ;.,- " << "" << "";
-  QTest::newRow("empty") << "" << "" << "";
-  QTest::newRow("tab and blanks") << "Perímetro;  Área\tTotal" << "perimetro area total" << "perimetro area total";
-  QTest::newRow("ordinal is a letter") << "nº" << "nº" << "nº";
-  QTest::newRow("mnemonic and dots") << "&Salvar como..." << "salvar como" << "salvar como";
-  QTest::newRow("one-character ellipsis") << "Salvar como…" << "salvar como" << "salvar como";
-  QTest::newRow("trailing counter") << "Abrir recentes (20)" << "abrir recentes 20" << "abrir recentes";
-  QTest::newRow("counter inside") << "Índice (12) de pontos" << "indice 12 de pontos" << "indice 12 de pontos";
+  QTest::newRow("accents") << "Cônjuge"
+                           << "conjuge"
+                           << "conjuge";
+  QTest::newRow("upper case") << "CONFRONTAÇÃO"
+                              << "confrontacao"
+                              << "confrontacao";
+  QTest::newRow("squared") << "Área (m²)"
+                           << "area m2"
+                           << "area m2";
+  QTest::newRow("cubed stays") << "m³"
+                               << "m³"
+                               << "m³";
+  QTest::newRow("hyphen") << "E-mail"
+                          << "e mail"
+                          << "e mail";
+  QTest::newRow("path") << "Arquivo › Novo"
+                        << "arquivo novo"
+                        << "arquivo novo";
+  QTest::newRow("punctuation only") << " ;.,- "
+                                    << ""
+                                    << "";
+  QTest::newRow("empty") << ""
+                         << ""
+                         << "";
+  QTest::newRow("tab and blanks") << "Perímetro;  Área\tTotal"
+                                  << "perimetro area total"
+                                  << "perimetro area total";
+  QTest::newRow("ordinal is a letter") << "nº"
+                                       << "nº"
+                                       << "nº";
+  QTest::newRow("mnemonic and dots") << "&Salvar como..."
+                                     << "salvar como"
+                                     << "salvar como";
+  QTest::newRow("one-character ellipsis") << "Salvar como…"
+                                          << "salvar como"
+                                          << "salvar como";
+  QTest::newRow("trailing counter") << "Abrir recentes (20)"
+                                    << "abrir recentes 20"
+                                    << "abrir recentes";
+  QTest::newRow("counter inside") << "Índice (12) de pontos"
+                                  << "indice 12 de pontos"
+                                  << "indice 12 de pontos";
 }
 
 void TstAcervoNormalizar::examples() {
@@ -71,13 +99,27 @@ void TstAcervoNormalizar::examples() {
 }
 
 void TstAcervoNormalizar::besidePython() {
-  const QStringList texts{"Salvar como...", "Pergunte ao Marvendo…", "Área (m²)", "Índice (12)",
-                          "Exportar TXT para Locação", "Conversor de Coordenadas...", "Pontos com Cota do MDE / DEM...",
-                          "Estação Total — Topcon", "Ação № 5 ½", "ǅemal Ǆ", "Ünïcödé façade", "tab\there  ",
-                          "emoji 🙂 fim", "Ａｒｑｕｉｖｏ", "Ⅻ capítulo", "a\u0301\u0327b", "x (3) (4)"};
+  const QStringList texts{"Salvar como...",
+                          "Pergunte ao Marvendo…",
+                          "Área (m²)",
+                          "Índice (12)",
+                          "Exportar TXT para Locação",
+                          "Conversor de Coordenadas...",
+                          "Pontos com Cota do MDE / DEM...",
+                          "Estação Total — Topcon",
+                          "Ação № 5 ½",
+                          "ǅemal Ǆ",
+                          "Ünïcödé façade",
+                          "tab\there  ",
+                          "emoji 🙂 fim",
+                          "Ａｒｑｕｉｖｏ",
+                          "Ⅻ capítulo",
+                          "a\u0301\u0327b",
+                          "x (3) (4)"};
   QJsonArray input;
   for (const QString& t : texts) input.append(t);
-  const RunTool::Result py = RunTool::python(QString::fromUtf8(kPythonRule), {}, QJsonDocument(input).toJson());
+  const RunTool::Result py =
+      RunTool::python(QString::fromUtf8(kPythonRule), {}, QJsonDocument(input).toJson());
   QCOMPARE(py.exitCode, 0);
   const QJsonObject expected = QJsonDocument::fromJson(py.out).object();
   QJsonArray normal, menu;

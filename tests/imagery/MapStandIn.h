@@ -27,16 +27,18 @@ class MapStandIn : public QTcpServer {
   MapStandIn() {
     serveRequests(this, [this](QTcpSocket* s, const QByteArray& head) {
       const QList<QByteArray> lines = head.split('\n');
-      const QUrl url(QStringLiteral("http://x") + QString::fromLatin1(lines.value(0).split(' ').value(1)));
+      const QUrl url(QStringLiteral("http://x") +
+                     QString::fromLatin1(lines.value(0).split(' ').value(1)));
       requests << url;
       for (const QByteArray& l : lines)
         if (l.toLower().startsWith("user-agent:")) userAgents << l.mid(11).trimmed();
       answer(s, url);
     });
   }
-  static void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& type, const QByteArray& body) {
-    s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
-             QByteArray::number(body.size()) + "\r\n\r\n" + body);
+  static void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& type,
+                    const QByteArray& body) {
+    s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
   }
   void answer(QTcpSocket* s, const QUrl& url) {
     if (mode == QLatin1String("silent")) return;
@@ -51,10 +53,12 @@ class MapStandIn : public QTcpServer {
       xml = xml.left(480) + "</ServiceExceptionReport>";
       return reply(s, "200 OK", "text/xml", xml);
     }
-    if (mode == QLatin1String("garbage")) return reply(s, "200 OK", "image/jpeg", QByteArray(300, 'z'));
+    if (mode == QLatin1String("garbage"))
+      return reply(s, "200 OK", "image/jpeg", QByteArray(300, 'z'));
     if (mode == QLatin1String("bmp")) return reply(s, "200 OK", "image/bmp", hugeBitmap());
     if (mode == QLatin1String("big")) {
-      s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40LL * 1024 * 1024) + "\r\n\r\n");
+      s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40LL * 1024 * 1024) +
+               "\r\n\r\n");
       s->write(QByteArray(4096, 'a'));
       return;
     }

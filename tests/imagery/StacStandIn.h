@@ -16,13 +16,13 @@ class StacStandIn : public QTcpServer {
     QByteArray body;
     QByteArray status = "200 OK";
     QByteArray type = "application/json";
-    int delayMs = 0;   // answered after this long
+    int delayMs = 0;     // answered after this long
     bool never = false;  // never answered
   };
   QHash<QString, Answer> answers;  // by path
   QList<QUrl> requests;
-  int holding = 0;     // asked and not yet answered
-  int maxHolding = 0;  // the most held at once
+  int holding = 0;            // asked and not yet answered
+  int maxHolding = 0;         // the most held at once
   StacStandIn* tally = this;  // several stand-ins may count into one
 
   StacStandIn() {
@@ -43,8 +43,8 @@ class StacStandIn : public QTcpServer {
         if (s->state() != QAbstractSocket::ConnectedState || !s->property("held").toBool()) return;
         s->setProperty("held", false);
         --tally->holding;
-        s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.type + "\r\nContent-Length: " +
-                 QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);
+        s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.type +
+                 "\r\nContent-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body);
       };
       if (a.delayMs > 0)
         QTimer::singleShot(a.delayMs, s, send);

@@ -90,8 +90,9 @@ gdal.GetDriverByName("PNG").CreateCopy(sys.argv[2], mem)
 
 // The export address the service is asked for this box at w x h, written out again here.
 QString exportAddress(const QString& base, const QRectF& b, int w, int h) {
-  return QStringLiteral("%1/arcgis/rest/services/World_Imagery/MapServer/export?bbox=%2,%3,%4,%5&bboxSR=4326"
-                        "&imageSR=4326&size=%6,%7&format=jpg&f=image")
+  return QStringLiteral(
+             "%1/arcgis/rest/services/World_Imagery/MapServer/export?bbox=%2,%3,%4,%5&bboxSR=4326"
+             "&imageSR=4326&size=%6,%7&format=jpg&f=image")
       .arg(base)
       .arg(b.left(), 0, 'f', 6)
       .arg(b.top(), 0, 'f', 6)
@@ -102,13 +103,14 @@ QString exportAddress(const QString& base, const QRectF& b, int w, int h) {
 }
 
 QString cacheFileOf(const QString& address) {
-  return QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex()) +
+  return QString::fromLatin1(
+             QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex()) +
          QStringLiteral(".img");
 }
 
 QStringList cacheEntries() {
-  return QDir(Croqui::cacheDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
+  return QDir(Croqui::cacheDir())
+      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QImage solid(int w, int h) {
@@ -188,11 +190,13 @@ class TstCroqui : public QObject {
     for (int y = 0; y < 100; ++y)
       for (int x = 50; x < 150; ++x) drawn.setPixel(x, y, qRgb(255, 255, 0));
     // A 1 x 1 degree box in a 2:1 picture: the box is its middle half.
-    const QImage fitted = Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 1, 1).toImage();
+    const QImage fitted =
+        Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 1, 1).toImage();
     QCOMPARE(fitted.size(), QSize(200, 100));
     int yellow = 0;
     for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 200; ++x) yellow += qBlue(fitted.pixel(x, y)) < 80 && qRed(fitted.pixel(x, y)) > 200;
+      for (int x = 0; x < 200; ++x)
+        yellow += qBlue(fitted.pixel(x, y)) < 80 && qRed(fitted.pixel(x, y)) > 200;
     QVERIFY2(yellow > 0.97 * 200 * 100, qPrintable(QString::number(yellow)));
     // Same aspect, or no box: unchanged.
     QCOMPARE(Croqui::ajustarAoBboxEsri(QPixmap::fromImage(drawn), 0, 0, 2, 1).toImage(), drawn);
@@ -201,7 +205,8 @@ class TstCroqui : public QObject {
 
   void deliveredWithPerimeterAndCached() {
     const QRectF box = boxOfMetres(1000, 500, -23.5);
-    const QList<QPointF> ring{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()};
+    const QList<QPointF> ring{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(),
+                              box.topLeft()};
     bool afterReturn = false;
     const Croqui::Result r = fetch(box, ring, Croqui::EsriImagery, &afterReturn);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -213,7 +218,8 @@ class TstCroqui : public QObject {
     QCOMPARE(r.metersPerPixel, s.groundWidthM / s.width);
     QCOMPARE(server.requests.size(), 1);
     const QUrlQuery q(server.requests.first());
-    QCOMPARE(server.requests.first().path(), QStringLiteral("/arcgis/rest/services/World_Imagery/MapServer/export"));
+    QCOMPARE(server.requests.first().path(),
+             QStringLiteral("/arcgis/rest/services/World_Imagery/MapServer/export"));
     QCOMPARE(q.queryItemValue("bbox"), QStringLiteral("%1,%2,%3,%4")
                                            .arg(box.left(), 0, 'f', 6)
                                            .arg(box.top(), 0, 'f', 6)
@@ -243,10 +249,14 @@ class TstCroqui : public QObject {
   void fittedEqualsWarpOfTheBox_data() {
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<int>("type");
-    QTest::newRow("square 0.01 degree at 23.5 S") << QRectF(-47.01, -23.505, 0.01, 0.01) << int(Croqui::EsriStreets);
-    QTest::newRow("wide 10 km x 5 km at 23.5 S") << boxOfMetres(10000, 5000, -23.5) << int(Croqui::EsriStreets);
-    QTest::newRow("tall 1 km x 4 km at 15 S") << boxOfMetres(1000, 4000, -15) << int(Croqui::EsriStreets);
-    QTest::newRow("10 m x 5 km, drawn 24 times wider") << boxOfMetres(10, 5000, 0) << int(Croqui::EsriStreets);
+    QTest::newRow("square 0.01 degree at 23.5 S")
+        << QRectF(-47.01, -23.505, 0.01, 0.01) << int(Croqui::EsriStreets);
+    QTest::newRow("wide 10 km x 5 km at 23.5 S")
+        << boxOfMetres(10000, 5000, -23.5) << int(Croqui::EsriStreets);
+    QTest::newRow("tall 1 km x 4 km at 15 S")
+        << boxOfMetres(1000, 4000, -15) << int(Croqui::EsriStreets);
+    QTest::newRow("10 m x 5 km, drawn 24 times wider")
+        << boxOfMetres(10, 5000, 0) << int(Croqui::EsriStreets);
   }
   void fittedEqualsWarpOfTheBox() {
     QFETCH(QRectF, box);
@@ -257,9 +267,10 @@ class TstCroqui : public QObject {
     QDir(dir).removeRecursively();
     QVERIFY(QDir().mkpath(dir));
     const QString fixture = dir + QStringLiteral("/source.tif");
-    const RunTool::Result made = RunTool::python(
-        QString::fromLatin1(kFixture),
-        QStringList{fixture} << boxArgs(box) << QString::number(s.width) << QString::number(s.height));
+    const RunTool::Result made =
+        RunTool::python(QString::fromLatin1(kFixture),
+                        QStringList{fixture} << boxArgs(box) << QString::number(s.width)
+                                             << QString::number(s.height));
     QVERIFY2(made.exitCode == 0, made.err.constData());
     RasterTestUtil::StandInServer service(dir, dir + QStringLiteral("/log.txt"));
     QVERIFY(service.port() > 0);
@@ -272,10 +283,10 @@ class TstCroqui : public QObject {
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(service.requests().size(), 1);
     const QString expectedPath = dir + QStringLiteral("/oracle.png");
-    const RunTool::Result warped =
-        RunTool::python(QString::fromLatin1(kOracle), QStringList{fixture, expectedPath}
-                                                          << boxArgs(box) << QString::number(s.width)
-                                                          << QString::number(s.height));
+    const RunTool::Result warped = RunTool::python(QString::fromLatin1(kOracle),
+                                                   QStringList{fixture, expectedPath}
+                                                       << boxArgs(box) << QString::number(s.width)
+                                                       << QString::number(s.height));
     QVERIFY2(warped.exitCode == 0, warped.err.constData());
     const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_RGB32);
     const QImage actual = r.image.toImage().convertToFormat(QImage::Format_RGB32);
@@ -286,7 +297,8 @@ class TstCroqui : public QObject {
       const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
       const QRgb* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
       for (int x = 0; x < actual.width(); ++x)
-        close += std::abs(qRed(a[x]) - qRed(e[x])) <= 3 && std::abs(qGreen(a[x]) - qGreen(e[x])) <= 3 &&
+        close += std::abs(qRed(a[x]) - qRed(e[x])) <= 3 &&
+                 std::abs(qGreen(a[x]) - qGreen(e[x])) <= 3 &&
                  std::abs(qBlue(a[x]) - qBlue(e[x])) <= 3;
     }
     const double share = double(close) / (double(actual.width()) * actual.height());
@@ -301,7 +313,8 @@ class TstCroqui : public QObject {
     QCOMPARE(r.provider, QStringLiteral("Esri World Street Map"));
     QCOMPARE(QUrlQuery(server.requests.last()).queryItemValue("format"), QStringLiteral("png24"));
     const QImage plain = r.image.toImage();
-    QCOMPARE(plain.pixel(plain.width() / 2, plain.height() / 2), qRgb(20, 120, 40));  // one point: no overlay
+    QCOMPARE(plain.pixel(plain.width() / 2, plain.height() / 2),
+             qRgb(20, 120, 40));  // one point: no overlay
     // The orthophoto: WMS from the portal, never cached.
     for (int i = 0; i < 2; ++i) {
       r = fetch(box, {}, Croqui::SPOrtofoto);
@@ -316,13 +329,15 @@ class TstCroqui : public QObject {
     QCOMPARE(q.queryItemValue("LAYERS"), QStringLiteral("ORTOFOTOS_EMPLASA_2010"));
     QCOMPARE(q.queryItemValue("CRS"), QStringLiteral("CRS:84"));
     QCOMPARE(q.queryItemValue("FORMAT"), QStringLiteral("image/jpeg"));
-    QCOMPARE(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).size(), 1);  // the streets picture only
+    QCOMPARE(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).size(),
+             1);  // the streets picture only
   }
 
   void retriesAtSmallerSizes_data() {
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<QStringList>("sizes");
-    QTest::newRow("10 km x 5 km") << boxOfMetres(10000, 5000, 0) << QStringList{"2560,1280", "1280,640", "640,320"};
+    QTest::newRow("10 km x 5 km") << boxOfMetres(10000, 5000, 0)
+                                  << QStringList{"2560,1280", "1280,640", "640,320"};
     QTest::newRow("60 m square") << boxOfMetres(60, 60, 0) << QStringList{"200,200", "100,100"};
   }
   void retriesAtSmallerSizes() {
@@ -332,7 +347,8 @@ class TstCroqui : public QObject {
     TempoImagens::setFator(0.02);  // the 15 s transfer limit becomes 300 ms
     const Croqui::Result r = fetch(box, {}, Croqui::EsriImagery);
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.startsWith(QStringLiteral("Não foi possível baixar a imagem: ")), qPrintable(r.error));
+    QVERIFY2(r.error.startsWith(QStringLiteral("Não foi possível baixar a imagem: ")),
+             qPrintable(r.error));
     QStringList asked;
     for (const QUrl& u : server.requests) asked << QUrlQuery(u).queryItemValue("size");
     QCOMPARE(asked, sizes);
@@ -345,12 +361,16 @@ class TstCroqui : public QObject {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("requests");
-    QTest::newRow("403 at once") << "403"
-                                 << "O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden). Isso costuma"
-                                 << 1;
-    QTest::newRow("xml exception") << "xml" << "O serviço de mapas recusou o pedido: <?xml version" << 1;
-    QTest::newRow("not a picture") << "garbage" << "A imagem recebida veio corrompida — tenta de novo." << 1;
-    QTest::newRow("over the cap") << "big" << "resposta do servidor grande demais (limite 32 MB)" << 1;
+    QTest::newRow("403 at once")
+        << "403"
+        << "O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden). Isso costuma"
+        << 1;
+    QTest::newRow("xml exception") << "xml"
+                                   << "O serviço de mapas recusou o pedido: <?xml version" << 1;
+    QTest::newRow("not a picture") << "garbage"
+                                   << "A imagem recebida veio corrompida — tenta de novo." << 1;
+    QTest::newRow("over the cap") << "big"
+                                  << "resposta do servidor grande demais (limite 32 MB)" << 1;
   }
   void refusals() {
     QFETCH(QString, mode);
@@ -361,7 +381,8 @@ class TstCroqui : public QObject {
     QVERIFY(!r.ok);
     QVERIFY2(r.error.startsWith(start), qPrintable(r.error));
     if (mode == QLatin1String("xml")) {
-      QCOMPARE(r.error.size(), QStringLiteral("O serviço de mapas recusou o pedido: ").size() + 198);  // 200 bytes, trimmed
+      QCOMPARE(r.error.size(), QStringLiteral("O serviço de mapas recusou o pedido: ").size() +
+                                   198);  // 200 bytes, trimmed
     }
     QCOMPARE(server.requests.size(), requests);
     QVERIFY(QDir(Croqui::cacheDir()).entryList({"*.img"}, QDir::Files).isEmpty());
@@ -370,14 +391,16 @@ class TstCroqui : public QObject {
   void refusedBoxAtOnce() {
     bool called = false;
     Croqui::Result out;
-    Croqui::fetchSatelliteImage(&net, QRectF(0, 0, 0, 1), {}, Croqui::EsriImagery, [&](Croqui::Result r) {
-      out = r;
-      called = true;
-    });
+    Croqui::fetchSatelliteImage(&net, QRectF(0, 0, 0, 1), {}, Croqui::EsriImagery,
+                                [&](Croqui::Result r) {
+                                  out = r;
+                                  called = true;
+                                });
     QVERIFY(called);
     QCOMPARE(out.error, QStringLiteral("Área inválida para gerar o croqui."));
     called = false;
-    Croqui::fetchSatelliteImage(nullptr, QRectF(0, 0, 1, 1), {}, Croqui::EsriImagery, [&](Croqui::Result) { called = true; });
+    Croqui::fetchSatelliteImage(nullptr, QRectF(0, 0, 1, 1), {}, Croqui::EsriImagery,
+                                [&](Croqui::Result) { called = true; });
     QVERIFY(called);
   }
 
@@ -385,7 +408,8 @@ class TstCroqui : public QObject {
   // network again later, and a retry at that smaller size finds it.
   void retryCachedUnderItsOwnAddress() {
     const QRectF box = boxOfMetres(10000, 5000, 0);
-    const QString full = exportAddress(base(), box, 2560, 1280), half = exportAddress(base(), box, 1280, 640);
+    const QString full = exportAddress(base(), box, 2560, 1280),
+                  half = exportAddress(base(), box, 1280, 640);
     // The first attempt times out (1.5 s here), the retry is answered.
     server.mode = QStringLiteral("silent-once");
     TempoImagens::setFator(0.1 * TimeScale::factor());

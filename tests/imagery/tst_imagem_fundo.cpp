@@ -43,15 +43,18 @@ class TstImagemFundo : public QObject {
 
   void selos() {
     // Street-map background under the badge corner differs from the badge colour.
-    const QImage sp = imagem("Zeta", QString("https://%1/geoimage/datageoimg/ORTO/ows").arg(kHostPortalSP));
+    const QImage sp =
+        imagem("Zeta", QString("https://%1/geoimage/datageoimg/ORTO/ows").arg(kHostPortalSP));
     QCOMPARE(sp.pixelColor(2 * 14, 2 * 17).name(), QString("#2e7d32"));
     const QImage c = imagem("  cartas", "https://x/{z}/{x}/{y}");
     QCOMPARE(c.pixelColor(44, 35).name(), QString("#455a64"));
-    QVERIFY(imagem("  cartas", "https://x/{z}/{x}/{y}") == imagem("Cobre", "https://x/{z}/{x}/{y}"));
+    QVERIFY(imagem("  cartas", "https://x/{z}/{x}/{y}") ==
+            imagem("Cobre", "https://x/{z}/{x}/{y}"));
     QVERIFY(imagem("", "https://x/{z}/{x}/{y}") != imagem("C", "https://x/{z}/{x}/{y}"));
     QVERIFY(imagem("", "https://x/{z}/{x}/{y}") == imagem("   ", "https://x/{z}/{x}/{y}"));
     // The picture follows the kind: orthophoto ground at (2, 20) units.
-    QCOMPARE(imagem("O", "https://x/ortofoto/{z}").pixelColor(2 * 5, 2 * 22).name(), QString("#6b7f52"));
+    QCOMPARE(imagem("O", "https://x/ortofoto/{z}").pixelColor(2 * 5, 2 * 22).name(),
+             QString("#6b7f52"));
   }
 };
 

@@ -32,7 +32,8 @@ class StandIn : public QTcpServer {
           s->readAll();
           const QByteArray path = req.split(' ').value(1);
           if (path == "/anunciado") {
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40 * kMiB) + "\r\n\r\n");
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(40 * kMiB) +
+                     "\r\n\r\n");
             s->write(QByteArray(64 * 1024, 'a'));
           } else if (path == "/crescente") {
             s->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
@@ -67,7 +68,8 @@ class TstNetLimits : public QObject {
   QNetworkAccessManager net;
 
   QNetworkReply* get(const QString& path, qint64 cap) {
-    QNetworkReply* r = net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path))));
+    QNetworkReply* r = net.get(QNetworkRequest(
+        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path))));
     NetLimits::limit(r, cap);
     return r;
   }
@@ -82,18 +84,20 @@ class TstNetLimits : public QObject {
 
   void announcedOverCap() {
     QNetworkReply* r = get(QStringLiteral("/anunciado"), 32 * kMiB);
-    QVERIFY(finish(r));  // the server never sends the rest: only the abort ends it
+    QVERIFY(finish(r));                // the server never sends the rest: only the abort ends it
     QCOMPARE(r->bytesAvailable(), 0);  // stopped on the announced length, before the body
     QVERIFY(NetLimits::tooLarge(r));
     QCOMPARE(r->error(), QNetworkReply::OperationCanceledError);
-    QCOMPARE(NetLimits::tooLargeText(32 * kMiB), QStringLiteral("resposta do servidor grande demais (limite 32 MB)"));
+    QCOMPARE(NetLimits::tooLargeText(32 * kMiB),
+             QStringLiteral("resposta do servidor grande demais (limite 32 MB)"));
     r->deleteLater();
   }
 
   void growsPastCap() {
     QNetworkReply* r = get(QStringLiteral("/crescente"), kMiB);
     qint64 seen = 0;
-    connect(r, &QNetworkReply::downloadProgress, this, [&seen](qint64 received, qint64) { seen = received; });
+    connect(r, &QNetworkReply::downloadProgress, this,
+            [&seen](qint64 received, qint64) { seen = received; });
     QVERIFY(finish(r));
     QVERIFY(NetLimits::tooLarge(r));
     QCOMPARE(r->error(), QNetworkReply::OperationCanceledError);
@@ -108,7 +112,8 @@ class TstNetLimits : public QObject {
     QVERIFY(!NetLimits::tooLarge(r));
     QCOMPARE(r->error(), QNetworkReply::NoError);
     QCOMPARE(r->readAll(), QByteArray(kMiB, 'c'));
-    QCOMPARE(NetLimits::tooLargeText(256 * kMiB), QStringLiteral("resposta do servidor grande demais (limite 256 MB)"));
+    QCOMPARE(NetLimits::tooLargeText(256 * kMiB),
+             QStringLiteral("resposta do servidor grande demais (limite 256 MB)"));
     r->deleteLater();
   }
 

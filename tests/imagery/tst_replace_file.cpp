@@ -1,9 +1,9 @@
 // A finished temporary file takes the final name in one rename: the old file is never removed
 // first, and when the rename fails the old file stays as it was.
+#include <sys/stat.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "imagery/ReplaceFile.h"
 
@@ -53,7 +53,8 @@ class TestReplaceFile : public QObject {
     write(temp, "novo");
     const ino_t oldInode = inode(final);
     // An immutable target refuses the rename, also for the superuser.
-    if (QProcess::execute("chattr", {"+i", final}) != 0) QSKIP("chattr +i não é possível neste sistema de arquivos");
+    if (QProcess::execute("chattr", {"+i", final}) != 0)
+      QSKIP("chattr +i não é possível neste sistema de arquivos");
     QString error;
     const bool ok = ReplaceFile::replace(temp, final, &error);
     QProcess::execute("chattr", {"-i", final});

@@ -32,29 +32,34 @@ namespace {
 using Link = SatelliteDialog::ImageLink;
 
 // A property in zone 23 near 23.5 S 46.9 W, UTM metres.
-const QPolygonF kPerimeter({QPointF(300000, 7400000), QPointF(301000, 7400000), QPointF(301000, 7401000),
-                            QPointF(300000, 7401000)});
+const QPolygonF kPerimeter({QPointF(300000, 7400000), QPointF(301000, 7400000),
+                            QPointF(301000, 7401000), QPointF(300000, 7401000)});
 const QRectF kView(299000, 7399000, 4000, 3000);
 
-QJsonObject feature(const QString& id, const QString& when, double cloud, const QString& thumb = QString()) {
+QJsonObject feature(const QString& id, const QString& when, double cloud,
+                    const QString& thumb = QString()) {
   QJsonObject props{{"datetime", when}};
   if (cloud >= 0) props.insert("eo:cloud_cover", cloud);
   QJsonObject assets{{"tci", QJsonObject{{"href", "https://dados.example/" + id + "_TCI.tif"}}}};
   if (!thumb.isEmpty()) assets.insert("thumbnail", QJsonObject{{"href", thumb}});
-  const QJsonArray ring{QJsonArray{-48, -25}, QJsonArray{-45, -25}, QJsonArray{-45, -22}, QJsonArray{-48, -22},
-                        QJsonArray{-48, -25}};
+  const QJsonArray ring{QJsonArray{-48, -25}, QJsonArray{-45, -25}, QJsonArray{-45, -22},
+                        QJsonArray{-48, -22}, QJsonArray{-48, -25}};
   return QJsonObject{{"type", "Feature"},
                      {"id", id},
                      {"properties", props},
                      {"assets", assets},
-                     {"geometry", QJsonObject{{"type", "Polygon"}, {"coordinates", QJsonArray{QJsonValue(ring)}}}}};
+                     {"geometry", QJsonObject{{"type", "Polygon"},
+                                              {"coordinates", QJsonArray{QJsonValue(ring)}}}}};
 }
 
-QByteArray page(const QString& prefix, int count, const QString& next = QString(), const QString& method = "GET") {
+QByteArray page(const QString& prefix, int count, const QString& next = QString(),
+                const QString& method = "GET") {
   QJsonArray features;
   for (int i = 0; i < count; ++i)
     features << feature(QStringLiteral("%1-%2").arg(prefix).arg(i, 3, 10, QLatin1Char('0')),
-                        QDateTime(QDate(2024, 1, 1), QTime(13, 0), Qt::UTC).addSecs(-3600LL * i).toString(Qt::ISODate),
+                        QDateTime(QDate(2024, 1, 1), QTime(13, 0), Qt::UTC)
+                            .addSecs(-3600LL * i)
+                            .toString(Qt::ISODate),
                         5);
   QJsonObject o{{"type", "FeatureCollection"}, {"features", features}};
   if (!next.isEmpty())
@@ -83,7 +88,9 @@ QImage noThumbnail() {
   return pm.toImage();
 }
 
-QImage iconOf(QListWidgetItem* item) { return item->icon().pixmap(QSize(200, 136)).toImage(); }
+QImage iconOf(QListWidgetItem* item) {
+  return item->icon().pixmap(QSize(200, 136)).toImage();
+}
 
 QString statusOf(QDialog* d) {
   for (QLabel* l : d->findChildren<QLabel*>())
@@ -106,8 +113,8 @@ struct Fixture {
   QString placeError;
   explicit Fixture(std::vector<QPolygonF> perimeters = {kPerimeter}, QRectF view = kView) {
     qputenv("MARVENDO_STAC_BASE", (stac.base() + "/stac").toUtf8());
-    dialog = std::make_unique<SatelliteDialog>(nullptr, false, 23, std::move(perimeters), view, &net,
-                                               [this](const Satellite::Scene& s, QString* e) {
+    dialog = std::make_unique<SatelliteDialog>(nullptr, false, 23, std::move(perimeters), view,
+                                               &net, [this](const Satellite::Scene& s, QString* e) {
                                                  placed << s;
                                                  if (e) *e = placeError;
                                                  return placeResult;
@@ -117,7 +124,8 @@ struct Fixture {
   void searchAndWait(int requests) {
     QTest::mouseClick(roleButton(dialog.get(), "search"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(stac.requests.size(), requests, TimeScale::timeout(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(roleButton(dialog.get(), "search")->isEnabled(), TimeScale::timeout(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(roleButton(dialog.get(), "search")->isEnabled(),
+                             TimeScale::timeout(5000));
   }
 };
 
@@ -143,16 +151,17 @@ class TstSatelliteDialog : public QObject {
     for (const auto& kv : q.queryItems()) keys << kv.first;
     QCOMPARE(keys, QStringList({"collections", "bbox", "datetime", "limit"}));
     QCOMPARE(q.queryItemValue("collections"), QStringLiteral("S2_L2A-1"));
-    QCOMPARE(q.queryItemValue("datetime"), QStringLiteral("2024-03-01T00:00:00Z/2024-03-01T23:59:59Z"));
+    QCOMPARE(q.queryItemValue("datetime"),
+             QStringLiteral("2024-03-01T00:00:00Z/2024-03-01T23:59:59Z"));
     QCOMPARE(q.queryItemValue("limit"), QStringLiteral("50"));
     QCOMPARE(f.stac.requests.at(0).path(), QStringLiteral("/stac/search"));
-    const QByteArray corners = QByteArray::number(kView.left(), 'f', 3) + " " + QByteArray::number(kView.top(), 'f', 3) +
-                               "\n" + QByteArray::number(kView.right(), 'f', 3) + " " +
-                               QByteArray::number(kView.top(), 'f', 3) + "\n" +
-                               QByteArray::number(kView.right(), 'f', 3) + " " +
-                               QByteArray::number(kView.bottom(), 'f', 3) + "\n" +
-                               QByteArray::number(kView.left(), 'f', 3) + " " +
-                               QByteArray::number(kView.bottom(), 'f', 3) + "\n";
+    const QByteArray corners =
+        QByteArray::number(kView.left(), 'f', 3) + " " + QByteArray::number(kView.top(), 'f', 3) +
+        "\n" + QByteArray::number(kView.right(), 'f', 3) + " " +
+        QByteArray::number(kView.top(), 'f', 3) + "\n" + QByteArray::number(kView.right(), 'f', 3) +
+        " " + QByteArray::number(kView.bottom(), 'f', 3) + "\n" +
+        QByteArray::number(kView.left(), 'f', 3) + " " +
+        QByteArray::number(kView.bottom(), 'f', 3) + "\n";
     const auto r = RunTool::run("cs2cs", {"-f", "%.9f", "EPSG:31983", "EPSG:4674"}, corners);
     QCOMPARE(r.exitCode, 0);
     double lonMin = 1e9, lonMax = -1e9, latMin = 1e9, latMax = -1e9;
@@ -168,22 +177,29 @@ class TstSatelliteDialog : public QObject {
     const QStringList box = q.queryItemValue("bbox").split(',');
     QCOMPARE(box.size(), 4);
     const double expected[4] = {lonMin, latMin, lonMax, latMax};
-    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(box[i].toDouble() - expected[i]) < 2e-6, qPrintable(box[i]));
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(std::abs(box[i].toDouble() - expected[i]) < 2e-6, qPrintable(box[i]));
     QCOMPARE(statusOf(f.dialog.get()),
-             QStringLiteral("Nenhuma cena de Sentinel-2 cobre a área nesse período. Tente um período maior."));
+             QStringLiteral(
+                 "Nenhuma cena de Sentinel-2 cobre a área nesse período. Tente um período maior."));
   }
 
   void paging_data() {
-    QTest::addColumn<QString>("next1");    // next link of every page ("" none; "HOST" another host)
+    QTest::addColumn<QString>("next1");  // next link of every page ("" none; "HOST" another host)
     QTest::addColumn<QString>("method");
     QTest::addColumn<int>("perPage");
     QTest::addColumn<int>("requests");
     QTest::addColumn<int>("listed");
-    QTest::newRow("four pages at most") << "same" << "GET" << 50 << 4 << 200;
-    QTest::newRow("another host ends the search") << "HOST" << "GET" << 50 << 1 << 50;
-    QTest::newRow("a POST link ends the search") << "same" << "POST" << 50 << 1 << 50;
-    QTest::newRow("a page without scenes ends it") << "same" << "GET" << 0 << 1 << 0;
-    QTest::newRow("features beyond the page size ignored") << "" << "GET" << 60 << 1 << 50;
+    QTest::newRow("four pages at most") << "same"
+                                        << "GET" << 50 << 4 << 200;
+    QTest::newRow("another host ends the search") << "HOST"
+                                                  << "GET" << 50 << 1 << 50;
+    QTest::newRow("a POST link ends the search") << "same"
+                                                 << "POST" << 50 << 1 << 50;
+    QTest::newRow("a page without scenes ends it") << "same"
+                                                   << "GET" << 0 << 1 << 0;
+    QTest::newRow("features beyond the page size ignored") << ""
+                                                           << "GET" << 60 << 1 << 50;
   }
   void paging() {
     QFETCH(QString, next1);
@@ -193,10 +209,12 @@ class TstSatelliteDialog : public QObject {
     QFETCH(int, listed);
     Fixture f;
     for (int p = 0; p < 6; ++p) {
-      const QString path = p == 0 ? QStringLiteral("/stac/search") : QStringLiteral("/stac/p%1").arg(p);
+      const QString path =
+          p == 0 ? QStringLiteral("/stac/search") : QStringLiteral("/stac/p%1").arg(p);
       QString next;
       if (next1 == "same") next = f.stac.base() + QStringLiteral("/stac/p%1").arg(p + 1);
-      if (next1 == "HOST") next = QStringLiteral("http://127.0.0.2:%1/stac/p1").arg(f.stac.serverPort());
+      if (next1 == "HOST")
+        next = QStringLiteral("http://127.0.0.2:%1/stac/p1").arg(f.stac.serverPort());
       f.stac.answers[path].body = page(QStringLiteral("p%1").arg(p), perPage, next, method);
     }
     f.searchAndWait(requests);
@@ -205,15 +223,18 @@ class TstSatelliteDialog : public QObject {
     QCOMPARE(f.list()->count(), listed);
     if (listed > 0)
       QCOMPARE(statusOf(f.dialog.get()),
-               QStringLiteral("%1 cena(s) cobrem a área — mais recente primeiro. Clique numa e em Pôr atrás do desenho.")
+               QStringLiteral("%1 cena(s) cobrem a área — mais recente primeiro. Clique numa e em "
+                              "Pôr atrás do desenho.")
                    .arg(listed));
   }
 
   void catalogueErrorIsPlainText() {
     Fixture f;
-    f.stac.answers["/stac/search"].body = R"({"code":"x","description":"<b>falhou</b> <a href='x'>aqui</a>"})";
+    f.stac.answers["/stac/search"].body =
+        R"({"code":"x","description":"<b>falhou</b> <a href='x'>aqui</a>"})";
     f.searchAndWait(1);
-    QCOMPARE(statusOf(f.dialog.get()), QStringLiteral("O catálogo respondeu com erro: <b>falhou</b> <a href='x'>aqui</a>"));
+    QCOMPARE(statusOf(f.dialog.get()),
+             QStringLiteral("O catálogo respondeu com erro: <b>falhou</b> <a href='x'>aqui</a>"));
     QLabel* status = nullptr;
     for (QLabel* l : f.dialog->findChildren<QLabel*>())
       if (l->property("satRole").toString() == "status") status = l;
@@ -222,16 +243,21 @@ class TstSatelliteDialog : public QObject {
 
   void itemTextsAndCloudSlider() {
     Fixture f;
-    QJsonArray features{feature("<b>x</b>", "2024-05-03T23:30:00-03:00", -1), feature("b", "2024-05-01T10:00:00Z", 30),
+    QJsonArray features{feature("<b>x</b>", "2024-05-03T23:30:00-03:00", -1),
+                        feature("b", "2024-05-01T10:00:00Z", 30),
                         feature("c", "2024-04-01T10:00:00Z", 12.4)};
-    f.stac.answers["/stac/search"].body = QJsonDocument(QJsonObject{{"features", features}}).toJson();
+    f.stac.answers["/stac/search"].body =
+        QJsonDocument(QJsonObject{{"features", features}}).toJson();
     f.searchAndWait(1);
     QCOMPARE(f.list()->count(), 2);
-    QCOMPARE(f.list()->item(0)->text(), QStringLiteral("04/05/2024 · CBERS-4A\nnuvem — · cobre 100 %"));
-    QCOMPARE(f.list()->item(1)->text(), QStringLiteral("01/04/2024 · CBERS-4A\nnuvem 12 % · cobre 100 %"));
+    QCOMPARE(f.list()->item(0)->text(),
+             QStringLiteral("04/05/2024 · CBERS-4A\nnuvem — · cobre 100 %"));
+    QCOMPARE(f.list()->item(1)->text(),
+             QStringLiteral("01/04/2024 · CBERS-4A\nnuvem 12 % · cobre 100 %"));
     QVERIFY(f.list()->item(0)->toolTip().contains("&lt;b&gt;x&lt;/b&gt;"));
     QCOMPARE(statusOf(f.dialog.get()),
-             QStringLiteral("2 cena(s) cobrem a área — mais recente primeiro. (1 escondida(s) por nuvem.) Clique numa e "
+             QStringLiteral("2 cena(s) cobrem a área — mais recente primeiro. (1 escondida(s) por "
+                            "nuvem.) Clique numa e "
                             "em Pôr atrás do desenho."));
     f.dialog->findChild<QSlider*>("satCloud")->setValue(100);
     QCOMPARE(f.list()->count(), 3);
@@ -251,12 +277,14 @@ class TstSatelliteDialog : public QObject {
       thumbs.back()->answers["/huge.png"] = {png(5000, 4), "200 OK", "image/png", 0};
       thumbs.back()->answers["/text"] = {"nada aqui", "200 OK", "image/png", 0};
       const QString path = i == 1 ? "/huge.png" : i == 2 ? "/text" : "/t.png";
-      features << feature(QStringLiteral("s%1").arg(i), QStringLiteral("2024-01-%1T10:00:00Z").arg(20 - i), 1,
+      features << feature(QStringLiteral("s%1").arg(i),
+                          QStringLiteral("2024-01-%1T10:00:00Z").arg(20 - i), 1,
                           thumbs.back()->base() + path);
     }
     features << feature("ftp", "2023-12-01T10:00:00Z", 1, "ftp://127.0.0.1/t.png")
              << feature("none", "2023-11-01T10:00:00Z", 1);
-    f.stac.answers["/stac/search"].body = QJsonDocument(QJsonObject{{"features", features}}).toJson();
+    f.stac.answers["/stac/search"].body =
+        QJsonDocument(QJsonObject{{"features", features}}).toJson();
     f.searchAndWait(1);
     QCOMPARE(f.list()->count(), 12);
     const QImage none = noThumbnail();
@@ -272,7 +300,8 @@ class TstSatelliteDialog : public QObject {
     QVERIFY(thumbs.front()->maxHolding >= 2);
     for (int i = 0; i < 12; ++i) {
       const bool placeholder = i == 1 || i == 2 || i >= 10;
-      QTRY_COMPARE_WITH_TIMEOUT(iconOf(f.list()->item(i)) == none, placeholder, TimeScale::timeout(5000));
+      QTRY_COMPARE_WITH_TIMEOUT(iconOf(f.list()->item(i)) == none, placeholder,
+                                TimeScale::timeout(5000));
     }
     // A 40 x 30 picture scaled to fit 200 x 136.
     QCOMPARE(f.list()->item(0)->icon().availableSizes(), QList<QSize>({QSize(181, 136)}));
@@ -300,7 +329,8 @@ class TstSatelliteDialog : public QObject {
     QTest::newRow("double click") << "double" << true << "" << true << false << "";
     QTest::newRow("behind the drawing") << "add" << true << "" << true << false << "";
     QTest::newRow("crop") << "crop" << true << "" << true << true << "";
-    QTest::newRow("failure with a reason") << "add" << false << "sem rede" << false << false << "sem rede";
+    QTest::newRow("failure with a reason")
+        << "add" << false << "sem rede" << false << false << "sem rede";
     QTest::newRow("failure without one") << "crop" << false << "" << false << false
                                          << "Não foi possível pôr a imagem atrás do desenho.";
   }
@@ -357,8 +387,10 @@ class TstSatelliteDialog : public QObject {
     // Neither perimeter nor view: nothing to search.
     Fixture g({}, QRectF());
     QTest::mouseClick(roleButton(g.dialog.get(), "search"), Qt::LeftButton);
-    QCOMPARE(statusOf(g.dialog.get()),
-             QStringLiteral("Desenhe o perímetro ou mostre na tela a área do imóvel (em UTM) antes de buscar."));
+    QCOMPARE(
+        statusOf(g.dialog.get()),
+        QStringLiteral(
+            "Desenhe o perímetro ou mostre na tela a área do imóvel (em UTM) antes de buscar."));
     QCOMPARE(g.stac.requests.size(), 0);
   }
 
@@ -391,14 +423,16 @@ class TstSatelliteDialog : public QObject {
     // A reversed period is refused before anything is asked.
     f.dialog->findChild<QDateEdit*>("satFrom")->setDate(to.addDays(1));
     QTest::mouseClick(roleButton(f.dialog.get(), "search"), Qt::LeftButton);
-    QCOMPARE(statusOf(f.dialog.get()), QStringLiteral("O período está ao contrário (De depois de até)."));
+    QCOMPARE(statusOf(f.dialog.get()),
+             QStringLiteral("O período está ao contrário (De depois de até)."));
     QCOMPARE(f.stac.requests.size(), 0);
   }
 
   // The saved-link page through its six callables.
   void links() {
     Fixture f;
-    QList<Link> stored = {{"A", "https://a.example/{z}/{x}/{y}.png", 18}, {"B", "https://b.example/{z}/{x}/{y}", 0}};
+    QList<Link> stored = {{"A", "https://a.example/{z}/{x}/{y}.png", 18},
+                          {"B", "https://b.example/{z}/{x}/{y}", 0}};
     QStringList calls;
     Link placed;
     SatelliteDialog::LinkSupport s;
@@ -465,7 +499,8 @@ class TstSatelliteDialog : public QObject {
     QFETCH(QStringList, calls);
     Fixture f;
     QList<Link> stored;
-    for (int i = 0; i < saved; ++i) stored << Link{QString("S%1").arg(i), QString("https://s%1/{z}/{x}/{y}").arg(i), 19};
+    for (int i = 0; i < saved; ++i)
+      stored << Link{QString("S%1").arg(i), QString("https://s%1/{z}/{x}/{y}").arg(i), 19};
     QStringList log;
     SatelliteDialog::LinkSupport s;
     s.listLinks = [&] { return stored; };
@@ -473,7 +508,8 @@ class TstSatelliteDialog : public QObject {
     s.clearLinks = [&] { log << "clear"; };
     s.importList = [&](const QString& path, QString*) {
       log << "import";
-      const QList<Link> got = {{"N", "https://n/{z}/{x}/{y}", 17}, {"M", "https://m/{z}/{x}/{y}", 16}};
+      const QList<Link> got = {{"N", "https://n/{z}/{x}/{y}", 17},
+                               {"M", "https://m/{z}/{x}/{y}", 16}};
       // The new list's first address is also listed later: the later item is chosen.
       stored << Link{"X", "https://x/{z}/{x}/{y}", 19} << got.at(1) << got.at(0);
       Q_UNUSED(path);
@@ -490,8 +526,10 @@ class TstSatelliteDialog : public QObject {
     QCOMPARE(r.calls().size(), saved > 0 ? 1 : 0);
     if (saved > 0) {
       QCOMPARE(r.calls().at(0).title, QStringLiteral("Importar lista"));
-      QCOMPARE(r.calls().at(0).text,
-               QStringLiteral("Já existem 2 link(s) salvos.\nSubstituir pela lista nova ou acrescentar a ela?"));
+      QCOMPARE(
+          r.calls().at(0).text,
+          QStringLiteral(
+              "Já existem 2 link(s) salvos.\nSubstituir pela lista nova ou acrescentar a ela?"));
       QStringList buttons = r.calls().at(0).buttons;
       buttons.sort();
       QCOMPARE(buttons, QStringList({"Acrescentar", "Cancelar", "Substituir"}));

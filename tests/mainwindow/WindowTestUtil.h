@@ -3,12 +3,12 @@
 // into through the command line as a user would.
 #include <QDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QSettings>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSettings>
 #include <QtTest>
 
 #include <functional>
@@ -27,7 +27,8 @@ inline std::unique_ptr<MainWindow> makeWindow() {
   w->show();
   if (!QTest::qWaitForWindowExposed(w.get(), TimeScale::timeout(5000))) return nullptr;
   MainWindow* raw = w.get();
-  if (!QTest::qWaitFor([raw] { return raw->canvas() != nullptr; }, TimeScale::timeout(5000))) return nullptr;
+  if (!QTest::qWaitFor([raw] { return raw->canvas() != nullptr; }, TimeScale::timeout(5000)))
+    return nullptr;
   return w;
 }
 
@@ -47,13 +48,15 @@ inline void keyChars(QWidget* target, const QString& text) {
 
 // The program's settings file in the test's home.
 inline QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
 // A mouse event at a point of the widget, with the buttons held after it.
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
-                      Qt::MouseButtons held) {
-  QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, Qt::NoModifier);
+inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local,
+                      Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                Qt::NoModifier);
   QApplication::sendEvent(target, &e);
 }
 
@@ -70,7 +73,9 @@ inline QStringList history(const MainWindow& w) {
 }
 
 // The lines written since `before` lines were there.
-inline QStringList newLines(const MainWindow& w, int before) { return history(w).mid(before); }
+inline QStringList newLines(const MainWindow& w, int before) {
+  return history(w).mid(before);
+}
 
 inline QList<QMdiSubWindow*> drawings(const MainWindow& w) {
   return w.documentArea->subWindowList(QMdiArea::CreationOrder);

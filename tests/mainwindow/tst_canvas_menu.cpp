@@ -1,7 +1,7 @@
 // The drawing's right-click menu: its entries and enabled states at a vertex, on a segment
 // and away from lines, with and without a selection and clipboard, and what its entries do.
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest>
@@ -19,7 +19,8 @@ QStringList entries(QMenu* m) {
     if (a->isSeparator())
       out << QStringLiteral("-");
     else
-      out << QStringLiteral("%1|%2|%3").arg(a->text(), a->isEnabled() ? "on" : "off", a->objectName());
+      out << QStringLiteral("%1|%2|%3")
+                 .arg(a->text(), a->isEnabled() ? "on" : "off", a->objectName());
   }
   return out;
 }
@@ -48,7 +49,8 @@ class TstCanvasMenu : public QObject {
     w = makeWindow();
     QVERIFY(w);
     c = w->canvas();
-    c->addPolylines({{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}}, QStringLiteral("Divisa"), false);
+    c->addPolylines({{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}}, QStringLiteral("Divisa"),
+                    false);
     c->viewScale = 1;
     c->panX = c->panY = 0;
     CadCanvas::clipboardHasContent_ = false;
@@ -63,15 +65,18 @@ class TstCanvasMenu : public QObject {
     QTest::addColumn<bool>("selection");
     QTest::addColumn<bool>("clipboard");
     QTest::addColumn<QStringList>("vertexRows");
-    const QStringList atVertex{"Remover Vértice|on|ctxRemoveVertex", "Inserir Vértice|on|ctxInsertVertexMode", "-"};
+    const QStringList atVertex{"Remover Vértice|on|ctxRemoveVertex",
+                               "Inserir Vértice|on|ctxInsertVertexMode", "-"};
     const QStringList onSegment{"Inserir Vértice|on|ctxInsertVertexHere", "-"};
     for (const bool sel : {false, true})
       for (const bool clip : {false, true}) {
         const QString tag = QStringLiteral("%1 sel=%2 clip=%3");
-        QTest::newRow(qPrintable(tag.arg("vertex").arg(sel).arg(clip))) << QPointF(100, 0) << sel << clip << atVertex;
-        QTest::newRow(qPrintable(tag.arg("segment").arg(sel).arg(clip))) << QPointF(50, 0) << sel << clip << onSegment;
-        QTest::newRow(qPrintable(tag.arg("nothing").arg(sel).arg(clip))) << QPointF(50, -150) << sel << clip
-                                                                          << QStringList();
+        QTest::newRow(qPrintable(tag.arg("vertex").arg(sel).arg(clip)))
+            << QPointF(100, 0) << sel << clip << atVertex;
+        QTest::newRow(qPrintable(tag.arg("segment").arg(sel).arg(clip)))
+            << QPointF(50, 0) << sel << clip << onSegment;
+        QTest::newRow(qPrintable(tag.arg("nothing").arg(sel).arg(clip)))
+            << QPointF(50, -150) << sel << clip << QStringList();
       }
   }
   void entriesAt() {
@@ -82,12 +87,19 @@ class TstCanvasMenu : public QObject {
     if (selection) c->selectedObjects = {0};
     CadCanvas::clipboardHasContent_ = clipboard;
     const QString sel = selection ? "on" : "off";
-    QStringList expected{"|on|ctxColorPaletteAction", "Pincel Pontos|on|ctxMatchPoint", "Pincel Objetos|on|ctxMatchObject",
-                         "-"};
+    QStringList expected{"|on|ctxColorPaletteAction", "Pincel Pontos|on|ctxMatchPoint",
+                         "Pincel Objetos|on|ctxMatchObject", "-"};
     expected << vertexRows;
-    expected << "Copiar|" + sel + "|" << QStringLiteral("Colar|%1|").arg(clipboard ? "on" : "off") << "-"
-             << "Enviar para Frente|" + sel + "|" << "Enviar para Trás|" + sel + "|" << "-" << "Alinhar...|off|"
-             << "-" << "Propriedades...|on|" << "-" << "Estilo de Camada...|on|ctxEstiloCamada";
+    expected << "Copiar|" + sel + "|" << QStringLiteral("Colar|%1|").arg(clipboard ? "on" : "off")
+             << "-"
+             << "Enviar para Frente|" + sel + "|"
+             << "Enviar para Trás|" + sel + "|"
+             << "-"
+             << "Alinhar...|off|"
+             << "-"
+             << "Propriedades...|on|"
+             << "-"
+             << "Estilo de Camada...|on|ctxEstiloCamada";
     QStringList got, tips, names;
     QString layerTip;
     rightClick(c, world, [&](QMenu* m) -> QAction* {
@@ -100,15 +112,16 @@ class TstCanvasMenu : public QObject {
       return nullptr;
     });
     QCOMPARE(got, expected);
-    QCOMPARE(names, (QStringList{"ctxColor_ffffff", "ctxColor_ff0000", "ctxColor_ff8000", "ctxColor_ffff00",
-                                 "ctxColor_00ff00", "ctxColor_00ffff", "ctxColor_0000ff", "ctxColor_ff00ff",
-                                 "ctxColor_808080"}));
+    QCOMPARE(names, (QStringList{"ctxColor_ffffff", "ctxColor_ff0000", "ctxColor_ff8000",
+                                 "ctxColor_ffff00", "ctxColor_00ff00", "ctxColor_00ffff",
+                                 "ctxColor_0000ff", "ctxColor_ff00ff", "ctxColor_808080"}));
     const QString tail = selection ? " — aplica na seleção" : " — cor do próximo desenho";
-    QCOMPARE(tips, (QStringList{"Branco/Preto" + tail, "#FF0000" + tail, "#FF8000" + tail, "#FFFF00" + tail,
-                                "#00FF00" + tail, "#00FFFF" + tail, "#0000FF" + tail, "#FF00FF" + tail,
-                                "#808080" + tail}));
-    QCOMPARE(layerTip, selection ? QString("Hachura e tipo de linha da camada \"Divisa\"")
-                                 : QString("Hachura e tipo de linha da camada \"%1\"").arg(c->currentLayer));
+    QCOMPARE(tips, (QStringList{"Branco/Preto" + tail, "#FF0000" + tail, "#FF8000" + tail,
+                                "#FFFF00" + tail, "#00FF00" + tail, "#00FFFF" + tail,
+                                "#0000FF" + tail, "#FF00FF" + tail, "#808080" + tail}));
+    QCOMPARE(layerTip,
+             selection ? QString("Hachura e tipo de linha da camada \"Divisa\"")
+                       : QString("Hachura e tipo de linha da camada \"%1\"").arg(c->currentLayer));
     QCOMPARE(w->canvasOverride.data(), c);
   }
 
@@ -149,7 +162,10 @@ class TstCanvasMenu : public QObject {
       tip = byName(m, "ctxEstiloCamada")->toolTip();
       return nullptr;
     });
-    QCOMPARE(tip, QString("<qt>Hachura e tipo de linha da camada &quot;&lt;b&gt;Vizinho&lt;/b&gt;&quot;</qt>"));
+    QCOMPARE(
+        tip,
+        QString(
+            "<qt>Hachura e tipo de linha da camada &quot;&lt;b&gt;Vizinho&lt;/b&gt;&quot;</qt>"));
   }
 
   void colourWithSelectionIsOneUndoStep() {
@@ -193,14 +209,21 @@ class TstCanvasMenu : public QObject {
         red = m->findChild<QToolButton*>("ctxColor_ff0000")->styleSheet();
         return nullptr;
       });
-      QCOMPARE(first, QString("QToolButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #ffffff,stop:0.5 "
-                              "#ffffff,stop:0.501 #000000,stop:1 #000000);border:1px solid #59616a;border-radius:3px;"
-                              "padding:0;margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
-                              "QToolButton:hover{border:2px solid #0e639c;}"));
-      QCOMPARE(red, QString("QToolButton{background:#ff0000;border:1px solid #59616a;border-radius:3px;padding:0;"
-                            "margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
-                            "QToolButton:hover{border:2px solid %1;}")
-                        .arg(dark ? "white" : "#0e639c"));
+      QCOMPARE(
+          first,
+          QString(
+              "QToolButton{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #ffffff,stop:0.5 "
+              "#ffffff,stop:0.501 #000000,stop:1 #000000);border:1px solid "
+              "#59616a;border-radius:3px;"
+              "padding:0;margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
+              "QToolButton:hover{border:2px solid #0e639c;}"));
+      QCOMPARE(
+          red,
+          QString(
+              "QToolButton{background:#ff0000;border:1px solid #59616a;border-radius:3px;padding:0;"
+              "margin:0;min-width:18px;max-width:18px;min-height:18px;max-height:18px;}"
+              "QToolButton:hover{border:2px solid %1;}")
+              .arg(dark ? "white" : "#0e639c"));
     }
   }
 
@@ -208,13 +231,15 @@ class TstCanvasMenu : public QObject {
     const int lines = history(*w).size();
     rightClick(c, QPointF(50, -150), [&](QMenu* m) { return byName(m, "ctxMatchPoint"); });
     QCOMPARE(w->lastCommand, QString("MA"));
-    QCOMPARE(newLines(*w, lines),
-             QStringList{"Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois clique em cada "
-                         "ponto que deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter "
-                         "termina"});
+    QCOMPARE(newLines(*w, lines), QStringList{"Pincel — 1º clique: o ponto MODELO (que já está com "
+                                              "o estilo certo); depois clique em cada "
+                                              "ponto que deve ficar igual a ele (nome/numeração, "
+                                              "cota e posição não mudam); Esc ou Enter "
+                                              "termina"});
     const int after = history(*w).size();
     type(*w, QString());
-    QVERIFY2(newLines(*w, after).join('\n').contains("Pincel — 1º clique"), qPrintable(newLines(*w, after).join('\n')));
+    QVERIFY2(newLines(*w, after).join('\n').contains("Pincel — 1º clique"),
+             qPrintable(newLines(*w, after).join('\n')));
   }
 
   void vertexRefusedIsReported() {
@@ -252,7 +277,8 @@ class TstCanvasMenu : public QObject {
       return remove;
     });
     QVERIFY(guard.isNull());
-    for (const QString& l : newLines(*w, lines)) QVERIFY2(!l.startsWith("Remover Vértice"), qPrintable(l));
+    for (const QString& l : newLines(*w, lines))
+      QVERIFY2(!l.startsWith("Remover Vértice"), qPrintable(l));
   }
 };
 

@@ -48,14 +48,15 @@ struct ToolDialog : QDialog {
   }
 };
 
-void mouse(QWidget* w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPoint at = QPoint(50, 50)) {
+void mouse(QWidget* w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held,
+           QPoint at = QPoint(50, 50)) {
   WindowTest::sendMouse(w, t, at, b, held);
 }
 
 void wheel(QWidget* w) {
   const QPointF at(60, 60);
-  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                false);
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
 }
 }  // namespace
@@ -87,8 +88,9 @@ void TstDialogsOverCanvas::drawingZoomsAndPansButRests() {
   mouse(c, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton);
   mouse(c, QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, QPoint(80, 70));
   mouse(c, QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton);
-  QCOMPARE(spy.seen, (QList<QEvent::Type>{QEvent::Wheel, QEvent::MouseMove, QEvent::MouseButtonPress,
-                                          QEvent::MouseMove, QEvent::MouseButtonRelease}));
+  QCOMPARE(spy.seen,
+           (QList<QEvent::Type>{QEvent::Wheel, QEvent::MouseMove, QEvent::MouseButtonPress,
+                                QEvent::MouseMove, QEvent::MouseButtonRelease}));
   spy.seen.clear();
   mouse(c, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
   mouse(c, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);

@@ -4,15 +4,16 @@
 
 #include "base/CoordConvert.h"
 
+#include "base/MrvdTestResponder.h"
 #include "mainwindow/CanvasTools.h"
 #include "mainwindow/NumberTexts.h"
-#include "base/MrvdTestResponder.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
 
 void addTwoPolylines(CadCanvas& c) {
-  c.addPolylines({{QPointF(0, 0), QPointF(10, 0)}, {QPointF(0, 5), QPointF(10, 5)}}, QStringLiteral("0"), false);
+  c.addPolylines({{QPointF(0, 0), QPointF(10, 0)}, {QPointF(0, 5), QPointF(10, 5)}},
+                 QStringLiteral("0"), false);
 }
 
 // Brings a drawing into the state a row starts from. The tools themselves belong to the
@@ -89,43 +90,52 @@ void TstDispatcher::rows_data() {
   QTest::addColumn<QString>("lastCommand");
   QTest::addColumn<QString>("focus");
   const QString line = QStringLiteral("line"), canvas = QStringLiteral("canvas");
-  QTest::newRow("lower case word") << "idle" << QStringList{"pl"}
-                                   << QStringList{"Comando: PL", "PL — especifique o primeiro ponto"} << "PL" << canvas;
-  QTest::newRow("accented alias") << "idle" << QStringList{"retângulo"}
-                                  << QStringList{"Comando: RETÂNGULO",
-                                                 "RETÂNGULO — segure no 1º canto e arraste (ou clique nos 2 cantos); "
-                                                 "Shift: quadrado; Esc cancela"}
-                                  << "REC" << canvas;
-  QTest::newRow("empty line repeats") << "idle" << QStringList{"x", ""}
-                                      << QStringList{"Comando: X", kExplodeNothing, "Comando: X",
-                                                     kExplodeNothing}
-                                      << "X" << line;
-  QTest::newRow("empty line, nothing to repeat") << "idle" << QStringList{""} << QStringList{} << "" << line;
+  QTest::newRow("lower case word")
+      << "idle" << QStringList{"pl"}
+      << QStringList{"Comando: PL", "PL — especifique o primeiro ponto"} << "PL" << canvas;
+  QTest::newRow("accented alias")
+      << "idle" << QStringList{"retângulo"}
+      << QStringList{"Comando: RETÂNGULO",
+                     "RETÂNGULO — segure no 1º canto e arraste (ou clique nos 2 cantos); "
+                     "Shift: quadrado; Esc cancela"}
+      << "REC" << canvas;
+  QTest::newRow("empty line repeats")
+      << "idle" << QStringList{"x", ""}
+      << QStringList{"Comando: X", kExplodeNothing, "Comando: X", kExplodeNothing} << "X" << line;
+  QTest::newRow("empty line, nothing to repeat")
+      << "idle" << QStringList{""} << QStringList{} << "" << line;
   QTest::newRow("unknown") << "idle" << QStringList{"xyz"}
-                           << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << "" << line;
+                           << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << ""
+                           << line;
   QTest::newRow("C is no alias") << "idle" << QStringList{"c"}
-                                 << QStringList{"Comando: C", "Comando desconhecido: C"} << "" << line;
-  QTest::newRow("FECHAR idle closes nothing drawn") << "idle" << QStringList{"fechar"}
-                                                    << QStringList{"Comando: FECHAR", "FP — clique em cima da polilinha que será fechada"}
-                                                    << "FP" << canvas;
-  QTest::newRow("ZE outside move") << "idle" << QStringList{"ze"}
-                                   << QStringList{"Comando: ZE", "Zoom extensão — desenho inteiro na tela"} << ""
-                                   << line;
+                                 << QStringList{"Comando: C", "Comando desconhecido: C"} << ""
+                                 << line;
+  QTest::newRow("FECHAR idle closes nothing drawn")
+      << "idle" << QStringList{"fechar"}
+      << QStringList{"Comando: FECHAR", "FP — clique em cima da polilinha que será fechada"} << "FP"
+      << canvas;
+  QTest::newRow("ZE outside move")
+      << "idle" << QStringList{"ze"}
+      << QStringList{"Comando: ZE", "Zoom extensão — desenho inteiro na tela"} << "" << line;
   QTest::newRow("ZE during move") << "move" << QStringList{"ze"}
                                   << QStringList{"Zoom extensão — o MOVE continua: aproxime com a rodinha no destino e "
                                                  "clique (ou digite E,N)"}
                                   << "M" << line;
   QTest::newRow("lengthen: empty answers D")
-      << "lengthen" << QStringList{""} << QStringList{"Quanto alongar (m; negativo encurta):"} << "" << line;
+      << "lengthen" << QStringList{""} << QStringList{"Quanto alongar (m; negativo encurta):"} << ""
+      << line;
   QTest::newRow("lengthen: number is a delta")
       << "lengthen" << QStringList{"5"}
-      << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << canvas;  // the started tool takes the keyboard
+      << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"}
+      << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: 0 at the question")
       << "lengthen" << QStringList{"0"}
-      << QStringList{"Alongar 0,00 m — clique perto da ponta que quer alongar (Enter encerra)"} << "" << canvas;  // the started tool takes the keyboard
+      << QStringList{"Alongar 0,00 m — clique perto da ponta que quer alongar (Enter encerra)"}
+      << "" << canvas;  // the started tool takes the keyboard
   QTest::newRow("lengthen: 0 refused as a D value")
       << "lengthen" << QStringList{"d", "0"}
-      << QStringList{"Quanto alongar (m; negativo encurta):", "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
+      << QStringList{"Quanto alongar (m; negativo encurta):",
+                     "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
       << "" << line;
   QTest::newRow("lengthen: total refuses 0 and -3, takes 12")
       << "lengthen" << QStringList{"T", "0", "-3", "12"}
@@ -134,9 +144,9 @@ void TstDispatcher::rows_data() {
                      "Alongar — digite um número válido (ex.: 5,50). Esc cancela.",
                      "Clique perto da ponta que quer alongar (Enter encerra):"}
       << "" << canvas;  // the started tool takes the keyboard
-  QTest::newRow("lengthen: percent prompt") << "lengthen" << QStringList{"%"}
-                                            << QStringList{"Porcentagem do comprimento atual (ex.: 120 alonga 20%):"}
-                                            << "" << line;
+  QTest::newRow("lengthen: percent prompt")
+      << "lengthen" << QStringList{"%"}
+      << QStringList{"Porcentagem do comprimento atual (ex.: 120 alonga 20%):"} << "" << line;
   QTest::newRow("lengthen: dynamic") << "lengthen" << QStringList{"dinâmico"}
                                      << QStringList{"Alongar dinâmico — clique perto da ponta que quer alongar "
                                                     "(Enter encerra)"}
@@ -149,72 +159,83 @@ void TstDispatcher::rows_data() {
                                               << QStringList{"Alongar — responda D, T, P ou DI (ou digite a metragem "
                                                              "direto). Esc cancela."}
                                               << "" << line;
-  QTest::newRow("lengthen: 1e999 is no delta") << "lengthen" << QStringList{"d", "1e999"}
-                                               << QStringList{"Quanto alongar (m; negativo encurta):",
-                                                              "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
-                                               << "" << line;
-  QTest::newRow("lengthen left behind") << "lengthen-left" << QStringList{"xyz"}
-                                        << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << "" << line;
-  QTest::newRow("CP then abc ends it") << "idle" << QStringList{"cp", "abc"}
-                                       << QStringList{"Comando: CP",
-                                                      "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                                                      "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
-                                                      "Comando: ABC", "Comando desconhecido: ABC"}
-                                       << "CP" << line;
-  QTest::newRow("CP not understood") << "idle" << QStringList{"cp", "1,2,3", ""}
-                                     << QStringList{"Comando: CP",
-                                                    "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                                                    "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
-                                                    "Criar Pontos — não entendi \"1,2,3\". Digite X,Y (ex.: "
-                                                    "712345.67,7345678.90) ou Enter para terminar",
-                                                    "Criar Pontos — terminado"}
-                                     << "CP" << line;
-  QTest::newRow("idle pair not UTM") << "idle" << QStringList{"10,20"}
-                                     << QStringList{"Comando: 10,20", "Comando desconhecido: 10,20"} << "" << line;
-  QTest::newRow("DR with nothing selected") << "idle" << QStringList{"dr", "f"}
-                                            << QStringList{"Comando: DR", "DR — selecione um objeto primeiro",
-                                                           "Comando: F", "Comando desconhecido: F"}
-                                            << "" << line;
-  QTest::newRow("DR answered neither F nor B") << "selection" << QStringList{"dr", "x"}
-                                               << QStringList{"Comando: DR",
-                                                              "DR — digite F (Enviar para Frente) ou B (Enviar para "
-                                                              "Trás) e pressione Enter",
-                                                              "Comando: X",
-                                                              "DR — \"X\" não é F nem B; tentando como comando normal",
-                                                              "Explode — 1 objeto(s) explodido(s)"}
-                                               << "X" << line;
-  QTest::newRow("E waits, Space erases nothing") << "idle" << QStringList{"e", "@space-on-canvas"}
-                                                 << QStringList{"Comando: E",
-                                                                "E — selecione os objetos e pressione Enter (Esc cancela)",
-                                                                "E — nada selecionado, nada foi apagado"}
-                                                 << "E" << line;
-  QTest::newRow("E waits, canvas focused") << "idle" << QStringList{"apagar"}
-                                           << QStringList{"Comando: APAGAR",
-                                                          "E — selecione os objetos e pressione Enter (Esc cancela)"}
-                                           << "E" << canvas;
-  QTest::newRow("E pending, a word drops it") << "idle" << QStringList{"e", "pl"}
-                                              << QStringList{"Comando: E",
-                                                             "E — selecione os objetos e pressione Enter (Esc cancela)",
-                                                             "Comando: PL", "PL — especifique o primeiro ponto"}
-                                              << "PL" << canvas;
-  QTest::newRow("C with two points") << "polyline2" << QStringList{"c"}
-                                     << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
-  QTest::newRow("C with three points") << "polyline3" << QStringList{"c"}
-                                       << QStringList{"PL — polilinha fechada"} << "" << line;
-  QTest::newRow("-5 is no segment length") << "polyline2" << QStringList{"-5"}
-                                           << QStringList{"Comando: -5", "Comando desconhecido: -5"} << "" << line;
-  QTest::newRow("inf is no segment length") << "polyline2" << QStringList{"inf"}
-                                            << QStringList{"Comando: INF", "Comando desconhecido: INF"} << "" << line;
-  QTest::newRow("CLOSE with two points") << "polyline2" << QStringList{"close"}
-                                         << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
-  QTest::newRow("MID with no point awaited") << "idle" << QStringList{"mid"}
-                                             << QStringList{"Comando: MID",
-                                                            "MID — nenhum comando está esperando um ponto agora (ex.: "
-                                                            "comece com PL antes)"}
-                                             << "" << line;
-  QTest::newRow("module word in the table") << "idle" << QStringList{"fuso-no"}
-                                            << QStringList{"Comando: FUSO-NO", "Comando desconhecido: FUSO-NO"} << ""
-                                            << line;
+  QTest::newRow("lengthen: 1e999 is no delta")
+      << "lengthen" << QStringList{"d", "1e999"}
+      << QStringList{"Quanto alongar (m; negativo encurta):",
+                     "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
+      << "" << line;
+  QTest::newRow("lengthen left behind")
+      << "lengthen-left" << QStringList{"xyz"}
+      << QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"} << "" << line;
+  QTest::newRow("CP then abc ends it")
+      << "idle" << QStringList{"cp", "abc"}
+      << QStringList{"Comando: CP",
+                     "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                     "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
+                     "Comando: ABC", "Comando desconhecido: ABC"}
+      << "CP" << line;
+  QTest::newRow("CP not understood")
+      << "idle" << QStringList{"cp", "1,2,3", ""}
+      << QStringList{"Comando: CP",
+                     "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                     "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
+                     "Criar Pontos — não entendi \"1,2,3\". Digite X,Y (ex.: "
+                     "712345.67,7345678.90) ou Enter para terminar",
+                     "Criar Pontos — terminado"}
+      << "CP" << line;
+  QTest::newRow("idle pair not UTM")
+      << "idle" << QStringList{"10,20"}
+      << QStringList{"Comando: 10,20", "Comando desconhecido: 10,20"} << "" << line;
+  QTest::newRow("DR with nothing selected")
+      << "idle" << QStringList{"dr", "f"}
+      << QStringList{"Comando: DR", "DR — selecione um objeto primeiro", "Comando: F",
+                     "Comando desconhecido: F"}
+      << "" << line;
+  QTest::newRow("DR answered neither F nor B")
+      << "selection" << QStringList{"dr", "x"}
+      << QStringList{"Comando: DR",
+                     "DR — digite F (Enviar para Frente) ou B (Enviar para "
+                     "Trás) e pressione Enter",
+                     "Comando: X", "DR — \"X\" não é F nem B; tentando como comando normal",
+                     "Explode — 1 objeto(s) explodido(s)"}
+      << "X" << line;
+  QTest::newRow("E waits, Space erases nothing")
+      << "idle" << QStringList{"e", "@space-on-canvas"}
+      << QStringList{"Comando: E", "E — selecione os objetos e pressione Enter (Esc cancela)",
+                     "E — nada selecionado, nada foi apagado"}
+      << "E" << line;
+  QTest::newRow("E waits, canvas focused")
+      << "idle" << QStringList{"apagar"}
+      << QStringList{"Comando: APAGAR", "E — selecione os objetos e pressione Enter (Esc cancela)"}
+      << "E" << canvas;
+  QTest::newRow("E pending, a word drops it")
+      << "idle" << QStringList{"e", "pl"}
+      << QStringList{"Comando: E", "E — selecione os objetos e pressione Enter (Esc cancela)",
+                     "Comando: PL", "PL — especifique o primeiro ponto"}
+      << "PL" << canvas;
+  QTest::newRow("C with two points")
+      << "polyline2" << QStringList{"c"}
+      << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
+  QTest::newRow("C with three points")
+      << "polyline3" << QStringList{"c"} << QStringList{"PL — polilinha fechada"} << "" << line;
+  QTest::newRow("-5 is no segment length")
+      << "polyline2" << QStringList{"-5"} << QStringList{"Comando: -5", "Comando desconhecido: -5"}
+      << "" << line;
+  QTest::newRow("inf is no segment length")
+      << "polyline2" << QStringList{"inf"}
+      << QStringList{"Comando: INF", "Comando desconhecido: INF"} << "" << line;
+  QTest::newRow("CLOSE with two points")
+      << "polyline2" << QStringList{"close"}
+      << QStringList{"PL — para fechar (C) lance pelo menos 3 pontos"} << "" << line;
+  QTest::newRow("MID with no point awaited")
+      << "idle" << QStringList{"mid"}
+      << QStringList{"Comando: MID",
+                     "MID — nenhum comando está esperando um ponto agora (ex.: "
+                     "comece com PL antes)"}
+      << "" << line;
+  QTest::newRow("module word in the table")
+      << "idle" << QStringList{"fuso-no"}
+      << QStringList{"Comando: FUSO-NO", "Comando desconhecido: FUSO-NO"} << "" << line;
 }
 
 void TstDispatcher::rows() {
@@ -231,7 +252,8 @@ void TstDispatcher::rows() {
   for (const QString& l : lines) typeOrAct(*w, l);
   QCOMPARE(WindowTest::newLines(*w, before), expected);
   QCOMPARE(w->lastCommand, lastCommand.isEmpty() ? lastBefore : lastCommand);  // empty: unchanged
-  QWidget* wantFocus = focus == QLatin1String("canvas") ? static_cast<QWidget*>(w->canvas()) : w->commandLine;
+  QWidget* wantFocus =
+      focus == QLatin1String("canvas") ? static_cast<QWidget*>(w->canvas()) : w->commandLine;
   QCOMPARE(w->focusWidget(), wantFocus);
 }
 
@@ -240,8 +262,8 @@ void TstDispatcher::lengthenRemembersValues() {
   QVERIFY(w);
   setUp(*w, QStringLiteral("lengthen"));
   const int before = int(WindowTest::history(*w).size());
-  for (const QString& l : {QStringLiteral(""), QStringLiteral("-2,5"), QStringLiteral("@al"), QStringLiteral("D"),
-                           QStringLiteral("")})
+  for (const QString& l : {QStringLiteral(""), QStringLiteral("-2,5"), QStringLiteral("@al"),
+                           QStringLiteral("D"), QStringLiteral("")})
     typeOrAct(*w, l);
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Quanto alongar (m; negativo encurta):",
@@ -272,11 +294,13 @@ void TstDispatcher::createPointsRefusesAbsurdPairs() {
   }
   const CoordConvert::Geo geo = CoordConvert::utmToGeo({712345.67, 7345678.90, 22});
   const QString place = QStringLiteral(" (SIRGAS 2000 / UTM 22S — %1, %2)")
-                            .arg(CoordConvert::formatDms(geo.latitude, true, 2), CoordConvert::formatDms(geo.longitude, false, 2));
+                            .arg(CoordConvert::formatDms(geo.latitude, true, 2),
+                                 CoordConvert::formatDms(geo.longitude, false, 2));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Criar Pontos — P1: E 712.345,670  N 7.345.678,900" + place,
                         "Criar Pontos — P2: E 712.345,670  N 7.345.678,900" + place,
-                        "Criar Pontos — não entendi \"2000000000;5\". Digite X,Y (ex.: 712345.67,7345678.90) ou Enter "
+                        "Criar Pontos — não entendi \"2000000000;5\". Digite X,Y (ex.: "
+                        "712345.67,7345678.90) ou Enter "
                         "para terminar"}));
   QVERIFY(w->criandoPontos);
   // Outside Create Points a UTM-looking pair makes a point and records CP.
@@ -303,8 +327,9 @@ void TstDispatcher::drawOrderThenRepeat() {
   QCOMPARE(c->polylines.at(1), first);  // drawn last, on top
   WindowTest::type(*w, QString());
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: F", "Enviar para Frente — objeto(s) movido(s) para cima dos demais", "Comando: DRF",
-                        "Enviar para Frente — objeto(s) movido(s) para cima dos demais"}));
+           (QStringList{
+               "Comando: F", "Enviar para Frente — objeto(s) movido(s) para cima dos demais",
+               "Comando: DRF", "Enviar para Frente — objeto(s) movido(s) para cima dos demais"}));
   WindowTest::type(*w, QStringLiteral("dr"));
   WindowTest::type(*w, QStringLiteral("trás"));
   QCOMPARE(w->lastCommand, QStringLiteral("DRB"));
@@ -399,7 +424,8 @@ void TstDispatcher::keyRouting() {
   QTest::keyClicks(w->commandLine, QStringLiteral("xyz"));
   const int before = int(WindowTest::history(*w).size());
   QTest::keyClick(w->commandLine, Qt::Key_Space);
-  QCOMPARE(WindowTest::newLines(*w, before), (QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{"Comando: XYZ", "Comando desconhecido: XYZ"}));
   QCOMPARE(w->commandLine->text(), QString());
   // While the polyline tool runs, digits typed on the canvas stay on the canvas.
   c->toolMode = 3;
@@ -439,7 +465,8 @@ void TstDispatcher::moduleCommands() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   int ran = 0;
-  w->comandosPlugin.push_back({{"IMPORTARCAR", "CAR"}, "Importar CAR", "", "Modulo", [&ran] { ++ran; }});
+  w->comandosPlugin.push_back(
+      {{"IMPORTARCAR", "CAR"}, "Importar CAR", "", "Modulo", [&ran] { ++ran; }});
   w->comandosPlugin.push_back({{"PL"}, "Outra polilinha", "", "Modulo", [&ran] { ran += 100; }});
   WindowTest::type(*w, QStringLiteral("car"));
   QCOMPARE(ran, 1);
@@ -456,7 +483,8 @@ void TstDispatcher::toolCoreAnswers() {
   CadCanvas* c = w->canvas();
   setUp(*w, QStringLiteral("selection"));
   // Move: both spellings of the base point give the same point.
-  for (const QString& pair : {QStringLiteral("712345.67,7345678.90"), QStringLiteral("712345,67;7345678,90")}) {
+  for (const QString& pair :
+       {QStringLiteral("712345.67,7345678.90"), QStringLiteral("712345,67;7345678,90")}) {
     c->toolMode = 6;
     w->lastCommand = QStringLiteral("M");
     const int before = int(WindowTest::history(*w).size());
@@ -504,7 +532,8 @@ void TstDispatcher::toolCoreAnswers() {
   WindowTest::type(*w, QStringLiteral("-5"));
   WindowTest::type(*w, QStringLiteral("0"));
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: -5", "Comando desconhecido: -5", "Comando: 0", "Comando desconhecido: 0"}));
+           (QStringList{"Comando: -5", "Comando desconhecido: -5", "Comando: 0",
+                        "Comando desconhecido: 0"}));
 }
 
 QTEST_MAIN(TstDispatcher)

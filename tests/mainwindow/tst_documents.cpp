@@ -28,7 +28,9 @@ QList<QRect> geometries(const MainWindow& w) {
   return r;
 }
 
-SubWrapper* frameOf(QMdiSubWindow* s) { return static_cast<SubWrapper*>(s->widget()); }
+SubWrapper* frameOf(QMdiSubWindow* s) {
+  return static_cast<SubWrapper*>(s->widget());
+}
 
 using WindowTest::sendMouse;
 }  // namespace
@@ -72,15 +74,17 @@ void TstDocuments::tilesThree() {
   w->newDrawing();
   QCOMPARE(geometries(*w), (QList<QRect>{QRect(0, 0, 500, 601), QRect(500, 0, 501, 601)}));
   w->newDrawing();
-  QCOMPARE(geometries(*w),
-           (QList<QRect>{QRect(0, 0, 500, 601), QRect(500, 0, 501, 300), QRect(500, 300, 501, 301)}));
+  QCOMPARE(geometries(*w), (QList<QRect>{QRect(0, 0, 500, 601), QRect(500, 0, 501, 300),
+                                         QRect(500, 300, 501, 301)}));
   // Tiling on a new drawing says nothing; the command does.
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
   w->arrangeSideBySide();
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Dividir Tela — 3 desenhos: o 1º à esquerda, os outros 2 empilhados à direita")});
+           QStringList{QStringLiteral(
+               "Dividir Tela — 3 desenhos: o 1º à esquerda, os outros 2 empilhados à direita")});
   QCOMPARE(w->canvas(), canvasOf(WindowTest::drawings(*w).last()));
-  for (QMdiSubWindow* s : WindowTest::drawings(*w)) QVERIFY(frameOf(s)->titleBar->splitButton->isVisibleTo(s));
+  for (QMdiSubWindow* s : WindowTest::drawings(*w))
+    QVERIFY(frameOf(s)->titleBar->splitButton->isVisibleTo(s));
 }
 
 void TstDocuments::tilesFiveAsColumns() {
@@ -96,11 +100,13 @@ void TstDocuments::tilesFiveAsColumns() {
   QCOMPARE(geometries(*w).first(), QRect(0, 0, 501, 300));
   const int before = int(WindowTest::history(*w).size());
   w->arrangeSideBySide();
-  QCOMPARE(geometries(*w), (QList<QRect>{QRect(0, 0, 200, 600), QRect(200, 0, 200, 600), QRect(400, 0, 200, 600),
-                                         QRect(600, 0, 200, 600), QRect(800, 0, 202, 600)}));
+  QCOMPARE(geometries(*w),
+           (QList<QRect>{QRect(0, 0, 200, 600), QRect(200, 0, 200, 600), QRect(400, 0, 200, 600),
+                         QRect(600, 0, 200, 600), QRect(800, 0, 202, 600)}));
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Dividir Tela — 5 desenho(s) lado a lado, do mais antigo (esquerda) ao mais "
-                                      "novo (direita)")});
+           QStringList{QStringLiteral(
+               "Dividir Tela — 5 desenho(s) lado a lado, do mais antigo (esquerda) ao mais "
+               "novo (direita)")});
 }
 
 void TstDocuments::canvasUnderADialog() {
@@ -134,7 +140,7 @@ void TstDocuments::closingTheActiveOfThree() {
   CadCanvas* now = w->canvas();
   QVERIFY(now == first || now == canvasOf(WindowTest::drawings(*w).last()));
   QCOMPARE(now, canvasOf(w->documentArea->activeSubWindow() ? w->documentArea->activeSubWindow()
-                                                             : WindowTest::drawings(*w).last()));
+                                                            : WindowTest::drawings(*w).last()));
   QTRY_COMPARE(w->openDrawingsTabs->count(), 2);
 }
 
@@ -217,7 +223,8 @@ void TstDocuments::minimisedDrawingIsNotCounted() {
   const int lines = int(WindowTest::history(*w).size());
   w->arrangeSideBySide();
   QCOMPARE(WindowTest::newLines(*w, lines),
-           QStringList{QStringLiteral("Dividir Tela — é preciso ter pelo menos 2 desenhos abertos (e não minimizados)")});
+           QStringList{QStringLiteral(
+               "Dividir Tela — é preciso ter pelo menos 2 desenhos abertos (e não minimizados)")});
   QCOMPARE(WindowTest::drawings(*w).last()->geometry(), before);
   w->updateSplitButtonVisibility();
   QVERIFY(!frameOf(WindowTest::drawings(*w).last())->titleBar->splitButton->isHidden());
@@ -265,7 +272,8 @@ void TstDocuments::tabs() {
   QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Desenho2 *"));
   WindowTest::drawings(*w).last()->setWindowTitle(QStringLiteral("Fazenda[*]"));
   QTRY_COMPARE(tabs->tabText(1), QStringLiteral("Fazenda *"));
-  QCOMPARE(frameOf(WindowTest::drawings(*w).last())->titleBar->titleLabel->text(), QStringLiteral("Fazenda[*]"));
+  QCOMPARE(frameOf(WindowTest::drawings(*w).last())->titleBar->titleLabel->text(),
+           QStringLiteral("Fazenda[*]"));
   auto* close = qobject_cast<QToolButton*>(tabs->tabButton(0, QTabBar::RightSide));
   QVERIFY(close);
   QCOMPARE(close->objectName(), QStringLiteral("openDrawingClose"));

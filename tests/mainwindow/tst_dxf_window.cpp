@@ -25,7 +25,8 @@ void TstDxfWindow::opensEzdxfFile() {
   const RunTool::Result r = RunTool::python(
       "import sys, ezdxf\ndoc = ezdxf.new('R2013')\ndoc.layers.add('Divisa', color=1)\n"
       "msp = doc.modelspace()\n"
-      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], dxfattribs={'layer': 'Divisa'})\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], "
+      "dxfattribs={'layer': 'Divisa'})\n"
       "doc.saveas(sys.argv[1])\n",
       {path});
   QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -33,7 +34,8 @@ void TstDxfWindow::opensEzdxfFile() {
   QVERIFY(w);
   const int before = int(WindowTest::history(*w).size());
   w->openPathAsDrawing(path);
-  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1, TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1,
+                           TimeScale::timeout(20000));
   CadCanvas* c = w->canvas();
   QCOMPARE(WindowTest::drawings(*w).size(), 1);  // the empty drawing took the file
   QCOMPARE(c->objectName(), QStringLiteral("planta"));
@@ -43,7 +45,8 @@ void TstDxfWindow::opensEzdxfFile() {
   QCOMPARE(v[2], QPointF(330100, 7395100));
   QCOMPARE(c->polylineLayers.at(0), QStringLiteral("Divisa"));
   const QStringList lines = WindowTest::newLines(*w, before);
-  QVERIFY2(!lines.isEmpty() && lines.first() == "Desenho aberto: " + path, qPrintable(lines.join('\n')));
+  QVERIFY2(!lines.isEmpty() && lines.first() == "Desenho aberto: " + path,
+           qPrintable(lines.join('\n')));
 }
 
 void TstDxfWindow::brokenFileSaysWhy() {
@@ -59,7 +62,8 @@ void TstDxfWindow::brokenFileSaysWhy() {
   w->openPathAsDrawing(path);
   QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
   QCOMPARE(responder.calls().first().title, QStringLiteral("Abrir desenho"));
-  QVERIFY(responder.calls().first().text.startsWith(QStringLiteral("Não foi possível abrir o arquivo selecionado.\n")));
+  QVERIFY(responder.calls().first().text.startsWith(
+      QStringLiteral("Não foi possível abrir o arquivo selecionado.\n")));
   QCOMPARE(WindowTest::drawings(*w).size(), 1);
   QCOMPARE(int(w->canvas()->polylines.size()), 0);
 }
@@ -75,7 +79,8 @@ void TstDxfWindow::exportsAndRefusesEmpty() {
     QVERIFY(!w->exportDrawingAsDxf(c, out, false));
     QCOMPARE(responder.calls().size(), 1);
     QCOMPARE(responder.calls().first().title, QStringLiteral("Exportar DXF"));
-    QCOMPARE(responder.calls().first().text, QStringLiteral("O desenho está vazio: não há nada para gravar em DXF."));
+    QCOMPARE(responder.calls().first().text,
+             QStringLiteral("O desenho está vazio: não há nada para gravar em DXF."));
     QVERIFY(!QFileInfo::exists(out));
   }
   c->polylines.push_back({QPointF(330000, 7395000), QPointF(330050, 7395020)});
@@ -91,7 +96,8 @@ void TstDxfWindow::exportsAndRefusesEmpty() {
   const RunTool::Result r = RunTool::python(
       "import sys, ezdxf\ndoc = ezdxf.readfile(sys.argv[1])\naud = doc.audit()\n"
       "e = [x for x in doc.modelspace()]\n"
-      "print(len(aud.errors), len(e), e[0].dxftype(), [tuple(round(v, 6) for v in p[:2]) for p in e[0].get_points()])\n",
+      "print(len(aud.errors), len(e), e[0].dxftype(), [tuple(round(v, 6) for v in p[:2]) for p in "
+      "e[0].get_points()])\n",
       {out});
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(QString::fromUtf8(r.out).trimmed(),

@@ -93,10 +93,10 @@ void TstFrame::barsMenu() {
   std::unique_ptr<QMenu> menu(w->createPopupMenu());
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-  QCOMPARE(texts, (QStringList{"Menus flutuantes", "Imagem de fundo", "Formatar", "Ferramentas", "Inserir",
-                               "Importar/Exportar", "Georreferenciamento", "Importar && Exportar", "|",
-                               "Painel Camadas", "|",
-                               "Restaurar posição padrão"}));
+  QCOMPARE(texts,
+           (QStringList{"Menus flutuantes", "Imagem de fundo", "Formatar", "Ferramentas", "Inserir",
+                        "Importar/Exportar", "Georreferenciamento", "Importar && Exportar", "|",
+                        "Painel Camadas", "|", "Restaurar posição padrão"}));
   QVERIFY(!menu->actions().first()->isEnabled());
 }
 
@@ -119,12 +119,15 @@ void TstFrame::stateBaseProgress() {
   QVERIFY(w);
   int before = int(WindowTest::history(*w).size());
   SigefStateBase::report({QStringLiteral("SP"), 12345, 67890, false, QString()});
-  QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
   // Nothing announced, not finished, no message: nothing changes.
   SigefStateBase::report({QStringLiteral("SP"), 1, 0, false, QString()});
-  QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
-  SigefStateBase::report({QStringLiteral("SP"), 67890, 67890, true, QStringLiteral("Base de SP baixada.")});
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
+  SigefStateBase::report(
+      {QStringLiteral("SP"), 67890, 67890, true, QStringLiteral("Base de SP baixada.")});
   QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Base de SP baixada."));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Base de SP baixada."});
   SigefStateBase::report({QStringLiteral("SP"), 0, 0, true, QString()});

@@ -30,7 +30,8 @@ namespace {
 // Easting and northing in zone `zone` of each "lon lat" by cs2cs.
 QVector<QPointF> cs2csUtm(const QVector<QPointF>& lonLat, int zone) {
   QByteArray in;
-  for (const QPointF& p : lonLat) in += QByteArray::number(p.y(), 'f', 10) + ' ' + QByteArray::number(p.x(), 'f', 10) + '\n';
+  for (const QPointF& p : lonLat)
+    in += QByteArray::number(p.y(), 'f', 10) + ' ' + QByteArray::number(p.x(), 'f', 10) + '\n';
   const RunTool::Result r =
       RunTool::run("cs2cs", {"-f", "%.6f", "EPSG:4674", QString("EPSG:%1").arg(31960 + zone)}, in);
   QVector<QPointF> out;
@@ -48,18 +49,22 @@ bool near(const QPointF& a, const QPointF& b, double tol) {
 // Picks the preselected zone in the next zone dialog and records it.
 void acceptZoneDialog(QString* shown) {
   WindowTest::onNextModal([shown](QWidget* dlg) {
-    if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"))) *shown = combo->currentText();
-    if (auto* box = dlg->findChild<QDialogButtonBox*>()) QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
+      *shown = combo->currentText();
+    if (auto* box = dlg->findChild<QDialogButtonBox*>())
+      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
 }
 
 // The stand-in converter in an owner-only folder, set as the converter; empty on failure.
 QString installConverter(const QTemporaryDir& home) {
-  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(home.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QDir().mkpath(home.filePath("bin"));
   const QString converter = home.filePath("bin/ODAFileConverter");
   if (!QFile::copy(TestPaths::data("gis/oda/ODAFileConverter"), converter)) return QString();
-  QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(converter,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   DwgConvert::setConverterPath(converter);
   return converter;
 }
@@ -93,7 +98,8 @@ void TstGisWindow::shapefileFromOgr2ogr() {
 {"type":"Feature","properties":{"ELEV":850.5},"geometry":{"type":"LineString","coordinates":[[-45.2,-23.3],[-45.19,-23.31],[-45.18,-23.3]]}}]})");
   f.close();
   const QString shp = dir.filePath("curvas.shp");
-  const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", shp, json});
+  const RunTool::Result made =
+      RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", shp, json});
   QVERIFY2(made.exitCode == 0, made.err.constData());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -102,12 +108,13 @@ void TstGisWindow::shapefileFromOgr2ogr() {
   const int before = int(WindowTest::history(*w).size());
   w->importShapefilePaths({shp, dir.filePath("notas.txt")});
   QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
-  const QVector<QPointF> expected =
-      cs2csUtm({{-45.1, -23.2}, {-45.09, -23.21}, {-45.2, -23.3}, {-45.19, -23.31}, {-45.18, -23.3}}, 23);
+  const QVector<QPointF> expected = cs2csUtm(
+      {{-45.1, -23.2}, {-45.09, -23.21}, {-45.2, -23.3}, {-45.19, -23.31}, {-45.18, -23.3}}, 23);
   QCOMPARE(expected.size(), 5);
   const QList<QPointF> got = c->polylines[0] + c->polylines[1];
   QCOMPARE(got.size(), 5);
-  for (int i = 0; i < 5; ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  for (int i = 0; i < 5; ++i)
+    QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
   QCOMPARE(c->polylineLayers[0], QStringLiteral("curvas"));
   QCOMPARE(c->polylineLayers[1], QStringLiteral("curvas"));
   // The field's 0 m contour is kept beside the 850.5 m one.
@@ -119,8 +126,8 @@ void TstGisWindow::shapefileFromOgr2ogr() {
   QCOMPARE(layers.size(), 1);
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Importar Shapefile: notas.txt — não é um shapefile (.shp ou .zip)",
-                        "Importar Shapefile — curvas: 2 linha(s), 0 ponto(s) — " + layers[0].crsNote +
-                            " — cota do campo ELEV"}));
+                        "Importar Shapefile — curvas: 2 linha(s), 0 ponto(s) — " +
+                            layers[0].crsNote + " — cota do campo ELEV"}));
   c->undo();  // one step takes the whole import back
   QCOMPARE(int(c->polylines.size()), 0);
 }
@@ -145,15 +152,22 @@ void TstGisWindow::kmlFromOgr2ogr() {
   CadCanvas* c = w->canvas();
   QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
   QCOMPARE(shown, QStringLiteral("SIRGAS 2000 / UTM 22S (EPSG:31982)"));  // mean longitude -51.5
-  const QVector<QPointF> expected =
-      cs2csUtm({{-51.5, -20.1}, {-51.49, -20.1}, {-51.49, -20.11}, {-51.5, -20.1}, {-51.6, -20.2}, {-51.61, -20.21}}, 22);
+  const QVector<QPointF> expected = cs2csUtm({{-51.5, -20.1},
+                                              {-51.49, -20.1},
+                                              {-51.49, -20.11},
+                                              {-51.5, -20.1},
+                                              {-51.6, -20.2},
+                                              {-51.61, -20.21}},
+                                             22);
   const QList<QPointF> got = c->polylines[0] + c->polylines[1];
   QCOMPARE(got.size(), expected.size());
-  for (int i = 0; i < got.size(); ++i) QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
+  for (int i = 0; i < got.size(); ++i)
+    QVERIFY2(near(got[i], expected[i], 0.001), qPrintable(QString::number(i)));
   QCOMPARE(c->polylineLayers[0], QStringLiteral("gleba"));
   QCOMPARE(c->fusoUtm, 22);
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" (SIRGAS 2000 / UTM 22S)"});
+           QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" "
+                       "(SIRGAS 2000 / UTM 22S)"});
 }
 
 void TstGisWindow::perimetersOutAsKml() {
@@ -161,10 +175,12 @@ void TstGisWindow::perimetersOutAsKml() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   w->setDrawingUtmZone(23);
-  const std::vector<QPointF> ring{{330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395000}};
+  const std::vector<QPointF> ring{
+      {330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395000}};
   const std::vector<QPointF> road{{331000, 7396000}, {331500.25, 7396100.75}};
-  c->addImportedObjects({{ring, Qt::white, "Divisa", 1}, {road, Qt::white, "Estrada", 1}, {road, Qt::white, "X", 1}},
-                        false);
+  c->addImportedObjects(
+      {{ring, Qt::white, "Divisa", 1}, {road, Qt::white, "Estrada", 1}, {road, Qt::white, "X", 1}},
+      false);
   w->exportKml();
   QCOMPARE(w->lastCommand, QStringLiteral("EKML"));
   QCOMPARE(c->toolMode, 8);
@@ -178,8 +194,9 @@ void TstGisWindow::perimetersOutAsKml() {
   QCOMPARE(responder.pending(), 0);
   QFile f(out);
   QVERIFY(f.open(QIODevice::ReadOnly));
-  const QVector<KmlExport::Feature> features{{"Divisa", QVector<QPointF>(ring.begin(), ring.end())},
-                                             {"Estrada", QVector<QPointF>(road.begin(), road.end())}};
+  const QVector<KmlExport::Feature> features{
+      {"Divisa", QVector<QPointF>(ring.begin(), ring.end())},
+      {"Estrada", QVector<QPointF>(road.begin(), road.end())}};
   QCOMPARE(f.readAll(), KmlExport::build("perimetros", features, 23));
   // GDAL reads the same two geometries back.
   const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
@@ -189,12 +206,14 @@ void TstGisWindow::perimetersOutAsKml() {
 
 void TstGisWindow::geoTiffBoundsFromGdalinfo() {
   const QString tif = dir.filePath("orto.tif");
-  const RunTool::Result made = RunTool::run(
-      "gdal_create", {"-of", "GTiff", "-outsize", "200", "100", "-bands", "3", "-ot", "Byte", "-a_srs", "EPSG:31983",
-                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  const RunTool::Result made =
+      RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "200", "100", "-bands", "3", "-ot",
+                                   "Byte", "-a_srs", "EPSG:31983", "-a_ullr", "330000", "7395100",
+                                   "330400", "7394900", tif});
   QVERIFY2(made.exitCode == 0, made.err.constData());
   const RunTool::Result info = RunTool::run("gdalinfo", {"-json", tif});
-  const QJsonObject corners = QJsonDocument::fromJson(info.out).object()["cornerCoordinates"].toObject();
+  const QJsonObject corners =
+      QJsonDocument::fromJson(info.out).object()["cornerCoordinates"].toObject();
   const QJsonArray ul = corners["upperLeft"].toArray(), lr = corners["lowerRight"].toArray();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -211,16 +230,19 @@ void TstGisWindow::geoTiffBoundsFromGdalinfo() {
   QCOMPARE(std::max(b.top(), b.bottom()), ul[1].toDouble());
   const QStringList lines = WindowTest::newLines(*w, before);
   QCOMPARE(lines.size(), 1);
-  QVERIFY2(lines[0].startsWith("Importar GeoTIFF/DEM: orto.tif — 200 × 100 px, 3 banda(s)") &&
-               lines[0].endsWith(". Camada \"GEOTIFF_1\" (liga/desliga em Camadas). Desenhe por cima normalmente."),
-           qPrintable(lines[0]));
+  QVERIFY2(
+      lines[0].startsWith("Importar GeoTIFF/DEM: orto.tif — 200 × 100 px, 3 banda(s)") &&
+          lines[0].endsWith(
+              ". Camada \"GEOTIFF_1\" (liga/desliga em Camadas). Desenhe por cima normalmente."),
+      qPrintable(lines[0]));
   w->importGeoTiffFile(tif, false);
   QCOMPARE(c->rasters.at(c->rasters.size() - 1).layer, QStringLiteral("GEOTIFF_2"));
 }
 
 void TstGisWindow::droppedPathsFiltered() {
   QStringList local;
-  for (const char* name : {"a.kml", "b.KMZ", "c.shp", "d.zip", "e.tif", "f.ret", "g.car", "h.txt", "i.dwg"}) {
+  for (const char* name :
+       {"a.kml", "b.KMZ", "c.shp", "d.zip", "e.tif", "f.ret", "g.car", "h.txt", "i.dwg"}) {
     QFile f(dir.filePath(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("x");
@@ -240,8 +262,9 @@ void TstGisWindow::droppedPathsFiltered() {
   QVERIFY(w);
   const int before = int(WindowTest::history(*w).size());
   w->importDroppedFiles({local[5]});
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{"f.ret — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado."});
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList{"f.ret — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado."});
 }
 
 void TstGisWindow::dwgOpensAfterApproval() {
@@ -251,7 +274,8 @@ void TstGisWindow::dwgOpensAfterApproval() {
   const QString dwg = home.filePath("a.b.dwg");
   const RunTool::Result r = RunTool::python(
       "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
-      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], dxfattribs={'layer': 'Divisa'})\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)], "
+      "dxfattribs={'layer': 'Divisa'})\n"
       "doc.saveas(sys.argv[1])\n",
       {dwg});
   QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -262,16 +286,21 @@ void TstGisWindow::dwgOpensAfterApproval() {
   responder.button(QMessageBox::Yes);
   const int before = int(WindowTest::history(*w).size());
   w->openPathAsDrawing(dwg);
-  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1, TimeScale::timeout(30000));
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1,
+                           TimeScale::timeout(30000));
   QCOMPARE(responder.calls().size(), 1);
   QCOMPARE(responder.calls()[0].text,
-           "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você quem o instalou."
-           "\n\nConversor: " + converter + "\n\nExecutar este conversor mesmo assim?");
+           "Este sistema não verifica a assinatura digital do conversor: aprove-o só se foi você "
+           "quem o instalou."
+           "\n\nConversor: " +
+               converter + "\n\nExecutar este conversor mesmo assim?");
   CadCanvas* c = w->canvas();
   QCOMPARE(c->objectName(), QStringLiteral("a.b"));
-  QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395000}, {330100, 7395100}}));
+  QCOMPARE(c->polylines[0],
+           (QList<QPointF>{{330000, 7395000}, {330100, 7395000}, {330100, 7395100}}));
   const QStringList lines = WindowTest::newLines(*w, before);
-  QVERIFY2(lines.contains("DWG: usando conversor em: " + converter) && lines.contains("Desenho aberto: " + dwg),
+  QVERIFY2(lines.contains("DWG: usando conversor em: " + converter) &&
+               lines.contains("Desenho aberto: " + dwg),
            qPrintable(lines.join('\n')));
   QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
 }
@@ -299,9 +328,11 @@ void TstGisWindow::dwgCancelWhileGuiRuns() {
   timer.start(20);
   w->openPathAsDrawing(dwg);
   QProgressDialog* box = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((box = w->findChild<QProgressDialog*>("dwgProgress")) && box->isVisible(),
-                           TimeScale::timeout(5000));
-  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, TimeScale::timeout(5000));  // the GUI keeps running meanwhile
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (box = w->findChild<QProgressDialog*>("dwgProgress")) && box->isVisible(),
+      TimeScale::timeout(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5,
+                           TimeScale::timeout(5000));  // the GUI keeps running meanwhile
   QPushButton* cancelButton = box->findChild<QPushButton*>();
   QVERIFY(cancelButton);
   QCOMPARE(cancelButton->text(), QStringLiteral("Cancelar"));
@@ -309,7 +340,8 @@ void TstGisWindow::dwgCancelWhileGuiRuns() {
   QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
   qunsetenv("ODA_FAKE");
   QCOMPARE(responder.calls()[0].title, QStringLiteral("Abrir DWG"));
-  QCOMPARE(responder.calls()[0].text, QStringLiteral("Não foi possível abrir o DWG.\nConversão cancelada."));
+  QCOMPARE(responder.calls()[0].text,
+           QStringLiteral("Não foi possível abrir o DWG.\nConversão cancelada."));
   QCOMPARE(int(w->canvas()->polylines.size()), 0);
   QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
 }
@@ -319,9 +351,10 @@ void TstGisWindow::droppedZips() {
   const QString shpZip = dir.filePath("lotes.zip");
   const QString tifZip = dir.filePath("ortofoto.zip");
   const QString tif = dir.filePath("src.tif");
-  const RunTool::Result made = RunTool::run(
-      "gdal_create", {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
-                      "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  const RunTool::Result made =
+      RunTool::run("gdal_create",
+                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
+                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
   QVERIFY2(made.exitCode == 0, made.err.constData());
   const RunTool::Result r = RunTool::python(
       "import sys, io, zipfile, shapefile\n"
@@ -351,8 +384,10 @@ void TstGisWindow::droppedZips() {
   QCOMPARE(c->polylineLayers[0], QStringLiteral("lotes"));
   QCOMPARE(c->polylineLayers[1], QStringLiteral("x"));
   QCOMPARE(c->rasters.size(), 1);
-  QCOMPARE(c->rasters[0].path, dir.filePath("ortofoto/orto.tif"));  // the raster stays beside the zip
-  QCOMPARE(c->rasters[0].bounds.normalized(), QRectF(QPointF(330000, 7394900), QPointF(330400, 7395100)));
+  QCOMPARE(c->rasters[0].path,
+           dir.filePath("ortofoto/orto.tif"));  // the raster stays beside the zip
+  QCOMPARE(c->rasters[0].bounds.normalized(),
+           QRectF(QPointF(330000, 7394900), QPointF(330400, 7395100)));
   QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../../x.shp")));
   QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../x.shp")));
 }
@@ -390,15 +425,17 @@ void TstGisWindow::pointsThinnedAboveLimit() {
   const QStringList lines = WindowTest::newLines(*w, before);
   QCOMPARE(lines.size(), 1);
   const QString count = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(kept));
-  QVERIFY2(lines[0].startsWith("Importar Shapefile — nuvem: 0 linha(s), " + count + " de 150.000 ponto(s)"),
+  QVERIFY2(lines[0].startsWith("Importar Shapefile — nuvem: 0 linha(s), " + count +
+                               " de 150.000 ponto(s)"),
            qPrintable(lines[0]));
 }
 
 void TstGisWindow::largeGeoTiffGetsOverviews() {
   const QString tif = dir.filePath("grande.tif");
-  const RunTool::Result made = RunTool::run(
-      "gdal_create", {"-of", "GTiff", "-outsize", "7000", "6000", "-bands", "1", "-ot", "Byte", "-a_srs", "EPSG:31983",
-                      "-a_ullr", "330000", "7401000", "337000", "7395000", tif});
+  const RunTool::Result made =
+      RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "7000", "6000", "-bands", "1", "-ot",
+                                   "Byte", "-a_srs", "EPSG:31983", "-a_ullr", "330000", "7401000",
+                                   "337000", "7395000", tif});
   QVERIFY2(made.exitCode == 0, made.err.constData());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);

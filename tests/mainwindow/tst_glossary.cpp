@@ -57,17 +57,28 @@ void TstGlossary::agreesWithDispatcher() {
 void TstGlossary::typeableWords_data() {
   QTest::addColumn<QString>("cell");
   QTest::addColumn<QString>("word");
-  QTest::newRow("aliases") << "PL, PLINE, POLILINHA" << "PL";
-  QTest::newRow("single") << "C" << "C";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("function key") << "F3" << "";
-  QTest::newRow("Esc") << "Esc" << "";
-  QTest::newRow("Delete") << "Delete" << "";
-  QTest::newRow("ctrl") << "Ctrl+Z / Ctrl+Y" << "";
-  QTest::newRow("arrows") << "↑ / ↓" << "";
-  QTest::newRow("gesture") << "Shift + clique" << "";
-  QTest::newRow("FP is a word") << "FP, FECHAR" << "FP";
-  QTest::newRow("ZE") << "ZE, ZA" << "ZE";
+  QTest::newRow("aliases") << "PL, PLINE, POLILINHA"
+                           << "PL";
+  QTest::newRow("single") << "C"
+                          << "C";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("function key") << "F3"
+                                << "";
+  QTest::newRow("Esc") << "Esc"
+                       << "";
+  QTest::newRow("Delete") << "Delete"
+                          << "";
+  QTest::newRow("ctrl") << "Ctrl+Z / Ctrl+Y"
+                        << "";
+  QTest::newRow("arrows") << "↑ / ↓"
+                          << "";
+  QTest::newRow("gesture") << "Shift + clique"
+                           << "";
+  QTest::newRow("FP is a word") << "FP, FECHAR"
+                                << "FP";
+  QTest::newRow("ZE") << "ZE, ZA"
+                      << "ZE";
 }
 
 void TstGlossary::typeableWords() {
@@ -82,9 +93,10 @@ void TstGlossary::searchAndRun() {
   QStringList shown, expected;
   for (int i = 0; i < kCommandGlossaryCount; ++i) {
     const GlossaryRow& r = kCommandGlossary[i];
-    const QString all = QString::fromUtf8(r.siglas) + QString::fromUtf8(r.nome) + QString::fromUtf8(r.descricao) +
-                        QString::fromUtf8(r.onde);
-    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive)) expected << QString::fromUtf8(r.nome);
+    const QString all = QString::fromUtf8(r.siglas) + QString::fromUtf8(r.nome) +
+                        QString::fromUtf8(r.descricao) + QString::fromUtf8(r.onde);
+    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive))
+      expected << QString::fromUtf8(r.nome);
   }
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
     auto* search = d->findChild<QLineEdit*>(QStringLiteral("glossarySearch"));
@@ -98,7 +110,8 @@ void TstGlossary::searchAndRun() {
   const int before = int(WindowTest::history(*w).size());
   w->openCommandGlossary();
   QCOMPARE(shown, expected);
-  QVERIFY(expected.contains(QStringLiteral("Importar KML")) && expected.contains(QStringLiteral("Exportar KML")) &&
+  QVERIFY(expected.contains(QStringLiteral("Importar KML")) &&
+          expected.contains(QStringLiteral("Exportar KML")) &&
           expected.contains(QStringLiteral("Importar / Exportar KML")));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Comando: PL", "PL — especifique o primeiro ponto"}));
@@ -111,8 +124,8 @@ void TstGlossary::nonTypeableRowsDoNothing() {
   QList<bool> stillOpen;
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
     auto* table = d->findChild<QTableWidget*>(QStringLiteral("glossaryTable"));
-    for (const QString& cell : {QStringLiteral("F3"), QStringLiteral("Esc"), QStringLiteral("Ctrl+Z / Ctrl+Y"),
-                                QStringLiteral("↑ / ↓")}) {
+    for (const QString& cell : {QStringLiteral("F3"), QStringLiteral("Esc"),
+                                QStringLiteral("Ctrl+Z / Ctrl+Y"), QStringLiteral("↑ / ↓")}) {
       doubleClickRow(table, rowOf(table, cell));
       stillOpen << d->isVisible();
     }
@@ -135,7 +148,8 @@ void TstGlossary::nonTypeableRowsDoNothing() {
 void TstGlossary::moduleRowsAndEsc() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  w->comandosPlugin.push_back({{"IMPORTARCAR", "CAR"}, "Importar CAR", "Lê o recibo do CAR", "Modulo CAR", {}});
+  w->comandosPlugin.push_back(
+      {{"IMPORTARCAR", "CAR"}, "Importar CAR", "Lê o recibo do CAR", "Modulo CAR", {}});
   QStringList lastRow;
   int rows = 0;
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
@@ -148,7 +162,8 @@ void TstGlossary::moduleRowsAndEsc() {
   const int before = int(WindowTest::history(*w).size());
   w->openCommandGlossary();
   QCOMPARE(rows, kCommandGlossaryCount + 1);
-  QCOMPARE(lastRow, (QStringList{"IMPORTARCAR, CAR", "Importar CAR", "Lê o recibo do CAR", "Modulo CAR"}));
+  QCOMPARE(lastRow,
+           (QStringList{"IMPORTARCAR, CAR", "Importar CAR", "Lê o recibo do CAR", "Modulo CAR"}));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
   QCOMPARE(w->focusWidget(), w->commandLine);
 }

@@ -14,28 +14,123 @@ namespace {
 const QColor kDark(0xaa, 0xb3, 0xbc);     // icon colour of the dark theme
 const QColor kClassic(0x45, 0x4b, 0x52);  // icon colour of the classic theme
 
-const char* const kDrawn[] = {
-    "new", "open", "save", "recent", "saveas", "sair", "aparencia", "barras", "glossario",
-    "contato", "extensao", "undo", "redo", "zoom", "zoomout", "extents", "copy", "paste",
-    "layers", "lamp", "retangulo", "pl", "move", "ruler", "copyco", "lengthen", "extend",
-    "scale", "rotate", "trim", "cuttip", "boundary", "closepolyline", "offset", "join",
-    "explode", "blockcreate", "blockinsert", "text", "hatch", "estacaototal", "importpoints",
-    "pointindividual", "pointauto", "createpoints", "coordconvert", "onlinelayer",
-    "perimeterimage", "importshp", "curvaspontos", "mdepontos", "curvasnivel", "geotiff",
-    "memorial", "planilhasigef", "assinarpdf", "table", "matchobject", "matchpoint",
-    "pointcontrol", "croqui", "tablesigef", "txtexport", "tabdrawing", "plus", "minus", "lock",
-    "unlock", "retornomapa", "importsigef", "wallsigef", "infoblock", "perimetrointeligente",
-    "checklist", "requerimento", "anuencia", "insertcarimbo", "insertmalha",
-    "insertproprietarios", "insertconfrontantes", "dxfexport", "dxfimport", "colorwheel",
-    "colorswatch", "winminimize", "winmaximize", "winclose", "pointstyle", "traversewizard",
-    "blockmanager", "importbases", "importmatricula", "converterimagem", "exportmatricula",
-    "dwgconfig", "purge", "desmembrar", "properties", "bringfront", "sendback", "diaglog",
-    "symbol", "vertexadd", "vertexdel", "cotar", "splitscreen"};
+const char* const kDrawn[] = {"new",
+                              "open",
+                              "save",
+                              "recent",
+                              "saveas",
+                              "sair",
+                              "aparencia",
+                              "barras",
+                              "glossario",
+                              "contato",
+                              "extensao",
+                              "undo",
+                              "redo",
+                              "zoom",
+                              "zoomout",
+                              "extents",
+                              "copy",
+                              "paste",
+                              "layers",
+                              "lamp",
+                              "retangulo",
+                              "pl",
+                              "move",
+                              "ruler",
+                              "copyco",
+                              "lengthen",
+                              "extend",
+                              "scale",
+                              "rotate",
+                              "trim",
+                              "cuttip",
+                              "boundary",
+                              "closepolyline",
+                              "offset",
+                              "join",
+                              "explode",
+                              "blockcreate",
+                              "blockinsert",
+                              "text",
+                              "hatch",
+                              "estacaototal",
+                              "importpoints",
+                              "pointindividual",
+                              "pointauto",
+                              "createpoints",
+                              "coordconvert",
+                              "onlinelayer",
+                              "perimeterimage",
+                              "importshp",
+                              "curvaspontos",
+                              "mdepontos",
+                              "curvasnivel",
+                              "geotiff",
+                              "memorial",
+                              "planilhasigef",
+                              "assinarpdf",
+                              "table",
+                              "matchobject",
+                              "matchpoint",
+                              "pointcontrol",
+                              "croqui",
+                              "tablesigef",
+                              "txtexport",
+                              "tabdrawing",
+                              "plus",
+                              "minus",
+                              "lock",
+                              "unlock",
+                              "retornomapa",
+                              "importsigef",
+                              "wallsigef",
+                              "infoblock",
+                              "perimetrointeligente",
+                              "checklist",
+                              "requerimento",
+                              "anuencia",
+                              "insertcarimbo",
+                              "insertmalha",
+                              "insertproprietarios",
+                              "insertconfrontantes",
+                              "dxfexport",
+                              "dxfimport",
+                              "colorwheel",
+                              "colorswatch",
+                              "winminimize",
+                              "winmaximize",
+                              "winclose",
+                              "pointstyle",
+                              "traversewizard",
+                              "blockmanager",
+                              "importbases",
+                              "importmatricula",
+                              "converterimagem",
+                              "exportmatricula",
+                              "dwgconfig",
+                              "purge",
+                              "desmembrar",
+                              "properties",
+                              "bringfront",
+                              "sendback",
+                              "diaglog",
+                              "symbol",
+                              "vertexadd",
+                              "vertexdel",
+                              "cotar",
+                              "splitscreen"};
 
-const struct { const char* name; const char* picture; } kPictures[] = {
-    {"retornotabela", "simulacao-retorno-sigef"}, {"print", "imprimir-pdf"},
-    {"kmlimport", "kml-kmz"}, {"kmlexport", "kml-kmz"}, {"carbase", "consulta-sicar"},
-    {"acabamento", "acabamento-mapa"}, {"dwgdxf", "dwg-dxf"}};
+const struct {
+  const char* name;
+  const char* picture;
+} kPictures[] = {{"retornotabela", "simulacao-retorno-sigef"},
+                 {"print", "imprimir-pdf"},
+                 {"kmlimport", "kml-kmz"},
+                 {"kmlexport", "kml-kmz"},
+                 {"carbase", "consulta-sicar"},
+                 {"acabamento", "acabamento-mapa"},
+                 {"dwgdxf", "dwg-dxf"}};
 
 const int kSizes[] = {24, 32, 48, 64};
 
@@ -69,9 +164,13 @@ bool allTransparent(const QImage& img) {
       if (qAlpha(img.pixel(x, y)) != 0) return false;
   return true;
 }
-int grey(QRgb px) { return (11 * qRed(px) + 16 * qGreen(px) + 5 * qBlue(px)) >> 5; }
+int grey(QRgb px) {
+  return (11 * qRed(px) + 16 * qGreen(px) + 5 * qBlue(px)) >> 5;
+}
 
-QString argb(QRgb px) { return QColor::fromRgba(px).name(QColor::HexArgb); }
+QString argb(QRgb px) {
+  return QColor::fromRgba(px).name(QColor::HexArgb);
+}
 
 // Translucent fills come back through premultiplied pixels: allow a small rounding.
 bool near(QRgb px, QColor want, int alpha, int tol = 2) {
@@ -130,8 +229,9 @@ void TstIcons::drawnNames() {
           for (int x = 0; x < 40; ++x) {
             const QRgb px = img.pixel(x, y);
             if (qAlpha(px) == 0) continue;
-            QVERIFY2(qRed(px) == qGreen(px) && qGreen(px) == qBlue(px),
-                     qPrintable(QStringLiteral("%1 (%2,%3) %4").arg(name).arg(x).arg(y).arg(argb(px))));
+            QVERIFY2(
+                qRed(px) == qGreen(px) && qGreen(px) == qBlue(px),
+                qPrintable(QStringLiteral("%1 (%2,%3) %4").arg(name).arg(x).arg(y).arg(argb(px))));
           }
       }
     }
@@ -185,26 +285,35 @@ void TstIcons::accentProbes_data() {
   const QColor red(0xe5, 0x39, 0x35), blue(0x1e, 0x88, 0xe5), green(0x43, 0xa0, 0x47);
   for (QPoint v : {QPoint(5, 31), QPoint(14, 11), QPoint(25, 25), QPoint(36, 7)})
     QTest::addRow("pl dot %d,%d", v.x(), v.y()) << QStringLiteral("pl") << v << red << 255;
-  QTest::newRow("zoom lens") << QStringLiteral("zoom") << QPoint(11, 11) << QColor(0x64, 0xb5, 0xf6) << 170;
+  QTest::newRow("zoom lens") << QStringLiteral("zoom") << QPoint(11, 11) << QColor(0x64, 0xb5, 0xf6)
+                             << 170;
   QTest::newRow("zoom plus vertical") << QStringLiteral("zoom") << QPoint(17, 13) << caller << 255;
   QTest::newRow("zoomout lens where the stroke was")
       << QStringLiteral("zoomout") << QPoint(17, 13) << QColor(0x64, 0xb5, 0xf6) << 170;
-  QTest::newRow("planilhasigef head up (overlay)") << QStringLiteral("planilhasigef") << QPoint(30, 5) << blue << 255;
+  QTest::newRow("planilhasigef head up (overlay)")
+      << QStringLiteral("planilhasigef") << QPoint(30, 5) << blue << 255;
   QTest::newRow("planilhasigef head down (outline)")
       << QStringLiteral("planilhasigef") << QPoint(30, 12) << caller << 255;
-  QTest::newRow("planilhasigef header") << QStringLiteral("planilhasigef") << QPoint(10, 12)
-                                        << QColor(0x2e, 0x7d, 0x32) << 255;
-  QTest::newRow("lamp bulb in the caller's colour") << QStringLiteral("lamp") << QPoint(20, 13) << caller << 255;
-  QTest::newRow("aparencia red dab") << QStringLiteral("aparencia") << QPoint(13, 14) << QColor(0xe2, 0x4b, 0x4a) << 255;
-  QTest::newRow("vertexadd green plus") << QStringLiteral("vertexadd") << QPoint(28, 32) << green << 255;
-  QTest::newRow("vertexdel red minus") << QStringLiteral("vertexdel") << QPoint(26, 29) << red << 255;
+  QTest::newRow("planilhasigef header")
+      << QStringLiteral("planilhasigef") << QPoint(10, 12) << QColor(0x2e, 0x7d, 0x32) << 255;
+  QTest::newRow("lamp bulb in the caller's colour")
+      << QStringLiteral("lamp") << QPoint(20, 13) << caller << 255;
+  QTest::newRow("aparencia red dab")
+      << QStringLiteral("aparencia") << QPoint(13, 14) << QColor(0xe2, 0x4b, 0x4a) << 255;
+  QTest::newRow("vertexadd green plus")
+      << QStringLiteral("vertexadd") << QPoint(28, 32) << green << 255;
+  QTest::newRow("vertexdel red minus")
+      << QStringLiteral("vertexdel") << QPoint(26, 29) << red << 255;
   QTest::newRow("dxfimport arrow") << QStringLiteral("dxfimport") << QPoint(31, 20) << green << 255;
   QTest::newRow("dxfexport arrow") << QStringLiteral("dxfexport") << QPoint(31, 20) << blue << 255;
-  QTest::newRow("ruler body (rotated underlay)") << QStringLiteral("ruler") << QPoint(24, 17)
-                                                 << QColor(0xf9, 0xa8, 0x25) << 255;
-  QTest::newRow("ruler outside the rotated body") << QStringLiteral("ruler") << QPoint(5, 5) << QColor() << 0;
-  QTest::newRow("copy back page") << QStringLiteral("copy") << QPoint(9, 8) << QColor(Qt::white) << 200;
-  QTest::newRow("copy front page") << QStringLiteral("copy") << QPoint(30, 32) << QColor(0xff, 0xec, 0xb3) << 210;
+  QTest::newRow("ruler body (rotated underlay)")
+      << QStringLiteral("ruler") << QPoint(24, 17) << QColor(0xf9, 0xa8, 0x25) << 255;
+  QTest::newRow("ruler outside the rotated body")
+      << QStringLiteral("ruler") << QPoint(5, 5) << QColor() << 0;
+  QTest::newRow("copy back page") << QStringLiteral("copy") << QPoint(9, 8) << QColor(Qt::white)
+                                  << 200;
+  QTest::newRow("copy front page")
+      << QStringLiteral("copy") << QPoint(30, 32) << QColor(0xff, 0xec, 0xb3) << 210;
   QTest::newRow("cotar red end") << QStringLiteral("cotar") << QPoint(4, 29) << red << 255;
 }
 
@@ -242,7 +351,8 @@ void TstIcons::monochromeFormula() {
   QCOMPARE(argb(image40(QStringLiteral("mdepontos"), kDark).pixel(5, 7)),
            argb(qRgba(rampBlue, rampBlue, rampBlue, 255)));
   gIconColors = true;
-  QCOMPARE(argb(image40(QStringLiteral("colorswatch"), QColor(255, 0, 0)).pixel(20, 20)), argb(qRgb(255, 0, 0)));
+  QCOMPARE(argb(image40(QStringLiteral("colorswatch"), QColor(255, 0, 0)).pixel(20, 20)),
+           argb(qRgb(255, 0, 0)));
   QCOMPARE(argb(image40(QStringLiteral("mdepontos"), kDark).pixel(5, 7)), argb(qRgb(0, 0, 255)));
 }
 
@@ -297,7 +407,7 @@ void TstIcons::modulePainters() {
   QVERIFY(cleanState);
   QCOMPARE(argb(zoomModule.pixel(1, 1)), argb(kClassic.rgb()));
   QVERIFY(near(zoomModule.pixel(17, 13), QColor(0x64, 0xb5, 0xf6), 170));  // lens, no plus
-  QCOMPARE(qAlpha(zoomModule.pixel(31, 30)), 0);                             // no handle
+  QCOMPARE(qAlpha(zoomModule.pixel(31, 30)), 0);                           // no handle
 
   // A module painter under "pl" that leaves a rotation and a clip: the dots stay put.
   gIconesDePlugin[QStringLiteral("pl")] = [](QPainter& p, const QColor&) {
@@ -328,7 +438,8 @@ void TstIcons::modulePainters() {
 // The committed pictures as PIL reads them: RGBA at their sizes, outlines in the neutral
 // band that the recolouring relies on, light fills at grey 110 or more.
 void TstIcons::pictureFilesByPil() {
-  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result r =
+      RunTool::python(QStringLiteral(R"(
 import sys
 from PIL import Image
 root = sys.argv[1]
@@ -350,7 +461,7 @@ for n in names:
         count += 1
 print(count)
 )"),
-                                            {QStringLiteral(MRVD_SOURCE_DIR "/resources/icons/novos")});
+                      {QStringLiteral(MRVD_SOURCE_DIR "/resources/icons/novos")});
   QVERIFY2(r.started, "python3 não iniciou");
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("24"));
@@ -372,11 +483,16 @@ void TstIcons::pictureSizesAndRecolour() {
   QFETCH(QString, picture);
   StyleGuard guard;
   QCOMPARE(arquivoDoIcone(name), picture);
-  struct Case { bool colours; QColor colour; };
-  for (const Case& k : {Case{true, kClassic}, Case{true, kDark}, Case{false, kClassic}, Case{false, kDark}}) {
+  struct Case {
+    bool colours;
+    QColor colour;
+  };
+  for (const Case& k :
+       {Case{true, kClassic}, Case{true, kDark}, Case{false, kClassic}, Case{false, kDark}}) {
     gIconColors = k.colours;
     const QIcon ic = icon(name, k.colour);
-    QCOMPARE(ic.availableSizes(), (QList<QSize>{QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    QCOMPARE(ic.availableSizes(),
+             (QList<QSize>{QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
     int changed = 0;
     for (int s : kSizes) {
       const QImage file = QImage(pictureFile(picture, s)).convertToFormat(QImage::Format_ARGB32);
@@ -391,7 +507,8 @@ void TstIcons::pictureSizesAndRecolour() {
             want = src;
           } else if (!k.colours) {
             const bool light = 11 * qRed(src) + 16 * qGreen(src) + 5 * qBlue(src) >= 3520;
-            want = qRgba(k.colour.red(), k.colour.green(), k.colour.blue(), light ? a * 30 / 100 : a);
+            want =
+                qRgba(k.colour.red(), k.colour.green(), k.colour.blue(), light ? a * 30 / 100 : a);
           } else if (k.colour == kDark) {
             const int lo = qMin(qRed(src), qMin(qGreen(src), qBlue(src)));
             const int hi = qMax(qRed(src), qMax(qGreen(src), qBlue(src)));
@@ -407,7 +524,11 @@ void TstIcons::pictureSizesAndRecolour() {
           const int tol = qAlpha(want) == 255 ? 0 : 255 / qMax(1, qAlpha(want)) + 1;
           QVERIFY2(near(g, QColor::fromRgba(want), qAlpha(want), tol),
                    qPrintable(QStringLiteral("%1 %2px (%3,%4): %5 want %6")
-                                  .arg(name).arg(s).arg(x).arg(y).arg(argb(g), argb(want))));
+                                  .arg(name)
+                                  .arg(s)
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(argb(g), argb(want))));
         }
     }
     if (k.colours && k.colour == kClassic)
@@ -457,7 +578,8 @@ void TstIcons::kmlArrows() {
   const QImage b = imageAt(icon(QStringLiteral("kmlexport"), kDark), 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) QVERIFY2(x >= 44 && y >= 36, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+      if (a.pixel(x, y) != b.pixel(x, y))
+        QVERIFY2(x >= 44 && y >= 36, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
 // A sheet of every name for review (build/gallery/window/icones.png): both styles on both
@@ -468,9 +590,14 @@ void TstIcons::iconSheet() {
   for (const char* n : kDrawn) names << QString::fromLatin1(n);
   for (const auto& p : kPictures) names << QString::fromLatin1(p.name);
   const int cell = 48, cols = 12, rows = (int(names.size()) + cols - 1) / cols;
-  const struct { bool colours; QColor ink; QColor back; } panels[] = {
-      {true, kDark, QColor(0x1e, 0x22, 0x27)}, {false, kDark, QColor(0x1e, 0x22, 0x27)},
-      {true, kClassic, QColor(0xf3, 0xf3, 0xf3)}, {false, kClassic, QColor(0xf3, 0xf3, 0xf3)}};
+  const struct {
+    bool colours;
+    QColor ink;
+    QColor back;
+  } panels[] = {{true, kDark, QColor(0x1e, 0x22, 0x27)},
+                {false, kDark, QColor(0x1e, 0x22, 0x27)},
+                {true, kClassic, QColor(0xf3, 0xf3, 0xf3)},
+                {false, kClassic, QColor(0xf3, 0xf3, 0xf3)}};
   QImage sheet(cols * cell * 2, rows * cell * 2, QImage::Format_ARGB32);
   QPainter p(&sheet);
   for (int k = 0; k < 4; ++k) {
@@ -489,7 +616,8 @@ void TstIcons::iconSheet() {
       const QPoint at = origin + QPoint((i % cols) * cell + 4, (i / cols) * cell + 4);
       bool shows = false;
       for (int y = 0; y < 40 && !shows; ++y)
-        for (int x = 0; x < 40 && !shows; ++x) shows = sheet.pixel(at + QPoint(x, y)) != panels[k].back.rgb();
+        for (int x = 0; x < 40 && !shows; ++x)
+          shows = sheet.pixel(at + QPoint(x, y)) != panels[k].back.rgb();
       QVERIFY2(shows, qPrintable(names[i]));
     }
   }

@@ -3,11 +3,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QSettings>
 #include <QDockWidget>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QToolButton>
 #include <QtTest>
 
@@ -20,8 +20,13 @@
 using namespace WindowTest;
 
 namespace {
-const QStringList kKeys{"Aparencia/tema",  "Aparencia/fundo", "Aparencia/corSelecao", "Aparencia/corAderencia",
-                        "Aparencia/corAderenciaAmpla", "Aparencia/mira", "Aparencia/icones"};
+const QStringList kKeys{"Aparencia/tema",
+                        "Aparencia/fundo",
+                        "Aparencia/corSelecao",
+                        "Aparencia/corAderencia",
+                        "Aparencia/corAderenciaAmpla",
+                        "Aparencia/mira",
+                        "Aparencia/icones"};
 
 QString describe(const CadCanvas::ViewAppearance& a) {
   return QStringLiteral("white=%1 sel=%2 cross=%3 snap=%4 wide=%5 colours=%6")
@@ -37,7 +42,9 @@ void clearKeys() {
 }
 
 // Answers the appearance dialog once it shows.
-void onAppearance(std::function<void(QDialog*)> answer) { onNextDialog(QStringLiteral("Aparência — Marvendo v1.0"), answer); }
+void onAppearance(std::function<void(QDialog*)> answer) {
+  onNextDialog(QStringLiteral("Aparência — Marvendo v1.0"), answer);
+}
 }  // namespace
 
 class TstLooks : public QObject {
@@ -53,20 +60,33 @@ class TstLooks : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    const QString d = QStringLiteral("white=0 sel=#1683c5 cross=50 snap=#44c767 wide=#ff9f0a colours=1");
+    const QString d =
+        QStringLiteral("white=0 sel=#1683c5 cross=50 snap=#44c767 wide=#ff9f0a colours=1");
     QTest::newRow("nothing stored") << QString() << QString() << d;
-    QTest::newRow("branco") << "Aparencia/fundo" << "branco" << QString(d).replace("white=0", "white=1");
-    QTest::newRow("Branco capital") << "Aparencia/fundo" << "Branco" << d;
-    QTest::newRow("azul is no colour") << "Aparencia/corSelecao" << "azul" << d;
-    QTest::newRow("red") << "Aparencia/corSelecao" << "red" << QString(d).replace("sel=#1683c5", "sel=#ff0000");
-    QTest::newRow("#f00") << "Aparencia/corSelecao" << "#f00" << QString(d).replace("sel=#1683c5", "sel=#ff0000");
-    QTest::newRow("snap") << "Aparencia/corAderencia" << "#123456" << QString(d).replace("snap=#44c767", "snap=#123456");
-    QTest::newRow("wide snap bad") << "Aparencia/corAderenciaAmpla" << "xyz" << d;
-    QTest::newRow("mira 5") << "Aparencia/mira" << "5" << QString(d).replace("cross=50", "cross=10");
-    QTest::newRow("mira abc") << "Aparencia/mira" << "abc" << QString(d).replace("cross=50", "cross=10");
-    QTest::newRow("mira 9000") << "Aparencia/mira" << "9000" << QString(d).replace("cross=50", "cross=4000");
-    QTest::newRow("monochrome") << "Aparencia/icones" << "monocromaticos" << QString(d).replace("colours=1", "colours=0");
-    QTest::newRow("Monochrome capital") << "Aparencia/icones" << "Monocromaticos" << d;
+    QTest::newRow("branco") << "Aparencia/fundo"
+                            << "branco" << QString(d).replace("white=0", "white=1");
+    QTest::newRow("Branco capital") << "Aparencia/fundo"
+                                    << "Branco" << d;
+    QTest::newRow("azul is no colour") << "Aparencia/corSelecao"
+                                       << "azul" << d;
+    QTest::newRow("red") << "Aparencia/corSelecao"
+                         << "red" << QString(d).replace("sel=#1683c5", "sel=#ff0000");
+    QTest::newRow("#f00") << "Aparencia/corSelecao"
+                          << "#f00" << QString(d).replace("sel=#1683c5", "sel=#ff0000");
+    QTest::newRow("snap") << "Aparencia/corAderencia"
+                          << "#123456" << QString(d).replace("snap=#44c767", "snap=#123456");
+    QTest::newRow("wide snap bad") << "Aparencia/corAderenciaAmpla"
+                                   << "xyz" << d;
+    QTest::newRow("mira 5") << "Aparencia/mira"
+                            << "5" << QString(d).replace("cross=50", "cross=10");
+    QTest::newRow("mira abc") << "Aparencia/mira"
+                              << "abc" << QString(d).replace("cross=50", "cross=10");
+    QTest::newRow("mira 9000") << "Aparencia/mira"
+                               << "9000" << QString(d).replace("cross=50", "cross=4000");
+    QTest::newRow("monochrome") << "Aparencia/icones"
+                                << "monocromaticos" << QString(d).replace("colours=1", "colours=0");
+    QTest::newRow("Monochrome capital") << "Aparencia/icones"
+                                        << "Monocromaticos" << d;
   }
   void storedAppearance() {
     QFETCH(QString, key);
@@ -111,7 +131,8 @@ class TstLooks : public QObject {
       const QColor color(dark ? "#aab3bc" : "#454b52");
       QStringList wrong;
       for (const auto& [action, name] : std::as_const(w->themedActions))
-        if (action->icon().pixmap(24, 24).toImage() != icon(name, color).pixmap(24, 24).toImage()) wrong << name;
+        if (action->icon().pixmap(24, 24).toImage() != icon(name, color).pixmap(24, 24).toImage())
+          wrong << name;
       QCOMPARE(wrong, QStringList());
     }
   }
@@ -150,7 +171,8 @@ class TstLooks : public QObject {
     });
     w->openAppearanceDialog();
     QVERIFY(w->darkTheme);
-    QCOMPARE(describe(CadCanvas::viewAppearance()), QString("white=0 sel=#1683c5 cross=50 snap=#44c767 wide=#ff9f0a colours=1"));
+    QCOMPARE(describe(CadCanvas::viewAppearance()),
+             QString("white=0 sel=#1683c5 cross=50 snap=#44c767 wide=#ff9f0a colours=1"));
     for (const QString& k : kKeys) QVERIFY2(!MrvdFile::settings()->contains(k), qPrintable(k));
     QCOMPARE(newLines(*w, lines), QStringList());
   }
@@ -163,11 +185,12 @@ class TstLooks : public QObject {
     w->openAppearanceDialog();
     QStringList stored;
     for (const QString& k : kKeys) stored << k + "=" + MrvdFile::settings()->value(k).toString();
-    QCOMPARE(stored, (QStringList{"Aparencia/tema=dark", "Aparencia/fundo=preto", "Aparencia/corSelecao=#1683c5",
-                                  "Aparencia/corAderencia=#44c767", "Aparencia/corAderenciaAmpla=#ff9f0a",
-                                  "Aparencia/mira=50", "Aparencia/icones=coloridos"}));
-    QCOMPARE(newLines(*w, lines),
-             QStringList{"Aparência: DARK • fundo preto • seleção #1683C5 • mira Média (padrão) • ícones coloridos"});
+    QCOMPARE(stored, (QStringList{"Aparencia/tema=dark", "Aparencia/fundo=preto",
+                                  "Aparencia/corSelecao=#1683c5", "Aparencia/corAderencia=#44c767",
+                                  "Aparencia/corAderenciaAmpla=#ff9f0a", "Aparencia/mira=50",
+                                  "Aparencia/icones=coloridos"}));
+    QCOMPARE(newLines(*w, lines), QStringList{"Aparência: DARK • fundo preto • seleção #1683C5 • "
+                                              "mira Média (padrão) • ícones coloridos"});
   }
 
   // The settings file cannot be written: the user is told, the choices hold for this run.
@@ -186,10 +209,15 @@ class TstLooks : public QObject {
     const int lines = history(*w).size();
     w->openAppearanceDialog();
     QDir(file).removeRecursively();
-    QCOMPARE(newLines(*w, lines),
-             (QStringList{QString("Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
-                                  "programa").arg(file),
-                          "Aparência: DARK • fundo branco • seleção #1683C5 • mira Média (padrão) • ícones coloridos"}));
+    QCOMPARE(
+        newLines(*w, lines),
+        (QStringList{
+            QString(
+                "Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
+                "programa")
+                .arg(file),
+            "Aparência: DARK • fundo branco • seleção #1683C5 • mira Média (padrão) • ícones "
+            "coloridos"}));
     QVERIFY(CadCanvas::viewAppearance().whiteBackground);
   }
 
@@ -214,12 +242,14 @@ class TstLooks : public QObject {
     QCOMPARE(crossText, QString("Tela inteira"));
     QVERIFY(!w->darkTheme);
     QCOMPARE(qApp->styleSheet(), buildApplicationStyleSheet(false));
-    QCOMPARE(describe(CadCanvas::viewAppearance()), QString("white=1 sel=#e5484d cross=100 snap=#ff3b30 wide=#ff9f0a colours=0"));
-    QCOMPARE(newLines(*w, lines),
-             QStringList{"Aparência: CLASSIC • fundo branco • seleção #E5484D • mira Grande • ícones monocromáticos"});
+    QCOMPARE(describe(CadCanvas::viewAppearance()),
+             QString("white=1 sel=#e5484d cross=100 snap=#ff3b30 wide=#ff9f0a colours=0"));
+    QCOMPARE(newLines(*w, lines), QStringList{"Aparência: CLASSIC • fundo branco • seleção #E5484D "
+                                              "• mira Grande • ícones monocromáticos"});
     // Icons repainted in the monochrome style and the classic colour.
     const auto& [action, name] = w->themedActions.first();
-    QCOMPARE(action->icon().pixmap(24, 24).toImage(), icon(name, QColor("#454b52")).pixmap(24, 24).toImage());
+    QCOMPARE(action->icon().pixmap(24, 24).toImage(),
+             icon(name, QColor("#454b52")).pixmap(24, 24).toImage());
     // Reset puts the controls back, applying nothing.
     QStringList checked;
     onAppearance([&](QDialog* d) {
@@ -231,8 +261,9 @@ class TstLooks : public QObject {
     });
     w->openAppearanceDialog();
     checked.sort();
-    QCOMPARE(checked, (QStringList{"Média (padrão)", "appearanceBgBlack", "appearanceDark", "appearanceIconsColor",
-                                   "appearanceSel_1683c5", "appearanceSnap_44c767", "appearanceWideSnap_ff9f0a"}));
+    QCOMPARE(checked, (QStringList{"Média (padrão)", "appearanceBgBlack", "appearanceDark",
+                                   "appearanceIconsColor", "appearanceSel_1683c5",
+                                   "appearanceSnap_44c767", "appearanceWideSnap_ff9f0a"}));
     QVERIFY(!w->darkTheme);
   }
 };

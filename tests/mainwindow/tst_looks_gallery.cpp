@@ -21,7 +21,8 @@ class TstLooksGallery : public QObject {
     QTest::addColumn<bool>("coloured");
     for (const bool dark : {true, false})
       for (const bool coloured : {true, false})
-        QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(dark ? "escuro" : "classico", coloured ? "coloridos" : "mono")))
+        QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(dark ? "escuro" : "classico",
+                                                             coloured ? "coloridos" : "mono")))
             << dark << coloured;
   }
   void pictures() {
@@ -32,19 +33,22 @@ class TstLooksGallery : public QObject {
     gIconColors = coloured;
     w->applyDarkTheme(dark);
     CadCanvas* c = w->canvas();
-    c->addPolylines({{QPointF(0, 0), QPointF(80, 0), QPointF(80, 60), QPointF(0, 60), QPointF(0, 0)}},
-                    QStringLiteral("0"), true);
+    c->addPolylines(
+        {{QPointF(0, 0), QPointF(80, 0), QPointF(80, 60), QPointF(0, 60), QPointF(0, 0)}},
+        QStringLiteral("0"), true);
     c->selectedObjects = {0};
     QApplication::processEvents();
     const QString dir = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
     QDir().mkpath(dir);
-    const QString tag = QStringLiteral("%1-%2").arg(dark ? "escuro" : "classico", coloured ? "coloridos" : "mono");
+    const QString tag =
+        QStringLiteral("%1-%2").arg(dark ? "escuro" : "classico", coloured ? "coloridos" : "mono");
 
     const QImage window = w->grab().toImage();
     QVERIFY(window.save(dir + "/aparencia-janela-" + tag + ".png"));
     auto* frame = static_cast<SubWrapper*>(w->subWindowFor(c)->widget());
     const QPoint inBar = frame->titleBar->mapTo(w.get(), QPoint(frame->titleBar->width() / 2, 2));
-    QCOMPARE(window.pixelColor(inBar * window.devicePixelRatio()).name(), QString(dark ? "#3a4046" : "#9e9e9e"));
+    QCOMPARE(window.pixelColor(inBar * window.devicePixelRatio()).name(),
+             QString(dark ? "#3a4046" : "#9e9e9e"));
 
     QImage dialogPicture;
     WindowTest::onNextDialog(QStringLiteral("Aparência — Marvendo v1.0"), [&](QDialog* d) {

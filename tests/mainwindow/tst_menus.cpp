@@ -32,8 +32,8 @@ QStringList entries(const MainWindow& w, const QList<QAction*>& actions) {
     QStringList keys;
     for (const QKeySequence& k : a->shortcuts()) keys << k.toString(QKeySequence::PortableText);
     out << QStringLiteral("%1%2 | %3 | %4 | %5")
-               .arg(a->text(), a->menu() ? QStringLiteral(" >") : QString(), keys.join(QLatin1Char(',')),
-                    a->objectName(), iconNameOf(w, a));
+               .arg(a->text(), a->menu() ? QStringLiteral(" >") : QString(),
+                    keys.join(QLatin1Char(',')), a->objectName(), iconNameOf(w, a));
   }
   return out;
 }
@@ -41,7 +41,8 @@ QStringList entries(const MainWindow& w, const QList<QAction*>& actions) {
 // The platform's bindings of a standard key, as `entries` writes them.
 QString standard(QKeySequence::StandardKey key) {
   QStringList keys;
-  for (const QKeySequence& k : QKeySequence::keyBindings(key)) keys << k.toString(QKeySequence::PortableText);
+  for (const QKeySequence& k : QKeySequence::keyBindings(key))
+    keys << k.toString(QKeySequence::PortableText);
   return keys.join(QLatin1Char(','));
 }
 
@@ -106,34 +107,40 @@ void TstMenus::initTestCase() {
   QVERIFY(w);
   QStringList titles;
   for (QAction* a : w->menuBar()->actions()) titles << a->text();
-  QCOMPARE(titles, (QStringList{"Arquivo", "Editar", "Exibir", "Desenho", "Inserir", "Formatar", "Ferramentas",
-                                "Importar/Exportar", "Georreferenciamento", "Suporte"}));
+  QCOMPARE(titles,
+           (QStringList{"Arquivo", "Editar", "Exibir", "Desenho", "Inserir", "Formatar",
+                        "Ferramentas", "Importar/Exportar", "Georreferenciamento", "Suporte"}));
 }
 
 void TstMenus::menus_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QStringList>("expected");
   QTest::newRow("Arquivo") << "Arquivo"
-                           << QStringList{"Novo | " + standard(QKeySequence::New) + " |  | new",
-                                          "Abrir... | " + standard(QKeySequence::Open) + " |  | open",
-                                          "Abrir recentes > |  |  | recent",
-                                          "---",
-                                          "Salvar | " + standard(QKeySequence::Save) + " |  | save",
-                                          "Salvar como... | " + standard(QKeySequence::SaveAs) + " |  | saveas",
-                                          "---",
-                                          "Imprimir... | Ctrl+P |  | print",
-                                          "Assinar PDF... |  |  | assinarpdf",
-                                          "---",
-                                          "Sair |  |  | sair"};
+                           << QStringList{
+                                  "Novo | " + standard(QKeySequence::New) + " |  | new",
+                                  "Abrir... | " + standard(QKeySequence::Open) + " |  | open",
+                                  "Abrir recentes > |  |  | recent",
+                                  "---",
+                                  "Salvar | " + standard(QKeySequence::Save) + " |  | save",
+                                  "Salvar como... | " + standard(QKeySequence::SaveAs) +
+                                      " |  | saveas",
+                                  "---",
+                                  "Imprimir... | Ctrl+P |  | print",
+                                  "Assinar PDF... |  |  | assinarpdf",
+                                  "---",
+                                  "Sair |  |  | sair"};
   QTest::newRow("Editar") << "Editar" << QStringList{"Propriedades... |  |  | properties"};
   QTest::newRow("Exibir") << "Exibir"
-                          << QStringList{"Aparência... |  |  | aparencia", "---", "Dividir Tela |  |  | splitscreen",
-                                         "---", "Barras Flutuantes > |  |  | barras"};
+                          << QStringList{"Aparência... |  |  | aparencia", "---",
+                                         "Dividir Tela |  |  | splitscreen", "---",
+                                         "Barras Flutuantes > |  |  | barras"};
   QTest::newRow("Desenho") << "Desenho"
-                           << kDrawingCommands + QStringList{"---", "Inserir Vértice |  |  | vertexadd",
-                                                              "Remover Vértice |  |  | vertexdel"};
+                           << kDrawingCommands + QStringList{"---",
+                                                             "Inserir Vértice |  |  | vertexadd",
+                                                             "Remover Vértice |  |  | vertexdel"};
   QTest::newRow("Inserir") << "Inserir"
-                           << QStringList{"Inserir Carimbo |  |  | insertcarimbo", "Inserir Malha |  |  | insertmalha",
+                           << QStringList{"Inserir Carimbo |  |  | insertcarimbo",
+                                          "Inserir Malha |  |  | insertmalha",
                                           "Inserir Croqui |  |  | croqui", "Cotar |  |  | cotar",
                                           "Inserir Símbolo |  |  | symbol"};
   QTest::newRow("Formatar") << "Formatar"
@@ -143,58 +150,64 @@ void TstMenus::menus_data() {
                                            "---",
                                            "Enviar para Frente |  |  | bringfront",
                                            "Enviar para Trás |  |  | sendback"};
-  QTest::newRow("Ferramentas") << "Ferramentas"
-                               << QStringList{"Gerar Tabela |  |  | table",
-                                              "Importar Pontos |  |  | importpoints",
-                                              "Criar Pontos |  |  | createpoints",
-                                              "Conversor de Coordenadas... |  |  | coordconvert",
-                                              "Bloco de Identificação |  |  | infoblock",
-                                              "Desmembrar Área |  |  | desmembrar",
-                                              "Curvas de Nível... |  | mdtCurvasAction | curvasnivel",
-                                              "Pontos com Cota das Curvas de Nível... |  | curvasPontosAction | curvaspontos",
-                                              "Pontos com Cota do MDE / DEM... |  | mdePontosAction | mdepontos",
-                                              "---",
-                                              "Limpar Desenho... |  |  | purge"};
-  QTest::newRow("Importar/Exportar") << "Importar/Exportar"
-                                     << QStringList{"Importar KML |  |  | kmlimport",
-                                                    "Exportar KML |  |  | kmlexport",
-                                                    "Exportar TXT para Locação |  |  | txtexport",
-                                                    "---",
-                                                    "Importar Estação Total |  | importEstacaoTotalAction | estacaototal",
-                                                    "Importar Bases |  |  | importbases",
-                                                    "---",
-                                                    "Matrícula... |  |  | importmatricula",
-                                                    "---",
-                                                    "Converter imagem para GeoTIFF... |  | converterImagemAction | converterimagem"};
-  QTest::newRow("Georreferenciamento") << "Georreferenciamento"
-                                       << QStringList{"Perímetro Inteligente |  |  | perimetrointeligente",
-                                                      "Importar Pontos |  |  | importpoints",
-                                                      "Criar Pontos |  |  | createpoints",
-                                                      "Importar SIGEF |  |  | importsigef",
-                                                      "---",
-                                                      "Pontuação Individual |  |  | pointindividual",
-                                                      "Pontuação Automática |  |  | pointauto",
-                                                      "Controle de Pontuação |  |  | pointcontrol",
-                                                      "Checklist Peças Técnicas |  |  | checklist",
-                                                      "---",
-                                                      "Inserir Proprietários |  |  | insertproprietarios",
-                                                      "Inserir Confrontantes |  |  | insertconfrontantes",
-                                                      "Memorial Descritivo |  |  | memorial",
-                                                      "Planilha SIGEF |  |  | planilhasigef",
-                                                      "Gerar Anuências |  |  | anuencia",
-                                                      "Gerar Requerimento CRI |  |  | requerimento",
-                                                      "Assinar PDF |  |  | assinarpdf",
-                                                      "---",
-                                                      "Parede SIGEF |  |  | wallsigef",
-                                                      "Retorno Tabela SIGEF |  |  | retornotabela",
-                                                      "Retorno Mapa SIGEF |  |  | retornomapa"};
-  QTest::newRow("Suporte") << "Suporte"
-                           << QStringList{"Pergunte ao Marvendo... | F1 | pergunteAction | glossario",
-                                          "Glossário de Comandos... | Shift+F1 |  | glossario",
-                                          "Fale Conosco... |  |  | contato",
-                                          "Extensão do Navegador SIGEF... |  | extensaoNavegador | extensao",
-                                          "---",
-                                          "Abrir Log de Diagnóstico... |  |  | diaglog"};
+  QTest::newRow("Ferramentas")
+      << "Ferramentas"
+      << QStringList{
+             "Gerar Tabela |  |  | table",
+             "Importar Pontos |  |  | importpoints",
+             "Criar Pontos |  |  | createpoints",
+             "Conversor de Coordenadas... |  |  | coordconvert",
+             "Bloco de Identificação |  |  | infoblock",
+             "Desmembrar Área |  |  | desmembrar",
+             "Curvas de Nível... |  | mdtCurvasAction | curvasnivel",
+             "Pontos com Cota das Curvas de Nível... |  | curvasPontosAction | curvaspontos",
+             "Pontos com Cota do MDE / DEM... |  | mdePontosAction | mdepontos",
+             "---",
+             "Limpar Desenho... |  |  | purge"};
+  QTest::newRow("Importar/Exportar")
+      << "Importar/Exportar"
+      << QStringList{
+             "Importar KML |  |  | kmlimport",
+             "Exportar KML |  |  | kmlexport",
+             "Exportar TXT para Locação |  |  | txtexport",
+             "---",
+             "Importar Estação Total |  | importEstacaoTotalAction | estacaototal",
+             "Importar Bases |  |  | importbases",
+             "---",
+             "Matrícula... |  |  | importmatricula",
+             "---",
+             "Converter imagem para GeoTIFF... |  | converterImagemAction | converterimagem"};
+  QTest::newRow("Georreferenciamento")
+      << "Georreferenciamento"
+      << QStringList{"Perímetro Inteligente |  |  | perimetrointeligente",
+                     "Importar Pontos |  |  | importpoints",
+                     "Criar Pontos |  |  | createpoints",
+                     "Importar SIGEF |  |  | importsigef",
+                     "---",
+                     "Pontuação Individual |  |  | pointindividual",
+                     "Pontuação Automática |  |  | pointauto",
+                     "Controle de Pontuação |  |  | pointcontrol",
+                     "Checklist Peças Técnicas |  |  | checklist",
+                     "---",
+                     "Inserir Proprietários |  |  | insertproprietarios",
+                     "Inserir Confrontantes |  |  | insertconfrontantes",
+                     "Memorial Descritivo |  |  | memorial",
+                     "Planilha SIGEF |  |  | planilhasigef",
+                     "Gerar Anuências |  |  | anuencia",
+                     "Gerar Requerimento CRI |  |  | requerimento",
+                     "Assinar PDF |  |  | assinarpdf",
+                     "---",
+                     "Parede SIGEF |  |  | wallsigef",
+                     "Retorno Tabela SIGEF |  |  | retornotabela",
+                     "Retorno Mapa SIGEF |  |  | retornomapa"};
+  QTest::newRow("Suporte")
+      << "Suporte"
+      << QStringList{"Pergunte ao Marvendo... | F1 | pergunteAction | glossario",
+                     "Glossário de Comandos... | Shift+F1 |  | glossario",
+                     "Fale Conosco... |  |  | contato",
+                     "Extensão do Navegador SIGEF... |  | extensaoNavegador | extensao",
+                     "---",
+                     "Abrir Log de Diagnóstico... |  |  | diaglog"};
 }
 
 void TstMenus::menus() {
@@ -215,19 +228,26 @@ void TstMenus::tipsAndContexts() {
     return nullptr;
   };
   QCOMPARE(find("Arquivo", "Assinar PDF...")->toolTip(),
-           QStringLiteral("Assina PDFs com o certificado digital (memorial do SIGEF, ART, laudo, contrato) e confere "
+           QStringLiteral("Assina PDFs com o certificado digital (memorial do SIGEF, ART, laudo, "
+                          "contrato) e confere "
                           "assinaturas"));
   QCOMPARE(find("Importar/Exportar", "Exportar TXT para Locação")->toolTip(),
-           QStringLiteral("Vértices de uma polilinha fechada em TXT (nome,N,E,altitude,sigmas) para locação na coletora"));
+           QStringLiteral("Vértices de uma polilinha fechada em TXT (nome,N,E,altitude,sigmas) "
+                          "para locação na coletora"));
   QCOMPARE(find("Importar/Exportar", "Importar Estação Total")->toolTip(),
-           QStringLiteral("Dados brutos da estação total (Topcon GTS .m21/.gt7): caderneta, conferências e cálculo das "
+           QStringLiteral("Dados brutos da estação total (Topcon GTS .m21/.gt7): caderneta, "
+                          "conferências e cálculo das "
                           "irradiações"));
-  QCOMPARE(find("Importar/Exportar", "Converter imagem para GeoTIFF...")->toolTip(),
-           QStringLiteral("ECW, JP2 ou TIF/JPG com .aux → GeoTIFF aberto, que abre igual no Windows e no Mac"));
+  QCOMPARE(
+      find("Importar/Exportar", "Converter imagem para GeoTIFF...")->toolTip(),
+      QStringLiteral(
+          "ECW, JP2 ou TIF/JPG com .aux → GeoTIFF aberto, que abre igual no Windows e no Mac"));
   QAction* ask = find("Suporte", "Pergunte ao Marvendo...");
   QCOMPARE(ask->shortcutContext(), Qt::ApplicationShortcut);
-  QCOMPARE(ask->statusTip(), QStringLiteral("Pergunte ao Marvendo — escreva a dúvida (\"como gero a planilha do SIGEF\") "
-                                            "e veja o passo a passo e o botão de cada ferramenta; sem internet, sem custo"));
+  QCOMPARE(ask->statusTip(),
+           QStringLiteral(
+               "Pergunte ao Marvendo — escreva a dúvida (\"como gero a planilha do SIGEF\") "
+               "e veja o passo a passo e o botão de cada ferramenta; sem internet, sem custo"));
   QCOMPARE(find("Suporte", "Glossário de Comandos...")->shortcutContext(), Qt::WindowShortcut);
 }
 
@@ -241,7 +261,8 @@ void TstMenus::windowUndoRedo() {
     QVERIFY(a->associatedObjects().size() == 1);  // the window only: no menu shows it
   }
   QVERIFY(standard(QKeySequence::Undo).startsWith(QLatin1String("Ctrl+Z")));
-  QCOMPARE(onWindow, (QStringList{"Desfazer | " + standard(QKeySequence::Undo), "Refazer | " + standard(QKeySequence::Redo)}));
+  QCOMPARE(onWindow, (QStringList{"Desfazer | " + standard(QKeySequence::Undo),
+                                  "Refazer | " + standard(QKeySequence::Redo)}));
 }
 
 void TstMenus::georrefActionsShared() {
@@ -252,11 +273,15 @@ void TstMenus::georrefActionsShared() {
   QCOMPARE(nulls, (QStringList{"5", "10", "18"}));
   QStringList tips;
   for (QAction* a : std::as_const(w->georrefActions))
-    if (a && (a->text() == QLatin1String("Importar SIGEF") || a->text() == QLatin1String("Planilha SIGEF")))
+    if (a && (a->text() == QLatin1String("Importar SIGEF") ||
+              a->text() == QLatin1String("Planilha SIGEF")))
       tips << a->toolTip();
-  QCOMPARE(tips, (QStringList{"Importar SIGEF",
-                              "Planilha SIGEF — clique no perímetro; gera a Tabela Perímetro - SIGEF para exportar a "
-                              "planilha ODS"}));
+  QCOMPARE(
+      tips,
+      (QStringList{
+          "Importar SIGEF",
+          "Planilha SIGEF — clique no perímetro; gera a Tabela Perímetro - SIGEF para exportar a "
+          "planilha ODS"}));
   auto* bar = w->findChild<QToolBar*>(QStringLiteral("georrefToolbar"));
   QVERIFY(bar);
   const QList<QAction*> onBar = bar->actions();
@@ -286,9 +311,12 @@ void TstMenus::toolbars_data() {
                      "Zoom out |  |  | zoomout",
                      "Zoom extensão |  |  | extents",
                      "---",
-                     "Copiar para a área de transferência — Ctrl+C, pra colar em outro desenho; diferente do Copiar "
-                     "da barra lateral | " + standard(QKeySequence::Copy) + " |  | copy",
-                     "Colar da área de transferência — Ctrl+V | " + standard(QKeySequence::Paste) + " |  | paste",
+                     "Copiar para a área de transferência — Ctrl+C, pra colar em outro desenho; "
+                     "diferente do Copiar "
+                     "da barra lateral | " +
+                         standard(QKeySequence::Copy) + " |  | copy",
+                     "Colar da área de transferência — Ctrl+V | " + standard(QKeySequence::Paste) +
+                         " |  | paste",
                      "---",
                      "Desfazer |  |  | undo",
                      "Refazer |  |  | redo",
@@ -297,38 +325,43 @@ void TstMenus::toolbars_data() {
                      "Dividir Tela |  |  | splitscreen",
                      "Enviar para Frente |  |  | bringfront",
                      "Enviar para Trás |  |  | sendback"};
-  QTest::newRow("formatPalette")
-      << "formatPalette"
-      << QStringList{"Estilo do Ponto... |  |  | pointstyle",
-                     "Pincel Objetos — copia cor, espessura e camada de um objeto para outros; opcional: tipo de linha "
-                     "e altura do texto |  |  | matchobject",
-                     "Pincel Pontos — copia o estilo de um ponto para outros, sem mudar nome/cota |  |  | matchpoint",
-                     "---",
-                     "Enviar para Frente |  |  | bringfront",
-                     "Enviar para Trás |  |  | sendback"};
-  QTest::newRow("toolsPalette")
-      << "toolsPalette"
-      << QStringList{"Gerar Tabela |  |  | table",
-                     "Importar Pontos |  |  | importpoints",
-                     "Criar Pontos |  |  | createpoints",
-                     "Conversor de Coordenadas... |  |  | coordconvert",
-                     "Bloco de Identificação |  |  | infoblock",
-                     "Desmembrar Área |  |  | desmembrar",
-                     "Curvas de Nível — gera as curvas mestras e intermediárias a partir dos pontos com cota · CN |  "
-                     "|  | curvasnivel",
-                     "Pontos com Cota das Curvas de Nível — a cota de cada curva importada de DXF, SHP ou do texto de "
-                     "cota vira pontos para o MDT |  |  | curvaspontos",
-                     "Pontos com Cota do MDE / DEM — o modelo de elevação do drone em GeoTIFF vira uma malha de pontos "
-                     "com cota |  |  | mdepontos",
-                     "---",
-                     "Limpar Desenho... |  |  | purge"};
-  QTest::newRow("insertPalette")
-      << "insertPalette"
-      << QStringList{"Inserir Carimbo |  |  | insertcarimbo",
-                     "Inserir Malha |  |  | insertmalha",
-                     "Inserir Croqui |  |  | croqui",
-                     "Cotar — azimute/distância/rumo em cada lado do perímetro e área no meio |  |  | cotar",
-                     "Inserir Símbolo — setas em todas as direções e outros símbolos, na cor escolhida |  |  | symbol"};
+  QTest::newRow("formatPalette") << "formatPalette"
+                                 << QStringList{"Estilo do Ponto... |  |  | pointstyle",
+                                                "Pincel Objetos — copia cor, espessura e camada de "
+                                                "um objeto para outros; opcional: tipo de linha "
+                                                "e altura do texto |  |  | matchobject",
+                                                "Pincel Pontos — copia o estilo de um ponto para "
+                                                "outros, sem mudar nome/cota |  |  | matchpoint",
+                                                "---",
+                                                "Enviar para Frente |  |  | bringfront",
+                                                "Enviar para Trás |  |  | sendback"};
+  QTest::newRow("toolsPalette") << "toolsPalette"
+                                << QStringList{
+                                       "Gerar Tabela |  |  | table",
+                                       "Importar Pontos |  |  | importpoints",
+                                       "Criar Pontos |  |  | createpoints",
+                                       "Conversor de Coordenadas... |  |  | coordconvert",
+                                       "Bloco de Identificação |  |  | infoblock",
+                                       "Desmembrar Área |  |  | desmembrar",
+                                       "Curvas de Nível — gera as curvas mestras e intermediárias "
+                                       "a partir dos pontos com cota · CN |  "
+                                       "|  | curvasnivel",
+                                       "Pontos com Cota das Curvas de Nível — a cota de cada curva "
+                                       "importada de DXF, SHP ou do texto de "
+                                       "cota vira pontos para o MDT |  |  | curvaspontos",
+                                       "Pontos com Cota do MDE / DEM — o modelo de elevação do "
+                                       "drone em GeoTIFF vira uma malha de pontos "
+                                       "com cota |  |  | mdepontos",
+                                       "---",
+                                       "Limpar Desenho... |  |  | purge"};
+  QTest::newRow("insertPalette") << "insertPalette"
+                                 << QStringList{"Inserir Carimbo |  |  | insertcarimbo",
+                                                "Inserir Malha |  |  | insertmalha",
+                                                "Inserir Croqui |  |  | croqui",
+                                                "Cotar — azimute/distância/rumo em cada lado do "
+                                                "perímetro e área no meio |  |  | cotar",
+                                                "Inserir Símbolo — setas em todas as direções e "
+                                                "outros símbolos, na cor escolhida |  |  | symbol"};
   QTest::newRow("importExportPalette")
       << "importExportPalette"
       << QStringList{"Importar KML |  |  | kmlimport",
@@ -338,15 +371,20 @@ void TstMenus::toolbars_data() {
                      "Importar Estação Total |  |  | estacaototal",
                      "Importar Bases |  |  | importbases",
                      "---",
-                     "Matrícula — tabela De/Para/Azimute ou Rumo/Distância, importar e exportar |  |  | exportmatricula",
+                     "Matrícula — tabela De/Para/Azimute ou Rumo/Distância, importar e exportar |  "
+                     "|  | exportmatricula",
                      "---",
-                     "Converter imagem para GeoTIFF — ECW, JP2 ou TIF/JPG com .aux → GeoTIFF que abre no Windows e no "
+                     "Converter imagem para GeoTIFF — ECW, JP2 ou TIF/JPG com .aux → GeoTIFF que "
+                     "abre no Windows e no "
                      "Mac |  |  | converterimagem"};
   QTest::newRow("drawToolbar")
       << "drawToolbar"
-      << kDrawingCommands + QStringList{"---",
-                     "Inserir Vértice — clique em cima da linha para criar um vértice novo ali |  |  | vertexadd",
-                     "Remover Vértice — clique no vértice da linha para tirá-lo |  |  | vertexdel"};
+      << kDrawingCommands +
+             QStringList{
+                 "---",
+                 "Inserir Vértice — clique em cima da linha para criar um vértice novo ali |  |  | "
+                 "vertexadd",
+                 "Remover Vértice — clique no vértice da linha para tirá-lo |  |  | vertexdel"};
 }
 
 void TstMenus::toolbars() {
@@ -370,21 +408,25 @@ void TstMenus::toolbarPlacement() {
                .arg(bar->isFloatable() ? 'f' : '-')
                .arg(int(bar->allowedAreas()))
                .arg(bar->iconSize().width())
-               .arg(bar->property("compactPalette").isValid() ? bar->property("compactPalette").toString()
-                                                             : QStringLiteral("unset"));
+               .arg(bar->property("compactPalette").isValid()
+                        ? bar->property("compactPalette").toString()
+                        : QStringLiteral("unset"));
   }
   const QString top = QString::number(int(Qt::TopToolBarArea));
   const QString all = QString::number(int(Qt::AllToolBarAreas));
-  QCOMPARE(got, (QStringList{"mainToolbar | Principal | " + top + " | -- | " + all + " | 18 | unset",
-                             "propertiesToolbar | Camada e Estilo | " + top + " | -- | " + all + " | 18 | unset",
-                             "imagemFundoBar | Imagem de fundo | " + top + " | mf | " + all + " | 26 | true",
-                             "formatPalette | Formatar | " + top + " | mf | " + all + " | 24 | true",
-                             "toolsPalette | Ferramentas | " + top + " | mf | " + all + " | 24 | true",
-                             "insertPalette | Inserir | " + top + " | mf | " + all + " | 24 | true",
-                             "importExportPalette | Importar/Exportar | " + top + " | mf | " + all + " | 24 | true",
-                             "georrefToolbar | Georreferenciamento | " + top + " | mf | " + all + " | 24 | true",
-                             "drawToolbar | Desenho | " + QString::number(int(Qt::LeftToolBarArea)) + " | -- | " + all +
-                                 " | 23 | unset"}));
+  QCOMPARE(
+      got,
+      (QStringList{
+          "mainToolbar | Principal | " + top + " | -- | " + all + " | 18 | unset",
+          "propertiesToolbar | Camada e Estilo | " + top + " | -- | " + all + " | 18 | unset",
+          "imagemFundoBar | Imagem de fundo | " + top + " | mf | " + all + " | 26 | true",
+          "formatPalette | Formatar | " + top + " | mf | " + all + " | 24 | true",
+          "toolsPalette | Ferramentas | " + top + " | mf | " + all + " | 24 | true",
+          "insertPalette | Inserir | " + top + " | mf | " + all + " | 24 | true",
+          "importExportPalette | Importar/Exportar | " + top + " | mf | " + all + " | 24 | true",
+          "georrefToolbar | Georreferenciamento | " + top + " | mf | " + all + " | 24 | true",
+          "drawToolbar | Desenho | " + QString::number(int(Qt::LeftToolBarArea)) + " | -- | " +
+              all + " | 23 | unset"}));
   // Rows of the top area: main; properties (with the background bar on a wide screen);
   // the palettes (the background bar last on a narrow one).
   auto* main = w->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
@@ -416,13 +458,15 @@ void TstMenus::backgroundBarRowByScreenWidth() {
   {
     QFile f(config);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": 1000}]})")
+    f.write(QStringLiteral(
+                R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": 1000}]})")
                 .arg(width)
                 .toUtf8());
   }
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MRVD_EXPECT_SECOND_ROW"), secondRow ? QStringLiteral("1") : QStringLiteral("0"));
+  env.insert(QStringLiteral("MRVD_EXPECT_SECOND_ROW"),
+             secondRow ? QStringLiteral("1") : QStringLiteral("0"));
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
@@ -446,15 +490,18 @@ void TstMenus::floatingBars() {
   auto listed = [bars] {
     emit bars->aboutToShow();
     QStringList out;
-    for (QAction* a : bars->actions()) out << a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString());
+    for (QAction* a : bars->actions())
+      out << a->text() + (a->isChecked() ? QStringLiteral(" [x]") : QString());
     return out;
   };
-  QCOMPARE(listed(), (QStringList{"Imagem de fundo", "Formatar [x]", "Ferramentas [x]", "Inserir [x]",
-                                  "Importar/Exportar [x]", "Georreferenciamento [x]", "Topografia && Cia [x]"}));
+  QCOMPARE(listed(), (QStringList{"Imagem de fundo", "Formatar [x]", "Ferramentas [x]",
+                                  "Inserir [x]", "Importar/Exportar [x]", "Georreferenciamento [x]",
+                                  "Topografia && Cia [x]"}));
   bars->actions().at(2)->trigger();  // hides "Ferramentas"
   QVERIFY(w->findChild<QToolBar*>(QStringLiteral("toolsPalette"))->isHidden());
   QCOMPARE(listed(), (QStringList{"Imagem de fundo", "Formatar [x]", "Ferramentas", "Inserir [x]",
-                                  "Importar/Exportar [x]", "Georreferenciamento [x]", "Topografia && Cia [x]"}));
+                                  "Importar/Exportar [x]", "Georreferenciamento [x]",
+                                  "Topografia && Cia [x]"}));
   bars->actions().at(2)->trigger();
   delete module;
 }
@@ -505,12 +552,13 @@ void TstMenus::canvasButtonsWithoutDrawing() {
     s->close();
   }
   QVERIFY(QTest::qWaitFor([&] { return WindowTest::drawings(*bare).isEmpty() && !bare->canvas(); },
-                           TimeScale::timeout(5000)));
+                          TimeScale::timeout(5000)));
   const int before = WindowTest::history(*bare).size();
   QStringList ran;
   auto* main = bare->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
   for (QAction* a : main->actions())
-    if (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer"}.contains(a->text())) {
+    if (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer"}.contains(
+            a->text())) {
       a->trigger();
       ran << a->text();
     }
@@ -519,25 +567,38 @@ void TstMenus::canvasButtonsWithoutDrawing() {
       a->trigger();
       ran << a->text();
     }
-  QCOMPARE(ran, (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer", "Desfazer", "Refazer"}));
+  QCOMPARE(ran, (QStringList{"Zoom in", "Zoom out", "Zoom extensão", "Desfazer", "Refazer",
+                             "Desfazer", "Refazer"}));
   QCOMPARE(WindowTest::newLines(*bare, before), QStringList{});
 }
 
 void TstMenus::menuPaths_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("found");  // "menu › entry" of the action found, empty for none
-  QTest::newRow("lower case, no blanks, no ellipsis") << "arquivo›salvar como" << "Arquivo › Salvar como...";
-  QTest::newRow("exact pass first") << "Arquivo › Salvar" << "Arquivo › Salvar";
-  QTest::newRow("whole-word prefix") << "Suporte › Pergunte" << "Suporte › Pergunte ao Marvendo...";
-  QTest::newRow("part of a word") << "Suporte › Pergun" << "";
-  QTest::newRow("submenu") << "Arquivo › Abrir recentes" << "";
-  QTest::newRow("separators only") << " › ›" << "";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("accents and counter") << "georreferenciamento › planilha sigef (3)" << "Georreferenciamento › Planilha SIGEF";
-  QTest::newRow("unaccented") << "Formatar › Enviar para Tras" << "Formatar › Enviar para Trás";
-  QTest::newRow("menu alone") << "Arquivo" << "";
-  QTest::newRow("module menu not loaded") << "Topografia › Poligonal" << "";
-  QTest::newRow("entry is no submenu") << "Arquivo › Novo › Mais" << "";
+  QTest::newRow("lower case, no blanks, no ellipsis") << "arquivo›salvar como"
+                                                      << "Arquivo › Salvar como...";
+  QTest::newRow("exact pass first") << "Arquivo › Salvar"
+                                    << "Arquivo › Salvar";
+  QTest::newRow("whole-word prefix") << "Suporte › Pergunte"
+                                     << "Suporte › Pergunte ao Marvendo...";
+  QTest::newRow("part of a word") << "Suporte › Pergun"
+                                  << "";
+  QTest::newRow("submenu") << "Arquivo › Abrir recentes"
+                           << "";
+  QTest::newRow("separators only") << " › ›"
+                                   << "";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("accents and counter") << "georreferenciamento › planilha sigef (3)"
+                                       << "Georreferenciamento › Planilha SIGEF";
+  QTest::newRow("unaccented") << "Formatar › Enviar para Tras"
+                              << "Formatar › Enviar para Trás";
+  QTest::newRow("menu alone") << "Arquivo"
+                              << "";
+  QTest::newRow("module menu not loaded") << "Topografia › Poligonal"
+                                          << "";
+  QTest::newRow("entry is no submenu") << "Arquivo › Novo › Mais"
+                                       << "";
 }
 
 void TstMenus::menuPaths() {
@@ -568,14 +629,17 @@ void TstMenus::triggerByPath() {
   split->setEnabled(true);
   QTest::qWait(TimeScale::ms(20));
   QCOMPARE(triggered, 1);
-  QCOMPARE(WindowTest::newLines(*w, before).join(QLatin1Char('\n')),
-           (QStringList{"Pergunte ao Marvendo — abrindo Exibir › Dividir Tela",
-                        "Dividir Tela — é preciso ter pelo menos 2 desenhos abertos (e não minimizados)",
-                        "Pergunte ao Marvendo — \"Topografia › Poligonal\" não está disponível agora (módulo não "
-                        "instalado).",
-                        "Pergunte ao Marvendo — \"Exibir › Dividir Tela\" não está disponível agora (módulo não "
-                        "instalado)."})
-               .join(QLatin1Char('\n')));
+  QCOMPARE(
+      WindowTest::newLines(*w, before).join(QLatin1Char('\n')),
+      (QStringList{
+           "Pergunte ao Marvendo — abrindo Exibir › Dividir Tela",
+           "Dividir Tela — é preciso ter pelo menos 2 desenhos abertos (e não minimizados)",
+           "Pergunte ao Marvendo — \"Topografia › Poligonal\" não está disponível agora (módulo "
+           "não "
+           "instalado).",
+           "Pergunte ao Marvendo — \"Exibir › Dividir Tela\" não está disponível agora (módulo não "
+           "instalado)."})
+          .join(QLatin1Char('\n')));
 }
 
 void TstMenus::menuIcons() {
@@ -610,8 +674,10 @@ void TstMenus::menuIcons() {
   const QImage dark = novo->icon().pixmap(40, 40).toImage();
   w->applyDarkTheme(false);
   const QImage classic = novo->icon().pixmap(40, 40).toImage();
-  QCOMPARE(classic, icon(QStringLiteral("new"), QColor(QStringLiteral("#454b52"))).pixmap(40, 40).toImage());
-  QCOMPARE(dark, icon(QStringLiteral("new"), QColor(QStringLiteral("#aab3bc"))).pixmap(40, 40).toImage());
+  QCOMPARE(classic,
+           icon(QStringLiteral("new"), QColor(QStringLiteral("#454b52"))).pixmap(40, 40).toImage());
+  QCOMPARE(dark,
+           icon(QStringLiteral("new"), QColor(QStringLiteral("#aab3bc"))).pixmap(40, 40).toImage());
   QVERIFY(dark != classic);
   w->applyDarkTheme(true);
   w->themedActions = pairs;  // the module's entries go with it

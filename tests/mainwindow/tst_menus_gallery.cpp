@@ -16,7 +16,8 @@ namespace {
 QString galleryFile(const QString& name, bool dark) {
   const QString dir = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
   QDir().mkpath(dir);
-  return dir + QStringLiteral("/%1-%2.png").arg(name, dark ? QStringLiteral("escuro") : QStringLiteral("classico"));
+  return dir + QStringLiteral("/%1-%2.png")
+                   .arg(name, dark ? QStringLiteral("escuro") : QStringLiteral("classico"));
 }
 
 // Shows the popup as a user opens it, keeps its picture, closes it.
@@ -62,12 +63,15 @@ void TstMenusGallery::pictures() {
     const QPoint at = w->menuBar()->mapToGlobal(w->menuBar()->actionGeometry(top).bottomLeft());
     const QImage img = popupPicture(menu, at);
     QVERIFY(!img.isNull());
-    QVERIFY(img.save(galleryFile(QStringLiteral("menu-%1").arg(++k, 2, 10, QLatin1Char('0')), dark)));
+    QVERIFY(
+        img.save(galleryFile(QStringLiteral("menu-%1").arg(++k, 2, 10, QLatin1Char('0')), dark)));
   }
 
-  std::unique_ptr<QMenu> picker(buildColorPickerMenu(w.get(), QColor(QStringLiteral("#ff6464")),
-                                                     {QColor(Qt::red), QColor(QStringLiteral("#0080ff"))}, {}));
-  QVERIFY(popupPicture(picker.get(), w->mapToGlobal(QPoint(200, 200))).save(galleryFile(QStringLiteral("seletor-cores"), dark)));
+  std::unique_ptr<QMenu> picker(
+      buildColorPickerMenu(w.get(), QColor(QStringLiteral("#ff6464")),
+                           {QColor(Qt::red), QColor(QStringLiteral("#0080ff"))}, {}));
+  QVERIFY(popupPicture(picker.get(), w->mapToGlobal(QPoint(200, 200)))
+              .save(galleryFile(QStringLiteral("seletor-cores"), dark)));
 
   QImage question;
   WindowTest::onNextModal([&question](QWidget* box) {
@@ -75,7 +79,9 @@ void TstMenusGallery::pictures() {
     question = box->grab().toImage();
     if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
   });
-  QCOMPARE(askSaveChanges(w.get(), dark, QStringLiteral("Sair do Marvendo"), QStringLiteral("Desenho1")), 2);
+  QCOMPARE(
+      askSaveChanges(w.get(), dark, QStringLiteral("Sair do Marvendo"), QStringLiteral("Desenho1")),
+      2);
   QVERIFY(!question.isNull());
   QVERIFY(question.save(galleryFile(QStringLiteral("pergunta-salvar"), dark)));
 }

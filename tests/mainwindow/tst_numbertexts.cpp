@@ -41,7 +41,8 @@ void TstNumberTexts::brGroupedAndFmtBrMatchBabel() {
   cases.append({-1234.5, 1});
   cases.append({1234567.5, 1});
   QByteArray input;
-  for (const auto& c : cases) input += QByteArray::number(c.first, 'g', 17) + ' ' + QByteArray::number(c.second) + '\n';
+  for (const auto& c : cases)
+    input += QByteArray::number(c.first, 'g', 17) + ' ' + QByteArray::number(c.second) + '\n';
   const RunTool::Result r = RunTool::python(QStringLiteral(R"(
 import sys
 from decimal import Decimal
@@ -71,11 +72,16 @@ void TstNumberTexts::fixedCases_data() {
   QTest::addColumn<int>("decimals");
   QTest::addColumn<QString>("grouped");
   QTest::addColumn<QString>("plain");
-  QTest::newRow("zero") << 0.0 << 2 << "0,00" << "0,00";
-  QTest::newRow("negative") << -1234.5 << 1 << "-1.234,5" << "-1234,5";
-  QTest::newRow("no decimals") << 1234.0 << 0 << "1.234" << "1234";
-  QTest::newRow("millions") << 1234567.5 << 1 << "1.234.567,5" << "1234567,5";
-  QTest::newRow("example") << 1234.5 << 2 << "1.234,50" << "1234,50";
+  QTest::newRow("zero") << 0.0 << 2 << "0,00"
+                        << "0,00";
+  QTest::newRow("negative") << -1234.5 << 1 << "-1.234,5"
+                            << "-1234,5";
+  QTest::newRow("no decimals") << 1234.0 << 0 << "1.234"
+                               << "1234";
+  QTest::newRow("millions") << 1234567.5 << 1 << "1.234.567,5"
+                            << "1234567,5";
+  QTest::newRow("example") << 1234.5 << 2 << "1.234,50"
+                           << "1234,50";
 }
 
 void TstNumberTexts::fixedCases() {
@@ -91,20 +97,33 @@ void TstNumberTexts::fixedCases() {
 void TstNumberTexts::groupBrMeasure_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("area") << "1234567,891 m²" << "1.234.567,891 m²";
-  QTest::newRow("unit glued") << "12,5ha" << "12,5 ha";
-  QTest::newRow("integer") << "1234" << "1.234";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("leading comma") << ",5" << ",5";
-  QTest::newRow("letter first") << "ha 12" << "ha 12";
-  QTest::newRow("two decimals kept") << "10,50 m" << "10,50 m";
-  QTest::newRow("blanks") << "   1234,5    m" << "1.234,5 m";
-  QTest::newRow("grouped already") << "1.234.567,8 ha" << "1.234.567,8 ha";
+  QTest::newRow("area") << "1234567,891 m²"
+                        << "1.234.567,891 m²";
+  QTest::newRow("unit glued") << "12,5ha"
+                              << "12,5 ha";
+  QTest::newRow("integer") << "1234"
+                           << "1.234";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("leading comma") << ",5"
+                                 << ",5";
+  QTest::newRow("letter first") << "ha 12"
+                                << "ha 12";
+  QTest::newRow("two decimals kept") << "10,50 m"
+                                     << "10,50 m";
+  QTest::newRow("blanks") << "   1234,5    m"
+                          << "1.234,5 m";
+  QTest::newRow("grouped already") << "1.234.567,8 ha"
+                                   << "1.234.567,8 ha";
   // A point before other than three digits is no thousands point: leave the text alone.
-  QTest::newRow("point decimal") << "1.5" << "1.5";
-  QTest::newRow("point decimal with unit") << "12.50 ha" << "12.50 ha";
-  QTest::newRow("four after point") << "1.2345" << "1.2345";
-  QTest::newRow("trailing point") << "12." << "12.";
+  QTest::newRow("point decimal") << "1.5"
+                                 << "1.5";
+  QTest::newRow("point decimal with unit") << "12.50 ha"
+                                           << "12.50 ha";
+  QTest::newRow("four after point") << "1.2345"
+                                    << "1.2345";
+  QTest::newRow("trailing point") << "12."
+                                  << "12.";
 }
 
 void TstNumberTexts::groupBrMeasure() {
@@ -118,14 +137,30 @@ void TstNumberTexts::writeDms_data() {
   QTest::addColumn<QString>("pos");
   QTest::addColumn<QString>("neg");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("south") << -23.5 << "N" << "S" << "23°30'0.000\"S";
-  QTest::newRow("carry") << 10.9999999 << "E" << "W" << "11°0'0.000\"E";
-  QTest::newRow("negative zero") << -0.0 << "N" << "S" << "0°0'0.000\"N";
-  QTest::newRow("360") << 360.0 << "E" << "W" << "360°0'0.000\"E";
-  QTest::newRow("beyond 360") << 360.0001 << "E" << "W" << "—";
-  QTest::newRow("nan") << std::nan("") << "E" << "W" << "—";
-  QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "E" << "W" << "—";
-  QTest::newRow("seconds") << -46.633 << "E" << "W" << "46°37'58.800\"W";
+  QTest::newRow("south") << -23.5 << "N"
+                         << "S"
+                         << "23°30'0.000\"S";
+  QTest::newRow("carry") << 10.9999999 << "E"
+                         << "W"
+                         << "11°0'0.000\"E";
+  QTest::newRow("negative zero") << -0.0 << "N"
+                                 << "S"
+                                 << "0°0'0.000\"N";
+  QTest::newRow("360") << 360.0 << "E"
+                       << "W"
+                       << "360°0'0.000\"E";
+  QTest::newRow("beyond 360") << 360.0001 << "E"
+                              << "W"
+                              << "—";
+  QTest::newRow("nan") << std::nan("") << "E"
+                       << "W"
+                       << "—";
+  QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "E"
+                       << "W"
+                       << "—";
+  QTest::newRow("seconds") << -46.633 << "E"
+                           << "W"
+                           << "46°37'58.800\"W";
 }
 
 void TstNumberTexts::writeDms() {
@@ -152,7 +187,8 @@ void TstNumberTexts::readDms_data() {
   QTest::newRow("ordinal sign") << "23º30'15\"S" << false << 0.0;
   QTest::newRow("sixty minutes") << "23°60'0\"S" << false << 0.0;
   QTest::newRow("sixty seconds") << "23°30'60\"S" << false << 0.0;
-  QTest::newRow("seconds just under sixty") << "23°59'59,999\"S" << true << -(23 + 59 / 60.0 + 59.999 / 3600.0);
+  QTest::newRow("seconds just under sixty")
+      << "23°59'59,999\"S" << true << -(23 + 59 / 60.0 + 59.999 / 3600.0);
 }
 
 void TstNumberTexts::readDms() {
@@ -189,7 +225,9 @@ void TstNumberTexts::typedNumbers() {
 }
 
 namespace {
-int epsgOf(int zone) { return zone == 26 ? 5396 : 31960 + zone; }
+int epsgOf(int zone) {
+  return zone == 26 ? 5396 : 31960 + zone;
+}
 }  // namespace
 
 void TstNumberTexts::utmMatchesCs2cs() {
@@ -201,11 +239,11 @@ void TstNumberTexts::utmMatchesCs2cs() {
     QByteArray input;
     for (const QPointF& p : points)
       input += QByteArray::number(p.y(), 'f', 10) + ' ' + QByteArray::number(p.x(), 'f', 10) + '\n';
-    const RunTool::Result r = RunTool::run(
-        QStringLiteral("cs2cs"),
-        {QStringLiteral("-f"), QStringLiteral("%.6f"), QStringLiteral("EPSG:4674"),
-         QStringLiteral("EPSG:%1").arg(epsgOf(zone))},
-        input);
+    const RunTool::Result r =
+        RunTool::run(QStringLiteral("cs2cs"),
+                     {QStringLiteral("-f"), QStringLiteral("%.6f"), QStringLiteral("EPSG:4674"),
+                      QStringLiteral("EPSG:%1").arg(epsgOf(zone))},
+                     input);
     QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QCOMPARE(lines.size(), points.size());

@@ -13,7 +13,8 @@
 namespace {
 QString describe(const QMap<QString, QString>& map) {
   QStringList out;
-  for (auto it = map.cbegin(); it != map.cend(); ++it) out << it.key() + QLatin1Char('=') + it.value();
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    out << it.key() + QLatin1Char('=') + it.value();
   return out.join(QLatin1Char(' '));
 }
 
@@ -66,11 +67,13 @@ void TstPointNames::nextNames_data() {
   QTest::newRow("trimmed") << QStringList{" 12 "} << "N=13";
   QTest::newRow("carry grows") << QStringList{"P-99"} << "N=P-100";
   QTest::newRow("no digits at the end") << QStringList{"Marco"} << "";
-  QTest::newRow("each kind its entry") << QStringList{"ABCD-P-0007", "ABCD-M-0001", "X5", "ABCD-P-0008"}
-                                       << "M=ABCD-M-0002 N=X6 P=ABCD-P-0009";
+  QTest::newRow("each kind its entry")
+      << QStringList{"ABCD-P-0007", "ABCD-M-0001", "X5", "ABCD-P-0008"}
+      << "M=ABCD-M-0002 N=X6 P=ABCD-P-0009";
   QTest::newRow("25 nines") << QStringList{"P" + QString(25, QLatin1Char('9'))}
                             << "N=P1" + QString(25, QLatin1Char('0'));
-  QTest::newRow("25 digits") << QStringList{"1234567890123456789012345"} << "N=1234567890123456789012346";
+  QTest::newRow("25 digits") << QStringList{"1234567890123456789012345"}
+                             << "N=1234567890123456789012346";
 }
 
 void TstPointNames::nextNames() {
@@ -93,12 +96,13 @@ void TstPointNames::newSiteCreatedOnce() {
   w->pointControlStatus = QStringLiteral("nao-materializado");
   const int before = WindowTest::history(*w).size();
   c->pointNameCallback(QStringLiteral("abcd-m-0042"));
-  c->pointNameCallback(QStringLiteral("Marco"));  // no code: not offered
+  c->pointNameCallback(QStringLiteral("Marco"));        // no code: not offered
   c->pointNameCallback(QStringLiteral("ABCD-M-0042"));  // held already: saved, not reported
   c->pointNameCallback(QStringLiteral("ABCD-P-0003"));
-  QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{kRecorded.arg(QStringLiteral("abcd-m-0042"), QStringLiteral("Fazenda Nova")),
-                        kRecorded.arg(QStringLiteral("ABCD-P-0003"), QStringLiteral("Fazenda Nova"))}));
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      (QStringList{kRecorded.arg(QStringLiteral("abcd-m-0042"), QStringLiteral("Fazenda Nova")),
+                   kRecorded.arg(QStringLiteral("ABCD-P-0003"), QStringLiteral("Fazenda Nova"))}));
   QCOMPARE(c->pontuacaoSitio, QStringLiteral("Fazenda Nova"));
 
   const QJsonObject got = RunTool::pythonJson(QStringLiteral(R"(
@@ -109,11 +113,13 @@ for s in data:
     for r in s['ranges']:
         r.pop('id')
 print(json.dumps({'sites': data}))
-)"), {PointControl::storageFilePath()});
+)"),
+                                              {PointControl::storageFilePath()});
   const QJsonObject expected = QJsonDocument::fromJson(R"({"sites": [
       {"location": "", "matricula": "", "name": "Fazenda Nova", "ranges": [
         {"end": 42, "letter": "M", "prefix": "ABCD", "start": 42, "status": "nao-materializado"},
-        {"end": 3, "letter": "P", "prefix": "ABCD", "start": 3, "status": ""}]}]})").object();
+        {"end": 3, "letter": "P", "prefix": "ABCD", "start": 3, "status": ""}]}]})")
+                                   .object();
   QCOMPARE(got, expected);
 }
 
@@ -135,8 +141,9 @@ void TstPointNames::unreadableRegisterLeftAlone() {
   const int before = WindowTest::history(*w).size();
   c->pointNameCallback(QStringLiteral("ABCD-M-0042"));
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; ABCD-M-0042 "
-                                      "não foi registrado")});
+           QStringList{QStringLiteral(
+               "Controle de Pontuação — o cadastro de pontos não pôde ser lido; ABCD-M-0042 "
+               "não foi registrado")});
   QCOMPARE(registerBytes(), bytes);
   QCOMPARE(c->pontuacaoSitio, QString());
   QCOMPARE(describe(c->individualProximo), QStringLiteral("M=ABCD-M-0043"));
@@ -154,8 +161,9 @@ void TstPointNames::failedRegisterWriteReported() {
   }
   const QStringList written = WindowTest::newLines(*w, lines);
   QCOMPARE(written.size(), 1);
-  QVERIFY2(written[0].startsWith(QStringLiteral("Controle de Pontuação — ABCD-M-0002 não foi registrado. Não foi "
-                                                "possível salvar o controle de pontuação: ")),
+  QVERIFY2(written[0].startsWith(
+               QStringLiteral("Controle de Pontuação — ABCD-M-0002 não foi registrado. Não foi "
+                              "possível salvar o controle de pontuação: ")),
            qPrintable(written[0]));
   QCOMPARE(registerBytes(), before);
   QCOMPARE(c->pontuacaoSitio, QStringLiteral("Fazenda Nova"));

@@ -14,9 +14,12 @@
 
 namespace {
 const QByteArray kNoDisplay =
-    "Marvendo precisa de uma tela gráfica e não encontrou nenhuma. Sem tela, rode: xvfb-run -a scripts/run";
+    "Marvendo precisa de uma tela gráfica e não encontrou nenhuma. Sem tela, rode: xvfb-run -a "
+    "scripts/run";
 
-QString program() { return TestPaths::binaryDir() + QStringLiteral("/marvendo"); }
+QString program() {
+  return TestPaths::binaryDir() + QStringLiteral("/marvendo");
+}
 
 QString logPath() {
   return QDir::homePath() + QStringLiteral("/.local/share/Marvendo/marvendo_log.txt");
@@ -30,7 +33,8 @@ bool haveVirtualDisplay() {
 // No log and no last zone: the zone dialog starts on its placeholder, so Down picks 18.
 void freshStart() {
   QFile::remove(logPath());
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+              QStringLiteral("Marvendo"));
   s.remove(QStringLiteral("Fuso/ultimo"));
 }
 
@@ -81,25 +85,29 @@ void TstProgram::noDisplay_data() {
   QTest::addColumn<QString>("platform");
   QTest::newRow("program, platform unset") << QStringList{program()} << QString();
   QTest::newRow("program, xcb") << QStringList{program()} << "xcb";
-  QTest::newRow("scripts/run") << QStringList{QStringLiteral("bash"), TestPaths::sourceDir() + "/scripts/run"}
+  QTest::newRow("scripts/run") << QStringList{QStringLiteral("bash"),
+                                              TestPaths::sourceDir() + "/scripts/run"}
                                << QString();
 }
 
 void TstProgram::noDisplay() {
   QFETCH(QStringList, command);
   QFETCH(QString, platform);
-  QStringList args{QStringLiteral("-u"), QStringLiteral("DISPLAY"), QStringLiteral("-u"),
-                   QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM")};
+  QStringList args{QStringLiteral("-u"), QStringLiteral("DISPLAY"),
+                   QStringLiteral("-u"), QStringLiteral("WAYLAND_DISPLAY"),
+                   QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM")};
   if (!platform.isEmpty()) args << QStringLiteral("QT_QPA_PLATFORM=") + platform;
   args += command;
-  const RunTool::Result r = RunTool::run(QStringLiteral("env"), args, {}, int(TimeScale::ms(60000)));
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("env"), args, {}, int(TimeScale::ms(60000)));
   QVERIFY(r.started);
   QCOMPARE(r.exitCode, 2);
   QCOMPARE(r.err.trimmed(), kNoDisplay);
 }
 
 void TstProgram::underVirtualDisplay() {
-  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  if (!haveVirtualDisplay())
+    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/programa");
   QDir().mkpath(dir);
   const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
@@ -129,12 +137,12 @@ exit 0
 )"))
                              .arg(int(60 * f))
                              .arg(1.5 * f);
-  const RunTool::Result r = RunTool::run(
-      QStringLiteral("xvfb-run"),
-      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing,
-                      shot},
-      {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("xvfb-run"),
+                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
+                                   QStringLiteral("x"), program(), drawing, shot},
+                   {}, int(TimeScale::ms(180000)));
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QFile log(logPath());
@@ -142,7 +150,8 @@ exit 0
   const QString text = QString::fromUtf8(log.readAll());
   QVERIFY2(text.contains(QStringLiteral("Desenho aberto: ") + drawing), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("Comando: FUSO")), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 18S (EPSG:31978) — usado em")),
+  QVERIFY2(text.contains(
+               QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 18S (EPSG:31978) — usado em")),
            qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("Comando desconhecido: XYZ")), qPrintable(text));
   // One sub-window: the file went into the first empty drawing, no second one was made.
@@ -154,7 +163,8 @@ exit 0
 // A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the
 // zone again, close the window from the window manager and answer the question with Enter.
 void TstProgram::savedAndClosedUnderVirtualDisplay() {
-  if (!haveVirtualDisplay()) QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  if (!haveVirtualDisplay())
+    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/sessao");
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
@@ -214,12 +224,12 @@ echo "saida $?"
                              .arg(int(60 * f))
                              .arg(1.5 * f)
                              .arg(int(300 * f));
-  const RunTool::Result r = RunTool::run(
-      QStringLiteral("xvfb-run"),
-      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"), program(), drawing,
-                      logPath(), afterCtrlS},
-      {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("xvfb-run"),
+                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
+                                   QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
+                   {}, int(TimeScale::ms(180000)));
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("saida 0"));
@@ -247,9 +257,11 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
 
   QFile log(logPath());
   QVERIFY(log.open(QIODevice::ReadOnly));
-  const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList lines =
+      QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   QVERIFY(!lines.isEmpty());
-  QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")), qPrintable(lines.join('\n')));
+  QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")),
+           qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TstProgram)

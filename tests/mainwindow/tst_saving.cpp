@@ -26,13 +26,16 @@ QByteArray readAll(const QString& path) {
 
 void draw(CadCanvas& c, int polylines, int zone) {
   std::vector<std::vector<QPointF>> polys;
-  for (int i = 0; i < polylines; ++i) polys.push_back({QPointF(500000 + i, 7000000), QPointF(500100 + i, 7000050)});
+  for (int i = 0; i < polylines; ++i)
+    polys.push_back({QPointF(500000 + i, 7000000), QPointF(500100 + i, 7000050)});
   c.addPolylines(polys, QStringLiteral("0"), false);
   c.fusoUtm = zone;
   c.modified = true;
 }
 
-bool layoutStored() { return WindowTest::settings().contains(QStringLiteral("Janela/barrasFlutuantes")); }
+bool layoutStored() {
+  return WindowTest::settings().contains(QStringLiteral("Janela/barrasFlutuantes"));
+}
 }  // namespace
 
 class TstSaving : public QObject {
@@ -61,8 +64,10 @@ void TstSaving::proposals_data() {
   QTest::addColumn<QString>("sourceFolder");
   QTest::addColumn<QString>("expected");  // relative to the temporary folder
   QTest::newRow("first save") << QString() << QString() << QStringLiteral("Desenho.mrvd");
-  QTest::newRow("beside its DXF") << QStringLiteral("Sitio") << QStringLiteral("x") << QStringLiteral("x/Sitio.mrvd");
-  QTest::newRow("unnamed beside its DXF") << QStringLiteral("") << QStringLiteral("x") << QStringLiteral("x/Desenho.mrvd");
+  QTest::newRow("beside its DXF") << QStringLiteral("Sitio") << QStringLiteral("x")
+                                  << QStringLiteral("x/Sitio.mrvd");
+  QTest::newRow("unnamed beside its DXF")
+      << QStringLiteral("") << QStringLiteral("x") << QStringLiteral("x/Desenho.mrvd");
 }
 
 void TstSaving::proposals() {
@@ -103,12 +108,18 @@ void TstSaving::types_data() {
   QTest::addColumn<QString>("type");
   QTest::addColumn<QString>("native");  // the native file written, empty for a DXF export
   QTest::addColumn<QString>("dxf");     // the DXF copy written, with its version
-  QTest::newRow("planta.DXF, native type") << true << "planta.DXF" << kNative << "" << "planta.DXF 2013";
-  QTest::newRow("planta, R12") << true << "planta" << kR12 << "" << "planta.dxf R12";
-  QTest::newRow("planta.mrvd, DXF type") << true << "planta.mrvd" << kDxf << "planta.mrvd" << "";
-  QTest::newRow("mapa, plain") << false << "mapa" << kNative << "mapa.mrvd" << "";
-  QTest::newRow("mapa.dxf, plain") << false << "mapa.dxf" << kNative << "mapa.mrvd" << "";
-  QTest::newRow("mapa.dxf, save as DXF type") << true << "mapa.dxf" << kDxf << "" << "mapa.dxf 2013";
+  QTest::newRow("planta.DXF, native type") << true << "planta.DXF" << kNative << ""
+                                           << "planta.DXF 2013";
+  QTest::newRow("planta, R12") << true << "planta" << kR12 << ""
+                               << "planta.dxf R12";
+  QTest::newRow("planta.mrvd, DXF type") << true << "planta.mrvd" << kDxf << "planta.mrvd"
+                                         << "";
+  QTest::newRow("mapa, plain") << false << "mapa" << kNative << "mapa.mrvd"
+                               << "";
+  QTest::newRow("mapa.dxf, plain") << false << "mapa.dxf" << kNative << "mapa.mrvd"
+                                   << "";
+  QTest::newRow("mapa.dxf, save as DXF type") << true << "mapa.dxf" << kDxf << ""
+                                              << "mapa.dxf 2013";
 }
 
 void TstSaving::types() {
@@ -134,9 +145,11 @@ void TstSaving::types() {
     const QString file = dxf.section(' ', 0, 0), version = dxf.section(' ', 1);
     QVERIFY(saved);
     QCOMPARE(written, QStringList{file});
-    QVERIFY2(WindowTest::newLines(*w, before).last().startsWith(
-                 QStringLiteral("DXF %1 gravado em %2: ").arg(version, dir.filePath(file))),
-             qPrintable(WindowTest::newLines(*w, before).last()));
+    QVERIFY2(
+        WindowTest::newLines(*w, before)
+            .last()
+            .startsWith(QStringLiteral("DXF %1 gravado em %2: ").arg(version, dir.filePath(file))),
+        qPrintable(WindowTest::newLines(*w, before).last()));
     QCOMPARE(c->filePath, QString());
     QVERIFY(c->modified);
   } else {
@@ -163,14 +176,16 @@ void TstSaving::writtenFileAndBackup() {
   QCOMPARE(c->objectName(), QStringLiteral("obra"));
   QCOMPARE(w->subWindowFor(c)->windowTitle(), QStringLiteral("obra"));
   QVERIFY(!c->modified);
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList{QStringLiteral("Desenho salvo em: ") + path});
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{QStringLiteral("Desenho salvo em: ") + path});
   QCOMPARE(w->recentFiles().value(0), path);
   QVERIFY(w->commandLine->hasFocus());
 
-  const auto json = RunTool::python(QStringLiteral("import json,sys\n"
-                                                   "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
-                                                   "print(d['fusoUtm'], len(d['polylines']), 'layers' in d)\n"),
-                                    {path});
+  const auto json =
+      RunTool::python(QStringLiteral("import json,sys\n"
+                                     "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+                                     "print(d['fusoUtm'], len(d['polylines']), 'layers' in d)\n"),
+                      {path});
   QCOMPARE(json.exitCode, 0);
   QCOMPARE(json.out.trimmed(), QByteArray("23 3 True"));
 
@@ -185,17 +200,19 @@ void TstSaving::writtenFileAndBackup() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(first);
   }
-  const auto zip2 = RunTool::python(QStringLiteral("import zipfile,sys\n"
-                                                   "z=zipfile.ZipFile(sys.argv[1])\n"
-                                                   "first=open(sys.argv[2],'rb').read()\n"
-                                                   "print(sum(1 for n in z.namelist() if z.read(n)==first))\n"),
-                                    {dir.filePath(QStringLiteral("Backup.zip")), dir.filePath(QStringLiteral("first"))});
+  const auto zip2 = RunTool::python(
+      QStringLiteral("import zipfile,sys\n"
+                     "z=zipfile.ZipFile(sys.argv[1])\n"
+                     "first=open(sys.argv[2],'rb').read()\n"
+                     "print(sum(1 for n in z.namelist() if z.read(n)==first))\n"),
+      {dir.filePath(QStringLiteral("Backup.zip")), dir.filePath(QStringLiteral("first"))});
   QCOMPARE(zip2.exitCode, 0);
   QCOMPARE(zip2.out.trimmed(), QByteArray("1"));
-  const auto again = RunTool::python(QStringLiteral("import json,sys\n"
-                                                    "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
-                                                    "print(d['fusoUtm'], len(d['polylines']))\n"),
-                                     {path});
+  const auto again =
+      RunTool::python(QStringLiteral("import json,sys\n"
+                                     "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+                                     "print(d['fusoUtm'], len(d['polylines']))\n"),
+                      {path});
   QCOMPARE(again.out.trimmed(), QByteArray("24 5"));
 }
 
@@ -235,7 +252,8 @@ void TstSaving::failedWriteKeepsEverything() {
   QCOMPARE(box.title, QStringLiteral("Salvar desenho"));
   const QStringList lines = box.text.split(QLatin1Char('\n'));
   QCOMPARE(lines.value(0), QStringLiteral("Não foi possível salvar o arquivo selecionado."));
-  QVERIFY2(lines.value(1).contains(path) && lines.value(1).contains(QStringLiteral("anterior foi mantido")),
+  QVERIFY2(lines.value(1).contains(path) &&
+               lines.value(1).contains(QStringLiteral("anterior foi mantido")),
            qPrintable(box.text));
   QVERIFY(!w->saveProgressBar || !w->saveProgressBar->isVisible());
 }
@@ -275,11 +293,18 @@ void TstSaving::question() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   MrvdTestResponder r;
-  r.buttonText(QStringLiteral("Salvar")).buttonText(QStringLiteral("Não salvar")).buttonText(QStringLiteral("Cancelar")).cancel();
-  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Fechar desenho"), QStringLiteral("A&B")), 0);
-  QCOMPARE(askSaveChanges(w.get(), false, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 1);
-  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 2);
-  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")), 2);
+  r.buttonText(QStringLiteral("Salvar"))
+      .buttonText(QStringLiteral("Não salvar"))
+      .buttonText(QStringLiteral("Cancelar"))
+      .cancel();
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Fechar desenho"), QStringLiteral("A&B")),
+           0);
+  QCOMPARE(askSaveChanges(w.get(), false, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")),
+           1);
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")),
+           2);
+  QCOMPARE(askSaveChanges(w.get(), true, QStringLiteral("Sair do Marvendo"), QStringLiteral("x")),
+           2);
   const MrvdTestResponder::Call call = r.calls().first();
   QCOMPARE(call.kind, MrvdTestResponder::Kind::Dialog);
   QCOMPARE(call.title, QStringLiteral("Fechar desenho"));
@@ -310,7 +335,8 @@ void TstSaving::closingSubWindow() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   draw(*c, 1, 22);
-  const QString path = dir.filePath(writable ? QStringLiteral("a.mrvd") : QStringLiteral("missing/a.mrvd"));
+  const QString path =
+      dir.filePath(writable ? QStringLiteral("a.mrvd") : QStringLiteral("missing/a.mrvd"));
   c->filePath = path;
   QPointer<QMdiSubWindow> sub = w->subWindowFor(c);
   MrvdTestResponder r;
@@ -351,12 +377,12 @@ void TstSaving::quitting_data() {
                                    << QList<bool>{true, true} << QList<bool>{false, false};
   QTest::newRow("discard, discard") << QStringList{"Não salvar", "Não salvar"} << true << true
                                     << QList<bool>{false, false} << QList<bool>{false, false};
-  QTest::newRow("save, save") << QStringList{"Salvar", "Salvar"} << true << true << QList<bool>{false, false}
-                              << QList<bool>{true, true};
-  QTest::newRow("failed save stops") << QStringList{"Salvar", "OK"} << false << false << QList<bool>{true, true}
-                                     << QList<bool>{false, false};
-  QTest::newRow("discard, save") << QStringList{"Não salvar", "Salvar"} << true << true << QList<bool>{false, false}
-                                 << QList<bool>{false, true};
+  QTest::newRow("save, save") << QStringList{"Salvar", "Salvar"} << true << true
+                              << QList<bool>{false, false} << QList<bool>{true, true};
+  QTest::newRow("failed save stops") << QStringList{"Salvar", "OK"} << false << false
+                                     << QList<bool>{true, true} << QList<bool>{false, false};
+  QTest::newRow("discard, save") << QStringList{"Não salvar", "Salvar"} << true << true
+                                 << QList<bool>{false, false} << QList<bool>{false, true};
 }
 
 void TstSaving::quitting() {
@@ -372,7 +398,8 @@ void TstSaving::quitting() {
   const QList<QMdiSubWindow*> subs = WindowTest::drawings(*w);
   QCOMPARE(subs.size(), 2);
   QList<QPointer<CadCanvas>> canvases{canvasOf(subs[0]), canvasOf(subs[1])};
-  const QStringList paths{dir.filePath(firstWritable ? "um.mrvd" : "nada/um.mrvd"), dir.filePath("dois.mrvd")};
+  const QStringList paths{dir.filePath(firstWritable ? "um.mrvd" : "nada/um.mrvd"),
+                          dir.filePath("dois.mrvd")};
   for (int i = 0; i < 2; ++i) {
     draw(*canvases[i], 1, 22);
     canvases[i]->filePath = paths[i];
@@ -476,9 +503,11 @@ void TstSaving::recentVanishedAndClear() {
   QCOMPARE(r.pending(), 0);
   QCOMPARE(r.calls().first().title, QStringLiteral("Abrir recentes"));
   QCOMPARE(r.calls().first().icon, QMessageBox::Warning);
-  QCOMPARE(r.calls().first().text,
-           QStringLiteral("O arquivo não existe mais (foi movido, renomeado ou está num disco desconectado):\n\n") +
-               gone + QStringLiteral("\n\nEle saiu da lista."));
+  QCOMPARE(
+      r.calls().first().text,
+      QStringLiteral(
+          "O arquivo não existe mais (foi movido, renomeado ou está num disco desconectado):\n\n") +
+          gone + QStringLiteral("\n\nEle saiu da lista."));
   QCOMPARE(w->recentFiles(), QStringList{kept});
   w->rebuildRecentMenu();
   w->recentMenu->actions().last()->trigger();

@@ -34,11 +34,13 @@ void TstStatusBar::cells() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   QStringList texts;
-  for (QToolButton* b : w->statusBar()->findChildren<QToolButton*>(QStringLiteral("statusToggle"))) texts << b->text();
-  QCOMPARE(texts, QStringList({"ADERÊNCIA (F3)", "ADERÊNCIA AMPLA (F4)", "DISTÂNCIA (F5)", "NEA (F6)", "PERP (F7)",
-                               "ORTHO (F8)"}));
+  for (QToolButton* b : w->statusBar()->findChildren<QToolButton*>(QStringLiteral("statusToggle")))
+    texts << b->text();
+  QCOMPARE(texts, QStringList({"ADERÊNCIA (F3)", "ADERÊNCIA AMPLA (F4)", "DISTÂNCIA (F5)",
+                               "NEA (F6)", "PERP (F7)", "ORTHO (F8)"}));
   QStringList cells;
-  for (QLabel* l : w->statusBar()->findChildren<QLabel*>(QStringLiteral("statusCell"))) cells << l->text();
+  for (QLabel* l : w->statusBar()->findChildren<QLabel*>(QStringLiteral("statusCell")))
+    cells << l->text();
   QCOMPARE(cells, QStringList({"MODELO", "1:1 (m)", "SIRGAS 2000 / escolher fuso"}));
   QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("0.000000000, 0.000000000, 0.0000 m"));
   QVERIFY(!w->saveProgressBar->isVisible());
@@ -63,7 +65,8 @@ void TstStatusBar::togglesWithoutDrawing() {
   QTest::keyClick(w->commandLine, Qt::Key_F5);
   QVERIFY(w->distanceToggle->isChecked());
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Distância (F5): ligada — na polilinha, digite a metragem e Enter")});
+           QStringList{
+               QStringLiteral("Distância (F5): ligada — na polilinha, digite a metragem e Enter")});
   w->newDrawing();
   QVERIFY(w->canvas()->showSegmentLength);
   QVERIFY(w->canvas()->snapEnabled);
@@ -79,8 +82,8 @@ void TstStatusBar::togglesFollowTheButtons() {
   QTest::keyClick(w->commandLine, Qt::Key_F7);
   QTest::keyClick(w->commandLine, Qt::Key_F4);
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({"Ortho: ligado", "NEA (ponto mais próximo): ligado", "PERP (perpendicular): ligado",
-                        "Aderência ampla: ligada"}));
+           QStringList({"Ortho: ligado", "NEA (ponto mais próximo): ligado",
+                        "PERP (perpendicular): ligado", "Aderência ampla: ligada"}));
   QVERIFY(first->ortho && first->nearestSnap && first->perpendicularSnap && first->wideSnap);
   QVERIFY(w->commandLine->hasFocus());
   // A drawing whose flag disagrees is set to the button, never flipped away from it.
@@ -158,8 +161,10 @@ void TstStatusBar::pickerRecentRows() {
   for (int i = 0; i < recent; ++i) colours << aciColor(10 + 2 * i);
   std::unique_ptr<QMenu> menu(buildColorPickerMenu(&parent, Qt::red, colours, {}));
   QStringList headings;
-  for (QLabel* l : menu->findChildren<QLabel*>(QStringLiteral("colorPickerHeading"))) headings << l->text();
-  QCOMPARE(headings, recent ? QStringList({"INDEX COLORS", "RECENT COLORS"}) : QStringList{"INDEX COLORS"});
+  for (QLabel* l : menu->findChildren<QLabel*>(QStringLiteral("colorPickerHeading")))
+    headings << l->text();
+  QCOMPARE(headings,
+           recent ? QStringList({"INDEX COLORS", "RECENT COLORS"}) : QStringList{"INDEX COLORS"});
   int swatches = 0;
   for (QToolButton* b : menu->findChildren<QToolButton*>())
     if (b->size() == QSize(14, 14) || b->maximumSize() == QSize(14, 14)) ++swatches;
@@ -211,7 +216,8 @@ void TstStatusBar::ctrlT() {
   QVERIFY(QApplication::clipboard()->image().isNull());
   QTest::keyClick(w->commandLine, Qt::Key_T, Qt::ControlModifier);
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência.")});
+           QStringList{
+               QStringLiteral("Ctrl+T — mesa de desenho copiada para a área de transferência.")});
   QCOMPARE(QApplication::clipboard()->image(), w->canvas()->grab().toImage());
   QCOMPARE(w->commandLine->text(), QStringLiteral("ab"));  // the key did not reach the line
 }

@@ -89,7 +89,8 @@ class TstSupport : public QObject {
       d->findChild<QPushButton*>("primaryButton")->click();
     });
     w->openContactDialog();
-    QCOMPARE(copied, QString("Marvendo 1.0\nSistema: %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture()));
+    QCOMPARE(copied, QString("Marvendo 1.0\nSistema: %1 (%2)")
+                         .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture()));
     QCOMPARE(button, QString("Copiado!"));
     QCOMPARE(text, textoDoContato(contatoSuporte()));
   }
@@ -97,8 +98,13 @@ class TstSupport : public QObject {
   // Values with markup or schemes of their own reach the label as text and the links
   // only as wa.me digits and a mailto address.
   void contactTextIsEscaped() {
-    ContatoSuporte c{"<b>Empresa</b> & Cia", "CNPJ <i>1</i>", "+55 (11) 9<script>8", "a@b.com?bcc=x@y.z",
-                     "Fulano", "Eng.", "CREA 1"};
+    ContatoSuporte c{"<b>Empresa</b> & Cia",
+                     "CNPJ <i>1</i>",
+                     "+55 (11) 9<script>8",
+                     "a@b.com?bcc=x@y.z",
+                     "Fulano",
+                     "Eng.",
+                     "CREA 1"};
     const QString html = textoDoContato(c);
     QVERIFY(html.contains("&lt;b&gt;Empresa&lt;/b&gt; &amp; Cia"));
     QVERIFY(html.contains("href='https://wa.me/551198'"));
@@ -125,15 +131,17 @@ class TstSupport : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).title, QString("Log de Diagnóstico"));
-    QCOMPARE(r.calls().at(0).text,
-             QString("Arquivo de log:\n%1\n\nSe o programa fechar sozinho de novo, envie esse arquivo — ele registra "
-                     "as últimas ações feitas antes do fechamento.")
-                 .arg(CrashLog::logFilePath()));
+    QCOMPARE(r.calls().at(0).text, QString("Arquivo de log:\n%1\n\nSe o programa fechar sozinho de "
+                                           "novo, envie esse arquivo — ele registra "
+                                           "as últimas ações feitas antes do fechamento.")
+                                       .arg(CrashLog::logFilePath()));
     QStringList buttons = r.calls().at(0).buttons;
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Abrir Pasta", "Fechar"}));
     QCOMPARE(opened.size(), urls);
-    if (urls) QCOMPARE(opened.first(), QUrl::fromLocalFile(QFileInfo(CrashLog::logFilePath()).absolutePath()));
+    if (urls)
+      QCOMPARE(opened.first(),
+               QUrl::fromLocalFile(QFileInfo(CrashLog::logFilePath()).absolutePath()));
   }
 };
 

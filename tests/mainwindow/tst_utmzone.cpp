@@ -23,9 +23,13 @@ void setLastZone(const QVariant& v) {
     s.remove(QStringLiteral("Fuso/ultimo"));
   s.sync();
 }
-QVariant lastZone() { return settings().value(QStringLiteral("Fuso/ultimo")); }
+QVariant lastZone() {
+  return settings().value(QStringLiteral("Fuso/ultimo"));
+}
 
-QComboBox* zoneCombo(QWidget* dlg) { return dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")); }
+QComboBox* zoneCombo(QWidget* dlg) {
+  return dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+}
 QPushButton* okButton(QWidget* dlg) {
   return dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
@@ -197,10 +201,11 @@ void TstUtmZone::fusoCommandProposesLastZone() {
   QCOMPARE(title, QStringLiteral("Fuso UTM do desenho"));
   QCOMPARE(shownLine, QStringLiteral("Comando: FUSO"));
   QCOMPARE(proposed, utmZoneLabel(20));
-  QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{QStringLiteral("Comando: FUSO"),
-                        QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 21S (EPSG:31981) — usado em "
-                                       "longitude/latitude, memorial, SIGEF, KML e croqui")}));
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      (QStringList{QStringLiteral("Comando: FUSO"),
+                   QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 21S (EPSG:31981) — usado em "
+                                  "longitude/latitude, memorial, SIGEF, KML e croqui")}));
   QCOMPARE(w->canvas()->fusoUtm, 21);
   QCOMPARE(lastZone().toInt(), 21);
   QCOMPARE(w->focusWidget(), w->commandLine);
@@ -231,7 +236,8 @@ void TstUtmZone::stateWarning() {
            expected(19, saoPaulo, QStringLiteral("fora do Brasil")));
   // Rio de Janeiro read in its own zone with a São Paulo stamp.
   const QPointF rio = geographicToUtmSouth(QPointF(-43.2, -22.9), 23);
-  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(rio)), expected(23, rio, QStringLiteral("em RJ")));
+  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(rio)),
+           expected(23, rio, QStringLiteral("em RJ")));
   // The mean counts a repeated closing vertex twice.
   std::vector<QPointF> closed = squareAround(rio);
   closed.push_back(closed.front());
@@ -265,9 +271,10 @@ void TstUtmZone::confirmationPreselectsFittingZone() {
   QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(rio)), 22);
   QCOMPARE(title, QStringLiteral("Gerar Tabela — confirmar fuso"));
   QCOMPARE(preselected, utmZoneLabel(22));
-  QCOMPARE(prompt, QStringLiteral("⚠ ") + w->avisoFusoForaDoEstado(23, squareAround(rio)) +
-                       QStringLiteral("\nNo fuso 22 ele cai em SP — já deixei marcado o 22. Confira.\n\n"
-                                      "Fuso do perímetro (SIRGAS 2000):"));
+  QCOMPARE(prompt,
+           QStringLiteral("⚠ ") + w->avisoFusoForaDoEstado(23, squareAround(rio)) +
+               QStringLiteral("\nNo fuso 22 ele cai em SP — já deixei marcado o 22. Confira.\n\n"
+                              "Fuso do perímetro (SIRGAS 2000):"));
   QCOMPARE(c->fusoUtm, 22);
   // Nowhere in SP whatever the zone: the current zone stays and the prompt says to check.
   c->fusoUtm = 23;

@@ -22,7 +22,8 @@ void TstWindowGallery::pictures_data() {
   QTest::addColumn<bool>("dark");
   for (bool dark : {true, false})
     for (int n = 1; n <= 4; ++n)
-      QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(n).arg(dark ? "escuro" : "classico"))) << n << dark;
+      QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(n).arg(dark ? "escuro" : "classico")))
+          << n << dark;
 }
 
 void TstWindowGallery::pictures() {
@@ -38,8 +39,9 @@ void TstWindowGallery::pictures() {
   for (QMdiSubWindow* s : WindowTest::drawings(*w)) {
     CadCanvas* c = canvasOf(s);
     const double o = 100.0 * k++;
-    c->addPolylines({{QPointF(o, 0), QPointF(o + 80, 0), QPointF(o + 80, 60), QPointF(o, 60), QPointF(o, 0)}},
-                    QStringLiteral("0"), true);
+    c->addPolylines(
+        {{QPointF(o, 0), QPointF(o + 80, 0), QPointF(o + 80, 60), QPointF(o, 60), QPointF(o, 0)}},
+        QStringLiteral("0"), true);
     c->modified = k % 2 == 0;
   }
   for (const char* line : {"pl", "712345.67,7345678.90", "xyz", "dr", "fuso-no"}) {
@@ -51,14 +53,16 @@ void TstWindowGallery::pictures() {
   const QImage img = w->grab().toImage();
   const QString dir = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
   QDir().mkpath(dir);
-  QVERIFY(img.save(dir + QStringLiteral("/janela-%1-%2.png").arg(drawings).arg(dark ? "escuro" : "classico")));
+  QVERIFY(img.save(
+      dir + QStringLiteral("/janela-%1-%2.png").arg(drawings).arg(dark ? "escuro" : "classico")));
   // The active drawing's bar and an inactive one's, in the theme's colours.
   const QColor active(dark ? "#3a4046" : "#9e9e9e"), inactive(dark ? "#20242a" : "#b0b0b0");
   for (QMdiSubWindow* s : WindowTest::drawings(*w)) {
     auto* frame = static_cast<SubWrapper*>(s->widget());
     const QPoint inBar = frame->titleBar->mapTo(w.get(), QPoint(frame->titleBar->width() / 2, 2));
     const bool isActive = s == w->documentArea->activeSubWindow();
-    QCOMPARE(img.pixelColor(inBar * img.devicePixelRatio()).name(), (isActive ? active : inactive).name());
+    QCOMPARE(img.pixelColor(inBar * img.devicePixelRatio()).name(),
+             (isActive ? active : inactive).name());
   }
 }
 

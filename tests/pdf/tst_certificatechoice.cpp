@@ -16,7 +16,8 @@
 
 namespace {
 QSettings ini() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 }  // namespace
 
@@ -42,7 +43,8 @@ void TestCertificateChoice::initTestCase() {
   certs_ = SigningFixtures::makeCerts(dir_.filePath(QStringLiteral("certs")));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
   // No policy server in these tests: an address nobody listens on, answered at once.
-  ini().setValue(QStringLiteral("Assinatura/politicaUrl"), QStringLiteral("http://127.0.0.1:9/p.der"));
+  ini().setValue(QStringLiteral("Assinatura/politicaUrl"),
+                 QStringLiteral("http://127.0.0.1:9/p.der"));
   IcpPolicy::fetchTimeoutMs = 2000;
 }
 
@@ -105,12 +107,24 @@ void TestCertificateChoice::refusals_data() {
   QTest::addColumn<QString>("id");
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("reasonStart");
-  QTest::newRow("none") << "" << "" << "nenhum certificado escolhido";
-  QTest::newRow("pfx without file") << "pfx" << "" << "escolha o arquivo do certificado A1 (.pfx)";
-  QTest::newRow("pfx file missing") << "pfx" << "/nao/existe.pfx" << "escolha o arquivo do certificado A1 (.pfx)";
-  QTest::newRow("expired") << "pfx" << "vencido" << "certificado vencido (válido até 01/01/2021)";
-  QTest::newRow("not yet valid") << "pfx" << "futuro" << "certificado ainda não válido (válido a partir de 31/12/2099)";
-  QTest::newRow("token removed") << "pkcs11:serial=ffff;id=%01" << "" << "certificado não encontrado (token removido?)";
+  QTest::newRow("none") << ""
+                        << ""
+                        << "nenhum certificado escolhido";
+  QTest::newRow("pfx without file") << "pfx"
+                                    << ""
+                                    << "escolha o arquivo do certificado A1 (.pfx)";
+  QTest::newRow("pfx file missing") << "pfx"
+                                    << "/nao/existe.pfx"
+                                    << "escolha o arquivo do certificado A1 (.pfx)";
+  QTest::newRow("expired") << "pfx"
+                           << "vencido"
+                           << "certificado vencido (válido até 01/01/2021)";
+  QTest::newRow("not yet valid") << "pfx"
+                                 << "futuro"
+                                 << "certificado ainda não válido (válido a partir de 31/12/2099)";
+  QTest::newRow("token removed") << "pkcs11:serial=ffff;id=%01"
+                                 << ""
+                                 << "certificado não encontrado (token removido?)";
 }
 
 void TestCertificateChoice::refusals() {
@@ -131,7 +145,8 @@ void TestCertificateChoice::refusals() {
 
 void TestCertificateChoice::rememberAndLastUsed() {
   ini().remove(QStringLiteral("Assinatura"));
-  ini().setValue(QStringLiteral("Assinatura/politicaUrl"), QStringLiteral("http://127.0.0.1:9/p.der"));
+  ini().setValue(QStringLiteral("Assinatura/politicaUrl"),
+                 QStringLiteral("http://127.0.0.1:9/p.der"));
   CertificateChoice::Choice token;
   token.id = QStringLiteral("pkcs11:serial=abc;id=%01");
   CertificateChoice::remember(token);
@@ -165,7 +180,8 @@ void TestCertificateChoice::comboTexts() {
   QCOMPARE(CertificateChoice::certificateLabel(odd),
            QStringLiteral("<img src=x>   ·   CPF 12345678901   ·   válido até 05/2030"));
   QCOMPARE(CertificateChoice::certificateTooltip(odd),
-           QStringLiteral("<img src=x>:12345678901\nEmissor: <b>AC</b>\nVálido até 31/05/2030\nSérie: 0A1B"));
+           QStringLiteral(
+               "<img src=x>:12345678901\nEmissor: <b>AC</b>\nVálido até 31/05/2030\nSérie: 0A1B"));
   QComboBox box;
   CertificateChoice::Choice c;
   c.id = QStringLiteral("pfx");
@@ -176,15 +192,19 @@ void TestCertificateChoice::comboTexts() {
   QCOMPARE(box.currentIndex(), 1);
   // The tooltip shows the characters, never markup.
   const QString tip = box.itemData(0, Qt::ToolTipRole).toString();
-  QVERIFY2(tip.contains(QStringLiteral("&lt;img src=x&gt;")) && !tip.contains(QStringLiteral("<img")), qPrintable(tip));
+  QVERIFY2(
+      tip.contains(QStringLiteral("&lt;img src=x&gt;")) && !tip.contains(QStringLiteral("<img")),
+      qPrintable(tip));
   CertificateChoice::Choice other;
   other.id = odd.id;
   CertificateChoice::fillCombo(&box, {odd}, other);
   QCOMPARE(box.currentIndex(), 0);
   QCOMPARE(box.itemText(1), QStringLiteral("Certificado A1 em arquivo (.pfx)..."));
-  QCOMPARE(CertificateChoice::fromCombo(&box, {odd}, QString()).certificate.commonName, odd.commonName);
+  QCOMPARE(CertificateChoice::fromCombo(&box, {odd}, QString()).certificate.commonName,
+           odd.commonName);
   box.setCurrentIndex(1);
-  const CertificateChoice::Choice f = CertificateChoice::fromCombo(&box, {odd}, QStringLiteral("/x/a.pfx"));
+  const CertificateChoice::Choice f =
+      CertificateChoice::fromCombo(&box, {odd}, QStringLiteral("/x/a.pfx"));
   QCOMPARE(f.id, QStringLiteral("pfx"));
   QCOMPARE(f.pfxPath, QStringLiteral("/x/a.pfx"));
 }
@@ -208,11 +228,14 @@ void TestCertificateChoice::secretsStayHidden() {
   const QString in = dir_.filePath(QStringLiteral("in.pdf"));
   QVERIFY(SigningFixtures::writeQtPdf(in, 1));
   QString error;
-  QVERIFY2(PdfSign::signFileTo(in, dir_.filePath(QStringLiteral("out.pdf")), stamp, CertificateChoice::signerFor(c), &error),
+  QVERIFY2(PdfSign::signFileTo(in, dir_.filePath(QStringLiteral("out.pdf")), stamp,
+                               CertificateChoice::signerFor(c), &error),
            qPrintable(error));
   for (const auto& call : r.calls()) {
-    QVERIFY(!call.answer.contains(secret) && !call.answer.contains(QStringLiteral("errada-distinta-77")));
-    QVERIFY(!call.text.contains(secret) && !call.text.contains(QStringLiteral("errada-distinta-77")));
+    QVERIFY(!call.answer.contains(secret) &&
+            !call.answer.contains(QStringLiteral("errada-distinta-77")));
+    QVERIFY(!call.text.contains(secret) &&
+            !call.text.contains(QStringLiteral("errada-distinta-77")));
   }
   ini().sync();
   const QByteArray iniBytes = SigningFixtures::readFile(ini().fileName());

@@ -16,7 +16,8 @@
 
 namespace {
 QSettings ini() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
 // Serves one body to every request, or keeps silent.
@@ -62,8 +63,9 @@ void TestIcpPolicy::initTestCase() {
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
   QVERIFY(SigningFixtures::writeQtPdf(dir_.filePath(QStringLiteral("in.pdf")), 1));
   ini().setValue(QStringLiteral("Assinatura/politicaOid"), QStringLiteral("2.16.76.1.7.1.11.1.1"));
-  ini().setValue(QStringLiteral("Assinatura/politicaSha256"),
-                 QString::fromLatin1(QCryptographicHash::hash(policy_, QCryptographicHash::Sha256).toHex()));
+  ini().setValue(
+      QStringLiteral("Assinatura/politicaSha256"),
+      QString::fromLatin1(QCryptographicHash::hash(policy_, QCryptographicHash::Sha256).toHex()));
   IcpPolicy::fetchTimeoutMs = int(TimeScale::ms(400));
   QFile::remove(IcpPolicy::cacheFile());
 }
@@ -71,17 +73,19 @@ void TestIcpPolicy::initTestCase() {
 QString TestIcpPolicy::printedCms() {
   const QString out = dir_.filePath(QStringLiteral("out.pdf"));
   QString error;
-  const bool ok = PdfSign::signFileTo(dir_.filePath(QStringLiteral("in.pdf")), out, PdfSign::StampInfo(),
-                                      [&](const QByteArray& d, QString* e) {
-                                        return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-                                      },
-                                      &error);
+  const bool ok = PdfSign::signFileTo(
+      dir_.filePath(QStringLiteral("in.pdf")), out, PdfSign::StampInfo(),
+      [&](const QByteArray& d, QString* e) {
+        return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
+      },
+      &error);
   if (!ok) return error;
   QByteArray printed;
-  SigningFixtures::shell(QStringLiteral("cd '%1' && rm -f out.pdf.sig0 && pdfsig -dump out.pdf >/dev/null && "
-                                        "openssl cms -cmsout -print -inform DER -in out.pdf.sig0")
-                             .arg(dir_.path()),
-                         &printed);
+  SigningFixtures::shell(
+      QStringLiteral("cd '%1' && rm -f out.pdf.sig0 && pdfsig -dump out.pdf >/dev/null && "
+                     "openssl cms -cmsout -print -inform DER -in out.pdf.sig0")
+          .arg(dir_.path()),
+      &printed);
   return QString::fromUtf8(printed);
 }
 
@@ -89,7 +93,8 @@ void TestIcpPolicy::policyFromServerThenCache() {
   StandIn server;
   server.body = policy_;
   QVERIFY(server.listen(QHostAddress::LocalHost));
-  const QString url = QStringLiteral("http://127.0.0.1:%1/PA_PAdES_AD_RB_v1_1.der").arg(server.serverPort());
+  const QString url =
+      QStringLiteral("http://127.0.0.1:%1/PA_PAdES_AD_RB_v1_1.der").arg(server.serverPort());
   ini().setValue(QStringLiteral("Assinatura/politicaUrl"), url);
   QString status;
   QVERIFY(IcpPolicy::prepareForSigning(&status));
@@ -114,7 +119,8 @@ void TestIcpPolicy::wrongDigest() {
   StandIn server;
   server.body = policy_ + "alterada";
   QVERIFY(server.listen(QHostAddress::LocalHost));
-  ini().setValue(QStringLiteral("Assinatura/politicaUrl"), QStringLiteral("http://127.0.0.1:%1/p.der").arg(server.serverPort()));
+  ini().setValue(QStringLiteral("Assinatura/politicaUrl"),
+                 QStringLiteral("http://127.0.0.1:%1/p.der").arg(server.serverPort()));
   QString status;
   QVERIFY(!IcpPolicy::prepareForSigning(&status));
   QVERIFY2(status.contains(QStringLiteral("não confere")), qPrintable(status));
@@ -122,7 +128,8 @@ void TestIcpPolicy::wrongDigest() {
   QVERIFY(!QFile::exists(IcpPolicy::cacheFile()));
   const QString printed = printedCms();
   QVERIFY2(!printed.contains(QStringLiteral("1.2.840.113549.1.9.16.2.15")) &&
-               !printed.contains(QStringLiteral("sigPolicyId")) && printed.contains(QStringLiteral("signingCertificateV2")),
+               !printed.contains(QStringLiteral("sigPolicyId")) &&
+               printed.contains(QStringLiteral("signingCertificateV2")),
            qPrintable(printed));
 }
 
@@ -131,7 +138,8 @@ void TestIcpPolicy::silentServer() {
   StandIn server;
   server.silent = true;
   QVERIFY(server.listen(QHostAddress::LocalHost));
-  ini().setValue(QStringLiteral("Assinatura/politicaUrl"), QStringLiteral("http://127.0.0.1:%1/p.der").arg(server.serverPort()));
+  ini().setValue(QStringLiteral("Assinatura/politicaUrl"),
+                 QStringLiteral("http://127.0.0.1:%1/p.der").arg(server.serverPort()));
   QElapsedTimer t;
   t.start();
   QString status;

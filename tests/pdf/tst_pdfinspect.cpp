@@ -40,14 +40,20 @@ class TestPdfInspect : public QObject {
   QByteArray plain_;
 };
 
-QByteArray TestPdfInspect::signPfx(const QByteArray& in, const QString& pfx, const QString& reason) {
-  const PdfSignCrypto::Secret pw = PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
+QByteArray TestPdfInspect::signPfx(const QByteArray& in, const QString& pfx,
+                                   const QString& reason) {
+  const PdfSignCrypto::Secret pw =
+      PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
   PdfSign::StampInfo s;
   s.reason = reason;
   QByteArray out;
   QString error;
-  if (!PdfSign::signBytes(in, s, [&](const QByteArray& d, QString* e) { return PdfSignCrypto::signWithPfx(pfx, pw, d, e); },
-                          &out, &error))
+  if (!PdfSign::signBytes(
+          in, s,
+          [&](const QByteArray& d, QString* e) {
+            return PdfSignCrypto::signWithPfx(pfx, pw, d, e);
+          },
+          &out, &error))
     qWarning("%s", qPrintable(error));
   return out;
 }
@@ -87,15 +93,15 @@ void TestPdfInspect::cases_data() {
   qint64 br[4], brAt = 0, brLen = 0;
   QVERIFY(byteRange(signedPdf, br, &brAt, &brLen));
   const QString ets = QStringLiteral("ETSI.CAdES.detached");
-  QTest::newRow("untouched") << signedPdf << true << 1 << true << true << true << false << "SHA-256" << ets
-                             << "Signature is Valid.";
+  QTest::newRow("untouched") << signedPdf << true << 1 << true << true << true << false << "SHA-256"
+                             << ets << "Signature is Valid.";
 
   // A byte of the header's binary comment, inside the first range.
   QByteArray flipped = signedPdf;
   const qint64 at = flipped.indexOf('\n') + 2;
   flipped[at] = char(flipped[at] ^ 0x01);
-  QTest::newRow("byte flipped in a range") << flipped << true << 1 << true << false << true << false << "SHA-256"
-                                           << ets << "";
+  QTest::newRow("byte flipped in a range")
+      << flipped << true << 1 << true << false << true << false << "SHA-256" << ets << "";
 
   // The last bytes of the DER are the signature value: its digest attribute still matches.
   QByteArray forged = signedPdf;
@@ -104,24 +110,25 @@ void TestPdfInspect::cases_data() {
   QVERIFY(derLen > 100);
   const qint64 hexAt = br[1] + 1 + 2 * derLen - 6;
   forged[hexAt] = forged[hexAt] == 'A' ? 'B' : 'A';
-  QTest::newRow("signature value flipped") << forged << true << 1 << true << false << true << false << "SHA-256"
-                                           << ets << "Signature is Invalid.";
+  QTest::newRow("signature value flipped") << forged << true << 1 << true << false << true << false
+                                           << "SHA-256" << ets << "Signature is Invalid.";
 
   // The gap moved off /Contents by two bytes, the CMS made anew over the moved ranges.
   {
     QByteArray moved = signedPdf;
-    const QByteArray nb = ("0 " + QByteArray::number(br[1]) + ' ' + QByteArray::number(br[2] - 2) + ' ' +
-                           QByteArray::number(br[3] + 2))
+    const QByteArray nb = ("0 " + QByteArray::number(br[1]) + ' ' + QByteArray::number(br[2] - 2) +
+                           ' ' + QByteArray::number(br[3] + 2))
                               .leftJustified(int(brLen), ' ');
     moved.replace(brAt, brLen, nb);
     const QByteArray content = moved.left(br[1]) + moved.mid(br[2] - 2);
     QString e;
-    const QByteArray cms = PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), content, &e);
+    const QByteArray cms =
+        PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), content, &e);
     QVERIFY2(!cms.isEmpty(), qPrintable(e));
     const QByteArray hex = cms.toHex().toUpper();
     moved.replace(br[1] + 1, hex.size(), hex);
-    QTest::newRow("gap off Contents") << moved << true << 1 << true << false << true << false << "SHA-256" << ets
-                                      << "";
+    QTest::newRow("gap off Contents")
+        << moved << true << 1 << true << false << true << false << "SHA-256" << ets << "";
   }
 
   // A hand-written update that replaces the first page's content.
@@ -136,18 +143,22 @@ void TestPdfInspect::cases_data() {
     const QByteArray stream = "0 0 1 rg 50 50 200 200 re f\n";
     QByteArray upd = signedPdf;
     const qint64 o1 = upd.size();
-    upd += QByteArray::number(cnum) + " 0 obj\n<</Length " + QByteArray::number(stream.size()) + ">>\nstream\n" +
-           stream + "endstream\nendobj\n";
+    upd += QByteArray::number(cnum) + " 0 obj\n<</Length " + QByteArray::number(stream.size()) +
+           ">>\nstream\n" + stream + "endstream\nendobj\n";
     const qint64 o2 = upd.size();
-    upd += QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
+    upd +=
+        QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
     const qint64 x = upd.size();
-    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" + QByteArray::number(o2).rightJustified(10, '0') +
-           " 00000 n\r\n" + QByteArray::number(cnum) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
+    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" +
+           QByteArray::number(o2).rightJustified(10, '0') + " 00000 n\r\n" +
+           QByteArray::number(cnum) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
            " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(cnum + 1) + "/Root " +
-           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " + QByteArray::number(doc.lastStartxref()) +
-           ">>\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
-    QTest::newRow("later update changes a page") << upd << true << 1 << true << true << false << true << "SHA-256"
-                                                 << ets << "Signature is Valid.";
+           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " +
+           QByteArray::number(doc.lastStartxref()) + ">>\nstartxref\n" + QByteArray::number(x) +
+           "\n%%EOF\n";
+    QTest::newRow("later update changes a page")
+        << upd << true << 1 << true << true << false << true << "SHA-256" << ets
+        << "Signature is Valid.";
   }
 
   // A later update that adds a note to the signed page: more than a signature.
@@ -163,17 +174,21 @@ void TestPdfInspect::cases_data() {
     page.set("Annots", annots);
     QByteArray upd = signedPdf;
     const qint64 o1 = upd.size();
-    upd += QByteArray::number(note) + " 0 obj\n<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(nota)>>\nendobj\n";
+    upd += QByteArray::number(note) +
+           " 0 obj\n<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(nota)>>\nendobj\n";
     const qint64 o2 = upd.size();
-    upd += QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
+    upd +=
+        QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
     const qint64 x = upd.size();
-    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" + QByteArray::number(o2).rightJustified(10, '0') +
-           " 00000 n\r\n" + QByteArray::number(note) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
+    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" +
+           QByteArray::number(o2).rightJustified(10, '0') + " 00000 n\r\n" +
+           QByteArray::number(note) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
            " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(note + 1) + "/Root " +
-           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " + QByteArray::number(doc.lastStartxref()) +
-           ">>\nstartxref\n" + QByteArray::number(x) + "\n%%EOF\n";
-    QTest::newRow("later update adds a note") << upd << true << 1 << true << true << false << true << "SHA-256" << ets
-                                              << "Signature is Valid.";
+           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " +
+           QByteArray::number(doc.lastStartxref()) + ">>\nstartxref\n" + QByteArray::number(x) +
+           "\n%%EOF\n";
+    QTest::newRow("later update adds a note") << upd << true << 1 << true << true << false << true
+                                              << "SHA-256" << ets << "Signature is Valid.";
   }
 
   // Files signed by pdfsig itself (adbe.pkcs7.detached, and the digest asked for).
@@ -181,26 +196,31 @@ void TestPdfInspect::cases_data() {
   const QString in = dir_.filePath(QStringLiteral("para_pdfsig.pdf"));
   QVERIFY(SigningFixtures::writeFile(in, plain_));
   const QString bySig = dir_.filePath(QStringLiteral("pdfsig_sha256.pdf"));
-  const RunTool::Result r = RunTool::run(QStringLiteral("pdfsig"),
-                                         {"-add-signature", "-nssdir", "sql:" + nss, "-nick",
-                                          "NSS Certificate DB:FULANO DE TAL:12345678901", "-digest", "SHA256", "-reason", "teste", in, bySig});
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("pdfsig"), {"-add-signature", "-nssdir", "sql:" + nss, "-nick",
+                                              "NSS Certificate DB:FULANO DE TAL:12345678901",
+                                              "-digest", "SHA256", "-reason", "teste", in, bySig});
   QVERIFY2(r.exitCode == 0, (r.out + r.err).constData());
   const QByteArray pdfsigPdf = SigningFixtures::readFile(bySig);
-  QTest::newRow("pdfsig -add-signature") << pdfsigPdf << true << 1 << true << true << true << false << "SHA-256"
-                                         << "adbe.pkcs7.detached" << "Signature is Valid.";
+  QTest::newRow("pdfsig -add-signature")
+      << pdfsigPdf << true << 1 << true << true << true << false << "SHA-256"
+      << "adbe.pkcs7.detached"
+      << "Signature is Valid.";
   // poppler 22.12 signs with SHA-256 only: the other digests come from openssl cms over the
   // ranges of the file pdfsig prepared.
   qint64 pbr[4], pAt = 0, pLen = 0;
   QVERIFY(byteRange(pdfsigPdf, pbr, &pAt, &pLen));
-  QVERIFY(SigningFixtures::writeFile(dir_.filePath(QStringLiteral("ranges.bin")), pdfsigPdf.left(pbr[1]) + pdfsigPdf.mid(pbr[2])));
+  QVERIFY(SigningFixtures::writeFile(dir_.filePath(QStringLiteral("ranges.bin")),
+                                     pdfsigPdf.left(pbr[1]) + pdfsigPdf.mid(pbr[2])));
   for (const char* md : {"sha384", "sha512"}) {
     const QString cmsPath = dir_.filePath(QStringLiteral("cms_%1.der").arg(md));
     QByteArray log;
-    QVERIFY2(SigningFixtures::shell(QStringLiteral("openssl cms -sign -binary -md %1 -outform DER -nosmimecap "
-                                                   "-signer '%2' -inkey '%3' -in '%4' -out '%5'")
-                                        .arg(md, certs_.fulanoPem, certs_.fulanoKey,
-                                             dir_.filePath(QStringLiteral("ranges.bin")), cmsPath),
-                                    &log) == 0,
+    QVERIFY2(SigningFixtures::shell(
+                 QStringLiteral("openssl cms -sign -binary -md %1 -outform DER -nosmimecap "
+                                "-signer '%2' -inkey '%3' -in '%4' -out '%5'")
+                     .arg(md, certs_.fulanoPem, certs_.fulanoKey,
+                          dir_.filePath(QStringLiteral("ranges.bin")), cmsPath),
+                 &log) == 0,
              log.constData());
     const QByteArray hex = SigningFixtures::readFile(cmsPath).toHex();
     QByteArray resigned = pdfsigPdf;
@@ -213,10 +233,15 @@ void TestPdfInspect::cases_data() {
         << "Signature is Valid.";
   }
 
-  QTest::newRow("unsigned") << plain_ << true << 0 << false << false << false << false << "" << "" << "";
+  QTest::newRow("unsigned") << plain_ << true << 0 << false << false << false << false << ""
+                            << ""
+                            << "";
   const QString enc = dir_.filePath(QStringLiteral("enc.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--encrypt", "u", "o", "256", "--"}, in, enc));
-  QTest::newRow("encrypted") << SigningFixtures::readFile(enc) << false << 0 << false << false << false << false << "" << "" << "";
+  QTest::newRow("encrypted") << SigningFixtures::readFile(enc) << false << 0 << false << false
+                             << false << false << ""
+                             << ""
+                             << "";
 }
 
 void TestPdfInspect::cases() {
@@ -233,7 +258,8 @@ void TestPdfInspect::cases() {
   }
   QCOMPARE(info.pageCount, 2);
   QCOMPARE(info.pageSizes.size(), 2);
-  QVERIFY(qAbs(info.pageSizes[0].width() - 595.3) < 1 && qAbs(info.pageSizes[0].height() - 841.9) < 1);
+  QVERIFY(qAbs(info.pageSizes[0].width() - 595.3) < 1 &&
+          qAbs(info.pageSizes[0].height() - 841.9) < 1);
   QCOMPARE(info.signatures.size(), count);
   if (count) {
     const PdfSign::SignatureInfo& s = info.signatures.first();
@@ -271,7 +297,8 @@ void TestPdfInspect::twoSignatures() {
   // qpdf sees two signature fields on the last page.
   const QString file = dir_.filePath(QStringLiteral("duas.pdf"));
   QVERIFY(SigningFixtures::writeFile(file, twice));
-  const RunTool::Result j = RunTool::run(QStringLiteral("qpdf"), {"--json=2", "--json-key=acroform", file});
+  const RunTool::Result j =
+      RunTool::run(QStringLiteral("qpdf"), {"--json=2", "--json-key=acroform", file});
   const QJsonObject acro = QJsonDocument::fromJson(j.out).object().value("acroform").toObject();
   const QJsonArray fields = acro.value("fields").toArray();
   QCOMPARE(fields.size(), 2);
@@ -282,7 +309,8 @@ void TestPdfInspect::twoSignatures() {
     names.insert(f.toObject().value("fullname").toString());
   }
   QCOMPARE(names.size(), 2);
-  const QString report = QString::fromUtf8(RunTool::run(QStringLiteral("pdfsig"), {"-nocert", file}).out);
+  const QString report =
+      QString::fromUtf8(RunTool::run(QStringLiteral("pdfsig"), {"-nocert", file}).out);
   QCOMPARE(report.count(QStringLiteral("Signature is Valid.")), 2);
   QCOMPARE(report.count(QStringLiteral("Total document signed")), 1);
 }

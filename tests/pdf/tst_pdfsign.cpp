@@ -1,11 +1,11 @@
 // Signing PDFs of several producers with .pfx keys, checked by poppler's pdfsig, openssl cms
 // and qpdf; the stamp's size, the holder's name split and the write failures.
+#include <sys/resource.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
@@ -39,7 +39,8 @@ class TestPdfSign : public QObject {
 };
 
 PdfSign::Signer TestPdfSign::pfxSigner(const QString& pfx) const {
-  const PdfSignCrypto::Secret secret = PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
+  const PdfSignCrypto::Secret secret =
+      PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
   return [pfx, secret](const QByteArray& data, QString* error) {
     return PdfSignCrypto::signWithPfx(pfx, secret, data, error);
   };
@@ -59,7 +60,8 @@ void TestPdfSign::initTestCase() {
   input_[3] = dir_.filePath(QStringLiteral("crop.pdf"));
   QVERIFY(SigningFixtures::writeCropBoxPdf(input_[3]));
   input_[4] = dir_.filePath(QStringLiteral("qpdf-plain.pdf"));
-  QVERIFY(SigningFixtures::qpdf({"--object-streams=disable", "--compress-streams=n"}, qt, input_[4]));
+  QVERIFY(
+      SigningFixtures::qpdf({"--object-streams=disable", "--compress-streams=n"}, qt, input_[4]));
   input_[5] = dir_.filePath(QStringLiteral("linear.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--linearize"}, qt, input_[5]));
   input_[6] = SigningFixtures::writeLibreOfficePdf(dir_.path());
@@ -70,14 +72,30 @@ void TestPdfSign::splitName_data() {
   QTest::addColumn<QString>("cn");
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("document");
-  QTest::newRow("cpf") << "FULANO DE TAL:12345678901" << "FULANO DE TAL" << "CPF 12345678901";
-  QTest::newRow("cnpj") << "EMPRESA TESTE LTDA:12345678000195" << "EMPRESA TESTE LTDA" << "CNPJ 12345678000195";
-  QTest::newRow("no digits") << "FULANO DE TAL" << "FULANO DE TAL" << "";
-  QTest::newRow("12 digits") << "FULANO:123456789012" << "FULANO:123456789012" << "";
-  QTest::newRow("colon only") << "FULANO:" << "FULANO:" << "";
-  QTest::newRow("letters after") << "FULANO:12345678901X" << "FULANO:12345678901X" << "";
-  QTest::newRow("two colons") << "A:B:12345678901" << "A:B" << "CPF 12345678901";
-  QTest::newRow("empty") << "" << "" << "";
+  QTest::newRow("cpf") << "FULANO DE TAL:12345678901"
+                       << "FULANO DE TAL"
+                       << "CPF 12345678901";
+  QTest::newRow("cnpj") << "EMPRESA TESTE LTDA:12345678000195"
+                        << "EMPRESA TESTE LTDA"
+                        << "CNPJ 12345678000195";
+  QTest::newRow("no digits") << "FULANO DE TAL"
+                             << "FULANO DE TAL"
+                             << "";
+  QTest::newRow("12 digits") << "FULANO:123456789012"
+                             << "FULANO:123456789012"
+                             << "";
+  QTest::newRow("colon only") << "FULANO:"
+                              << "FULANO:"
+                              << "";
+  QTest::newRow("letters after") << "FULANO:12345678901X"
+                                 << "FULANO:12345678901X"
+                                 << "";
+  QTest::newRow("two colons") << "A:B:12345678901"
+                              << "A:B"
+                              << "CPF 12345678901";
+  QTest::newRow("empty") << ""
+                         << ""
+                         << "";
 }
 
 void TestPdfSign::splitName() {
@@ -97,10 +115,13 @@ void TestPdfSign::stampSize_data() {
   QTest::newRow("zoom 2") << 0.0 << 2.0 << QSizeF(595, 842) << QSizeF(440, 120);
   QTest::newRow("zoom clamped 5->3") << 0.0 << 5.0 << QSizeF(2000, 2000) << QSizeF(660, 180);
   QTest::newRow("zoom clamped 0.1->0.3") << 0.0 << 0.1 << QSizeF(595, 842) << QSizeF(66, 18);
-  QTest::newRow("90% of narrow sheet") << 0.0 << 1.0 << QSizeF(100, 400) << QSizeF(90, 90 * 60 / 220.0);
+  QTest::newRow("90% of narrow sheet")
+      << 0.0 << 1.0 << QSizeF(100, 400) << QSizeF(90, 90 * 60 / 220.0);
   QTest::newRow("at least 10 wide") << 0.0 << 1.0 << QSizeF(5, 400) << QSizeF(10, 10 * 60 / 220.0);
-  QTest::newRow("share of A2") << 0.2 << 1.0 << QSizeF(1191, 1684) << QSizeF(238.2, 238.2 * 60 / 220.0);
-  QTest::newRow("share under min") << 0.2 << 1.0 << QSizeF(595, 842) << QSizeF(215, 215 * 60 / 220.0);
+  QTest::newRow("share of A2") << 0.2 << 1.0 << QSizeF(1191, 1684)
+                               << QSizeF(238.2, 238.2 * 60 / 220.0);
+  QTest::newRow("share under min")
+      << 0.2 << 1.0 << QSizeF(595, 842) << QSizeF(215, 215 * 60 / 220.0);
 }
 
 void TestPdfSign::stampSize() {
@@ -112,15 +133,16 @@ void TestPdfSign::stampSize() {
   s.pageShare = share;
   s.zoom = zoom;
   const QSizeF got = PdfSign::stampSizeOnPage(s, sheet);
-  QVERIFY2(qAbs(got.width() - expected.width()) < 1e-9 && qAbs(got.height() - expected.height()) < 1e-9,
-           qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+  QVERIFY2(
+      qAbs(got.width() - expected.width()) < 1e-9 && qAbs(got.height() - expected.height()) < 1e-9,
+      qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
 }
 
 void TestPdfSign::signProducers_data() {
   QTest::addColumn<int>("producer");
   QTest::addColumn<bool>("legacy");
-  const char* names[] = {"QPdfWriter", "qpdf object streams", "qpdf rotated", "CropBox off origin", "qpdf plain",
-                         "qpdf linearized", "LibreOffice"};
+  const char* names[] = {"QPdfWriter", "qpdf object streams", "qpdf rotated", "CropBox off origin",
+                         "qpdf plain", "qpdf linearized",     "LibreOffice"};
   for (int i = 0; i < 7; ++i) {
     QTest::newRow(qPrintable(QStringLiteral("%1 / pfx").arg(names[i]))) << i << false;
     QTest::newRow(qPrintable(QStringLiteral("%1 / legacy pfx").arg(names[i]))) << i << true;
@@ -133,12 +155,15 @@ void TestPdfSign::signProducers() {
   const QString in = input_[producer];
   const QString out = dir_.filePath(QStringLiteral("signed_%1_%2.pdf").arg(producer).arg(legacy));
   PdfSign::StampInfo stamp;
-  PdfSign::splitIcpCommonName(QStringLiteral("FULANO DE TAL:12345678901"), &stamp.name, &stamp.document);
+  PdfSign::splitIcpCommonName(QStringLiteral("FULANO DE TAL:12345678901"), &stamp.name,
+                              &stamp.document);
   stamp.reason = QStringLiteral("Responsável técnico");
   stamp.location = QStringLiteral("Cuiabá - MT");
   QString error;
-  QVERIFY2(PdfSign::signFileTo(in, out, stamp, pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx), &error),
-           qPrintable(error));
+  QVERIFY2(
+      PdfSign::signFileTo(in, out, stamp,
+                          pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx), &error),
+      qPrintable(error));
   const QByteArray before = SigningFixtures::readFile(in), after = SigningFixtures::readFile(out);
   QVERIFY(after.startsWith(before));
   const QString report = pdfsig(out);
@@ -146,13 +171,15 @@ void TestPdfSign::signProducers() {
   QVERIFY2(report.contains(QStringLiteral("ETSI.CAdES.detached")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("Total document signed")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("FULANO DE TAL:12345678901")), qPrintable(report));
-  const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
+  const QString cms =
+      SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
   QVERIFY2(cms.startsWith(QStringLiteral("VERIFY_OK")), qPrintable(cms));
   QVERIFY2(cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")) ||
                cms.contains(QStringLiteral("signingCertificateV2")),
            qPrintable(cms));
   // The time of signing is /M: the CMS carries no signing-time attribute.
-  QVERIFY2(!cms.contains(QStringLiteral("signingTime")) && !cms.contains(QStringLiteral("1.2.840.113549.1.9.5")),
+  QVERIFY2(!cms.contains(QStringLiteral("signingTime")) &&
+               !cms.contains(QStringLiteral("1.2.840.113549.1.9.5")),
            qPrintable(cms));
   const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
   QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.out + check.err)));
@@ -178,22 +205,25 @@ void TestPdfSign::writeFailures() {
   QString error;
   // Empty signer result.
   const QString out = dir_.filePath(QStringLiteral("falha.pdf"));
-  QVERIFY(!PdfSign::signFileTo(in, out, PdfSign::StampInfo(),
-                               [](const QByteArray&, QString*) { return QByteArray(); }, &error));
+  QVERIFY(!PdfSign::signFileTo(
+      in, out, PdfSign::StampInfo(), [](const QByteArray&, QString*) { return QByteArray(); },
+      &error));
   QCOMPARE(error, QStringLiteral("a assinatura não foi gerada"));
   QVERIFY(!QFile::exists(out));
   // The signer's own text passes through.
-  QVERIFY(!PdfSign::signFileTo(in, out, PdfSign::StampInfo(),
-                               [](const QByteArray&, QString* e) {
-                                 *e = QStringLiteral("token ausente");
-                                 return QByteArray();
-                               },
-                               &error));
+  QVERIFY(!PdfSign::signFileTo(
+      in, out, PdfSign::StampInfo(),
+      [](const QByteArray&, QString* e) {
+        *e = QStringLiteral("token ausente");
+        return QByteArray();
+      },
+      &error));
   QCOMPARE(error, QStringLiteral("token ausente"));
   // A CMS larger than the reserve is refused, never cut.
-  QVERIFY(!PdfSign::signFileTo(in, out, PdfSign::StampInfo(),
-                               [](const QByteArray&, QString*) { return QByteArray(PdfSign::kSignatureReserve + 1, 'x'); },
-                               &error));
+  QVERIFY(!PdfSign::signFileTo(
+      in, out, PdfSign::StampInfo(),
+      [](const QByteArray&, QString*) { return QByteArray(PdfSign::kSignatureReserve + 1, 'x'); },
+      &error));
   QVERIFY2(error.contains(QStringLiteral("não cabe")), qPrintable(error));
   QVERIFY(!QFile::exists(out));
   // A write failing under a file-size limit keeps the old output and leaves no stray file.
@@ -206,28 +236,33 @@ void TestPdfSign::writeFailures() {
   struct rlimit small = saved;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = PdfSign::signFileTo(in, out, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error);
+  const bool ok =
+      PdfSign::signFileTo(in, out, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   QVERIFY(!ok);
-  QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar o PDF assinado: ")), qPrintable(error));
+  QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar o PDF assinado: ")),
+           qPrintable(error));
   QCOMPARE(SigningFixtures::readFile(out), old);
   QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
   // An encrypted file (qpdf --encrypt) is refused, nothing written.
   const QString enc = dir_.filePath(QStringLiteral("enc.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--encrypt", "u", "o", "256", "--"}, in, enc));
   const QString encOut = dir_.filePath(QStringLiteral("enc_assinado.pdf"));
-  QVERIFY(!PdfSign::signFileTo(enc, encOut, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
+  QVERIFY(
+      !PdfSign::signFileTo(enc, encOut, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
   QVERIFY2(error.contains(QStringLiteral("protegido")), qPrintable(error));
   QVERIFY(!QFile::exists(encOut));
   // A missing input.
-  QVERIFY(!PdfSign::signFileTo(dir_.filePath(QStringLiteral("nada.pdf")), encOut, PdfSign::StampInfo(),
-                               pfxSigner(certs_.fulanoPfx), &error));
+  QVERIFY(!PdfSign::signFileTo(dir_.filePath(QStringLiteral("nada.pdf")), encOut,
+                               PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
   QVERIFY2(error.startsWith(QStringLiteral("não foi possível abrir o PDF: ")), qPrintable(error));
   // Input and output may be the same file.
   const QString same = dir_.filePath(QStringLiteral("mesmo.pdf"));
   QVERIFY(QFile::copy(in, same));
-  QVERIFY2(PdfSign::signFileTo(same, same, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error), qPrintable(error));
+  QVERIFY2(
+      PdfSign::signFileTo(same, same, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error),
+      qPrintable(error));
   QVERIFY(SigningFixtures::readFile(same).startsWith(SigningFixtures::readFile(in)));
   QVERIFY(pdfsig(same).contains(QStringLiteral("Signature is Valid.")));
 }

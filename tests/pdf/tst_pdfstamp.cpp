@@ -15,9 +15,10 @@ namespace {
 
 // Sheet `page` (0-based) as shown (its crop box) at 72 dpi: one pixel per point.
 QImage render(const QString& pdf, int page, const QString& prefix) {
-  const RunTool::Result r = RunTool::run(QStringLiteral("pdftoppm"),
-                                         {"-r", "72", "-cropbox", "-png", "-singlefile", "-f", QString::number(page + 1), "-l",
-                                          QString::number(page + 1), pdf, prefix});
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("pdftoppm"),
+                   {"-r", "72", "-cropbox", "-png", "-singlefile", "-f", QString::number(page + 1),
+                    "-l", QString::number(page + 1), pdf, prefix});
   if (r.exitCode != 0) return QImage();
   return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -99,11 +100,13 @@ void TestPdfStamp::renders() {
   stamp.visible = visible;
   const QString out = dir_.filePath(QStringLiteral("signed.pdf"));
   QString error;
-  QVERIFY2(PdfSign::signFileTo(in, out, stamp,
-                               [&](const QByteArray& d, QString* e) {
-                                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-                               },
-                               &error),
+  QVERIFY2(PdfSign::signFileTo(
+               in, out, stamp,
+               [&](const QByteArray& d, QString* e) {
+                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
+                                                   d, e);
+               },
+               &error),
            qPrintable(error));
   PdfSign::DocumentInfo info;
   QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &info));
@@ -125,11 +128,18 @@ void TestPdfStamp::renders() {
     for (const PdfSign::WidgetPlace& wp : s.widgets)
       if (wp.page == p) w = wp.rect;
     QVERIFY(!w.isNull());
-    const QRectF px(w.left() * a.width(), w.top() * a.height(), w.width() * a.width(), w.height() * a.height());
+    const QRectF px(w.left() * a.width(), w.top() * a.height(), w.width() * a.width(),
+                    w.height() * a.height());
     QVERIFY2(px.adjusted(-2, -2, 2, 2).contains(QRectF(diff)),
              qPrintable(QStringLiteral("diff %1,%2 %3x%4 outside widget %5,%6 %7x%8")
-                            .arg(diff.x()).arg(diff.y()).arg(diff.width()).arg(diff.height())
-                            .arg(px.x()).arg(px.y()).arg(px.width()).arg(px.height())));
+                            .arg(diff.x())
+                            .arg(diff.y())
+                            .arg(diff.width())
+                            .arg(diff.height())
+                            .arg(px.x())
+                            .arg(px.y())
+                            .arg(px.width())
+                            .arg(px.height())));
     // The frame spans the stamp: the drawing fills the widget, upright (wider than tall).
     QVERIFY(diff.width() > px.width() - 6 && diff.height() > px.height() - 6);
     QVERIFY(diff.width() > 3 * diff.height());
@@ -143,15 +153,19 @@ void TestPdfStamp::renders() {
     };
     const QRect inner = diff.adjusted(4, 4, -4, -4);
     const int ul = ink(QRect(inner.left(), inner.top(), inner.width() / 2, inner.height() / 2));
-    const int lr = ink(QRect(inner.center().x(), inner.center().y(), inner.width() / 2, inner.height() / 2));
-    QVERIFY2(ul > 2 * lr, qPrintable(QStringLiteral("ink %1 upper left, %2 lower right").arg(ul).arg(lr)));
+    const int lr =
+        ink(QRect(inner.center().x(), inner.center().y(), inner.width() / 2, inner.height() / 2));
+    QVERIFY2(ul > 2 * lr,
+             qPrintable(QStringLiteral("ink %1 upper left, %2 lower right").arg(ul).arg(lr)));
     const QSizeF shown(a.width(), a.height());
     const QSizeF size = PdfSign::stampSizeOnPage(stamp, info.pageSizes[p]);
     QVERIFY(qAbs(px.width() - size.width()) < 1.5 && qAbs(px.height() - size.height()) < 1.5);
     if (placed) {
-      QVERIFY(qAbs(px.left() - 0.1 * shown.width()) < 1.5 && qAbs(px.top() - 0.2 * shown.height()) < 1.5);
+      QVERIFY(qAbs(px.left() - 0.1 * shown.width()) < 1.5 &&
+              qAbs(px.top() - 0.2 * shown.height()) < 1.5);
     } else {
-      QVERIFY(qAbs(px.right() - (shown.width() - 24)) < 1.5 && qAbs(px.bottom() - (shown.height() - 24)) < 1.5);
+      QVERIFY(qAbs(px.right() - (shown.width() - 24)) < 1.5 &&
+              qAbs(px.bottom() - (shown.height() - 24)) < 1.5);
     }
   }
 }
@@ -162,11 +176,12 @@ void TestPdfStamp::appearanceHoldsTheName() {
   stamp.signingTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
   const QString out = dir_.filePath(QStringLiteral("nome.pdf"));
   QString error;
-  QVERIFY(PdfSign::signFileTo(qt_, out, stamp,
-                              [&](const QByteArray& d, QString* e) {
-                                return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-                              },
-                              &error));
+  QVERIFY(PdfSign::signFileTo(
+      qt_, out, stamp,
+      [&](const QByteArray& d, QString* e) {
+        return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
+      },
+      &error));
   PdfSign::interno::Document doc;
   QVERIFY(doc.load(SigningFixtures::readFile(out), &error));
   // The widget of the new field and its normal appearance.
@@ -177,8 +192,9 @@ void TestPdfStamp::appearanceHoldsTheName() {
     if (n && n->type == PdfSign::interno::Obj::Ref) ap = n->integer;
   }
   QVERIFY(ap > 0);
-  const RunTool::Result r = RunTool::run(QStringLiteral("qpdf"),
-                                         {"--show-object=" + QString::number(ap), "--filtered-stream-data", out});
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("qpdf"),
+                   {"--show-object=" + QString::number(ap), "--filtered-stream-data", out});
   QVERIFY2(r.out.contains("(JOS\xc9 DA CONCEI\xc7\xc3O) Tj"), r.out.constData());
   QVERIFY(r.out.contains("(Assinado digitalmente por) Tj"));
   QVERIFY(r.out.contains("(Data: 04/03/2026 05:06:07) Tj"));
@@ -197,11 +213,13 @@ void TestPdfStamp::imageStamp() {
   stamp.y = 0.5;
   const QString out = dir_.filePath(QStringLiteral("imagem.pdf"));
   QString error;
-  QVERIFY2(PdfSign::signFileTo(qt_, out, stamp,
-                               [&](const QByteArray& d, QString* e) {
-                                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-                               },
-                               &error),
+  QVERIFY2(PdfSign::signFileTo(
+               qt_, out, stamp,
+               [&](const QByteArray& d, QString* e) {
+                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
+                                                   d, e);
+               },
+               &error),
            qPrintable(error));
   const int last = 2;
   const QImage a = render(qt_, last, dir_.filePath(QStringLiteral("ia")));
@@ -222,8 +240,10 @@ void TestPdfStamp::holderShrunkThenCut_data() {
   QTest::addColumn<double>("size");
   QTest::addColumn<bool>("cut");
   QTest::newRow("fits") << "FULANO DE TAL" << 10.0 << false;
-  QTest::newRow("shrunk") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS" << -1.0 << false;  // below 10, above 7
-  QTest::newRow("cut") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS PEREIRA DE ALBUQUERQUE" << 7.0 << true;
+  QTest::newRow("shrunk") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS" << -1.0
+                          << false;  // below 10, above 7
+  QTest::newRow("cut") << "FULANO DE TAL DA SILVA SAURO DOS SANTOS PEREIRA DE ALBUQUERQUE" << 7.0
+                       << true;
 }
 
 void TestPdfStamp::holderShrunkThenCut() {
@@ -240,7 +260,8 @@ void TestPdfStamp::holderShrunkThenCut() {
     if (p.kind != 5) continue;
     texts << p.text;
     if (p.bold) holder = &p;
-    QVERIFY(p.rect.left() + PdfSign::interno::helveticaWidth(p.text, p.fontSize, p.bold) <= stamp.width - 8 + 1e-9);
+    QVERIFY(p.rect.left() + PdfSign::interno::helveticaWidth(p.text, p.fontSize, p.bold) <=
+            stamp.width - 8 + 1e-9);
     QVERIFY(p.rect.top() > 0 && p.rect.top() < stamp.height);
   }
   QVERIFY(holder);
@@ -249,7 +270,8 @@ void TestPdfStamp::holderShrunkThenCut() {
   if (size > 0) {
     QVERIFY(qAbs(holder->fontSize - size) < 0.26);
   } else {
-    QVERIFY2(holder->fontSize > 7 && holder->fontSize < 10, qPrintable(QString::number(holder->fontSize)));
+    QVERIFY2(holder->fontSize > 7 && holder->fontSize < 10,
+             qPrintable(QString::number(holder->fontSize)));
   }
   QCOMPARE(holder->text.endsWith(QChar(0x2026)), cut);
   if (!cut) QCOMPARE(holder->text, name);

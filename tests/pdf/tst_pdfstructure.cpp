@@ -42,11 +42,14 @@ void TestPdfStructure::files_data() {
   QTest::newRow("/Prev cycle") << "prev-cycle.pdf" << true << portrait << false << "";
   QTest::newRow("/Kids cycle") << "kids-cycle.pdf" << true << portrait << false << "";
   QTest::newRow("huge /Length") << "huge-length.pdf" << true << portrait << false << "";
-  QTest::newRow("offset past the end") << "offset-past-end.pdf" << false << QSizeF() << false << "catálogo";
-  QTest::newRow("no startxref") << "no-startxref.pdf" << false << QSizeF() << false << "referências cruzadas";
+  QTest::newRow("offset past the end")
+      << "offset-past-end.pdf" << false << QSizeF() << false << "catálogo";
+  QTest::newRow("no startxref") << "no-startxref.pdf" << false << QSizeF() << false
+                                << "referências cruzadas";
   QTest::newRow("deep nesting") << "deep-nesting.pdf" << false << QSizeF() << false << "catálogo";
   QTest::newRow("encrypted") << "encrypt.pdf" << false << QSizeF() << false << "protegido";
-  QTest::newRow("/Columns 0") << "columns-zero.pdf" << false << QSizeF() << false << "referências cruzadas";
+  QTest::newRow("/Columns 0") << "columns-zero.pdf" << false << QSizeF() << false
+                              << "referências cruzadas";
   QTest::newRow("huge /N") << "huge-n.pdf" << false << QSizeF() << false << "catálogo";
 }
 
@@ -72,12 +75,13 @@ void TestPdfStructure::files() {
   // Signing: the same verdict; a refused file is never updated.
   QByteArray out;
   int calls = 0;
-  const bool signedOk = PdfSign::signBytes(bytes, PdfSign::StampInfo(),
-                                           [&](const QByteArray& d, QString*) {
-                                             ++calls;
-                                             return QByteArray(64, '\x30') + d.left(0);
-                                           },
-                                           &out, &error);
+  const bool signedOk = PdfSign::signBytes(
+      bytes, PdfSign::StampInfo(),
+      [&](const QByteArray& d, QString*) {
+        ++calls;
+        return QByteArray(64, '\x30') + d.left(0);
+      },
+      &out, &error);
   QCOMPARE(signedOk, readable);
   QVERIFY(t.elapsed() < TimeScale::ms(1000) * 20);
   if (!readable) {
@@ -106,15 +110,20 @@ void TestPdfStructure::files() {
 
 void TestPdfStructure::predictors_data() {
   QTest::addColumn<int>("filter");
-  QTest::addColumn<QByteArray>("row");      // one encoded row after the filter byte
-  QTest::addColumn<QByteArray>("previous"); // the decoded row before it
+  QTest::addColumn<QByteArray>("row");       // one encoded row after the filter byte
+  QTest::addColumn<QByteArray>("previous");  // the decoded row before it
   QTest::addColumn<QByteArray>("expected");
   const QByteArray prev = QByteArray::fromHex("10203040");
-  QTest::newRow("none") << 0 << QByteArray::fromHex("01020304") << prev << QByteArray::fromHex("01020304");
-  QTest::newRow("sub") << 1 << QByteArray::fromHex("01010101") << prev << QByteArray::fromHex("01020304");
-  QTest::newRow("up") << 2 << QByteArray::fromHex("01010101") << prev << QByteArray::fromHex("11213141");
-  QTest::newRow("average") << 3 << QByteArray::fromHex("02020202") << prev << QByteArray::fromHex("0a172534");
-  QTest::newRow("paeth") << 4 << QByteArray::fromHex("01010101") << prev << QByteArray::fromHex("11213141");
+  QTest::newRow("none") << 0 << QByteArray::fromHex("01020304") << prev
+                        << QByteArray::fromHex("01020304");
+  QTest::newRow("sub") << 1 << QByteArray::fromHex("01010101") << prev
+                       << QByteArray::fromHex("01020304");
+  QTest::newRow("up") << 2 << QByteArray::fromHex("01010101") << prev
+                      << QByteArray::fromHex("11213141");
+  QTest::newRow("average") << 3 << QByteArray::fromHex("02020202") << prev
+                           << QByteArray::fromHex("0a172534");
+  QTest::newRow("paeth") << 4 << QByteArray::fromHex("01010101") << prev
+                         << QByteArray::fromHex("11213141");
 }
 
 void TestPdfStructure::predictors() {

@@ -24,7 +24,8 @@ const QString kRsa = QStringLiteral("FULANO DE TAL:12345678901");
 const QString kEc = QStringLiteral("CURVA ELIPTICA:12345678901");
 
 QSettings ini() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 }  // namespace
 
@@ -53,7 +54,9 @@ void TestPkcs11Store::initTestCase() {
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
   tokenDir_ = dir_.filePath(QStringLiteral("hsm"));
   QString error;
-  QVERIFY2(SigningFixtures::makeToken(tokenDir_, certs_, QStringLiteral("Token Teste"), kPin, &error), qPrintable(error));
+  QVERIFY2(
+      SigningFixtures::makeToken(tokenDir_, certs_, QStringLiteral("Token Teste"), kPin, &error),
+      qPrintable(error));
   pdf_ = dir_.filePath(QStringLiteral("in.pdf"));
   QVERIFY(SigningFixtures::writeQtPdf(pdf_, 1));
   ini().remove(QStringLiteral("Assinatura/moduloPkcs11"));
@@ -68,7 +71,9 @@ void TestPkcs11Store::listsUsableCertificates() {
   QCOMPARE(c.commonName, QStringLiteral("FULANO DE TAL:12345678901"));
   QCOMPARE(c.issuerName, QStringLiteral("AC Intermediaria Teste"));
   QCOMPARE(c.source, QStringLiteral("Token PKCS#11"));
-  QVERIFY2(c.id.startsWith(QStringLiteral("pkcs11:serial=")) && c.id.endsWith(QStringLiteral(";id=%01")), qPrintable(c.id));
+  QVERIFY2(
+      c.id.startsWith(QStringLiteral("pkcs11:serial=")) && c.id.endsWith(QStringLiteral(";id=%01")),
+      qPrintable(c.id));
   QVERIFY(Pkcs11Store::isPresent(c.id));
   // The choice layer sees the same certificate, and a token choice is ready without a PIN.
   const QList<PdfSignCrypto::Certificate> usable = CertificateChoice::usableCertificates(&error);
@@ -100,9 +105,12 @@ void TestPkcs11Store::signsOnToken() {
   PdfSign::StampInfo stamp;
   stamp.name = QStringLiteral("FULANO DE TAL");
   QString error;
-  QVERIFY2(PdfSign::signFileTo(pdf_, out, stamp,
-                               [id](const QByteArray& d, QString* e) { return PdfSignCrypto::signWithSystemCertificate(id, d, e); },
-                               &error),
+  QVERIFY2(PdfSign::signFileTo(
+               pdf_, out, stamp,
+               [id](const QByteArray& d, QString* e) {
+                 return PdfSignCrypto::signWithSystemCertificate(id, d, e);
+               },
+               &error),
            qPrintable(error));
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Assinar PDF"));
@@ -113,9 +121,11 @@ void TestPkcs11Store::signsOnToken() {
                sig.out.contains("Total document signed") && sig.out.contains(cn.toUtf8()),
            sig.out.constData());
   // The CA certificate kept on the token travels in the CMS: the root alone verifies it.
-  const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
+  const QString cms =
+      SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath(QStringLiteral("dump")));
   QVERIFY2(cms.startsWith(QStringLiteral("VERIFY_OK")), qPrintable(cms));
-  QVERIFY(cms.contains(QStringLiteral("signingCertificateV2")) || cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")));
+  QVERIFY(cms.contains(QStringLiteral("signingCertificateV2")) ||
+          cms.contains(QStringLiteral("1.2.840.113549.1.9.16.2.47")));
   const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
   QVERIFY2(check.exitCode == 0, check.out.constData());
   PdfSign::DocumentInfo info;
@@ -128,18 +138,23 @@ void TestPkcs11Store::pfxThenToken() {
   const QString id = tokenId(kRsa);
   const QString out = dir_.filePath(QStringLiteral("dois.pdf"));
   QString error;
-  QVERIFY(PdfSign::signFileTo(pdf_, out, PdfSign::StampInfo(),
-                              [&](const QByteArray& d, QString* e) {
-                                return PdfSignCrypto::signWithPfx(certs_.empresaPfx, SigningFixtures::pfxPassword(), d, e);
-                              },
-                              &error));
+  QVERIFY(PdfSign::signFileTo(
+      pdf_, out, PdfSign::StampInfo(),
+      [&](const QByteArray& d, QString* e) {
+        return PdfSignCrypto::signWithPfx(certs_.empresaPfx, SigningFixtures::pfxPassword(), d, e);
+      },
+      &error));
   MrvdTestResponder r;
   r.text(kPin);
-  QVERIFY2(PdfSign::signFileTo(out, out, PdfSign::StampInfo(),
-                               [id](const QByteArray& d, QString* e) { return PdfSignCrypto::signWithSystemCertificate(id, d, e); },
-                               &error),
+  QVERIFY2(PdfSign::signFileTo(
+               out, out, PdfSign::StampInfo(),
+               [id](const QByteArray& d, QString* e) {
+                 return PdfSignCrypto::signWithSystemCertificate(id, d, e);
+               },
+               &error),
            qPrintable(error));
-  const QString report = QString::fromUtf8(RunTool::run(QStringLiteral("pdfsig"), {"-nocert", out}).out);
+  const QString report =
+      QString::fromUtf8(RunTool::run(QStringLiteral("pdfsig"), {"-nocert", out}).out);
   QCOMPARE(report.count(QStringLiteral("Signature is Valid.")), 2);
   QCOMPARE(report.count(QStringLiteral("Total document signed")), 1);
   const int second = report.indexOf(QStringLiteral("Signature #2"));
@@ -163,10 +178,13 @@ void TestPkcs11Store::wrongPinFailsOnce() {
 }
 
 void TestPkcs11Store::noModule() {
-  ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"), dir_.filePath(QStringLiteral("nao-existe.so")));
+  ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"),
+                 dir_.filePath(QStringLiteral("nao-existe.so")));
   QString error;
   QVERIFY(Pkcs11Store::certificates(&error).isEmpty());
-  QVERIFY2(error.startsWith(QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ")), qPrintable(error));
+  QVERIFY2(error.startsWith(
+               QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ")),
+           qPrintable(error));
   // Another module named in the settings is used as it is.
   ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"), SigningFixtures::softhsmModule());
   QCOMPARE(Pkcs11Store::certificates(&error).size(), 2);

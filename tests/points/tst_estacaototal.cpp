@@ -17,7 +17,6 @@ using namespace EstacaoTotal;
 
 namespace {
 
-
 QString leiturasText(const Levantamento& l) {
   QStringList out;
   for (const Estacionamento& e : l.estacionamentos) {
@@ -29,12 +28,19 @@ QString leiturasText(const Levantamento& l) {
                 .arg(r.zenital, 0, 'g', 10)
                 .arg(r.anguloHz, 0, 'g', 10)
                 .arg(r.temDistanciaVertical ? "d" : "-")
-                .arg(r.temDistanciaVertical ? QString::number(r.distanciaVertical, 'g', 10) : QString())
+                .arg(r.temDistanciaVertical ? QString::number(r.distanciaVertical, 'g', 10)
+                                            : QString())
                 .arg(r.codigo.isEmpty() ? "~" : r.codigo)
                 .arg(r.alturaPrisma)
                 .arg(r.linha)
-                .arg(r.usada ? "" : r.repetida ? " rep" : " off");
-    out << QString("%1(%2)%3 l%4: %5").arg(e.nome, e.codigo).arg(e.alturaInstrumento).arg(e.linha).arg(rs.join(", "));
+                .arg(r.usada      ? ""
+                     : r.repetida ? " rep"
+                                  : " off");
+    out << QString("%1(%2)%3 l%4: %5")
+               .arg(e.nome, e.codigo)
+               .arg(e.alturaInstrumento)
+               .arg(e.linha)
+               .arg(rs.join(", "));
   }
   return out.join(" | ");
 }
@@ -64,44 +70,68 @@ void TstEstacaoTotal::reader_data() {
   QTest::addColumn<QString>("setups");
   QTest::addColumn<QString>("avisos");
   QTest::addColumn<QString>("erro");
-  const QString noStation = "O arquivo não tem nenhuma estação no formato Topcon GTS (linha começando com _').";
-  QTest::newRow("empty") << QByteArray() << 0 << 3 << "" << "" << noStation;
+  const QString noStation =
+      "O arquivo não tem nenhuma estação no formato Topcon GTS (linha começando com _').";
+  QTest::newRow("empty") << QByteArray() << 0 << 3 << ""
+                         << "" << noStation;
   QTest::newRow("stations only") << QByteArray("_'E1_(MARCO_) 1.520\n_'E2_()\n") << 0 << 3
-                                 << "E1(MARCO)1.52 l1:  | E2()0 l2: " << ""
+                                 << "E1(MARCO)1.52 l1:  | E2()0 l2: "
+                                 << ""
                                  << "O arquivo não tem nenhuma leitura (linha começando com _+).";
   QTest::newRow("reading before station, mixed line ends")
-      << QByteArray("_+A_ R0001000m0900000+0000000d\r\n_'E1_(X_)\r_+P12_ R0012345m0891530+1234500d+00123_*CERCA_,1.600\n")
-      << 0 << 3
-      << "E1(X)0 l2: P12 12.345 89.25833333 123.75 d0.123 CERCA 1.6 l3"
-      << "linha 1: _+A_ R0001000m0900000+0000000d" << "";
-  QTest::newRow("9 digits: 4 decimals") << QByteArray("_'E_()\n_+P_ R123456789m0900000+0000000d\n") << 0 << 4
-                                        << "E()0 l1: P 12345.6789 90 0 - ~ 0 l2" << "" << "";
-  QTest::newRow("caller's 4 on 7 digits") << QByteArray("_'E_()\n_+P_ R+0012345m0900000+0000000d\n") << 4 << 4
-                                          << "E()0 l1: P 1.2345 90 0 - ~ 0 l2" << "" << "";
+      << QByteArray(
+             "_+A_ R0001000m0900000+0000000d\r\n_'E1_(X_)\r_+P12_ "
+             "R0012345m0891530+1234500d+00123_*CERCA_,1.600\n")
+      << 0 << 3 << "E1(X)0 l2: P12 12.345 89.25833333 123.75 d0.123 CERCA 1.6 l3"
+      << "linha 1: _+A_ R0001000m0900000+0000000d"
+      << "";
+  QTest::newRow("9 digits: 4 decimals") << QByteArray("_'E_()\n_+P_ R123456789m0900000+0000000d\n")
+                                        << 0 << 4 << "E()0 l1: P 12345.6789 90 0 - ~ 0 l2"
+                                        << ""
+                                        << "";
+  QTest::newRow("caller's 4 on 7 digits") << QByteArray("_'E_()\n_+P_ R+0012345m0900000+0000000d\n")
+                                          << 4 << 4 << "E()0 l1: P 1.2345 90 0 - ~ 0 l2"
+                                          << ""
+                                          << "";
   QTest::newRow("hz -0100000 and 3600000")
-      << QByteArray("_'E_()\n_+A_ R0001000m0900000-0100000d\n_+B_ R0001000m0900000+3600000d\n") << 0 << 3
-      << "E()0 l1: A 1 90 350 - ~ 0 l2, B 1 90 0 - ~ 0 l3" << "" << "";
+      << QByteArray("_'E_()\n_+A_ R0001000m0900000-0100000d\n_+B_ R0001000m0900000+3600000d\n") << 0
+      << 3 << "E()0 l1: A 1 90 350 - ~ 0 l2, B 1 90 0 - ~ 0 l3"
+      << ""
+      << "";
   QTest::newRow("8-digit angle, minutes 60")
-      << QByteArray("_'E_()\n_+A_ R0001000m12345305+0000000d\n_+B_ R0001000m0906000+0000000d\n") << 0 << 3
-      << "E()0 l1: A 1 123.7584722 0 - ~ 0 l2" << "linha 3: _+B_ R0001000m0906000+0000000d" << "";
-  QTest::newRow("no d letter") << QByteArray("_'E_()\n_+A_ R0001000m0900000+0000000\n") << 0 << 3 << "E()0 l1: "
+      << QByteArray("_'E_()\n_+A_ R0001000m12345305+0000000d\n_+B_ R0001000m0906000+0000000d\n")
+      << 0 << 3 << "E()0 l1: A 1 123.7584722 0 - ~ 0 l2"
+      << "linha 3: _+B_ R0001000m0906000+0000000d"
+      << "";
+  QTest::newRow("no d letter") << QByteArray("_'E_()\n_+A_ R0001000m0900000+0000000\n") << 0 << 3
+                               << "E()0 l1: "
                                << "linha 2: _+A_ R0001000m0900000+0000000"
                                << "O arquivo não tem nenhuma leitura (linha começando com _+).";
-  QTest::newRow("code parts") << QByteArray("_'E_()\n_+A_ R0001000m0900000+0000000d_*CERCA_\n"
-                                            "_+B_ R0001000m0900000+0000000d_*CERCA_, 1,75\n")
-                              << 0 << 3 << "E()0 l1: A 1 90 0 - CERCA 0 l2, B 1 90 0 - CERCA 1.75 l3" << "" << "";
-  QTest::newRow("repetition") << QByteArray("_'E_()\n_+A_ R0001000m0900000+0000000d_*C_,1.5\n"
-                                            "_+A_ R0001000m0900000+0000000d_*C_,1.5\n"
-                                            "_+A_ R0001000m0900000+0000000d_*C_,1.6\n")
-                              << 0 << 3 << "E()0 l1: A 1 90 0 - C 1.5 l2, A 1 90 0 - C 1.5 l3 rep, A 1 90 0 - C 1.6 l4"
-                              << "" << "";
+  QTest::newRow("code parts") << QByteArray(
+                                     "_'E_()\n_+A_ R0001000m0900000+0000000d_*CERCA_\n"
+                                     "_+B_ R0001000m0900000+0000000d_*CERCA_, 1,75\n")
+                              << 0 << 3
+                              << "E()0 l1: A 1 90 0 - CERCA 0 l2, B 1 90 0 - CERCA 1.75 l3"
+                              << ""
+                              << "";
+  QTest::newRow("repetition")
+      << QByteArray(
+             "_'E_()\n_+A_ R0001000m0900000+0000000d_*C_,1.5\n"
+             "_+A_ R0001000m0900000+0000000d_*C_,1.5\n"
+             "_+A_ R0001000m0900000+0000000d_*C_,1.6\n")
+      << 0 << 3 << "E()0 l1: A 1 90 0 - C 1.5 l2, A 1 90 0 - C 1.5 l3 rep, A 1 90 0 - C 1.6 l4"
+      << ""
+      << "";
   QTest::newRow("hostile numbers")
-      << QByteArray("_'E_()\n_+A_ R1234567890123456789012345678m0900000+0000000d\n"
-                    "_+B_ R0001000m0900000+0000000d+99999999999999999999999\n_'F_() 1" +
-                    QByteArray(400, '9') + "\n")
+      << QByteArray(
+             "_'E_()\n_+A_ R1234567890123456789012345678m0900000+0000000d\n"
+             "_+B_ R0001000m0900000+0000000d+99999999999999999999999\n_'F_() 1" +
+             QByteArray(400, '9') + "\n")
       << 0 << 4 << "E()0 l1: "
-      << "linha 2: _+A_ R1234567890123456789012345678m0900000+0000000d | linha 3: _+B_ R0001000m0900000+0000000d+"
-         "99999999999999999999999 | linha 4: _'F_() 1" + QString(400, '9')
+      << "linha 2: _+A_ R1234567890123456789012345678m0900000+0000000d | linha 3: _+B_ "
+         "R0001000m0900000+0000000d+"
+         "99999999999999999999999 | linha 4: _'F_() 1" +
+             QString(400, '9')
       << "O arquivo não tem nenhuma leitura (linha começando com _+).";
 }
 
@@ -144,8 +174,12 @@ void TstEstacaoTotal::traverseComesBack_data() {
   // radiations, a station occupied twice and mixed line ends.
   QJsonObject chained = TopconSim::poligonal(false);
   QJsonArray setups = chained["setups"].toArray();
-  setups.append(QJsonObject{{"station", "E3"}, {"hi", 1.5}, {"offset", 200.0}, {"readings",
-                 QJsonArray{QJsonObject{{"p", "E2"}, {"hp", 1.6}, {"code", "RE"}}, QJsonObject{{"p", "R3"}}}}});
+  setups.append(
+      QJsonObject{{"station", "E3"},
+                  {"hi", 1.5},
+                  {"offset", 200.0},
+                  {"readings", QJsonArray{QJsonObject{{"p", "E2"}, {"hp", 1.6}, {"code", "RE"}},
+                                          QJsonObject{{"p", "R3"}}}}});
   chained["setups"] = setups;
   QTest::newRow("closed traverse, plane") << chained << false << false;
   chained["reduce"] = true;
@@ -155,13 +189,20 @@ void TstEstacaoTotal::traverseComesBack_data() {
   QJsonArray rr{QJsonObject{{"p", "B"}, {"hp", 1.7}, {"code", "RE"}}};
   for (int i = 0; i < 12; ++i) {
     const QString n = QString("P%1").arg(i + 1);
-    rp[n] = QJsonArray{500100 + (10 + 7 * i) * std::sin(i * 0.5), 7300200 + (10 + 7 * i) * std::cos(i * 0.5), 498 + i};
-    rr.append(i % 3 == 0 ? QJsonObject{{"p", n}, {"plus", true}}
-                         : QJsonObject{{"p", n}, {"hp", 1.2}, {"code", "DIVISA"}, {"d", i % 2 == 0}});
+    rp[n] = QJsonArray{500100 + (10 + 7 * i) * std::sin(i * 0.5),
+                       7300200 + (10 + 7 * i) * std::cos(i * 0.5), 498 + i};
+    rr.append(i % 3 == 0
+                  ? QJsonObject{{"p", n}, {"plus", true}}
+                  : QJsonObject{{"p", n}, {"hp", 1.2}, {"code", "DIVISA"}, {"d", i % 2 == 0}});
   }
   QTest::newRow("radiations, typed azimuth")
-      << QJsonObject{{"decimals", 3}, {"angleDigits", 7}, {"zone", 22}, {"points", rp},
-                     {"setups", QJsonArray{QJsonObject{{"station", "S"}, {"hi", 1.55}, {"offset", 12.5}, {"readings", rr}}}}}
+      << QJsonObject{{"decimals", 3},
+                     {"angleDigits", 7},
+                     {"zone", 22},
+                     {"points", rp},
+                     {"setups",
+                      QJsonArray{QJsonObject{
+                          {"station", "S"}, {"hi", 1.55}, {"offset", 12.5}, {"readings", rr}}}}}
       << false << true;
 }
 
@@ -177,7 +218,8 @@ void TstEstacaoTotal::traverseComesBack() {
   QVERIFY2(l.avisos.isEmpty(), qPrintable(l.avisos.join('\n')));
   const QJsonObject pts = plano["points"].toObject();
   const QString first = plano["setups"].toArray()[0].toObject()["station"].toString();
-  const QString back = plano["setups"].toArray()[0].toObject()["readings"].toArray()[0].toObject()["p"].toString();
+  const QString back =
+      plano["setups"].toArray()[0].toObject()["readings"].toArray()[0].toObject()["p"].toString();
   Config cfg;
   cfg.fuso = plano["zone"].toInt();
   cfg.reduzirUtm = reduce;
@@ -193,8 +235,11 @@ void TstEstacaoTotal::traverseComesBack() {
   cfg.conhecidos[first] = known(first);
   if (typedAzimuth) {
     const QJsonArray s = pts[first].toArray(), b = pts[back].toArray();
-    cfg.azimutes[first] = std::fmod(qRadiansToDegrees(std::atan2(b[0].toDouble() - s[0].toDouble(),
-                                                                 b[1].toDouble() - s[1].toDouble())) + 360.0, 360.0);
+    cfg.azimutes[first] =
+        std::fmod(qRadiansToDegrees(std::atan2(b[0].toDouble() - s[0].toDouble(),
+                                               b[1].toDouble() - s[1].toDouble())) +
+                      360.0,
+                  360.0);
   } else {
     cfg.conhecidos[back] = known(back);
   }
@@ -205,7 +250,8 @@ void TstEstacaoTotal::traverseComesBack() {
   for (const PontoCalculado& p : r.pontos) {
     const QJsonArray t = pts[p.nome].toArray();
     QVERIFY2(!t.isEmpty(), qPrintable(p.nome));
-    const double dE = p.este - t[0].toDouble(), dN = p.norte - t[1].toDouble(), dZ = p.cota - t[2].toDouble();
+    const double dE = p.este - t[0].toDouble(), dN = p.norte - t[1].toDouble(),
+                 dZ = p.cota - t[2].toDouble();
     worst = std::max({worst, std::abs(dE), std::abs(dN), std::abs(dZ)});
     QVERIFY2(std::abs(dE) < 1e-3 && std::abs(dN) < 1e-3 && std::abs(dZ) < 1e-3,
              qPrintable(QString("%1: dE %2 dN %3 dZ %4").arg(p.nome).arg(dE).arg(dN).arg(dZ)));
@@ -221,15 +267,16 @@ void TstEstacaoTotal::traverseComesBack() {
 void TstEstacaoTotal::checks() {
   // From one given station: A read twice 25.431 and 25.436 m (not consecutive), B twice equal
   // and not consecutive, C in two identical consecutive lines, D 300.1 m away.
-  const QByteArray raw = "_'S_() 0\n"
-                         "_+R_ R0100000m0900000+0000000d\n"
-                         "_+A_ R0025431m0900000+0900000d\n"
-                         "_+B_ R0010000m0900000+1800000d\n"
-                         "_+A_ R0025436m0900000+0900000d\n"
-                         "_+B_ R0010000m0900000+1800000d\n"
-                         "_+C_ R0010000m0900000+2700000d\n"
-                         "_+C_ R0010000m0900000+2700000d\n"
-                         "_+D_ R0300100m0900000+0450000d\n";
+  const QByteArray raw =
+      "_'S_() 0\n"
+      "_+R_ R0100000m0900000+0000000d\n"
+      "_+A_ R0025431m0900000+0900000d\n"
+      "_+B_ R0010000m0900000+1800000d\n"
+      "_+A_ R0025436m0900000+0900000d\n"
+      "_+B_ R0010000m0900000+1800000d\n"
+      "_+C_ R0010000m0900000+2700000d\n"
+      "_+C_ R0010000m0900000+2700000d\n"
+      "_+D_ R0300100m0900000+0450000d\n";
   const Levantamento l = lerTopcon(raw);
   Config cfg;
   cfg.reduzirUtm = false;
@@ -239,13 +286,14 @@ void TstEstacaoTotal::checks() {
   QStringList got;
   for (const Conferencia& c : r.conferencias) got << QString("%1 %2").arg(c.alerta).arg(c.texto);
   // Alerts first, each group in the order the checks were made; identical texts once.
-  QCOMPARE(got, (QStringList{
-                    "1 Ponto D a 300,1 m da S — visada longa, confira",
-                    "1 Ponto B lido 2× igual da S — entra uma vez",
-                    "1 Ponto C lido 2× igual da S — entra uma vez",
-                    "0 A medido da S × coordenada calculada: diferença 0,005 m (E +0,005 · N +0,000)",
-                    "0 B medido da S × coordenada calculada: diferença 0,000 m (E +0,000 · N +0,000)",
-                    "0 A lido 2× da S: 25,431 × 25,436 m (5 mm) — vale a 1ª"}));
+  QCOMPARE(got,
+           (QStringList{
+               "1 Ponto D a 300,1 m da S — visada longa, confira",
+               "1 Ponto B lido 2× igual da S — entra uma vez",
+               "1 Ponto C lido 2× igual da S — entra uma vez",
+               "0 A medido da S × coordenada calculada: diferença 0,005 m (E +0,005 · N +0,000)",
+               "0 B medido da S × coordenada calculada: diferença 0,000 m (E +0,000 · N +0,000)",
+               "0 A lido 2× da S: 25,431 × 25,436 m (5 mm) — vale a 1ª"}));
   QCOMPARE(r.pontos.size(), size_t(5));
   QVERIFY(r.pontos[0].apoio);  // the back-sight
 }
@@ -255,17 +303,23 @@ void TstEstacaoTotal::scaleFactorMatchesGeographicLib() {
     for (double e : {180000.0, 320000.0, 500000.0, 690000.0}) {
       const double n = 7500000 + zone * 10000;
       const int epsg = zone == 26 ? 5396 : 31960 + zone;
-      const RunTool::Result geo = RunTool::run("cs2cs", {QString("EPSG:%1").arg(epsg), "+to", "EPSG:4674", "-f", "%.12f"},
-                                               QString("%1 %2\n").arg(e, 0, 'f', 3).arg(n, 0, 'f', 3).toUtf8());
+      const RunTool::Result geo =
+          RunTool::run("cs2cs", {QString("EPSG:%1").arg(epsg), "+to", "EPSG:4674", "-f", "%.12f"},
+                       QString("%1 %2\n").arg(e, 0, 'f', 3).arg(n, 0, 'f', 3).toUtf8());
       const QList<QByteArray> ll = geo.out.simplified().split(' ');
       QVERIFY(ll.size() >= 2);
-      const RunTool::Result tm = RunTool::run("TransverseMercatorProj", {"-l", QString::number(6 * zone - 183), "-k", "0.9996"},
-                                              ll[0] + ' ' + ll[1] + '\n');
+      const RunTool::Result tm = RunTool::run(
+          "TransverseMercatorProj", {"-l", QString::number(6 * zone - 183), "-k", "0.9996"},
+          ll[0] + ' ' + ll[1] + '\n');
       const QList<QByteArray> f = tm.out.simplified().split(' ');
       QVERIFY2(f.size() >= 4, tm.err.constData());
       const double k = f[3].toDouble();
       QVERIFY2(std::abs(fatorEscalaUtm(e, n, zone) - k) < 1e-8,
-               qPrintable(QString("zona %1 E %2: %3 vs %4").arg(zone).arg(e).arg(fatorEscalaUtm(e, n, zone), 0, 'g', 12).arg(k, 0, 'g', 12)));
+               qPrintable(QString("zona %1 E %2: %3 vs %4")
+                              .arg(zone)
+                              .arg(e)
+                              .arg(fatorEscalaUtm(e, n, zone), 0, 'g', 12)
+                              .arg(k, 0, 'g', 12)));
     }
   QCOMPARE(fatorEscalaUtm(500000, 7400000, 23), 0.9996);
 }

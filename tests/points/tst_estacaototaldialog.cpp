@@ -1,5 +1,6 @@
 // The total-station dialog driven as a user would: cards, typed coordinates, options, the
 // field book and its file read back by Python's csv module; points against the simulator.
+#include <sys/resource.h>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <sys/resource.h>
 #include <csignal>
 
 #include "base/MrvdTestResponder.h"
@@ -36,7 +36,9 @@ QStringList nomesDosCartoes(const QDialog& d) {
   return out;
 }
 
-QLineEdit* campo(QDialog& d, const QString& nome) { return d.findChild<QLineEdit*>(nome); }
+QLineEdit* campo(QDialog& d, const QString& nome) {
+  return d.findChild<QLineEdit*>(nome);
+}
 
 void digitar(QDialog& d, const QString& nome, const QString& texto) {
   QLineEdit* e = campo(d, nome);
@@ -45,7 +47,9 @@ void digitar(QDialog& d, const QString& nome, const QString& texto) {
   QTest::keyClicks(e, texto);
 }
 
-QString coord(double v) { return QString::number(v, 'f', 4).replace('.', ','); }
+QString coord(double v) {
+  return QString::number(v, 'f', 4).replace('.', ',');
+}
 
 }  // namespace
 
@@ -55,13 +59,25 @@ class TstEstacaoTotalDialog : public QObject {
 
  private slots:
   void cardOrderAndOrigins() {
-    QJsonObject pts{{"E1", QJsonArray{1000, 1000, 100}}, {"E2", QJsonArray{1100, 1000, 101}},
-                    {"R1", QJsonArray{1000, 1100, 99}}, {"R2", QJsonArray{900, 1000, 98}}};
+    QJsonObject pts{{"E1", QJsonArray{1000, 1000, 100}},
+                    {"E2", QJsonArray{1100, 1000, 101}},
+                    {"R1", QJsonArray{1000, 1100, 99}},
+                    {"R2", QJsonArray{900, 1000, 98}}};
     QJsonArray setups{
-        QJsonObject{{"station", "E1"}, {"hi", 1.5}, {"readings", QJsonArray{QJsonObject{{"p", "R1"}, {"hp", 1.6}, {"code", "RE"}}, QJsonObject{{"p", "E2"}, {"hp", 1.6}, {"code", "V"}}}}},
-        QJsonObject{{"station", "E2"}, {"hi", 1.4}, {"readings", QJsonArray{QJsonObject{{"p", "E1"}, {"hp", 1.6}, {"code", "RE"}}}}},
-        QJsonObject{{"station", "E1"}, {"hi", 1.5}, {"readings", QJsonArray{QJsonObject{{"p", "R2"}, {"hp", 1.6}, {"code", "RE"}}}}}};
-    const QByteArray raw = TopconSim::simular(dir.path(), QJsonObject{{"points", pts}, {"setups", setups}});
+        QJsonObject{{"station", "E1"},
+                    {"hi", 1.5},
+                    {"readings", QJsonArray{QJsonObject{{"p", "R1"}, {"hp", 1.6}, {"code", "RE"}},
+                                            QJsonObject{{"p", "E2"}, {"hp", 1.6}, {"code", "V"}}}}},
+        QJsonObject{
+            {"station", "E2"},
+            {"hi", 1.4},
+            {"readings", QJsonArray{QJsonObject{{"p", "E1"}, {"hp", 1.6}, {"code", "RE"}}}}},
+        QJsonObject{
+            {"station", "E1"},
+            {"hi", 1.5},
+            {"readings", QJsonArray{QJsonObject{{"p", "R2"}, {"hp", 1.6}, {"code", "RE"}}}}}};
+    const QByteArray raw =
+        TopconSim::simular(dir.path(), QJsonObject{{"points", pts}, {"setups", setups}});
     QVERIFY(!raw.isEmpty());
     EstacaoTotalDialog d(dir.filePath("sim.raw"), raw, 26, {}, {{"e1", 1000, 1000, 100, 0, 0, 0}});
     d.show();
@@ -102,7 +118,8 @@ class TstEstacaoTotalDialog : public QObject {
     QVERIFY(d.textoSituacao("nada").isEmpty());
     // The local system: every card green, no origin button enabled.
     QTest::mouseClick(d.findChild<QCheckBox*>("etSistemaLocal"), Qt::LeftButton);
-    for (const QString n : {"E1", "R1", "R2", "E2"}) QVERIFY2(d.textoSituacao(n).contains("3f8f22"), qPrintable(n));
+    for (const QString n : {"E1", "R1", "R2", "E2"})
+      QVERIFY2(d.textoSituacao(n).contains("3f8f22"), qPrintable(n));
     QVERIFY(!d.findChild<QToolButton*>("etOrigem_E1_1")->isEnabled());
     QCOMPARE(int(d.digitados().size()), 1);
   }
@@ -140,20 +157,29 @@ class TstEstacaoTotalDialog : public QObject {
     for (const EstacaoTotal::PontoCalculado& p : d.resultadoAtual().pontos) {
       const QJsonArray t = pts[p.nome].toArray();
       QVERIFY2(!t.isEmpty(), qPrintable(p.nome));
-      pior = std::max({pior, std::abs(p.este - t[0].toDouble()), std::abs(p.norte - t[1].toDouble()),
-                       std::abs(p.cota - t[2].toDouble())});
+      pior = std::max({pior, std::abs(p.este - t[0].toDouble()),
+                       std::abs(p.norte - t[1].toDouble()), std::abs(p.cota - t[2].toDouble())});
       if (!nomes.contains(p.nome)) nomes << p.nome;
     }
     QVERIFY2(pior < 1e-3, qPrintable(QString::number(pior)));
     nomes.sort();
-    QCOMPARE(nomes, QStringList({"E2", "E3", "E4", "E5", "E6", "R1", "R2", "R3", "R4", "R5", "R6"}));
+    QCOMPARE(nomes,
+             QStringList({"E2", "E3", "E4", "E5", "E6", "R1", "R2", "R3", "R4", "R5", "R6"}));
     qInfo("maior diferença: %.6f m", pior);
     auto* importar = d.findChild<QPushButton*>("ipImportar");
     QVERIFY(importar->isEnabled());
-    QCOMPARE(importar->text(), QString("Importar %1 pontos").arg(d.resultadoAtual().pontos.size() + 2));
-    const QString nota = d.findChild<QCheckBox*>("etReduzir")->parentWidget()->findChildren<QLabel*>("etMini").at(0)->text();
+    QCOMPARE(importar->text(),
+             QString("Importar %1 pontos").arg(d.resultadoAtual().pontos.size() + 2));
+    const QString nota = d.findChild<QCheckBox*>("etReduzir")
+                             ->parentWidget()
+                             ->findChildren<QLabel*>("etMini")
+                             .at(0)
+                             ->text();
     if (reduzir) {
-      QVERIFY2(QRegularExpression("^E1: k = 0,99\\d{4}( · E\\d: k = \\d,\\d{6})+$").match(nota).hasMatch(), qPrintable(nota));
+      QVERIFY2(QRegularExpression("^E1: k = 0,99\\d{4}( · E\\d: k = \\d,\\d{6})+$")
+                   .match(nota)
+                   .hasMatch(),
+               qPrintable(nota));
     } else {
       QCOMPARE(nota, QStringLiteral("distâncias horizontais sem redução (topográfico)"));
     }
@@ -172,7 +198,8 @@ class TstEstacaoTotalDialog : public QObject {
     // Row 2 is reading 1 of setup 0 (R1).
     QCOMPARE(t->item(2, 1)->text(), QStringLiteral("R1"));
     const QRect caixa = t->visualItemRect(t->item(2, 0));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(caixa.left() + 10, caixa.center().y()));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                      QPoint(caixa.left() + 10, caixa.center().y()));
     QCOMPARE(t->item(2, 0)->checkState(), Qt::Unchecked);
     QVERIFY(!d.levantamentoAtual().estacionamentos[0].leituras[1].usada);
     QCOMPARE(t->item(2, 9)->text(), QString());
@@ -184,8 +211,8 @@ class TstEstacaoTotalDialog : public QObject {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "1,750");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(d.levantamentoAtual().estacionamentos[0].leituras[2].alturaPrisma, 1.75,
-                              TimeScale::timeout(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(d.levantamentoAtual().estacionamentos[0].leituras[2].alturaPrisma,
+                              1.75, TimeScale::timeout(5000));
     d.findChild<QComboBox*>("etCasas")->setCurrentIndex(1);
     QCOMPARE(d.levantamentoAtual().casasDistancia, 3);
     QVERIFY(!d.levantamentoAtual().estacionamentos[0].leituras[1].usada);
@@ -196,15 +223,20 @@ class TstEstacaoTotalDialog : public QObject {
   // The saved field book read by Python's csv: every field equals the dialog's own result;
   // names holding ";", a quote and a formula come back whole.
   void fieldBookFile() {
-    QJsonObject pts{{"E1", QJsonArray{500000, 7500000, 100}}, {"B", QJsonArray{500000, 7500100, 101}},
-                    {"P;1", QJsonArray{500050, 7500020, 99.5}}, {"Q\"2", QJsonArray{499960, 7499980, 100}},
+    QJsonObject pts{{"E1", QJsonArray{500000, 7500000, 100}},
+                    {"B", QJsonArray{500000, 7500100, 101}},
+                    {"P;1", QJsonArray{500050, 7500020, 99.5}},
+                    {"Q\"2", QJsonArray{499960, 7499980, 100}},
                     {"=1+1", QJsonArray{500010, 7499950, 100.25}}};
     QJsonArray rs{QJsonObject{{"p", "B"}, {"hp", 1.5}, {"code", "RE"}},
                   QJsonObject{{"p", "P;1"}, {"hp", 1.5}, {"code", "CERCA"}},
                   QJsonObject{{"p", "Q\"2"}, {"hp", 1.5}, {"code", "-X"}},
                   QJsonObject{{"p", "=1+1"}}};
     const QByteArray raw = TopconSim::simular(
-        dir.path(), QJsonObject{{"points", pts}, {"setups", QJsonArray{QJsonObject{{"station", "E1"}, {"hi", 1.5}, {"readings", rs}}}}},
+        dir.path(),
+        QJsonObject{
+            {"points", pts},
+            {"setups", QJsonArray{QJsonObject{{"station", "E1"}, {"hi", 1.5}, {"readings", rs}}}}},
         "obra.norte.txt");
     QVERIFY(!raw.isEmpty());
     EstacaoTotalDialog d(dir.filePath("obra.norte.txt"), raw, 23, {}, {});
@@ -221,8 +253,9 @@ class TstEstacaoTotalDialog : public QObject {
     const RunTool::Result py = RunTool::python(QString::fromLatin1(kLeitorCsv), {alvo});
     QCOMPARE(py.exitCode, 0);
     // The expected rows from the dialog's own survey and result.
-    QStringList esperado{"Estação|Alt. instrumento|Ponto|Código|Ângulo Hz|Zenital|Dist. inclinada|Alt. prisma|Dist. "
-                         "horizontal|Desnível|Este|Norte|Cota|Usada"};
+    QStringList esperado{
+        "Estação|Alt. instrumento|Ponto|Código|Ângulo Hz|Zenital|Dist. inclinada|Alt. prisma|Dist. "
+        "horizontal|Desnível|Este|Norte|Cota|Usada"};
     const EstacaoTotal::Estacionamento& e = d.levantamentoAtual().estacionamentos.at(0);
     const auto& der = d.resultadoAtual().derivados.at(0);
     for (size_t i = 0; i < e.leituras.size(); ++i) {
@@ -230,13 +263,24 @@ class TstEstacaoTotalDialog : public QObject {
       const auto& D = der.at(i);
       const QString ponto = l.ponto.startsWith('=') ? "'" + l.ponto : l.ponto;
       const QString codigo = i == 0 ? "RE" : l.codigo.startsWith('-') ? "'" + l.codigo : l.codigo;
-      esperado << QStringList{"E1", "1,500", ponto, codigo, EstacaoTotal::formatarAngulo(l.anguloHz),
-                              EstacaoTotal::formatarAngulo(l.zenital), EstacaoTotal::br(l.distanciaInclinada),
-                              EstacaoTotal::br(l.alturaPrisma), EstacaoTotal::br(D.distanciaHorizontal), EstacaoTotal::brSinal(D.desnivel),
-                              EstacaoTotal::br(D.este), EstacaoTotal::br(D.norte), EstacaoTotal::br(D.cota), "sim"}
+      esperado << QStringList{"E1",
+                              "1,500",
+                              ponto,
+                              codigo,
+                              EstacaoTotal::formatarAngulo(l.anguloHz),
+                              EstacaoTotal::formatarAngulo(l.zenital),
+                              EstacaoTotal::br(l.distanciaInclinada),
+                              EstacaoTotal::br(l.alturaPrisma),
+                              EstacaoTotal::br(D.distanciaHorizontal),
+                              EstacaoTotal::brSinal(D.desnivel),
+                              EstacaoTotal::br(D.este),
+                              EstacaoTotal::br(D.norte),
+                              EstacaoTotal::br(D.cota),
+                              "sim"}
                       .join('|');
     }
-    esperado << "" << "Conferências";
+    esperado << ""
+             << "Conferências";
     for (const EstacaoTotal::Conferencia& k : d.resultadoAtual().conferencias) esperado << k.texto;
     QCOMPARE(QString::fromUtf8(py.out).split('\n').mid(0, esperado.size()), esperado);
     QVERIFY(QString::fromUtf8(py.out).contains("|P;1|CERCA|"));
@@ -272,13 +316,17 @@ class TstEstacaoTotalDialog : public QObject {
     d.show();
     QVERIFY(d.resultadoAtual().provisorio);
     auto* conf = d.findChild<QLabel*>("etConferencia");
-    QVERIFY(conf->text().startsWith(
-        "<div style='color:#6b746d'><b>○</b> Prévia em orientação provisória — informe as coordenadas (cartão 1) "
-        "para calcular de verdade</div>"));
-    QCOMPARE(d.textoSituacao("E1"), QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
-    QCOMPARE(d.textoSituacao("E0"), QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
+    QVERIFY(
+        conf->text().startsWith("<div style='color:#6b746d'><b>○</b> Prévia em orientação "
+                                "provisória — informe as coordenadas (cartão 1) "
+                                "para calcular de verdade</div>"));
+    QCOMPARE(d.textoSituacao("E1"),
+             QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
+    QCOMPARE(d.textoSituacao("E0"),
+             QStringLiteral("<span style='color:#b06a00'>preencha Este e Norte</span>"));
     QCOMPARE(d.findChild<QLabel*>("etResumo")->text(),
-             QStringLiteral("<span style='color:#b06a00'>Informe E1, E0 no cartão 1 (ou marque sistema local)</span>"));
+             QStringLiteral("<span style='color:#b06a00'>Informe E1, E0 no cartão 1 (ou marque "
+                            "sistema local)</span>"));
     auto* importar = d.findChild<QPushButton*>("ipImportar");
     QCOMPARE(importar->text(), QStringLiteral("Importar"));
     QVERIFY(!importar->isEnabled());
@@ -293,9 +341,17 @@ class TstEstacaoTotalDialog : public QObject {
     QCOMPARE(d.findChild<QLabel*>("etResumo")->text(),
              QStringLiteral("Pronto para importar <b>6 pontos</b> + 6 estação(ões) calculada(s)"));
     QCOMPARE(importar->text(), QStringLiteral("Importar 13 pontos"));
-    QCOMPARE(d.findChild<QCheckBox*>("etReduzir")->parentWidget()->findChildren<QLabel*>("etMini").at(0)->text(),
+    QCOMPARE(d.findChild<QCheckBox*>("etReduzir")
+                 ->parentWidget()
+                 ->findChildren<QLabel*>("etMini")
+                 .at(0)
+                 ->text(),
              QStringLiteral("sistema local: sem redução"));
-    QCOMPARE(d.findChild<QCheckBox*>("etPorCodigo")->parentWidget()->findChildren<QLabel*>("etMini").at(1)->text(),
+    QCOMPARE(d.findChild<QCheckBox*>("etPorCodigo")
+                 ->parentWidget()
+                 ->findChildren<QLabel*>("etMini")
+                 .at(1)
+                 ->text(),
              legendaEsperada());
 
     // Preview probes: background, a CERCA dot and the first station's triangle.
@@ -306,15 +362,18 @@ class TstEstacaoTotalDialog : public QObject {
     QCOMPARE(img.pixelColor(1, 1), QColor("#10160f"));
     double minE = 1e18, maxE = -1e18, minN = 1e18, maxN = -1e18;
     auto inclui = [&](double e, double n) {
-      minE = std::min(minE, e), maxE = std::max(maxE, e), minN = std::min(minN, n), maxN = std::max(maxN, n);
+      minE = std::min(minE, e), maxE = std::max(maxE, e), minN = std::min(minN, n),
+      maxN = std::max(maxN, n);
     };
     for (const auto& p : d.resultadoAtual().pontos) inclui(p.este, p.norte);
     inclui(10000, 10000);
-    const double W = previa->width(), H = previa->height(), dx = std::max(maxE - minE, 1.0), dy = std::max(maxN - minN, 1.0);
+    const double W = previa->width(), H = previa->height(), dx = std::max(maxE - minE, 1.0),
+                 dy = std::max(maxN - minN, 1.0);
     const double esc = std::min((W - 32) / dx, (H - 44) / dy);
     const double ox = (W - 32 - dx * esc) / 2 + 16, oy = (H - 44 - dy * esc) / 2 + 20;
     auto px = [&](double e, double n, double deslocY = 0) {
-      return img.pixelColor(int((( e - minE) * esc + ox) * dpr), int(((maxN - n) * esc + oy + deslocY) * dpr));
+      return img.pixelColor(int(((e - minE) * esc + ox) * dpr),
+                            int(((maxN - n) * esc + oy + deslocY) * dpr));
     };
     for (const auto& p : d.resultadoAtual().pontos)
       if (!p.apoio) QCOMPARE(px(p.este, p.norte), QColor("#ffd60a"));
@@ -378,12 +437,15 @@ class TstEstacaoTotalDialog : public QObject {
     p.start(QCoreApplication::applicationFilePath(), {"windowOnScreen"});
     QVERIFY(p.waitForFinished(TimeScale::timeout(30000)));
     const QByteArray saida = p.readAllStandardOutput();
-    QVERIFY2(p.exitCode() == 0 && saida.contains("PASS   : TstEstacaoTotalDialog::windowOnScreen()"), saida.constData());
+    QVERIFY2(
+        p.exitCode() == 0 && saida.contains("PASS   : TstEstacaoTotalDialog::windowOnScreen()"),
+        saida.constData());
   }
   void windowOnScreen() {
     const QStringList e = qEnvironmentVariable("MRVD_JANELA").split(',');
     if (e.size() != 5) QSKIP("run by windowSizes");
-    const QByteArray raw = TopconSim::simular(qEnvironmentVariable("MRVD_PASTA"), TopconSim::poligonal(false), "tela.raw");
+    const QByteArray raw = TopconSim::simular(qEnvironmentVariable("MRVD_PASTA"),
+                                              TopconSim::poligonal(false), "tela.raw");
     EstacaoTotalDialog d("tela.raw", raw, 23, {}, {});
     QCOMPARE(d.size(), QSize(e[0].toInt(), e[1].toInt()));
     QCOMPARE(d.minimumSize(), QSize(e[2].toInt(), e[3].toInt()));
@@ -400,15 +462,26 @@ class TstEstacaoTotalDialog : public QObject {
 
   // The legend of a one-station survey with a DIVISA point, in the local system.
   QString legendaDivisa() {
-    QJsonObject pts{{"S", QJsonArray{1000, 1000, 10}}, {"B", QJsonArray{1000, 1100, 10}}, {"X", QJsonArray{1050, 1000, 10}}};
-    QJsonArray rs{QJsonObject{{"p", "B"}, {"hp", 1.5}, {"code", "RE"}}, QJsonObject{{"p", "X"}, {"hp", 1.5}, {"code", "DIVISA"}}};
-    const QString pasta = qEnvironmentVariableIsSet("MRVD_PASTA") ? qEnvironmentVariable("MRVD_PASTA") : dir.path();
+    QJsonObject pts{{"S", QJsonArray{1000, 1000, 10}},
+                    {"B", QJsonArray{1000, 1100, 10}},
+                    {"X", QJsonArray{1050, 1000, 10}}};
+    QJsonArray rs{QJsonObject{{"p", "B"}, {"hp", 1.5}, {"code", "RE"}},
+                  QJsonObject{{"p", "X"}, {"hp", 1.5}, {"code", "DIVISA"}}};
+    const QString pasta =
+        qEnvironmentVariableIsSet("MRVD_PASTA") ? qEnvironmentVariable("MRVD_PASTA") : dir.path();
     const QByteArray raw = TopconSim::simular(
-        pasta, QJsonObject{{"points", pts}, {"setups", QJsonArray{QJsonObject{{"station", "S"}, {"hi", 1.5}, {"readings", rs}}}}},
+        pasta,
+        QJsonObject{
+            {"points", pts},
+            {"setups", QJsonArray{QJsonObject{{"station", "S"}, {"hi", 1.5}, {"readings", rs}}}}},
         "divisa.raw");
     EstacaoTotalDialog d("divisa.raw", raw, 23, {}, {});
     d.definirSistemaLocal(true);
-    return d.findChild<QCheckBox*>("etPorCodigo")->parentWidget()->findChildren<QLabel*>("etMini").at(1)->text();
+    return d.findChild<QCheckBox*>("etPorCodigo")
+        ->parentWidget()
+        ->findChildren<QLabel*>("etMini")
+        .at(1)
+        ->text();
   }
 };
 

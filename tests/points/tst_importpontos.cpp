@@ -30,7 +30,9 @@ QString papeisText(const Papeis& p) {
   return out.join(',');
 }
 
-Opcoes auto_() { return Opcoes(); }
+Opcoes auto_() {
+  return Opcoes();
+}
 Opcoes with(QChar sep, int decimal, int header, int skip) {
   Opcoes o;
   o.separador = sep;
@@ -82,41 +84,54 @@ void TstImportPontos::ler_data() {
   QTest::addColumn<QString>("rows");
   QTest::addColumn<int>("vazias");
 
-  QTest::newRow("utf-8 accents, bom") << QByteArray("\xEF\xBB\xBFNome;Descrição;Este\nP1;350000,1;7400000,2\n")
-                                      << auto_() << ";" << true << true << "Nome,Descrição,Este"
-                                      << "P1|350000,1|7400000,2" << 1;
-  QTest::newRow("latin-1") << QByteArray("Nome;Descri\xE7\xE3o;Este\nP1;0,5;1,5\nP2;1,5;2,5") << auto_() << ";" << true
-                           << true << "Nome,Descrição,Este" << "P1|0,5|1,5 / P2|1,5|2,5" << 0;
-  QTest::newRow("CRLF") << QByteArray("a;b;c\r\n1;2,5;3\r\n") << auto_() << ";" << true << true << "a,b,c"
+  QTest::newRow("utf-8 accents, bom")
+      << QByteArray("\xEF\xBB\xBFNome;Descrição;Este\nP1;350000,1;7400000,2\n") << auto_() << ";"
+      << true << true << "Nome,Descrição,Este"
+      << "P1|350000,1|7400000,2" << 1;
+  QTest::newRow("latin-1") << QByteArray("Nome;Descri\xE7\xE3o;Este\nP1;0,5;1,5\nP2;1,5;2,5")
+                           << auto_() << ";" << true << true << "Nome,Descrição,Este"
+                           << "P1|0,5|1,5 / P2|1,5|2,5" << 0;
+  QTest::newRow("CRLF") << QByteArray("a;b;c\r\n1;2,5;3\r\n") << auto_() << ";" << true << true
+                        << "a,b,c"
                         << "1|2,5|3" << 1;
-  QTest::newRow("CR") << QByteArray("a;b;c\r1;2,5;3\r") << auto_() << ";" << true << true << "a,b,c" << "1|2,5|3" << 1;
-  QTest::newRow("empty file") << QByteArray() << auto_() << "" << false << false << "" << "" << 1;
+  QTest::newRow("CR") << QByteArray("a;b;c\r1;2,5;3\r") << auto_() << ";" << true << true << "a,b,c"
+                      << "1|2,5|3" << 1;
+  QTest::newRow("empty file") << QByteArray() << auto_() << "" << false << false << ""
+                              << "" << 1;
   QTest::newRow("pular 2 after blanks") << QByteArray("\n  \nlixo\nmais lixo\nN;E;Z\nP1;1,5;2,5\n")
-                                        << with(QChar(), 0, -1, 2) << ";" << true << true << "N,E,Z" << "P1|1,5|2,5"
-                                        << 3;
-  QTest::newRow("header, comma decimal") << QByteArray("Nome;Este;Norte\nP1;350000,10;7400000,20\n") << auto_()
-                                         << ";" << true << true << "Nome,Este,Norte" << "P1|350000,10|7400000,20"
-                                         << 1;
-  QTest::newRow("comma separated") << QByteArray("Nome,Este,Norte\nP1,350000.10,7400000.20\nP2,1.5,2.5\n")
-                                   << auto_() << "," << false << true << "Nome,Este,Norte"
-                                   << "P1|350000.10|7400000.20 / P2|1.5|2.5" << 1;
-  QTest::newRow("tab, names with spaces") << QByteArray("Nome do ponto\tEste m\tNorte m\nP 1\t1,5\t2,5\n") << auto_()
-                                          << "\t" << true << true << "Nome do ponto,Este m,Norte m" << "P 1|1,5|2,5"
-                                          << 1;
-  QTest::newRow("aligned with spaces") << QByteArray("P1    350000.1   7400000.2   800\nP2  1.5  2.5  3\n")
-                                       << auto_() << " " << false << false << "Coluna 1,Coluna 2,Coluna 3,Coluna 4"
-                                       << "P1|350000.1|7400000.2|800 / P2|1.5|2.5|3" << 1;
-  QTest::newRow("no header") << QByteArray("1;350000.10;7400000.20\n") << auto_() << ";" << false << false
-                             << "Coluna 1,Coluna 2,Coluna 3" << "1|350000.10|7400000.20" << 1;
-  QTest::newRow("single line is header") << QByteArray("Nome;Este;Norte") << auto_() << ";" << false << true
-                                         << "Nome,Este,Norte" << "" << 0;
-  QTest::newRow("quoted cell with comma") << QByteArray("\"Marco, 1\",350000,7400000\n\"a\"\"b\",1,2\n") << auto_()
-                                          << "," << false << false << "Coluna 1,Coluna 2,Coluna 3"
-                                          << "Marco, 1|350000|7400000 / a\"b|1|2" << 1;
-  QTest::newRow("short rows padded") << QByteArray("N;E\nP1;1,5;2,5;x\nP2\n") << auto_() << ";" << true << true
-                                     << "N,E,Coluna 3,Coluna 4" << "P1|1,5|2,5|x / P2|||" << 1;
-  QTest::newRow("a;b; gives three") << QByteArray("x;y;z\na;b;\n") << with(QChar(';'), 2, 1, 0) << ";" << false
-                                    << true << "x,y,z" << "a|b|" << 1;
+                                        << with(QChar(), 0, -1, 2) << ";" << true << true << "N,E,Z"
+                                        << "P1|1,5|2,5" << 3;
+  QTest::newRow("header, comma decimal") << QByteArray("Nome;Este;Norte\nP1;350000,10;7400000,20\n")
+                                         << auto_() << ";" << true << true << "Nome,Este,Norte"
+                                         << "P1|350000,10|7400000,20" << 1;
+  QTest::newRow("comma separated")
+      << QByteArray("Nome,Este,Norte\nP1,350000.10,7400000.20\nP2,1.5,2.5\n") << auto_() << ","
+      << false << true << "Nome,Este,Norte"
+      << "P1|350000.10|7400000.20 / P2|1.5|2.5" << 1;
+  QTest::newRow("tab, names with spaces")
+      << QByteArray("Nome do ponto\tEste m\tNorte m\nP 1\t1,5\t2,5\n") << auto_() << "\t" << true
+      << true << "Nome do ponto,Este m,Norte m"
+      << "P 1|1,5|2,5" << 1;
+  QTest::newRow("aligned with spaces")
+      << QByteArray("P1    350000.1   7400000.2   800\nP2  1.5  2.5  3\n") << auto_() << " "
+      << false << false << "Coluna 1,Coluna 2,Coluna 3,Coluna 4"
+      << "P1|350000.1|7400000.2|800 / P2|1.5|2.5|3" << 1;
+  QTest::newRow("no header") << QByteArray("1;350000.10;7400000.20\n") << auto_() << ";" << false
+                             << false << "Coluna 1,Coluna 2,Coluna 3"
+                             << "1|350000.10|7400000.20" << 1;
+  QTest::newRow("single line is header")
+      << QByteArray("Nome;Este;Norte") << auto_() << ";" << false << true << "Nome,Este,Norte"
+      << "" << 0;
+  QTest::newRow("quoted cell with comma")
+      << QByteArray("\"Marco, 1\",350000,7400000\n\"a\"\"b\",1,2\n") << auto_() << "," << false
+      << false << "Coluna 1,Coluna 2,Coluna 3"
+      << "Marco, 1|350000|7400000 / a\"b|1|2" << 1;
+  QTest::newRow("short rows padded") << QByteArray("N;E\nP1;1,5;2,5;x\nP2\n") << auto_() << ";"
+                                     << true << true << "N,E,Coluna 3,Coluna 4"
+                                     << "P1|1,5|2,5|x / P2|||" << 1;
+  QTest::newRow("a;b; gives three")
+      << QByteArray("x;y;z\na;b;\n") << with(QChar(';'), 2, 1, 0) << ";" << false << true << "x,y,z"
+      << "a|b|" << 1;
 }
 
 void TstImportPontos::ler() {
@@ -150,7 +165,8 @@ void TstImportPontos::limits() {
   QCOMPARE(qint64(t.linhas.size()), kMaxCelulas / kMaxCelulasPorLinha);
   QCOMPARE(t.cortadas, 1 + int(100001 - kMaxCelulas / kMaxCelulasPorLinha));
   // Quotes, NUL bytes and invalid UTF-8 read without harm.
-  const Tabela q = ImportPontos::ler(QByteArray(200000, '"') + QByteArray(3, '\0') + "\xff\xfe;1;2\n");
+  const Tabela q =
+      ImportPontos::ler(QByteArray(200000, '"') + QByteArray(3, '\0') + "\xff\xfe;1;2\n");
   QCOMPARE(q.cortadas, 0);
   QVERIFY(q.colunas >= 1);
 }
@@ -211,28 +227,35 @@ void TstImportPontos::mapear_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("detectados");
   QTest::addColumn<QString>("papeis");
-  QTest::newRow("Nome;Norte;Este;Cota") << QByteArray("Nome;Norte;Este;Cota\nP;1;2;3\n")
-                                        << "Nome,Norte (Y),Este (X),Cota (Z)" << "Nome,Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("Nome;Norte;Este;Cota")
+      << QByteArray("Nome;Norte;Este;Cota\nP;1;2;3\n") << "Nome,Norte (Y),Este (X),Cota (Z)"
+      << "Nome,Norte (Y),Este (X),Cota (Z)";
   QTest::newRow("E and X") << QByteArray("E;X;N\n1;2;3\n") << "Este (X),Ignorar,Norte (Y)"
                            << "Este (X),Ignorar,Norte (Y)";
   QTest::newRow("description, status") << QByteArray("Nome;Descrição;Status;E;N\nP;a;FIX;1;2\n")
                                        << "Nome,Descrição,Status (FIX),Este (X),Norte (Y)"
                                        << "Nome,Ignorar,Ignorar,Este (X),Norte (Y)";
-  QTest::newRow("Lat;Lon;Alt") << QByteArray("Lat;Lon;Alt\n-23;-46;5\n") << "Latitude,Longitude,Cota (Z)"
+  QTest::newRow("Lat;Lon;Alt") << QByteArray("Lat;Lon;Alt\n-23;-46;5\n")
+                               << "Latitude,Longitude,Cota (Z)"
                                << "Latitude,Longitude,Cota (Z)";
-  QTest::newRow("Lat;Lon with Este;Norte") << QByteArray("Lat;Lon;Este;Norte\n-23;-46;1;2\n")
-                                           << "Latitude,Longitude,Este (X),Norte (Y)"
-                                           << "Ignorar,Ignorar,Este (X),Norte (Y)";
-  QTest::newRow("Coordenada X (m)") << QByteArray("Coordenada X (m);Norte\n1;2\n3;4\n") << "Ignorar,Norte (Y)"
-                                    << "Ignorar,Norte (Y)";
-  QTest::newRow("values: P1") << QByteArray("P1;350000.10;7400000.20;812.5\n") << "Nome,Este (X),Norte (Y),Cota (Z)"
+  QTest::newRow("Lat;Lon with Este;Norte")
+      << QByteArray("Lat;Lon;Este;Norte\n-23;-46;1;2\n") << "Latitude,Longitude,Este (X),Norte (Y)"
+      << "Ignorar,Ignorar,Este (X),Norte (Y)";
+  QTest::newRow("Coordenada X (m)")
+      << QByteArray("Coordenada X (m);Norte\n1;2\n3;4\n") << "Ignorar,Norte (Y)"
+      << "Ignorar,Norte (Y)";
+  QTest::newRow("values: P1") << QByteArray("P1;350000.10;7400000.20;812.5\n")
+                              << "Nome,Este (X),Norte (Y),Cota (Z)"
                               << "Nome,Este (X),Norte (Y),Cota (Z)";
-  QTest::newRow("values: 1;7400000") << QByteArray("1;7400000;350000;100\n") << "Nome,Norte (Y),Este (X),Cota (Z)"
-                                     << "Nome,Norte (Y),Este (X),Cota (Z)";
-  QTest::newRow("values: 350000 first") << QByteArray("350000;7400000;100\n") << "Este (X),Norte (Y),Cota (Z)"
-                                        << "Este (X),Norte (Y),Cota (Z)";
-  QTest::newRow("values: three columns") << QByteArray("1;350000;7400000\n") << "Norte (Y),Este (X),Cota (Z)"
-                                         << "Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("values: 1;7400000")
+      << QByteArray("1;7400000;350000;100\n") << "Nome,Norte (Y),Este (X),Cota (Z)"
+      << "Nome,Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("values: 350000 first")
+      << QByteArray("350000;7400000;100\n") << "Este (X),Norte (Y),Cota (Z)"
+      << "Este (X),Norte (Y),Cota (Z)";
+  QTest::newRow("values: three columns")
+      << QByteArray("1;350000;7400000\n") << "Norte (Y),Este (X),Cota (Z)"
+      << "Norte (Y),Este (X),Cota (Z)";
   QTest::newRow("values: sigmas and code")
       << QByteArray("P1;350000;7400000;800;0.012;0.015;0.030;FIX\n")
       << "Nome,Este (X),Norte (Y),Cota (Z),Sigma X,Sigma Y,Sigma Z,Descrição"
@@ -257,16 +280,26 @@ void TstImportPontos::everyKeyHasItsRole() {
       {Nome, "name nome ponto point pointname pointid pt id nomedoponto vertice estacao station"},
       {Este, "easting este e x coordx coordenadax leste east utme utmx ex"},
       {Norte, "northing norte n y coordy coordenaday north utmn utmy ny"},
-      {Cota, "elevation cota altitude alt h z elev coordz coordenadaz altitudeortometrica cotaortometrica "
-             "orthometricheight height"},
-      {SigmaX, "eastingrms sigmax sx σx sigmae se desvioe desviox precisaoe precisaox eastrms stdeasting sdeasting "
-               "sde sdx rmse rmsx eastingsd eastingprecision hzprecx"},
-      {SigmaY, "northingrms sigmay sy σy sigman sn desvion desvioy precisaon precisaoy northrms stdnorthing "
-               "sdnorthing sdn sdy rmsn rmsy northingsd northingprecision"},
-      {SigmaZ, "elevationrms sigmaz sz σz sigmah sh desvioz desvioh precisaoz precisaoh elevrms heightrms "
-               "stdelevation sdelevation sdz sdh rmsz rmsh elevationsd verticalprecision vrms"},
-      {Descricao, "code codigo description descricao desc obs observacao codedescription feature layer camada"},
-      {Status, "solutionstatus status solucao solution solutiontype fixtype tiposolucao statusdasolucao"},
+      {Cota,
+       "elevation cota altitude alt h z elev coordz coordenadaz altitudeortometrica "
+       "cotaortometrica "
+       "orthometricheight height"},
+      {SigmaX,
+       "eastingrms sigmax sx σx sigmae se desvioe desviox precisaoe precisaox eastrms stdeasting "
+       "sdeasting "
+       "sde sdx rmse rmsx eastingsd eastingprecision hzprecx"},
+      {SigmaY,
+       "northingrms sigmay sy σy sigman sn desvion desvioy precisaon precisaoy northrms "
+       "stdnorthing "
+       "sdnorthing sdn sdy rmsn rmsy northingsd northingprecision"},
+      {SigmaZ,
+       "elevationrms sigmaz sz σz sigmah sh desvioz desvioh precisaoz precisaoh elevrms heightrms "
+       "stdelevation sdelevation sdz sdh rmsz rmsh elevationsd verticalprecision vrms"},
+      {Descricao,
+       "code codigo description descricao desc obs observacao codedescription feature layer "
+       "camada"},
+      {Status,
+       "solutionstatus status solucao solution solutiontype fixtype tiposolucao statusdasolucao"},
       {Latitude, "latitude lat"},
       {Longitude, "longitude lon long lng"}};
   int keys = 0;
@@ -275,24 +308,30 @@ void TstImportPontos::everyKeyHasItsRole() {
       ++keys;
       // Written as users write them: upper case, blanks and punctuation around.
       const QString header = " " + key.toUpper() + "_";
-      const Tabela t = ImportPontos::ler((header + ";Outra\n1;2\n").toUtf8(), with(QChar(';'), 0, 1, 0));
+      const Tabela t =
+          ImportPontos::ler((header + ";Outra\n1;2\n").toUtf8(), with(QChar(';'), 0, 1, 0));
       QVERIFY2(mapearAuto(t).detectados[0] == role, qPrintable(key));
-      const Tabela plain = ImportPontos::ler((key + ";Outra\n1;2\n").toUtf8(), with(QChar(';'), 0, 1, 0));
+      const Tabela plain =
+          ImportPontos::ler((key + ";Outra\n1;2\n").toUtf8(), with(QChar(';'), 0, 1, 0));
       QVERIFY2(mapearAuto(plain).detectados[0] == role, qPrintable(key));
     }
   QCOMPARE(keys, 131);
-  const Tabela accents = ImportPontos::ler(QString("Descrição;Estação;Σ X\na;b;1\n").toUtf8(), with(QChar(';'), 0, 1, 0));
+  const Tabela accents = ImportPontos::ler(QString("Descrição;Estação;Σ X\na;b;1\n").toUtf8(),
+                                           with(QChar(';'), 0, 1, 0));
   QCOMPARE(papeisText(mapearAuto(accents).detectados), QString("Descrição,Nome,Sigma X"));
 }
 
 void TstImportPontos::statusAndRoles() {
-  for (const char* s : {"", "FIXED", "Fixo", "rtk-fix", "4", "RTK Fixed"}) QVERIFY2(statusFixo(QString::fromUtf8(s)), s);
-  for (const char* s : {"Float", "Single", "Fix (4)", "5"}) QVERIFY2(!statusFixo(QString::fromUtf8(s)), s);
+  for (const char* s : {"", "FIXED", "Fixo", "rtk-fix", "4", "RTK Fixed"})
+    QVERIFY2(statusFixo(QString::fromUtf8(s)), s);
+  for (const char* s : {"Float", "Single", "Fix (4)", "5"})
+    QVERIFY2(!statusFixo(QString::fromUtf8(s)), s);
   QCOMPARE(colunaStatus(ImportPontos::ler("N;E;Solution Status;Y\nP;1;FIX;2\n")), 2);
   QCOMPARE(colunaStatus(ImportPontos::ler("P;1;2;FIX\n")), -1);
   QCOMPARE(nomePapel(Papel(12)), QString());
-  QCOMPARE(papeisText(todosPapeis()), QString("Nome,Este (X),Norte (Y),Cota (Z),Sigma X,Sigma Y,Sigma Z,Descrição,"
-                                              "Status (FIX),Latitude,Longitude,Ignorar"));
+  QCOMPARE(papeisText(todosPapeis()),
+           QString("Nome,Este (X),Norte (Y),Cota (Z),Sigma X,Sigma Y,Sigma Z,Descrição,"
+                   "Status (FIX),Latitude,Longitude,Ignorar"));
 }
 
 void TstImportPontos::montar_data() {
@@ -303,32 +342,39 @@ void TstImportPontos::montar_data() {
   QTest::addColumn<int>("ignoradas");
   QTest::addColumn<QString>("extra");  // repetidos | flutuantes | trocados | erro
   QTest::newRow("one dropped") << QByteArray("P1;350000,10;7400000,20;812,5\nP2;350001;;1\n")
-                               << Papeis{Nome, Este, Norte, Cota} << 0 << "P1 350000.1 7400000.2 812.5 l1" << 1
-                               << "|0|0|";
-  QTest::newRow("unnamed is P3") << QByteArray("A;1;2\nx;y;z\nB;3;4\n;5;6\n") << Papeis{Nome, Este, Norte} << 0
+                               << Papeis{Nome, Este, Norte, Cota} << 0
+                               << "P1 350000.1 7400000.2 812.5 l1" << 1 << "|0|0|";
+  QTest::newRow("unnamed is P3") << QByteArray("A;1;2\nx;y;z\nB;3;4\n;5;6\n")
+                                 << Papeis{Nome, Este, Norte} << 0
                                  << "A 1 2 0 l1, B 3 4 0 l3, P3 5 6 0 l4" << 1 << "|0|0|";
-  QTest::newRow("quoted name, space separator") << QByteArray("\"M1\" 1 2\n\"M2\" 3 4\n")
-                                                << Papeis{Nome, Este, Norte} << 0 << "M1 1 2 0 l1, M2 3 4 0 l2" << 0
-                                                << "|0|0|";
-  QTest::newRow("planar wins") << QByteArray("1;2;-23.5;-46.6\n") << Papeis{Este, Norte, Latitude, Longitude} << 0
-                               << "P1 1 2 0 l1" << 0 << "|0|0|";
-  QTest::newRow("degrees, zone 0") << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Longitude} << 0 << "" << 0
-                                   << "|0|0|Coordenadas em graus: escolha o fuso para converter.";
-  QTest::newRow("degrees, zone 27") << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Longitude} << 27 << "" << 0
-                                    << "|0|0|Coordenadas em graus: escolha o fuso para converter.";
-  QTest::newRow("latitude only") << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Ignorar} << 23 << "" << 0
-                                 << "|0|0|Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.";
+  QTest::newRow("quoted name, space separator")
+      << QByteArray("\"M1\" 1 2\n\"M2\" 3 4\n") << Papeis{Nome, Este, Norte} << 0
+      << "M1 1 2 0 l1, M2 3 4 0 l2" << 0 << "|0|0|";
+  QTest::newRow("planar wins") << QByteArray("1;2;-23.5;-46.6\n")
+                               << Papeis{Este, Norte, Latitude, Longitude} << 0 << "P1 1 2 0 l1"
+                               << 0 << "|0|0|";
+  QTest::newRow("degrees, zone 0")
+      << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Longitude} << 0 << "" << 0
+      << "|0|0|Coordenadas em graus: escolha o fuso para converter.";
+  QTest::newRow("degrees, zone 27")
+      << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Longitude} << 27 << "" << 0
+      << "|0|0|Coordenadas em graus: escolha o fuso para converter.";
+  QTest::newRow("latitude only")
+      << QByteArray("-23.5;-46.6\n") << Papeis{Latitude, Ignorar} << 23 << "" << 0
+      << "|0|0|Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.";
   QTest::newRow("status") << QByteArray("N;E;Y;Status\nA;1;2;FIX\nB;3;4;Float\nC;5;6;\n")
-                          << Papeis{Nome, Este, Norte, Ignorar} << 0 << "A 1 2 0 l1, B 3 4 0 l2 F, C 5 6 0 l3" << 0
-                          << "|1|0|";
-  QTest::newRow("repeated") << QByteArray("M1;1;2\nM1;3;4\nM1;5;6\n") << Papeis{Nome, Este, Norte} << 0
-                            << "M1 1 2 0 l1, M1 3 4 0 l2, M1 5 6 0 l3" << 0 << "M1|0|0|";
-  QTest::newRow("swapped") << QByteArray("A;7400000;350000\nB;7400001;350001\n") << Papeis{Nome, Este, Norte} << 0
+                          << Papeis{Nome, Este, Norte, Ignorar} << 0
+                          << "A 1 2 0 l1, B 3 4 0 l2 F, C 5 6 0 l3" << 0 << "|1|0|";
+  QTest::newRow("repeated") << QByteArray("M1;1;2\nM1;3;4\nM1;5;6\n") << Papeis{Nome, Este, Norte}
+                            << 0 << "M1 1 2 0 l1, M1 3 4 0 l2, M1 5 6 0 l3" << 0 << "M1|0|0|";
+  QTest::newRow("swapped") << QByteArray("A;7400000;350000\nB;7400001;350001\n")
+                           << Papeis{Nome, Este, Norte} << 0
                            << "A 7400000 350000 0 l1, B 7400001 350001 0 l2" << 0 << "|0|1|";
-  QTest::newRow("absurd metres") << QByteArray("A;1e10;2\nB;1;-2e9\nC;1;2\n") << Papeis{Nome, Este, Norte} << 0
-                                 << "C 1 2 0 l3" << 2 << "|0|0|";
-  QTest::newRow("degrees out of range") << QByteArray("A;-95;-46\nB;-23;190\n") << Papeis{Nome, Latitude, Longitude}
-                                        << 23 << "" << 2 << "|0|0|";
+  QTest::newRow("absurd metres") << QByteArray("A;1e10;2\nB;1;-2e9\nC;1;2\n")
+                                 << Papeis{Nome, Este, Norte} << 0 << "C 1 2 0 l3" << 2 << "|0|0|";
+  QTest::newRow("degrees out of range")
+      << QByteArray("A;-95;-46\nB;-23;190\n") << Papeis{Nome, Latitude, Longitude} << 23 << "" << 2
+      << "|0|0|";
 }
 
 void TstImportPontos::montar() {
@@ -342,22 +388,33 @@ void TstImportPontos::montar() {
   const Resultado r = ImportPontos::montar(t, papeis, zone);
   QStringList got;
   for (const Ponto& p : r.pontos)
-    got << QString("%1 %2 %3 %4 l%5%6").arg(p.nome).arg(p.e, 0, 'g', 12).arg(p.n, 0, 'g', 12).arg(p.z).arg(p.linha)
+    got << QString("%1 %2 %3 %4 l%5%6")
+               .arg(p.nome)
+               .arg(p.e, 0, 'g', 12)
+               .arg(p.n, 0, 'g', 12)
+               .arg(p.z)
+               .arg(p.linha)
                .arg(p.flutuante ? " F" : "");
   QCOMPARE(got.join(", "), points);
   QCOMPARE(r.ignoradas, ignoradas);
-  QCOMPARE(QString("%1|%2|%3|%4").arg(r.repetidos.join(',')).arg(r.flutuantes).arg(int(r.trocados)).arg(r.erro), extra);
+  QCOMPARE(QString("%1|%2|%3|%4")
+               .arg(r.repetidos.join(','))
+               .arg(r.flutuantes)
+               .arg(int(r.trocados))
+               .arg(r.erro),
+           extra);
 }
 
 void TstImportPontos::degreesInEveryZoneMatchCs2cs() {
   // One point near the middle of each zone; zone 26 on Trindade island.
-  const QList<QPair<double, double>> pts = {{-9.0, -74.5}, {-8.5, -68.9}, {-5.0, -62.5}, {-12.0, -57.0},
-                                            {-16.0, -50.5}, {-22.0, -45.2}, {-7.0, -39.0}, {-8.0, -35.1},
-                                            {-20.51, -29.32}};
+  const QList<QPair<double, double>> pts = {{-9.0, -74.5},  {-8.5, -68.9},  {-5.0, -62.5},
+                                            {-12.0, -57.0}, {-16.0, -50.5}, {-22.0, -45.2},
+                                            {-7.0, -39.0},  {-8.0, -35.1},  {-20.51, -29.32}};
   const int epsg[] = {31978, 31979, 31980, 31981, 31982, 31983, 31984, 31985, 5396};
   for (int z = 18; z <= 26; ++z) {
     const auto [lat, lon] = pts[z - 18];
-    const QByteArray file = QString("Lat;Lon\n%1;%2\n").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6).toUtf8();
+    const QByteArray file =
+        QString("Lat;Lon\n%1;%2\n").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6).toUtf8();
     const Tabela t = ImportPontos::ler(file);
     const Resultado r = ImportPontos::montar(t, mapearAuto(t).papeis, z);
     QCOMPARE(int(r.pontos.size()), 1);
@@ -366,8 +423,12 @@ void TstImportPontos::degreesInEveryZoneMatchCs2cs() {
         QString("%1 %2\n").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6).toUtf8());
     const QList<QByteArray> f = cs.out.simplified().split(' ');
     QVERIFY2(f.size() >= 2, cs.err.constData());
-    QVERIFY2(std::abs(r.pontos[0].e - f[0].toDouble()) < 1e-3 && std::abs(r.pontos[0].n - f[1].toDouble()) < 1e-3,
-             qPrintable(QString("zona %1: %2 %3 vs %4").arg(z).arg(r.pontos[0].e, 0, 'f', 4).arg(r.pontos[0].n, 0, 'f', 4)
+    QVERIFY2(std::abs(r.pontos[0].e - f[0].toDouble()) < 1e-3 &&
+                 std::abs(r.pontos[0].n - f[1].toDouble()) < 1e-3,
+             qPrintable(QString("zona %1: %2 %3 vs %4")
+                            .arg(z)
+                            .arg(r.pontos[0].e, 0, 'f', 4)
+                            .arg(r.pontos[0].n, 0, 'f', 4)
                             .arg(QString(cs.out.trimmed()))));
   }
 }
@@ -376,9 +437,15 @@ void TstImportPontos::libreOfficeFilesMatchPythonCsv_data() {
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("sep");
   QTest::addColumn<QString>("encoding");
-  QTest::newRow("semicolon, UTF-8") << "59,34,76,1" << ";" << "utf-8";
-  QTest::newRow("tab") << "9,34,76,1" << "\t" << "utf-8";
-  QTest::newRow("Windows-1252") << "59,34,1,1" << ";" << "cp1252";
+  QTest::newRow("semicolon, UTF-8") << "59,34,76,1"
+                                    << ";"
+                                    << "utf-8";
+  QTest::newRow("tab") << "9,34,76,1"
+                       << "\t"
+                       << "utf-8";
+  QTest::newRow("Windows-1252") << "59,34,1,1"
+                                << ";"
+                                << "cp1252";
 }
 
 void TstImportPontos::libreOfficeFilesMatchPythonCsv() {
@@ -398,11 +465,13 @@ void TstImportPontos::libreOfficeFilesMatchPythonCsv() {
         {xlsx});
     QVERIFY2(w.exitCode == 0, w.err.constData());
   }
-  const QString out = dir.filePath(QString("lo_%1").arg(QTest::currentDataTag()).replace(' ', '_').replace(',', ""));
+  const QString out = dir.filePath(
+      QString("lo_%1").arg(QTest::currentDataTag()).replace(' ', '_').replace(',', ""));
   QDir().mkpath(out);
   const RunTool::Result lo = RunTool::run(
-      "soffice", {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
-                  "csv:Text - txt - csv (StarCalc):" + filter, "--outdir", out, xlsx},
+      "soffice",
+      {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
+       "csv:Text - txt - csv (StarCalc):" + filter, "--outdir", out, xlsx},
       {}, 180000);
   QVERIFY2(lo.exitCode == 0, lo.err.constData());
   const QString csvPath = out + "/pontos.csv";
@@ -410,8 +479,10 @@ void TstImportPontos::libreOfficeFilesMatchPythonCsv() {
   QVERIFY(!bytes.isEmpty());
   // Python's csv module on the same bytes is the oracle for every cell.
   const RunTool::Result py = RunTool::python(
-      "import sys, csv, json\nrows = list(csv.reader(open(sys.argv[1], encoding=sys.argv[2], newline=''), "
-      "delimiter=sys.argv[3]))\nprint(json.dumps([[c.strip() for c in r] for r in rows if any(c.strip() for c in r)]))\n",
+      "import sys, csv, json\nrows = list(csv.reader(open(sys.argv[1], encoding=sys.argv[2], "
+      "newline=''), "
+      "delimiter=sys.argv[3]))\nprint(json.dumps([[c.strip() for c in r] for r in rows if "
+      "any(c.strip() for c in r)]))\n",
       {csvPath, encoding, sep});
   QVERIFY2(py.exitCode == 0, py.err.constData());
   const QJsonArray want = QJsonDocument::fromJson(py.out).array();
@@ -454,8 +525,8 @@ void TstImportPontos::ogrCsvBuildsItsCoordinates() {
   f.close();
   const QString out = dir.filePath("ogr_" + separator + ".csv");
   QFile::remove(out);
-  const RunTool::Result r =
-      RunTool::run("ogr2ogr", {"-f", "CSV", "-lco", "GEOMETRY=AS_XY", "-lco", "SEPARATOR=" + separator, out, src});
+  const RunTool::Result r = RunTool::run("ogr2ogr", {"-f", "CSV", "-lco", "GEOMETRY=AS_XY", "-lco",
+                                                     "SEPARATOR=" + separator, out, src});
   QVERIFY2(r.exitCode == 0, r.err.constData());
   const Tabela t = ImportPontos::ler(readAll(out));
   const Mapeamento m = mapearAuto(t);
@@ -463,7 +534,8 @@ void TstImportPontos::ogrCsvBuildsItsCoordinates() {
   // GDAL ends its header line with a separator: a fourth, unnamed column.
   QCOMPARE(papeisText(m.papeis), QString("Este (X),Norte (Y),Nome,Ignorar"));
   QCOMPARE(int(pts.pontos.size()), 3);
-  const double want[3][2] = {{350123.456789, 7401234.567891}, {350200.000001, 7401300.999999}, {350300.5, 7401400.25}};
+  const double want[3][2] = {
+      {350123.456789, 7401234.567891}, {350200.000001, 7401300.999999}, {350300.5, 7401400.25}};
   const char* names[] = {"M-01", "P 02", "V03"};
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(pts.pontos[size_t(i)].nome, QString(names[i]));

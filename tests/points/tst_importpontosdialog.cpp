@@ -14,12 +14,12 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -34,7 +34,8 @@ using Dialogo = std::unique_ptr<ImportPontosDialog>;
 
 namespace {
 
-Dialogo abrir(const QByteArray& bytes, int fuso = 22, const QString& nome = QStringLiteral("/tmp/pontos.csv")) {
+Dialogo abrir(const QByteArray& bytes, int fuso = 22,
+              const QString& nome = QStringLiteral("/tmp/pontos.csv")) {
   Dialogo d(new ImportPontosDialog(nome, bytes, fuso, {}));
   d->show();
   QCoreApplication::processEvents();
@@ -43,7 +44,9 @@ Dialogo abrir(const QByteArray& bytes, int fuso = 22, const QString& nome = QStr
 
 // Lets deleteLater and queued calls run, as the event loop would after a click.
 void girar() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete),
+        QCoreApplication::processEvents();
 }
 
 template <class T>
@@ -94,7 +97,8 @@ QMenu* abrirMenu(ImportPontosDialog* d) {
 
 QStringList acoes(QMenu* m) {
   QStringList out;
-  for (QAction* a : m->actions()) out << (a->isEnabled() ? QString() : QStringLiteral("[off]")) + a->text();
+  for (QAction* a : m->actions())
+    out << (a->isEnabled() ? QString() : QStringLiteral("[off]")) + a->text();
   return out;
 }
 
@@ -113,11 +117,13 @@ QPushButton* chip(ImportPontosDialog* d, const QString& texto) {
 }
 
 QSettings ini() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
 void gravarModelos(const QByteArray& json) {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+              QStringLiteral("Marvendo"));
   s.setValue(QStringLiteral("ImportPontos/modelos"), json);
   s.sync();
 }
@@ -143,9 +149,10 @@ class TstImportPontosDialog : public QObject {
   void formatoReler() {
     Dialogo d = abrir(kBasico);
     QCOMPARE(textos(d.get(), "ipChip"),
-             QStringList({"3 linha(s) de dados", "5 coluna(s)", "1ª linha é cabeçalho", "separador: ponto e vírgula",
-                          "decimal: vírgula"}));
-    QCOMPARE(cabecalhos(d.get()), QStringList({"Nome=Nome", "Este=Este (X)", "Norte=Norte (Y)", "Cota=Cota (Z)"}));
+             QStringList({"3 linha(s) de dados", "5 coluna(s)", "1ª linha é cabeçalho",
+                          "separador: ponto e vírgula", "decimal: vírgula"}));
+    QCOMPARE(cabecalhos(d.get()),
+             QStringList({"Nome=Nome", "Este=Este (X)", "Norte=Norte (Y)", "Cota=Cota (Z)"}));
     // A hand-made role goes away with each re-read.
     QTest::mouseClick(filho<QToolButton>(d.get(), "ipTirar3"), Qt::LeftButton);
     girar();
@@ -159,8 +166,8 @@ class TstImportPontosDialog : public QObject {
     filho<QComboBox>(d.get(), "ipCabecalho")->setCurrentIndex(2);
     girar();
     QCOMPARE(textos(d.get(), "ipChip"),
-             QStringList({"4 linha(s) de dados", "5 coluna(s)", "sem cabeçalho", "separador: ponto e vírgula",
-                          "decimal: ponto"}));
+             QStringList({"4 linha(s) de dados", "5 coluna(s)", "sem cabeçalho",
+                          "separador: ponto e vírgula", "decimal: ponto"}));
     QCOMPARE(chipsModelo(d.get()), QStringList({"Automático*", "N E Z", "E N Z"}));
     filho<QComboBox>(d.get(), "ipCabecalho")->setCurrentIndex(0);
     filho<QComboBox>(d.get(), "ipSeparador")->setCurrentIndex(3);
@@ -180,13 +187,15 @@ class TstImportPontosDialog : public QObject {
     QCOMPARE(cabecalhos(d.get()), QStringList({"Nome=Nome", "Este=Este (X)", "Cota=Norte (Y)"}));
     QMenu* m = abrirMenu(d.get());
     QVERIFY(m);
-    QCOMPARE(acoes(m), QStringList({"Norte   —   7500000,200   → Norte (Y)", "Descrição   —   CERCA   → Descrição"}));
+    QCOMPARE(acoes(m), QStringList({"Norte   —   7500000,200   → Norte (Y)",
+                                    "Descrição   —   CERCA   → Descrição"}));
     m->close();
     girar();
     QVERIFY(!d->findChild<QMenu*>());
     // "Descrição" twice stays twice.
     escolher(comboPapel(d.get(), 0), QStringLiteral("Descrição"));
-    QCOMPARE(cabecalhos(d.get()), QStringList({"Nome=Descrição", "Este=Este (X)", "Cota=Norte (Y)"}));
+    QCOMPARE(cabecalhos(d.get()),
+             QStringList({"Nome=Descrição", "Este=Este (X)", "Cota=Norte (Y)"}));
     // Back from the menu: its detected role is held, so it comes back as "Descrição".
     m = abrirMenu(d.get());
     m->actions().at(0)->trigger();
@@ -196,7 +205,8 @@ class TstImportPontosDialog : public QObject {
              QStringList({"Nome=Descrição", "Este=Este (X)", "Norte=Descrição", "Cota=Norte (Y)"}));
     // Every "✕": an empty table, every column in the menu, which still opens.
     for (int i = 0; i < 4; ++i) {
-      QTest::mouseClick(filho<QToolButton>(d.get(), QStringLiteral("ipTirar%1").arg(i)), Qt::LeftButton);
+      QTest::mouseClick(filho<QToolButton>(d.get(), QStringLiteral("ipTirar%1").arg(i)),
+                        Qt::LeftButton);
       girar();
       QCOMPARE(d->colunasEmUso(), 3 - i);
     }
@@ -215,13 +225,14 @@ class TstImportPontosDialog : public QObject {
     Dialogo d = abrir(bytes);
     QMenu* m = abrirMenu(d.get());
     QCOMPARE(acoes(m), QStringList({"Vinte e quatro   —   123456789012345678901234",
-                                    "Vinte e cinco   —   1234567890123456789012…", "Vazia   —   (vazia)",
-                                    "A&&B   —   x&&y"}));
+                                    "Vinte e cinco   —   1234567890123456789012…",
+                                    "Vazia   —   (vazia)", "A&&B   —   x&&y"}));
     m->close();
     for (int i = 3; i < 7; ++i) d->adicionarColuna(i);
     QVERIFY(!filho<QPushButton>(d.get(), "ipAdicionar")->isEnabled());
     // The button is off; the menu itself still says why.
-    QMetaObject::invokeMethod(d.get(), [&] { d->findChild<QPushButton*>("ipAdicionar")->setEnabled(true); });
+    QMetaObject::invokeMethod(d.get(),
+                              [&] { d->findChild<QPushButton*>("ipAdicionar")->setEnabled(true); });
     m = abrirMenu(d.get());
     QCOMPARE(acoes(m), QStringList({"[off]Todas as colunas já estão em uso"}));
     m->close();
@@ -251,17 +262,24 @@ class TstImportPontosDialog : public QObject {
     auto* botao = filho<QPushButton>(d.get(), "ipImportar");
     QVERIFY(!combo->isHidden());
     QCOMPARE(botao->text(), QStringLiteral("Importar 3 ponto(s)"));
-    QCOMPARE(filho<QLabel>(d.get(), "ipResumo")->text(),
-             QStringLiteral("Pronto para importar <b>3 ponto(s)</b> <span style='color:#b06a00'>(1 FLOAT)</span>"));
+    QCOMPARE(
+        filho<QLabel>(d.get(), "ipResumo")->text(),
+        QStringLiteral(
+            "Pronto para importar <b>3 ponto(s)</b> <span style='color:#b06a00'>(1 FLOAT)</span>"));
     escolher(combo, QStringLiteral("FLOAT: pular"));
     QCOMPARE(d->flutuantes(), 1);
     QCOMPARE(botao->text(), QStringLiteral("Importar 2 ponto(s)"));
-    QCOMPARE(filho<QLabel>(d.get(), "ipResumo")->text(),
-             QStringLiteral("Pronto para importar <b>2 ponto(s)</b> <span style='color:#b06a00'>(1 FLOAT)</span>"));
+    QCOMPARE(
+        filho<QLabel>(d.get(), "ipResumo")->text(),
+        QStringLiteral(
+            "Pronto para importar <b>2 ponto(s)</b> <span style='color:#b06a00'>(1 FLOAT)</span>"));
     QCOMPARE(int(d->pontos().size()), 2);
     QCOMPARE(d->pontos().at(1).nome, QStringLiteral("P3"));
-    QVERIFY(d->textoConferencia().contains(QStringLiteral("<b>1 ponto(s) FLOAT</b> (não fixos): P2 (FLOAT)")));
-    QVERIFY(filho<QLabel>(d.get(), "ipNotaGrade")->text().endsWith(QStringLiteral(" · em laranja: pontos FLOAT")));
+    QVERIFY(d->textoConferencia().contains(
+        QStringLiteral("<b>1 ponto(s) FLOAT</b> (não fixos): P2 (FLOAT)")));
+    QVERIFY(filho<QLabel>(d.get(), "ipNotaGrade")
+                ->text()
+                .endsWith(QStringLiteral(" · em laranja: pontos FLOAT")));
     // A file without a status column hides the choice.
     Dialogo s = abrir(kBasico);
     QVERIFY(filho<QComboBox>(s.get(), "ipFlutuantes")->isHidden());
@@ -286,21 +304,25 @@ class TstImportPontosDialog : public QObject {
     QCOMPARE(c->fuso(), 0);
     QVERIFY(!c->findChild<QPushButton*>("ipImportar")->isEnabled());
     QCOMPARE(c->findChild<QLabel*>("ipResumo")->text(),
-             QStringLiteral("<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
+             QStringLiteral(
+                 "<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
   }
 
   void linhasEColunas() {
     QByteArray bytes = "Nome;Este;Norte\n";
-    for (int i = 0; i < 61; ++i) bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i) + ";7500000\n";
+    for (int i = 0; i < 61; ++i)
+      bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i) + ";7500000\n";
     Dialogo d = abrir(bytes);
     auto* g = filho<QTableWidget>(d.get(), "ipGrade");
     QCOMPARE(g->rowCount(), 61);
-    QCOMPARE(filho<QLabel>(d.get(), "ipNotaGrade")->text(), QStringLiteral("mostrando as 60 primeiras de 61 linhas"));
+    QCOMPARE(filho<QLabel>(d.get(), "ipNotaGrade")->text(),
+             QStringLiteral("mostrando as 60 primeiras de 61 linhas"));
     QCOMPARE(int(d->pontos().size()), 61);
     QCOMPARE(g->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
 
-    QByteArray largo = "Nome;Este;Norte;Cota;SigmaX;SigmaY;SigmaZ;Descricao;Status;D1;D2\n"
-                       "P1;500000;7500000;1;0,01;0,01;0,02;CERCA;FIX;a;b\n";
+    QByteArray largo =
+        "Nome;Este;Norte;Cota;SigmaX;SigmaY;SigmaZ;Descricao;Status;D1;D2\n"
+        "P1;500000;7500000;1;0,01;0,01;0,02;CERCA;FIX;a;b\n";
     Dialogo w = abrir(largo);
     for (int i = 7; i < 11; ++i) w->adicionarColuna(i);
     auto* gw = filho<QTableWidget>(w.get(), "ipGrade");
@@ -337,11 +359,12 @@ class TstImportPontosDialog : public QObject {
     const QString json = dir.filePath(QStringLiteral("telas.json"));
     QFile f(json);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("{\"screens\":[{\"name\":\"t\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
-                           "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
-                .arg(tela.width())
-                .arg(tela.height())
-                .toUtf8());
+    f.write(
+        QStringLiteral("{\"screens\":[{\"name\":\"t\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                       "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+            .arg(tela.width())
+            .arg(tela.height())
+            .toUtf8());
     f.close();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -383,8 +406,9 @@ class TstImportPontosDialog : public QObject {
     for (int i = 0; i < 1200; ++i) bytes += ";x";
     bytes += "\nP3;500002;7500002\n";
     Dialogo d = abrir(bytes);
-    QVERIFY2(d->textoConferencia().contains(QStringLiteral(
-                 "<span style='color:#d08a10'>! 1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)</span>")),
+    QVERIFY2(d->textoConferencia().contains(
+                 QStringLiteral("<span style='color:#d08a10'>! 1 linha(s) ficaram de fora ou "
+                                "cortadas (arquivo largo ou grande demais)</span>")),
              qPrintable(d->textoConferencia()));
     Dialogo s = abrir(kBasico);
     QVERIFY(!s->textoConferencia().contains(QStringLiteral("cortadas")));
@@ -400,37 +424,45 @@ class TstImportPontosDialog : public QObject {
     girar();
     QCOMPARE(resp.pending(), 0);
     QCOMPARE(resp.calls().at(0).title, QStringLiteral("Salvar modelo"));
-    QCOMPARE(resp.calls().at(0).text, QStringLiteral("Nome do modelo (ex.: Emlid Reach, Estação total):"));
+    QCOMPARE(resp.calls().at(0).text,
+             QStringLiteral("Nome do modelo (ex.: Emlid Reach, Estação total):"));
     QCOMPARE(chipsModelo(d.get()), QStringList({"Pelo cabeçalho*", "Emlid && Reach"}));
     QCOMPARE(d->colunasEmUso(), 4);
 
     // The stored bytes, through another settings object and through Python.
     const QByteArray guardado = ini().value(QStringLiteral("ImportPontos/modelos")).toByteArray();
-    const RunTool::Result py = RunTool::python(QStringLiteral(
-        "import json,sys\n"
-        "l=json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
-        "print(json.dumps(l,sort_keys=True,ensure_ascii=False))\n"), {}, guardado);
+    const RunTool::Result py =
+        RunTool::python(QStringLiteral("import json,sys\n"
+                                       "l=json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                                       "print(json.dumps(l,sort_keys=True,ensure_ascii=False))\n"),
+                        {}, guardado);
     QCOMPARE(py.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(py.out).trimmed(),
-             QStringLiteral("[{\"assinatura\": \"nome|este|norte|cota|descrição\", \"cabecalho\": 0, "
-                            "\"comCabecalho\": true, \"decimal\": 0, \"nome\": \"Emlid & Reach\", "
-                            "\"porIndice\": [1, 2, 3, 7, 0], \"porNome\": {\"cota\": 7, \"este\": 2, \"nome\": 1, "
-                            "\"norte\": 3}, \"pular\": 0, \"separador\": 0}]"));
+    QCOMPARE(
+        QString::fromUtf8(py.out).trimmed(),
+        QStringLiteral(
+            "[{\"assinatura\": \"nome|este|norte|cota|descrição\", \"cabecalho\": 0, "
+            "\"comCabecalho\": true, \"decimal\": 0, \"nome\": \"Emlid & Reach\", "
+            "\"porIndice\": [1, 2, 3, 7, 0], \"porNome\": {\"cota\": 7, \"este\": 2, \"nome\": 1, "
+            "\"norte\": 3}, \"pular\": 0, \"separador\": 0}]"));
 
     // Opening a file whose header differs only in case and blanks applies it by itself.
     Dialogo o = abrir(" NOME ;este;  Norte;COTA;descrição \nA;1;2;3;x\n");
     QCOMPARE(chipsModelo(o.get()), QStringList({"Pelo cabeçalho", "Emlid && Reach*"}));
-    QCOMPARE(cabecalhos(o.get()), QStringList({"NOME=Nome", "este=Este (X)", "Norte=Norte (Y)", "COTA=Sigma Z"}));
+    QCOMPARE(cabecalhos(o.get()),
+             QStringList({"NOME=Nome", "este=Este (X)", "Norte=Norte (Y)", "COTA=Sigma Z"}));
     // The first chip goes back to the header's roles.
     QTest::mouseClick(chip(o.get(), "Pelo cabeçalho"), Qt::LeftButton);
     girar();
-    QCOMPARE(cabecalhos(o.get()), QStringList({"NOME=Nome", "este=Este (X)", "Norte=Norte (Y)", "COTA=Cota (Z)"}));
+    QCOMPARE(cabecalhos(o.get()),
+             QStringList({"NOME=Nome", "este=Este (X)", "Norte=Norte (Y)", "COTA=Cota (Z)"}));
 
     // Saving twice under one name leaves one entry.
     resp.text(QStringLiteral("Emlid & Reach"));
     QTest::mouseClick(filho<QPushButton>(o.get(), "ipSalvarModelo"), Qt::LeftButton);
     girar();
-    QCOMPARE(QJsonDocument::fromJson(ini().value("ImportPontos/modelos").toByteArray()).array().size(), 1);
+    QCOMPARE(
+        QJsonDocument::fromJson(ini().value("ImportPontos/modelos").toByteArray()).array().size(),
+        1);
   }
 
   void modelosSemCabecalho() {
@@ -446,7 +478,10 @@ class TstImportPontosDialog : public QObject {
     resp.text(QStringLiteral("Estação"));
     QTest::mouseClick(filho<QPushButton>(d.get(), "ipSalvarModelo"), Qt::LeftButton);
     girar();
-    const QJsonObject m = QJsonDocument::fromJson(ini().value("ImportPontos/modelos").toByteArray()).array().at(0).toObject();
+    const QJsonObject m = QJsonDocument::fromJson(ini().value("ImportPontos/modelos").toByteArray())
+                              .array()
+                              .at(0)
+                              .toObject();
     QCOMPARE(m.value("assinatura").toString(), QString());
     QCOMPARE(m.value("porNome").toObject().size(), 0);
     QCOMPARE(m.value("comCabecalho").toBool(), false);
@@ -461,7 +496,8 @@ class TstImportPontosDialog : public QObject {
     QCOMPARE(o->pontos().at(1).n, 7500010.0);
 
     // "comCabecalho" on a file read without a header: roles by position.
-    gravarModelos(R"([{"nome":"H","comCabecalho":true,"porNome":{"x":2},"porIndice":[1,2,3],"cabecalho":2}])");
+    gravarModelos(
+        R"([{"nome":"H","comCabecalho":true,"porNome":{"x":2},"porIndice":[1,2,3],"cabecalho":2}])");
     Dialogo h = abrir("Nome;Este;Norte\nP1;500000;7500000\n");
     h->aplicarModelo(QStringLiteral("H"));
     QCOMPARE(cabecalhos(h.get()).size(), 3);
@@ -470,8 +506,9 @@ class TstImportPontosDialog : public QObject {
   }
 
   void modelosHostis() {
-    gravarModelos(R"([{"nome":"Mau","cabecalho":12,"separador":-3,"decimal":99,"pular":-5,)"
-                  R"("comCabecalho":false,"porIndice":[99,2,3,-1]},7,"x",{"semNome":1},{"nome":""}])");
+    gravarModelos(
+        R"([{"nome":"Mau","cabecalho":12,"separador":-3,"decimal":99,"pular":-5,)"
+        R"("comCabecalho":false,"porIndice":[99,2,3,-1]},7,"x",{"semNome":1},{"nome":""}])");
     Dialogo d = abrir(kBasico);
     QCOMPARE(chipsModelo(d.get()), QStringList({"Pelo cabeçalho*", "Mau"}));
     d->aplicarModelo(QStringLiteral("Mau"));
@@ -499,7 +536,8 @@ class TstImportPontosDialog : public QObject {
     QCOMPARE(resp.pending(), 0);
     QCOMPARE(resp.calls().size(), 2);
     QCOMPARE(resp.calls().at(1).title, QStringLiteral("Salvar modelo"));
-    QVERIFY(resp.calls().at(1).text.startsWith(QStringLiteral("Não foi possível salvar o modelo: ")));
+    QVERIFY(
+        resp.calls().at(1).text.startsWith(QStringLiteral("Não foi possível salvar o modelo: ")));
     QCOMPARE(chipsModelo(d.get()), QStringList({"Pelo cabeçalho*"}));
   }
 
@@ -517,13 +555,15 @@ class TstImportPontosDialog : public QObject {
     QByteArray bytes = "Nome;Este;Norte;Status\n";
     for (int i = 0; i < n; ++i)
       bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i * 10) + ";" +
-               QByteArray::number(7500000 + i * 5) + ";" + (i == n - 1 && n > 1 ? "FLOAT" : "FIX") + "\n";
+               QByteArray::number(7500000 + i * 5) + ";" + (i == n - 1 && n > 1 ? "FLOAT" : "FIX") +
+               "\n";
     Dialogo d = abrir(bytes);
     auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>("ipPrevia"));
     QVERIFY(p);
     p->resize(300, 240);
     const QImage img = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const double W = img.width() / img.devicePixelRatio(), H = img.height() / img.devicePixelRatio();
+    const double W = img.width() / img.devicePixelRatio(),
+                 H = img.height() / img.devicePixelRatio();
     QCOMPARE(img.pixelColor(2, 2), QColor(0x10140f));
     const double spanE = n > 1 ? (n - 1) * 10.0 : 1e-6, spanN = n > 1 ? (n - 1) * 5.0 : 1e-6;
     const double s = qMin((H - 40) / spanN, (W - 28) / spanE);
@@ -534,14 +574,16 @@ class TstImportPontosDialog : public QObject {
     };
     // Share of `cor` over the background in a pixel (antialiased edges mix the two).
     const auto parte = [&](QPointF c, QPointF desvio, QColor cor) {
-      const QColor px = img.pixelColor(QPoint(int(std::floor(c.x() + desvio.x())), int(std::floor(c.y() + desvio.y()))));
+      const QColor px = img.pixelColor(
+          QPoint(int(std::floor(c.x() + desvio.x())), int(std::floor(c.y() + desvio.y()))));
       const QColor fundo(0x10140f);
       return double(px.green() - fundo.green()) / (cor.green() - fundo.green());
     };
     const QColor verde(0x9cc31f), laranja(0xf0a020);
     const double minimo = raio >= 2 ? 0.95 : 0.4;
     QVERIFY2(parte(centro(0), {0, 0}, verde) > minimo, "first dot");
-    QCOMPARE(img.pixelColor(QPoint(int(centro(0).x()), int(centro(0).y()))).red() < 0xc0, true);  // green, not orange
+    QCOMPARE(img.pixelColor(QPoint(int(centro(0).x()), int(centro(0).y()))).red() < 0xc0,
+             true);  // green, not orange
     // Just outside the radius: background.
     QVERIFY2(parte(centro(0), {0, -(raio + 2)}, verde) < 0.05, "outside the dot");
     if (raio >= 2) QVERIFY2(parte(centro(0), {raio - 1.5, 0}, verde) > 0.95, "inside the radius");
@@ -561,8 +603,10 @@ class TstImportPontosDialog : public QObject {
     quint32 semente = 12345;
     const auto aleatorio = [&semente] { return (semente = semente * 1103515245u + 12345u) >> 8; };
     for (int i = 0; i < 20000; ++i)
-      bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + aleatorio() % 100000 / 10.0) + ";" +
-               QByteArray::number(7500000 + aleatorio() % 70000 / 10.0) + ";" + (i % 50 ? "FIX" : "FLOAT") + "\n";
+      bytes += "P" + QByteArray::number(i) + ";" +
+               QByteArray::number(500000 + aleatorio() % 100000 / 10.0) + ";" +
+               QByteArray::number(7500000 + aleatorio() % 70000 / 10.0) + ";" +
+               (i % 50 ? "FIX" : "FLOAT") + "\n";
     Dialogo d = abrir(bytes);
     auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>("ipPrevia"));
     p->resize(320, 260);
@@ -575,10 +619,12 @@ class TstImportPontosDialog : public QObject {
       for (int x = 0; x < rapida.width(); ++x) {
         const QRgb a = rapida.pixel(x, y), b = simples.pixel(x, y);
         pontos += b != QColor(0x10140f).rgb();
-        diferentes += qAbs(qRed(a) - qRed(b)) > 32 || qAbs(qGreen(a) - qGreen(b)) > 32 || qAbs(qBlue(a) - qBlue(b)) > 32;
+        diferentes += qAbs(qRed(a) - qRed(b)) > 32 || qAbs(qGreen(a) - qGreen(b)) > 32 ||
+                      qAbs(qBlue(a) - qBlue(b)) > 32;
       }
     QVERIFY(pontos > rapida.width() * rapida.height() / 10);  // a real picture, not an empty one
-    QVERIFY2(diferentes * 100 <= rapida.width() * rapida.height(), qPrintable(QString::number(diferentes)));
+    QVERIFY2(diferentes * 100 <= rapida.width() * rapida.height(),
+             qPrintable(QString::number(diferentes)));
   }
 
   void previaVazia() {

@@ -64,13 +64,14 @@ Site site(const QString& name, const QList<Range>& ranges) {
 }
 
 Range range(const char* prefix, const char* letter, int start, int end, const char* status = "") {
-  return Range{newId(), QString::fromLatin1(prefix), QString::fromLatin1(letter), start, end,
-               QString::fromLatin1(status)};
+  return Range{newId(), QString::fromLatin1(prefix), QString::fromLatin1(letter), start,
+               end,     QString::fromLatin1(status)};
 }
 
 QList<ParsedPoint> codes(const char* prefix, const char* letter, const QList<int>& numbers) {
   QList<ParsedPoint> out;
-  for (const int n : numbers) out.append({QString::fromLatin1(prefix), QString::fromLatin1(letter), n});
+  for (const int n : numbers)
+    out.append({QString::fromLatin1(prefix), QString::fromLatin1(letter), n});
   return out;
 }
 
@@ -117,18 +118,30 @@ class TstPointControl : public QObject {
 void TstPointControl::parsing_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("parsed");  // empty: no code
-  QTest::newRow("blanks, lower case") << " abcd-m-12 " << "ABCD-M-0012";
-  QTest::newRow("any letter") << "ABCD-X-1" << "ABCD-X-0001";
-  QTest::newRow("two letters") << "ABCD-MM-12" << "";
-  QTest::newRow("digit in prefix") << "AB1-M-5" << "";
-  QTest::newRow("no number") << "ABCD-M-" << "";
-  QTest::newRow("accented prefix") << "ABÇD-M-5" << "";
-  QTest::newRow("four digits") << "ABCD-M-0012" << "ABCD-M-0012";
-  QTest::newRow("five digits, leading zero") << "ABCD-M-00012" << "ABCD-M-0012";
-  QTest::newRow("beyond 32 bits is no code") << "ABCD-M-3000000000" << "";
-  QTest::newRow("largest number") << "ABCD-M-2147483647" << "ABCD-M-2147483647";
-  QTest::newRow("long number") << "ABCD-P-12345" << "ABCD-P-12345";
-  QTest::newRow("name") << "Marco 3" << "";
+  QTest::newRow("blanks, lower case") << " abcd-m-12 "
+                                      << "ABCD-M-0012";
+  QTest::newRow("any letter") << "ABCD-X-1"
+                              << "ABCD-X-0001";
+  QTest::newRow("two letters") << "ABCD-MM-12"
+                               << "";
+  QTest::newRow("digit in prefix") << "AB1-M-5"
+                                   << "";
+  QTest::newRow("no number") << "ABCD-M-"
+                             << "";
+  QTest::newRow("accented prefix") << "ABÇD-M-5"
+                                   << "";
+  QTest::newRow("four digits") << "ABCD-M-0012"
+                               << "ABCD-M-0012";
+  QTest::newRow("five digits, leading zero") << "ABCD-M-00012"
+                                             << "ABCD-M-0012";
+  QTest::newRow("beyond 32 bits is no code") << "ABCD-M-3000000000"
+                                             << "";
+  QTest::newRow("largest number") << "ABCD-M-2147483647"
+                                  << "ABCD-M-2147483647";
+  QTest::newRow("long number") << "ABCD-P-12345"
+                               << "ABCD-P-12345";
+  QTest::newRow("name") << "Marco 3"
+                        << "";
 }
 
 void TstPointControl::parsing() {
@@ -147,39 +160,51 @@ void TstPointControl::registration_data() {
   QTest::addColumn<QString>("after");
 
   const QList<Site> m1to3{site("Sítio A", {range("ABCD", "M", 1, 3, "materializado")})};
-  QTest::newRow("new site, numbers sorted and once") << QList<Site>{} << "Sítio A" << codes("ABCD", "M", {3, 1, 2, 2})
-                                                   << "materializado" << "site 0 new skipped 0 [ABCD-M 1..3 materializado]"
-                                                   << "Sítio A: ABCD-M 1..3 materializado";
-  QTest::newRow("touching run widens") << m1to3 << "sitio a" << codes("ABCD", "M", {4, 5}) << "materializado"
-                                       << "site 0 found skipped 0 [ABCD-M 1..5 materializado merged]"
-                                       << "Sítio A: ABCD-M 1..5 materializado";
-  QTest::newRow("other status appends") << m1to3 << "Sítio A" << codes("ABCD", "M", {4, 5}) << "nao-materializado"
-                                        << "site 0 found skipped 0 [ABCD-M 4..5 nao-materializado]"
-                                        << "Sítio A: ABCD-M 1..3 materializado; ABCD-M 4..5 nao-materializado";
-  QTest::newRow("held numbers skipped") << m1to3 << "Sítio A" << codes("ABCD", "M", {2, 3, 7}) << "materializado"
-                                        << "site 0 found skipped 2 [ABCD-M 7..7 materializado]"
-                                        << "Sítio A: ABCD-M 1..3 materializado; ABCD-M 7..7 materializado";
+  QTest::newRow("new site, numbers sorted and once")
+      << QList<Site>{} << "Sítio A" << codes("ABCD", "M", {3, 1, 2, 2}) << "materializado"
+      << "site 0 new skipped 0 [ABCD-M 1..3 materializado]"
+      << "Sítio A: ABCD-M 1..3 materializado";
+  QTest::newRow("touching run widens")
+      << m1to3 << "sitio a" << codes("ABCD", "M", {4, 5}) << "materializado"
+      << "site 0 found skipped 0 [ABCD-M 1..5 materializado merged]"
+      << "Sítio A: ABCD-M 1..5 materializado";
+  QTest::newRow("other status appends")
+      << m1to3 << "Sítio A" << codes("ABCD", "M", {4, 5}) << "nao-materializado"
+      << "site 0 found skipped 0 [ABCD-M 4..5 nao-materializado]"
+      << "Sítio A: ABCD-M 1..3 materializado; ABCD-M 4..5 nao-materializado";
+  QTest::newRow("held numbers skipped")
+      << m1to3 << "Sítio A" << codes("ABCD", "M", {2, 3, 7}) << "materializado"
+      << "site 0 found skipped 2 [ABCD-M 7..7 materializado]"
+      << "Sítio A: ABCD-M 1..3 materializado; ABCD-M 7..7 materializado";
   QTest::newRow("open range closed") << QList<Site>{site("B", {range("ABCD", "V", 5, -1)})} << "B"
-                                     << codes("ABCD", "V", {5, 6, 7}) << "" << "site 0 found skipped 1 [ABCD-V 5..7  merged]"
+                                     << codes("ABCD", "V", {5, 6, 7}) << ""
+                                     << "site 0 found skipped 1 [ABCD-V 5..7  merged]"
                                      << "B: ABCD-V 5..7 ";
   QTest::newRow("gap filled, ranges tidied")
-      << QList<Site>{site("C", {range("ABCD", "P", 1, 3), range("ABCD", "P", 5, 9)})} << "C" << codes("ABCD", "P", {4})
-      << "materializado" << "site 0 found skipped 0 [ABCD-P 1..4  merged]" << "C: ABCD-P 1..9 ";
+      << QList<Site>{site("C", {range("ABCD", "P", 1, 3), range("ABCD", "P", 5, 9)})} << "C"
+      << codes("ABCD", "P", {4}) << "materializado"
+      << "site 0 found skipped 0 [ABCD-P 1..4  merged]"
+      << "C: ABCD-P 1..9 ";
   QTest::newRow("M status in other case is materializado")
       << QList<Site>{} << "D" << codes("ABCD", "M", {1}) << "Nao-Materializado"
-      << "site 0 new skipped 0 [ABCD-M 1..1 materializado]" << "D: ABCD-M 1..1 materializado";
+      << "site 0 new skipped 0 [ABCD-M 1..1 materializado]"
+      << "D: ABCD-M 1..1 materializado";
   QTest::newRow("other site untouched, groups in order")
       << QList<Site>{site("E", {range("ABCD", "P", 1, 3)})} << "F"
-      << (codes("ABCD", "V", {1}) + codes("ABC", "P", {2}) + codes("ABCD", "P", {2}))
-      << "" << "site 1 new skipped 0 [ABCD-P 2..2 , ABCD-V 1..1 , ABC-P 2..2 ]"
+      << (codes("ABCD", "V", {1}) + codes("ABC", "P", {2}) + codes("ABCD", "P", {2})) << ""
+      << "site 1 new skipped 0 [ABCD-P 2..2 , ABCD-V 1..1 , ABC-P 2..2 ]"
       << "E: ABCD-P 1..3 \nF: ABCD-P 2..2 ; ABCD-V 1..1 ; ABC-P 2..2 ";
-  QTest::newRow("largest numbers") << QList<Site>{} << "G" << codes("ABCD", "P", {INT_MAX, INT_MAX - 1}) << ""
-                                   << "site 0 new skipped 0 [ABCD-P 2147483646..2147483647 ]"
-                                   << "G: ABCD-P 2147483646..2147483647 ";
-  QTest::newRow("blank site changes nothing") << m1to3 << "  " << codes("ABCD", "M", {9}) << "materializado"
-                                              << "site -1 new skipped 0 []" << "Sítio A: ABCD-M 1..3 materializado";
+  QTest::newRow("largest numbers")
+      << QList<Site>{} << "G" << codes("ABCD", "P", {INT_MAX, INT_MAX - 1}) << ""
+      << "site 0 new skipped 0 [ABCD-P 2147483646..2147483647 ]"
+      << "G: ABCD-P 2147483646..2147483647 ";
+  QTest::newRow("blank site changes nothing")
+      << m1to3 << "  " << codes("ABCD", "M", {9}) << "materializado"
+      << "site -1 new skipped 0 []"
+      << "Sítio A: ABCD-M 1..3 materializado";
   QTest::newRow("no points changes nothing") << QList<Site>{} << "H" << QList<ParsedPoint>{} << ""
-                                             << "site -1 new skipped 0 []" << "";
+                                             << "site -1 new skipped 0 []"
+                                             << "";
 }
 
 void TstPointControl::registration() {
@@ -195,7 +220,8 @@ void TstPointControl::registration() {
 
 void TstPointControl::newSiteIsDatedAndNamedTidily() {
   QList<Site> sites;
-  const RegisterResult r = registerPoints(sites, QStringLiteral("  Sítio   São  José "), codes("ABCD", "M", {1}), {});
+  const RegisterResult r =
+      registerPoints(sites, QStringLiteral("  Sítio   São  José "), codes("ABCD", "M", {1}), {});
   QCOMPARE(r.siteIndex, 0);
   QCOMPARE(sites[0].name, QStringLiteral("Sítio São José"));
   QCOMPARE(sites[0].date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -205,7 +231,8 @@ void TstPointControl::newSiteIsDatedAndNamedTidily() {
 }
 
 void TstPointControl::fileReadByPython() {
-  QList<Site> sites{site("Fazenda \"Boa\" Vista", {range("ABCD", "M", 1, 40, "materializado"), range("ABCD", "M", 41, -7)}),
+  QList<Site> sites{site("Fazenda \"Boa\" Vista",
+                         {range("ABCD", "M", 1, 40, "materializado"), range("ABCD", "M", 41, -7)}),
                     site("Vazio", {})};
   sites[0].location = QStringLiteral("Lages");
   sites[0].matricula = QStringLiteral("12.345");
@@ -226,7 +253,8 @@ for s in data:
         r.pop('id')
 indents = sorted({len(l) - len(l.lstrip(' ')) for l in text.splitlines()})
 print(json.dumps({'data': data, 'sorted': all(o == sorted(o) for o in orders), 'indents': indents}, sort_keys=True))
-)"), {storageFilePath()});
+)"),
+                                             {storageFilePath()});
   QCOMPARE(py.exitCode, 0);
   const QJsonObject got = QJsonDocument::fromJson(py.out).object();
   const QJsonObject expected = QJsonDocument::fromJson(R"({
@@ -235,14 +263,16 @@ print(json.dumps({'data': data, 'sorted': all(o == sorted(o) for o in orders), '
        "ranges": [{"end": 40, "letter": "M", "prefix": "ABCD", "start": 1, "status": "materializado"},
                   {"end": null, "letter": "M", "prefix": "ABCD", "start": 41, "status": ""}]},
       {"date": "", "location": "", "matricula": "", "name": "Vazio", "ranges": []}],
-    "sorted": true, "indents": [0, 4, 8, 12, 16]})").object();
+    "sorted": true, "indents": [0, 4, 8, 12, 16]})")
+                                   .object();
   QCOMPARE(got, expected);
 
   // Read back: the same sites, ids and all; the negative end is open.
   bool unreadable = true;
   const QList<Site> loaded = load(&unreadable);
   QVERIFY(!unreadable);
-  QCOMPARE(describe(loaded), describe(sites).replace(QStringLiteral("..-7"), QStringLiteral("..open")));
+  QCOMPARE(describe(loaded),
+           describe(sites).replace(QStringLiteral("..-7"), QStringLiteral("..open")));
   QCOMPARE(loaded[0].id, sites[0].id);
   QCOMPARE(loaded[0].ranges[1].id, sites[0].ranges[1].id);
 }
@@ -270,16 +300,22 @@ void TstPointControl::failedWriteKeepsTheFile() {
   QVERIFY(save(first));
   const QByteArray before = fileBytes();
   QList<Site> many;
-  for (int i = 0; i < 200; ++i) many.append(site(QStringLiteral("Sítio %1").arg(i), {range("ABCD", "P", i, i)}));
+  for (int i = 0; i < 200; ++i)
+    many.append(site(QStringLiteral("Sítio %1").arg(i), {range("ABCD", "P", i, i)}));
   QString error;
   bool saved = true;
   {
     const FileSizeLimit limit(before.size() + 100);
     saved = save(many, &error);
   }
-  QVERIFY2(!saved, qPrintable(QStringLiteral("%1 bytes, limit %2").arg(fileBytes().size()).arg(before.size() + 100)));
-  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível salvar o controle de pontuação: ")), qPrintable(error));
-  QVERIFY2(error.endsWith(QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(storageFilePath()))), qPrintable(error));
+  QVERIFY2(
+      !saved,
+      qPrintable(
+          QStringLiteral("%1 bytes, limit %2").arg(fileBytes().size()).arg(before.size() + 100)));
+  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível salvar o controle de pontuação: ")),
+           qPrintable(error));
+  QVERIFY2(error.endsWith(QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(storageFilePath()))),
+           qPrintable(error));
   QCOMPARE(fileBytes(), before);
 }
 
@@ -292,7 +328,8 @@ void TstPointControl::importGivesFreshIds() {
   QVERIFY(imported[0].ranges[0].id != sites[0].ranges[0].id);
   QVERIFY(error.isEmpty());
   QVERIFY(parseJson(R"({"a": 1})", &error).isEmpty());
-  QCOMPARE(error, QStringLiteral("O arquivo não tem o formato esperado (deveria ser uma lista de sítios)."));
+  QCOMPARE(error, QStringLiteral(
+                      "O arquivo não tem o formato esperado (deveria ser uma lista de sítios)."));
   QVERIFY(parseJson("[", &error).isEmpty());
   QVERIFY2(error.startsWith(QStringLiteral("Arquivo JSON inválido: ")), qPrintable(error));
 }
@@ -304,18 +341,21 @@ void TstPointControl::texts_data() {
   QTest::newRow("number 12345") << formatNumber(12345) << "12345";
   QTest::newRow("number -1") << formatNumber(-1) << "-1";
   QTest::newRow("open label") << rangeLabel(range("ABCD", "M", 5, -1)) << "ABCD-M-0005 ao ABCD-M-?";
-  QTest::newRow("closed label") << rangeLabel(range("ABCD", "M", 1, 40)) << "ABCD-M-0001 ao ABCD-M-0040";
+  QTest::newRow("closed label") << rangeLabel(range("ABCD", "M", 1, 40))
+                                << "ABCD-M-0001 ao ABCD-M-0040";
   QTest::newRow("open count") << QString::number(rangeCount(range("ABCD", "M", 5, -1))) << "1";
   QTest::newRow("reversed count") << QString::number(rangeCount(range("ABCD", "M", 10, 5))) << "1";
   QTest::newRow("count 1..40") << QString::number(rangeCount(range("ABCD", "M", 1, 40))) << "40";
-  QTest::newRow("count of the whole series") << QString::number(rangeCount(range("ABCD", "M", 0, INT_MAX)))
-                                             << "2147483648";
-  QTest::newRow("matricula seven digits") << formatMatricula(QStringLiteral("Mat. 1.234.567")) << "123.456";
+  QTest::newRow("count of the whole series")
+      << QString::number(rangeCount(range("ABCD", "M", 0, INT_MAX))) << "2147483648";
+  QTest::newRow("matricula seven digits")
+      << formatMatricula(QStringLiteral("Mat. 1.234.567")) << "123.456";
   QTest::newRow("matricula five digits") << formatMatricula(QStringLiteral("12345")) << "12.345";
   QTest::newRow("matricula 12") << formatMatricula(QStringLiteral("12")) << "12";
   QTest::newRow("matricula no digits") << formatMatricula(QStringLiteral("sem número")) << "";
-  QTest::newRow("matricula arabic-indic digits") << formatMatricula(QStringLiteral("\u0661\u0662\u0663\u0664"))
-                                                 << QStringLiteral("\u0661.\u0662\u0663\u0664");
+  QTest::newRow("matricula arabic-indic digits")
+      << formatMatricula(QStringLiteral("\u0661\u0662\u0663\u0664"))
+      << QStringLiteral("\u0661.\u0662\u0663\u0664");
 }
 
 void TstPointControl::texts() {
@@ -350,14 +390,19 @@ QString answer(const QList<Site>& sites, const QString& query) {
     return out.join(QStringLiteral(", "));
   }
   const QString status = w.size() > 3 ? w[3] : QString();
-  if (what == QLatin1String("suggested")) return QString::number(suggestedStart(sites, w[1], w[2], status));
+  if (what == QLatin1String("suggested"))
+    return QString::number(suggestedStart(sites, w[1], w[2], status));
   if (what == QLatin1String("last")) {
     const LastUsed l = lastUsed(sites, w[1], w[2], status);
-    return QStringLiteral("%1 %2%3").arg(l.number).arg(l.siteName, l.open ? QStringLiteral(" open") : QString());
+    return QStringLiteral("%1 %2%3").arg(l.number).arg(
+        l.siteName, l.open ? QStringLiteral(" open") : QString());
   }
   QStringList out;
   for (const Suggestion& s : computeSuggestions(sites))
-    out << QStringLiteral("%1-%2 %3 next %4%5").arg(s.prefix, s.letter, s.status).arg(s.next).arg(s.open ? " open" : "");
+    out << QStringLiteral("%1-%2 %3 next %4%5")
+               .arg(s.prefix, s.letter, s.status)
+               .arg(s.next)
+               .arg(s.open ? " open" : "");
   return out.join(QStringLiteral(", "));
 }
 
@@ -368,13 +413,20 @@ void TstPointControl::queries_data() {
   QTest::addColumn<QString>("query");
   QTest::addColumn<QString>("expected");
   const QList<Site> open{site("A", {range("ABCD", "M", 1, -1, "materializado")})};
-  QTest::newRow("open range holds numbers above") << open << "check ABCD-M-0050" << "A ABCD-M-0001 ao ABCD-M-?";
-  QTest::newRow("other letter") << open << "check ABCD-P-0050" << "none";
-  QTest::newRow("span beside an open start") << open << "span ABCD M 2 10" << "none";
-  QTest::newRow("span over an open start") << open << "span ABCD M 1 10" << "A ABCD-M-0001 ao ABCD-M-?";
-  QTest::newRow("open span") << open << "span ABCD M 1 -1" << "A ABCD-M-0001 ao ABCD-M-?";
-  QTest::newRow("span ignoring itself") << open << "span ABCD M 1 10 ignore" << "none";
-  QTest::newRow("empty prefix") << open << "span  M 1 10" << "none";
+  QTest::newRow("open range holds numbers above") << open << "check ABCD-M-0050"
+                                                  << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("other letter") << open << "check ABCD-P-0050"
+                                << "none";
+  QTest::newRow("span beside an open start") << open << "span ABCD M 2 10"
+                                             << "none";
+  QTest::newRow("span over an open start") << open << "span ABCD M 1 10"
+                                           << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("open span") << open << "span ABCD M 1 -1"
+                             << "A ABCD-M-0001 ao ABCD-M-?";
+  QTest::newRow("span ignoring itself") << open << "span ABCD M 1 10 ignore"
+                                        << "none";
+  QTest::newRow("empty prefix") << open << "span  M 1 10"
+                                << "none";
   QTest::newRow("others: open start only") << open << "others B ABCD-M-0001 ABCD-M-0002"
                                            << "ABCD-M-0001@A ABCD-M-0001 ao ABCD-M-?";
   const QList<Site> two{site("A", {range("ABCD", "M", 1, 10, "materializado")}),
@@ -383,30 +435,45 @@ void TstPointControl::queries_data() {
                                           << "ABCD-M-0012@B ABCD-M-0005 ao ABCD-M-0020";
   QTest::newRow("others: first site wins") << two << "others C ABCD-M-0007"
                                            << "ABCD-M-0007@A ABCD-M-0001 ao ABCD-M-0010";
-  const QList<Site> mixed{site("A", {range("ABCD", "M", 1, 30, "nao-materializado"), range("ABCD", "P", 1, 8),
-                                     range("ABCD", "M", 1, 40, "")})};
-  QTest::newRow("suggested: status filters M") << mixed << "suggested ABCD M materializado" << "-1";
-  QTest::newRow("suggested: not placed") << mixed << "suggested ABCD M nao-materializado" << "31";
-  QTest::newRow("suggested: P ignores status") << mixed << "suggested ABCD P materializado" << "9";
-  QTest::newRow("last: empty status counts as not placed") << mixed << "last ABCD M nao-materializado" << "40 A";
-  QTest::newRow("last: none") << mixed << "last ABCD M materializado" << "-1 ";
+  const QList<Site> mixed{site("A", {range("ABCD", "M", 1, 30, "nao-materializado"),
+                                     range("ABCD", "P", 1, 8), range("ABCD", "M", 1, 40, "")})};
+  QTest::newRow("suggested: status filters M") << mixed << "suggested ABCD M materializado"
+                                               << "-1";
+  QTest::newRow("suggested: not placed") << mixed << "suggested ABCD M nao-materializado"
+                                         << "31";
+  QTest::newRow("suggested: P ignores status") << mixed << "suggested ABCD P materializado"
+                                               << "9";
+  QTest::newRow("last: empty status counts as not placed")
+      << mixed << "last ABCD M nao-materializado"
+      << "40 A";
+  QTest::newRow("last: none") << mixed << "last ABCD M materializado"
+                              << "-1 ";
   QTest::newRow("suggestions of mixed") << mixed << "suggestions"
                                         << "ABCD-M nao-materializado next 41, ABCD-P  next 9";
-  QTest::newRow("open series") << QList<Site>{site("A", {range("ABCD", "M", 1, 10, "materializado"),
-                                                         range("ABCD", "M", 11, -1, "materializado")})}
-                               << "suggestions" << "ABCD-M materializado next 12 open";
-  QTest::newRow("closed above the open") << QList<Site>{site("A", {range("ABCD", "M", 1, 10, "materializado"),
-                                                                   range("ABCD", "M", 11, -1, "materializado"),
-                                                                   range("ABCD", "M", 12, 20, "materializado")})}
-                                         << "suggestions" << "ABCD-M materializado next 21";
-  QTest::newRow("sorted by code units") << QList<Site>{site("A", {range("AB", "M", 1, 2, "materializado"),
-                                                                  range("ABC", "M", 1, 3, "materializado")})}
-                                        << "suggestions"
-                                        << "ABC-M materializado next 4, AB-M materializado next 3";
-  const QList<Site> full{site("A", {range("ABCD", "M", 1, INT_MAX, "materializado"), range("ABCD", "P", 1, 2)})};
-  QTest::newRow("full series: no suggestion") << full << "suggestions" << "ABCD-P  next 3";
-  QTest::newRow("full series: no next") << full << "suggested ABCD M materializado" << "-1";
-  QTest::newRow("full series: last") << full << "last ABCD M materializado" << "2147483647 A";
+  QTest::newRow("open series") << QList<Site>{site("A",
+                                                   {range("ABCD", "M", 1, 10, "materializado"),
+                                                    range("ABCD", "M", 11, -1, "materializado")})}
+                               << "suggestions"
+                               << "ABCD-M materializado next 12 open";
+  QTest::newRow("closed above the open")
+      << QList<Site>{site("A", {range("ABCD", "M", 1, 10, "materializado"),
+                                range("ABCD", "M", 11, -1, "materializado"),
+                                range("ABCD", "M", 12, 20, "materializado")})}
+      << "suggestions"
+      << "ABCD-M materializado next 21";
+  QTest::newRow("sorted by code units")
+      << QList<Site>{site("A", {range("AB", "M", 1, 2, "materializado"),
+                                range("ABC", "M", 1, 3, "materializado")})}
+      << "suggestions"
+      << "ABC-M materializado next 4, AB-M materializado next 3";
+  const QList<Site> full{
+      site("A", {range("ABCD", "M", 1, INT_MAX, "materializado"), range("ABCD", "P", 1, 2)})};
+  QTest::newRow("full series: no suggestion") << full << "suggestions"
+                                              << "ABCD-P  next 3";
+  QTest::newRow("full series: no next") << full << "suggested ABCD M materializado"
+                                        << "-1";
+  QTest::newRow("full series: last") << full << "last ABCD M materializado"
+                                     << "2147483647 A";
   QTest::newRow("full series holds the largest") << full << "check ABCD-M-2147483647"
                                                  << "A ABCD-M-0001 ao ABCD-M-2147483647";
   QTest::newRow("span at the largest") << full << "span ABCD M 2147483647 -1"
@@ -421,7 +488,8 @@ void TstPointControl::queries() {
 }
 
 void TstPointControl::csvReadByPython() {
-  QList<Site> sites{site("Fazenda \"Boa\" Vista", {range("ABCD", "M", 1, 40, "materializado"), range("ABCD", "M", 41, -1)}),
+  QList<Site> sites{site("Fazenda \"Boa\" Vista",
+                         {range("ABCD", "M", 1, 40, "materializado"), range("ABCD", "M", 41, -1)}),
                     site("Vazio", {}), site("Sítio, B", {range("XY", "P", 7, 9)})};
   sites[0].location = QStringLiteral("Lages");
   sites[0].matricula = QStringLiteral("12.345");
@@ -439,7 +507,8 @@ q = chr(34)
 field = q + '(?:[^' + q + ']|' + q + q + ')*' + q
 quoted = all(re.fullmatch(field + '(?:,' + field + ')*', l) for l in lines[1:] if l)
 print(json.dumps({'rows': rows, 'cr': b'\r' in raw, 'header': lines[0], 'last': text.endswith('\n'), 'quoted': quoted}))
-)"), {path});
+)"),
+                                             {path});
   QCOMPARE(py.exitCode, 0);
   const QJsonObject expected = QJsonDocument::fromJson(R"({
     "rows": [["Sitio","Local","Matricula","Data","Prefixo","Letra","Inicio","Fim","Status"],
@@ -447,7 +516,8 @@ print(json.dumps({'rows': rows, 'cr': b'\r' in raw, 'header': lines[0], 'last': 
              ["Fazenda \"Boa\" Vista","Lages","12.345","2026-12-01","ABCD","M","41","","Inserido apenas no mapa"],
              ["Sítio, B","","","","XY","P","7","9","Inserido apenas no mapa"]],
     "cr": false, "header": "Sitio,Local,Matricula,Data,Prefixo,Letra,Inicio,Fim,Status", "last": true,
-    "quoted": true})").object();
+    "quoted": true})")
+                                   .object();
   QCOMPARE(QJsonDocument::fromJson(py.out).object(), expected);
 }
 
@@ -461,24 +531,30 @@ void TstPointControl::rangesThatAreNoCodesLeftOut_data() {
   auto refused = [](int range, const QString& why) {
     return QStringLiteral("Nada foi importado: no sítio \"A\", faixa %1, %2.").arg(range).arg(why);
   };
-  QTest::newRow("start below 0") << QByteArray(R"({"start": -3, "end": 4}, {"start": 5, "end": 6})") << "A: X-M 5..6 "
-                                 << 1 << refused(1, start);
-  QTest::newRow("start beyond 32 bits") << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1
-                                        << refused(1, start);
-  QTest::newRow("end beyond 32 bits") << QByteArray(R"({"start": 1, "end": 2147483648}, {"start": 1, "end": 1e300})")
-                                      << "A: " << 2 << refused(1, end);
-  QTest::newRow("start 1e300") << QByteArray(R"({"start": 1, "end": 2}, {"start": 1e300, "end": null})") << "A: X-M 1..2 "
-                               << 1 << refused(2, start);
-  QTest::newRow("largest end kept") << QByteArray(R"({"start": 1, "end": 2147483647})") << "A: X-M 1..2147483647 "
-                                    << 0 << QString();
-  QTest::newRow("negative end is open") << QByteArray(R"({"start": 1, "end": -1})") << "A: X-M 1..open " << 0 << QString();
-  QTest::newRow("fractional end is open") << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0
-                                          << refused(1, end);
-  QTest::newRow("missing start is 0") << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0 << refused(1, start);
-  QTest::newRow("letter 1") << QByteArray(R"({"start": 1, "end": 2, "letter": "1"})") << "A: X-1 1..2 " << 0
+  QTest::newRow("start below 0") << QByteArray(R"({"start": -3, "end": 4}, {"start": 5, "end": 6})")
+                                 << "A: X-M 5..6 " << 1 << refused(1, start);
+  QTest::newRow("start beyond 32 bits")
+      << QByteArray(R"({"start": 3000000000, "end": null})") << "A: " << 1 << refused(1, start);
+  QTest::newRow("end beyond 32 bits")
+      << QByteArray(R"({"start": 1, "end": 2147483648}, {"start": 1, "end": 1e300})") << "A: " << 2
+      << refused(1, end);
+  QTest::newRow("start 1e300") << QByteArray(
+                                      R"({"start": 1, "end": 2}, {"start": 1e300, "end": null})")
+                               << "A: X-M 1..2 " << 1 << refused(2, start);
+  QTest::newRow("largest end kept") << QByteArray(R"({"start": 1, "end": 2147483647})")
+                                    << "A: X-M 1..2147483647 " << 0 << QString();
+  QTest::newRow("negative end is open")
+      << QByteArray(R"({"start": 1, "end": -1})") << "A: X-M 1..open " << 0 << QString();
+  QTest::newRow("fractional end is open")
+      << QByteArray(R"({"start": 1, "end": 2.5})") << "A: X-M 1..open " << 0 << refused(1, end);
+  QTest::newRow("missing start is 0")
+      << QByteArray(R"({"end": 3})") << "A: X-M 0..3 " << 0 << refused(1, start);
+  QTest::newRow("letter 1") << QByteArray(R"({"start": 1, "end": 2, "letter": "1"})")
+                            << "A: X-1 1..2 " << 0
                             << refused(1, QStringLiteral("a letra não é uma de A a Z"));
-  QTest::newRow("prefix with a digit") << QByteArray(R"({"start": 1, "end": 2, "prefix": "X1"})") << "A: X1-M 1..2 " << 0
-                                       << refused(1, QStringLiteral("o prefixo não é feito só de letras"));
+  QTest::newRow("prefix with a digit")
+      << QByteArray(R"({"start": 1, "end": 2, "prefix": "X1"})") << "A: X1-M 1..2 " << 0
+      << refused(1, QStringLiteral("o prefixo não é feito só de letras"));
 }
 
 void TstPointControl::rangesThatAreNoCodesLeftOut() {
@@ -517,10 +593,12 @@ void TstPointControl::unreadableSaysWhy() {
   QString error;
   QVERIFY(load(&unreadable, &error).isEmpty());
   QVERIFY(unreadable);
-  QCOMPARE(error, QStringLiteral("o cadastro de pontos não pôde ser lido: não é uma lista de sítios"));
+  QCOMPARE(error,
+           QStringLiteral("o cadastro de pontos não pôde ser lido: não é uma lista de sítios"));
   writeFile("[{");
   QVERIFY(load(&unreadable, &error).isEmpty());
-  QVERIFY2(error.startsWith(QStringLiteral("o cadastro de pontos não pôde ser lido: ")) && error.size() > 41,
+  QVERIFY2(error.startsWith(QStringLiteral("o cadastro de pontos não pôde ser lido: ")) &&
+               error.size() > 41,
            qPrintable(error));
 
   // An import larger than 64 MiB is refused before it is parsed.
@@ -539,7 +617,8 @@ void TstPointControl::failedExportKeepsTheFile() {
   const QString path = QDir::temp().filePath(QStringLiteral("export.json"));
   QVERIFY(writeExport(path, QStringLiteral("[]")));
   QList<Site> many;
-  for (int i = 0; i < 200; ++i) many.append(site(QStringLiteral("Sítio %1").arg(i), {range("ABCD", "P", i, i)}));
+  for (int i = 0; i < 200; ++i)
+    many.append(site(QStringLiteral("Sítio %1").arg(i), {range("ABCD", "P", i, i)}));
   QString error;
   bool written = true;
   {
@@ -547,7 +626,8 @@ void TstPointControl::failedExportKeepsTheFile() {
     written = writeExport(path, buildJson(many), &error);
   }
   QVERIFY(!written);
-  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QDir::toNativeSeparators(path))),
+  QVERIFY2(error.startsWith(
+               QStringLiteral("Não foi possível gravar %1: ").arg(QDir::toNativeSeparators(path))),
            qPrintable(error));
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -567,8 +647,9 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
       const char* status = rng.bounded(3) == 0 ? "nao-materializado" : "materializado";
       ranges.append(kind == 0   ? range("ABCD", "M", start, -1, status)
                     : kind == 1 ? range("ABCD", "P", start, start + rng.bounded(5))
-                    : kind == 2 && round % 3 == 0 ? range("ABCD", "M", start, start - 1 - rng.bounded(3), status)
-                                : range("ABCD", "M", start, start + rng.bounded(6), status));
+                    : kind == 2 && round % 3 == 0
+                        ? range("ABCD", "M", start, start - 1 - rng.bounded(3), status)
+                        : range("ABCD", "M", start, start + rng.bounded(6), status));
     }
     // The reference: numbers not held become runs in ascending order, each widening the
     // first touching range of the list as it stands; then fold the first touching pair of
@@ -588,7 +669,8 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
       if (!covered) fresh.push_back(a);
     }
     QList<Site> sites{site("A", ranges)};
-    registerPoints(sites, QStringLiteral("A"), codes("ABCD", "M", QList<int>(added.begin(), added.end())),
+    registerPoints(sites, QStringLiteral("A"),
+                   codes("ABCD", "M", QList<int>(added.begin(), added.end())),
                    QStringLiteral("materializado"));
     for (size_t i = 0; i < fresh.size();) {
       size_t j = i;
@@ -598,10 +680,12 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
       auto touching = std::find_if(expected.begin(), expected.end(), [&](const Range& r) {
         const qint64 top = r.end < 0 ? r.start : r.end;
         return r.prefix == QLatin1String("ABCD") && r.letter == QLatin1String("M") &&
-               r.status == QLatin1String("materializado") && top + 1 >= first && qint64(r.start) - 1 <= last;
+               r.status == QLatin1String("materializado") && top + 1 >= first &&
+               qint64(r.start) - 1 <= last;
       });
       if (touching != expected.end()) {
-        touching->end = int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, last));
+        touching->end =
+            int(std::max<qint64>(touching->end < 0 ? touching->start : touching->end, last));
         touching->start = std::min(touching->start, first);
       } else {
         expected.append(range("ABCD", "M", first, last, "materializado"));
@@ -615,8 +699,8 @@ void TstPointControl::tidyingMatchesPairwiseFolding() {
           Range& a = expected[i];
           const Range& b = expected[j];
           const bool series = a.end >= 0 && b.end >= 0 && a.prefix == QLatin1String("ABCD") &&
-                              a.letter == QLatin1String("M") && b.prefix == a.prefix && b.letter == a.letter &&
-                              a.status == b.status;
+                              a.letter == QLatin1String("M") && b.prefix == a.prefix &&
+                              b.letter == a.letter && a.status == b.status;
           if (series && b.start <= a.end + 1 && b.end >= a.start - 1) {
             a.start = std::min(a.start, b.start);
             a.end = std::max(a.end, b.end);
@@ -644,13 +728,17 @@ void TstPointControl::conflictsMatchAPlainScan() {
       for (int j = 0; j < n; ++j) {
         const int start = rng.bounded(40);
         const int kind = rng.bounded(4);
-        const int end = kind == 0 ? -1 : kind == 1 ? start - 1 - rng.bounded(3) : start + rng.bounded(10);
-        site.ranges.append(Range{newId(), prefixes[rng.bounded(2)], letters[rng.bounded(2)], start, end, QString()});
+        const int end = kind == 0   ? -1
+                        : kind == 1 ? start - 1 - rng.bounded(3)
+                                    : start + rng.bounded(10);
+        site.ranges.append(Range{newId(), prefixes[rng.bounded(2)], letters[rng.bounded(2)], start,
+                                 end, QString()});
       }
       sites.append(site);
     }
     QList<ParsedPoint> points;
-    for (int i = 0; i < 60; ++i) points.append({prefixes[rng.bounded(2)], letters[rng.bounded(2)], int(rng.bounded(55))});
+    for (int i = 0; i < 60; ++i)
+      points.append({prefixes[rng.bounded(2)], letters[rng.bounded(2)], int(rng.bounded(55))});
     const QString own = QStringLiteral("S%1").arg(rng.bounded(5));
     const int ownIndex = findSiteByName(sites, own);
     QStringList expected;
@@ -659,10 +747,12 @@ void TstPointControl::conflictsMatchAPlainScan() {
       for (int i = 0; i < sites.size() && !found; ++i) {
         if (i == ownIndex) continue;
         for (const Range& r : sites[i].ranges) {
-          const bool holds = r.prefix == p.prefix && r.letter == p.letter &&
-                             (r.end < 0 ? r.start == p.number : (r.start <= p.number && p.number <= r.end));
+          const bool holds =
+              r.prefix == p.prefix && r.letter == p.letter &&
+              (r.end < 0 ? r.start == p.number : (r.start <= p.number && p.number <= r.end));
           if (holds) {
-            expected << pointCode(p.prefix, p.letter, p.number) + QLatin1Char(' ') + sites[i].name + QLatin1Char(' ') + r.id;
+            expected << pointCode(p.prefix, p.letter, p.number) + QLatin1Char(' ') + sites[i].name +
+                            QLatin1Char(' ') + r.id;
             found = true;
             break;
           }

@@ -26,10 +26,12 @@ void TstPointDialogLook::sheet_data() {
   QTest::addColumn<QString>("colours");
   QTest::addColumn<QString>("first");
   QTest::newRow("dark") << true
-                        << "#17191c #1d1f22 #3b4046 #e6e9ec #9aa4ad #292d32 #464c53 #343a41 #123a57 #16212b #b9dcf7 #66bb6a"
+                        << "#17191c #1d1f22 #3b4046 #e6e9ec #9aa4ad #292d32 #464c53 #343a41 "
+                           "#123a57 #16212b #b9dcf7 #66bb6a"
                         << "QDialog#pointDialog{background:#17191c}";
   QTest::newRow("classic") << false
-                           << "#cbcbcb #d2d2d2 #9e9e9e #202225 #4e555c #dddddd #8f8f8f #c6c6c6 #cfe1f1 #e1effa #0b4f7d #0b57a0"
+                           << "#cbcbcb #d2d2d2 #9e9e9e #202225 #4e555c #dddddd #8f8f8f #c6c6c6 "
+                              "#cfe1f1 #e1effa #0b4f7d #0b57a0"
                            << "QDialog#pointDialog{background:#cbcbcb}";
 }
 
@@ -41,18 +43,20 @@ void TstPointDialogLook::sheet() {
   const QString sheet = pointDialogStyleSheet(dark);
   QVERIFY(sheet.startsWith(first));
   QVERIFY(!sheet.contains(QLatin1Char('%')));
-  const RunTool::Result py = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result py =
+      RunTool::python(QStringLiteral(R"(
 import re, sys
 colours = sys.argv[2].split()
 tpl = sys.stdin.read()
 sys.stdout.write(re.sub(r'%(1[0-2]|[1-9])', lambda m: colours[int(m.group(1)) - 1], tpl))
 )"),
-                                             {QStringLiteral("-"), colours}, pointDialogStyleTemplate().toUtf8());
+                      {QStringLiteral("-"), colours}, pointDialogStyleTemplate().toUtf8());
   QCOMPARE(py.exitCode, 0);
   QCOMPARE(sheet, QString::fromUtf8(py.out));
   if (dark)
-    QVERIFY(sheet.contains(QStringLiteral(
-        "QLabel#ptPreview{background:#16212b;color:#b9dcf7;border:1px solid #3b4046;border-radius:3px;padding:4px 8px}")));
+    QVERIFY(
+        sheet.contains(QStringLiteral("QLabel#ptPreview{background:#16212b;color:#b9dcf7;border:"
+                                      "1px solid #3b4046;border-radius:3px;padding:4px 8px}")));
 }
 
 void TstPointDialogLook::switchSize() {
@@ -62,7 +66,8 @@ void TstPointDialogLook::switchSize() {
   const QFontMetrics fm(bold);
   QCOMPARE(empty->sizeHint(), QSize(48, std::max(22, fm.height() + 4)));
   std::unique_ptr<QCheckBox> named(pointDialogSwitch(QStringLiteral("Mostrar cota")));
-  QCOMPARE(named->sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("Mostrar cota")) + 48, std::max(22, fm.height() + 4)));
+  QCOMPARE(named->sizeHint(), QSize(fm.horizontalAdvance(QStringLiteral("Mostrar cota")) + 48,
+                                    std::max(22, fm.height() + 4)));
   QVERIFY(!named->isChecked());
   QVERIFY(!named->parent());
 }
@@ -91,7 +96,8 @@ void TstPointDialogLook::switchPixels() {
   const int bare = checked ? 10 : 26;
   QCOMPARE(img.pixelColor(knob, cy).rgb(), QColor(Qt::white).rgb());
   QCOMPARE(img.pixelColor(bare, cy).rgb(), track.rgb());
-  QCOMPARE(img.pixelColor(checked ? knob - 9 : knob + 9, cy).rgb(), track.rgb());  // beside the knob, on the track
+  QCOMPARE(img.pixelColor(checked ? knob - 9 : knob + 9, cy).rgb(),
+           track.rgb());  // beside the knob, on the track
 }
 
 void TstPointDialogLook::switchClickAnywhere() {
@@ -107,7 +113,8 @@ void TstPointDialogLook::card() {
   auto* outer = new QVBoxLayout(&host);
   QWidget* cardWidget = nullptr;
   QLayout* header = nullptr;
-  QVBoxLayout* body = pointDialogCard(outer, 4, QStringLiteral("Posição do rótulo"), &cardWidget, &header);
+  QVBoxLayout* body =
+      pointDialogCard(outer, 4, QStringLiteral("Posição do rótulo"), &cardWidget, &header);
   auto* extra = new QLabel(QStringLiteral("extra"));
   header->addWidget(extra);
   body->addWidget(new QLabel(QStringLiteral("conteúdo")));

@@ -21,8 +21,8 @@ struct Fixture {
   QVBoxLayout* layout = new QVBoxLayout(&dialog);
   PointDialogUi ui;
   QStringList asked;
-  Fixture(bool automatic, const QString& initial, double scale = 1000, double point = 0, double text = 0,
-          std::function<QString()> plain = {}) {
+  Fixture(bool automatic, const QString& initial, double scale = 1000, double point = 0,
+          double text = 0, std::function<QString()> plain = {}) {
     ui = buildPointDialogUi(
         dialog, layout, automatic, scale, initial,
         [this](QChar c) {
@@ -63,15 +63,24 @@ class TstPointDialogUi : public QObject {
 void TstPointDialogUi::names_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("names");
-  QTest::newRow("A9") << "A9" << "A9, A10, A11";
-  QTest::newRow("007") << "007" << "007, 008, 009";
-  QTest::newRow("0") << "0" << "0, 1, 2";
-  QTest::newRow("M-099") << "M-099" << "M-099, M-100, M-101";
-  QTest::newRow("X") << "X" << "X1, X2, X3";
-  QTest::newRow("blanks") << " 12 " << "12, 13, 14";
-  QTest::newRow("empty") << "" << "1, 2, 3";
-  QTest::newRow("largest number goes on") << "P2147483647" << "P2147483647, P2147483648, P2147483649";
-  QTest::newRow("past 32 bits starts at 0") << "P2147483648" << "P0, P1, P2";
+  QTest::newRow("A9") << "A9"
+                      << "A9, A10, A11";
+  QTest::newRow("007") << "007"
+                       << "007, 008, 009";
+  QTest::newRow("0") << "0"
+                     << "0, 1, 2";
+  QTest::newRow("M-099") << "M-099"
+                         << "M-099, M-100, M-101";
+  QTest::newRow("X") << "X"
+                     << "X1, X2, X3";
+  QTest::newRow("blanks") << " 12 "
+                          << "12, 13, 14";
+  QTest::newRow("empty") << ""
+                         << "1, 2, 3";
+  QTest::newRow("largest number goes on") << "P2147483647"
+                                          << "P2147483647, P2147483648, P2147483649";
+  QTest::newRow("past 32 bits starts at 0") << "P2147483648"
+                                            << "P0, P1, P2";
   QTest::newRow("arabic-indic digits") << QStringLiteral("A\u0661\u0662") << "A12, A13, A14";
 }
 
@@ -87,14 +96,17 @@ void TstPointDialogUi::startModes_data() {
   QTest::addColumn<bool>("code");
   QTest::addColumn<QString>("letter");
   QTest::addColumn<QString>("preview");
-  QTest::newRow("empty, automatic") << true << "" << false << "V" << "Próximos: 1, 2, 3 …";
+  QTest::newRow("empty, automatic") << true << "" << false << "V"
+                                    << "Próximos: 1, 2, 3 …";
   QTest::newRow("marker code") << true << "ABC-M-0007" << true << "M"
                                << "Próximos: ABC-M-0007, ABC-M-0008, ABC-M-0009 …";
   QTest::newRow("lower-case point") << false << "abc-p-12" << true << "P"
                                     << "Cada clique cria o próximo: abc-p-12, abc-p-13, abc-p-14 …";
-  QTest::newRow("code without letter") << false << "ABC-0001" << true << "V"
-                                       << "Cada clique cria o próximo: ABC-0001, ABC-0002, ABC-0003 …";
-  QTest::newRow("plain") << false << "12" << false << "V" << "Cada clique cria o próximo: 12, 13, 14 …";
+  QTest::newRow("code without letter")
+      << false << "ABC-0001" << true << "V"
+      << "Cada clique cria o próximo: ABC-0001, ABC-0002, ABC-0003 …";
+  QTest::newRow("plain") << false << "12" << false << "V"
+                         << "Cada clique cria o próximo: 12, 13, 14 …";
 }
 
 void TstPointDialogUi::startModes() {
@@ -110,7 +122,8 @@ void TstPointDialogUi::startModes() {
   QCOMPARE(f.ui.nameEdit->text(), initial);
   QCOMPARE(f.ui.chipRow->isVisibleTo(&f.dialog), code);
   QCOMPARE(f.ui.previewLabel->text(), preview);
-  QCOMPARE(f.ui.goButton->text(), automatic ? QStringLiteral("Gerar pontos") : QStringLiteral("Começar a pontuar"));
+  QCOMPARE(f.ui.goButton->text(),
+           automatic ? QStringLiteral("Gerar pontos") : QStringLiteral("Começar a pontuar"));
   QCOMPARE(f.ui.autoPositionSwitch != nullptr, automatic);
   QCOMPARE(f.ui.showNameSwitch->isChecked(), true);
   QCOMPARE(f.ui.showElevationSwitch->isChecked(), false);
@@ -129,7 +142,7 @@ void TstPointDialogUi::switchingModesAndLetters() {
   QCOMPARE(f.asked, (QStringList{"V", "M"}));
   QTest::mouseClick(f.ui.normalButton, Qt::LeftButton);
   QCOMPARE(f.ui.nameEdit->text(), QStringLiteral("1"));  // no plain name given
-  QTest::mouseClick(f.ui.chipP, Qt::LeftButton);  // plain mode: the name stays
+  QTest::mouseClick(f.ui.chipP, Qt::LeftButton);         // plain mode: the name stays
   QCOMPARE(f.ui.nameEdit->text(), QStringLiteral("1"));
   QCOMPARE(f.asked.size(), 2);
 
@@ -208,8 +221,10 @@ void TstPointDialogUi::directions() {
   QVERIFY(!f.ui.showElevationSwitch->isChecked());
   QCOMPARE(f.assignments(), QStringLiteral("none none none none none none none none"));
   QStringList tips;
-  for (QToolButton* b : f.ui.directionButtons) tips << b->text() + b->toolTip().section(QStringLiteral(" — "), 0, 0);
-  QCOMPARE(tips, (QStringList{"↖Noroeste", "↑Norte", "↗Nordeste", "←Oeste", "→Leste", "↙Sudoeste", "↓Sul", "↘Sudeste"}));
+  for (QToolButton* b : f.ui.directionButtons)
+    tips << b->text() + b->toolTip().section(QStringLiteral(" — "), 0, 0);
+  QCOMPARE(tips, (QStringList{"↖Noroeste", "↑Norte", "↗Nordeste", "←Oeste", "→Leste", "↙Sudoeste",
+                              "↓Sul", "↘Sudeste"}));
 }
 
 void TstPointDialogUi::automaticPosition() {

@@ -30,7 +30,8 @@ QList<QPointF> line(int n) {
 QList<QPointF> ring(int n) {
   // Clockwise (y up): angles going down.
   QList<QPointF> v;
-  for (int i = 0; i < n; ++i) v << QPointF(100 * std::cos(-2 * M_PI * i / n), 100 * std::sin(-2 * M_PI * i / n));
+  for (int i = 0; i < n; ++i)
+    v << QPointF(100 * std::cos(-2 * M_PI * i / n), 100 * std::sin(-2 * M_PI * i / n));
   v << v.first();
   return v;
 }
@@ -58,16 +59,17 @@ void TstPontuacaoMiniMap::normalise_data() {
   QTest::addColumn<bool>("closed");
   QTest::addColumn<QString>("stored");
   QTest::newRow("four with repeat: closed triangle")
-      << QList<QPointF>{{0, 0}, {0, 10}, {10, 0}, {0, 0}} << QPointF(0, 0) << true << "0,0 0,10 10,0";
-  QTest::newRow("three with repeat: open") << QList<QPointF>{{0, 0}, {10, 0}, {0, 0}} << QPointF(0, 0) << false
-                                           << "0,0 10,0 0,0";
+      << QList<QPointF>{{0, 0}, {0, 10}, {10, 0}, {0, 0}} << QPointF(0, 0) << true
+      << "0,0 0,10 10,0";
+  QTest::newRow("three with repeat: open")
+      << QList<QPointF>{{0, 0}, {10, 0}, {0, 0}} << QPointF(0, 0) << false << "0,0 10,0 0,0";
   QTest::newRow("counter-clockwise square made clockwise, nearest first")
       << QList<QPointF>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << QPointF(11, 9) << true
       << "10,10 10,0 0,0 0,10";
   QTest::newRow("open clicked near its end is reversed")
       << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}} << QPointF(19, 1) << false << "20,0 10,0 0,0";
-  QTest::newRow("open at equal distance kept") << QList<QPointF>{{0, 0}, {10, 0}} << QPointF(5, 3) << false
-                                               << "0,0 10,0";
+  QTest::newRow("open at equal distance kept")
+      << QList<QPointF>{{0, 0}, {10, 0}} << QPointF(5, 3) << false << "0,0 10,0";
 }
 
 void TstPontuacaoMiniMap::normalise() {
@@ -91,30 +93,35 @@ void TstPontuacaoMiniMap::names_data() {
   QTest::addColumn<QList<QPoint>>("stretches");  // (a, b); a negative b adds the point a
   QTest::addColumn<QString>("expected");
   const QList<QPointF> open5 = line(5), open10 = line(10);
-  QTest::newRow("no stretch names all from the start") << open5 << false << QChar('N') << QStringList{"07"}
-                                                       << QList<QPoint>{} << "0:07:N 1:08:N 2:09:N 3:10:N 4:11:N";
-  QTest::newRow("7 without padding") << open5 << false << QChar('N') << QStringList{"7"} << QList<QPoint>{}
-                                     << "0:7:N 1:8:N 2:9:N 3:10:N 4:11:N";
+  QTest::newRow("no stretch names all from the start")
+      << open5 << false << QChar('N') << QStringList{"07"} << QList<QPoint>{}
+      << "0:07:N 1:08:N 2:09:N 3:10:N 4:11:N";
+  QTest::newRow("7 without padding") << open5 << false << QChar('N') << QStringList{"7"}
+                                     << QList<QPoint>{} << "0:7:N 1:8:N 2:9:N 3:10:N 4:11:N";
   QTest::newRow("P1") << open5 << false << QChar('N') << QStringList{"P1"} << QList<QPoint>{}
                       << "0:P1:N 1:P2:N 2:P3:N 3:P4:N 4:P5:N";
-  QTest::newRow("0001 pads to four") << line(3) << false << QChar('N') << QStringList{"0001"} << QList<QPoint>{}
-                                     << "0:0001:N 1:0002:N 2:0003:N";
-  QTest::newRow("ABC counts from 1") << line(2) << false << QChar('N') << QStringList{"ABC"} << QList<QPoint>{}
-                                     << "0:ABC1:N 1:ABC2:N";
-  QTest::newRow("blank gives 1, 2") << line(2) << false << QChar('N') << QStringList{"   "} << QList<QPoint>{}
-                                    << "0:1:N 1:2:N";
+  QTest::newRow("0001 pads to four") << line(3) << false << QChar('N') << QStringList{"0001"}
+                                     << QList<QPoint>{} << "0:0001:N 1:0002:N 2:0003:N";
+  QTest::newRow("ABC counts from 1") << line(2) << false << QChar('N') << QStringList{"ABC"}
+                                     << QList<QPoint>{} << "0:ABC1:N 1:ABC2:N";
+  QTest::newRow("blank gives 1, 2")
+      << line(2) << false << QChar('N') << QStringList{"   "} << QList<QPoint>{} << "0:1:N 1:2:N";
   QTest::newRow("overlapping stretches: first wins the type, order by start")
       << open10 << true << QChar('V') << QStringList{"AB-V-0001"} << QList<QPoint>{{5, 8}, {2, 6}}
-      << "2:AB-V-0001:V 3:AB-V-0002:V 4:AB-V-0003:V 5:AB-V-0004:V 6:AB-V-0005:V 7:AB-V-0006:V 8:AB-V-0007:V";
+      << "2:AB-V-0001:V 3:AB-V-0002:V 4:AB-V-0003:V 5:AB-V-0004:V 6:AB-V-0005:V 7:AB-V-0006:V "
+         "8:AB-V-0007:V";
   QTest::newRow("one counter per type, P from 1 with the last width")
       << open5 << true << QChar('M') << QStringList{"ABCD-M-0007"} << QList<QPoint>{{0, 1}, {3, -1}}
       << "0:ABCD-M-0007:M 1:ABCD-M-0008:M 3:ABCD-M-0009:M";
   QTest::newRow("code without a letter goes under the current type")
-      << line(3) << true << QChar('P') << QStringList{"ABC-12"} << QList<QPoint>{} << "0:ABC-P-12:P 1:ABC-P-13:P 2:ABC-P-14:P";
-  QTest::newRow("ring of 10, stretch 8 to 2 wraps") << ring(10) << false << QChar('N') << QStringList{"1"}
-                                                    << QList<QPoint>{{8, 2}} << "8:1:N 9:2:N 0:3:N 1:4:N 2:5:N";
-  QTest::newRow("counter past 32 bits goes on") << line(3) << false << QChar('N') << QStringList{"2147483646"}
-                                                << QList<QPoint>{} << "0:2147483646:N 1:2147483647:N 2:2147483648:N";
+      << line(3) << true << QChar('P') << QStringList{"ABC-12"} << QList<QPoint>{}
+      << "0:ABC-P-12:P 1:ABC-P-13:P 2:ABC-P-14:P";
+  QTest::newRow("ring of 10, stretch 8 to 2 wraps")
+      << ring(10) << false << QChar('N') << QStringList{"1"} << QList<QPoint>{{8, 2}}
+      << "8:1:N 9:2:N 0:3:N 1:4:N 2:5:N";
+  QTest::newRow("counter past 32 bits goes on")
+      << line(3) << false << QChar('N') << QStringList{"2147483646"} << QList<QPoint>{}
+      << "0:2147483646:N 1:2147483647:N 2:2147483648:N";
 }
 
 void TstPontuacaoMiniMap::names() {
@@ -136,9 +143,11 @@ void TstPontuacaoMiniMap::names() {
       m.adicionarTrecho(s.x(), s.y());
     }
   }
-  if (QTest::currentDataTag() == QLatin1String("one counter per type, P from 1 with the last width")) {
+  if (QTest::currentDataTag() ==
+      QLatin1String("one counter per type, P from 1 with the last width")) {
     // The single point was made as P: its name starts that series at 1.
-    QCOMPARE(describe(m.pontos()), QStringLiteral("0:ABCD-M-0007:M 1:ABCD-M-0008:M 3:ABCD-P-0001:P"));
+    QCOMPARE(describe(m.pontos()),
+             QStringLiteral("0:ABCD-M-0007:M 1:ABCD-M-0008:M 3:ABCD-P-0001:P"));
     return;
   }
   QTEST(describe(m.pontos()), "expected");
@@ -213,7 +222,8 @@ void TstPontuacaoMiniMap::placementEqualsScan() {
     if (closed) v << v.first();
     PontuacaoMiniMap m;
     m.setPolilinha(v, v[int(rng.bounded(n))]);
-    m.setNomeInicial(round % 3 ? QStringLiteral("RRRR-V-0001") : QStringLiteral("7"), round % 3 != 0);
+    m.setNomeInicial(round % 3 ? QStringLiteral("RRRR-V-0001") : QStringLiteral("7"),
+                     round % 3 != 0);
     m.setEstiloRotulo(0.5 + rng.bounded(6.0), rng.bounded(3.0), 90, true);
     if (round % 4 == 1) m.adicionarTrecho(0, int(m.vertices.size()) / 2);
     for (int arr = 0; arr <= 5; ++arr) {
@@ -276,11 +286,12 @@ void TstPontuacaoMiniMap::view() {
   // A left click on a vertex's place picks it.
   QTest::mouseClick(&m, Qt::LeftButton, Qt::NoModifier, m.toScreen(QPointF(100, 0)).toPoint());
   QCOMPARE(m.verticePendente, 1);
-  QTest::mouseClick(&m, Qt::LeftButton, Qt::NoModifier, m.toScreen(QPointF(100, 50)).toPoint() + QPoint(5, 5));
+  QTest::mouseClick(&m, Qt::LeftButton, Qt::NoModifier,
+                    m.toScreen(QPointF(100, 50)).toPoint() + QPoint(5, 5));
   QCOMPARE(m.trechos.size(), 1);
   // A horizontal wheel (vertical delta 0) zooms out.
-  QWheelEvent wheel(QPointF(300, 250), m.mapToGlobal(QPointF(300, 250)), QPoint(), QPoint(120, 0), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(300, 250), m.mapToGlobal(QPointF(300, 250)), QPoint(), QPoint(120, 0),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&m, &wheel);
   QCOMPARE(m.escala, fitted * 0.8);
   QVERIFY(m.vistaManual);

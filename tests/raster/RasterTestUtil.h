@@ -18,9 +18,15 @@ namespace RasterTestUtil {
 
 inline bool make(const QString& kind, const QString& out, int w, int h, int epsg, double x0,
                  double y0, double px, const QStringList& extra = {}) {
-  QStringList args{TestPaths::data("raster/make_raster.py"), kind, out, QString::number(w),
-                   QString::number(h), QString::number(epsg), QString::number(x0, 'f', 6),
-                   QString::number(y0, 'f', 6), QString::number(px, 'g', 12)};
+  QStringList args{TestPaths::data("raster/make_raster.py"),
+                   kind,
+                   out,
+                   QString::number(w),
+                   QString::number(h),
+                   QString::number(epsg),
+                   QString::number(x0, 'f', 6),
+                   QString::number(y0, 'f', 6),
+                   QString::number(px, 'g', 12)};
   args << extra;
   const auto r = RunTool::run(TestPaths::python(), args);
   if (r.exitCode != 0) qWarning("make_raster: %s", r.err.constData());
@@ -35,10 +41,22 @@ inline QByteArray warp(const QString& src, const QRectF& area, int W, int H, int
   const QString out = workDir + "/oracle.raw";
   QFile::remove(out);
   QFile::remove(workDir + "/oracle.hdr");
-  QStringList args{"-q", "-overwrite", "-of", "ENVI", "-ot", type, "-r", resampling,
-                   "-te", QString::number(area.left(), 'f', 9), QString::number(area.top(), 'f', 9),
-                   QString::number(area.right(), 'f', 9), QString::number(area.bottom(), 'f', 9),
-                   "-ts", QString::number(W), QString::number(H)};
+  QStringList args{"-q",
+                   "-overwrite",
+                   "-of",
+                   "ENVI",
+                   "-ot",
+                   type,
+                   "-r",
+                   resampling,
+                   "-te",
+                   QString::number(area.left(), 'f', 9),
+                   QString::number(area.top(), 'f', 9),
+                   QString::number(area.right(), 'f', 9),
+                   QString::number(area.bottom(), 'f', 9),
+                   "-ts",
+                   QString::number(W),
+                   QString::number(H)};
   args << extra;
   if (dstEpsg > 0) args << "-t_srs" << QStringLiteral("EPSG:%1").arg(dstEpsg);
   args << src << out;
@@ -62,14 +80,16 @@ inline QVector<float> asFloats(const QByteArray& raw) {
 class StandInServer {
  public:
   // With a certificate and its key (PEM) the port answers https as well as http.
-  StandInServer(const QString& root, const QString& log, const QString& cert = QString(), const QString& key = QString())
+  StandInServer(const QString& root, const QString& log, const QString& cert = QString(),
+                const QString& key = QString())
       : log_(log) {
     proc_.setProgram(TestPaths::python());
     QStringList args{TestPaths::data("raster/stand_in_server.py"), root, log};
     if (!cert.isEmpty()) args << cert << key;
     proc_.setArguments(args);
     proc_.start();
-    if (proc_.waitForStarted(TimeScale::timeout(30000)) && proc_.waitForReadyRead(TimeScale::timeout(30000)))
+    if (proc_.waitForStarted(TimeScale::timeout(30000)) &&
+        proc_.waitForReadyRead(TimeScale::timeout(30000)))
       port_ = proc_.readLine().trimmed().toInt();
   }
   ~StandInServer() {
@@ -93,7 +113,8 @@ class StandInServer {
 
 // Keeps every HTTP request of GDAL and Qt on the loopback stand-in.
 inline void loopbackOnly() {
-  for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+  for (const char* v :
+       {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
     qunsetenv(v);
   qputenv("NO_PROXY", "127.0.0.1,localhost");
   qputenv("no_proxy", "127.0.0.1,localhost");

@@ -1,9 +1,9 @@
 // The image-to-GeoTIFF dialog driven offscreen, file dialogs answered by the test responder.
-#include <QtTest>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtTest>
 
 #include "RasterTestUtil.h"
 #include "base/MrvdTestResponder.h"
@@ -89,8 +89,11 @@ void TstConverterDialog::ecwWithoutReader() {
   f.close();
   ConverterImagemDialog d(true, dir.path());
   d.setOrigem(p("cliente.ecw"));
-  QCOMPARE(d.aviso(), QString("⚠ Este computador não tem o leitor de ECW. Reinstale o Marvendo com o instalador mais "
-                              "recente (ele traz o leitor) e tente de novo."));
+  QCOMPARE(
+      d.aviso(),
+      QString(
+          "⚠ Este computador não tem o leitor de ECW. Reinstale o Marvendo com o instalador mais "
+          "recente (ele traz o leitor) e tente de novo."));
   QCOMPARE(d.textoInfo(), QString("Tipo: ECW"));
   QCOMPARE(d.destino(), QString());
   QVERIFY(!d.podeConverter());
@@ -100,8 +103,10 @@ void TstConverterDialog::bandTexts_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("mode");
-  QTest::newRow("rgba") << "rgba.tif" << " · 3 cores (RGBA) · " << 0;
-  QTest::newRow("dem") << "mdt.tif" << " · elevação (1 banda) · " << 1;
+  QTest::newRow("rgba") << "rgba.tif"
+                        << " · 3 cores (RGBA) · " << 0;
+  QTest::newRow("dem") << "mdt.tif"
+                       << " · elevação (1 banda) · " << 1;
 }
 void TstConverterDialog::bandTexts() {
   QFETCH(QString, file);
@@ -139,7 +144,8 @@ void TstConverterDialog::estimates() {
   QCOMPARE(ConverterImagemDialog::estimarBytes(10000, 10000, 3, false, 2, false), 3e8 * 0.55);
   QCOMPARE(ConverterImagemDialog::estimarBytes(100, 100, 1, true, 0, false), 1e4 * 4 * 0.55);
   // A virtual image of 40,000 × 40,000 pixels shows thousands separators and gigabytes.
-  const auto t = RunTool::run("gdal_translate", {"-q", "-of", "VRT", "-outsize", "40000", "40000", p("foto.tif"), p("enorme.vrt")});
+  const auto t = RunTool::run("gdal_translate", {"-q", "-of", "VRT", "-outsize", "40000", "40000",
+                                                 p("foto.tif"), p("enorme.vrt")});
   QVERIFY(t.exitCode == 0);
   ConverterImagemDialog d(true, dir.path());
   d.setOrigem(p("enorme.vrt"));
@@ -175,8 +181,11 @@ void TstConverterDialog::destinationChoice() {
 void TstConverterDialog::notGeoreferenced() {
   ConverterImagemDialog d(true, dir.path());
   d.setOrigem(p("semgeo.tif"));
-  QCOMPARE(d.aviso(), QString("⚠ A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado). Peça a "
-                              "quem enviou todos os arquivos de mesmo nome."));
+  QCOMPARE(
+      d.aviso(),
+      QString(
+          "⚠ A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado). Peça a "
+          "quem enviou todos os arquivos de mesmo nome."));
   QVERIFY(!d.podeConverter());
   QVERIFY(!d.converter());
 }
@@ -187,8 +196,9 @@ void TstConverterDialog::noCoordinateSystem() {
   ConverterImagemDialog d(false, dir.path());
   d.setOrigem(p("semsistema.tif"));
   QVERIFY(d.podeConverter());
-  QCOMPARE(d.aviso(), QString("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
-                              "coordenadas, e o fuso é perguntado ao abrir no desenho."));
+  QCOMPARE(d.aviso(),
+           QString("⚠ O arquivo não diz o sistema de coordenadas: o GeoTIFF sai com as mesmas "
+                   "coordenadas, e o fuso é perguntado ao abrir no desenho."));
   QVERIFY2(d.textoInfo().contains("Georreferência: sem sistema no arquivo · pixel de 1,0 m ✔"),
            qPrintable(d.textoInfo()));
 }

@@ -34,13 +34,20 @@ void TstCopiaOnline::worthCopying_data() {
   QTest::addColumn<QString>("url");
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("worth");
-  QTest::newRow("datageo") << "https://DataGeo.ambiente.sp.gov.br/wms" << "Mosaico" << true;
-  QTest::newRow("ortofoto") << "https://h/wms" << "Ortofoto Municipal" << true;
-  QTest::newRow("ortoimagem") << "https://h/wms" << "ORTOIMAGEM rural" << true;
-  QTest::newRow("year") << "https://h/wms" << "Voo 2019" << true;
-  QTest::newRow("year and atual") << "https://h/wms" << "Mosaico 2019 atual" << false;
-  QTest::newRow("glued digits") << "https://h/wms" << "Voo 201905" << false;
-  QTest::newRow("base map") << "https://h/{z}/{x}/{y}" << "Satélite" << false;
+  QTest::newRow("datageo") << "https://DataGeo.ambiente.sp.gov.br/wms"
+                           << "Mosaico" << true;
+  QTest::newRow("ortofoto") << "https://h/wms"
+                            << "Ortofoto Municipal" << true;
+  QTest::newRow("ortoimagem") << "https://h/wms"
+                              << "ORTOIMAGEM rural" << true;
+  QTest::newRow("year") << "https://h/wms"
+                        << "Voo 2019" << true;
+  QTest::newRow("year and atual") << "https://h/wms"
+                                  << "Mosaico 2019 atual" << false;
+  QTest::newRow("glued digits") << "https://h/wms"
+                                << "Voo 201905" << false;
+  QTest::newRow("base map") << "https://h/{z}/{x}/{y}"
+                            << "Satélite" << false;
 }
 void TstCopiaOnline::worthCopying() {
   QFETCH(QString, url);
@@ -56,19 +63,29 @@ void TstCopiaOnline::key() {
   QCOMPARE(CopiaOnline::chave("  HTTPS://H/WMS ", " Voo 2019 "), k);
   QVERIFY(CopiaOnline::chave("https://h/wms", "voo 2019") != k);
   // SHA-1 of "https://h/wms|Voo 2019"
-  QCOMPARE(k, QString::fromLatin1(QCryptographicHash::hash("https://h/wms|Voo 2019", QCryptographicHash::Sha1).toHex().left(12)));
+  QCOMPARE(k, QString::fromLatin1(
+                  QCryptographicHash::hash("https://h/wms|Voo 2019", QCryptographicHash::Sha1)
+                      .toHex()
+                      .left(12)));
 }
 
 void TstCopiaOnline::server_data() {
   QTest::addColumn<QString>("url");
   QTest::addColumn<QString>("phrase");
-  QTest::newRow("datageo") << "https://datageo.ambiente.sp.gov.br/geoserver" << "do DataGeo (Governo de SP)";
-  QTest::newRow("ibge") << " https://geoservicos.IBGE.gov.br/wms " << "do IBGE";
-  QTest::newRow("incra") << "https://acervofundiario.incra.gov.br/x" << "do INCRA";
-  QTest::newRow("inpe") << "http://terrabrasilis.dpi.inpe.br/wms" << "do INPE";
-  QTest::newRow("embrapa") << "https://geoinfo.cnps.embrapa.br/" << "da Embrapa";
-  QTest::newRow("other") << "https://Tiles.Example.com/{z}" << "do servidor tiles.example.com";
-  QTest::newRow("no host") << "não é endereço" << "da camada";
+  QTest::newRow("datageo") << "https://datageo.ambiente.sp.gov.br/geoserver"
+                           << "do DataGeo (Governo de SP)";
+  QTest::newRow("ibge") << " https://geoservicos.IBGE.gov.br/wms "
+                        << "do IBGE";
+  QTest::newRow("incra") << "https://acervofundiario.incra.gov.br/x"
+                         << "do INCRA";
+  QTest::newRow("inpe") << "http://terrabrasilis.dpi.inpe.br/wms"
+                        << "do INPE";
+  QTest::newRow("embrapa") << "https://geoinfo.cnps.embrapa.br/"
+                           << "da Embrapa";
+  QTest::newRow("other") << "https://Tiles.Example.com/{z}"
+                         << "do servidor tiles.example.com";
+  QTest::newRow("no host") << "não é endereço"
+                           << "da camada";
 }
 void TstCopiaOnline::server() {
   QFETCH(QString, url);
@@ -83,8 +100,10 @@ void TstCopiaOnline::names() {
            QString("Voo-2019- sul (cópia de 05-03-2024).tif"));
   QCOMPARE(CopiaOnline::nomeDoArquivo(" \\/:*?\"<>| ", QDate(2024, 3, 5)),
            QString("Imagem online (cópia de 05-03-2024).tif"));
-  QCOMPARE(CopiaOnline::nomeDoArquivo("a/", QDate(2024, 3, 5)), QString("a- (cópia de 05-03-2024).tif"));
-  QCOMPARE(CopiaOnline::nomeDoArquivo("   ", QDate(2024, 3, 5)), QString("Imagem online (cópia de 05-03-2024).tif"));
+  QCOMPARE(CopiaOnline::nomeDoArquivo("a/", QDate(2024, 3, 5)),
+           QString("a- (cópia de 05-03-2024).tif"));
+  QCOMPARE(CopiaOnline::nomeDoArquivo("   ", QDate(2024, 3, 5)),
+           QString("Imagem online (cópia de 05-03-2024).tif"));
 }
 
 void TstCopiaOnline::resolution() {
@@ -97,11 +116,15 @@ void TstCopiaOnline::findAndCover() {
   QTemporaryDir d;
   const QString F = d.path(), K = CopiaOnline::chave("https://h/wms", "Voo 2019");
   const QRectF a(1000, 2000, 500, 400), b(900, 1900, 1000, 1000);
-  touch(CopiaOnline::pastaDaCopia(F, K, 31983, a) + "/" + CopiaOnline::nomeDoArquivo("Voo 2019", QDate(2023, 2, 1)));
-  touch(CopiaOnline::pastaDaCopia(F, K, 31983, b) + "/" + CopiaOnline::nomeDoArquivo("Voo 2019", QDate(2024, 1, 10)));
-  touch(CopiaOnline::pastaDaCopia(F, K, 31982, QRectF(0, 0, 1e6, 1e7)) + "/x (cópia de 01-01-2030).tif");
+  touch(CopiaOnline::pastaDaCopia(F, K, 31983, a) + "/" +
+        CopiaOnline::nomeDoArquivo("Voo 2019", QDate(2023, 2, 1)));
+  touch(CopiaOnline::pastaDaCopia(F, K, 31983, b) + "/" +
+        CopiaOnline::nomeDoArquivo("Voo 2019", QDate(2024, 1, 10)));
+  touch(CopiaOnline::pastaDaCopia(F, K, 31982, QRectF(0, 0, 1e6, 1e7)) +
+        "/x (cópia de 01-01-2030).tif");
   touch(F + "/" + K + "_31983_bad/x.tif");
-  QDir().mkpath(CopiaOnline::pastaDaCopia(F, K, 31983, QRectF(0, 0, 1e6, 1e7)));  // still being written
+  QDir().mkpath(
+      CopiaOnline::pastaDaCopia(F, K, 31983, QRectF(0, 0, 1e6, 1e7)));  // still being written
   touch(CopiaOnline::pastaDaCopia(F, K, 31983, QRectF(0, 0, 1e6, 1e7)) + "/parcial.tif.tmp");
 
   CopiaOnline::Copia c = CopiaOnline::procurar(F, K, 31983, QPointF(1200, 2100));

@@ -17,8 +17,8 @@ class TstGdalConfig : public QObject {
  private slots:
   void initTestCase() {
     // As on a user's machine: nothing set from outside, so the loader's own values show.
-    for (const char* v : {"GDAL_DATA", "PROJ_DATA", "PROJ_LIB", "GDAL_HTTP_CAINFO", "CURL_CA_BUNDLE",
-                          "GDAL_DRIVER_PATH"})
+    for (const char* v : {"GDAL_DATA", "PROJ_DATA", "PROJ_LIB", "GDAL_HTTP_CAINFO",
+                          "CURL_CA_BUNDLE", "GDAL_DRIVER_PATH"})
       qunsetenv(v);
     QVERIFY(Gdal::available());
     QVERIFY(api().CPLGetConfigOption);

@@ -20,7 +20,9 @@ void TstGdalLoader::notFoundIsRemembered() {
   const int before = GdalTesting::searchCount();
   QString e1, e2;
   QVERIFY(!Gdal::available(&e1));
-  QCOMPARE(e1, QString("O componente de leitura de imagens (GDAL) não foi encontrado neste computador."));
+  QCOMPARE(
+      e1,
+      QString("O componente de leitura de imagens (GDAL) não foi encontrado neste computador."));
   QVERIFY(!Gdal::available(&e2));
   QVERIFY(!Gdal::hasDriver("ECW"));
   RasterReader r("/tmp/whatever.tif", 31983);

@@ -1,8 +1,8 @@
 // GeoTIFF writers, overviews and image conversion, checked with gdalinfo -json.
-#include <QtTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtTest>
 #include <cmath>
 
 #include "RasterTestUtil.h"
@@ -78,9 +78,13 @@ void TstGeoTiffWrite::colourFile() {
   const QString out = dir.filePath("cor.tif");
   QList<double> seen;
   QString e;
-  const Gdal::Progress p = [&](double f) { seen << f; return true; };
-  QVERIFY2(Gdal::writeGeoTiff(out, QRectF(700000, 7400000, 2100.4, 2100), 1.0, 31982, gradient(), p, &e),
-           qPrintable(e));
+  const Gdal::Progress p = [&](double f) {
+    seen << f;
+    return true;
+  };
+  QVERIFY2(
+      Gdal::writeGeoTiff(out, QRectF(700000, 7400000, 2100.4, 2100), 1.0, 31982, gradient(), p, &e),
+      qPrintable(e));
   const QJsonObject j = info(out);
   QCOMPARE(j["size"].toArray(), QJsonArray({2101, 2100}));
   QCOMPARE(j["geoTransform"].toArray(), QJsonArray({700000.0, 1.0, 0.0, 7402100.0, 0.0, -1.0}));
@@ -130,8 +134,9 @@ void TstGeoTiffWrite::elevationFile() {
     return v;
   };
   QString e;
-  QVERIFY2(Gdal::writeGeoTiffFloat(out, QRectF(700000, 7400000, 2100, 20), 1.0, 31983, sample, kGo, &e),
-           qPrintable(e));
+  QVERIFY2(
+      Gdal::writeGeoTiffFloat(out, QRectF(700000, 7400000, 2100, 20), 1.0, 31983, sample, kGo, &e),
+      qPrintable(e));
   const QJsonObject j = info(out);
   QCOMPARE(structure(j, "PREDICTOR"), QString("3"));
   const QJsonObject b = j["bands"].toArray()[0].toObject();
@@ -144,15 +149,19 @@ void TstGeoTiffWrite::elevationFile() {
 
 void TstGeoTiffWrite::sizeLimits() {
   QString e;
-  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 0, 10), 1.0, 31982, gradient(), kGo, &e));
+  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 0, 10), 1.0, 31982, gradient(),
+                              kGo, &e));
   QCOMPARE(e, QString("Tamanho de imagem inválido (diminua a resolução ou a área)."));
-  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000.1), 1.0, 31982, gradient(), kGo, &e));
+  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000.1), 1.0, 31982,
+                              gradient(), kGo, &e));
   QCOMPARE(e, QString("Tamanho de imagem inválido (diminua a resolução ou a área)."));
   // Exactly two billion pixels pass the size check (cancelled at the first chunk).
-  QVERIFY(!Gdal::writeGeoTiff(dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000), 1.0, 31982, gradient(),
-                              [](double) { return false; }, &e));
+  QVERIFY(!Gdal::writeGeoTiff(
+      dir.filePath("z.tif"), QRectF(0, 0, 40000, 50000), 1.0, 31982, gradient(),
+      [](double) { return false; }, &e));
   QCOMPARE(e, QString("Cancelado."));
-  QVERIFY(Gdal::writeGeoTiff(dir.filePath("fino.tif"), QRectF(0, 0, 0.4, 3), 1.0, 31982, gradient(), kGo, &e));
+  QVERIFY(Gdal::writeGeoTiff(dir.filePath("fino.tif"), QRectF(0, 0, 0.4, 3), 1.0, 31982, gradient(),
+                             kGo, &e));
   QCOMPARE(info(dir.filePath("fino.tif"))["size"].toArray(), QJsonArray({1, 3}));
   QVERIFY(!QFileInfo::exists(dir.filePath("z.tif")));
 }
@@ -164,8 +173,8 @@ void TstGeoTiffWrite::cancelKeepsExistingFile() {
   f.write("conteudo anterior");
   f.close();
   QString e;
-  QVERIFY(!Gdal::writeGeoTiff(out, QRectF(0, 0, 3000, 10), 1.0, 31982, gradient(),
-                              [](double f) { return f < 0.3; }, &e));
+  QVERIFY(!Gdal::writeGeoTiff(
+      out, QRectF(0, 0, 3000, 10), 1.0, 31982, gradient(), [](double f) { return f < 0.3; }, &e));
   QCOMPARE(e, QString("Cancelado."));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("conteudo anterior"));
@@ -175,8 +184,9 @@ void TstGeoTiffWrite::cancelKeepsExistingFile() {
 void TstGeoTiffWrite::cancelDuringOverviewsKeepsImage() {
   const QString out = dir.filePath("semov.tif");
   QString e;
-  QVERIFY(Gdal::writeGeoTiff(out, QRectF(0, 0, 1000, 1000), 1.0, 31982, gradient(),
-                             [](double f) { return f <= 0.85; }, &e));
+  QVERIFY(Gdal::writeGeoTiff(
+      out, QRectF(0, 0, 1000, 1000), 1.0, 31982, gradient(), [](double f) { return f <= 0.85; },
+      &e));
   QCOMPARE(info(out)["size"].toArray(), QJsonArray({1000, 1000}));
   QVERIFY(!QFileInfo::exists(out + ".ovr"));
 }
@@ -220,13 +230,20 @@ void TstGeoTiffWrite::convert_data() {
   QTest::addColumn<QString>("predictor");
   QTest::addColumn<int>("bands");
   QTest::addColumn<int>("overviews");
-  QTest::newRow("rgb photo, cog") << "rgb" << 0 << true << true << "YCbCr JPEG" << "" << 3 << 2;
-  QTest::newRow("rgb photo, cog, no pyramids") << "rgb" << 0 << true << false << "YCbCr JPEG" << "" << 3 << 0;
-  QTest::newRow("rgba photo, gtiff: alpha as mask") << "rgba" << 0 << false << true << "YCbCr JPEG" << "" << 3 << 2;
-  QTest::newRow("rgba lossless, gtiff") << "rgba" << 2 << false << true << "DEFLATE" << "2" << 4 << 2;
-  QTest::newRow("16-bit photo, gtiff") << "u16" << 0 << false << false << "DEFLATE" << "2" << 4 << 0;
-  QTest::newRow("float dem, gtiff") << "dem" << 1 << false << true << "DEFLATE" << "3" << 1 << 1;
-  QTest::newRow("float dem, cog") << "dem" << 1 << true << false << "DEFLATE" << "3" << 1 << 0;
+  QTest::newRow("rgb photo, cog") << "rgb" << 0 << true << true << "YCbCr JPEG"
+                                  << "" << 3 << 2;
+  QTest::newRow("rgb photo, cog, no pyramids") << "rgb" << 0 << true << false << "YCbCr JPEG"
+                                               << "" << 3 << 0;
+  QTest::newRow("rgba photo, gtiff: alpha as mask") << "rgba" << 0 << false << true << "YCbCr JPEG"
+                                                    << "" << 3 << 2;
+  QTest::newRow("rgba lossless, gtiff") << "rgba" << 2 << false << true << "DEFLATE"
+                                        << "2" << 4 << 2;
+  QTest::newRow("16-bit photo, gtiff") << "u16" << 0 << false << false << "DEFLATE"
+                                       << "2" << 4 << 0;
+  QTest::newRow("float dem, gtiff") << "dem" << 1 << false << true << "DEFLATE"
+                                    << "3" << 1 << 1;
+  QTest::newRow("float dem, cog") << "dem" << 1 << true << false << "DEFLATE"
+                                  << "3" << 1 << 0;
 }
 
 void TstGeoTiffWrite::convert() {
@@ -239,14 +256,21 @@ void TstGeoTiffWrite::convert() {
   QFETCH(int, bands);
   QFETCH(int, overviews);
   const QString in = dir.filePath("src/" + source + ".tif");
-  const QString out = dir.filePath("conv/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".tif");
+  const QString out =
+      dir.filePath("conv/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".tif");
   QDir().mkpath(dir.filePath("conv"));
   GdalTesting::setCogDriverHidden(!cog);
   double last = -1;
   bool monotone = true;
   QString e;
-  const bool ok = Gdal::converterParaGeoTiff(in, out, mode, pyramids,
-                                             [&](double f) { monotone = monotone && f >= last; last = f; return true; }, &e);
+  const bool ok = Gdal::converterParaGeoTiff(
+      in, out, mode, pyramids,
+      [&](double f) {
+        monotone = monotone && f >= last;
+        last = f;
+        return true;
+      },
+      &e);
   GdalTesting::setCogDriverHidden(false);
   QVERIFY2(ok, qPrintable(e));
   QCOMPARE(last, 1.0);
@@ -269,15 +293,25 @@ void TstGeoTiffWrite::convertRefusals_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<QString>("destination");
   QTest::addColumn<QString>("message");
-  QTest::newRow("same file") << "src/rgb.tif" << "src/../src/rgb.tif"
-                             << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
-  QTest::newRow("link to the source") << "src/rgb.tif" << "link.tif"
-                                      << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
-  QTest::newRow("no georeference") << "nogeo.tif" << "out_nogeo.tif"
-                                   << "A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado) — não dá "
-                                      "para gerar um GeoTIFF que caia no lugar certo.";
-  QTest::newRow("missing") << "nada.tif" << "out_nada.tif" << "Não foi possível abrir a imagem: ";
-  QTest::newRow("ecw") << "foto.ecw" << "out_ecw.tif" << "Este computador não tem leitor de ECW.";
+  QTest::newRow("same file")
+      << "src/rgb.tif"
+      << "src/../src/rgb.tif"
+      << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
+  QTest::newRow("link to the source")
+      << "src/rgb.tif"
+      << "link.tif"
+      << "Escolha outro nome para o GeoTIFF: ele não pode substituir a própria imagem de origem.";
+  QTest::newRow("no georeference")
+      << "nogeo.tif"
+      << "out_nogeo.tif"
+      << "A imagem não tem georreferência (nem no arquivo nem num .aux / .tfw ao lado) — não dá "
+         "para gerar um GeoTIFF que caia no lugar certo.";
+  QTest::newRow("missing") << "nada.tif"
+                           << "out_nada.tif"
+                           << "Não foi possível abrir a imagem: ";
+  QTest::newRow("ecw") << "foto.ecw"
+                       << "out_ecw.tif"
+                       << "Este computador não tem leitor de ECW.";
 }
 
 void TstGeoTiffWrite::convertRefusals() {
@@ -289,7 +323,8 @@ void TstGeoTiffWrite::convertRefusals() {
     QVERIFY(make("nogeo", dir.filePath("nogeo.tif"), 50, 50, 31982, 0, 0, 1.0));
   if (Gdal::hasDriver("ECW") && source.endsWith(".ecw")) QSKIP("this GDAL reads ECW");
   QString e;
-  QVERIFY(!Gdal::converterParaGeoTiff(dir.filePath(source), dir.filePath(destination), 0, true, {}, &e));
+  QVERIFY(!Gdal::converterParaGeoTiff(dir.filePath(source), dir.filePath(destination), 0, true, {},
+                                      &e));
   QVERIFY2(e.startsWith(message), qPrintable(e));
   QVERIFY(QFileInfo(rgb).size() > 1000);  // the source is intact
   if (!destination.contains("rgb") && destination != "link.tif")
@@ -315,7 +350,8 @@ void TstGeoTiffWrite::convertCancel() {
   f.close();
   GdalTesting::setCogDriverHidden(!cog);
   QString e;
-  const bool ok = Gdal::converterParaGeoTiff(rgb, out, 2, true, [&](double x) { return x < stopAt; }, &e);
+  const bool ok = Gdal::converterParaGeoTiff(
+      rgb, out, 2, true, [&](double x) { return x < stopAt; }, &e);
   GdalTesting::setCogDriverHidden(false);
   QVERIFY(!ok);
   QCOMPARE(e, QString("Conversão cancelada."));
@@ -325,7 +361,8 @@ void TstGeoTiffWrite::convertCancel() {
 }
 
 void TstGeoTiffWrite::transformWkt() {
-  const QString wkt = QString::fromUtf8(RunTool::run("gdalsrsinfo", {"-o", "wkt1", "EPSG:31982"}).out).trimmed();
+  const QString wkt =
+      QString::fromUtf8(RunTool::run("gdalsrsinfo", {"-o", "wkt1", "EPSG:31982"}).out).trimmed();
   QVERIFY(!wkt.isEmpty());
   QVector<QPointF> none;
   QString e;
@@ -334,7 +371,8 @@ void TstGeoTiffWrite::transformWkt() {
   QVERIFY(e.startsWith("Não foi possível converter as coordenadas: "));
   QVector<QPointF> pts{{800000, 7450000}, {810000, 7460000}};
   QVERIFY(Gdal::transformFromWkt(wkt, 31983, pts, &e));
-  const auto r = RunTool::run("cs2cs", {"-f", "%.3f", "EPSG:31982", "EPSG:31983"}, "800000 7450000\n810000 7460000\n");
+  const auto r = RunTool::run("cs2cs", {"-f", "%.3f", "EPSG:31982", "EPSG:31983"},
+                              "800000 7450000\n810000 7460000\n");
   const auto lines = r.out.split('\n');
   for (int i = 0; i < 2; ++i) {
     const auto f = lines[i].simplified().split(' ');

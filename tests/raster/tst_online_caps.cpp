@@ -8,9 +8,12 @@ using OnlineCaps::Capabilities;
 
 namespace {
 QByteArray wms111(const QString& inner) {
-  return QStringLiteral("<?xml version=\"1.0\"?><WMT_MS_Capabilities version=\"1.1.1\" "
-                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Capability>%1</Capability>"
-                        "</WMT_MS_Capabilities>").arg(inner).toUtf8();
+  return QStringLiteral(
+             "<?xml version=\"1.0\"?><WMT_MS_Capabilities version=\"1.1.1\" "
+             "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Capability>%1</Capability>"
+             "</WMT_MS_Capabilities>")
+      .arg(inner)
+      .toUtf8();
 }
 QByteArray fixture(const char* name) {
   QFile f(TestPaths::data(QStringLiteral("raster/") + name));
@@ -40,9 +43,12 @@ void TstOnlineCaps::address_data() {
   QTest::addColumn<QString>("out");
   QTest::newRow("wms replaces") << 0 << " http://h/wms?map=a&service=x&Request=y&version=1.3.0 "
                                 << "http://h/wms?map=a&SERVICE=WMS&REQUEST=GetCapabilities";
-  QTest::newRow("wmts bare") << 1 << "https://h/wmts" << "https://h/wmts?SERVICE=WMTS&REQUEST=GetCapabilities";
-  QTest::newRow("wmts xml") << 1 << "https://h/1.0.0/WMTSCapabilities.XML" << "https://h/1.0.0/WMTSCapabilities.XML";
-  QTest::newRow("wms xml") << 0 << "https://h/caps.xml" << "https://h/caps.xml?SERVICE=WMS&REQUEST=GetCapabilities";
+  QTest::newRow("wmts bare") << 1 << "https://h/wmts"
+                             << "https://h/wmts?SERVICE=WMTS&REQUEST=GetCapabilities";
+  QTest::newRow("wmts xml") << 1 << "https://h/1.0.0/WMTSCapabilities.XML"
+                            << "https://h/1.0.0/WMTSCapabilities.XML";
+  QTest::newRow("wms xml") << 0 << "https://h/caps.xml"
+                           << "https://h/caps.xml?SERVICE=WMS&REQUEST=GetCapabilities";
 }
 void TstOnlineCaps::address() {
   QFETCH(int, kind);
@@ -54,7 +60,8 @@ void TstOnlineCaps::address() {
 void TstOnlineCaps::wmsLayers() {
   const Capabilities c = OnlineCaps::parse(wms111(
       "<Request><GetMap><DCPType><HTTP><Get><OnlineResource xlink:href=\"http://get/\"/></Get>"
-      "<Post><OnlineResource xlink:href=\"http://post/\"/></Post></HTTP></DCPType></GetMap></Request>"
+      "<Post><OnlineResource "
+      "xlink:href=\"http://post/\"/></Post></HTTP></DCPType></GetMap></Request>"
       "<Layer><Name>topo</Name><Title> Topo </Title><SRS>EPSG:4674 EPSG:4326</SRS>"
       "<Layer><Name>a</Name><SRS>epsg:4674</SRS></Layer>"
       "<Layer><Name>b</Name><Title>B</Title><SRS>EPSG:31983</SRS></Layer></Layer>"));
@@ -99,22 +106,26 @@ void TstOnlineCaps::answers_data() {
   QTest::addColumn<QByteArray>("doc");
   QTest::addColumn<QString>("error");
   QTest::addColumn<int>("layers");
-  QTest::newRow("exception") << QByteArray("<ServiceExceptionReport version=\"1.3.0\"><ServiceException>x"
-                                           "</ServiceException></ServiceExceptionReport>")
+  QTest::newRow("exception") << QByteArray(
+                                    "<ServiceExceptionReport version=\"1.3.0\"><ServiceException>x"
+                                    "</ServiceException></ServiceExceptionReport>")
                              << "O servidor respondeu com erro." << 0;
   QTest::newRow("html") << QByteArray("<html><body>Not found</body></html>")
                         << "A resposta não é uma lista de camadas WMS/WMTS." << 0;
-  QTest::newRow("text") << QByteArray("Service unavailable") << "Resposta do servidor ilegível: " << 0;
+  QTest::newRow("text") << QByteArray("Service unavailable")
+                        << "Resposta do servidor ilegível: " << 0;
   QTest::newRow("empty") << QByteArray() << "Resposta do servidor ilegível: " << 0;
   QTest::newRow("no layers") << wms111("<Layer><Title>grupo</Title></Layer>")
                              << "O servidor não tem camadas disponíveis." << 0;
   QByteArray cut = wms111("<Layer><Name>a</Name></Layer><Layer><Name>b</Name>");
   cut.chop(40);
   QTest::newRow("broken after a layer") << cut << "" << 1;
-  QTest::newRow("entity bomb") << QByteArray("<!DOCTYPE x [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-                                             "<WMS_Capabilities><Capability><Layer><Name>&b;</Name></Layer>"
-                                             "</Capability></WMS_Capabilities>")
-                               << "" << 1;
+  QTest::newRow("entity bomb")
+      << QByteArray(
+             "<!DOCTYPE x [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+             "<WMS_Capabilities><Capability><Layer><Name>&b;</Name></Layer>"
+             "</Capability></WMS_Capabilities>")
+      << "" << 1;
 }
 void TstOnlineCaps::answers() {
   QFETCH(QByteArray, doc);
@@ -139,7 +150,8 @@ void TstOnlineCaps::wmsSource() {
   QFETCH(QString, srs);
   QFETCH(int, drawing);
   QFETCH(QString, crs);
-  const Capabilities c = OnlineCaps::parse(wms111("<Layer><Name>x</Name><SRS>" + srs + "</SRS></Layer>"));
+  const Capabilities c =
+      OnlineCaps::parse(wms111("<Layer><Name>x</Name><SRS>" + srs + "</SRS></Layer>"));
   const OnlineSource s = OnlineCaps::sourceFor(c, 0, " http://typed/wms ", drawing, false);
   QCOMPARE(s.crs, crs);
   QCOMPARE(s.kind, 0);
@@ -166,7 +178,8 @@ void TstOnlineCaps::wmtsSource() {
   c.layers[0].tileMatrixSets = {"GoogleMaps", "GoogleMaps2"};
   c.tileMatrixSetIds << "GoogleMaps2";
   c.tileMatrixSetCrs << "EPSG:3857";
-  QCOMPARE(OnlineCaps::sourceFor(c, 0, "http://h/", 31983, true).tileMatrixSet, QString("GoogleMaps"));
+  QCOMPARE(OnlineCaps::sourceFor(c, 0, "http://h/", 31983, true).tileMatrixSet,
+           QString("GoogleMaps"));
   c.layers[0].tileMatrixSets.clear();
   s = OnlineCaps::sourceFor(c, 0, "http://h/", 31983, true);
   QCOMPARE(s.tileMatrixSet, QString());

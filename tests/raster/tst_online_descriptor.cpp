@@ -1,7 +1,7 @@
 // Descriptor text of online layers: template rewriting, quadkeys, the shapes of
 // the WMS, WMTS and tile descriptions, and gdalinfo opening them.
-#include <QtTest>
 #include <QXmlStreamReader>
+#include <QtTest>
 
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
@@ -60,27 +60,38 @@ void TstOnlineDescriptor::normalize_data() {
   QTest::addColumn<QString>("error");
   const QString none;
   QTest::newRow("subdomain a") << " https://{s}.tile.example.com/{z}/{x}/{y}.png "
-                               << "https://a.tile.example.com/${z}/${x}/${y}.png" << false << false << none;
+                               << "https://a.tile.example.com/${z}/${x}/${y}.png" << false << false
+                               << none;
   QTest::newRow("after mt") << "https://mt{s}.maps.example.com/vt?x={x}&y={y}&z={z}"
-                            << "https://mt1.maps.example.com/vt?x=${x}&y=${y}&z=${z}" << false << false << none;
-  QTest::newRow("google") << "https://{s}.google.example/{z}/{x}/{y}" << "https://1.google.example/${z}/${x}/${y}"
-                          << false << false << none;
-  QTest::newRow("encoded braces") << "http://h/%7Bz%7D/%24{x}/${y}.png" << "http://h/${z}/${x}/${y}.png"
-                                  << false << false << none;
-  QTest::newRow("wmts names") << "http://h/{TileMatrix}/{tilecol}/{TileRow}" << "http://h/${z}/${x}/${y}"
-                              << false << false << none;
-  QTest::newRow("zoom") << "http://h/{zoom}/{x}/{y}{r}.png" << "http://h/${z}/${x}/${y}.png" << false << false << none;
-  QTest::newRow("inverted") << "http://h/{z}/{x}/{-y}.png" << "http://h/${z}/${x}/${y}.png" << true << false << none;
-  QTest::newRow("quadkey") << "http://h/t?k={QuadKey}" << "http://h/t?k=${quadkey}" << false << true << none;
-  QTest::newRow("q") << "http://h/a{q}.jpeg" << "http://h/a${quadkey}.jpeg" << false << true << none;
-  QTest::newRow("no scheme") << "h/{z}/{x}/{y}" << "" << false << false
+                            << "https://mt1.maps.example.com/vt?x=${x}&y=${y}&z=${z}" << false
+                            << false << none;
+  QTest::newRow("google") << "https://{s}.google.example/{z}/{x}/{y}"
+                          << "https://1.google.example/${z}/${x}/${y}" << false << false << none;
+  QTest::newRow("encoded braces") << "http://h/%7Bz%7D/%24{x}/${y}.png"
+                                  << "http://h/${z}/${x}/${y}.png" << false << false << none;
+  QTest::newRow("wmts names") << "http://h/{TileMatrix}/{tilecol}/{TileRow}"
+                              << "http://h/${z}/${x}/${y}" << false << false << none;
+  QTest::newRow("zoom") << "http://h/{zoom}/{x}/{y}{r}.png"
+                        << "http://h/${z}/${x}/${y}.png" << false << false << none;
+  QTest::newRow("inverted") << "http://h/{z}/{x}/{-y}.png"
+                            << "http://h/${z}/${x}/${y}.png" << true << false << none;
+  QTest::newRow("quadkey") << "http://h/t?k={QuadKey}"
+                           << "http://h/t?k=${quadkey}" << false << true << none;
+  QTest::newRow("q") << "http://h/a{q}.jpeg"
+                     << "http://h/a${quadkey}.jpeg" << false << true << none;
+  QTest::newRow("no scheme") << "h/{z}/{x}/{y}"
+                             << "" << false << false
                              << "Cole o endereço completo, começando com https://";
-  QTest::newRow("no y") << "http://h/{z}/{x}" << "" << false << false
-                        << "O endereço XYZ precisa ter {z}, {x} e {y} (ou {q} / {quadkey}). Copie o endereço de "
-                           "ladrilhos do provedor das imagens.";
-  QTest::newRow("key placeholder") << "http://h/{z}/{x}/{y}?key={api_key}" << "" << false << false
-                                   << "O endereço tem {api_key}, que não dá para preencher. Troque pelo valor certo "
-                                      "(por exemplo a sua chave de acesso).";
+  QTest::newRow("no y")
+      << "http://h/{z}/{x}"
+      << "" << false << false
+      << "O endereço XYZ precisa ter {z}, {x} e {y} (ou {q} / {quadkey}). Copie o endereço de "
+         "ladrilhos do provedor das imagens.";
+  QTest::newRow("key placeholder")
+      << "http://h/{z}/{x}/{y}?key={api_key}"
+      << "" << false << false
+      << "O endereço tem {api_key}, que não dá para preencher. Troque pelo valor certo "
+         "(por exemplo a sua chave de acesso).";
 }
 
 void TstOnlineDescriptor::normalize() {
@@ -111,21 +122,62 @@ void TstOnlineDescriptor::wms_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("value");
   const QRectF a(700000, 7400000, 100, 50);
-  QTest::newRow("1.3.0 crs") << "http://h/wms" << "1.3.0" << "EPSG:4674" << a << "CRS" << "EPSG:4674";
-  QTest::newRow("1.3.0 bbox order") << "http://h/wms" << "1.3.0" << "EPSG:4674" << a << "BBoxOrder" << "yxYX";
-  QTest::newRow("1.1.1 srs") << "http://h/wms" << "1.1.1" << "EPSG:4674" << a << "SRS" << "EPSG:4674";
-  QTest::newRow("1.1.1 no bbox order") << "http://h/wms" << "1.1.1" << "EPSG:4674" << a << "BBoxOrder" << "<none>";
-  QTest::newRow("empty crs") << "http://h/wms" << "" << "" << a << "SRS" << "EPSG:4326";
-  QTest::newRow("empty version") << "http://h/wms" << "" << "" << a << "Version" << "1.1.1";
-  QTest::newRow("query mark") << "http://h/wms" << "" << "EPSG:31982" << a << "ServerUrl" << "http://h/wms?";
-  QTest::newRow("ampersand") << "http://h/wms?map=x" << "" << "EPSG:31982" << a << "ServerUrl" << "http://h/wms?map=x&";
-  QTest::newRow("kept") << "http://h/wms?map=x&" << "" << "EPSG:31982" << a << "ServerUrl" << "http://h/wms?map=x&";
-  QTest::newRow("100 m") << "http://h/wms" << "" << "EPSG:31982" << a << "SizeX" << "400";
-  QTest::newRow("10 m") << "http://h/wms" << "" << "EPSG:31982" << QRectF(700000, 7400000, 10, 10) << "SizeX" << "256";
-  QTest::newRow("huge") << "http://h/wms" << "" << "EPSG:31982" << QRectF(700000, 7400000, 5e6, 10) << "SizeX" << "4194304";
-  QTest::newRow("overviews") << "http://h/wms" << "" << "EPSG:31982" << QRectF(700000, 7400000, 1000, 10)
-                             << "OverviewCount" << "3";
-  QTest::newRow("corner") << "http://h/wms" << "" << "EPSG:31982" << a << "UpperLeftY" << "7400050.0000000000";
+  QTest::newRow("1.3.0 crs") << "http://h/wms"
+                             << "1.3.0"
+                             << "EPSG:4674" << a << "CRS"
+                             << "EPSG:4674";
+  QTest::newRow("1.3.0 bbox order") << "http://h/wms"
+                                    << "1.3.0"
+                                    << "EPSG:4674" << a << "BBoxOrder"
+                                    << "yxYX";
+  QTest::newRow("1.1.1 srs") << "http://h/wms"
+                             << "1.1.1"
+                             << "EPSG:4674" << a << "SRS"
+                             << "EPSG:4674";
+  QTest::newRow("1.1.1 no bbox order") << "http://h/wms"
+                                       << "1.1.1"
+                                       << "EPSG:4674" << a << "BBoxOrder"
+                                       << "<none>";
+  QTest::newRow("empty crs") << "http://h/wms"
+                             << ""
+                             << "" << a << "SRS"
+                             << "EPSG:4326";
+  QTest::newRow("empty version") << "http://h/wms"
+                                 << ""
+                                 << "" << a << "Version"
+                                 << "1.1.1";
+  QTest::newRow("query mark") << "http://h/wms"
+                              << ""
+                              << "EPSG:31982" << a << "ServerUrl"
+                              << "http://h/wms?";
+  QTest::newRow("ampersand") << "http://h/wms?map=x"
+                             << ""
+                             << "EPSG:31982" << a << "ServerUrl"
+                             << "http://h/wms?map=x&";
+  QTest::newRow("kept") << "http://h/wms?map=x&"
+                        << ""
+                        << "EPSG:31982" << a << "ServerUrl"
+                        << "http://h/wms?map=x&";
+  QTest::newRow("100 m") << "http://h/wms"
+                         << ""
+                         << "EPSG:31982" << a << "SizeX"
+                         << "400";
+  QTest::newRow("10 m") << "http://h/wms"
+                        << ""
+                        << "EPSG:31982" << QRectF(700000, 7400000, 10, 10) << "SizeX"
+                        << "256";
+  QTest::newRow("huge") << "http://h/wms"
+                        << ""
+                        << "EPSG:31982" << QRectF(700000, 7400000, 5e6, 10) << "SizeX"
+                        << "4194304";
+  QTest::newRow("overviews") << "http://h/wms"
+                             << ""
+                             << "EPSG:31982" << QRectF(700000, 7400000, 1000, 10) << "OverviewCount"
+                             << "3";
+  QTest::newRow("corner") << "http://h/wms"
+                          << ""
+                          << "EPSG:31982" << a << "UpperLeftY"
+                          << "7400050.0000000000";
 }
 
 void TstOnlineDescriptor::wms() {
@@ -170,16 +222,26 @@ void TstOnlineDescriptor::tiles_data() {
   QTest::addColumn<int>("maxZoom");
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("value");
-  QTest::newRow("level limited") << "http://h/{z}/{x}/{y}.png" << 25 << "TileLevel" << "22";
-  QTest::newRow("one tile") << "http://h/{z}/{x}/{y}.png" << 10 << "SizeX" << "256";
-  QTest::newRow("top origin") << "http://h/{z}/{x}/{y}.png" << 10 << "YOrigin" << "top";
-  QTest::newRow("inverted origin") << "http://h/{z}/{x}/{-y}.png" << 10 << "YOrigin" << "bottom";
-  QTest::newRow("inverted row") << "http://h/{z}/{x}/{-y}.png" << 10 << "TileY" << "-443";  // 581 - 2^10
-  QTest::newRow("row") << "http://h/{z}/{x}/{y}.png" << 10 << "TileY" << "580";  // slippy-map row of 23.5° S
-  QTest::newRow("column") << "http://h/{z}/{x}/{y}.png" << 10 << "TileX" << "379";  // column of 46.6° W
-  QTest::newRow("projection") << "http://h/{z}/{x}/{y}.png" << 10 << "Projection" << "EPSG:3857";
-  QTest::newRow("zero blocks") << "http://h/{z}/{x}/{y}.png" << 10 << "ZeroBlockHttpCodes" << "204,404";
-  QTest::newRow("connections") << "http://h/{z}/{x}/{y}.png" << 10 << "MaxConnections" << "8";
+  QTest::newRow("level limited") << "http://h/{z}/{x}/{y}.png" << 25 << "TileLevel"
+                                 << "22";
+  QTest::newRow("one tile") << "http://h/{z}/{x}/{y}.png" << 10 << "SizeX"
+                            << "256";
+  QTest::newRow("top origin") << "http://h/{z}/{x}/{y}.png" << 10 << "YOrigin"
+                              << "top";
+  QTest::newRow("inverted origin") << "http://h/{z}/{x}/{-y}.png" << 10 << "YOrigin"
+                                   << "bottom";
+  QTest::newRow("inverted row") << "http://h/{z}/{x}/{-y}.png" << 10 << "TileY"
+                                << "-443";  // 581 - 2^10
+  QTest::newRow("row") << "http://h/{z}/{x}/{y}.png" << 10 << "TileY"
+                       << "580";  // slippy-map row of 23.5° S
+  QTest::newRow("column") << "http://h/{z}/{x}/{y}.png" << 10 << "TileX"
+                          << "379";  // column of 46.6° W
+  QTest::newRow("projection") << "http://h/{z}/{x}/{y}.png" << 10 << "Projection"
+                              << "EPSG:3857";
+  QTest::newRow("zero blocks") << "http://h/{z}/{x}/{y}.png" << 10 << "ZeroBlockHttpCodes"
+                               << "204,404";
+  QTest::newRow("connections") << "http://h/{z}/{x}/{y}.png" << 10 << "MaxConnections"
+                               << "8";
 }
 
 void TstOnlineDescriptor::tiles() {
@@ -226,7 +288,8 @@ void TstOnlineDescriptor::quadkeyFile() {
 
 void TstOnlineDescriptor::refusals() {
   QString e;
-  QCOMPARE(Gdal::onlineDescriptor(source(0, "http://h/"), QRectF(0, 0, 0, 10), 31983, {}, &e), QString());
+  QCOMPARE(Gdal::onlineDescriptor(source(0, "http://h/"), QRectF(0, 0, 0, 10), 31983, {}, &e),
+           QString());
   QCOMPARE(e, QString("Área do desenho inválida."));
   QCOMPARE(Gdal::onlineDescriptor(source(0, "http://h/"), kArea, 0, {}, &e), QString());
   QCOMPARE(e, QString("Área do desenho inválida."));
@@ -238,10 +301,14 @@ void TstOnlineDescriptor::referenceSystemsChecked_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("url");
   QTest::addColumn<QString>("version");
-  QTest::newRow("wms 1.1.1") << 0 << "http://127.0.0.1:9/wms" << "1.1.1";
-  QTest::newRow("wms 1.3.0") << 0 << "http://127.0.0.1:9/wms" << "1.3.0";
-  QTest::newRow("tiles") << 2 << "http://127.0.0.1:9/{z}/{x}/{y}.png" << "";
-  QTest::newRow("quadkey") << 2 << "http://127.0.0.1:9/{q}.png" << "";
+  QTest::newRow("wms 1.1.1") << 0 << "http://127.0.0.1:9/wms"
+                             << "1.1.1";
+  QTest::newRow("wms 1.3.0") << 0 << "http://127.0.0.1:9/wms"
+                             << "1.3.0";
+  QTest::newRow("tiles") << 2 << "http://127.0.0.1:9/{z}/{x}/{y}.png"
+                         << "";
+  QTest::newRow("quadkey") << 2 << "http://127.0.0.1:9/{q}.png"
+                           << "";
 }
 
 void TstOnlineDescriptor::referenceSystemsChecked() {
@@ -281,9 +348,12 @@ void TstOnlineDescriptor::gdalinfoOpens_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("url");
   QTest::addColumn<QString>("expect");
-  QTest::newRow("wms") << 0 << "http://127.0.0.1:9/wms" << "Driver: WMS";
-  QTest::newRow("tiles") << 2 << "http://127.0.0.1:9/{z}/{x}/{y}.png" << "Driver: WMS";
-  QTest::newRow("quadkey") << 2 << "http://127.0.0.1:9/{q}.png" << "Driver: VRT";
+  QTest::newRow("wms") << 0 << "http://127.0.0.1:9/wms"
+                       << "Driver: WMS";
+  QTest::newRow("tiles") << 2 << "http://127.0.0.1:9/{z}/{x}/{y}.png"
+                         << "Driver: WMS";
+  QTest::newRow("quadkey") << 2 << "http://127.0.0.1:9/{q}.png"
+                           << "Driver: VRT";
 }
 
 void TstOnlineDescriptor::gdalinfoOpens() {
@@ -326,8 +396,16 @@ void TstOnlineDescriptor::sourceJsonRoundTrip() {
   QCOMPARE(s.kind, 0);
   QCOMPARE(s.maxZoom, 19);
   QVERIFY(s.transparent);
-  s.kind = 1; s.url = "u"; s.layer = "l"; s.title = "t"; s.version = "v"; s.crs = "c";
-  s.format = "f"; s.tileMatrixSet = "m"; s.maxZoom = 7; s.transparent = false;
+  s.kind = 1;
+  s.url = "u";
+  s.layer = "l";
+  s.title = "t";
+  s.version = "v";
+  s.crs = "c";
+  s.format = "f";
+  s.tileMatrixSet = "m";
+  s.maxZoom = 7;
+  s.transparent = false;
   QVERIFY(OnlineSource::fromJson(s.toJson()) == s);
   QVERIFY(OnlineSource::fromJson(QJsonObject()) == OnlineSource());
 }

@@ -1,10 +1,10 @@
 // Online layers end to end against a stand-in server on 127.0.0.1: tiles made
 // with gdal2tiles, capabilities documents, empty, refused and slow answers.
-#include <QtTest>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSemaphore>
 #include <QThread>
+#include <QtTest>
 
 #include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
@@ -89,11 +89,12 @@ void TstOnlineLayers::initTestCase() {
   QVERIFY(Gdal::available());
   src = dir.filePath("src.tif");
   QVERIFY(make("rgb", src, 1500, 1500, 31983, 328500, 7397000, 2.0));
-  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "11-14", "-w", "none", "-r", "bilinear",
-                                                src, dir.filePath("root/tiles")});
+  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "11-14", "-w", "none", "-r",
+                                                "bilinear", src, dir.filePath("root/tiles")});
   QVERIFY2(t.exitCode == 0, t.err.constData());
   for (const char* f : {"wmts.xml", "wms.xml"})
-    QVERIFY(QFile::copy(TestPaths::data(QString("raster/") + f), dir.filePath(QString("root/") + f)));
+    QVERIFY(
+        QFile::copy(TestPaths::data(QString("raster/") + f), dir.filePath(QString("root/") + f)));
   server = std::make_unique<StandInServer>(dir.filePath("root"), dir.filePath("requests.log"));
   QVERIFY(server->port() > 0);
   RasterReader direct(src, 31983);
@@ -238,7 +239,8 @@ void TstOnlineLayers::readersShareTheCache() {
     for (int i = 0; i < kReaders; ++i) {
       QVERIFY2(readers[i]->readError.isEmpty(), qPrintable(readers[i]->readError));
       const double share = similar(images[i], reference, 10);
-      QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
+      QVERIFY2(share >= 0.95,
+               qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
     }
   }
 }
@@ -246,20 +248,26 @@ void TstOnlineLayers::readersShareTheCache() {
 // Layers stored as GDAL connection texts by other programs open as the same checked
 // descriptors our builders write.
 void TstOnlineLayers::connectionTextsOpen() {
-  const QString wmts = "WMTS:" + server->base() + "/wmts?SERVICE=WMTS&REQUEST=GetCapabilities,layer=orto,tilematrixset=GoogleMaps";
+  const QString wmts =
+      "WMTS:" + server->base() +
+      "/wmts?SERVICE=WMTS&REQUEST=GetCapabilities,layer=orto,tilematrixset=GoogleMaps";
   QString e;
-  QCOMPARE(Gdal::safeDescriptor(wmts, &e),
-           QString("<GDAL_WMTS><GetCapabilitiesUrl>%1/wmts?SERVICE=WMTS&amp;REQUEST=GetCapabilities</GetCapabilitiesUrl>"
-                   "<Layer>orto</Layer><TileMatrixSet>GoogleMaps</TileMatrixSet><BandsCount>4</BandsCount>"
-                   "<Cache><Path>%2</Path></Cache></GDAL_WMTS>")
-               .arg(server->base(), QDir::toNativeSeparators(Gdal::tileCacheFolder())));
+  QCOMPARE(
+      Gdal::safeDescriptor(wmts, &e),
+      QString(
+          "<GDAL_WMTS><GetCapabilitiesUrl>%1/wmts?SERVICE=WMTS&amp;REQUEST=GetCapabilities</"
+          "GetCapabilitiesUrl>"
+          "<Layer>orto</Layer><TileMatrixSet>GoogleMaps</TileMatrixSet><BandsCount>4</BandsCount>"
+          "<Cache><Path>%2</Path></Cache></GDAL_WMTS>")
+          .arg(server->base(), QDir::toNativeSeparators(Gdal::tileCacheFolder())));
   RasterReader r(wmts, 31983);
   QVERIFY2(r.ok, qPrintable(r.error));
   QVERIFY(r.warped);
 
-  const QString wms = "WMS:" + server->base() +
-                      "/wms/mapa?map=teste&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&LAYERS=orto&SRS=EPSG:31983"
-                      "&BBOX=330000,7395000,331000,7395800&WIDTH=512&HEIGHT=512&FORMAT=image/png&TRANSPARENT=TRUE";
+  const QString wms =
+      "WMS:" + server->base() +
+      "/wms/mapa?map=teste&SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&LAYERS=orto&SRS=EPSG:31983"
+      "&BBOX=330000,7395000,331000,7395800&WIDTH=512&HEIGHT=512&FORMAT=image/png&TRANSPARENT=TRUE";
   const QString d = Gdal::safeDescriptor(wms, &e);
   QVERIFY2(!d.isEmpty(), qPrintable(e));
   OnlineSource s;
@@ -269,8 +277,10 @@ void TstOnlineLayers::connectionTextsOpen() {
   s.version = "1.1.1";
   s.crs = "EPSG:31983";
   s.format = "image/png";
-  const QString ours = Gdal::safeDescriptor(
-      Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983, Gdal::tileCacheFolder(), &e), &e);
+  const QString ours =
+      Gdal::safeDescriptor(Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983,
+                                                  Gdal::tileCacheFolder(), &e),
+                           &e);
   QCOMPARE(d, ours);
   RasterReader w(wms, 31983);
   QVERIFY2(w.ok, qPrintable(w.error));
@@ -287,11 +297,14 @@ void TstOnlineLayers::connectionTextsRefused_data() {
   QTest::newRow("WMS in a system without EPSG code")
       << "WMS:http://127.0.0.1:1/wms?LAYERS=a&SRS=AUTO:42001,9001,-45,0&BBOX=1,2,3,4"
       << "o endereço WMS: usa um sistema de coordenadas sem código EPSG.";
-  QTest::newRow("WMTS without a layer") << "WMTS:http://127.0.0.1:1/wmts" << "o endereço WMTS: não diz a camada (layer=).";
-  QTest::newRow("WMTS of a local file") << "WMTS:/etc/passwd,layer=a"
-                                        << "o endereço da camada online precisa começar com http:// ou https://.";
-  QTest::newRow("WMS of a local file") << "WMS:file:///etc/passwd?LAYERS=a&SRS=EPSG:4326&BBOX=1,2,3,4"
-                                       << "o endereço da camada online precisa começar com http:// ou https://.";
+  QTest::newRow("WMTS without a layer") << "WMTS:http://127.0.0.1:1/wmts"
+                                        << "o endereço WMTS: não diz a camada (layer=).";
+  QTest::newRow("WMTS of a local file")
+      << "WMTS:/etc/passwd,layer=a"
+      << "o endereço da camada online precisa começar com http:// ou https://.";
+  QTest::newRow("WMS of a local file")
+      << "WMS:file:///etc/passwd?LAYERS=a&SRS=EPSG:4326&BBOX=1,2,3,4"
+      << "o endereço da camada online precisa começar com http:// ou https://.";
 }
 
 void TstOnlineLayers::connectionTextsRefused() {

@@ -15,8 +15,8 @@ namespace {
 // gdalwarp -dstalpha over exactly the reader's grid; band-sequential bytes or floats.
 QByteArray oracle(const QString& src, const RasterReader& r, int dstEpsg, bool nearest,
                   const QString& type, const QString& workDir) {
-  return warp(src, r.bounds, r.width, r.height, dstEpsg, type, workDir, {"-et", "0.125", "-dstalpha"},
-              nearest ? "near" : "bilinear");
+  return warp(src, r.bounds, r.width, r.height, dstEpsg, type, workDir,
+              {"-et", "0.125", "-dstalpha"}, nearest ? "near" : "bilinear");
 }
 
 struct Diff {
@@ -43,15 +43,23 @@ Diff compare(const QImage& premultiplied, const QByteArray& bsq, int bands) {
     const int want[3] = {at(0, i), at(bands == 2 ? 0 : 1, i), at(bands == 2 ? 0 : 2, i)};
     const bool alphaBad = std::abs(qAlpha(p) - a) > 1;
     // Colour of nearly transparent pixels is lost to premultiplication.
-    const bool colourBad = a >= 16 && (std::abs(qRed(p) - want[0]) > 1 ||
-                                       std::abs(qGreen(p) - want[1]) > 1 ||
-                                       std::abs(qBlue(p) - want[2]) > 1);
+    const bool colourBad =
+        a >= 16 && (std::abs(qRed(p) - want[0]) > 1 || std::abs(qGreen(p) - want[1]) > 1 ||
+                    std::abs(qBlue(p) - want[2]) > 1);
     d.alphaOff += alphaBad;
     d.colourOff += colourBad;
     if ((alphaBad || colourBad) && d.first.isEmpty())
       d.first = QStringLiteral("(%1,%2) ours %3,%4,%5,%6 gdal %7,%8,%9,%10")
-                    .arg(i % W).arg(i / W).arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p)).arg(qAlpha(p))
-                    .arg(want[0]).arg(want[1]).arg(want[2]).arg(a);
+                    .arg(i % W)
+                    .arg(i / W)
+                    .arg(qRed(p))
+                    .arg(qGreen(p))
+                    .arg(qBlue(p))
+                    .arg(qAlpha(p))
+                    .arg(want[0])
+                    .arg(want[1])
+                    .arg(want[2])
+                    .arg(a);
   }
   return d;
 }
@@ -78,29 +86,35 @@ class TstRasterMasks : public QObject {
 
 QString TstRasterMasks::made(const QString& kind, int epsg, double x0, double y0, double px,
                              const QStringList& extra, int w, int h) {
-  const QString path = dir.filePath(QStringLiteral("%1_%2_%3.tif").arg(kind).arg(epsg).arg(extra.join('_')));
+  const QString path =
+      dir.filePath(QStringLiteral("%1_%2_%3.tif").arg(kind).arg(epsg).arg(extra.join('_')));
   if (!QFileInfo::exists(path) && !make(kind, path, w, h, epsg, x0, y0, px, extra)) return {};
   return path;
 }
 
 void TstRasterMasks::matchesGdalwarpDstalpha_data() {
-  QTest::addColumn<QString>("kind");   // fixture kind, see make_raster.py
+  QTest::addColumn<QString>("kind");  // fixture kind, see make_raster.py
   QTest::addColumn<int>("srcEpsg");
   QTest::addColumn<int>("drawingEpsg");
   QTest::addColumn<QStringList>("extra");
   QTest::addColumn<QString>("prepare");  // "mask": internal mask; "expand": palette oracle
   // Zone 22 near its eastern edge, carried into zone 23; SIRGAS 2000 geographic into 22.
   QTest::newRow("rgb, zone 22 into 23") << "rgb" << 31982 << 31983 << QStringList() << "";
-  QTest::newRow("rgb with no-data, 22 into 23") << "rgb" << 31982 << 31983 << QStringList{"holes", "nodata"} << "";
-  QTest::newRow("rgb with no-data, native") << "rgb" << 31982 << 31982 << QStringList{"holes", "nodata"} << "";
+  QTest::newRow("rgb with no-data, 22 into 23")
+      << "rgb" << 31982 << 31983 << QStringList{"holes", "nodata"} << "";
+  QTest::newRow("rgb with no-data, native")
+      << "rgb" << 31982 << 31982 << QStringList{"holes", "nodata"} << "";
   QTest::newRow("gray, 22 into 23") << "gray" << 31982 << 31983 << QStringList() << "";
-  QTest::newRow("gray with no-data, geographic into 22") << "gray" << 4674 << 31982 << QStringList{"holes", "nodata"} << "";
-  QTest::newRow("gray with no-data, native") << "gray" << 31982 << 31982 << QStringList{"holes", "nodata"} << "";
+  QTest::newRow("gray with no-data, geographic into 22")
+      << "gray" << 4674 << 31982 << QStringList{"holes", "nodata"} << "";
+  QTest::newRow("gray with no-data, native")
+      << "gray" << 31982 << 31982 << QStringList{"holes", "nodata"} << "";
   QTest::newRow("internal mask, native") << "rgbm" << 31982 << 31982 << QStringList() << "mask";
   QTest::newRow("internal mask, 22 into 23") << "rgbm" << 31982 << 31983 << QStringList() << "mask";
   QTest::newRow("palette, native") << "palette" << 31982 << 31982 << QStringList() << "expand";
   QTest::newRow("palette, 22 into 23") << "palette" << 31982 << 31983 << QStringList() << "expand";
-  QTest::newRow("palette, geographic into 22") << "palette" << 4674 << 31982 << QStringList() << "expand";
+  QTest::newRow("palette, geographic into 22")
+      << "palette" << 4674 << 31982 << QStringList() << "expand";
 }
 
 void TstRasterMasks::matchesGdalwarpDstalpha() {
@@ -115,8 +129,9 @@ void TstRasterMasks::matchesGdalwarpDstalpha() {
   QVERIFY(!src.isEmpty());
   if (prepare == "mask") {
     const QString masked = dir.filePath(QStringLiteral("masked_%1.tif").arg(srcEpsg));
-    const auto t = RunTool::run("gdal_translate", {"-q", "-b", "1", "-b", "2", "-b", "3", "-mask", "4",
-                                                   "--config", "GDAL_TIFF_INTERNAL_MASK", "YES", src, masked});
+    const auto t =
+        RunTool::run("gdal_translate", {"-q", "-b", "1", "-b", "2", "-b", "3", "-mask", "4",
+                                        "--config", "GDAL_TIFF_INTERNAL_MASK", "YES", src, masked});
     QVERIFY2(t.exitCode == 0, t.err.constData());
     src = masked;
   }
@@ -138,7 +153,10 @@ void TstRasterMasks::matchesGdalwarpDstalpha() {
   const Diff d = compare(img, o, gray ? 2 : 4);
   QVERIFY2(d.alphaOff == 0 && d.colourOff == 0,
            qPrintable(QStringLiteral("%1 alpha and %2 colours off of %3; first %4")
-                          .arg(d.alphaOff).arg(d.colourOff).arg(d.pixels).arg(d.first)));
+                          .arg(d.alphaOff)
+                          .arg(d.colourOff)
+                          .arg(d.pixels)
+                          .arg(d.first)));
   // Each fixture has something to leave out: the footprint, the holes, the mask, the
   // half-transparent palette entry.
   QVERIFY(d.transparent > 0 || prepare == "expand");
@@ -174,7 +192,10 @@ void TstRasterMasks::reducedViewsNeverBlack() {
         // neighbour at half weight would bring it near 10.
         if (qAlpha(p) >= 128 && qBlue(p) < 15) ++dark;
       }
-    QVERIFY2(dark == 0, qPrintable(QStringLiteral("%1 dark pixels at %2x%3").arg(dark).arg(size.width()).arg(size.height())));
+    QVERIFY2(dark == 0, qPrintable(QStringLiteral("%1 dark pixels at %2x%3")
+                                       .arg(dark)
+                                       .arg(size.width())
+                                       .arg(size.height())));
     QVERIFY(clear > 0);
   }
 }
@@ -201,8 +222,10 @@ void TstRasterMasks::elevationOutsideFootprint() {
     const bool none = f[n + i] == 0;  // gdalwarp's alpha
     outside += none;
     const bool drawn = qAlpha(img.pixel(i % r.width, i / r.width)) > 0;
-    if (drawn == none || std::isnan(v[0][i]) != none) ++wrong;
-    else if (!none && std::abs(v[0][i] - f[i]) > 1.0f) ++wrong;  // both warps place samples within 1/8 pixel
+    if (drawn == none || std::isnan(v[0][i]) != none)
+      ++wrong;
+    else if (!none && std::abs(v[0][i] - f[i]) > 1.0f)
+      ++wrong;  // both warps place samples within 1/8 pixel
   }
   QVERIFY(outside > 0);
   QCOMPARE(wrong, 0);

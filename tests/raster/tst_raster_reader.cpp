@@ -1,8 +1,8 @@
 // RasterReader against gdalwarp of the same windows, its refusals of bad input,
 // its colouring rules and the reader pool.
-#include <QtTest>
 #include <QSemaphore>
 #include <QThread>
+#include <QtTest>
 #include <cmath>
 
 #include "RasterTestUtil.h"
@@ -16,13 +16,18 @@ namespace {
 QByteArray hugeTiff(quint32 side) {
   QByteArray b("II*\0", 4);
   auto u16 = [&](quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
-  auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff)); };
+  auto u32 = [&](quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+  };
   u32(8);
   const int n = 10;
   u16(n);
   const quint32 data = 8 + 2 + n * 12 + 4;
   auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
-    u16(tag); u16(type); u32(count); u32(value);
+    u16(tag);
+    u16(type);
+    u32(count);
+    u32(value);
   };
   entry(256, 4, 1, side);
   entry(257, 4, 1, side);
@@ -93,8 +98,10 @@ void TstRasterReader::rgbMatchesGdalwarp_data() {
   QTest::addColumn<int>("epsg");
   QTest::addColumn<QRectF>("area");
   QTest::addColumn<QSize>("size");
-  QTest::newRow("native, reduced") << 31982 << QRectF(800200, 7448700, 1600, 1100) << QSize(400, 275);
-  QTest::newRow("native, enlarged") << 31982 << QRectF(800513.3, 7449011.7, 100, 80) << QSize(400, 320);
+  QTest::newRow("native, reduced")
+      << 31982 << QRectF(800200, 7448700, 1600, 1100) << QSize(400, 275);
+  QTest::newRow("native, enlarged")
+      << 31982 << QRectF(800513.3, 7449011.7, 100, 80) << QSize(400, 320);
   QTest::newRow("native, 1:1") << 31982 << QRectF(800100, 7448600, 300, 200) << QSize(300, 200);
   QTest::newRow("other zone") << 31983 << QRectF() << QSize(300, 240);
 }
@@ -112,13 +119,14 @@ void TstRasterReader::rgbMatchesGdalwarp() {
     QVERIFY(r.warped);
     QCOMPARE(r.sourceEpsg, 31982);
     const QRectF b = r.bounds;
-    area = QRectF(b.x() + b.width() * 0.3, b.y() + b.height() * 0.3, b.width() * 0.4, b.height() * 0.4);
+    area = QRectF(b.x() + b.width() * 0.3, b.y() + b.height() * 0.3, b.width() * 0.4,
+                  b.height() * 0.4);
   }
   const QImage img = r.read(area, size);
   QCOMPARE(img.size(), size);
   QVERIFY(r.readError.isEmpty());
-  const QByteArray oracle = warp(rgb, area, size.width(), size.height(),
-                                 epsg == 31982 ? 0 : epsg, "Byte", dir.path());
+  const QByteArray oracle =
+      warp(rgb, area, size.width(), size.height(), epsg == 31982 ? 0 : epsg, "Byte", dir.path());
   QVERIFY(!oracle.isEmpty());
   const double share = shareWithin(img, oracle, 2);
   QVERIFY2(share >= 0.99, qPrintable(QString::number(share)));
@@ -129,7 +137,8 @@ void TstRasterReader::demMatchesGdalwarp() {
   QVERIFY2(r.ok, qPrintable(r.error));
   QVERIFY(r.elevation && r.warped && !r.byteData);
   const QRectF b = r.bounds;
-  const QRectF area(b.x() + b.width() * 0.25, b.y() + b.height() * 0.25, b.width() * 0.5, b.height() * 0.5);
+  const QRectF area(b.x() + b.width() * 0.25, b.y() + b.height() * 0.25, b.width() * 0.5,
+                    b.height() * 0.5);
   const QSize size(200, 160);
   QVector<QVector<float>> bands;
   QString e;
@@ -172,16 +181,22 @@ void TstRasterReader::outsideAndHalfOverlap() {
 void TstRasterReader::refusals_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("message");
-  QTest::newRow("no georeference") << "nogeo" << "A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).";
-  QTest::newRow("rotated") << "rotated" << "Imagem com rotação no georreferenciamento (não suportada).";
-  QTest::newRow("truncated") << "truncated" << "Não foi possível abrir a imagem: ";
-  QTest::newRow("missing") << "missing" << "Não foi possível abrir a imagem: ";
+  QTest::newRow("no georeference")
+      << "nogeo"
+      << "A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).";
+  QTest::newRow("rotated") << "rotated"
+                           << "Imagem com rotação no georreferenciamento (não suportada).";
+  QTest::newRow("truncated") << "truncated"
+                             << "Não foi possível abrir a imagem: ";
+  QTest::newRow("missing") << "missing"
+                           << "Não foi possível abrir a imagem: ";
   QTest::newRow("descriptor to local file")
       << "<GDAL_WMS><Service name=\"TMS\"><ServerUrl>file:///etc/passwd</ServerUrl></Service>"
          "<DataWindow><UpperLeftX>0</UpperLeftX></DataWindow></GDAL_WMS>"
       << "Não foi possível conectar na camada online: ";
   QTest::newRow("vrt of a local file")
-      << "<VRTDataset rasterXSize=\"10\" rasterYSize=\"10\"><VRTRasterBand dataType=\"Byte\" band=\"1\">"
+      << "<VRTDataset rasterXSize=\"10\" rasterYSize=\"10\"><VRTRasterBand dataType=\"Byte\" "
+         "band=\"1\">"
          "<SimpleSource><SourceFilename relativeToVRT=\"0\">/etc/passwd</SourceFilename>"
          "</SimpleSource></VRTRasterBand></VRTDataset>"
       << "Não foi possível conectar na camada online: ";
@@ -189,8 +204,10 @@ void TstRasterReader::refusals_data() {
       << "<GDAL_WMS><Service name=\"WMS\"><ServerUrl>http://127.0.0.1:1/</ServerUrl></Service>"
          "<Cache><Path>/tmp/x</Path><Unique>false</Unique></Cache></GDAL_WMS>"
       << "Não foi possível conectar na camada online: ";
-  QTest::newRow("connection string") << "WMS:http://127.0.0.1:1/wms" << "Não foi possível conectar na camada online: ";
-  QTest::newRow("vsi prefix") << "/vsicurl/http://127.0.0.1:1/a.tif" << "Não foi possível abrir a imagem: ";
+  QTest::newRow("connection string") << "WMS:http://127.0.0.1:1/wms"
+                                     << "Não foi possível conectar na camada online: ";
+  QTest::newRow("vsi prefix") << "/vsicurl/http://127.0.0.1:1/a.tif"
+                              << "Não foi possível abrir a imagem: ";
   QTest::newRow("entity")
       << "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><GDAL_WMS>&e;</GDAL_WMS>"
       << "Não foi possível conectar na camada online: ";
@@ -256,7 +273,10 @@ void TstRasterReader::noProjectionThenAssumed() {
     RasterReader r(p, 31983);
     QVERIFY(r.ok);
     QVERIFY(!r.warped);
-    QCOMPARE(r.crsName, QString("sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)"));
+    QCOMPARE(
+        r.crsName,
+        QString(
+            "sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)"));
     QCOMPARE(r.bounds, QRectF(800000, 7449900, 100, 100));
   }
   Gdal::setAssumedEpsg(p, 31982);

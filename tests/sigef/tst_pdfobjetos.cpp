@@ -17,7 +17,8 @@ const QByteArray kHelloZlib = QByteArray::fromHex("789ccb48cdc9c90700062c0215");
 
 QByteArray zlibDe(const QByteArray& dados) {
   const RunTool::Result r = RunTool::python(
-      QStringLiteral("import sys,zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read()))"),
+      QStringLiteral(
+          "import sys,zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read()))"),
       {}, dados);
   if (r.exitCode != 0) qFatal("python zlib: %s", r.err.constData());
   return r.out;
@@ -37,14 +38,17 @@ class TstPdfObjetos : public QObject {
         "99999999999 0 obj (big) endobj\n"
         // Filters apply in the order the array names them.
         "8 0 obj << /Filter [/ASCII85Decode /FlateDecode] >> stream\n" +
-        QByteArray("GhQ.<~") /* placeholder replaced below */ + "\nendstream\nendobj\n"
+        QByteArray("GhQ.<~") /* placeholder replaced below */ +
+        "\nendstream\nendobj\n"
         "9 0 obj << /Filter /FlateDecode >> stream\nx\nendstream\nendobj\n"
         "10 0 obj << /X 1 >>\nstream\ndata\n";  // no endobj: the scan ends here
     QByteArray a85;
     {
       // ASCII85 of the zlib bytes of "hello", built by Python's base64 module.
       const RunTool::Result r = RunTool::python(
-          QStringLiteral("import sys,base64; sys.stdout.buffer.write(base64.a85encode(sys.stdin.buffer.read())+b'~>')"),
+          QStringLiteral(
+              "import sys,base64; "
+              "sys.stdout.buffer.write(base64.a85encode(sys.stdin.buffer.read())+b'~>')"),
           {}, kHelloZlib);
       QCOMPARE(r.exitCode, 0);
       a85 = r.out;
@@ -73,17 +77,18 @@ class TstPdfObjetos : public QObject {
   // small encoders written out here), alone and chained, named directly or by reference.
   void filters_data() {
     QTest::addColumn<QString>("codificar");  // Python: bytes d -> encoded bytes
-    QTest::addColumn<QByteArray>("filtro");   // the dictionary's /Filter and /DecodeParms
+    QTest::addColumn<QByteArray>("filtro");  // the dictionary's /Filter and /DecodeParms
     QTest::newRow("flate") << "zlib.compress(d)" << QByteArray("/Filter /FlateDecode");
-    QTest::newRow("ascii hex") << "binascii.hexlify(d, b' ', 7) + b'>'" << QByteArray("/Filter /ASCIIHexDecode");
+    QTest::newRow("ascii hex") << "binascii.hexlify(d, b' ', 7) + b'>'"
+                               << QByteArray("/Filter /ASCIIHexDecode");
     QTest::newRow("run length") << "rle(d)" << QByteArray("/Filter /RunLengthDecode");
     QTest::newRow("lzw") << "lzw(d, 1)" << QByteArray("/Filter /LZWDecode");
     QTest::newRow("lzw, no early change")
         << "lzw(d, 0)" << QByteArray("/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>");
-    QTest::newRow("chain in array order")
-        << "base64.a85encode(zlib.compress(d)) + b'~>'" << QByteArray("/Filter [/ASCII85Decode /FlateDecode]");
-    QTest::newRow("chain, other order")
-        << "zlib.compress(binascii.hexlify(d) + b'>')" << QByteArray("/Filter [/FlateDecode /ASCIIHexDecode]");
+    QTest::newRow("chain in array order") << "base64.a85encode(zlib.compress(d)) + b'~>'"
+                                          << QByteArray("/Filter [/ASCII85Decode /FlateDecode]");
+    QTest::newRow("chain, other order") << "zlib.compress(binascii.hexlify(d) + b'>')"
+                                        << QByteArray("/Filter [/FlateDecode /ASCIIHexDecode]");
     QTest::newRow("png up predictor")
         << "zlib.compress(png(d, 9, 2))"
         << QByteArray("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 9 >>");
@@ -97,12 +102,15 @@ class TstPdfObjetos : public QObject {
         << "zlib.compress(png(d, 9, 2))" << QByteArray("/Filter 40 0 R /DecodeParms 41 0 R");
     QTest::newRow("parameters in an array")
         << "base64.a85encode(zlib.compress(png(d, 9, 1))) + b'~>'"
-        << QByteArray("/Filter [/ASCII85Decode /FlateDecode] /DecodeParms [null << /Predictor 11 /Columns 9 >>]");
+        << QByteArray(
+               "/Filter [/ASCII85Decode /FlateDecode] /DecodeParms [null << /Predictor 11 /Columns "
+               "9 >>]");
   }
   void filters() {
     QFETCH(QString, codificar);
     QFETCH(QByteArray, filtro);
-    const QByteArray original = QByteArray("BT /F1 12 Tf (Conteúdo da página) Tj ET\n").repeated(40);
+    const QByteArray original =
+        QByteArray("BT /F1 12 Tf (Conteúdo da página) Tj ET\n").repeated(40);
     const RunTool::Result r = RunTool::python(QStringLiteral(R"(
 import sys, zlib, binascii, base64
 def rle(d):
@@ -171,24 +179,27 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
 
   // An image filter ends the chain: no text is taken from what it holds.
   void imageFilterGivesNothing() {
-    const IndicePdf idx(QByteArray("%PDF-1.5\n1 0 obj << /Filter [/FlateDecode /DCTDecode] >> stream\n") +
-                        kHelloZlib + "\nendstream\nendobj\n");
+    const IndicePdf idx(
+        QByteArray("%PDF-1.5\n1 0 obj << /Filter [/FlateDecode /DCTDecode] >> stream\n") +
+        kHelloZlib + "\nendstream\nendobj\n");
     QCOMPARE(idx.objeto(1).stream, QByteArray());
   }
 
   // Objects kept in an object stream are indexed (one stored plainly wins), with their
   // texts as the stream's header places them.
   void objectStreams() {
-    const QByteArray dentro = "11 0 12 23 13 37 "
-                              "<< /Type /Page /A 1 >> "
-                              "(plain loses) "
-                              "[1 2 3]";
+    const QByteArray dentro =
+        "11 0 12 23 13 37 "
+        "<< /Type /Page /A 1 >> "
+        "(plain loses) "
+        "[1 2 3]";
     const QByteArray cab = "11 0 12 23 13 37 ";
     const QByteArray z = zlibDe(dentro);
-    const QByteArray arquivo = "%PDF-1.5\n12 0 obj (plain wins) endobj\n"
-                               "20 0 obj << /Type /ObjStm /N 3 /First " +
-                               QByteArray::number(cab.size()) + " /Filter /FlateDecode /Length " +
-                               QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream\nendobj\n";
+    const QByteArray arquivo =
+        "%PDF-1.5\n12 0 obj (plain wins) endobj\n"
+        "20 0 obj << /Type /ObjStm /N 3 /First " +
+        QByteArray::number(cab.size()) + " /Filter /FlateDecode /Length " +
+        QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream\nendobj\n";
     const IndicePdf idx(arquivo);
     QCOMPARE(idx.numeros(), QList<qint32>({11, 12, 13, 20}));
     QCOMPARE(idx.objeto(11).dict, QByteArray("<< /Type /Page /A 1 >> "));
@@ -202,17 +213,21 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
       QByteArray png;
       for (qsizetype i = 0; i < linhas.size(); i += 4) png += '\0' + linhas.mid(i, 4);
       const QByteArray z = zlibDe(png);
-      return "<< /Type /XRef /W [1 2 1] /Index [11 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 "
-             "/Columns 4 >> /Length " + QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream";
+      return "<< /Type /XRef /W [1 2 1] /Index [11 2] /Filter /FlateDecode /DecodeParms << "
+             "/Predictor 12 "
+             "/Columns 4 >> /Length " +
+             QByteArray::number(z.size()) + " >> stream\n" + z + "\nendstream";
     };
-    const QByteArray comXref = arquivo + "30 0 obj " + xref(QByteArray::fromHex("0200140002001401")) + "\nendobj\n";
+    const QByteArray comXref =
+        arquivo + "30 0 obj " + xref(QByteArray::fromHex("0200140002001401")) + "\nendobj\n";
     QCOMPARE(IndicePdf(comXref).objeto(12).dict, QByteArray("(plain loses) "));
     const QByteArray devolvido =
         comXref + "31 0 obj " + xref(QByteArray::fromHex("0200140001000900")) + "\nendobj\n";
     QCOMPARE(IndicePdf(devolvido).objeto(12).dict, QByteArray(" (plain wins) "));
     // A header that points past the data or claims more objects than it lists.
-    const QByteArray ruim = "%PDF-1.5\n20 0 obj << /Type /ObjStm /N 999 /First 6 >> stream\n"
-                            "5 999 (x)\nendstream\nendobj\n";
+    const QByteArray ruim =
+        "%PDF-1.5\n20 0 obj << /Type /ObjStm /N 999 /First 6 >> stream\n"
+        "5 999 (x)\nendstream\nendobj\n";
     QCOMPARE(IndicePdf(ruim).numeros(), QList<qint32>({20}));
   }
 
@@ -221,9 +236,10 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
     QTest::addColumn<QByteArray>("arquivo");
     const int n = 200000;
     QTest::newRow("cabeçalhos sem endobj") << QByteArray("1 0 obj ").repeated(n);
-    QTest::newRow("cabeçalhos aninhados")
-        << QByteArray("1 0 obj ").repeated(n) + "<< >> stream\n" + QByteArray(n * 8, '\n') + "endstream endobj";
-    QTest::newRow("sem stream") << QByteArray("2 0 obj ").repeated(n) + QByteArray(n * 8, ' ') + "endobj";
+    QTest::newRow("cabeçalhos aninhados") << QByteArray("1 0 obj ").repeated(n) + "<< >> stream\n" +
+                                                 QByteArray(n * 8, '\n') + "endstream endobj";
+    QTest::newRow("sem stream") << QByteArray("2 0 obj ").repeated(n) + QByteArray(n * 8, ' ') +
+                                       "endobj";
   }
   void hostileScansStayLinear() {
     QFETCH(QByteArray, arquivo);
@@ -237,9 +253,11 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
   void lookups() {
     QCOMPARE(subDict("<< /Font 5 0 R >>", "/Font"), QByteArray());
     QCOMPARE(refApos("<< /Font 5 0 R >>", "/Font"), 5);
-    QCOMPARE(subDict("/Resources << /Font << /F1 4 0 R >> >>", "/Resources"), QByteArray(" /Font << /F1 4 0 R >> "));
-    QCOMPARE(subDict("/FontX 1 /Font << /a 1 >>", "/Font"), QByteArray());  // plain substring search
-    QCOMPARE(subDict("/R << /a << /b 1", "/R"), QByteArray(" /a << /b"));   // unclosed
+    QCOMPARE(subDict("/Resources << /Font << /F1 4 0 R >> >>", "/Resources"),
+             QByteArray(" /Font << /F1 4 0 R >> "));
+    QCOMPARE(subDict("/FontX 1 /Font << /a 1 >>", "/Font"),
+             QByteArray());                                                // plain substring search
+    QCOMPARE(subDict("/R << /a << /b 1", "/R"), QByteArray(" /a << /b"));  // unclosed
     QCOMPARE(refApos("/Font << /F1 4 0 R >>", "/Font"), -1);
     QCOMPARE(refApos("/Contents [4 0 R] /Contents 7 0 R", "/Contents"), 7);
     QCOMPARE(refApos("/A 99999999999 0 R", "/A"), 0);
@@ -250,7 +268,8 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
     QTest::addColumn<QString>("literal");
     QTest::newRow("octal e parêntese") << QByteArray("a\\101\\(b") << QStringLiteral("aA(b");
     QTest::newRow("outro byte") << QByteArray("x\\q") << QStringLiteral("xq");
-    QTest::newRow("escapes") << QByteArray("\\n\\r\\t\\b\\f\\\\\\)") << QStringLiteral("\n\r\t\b\f\\)");
+    QTest::newRow("escapes") << QByteArray("\\n\\r\\t\\b\\f\\\\\\)")
+                             << QStringLiteral("\n\r\t\b\f\\)");
     QTest::newRow("quatro dígitos") << QByteArray("\\1011") << QStringLiteral("A1");
     QTest::newRow("módulo 256") << QByteArray("\\777") << QString(QChar(0xFF));
     QTest::newRow("latin1") << QByteArray("\\351") << QStringLiteral("é");
@@ -283,9 +302,13 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
     QVERIFY(longo.startsWith(parcial));
     // Stored block with a wrong NLEN, then a block announcing more bytes than remain.
     QCOMPARE(inflateRaw(QByteArray::fromHex("0003001234616263")), QByteArray("abc"));
-    QCOMPARE(inflateRaw(QByteArray::fromHex("000300fcff616263" "010a00f5ff6162")), QByteArray("abc"));
+    QCOMPARE(inflateRaw(QByteArray::fromHex("000300fcff616263"
+                                            "010a00f5ff6162")),
+             QByteArray("abc"));
     // Type 3 after a complete stored block keeps the first block.
-    QCOMPARE(inflateRaw(QByteArray::fromHex("000300fcff616263" "07")), QByteArray("abc"));
+    QCOMPARE(inflateRaw(QByteArray::fromHex("000300fcff616263"
+                                            "07")),
+             QByteArray("abc"));
     // Fixed block: literal 'a' then a back-reference of distance 2 (past the output).
     // Bits: final fixed block, 'a', length 3, distance code 1 (2 bytes back), end of block.
     QCOMPARE(inflateRaw(QByteArray::fromHex("4b044200")), QByteArray("a"));
@@ -308,24 +331,32 @@ sys.stdout.buffer.write()") + codificar + QStringLiteral(")\n"),
     QTest::addColumn<QByteArray>("cmap");
     QTest::addColumn<quint32>("codigo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("bfchar") << QByteArray("1 beginbfchar <0041> <00E9> endbfchar") << 0x41u << QStringLiteral("é");
+    QTest::newRow("bfchar") << QByteArray("1 beginbfchar <0041> <00E9> endbfchar") << 0x41u
+                            << QStringLiteral("é");
     QTest::newRow("surrogates") << QByteArray("beginbfchar\n<03> <D835DC9C>\nendbfchar") << 3u
                                 << QString::fromUcs4(U"\U0001D49C");
-    QTest::newRow("range") << QByteArray("beginbfrange <0020> <007E> <0020> endbfrange") << 0x7Eu << QStringLiteral("~");
-    QTest::newRow("range array") << QByteArray("beginbfrange <0001> <0002> [<0061> <0062> <0063>] endbfrange")
-                                 << 3u << QStringLiteral("c");
-    QTest::newRow("range grande") << QByteArray("beginbfrange <0000> <FFFFFF> <0041> endbfrange") << 0xFFFFu
-                                  << QString(QChar(char16_t((0x41 + 0xFFFF) & 0xFFFF)));
-    QTest::newRow("range depois de bfchar") << QByteArray(
-        "beginbfrange <0041> <0041> <0062> endbfrange beginbfchar <0041> <0061> endbfchar") << 0x41u << QStringLiteral("b");
-    QTest::newRow("hex com brancos") << QByteArray("beginbfchar <00 41> <0061> endbfchar") << 0x41u << QString();
+    QTest::newRow("range") << QByteArray("beginbfrange <0020> <007E> <0020> endbfrange") << 0x7Eu
+                           << QStringLiteral("~");
+    QTest::newRow("range array")
+        << QByteArray("beginbfrange <0001> <0002> [<0061> <0062> <0063>] endbfrange") << 3u
+        << QStringLiteral("c");
+    QTest::newRow("range grande") << QByteArray("beginbfrange <0000> <FFFFFF> <0041> endbfrange")
+                                  << 0xFFFFu << QString(QChar(char16_t((0x41 + 0xFFFF) & 0xFFFF)));
+    QTest::newRow("range depois de bfchar")
+        << QByteArray(
+               "beginbfrange <0041> <0041> <0062> endbfrange beginbfchar <0041> <0061> endbfchar")
+        << 0x41u << QStringLiteral("b");
+    QTest::newRow("hex com brancos")
+        << QByteArray("beginbfchar <00 41> <0061> endbfchar") << 0x41u << QString();
   }
   void fonts() {
     QFETCH(QByteArray, cmap);
     QFETCH(quint32, codigo);
     QFETCH(QString, texto);
-    const QByteArray arq = "1 0 obj << /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >> endobj\n"
-                           "2 0 obj << /Length 9 >> stream\n" + cmap + "\nendstream\nendobj\n";
+    const QByteArray arq =
+        "1 0 obj << /Type /Font /Subtype /Type0 /ToUnicode 2 0 R >> endobj\n"
+        "2 0 obj << /Length 9 >> stream\n" +
+        cmap + "\nendstream\nendobj\n";
     const IndicePdf idx(arq);
     Orcamento orc(arq.size());
     const FontePdf f = lerFonte(idx, 1, orc);

@@ -16,12 +16,12 @@ class TestSigefAutofill : public QObject {
   void chave_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
-    QTest::newRow("accents and blanks") << QString::fromUtf8(" Córrego  das Pedras ")
-                                        << "CORREGO DAS PEDRAS";
+    QTest::newRow("accents and blanks")
+        << QString::fromUtf8(" Córrego  das Pedras ") << "CORREGO DAS PEDRAS";
     QTest::newRow("cedilla and tilde") << QString::fromUtf8("Açude São\tJoão") << "ACUDE SAO JOAO";
-    QTest::newRow("precomposed vs decomposed")
-        << QString::fromUtf8("Jose\u0301") << "JOSE";
-    QTest::newRow("empty") << "   " << "";
+    QTest::newRow("precomposed vs decomposed") << QString::fromUtf8("Jose\u0301") << "JOSE";
+    QTest::newRow("empty") << "   "
+                           << "";
   }
   void chave() {
     QFETCH(QString, text);
@@ -33,9 +33,13 @@ class TestSigefAutofill : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("formatted");
     QTest::addColumn<QString>("tipo");
-    QTest::newRow("cpf with blank") << "123.456.789-09 " << "123.456.789-09" << QString::fromUtf8("Física");
-    QTest::newRow("cnpj digits") << "12345678000195" << "12.345.678/0001-95" << QString::fromUtf8("Jurídica");
-    QTest::newRow("short") << " 1234 " << "1234" << "";
+    QTest::newRow("cpf with blank") << "123.456.789-09 "
+                                    << "123.456.789-09" << QString::fromUtf8("Física");
+    QTest::newRow("cnpj digits") << "12345678000195"
+                                 << "12.345.678/0001-95" << QString::fromUtf8("Jurídica");
+    QTest::newRow("short") << " 1234 "
+                           << "1234"
+                           << "";
     QTest::newRow("arabic-indic digits kept")
         << QString::fromUtf8("١٢٣٤٥٦٧٨٩٠٩") << QString::fromUtf8("١٢٣.٤٥٦.٧٨٩-٠٩")
         << QString::fromUtf8("Física");
@@ -51,14 +55,22 @@ class TestSigefAutofill : public QObject {
   void tipoDoVertice_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("type");
-    QTest::newRow("sigef code") << "ABCD-M-0012" << "M";
-    QTest::newRow("lower p-07") << "p-07" << "P";
-    QTest::newRow("V 3") << "V 3" << "V";
-    QTest::newRow("underscore") << " m_12 " << "M";
-    QTest::newRow("hyphenated first") << "M-P-01" << "P";
-    QTest::newRow("MARCO1") << "MARCO1" << "";
-    QTest::newRow("X-12") << "X-12" << "";
-    QTest::newRow("M-A1") << "M-A1" << "";
+    QTest::newRow("sigef code") << "ABCD-M-0012"
+                                << "M";
+    QTest::newRow("lower p-07") << "p-07"
+                                << "P";
+    QTest::newRow("V 3") << "V 3"
+                         << "V";
+    QTest::newRow("underscore") << " m_12 "
+                                << "M";
+    QTest::newRow("hyphenated first") << "M-P-01"
+                                      << "P";
+    QTest::newRow("MARCO1") << "MARCO1"
+                            << "";
+    QTest::newRow("X-12") << "X-12"
+                          << "";
+    QTest::newRow("M-A1") << "M-A1"
+                          << "";
   }
   void tipoDoVertice() {
     QFETCH(QString, code);
@@ -69,24 +81,38 @@ class TestSigefAutofill : public QObject {
   void limitePelaCamada_data() {
     QTest::addColumn<QString>("layer");
     QTest::addColumn<QString>("code");
-    QTest::newRow("cerca viva") << "Cerca viva" << "LA1";
-    QTest::newRow("underscore after word") << "CERCA_NORTE" << "LA1";
-    QTest::newRow("underscore before word") << "LIMITE_CERCA" << "";
-    QTest::newRow("muro") << "muro de pedra" << "LA2";
+    QTest::newRow("cerca viva") << "Cerca viva"
+                                << "LA1";
+    QTest::newRow("underscore after word") << "CERCA_NORTE"
+                                           << "LA1";
+    QTest::newRow("underscore before word") << "LIMITE_CERCA"
+                                            << "";
+    QTest::newRow("muro") << "muro de pedra"
+                          << "LA2";
     QTest::newRow("faixa de dominio") << QString::fromUtf8("Faixa de Domínio") << "LA3";
-    QTest::newRow("rua needs word end") << "Ruazinha" << "";
-    QTest::newRow("valeta") << "valeta" << "LA4";
-    QTest::newRow("canal") << "Canal" << "LA5";
-    QTest::newRow("linha seca") << "linha seca" << "LA6";
-    QTest::newRow("rio grande") << "Rio Grande" << "LN1";
-    QTest::newRow("riozinho") << "Riozinho" << "";
+    QTest::newRow("rua needs word end") << "Ruazinha"
+                                        << "";
+    QTest::newRow("valeta") << "valeta"
+                            << "LA4";
+    QTest::newRow("canal") << "Canal"
+                           << "LA5";
+    QTest::newRow("linha seca") << "linha seca"
+                                << "LA6";
+    QTest::newRow("rio grande") << "Rio Grande"
+                                << "LN1";
+    QTest::newRow("riozinho") << "Riozinho"
+                              << "";
     QTest::newRow("corrego accented") << QString::fromUtf8("Córrego") << "LN1";
     QTest::newRow("acude") << QString::fromUtf8("açude") << "LN1";
-    QTest::newRow("divisor") << "divisor de aguas" << "LN2";
-    QTest::newRow("grota") << "Grota funda" << "LN3";
-    QTest::newRow("crista") << "crista" << "LN4";
+    QTest::newRow("divisor") << "divisor de aguas"
+                             << "LN2";
+    QTest::newRow("grota") << "Grota funda"
+                           << "LN3";
+    QTest::newRow("crista") << "crista"
+                            << "LN4";
     QTest::newRow("pe de encosta") << QString::fromUtf8("Pé de encosta") << "LN5";
-    QTest::newRow("empty") << "  " << "";
+    QTest::newRow("empty") << "  "
+                           << "";
   }
   void limitePelaCamada() {
     QFETCH(QString, layer);
@@ -98,7 +124,8 @@ class TestSigefAutofill : public QObject {
   void learnedLimitWins() {
     Memoria m;
     m.limitePorCamada.insert("CERCA VIVA", "LA6");
-    QCOMPARE(SigefAutofill::limitePelaCamada(QString::fromUtf8("Cerca  viva"), m), QStringLiteral("LA6"));
+    QCOMPARE(SigefAutofill::limitePelaCamada(QString::fromUtf8("Cerca  viva"), m),
+             QStringLiteral("LA6"));
   }
 
   void aprender() {
@@ -139,7 +166,8 @@ class TestSigefAutofill : public QObject {
     QVERIFY(!m.confrontantes.contains("MARIA"));
     QCOMPARE(m.confrontantes.value("PEDRO").descritivo, QStringLiteral("d"));
     QCOMPARE(m.nomePorCpf.value("12345678909"), QStringLiteral("Fulano de Tal"));
-    QCOMPARE(m.cnsPorMunicipio.keys(), (QStringList{"Campinas-SP", QString::fromUtf8("São Paulo-SP")}));
+    QCOMPARE(m.cnsPorMunicipio.keys(),
+             (QStringList{"Campinas-SP", QString::fromUtf8("São Paulo-SP")}));
     QCOMPARE(m.cnsPorMunicipio.value("Campinas-SP"), QStringLiteral("012345"));
     QCOMPARE(m.ultimos.value("lado"), QStringLiteral("Interno"));
     QCOMPARE(m.ultimos.value("situacao"), QString::fromUtf8("Imóvel Registrado"));
@@ -172,8 +200,9 @@ class TestSigefAutofill : public QObject {
     QCOMPARE(o.keys(), (QStringList{"cnsPorMunicipio", "confrontantes", "limitePorCamada",
                                     "metodoPorTipo", "nomePorCpf", "ultimos", "versao"}));
     QCOMPARE(o.value("versao").toInt(), 1);
-    QCOMPARE(o.value("confrontantes").toObject().value("ANA").toObject().value("matricula").toString(),
-             QStringLiteral("2"));
+    QCOMPARE(
+        o.value("confrontantes").toObject().value("ANA").toObject().value("matricula").toString(),
+        QStringLiteral("2"));
     const Memoria back = Memoria::carregar(path);
     QCOMPARE(back.toJson(), m.toJson());
   }
@@ -186,8 +215,9 @@ class TestSigefAutofill : public QObject {
     QTest::newRow("empty file") << QByteArray() << 0 << 0;
     QTest::newRow("array") << QByteArray("[1,2]") << 0 << 0;
     QTest::newRow("wrong kinds")
-        << QByteArray("{\"nomePorCpf\":{\"1\":5,\"2\":\"b\"},\"confrontantes\":{\"A\":7},"
-                      "\"ultimos\":[1]}")
+        << QByteArray(
+               "{\"nomePorCpf\":{\"1\":5,\"2\":\"b\"},\"confrontantes\":{\"A\":7},"
+               "\"ultimos\":[1]}")
         << 2 << 1;
   }
   void lenientReading() {
@@ -239,7 +269,8 @@ class TestSigefAutofill : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     // No temporary leftovers beside the file.
-    QCOMPARE(QDir(dir.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden), QStringList{"keep.json"});
+    QCOMPARE(QDir(dir.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden),
+             QStringList{"keep.json"});
   }
 
   void pathFromEnvironment() {

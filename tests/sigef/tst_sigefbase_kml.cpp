@@ -11,24 +11,29 @@
 namespace {
 
 QByteArray kml(const QByteArray& body) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" +
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml "
+         "xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" +
          body + "</Document></kml>";
 }
 
 const QByteArray kTalhao = kml(
     "<name>Fazenda</name><Placemark><name>Talhão 1</name><Polygon>"
-    "<outerBoundaryIs><LinearRing><coordinates>-47.1,-22.2,0 -47.2,-22.2,0 -47.2,-22.3,0 -47.1,-22.2,0"
+    "<outerBoundaryIs><LinearRing><coordinates>-47.1,-22.2,0 -47.2,-22.2,0 -47.2,-22.3,0 "
+    "-47.1,-22.2,0"
     "</coordinates></LinearRing></outerBoundaryIs>"
-    "<innerBoundaryIs><LinearRing><coordinates>-47.15,-22.22 -47.16,-22.22 -47.16,-22.23 -47.15,-22.22"
+    "<innerBoundaryIs><LinearRing><coordinates>-47.15,-22.22 -47.16,-22.22 -47.16,-22.23 "
+    "-47.15,-22.22"
     "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>"
-    "<Placemark><LineString><coordinates>-47.3,-22.1 -47.4,-22.1</coordinates></LineString></Placemark>"
+    "<Placemark><LineString><coordinates>-47.3,-22.1 "
+    "-47.4,-22.1</coordinates></LineString></Placemark>"
     "<Placemark><name>P</name><Point><coordinates>-47.5,-22.5,0</coordinates></Point></Placemark>");
 
 QString parcelsText(const SigefBase::Result& r) {
   QStringList out;
   for (const auto& p : r.parcels) {
     QStringList pts;
-    for (const QPointF& q : p.ring) pts << QString("%1,%2").arg(q.x(), 0, 'g', 12).arg(q.y(), 0, 'g', 12);
+    for (const QPointF& q : p.ring)
+      pts << QString("%1,%2").arg(q.x(), 0, 'g', 12).arg(q.y(), 0, 'g', 12);
     out << p.name + ":" + pts.join(' ');
   }
   return out.join(" | ");
@@ -62,24 +67,29 @@ void TstSigefBaseKml::parseKml_data() {
       << kTalhao << true
       << "Talhão 1:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3 -47.1,-22.2 | "
          "Talhão 1:-47.15,-22.22 -47.16,-22.22 -47.16,-22.23 -47.15,-22.22";
-  QTest::newRow("three tuples") << kml("<Placemark><name>A</name><LineString><coordinates>-47.1,-22.2,0 "
-                                       "-47.2,-22.2,0 -47.2,-22.3,0</coordinates></LineString></Placemark>")
-                                << true << "A:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3";
+  QTest::newRow("three tuples")
+      << kml("<Placemark><name>A</name><LineString><coordinates>-47.1,-22.2,0 "
+             "-47.2,-22.2,0 -47.2,-22.3,0</coordinates></LineString></Placemark>")
+      << true << "A:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3";
   QTest::newRow("two tuples") << kml("<Placemark><LineString><coordinates>-47.1,-22.2 -47.2,-22.2"
                                      "</coordinates></LineString></Placemark>")
                               << true << "";
   QTest::newRow("invalid tuples skipped")
-      << kml("<Placemark><name>B</name><LinearRing><coordinates>\n\t-47.1,-22.2  x,y -47.2 ,1 -47.2,-22.3,5"
+      << kml("<Placemark><name>B</name><LinearRing><coordinates>\n\t-47.1,-22.2  x,y -47.2 ,1 "
+             "-47.2,-22.3,5"
              " 1e999,2 nan,1 -47.3,-22.4 -47.1,-22.2</coordinates></LinearRing></Placemark>")
       << true << "B:-47.1,-22.2 -47.2,-22.3 -47.3,-22.4 -47.1,-22.2";
-  QTest::newRow("placemark without name") << kml("<name>Doc</name><Placemark><LineString><coordinates>0,0 1,0 1,1"
-                                                 "</coordinates></LineString></Placemark>")
-                                          << true << ":0,0 1,0 1,1";
+  QTest::newRow("placemark without name")
+      << kml("<name>Doc</name><Placemark><LineString><coordinates>0,0 1,0 1,1"
+             "</coordinates></LineString></Placemark>")
+      << true << ":0,0 1,0 1,1";
   QTest::newRow("XML error keeps what came before")
-      << QByteArray("<kml><Placemark><name>C</name><LineString><coordinates>0,0 1,0 1,1</coordinates>"
-                    "</LineString></Placemark><Placemark><name>D</x>")
+      << QByteArray(
+             "<kml><Placemark><name>C</name><LineString><coordinates>0,0 1,0 1,1</coordinates>"
+             "</LineString></Placemark><Placemark><name>D</x>")
       << false << "C:0,0 1,0 1,1";
-  QTest::newRow("element inside name") << kml("<Placemark><name>E<b/></name></Placemark>") << false << "";
+  QTest::newRow("element inside name")
+      << kml("<Placemark><name>E<b/></name></Placemark>") << false << "";
 }
 
 void TstSigefBaseKml::parseKml() {
@@ -115,7 +125,8 @@ void TstSigefBaseKml::ogrWrittenKml() {
   const QString src = dir.filePath("src.geojson"), out = dir.filePath("ogr.kml");
   QFile f(src);
   QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"Name":"Gleba"},
+  f.write(
+      R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"Name":"Gleba"},
     "geometry":{"type":"Polygon","coordinates":[[[-47.1,-22.2],[-47.0,-22.2],[-47.0,-22.1],[-47.1,-22.2]],
     [[-47.06,-22.17],[-47.04,-22.17],[-47.04,-22.15],[-47.06,-22.17]]]}}]})");
   f.close();
@@ -126,7 +137,8 @@ void TstSigefBaseKml::ogrWrittenKml() {
   QVERIFY2(err.isEmpty(), qPrintable(err));
   QCOMPARE(lines.size(), 2);
   QCOMPARE(lines[0].name, QString("Gleba"));
-  QCOMPARE(lines[0].points, (QVector<QPointF>{{-47.1, -22.2}, {-47.0, -22.2}, {-47.0, -22.1}, {-47.1, -22.2}}));
+  QCOMPARE(lines[0].points,
+           (QVector<QPointF>{{-47.1, -22.2}, {-47.0, -22.2}, {-47.0, -22.1}, {-47.1, -22.2}}));
   QVERIFY(!lines[0].inner);
   QVERIFY(lines[1].inner);
   QCOMPARE(lines[1].points.size(), 4);
@@ -138,58 +150,76 @@ void TstSigefBaseKml::kmz_data() {
   QTest::addColumn<QString>("error");
   const QString big = "import zipfile, sys, io\n";
   QTest::newRow("deflated, image first")
-      << big + "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-               "z.writestr('img/foto.png', bytes(range(256)) * 4000)\nz.writestr('doc.kml', KML)\nz.close()\n"
+      << big +
+             "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+             "z.writestr('img/foto.png', bytes(range(256)) * 4000)\nz.writestr('doc.kml', "
+             "KML)\nz.close()\n"
       << kTalhao << "";
-  QTest::newRow("stored") << big + "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED)\n"
-                                   "z.writestr('a/b/Doc.KML', KML)\nz.close()\n"
+  QTest::newRow("stored") << big +
+                                 "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED)\n"
+                                 "z.writestr('a/b/Doc.KML', KML)\nz.close()\n"
                           << kTalhao << "";
   // Written to a stream that cannot seek: local headers carry sizes 0, data descriptors
   // follow the data; only the central directory knows the sizes.
   QTest::newRow("data descriptors")
-      << big + "class W(io.RawIOBase):\n"
-               "  def __init__(s, f): s.f = f\n"
-               "  def writable(s): return True\n"
-               "  def write(s, b): return s.f.write(b)\n"
-               "with open(sys.argv[1], 'wb') as f:\n"
-               "  z = zipfile.ZipFile(W(f), 'w', zipfile.ZIP_DEFLATED)\n"
-               "  with z.open('leia.txt', 'w') as m: m.write(b'x' * 5000)\n"
-               "  with z.open('doc.kml', 'w') as m: m.write(KML)\n"
-               "  z.close()\n"
+      << big +
+             "class W(io.RawIOBase):\n"
+             "  def __init__(s, f): s.f = f\n"
+             "  def writable(s): return True\n"
+             "  def write(s, b): return s.f.write(b)\n"
+             "with open(sys.argv[1], 'wb') as f:\n"
+             "  z = zipfile.ZipFile(W(f), 'w', zipfile.ZIP_DEFLATED)\n"
+             "  with z.open('leia.txt', 'w') as m: m.write(b'x' * 5000)\n"
+             "  with z.open('doc.kml', 'w') as m: m.write(KML)\n"
+             "  z.close()\n"
       << kTalhao << "";
   QTest::newRow("no central directory")
-      << big + "b = io.BytesIO()\nz = zipfile.ZipFile(b, 'w', zipfile.ZIP_DEFLATED)\n"
-               "z.writestr('x.txt', b'abc')\nz.writestr('doc.kml', KML)\nz.close()\n"
-               "d = b.getvalue()\nopen(sys.argv[1], 'wb').write(d[:d.rfind(b'PK\\x01\\x02', 0, d.rfind(b'PK\\x01\\x02'))])\n"
+      << big +
+             "b = io.BytesIO()\nz = zipfile.ZipFile(b, 'w', zipfile.ZIP_DEFLATED)\n"
+             "z.writestr('x.txt', b'abc')\nz.writestr('doc.kml', KML)\nz.close()\n"
+             "d = b.getvalue()\nopen(sys.argv[1], 'wb').write(d[:d.rfind(b'PK\\x01\\x02', 0, "
+             "d.rfind(b'PK\\x01\\x02'))])\n"
       << kTalhao << "";
-  QTest::newRow("no kml") << big + "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('a.txt', b'abc' * 20)\nz.close()\n"
-                          << QByteArray()
-                          << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)";
-  QTest::newRow("bzip2") << big + "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_BZIP2)\n"
-                                  "z.writestr('doc.kml', KML)\nz.close()\n"
-                         << QByteArray() << "método de compressão do .kmz não suportado (código 12)";
+  QTest::newRow("no kml")
+      << big +
+             "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('a.txt', b'abc' * 20)\nz.close()\n"
+      << QByteArray()
+      << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)";
+  QTest::newRow("bzip2") << big +
+                                "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_BZIP2)\n"
+                                "z.writestr('doc.kml', KML)\nz.close()\n"
+                         << QByteArray()
+                         << "método de compressão do .kmz não suportado (código 12)";
   // Sizes announced in the directory: 256 MiB passes, one byte more stops the walk even
   // for a member that is not the KML.
   const QString announce =
-      big + "b = io.BytesIO()\nz = zipfile.ZipFile(b, 'w')\nz.writestr('grande.bin', b'abc')\n"
-            "z.writestr('doc.kml', KML)\nz.close()\nd = bytearray(b.getvalue())\n"
-            "c = d.find(b'PK\\x01\\x02')\nd[c+24:c+28] = (SIZE).to_bytes(4, 'little')\n"
-            "l = d.find(b'PK\\x03\\x04')\nd[l+22:l+26] = (SIZE).to_bytes(4, 'little')\n"
-            "open(sys.argv[1], 'wb').write(bytes(d))\n";
-  QTest::newRow("256 MiB announced") << QString(announce).replace("SIZE", "268435456") << kTalhao << "";
-  QTest::newRow("over 256 MiB announced") << QString(announce).replace("SIZE", "268435457") << QByteArray()
-                                          << "arquivo KMZ grande demais (limite 256 MB)";
-  QTest::newRow("too short") << "open(__import__('sys').argv[1], 'wb').write(b'PK\\x03\\x04' + b'\\0' * 20)\n"
-                             << QByteArray()
-                             << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)";
+      big +
+      "b = io.BytesIO()\nz = zipfile.ZipFile(b, 'w')\nz.writestr('grande.bin', b'abc')\n"
+      "z.writestr('doc.kml', KML)\nz.close()\nd = bytearray(b.getvalue())\n"
+      "c = d.find(b'PK\\x01\\x02')\nd[c+24:c+28] = (SIZE).to_bytes(4, 'little')\n"
+      "l = d.find(b'PK\\x03\\x04')\nd[l+22:l+26] = (SIZE).to_bytes(4, 'little')\n"
+      "open(sys.argv[1], 'wb').write(bytes(d))\n";
+  QTest::newRow("256 MiB announced")
+      << QString(announce).replace("SIZE", "268435456") << kTalhao << "";
+  QTest::newRow("over 256 MiB announced")
+      << QString(announce).replace("SIZE", "268435457") << QByteArray()
+      << "arquivo KMZ grande demais (limite 256 MB)";
+  QTest::newRow("too short")
+      << "open(__import__('sys').argv[1], 'wb').write(b'PK\\x03\\x04' + b'\\0' * 20)\n"
+      << QByteArray()
+      << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)";
 }
 
 void TstSigefBaseKml::kmz() {
   QFETCH(QString, script);
   QFETCH(QByteArray, want);
   QFETCH(QString, error);
-  const QString path = dir.filePath(QString("t%1.kmz").arg(QTest::currentDataTag()).replace(' ', '_'));
-  const QString code = "KML = " + QString::fromLatin1("bytes.fromhex('%1')\n").arg(QString::fromLatin1(kTalhao.toHex())) + script;
+  const QString path =
+      dir.filePath(QString("t%1.kmz").arg(QTest::currentDataTag()).replace(' ', '_'));
+  const QString code =
+      "KML = " +
+      QString::fromLatin1("bytes.fromhex('%1')\n").arg(QString::fromLatin1(kTalhao.toHex())) +
+      script;
   const RunTool::Result r = RunTool::python(code, {path});
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QString err = "antes";

@@ -35,7 +35,8 @@ class TstSigefColar : public QObject {
   }
   static QStringList coluna(const QTableWidget& t, int c) {
     QStringList r;
-    for (int i = 0; i < t.rowCount(); ++i) r << (t.item(i, c) ? t.item(i, c)->text() : QStringLiteral("<nulo>"));
+    for (int i = 0; i < t.rowCount(); ++i)
+      r << (t.item(i, c) ? t.item(i, c)->text() : QStringLiteral("<nulo>"));
     return r;
   }
   static void ctrlZ(QTableWidget& t) {
@@ -53,7 +54,8 @@ class TstSigefColar : public QObject {
     QVERIFY(erro.isEmpty());
     QCOMPARE(linhas(QString()), QStringList());
     QVERIFY(linhas(QStringLiteral("a\tb\nc"), &erro).isEmpty());
-    QCOMPARE(erro, QStringLiteral("Foram copiadas 2 ou mais colunas. Copie só UMA coluna no Excel."));
+    QCOMPARE(erro,
+             QStringLiteral("Foram copiadas 2 ou mais colunas. Copie só UMA coluna no Excel."));
   }
 
   void conferirColuna_data() {
@@ -62,42 +64,71 @@ class TstSigefColar : public QObject {
     QTest::addColumn<int>("linhasTabela");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QStringList>("saida");
-    QTest::newRow("cabeçalho colado") << "Vértice" << QStringList{" vértice ", "QXZA-P-0107", "AB1-M-9"} << 2
-                                      << QString() << QStringList{"QXZA-P-0107", "AB1-M-9"};
-    QTest::newRow("contagem") << "h" << QStringList(10, "1") << 11
-        << QStringLiteral("O Excel tem 10 linha(s) e a tabela tem 11.\n\nA quantidade precisa ser igual "
-                          "(a colagem começa sempre na linha 1). Nada foi colado.") << QStringList();
-    QTest::newRow("nada") << "h" << QStringList{"h"} << 1
-        << QStringLiteral("Não há nada copiado para colar. Copie a coluna no Excel (Ctrl+C) e tente de novo.")
+    QTest::newRow("cabeçalho colado")
+        << "Vértice" << QStringList{" vértice ", "QXZA-P-0107", "AB1-M-9"} << 2 << QString()
+        << QStringList{"QXZA-P-0107", "AB1-M-9"};
+    QTest::newRow("contagem")
+        << "h" << QStringList(10, "1") << 11
+        << QStringLiteral(
+               "O Excel tem 10 linha(s) e a tabela tem 11.\n\nA quantidade precisa ser igual "
+               "(a colagem começa sempre na linha 1). Nada foi colado.")
         << QStringList();
-    QTest::newRow("longitude") << "E/Long" << QStringList{"48  41 44.967 W", "0 0 0 E"} << 2 << QString()
-                               << QStringList{"48 41 44,967 W", "0 0 0 E"};
-    QTest::newRow("longitude recusada") << "E/Long" << QStringList{"181 00 00 W", "48 60 00 W", "48 41 44,967 O"} << 3
-        << QStringLiteral("Linha 1: \"181 00 00 W\" não está no formato da coluna E/Long (ex.: 48 41 44,967 W).\n"
-                          "Linha 2: \"48 60 00 W\" não está no formato da coluna E/Long (ex.: 48 41 44,967 W).\n"
-                          "Linha 3: \"48 41 44,967 O\" não está no formato da coluna E/Long (ex.: 48 41 44,967 W).") + kNada
+    QTest::newRow("nada")
+        << "h" << QStringList{"h"} << 1
+        << QStringLiteral(
+               "Não há nada copiado para colar. Copie a coluna no Excel (Ctrl+C) e tente de novo.")
         << QStringList();
-    QTest::newRow("latitude") << "N/Lat" << QStringList{"24 10 55,620 S", "90 0 0 N"} << 2 << QString()
-                              << QStringList{"24 10 55,620 S", "90 0 0 N"};
+    QTest::newRow("longitude") << "E/Long" << QStringList{"48  41 44.967 W", "0 0 0 E"} << 2
+                               << QString() << QStringList{"48 41 44,967 W", "0 0 0 E"};
+    QTest::newRow("longitude recusada")
+        << "E/Long" << QStringList{"181 00 00 W", "48 60 00 W", "48 41 44,967 O"} << 3
+        << QStringLiteral(
+               "Linha 1: \"181 00 00 W\" não está no formato da coluna E/Long (ex.: 48 41 44,967 "
+               "W).\n"
+               "Linha 2: \"48 60 00 W\" não está no formato da coluna E/Long (ex.: 48 41 44,967 "
+               "W).\n"
+               "Linha 3: \"48 41 44,967 O\" não está no formato da coluna E/Long (ex.: 48 41 "
+               "44,967 W).") +
+               kNada
+        << QStringList();
+    QTest::newRow("latitude") << "N/Lat" << QStringList{"24 10 55,620 S", "90 0 0 N"} << 2
+                              << QString() << QStringList{"24 10 55,620 S", "90 0 0 N"};
     QTest::newRow("altura") << "h" << QStringList{"788.72", "-5"} << 2 << QString()
                             << QStringList{"788,720", "-5,000"};
-    QTest::newRow("sigma negativo") << "Sigma E" << QStringList{"0.02", "-0,02"} << 2
-        << QStringLiteral("Linha 2: \"-0,02\" não está no formato da coluna Sigma E (ex.: 0,02).") + kNada << QStringList();
-    QTest::newRow("vazia no meio") << "Vértice" << QStringList{"QXZA-P-0107", "", "QXZA-P-0108"} << 3
-        << QStringLiteral("Linha 2: vazia (a coluna Vértice é obrigatória).") + kNada << QStringList();
+    QTest::newRow("sigma negativo")
+        << "Sigma E" << QStringList{"0.02", "-0,02"} << 2
+        << QStringLiteral("Linha 2: \"-0,02\" não está no formato da coluna Sigma E (ex.: 0,02).") +
+               kNada
+        << QStringList();
+    QTest::newRow("vazia no meio")
+        << "Vértice" << QStringList{"QXZA-P-0107", "", "QXZA-P-0108"} << 3
+        << QStringLiteral("Linha 2: vazia (a coluna Vértice é obrigatória).") + kNada
+        << QStringList();
     QTest::newRow("cns") << "CNS" << QStringList{"120964", "12.096-4", ""} << 3 << QString()
                          << QStringList{"12.096-4", "12.096-4", ""};
-    QTest::newRow("cns recusado") << "CNS" << QStringList{"1209-64"} << 1
-        << QStringLiteral("Linha 1: \"1209-64\" não está no formato da coluna CNS (ex.: 12.096-4).") + kNada << QStringList();
-    QTest::newRow("método minúsculo") << "Método Posicionamento" << QStringList{"PG6", "pg6", ""} << 3
-        << QStringLiteral("Linha 2: \"pg6\" não está no formato da coluna Método Posicionamento (ex.: PG6, PA2, PT1…).") + kNada
+    QTest::newRow("cns recusado")
+        << "CNS" << QStringList{"1209-64"} << 1
+        << QStringLiteral(
+               "Linha 1: \"1209-64\" não está no formato da coluna CNS (ex.: 12.096-4).") +
+               kNada
         << QStringList();
-    QTest::newRow("limite") << "Tipo Limite" << QStringList{"LA1", ""} << 2 << QString() << QStringList{"LA1", ""};
-    QTest::newRow("outra") << "Matrícula" << QStringList{" 12  34 ", ""} << 2 << QString() << QStringList{"12 34", ""};
+    QTest::newRow("método minúsculo")
+        << "Método Posicionamento" << QStringList{"PG6", "pg6", ""} << 3
+        << QStringLiteral(
+               "Linha 2: \"pg6\" não está no formato da coluna Método Posicionamento (ex.: PG6, "
+               "PA2, PT1…).") +
+               kNada
+        << QStringList();
+    QTest::newRow("limite") << "Tipo Limite" << QStringList{"LA1", ""} << 2 << QString()
+                            << QStringList{"LA1", ""};
+    QTest::newRow("outra") << "Matrícula" << QStringList{" 12  34 ", ""} << 2 << QString()
+                           << QStringList{"12 34", ""};
     QStringList sete(7, QStringLiteral("x"));
     QString cinco;
     for (int i = 1; i <= 5; ++i)
-      cinco += QStringLiteral("Linha %1: \"x\" não está no formato da coluna h (ex.: 788,720).%2").arg(i).arg(i < 5 ? "\n" : "");
+      cinco += QStringLiteral("Linha %1: \"x\" não está no formato da coluna h (ex.: 788,720).%2")
+                   .arg(i)
+                   .arg(i < 5 ? "\n" : "");
     QTest::newRow("sete recusados") << "h" << sete << 7 << cinco + kNada << QStringList();
   }
   void conferirColuna() {
@@ -115,7 +146,8 @@ class TstSigefColar : public QObject {
     const QString longo(100000, QLatin1Char('9'));
     const QString m = conferir(QStringLiteral("Vértice"), {longo}, 1, kMetodos, kLimites);
     QVERIFY(m.size() < 300);
-    QVERIFY(m.startsWith(QStringLiteral("Linha 1: \"") + QString(80, QLatin1Char('9')) + QChar(0x2026)));
+    QVERIFY(m.startsWith(QStringLiteral("Linha 1: \"") + QString(80, QLatin1Char('9')) +
+                         QChar(0x2026)));
   }
 
   void corDoColado() {
@@ -131,8 +163,10 @@ class TstSigefColar : public QObject {
 
   void pasteCopyDeleteUndo() {
     QTableWidget t(6, 3);
-    instalar(&t, {QStringLiteral("Vértice"), QStringLiteral("h"), QStringLiteral("CNS")}, kMetodos, kLimites);
-    for (int r = 0; r < 6; ++r) t.setItem(r, 0, new QTableWidgetItem(QStringLiteral("V%1").arg(r + 1)));
+    instalar(&t, {QStringLiteral("Vértice"), QStringLiteral("h"), QStringLiteral("CNS")}, kMetodos,
+             kLimites);
+    for (int r = 0; r < 6; ++r)
+      t.setItem(r, 0, new QTableWidgetItem(QStringLiteral("V%1").arg(r + 1)));
     t.item(4, 0)->setBackground(QBrush(Qt::yellow));
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -143,7 +177,8 @@ class TstSigefColar : public QObject {
     QApplication::clipboard()->setText(QStringLiteral("h\n1\n2.5\n-3\n4\n5\n6\n\n"));
     QMenu* m = abrirMenu(t, true, 1);
     QVERIFY(m);
-    QCOMPARE(acao(m, "sigefColarColuna")->text(), QStringLiteral("Colar coluna (7 linha(s) copiadas)"));
+    QCOMPARE(acao(m, "sigefColarColuna")->text(),
+             QStringLiteral("Colar coluna (7 linha(s) copiadas)"));
     QVERIFY(!acao(m, "sigefDesfazerColagem")->isEnabled());
     acao(m, "sigefColarColuna")->trigger();
     QCOMPARE(coluna(t, 1), QStringList({"1,000", "2,500", "-3,000", "4,000", "5,000", "6,000"}));
@@ -154,7 +189,8 @@ class TstSigefColar : public QObject {
     m = abrirMenu(t, true, 1);
     QVERIFY(acao(m, "sigefDesfazerColagem")->isEnabled());
     acao(m, "sigefCopiarColuna")->trigger();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,000\n2,500\n-3,000\n4,000\n5,000\n6,000"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("1,000\n2,500\n-3,000\n4,000\n5,000\n6,000"));
 
     // Undo of that paste: empty, centred items, no background, no tooltip.
     ctrlZ(t);
@@ -197,14 +233,23 @@ class TstSigefColar : public QObject {
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("rotulo");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("duas colunas") << "a\tb\nc\td" << "Colar coluna (0 linha(s) copiadas)"
+    QTest::newRow("duas colunas")
+        << "a\tb\nc\td"
+        << "Colar coluna (0 linha(s) copiadas)"
         << "Foram copiadas 2 ou mais colunas. Copie só UMA coluna no Excel." + kNada;
-    QTest::newRow("enorme") << QStringLiteral("QXZA-P-0107\n").repeated(200000) << "Colar coluna (200000 linha(s) copiadas)"
-        << QStringLiteral("O Excel tem 200000 linha(s) e a tabela tem 3.\n\nA quantidade precisa ser igual "
-                          "(a colagem começa sempre na linha 1). Nada foi colado.");
-    QTest::newRow("irregular") << "QXZA-P-0107\n\nx y z\n" << "Colar coluna (3 linha(s) copiadas)"
-        << QStringLiteral("Linha 2: vazia (a coluna Vértice é obrigatória).\n"
-                          "Linha 3: \"x y z\" não está no formato da coluna Vértice (ex.: QXZA-P-0107).") + kNada;
+    QTest::newRow("enorme")
+        << QStringLiteral("QXZA-P-0107\n").repeated(200000)
+        << "Colar coluna (200000 linha(s) copiadas)"
+        << QStringLiteral(
+               "O Excel tem 200000 linha(s) e a tabela tem 3.\n\nA quantidade precisa ser igual "
+               "(a colagem começa sempre na linha 1). Nada foi colado.");
+    QTest::newRow("irregular")
+        << "QXZA-P-0107\n\nx y z\n"
+        << "Colar coluna (3 linha(s) copiadas)"
+        << QStringLiteral(
+               "Linha 2: vazia (a coluna Vértice é obrigatória).\n"
+               "Linha 3: \"x y z\" não está no formato da coluna Vértice (ex.: QXZA-P-0107).") +
+               kNada;
   }
   void refusedPastes() {
     QFETCH(QString, area);

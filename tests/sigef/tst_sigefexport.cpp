@@ -13,7 +13,9 @@ using namespace SigefExport;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 IdentificationData ident() {
   IdentificationData d;
@@ -62,7 +64,9 @@ QList<VertexExtra> extras(int n) {
   return out;
 }
 
-QString modelPath() { return TestPaths::sourceDir() + "/resources/sigef_planilha_modelo.ods"; }
+QString modelPath() {
+  return TestPaths::sourceDir() + "/resources/sigef_planilha_modelo.ods";
+}
 
 // What the oracle reads from a written file.
 QJsonObject inspect(const QString& path) {
@@ -116,23 +120,23 @@ class TestSigefExport : public QObject {
     QTest::addColumn<int>("zone");
     QTest::addColumn<QStringList>("expected");  // A6, A7, pessoa, A15, ident list, B4, D9, meridian
     QTest::newRow("física, defaults, zone 22")
-        << u("Física") << "" << "" << 22
-        << QStringList{"Nome:", "CPF:", u("Física"), u("Matrícula:"), u("Matrícula:"), "001",
-                       "-51", " -51"};
+        << u("Física") << ""
+        << "" << 22 << QStringList{"Nome:",         "CPF:", u("Física"), u("Matrícula:"),
+                                   u("Matrícula:"), "001",  "-51",       " -51"};
     QTest::newRow("jurídica, transcrição, zone 23")
         << u("Jurídica") << u("Transcrição:") << "007" << 23
         << QStringList{u("Razão Social:"), "CNPJ:", u("Jurídica"), u("Transcrição:"),
-                       u("Transcrição:"), "007", "-45", " -45"};
+                       u("Transcrição:"),  "007",   "-45",         " -45"};
     // Lower case is not "Jurídica": person labels stay, the list keeps the model's choice.
     QTest::newRow("jurídica in lower case")
-        << u("jurídica") << "" << "" << 18
-        << QStringList{"Nome:", "CPF:", u("Física"), u("Matrícula:"), u("Matrícula:"), "001",
-                       "-75", " -75"};
+        << u("jurídica") << ""
+        << "" << 18 << QStringList{"Nome:",         "CPF:", u("Física"), u("Matrícula:"),
+                                   u("Matrícula:"), "001",  "-75",       " -75"};
     // The model has no -27: the list gets that option, so it says what D9 says.
-    QTest::newRow("zone 26")
-        << u("Física") << "" << "" << 26
-        << QStringList{"Nome:", "CPF:", u("Física"), u("Matrícula:"), u("Matrícula:"), "001",
-                       "-27", " -27"};
+    QTest::newRow("zone 26") << u("Física") << ""
+                             << "" << 26
+                             << QStringList{"Nome:",         "CPF:", u("Física"), u("Matrícula:"),
+                                            u("Matrícula:"), "001",  "-27",       " -27"};
   }
   void labelsAndControls() {
     QFETCH(QString, tipoPessoa);
@@ -144,7 +148,8 @@ class TestSigefExport : public QObject {
     d.tipoPessoa = tipoPessoa;
     d.tipoIdentificacao = tipoIdentificacao;
     d.parcelaNumero = parcela;
-    const QString path = dir.filePath(QStringLiteral("rotulos-%1.ods").arg(QTest::currentDataTag()));
+    const QString path =
+        dir.filePath(QStringLiteral("rotulos-%1.ods").arg(QTest::currentDataTag()));
     QString err = "intocado";
     QVERIFY(exportSpreadsheet(path, zone, d, points(3), extras(3), &err));
     QCOMPARE(err, QStringLiteral("intocado"));
@@ -165,11 +170,17 @@ class TestSigefExport : public QObject {
     QVERIFY(exportSpreadsheet(path, 22, ident(), points(3), extras(3)));
     const QJsonObject o = inspect(path);
     const IdentificationData d = ident();
-    const QList<QPair<const char*, QString>> identCells{
-        {"B2", d.naturezaServico}, {"B5", d.tipoPessoa}, {"B6", d.nome},
-        {"B7", d.cpfCnpj},         {"B10", d.denominacao}, {"B11", d.situacao},
-        {"B12", d.naturezaArea},   {"B13", d.codigoImovel}, {"B14", d.cns},
-        {"B15", d.valorIdentificacao}, {"B17", d.municipios}};
+    const QList<QPair<const char*, QString>> identCells{{"B2", d.naturezaServico},
+                                                        {"B5", d.tipoPessoa},
+                                                        {"B6", d.nome},
+                                                        {"B7", d.cpfCnpj},
+                                                        {"B10", d.denominacao},
+                                                        {"B11", d.situacao},
+                                                        {"B12", d.naturezaArea},
+                                                        {"B13", d.codigoImovel},
+                                                        {"B14", d.cns},
+                                                        {"B15", d.valorIdentificacao},
+                                                        {"B17", d.municipios}};
     for (const auto& c : identCells) QCOMPARE(cell(o, "identificacao", c.first), c.second);
     QCOMPARE(o["fields"].toObject()["fieldCPF"].toString(), d.cpfCnpj);
     QCOMPARE(cell(o, "perimetro_1", "B3"), d.denominacao);
@@ -185,8 +196,12 @@ class TestSigefExport : public QObject {
     QCOMPARE(cell(o, "perimetro_1", "L11"), QStringLiteral("Descritivo"));
 
     // Rows 12 to 14 hold the vertices, with the number texts.
-    const QStringList row12{"ABCD-M-0001", "51 30 00,000 W", "0,05", "23 07 24,444 S", "1,23",
-                            "812,346", "0,10", "PG1", "LA1", "111", "100", u("Confrontante nº 0")};
+    const QStringList row12{"ABCD-M-0001", "51 30 00,000 W",
+                            "0,05",        "23 07 24,444 S",
+                            "1,23",        "812,346",
+                            "0,10",        "PG1",
+                            "LA1",         "111",
+                            "100",         u("Confrontante nº 0")};
     const char* cols = "ABCDEFGHIJKL";
     for (int j = 0; j < 12; ++j)
       QCOMPARE(cell(o, "perimetro_1", QByteArray(1, cols[j]).append("12").constData()), row12[j]);
@@ -212,11 +227,13 @@ class TestSigefExport : public QObject {
       written << m.toArray()[0].toString();
       QCOMPARE(m.toArray()[1].toInt(), 0);
     }
-    for (const QJsonValue& m : model["members"].toArray()) expectedNames << m.toArray()[0].toString();
+    for (const QJsonValue& m : model["members"].toArray())
+      expectedNames << m.toArray()[0].toString();
     QCOMPARE(written.first(), QStringLiteral("mimetype"));
     QCOMPARE(written, expectedNames);
     // The other sheets pass through unchanged.
-    QCOMPARE(o["sheets"].toObject()["parametros_controles"], model["sheets"].toObject()["parametros_controles"]);
+    QCOMPARE(o["sheets"].toObject()["parametros_controles"],
+             model["sheets"].toObject()["parametros_controles"]);
     QCOMPARE(o["sheets"].toObject()["sobre"], model["sheets"].toObject()["sobre"]);
   }
 
@@ -251,11 +268,11 @@ class TestSigefExport : public QObject {
     QVERIFY(id.size() >= 17);
     QVERIFY(pe.size() >= 14);
     const IdentificationData d = ident();
-    QCOMPARE(id[1].value(1), d.naturezaServico);       // B2
-    QCOMPARE(id[14].value(1), d.valorIdentificacao);   // B15
+    QCOMPARE(id[1].value(1), d.naturezaServico);      // B2
+    QCOMPARE(id[14].value(1), d.valorIdentificacao);  // B15
     QCOMPARE(id[5].value(1), d.nome);
-    QCOMPARE(pe[3].value(1), QStringLiteral("001"));   // B4
-    QCOMPARE(pe[8].value(3), QStringLiteral("-51"));   // D9
+    QCOMPARE(pe[3].value(1), QStringLiteral("001"));  // B4
+    QCOMPARE(pe[8].value(3), QStringLiteral("-51"));  // D9
     QCOMPARE(pe[11].mid(0, 12),
              (QStringList{"ABCD-M-0001", "51 30 00,000 W", "0,05", "23 07 24,444 S", "1,23",
                           "812,346", "0,10", "PG1", "LA1", "111", "100", u("Confrontante nº 0")}));
@@ -274,19 +291,26 @@ class TestSigefExport : public QObject {
     const double nan = qQNaN();
     auto bad = [](const char* v, const char* field, const char* value) {
       return u("O vértice %1 (ABCD-M-000%1) tem %2 inválido: %3. Corrija-o antes de exportar; "
-               "nada foi gravado.").arg(v, field, value);
+               "nada foi gravado.")
+          .arg(v, field, value);
     };
     QTest::newRow("no zone") << 0 << -1 << "" << 0.0 << u("defina o fuso UTM do desenho");
-    QTest::newRow("zone 17") << 17 << -1 << "" << 0.0
-                             << u("Fuso UTM 17 fora do Brasil: defina o fuso UTM do desenho (18 a 26).");
+    QTest::newRow("zone 17")
+        << 17 << -1 << "" << 0.0
+        << u("Fuso UTM 17 fora do Brasil: defina o fuso UTM do desenho (18 a 26).");
     QTest::newRow("latitude nan") << 22 << 1 << "latitude" << nan << bad("2", "latitude", "nan");
-    QTest::newRow("longitude 1e300") << 22 << 2 << "longitude" << 1e300
-                                     << bad("3", "longitude", "1e+300");
-    QTest::newRow("height infinite") << 22 << 0 << "height" << qInf() << bad("1", "altitude (h)", "inf");
-    QTest::newRow("height 1e300") << 22 << 1 << "height" << -1e300 << bad("2", "altitude (h)", "-1e+300");
-    QTest::newRow("sigma long nan") << 22 << 0 << "sigmaLong" << nan << bad("1", "sigma long", "nan");
-    QTest::newRow("sigma lat huge") << 22 << 1 << "sigmaLat" << 1e300 << bad("2", "sigma lat", "1e+300");
-    QTest::newRow("sigma h negative") << 22 << 2 << "sigmaH" << -0.01 << bad("3", "sigma h", "-0.01");
+    QTest::newRow("longitude 1e300")
+        << 22 << 2 << "longitude" << 1e300 << bad("3", "longitude", "1e+300");
+    QTest::newRow("height infinite")
+        << 22 << 0 << "height" << qInf() << bad("1", "altitude (h)", "inf");
+    QTest::newRow("height 1e300") << 22 << 1 << "height" << -1e300
+                                  << bad("2", "altitude (h)", "-1e+300");
+    QTest::newRow("sigma long nan")
+        << 22 << 0 << "sigmaLong" << nan << bad("1", "sigma long", "nan");
+    QTest::newRow("sigma lat huge")
+        << 22 << 1 << "sigmaLat" << 1e300 << bad("2", "sigma lat", "1e+300");
+    QTest::newRow("sigma h negative")
+        << 22 << 2 << "sigmaH" << -0.01 << bad("3", "sigma h", "-0.01");
   }
   void refused() {
     QFETCH(int, zone);
@@ -329,10 +353,14 @@ class TestSigefExport : public QObject {
     QTest::addColumn<double>("latitude");
     QTest::addColumn<QString>("hemisphere");
     QTest::addColumn<QString>("letter");
-    QTest::newRow("model, south") << true << -23.1 << "Sul" << "S";
-    QTest::newRow("model, north") << true << 2.5 << "Norte" << "N";
-    QTest::newRow("code-built, north") << false << 2.5 << "Norte" << "N";
-    QTest::newRow("code-built, south") << false << -0.2 << "Sul" << "S";
+    QTest::newRow("model, south") << true << -23.1 << "Sul"
+                                  << "S";
+    QTest::newRow("model, north") << true << 2.5 << "Norte"
+                                  << "N";
+    QTest::newRow("code-built, north") << false << 2.5 << "Norte"
+                                       << "N";
+    QTest::newRow("code-built, south") << false << -0.2 << "Sul"
+                                       << "S";
   }
   void hemisphereFollowsTheLatitudes() {
     QFETCH(bool, model);
@@ -341,7 +369,8 @@ class TestSigefExport : public QObject {
     QFETCH(QString, letter);
     QList<Sigef::GeodeticPoint> pts = points(3);
     for (Sigef::GeodeticPoint& p : pts) p.latitude = latitude;
-    const QString path = dir.filePath(QStringLiteral("hemisferio-%1.ods").arg(QTest::currentDataTag()));
+    const QString path =
+        dir.filePath(QStringLiteral("hemisferio-%1.ods").arg(QTest::currentDataTag()));
     QString err;
     QVERIFY(exportSpreadsheetWithModel(model ? modelPath() : dir.filePath("nenhum.ods"), path, 20,
                                        ident(), pts, extras(3), &err));
@@ -367,7 +396,8 @@ class TestSigefExport : public QObject {
         "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
         "for t in root.iter(T + 'table'):\n"
         "    if t.get(T + 'name') == 'perimetro_1':\n"
-        "        print(sum(int(r.get(T + 'number-rows-repeated', '1')) for r in t.iter(T + 'table-row')))\n";
+        "        print(sum(int(r.get(T + 'number-rows-repeated', '1')) for r in t.iter(T + "
+        "'table-row')))\n";
     QCOMPARE(RunTool::python(countRows, {modelPath()}).out.trimmed(), QByteArray("1048576"));
     QCOMPARE(RunTool::python(countRows, {path}).out.trimmed(), QByteArray("1048576"));
 
@@ -390,10 +420,10 @@ class TestSigefExport : public QObject {
 
     const QString csv = dir.filePath("muitos-csv");
     QDir().mkpath(csv);
-    r = RunTool::run("soffice",
-                     {"--headless", profile, "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                      "--outdir", csv, resaved});
+    r = RunTool::run(
+        "soffice", {"--headless", profile, "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                    "--outdir", csv, resaved});
     QCOMPARE(r.exitCode, 0);
     QFile f(csv + "/muitos-perimetro_1.csv");
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -431,7 +461,9 @@ class TestSigefExport : public QObject {
     const QString xml = dir.filePath(QStringLiteral("content-%1.xml").arg(model));
     QCOMPARE(RunTool::python("import sys, zipfile; open(sys.argv[2], 'wb').write("
                              "zipfile.ZipFile(sys.argv[1]).read('content.xml'))",
-                             {path, xml}).exitCode, 0);
+                             {path, xml})
+                 .exitCode,
+             0);
     const RunTool::Result lint = RunTool::run("xmllint", {"--noout", xml});
     QVERIFY2(lint.started, "xmllint não encontrado");
     QVERIFY2(lint.exitCode == 0, lint.err.constData());
@@ -445,12 +477,16 @@ class TestSigefExport : public QObject {
   void codeBuiltWhenTheModelFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing" << u("planilha modelo do SIGEF não encontrada no programa");
+    QTest::newRow("missing") << "missing"
+                             << u("planilha modelo do SIGEF não encontrada no programa");
     QTest::newRow("empty") << "empty" << u("planilha modelo do SIGEF não encontrada no programa");
-    QTest::newRow("not a zip") << "garbage" << u("arquivo .ods/.zip inválido (sem diretório central)");
-    QTest::newRow("no content") << "nocontent" << "modelo sem content.xml";
+    QTest::newRow("not a zip") << "garbage"
+                               << u("arquivo .ods/.zip inválido (sem diretório central)");
+    QTest::newRow("no content") << "nocontent"
+                                << "modelo sem content.xml";
     QTest::newRow("bad xml") << "badxml" << u("XML do modelo inválido: ");
-    QTest::newRow("no sheets") << "nosheets" << "modelo sem as abas identificacao/perimetro_1";
+    QTest::newRow("no sheets") << "nosheets"
+                               << "modelo sem as abas identificacao/perimetro_1";
     QTest::newRow("no row 12") << "norow" << u("modelo sem a linha de dados do perímetro");
     // No empty rows behind the data row to make room: the sheet would outgrow the model.
     QTest::newRow("no room") << "noroom" << u("o modelo não tem linhas vazias para 3 vértices");
@@ -464,16 +500,23 @@ class TestSigefExport : public QObject {
         "xmlns:text='x'><office:body><office:spreadsheet>";
     QByteArray content;
     if (kind == "badxml") content = head + "<table:table>";
-    if (kind == "nosheets") content = head + "<table:table table:name='outra'/></office:spreadsheet></office:body></office:document-content>";
+    if (kind == "nosheets")
+      content = head +
+                "<table:table "
+                "table:name='outra'/></office:spreadsheet></office:body></office:document-content>";
     if (kind == "norow")
-      content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
-                       "<table:table-row table:number-rows-repeated='11'><table:table-cell/></table:table-row>"
-                       "</table:table></office:spreadsheet></office:body></office:document-content>";
+      content =
+          head +
+          "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
+          "<table:table-row table:number-rows-repeated='11'><table:table-cell/></table:table-row>"
+          "</table:table></office:spreadsheet></office:body></office:document-content>";
     if (kind == "noroom")
-      content = head + "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
-                       "<table:table-row table:number-rows-repeated='12'><table:table-cell/></table:table-row>"
-                       "<table:table-row><table:table-cell/></table:table-row>"
-                       "</table:table></office:spreadsheet></office:body></office:document-content>";
+      content =
+          head +
+          "<table:table table:name='identificacao'/><table:table table:name='perimetro_1'>"
+          "<table:table-row table:number-rows-repeated='12'><table:table-cell/></table:table-row>"
+          "<table:table-row><table:table-cell/></table:table-row>"
+          "</table:table></office:spreadsheet></office:body></office:document-content>";
     if (kind == "garbage" || kind == "empty") {
       QFile f(model);
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -492,7 +535,8 @@ class TestSigefExport : public QObject {
     QStringList names;
     for (const QJsonValue& m : o["members"].toArray()) names << m.toArray()[0].toString();
     QCOMPARE(names.first(), QStringLiteral("mimetype"));
-    QCOMPARE(QStringList(o["sheets"].toObject().keys()), (QStringList{"identificacao", "perimetro_1"}));
+    QCOMPARE(QStringList(o["sheets"].toObject().keys()),
+             (QStringList{"identificacao", "perimetro_1"}));
     // Same places as the model, except "Confrontante" one column to the left.
     const IdentificationData d = ident();
     QCOMPARE(cell(o, "identificacao", "A1"), u("Identificação do Serviço de Georreferenciamento"));
@@ -535,7 +579,8 @@ class TestSigefExport : public QObject {
     QVERIFY(exportSpreadsheet(path, 22, ident(), points(3), extras(3)));
     QVERIFY(exportSpreadsheet(path, 22, ident(), points(5), extras(5)));
     QCOMPARE(cell(inspect(path), "perimetro_1", "A16"), QStringLiteral("ABCD-M-0005"));
-    QCOMPARE(QDir(dir.path()).entryList({"*sobre*"}, QDir::Files | QDir::Hidden), QStringList{"sobre.ods"});
+    QCOMPARE(QDir(dir.path()).entryList({"*sobre*"}, QDir::Files | QDir::Hidden),
+             QStringList{"sobre.ods"});
   }
 };
 

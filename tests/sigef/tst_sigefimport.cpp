@@ -19,7 +19,9 @@ class TstSigefImport : public QObject {
     f.write(bytes);
     return p;
   }
-  static QString csv(const QString& nome) { return TestPaths::data(QStringLiteral("sigef/csv/") + nome); }
+  static QString csv(const QString& nome) {
+    return TestPaths::data(QStringLiteral("sigef/csv/") + nome);
+  }
 
  private slots:
   void verticesFixture() {
@@ -43,8 +45,9 @@ class TstSigefImport : public QObject {
     QCOMPARE(v.altitude, 812.4);
     QCOMPARE(r.vertices[2].altitude, 0.0);
     QCOMPARE(r.qrcode, QStringLiteral("qr-abc-123"));
-    QCOMPARE(r.avisos, QStringList({QStringLiteral("Vértices.csv, linha 4: geometria inválida — ignorada."),
-                                    QStringLiteral("Vértices.csv, linha 6: sem código — ignorada.")}));
+    QCOMPARE(r.avisos,
+             QStringList({QStringLiteral("Vértices.csv, linha 4: geometria inválida — ignorada."),
+                          QStringLiteral("Vértices.csv, linha 6: sem código — ignorada.")}));
   }
 
   void limitesLatin1() {
@@ -77,21 +80,27 @@ class TstSigefImport : public QObject {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<QString>("mensagem");
     const QString colV = QStringLiteral(
-        "O arquivo de Vértices não tem as colunas esperadas (CODIGO/GEOMETRIA_WKT). Confira se é o arquivo certo.");
+        "O arquivo de Vértices não tem as colunas esperadas (CODIGO/GEOMETRIA_WKT). Confira se é o "
+        "arquivo certo.");
     const QString colL = QStringLiteral(
-        "O arquivo de Limites não tem as colunas esperadas (DO_VERTICE/AO_VERTICE). Confira se é o arquivo certo.");
-    const QString tres = QStringLiteral("O arquivo de Vértices precisa ter pelo menos 3 vértices válidos.");
+        "O arquivo de Limites não tem as colunas esperadas (DO_VERTICE/AO_VERTICE). Confira se é o "
+        "arquivo certo.");
+    const QString tres =
+        QStringLiteral("O arquivo de Vértices precisa ter pelo menos 3 vértices válidos.");
     QTest::newRow("v vazio") << 0 << QByteArray() << QStringLiteral("Arquivo de Vértices vazio.");
-    QTest::newRow("v só BOM") << 0 << QByteArray("\xef\xbb\xbf") << QStringLiteral("Arquivo de Vértices vazio.");
+    QTest::newRow("v só BOM") << 0 << QByteArray("\xef\xbb\xbf")
+                              << QStringLiteral("Arquivo de Vértices vazio.");
     QTest::newRow("v sem geometria") << 0 << QByteArray("CODIGO;Z\nA;1\n") << colV;
     QTest::newRow("v entre aspas") << 0 << QByteArray("\"CODIGO\";\"GEOMETRIA_WKT\"\n") << colV;
-    QTest::newRow("v dois") << 0
-        << QByteArray("CODIGO;GEOMETRIA_WKT\nA;POINT(1 2)\nB;POINT(1 3)\n") << tres;
+    QTest::newRow("v dois") << 0 << QByteArray("CODIGO;GEOMETRIA_WKT\nA;POINT(1 2)\nB;POINT(1 3)\n")
+                            << tres;
     QTest::newRow("l vazio") << 1 << QByteArray() << QStringLiteral("Arquivo de Limites vazio.");
     QTest::newRow("l sem AO") << 1 << QByteArray("DO_VERTICE;TIPO\n") << colL;
     QTest::newRow("p vazio") << 2 << QByteArray() << QStringLiteral("Arquivo de Polígono vazio.");
     QTest::newRow("p denominacao") << 2 << QByteArray("DENOMINACAO\nX\n")
-        << QStringLiteral("O arquivo de Polígono não tem a coluna esperada (NOME). Confira se é o arquivo certo.");
+                                   << QStringLiteral(
+                                          "O arquivo de Polígono não tem a coluna esperada (NOME). "
+                                          "Confira se é o arquivo certo.");
   }
   void fileFailures() {
     QFETCH(int, leitor);
@@ -100,7 +109,7 @@ class TstSigefImport : public QObject {
     const QString p = escrever(conteudo);
     Result r;
     QString err;
-    const bool ok = leitor == 0 ? parseVerticesCsv(p, r, &err)
+    const bool ok = leitor == 0   ? parseVerticesCsv(p, r, &err)
                     : leitor == 1 ? parseLimitesCsv(p, r, &err)
                                   : parsePoligonoCsv(p, r, &err);
     QVERIFY(!ok);
@@ -128,14 +137,30 @@ class TstSigefImport : public QObject {
     QTest::addColumn<bool>("lida");
     QTest::addColumn<double>("sigmaLido");
     QTest::addColumn<int>("indiceLido");
-    QTest::newRow("simples") << "POINT(-47.5 -15.25)" << "0,05" << "7" << true << 0.05 << 7;
-    QTest::newRow("blancos") << "  POINT (-47.5   -15.25)  " << "0.05" << " 7 " << true << 0.05 << 7;
-    QTest::newRow("z") << "POINT Z (-47.5 -15.25 800)" << "0" << "7" << false << 0.0 << 0;
-    QTest::newRow("virgula") << "POINT(-47,5 -15,25)" << "0" << "7" << false << 0.0 << 0;
-    QTest::newRow("minusculas") << "point(-47.5 -15.25)" << "0" << "7" << false << 0.0 << 0;
-    QTest::newRow("expoente") << "POINT(-4.75e1 -15.25)" << "0" << "7" << false << 0.0 << 0;
-    QTest::newRow("nd") << "POINT(-47.5 -15.25)" << "n/d" << "3000000000" << true << 0.0 << 0;
-    QTest::newRow("12a") << "POINT(-47.5 -15.25)" << "nan" << "12a" << true << 0.0 << 0;
+    QTest::newRow("simples") << "POINT(-47.5 -15.25)"
+                             << "0,05"
+                             << "7" << true << 0.05 << 7;
+    QTest::newRow("blancos") << "  POINT (-47.5   -15.25)  "
+                             << "0.05"
+                             << " 7 " << true << 0.05 << 7;
+    QTest::newRow("z") << "POINT Z (-47.5 -15.25 800)"
+                       << "0"
+                       << "7" << false << 0.0 << 0;
+    QTest::newRow("virgula") << "POINT(-47,5 -15,25)"
+                             << "0"
+                             << "7" << false << 0.0 << 0;
+    QTest::newRow("minusculas") << "point(-47.5 -15.25)"
+                                << "0"
+                                << "7" << false << 0.0 << 0;
+    QTest::newRow("expoente") << "POINT(-4.75e1 -15.25)"
+                              << "0"
+                              << "7" << false << 0.0 << 0;
+    QTest::newRow("nd") << "POINT(-47.5 -15.25)"
+                        << "n/d"
+                        << "3000000000" << true << 0.0 << 0;
+    QTest::newRow("12a") << "POINT(-47.5 -15.25)"
+                         << "nan"
+                         << "12a" << true << 0.0 << 0;
   }
   void vertexFields() {
     QFETCH(QString, geometria);
@@ -144,14 +169,17 @@ class TstSigefImport : public QObject {
     QFETCH(bool, lida);
     QFETCH(double, sigmaLido);
     QFETCH(int, indiceLido);
-    const QString texto = QStringLiteral("CODIGO;SIGMA_X;INDICE;GEOMETRIA_WKT\n"
-                                         "A-M-1;0;-2;POINT(1 2)\nX-M-9;%1;%2;%3\nA-M-2;0;-1;POINT(1 3)\n")
+    const QString texto = QStringLiteral(
+                              "CODIGO;SIGMA_X;INDICE;GEOMETRIA_WKT\n"
+                              "A-M-1;0;-2;POINT(1 2)\nX-M-9;%1;%2;%3\nA-M-2;0;-1;POINT(1 3)\n")
                               .arg(sigma, indice, geometria);
     Result r;
     parseVerticesCsv(escrever(texto.toUtf8()), r);
     QCOMPARE(r.vertices.size(), lida ? 3 : 2);
     if (!lida) {
-      QCOMPARE(r.avisos, QStringList(QStringLiteral("Vértices.csv, linha 3: geometria inválida — ignorada.")));
+      QCOMPARE(
+          r.avisos,
+          QStringList(QStringLiteral("Vértices.csv, linha 3: geometria inválida — ignorada.")));
       return;
     }
     QCOMPARE(r.vertices[2].codigo, QStringLiteral("X-M-9"));
@@ -192,7 +220,10 @@ class TstSigefImport : public QObject {
   void classify_data() {
     QTest::addColumn<QByteArray>("cabecalho");
     QTest::addColumn<int>("tipo");
-    QTest::newRow("vertices") << QByteArray("\xef\xbb\xbf" "codigo;tipo_vertice;geometria_wkt\n") << 1;
+    QTest::newRow("vertices") << QByteArray(
+                                     "\xef\xbb\xbf"
+                                     "codigo;tipo_vertice;geometria_wkt\n")
+                              << 1;
     QTest::newRow("limites") << QByteArray("\"DO_VERTICE\";\"AO_VERTICE\"\n") << 2;
     QTest::newRow("só DO") << QByteArray("DO_VERTICE;X\n") << 0;
     QTest::newRow("poligono") << QByteArray("qrcode;nome\n") << 3;

@@ -10,21 +10,21 @@
 using SigefAutofill::municipioOficial;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 struct Capital {
   const char* uf;
   double lon, lat;
 };
 const Capital kCapitals[] = {
-    {"AC", -67.81, -9.97},  {"AL", -35.73, -9.65},  {"AM", -60.02, -3.10},
-    {"AP", -51.07, 0.03},   {"BA", -38.50, -12.97}, {"CE", -38.54, -3.73},
-    {"DF", -47.88, -15.79}, {"ES", -40.31, -20.32}, {"GO", -49.25, -16.68},
-    {"MA", -44.30, -2.53},  {"MG", -43.94, -19.92}, {"MS", -54.62, -20.47},
-    {"MT", -56.10, -15.60}, {"PA", -48.50, -1.46},  {"PB", -34.86, -7.12},
-    {"PE", -34.88, -8.05},  {"PI", -42.80, -5.09},  {"PR", -49.27, -25.43},
-    {"RJ", -43.20, -22.91}, {"RN", -35.21, -5.79},  {"RO", -63.90, -8.76},
-    {"RR", -60.67, 2.82},   {"RS", -51.23, -30.03}, {"SC", -48.55, -27.60},
+    {"AC", -67.81, -9.97},  {"AL", -35.73, -9.65},  {"AM", -60.02, -3.10},  {"AP", -51.07, 0.03},
+    {"BA", -38.50, -12.97}, {"CE", -38.54, -3.73},  {"DF", -47.88, -15.79}, {"ES", -40.31, -20.32},
+    {"GO", -49.25, -16.68}, {"MA", -44.30, -2.53},  {"MG", -43.94, -19.92}, {"MS", -54.62, -20.47},
+    {"MT", -56.10, -15.60}, {"PA", -48.50, -1.46},  {"PB", -34.86, -7.12},  {"PE", -34.88, -8.05},
+    {"PI", -42.80, -5.09},  {"PR", -49.27, -25.43}, {"RJ", -43.20, -22.91}, {"RN", -35.21, -5.79},
+    {"RO", -63.90, -8.76},  {"RR", -60.67, 2.82},   {"RS", -51.23, -30.03}, {"SC", -48.55, -27.60},
     {"SE", -37.07, -10.91}, {"SP", -46.63, -23.55}, {"TO", -48.33, -10.18},
 };
 }  // namespace
@@ -64,26 +64,51 @@ class TestSigefMunicipios : public QObject {
     QTest::addColumn<QString>("uf");
     QTest::addColumn<QString>("entry");
     QTest::newRow("name and state") << u("São Paulo") << "SP" << u("São Paulo-SP");
-    QTest::newRow("hyphen, lower case") << "sao paulo - sp" << "" << u("São Paulo-SP");
-    QTest::newRow("municipio de, slash") << u("Município de São Paulo/SP") << "" << u("São Paulo-SP");
-    QTest::newRow("municipio without accent") << "MUNICIPIO DE  Campinas" << "sp" << "Campinas-SP";
-    QTest::newRow("comarca de") << "comarca de Campinas / SP" << "" << "Campinas-SP";
+    QTest::newRow("hyphen, lower case") << "sao paulo - sp"
+                                        << "" << u("São Paulo-SP");
+    QTest::newRow("municipio de, slash")
+        << u("Município de São Paulo/SP") << "" << u("São Paulo-SP");
+    QTest::newRow("municipio without accent") << "MUNICIPIO DE  Campinas"
+                                              << "sp"
+                                              << "Campinas-SP";
+    QTest::newRow("comarca de") << "comarca de Campinas / SP"
+                                << ""
+                                << "Campinas-SP";
     QTest::newRow("full state name") << u("São Paulo") << u("São Paulo") << u("São Paulo-SP");
-    QTest::newRow("state name lower, no accent") << u("São Paulo") << "sao paulo" << u("São Paulo-SP");
-    QTest::newRow("given state wins over suffix") << "Bom Jesus-PI" << "rs" << "Bom Jesus-RS";
-    QTest::newRow("ambiguous") << "Bom Jesus" << "" << "";
-    QTest::newRow("ambiguous with state") << "Bom Jesus" << "PI" << "Bom Jesus-PI";
+    QTest::newRow("state name lower, no accent")
+        << u("São Paulo") << "sao paulo" << u("São Paulo-SP");
+    QTest::newRow("given state wins over suffix") << "Bom Jesus-PI"
+                                                  << "rs"
+                                                  << "Bom Jesus-RS";
+    QTest::newRow("ambiguous") << "Bom Jesus"
+                               << ""
+                               << "";
+    QTest::newRow("ambiguous with state") << "Bom Jesus"
+                                          << "PI"
+                                          << "Bom Jesus-PI";
     QTest::newRow("single of its name") << u("Brasília") << "" << u("Brasília-DF");
-    QTest::newRow("hyphenated name") << "Xique-Xique" << "BA" << "Xique-Xique-BA";
+    QTest::newRow("hyphenated name") << "Xique-Xique"
+                                     << "BA"
+                                     << "Xique-Xique-BA";
     QTest::newRow("parenthesis dropped") << u("Embu-Guaçu (SP)") << "" << u("Embu-Guaçu-SP");
-    QTest::newRow("unknown state kept") << u("São Paulo") << "XX" << "";
+    QTest::newRow("unknown state kept") << u("São Paulo") << "XX"
+                                        << "";
     // A state name that is no state counts as no state at all.
     QTest::newRow("unknown state name") << u("São Paulo") << "Atlantida" << u("São Paulo-SP");
-    QTest::newRow("unknown state name, ambiguous") << "Bom Jesus" << "Atlantida" << "";
-    QTest::newRow("plain apostrophe") << "Sant'Ana do Livramento" << "RS" << "";
-    QTest::newRow("stored apostrophe form") << "Sant&apos;Ana do Livramento" << "" << u("Sant&apos;Ana do Livramento-RS");
-    QTest::newRow("empty") << "  " << "SP" << "";
-    QTest::newRow("not a municipality") << "Atlantida" << "" << "";
+    QTest::newRow("unknown state name, ambiguous") << "Bom Jesus"
+                                                   << "Atlantida"
+                                                   << "";
+    QTest::newRow("plain apostrophe") << "Sant'Ana do Livramento"
+                                      << "RS"
+                                      << "";
+    QTest::newRow("stored apostrophe form") << "Sant&apos;Ana do Livramento"
+                                            << "" << u("Sant&apos;Ana do Livramento-RS");
+    QTest::newRow("empty") << "  "
+                           << "SP"
+                           << "";
+    QTest::newRow("not a municipality") << "Atlantida"
+                                        << ""
+                                        << "";
   }
   void matcher() {
     QFETCH(QString, name);
@@ -189,8 +214,8 @@ class TestSigefMunicipios : public QObject {
         pts.append(QJsonArray{double(kCoords[i][0]), double(kCoords[i][1])});
       rings.append(QJsonObject{{"uf", QString::fromLatin1(kRings[k].uf)}, {"pts", pts}});
     }
-    const QByteArray input =
-        QJsonDocument(QJsonObject{{"rings", rings}, {"points", points}}).toJson(QJsonDocument::Compact);
+    const QByteArray input = QJsonDocument(QJsonObject{{"rings", rings}, {"points", points}})
+                                 .toJson(QJsonDocument::Compact);
     const char* script = R"PY(
 import json, math, sys
 from shapely.geometry import Point, Polygon

@@ -46,11 +46,11 @@ class TestSigefNumberText : public QObject {
     QTest::newRow("carry into degrees") << -45.99999999 << false << "46 00 00,000 S";
     QTest::newRow("tiny remainder") << -47.0000001 << true << "47 00 00,000 W";
     QTest::newRow("degrees unpadded, seconds padded") << -8.000138888 << false << "8 00 00,500 S";
-    QTest::newRow("seconds 9.9997 round to 10") << -(10 + 9.9997 / 3600.0) << false
-                                                 << "10 00 10,000 S";
+    QTest::newRow("seconds 9.9997 round to 10")
+        << -(10 + 9.9997 / 3600.0) << false << "10 00 10,000 S";
     QTest::newRow("east") << 33.25 << true << "33 15 00,000 E";
-    QTest::newRow("carry into minutes") << -(20 + 15 / 60.0 + 59.9996 / 3600.0) << true
-                                        << "20 16 00,000 W";
+    QTest::newRow("carry into minutes")
+        << -(20 + 15 / 60.0 + 59.9996 / 3600.0) << true << "20 16 00,000 W";
   }
   void dms() {
     QFETCH(double, angle);
@@ -68,8 +68,8 @@ class TestSigefNumberText : public QObject {
     QTest::addColumn<QStringList>("texts");  // E/W, N/S, sigma, height
     QList<double> values{45.99999999999, 0.015, 0.025, 2.675, 1.0005, 0.0004, 1e-7, 0.0};
     for (const double d : {0.0, 1.0, 8.0, 23.0, 45.0, 51.0, 89.0, 179.0}) {
-      for (const double eps : {1e-12, 1e-11, 1e-9, 1e-8, 0.0005 / 3600, 0.0004 / 3600,
-                               0.0006 / 3600}) {
+      for (const double eps :
+           {1e-12, 1e-11, 1e-9, 1e-8, 0.0005 / 3600, 0.0004 / 3600, 0.0006 / 3600}) {
         values << d + 1 - eps << d + eps;
         for (const int m : {1, 30, 59}) values << d + m / 60.0 - eps << d + m / 60.0 + eps;
         values << d + (59 + 59.9995 / 60) / 60 << d + (59 + 59.9994999 / 60) / 60;
@@ -114,15 +114,23 @@ class TestSigefNumberText : public QObject {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("sigma");
     QTest::addColumn<QString>("height");
-    QTest::newRow("0.05") << 0.05 << "0,05" << "0,050";
-    QTest::newRow("1.234") << 1.234 << "1,23" << "1,234";
-    QTest::newRow("812.3456") << 812.3456 << "812,35" << "812,346";
-    QTest::newRow("-3.5") << -3.5 << "-3,50" << "-3,500";
-    QTest::newRow("large, no exponent") << 12345678.9 << "12345678,90" << "12345678,900";
+    QTest::newRow("0.05") << 0.05 << "0,05"
+                          << "0,050";
+    QTest::newRow("1.234") << 1.234 << "1,23"
+                           << "1,234";
+    QTest::newRow("812.3456") << 812.3456 << "812,35"
+                              << "812,346";
+    QTest::newRow("-3.5") << -3.5 << "-3,50"
+                          << "-3,500";
+    QTest::newRow("large, no exponent") << 12345678.9 << "12345678,90"
+                                        << "12345678,900";
     // Rounded as typed, not as stored: 0.015 is a hair below 0.015 in binary.
-    QTest::newRow("0.015") << 0.015 << "0,02" << "0,015";
-    QTest::newRow("0.0005") << 0.0005 << "0,00" << "0,001";
-    QTest::newRow("-0.0004 is no negative zero") << -0.0004 << "0,00" << "0,000";
+    QTest::newRow("0.015") << 0.015 << "0,02"
+                           << "0,015";
+    QTest::newRow("0.0005") << 0.0005 << "0,00"
+                            << "0,001";
+    QTest::newRow("-0.0004 is no negative zero") << -0.0004 << "0,00"
+                                                 << "0,000";
   }
   void decimals() {
     QFETCH(double, value);

@@ -13,7 +13,9 @@ using SigefOdsImport::Planilha;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 // A cell written as it stands; "" is an empty cell.
 QByteArray cellXml(const QString& text) {
@@ -28,7 +30,8 @@ QByteArray rowXml(const QStringList& cells) {
   return out + "</table:table-row>";
 }
 
-QByteArray tableXml(const QString& name, const QList<QStringList>& rows, const QByteArray& extra = {}) {
+QByteArray tableXml(const QString& name, const QList<QStringList>& rows,
+                    const QByteArray& extra = {}) {
   QByteArray out = "<table:table table:name=\"" + name.toUtf8() + "\">";
   for (const QStringList& r : rows) out += rowXml(r);
   return out + extra + "</table:table>";
@@ -39,7 +42,8 @@ QByteArray contentXml(const QByteArray& tables) {
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-         "<office:spreadsheet>" + tables + "</office:spreadsheet></office:body></office:document-content>";
+         "<office:spreadsheet>" +
+         tables + "</office:spreadsheet></office:body></office:document-content>";
 }
 
 QByteArray package(const QByteArray& content, const QString& dir) {
@@ -52,9 +56,9 @@ QByteArray package(const QByteArray& content, const QString& dir) {
   return f.readAll();
 }
 
-const QStringList kHeader{u("Vértice"), "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h",
-                          "Sigma h", u("Método Posicionamento"), "Tipo Limite", "CNS",
-                          u("Matrícula"), "Descritivo"};
+const QStringList kHeader{u("Vértice"),  "E/Long", "Sigma long",   "N/Lat",
+                          "Sigma lat",   "h",      "Sigma h",      u("Método Posicionamento"),
+                          "Tipo Limite", "CNS",    u("Matrícula"), "Descritivo"};
 
 QList<QStringList> perimeterRows(const QList<QStringList>& vertices) {
   QList<QStringList> rows{{u("Tabela de Perímetro")},
@@ -146,8 +150,9 @@ class TestSigefOdsImport : public QObject {
       extras << e;
     }
     const QString path = dir.filePath(withModel ? "modelo.ods" : "codigo.ods");
-    const QString model = withModel ? TestPaths::sourceDir() + "/resources/sigef_planilha_modelo.ods"
-                                    : dir.filePath("sem-modelo.ods");
+    const QString model = withModel
+                              ? TestPaths::sourceDir() + "/resources/sigef_planilha_modelo.ods"
+                              : dir.filePath("sem-modelo.ods");
     QString warn;
     QVERIFY(SigefExport::exportSpreadsheetWithModel(model, path, 23, ident(), pts, extras, &warn));
     QCOMPARE(warn.isEmpty(), withModel);
@@ -199,14 +204,14 @@ class TestSigefOdsImport : public QObject {
         {u("Denominação:"), u("Sítio")},
     };
     const QByteArray tables =
-        tableXml("identificacao", identRows) +
-        tableXml("perimetro_2", perimeterRows({{"X-1"}})) +
+        tableXml("identificacao", identRows) + tableXml("perimetro_2", perimeterRows({{"X-1"}})) +
         tableXml("perimetro_1", QList<QStringList>{{u("Denominação:"), "Outra"}} +
                                     perimeterRows({{"V-1", "E"}, {}, {"V-2"}, {}, {}, {"V-3"}})) +
         tableXml("sobre", {{"Vértice", "E/Long"}, {"Z-9"}});
     Planilha p;
     QString err;
-    QVERIFY2(SigefOdsImport::lerBytes(package(contentXml(tables), dir.path()), p, &err), qPrintable(err));
+    QVERIFY2(SigefOdsImport::lerBytes(package(contentXml(tables), dir.path()), p, &err),
+             qPrintable(err));
     QCOMPARE(p.naturezaServico, QStringLiteral("Particular"));
     QCOMPARE(p.detentorNome, QStringLiteral("Empresa Ltda"));
     QCOMPARE(p.cpfCnpj, QStringLiteral("12.345.678/0001-95"));
@@ -232,8 +237,8 @@ class TestSigefOdsImport : public QObject {
   }
 
   void tableEndsAtThreeBlankRows() {
-    const QByteArray tables = tableXml(
-        "Perimetro_A", perimeterRows({{"V-1"}, {"V-2"}, {}, {}, {}, {"V-3"}}));
+    const QByteArray tables =
+        tableXml("Perimetro_A", perimeterRows({{"V-1"}, {"V-2"}, {}, {}, {}, {"V-3"}}));
     Planilha p;
     QVERIFY(SigefOdsImport::lerBytes(package(contentXml(tables), dir.path()), p));
     QCOMPARE(p.vertices.size(), 2);
@@ -244,9 +249,11 @@ class TestSigefOdsImport : public QObject {
   void cellContent() {
     const QByteArray extra =
         "<table:table-row><table:table-cell><text:p>V-1</text:p></table:table-cell>"
-        "<table:table-cell><text:p>a</text:p><text:p>b<text:span>c</text:span></text:p></table:table-cell>"
+        "<table:table-cell><text:p>a</text:p><text:p>b<text:span>c</text:span></text:p></"
+        "table:table-cell>"
         "<table:table-cell><text:p>x<text:s text:c=\"3\"/>y<text:s/>z</text:p></table:table-cell>"
-        "<table:table-cell table:number-columns-repeated=\"200\"><text:p>r</text:p></table:table-cell>"
+        "<table:table-cell "
+        "table:number-columns-repeated=\"200\"><text:p>r</text:p></table:table-cell>"
         "</table:table-row>"
         "<table:table-row table:number-rows-repeated=\"5000\"><table:table-cell><text:p>W</text:p>"
         "</table:table-cell></table:table-row>"
@@ -273,7 +280,8 @@ class TestSigefOdsImport : public QObject {
         "</table:table-cell></table:table-row>"
         "<table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\">"
         "<text:p>z</text:p></table:table-cell></table:table-row>";
-    const QList<QStringList> hostile = SigefOdsImport::abas(contentXml(tableXml("h", {}, far))).value("h");
+    const QList<QStringList> hostile =
+        SigefOdsImport::abas(contentXml(tableXml("h", {}, far))).value("h");
     QCOMPARE(hostile.size(), 3);
     QVERIFY(hostile[0].isEmpty());
     QCOMPARE(hostile[1].size(), 16384);
@@ -281,10 +289,13 @@ class TestSigefOdsImport : public QObject {
     QCOMPARE(hostile[2], QStringList(16384, "z"));
     // Row after row with one cell far right: the empty cells before it count toward the
     // reader's cell cap, so the sheet stops growing instead of taking gigabytes.
-    const QByteArray longe = QByteArray("<table:table-row><table:table-cell table:number-columns-repeated=\"16000\"/>"
-                                        "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>")
-                                 .repeated(2000);
-    const QList<QStringList> muitas = SigefOdsImport::abas(contentXml(tableXml("l", {}, longe))).value("l");
+    const QByteArray longe =
+        QByteArray(
+            "<table:table-row><table:table-cell table:number-columns-repeated=\"16000\"/>"
+            "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>")
+            .repeated(2000);
+    const QList<QStringList> muitas =
+        SigefOdsImport::abas(contentXml(tableXml("l", {}, longe))).value("l");
     qint64 total = 0;
     for (const QStringList& r : muitas) total += r.size();
     QVERIFY(muitas.size() < 400);
@@ -305,15 +316,16 @@ class TestSigefOdsImport : public QObject {
         << noPerim << u("A planilha não tem a aba \"perimetro_1\" do modelo do SIGEF.");
     QList<QStringList> longitude = perimeterRows({{"V-1"}});
     longitude[4][1] = "Longitude";
-    QTest::newRow("header not E/Long")
-        << contentXml(tableXml("perimetro_1", longitude))
-        << u("Não achei o cabeçalho da tabela de vértices (Vértice, E/Long, …) na aba de perímetro.");
-    QTest::newRow("no vertices") << contentXml(tableXml("perimetro_1", perimeterRows({{}, {"", "x"}})))
+    QTest::newRow("header not E/Long") << contentXml(tableXml("perimetro_1", longitude))
+                                       << u("Não achei o cabeçalho da tabela de vértices (Vértice, "
+                                            "E/Long, …) na aba de perímetro.");
+    QTest::newRow("no vertices") << contentXml(
+                                        tableXml("perimetro_1", perimeterRows({{}, {"", "x"}})))
                                  << u("A aba de perímetro não tem nenhum vértice.");
     // Damaged XML ends the reading early without an error of its own.
-    QTest::newRow("damaged after header")
-        << contentXml(tableXml("perimetro_1", perimeterRows({}))).replace("</table:table>", "<table:table-row><")
-        << u("A aba de perímetro não tem nenhum vértice.");
+    QTest::newRow("damaged after header") << contentXml(tableXml("perimetro_1", perimeterRows({})))
+                                                 .replace("</table:table>", "<table:table-row><")
+                                          << u("A aba de perímetro não tem nenhum vértice.");
   }
   void failures() {
     QFETCH(QByteArray, content);
@@ -329,7 +341,9 @@ class TestSigefOdsImport : public QObject {
     Planilha p;
     QString err;
     QVERIFY(!SigefOdsImport::lerBytes("isto não é zip", p, &err));
-    QCOMPARE(err, u("Não é uma planilha .ods válida: arquivo .ods/.zip inválido (sem diretório central)"));
+    QCOMPARE(
+        err,
+        u("Não é uma planilha .ods válida: arquivo .ods/.zip inválido (sem diretório central)"));
     QVERIFY(!SigefOdsImport::ler(dir.filePath("nada.ods"), p, &err));
     QCOMPARE(err, u("Não foi possível abrir ") + dir.filePath("nada.ods"));
   }
@@ -352,7 +366,8 @@ class TestSigefOdsImport : public QObject {
     const RunTool::Result w = RunTool::python(
         "import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1)\n"
-        "z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')\n"
+        "z.writestr(zipfile.ZipInfo('mimetype'), "
+        "'application/vnd.oasis.opendocument.spreadsheet')\n"
         "with z.open('content.xml', 'w') as f:\n"
         "    f.write(b'<?xml version=\"1.0\"?><office:document-content>')\n"
         "    block = b' ' * (16 << 20)\n"
@@ -385,7 +400,8 @@ class TestSigefOdsImport : public QObject {
     QCOMPARE(r.exitCode, 0);
     const QString saved = out + "/para-lo.ods";
     const RunTool::Result z = RunTool::python(
-        "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).getinfo('content.xml').compress_type)",
+        "import sys, zipfile; "
+        "print(zipfile.ZipFile(sys.argv[1]).getinfo('content.xml').compress_type)",
         {saved});
     QCOMPARE(z.out.trimmed(), QByteArray("8"));
     Planilha p;
@@ -416,13 +432,14 @@ class TestSigefOdsImport : public QObject {
     const QString out = dir.filePath("editada-csv");
     QDir().mkpath(out);
     const RunTool::Result c = RunTool::run(
-        "soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("lo-perfil"),
-                    "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                    "--outdir", out, edited});
+        "soffice",
+        {"--headless", "-env:UserInstallation=file://" + dir.filePath("lo-perfil"), "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+         "--outdir", out, edited});
     QCOMPARE(c.exitCode, 0);
     const RunTool::Result x = RunTool::python(
-        "import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('content.xml'))",
+        "import sys, zipfile; "
+        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('content.xml'))",
         {edited});
     const QMap<QString, QList<QStringList>> sheets = SigefOdsImport::abas(x.out);
     QVERIFY(sheets.size() >= 3);
@@ -455,7 +472,10 @@ class TestSigefOdsImport : public QObject {
         for (int k = 0; k < csvRows[r].size(); ++k)
           QVERIFY2(same(ourRows[r][k], csvRows[r][k]),
                    qPrintable(QStringLiteral("%1 linha %2 coluna %3: %4 / %5")
-                                  .arg(it.key()).arg(r).arg(k).arg(ourRows[r][k], csvRows[r][k])));
+                                  .arg(it.key())
+                                  .arg(r)
+                                  .arg(k)
+                                  .arg(ourRows[r][k], csvRows[r][k])));
       }
     }
     // The cells typed, as the reader gives them to the vertex table.
@@ -463,9 +483,9 @@ class TestSigefOdsImport : public QObject {
     QString err;
     QVERIFY2(SigefOdsImport::ler(edited, p, &err), qPrintable(err));
     QCOMPARE(p.vertices.size(), 3);
-    QCOMPARE(p.vertices[0], (QStringList{"V-1", "-34.79166667", "0.015", "0.5", "812.3456", "true",
-                                         "false"} +
-                             SigefExport::vertexRow(pontos(3)[0], extrasDe(3)[0]).mid(7)));
+    QCOMPARE(p.vertices[0],
+             (QStringList{"V-1", "-34.79166667", "0.015", "0.5", "812.3456", "true", "false"} +
+              SigefExport::vertexRow(pontos(3)[0], extrasDe(3)[0]).mid(7)));
     QCOMPARE(p.vertices[1], QStringList{"V-2"} + QStringList(11, "r"));
     QCOMPARE(p.vertices[2][1], QStringLiteral("0.0000001"));
     const QList<QStringList>& perim = sheets.value("perimetro_1");
@@ -477,7 +497,8 @@ class TestSigefOdsImport : public QObject {
   }
 
   void semAcento() {
-    QCOMPARE(SigefOdsImport::semAcento(u("Natureza do serviço:")), QStringLiteral("naturezadoservico:"));
+    QCOMPARE(SigefOdsImport::semAcento(u("Natureza do serviço:")),
+             QStringLiteral("naturezadoservico:"));
     QCOMPARE(SigefOdsImport::semAcento(u("CÓDIGO  DO Imóvel")), QStringLiteral("codigodoimovel"));
   }
 };

@@ -29,21 +29,25 @@ class TstSigefRelatorio : public QObject {
     const QString txt = dir.filePath(QStringLiteral("relatorio.txt"));
     QFile f(txt);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("Relatório de análise do SIGEF\n"
-                           "[ERRO] O vértice QXZA-M-0012 já existe na base de dados com altitude de 812,4 m.\n"
-                           "[ALERTA] O limite QXZA-M-0012 -> QXZA-M-0013 possui um confrontante malformado "
-                           "(CNS vazio).\n[AVISO] Confrontação com o córrego Água Limpa.\n")
+    f.write(QStringLiteral(
+                "Relatório de análise do SIGEF\n"
+                "[ERRO] O vértice QXZA-M-0012 já existe na base de dados com altitude de 812,4 m.\n"
+                "[ALERTA] O limite QXZA-M-0012 -> QXZA-M-0013 possui um confrontante malformado "
+                "(CNS vazio).\n[AVISO] Confrontação com o córrego Água Limpa.\n")
                 .toUtf8());
     f.close();
     const RunTool::Result c = RunTool::run(
         QStringLiteral("soffice"),
-        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
-         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), txt});
+        {QStringLiteral("--headless"),
+         QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+         dir.path(), txt});
     QCOMPARE(c.exitCode, 0);
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
     const QList<Achado> achados = SigefRelatorio::analisarPdf(pdf);
-    const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"),
-                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    const RunTool::Result o =
+        RunTool::run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     const QList<Achado> esperado = SigefRelatorio::analisar(QString::fromUtf8(o.out));
     QCOMPARE(esperado.size(), 3);
     QCOMPARE(achados.size(), esperado.size());
@@ -60,22 +64,35 @@ class TstSigefRelatorio : public QObject {
   void analisar_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QList<Achado>>("esperado");
-    const QString existe = QStringLiteral("O vértice ABCD-M-0012 já existe na base de dados com altitude de 812,4 m");
-    QTest::newRow("existe") << QStringLiteral("Relatório\n[ERRO] %1. 12/03/2025 14:07 Página 1/2").arg(existe)
+    const QString existe =
+        QStringLiteral("O vértice ABCD-M-0012 já existe na base de dados com altitude de 812,4 m");
+    QTest::newRow("existe")
+        << QStringLiteral("Relatório\n[ERRO] %1. 12/03/2025 14:07 Página 1/2").arg(existe)
         << QList<Achado>{a(0, QStringLiteral("[ERRO] ") + existe + QLatin1Char('.'),
                            QStringLiteral("ABCD-M-0012"), {}, QStringLiteral("812,400"))};
-    QTest::newRow("sem acentos, maiusculas") << QStringLiteral("[AVISO] O VERTICE X-M-1 JA EXISTE NA BASE DE DADOS COM ALTITUDE DE -3 m")
-        << QList<Achado>{a(0, QStringLiteral("[AVISO] O VERTICE X-M-1 JA EXISTE NA BASE DE DADOS COM ALTITUDE DE -3 m"),
-                           QStringLiteral("X-M-1"), {}, QStringLiteral("-3,000"))};
-    QTest::newRow("seta") << QStringLiteral("[ERRO] O limite A-M-1 \u2192 A-M-2 possui um confrontante\nmalformado (CNS vazio)")
-        << QList<Achado>{a(1, QStringLiteral("[ERRO] O limite A-M-1 -> A-M-2 possui um confrontante malformado (CNS vazio)"),
-                           QStringLiteral("A-M-1"), QStringLiteral("A-M-2"))};
-    QTest::newRow("dois na linha, data") << QStringLiteral(
-        "[ALERTA] Sigma alto 01/02/2024 10:00 usuario x [ERRO] Falta CNS. Rodapé da página. Outro")
+    QTest::newRow("sem acentos, maiusculas")
+        << QStringLiteral("[AVISO] O VERTICE X-M-1 JA EXISTE NA BASE DE DADOS COM ALTITUDE DE -3 m")
+        << QList<Achado>{
+               a(0,
+                 QStringLiteral(
+                     "[AVISO] O VERTICE X-M-1 JA EXISTE NA BASE DE DADOS COM ALTITUDE DE -3 m"),
+                 QStringLiteral("X-M-1"), {}, QStringLiteral("-3,000"))};
+    QTest::newRow("seta")
+        << QStringLiteral(
+               "[ERRO] O limite A-M-1 \u2192 A-M-2 possui um confrontante\nmalformado (CNS vazio)")
+        << QList<Achado>{a(
+               1,
+               QStringLiteral(
+                   "[ERRO] O limite A-M-1 -> A-M-2 possui um confrontante malformado (CNS vazio)"),
+               QStringLiteral("A-M-1"), QStringLiteral("A-M-2"))};
+    QTest::newRow("dois na linha, data")
+        << QStringLiteral(
+               "[ALERTA] Sigma alto 01/02/2024 10:00 usuario x [ERRO] Falta CNS. Rodapé da página. "
+               "Outro")
         << QList<Achado>{a(2, QStringLiteral("[ALERTA] Sigma alto")),
                          a(2, QStringLiteral("[ERRO] Falta CNS."))};
     QTest::newRow("ponto no início") << QStringLiteral("[AVISO] .x y. z")
-        << QList<Achado>{a(2, QStringLiteral("[AVISO] .x y."))};
+                                     << QList<Achado>{a(2, QStringLiteral("[AVISO] .x y."))};
     QTest::newRow("minusculas") << QStringLiteral("[erro] nada [Aviso] nada") << QList<Achado>{};
     QTest::newRow("vazio") << QString() << QList<Achado>{};
   }

@@ -19,8 +19,8 @@ class TstSigefReturn : public QObject {
   void memorialPdf() {
     const QString p = dir_.filePath(QStringLiteral("memorial.pdf"));
     const RunTool::Result g = RunTool::run(
-        TestPaths::python(), {TestPaths::data(QStringLiteral("sigef/pdf/gerar_pdf.py")), QStringLiteral("memorial"), p,
-                              QStringLiteral("3")});
+        TestPaths::python(), {TestPaths::data(QStringLiteral("sigef/pdf/gerar_pdf.py")),
+                              QStringLiteral("memorial"), p, QStringLiteral("3")});
     QVERIFY2(g.exitCode == 0, g.err.constData());
     const Result r = parsePdf(p);
     QCOMPARE(r.rows.size(), 120);
@@ -32,15 +32,17 @@ class TstSigefReturn : public QObject {
     for (int i = 0; i < r.rows.size(); ++i) {
       QCOMPARE(r.rows[i].code, QStringLiteral("QXZA-M-%1").arg(i + 1, 4, 10, QLatin1Char('0')));
       QCOMPARE(r.rows[i].nextCode, QStringLiteral("QXZA-M-%1").arg(i + 2, 4, 10, QLatin1Char('0')));
-      QCOMPARE(r.rows[i].confrontation,
-               QStringLiteral("CNS: 12.096-4 | Mat. %1 | Fazenda Vizinha %2").arg(1002 + i).arg(i + 2));
+      QCOMPARE(
+          r.rows[i].confrontation,
+          QStringLiteral("CNS: 12.096-4 | Mat. %1 | Fazenda Vizinha %2").arg(1002 + i).arg(i + 2));
     }
     // The row broken by the first page footer reads as one.
     QVERIFY(r.rows[39].longitude.startsWith(QStringLiteral("-47°30'")));
     QVERIFY(r.rows[39].azimuth.endsWith(QLatin1Char('"')));
     // The same reader over pdftotext's text of the file gives the same rows.
-    const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"),
-                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), p, QStringLiteral("-")});
+    const RunTool::Result o =
+        RunTool::run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"), p, QStringLiteral("-")});
     QCOMPARE(o.exitCode, 0);
     const Result ro = parseText(QString::fromUtf8(o.out));
     QCOMPARE(ro.rows.size(), r.rows.size());
@@ -52,9 +54,12 @@ class TstSigefReturn : public QObject {
   void memorialSavedByLibreOffice() {
     QString txt = QStringLiteral("MEMORIAL DESCRITIVO\nDenominação: Fazenda Água Limpa\n");
     for (int i = 1; i <= 12; ++i)
-      txt += QStringLiteral("QXZA-M-%1 -47°12'%2,567\" -15°10'00,1%3\" 812,30 QXZA-M-%4 123°45'12,34\" "
-                            "123,46 Córrego Ávila\n")
-                 .arg(i, 4, 10, QLatin1Char('0')).arg(10 + i).arg(i)
+      txt += QStringLiteral(
+                 "QXZA-M-%1 -47°12'%2,567\" -15°10'00,1%3\" 812,30 QXZA-M-%4 123°45'12,34\" "
+                 "123,46 Córrego Ávila\n")
+                 .arg(i, 4, 10, QLatin1Char('0'))
+                 .arg(10 + i)
+                 .arg(i)
                  .arg(i + 1, 4, 10, QLatin1Char('0'));
     txt += QStringLiteral("Área (Sistema Geodésico Local)*: 12,3456 ha\nPerímetro (m): 1.234,56\n");
     const QString fonte = dir_.filePath(QStringLiteral("memorial-lo.txt"));
@@ -64,15 +69,18 @@ class TstSigefReturn : public QObject {
     f.close();
     const RunTool::Result c = RunTool::run(
         QStringLiteral("soffice"),
-        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("lo")),
-         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir_.path(), fonte});
+        {QStringLiteral("--headless"),
+         QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("lo")),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+         dir_.path(), fonte});
     QCOMPARE(c.exitCode, 0);
     const QString pdf = dir_.filePath(QStringLiteral("memorial-lo.pdf"));
     QVERIFY(parseText(PdfText::extractText(pdf)).rows.isEmpty());
     const Result r = parsePdf(pdf);
     QCOMPARE(r.rows.size(), 12);
-    const RunTool::Result o = RunTool::run(QStringLiteral("pdftotext"),
-                                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    const RunTool::Result o =
+        RunTool::run(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     const Result ro = parseText(QString::fromUtf8(o.out));
     QCOMPARE(ro.rows.size(), 12);
     for (int i = 0; i < 12; ++i) QCOMPARE(rowCells(r.rows[i]), rowCells(ro.rows[i]));
@@ -87,21 +95,28 @@ class TstSigefReturn : public QObject {
     QTest::addColumn<int>("linhas");
     const QString a = QStringLiteral("AB12-M-0001 -47°12'34,567\" -15°10'00,1\" ");
     QTest::newRow("rodapé dentro da linha")
-        << a + "812,3\nEste Memorial Descritivo foi gerado automaticamente pelo Sigef em 1/2/2025\nPágina 1 / 3\n"
+        << a + "812,3\nEste Memorial Descritivo foi gerado automaticamente pelo Sigef em "
+               "1/2/2025\nPágina 1 / 3\n"
                "AB12-M-0002 123° 45' 12,34 \" 123,456 Estrada\n"
-        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,30", "AB12-M-0002",
-                       "123°45'12,34\"", "123,46", "Estrada"} << 1;
+        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,30",
+                       "AB12-M-0002", "123°45'12,34\"",  "123,46",        "Estrada"}
+        << 1;
     QTest::newRow("sem confrontação, próxima linha")
-        << a + "812 AB12-M-0002 10°20' 5\nAB12-M-0002 -47°12'34,567\" -15°10'00,1\" 812,3456 AB12-M-0001 1°2'3\" 4,5\n"
-        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,00", "AB12-M-0002", "10°20'", "5,00", ""}
+        << a + "812 AB12-M-0002 10°20' 5\nAB12-M-0002 -47°12'34,567\" -15°10'00,1\" 812,3456 "
+               "AB12-M-0001 1°2'3\" 4,5\n"
+        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,00",
+                       "AB12-M-0002", "10°20'",          "5,00",          ""}
         << 2;
     QTest::newRow("confrontação na linha seguinte")
         << a + "812,5 AB12-M-0002 10°20'30\" 5\n  Córrego Fundo\n"
-        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,50", "AB12-M-0002", "10°20'30\"",
-                       "5,00", "Córrego Fundo"} << 1;
-    QTest::newRow("sem sinal de segundos") << QStringLiteral("AB12-M-0001 -47°12'34,567 -15°10'00,1\" 1 AB12-M-0002 1°2' 3")
-                                           << QStringList() << 0;
-    QTest::newRow("minúsculas") << QStringLiteral("ab12-m-0001 -47°12'34\" -15°10'00\" 1 AB12-M-0002 1°2' 3")
+        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,50",
+                       "AB12-M-0002", "10°20'30\"",      "5,00",          "Córrego Fundo"}
+        << 1;
+    QTest::newRow("sem sinal de segundos")
+        << QStringLiteral("AB12-M-0001 -47°12'34,567 -15°10'00,1\" 1 AB12-M-0002 1°2' 3")
+        << QStringList() << 0;
+    QTest::newRow("minúsculas") << QStringLiteral(
+                                       "ab12-m-0001 -47°12'34\" -15°10'00\" 1 AB12-M-0002 1°2' 3")
                                 << QStringList() << 0;
   }
   void rows() {
@@ -115,8 +130,9 @@ class TstSigefReturn : public QObject {
   }
 
   void summary() {
-    const Result r = parseText(QStringLiteral("x\nÁrea Total (ha): 1.234,5678 ha\nDenominação do imóvel:\n Sítio Bom\n"
-                                              "Perimetro: 10,5"));
+    const Result r = parseText(
+        QStringLiteral("x\nÁrea Total (ha): 1.234,5678 ha\nDenominação do imóvel:\n Sítio Bom\n"
+                       "Perimetro: 10,5"));
     QCOMPARE(r.areaText, QStringLiteral("1.234,5678"));
     QCOMPARE(r.areaHa, 1234.5678);
     QCOMPARE(r.denominacao, QStringLiteral("Sítio Bom"));
@@ -144,8 +160,10 @@ class TstSigefReturn : public QObject {
     QFETCH(QString, texto);
     QFETCH(double, graus);
     const double v = dmsToDegrees(texto);
-    if (std::isnan(graus)) QVERIFY(std::isnan(v));
-    else QVERIFY2(std::fabs(v - graus) < 1e-12, qPrintable(QString::number(v, 'g', 17)));
+    if (std::isnan(graus))
+      QVERIFY(std::isnan(v));
+    else
+      QVERIFY2(std::fabs(v - graus) < 1e-12, qPrintable(QString::number(v, 'g', 17)));
   }
 };
 

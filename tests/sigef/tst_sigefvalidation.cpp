@@ -6,7 +6,9 @@
 using namespace SigefValidation;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 const char kCpfShort[] = "Formato do CPF inválido! Use xxx.xxx.xxx-xx.";
 const char kCpfLength[] = "Formato do CPF inválido! Use xxx.xxx.xxx-xx (14 caracteres).";
@@ -17,7 +19,8 @@ const char kCnpjSpaces[] = "Formato do CNPJ inválido! Não pode conter espaços
 const char kOutside[] =
     "Município '%1' está fora da lista oficial! Selecione municípios da lista e use o botão de "
     "adicionar.";
-const char kRequired[] = "Falta preencher o campo '%1' (obrigatório quando Situação = 'Imóvel Registrado').";
+const char kRequired[] =
+    "Falta preencher o campo '%1' (obrigatório quando Situação = 'Imóvel Registrado').";
 
 SigefExport::IdentificationData complete() {
   SigefExport::IdentificationData d;
@@ -43,11 +46,16 @@ class TestSigefValidation : public QObject {
   void cpf_data() {
     QTest::addColumn<QString>("cpf");
     QTest::addColumn<QString>("error");
-    QTest::newRow("valid") << "123.456.789-09" << "";
-    QTest::newRow("zeros") << "000.000.000-00" << "";
-    QTest::newRow("ones") << "111.111.111-11" << "";
-    QTest::newRow("valid 2") << "529.982.247-25" << "";
-    QTest::newRow("other separators") << "123-456-789-09" << "";
+    QTest::newRow("valid") << "123.456.789-09"
+                           << "";
+    QTest::newRow("zeros") << "000.000.000-00"
+                           << "";
+    QTest::newRow("ones") << "111.111.111-11"
+                          << "";
+    QTest::newRow("valid 2") << "529.982.247-25"
+                             << "";
+    QTest::newRow("other separators") << "123-456-789-09"
+                                      << "";
     QTest::newRow("second digit wrong") << "529.982.247-24" << u(kCpfDigits);
     QTest::newRow("first digit wrong") << "123.456.789-19" << u(kCpfDigits);
     QTest::newRow("check digits 00") << "123.456.789-00" << u(kCpfDigits);
@@ -55,7 +63,8 @@ class TestSigefValidation : public QObject {
     QTest::newRow("no mask") << "12345678909" << u(kCpfLength);
     QTest::newRow("letter") << "123.45a.789-09" << u(kCpfShort);
     QTest::newRow("digit as separator") << "1234456.789-09" << u(kCpfShort);
-    QTest::newRow("empty") << "" << "CPF vazio";
+    QTest::newRow("empty") << ""
+                           << "CPF vazio";
   }
   void cpf() {
     QFETCH(QString, cpf);
@@ -69,15 +78,19 @@ class TestSigefValidation : public QObject {
   void cnpj_data() {
     QTest::addColumn<QString>("cnpj");
     QTest::addColumn<QString>("error");
-    QTest::newRow("valid") << "12.345.678/0001-95" << "";
-    QTest::newRow("check digits not verified") << "12.345.678/0001-00" << "";
-    QTest::newRow("blank as slash") << "12.345.678 0001-95" << "";
+    QTest::newRow("valid") << "12.345.678/0001-95"
+                           << "";
+    QTest::newRow("check digits not verified") << "12.345.678/0001-00"
+                                               << "";
+    QTest::newRow("blank as slash") << "12.345.678 0001-95"
+                                    << "";
     QTest::newRow("blank as digit") << "12.345.678/0 01-95" << u(kCnpjSpaces);
     QTest::newRow("digit as separator") << "12.345.67810001-95" << u(kCnpjShort);
     QTest::newRow("letter") << "12.345.678/000A-95" << u(kCnpjShort);
     QTest::newRow("first fault wins") << "1X.345.678/0 01-95" << u(kCnpjShort);
     QTest::newRow("cpf given") << "123.456.789-09" << u(kCnpjLength);
-    QTest::newRow("empty") << "" << "CNPJ vazio";
+    QTest::newRow("empty") << ""
+                           << "CNPJ vazio";
   }
   void cnpj() {
     QFETCH(QString, cnpj);
@@ -101,8 +114,10 @@ class TestSigefValidation : public QObject {
     QTest::newRow("Terra Indígena") << u("Terra Indígena") << QStringList{"y", "y", "y"};
     QTest::newRow("Terreno de Marinha") << u("Terreno de Marinha") << QStringList{"y", "y", "y"};
     QTest::newRow("Terreno Marginal") << u("Terreno Marginal") << QStringList{"y", "y", "y"};
-    QTest::newRow("Território Quilombola") << u("Território Quilombola") << QStringList{"y", "y", no};
-    QTest::newRow("Unidade de Conservação") << u("Unidade de Conservação") << QStringList{"y", "y", "y"};
+    QTest::newRow("Território Quilombola")
+        << u("Território Quilombola") << QStringList{"y", "y", no};
+    QTest::newRow("Unidade de Conservação")
+        << u("Unidade de Conservação") << QStringList{"y", "y", "y"};
   }
   void matrix() {
     QFETCH(QString, natureza);
@@ -133,29 +148,42 @@ class TestSigefValidation : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("problems");
-    QTest::newRow("complete") << "" << "" << QStringList{};
-    QTest::newRow("no name") << "nome" << "  " << QStringList{"Falta preencher o campo 'Nome'."};
-    QTest::newRow("no denominacao") << "denominacao" << " "
-                                    << QStringList{u("Falta preencher o campo 'Denominação'.")};
-    QTest::newRow("cpf untrimmed") << "cpfCnpj" << "123.456.789-09 " << QStringList{u(kCpfLength)};
-    QTest::newRow("incompatible") << "naturezaArea" << "Estrada" << QStringList{};
-    QTest::newRow("no sncr") << "codigoImovel" << ""
-                             << QStringList{QString(u(kRequired)).arg("Código do Imóvel (SNCR/INCRA)")};
-    QTest::newRow("no cns") << "cns" << " "
-                            << QStringList{QString(u(kRequired)).arg(u("Código do cartório (CNS)"))};
-    QTest::newRow("no number") << "valorIdentificacao" << ""
-                               << QStringList{QString(u(kRequired)).arg(u("Matrícula:"))};
+    QTest::newRow("complete") << ""
+                              << "" << QStringList{};
+    QTest::newRow("no name") << "nome"
+                             << "  " << QStringList{"Falta preencher o campo 'Nome'."};
+    QTest::newRow("no denominacao")
+        << "denominacao"
+        << " " << QStringList{u("Falta preencher o campo 'Denominação'.")};
+    QTest::newRow("cpf untrimmed") << "cpfCnpj"
+                                   << "123.456.789-09 " << QStringList{u(kCpfLength)};
+    QTest::newRow("incompatible") << "naturezaArea"
+                                  << "Estrada" << QStringList{};
+    QTest::newRow("no sncr") << "codigoImovel"
+                             << ""
+                             << QStringList{
+                                    QString(u(kRequired)).arg("Código do Imóvel (SNCR/INCRA)")};
+    QTest::newRow("no cns") << "cns"
+                            << " "
+                            << QStringList{
+                                   QString(u(kRequired)).arg(u("Código do cartório (CNS)"))};
+    QTest::newRow("no number") << "valorIdentificacao"
+                               << "" << QStringList{QString(u(kRequired)).arg(u("Matrícula:"))};
     QTest::newRow("no municipality")
-        << "municipios" << " "
-        << QStringList{u("Falta preencher o campo 'Município(s)' — selecione um município da lista e "
-                         "use o botão 'Adicionar'.")};
-    QTest::newRow("double semicolon") << "municipios" << u("São Paulo-SP;;Campinas-SP") << QStringList{};
+        << "municipios"
+        << " "
+        << QStringList{
+               u("Falta preencher o campo 'Município(s)' — selecione um município da lista e "
+                 "use o botão 'Adicionar'.")};
+    QTest::newRow("double semicolon")
+        << "municipios" << u("São Paulo-SP;;Campinas-SP") << QStringList{};
     QTest::newRow("trailing blank part") << "municipios" << u("São Paulo-SP; ") << QStringList{};
-    QTest::newRow("without accent") << "municipios" << u("Sao Paulo-SP; Campinas-SP ;X")
-                                    << QStringList{QString(u(kOutside)).arg("Sao Paulo-SP"),
-                                                   QString(u(kOutside)).arg("X")};
-    QTest::newRow("plain apostrophe") << "municipios" << u("Sant'Ana do Livramento-RS")
-                                      << QStringList{QString(u(kOutside)).arg(u("Sant'Ana do Livramento-RS"))};
+    QTest::newRow("without accent")
+        << "municipios" << u("Sao Paulo-SP; Campinas-SP ;X")
+        << QStringList{QString(u(kOutside)).arg("Sao Paulo-SP"), QString(u(kOutside)).arg("X")};
+    QTest::newRow("plain apostrophe")
+        << "municipios" << u("Sant'Ana do Livramento-RS")
+        << QStringList{QString(u(kOutside)).arg(u("Sant'Ana do Livramento-RS"))};
   }
   void identification() {
     QFETCH(QString, field);
@@ -174,7 +202,8 @@ class TestSigefValidation : public QObject {
       d.situacao = u("Área não Titulada");
       d.cns.clear();
       d.valorIdentificacao.clear();
-      problems << u("Combinação incompatível: Situação (Área não Titulada) x Natureza da área (Estrada).");
+      problems << u(
+          "Combinação incompatível: Situação (Área não Titulada) x Natureza da área (Estrada).");
     }
     QCOMPARE(validateIdentification(d), problems);
   }

@@ -37,7 +37,8 @@ const char kTable[] =
     "<table:table-row><table:table-cell/></table:table-row>"
     "<table:table-row table:number-rows-repeated='10'><table:table-cell/></table:table-row>"
     "<table:table-row table:number-rows-repeated='5' table:style-name='ro1'>"
-    "<table:table-cell office:value-type='float' office:value='3'><text:p>3</text:p></table:table-cell>"
+    "<table:table-cell office:value-type='float' "
+    "office:value='3'><text:p>3</text:p></table:table-cell>"
     "</table:table-row>"
     "<table:table-row table:number-rows-repeated='x'/>"
     "<table:table-row><table:table-cell table:number-columns-repeated='6' table:style-name='c'/>"
@@ -95,10 +96,9 @@ class TestSigefXmlTree : public QObject {
                           "table-row:4", "table-row:x", "table-row:1"}));
     // Index 13 is now the third row of the former group.
     XmlNode* r13 = rowAt(table, 13);
-    QCOMPARE(shape(table, rep),
-             (QStringList{"table-column:1", "table-row:1", "table-row:10", "table-row:1",
-                          "table-row:1", "table-row:1", "table-row:2", "table-row:x",
-                          "table-row:1"}));
+    QCOMPARE(shape(table, rep), (QStringList{"table-column:1", "table-row:1", "table-row:10",
+                                             "table-row:1", "table-row:1", "table-row:1",
+                                             "table-row:2", "table-row:x", "table-row:1"}));
     QCOMPARE(table->indexOf(r13), 5);
     // A row without a repeat attribute is returned as it stands.
     XmlNode* first = table->children[1].get();
@@ -196,8 +196,9 @@ class TestSigefXmlTree : public QObject {
   void selectListOption() {
     QFETCH(QString, text);
     QFETCH(QStringList, current);
-    QByteArray xml = "<o:d><form:listbox form:name='outro'><form:option form:label=' -51'/>"
-                     "</form:listbox><form:listbox form:name='lstMeridianos'>";
+    QByteArray xml =
+        "<o:d><form:listbox form:name='outro'><form:option form:label=' -51'/>"
+        "</form:listbox><form:listbox form:name='lstMeridianos'>";
     const char* labels[] = {" -75", " -69", " -63", " -57", " -51", " -45", " -39", " -33"};
     for (const char* l : labels) {
       xml += "<form:option form:label='";

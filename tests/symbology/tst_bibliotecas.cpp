@@ -16,7 +16,10 @@ Camada lerCamada(const QString& texto) {
   QStringList t = texto.simplified().split(' ');
   Camada c;
   const QString kind = t.takeFirst();
-  c.tipo = kind == "fill" ? Preenchimento : kind == "hatch" ? PadraoLinhas : kind == "marks" ? PadraoSimbolos : Contorno;
+  c.tipo = kind == "fill"    ? Preenchimento
+           : kind == "hatch" ? PadraoLinhas
+           : kind == "marks" ? PadraoSimbolos
+                             : Contorno;
   c.cor = QColor(Qt::black);
   if (c.tipo == Contorno) {
     c.espacamento = 4;
@@ -36,15 +39,24 @@ Camada lerCamada(const QString& texto) {
       continue;
     }
     const double v = t.takeFirst().toDouble();
-    if (k == "alpha") c.cor.setAlphaF(v);
-    else if (k == "espessura") c.espessura = v;
-    else if (k == "angulo") c.angulo = v;
-    else if (k == "espacamento") c.espacamento = v;
-    else if (k == "tamanho") c.tamanho = v;
-    else if (k == "traco") c.traco = int(v);
-    else if (k == "marca") c.marca = Marca(int(v));
-    else if (k == "linha") c.linha = Linha(int(v));
-    else qFatal("chave desconhecida %s", qPrintable(k));
+    if (k == "alpha")
+      c.cor.setAlphaF(v);
+    else if (k == "espessura")
+      c.espessura = v;
+    else if (k == "angulo")
+      c.angulo = v;
+    else if (k == "espacamento")
+      c.espacamento = v;
+    else if (k == "tamanho")
+      c.tamanho = v;
+    else if (k == "traco")
+      c.traco = int(v);
+    else if (k == "marca")
+      c.marca = Marca(int(v));
+    else if (k == "linha")
+      c.linha = Linha(int(v));
+    else
+      qFatal("chave desconhecida %s", qPrintable(k));
   }
   return c;
 }
@@ -65,9 +77,18 @@ QList<Simbolo> lerTabela(const QString& arquivo, const QString& prefixo) {
 }
 
 QString descrever(const Camada& c) {
-  return QStringLiteral("tipo %1 cor %2 esp %3 ang %4 espac %5 tam %6 traco %7 mm %8 marca %9 linha %10")
-      .arg(c.tipo).arg(QString::number(c.cor.rgba(), 16)).arg(c.espessura).arg(c.angulo).arg(c.espacamento)
-      .arg(c.tamanho).arg(c.traco).arg(c.tracoMm.size()).arg(c.marca).arg(c.linha);
+  return QStringLiteral(
+             "tipo %1 cor %2 esp %3 ang %4 espac %5 tam %6 traco %7 mm %8 marca %9 linha %10")
+      .arg(c.tipo)
+      .arg(QString::number(c.cor.rgba(), 16))
+      .arg(c.espessura)
+      .arg(c.angulo)
+      .arg(c.espacamento)
+      .arg(c.tamanho)
+      .arg(c.traco)
+      .arg(c.tracoMm.size())
+      .arg(c.marca)
+      .arg(c.linha);
 }
 
 }  // namespace
@@ -106,8 +127,8 @@ void TstBibliotecas::entradas() {
       QVERIFY2(x == y, qPrintable(a.nome + ": " + descrever(x) + " / " + descrever(y)));
       // Transparency lives in the colour's alpha, kept at 16 bits.
       QCOMPARE(x.cor.alphaF(), y.cor.alphaF());
-      QVERIFY(!x.espessuraMetros && !x.espacamentoMetros && x.deslocamento == 0 && x.opacidade == 1 &&
-              x.visivel && !x.travada);
+      QVERIFY(!x.espessuraMetros && !x.espacamentoMetros && x.deslocamento == 0 &&
+              x.opacidade == 1 && x.visivel && !x.travada);
     }
   }
   const int areas = qual == 0 ? 8 : 14;

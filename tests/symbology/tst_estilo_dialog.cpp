@@ -8,10 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QScreen>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,12 +198,14 @@ void TstEstiloDialog::linhasDasPropriedades_data() {
   QTest::addColumn<QStringList>("visiveis");
   const QStringList todas{"rLinha", "rMarca", "rEsp", "rAng", "rEspac", "rTam", "rDesl", "rTraco"};
   QTest::newRow("preenchimento") << 0 << 0 << QStringList{};
-  QTest::newRow("padrão de linhas") << 1 << 0 << QStringList{"rEsp", "rAng", "rEspac", "rDesl", "rTraco"};
+  QTest::newRow("padrão de linhas")
+      << 1 << 0 << QStringList{"rEsp", "rAng", "rEspac", "rDesl", "rTraco"};
   QTest::newRow("padrão de símbolos") << 2 << 0 << QStringList{"rMarca", "rEspac", "rTam", "rDesl"};
   QTest::newRow("contorno simples") << 3 << 0 << QStringList{"rLinha", "rEsp", "rTraco"};
   QTest::newRow("contorno duplo") << 3 << 4 << QStringList{"rLinha", "rEsp", "rEspac", "rTraco"};
   QTest::newRow("cerca") << 3 << 1 << QStringList{"rLinha", "rEsp", "rEspac", "rTam"};
-  QTest::newRow("zigue-zague") << 3 << 11 << QStringList{"rLinha", "rEsp", "rEspac", "rTam", "rTraco"};
+  QTest::newRow("zigue-zague") << 3 << 11
+                               << QStringList{"rLinha", "rEsp", "rEspac", "rTam", "rTraco"};
 }
 
 void TstEstiloDialog::linhasDasPropriedades() {
@@ -227,19 +229,39 @@ void TstEstiloDialog::personalizado_data() {
   QTest::addColumn<QString>("acao");
   QTest::addColumn<QString>("depois");
   const QString p = QStringLiteral("Personalizado (a partir de Mata nativa)");
-  QTest::newRow("espessura") << "Mata nativa" << "espessura" << p;
-  QTest::newRow("transparência") << "Mata nativa" << "transparencia" << p;
-  QTest::newRow("tipo de contorno") << "Mata nativa" << "linha" << p;
-  QTest::newRow("subir") << "Mata nativa" << "estDn" << p;
-  QTest::newRow("adicionar") << "Mata nativa" << "adicionar" << p;
-  QTest::newRow("remover") << "Mata nativa" << "estRem" << p;
-  QTest::newRow("duplicar") << "Mata nativa" << "estDup" << "Mata nativa";
-  QTest::newRow("travar") << "Mata nativa" << "estLock" << "Mata nativa";
-  QTest::newRow("ocultar") << "Mata nativa" << "estVis" << "Mata nativa";
-  QTest::newRow("OK sem mexer") << "Mata nativa" << "ipImportar" << "Mata nativa";
-  QTest::newRow("mesmo valor") << "Mata nativa" << "mesmo" << "Mata nativa";
-  QTest::newRow("já personalizado") << "Personalizado X" << "espessura" << "Personalizado X";
-  QTest::newRow("sem nome") << "" << "espessura" << "";
+  QTest::newRow("espessura") << "Mata nativa"
+                             << "espessura" << p;
+  QTest::newRow("transparência") << "Mata nativa"
+                                 << "transparencia" << p;
+  QTest::newRow("tipo de contorno") << "Mata nativa"
+                                    << "linha" << p;
+  QTest::newRow("subir") << "Mata nativa"
+                         << "estDn" << p;
+  QTest::newRow("adicionar") << "Mata nativa"
+                             << "adicionar" << p;
+  QTest::newRow("remover") << "Mata nativa"
+                           << "estRem" << p;
+  QTest::newRow("duplicar") << "Mata nativa"
+                            << "estDup"
+                            << "Mata nativa";
+  QTest::newRow("travar") << "Mata nativa"
+                          << "estLock"
+                          << "Mata nativa";
+  QTest::newRow("ocultar") << "Mata nativa"
+                           << "estVis"
+                           << "Mata nativa";
+  QTest::newRow("OK sem mexer") << "Mata nativa"
+                                << "ipImportar"
+                                << "Mata nativa";
+  QTest::newRow("mesmo valor") << "Mata nativa"
+                               << "mesmo"
+                               << "Mata nativa";
+  QTest::newRow("já personalizado") << "Personalizado X"
+                                    << "espessura"
+                                    << "Personalizado X";
+  QTest::newRow("sem nome") << ""
+                            << "espessura"
+                            << "";
 }
 
 void TstEstiloDialog::personalizado() {
@@ -295,8 +317,9 @@ void TstEstiloDialog::ferramentasNosLimites() {
   QCOMPARE(lista->currentRow(), 0);
   t.moverCamada(-2);
   QCOMPARE(t.simbolo.camadas.first().tipo, Preenchimento);
-  QCOMPARE(t.simbolo.camadas.at(2).tipo, PadraoLinhas);  // the middle one stays: the two are exchanged
-  t.moverCamada(-1);  // past the bottom: nothing
+  QCOMPARE(t.simbolo.camadas.at(2).tipo,
+           PadraoLinhas);  // the middle one stays: the two are exchanged
+  t.moverCamada(-1);       // past the bottom: nothing
   QCOMPARE(t.simbolo.camadas.first().tipo, Preenchimento);
   // Removing the topmost selects the new topmost; removing a middle one selects the one above.
   clicarLinha(lista, 0);
@@ -354,7 +377,8 @@ void TstEstiloDialog::rodape() {
   QTest::keyClick(filho<QDoubleSpinBox>(&ok, "estEspessura"), Qt::Key_Up);
   clicar(&ok, "ipImportar");
   QCOMPARE(ok.result(), int(QDialog::Accepted));
-  QCOMPARE(ok.simbolo.camadas.last().espessura, 1.26);}
+  QCOMPARE(ok.simbolo.camadas.last().espessura, 1.26);
+}
 
 void TstEstiloDialog::textoDaCor() {
   Simbolo s;
@@ -384,10 +408,12 @@ void TstEstiloDialog::filtrosEBusca_data() {
   QTest::newRow("NBR") << 4 << "" << 0 << 36 << "";
   QTest::newRow("busca cerca") << 0 << "cerca" << 0 << 2 << "";
   QTest::newRow("busca 15777") << 4 << " 15777 " << 0 << 36 << "";
-  QTest::newRow("meus vazio") << 3 << "" << 0 << 0
-                              << "Nenhum estilo salvo ainda — monte o seu e use \"Salvar como novo estilo…\".";
-  QTest::newRow("meus sem achar") << 3 << "zzz" << 2 << 0
-                                  << "Nenhum estilo salvo ainda — monte o seu e use \"Salvar como novo estilo…\".";
+  QTest::newRow("meus vazio")
+      << 3 << "" << 0 << 0
+      << "Nenhum estilo salvo ainda — monte o seu e use \"Salvar como novo estilo…\".";
+  QTest::newRow("meus sem achar")
+      << 3 << "zzz" << 2 << 0
+      << "Nenhum estilo salvo ainda — monte o seu e use \"Salvar como novo estilo…\".";
   QTest::newRow("nada") << 1 << "zzz" << 0 << 0 << "Nada encontrado.";
 }
 
@@ -479,7 +505,8 @@ void TstEstiloDialog::gradeAcompanhaALargura() {
 void TstEstiloDialog::salvarApagarExportarImportar() {
   EstiloCamadaDialog d("L", 1, tresCamadas(), false);
   // Save twice under one name and once under another.
-  for (const QString& nome : {QStringLiteral("  Meu estilo "), QStringLiteral("Outro"), QStringLiteral("Meu estilo")}) {
+  for (const QString& nome :
+       {QStringLiteral("  Meu estilo "), QStringLiteral("Outro"), QStringLiteral("Meu estilo")}) {
     responderEntrada([nome](QInputDialog* in) {
       in->setTextValue(nome);
       in->accept();
@@ -509,7 +536,8 @@ void TstEstiloDialog::salvarApagarExportarImportar() {
       "print('|'.join(s['nome']+':'+str(len(s['camadas']))+':'+s['camadas'][0]['cor'] for s in d))",
       {arq});
   QCOMPARE(py.exitCode, 0);
-  QCOMPARE(QString::fromUtf8(py.out).trimmed(), QStringLiteral("Meu estilo:3:#ff7cc576|Outro:3:#ff7cc576"));
+  QCOMPARE(QString::fromUtf8(py.out).trimmed(),
+           QStringLiteral("Meu estilo:3:#ff7cc576|Outro:3:#ff7cc576"));
 
   // Delete one: a choice box lists the names in order.
   responderEntrada([](QInputDialog* in) {

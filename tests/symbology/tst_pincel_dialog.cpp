@@ -20,11 +20,14 @@ QCheckBox* caixa(QDialog& d, const char* nome) {
   return c;
 }
 
-const char* const kCaixas[] = {"pincelCor", "pincelEspessura", "pincelCamada", "pincelTipoLinha", "pincelTexto"};
-const char* const kChaves[] = {"Pincel/cor", "Pincel/espessura", "Pincel/camada", "Pincel/tipoLinha", "Pincel/texto"};
+const char* const kCaixas[] = {"pincelCor", "pincelEspessura", "pincelCamada", "pincelTipoLinha",
+                               "pincelTexto"};
+const char* const kChaves[] = {"Pincel/cor", "Pincel/espessura", "Pincel/camada",
+                               "Pincel/tipoLinha", "Pincel/texto"};
 
 QSettings ajustes() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+                   QStringLiteral("Marvendo"));
 }
 
 }  // namespace
@@ -76,7 +79,8 @@ void TstPincelDialog::padroes() {
 void TstPincelDialog::okExigeUmaCaixa() {
   PincelFormatacaoDialog d(false);
   auto* ok = d.findChild<QPushButton*>("pincelOk");
-  for (const char* n : {"pincelCor", "pincelEspessura", "pincelCamada"}) QTest::mouseClick(caixa(d, n), Qt::LeftButton);
+  for (const char* n : {"pincelCor", "pincelEspessura", "pincelCamada"})
+    QTest::mouseClick(caixa(d, n), Qt::LeftButton);
   QVERIFY(!ok->isEnabled());
   QTest::mouseClick(caixa(d, "pincelTexto"), Qt::LeftButton);
   QVERIFY(ok->isEnabled());

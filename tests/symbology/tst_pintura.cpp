@@ -19,7 +19,9 @@ QImage branca(int w, int h) {
   return img;
 }
 
-bool pintado(const QImage& img, int x, int y) { return img.pixel(x, y) != 0xffffffffu; }
+bool pintado(const QImage& img, int x, int y) {
+  return img.pixel(x, y) != 0xffffffffu;
+}
 
 Simbolo umaCamada(const Camada& c, bool poligono = true) {
   Simbolo s;
@@ -158,7 +160,8 @@ void TstPintura::taludeAlternaCurtoELongo() {
   c.espacamento = 10;  // step 20 px
   c.tamanho = 10;      // size 20 px
   QImage img = branca(200, 150);
-  pintar(img, QPolygonF(QList<QPointF>{{20, 100}, {190, 100}}), umaCamada(c, false), false, 2, 1, false, false);
+  pintar(img, QPolygonF(QList<QPointF>{{20, 100}, {190, 100}}), umaCamada(c, false), false, 2, 1,
+         false, false);
   auto alcance = [&](int x) {
     for (int y = 0; y < 150; ++y)
       if (pintado(img, x, y)) return 100 - y;
@@ -195,18 +198,22 @@ void TstPintura::limitesComPoligonoEnorme() {
     QCOMPARE(img, branca(200, 200));
   }
   QImage img = branca(200, 200);
-  pintar(img, enorme, umaCamada(contorno), true, 0.001, 1e-6);  // at most 20000 crosses, none visible
+  pintar(img, enorme, umaCamada(contorno), true, 0.001,
+         1e-6);  // at most 20000 crosses, none visible
 
   // Within the bounds the same layers paint: 2 px spacing across a 3000 px polygon.
-  const QPolygonF grande({{-1000, -1000}, {2000, -1000}, {2000, 2000}, {-1000, 2000}, {-1000, -1000}});
+  const QPolygonF grande(
+      {{-1000, -1000}, {2000, -1000}, {2000, 2000}, {-1000, 2000}, {-1000, -1000}});
   QImage h = branca(200, 200);
   pintar(h, grande, umaCamada(hachura), true, 0.001, 1e-6, false, false);
   QVERIFY(h != branca(200, 200));
   // A grid above 60000 cells is skipped, one below it is drawn.
   QImage m1 = branca(200, 200), m2 = branca(200, 200);
-  pintar(m1, QPolygonF({{0, 0}, {600, 0}, {600, 600}, {0, 600}, {0, 0}}), umaCamada(marcas), true, 0.001, 1e-6);
+  pintar(m1, QPolygonF({{0, 0}, {600, 0}, {600, 600}, {0, 600}, {0, 0}}), umaCamada(marcas), true,
+         0.001, 1e-6);
   QCOMPARE(m1, branca(200, 200));
-  pintar(m2, QPolygonF({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}}), umaCamada(marcas), true, 0.001, 1e-6);
+  pintar(m2, QPolygonF({{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}}), umaCamada(marcas), true,
+         0.001, 1e-6);
   QVERIFY(m2 != branca(200, 200));
 }
 
@@ -270,7 +277,8 @@ void TstPintura::opacidade() {
   c.cor = Qt::black;
   c.opacidade = opacidade;
   QImage img = branca(50, 50);
-  pintar(img, QPolygonF({{5, 5}, {45, 5}, {45, 45}, {5, 45}}), umaCamada(c), true, 3.78, 1, false, false);
+  pintar(img, QPolygonF({{5, 5}, {45, 5}, {45, 45}, {5, 45}}), umaCamada(c), true, 3.78, 1, false,
+         false);
   const QRgb got = img.pixel(25, 25);
   QVERIFY2(qAbs(qRed(got) - qRed(pixel)) <= 1 && qAlpha(got) == qAlpha(pixel),
            qPrintable(QString::number(got, 16)));
@@ -281,9 +289,11 @@ void TstPintura::tracejados_data() {
   QTest::addColumn<QList<double>>("mm");
   QTest::addColumn<QList<double>>("px");  // expected dash and gap lengths in pixels
   QTest::newRow("tracejada") << 2 << QList<double>{} << QList<double>{11.34, 4.536};
-  QTest::newRow("personalizada de um só valor") << 6 << QList<double>{2} << QList<double>{18.9, 11.34};
+  QTest::newRow("personalizada de um só valor")
+      << 6 << QList<double>{2} << QList<double>{18.9, 11.34};
   QTest::newRow("personalizada vazia") << 6 << QList<double>{} << QList<double>{18.9, 11.34};
-  QTest::newRow("personalizada ímpar") << 6 << QList<double>{2, 1, 0.5} << QList<double>{7.56, 3.78, 1.89, 1.89};
+  QTest::newRow("personalizada ímpar")
+      << 6 << QList<double>{2, 1, 0.5} << QList<double>{7.56, 3.78, 1.89, 1.89};
   QTest::newRow("personalizada par") << 6 << QList<double>{4, 2} << QList<double>{15.12, 7.56};
 }
 
@@ -299,7 +309,8 @@ void TstPintura::tracejados() {
   c.tracoMm = mm;
   QImage img = branca(700, 20);
   // At 20 px/mm the pattern still comes out at 3.78 px/mm.
-  pintar(img, QPolygonF(QList<QPointF>{{0, 10.5}, {700, 10.5}}), umaCamada(c, false), false, 10, 1, false, false);
+  pintar(img, QPolygonF(QList<QPointF>{{0, 10.5}, {700, 10.5}}), umaCamada(c, false), false, 10, 1,
+         false, false);
   QList<int> corridas;
   bool atual = pintado(img, 0, 10);
   QVERIFY(atual);
@@ -318,7 +329,10 @@ void TstPintura::tracejados() {
   for (double d : px) periodo += d;
   for (int i = 0; i + 1 < corridas.size() && i < 3 * px.size(); ++i) {
     QVERIFY2(qAbs(corridas[i] - px[i % px.size()]) <= 1.5,
-             qPrintable(QStringLiteral("corrida %1: %2 em vez de %3").arg(i).arg(corridas[i]).arg(px[i % px.size()])));
+             qPrintable(QStringLiteral("corrida %1: %2 em vez de %3")
+                            .arg(i)
+                            .arg(corridas[i])
+                            .arg(px[i % px.size()])));
   }
   QVERIFY(corridas.size() >= int(600 / periodo) * px.size() - 1);
 }
@@ -331,12 +345,13 @@ void TstPintura::linhaDuplaFechada() {
   c.linha = Dupla;
   c.espacamento = 4;  // 4 mm at 5 px/mm: parallels 10 px either side
   QImage img = branca(200, 200);
-  pintar(img, QPolygonF({{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}), umaCamada(c), true, 5, 1, false,
-         false);
+  pintar(img, QPolygonF({{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}), umaCamada(c), true,
+         5, 1, false, false);
   // One parallel inside, one outside, on every side; none on the ring itself.
-  for (const QPoint& pt : {QPoint(100, 40), QPoint(100, 60), QPoint(40, 100), QPoint(60, 100), QPoint(100, 160),
-                           QPoint(100, 140), QPoint(160, 100), QPoint(140, 100)})
-    QVERIFY2(pintado(img, pt.x(), pt.y()), qPrintable(QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y())));
+  for (const QPoint& pt : {QPoint(100, 40), QPoint(100, 60), QPoint(40, 100), QPoint(60, 100),
+                           QPoint(100, 160), QPoint(100, 140), QPoint(160, 100), QPoint(140, 100)})
+    QVERIFY2(pintado(img, pt.x(), pt.y()),
+             qPrintable(QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y())));
   QVERIFY(!pintado(img, 100, 50));
   QVERIFY(!pintado(img, 150, 100));
   QVERIFY(pintado(img, 40, 40) && pintado(img, 60, 60));  // the corners are mitred

@@ -58,9 +58,10 @@ void TstSimbologiaJson::escritaDaCamadaPadrao() {
   const QJsonObject o = toJson(s);
   QCOMPARE(o.keys(), (QStringList{"camadas", "nome", "poligono"}));
   const QJsonObject c = o.value("camadas").toArray().at(0).toObject();
-  QCOMPARE(c.keys(), (QStringList{"angulo", "cor", "deslocamento", "espacamento", "espacamentoMetros",
-                                  "espessura", "espessuraMetros", "linha", "marca", "opacidade", "tamanho",
-                                  "tipo", "traco", "travada", "visivel"}));
+  QCOMPARE(c.keys(),
+           (QStringList{"angulo", "cor", "deslocamento", "espacamento", "espacamentoMetros",
+                        "espessura", "espessuraMetros", "linha", "marca", "opacidade", "tamanho",
+                        "tipo", "traco", "travada", "visivel"}));
   QCOMPARE(c.value("cor").toString(), QStringLiteral("#ff7cc576"));
   QCOMPARE(c.value("tipo").toInt(-1), 0);
   QCOMPARE(c.value("traco").toInt(-1), 1);
@@ -78,7 +79,8 @@ void TstSimbologiaJson::tracoMm() {
   const QJsonObject o = toJson(s).value("camadas").toArray().at(0).toObject();
   QCOMPARE(o.value("tracoMm").toArray(), (QJsonArray{2, 1}));
   // Non-numbers inside the list read as 0.
-  const Simbolo l = fromJson(QJsonDocument::fromJson(R"({"camadas":[{"tracoMm":[1,"x",null,2.5]}]})").object());
+  const Simbolo l =
+      fromJson(QJsonDocument::fromJson(R"({"camadas":[{"tracoMm":[1,"x",null,2.5]}]})").object());
   QCOMPARE(l.camadas.at(0).tracoMm, (QList<double>{1, 0, 0, 2.5}));
 }
 
@@ -90,20 +92,30 @@ void TstSimbologiaJson::leituraTolerante_data() {
   QTest::addColumn<int>("traco");
   QTest::addColumn<double>("opacidade");
   QTest::addColumn<double>("espessura");
-  QTest::newRow("acima e abaixo dos limites") << QByteArray(R"({"tipo":7,"marca":-3,"linha":99})") << 3 << 0 << 13 << 1 << 1.0 << 0.26;
-  QTest::newRow("linha 20, tipo -1") << QByteArray(R"({"tipo":-1,"linha":20,"marca":6})") << 0 << 5 << 13 << 1 << 1.0 << 0.26;
-  QTest::newRow("tipo fracionário") << QByteArray(R"({"tipo":1.5})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
-  QTest::newRow("tipo em texto") << QByteArray(R"({"tipo":"1","marca":"2","linha":true})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
-  QTest::newRow("tipo enorme") << QByteArray(R"({"tipo":1e300,"marca":-1e300})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
-  QTest::newRow("valores válidos") << QByteArray(R"({"tipo":2,"marca":4,"linha":7,"traco":5})") << 2 << 4 << 7 << 5 << 1.0 << 0.26;
+  QTest::newRow("acima e abaixo dos limites")
+      << QByteArray(R"({"tipo":7,"marca":-3,"linha":99})") << 3 << 0 << 13 << 1 << 1.0 << 0.26;
+  QTest::newRow("linha 20, tipo -1")
+      << QByteArray(R"({"tipo":-1,"linha":20,"marca":6})") << 0 << 5 << 13 << 1 << 1.0 << 0.26;
+  QTest::newRow("tipo fracionário")
+      << QByteArray(R"({"tipo":1.5})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
+  QTest::newRow("tipo em texto") << QByteArray(R"({"tipo":"1","marca":"2","linha":true})") << 0 << 0
+                                 << 0 << 1 << 1.0 << 0.26;
+  QTest::newRow("tipo enorme") << QByteArray(R"({"tipo":1e300,"marca":-1e300})") << 0 << 0 << 0 << 1
+                               << 1.0 << 0.26;
+  QTest::newRow("valores válidos") << QByteArray(R"({"tipo":2,"marca":4,"linha":7,"traco":5})") << 2
+                                   << 4 << 7 << 5 << 1.0 << 0.26;
   // Unknown pen styles would reach the pen undefined: they read as solid.
   QTest::newRow("traco 9") << QByteArray(R"({"traco":9})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
   QTest::newRow("traco -1") << QByteArray(R"({"traco":-1})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
   QTest::newRow("traco 0") << QByteArray(R"({"traco":0})") << 0 << 0 << 0 << 0 << 1.0 << 0.26;
-  QTest::newRow("traco fracionário") << QByteArray(R"({"traco":2.5})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
-  QTest::newRow("opacidade fora de 0..1 fica") << QByteArray(R"({"opacidade":2.5})") << 0 << 0 << 0 << 1 << 2.5 << 0.26;
-  QTest::newRow("número em texto") << QByteArray(R"({"espessura":"3","opacidade":null})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
-  QTest::newRow("número válido") << QByteArray(R"({"espessura":3})") << 0 << 0 << 0 << 1 << 1.0 << 3.0;
+  QTest::newRow("traco fracionário")
+      << QByteArray(R"({"traco":2.5})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
+  QTest::newRow("opacidade fora de 0..1 fica")
+      << QByteArray(R"({"opacidade":2.5})") << 0 << 0 << 0 << 1 << 2.5 << 0.26;
+  QTest::newRow("número em texto")
+      << QByteArray(R"({"espessura":"3","opacidade":null})") << 0 << 0 << 0 << 1 << 1.0 << 0.26;
+  QTest::newRow("número válido") << QByteArray(R"({"espessura":3})") << 0 << 0 << 0 << 1 << 1.0
+                                 << 3.0;
 }
 
 void TstSimbologiaJson::leituraTolerante() {
@@ -128,7 +140,8 @@ void TstSimbologiaJson::simboloVazioEElementosQueNaoSaoObjetos() {
   QVERIFY(vazio.poligono);
   QVERIFY(vazio.camadas.isEmpty());
 
-  const Simbolo s = fromJson(QJsonDocument::fromJson(R"({"nome":3,"poligono":"não","camadas":[5]})").object());
+  const Simbolo s =
+      fromJson(QJsonDocument::fromJson(R"({"nome":3,"poligono":"não","camadas":[5]})").object());
   QVERIFY(s.nome.isEmpty());
   QVERIFY(s.poligono);
   QCOMPARE(s.camadas.size(), 1);
@@ -141,7 +154,8 @@ void TstSimbologiaJson::simboloVazioEElementosQueNaoSaoObjetos() {
 
 void TstSimbologiaJson::cores() {
   auto ler = [](const char* cor) {
-    return fromJson(QJsonDocument::fromJson(QByteArray("{\"camadas\":[{\"cor\":\"") + cor + "\"}]}").object())
+    return fromJson(QJsonDocument::fromJson(QByteArray("{\"camadas\":[{\"cor\":\"") + cor + "\"}]}")
+                        .object())
         .camadas.first()
         .cor;
   };

@@ -18,7 +18,8 @@ Mdt modelo(double ladoMaximo) {
   QRandomGenerator g(5);
   QList<Ponto3> p;
   for (int i = 0; i < 3000; ++i) {
-    const double x = 250000.0 + g.generateDouble() * 800.0, y = 7100000.0 + g.generateDouble() * 500.0;
+    const double x = 250000.0 + g.generateDouble() * 800.0,
+                 y = 7100000.0 + g.generateDouble() * 500.0;
     p.append({x, y, 300.0 + 20.0 * std::sin((x - 250000.0) / 90.0) + (y - 7100000.0) * 0.05});
   }
   OpcoesMdt op;
@@ -62,7 +63,8 @@ void TstConsultas::cotaIgualInterpolador() {
   QRandomGenerator g(8);
   QJsonArray qx, qy, nossos;
   for (int i = 0; i < 10000; ++i) {
-    const double x = 249950.0 + g.generateDouble() * 900.0, y = 7099950.0 + g.generateDouble() * 600.0;
+    const double x = 249950.0 + g.generateDouble() * 900.0,
+                 y = 7099950.0 + g.generateDouble() * 600.0;
     qx.append(x);
     qy.append(y);
     double z = 0;
@@ -90,11 +92,12 @@ for ours, v, m in zip(d['nossos'], z.data, np.ma.getmaskarray(z)):
         else: worst = max(worst, abs(ours - v))
 print(json.dumps({'bad': bad, 'inside': inside, 'worst': worst}))
 )"),
-                                e);
+                                   e);
   QVERIFY(r.contains("bad"));
   QCOMPARE(r.value("bad").toInt(), 0);
   QVERIFY(r.value("inside").toInt() > 1000 && r.value("inside").toInt() < 10000);
-  QVERIFY2(r.value("worst").toDouble() < 1e-6, qPrintable(QString::number(r.value("worst").toDouble())));
+  QVERIFY2(r.value("worst").toDouble() < 1e-6,
+           qPrintable(QString::number(r.value("worst").toDouble())));
 }
 
 void TstConsultas::cortarIgualShapely() {
@@ -132,10 +135,11 @@ a = sorted(d['nossos']); b = sorted(ref)
 worst = max((abs(u - v) for u, v in zip(a, b)), default=0)
 print(json.dumps({'n': len(b), 'worst': worst if len(a) == len(b) else 1e9}))
 )"),
-                                  e);
+                                     e);
     QVERIFY(r.contains("n"));
     QCOMPARE(tr.size(), r.value("n").toInt());
-    QVERIFY2(r.value("worst").toDouble() < 1e-6, qPrintable(QString::number(r.value("worst").toDouble())));
+    QVERIFY2(r.value("worst").toDouble() < 1e-6,
+             qPrintable(QString::number(r.value("worst").toDouble())));
   }
   QVERIFY(cortarLinha(m, {250100, 7100100}, {250100, 7100100}).isEmpty());
   QVERIFY(cortarLinha(m, {100, 100}, {200, 100}).isEmpty());
@@ -151,8 +155,16 @@ void TstConsultas::casosCota() {
   QVERIFY(!cotaEm(m, {5, 10.01}, &z));
   QVERIFY(!cotaEm(Mdt{}, {0, 0}, &z));
   // A concave notch: inside the grid, outside every triangle.
-  const Mdt u = gerarMdt({{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {20, 30, 0}, {20, 10, 0}, {10, 10, 0}, {10, 30, 0}, {0, 30, 0}},
-                         OpcoesMdt{0, {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}}});
+  const Mdt u = gerarMdt(
+      {{0, 0, 0},
+       {30, 0, 0},
+       {30, 30, 0},
+       {20, 30, 0},
+       {20, 10, 0},
+       {10, 10, 0},
+       {10, 30, 0},
+       {0, 30, 0}},
+      OpcoesMdt{0, {{{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}}});
   QVERIFY(cotaEm(u, {5, 20}, &z));
   QVERIFY(!cotaEm(u, {15, 20}, &z));
 }
@@ -161,11 +173,14 @@ void TstConsultas::emendar_data() {
   QTest::addColumn<QList<TrechoLinha>>("trechos");
   QTest::addColumn<double>("tol");
   QTest::addColumn<QString>("esperado");
-  QTest::newRow("contíguos") << QList<TrechoLinha>{{0, 1, 10, 2}, {10, 2, 25, 3}} << 0.0 << "0 1,10 2,25 3";
-  QTest::newRow("lacuna além da tolerância") << QList<TrechoLinha>{{0, 1, 10, 2}, {12, 5, 20, 6}} << 1.0
-                                             << "0 1,10 2|12 5,20 6";
-  QTest::newRow("dentro do anterior") << QList<TrechoLinha>{{0, 1, 10, 2}, {5, 9, 8, 9}} << 0.0 << "0 1,10 2";
-  QTest::newRow("estende") << QList<TrechoLinha>{{0, 1, 10, 2}, {5, 9, 15, 4}} << 0.0 << "0 1,10 2,15 4";
+  QTest::newRow("contíguos") << QList<TrechoLinha>{{0, 1, 10, 2}, {10, 2, 25, 3}} << 0.0
+                             << "0 1,10 2,25 3";
+  QTest::newRow("lacuna além da tolerância")
+      << QList<TrechoLinha>{{0, 1, 10, 2}, {12, 5, 20, 6}} << 1.0 << "0 1,10 2|12 5,20 6";
+  QTest::newRow("dentro do anterior")
+      << QList<TrechoLinha>{{0, 1, 10, 2}, {5, 9, 8, 9}} << 0.0 << "0 1,10 2";
+  QTest::newRow("estende") << QList<TrechoLinha>{{0, 1, 10, 2}, {5, 9, 15, 4}} << 0.0
+                           << "0 1,10 2,15 4";
   QTest::newRow("vazio") << QList<TrechoLinha>{} << 0.0 << "";
 }
 

@@ -83,7 +83,8 @@ void TstCurvas::igualTricontour() {
     linhas.append(QJsonObject{{"z", c.nivel}, {"p", emJson(c.pontos)}});
   }
   for (double v : vistos) niveis.append(v);
-  const QJsonObject r = jsonOracle(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(
+      QStringLiteral(R"(
 import sys, json
 import numpy as np
 import matplotlib
@@ -120,9 +121,11 @@ for k, lev in enumerate(d['niveis']):
         bad.append([lev, worst])
 print(json.dumps({'bad': bad, 'levels': len(d['niveis'])}))
 )"),
-                                QJsonObject{{"x", px}, {"y", py}, {"z", pz}, {"t", tri}, {"niveis", niveis}, {"linhas", linhas}});
+      QJsonObject{
+          {"x", px}, {"y", py}, {"z", pz}, {"t", tri}, {"niveis", niveis}, {"linhas", linhas}});
   QCOMPARE(r.value("levels").toInt(), vistos.size());
-  QCOMPARE(QJsonDocument(r.value("bad").toArray()).toJson(QJsonDocument::Compact), QByteArray("[]"));
+  QCOMPARE(QJsonDocument(r.value("bad").toArray()).toJson(QJsonDocument::Compact),
+           QByteArray("[]"));
 }
 
 void TstCurvas::niveis_data() {
@@ -134,18 +137,20 @@ void TstCurvas::niveis_data() {
   const QList<Ponto3> tri{{0, 0, 100}, {10, 0, 110}, {0, 10, 104.5}};
   QTest::newRow("intervalo 0") << tri << 0.0 << 0 << QList<double>{} << QString();
   QTest::newRow("100 a 109") << tri << 1.0 << 0 << QList<double>{}
-                             << "101:0:0:2 102:0:0:2 103:0:0:2 104:0:0:2 105:0:0:2 106:0:0:2 107:0:0:2 108:0:0:2 109:0:0:2";
-  QTest::newRow("mais de 20000 níveis") << QList<Ponto3>{{0, 0, 0}, {10, 0, 3}, {0, 10, 1}} << 0.0001 << 0
-                                        << QList<double>{} << QString();
-  QTest::newRow("20000 níveis") << QList<Ponto3>{{0, 0, 0}, {10, 0, 2.00001}, {0, 10, 1}} << 0.0001 << 0
-                                << QList<double>{} << QStringLiteral("*20000");
-  QTest::newRow("explícitos nos extremos e fora") << tri << 1.0 << 5 << QList<double>{100, 110, 99, 111, 104.5, 107}
-                                                  << "104.5:0:0:2 107:0:0:2";
-  QTest::newRow("vértice no nível, os outros acima") << QList<Ponto3>{{0, 0, 5}, {10, 0, 7}, {0, 10, 6}} << 0.0 << 0
-                                                     << QList<double>{5.0 + 1e-300, 6.5} << "6.5:0:0:2";
-  QTest::newRow("negativos, mestra 5") << QList<Ponto3>{{0, 0, -11}, {10, 0, -2}, {0, 10, -6}} << 1.0 << 5
-                                       << QList<double>{}
-                                       << "-10:1:0:2 -9:0:0:2 -8:0:0:2 -7:0:0:2 -6:0:0:2 -5:1:0:2 -4:0:0:2 -3:0:0:2";
+                             << "101:0:0:2 102:0:0:2 103:0:0:2 104:0:0:2 105:0:0:2 106:0:0:2 "
+                                "107:0:0:2 108:0:0:2 109:0:0:2";
+  QTest::newRow("mais de 20000 níveis") << QList<Ponto3>{{0, 0, 0}, {10, 0, 3}, {0, 10, 1}}
+                                        << 0.0001 << 0 << QList<double>{} << QString();
+  QTest::newRow("20000 níveis") << QList<Ponto3>{{0, 0, 0}, {10, 0, 2.00001}, {0, 10, 1}} << 0.0001
+                                << 0 << QList<double>{} << QStringLiteral("*20000");
+  QTest::newRow("explícitos nos extremos e fora")
+      << tri << 1.0 << 5 << QList<double>{100, 110, 99, 111, 104.5, 107} << "104.5:0:0:2 107:0:0:2";
+  QTest::newRow("vértice no nível, os outros acima")
+      << QList<Ponto3>{{0, 0, 5}, {10, 0, 7}, {0, 10, 6}} << 0.0 << 0
+      << QList<double>{5.0 + 1e-300, 6.5} << "6.5:0:0:2";
+  QTest::newRow("negativos, mestra 5")
+      << QList<Ponto3>{{0, 0, -11}, {10, 0, -2}, {0, 10, -6}} << 1.0 << 5 << QList<double>{}
+      << "-10:1:0:2 -9:0:0:2 -8:0:0:2 -7:0:0:2 -6:0:0:2 -5:1:0:2 -4:0:0:2 -3:0:0:2";
 }
 
 void TstCurvas::niveis() {
@@ -165,7 +170,11 @@ void TstCurvas::niveis() {
   }
   QStringList s;
   for (const Curva& c : cs)
-    s << QStringLiteral("%1:%2:%3:%4").arg(c.nivel).arg(int(c.mestra)).arg(int(c.fechada)).arg(c.pontos.size());
+    s << QStringLiteral("%1:%2:%3:%4")
+             .arg(c.nivel)
+             .arg(int(c.mestra))
+             .arg(int(c.fechada))
+             .arg(c.pontos.size());
   QCOMPARE(s.join(' '), esperado);
 }
 
@@ -193,7 +202,15 @@ void TstCurvas::suavizacao() {
   QCOMPARE(lisa[0].pontos.size(), 4 * n + 1);
   QCOMPARE(lisa[0].pontos.first(), lisa[0].pontos.last());
   // An open line of n points becomes 4n - 6 points with its ends in place.
-  const Mdt faixa = gerarMdt({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {0, 10, 10}, {10, 10, 10}, {20, 10, 10}, {30, 10, 10}}, {});
+  const Mdt faixa = gerarMdt({{0, 0, 0},
+                              {10, 0, 0},
+                              {20, 0, 0},
+                              {30, 0, 0},
+                              {0, 10, 10},
+                              {10, 10, 10},
+                              {20, 10, 10},
+                              {30, 10, 10}},
+                             {});
   op.niveis = {5.0};
   op.suavizacao = 0;
   const QList<Curva> aberta = gerarCurvas(faixa, op);
@@ -223,7 +240,8 @@ void TstCurvas::rotulos() {
   QFETCH(QList<QPointF>, linha);
   QFETCH(double, espaco);
   QFETCH(int, quantos);
-  const QList<RotuloCurva> r = rotularCurvas({Curva{812.5, true, false, linha}, Curva{800, false, false, linha}}, espaco, 1);
+  const QList<RotuloCurva> r =
+      rotularCurvas({Curva{812.5, true, false, linha}, Curva{800, false, false, linha}}, espaco, 1);
   QCOMPARE(r.size(), quantos);
   QJsonArray pos;
   for (const RotuloCurva& q : r) {
@@ -250,9 +268,10 @@ for j, (x, y, a) in enumerate(d['r']):
     worst = max(worst, 0 if abs(s - a) < 1e-9 or abs(abs(s - a) - 180) < 1e-9 else abs(s - a))
 print(json.dumps({'worst': worst}))
 )"),
-                                QJsonObject{{"l", emJson(linha)}, {"r", pos}});
+                                   QJsonObject{{"l", emJson(linha)}, {"r", pos}});
   QVERIFY(o.contains("worst"));
-  QVERIFY2(o.value("worst").toDouble() < 1e-9, qPrintable(QString::number(o.value("worst").toDouble())));
+  QVERIFY2(o.value("worst").toDouble() < 1e-9,
+           qPrintable(QString::number(o.value("worst").toDouble())));
   if (linha.size() == 2 && linha[0].x() > linha[1].x()) QCOMPARE(r[0].angulo, 0.0);
 }
 
@@ -278,7 +297,7 @@ for x, c in d['v']:
     out.append(format_decimal(q, format=pat, locale='pt_BR'))
 print(json.dumps({'t': out}))
 )"),
-                                QJsonObject{{"v", entrada}});
+                                   QJsonObject{{"v", entrada}});
   QStringList deles;
   for (const QJsonValue& t : o.value("t").toArray()) deles << t.toString();
   QCOMPARE(nossos, deles);
@@ -288,14 +307,16 @@ void TstCurvas::igualGdalContour_data() {
   QTest::addColumn<QString>("superficie");
   // Apex and bottom off the pixel centres, elevations off the whole metres.
   QTest::newRow("cone") << QStringLiteral("150.3 - 0.5 * np.hypot(X - 700100.25, Y - 7399899.6)");
-  QTest::newRow("paraboloide") << QStringLiteral("20.3 + 0.004 * ((X - 700099.7) ** 2 + (Y - 7399900.35) ** 2)");
+  QTest::newRow("paraboloide") << QStringLiteral(
+      "20.3 + 0.004 * ((X - 700099.7) ** 2 + (Y - 7399900.35) ** 2)");
 }
 
 // Our lines on the triangulated pixel centres of a 200 x 200 DEM, against gdal_contour -i 1
 // on the same file: as many lines per level, each level within one cell diagonal.
 void TstCurvas::igualGdalContour() {
   QFETCH(QString, superficie);
-  const QString dir = QDir::tempPath() + QStringLiteral("/gdal_contour_") + QString::fromLatin1(QTest::currentDataTag());
+  const QString dir = QDir::tempPath() + QStringLiteral("/gdal_contour_") +
+                      QString::fromLatin1(QTest::currentDataTag());
   QVERIFY(QDir().mkpath(dir));
   const QJsonObject dem = jsonOracle(QStringLiteral(R"(
 import sys, json, subprocess, os
@@ -327,7 +348,7 @@ for j in range(r.RasterYSize):
         pts.append([gt[0] + (i + 0.5) * gt[1], gt[3] + (j + 0.5) * gt[5], float(A[j, i])])
 print(json.dumps({'p': pts, 'diag': float(np.hypot(gt[1], gt[5]))}))
 )"),
-                                   QJsonObject{{"f", superficie}, {"dir", dir}});
+                                     QJsonObject{{"f", superficie}, {"dir", dir}});
   const QJsonArray pts = dem.value("p").toArray();
   QCOMPARE(pts.size(), 200 * 200);
   QList<Ponto3> p;
@@ -344,7 +365,8 @@ print(json.dumps({'p': pts, 'diag': float(np.hypot(gt[1], gt[5]))}))
   QVERIFY(cs.size() > 50);
   QJsonArray linhas;
   for (const Curva& c : cs) linhas.append(QJsonObject{{"z", c.nivel}, {"p", emJson(c.pontos)}});
-  const QJsonObject r = jsonOracle(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(
+      QStringLiteral(R"(
 import sys, json, os
 from osgeo import ogr
 from shapely.geometry import MultiLineString
@@ -374,10 +396,12 @@ for z in sorted(set(ref) | set(ours)):
         bad.append([z, h])
 print(json.dumps({'bad': bad, 'levels': len(ref), 'worst': worst}))
 )"),
-                                 QJsonObject{{"linhas", linhas}, {"dir", dir}, {"diag", dem.value("diag").toDouble()}});
-  qInfo("%d levels, largest Hausdorff distance %.4f m", r.value("levels").toInt(), r.value("worst").toDouble());
+      QJsonObject{{"linhas", linhas}, {"dir", dir}, {"diag", dem.value("diag").toDouble()}});
+  qInfo("%d levels, largest Hausdorff distance %.4f m", r.value("levels").toInt(),
+        r.value("worst").toDouble());
   QVERIFY(r.value("levels").toInt() > 50);
-  QCOMPARE(QJsonDocument(r.value("bad").toArray()).toJson(QJsonDocument::Compact), QByteArray("[]"));
+  QCOMPARE(QJsonDocument(r.value("bad").toArray()).toJson(QJsonDocument::Compact),
+           QByteArray("[]"));
 }
 
 QTEST_GUILESS_MAIN(TstCurvas)

@@ -90,27 +90,32 @@ a = np.array(d['p'], dtype=float)
 t = Delaunay(a - a[0])
 print(json.dumps({'t': [sorted(map(int, s)) for s in t.simplices]}))
 )"),
-                                QJsonObject{{"p", coords(m.pontos, false)}});
+                                   QJsonObject{{"p", coords(m.pontos, false)}});
   QSet<QString> esperado;
   for (const QJsonValue& v : r.value("t").toArray()) {
     const QJsonArray a = v.toArray();
-    esperado.insert(QStringLiteral("%1,%2,%3").arg(a[0].toInt()).arg(a[1].toInt()).arg(a[2].toInt()));
+    esperado.insert(
+        QStringLiteral("%1,%2,%3").arg(a[0].toInt()).arg(a[1].toInt()).arg(a[2].toInt()));
   }
   QVERIFY(!esperado.isEmpty());
   const QSet<QString> obtido = triplas(m.triangulos);
-  QVERIFY2(obtido == esperado, qPrintable(QStringLiteral("%1 só nossos, %2 só do Qhull: %3 | %4")
-                                              .arg((obtido - esperado).size()).arg((esperado - obtido).size())
-                                              .arg(QStringList((obtido - esperado).values()).mid(0, 6).join(' '))
-                                              .arg(QStringList((esperado - obtido).values()).mid(0, 6).join(' '))));
+  QVERIFY2(obtido == esperado,
+           qPrintable(QStringLiteral("%1 só nossos, %2 só do Qhull: %3 | %4")
+                          .arg((obtido - esperado).size())
+                          .arg((esperado - obtido).size())
+                          .arg(QStringList((obtido - esperado).values()).mid(0, 6).join(' '))
+                          .arg(QStringList((esperado - obtido).values()).mid(0, 6).join(' '))));
   QCOMPARE(m.triangulos.size() / 3, esperado.size());
-  for (int t = 0; t < m.triangulos.size() / 3; ++t) QVERIFY2(areaAssinada(m, t) < 0, "anti-horário");
+  for (int t = 0; t < m.triangulos.size() / 3; ++t)
+    QVERIFY2(areaAssinada(m, t) < 0, "anti-horário");
 }
 
 void TstModelo::degenerados_data() {
   QTest::addColumn<QList<Ponto3>>("pontos");
   QList<Ponto3> grade;
   for (int i = 0; i < 200; ++i)
-    for (int j = 0; j < 200; ++j) grade.append({700000.0 + i, 7400000.0 + j, double((i * 7 + j * 3) % 11)});
+    for (int j = 0; j < 200; ++j)
+      grade.append({700000.0 + i, 7400000.0 + j, double((i * 7 + j * 3) % 11)});
   QTest::newRow("grade 200x200") << grade;
   QList<Ponto3> circulo{{500.0, 500.0, 10.0}};
   for (int k = 0; k < 64; ++k) {
@@ -121,8 +126,10 @@ void TstModelo::degenerados_data() {
   QList<Ponto3> quaseColineares;
   QRandomGenerator g(77);
   for (int k = 0; k < 300; ++k)
-    quaseColineares.append({100.0 + k * 0.5, 200.0 + k * 0.25 + (g.generateDouble() - 0.5) * 1e-11, double(k % 7)});
-  for (int k = 0; k < 30; ++k) quaseColineares.append({100.0 + k * 5.0, 260.3 + (k % 3) * 1e-12, 1.0});
+    quaseColineares.append(
+        {100.0 + k * 0.5, 200.0 + k * 0.25 + (g.generateDouble() - 0.5) * 1e-11, double(k % 7)});
+  for (int k = 0; k < 30; ++k)
+    quaseColineares.append({100.0 + k * 5.0, 260.3 + (k % 3) * 1e-12, 1.0});
   QTest::newRow("quase colineares") << quaseColineares;
   QList<Ponto3> vizinhos;
   for (int i = 0; i < 10; ++i)
@@ -183,11 +190,13 @@ for (a, b), c in edges.items():
 hull = ConvexHull(np.array(d['p'], dtype=float))
 print(json.dumps({'bad': bad, 'area': hull.volume}))
 )"),
-                                QJsonObject{{"p", coords(m.pontos, true)}, {"t", tri}});
+                                   QJsonObject{{"p", coords(m.pontos, true)}, {"t", tri}});
   QVERIFY(r.contains("area"));
   QCOMPARE(r.value("bad").toInt(), 0);
   QVERIFY2(std::fabs(area - r.value("area").toDouble()) <= 1e-9 * std::max(1.0, area),
-           qPrintable(QStringLiteral("%1 vs %2").arg(area, 0, 'g', 17).arg(r.value("area").toDouble(), 0, 'g', 17)));
+           qPrintable(QStringLiteral("%1 vs %2")
+                          .arg(area, 0, 'g', 17)
+                          .arg(r.value("area").toDouble(), 0, 'g', 17)));
 }
 
 void TstModelo::casos_data() {
@@ -199,15 +208,19 @@ void TstModelo::casos_data() {
   QTest::addColumn<double>("zMax");
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   QTest::newRow("vazio") << QList<Ponto3>{} << 0 << 0 << 0 << 0.0 << 0.0;
-  QTest::newRow("não finitos") << QList<Ponto3>{{0, 0, 1}, {inf, 0, 1}, {1, nan, 1}, {1, 1, -inf}, {1, 0, 2}, {0, 1, 3}}
+  QTest::newRow("não finitos") << QList<Ponto3>{{0, 0, 1},    {inf, 0, 1}, {1, nan, 1},
+                                                {1, 1, -inf}, {1, 0, 2},   {0, 1, 3}}
                                << 3 << 1 << 0 << 1.0 << 3.0;
-  QTest::newRow("mesmo milímetro") << QList<Ponto3>{{0, 0, 1}, {10.0001, 0, 5}, {10.0003, 0.0002, 9}, {0, 10, 2}}
-                                   << 3 << 1 << 1 << 1.0 << 5.0;
-  QTest::newRow("meio milímetro") << QList<Ponto3>{{10.0004, 0, 1}, {10.0006, 0, 2}, {0, 5, 3}}
-                                  << 3 << 1 << 0 << 1.0 << 3.0;
+  QTest::newRow("mesmo milímetro")
+      << QList<Ponto3>{{0, 0, 1}, {10.0001, 0, 5}, {10.0003, 0.0002, 9}, {0, 10, 2}} << 3 << 1 << 1
+      << 1.0 << 5.0;
+  QTest::newRow("meio milímetro") << QList<Ponto3>{{10.0004, 0, 1}, {10.0006, 0, 2}, {0, 5, 3}} << 3
+                                  << 1 << 0 << 1.0 << 3.0;
   QTest::newRow("dois pontos") << QList<Ponto3>{{0, 0, 1}, {1, 1, 2}} << 2 << 0 << 0 << 0.0 << 0.0;
-  QTest::newRow("três colineares") << QList<Ponto3>{{0, 0, 1}, {1, 1, 2}, {2, 2, 3}} << 3 << 0 << 0 << 0.0 << 0.0;
-  QTest::newRow("quadrado") << QList<Ponto3>{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}} << 4 << 2 << 0 << 1.0 << 4.0;
+  QTest::newRow("três colineares")
+      << QList<Ponto3>{{0, 0, 1}, {1, 1, 2}, {2, 2, 3}} << 3 << 0 << 0 << 0.0 << 0.0;
+  QTest::newRow("quadrado") << QList<Ponto3>{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}} << 4
+                            << 2 << 0 << 1.0 << 4.0;
 }
 
 void TstModelo::casos() {
@@ -219,7 +232,8 @@ void TstModelo::casos() {
   QTEST(m.zMin, "zMin");
   QTEST(m.zMax, "zMax");
   for (int t = 0; t < m.triangulos.size() / 3; ++t) QVERIFY(areaAssinada(m, t) < 0);
-  for (const Ponto3& p : m.pontos) QVERIFY(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  for (const Ponto3& p : m.pontos)
+    QVERIFY(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
 
 void TstModelo::limiteERecorte_data() {
@@ -228,12 +242,14 @@ void TstModelo::limiteERecorte_data() {
   QTest::newRow("sem nada") << 0.0 << QList<QList<QPointF>>{};
   QTest::newRow("lado 60") << 60.0 << QList<QList<QPointF>>{};
   QTest::newRow("lado 1 (nenhum)") << 1.0 << QList<QList<QPointF>>{};
-  const QList<QPointF> u{{712100, 7345100}, {713900, 7345100}, {713900, 7346900}, {713500, 7346900},
-                         {713500, 7345600}, {712500, 7345600}, {712500, 7346900}, {712100, 7346900}, {712100, 7345100}};
+  const QList<QPointF> u{{712100, 7345100}, {713900, 7345100}, {713900, 7346900},
+                         {713500, 7346900}, {713500, 7345600}, {712500, 7345600},
+                         {712500, 7346900}, {712100, 7346900}, {712100, 7345100}};
   QTest::newRow("U") << 0.0 << QList<QList<QPointF>>{u};
   const QList<QPointF> tri{{712300, 7346000}, {712900, 7346700}, {712200, 7346800}};
   QTest::newRow("U e triângulo, lado 80") << 80.0 << QList<QList<QPointF>>{u, tri};
-  QTest::newRow("polígono de dois pontos") << 0.0 << QList<QList<QPointF>>{{{712100, 7345100}, {713000, 7346000}}};
+  QTest::newRow("polígono de dois pontos")
+      << 0.0 << QList<QList<QPointF>>{{{712100, 7345100}, {713000, 7346000}}};
 }
 
 void TstModelo::limiteERecorte() {
@@ -253,7 +269,8 @@ void TstModelo::limiteERecorte() {
     for (const QPointF& p : a) q.append(QJsonArray{p.x(), p.y()});
     pol.append(q);
   }
-  const QJsonObject r = jsonOracle(QStringLiteral(R"(
+  const QJsonObject r = jsonOracle(
+      QStringLiteral(R"(
 import sys, json
 from shapely.geometry import Polygon, Point, LineString
 d = json.load(sys.stdin)
@@ -270,7 +287,7 @@ for i in range(0, len(t), 3):
     keep += v
 print(json.dumps({'t': keep}))
 )"),
-                                QJsonObject{{"p", coords(todos.pontos, false)}, {"t", tri}, {"lado", lado}, {"areas", pol}});
+      QJsonObject{{"p", coords(todos.pontos, false)}, {"t", tri}, {"lado", lado}, {"areas", pol}});
   QVERIFY(r.contains("t"));
   QList<int> esperado;
   for (const QJsonValue& v : r.value("t").toArray()) esperado.append(v.toInt());

@@ -35,7 +35,8 @@ inline void settle(MainWindow& w) {
 }
 
 // An image layer of that name: a raster record without a file behind it.
-inline void addImageLayer(CadCanvas& c, const QString& name, double opacity = 1.0, const QString& path = QString()) {
+inline void addImageLayer(CadCanvas& c, const QString& name, double opacity = 1.0,
+                          const QString& path = QString()) {
   c.addLayer(name);
   CadCanvas::RasterLayer r;
   r.layer = name;

@@ -12,11 +12,13 @@
 namespace {
 
 const QString kInvalid = QStringLiteral(
-    "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) pra alinhar.");
+    "Selecione 1 polilinha (a base) + pelo menos mais um item (texto, ponto, tabela ou imagem) pra "
+    "alinhar.");
 
 // Base polyline 0: x 100..200, y 50..90. A second polyline and three texts.
 void fill(CadCanvas* c) {
-  c->addPolylines({{{100, 50}, {200, 50}, {200, 90}}, {{0, 0}, {1, 1}}}, QStringLiteral("0"), false);
+  c->addPolylines({{{100, 50}, {200, 50}, {200, 90}}, {{0, 0}, {1, 1}}}, QStringLiteral("0"),
+                  false);
   std::vector<CadCanvas::TextLabel> texts(3);
   for (int i = 0; i < 3; ++i) {
     texts[i].x = 10 * i;
@@ -28,7 +30,8 @@ void fill(CadCanvas* c) {
 
 QList<QPointF> textPositions(const CadCanvas* c) {
   QList<QPointF> out;
-  for (std::size_t i = 0; i < c->textLabels.size(); ++i) out << QPointF(c->textLabels.at(i).x, c->textLabels.at(i).y);
+  for (std::size_t i = 0; i < c->textLabels.size(); ++i)
+    out << QPointF(c->textLabels.at(i).x, c->textLabels.at(i).y);
   return out;
 }
 
@@ -50,15 +53,20 @@ void TestAlignCommand::align_data() {
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<QList<QPointF>>("positions");
   const QList<QPointF> start{{0, 0}, {10, 5}, {20, 10}};
-  QTest::newRow("esquerda") << 1 << 0 << true << QStringList({QStringLiteral("Alinhar — Esquerda aplicado à seleção")})
+  QTest::newRow("esquerda") << 1 << 0 << true
+                            << QStringList(
+                                   {QStringLiteral("Alinhar — Esquerda aplicado à seleção")})
                             << QList<QPointF>{{100, 0}, {100, 5}, {100, 10}};
   QTest::newRow("centro e meio") << 2 << 2 << true
-                                 << QStringList({QStringLiteral("Alinhar — Centro / Meio aplicado à seleção")})
+                                 << QStringList({QStringLiteral(
+                                        "Alinhar — Centro / Meio aplicado à seleção")})
                                  << QList<QPointF>{{150, 70}, {150, 70}, {150, 70}};
   QTest::newRow("direita e topo") << 3 << 1 << true
-                                  << QStringList({QStringLiteral("Alinhar — Direita / Topo aplicado à seleção")})
+                                  << QStringList({QStringLiteral(
+                                         "Alinhar — Direita / Topo aplicado à seleção")})
                                   << QList<QPointF>{{200, 90}, {200, 90}, {200, 90}};
-  QTest::newRow("só base") << 0 << 3 << true << QStringList({QStringLiteral("Alinhar — Base aplicado à seleção")})
+  QTest::newRow("só base") << 0 << 3 << true
+                           << QStringList({QStringLiteral("Alinhar — Base aplicado à seleção")})
                            << QList<QPointF>{{0, 50}, {10, 50}, {20, 50}};
   QTest::newRow("não mexer nos dois") << 0 << 0 << true << QStringList() << start;
   QTest::newRow("cancelado") << 1 << 1 << false << QStringList() << start;
@@ -82,7 +90,9 @@ void TestAlignCommand::align() {
     summary = d->findChild<QLabel*>()->text();
     d->findChild<QComboBox*>(QStringLiteral("alignHorizontal"))->setCurrentIndex(horizontal);
     d->findChild<QComboBox*>(QStringLiteral("alignVertical"))->setCurrentIndex(vertical);
-    d->findChild<QDialogButtonBox*>()->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    d->findChild<QDialogButtonBox*>()
+        ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+        ->click();
   });
   const int before = WindowTest::history(*w).size();
   w->activateAlign();

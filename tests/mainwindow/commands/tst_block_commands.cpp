@@ -27,7 +27,8 @@ QStringList savedNames() {
   QFile f(CadCanvas::blocksFilePath());
   if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(sem arquivo)")};
   QStringList out;
-  for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("blocks")).toArray())
+  for (const QJsonValue& v :
+       QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("blocks")).toArray())
     out << v.toObject().value(QStringLiteral("name")).toString();
   return out;
 }
@@ -55,20 +56,24 @@ void TestBlockCommands::define_data() {
   QTest::addColumn<QStringList>("answers");  // typed name, then the replace answer
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<bool>("canvasFocus");
-  QTest::newRow("nada selecionado") << false << QStringList()
-                                    << QStringList({QStringLiteral("B — selecione os objetos do bloco e pressione Enter ou Espaço")})
-                                    << true;
-  QTest::newRow("nome com brancos") << true << QStringList({QStringLiteral("  Marco  ")})
-                                    << QStringList({QStringLiteral("B — clique no ponto base do bloco \"Marco\"")}) << true;
-  QTest::newRow("cancelado") << true << QStringList({QString()}) << QStringList({QStringLiteral("B — cancelado")})
-                             << false;
+  QTest::newRow("nada selecionado")
+      << false << QStringList()
+      << QStringList(
+             {QStringLiteral("B — selecione os objetos do bloco e pressione Enter ou Espaço")})
+      << true;
+  QTest::newRow("nome com brancos")
+      << true << QStringList({QStringLiteral("  Marco  ")})
+      << QStringList({QStringLiteral("B — clique no ponto base do bloco \"Marco\"")}) << true;
+  QTest::newRow("cancelado") << true << QStringList({QString()})
+                             << QStringList({QStringLiteral("B — cancelado")}) << false;
   QTest::newRow("só brancos") << true << QStringList({QStringLiteral("   ")})
                               << QStringList({QStringLiteral("B — cancelado")}) << false;
-  QTest::newRow("existente, não substitui") << true << QStringList({QStringLiteral("Antigo"), QStringLiteral("nao")})
-                                            << QStringList({QStringLiteral("B — cancelado")}) << false;
-  QTest::newRow("existente, substitui") << true << QStringList({QStringLiteral("Antigo"), QStringLiteral("sim")})
-                                        << QStringList({QStringLiteral("B — clique no ponto base do bloco \"Antigo\"")})
-                                        << true;
+  QTest::newRow("existente, não substitui")
+      << true << QStringList({QStringLiteral("Antigo"), QStringLiteral("nao")})
+      << QStringList({QStringLiteral("B — cancelado")}) << false;
+  QTest::newRow("existente, substitui")
+      << true << QStringList({QStringLiteral("Antigo"), QStringLiteral("sim")})
+      << QStringList({QStringLiteral("B — clique no ponto base do bloco \"Antigo\"")}) << true;
 }
 
 void TestBlockCommands::define() {
@@ -84,9 +89,12 @@ void TestBlockCommands::define() {
   if (selected) c->selectedObjects = {0};
   MrvdTestResponder r;
   for (int i = 0; i < answers.size(); ++i) {
-    if (i == 1) r.button(answers.at(i) == QLatin1String("sim") ? QMessageBox::Yes : QMessageBox::No);
-    else if (answers.at(i).isNull()) r.cancel();
-    else r.text(answers.at(i));
+    if (i == 1)
+      r.button(answers.at(i) == QLatin1String("sim") ? QMessageBox::Yes : QMessageBox::No);
+    else if (answers.at(i).isNull())
+      r.cancel();
+    else
+      r.text(answers.at(i));
   }
   const int before = WindowTest::history(*w).size();
   w->activateBlock();
@@ -100,7 +108,8 @@ void TestBlockCommands::define() {
   }
   // The old block stays as it was until a base point is clicked.
   QCOMPARE(CadCanvas::blocks_.value(QStringLiteral("Antigo")).polylines.size(), std::size_t(1));
-  QCOMPARE(CadCanvas::blocks_.value(QStringLiteral("Antigo")).polylines.at(0).points, oneLine().polylines.at(0).points);
+  QCOMPARE(CadCanvas::blocks_.value(QStringLiteral("Antigo")).polylines.at(0).points,
+           oneLine().polylines.at(0).points);
 }
 
 void TestBlockCommands::insert() {
@@ -114,7 +123,8 @@ void TestBlockCommands::insert() {
     w->activateBlockInsert();
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).title, QStringLiteral("Inserir Bloco"));
-    QCOMPARE(r.calls().at(0).text, QStringLiteral("Nenhum bloco foi criado ainda — use \"Criar Bloco\" (B) primeiro."));
+    QCOMPARE(r.calls().at(0).text,
+             QStringLiteral("Nenhum bloco foi criado ainda — use \"Criar Bloco\" (B) primeiro."));
     QCOMPARE(WindowTest::newLines(*w, before), QStringList());
     QCOMPARE(w->lastCommand, QStringLiteral("PL"));
   }
@@ -127,8 +137,8 @@ void TestBlockCommands::insert() {
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Inserir Bloco"));
   QCOMPARE(r.calls().at(0).text, QStringLiteral("Bloco a inserir:"));
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral(
-               "I — clique para inserir o bloco \"b\"; clique de novo para inserir outra cópia; Esc termina")}));
+           QStringList({QStringLiteral("I — clique para inserir o bloco \"b\"; clique de novo para "
+                                       "inserir outra cópia; Esc termina")}));
   QCOMPARE(w->lastCommand, QStringLiteral("I"));
   QCOMPARE(w->focusWidget(), w->canvas());
 }
@@ -141,18 +151,29 @@ void TestBlockCommands::manager_data() {
   QTest::addColumn<QStringList>("savedAfter");
   QTest::addColumn<QStringList>("boxes");  // title: text of each box shown
   const QStringList both{QStringLiteral("A"), QStringLiteral("Marco")};
-  QTest::newRow("renomear, nome aparado") << "Renomear" << "  Novo  " << false
-                                          << QStringList({"A", "Novo"}) << QStringList({"A", "Novo"}) << QStringList();
-  QTest::newRow("renomear para o próprio nome") << "Renomear" << "Marco" << false << both << QStringList({"(sem arquivo)"})
-                                                << QStringList({QStringLiteral(
-                                                       "Renomear Bloco: Não foi possível renomear (nome vazio ou já em uso).")});
-  QTest::newRow("renomear para outro existente") << "Renomear" << "A" << false << both << QStringList({"(sem arquivo)"})
-                                                 << QStringList({QStringLiteral(
-                                                        "Renomear Bloco: Não foi possível renomear (nome vazio ou já em uso).")});
-  QTest::newRow("excluir") << "Excluir" << "sim" << false << QStringList({"A"}) << QStringList({"A"}) << QStringList();
-  QTest::newRow("excluir, não") << "Excluir" << "nao" << false << both << QStringList({"(sem arquivo)"}) << QStringList();
-  QTest::newRow("renomear sem poder gravar") << "Renomear" << "Novo" << true << QStringList({"A", "Novo"})
-                                             << QStringList({"(sem arquivo)"}) << QStringList({QStringLiteral("Blocos")});
+  QTest::newRow("renomear, nome aparado") << "Renomear"
+                                          << "  Novo  " << false << QStringList({"A", "Novo"})
+                                          << QStringList({"A", "Novo"}) << QStringList();
+  QTest::newRow("renomear para o próprio nome")
+      << "Renomear"
+      << "Marco" << false << both << QStringList({"(sem arquivo)"})
+      << QStringList({QStringLiteral(
+             "Renomear Bloco: Não foi possível renomear (nome vazio ou já em uso).")});
+  QTest::newRow("renomear para outro existente")
+      << "Renomear"
+      << "A" << false << both << QStringList({"(sem arquivo)"})
+      << QStringList({QStringLiteral(
+             "Renomear Bloco: Não foi possível renomear (nome vazio ou já em uso).")});
+  QTest::newRow("excluir") << "Excluir"
+                           << "sim" << false << QStringList({"A"}) << QStringList({"A"})
+                           << QStringList();
+  QTest::newRow("excluir, não") << "Excluir"
+                                << "nao" << false << both << QStringList({"(sem arquivo)"})
+                                << QStringList();
+  QTest::newRow("renomear sem poder gravar")
+      << "Renomear"
+      << "Novo" << true << QStringList({"A", "Novo"}) << QStringList({"(sem arquivo)"})
+      << QStringList({QStringLiteral("Blocos")});
 }
 
 void TestBlockCommands::manager() {
@@ -167,8 +188,10 @@ void TestBlockCommands::manager() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   MrvdTestResponder r;
-  if (action == QLatin1String("Renomear")) r.text(answer);
-  else r.button(answer == QLatin1String("sim") ? QMessageBox::Yes : QMessageBox::No);
+  if (action == QLatin1String("Renomear"))
+    r.text(answer);
+  else
+    r.button(answer == QLatin1String("sim") ? QMessageBox::Yes : QMessageBox::No);
   for (int i = 0; i < boxes.size(); ++i) r.button(QMessageBox::Ok);
   QStringList shown;
   std::unique_ptr<FileSizeLimit> limit;
@@ -191,10 +214,13 @@ void TestBlockCommands::manager() {
   QStringList boxTexts;
   for (int i = 1; i < r.calls().size(); ++i) {
     const auto& call = r.calls().at(i);
-    boxTexts << (call.title == QLatin1String("Blocos") ? call.title : call.title + QStringLiteral(": ") + call.text);
+    boxTexts << (call.title == QLatin1String("Blocos")
+                     ? call.title
+                     : call.title + QStringLiteral(": ") + call.text);
     if (call.title == QLatin1String("Blocos"))
-      QVERIFY2(call.text.startsWith(QStringLiteral("Não foi possível salvar a biblioteca de blocos: ")),
-               qPrintable(call.text));
+      QVERIFY2(
+          call.text.startsWith(QStringLiteral("Não foi possível salvar a biblioteca de blocos: ")),
+          qPrintable(call.text));
   }
   QCOMPARE(boxTexts, boxes);
   QCOMPARE(w->focusWidget(), w->commandLine);

@@ -10,10 +10,12 @@
 
 namespace {
 
-const QList<QPointF> kSquare{{500000, 7500000}, {500100, 7500000}, {500100, 7500100}, {500000, 7500000}};
+const QList<QPointF> kSquare{
+    {500000, 7500000}, {500100, 7500000}, {500100, 7500100}, {500000, 7500000}};
 
 void addSquare(CadCanvas* c) {
-  c->addPolylines({std::vector<QPointF>(kSquare.begin(), kSquare.end())}, QStringLiteral("0"), false);
+  c->addPolylines({std::vector<QPointF>(kSquare.begin(), kSquare.end())}, QStringLiteral("0"),
+                  false);
 }
 
 // A small GeoTIFF in the given SIRGAS 2000 / UTM code, made by GDAL's own tool.
@@ -21,10 +23,11 @@ QString makeGeoTiff(const QTemporaryDir& dir, int epsg) {
   const QString path = dir.filePath(QStringLiteral("img%1.tif").arg(epsg));
   const RunTool::Result r = RunTool::run(
       QStringLiteral("gdal_create"),
-      {QStringLiteral("-of"), QStringLiteral("GTiff"), QStringLiteral("-outsize"), QStringLiteral("20"),
-       QStringLiteral("20"), QStringLiteral("-bands"), QStringLiteral("3"), QStringLiteral("-burn"),
-       QStringLiteral("128"), QStringLiteral("-a_srs"), QStringLiteral("EPSG:%1").arg(epsg), QStringLiteral("-a_ullr"),
-       QStringLiteral("500000"), QStringLiteral("7500200"), QStringLiteral("500200"), QStringLiteral("7500000"), path});
+      {QStringLiteral("-of"), QStringLiteral("GTiff"), QStringLiteral("-outsize"),
+       QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("-bands"), QStringLiteral("3"),
+       QStringLiteral("-burn"), QStringLiteral("128"), QStringLiteral("-a_srs"),
+       QStringLiteral("EPSG:%1").arg(epsg), QStringLiteral("-a_ullr"), QStringLiteral("500000"),
+       QStringLiteral("7500200"), QStringLiteral("500200"), QStringLiteral("7500000"), path});
   return r.exitCode == 0 ? path : QString();
 }
 
@@ -56,7 +59,8 @@ void TestClipboardCommands::copyCloseAndPasteElsewhere() {
   first->selectedObjects = {0};
   int before = WindowTest::history(*w).size();
   w->copySelectionToClipboard();
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Copiar — objeto(s) copiado(s)")}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Copiar — objeto(s) copiado(s)")}));
   const QString copied = CanvasToolScript::drawingText(*first);
   first->modified = false;
   QPointer<CadCanvas> firstAlive(first);
@@ -76,10 +80,11 @@ void TestClipboardCommands::copyCloseAndPasteElsewhere() {
   QCOMPARE(r.calls().at(0).text, QStringLiteral("Colar na mesma coordenada de origem?"));
   if (sameCoordinate) {
     QCOMPARE(WindowTest::newLines(*w, before),
-             QStringList({QStringLiteral(
-                 "Colar — colado na coordenada de origem; zoom mostrando o desenho todo. Para levar o desenho sem "
-                 "coordenada até o perímetro: M, clique no vértice dele e depois clique no vértice do perímetro (ou "
-                 "digite a coordenada E,N e Enter)")}));
+             QStringList({QStringLiteral("Colar — colado na coordenada de origem; zoom mostrando o "
+                                         "desenho todo. Para levar o desenho sem "
+                                         "coordenada até o perímetro: M, clique no vértice dele e "
+                                         "depois clique no vértice do perímetro (ou "
+                                         "digite a coordenada E,N e Enter)")}));
     QCOMPARE(CanvasToolScript::drawingText(*second), copied);
   } else {
     QCOMPARE(WindowTest::newLines(*w, before),
@@ -98,10 +103,12 @@ void TestClipboardCommands::nothingToCopyOrPaste() {
   w->copySelectionToClipboard();
   w->pasteClipboard();
   w->eraseSelectionCommand();
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Copiar — nada selecionado"),
-                        QStringLiteral("Colar — nada copiado ainda (selecione um objeto e clique em Copiar antes)"),
-                        QStringLiteral("E — nada selecionado, nada foi apagado")}));
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList({QStringLiteral("Copiar — nada selecionado"),
+                   QStringLiteral(
+                       "Colar — nada copiado ainda (selecione um objeto e clique em Copiar antes)"),
+                   QStringLiteral("E — nada selecionado, nada foi apagado")}));
   QCOMPARE(w->apagarAguardando, false);
   QCOMPARE(QApplication::focusWidget(), w->commandLine);
 }
@@ -112,15 +119,20 @@ void TestClipboardCommands::rastersBetweenZones_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("zoneAfter");
   QTest::addColumn<int>("epsgAfter");
-  QTest::newRow("23 para 22") << 22 << true
-                              << QStringLiteral("Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 22S")
-                              << 22 << 31982;
-  QTest::newRow("desenho vazio toma o fuso") << 22 << false
-                                             << QStringLiteral("Colar — 1 imagem(ns) na mesma coordenada (SIRGAS 2000 / UTM 23S)")
-                                             << 23 << 31983;
-  QTest::newRow("para o fuso 26") << 26 << true
-                                  << QStringLiteral("Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 26S")
-                                  << 26 << 5396;
+  QTest::newRow("23 para 22")
+      << 22 << true
+      << QStringLiteral(
+             "Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 22S")
+      << 22 << 31982;
+  QTest::newRow("desenho vazio toma o fuso")
+      << 22 << false
+      << QStringLiteral("Colar — 1 imagem(ns) na mesma coordenada (SIRGAS 2000 / UTM 23S)") << 23
+      << 31983;
+  QTest::newRow("para o fuso 26")
+      << 26 << true
+      << QStringLiteral(
+             "Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 26S")
+      << 26 << 5396;
 }
 
 void TestClipboardCommands::rastersBetweenZones() {
@@ -168,17 +180,20 @@ void TestClipboardCommands::drawOrderAndErase() {
   int before = WindowTest::history(*w).size();
   w->bringSelectionToFront();
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Enviar para Frente — objeto(s) movido(s) para cima dos demais")}));
+           QStringList(
+               {QStringLiteral("Enviar para Frente — objeto(s) movido(s) para cima dos demais")}));
   QCOMPARE(c->polylines.at(c->polylines.size() - 1), CadCanvas::Vertices(kSquare));
   before = WindowTest::history(*w).size();
   w->sendSelectionToBack();
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Enviar para Trás — objeto(s) movido(s) para baixo dos demais")}));
+           QStringList(
+               {QStringLiteral("Enviar para Trás — objeto(s) movido(s) para baixo dos demais")}));
   QCOMPARE(c->polylines.at(0), CadCanvas::Vertices(kSquare));
   w->apagarAguardando = true;
   before = WindowTest::history(*w).size();
   w->eraseSelectionCommand();
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("E — objeto(s) apagado(s) (Ctrl+Z desfaz)")}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("E — objeto(s) apagado(s) (Ctrl+Z desfaz)")}));
   QCOMPARE(w->apagarAguardando, false);
   QCOMPARE(c->polylines.size(), 1);
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);

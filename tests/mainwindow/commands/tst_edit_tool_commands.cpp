@@ -26,7 +26,8 @@ Lines drawingLines(const CadCanvas* c) {
   Lines out;
   for (std::size_t i = 0; i < c->polylines.size(); ++i) {
     QList<QPointF> l;
-    for (const QPointF& p : c->polylines.at(i)) l << QPointF(std::round(p.x() * 1e6) / 1e6, std::round(p.y() * 1e6) / 1e6);
+    for (const QPointF& p : c->polylines.at(i))
+      l << QPointF(std::round(p.x() * 1e6) / 1e6, std::round(p.y() * 1e6) / 1e6);
     out << l;
   }
   return out;
@@ -79,29 +80,39 @@ void TestEditToolCommands::starts_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("tool");
   QTest::addColumn<bool>("canvasFocus");
-  QTest::newRow("EX") << "EX"
-                      << "EX — clique na(s) linha(s) que serão a borda/limite e pressione Enter; depois clique perto "
-                         "da ponta livre da linha que você quer estender até essa borda; Esc cancela"
-                      << int(ToolMode::ExtendEdges) << true;
-  QTest::newRow("TR") << "TR"
-                      << "TR — pra cortar SEM linha de corte: aperte Enter agora (sem clicar em nada), depois clique "
-                         "onde quer cortar; ou clique na(s) linha(s) de corte primeiro e Enter, depois clique no "
-                         "trecho a aparar; Esc cancela"
-                      << int(ToolMode::TrimEdges) << true;
-  QTest::newRow("RT") << "RT"
-                      << "Cortar Ponta (RT) — clique perto da ponta de uma polilinha aberta pra remover aquele nó; "
-                         "clique outra ponta pra continuar; Esc pra sair"
-                      << int(ToolMode::CutTip) << true;
+  QTest::newRow("EX")
+      << "EX"
+      << "EX — clique na(s) linha(s) que serão a borda/limite e pressione Enter; depois clique "
+         "perto "
+         "da ponta livre da linha que você quer estender até essa borda; Esc cancela"
+      << int(ToolMode::ExtendEdges) << true;
+  QTest::newRow("TR")
+      << "TR"
+      << "TR — pra cortar SEM linha de corte: aperte Enter agora (sem clicar em nada), depois "
+         "clique "
+         "onde quer cortar; ou clique na(s) linha(s) de corte primeiro e Enter, depois clique no "
+         "trecho a aparar; Esc cancela"
+      << int(ToolMode::TrimEdges) << true;
+  QTest::newRow("RT")
+      << "RT"
+      << "Cortar Ponta (RT) — clique perto da ponta de uma polilinha aberta pra remover aquele nó; "
+         "clique outra ponta pra continuar; Esc pra sair"
+      << int(ToolMode::CutTip) << true;
   QTest::newRow("AL") << "AL"
-                      << "Alongar — clique numa linha para ver o comprimento, ou escolha o modo: D (soma/tira metros), "
+                      << "Alongar — clique numa linha para ver o comprimento, ou escolha o modo: D "
+                         "(soma/tira metros), "
                          "T (comprimento final), P (%), DI (dinâmico) <D>:"
                       << int(ToolMode::LengthenInfo) << false;
-  QTest::newRow("IV") << "IV" << "Inserir Vértice — clique em cima da linha onde quer o vértice novo; Esc termina"
-                      << int(ToolMode::VertexInsert) << true;
-  QTest::newRow("RV") << "RV" << "Remover Vértice — clique no vértice (nó) que quer remover; Esc termina"
+  QTest::newRow("IV")
+      << "IV"
+      << "Inserir Vértice — clique em cima da linha onde quer o vértice novo; Esc termina"
+      << int(ToolMode::VertexInsert) << true;
+  QTest::newRow("RV") << "RV"
+                      << "Remover Vértice — clique no vértice (nó) que quer remover; Esc termina"
                       << int(ToolMode::VertexRemove) << true;
-  QTest::newRow("O") << "O" << "O — clique na linha que será a origem do offset" << int(ToolMode::OffsetSource)
-                     << true;
+  QTest::newRow("O") << "O"
+                     << "O — clique na linha que será a origem do offset"
+                     << int(ToolMode::OffsetSource) << true;
 }
 
 void TestEditToolCommands::starts() {
@@ -124,7 +135,8 @@ void TestEditToolCommands::starts() {
   QCOMPARE(c->toolMode, int(ToolMode::Idle));
   before = WindowTest::history(*w).size();
   WindowTest::type(*w, QString());
-  QVERIFY2(WindowTest::newLines(*w, before).contains(line), qPrintable(WindowTest::newLines(*w, before).join('\n')));
+  QVERIFY2(WindowTest::newLines(*w, before).contains(line),
+           qPrintable(WindowTest::newLines(*w, before).join('\n')));
   QCOMPARE(c->toolMode, tool);
 }
 
@@ -138,43 +150,54 @@ void TestEditToolCommands::edits_data() {
   const QString offsetPrompt = QStringLiteral("O — clique na linha que será a origem do offset");
   const Lines line{{{0, 0}, {100, 0}}};
 
-  QTest::newRow("EX até a borda") << Lines{{{100, -20}, {100, 20}}, {{0, 0}, {60, 0}}} << QStringList{}
-                                  << QStringList{"w:EX", "c:100,10", "enter", "c:55,0"} << QStringList{}
+  QTest::newRow("EX até a borda") << Lines{{{100, -20}, {100, 20}}, {{0, 0}, {60, 0}}}
+                                  << QStringList{}
+                                  << QStringList{"w:EX", "c:100,10", "enter", "c:55,0"}
+                                  << QStringList{}
                                   << Lines{{{100, -20}, {100, 20}}, {{0, 0}, {100, 0}}};
   QTest::newRow("TR entre dois cortes")
       << Lines{{{0, 0}, {100, 0}}, {{30, -20}, {30, 20}}, {{70, -20}, {70, 20}}} << QStringList{}
       << QStringList{"w:TR", "c:30,10", "c:70,10", "enter", "c:50,0"} << QStringList{}
-      << Lines{{{0, 0}, {30, 0}}, {{30, -20}, {30, 20}}, {{70, -20}, {70, 20}}, {{70, 0}, {100, 0}}};
+      << Lines{
+             {{0, 0}, {30, 0}}, {{30, -20}, {30, 20}}, {{70, -20}, {70, 20}}, {{70, 0}, {100, 0}}};
   QTest::newRow("RT na ponta") << Lines{{{0, 0}, {50, 0}, {50, 40}}} << QStringList{}
-                               << QStringList{"w:RT", "c:50,39"} << QStringList{} << Lines{{{0, 0}, {50, 0}}};
-  QTest::newRow("AL 5 m") << Lines{{{0, 0}, {60, 0}}} << QStringList{} << QStringList{"w:AL", "t:5", "c:58,0"}
-                          << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"}
-                          << Lines{{{0, 0}, {65, 0}}};
-  QTest::newRow("IV no meio") << line << QStringList{} << QStringList{"w:IV", "c:40,0"} << QStringList{}
-                              << Lines{{{0, 0}, {40, 0}, {100, 0}}};
+                               << QStringList{"w:RT", "c:50,39"} << QStringList{}
+                               << Lines{{{0, 0}, {50, 0}}};
+  QTest::newRow("AL 5 m")
+      << Lines{{{0, 0}, {60, 0}}} << QStringList{} << QStringList{"w:AL", "t:5", "c:58,0"}
+      << QStringList{"Alongar 5,00 m — clique perto da ponta que quer alongar (Enter encerra)"}
+      << Lines{{{0, 0}, {65, 0}}};
+  QTest::newRow("IV no meio") << line << QStringList{} << QStringList{"w:IV", "c:40,0"}
+                              << QStringList{} << Lines{{{0, 0}, {40, 0}, {100, 0}}};
   QTest::newRow("RV no vértice") << Lines{{{0, 0}, {40, 30}, {100, 0}}} << QStringList{}
                                  << QStringList{"w:RV", "c:40,30"} << QStringList{} << line;
-  QTest::newRow("O 5 m pra cima")
-      << line << QStringList{"5"} << QStringList{"w:O", "c:50,0", "c:50,20"}
-      << QStringList{offsetPrompt,
-                     "O — mova o mouse pro lado desejado e clique para inserir (distância: 5.000 m); Enter/Esc termina"}
-      << Lines{{{0, 0}, {100, 0}}, {{0, 5}, {100, 5}}};
+  QTest::newRow("O 5 m pra cima") << line << QStringList{"5"}
+                                  << QStringList{"w:O", "c:50,0", "c:50,20"}
+                                  << QStringList{offsetPrompt,
+                                                 "O — mova o mouse pro lado desejado e clique para "
+                                                 "inserir (distância: 5.000 m); Enter/Esc termina"}
+                                  << Lines{{{0, 0}, {100, 0}}, {{0, 5}, {100, 5}}};
   QTest::newRow("O 2,5 m pra baixo")
       << line << QStringList{"2.5"} << QStringList{"w:O", "c:50,0", "c:50,-20"}
       << QStringList{offsetPrompt,
-                     "O — mova o mouse pro lado desejado e clique para inserir (distância: 2.500 m); Enter/Esc termina"}
+                     "O — mova o mouse pro lado desejado e clique para inserir (distância: 2.500 "
+                     "m); Enter/Esc termina"}
       << Lines{{{0, 0}, {100, 0}}, {{0, -2.5}, {100, -2.5}}};
-  QTest::newRow("O cancelado") << line << QStringList{"@cancel"} << QStringList{"w:O", "c:50,0", "c:50,20"}
+  QTest::newRow("O cancelado") << line << QStringList{"@cancel"}
+                               << QStringList{"w:O", "c:50,0", "c:50,20"}
                                << QStringList{offsetPrompt, offsetCancelled} << line;
-  QTest::newRow("O abaixo de 0,001") << line << QStringList{"0.0005"} << QStringList{"w:O", "c:50,0"}
-                                     << QStringList{offsetPrompt, offsetCancelled} << line;
-  QTest::newRow("O acima de 100000") << line << QStringList{"100001"} << QStringList{"w:O", "c:50,0"}
-                                     << QStringList{offsetPrompt, offsetCancelled} << line;
+  QTest::newRow("O abaixo de 0,001")
+      << line << QStringList{"0.0005"} << QStringList{"w:O", "c:50,0"}
+      << QStringList{offsetPrompt, offsetCancelled} << line;
+  QTest::newRow("O acima de 100000")
+      << line << QStringList{"100001"} << QStringList{"w:O", "c:50,0"}
+      << QStringList{offsetPrompt, offsetCancelled} << line;
 
   const Lines touching{{{0, 0}, {50, 0}}, {{50, 0}, {100, 30}}};
   const QString joined = QStringLiteral("Join — polilinhas selecionadas unidas numa só");
-  QTest::newRow("J duas já selecionadas") << touching << QStringList{} << QStringList{"c:25,0", "s:75,15", "w:J"}
-                                          << QStringList{joined} << Lines{{{0, 0}, {50, 0}, {100, 30}}};
+  QTest::newRow("J duas já selecionadas")
+      << touching << QStringList{} << QStringList{"c:25,0", "s:75,15", "w:J"} << QStringList{joined}
+      << Lines{{{0, 0}, {50, 0}, {100, 30}}};
   QTest::newRow("J clicando e Enter")
       << touching << QStringList{} << QStringList{"w:J", "c:25,0", "c:75,15", "enter"}
       << QStringList{"Join — clique nas polilinhas que quer unir, depois Enter (ou Espaço) para confirmar", joined}
@@ -190,7 +213,8 @@ void TestEditToolCommands::edits_data() {
                                                 "antes"}
                                  << line;
   QTest::newRow("X polilinha") << Lines{{{0, 0}, {50, 0}, {50, 40}}} << QStringList{}
-                               << QStringList{"c:25,0", "w:X"} << QStringList{"Explode — 1 objeto(s) explodido(s)"}
+                               << QStringList{"c:25,0", "w:X"}
+                               << QStringList{"Explode — 1 objeto(s) explodido(s)"}
                                << Lines{{{0, 0}, {50, 0}}, {{50, 0}, {50, 40}}};
 }
 
@@ -208,8 +232,10 @@ void TestEditToolCommands::edits() {
   const Lines start = drawingLines(c);
   MrvdTestResponder r;
   for (const QString& a : answers) {
-    if (a == QLatin1String("@cancel")) r.cancel();
-    else r.text(a);
+    if (a == QLatin1String("@cancel"))
+      r.cancel();
+    else
+      r.text(a);
   }
   const int before = WindowTest::history(*w).size();
   run(*w, steps);
@@ -237,13 +263,15 @@ void TestEditToolCommands::boundary_data() {
   QTest::addColumn<double>("tolerance");
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("tool");
-  QTest::newRow("centro") << "Selecionar Centro das Polilinhas" << 2.5
-                          << "BO — clique dentro da área que será contornada (Enter confirma, Esc cancela)"
-                          << int(ToolMode::TrueBoundaryPick);
-  QTest::newRow("polilinhas") << "Selecionar as Polilinhas" << 0.0
-                              << "BO — clique nas polilinhas que farão parte do contorno (clique de novo tira; Enter "
-                                 "confirma a seleção e passa pro clique dentro da área)"
-                              << int(ToolMode::TrueBoundarySelectSet);
+  QTest::newRow("centro")
+      << "Selecionar Centro das Polilinhas" << 2.5
+      << "BO — clique dentro da área que será contornada (Enter confirma, Esc cancela)"
+      << int(ToolMode::TrueBoundaryPick);
+  QTest::newRow("polilinhas")
+      << "Selecionar as Polilinhas" << 0.0
+      << "BO — clique nas polilinhas que farão parte do contorno (clique de novo tira; Enter "
+         "confirma a seleção e passa pro clique dentro da área)"
+      << int(ToolMode::TrueBoundarySelectSet);
   QTest::newRow("Cancelar") << "Cancelar" << 3.0 << "BO — cancelado." << int(ToolMode::Idle);
   QTest::newRow("Esc") << "@esc" << 3.0 << "BO — cancelado." << int(ToolMode::Idle);
 }
@@ -257,7 +285,9 @@ void TestEditToolCommands::boundary() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // Four loose sides of a square, one end 1 m short of its corner.
-  addLines(c, Lines{{{0, 0}, {100, 0}}, {{100, 0}, {100, 100}}, {{100, 100}, {0, 100}}, {{0, 99}, {0, 0}}});
+  addLines(
+      c,
+      Lines{{{0, 0}, {100, 0}}, {{100, 0}, {100, 100}}, {{100, 100}, {0, 100}}, {{0, 99}, {0, 0}}});
   c->zoomToWorldRect(QRectF(-10, -10, 120, 120));
   bool seen = false;
   WindowTest::onNextDialog(QStringLiteral("Contorno (BO)"), [&](QDialog* d) {
@@ -290,7 +320,8 @@ void TestEditToolCommands::boundary() {
   // (zero tolerance) closes only when asked to close by force.
   MrvdTestResponder r;
   if (tool == int(ToolMode::TrueBoundarySelectSet)) {
-    for (const QPointF& p : {QPointF(50, 0), QPointF(100, 50), QPointF(50, 100), QPointF(0, 50)}) CanvasClicks::click(c, p);
+    for (const QPointF& p : {QPointF(50, 0), QPointF(100, 50), QPointF(50, 100), QPointF(0, 50)})
+      CanvasClicks::click(c, p);
     QTest::keyClick(c, Qt::Key_Return);
     r.button(QMessageBox::Yes);
   }
@@ -298,12 +329,14 @@ void TestEditToolCommands::boundary() {
   QTest::keyClick(c, Qt::Key_Return);
   // Closed by force, the outline is shown once more before it is kept.
   if (tool == int(ToolMode::TrueBoundarySelectSet)) QTest::keyClick(c, Qt::Key_Return);
-  QVERIFY2(c->polylines.size() == std::size_t(5), qPrintable(WindowTest::newLines(*w, before).join('\n')));
+  QVERIFY2(c->polylines.size() == std::size_t(5),
+           qPrintable(WindowTest::newLines(*w, before).join('\n')));
   const CadCanvas::Vertices ring = c->polylines.at(4);
   QVERIFY2(ring.first() == ring.last(), qPrintable(describe(drawingLines(c))));
   QPolygonF poly(QList<QPointF>(ring.begin(), ring.end()));
   double area = 0;
-  for (int i = 1; i < poly.size(); ++i) area += poly[i - 1].x() * poly[i].y() - poly[i].x() * poly[i - 1].y();
+  for (int i = 1; i < poly.size(); ++i)
+    area += poly[i - 1].x() * poly[i].y() - poly[i].x() * poly[i - 1].y();
   QVERIFY2(qAbs(qAbs(area) / 2 - 10000) < 1e-6, qPrintable(describe(drawingLines(c))));
 }
 
@@ -348,7 +381,9 @@ void TestEditToolCommands::explodeSurveyPointOnly() {
   const int before = WindowTest::history(*w).size();
   WindowTest::type(*w, QStringLiteral("X"));
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({"Comando: X", "Explode — nada na seleção pode ser explodido (só polilinha, tabela ou hachura)"}));
+           QStringList(
+               {"Comando: X",
+                "Explode — nada na seleção pode ser explodido (só polilinha, tabela ou hachura)"}));
   QCOMPARE(drawingLines(c), (Lines{{{0, 0}, {50, 0}, {50, 40}}}));
   QCOMPARE(c->surveyPoints.size(), std::size_t(1));
   QCOMPARE(QApplication::focusWidget(), w->commandLine);

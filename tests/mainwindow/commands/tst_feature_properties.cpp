@@ -19,13 +19,16 @@ const QColor kRed(0xff, 0, 0), kBlue(0, 0, 0xff), kDefault(0xd7, 0xdd, 0xe5);
 //   polylines 0 A red, 1 B red, 2 A default, 3 Oculta red;
 //   texts 0 A red, 1 B blue, 2 B red, 3 Travada red; table 0 on B; hatch 0 on A blue.
 void fill(CadCanvas* c) {
-  for (const char* name : {"A", "B", "Oculta", "Travada"}) QVERIFY(c->addLayer(QString::fromLatin1(name)));
-  const QList<std::pair<QString, QColor>> lines = {{"A", kRed}, {"B", kRed}, {"A", kDefault}, {"Oculta", kRed}};
+  for (const char* name : {"A", "B", "Oculta", "Travada"})
+    QVERIFY(c->addLayer(QString::fromLatin1(name)));
+  const QList<std::pair<QString, QColor>> lines = {
+      {"A", kRed}, {"B", kRed}, {"A", kDefault}, {"Oculta", kRed}};
   for (int i = 0; i < lines.size(); ++i) {
     c->currentColor = lines[i].second;
     c->addPolylines({{{0.0 + i, 0}, {10.0 + i, 5}}}, lines[i].first, false);
   }
-  const QList<std::pair<QString, QColor>> texts = {{"A", kRed}, {"B", kBlue}, {"B", kRed}, {"Travada", kRed}};
+  const QList<std::pair<QString, QColor>> texts = {
+      {"A", kRed}, {"B", kBlue}, {"B", kRed}, {"Travada", kRed}};
   std::vector<CadCanvas::TextLabel> labels;
   for (const auto& [layer, color] : texts) {
     CadCanvas::TextLabel t;
@@ -50,7 +53,8 @@ void fill(CadCanvas* c) {
 
 QStringList entries(QComboBox* box) {
   QStringList out;
-  for (int i = 0; i < box->count(); ++i) out << (i == box->currentIndex() ? "*" : "") + box->itemText(i);
+  for (int i = 0; i < box->count(); ++i)
+    out << (i == box->currentIndex() ? "*" : "") + box->itemText(i);
   return out;
 }
 
@@ -61,11 +65,14 @@ QString snapshot(QDialog* d) {
   for (int i = 0; i < types->count(); ++i)
     typeItems << (types->item(i) == types->currentItem() ? "*" : "") + types->item(i)->text();
   auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-  return QStringList{d->findChildren<QLabel*>().first()->text(), typeItems.join(QLatin1Char(',')),
-                     entries(d->findChild<QComboBox*>(QStringLiteral("propriedadesCamada"))).join(QLatin1Char(',')),
-                     entries(d->findChild<QComboBox*>(QStringLiteral("propriedadesCor"))).join(QLatin1Char(',')),
-                     d->findChild<QLabel*>(QStringLiteral("propriedadesContagem"))->text(),
-                     QStringLiteral("%1 %2").arg(ok->text()).arg(ok->isEnabled() ? "on" : "off")}
+  return QStringList{
+      d->findChildren<QLabel*>().first()->text(),
+      typeItems.join(QLatin1Char(',')),
+      entries(d->findChild<QComboBox*>(QStringLiteral("propriedadesCamada")))
+          .join(QLatin1Char(',')),
+      entries(d->findChild<QComboBox*>(QStringLiteral("propriedadesCor"))).join(QLatin1Char(',')),
+      d->findChild<QLabel*>(QStringLiteral("propriedadesContagem"))->text(),
+      QStringLiteral("%1 %2").arg(ok->text()).arg(ok->isEnabled() ? "on" : "off")}
       .join(QLatin1Char('\n'));
 }
 
@@ -83,8 +90,9 @@ void step(QDialog* d, const QString& s) {
       }
     QFAIL(qPrintable(s));
   }
-  auto* box = d->findChild<QComboBox*>(what == QLatin1String("layer") ? QStringLiteral("propriedadesCamada")
-                                                                      : QStringLiteral("propriedadesCor"));
+  auto* box =
+      d->findChild<QComboBox*>(what == QLatin1String("layer") ? QStringLiteral("propriedadesCamada")
+                                                              : QStringLiteral("propriedadesCor"));
   for (int i = 0; i < box->count(); ++i)
     if (box->itemText(i).startsWith(value + QStringLiteral(" ("))) {
       box->setCurrentIndex(i);
@@ -120,60 +128,82 @@ class TestFeatureProperties : public QObject {
 };
 
 void TestFeatureProperties::filters_data() {
-  QTest::addColumn<QString>("selected");   // "T0 T1 T3 B0", or empty for none
+  QTest::addColumn<QString>("selected");  // "T0 T1 T3 B0", or empty for none
   QTest::addColumn<QStringList>("steps");
-  QTest::addColumn<QString>("shown");      // the dialog after the steps
-  QTest::addColumn<QString>("answer");     // ok, cancel, doubleclick
+  QTest::addColumn<QString>("shown");   // the dialog after the steps
+  QTest::addColumn<QString>("answer");  // ok, cancel, doubleclick
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<QString>("selectedAfter");
   const QString whole = QStringLiteral("No desenho inteiro (8 itens) — nada estava selecionado");
-  const QString types = QStringLiteral("Todos os tipos (8),Linhas/Polilinhas (3),Textos (3),Tabelas (1),Hachuras (1)");
+  const QString types = QStringLiteral(
+      "Todos os tipos (8),Linhas/Polilinhas (3),Textos (3),Tabelas (1),Hachuras (1)");
   QTest::newRow("whole drawing, no filter")
       << "" << QStringList{}
-      << whole + "\n*" + types + "\n*Todas (8),A (4),B (4)\n"
-                 "*Todas (8),#0000FF (2),Branco/Preto (1),#FF0000 (4),Sem cor própria (1)\n"
-                 "Serão selecionados: 8 item(ns)\nSelecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 8 item(ns) selecionado(s)")} << "L0 L1 L2 T0 T1 T2 B0 H0";
+      << whole + "\n*" + types +
+             "\n*Todas (8),A (4),B (4)\n"
+             "*Todas (8),#0000FF (2),Branco/Preto (1),#FF0000 (4),Sem cor própria (1)\n"
+             "Serão selecionados: 8 item(ns)\nSelecionar no mapa on"
+      << "ok" << QStringList{QStringLiteral("Propriedades — 8 item(ns) selecionado(s)")}
+      << "L0 L1 L2 T0 T1 T2 B0 H0";
   QTest::newRow("type, layer and colour")
       << "" << QStringList{"type:Textos", "layer:B", "color:#FF0000"}
-      << whole + "\nTodos os tipos (8),Linhas/Polilinhas (3),*Textos (3),Tabelas (1),Hachuras (1)\n"
-                 "Todas (3),A (1),*B (2)\nTodas (2),#0000FF (1),*#FF0000 (1)\n"
-                 "Serão selecionados: 1 item(ns)\nSelecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (Textos, camada B, cor #FF0000)")}
+      << whole +
+             "\nTodos os tipos (8),Linhas/Polilinhas (3),*Textos (3),Tabelas (1),Hachuras (1)\n"
+             "Todas (3),A (1),*B (2)\nTodas (2),#0000FF (1),*#FF0000 (1)\n"
+             "Serão selecionados: 1 item(ns)\nSelecionar no mapa on"
+      << "ok"
+      << QStringList{QStringLiteral(
+             "Propriedades — 1 item(ns) selecionado(s) (Textos, camada B, cor #FF0000)")}
       << "T2";
   QTest::newRow("a layer, then a type absent from it")
       << "" << QStringList{"layer:B", "type:Hachuras"}
-      << whole + "\nTodos os tipos (8),Linhas/Polilinhas (3),Textos (3),Tabelas (1),*Hachuras (1)\n"
-                 "*Todas (1),A (1)\n*Todas (1),#0000FF (1)\nSerão selecionados: 1 item(ns)\nSelecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (Hachuras)")} << "H0";
+      << whole +
+             "\nTodos os tipos (8),Linhas/Polilinhas (3),Textos (3),Tabelas (1),*Hachuras (1)\n"
+             "*Todas (1),A (1)\n*Todas (1),#0000FF (1)\nSerão selecionados: 1 item(ns)\nSelecionar "
+             "no mapa on"
+      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (Hachuras)")}
+      << "H0";
   QTest::newRow("a colour kept across a type change")
       << "" << QStringList{"color:#FF0000", "type:Linhas/Polilinhas"}
-      << whole + "\nTodos os tipos (8),*Linhas/Polilinhas (3),Textos (3),Tabelas (1),Hachuras (1)\n"
-                 "*Todas (3),A (2),B (1)\nTodas (3),Branco/Preto (1),*#FF0000 (2)\nSerão selecionados: 2 item(ns)\n"
-                 "Selecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 2 item(ns) selecionado(s) (Linhas/Polilinhas, cor #FF0000)")}
+      << whole +
+             "\nTodos os tipos (8),*Linhas/Polilinhas (3),Textos (3),Tabelas (1),Hachuras (1)\n"
+             "*Todas (3),A (2),B (1)\nTodas (3),Branco/Preto (1),*#FF0000 (2)\nSerão selecionados: "
+             "2 item(ns)\n"
+             "Selecionar no mapa on"
+      << "ok"
+      << QStringList{QStringLiteral(
+             "Propriedades — 2 item(ns) selecionado(s) (Linhas/Polilinhas, cor #FF0000)")}
       << "L0 L1";
   QTest::newRow("only the no-own-colour entry")
       << "" << QStringList{"color:Sem cor própria"}
-      << whole + "\n*" + types + "\n*Todas (8),A (4),B (4)\n"
-                 "Todas (8),#0000FF (2),Branco/Preto (1),#FF0000 (4),*Sem cor própria (1)\n"
-                 "Serão selecionados: 1 item(ns)\nSelecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (cor sem cor própria)")} << "B0";
+      << whole + "\n*" + types +
+             "\n*Todas (8),A (4),B (4)\n"
+             "Todas (8),#0000FF (2),Branco/Preto (1),#FF0000 (4),*Sem cor própria (1)\n"
+             "Serão selecionados: 1 item(ns)\nSelecionar no mapa on"
+      << "ok"
+      << QStringList{QStringLiteral(
+             "Propriedades — 1 item(ns) selecionado(s) (cor sem cor própria)")}
+      << "B0";
   QTest::newRow("selection of three texts and a table, one on a locked layer")
       << "T0 T1 T3 B0" << QStringList{"type:Tabelas"}
-      << "Na seleção atual (4 itens)\nTodos os tipos (4),Textos (3),*Tabelas (1)\n*Todas (1),B (1)\n"
+      << "Na seleção atual (4 itens)\nTodos os tipos (4),Textos (3),*Tabelas (1)\n*Todas (1),B "
+         "(1)\n"
          "*Todas (1),Sem cor própria (1)\nSerão selecionados: 1 item(ns)\nSelecionar no mapa on"
-      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (Tabelas)")} << "B0";
+      << "ok" << QStringList{QStringLiteral("Propriedades — 1 item(ns) selecionado(s) (Tabelas)")}
+      << "B0";
   QTest::newRow("selection, texts of every layer")
       << "T0 T1 T3 B0" << QStringList{"type:Textos"}
-      << "Na seleção atual (4 itens)\nTodos os tipos (4),*Textos (3),Tabelas (1)\n*Todas (3),A (1),B (1),Travada (1)\n"
+      << "Na seleção atual (4 itens)\nTodos os tipos (4),*Textos (3),Tabelas (1)\n*Todas (3),A "
+         "(1),B (1),Travada (1)\n"
          "*Todas (3),#0000FF (1),#FF0000 (2)\nSerão selecionados: 3 item(ns)\nSelecionar no mapa on"
-      << "doubleclick" << QStringList{QStringLiteral("Propriedades — 3 item(ns) selecionado(s) (Textos)")}
+      << "doubleclick"
+      << QStringList{QStringLiteral("Propriedades — 3 item(ns) selecionado(s) (Textos)")}
       << "T0 T1 T3";
-  QTest::newRow("cancelled") << "L0" << QStringList{}
-                             << "Na seleção atual (1 itens)\n*Todos os tipos (1),Linhas/Polilinhas (1)\n*Todas (1),A (1)\n"
-                                "*Todas (1),#FF0000 (1)\nSerão selecionados: 1 item(ns)\nSelecionar no mapa on"
-                             << "cancel" << QStringList{} << "L0";
+  QTest::newRow("cancelled")
+      << "L0" << QStringList{}
+      << "Na seleção atual (1 itens)\n*Todos os tipos (1),Linhas/Polilinhas (1)\n*Todas (1),A (1)\n"
+         "*Todas (1),#FF0000 (1)\nSerão selecionados: 1 item(ns)\nSelecionar no mapa on"
+      << "cancel" << QStringList{} << "L0";
 }
 
 void TestFeatureProperties::filters() {
@@ -219,12 +249,14 @@ void TestFeatureProperties::nothingUsable() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   fill(c);
-  for (const QString& layer : c->layerNames()) c->layerVisible[layer] = layer == QLatin1String("B") ? true : false;
+  for (const QString& layer : c->layerNames())
+    c->layerVisible[layer] = layer == QLatin1String("B") ? true : false;
   c->layerLocked[QStringLiteral("B")] = true;
   const int before = WindowTest::history(*w).size();
   w->activateFeatureProperties();  // would wait for a dialog no one answers if it opened one
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Propriedades — nada no desenho (camadas visíveis e destravadas)")}));
+           QStringList({QStringLiteral(
+               "Propriedades — nada no desenho (camadas visíveis e destravadas)")}));
   QCOMPARE(selection(c), QString());
 }
 

@@ -13,11 +13,22 @@ using LayerTest::rowOf;
 
 namespace {
 
-const QStringList kOrdinaryMenu{"★ Tornar atual", "✎ Renomear", "◐ Cor…", "🎨 Estilo de Camada…", "—",
-                                "⤒ Trazer para frente", "⤓ Enviar para trás", "—", "⌖ Zoom na camada",
-                                "◇ Mostrar nós", "☐ Selecionar tudo dela", "—", "🗑 Deletar camada"};
-const QStringList kImageMenu{"✎ Renomear", "—", "⤒ Trazer para frente", "⤓ Enviar para trás", "—",
-                             "⌖ Zoom na camada", "Opacidade…", "—", "🗑 Deletar imagem"};
+const QStringList kOrdinaryMenu{"★ Tornar atual",
+                                "✎ Renomear",
+                                "◐ Cor…",
+                                "🎨 Estilo de Camada…",
+                                "—",
+                                "⤒ Trazer para frente",
+                                "⤓ Enviar para trás",
+                                "—",
+                                "⌖ Zoom na camada",
+                                "◇ Mostrar nós",
+                                "☐ Selecionar tudo dela",
+                                "—",
+                                "🗑 Deletar camada"};
+const QStringList kImageMenu{"✎ Renomear",         "—", "⤒ Trazer para frente",
+                             "⤓ Enviar para trás", "—", "⌖ Zoom na camada",
+                             "Opacidade…",         "—", "🗑 Deletar imagem"};
 
 QStringList linesOf(const MainWindow& w, int before) {
   QStringList l = WindowTest::newLines(w, before);
@@ -97,28 +108,49 @@ class TestLayerMenu : public QObject {
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<double>("opacity");
     const QStringList start{"0", "A", "B", "Orto"};
-    QTest::newRow("to the front") << "B" << "⤒ Trazer para frente" << QStringList{}
-                                  << QStringList{"Camada B: trazida para frente"} << QStringList{"B", "0", "A", "Orto"} << 1.0;
-    QTest::newRow("to the back") << "0" << "⤓ Enviar para trás" << QStringList{}
-                                 << QStringList{"Camada 0: enviada para trás"} << QStringList{"A", "B", "0", "Orto"} << 1.0;
-    QTest::newRow("front of the front") << "0" << "⤒ Trazer para frente" << QStringList{} << QStringList{} << start << 1.0;
-    QTest::newRow("zoom on an empty layer") << "B" << "⌖ Zoom na camada" << QStringList{}
+    QTest::newRow("to the front") << "B"
+                                  << "⤒ Trazer para frente" << QStringList{}
+                                  << QStringList{"Camada B: trazida para frente"}
+                                  << QStringList{"B", "0", "A", "Orto"} << 1.0;
+    QTest::newRow("to the back") << "0"
+                                 << "⤓ Enviar para trás" << QStringList{}
+                                 << QStringList{"Camada 0: enviada para trás"}
+                                 << QStringList{"A", "B", "0", "Orto"} << 1.0;
+    QTest::newRow("front of the front")
+        << "0"
+        << "⤒ Trazer para frente" << QStringList{} << QStringList{} << start << 1.0;
+    QTest::newRow("zoom on an empty layer") << "B"
+                                            << "⌖ Zoom na camada" << QStringList{}
                                             << QStringList{"Camada B está vazia"} << start << 1.0;
-    QTest::newRow("select all") << "A" << "☐ Selecionar tudo dela" << QStringList{}
-                                << QStringList{"Camada A: 2 item(ns) selecionado(s)"} << start << 1.0;
+    QTest::newRow("select all") << "A"
+                                << "☐ Selecionar tudo dela" << QStringList{}
+                                << QStringList{"Camada A: 2 item(ns) selecionado(s)"} << start
+                                << 1.0;
     QTest::newRow("select all on an empty layer")
-        << "B" << "☐ Selecionar tudo dela" << QStringList{}
-        << QStringList{"Camada B: nada para selecionar (vazia, desligada ou bloqueada)"} << start << 1.0;
-    QTest::newRow("opacity") << "Orto" << "Opacidade…" << QStringList{"40"} << QStringList{"Camada Orto: opacidade 40%"}
-                             << start << 0.4;
-    QTest::newRow("opacity cancelled") << "Orto" << "Opacidade…" << QStringList{"cancel"} << QStringList{} << start << 1.0;
-    QTest::newRow("delete 0") << "0" << "🗑 Deletar camada" << QStringList{"OK"} << QStringList{} << start << 1.0;
-    QTest::newRow("delete A with objects") << "A" << "🗑 Deletar camada" << QStringList{"Sim", "OK"} << QStringList{}
-                                           << start << 1.0;
-    QTest::newRow("delete B") << "B" << "🗑 Deletar camada" << QStringList{"Sim"} << QStringList{"Camada excluída: B"}
-                              << QStringList{"0", "A", "Orto"} << 1.0;
-    QTest::newRow("delete the image") << "Orto" << "🗑 Deletar imagem" << QStringList{"Sim"}
-                                      << QStringList{"Imagem removida: Orto"} << QStringList{"0", "A", "B"} << 1.0;
+        << "B"
+        << "☐ Selecionar tudo dela" << QStringList{}
+        << QStringList{"Camada B: nada para selecionar (vazia, desligada ou bloqueada)"} << start
+        << 1.0;
+    QTest::newRow("opacity") << "Orto"
+                             << "Opacidade…" << QStringList{"40"}
+                             << QStringList{"Camada Orto: opacidade 40%"} << start << 0.4;
+    QTest::newRow("opacity cancelled")
+        << "Orto"
+        << "Opacidade…" << QStringList{"cancel"} << QStringList{} << start << 1.0;
+    QTest::newRow("delete 0") << "0"
+                              << "🗑 Deletar camada" << QStringList{"OK"} << QStringList{}
+                              << start << 1.0;
+    QTest::newRow("delete A with objects")
+        << "A"
+        << "🗑 Deletar camada" << QStringList{"Sim", "OK"} << QStringList{} << start << 1.0;
+    QTest::newRow("delete B") << "B"
+                              << "🗑 Deletar camada" << QStringList{"Sim"}
+                              << QStringList{"Camada excluída: B"} << QStringList{"0", "A", "Orto"}
+                              << 1.0;
+    QTest::newRow("delete the image")
+        << "Orto"
+        << "🗑 Deletar imagem" << QStringList{"Sim"} << QStringList{"Imagem removida: Orto"}
+        << QStringList{"0", "A", "B"} << 1.0;
   }
   void effects() {
     QFETCH(QString, layer);
@@ -132,14 +164,18 @@ class TestLayerMenu : public QObject {
     CadCanvas* c = w->canvas();
     QVERIFY(c->addLayer(QStringLiteral("A")));
     QVERIFY(c->addLayer(QStringLiteral("B")));
-    c->addPolylines({{QPointF(0, 0), QPointF(1, 1)}, {QPointF(2, 2), QPointF(3, 3)}}, QStringLiteral("A"), false);
+    c->addPolylines({{QPointF(0, 0), QPointF(1, 1)}, {QPointF(2, 2), QPointF(3, 3)}},
+                    QStringLiteral("A"), false);
     LayerTest::addImageLayer(*c, QStringLiteral("Orto"));
     LayerTest::settle(*w);
     MrvdTestResponder r;
     for (const QString& a : answers) {
-      if (a == QLatin1String("cancel")) r.cancel();
-      else if (a.at(0).isDigit()) r.text(a);
-      else r.buttonText(a);
+      if (a == QLatin1String("cancel"))
+        r.cancel();
+      else if (a.at(0).isDigit())
+        r.text(a);
+      else
+        r.buttonText(a);
     }
     const int before = int(WindowTest::history(*w).size());
     LayerTest::pickInNextMenu(entry);
@@ -203,11 +239,12 @@ class TestLayerMenu : public QObject {
         QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, at);
       }
       QStringList outcome = linesOf(*w, before);
-      outcome << c->currentLayer << c->polylineLayers.at(0) << QString::number(w->layerChoiceRunning)
-              << w->layerCombo->currentText();
+      outcome << c->currentLayer << c->polylineLayers.at(0)
+              << QString::number(w->layerChoiceRunning) << w->layerCombo->currentText();
       outcomes << outcome;
     }
-    QCOMPARE(outcomes.at(0), (QStringList{"Seleção movida para a camada: A", "Camada atual: A", "A", "A", "1", "A"}));
+    QCOMPARE(outcomes.at(0), (QStringList{"Seleção movida para a camada: A", "Camada atual: A", "A",
+                                          "A", "1", "A"}));
     QCOMPARE(outcomes.at(1), outcomes.at(0));
   }
 
@@ -250,17 +287,19 @@ class TestLayerMenu : public QObject {
       QCOMPARE(c->layerVerticesShown.contains(QStringLiteral("A")), i == 0);
       QCOMPARE(c->modified, modified);
     }
-    QCOMPARE(linesOf(*w, before),
-             (QStringList{"Camada A: nós visíveis (ficam fixos para orientar a pontuação e a polilinha; desligue pelo "
-                          "mesmo menu)",
-                          "Camada A: nós ocultos"}));
+    QCOMPARE(linesOf(*w, before), (QStringList{"Camada A: nós visíveis (ficam fixos para orientar "
+                                               "a pontuação e a polilinha; desligue pelo "
+                                               "mesmo menu)",
+                                               "Camada A: nós ocultos"}));
   }
 
   void styleStartsFromLibraryWord_data() {
     QTest::addColumn<QString>("layer");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("word in the name") << "Cerca Norte" << "Cerca";
-    QTest::newRow("accents and case ignored") << "VEGETACAO 2" << "Vegetação nativa";
+    QTest::newRow("word in the name") << "Cerca Norte"
+                                      << "Cerca";
+    QTest::newRow("accents and case ignored") << "VEGETACAO 2"
+                                              << "Vegetação nativa";
     QTest::newRow("no word: the first") << "xyz" << Simbologia::biblioteca().first().nome;
   }
   void styleStartsFromLibraryWord() {
@@ -285,11 +324,14 @@ class TestLayerMenu : public QObject {
     QTest::addColumn<QString>("target");  // after "OK"
     // "Aplicar" then "OK": the second run finds the style layer with the same symbol and
     // reuses it; a numbered layer is never compared by symbol, so it takes the next number.
-    QTest::newRow("new style layer") << QStringList{} << "Estilo - APP" << "Estilo - APP";
-    QTest::newRow("name taken by another symbol") << QStringList{"Estilo - APP"} << "Estilo - APP (2)"
-                                                  << "Estilo - APP (3)";
-    QTest::newRow("and the second too") << QStringList{"Estilo - APP", "Estilo - APP (2)"} << "Estilo - APP (3)"
-                                        << "Estilo - APP (4)";
+    QTest::newRow("new style layer") << QStringList{} << "Estilo - APP"
+                                     << "Estilo - APP";
+    QTest::newRow("name taken by another symbol")
+        << QStringList{"Estilo - APP"} << "Estilo - APP (2)"
+        << "Estilo - APP (3)";
+    QTest::newRow("and the second too")
+        << QStringList{"Estilo - APP", "Estilo - APP (2)"} << "Estilo - APP (3)"
+        << "Estilo - APP (4)";
   }
   void styleOnSelection() {
     QFETCH(QStringList, existing);
@@ -304,7 +346,8 @@ class TestLayerMenu : public QObject {
       QVERIFY(c->addLayer(e));
       c->setLayerSymbol(e, librarySymbol(QStringLiteral("Cerca")));
     }
-    c->addPolylines({{QPointF(0, 0), QPointF(1, 1)}, {QPointF(2, 2), QPointF(3, 3)}}, QStringLiteral("Lote"), false);
+    c->addPolylines({{QPointF(0, 0), QPointF(1, 1)}, {QPointF(2, 2), QPointF(3, 3)}},
+                    QStringLiteral("Lote"), false);
     selectAllPolylines(*c);
     const int before = int(WindowTest::history(*w).size());
     onStyleDialog([](EstiloCamadaDialog* d) {
@@ -314,13 +357,14 @@ class TestLayerMenu : public QObject {
       button(d, QStringLiteral("OK"))->click();
     });
     w->abrirEstiloCamada(QStringLiteral("Lote"));
-    const QString line =
-        QStringLiteral("Estilo de Camada — objetos selecionados movidos para a camada \"%1\" com o estilo APP");
+    const QString line = QStringLiteral(
+        "Estilo de Camada — objetos selecionados movidos para a camada \"%1\" com o estilo APP");
     QCOMPARE(linesOf(*w, before), (QStringList{line.arg(first), line.arg(target)}));
     QCOMPARE(c->polylineLayers.at(0), target);
     QCOMPARE(c->polylineLayers.at(1), target);
     QCOMPARE(c->layerColor(target), QColor(0x12, 0x34, 0x56));
-    QCOMPARE(Simbologia::toJson(c->layerSymbols.value(target)), Simbologia::toJson(librarySymbol(QStringLiteral("APP"))));
+    QCOMPARE(Simbologia::toJson(c->layerSymbols.value(target)),
+             Simbologia::toJson(librarySymbol(QStringLiteral("APP"))));
     QVERIFY(!c->layerSymbols.contains(QStringLiteral("Lote")));
     QCOMPARE(w->commandLine->hasFocus() || !w->isActiveWindow(), true);
   }
@@ -339,9 +383,9 @@ class TestLayerMenu : public QObject {
       d->accept();
     });
     w->abrirEstiloCamada(QStringLiteral("Lote"));
-    QCOMPARE(linesOf(*w, before),
-             QStringList{"Estilo de Camada — objetos selecionados movidos para a camada \"Estilo - personalizado\" "
-                         "com o estilo "});
+    QCOMPARE(linesOf(*w, before), QStringList{"Estilo de Camada — objetos selecionados movidos "
+                                              "para a camada \"Estilo - personalizado\" "
+                                              "com o estilo "});
     QCOMPARE(c->polylineLayers.at(0), QStringLiteral("Estilo - personalizado"));
   }
 
@@ -363,7 +407,8 @@ class TestLayerMenu : public QObject {
     });
     w->abrirEstiloCamada(QStringLiteral("Lote"));
     QCOMPARE(opened, QStringLiteral("Cerca"));
-    QCOMPARE(linesOf(*w, before), QStringList{"Estilo de Camada — \"Lote\" voltou ao desenho normal"});
+    QCOMPARE(linesOf(*w, before),
+             QStringList{"Estilo de Camada — \"Lote\" voltou ao desenho normal"});
     QVERIFY(!c->layerSymbols.contains(QStringLiteral("Lote")));
     QCOMPARE(c->polylineLayers.at(0), QStringLiteral("Lote"));
     QCOMPARE(c->layerNames(), layersBefore);
@@ -375,7 +420,8 @@ class TestLayerMenu : public QObject {
     QVERIFY(w);
     QVERIFY(w->canvas()->addLayer(QStringLiteral("Lote")));
     const int before = int(WindowTest::history(*w).size());
-    onStyleDialog([](EstiloCamadaDialog* d) { button(d, QStringLiteral("Restaurar padrão"))->click(); });
+    onStyleDialog(
+        [](EstiloCamadaDialog* d) { button(d, QStringLiteral("Restaurar padrão"))->click(); });
     w->abrirEstiloCamada(QStringLiteral("Lote"));
     QCOMPARE(linesOf(*w, before), QStringList{});
   }

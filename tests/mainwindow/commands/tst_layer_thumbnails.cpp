@@ -17,9 +17,9 @@ bool makeGeoTiff(const QString& dir, const QString& name, int w, int h) {
   const QString png = dir + QStringLiteral("/") + name + QStringLiteral(".png");
   if (!img.save(png)) return false;
   const auto r = RunTool::run(QStringLiteral("gdal_translate"),
-                              {"-q", "-of", "GTiff", "-a_srs", "EPSG:31983", "-a_ullr", "330000", "7396000",
-                               QString::number(330000 + w), QString::number(7396000 - h), png,
-                               dir + QStringLiteral("/") + name + QStringLiteral(".tif")});
+                              {"-q", "-of", "GTiff", "-a_srs", "EPSG:31983", "-a_ullr", "330000",
+                               "7396000", QString::number(330000 + w), QString::number(7396000 - h),
+                               png, dir + QStringLiteral("/") + name + QStringLiteral(".tif")});
   if (r.exitCode != 0) qWarning("gdal_translate: %s", r.err.constData());
   return r.exitCode == 0;
 }
@@ -45,8 +45,9 @@ class TestLayerThumbnails : public QObject {
   void thumbnailMatchesGdalTranslate() {
     const QString tif = dir.filePath(QStringLiteral("orto.tif"));
     const QString want = dir.filePath(QStringLiteral("want.png"));
-    const auto r = RunTool::run(QStringLiteral("gdal_translate"),
-                                {"-q", "-of", "PNG", "-outsize", "44", "32", "-r", "average", tif, want});
+    const auto r =
+        RunTool::run(QStringLiteral("gdal_translate"),
+                     {"-q", "-of", "PNG", "-outsize", "44", "32", "-r", "average", tif, want});
     QCOMPARE(r.exitCode, 0);
     const QImage oracle = QImage(want).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(oracle.size(), QSize(44, 32));
@@ -59,9 +60,11 @@ class TestLayerThumbnails : public QObject {
     const QString layer = c->rasterLayer(0);
     LayerTest::settle(*w);
     // The picture arrives later and brings one rebuild.
-    QTRY_VERIFY_WITH_TIMEOUT(thumbnailOf(*w, layer) && !thumbnailOf(*w, layer)->styleSheet().isEmpty(),
-                             TimeScale::timeout(20000));
-    const QImage got = thumbnailOf(*w, layer)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        thumbnailOf(*w, layer) && !thumbnailOf(*w, layer)->styleSheet().isEmpty(),
+        TimeScale::timeout(20000));
+    const QImage got =
+        thumbnailOf(*w, layer)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(got.size(), QSize(44, 32));
     int worst = 0;
     for (int y = 0; y < 32; ++y)
@@ -88,7 +91,8 @@ class TestLayerThumbnails : public QObject {
     QVERIFY(w);
     CadCanvas* c = w->canvas();
     QString error;
-    QVERIFY2(c->addRaster(dir.filePath(QStringLiteral("grande.tif")), 31983, &error, nullptr), qPrintable(error));
+    QVERIFY2(c->addRaster(dir.filePath(QStringLiteral("grande.tif")), 31983, &error, nullptr),
+             qPrintable(error));
     const QString layer = c->rasterLayer(0);
     w->refreshLayersPanelNow();
     QLabel* first = thumbnailOf(*w, layer);
@@ -97,8 +101,9 @@ class TestLayerThumbnails : public QObject {
     bool fired = false;
     QTimer::singleShot(0, [&fired] { fired = true; });
     QTRY_VERIFY_WITH_TIMEOUT(fired, TimeScale::timeout(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(thumbnailOf(*w, layer) && !thumbnailOf(*w, layer)->styleSheet().isEmpty(),
-                             TimeScale::timeout(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        thumbnailOf(*w, layer) && !thumbnailOf(*w, layer)->styleSheet().isEmpty(),
+        TimeScale::timeout(60000));
   }
 
   // A file that cannot be read keeps its icon, and is not tried again.
@@ -112,9 +117,11 @@ class TestLayerThumbnails : public QObject {
     QVERIFY(w);
     LayerTest::addImageLayer(*w->canvas(), QStringLiteral("Ruim"), 1.0, bad);
     int rebuilds = 0;
-    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this, [&rebuilds] { ++rebuilds; });
+    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this,
+            [&rebuilds] { ++rebuilds; });
     w->refreshLayersPanelNow();
-    QTRY_COMPARE_WITH_TIMEOUT(rebuilds, 2, TimeScale::timeout(20000));  // the one queued after the read
+    QTRY_COMPARE_WITH_TIMEOUT(rebuilds, 2,
+                              TimeScale::timeout(20000));  // the one queued after the read
     QVERIFY(thumbnailOf(*w, QStringLiteral("Ruim"))->styleSheet().isEmpty());
     w->refreshLayersPanelNow();
     QCoreApplication::processEvents();

@@ -24,7 +24,8 @@ QList<int> runsAlongRow(const QImage& img, int y, int x0, int x1, const QColor& 
   int len = 0;
   for (int x = x0; x < x1; ++x) {
     const QColor px = img.pixelColor(x, y);
-    const bool drawn = px.alpha() > 100 && std::abs(px.red() - ink.red()) < 60 && std::abs(px.green() - ink.green()) < 60;
+    const bool drawn = px.alpha() > 100 && std::abs(px.red() - ink.red()) < 60 &&
+                       std::abs(px.green() - ink.green()) < 60;
     if (x == x0) on = drawn;
     if (drawn == on) {
       ++len;
@@ -38,7 +39,8 @@ QList<int> runsAlongRow(const QImage& img, int y, int x0, int x1, const QColor& 
   return runs;
 }
 
-QImage rowImage(LayerRowDelegate& d, const QString& name, QStyle::State state, int height = 28, int width = 240) {
+QImage rowImage(LayerRowDelegate& d, const QString& name, QStyle::State state, int height = 28,
+                int width = 240) {
   QImage img(width, height, QImage::Format_ARGB32);
   img.fill(Qt::magenta);
   QPainter p(&img);
@@ -69,8 +71,8 @@ class TestLayerWidgets : public QObject {
     QTest::addColumn<int>("on");
     QTest::addColumn<int>("off");
     QTest::newRow("solid") << 1 << 0 << 0;
-    QTest::newRow("dash") << 2 << 8 << 4;   // Qt's dash: 4 on, 2 off
-    QTest::newRow("dot") << 3 << 2 << 4;    // 1 on, 2 off
+    QTest::newRow("dash") << 2 << 8 << 4;     // Qt's dash: 4 on, 2 off
+    QTest::newRow("dot") << 3 << 2 << 4;      // 1 on, 2 off
     QTest::newRow("custom") << 6 << 10 << 8;  // 5 on, 4 off
     QTest::newRow("outside the range") << 9 << 0 << 0;
   }
@@ -138,7 +140,8 @@ class TestLayerWidgets : public QObject {
       bold.setWeight(QFont::Bold);
       p.setFont(bold);
       p.setPen(Qt::white);
-      p.drawText(QRect(7, 0, 165 - 27, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0,35 mm"));
+      p.drawText(QRect(7, 0, 165 - 27, 28), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("0,35 mm"));
       p.drawText(QRect(165 - 19, 0, 17, 28), Qt::AlignCenter, QStringLiteral("▾"));
     }
     QCOMPARE(got, want);
@@ -149,8 +152,10 @@ class TestLayerWidgets : public QObject {
     QTest::addColumn<bool>("locked");
     QTest::addColumn<QColor>("bulb");
     QTest::addColumn<QColor>("lock");
-    QTest::newRow("visible, unlocked") << true << false << QColor(0xf5, 0xc5, 0x42) << QColor(0x6d, 0x73, 0x7a);
-    QTest::newRow("hidden, locked") << false << true << QColor(Qt::black) << QColor(0xe5, 0x48, 0x4d);
+    QTest::newRow("visible, unlocked")
+        << true << false << QColor(0xf5, 0xc5, 0x42) << QColor(0x6d, 0x73, 0x7a);
+    QTest::newRow("hidden, locked")
+        << false << true << QColor(Qt::black) << QColor(0xe5, 0x48, 0x4d);
   }
   void delegateStates() {
     QFETCH(bool, visible);
@@ -165,12 +170,13 @@ class TestLayerWidgets : public QObject {
     LayerRowDelegate d([] { return true; }, [&c] { return &c; });
     const QImage img = rowImage(d, QStringLiteral("Cerca"), QStyle::State_Enabled);
     const int cy = 14;
-    QVERIFY(near(img.pixelColor(12, cy - 2), bulb));               // bulb's inside
-    QVERIFY(near(img.pixelColor(26, cy + 2), lock, 40));           // padlock body's left side
-    QCOMPARE(img.pixelColor(54, cy), QColor(0x20, 0xc0, 0x40));    // swatch
+    QVERIFY(near(img.pixelColor(12, cy - 2), bulb));             // bulb's inside
+    QVERIFY(near(img.pixelColor(26, cy + 2), lock, 40));         // padlock body's left side
+    QCOMPARE(img.pixelColor(54, cy), QColor(0x20, 0xc0, 0x40));  // swatch
     // The swatch's 1 px border, antialiased on the pixel edge: half border, half fill.
-    QVERIFY(near(img.pixelColor(46, cy), QColor((0x59 + 0x20) / 2, (0x61 + 0xc0) / 2, (0x6a + 0x40) / 2), 2));
-    QCOMPARE(img.pixelColor(3, 3), QColor(0x20, 0x23, 0x27));      // row background
+    QVERIFY(near(img.pixelColor(46, cy),
+                 QColor((0x59 + 0x20) / 2, (0x61 + 0xc0) / 2, (0x6a + 0x40) / 2), 2));
+    QCOMPARE(img.pixelColor(3, 3), QColor(0x20, 0x23, 0x27));  // row background
     // The name starts at 68: nothing but background between the swatch and it.
     for (int x = 63; x < 68; ++x) QCOMPARE(img.pixelColor(x, cy), QColor(0x20, 0x23, 0x27));
   }
@@ -187,7 +193,8 @@ class TestLayerWidgets : public QObject {
     QFETCH(bool, dark);
     CadCanvas c;
     LayerRowDelegate d([dark] { return dark; }, [&c] { return &c; });
-    const QImage img = rowImage(d, QStringLiteral("0"), hover ? QStyle::State_MouseOver : QStyle::State_Enabled);
+    const QImage img =
+        rowImage(d, QStringLiteral("0"), hover ? QStyle::State_MouseOver : QStyle::State_Enabled);
     QCOMPARE(img.pixelColor(3, 3), QColor(0x0e, 0x63, 0x9c));
     // The name's ink is white.
     bool white = false;
@@ -237,14 +244,17 @@ class TestLayerWidgets : public QObject {
     applyStyleBoxSizes(&colour, &type, &weight, dark);
     QFont bold = colour.font();
     bold.setWeight(QFont::Bold);
-    const int w = 16 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("Selecionar Cor ▾")) + 28;
+    const int w =
+        16 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("Selecionar Cor ▾")) + 28;
     for (QToolButton* b : {&colour, &type, &weight}) {
       QCOMPARE(b->minimumSize(), QSize(w, 28));
       QCOMPARE(b->maximumSize(), QSize(w, 28));
       QCOMPARE(b->property("styleBoxWidth").toInt(), w);
-      QCOMPARE(b->styleSheet(), accentToolButtonStyle(dark) + QStringLiteral("QToolButton{padding:0 6px;min-width:%1px;max-width:%1px;"
-                                                                             "min-height:26px;max-height:26px;}")
-                                                                  .arg(w - 14));
+      QCOMPARE(b->styleSheet(),
+               accentToolButtonStyle(dark) +
+                   QStringLiteral("QToolButton{padding:0 6px;min-width:%1px;max-width:%1px;"
+                                  "min-height:26px;max-height:26px;}")
+                       .arg(w - 14));
     }
     // Without one of the three nothing happens.
     QToolButton lone;

@@ -33,7 +33,8 @@ class TestLayersDock : public QObject {
       QVERIFY(!w->layersDock->isFloating());
       QTRY_COMPARE_WITH_TIMEOUT(w->layersDock->width(), 300, TimeScale::timeout(3000));
       w->addDockWidget(Qt::RightDockWidgetArea, w->layersDock);
-      QCOMPARE(MrvdFile::settings()->value(QStringLiteral("Camadas/lado")).toString(), QStringLiteral("direita"));
+      QCOMPARE(MrvdFile::settings()->value(QStringLiteral("Camadas/lado")).toString(),
+               QStringLiteral("direita"));
       w->layersDock->close();
       QCOMPARE(MrvdFile::settings()->value(QStringLiteral("Camadas/visivel")).toBool(), false);
     }
@@ -87,8 +88,9 @@ class TestLayersDock : public QObject {
     const QStringList start{"0", "A", "B", "Orto"};
     QTest::newRow("press at 20 px selects only") << "B" << 20 << "0" << start << "";
     QTest::newRow("release on itself") << "B" << 10 << "B" << start << "";
-    QTest::newRow("drawing onto image") << "A" << 10 << "Orto" << start
-                                        << "Camadas — imagem só troca de lugar com imagem, e desenho com desenho";
+    QTest::newRow("drawing onto image")
+        << "A" << 10 << "Orto" << start
+        << "Camadas — imagem só troca de lugar com imagem, e desenho com desenho";
     QTest::newRow("third onto first") << "B" << 10 << "0" << QStringList{"B", "0", "A", "Orto"}
                                       << "Camada B: movida para cima de 0";
     QTest::newRow("first onto second") << "0" << 10 << "A" << QStringList{"A", "0", "B", "Orto"}
@@ -110,10 +112,12 @@ class TestLayersDock : public QObject {
     QTableWidget& t = *w->layersTable;
     QWidget* vp = t.viewport();
     const int before = int(WindowTest::history(*w).size());
-    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, LayerTest::rowPoint(t, rowOf(t, source), pressX));
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier,
+                      LayerTest::rowPoint(t, rowOf(t, source), pressX));
     QCOMPARE(w->draggedLayerName, pressX <= 18 ? source : QString());
     QCOMPARE(t.currentRow(), rowOf(t, source));
-    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, LayerTest::rowPoint(t, rowOf(t, target), pressX));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier,
+                        LayerTest::rowPoint(t, rowOf(t, target), pressX));
     QVERIFY(w->draggedLayerName.isEmpty());
     QCOMPARE(c->orderedLayers(), order);
     QStringList lines = WindowTest::newLines(*w, before);
@@ -131,25 +135,37 @@ class TestLayersDock : public QObject {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("asked");  // titles of what was asked, in order
     QTest::newRow("rename to the same name with blanks")
-        << "Cerca" << "layerRename" << QStringList{"text:  Cerca  "} << QStringList{"0", "Cerca", "Orto"} << QStringList{}
-        << QStringList{"Renomear camada"};
-    QTest::newRow("rename to blanks") << "Cerca" << "layerRename" << QStringList{"text:   "}
-                                      << QStringList{"0", "Cerca", "Orto"} << QStringList{} << QStringList{"Renomear camada"};
+        << "Cerca"
+        << "layerRename" << QStringList{"text:  Cerca  "} << QStringList{"0", "Cerca", "Orto"}
+        << QStringList{} << QStringList{"Renomear camada"};
+    QTest::newRow("rename to blanks")
+        << "Cerca"
+        << "layerRename" << QStringList{"text:   "} << QStringList{"0", "Cerca", "Orto"}
+        << QStringList{} << QStringList{"Renomear camada"};
     QTest::newRow("rename to another letter case")
-        << "Cerca" << "layerRename" << QStringList{"text:CERCA"} << QStringList{"0", "CERCA", "Orto"}
+        << "Cerca"
+        << "layerRename" << QStringList{"text:CERCA"} << QStringList{"0", "CERCA", "Orto"}
         << QStringList{"Camada Cerca renomeada para CERCA"} << QStringList{"Renomear camada"};
     QTest::newRow("rename onto an existing name")
-        << "Cerca" << "layerRename" << QStringList{"text:0", "OK"} << QStringList{"0", "Cerca", "Orto"} << QStringList{}
-        << QStringList{"Renomear camada", "Camadas"};
+        << "Cerca"
+        << "layerRename" << QStringList{"text:0", "OK"} << QStringList{"0", "Cerca", "Orto"}
+        << QStringList{} << QStringList{"Renomear camada", "Camadas"};
     QTest::newRow("delete 0 refused before any question")
-        << "0" << "layerDelete" << QStringList{"OK"} << QStringList{"0", "Cerca", "Orto"} << QStringList{}
+        << "0"
+        << "layerDelete" << QStringList{"OK"} << QStringList{"0", "Cerca", "Orto"} << QStringList{}
         << QStringList{"Camadas"};
-    QTest::newRow("delete a layer, No") << "Cerca" << "layerDelete" << QStringList{"Não"}
-                                        << QStringList{"0", "Cerca", "Orto"} << QStringList{} << QStringList{"Deletar camada"};
-    QTest::newRow("delete a layer, Yes") << "Cerca" << "layerDelete" << QStringList{"Sim"} << QStringList{"0", "Orto"}
-                                         << QStringList{"Camada excluída: Cerca"} << QStringList{"Deletar camada"};
-    QTest::newRow("delete an image") << "Orto" << "layerDelete" << QStringList{"Sim"} << QStringList{"0", "Cerca"}
-                                     << QStringList{"Imagem removida: Orto"} << QStringList{"Deletar imagem"};
+    QTest::newRow("delete a layer, No")
+        << "Cerca"
+        << "layerDelete" << QStringList{"Não"} << QStringList{"0", "Cerca", "Orto"} << QStringList{}
+        << QStringList{"Deletar camada"};
+    QTest::newRow("delete a layer, Yes")
+        << "Cerca"
+        << "layerDelete" << QStringList{"Sim"} << QStringList{"0", "Orto"}
+        << QStringList{"Camada excluída: Cerca"} << QStringList{"Deletar camada"};
+    QTest::newRow("delete an image")
+        << "Orto"
+        << "layerDelete" << QStringList{"Sim"} << QStringList{"0", "Cerca"}
+        << QStringList{"Imagem removida: Orto"} << QStringList{"Deletar imagem"};
   }
   void headerRenameAndDelete() {
     QFETCH(QString, layer);
@@ -167,7 +183,10 @@ class TestLayersDock : public QObject {
     w->layersTable->selectRow(rowOf(*w->layersTable, layer));
     MrvdTestResponder r;
     for (const QString& a : answers)
-      if (a.startsWith(QLatin1String("text:"))) r.text(a.mid(5)); else r.buttonText(a);
+      if (a.startsWith(QLatin1String("text:")))
+        r.text(a.mid(5));
+      else
+        r.buttonText(a);
     const int before = int(WindowTest::history(*w).size());
     auto* b = w->layersHeader->findChild<QToolButton*>(button);
     QVERIFY(b);
@@ -189,10 +208,12 @@ class TestLayersDock : public QObject {
   void imageQuestionCountsOthers_data() {
     QTest::addColumn<int>("polylines");
     QTest::addColumn<QString>("text");
-    QTest::newRow("image alone") << 0 << "Remover a imagem \"Orto\" do desenho?\n\nO arquivo original não é apagado.";
+    QTest::newRow("image alone")
+        << 0 << "Remover a imagem \"Orto\" do desenho?\n\nO arquivo original não é apagado.";
     QTest::newRow("with two polylines")
         << 2
-        << "Remover a imagem \"Orto\" do desenho?\n\nJunto com ela saem 2 objeto(s) da mesma camada (linhas, pontos, "
+        << "Remover a imagem \"Orto\" do desenho?\n\nJunto com ela saem 2 objeto(s) da mesma "
+           "camada (linhas, pontos, "
            "textos, hachuras, tabelas).\n\nO arquivo original não é apagado.";
   }
   void imageQuestionCountsOthers() {
@@ -221,7 +242,8 @@ class TestLayersDock : public QObject {
     QVERIFY(w);
     QCoreApplication::processEvents();
     int rebuilds = 0;
-    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this, [&rebuilds] { ++rebuilds; });
+    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this,
+            [&rebuilds] { ++rebuilds; });
     for (int i = 0; i < 10; ++i) w->refreshLayers();
     QCOMPARE(rebuilds, 0);
     QCoreApplication::processEvents();
@@ -239,12 +261,14 @@ class TestLayersDock : public QObject {
     QCOMPARE(t.rowHeight(0), 26);
     QCOMPARE(t.rowHeight(1), 32);
     QCOMPARE(LayerTest::rowTexts(t, 0),
-             (QStringList{"<span style='font-weight:700;letter-spacing:1px;color:#9aa3aa'>DESENHO</span> "
-                          "<span style='color:#8b949b'>· o de cima fica por cima</span>",
-                          "1"}));
+             (QStringList{
+                 "<span style='font-weight:700;letter-spacing:1px;color:#9aa3aa'>DESENHO</span> "
+                 "<span style='color:#8b949b'>· o de cima fica por cima</span>",
+                 "1"}));
     QCOMPARE(LayerTest::rowTexts(t, 1), (QStringList{"⋮⋮", "0", "ATUAL", "0"}));
     QCOMPARE(t.cellWidget(1, 0)->styleSheet(),
-             QStringLiteral("#layerRow{background:#28332a;border-left:3px solid #5f9a3a;border-radius:5px;}"));
+             QStringLiteral(
+                 "#layerRow{background:#28332a;border-left:3px solid #5f9a3a;border-radius:5px;}"));
     QCOMPARE(w->layersCount->text(), QStringLiteral("1"));
     QCOMPARE(w->layersFooterLabel->text(), QStringLiteral("Atual: <b>0</b>"));
     QCOMPARE(t.item(1, 0)->toolTip(), QStringLiteral("0"));
@@ -287,17 +311,23 @@ class TestLayersDock : public QObject {
     QVERIFY(c->addLayer(QStringLiteral("Cerca")));
     c->setLayerColor(QStringLiteral("Cerca"), QColor(0x11, 0x22, 0x33));
     c->toggleLayer(QStringLiteral("Cerca"));
-    std::vector<std::vector<QPointF>> polys(1234, std::vector<QPointF>{QPointF(0, 0), QPointF(1, 1)});
+    std::vector<std::vector<QPointF>> polys(1234,
+                                            std::vector<QPointF>{QPointF(0, 0), QPointF(1, 1)});
     c->addPolylines(polys, QStringLiteral("Cerca"), false);
     LayerTest::settle(*w);
     QTableWidget& t = *w->layersTable;
     QWidget* row = t.cellWidget(rowOf(t, QStringLiteral("Cerca")), 0);
-    QCOMPARE(row->findChild<QToolButton*>(QStringLiteral("layerSwatch"))->styleSheet(),
-             QStringLiteral("QToolButton{background:#5a112233;border:1px solid #3a4046;border-radius:4px;min-width:0px;"
-                            "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}"));
-    QCOMPARE(row->findChild<QToolButton*>(QStringLiteral("layerEye"))->toolTip(), QStringLiteral("Mostrar a camada"));
-    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("layerName"))->styleSheet(), QStringLiteral("color:#8b949b;"));
-    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("layerCount"))->text(), QStringLiteral("1.234"));
+    QCOMPARE(
+        row->findChild<QToolButton*>(QStringLiteral("layerSwatch"))->styleSheet(),
+        QStringLiteral("QToolButton{background:#5a112233;border:1px solid "
+                       "#3a4046;border-radius:4px;min-width:0px;"
+                       "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}"));
+    QCOMPARE(row->findChild<QToolButton*>(QStringLiteral("layerEye"))->toolTip(),
+             QStringLiteral("Mostrar a camada"));
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("layerName"))->styleSheet(),
+             QStringLiteral("color:#8b949b;"));
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("layerCount"))->text(),
+             QStringLiteral("1.234"));
     // Details off: no counts, the menu button still behind the empty page.
     auto* details = w->layersDock->findChild<QPushButton*>(QStringLiteral("layersDetails"));
     details->click();
@@ -335,7 +365,8 @@ class TestLayersDock : public QObject {
   void rowsBuiltAsTheyComeIntoView() {
     auto w = LayerTest::window();
     QVERIFY(w);
-    for (int i = 0; i < 200; ++i) QVERIFY(w->canvas()->addLayer(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 200; ++i)
+      QVERIFY(w->canvas()->addLayer(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))));
     LayerTest::settle(*w);
     QTableWidget& t = *w->layersTable;
     const int last = rowOf(t, QStringLiteral("L199"));
@@ -367,7 +398,8 @@ class TestLayersDock : public QObject {
     QVERIFY(w->layersDock->isVisible());
     QVERIFY(w->layersPanelRebuildPending);
     int rebuilds = 0;
-    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this, [&rebuilds] { ++rebuilds; });
+    connect(w->layersTable->model(), &QAbstractItemModel::rowsRemoved, this,
+            [&rebuilds] { ++rebuilds; });
     w->openLayersDialog();
     QCoreApplication::processEvents();
     QCOMPARE(rebuilds, 1);

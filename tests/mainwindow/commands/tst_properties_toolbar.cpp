@@ -60,11 +60,15 @@ class TestPropertiesToolbar : public QObject {
     QTest::addColumn<QStringList>("layers");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("blanks only") << "   " << QStringList{"0"} << QStringList{} << QStringList{"Nova camada"};
-    QTest::newRow("cancelled") << "cancel" << QStringList{"0"} << QStringList{} << QStringList{"Nova camada"};
-    QTest::newRow("trimmed") << "  Cerca  " << QStringList{"0", "Cerca"} << QStringList{"Nova camada criada: Cerca"}
+    QTest::newRow("blanks only") << "   " << QStringList{"0"} << QStringList{}
+                                 << QStringList{"Nova camada"};
+    QTest::newRow("cancelled") << "cancel" << QStringList{"0"} << QStringList{}
+                               << QStringList{"Nova camada"};
+    QTest::newRow("trimmed") << "  Cerca  " << QStringList{"0", "Cerca"}
+                             << QStringList{"Nova camada criada: Cerca"}
                              << QStringList{"Nova camada"};
-    QTest::newRow("existing") << "0" << QStringList{"0"} << QStringList{} << QStringList{"Nova camada", "Camadas"};
+    QTest::newRow("existing") << "0" << QStringList{"0"} << QStringList{}
+                              << QStringList{"Nova camada", "Camadas"};
   }
   void newLayer() {
     QFETCH(QString, answer);
@@ -74,7 +78,10 @@ class TestPropertiesToolbar : public QObject {
     auto w = LayerTest::window();
     QVERIFY(w);
     MrvdTestResponder r;
-    if (answer == QLatin1String("cancel")) r.cancel(); else r.text(answer);
+    if (answer == QLatin1String("cancel"))
+      r.cancel();
+    else
+      r.text(answer);
     if (asked.size() > 1) r.buttonText(QStringLiteral("OK"));
     const int before = int(WindowTest::history(*w).size());
     w->addButton->click();
@@ -82,7 +89,8 @@ class TestPropertiesToolbar : public QObject {
     QStringList titles;
     for (const auto& call : r.calls()) titles << call.title;
     QCOMPARE(titles, asked);
-    if (asked.size() > 1) QCOMPARE(r.calls().at(1).text, QStringLiteral("Já existe uma camada com esse nome."));
+    if (asked.size() > 1)
+      QCOMPARE(r.calls().at(1).text, QStringLiteral("Já existe uma camada com esse nome."));
     QCOMPARE(w->canvas()->layerNames(), layers);
     QCOMPARE(linesOf(*w, before), lines);
     const QString current = layers.size() > 1 ? layers.last() : QStringLiteral("0");
@@ -97,15 +105,21 @@ class TestPropertiesToolbar : public QObject {
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QStringList>("layers");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("0 refused") << "0" << "OK" << "A camada \"0\" não pode ser excluída." << QStringList{"0", "Cerca"}
-                               << QStringList{};
-    QTest::newRow("No") << "Cerca" << "Não"
-                        << "Você tem certeza que deseja deletar essa camada?\n\n\"Cerca\" — junto com tudo que estiver "
+    QTest::newRow("0 refused") << "0"
+                               << "OK"
+                               << "A camada \"0\" não pode ser excluída."
+                               << QStringList{"0", "Cerca"} << QStringList{};
+    QTest::newRow("No") << "Cerca"
+                        << "Não"
+                        << "Você tem certeza que deseja deletar essa camada?\n\n\"Cerca\" — junto "
+                           "com tudo que estiver "
                            "nela (linhas, pontos, tabelas, textos, hachuras, imagens)."
                         << QStringList{"0", "Cerca"} << QStringList{};
     QTest::newRow("Yes, with what lies there")
-        << "Cerca" << "Sim"
-        << "Você tem certeza que deseja deletar essa camada?\n\n\"Cerca\" — junto com tudo que estiver nela (linhas, "
+        << "Cerca"
+        << "Sim"
+        << "Você tem certeza que deseja deletar essa camada?\n\n\"Cerca\" — junto com tudo que "
+           "estiver nela (linhas, "
            "pontos, tabelas, textos, hachuras, imagens)."
         << QStringList{"0"} << QStringList{"Camada excluída (forçado, com todo o conteúdo): Cerca"};
   }
@@ -146,8 +160,9 @@ class TestPropertiesToolbar : public QObject {
     r.buttonText(QStringLiteral("OK"));
     w->removeButton->click();
     QCOMPARE(r.calls().size(), 1);
-    QCOMPARE(r.calls().at(0).text,
-             QStringLiteral("Não é possível excluir: precisa sobrar pelo menos uma camada no desenho."));
+    QCOMPARE(
+        r.calls().at(0).text,
+        QStringLiteral("Não é possível excluir: precisa sobrar pelo menos uma camada no desenho."));
     QCOMPARE(c->layerNames(), QStringList{"Única"});
   }
 
@@ -161,11 +176,13 @@ class TestPropertiesToolbar : public QObject {
     w->refreshColorButtonForSelection();
     QCOMPARE(w->colorButton->text(), QStringLiteral("Várias ▾"));
     QCOMPARE(w->colorButton->toolTip(),
-             QStringLiteral("A seleção tem objetos de cores diferentes — escolha uma cor para deixar todos iguais"));
+             QStringLiteral("A seleção tem objetos de cores diferentes — escolha uma cor para "
+                            "deixar todos iguais"));
     const int depth = c->undoDepth();
     w->colorButton->click();
     QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), TimeScale::timeout(3000));
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                             TimeScale::timeout(3000));
     QToolButton* swatch = nullptr;
     for (QToolButton* b : menu->findChildren<QToolButton*>())
       if (b->text().isEmpty() && b->toolTip() == colorDisplayName(QColor(0, 255, 0))) swatch = b;
@@ -189,8 +206,9 @@ class TestPropertiesToolbar : public QObject {
     w->refreshColorButtonForSelection();
     const QString name = colorDisplayName(QColor(0x12, 0x34, 0x56));
     QCOMPARE(w->colorButton->text(), name + QStringLiteral(" ▾"));
-    QCOMPARE(w->colorButton->toolTip(),
-             QStringLiteral("Cor atual (camada \"Cerca\"): %1 — clique para escolher outra").arg(name));
+    QCOMPARE(
+        w->colorButton->toolTip(),
+        QStringLiteral("Cor atual (camada \"Cerca\"): %1 — clique para escolher outra").arg(name));
   }
 
   // The weight menu marks the weight within 0.001 mm.
@@ -215,8 +233,8 @@ class TestPropertiesToolbar : public QObject {
     auto seen = LayerTest::pickInNextMenu(QStringLiteral("0,70 mm"));
     w->lineWeightButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!seen->entries.isEmpty(), TimeScale::timeout(3000));
-    QCOMPARE(seen->entries, (QStringList{"0,00 mm", "0,13 mm", "0,18 mm", "0,25 mm", "0,35 mm", "0,50 mm", "0,70 mm",
-                                         "1,00 mm"}));
+    QCOMPARE(seen->entries, (QStringList{"0,00 mm", "0,13 mm", "0,18 mm", "0,25 mm", "0,35 mm",
+                                         "0,50 mm", "0,70 mm", "1,00 mm"}));
     QCOMPARE(seen->checked, checked);
     QCOMPARE(c->polylineStyles.at(0).weightMm, 0.7);
     QCOMPARE(c->polylineStyles.at(0).type, 1);
@@ -245,8 +263,8 @@ class TestPropertiesToolbar : public QObject {
     auto seen = LayerTest::pickInNextMenu(QStringLiteral("Pontilhada"));
     w->lineTypeButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!seen->entries.isEmpty(), TimeScale::timeout(3000));
-    QCOMPARE(seen->entries, (QStringList{"Contínua", "Tracejada", "Tracejada Espaçada", "Pontilhada", "Traço-Ponto",
-                                         "Traço-Ponto-Ponto"}));
+    QCOMPARE(seen->entries, (QStringList{"Contínua", "Tracejada", "Tracejada Espaçada",
+                                         "Pontilhada", "Traço-Ponto", "Traço-Ponto-Ponto"}));
     QCOMPARE(seen->checked, QStringList{current});
     const CadCanvas::LineStyle now = selected ? c->polylineStyles.at(0) : c->currentLineStyle;
     QCOMPARE(now.type, 3);
@@ -300,12 +318,18 @@ class TestPropertiesToolbar : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rows.size(), 6, TimeScale::timeout(3000));
     const int width = std::max(120, w->lineTypeButton->width() - 30);
     QStringList want;
-    for (const char* n : {"Contínua", "Tracejada", "Tracejada Espaçada", "Pontilhada", "Traço-Ponto", "Traço-Ponto-Ponto"})
-      want << QStringLiteral("%1 %2x16 12,7,12,7 %3").arg(QString::fromUtf8(n)).arg(width).arg(want.isEmpty());
+    for (const char* n : {"Contínua", "Tracejada", "Tracejada Espaçada", "Pontilhada",
+                          "Traço-Ponto", "Traço-Ponto-Ponto"})
+      want << QStringLiteral("%1 %2x16 12,7,12,7 %3")
+                  .arg(QString::fromUtf8(n))
+                  .arg(width)
+                  .arg(want.isEmpty());
     QCOMPARE(rows, want);
     QCOMPARE(menuMinimum, w->lineTypeButton->width());
-    QCOMPARE(firstSheet, QStringLiteral("QLabel#lineTypeSample{border-left:3px solid #3794ff;background:#094771;}"
-                                        "QLabel#lineTypeSample:hover{background:#0e639c;}"));
+    QCOMPARE(
+        firstSheet,
+        QStringLiteral("QLabel#lineTypeSample{border-left:3px solid #3794ff;background:#094771;}"
+                       "QLabel#lineTypeSample:hover{background:#0e639c;}"));
   }
 
   // A theme switch keeps one width and a height of 28, in the new theme's accent style.

@@ -23,7 +23,8 @@ void addFlatHatch(CadCanvas* c, const QString& layer) {
 QStringList offer(QDialog* d) {
   QStringList out;
   if (auto* list = d->findChild<QListWidget*>(QStringLiteral("purgeLayers"))) {
-    for (int i = 0; i < list->count(); ++i) out << QStringLiteral("camada %1").arg(list->item(i)->text());
+    for (int i = 0; i < list->count(); ++i)
+      out << QStringLiteral("camada %1").arg(list->item(i)->text());
     out << QStringLiteral("altura %1").arg(list->maximumHeight());
   }
   for (QCheckBox* box : d->findChildren<QCheckBox*>()) out << box->text();
@@ -32,7 +33,8 @@ QStringList offer(QDialog* d) {
 
 // Answers the next purge dialog: notes its offer, unchecks the given layers, then accepts
 // or rejects it.
-void answer(QStringList* seen, const QStringList& uncheck, bool accept, std::function<void()> before = {}) {
+void answer(QStringList* seen, const QStringList& uncheck, bool accept,
+            std::function<void()> before = {}) {
   WindowTest::onNextDialog(kTitle, [=](QDialog* d) {
     *seen = offer(d);
     if (auto* list = d->findChild<QListWidget*>(QStringLiteral("purgeLayers")))
@@ -63,26 +65,29 @@ void TestPurgeCommand::runs_data() {
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<QStringList>("leftAfter");
   QTest::newRow("só a camada 0") << QStringList() << QStringList() << true << QStringList()
-                                 << QStringList({QStringLiteral("Limpar Desenho — nada para limpar: o desenho não tem "
-                                                                "camadas vazias nem objetos inúteis.")})
+                                 << QStringList({QStringLiteral(
+                                        "Limpar Desenho — nada para limpar: o desenho não tem "
+                                        "camadas vazias nem objetos inúteis.")})
                                  << QStringList();
   QTest::newRow("uma desmarcada") << QStringList({"A", "B"}) << QStringList({"B"}) << true
                                   << QStringList({"camada A", "camada B", "altura 66"})
-                                  << QStringList({QStringLiteral("Limpar Desenho — apagado: 1 camada(s).")})
+                                  << QStringList(
+                                         {QStringLiteral("Limpar Desenho — apagado: 1 camada(s).")})
                                   << QStringList({"B"});
-  QTest::newRow("tudo desmarcado") << QStringList({"A"}) << QStringList({"A"}) << true
-                                   << QStringList({"camada A", "altura 38"})
-                                   << QStringList({QStringLiteral("Limpar Desenho — nada foi apagado.")})
-                                   << QStringList({"A"});
+  QTest::newRow("tudo desmarcado")
+      << QStringList({"A"}) << QStringList({"A"}) << true << QStringList({"camada A", "altura 38"})
+      << QStringList({QStringLiteral("Limpar Desenho — nada foi apagado.")}) << QStringList({"A"});
   QTest::newRow("cancelado") << QStringList({"A"}) << QStringList() << false
                              << QStringList({"camada A", "altura 38"})
-                             << QStringList({QStringLiteral("Limpar Desenho — cancelado.")}) << QStringList({"A"});
+                             << QStringList({QStringLiteral("Limpar Desenho — cancelado.")})
+                             << QStringList({"A"});
   QStringList fifteen, offered15;
   for (int i = 1; i <= 15; ++i) fifteen << QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'));
   for (const QString& n : fifteen) offered15 << QStringLiteral("camada ") + n;
   offered15 << QStringLiteral("altura 220");
   QTest::newRow("quinze camadas") << fifteen << QStringList() << true << offered15
-                                  << QStringList({QStringLiteral("Limpar Desenho — apagado: 15 camada(s).")})
+                                  << QStringList({QStringLiteral(
+                                         "Limpar Desenho — apagado: 15 camada(s).")})
                                   << QStringList();
 }
 
@@ -118,10 +123,12 @@ void TestPurgeCommand::hatchThenLayerInTwoRuns() {
   int before = WindowTest::history(*w).size();
   w->activatePurge();
   QCOMPARE(seen, QStringList({QStringLiteral("Hachuras sem área (1)")}));
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Limpar Desenho — apagado: 1 hachura(s) sem área."),
-                        QStringLiteral("Limpar Desenho — ficaram mais 1 camada(s) vazia(s); rode LIMPAR de novo se "
-                                       "quiser apagá-las.")}));
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList({QStringLiteral("Limpar Desenho — apagado: 1 hachura(s) sem área."),
+                   QStringLiteral(
+                       "Limpar Desenho — ficaram mais 1 camada(s) vazia(s); rode LIMPAR de novo se "
+                       "quiser apagá-las.")}));
   QCOMPARE(c->hatches.size(), 0);
   // The run is one undo step.
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
@@ -135,7 +142,8 @@ void TestPurgeCommand::hatchThenLayerInTwoRuns() {
   before = WindowTest::history(*w).size();
   w->activatePurge();
   QCOMPARE(seen, QStringList({QStringLiteral("camada Mata"), QStringLiteral("altura 38")}));
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Limpar Desenho — apagado: 1 camada(s).")}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Limpar Desenho — apagado: 1 camada(s).")}));
   QCOMPARE(c->purgeCandidates().emptyLayers, QStringList());
 }
 

@@ -3,8 +3,8 @@
 // placement with the azimuth measured between the clicks, Esc at each step, the layer
 // "Simbolos" and one undo step per symbol.
 #include <QAbstractButton>
-#include <QHash>
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,9 +12,9 @@
 
 #include <cmath>
 
+#include <QLayout>
 #include "base/MrvdMsg.h"
 #include "canvas/Symbols.h"
-#include <QLayout>
 #include "canvas/ToolMode.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -23,7 +23,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Inserir Símbolo");
 const QString kCancelled = QStringLiteral("Inserir Símbolo — cancelado");
-
 
 template <typename T>
 T* child(QDialog* d, const QString& name) {
@@ -39,14 +38,16 @@ QPushButton* button(QDialog* d, const QString& text) {
 QString checkedName(QDialog* d, const QString& prefix) {
   QStringList out;
   for (QToolButton* b : d->findChildren<QToolButton*>())
-    if (b->objectName().startsWith(prefix) && b->isChecked()) out << b->objectName().mid(prefix.size());
+    if (b->objectName().startsWith(prefix) && b->isChecked())
+      out << b->objectName().mid(prefix.size());
   return out.join(QLatin1Char(','));
 }
 
 // Kind, colour, angle, size, the size's tool tip and the paper note.
 QString opening(QDialog* d) {
   return QStringLiteral("%1|%2|%3|%4|%5|%6")
-      .arg(checkedName(d, QStringLiteral("symbolKind_")), checkedName(d, QStringLiteral("symbolColor_")))
+      .arg(checkedName(d, QStringLiteral("symbolKind_")),
+           checkedName(d, QStringLiteral("symbolColor_")))
       .arg(child<QDoubleSpinBox>(d, QStringLiteral("symbolAngle"))->value())
       .arg(child<QDoubleSpinBox>(d, QStringLiteral("symbolSize"))->value())
       .arg(child<QDoubleSpinBox>(d, QStringLiteral("symbolSize"))->toolTip(),
@@ -66,11 +67,15 @@ void answer(QString* seen, int kind, const QString& color, const QString& direct
             const QString& end) {
   WindowTest::onNextDialog(kTitle, [=](QDialog* d) {
     if (seen) *seen = opening(d);
-    if (kind >= 0) QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolKind_%1").arg(kind)), Qt::LeftButton);
+    if (kind >= 0)
+      QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolKind_%1").arg(kind)),
+                        Qt::LeftButton);
     if (!color.isEmpty())
-      QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolColor_") + color), Qt::LeftButton);
+      QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolColor_") + color),
+                        Qt::LeftButton);
     if (!direction.isEmpty())
-      QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolDir_") + direction), Qt::LeftButton);
+      QTest::mouseClick(child<QToolButton>(d, QStringLiteral("symbolDir_") + direction),
+                        Qt::LeftButton);
     if (size > 0) setSize(d, size);
     QTest::mouseClick(button(d, end), Qt::LeftButton);
   });
@@ -78,7 +83,8 @@ void answer(QString* seen, int kind, const QString& color, const QString& direct
 
 QString describe(const CadCanvas::HatchEntity& h) {
   QStringList ring;
-  for (const QPointF& p : h.boundary) ring << QStringLiteral("%1,%2").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6);
+  for (const QPointF& p : h.boundary)
+    ring << QStringLiteral("%1,%2").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6);
   return QStringLiteral("%1 %2 %3 %4 [%5] %6")
       .arg(h.pattern)
       .arg(h.scale)
@@ -86,7 +92,8 @@ QString describe(const CadCanvas::HatchEntity& h) {
       .arg(h.extraLoops.size());
 }
 
-CadCanvas::HatchEntity expectedSymbol(int kind, const QPointF& at, double length, double azimuth, const QColor& color) {
+CadCanvas::HatchEntity expectedSymbol(int kind, const QPointF& at, double length, double azimuth,
+                                      const QColor& color) {
   CadCanvas::HatchEntity h;
   h.boundary = Symbols::place(Symbols::Kind(kind), at, length, azimuth);
   h.boundary.append(h.boundary.front());
@@ -121,9 +128,12 @@ void TestSymbolCommand::firstOpening() {
   answer(&seen, -1, QString(), QString(), 0, QStringLiteral("Cancelar"));
   const int before = WindowTest::history(*w).size();
   WindowTest::type(*w, QStringLiteral("SIM"));
-  QCOMPARE(seen, QStringLiteral("0|ff0000|0|10|Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala "
-                                "1:1000|(1 cm no papel em 1:1000)"));
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Comando: SIM"), kCancelled}));
+  QCOMPARE(seen,
+           QStringLiteral(
+               "0|ff0000|0|10|Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala "
+               "1:1000|(1 cm no papel em 1:1000)"));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Comando: SIM"), kCancelled}));
   QCOMPARE(w->lastCommand, QStringLiteral("SIM"));
   QCOMPARE(w->focusWidget(), w->commandLine);
   QCOMPARE(w->canvas()->hatches.size(), 0);
@@ -158,7 +168,8 @@ void TestSymbolCommand::sizeFromScale() {
   answer(&seen, -1, QString(), QString(), 0, QStringLiteral("Cancelar"));
   w->activateInsertSymbol();
   QCOMPARE(seen.section(QLatin1Char('|'), 3),
-           QStringLiteral("%1|Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala 1:%2|(1 cm no papel "
+           QStringLiteral("%1|Comprimento do símbolo no desenho. Padrão: 1 cm no papel na escala "
+                          "1:%2|(1 cm no papel "
                           "em 1:%2)")
                .arg(size)
                .arg(scaleText));
@@ -176,51 +187,73 @@ void TestSymbolCommand::placement_data() {
   const QPointF p(500, 800);
   const QString insert = QStringLiteral("Inserir"), aim = QStringLiteral("Indicar direção");
   auto placed = [](const QString& name) {
-    return QStringLiteral("Inserir Símbolo — %1 inserido na camada \"Simbolos\" (Ctrl+Z desfaz)").arg(name);
+    return QStringLiteral("Inserir Símbolo — %1 inserido na camada \"Simbolos\" (Ctrl+Z desfaz)")
+        .arg(name);
   };
   auto pointing = [](const QString& name, const QString& az) {
-    return QStringLiteral("Inserir Símbolo — %1 apontando %2° inserido na camada \"Simbolos\" (Ctrl+Z desfaz)")
+    return QStringLiteral(
+               "Inserir Símbolo — %1 apontando %2° inserido na camada \"Simbolos\" (Ctrl+Z desfaz)")
         .arg(name, az);
   };
-  const QString first = QStringLiteral("Inserir Símbolo — Indicar direção: 1º clique onde o seta vai ficar (Esc cancela)");
+  const QString first = QStringLiteral(
+      "Inserir Símbolo — Indicar direção: 1º clique onde o seta vai ficar (Esc cancela)");
   const QString second = QStringLiteral("Inserir Símbolo — 2º clique: para onde ele aponta");
-  QTest::newRow("one click, east") << 0 << "1e90ff" << "L" << insert << QList<QPointF>{p}
-                                   << QStringList{QStringLiteral("Inserir Símbolo — Seta a 90.0°, 4.00 m: clique no mapa "
-                                                                 "onde ele vai ficar (Esc cancela)"),
-                                                  placed(QStringLiteral("Seta"))}
-                                   << 90.0;
+  QTest::newRow("one click, east")
+      << 0 << "1e90ff"
+      << "L" << insert << QList<QPointF>{p}
+      << QStringList{QStringLiteral("Inserir Símbolo — Seta a 90.0°, 4.00 m: clique no mapa "
+                                    "onde ele vai ficar (Esc cancela)"),
+                     placed(QStringLiteral("Seta"))}
+      << 90.0;
   QTest::newRow("one click, triangle south-west")
-      << 2 << "ffffff" << "SO" << insert << QList<QPointF>{p}
-      << QStringList{QStringLiteral("Inserir Símbolo — Triângulo a 225.0°, 4.00 m: clique no mapa onde ele vai ficar "
+      << 2 << "ffffff"
+      << "SO" << insert << QList<QPointF>{p}
+      << QStringList{QStringLiteral("Inserir Símbolo — Triângulo a 225.0°, 4.00 m: clique no mapa "
+                                    "onde ele vai ficar "
                                     "(Esc cancela)"),
                      placed(QStringLiteral("Triângulo"))}
       << 225.0;
-  QTest::newRow("one click, Esc") << 3 << "" << "N" << insert << QList<QPointF>{esc}
-                                  << QStringList{QStringLiteral("Inserir Símbolo — Círculo a 0.0°, 4.00 m: clique no "
-                                                                "mapa onde ele vai ficar (Esc cancela)"),
-                                                 kCancelled}
-                                  << -1.0;
-  QTest::newRow("two clicks, east") << 0 << "" << "N" << aim << QList<QPointF>{p, p + QPointF(30, 0)}
-                                    << QStringList{first, second, pointing(QStringLiteral("Seta"), "90.0")} << 90.0;
-  QTest::newRow("two clicks, south") << 0 << "" << "N" << aim << QList<QPointF>{p, p + QPointF(0, -30)}
-                                     << QStringList{first, second, pointing(QStringLiteral("Seta"), "180.0")} << 180.0;
-  QTest::newRow("two clicks, west") << 0 << "" << "N" << aim << QList<QPointF>{p, p + QPointF(-30, 0)}
-                                    << QStringList{first, second, pointing(QStringLiteral("Seta"), "270.0")} << 270.0;
-  QTest::newRow("two clicks, north") << 0 << "" << "S" << aim << QList<QPointF>{p, p + QPointF(0, 30)}
-                                     << QStringList{first, second, pointing(QStringLiteral("Seta"), "0.0")} << 0.0;
+  QTest::newRow("one click, Esc")
+      << 3 << ""
+      << "N" << insert << QList<QPointF>{esc}
+      << QStringList{QStringLiteral("Inserir Símbolo — Círculo a 0.0°, 4.00 m: clique no "
+                                    "mapa onde ele vai ficar (Esc cancela)"),
+                     kCancelled}
+      << -1.0;
+  QTest::newRow("two clicks, east")
+      << 0 << ""
+      << "N" << aim << QList<QPointF>{p, p + QPointF(30, 0)}
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "90.0")} << 90.0;
+  QTest::newRow("two clicks, south")
+      << 0 << ""
+      << "N" << aim << QList<QPointF>{p, p + QPointF(0, -30)}
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "180.0")} << 180.0;
+  QTest::newRow("two clicks, west")
+      << 0 << ""
+      << "N" << aim << QList<QPointF>{p, p + QPointF(-30, 0)}
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "270.0")} << 270.0;
+  QTest::newRow("two clicks, north")
+      << 0 << ""
+      << "S" << aim << QList<QPointF>{p, p + QPointF(0, 30)}
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "0.0")} << 0.0;
   QTest::newRow("two clicks, north-east of a double arrow")
-      << 1 << "" << "N" << aim << QList<QPointF>{p, p + QPointF(20, 20)}
-      << QStringList{QStringLiteral("Inserir Símbolo — Indicar direção: 1º clique onde o seta dupla vai ficar (Esc "
+      << 1 << ""
+      << "N" << aim << QList<QPointF>{p, p + QPointF(20, 20)}
+      << QStringList{QStringLiteral("Inserir Símbolo — Indicar direção: 1º clique onde o seta "
+                                    "dupla vai ficar (Esc "
                                     "cancela)"),
                      second, pointing(QStringLiteral("Seta dupla"), "45.0")}
       << 45.0;
   QTest::newRow("two clicks on one point keep the dialog's azimuth")
-      << 0 << "" << "SE" << aim << QList<QPointF>{p, p} << QStringList{first, second, pointing(QStringLiteral("Seta"), "135.0")}
-      << 135.0;
-  QTest::newRow("Esc at the first click") << 0 << "" << "N" << aim << QList<QPointF>{esc}
-                                          << QStringList{first, kCancelled} << -1.0;
-  QTest::newRow("Esc at the second click") << 0 << "" << "N" << aim << QList<QPointF>{p, esc}
-                                           << QStringList{first, second, kCancelled} << -1.0;
+      << 0 << ""
+      << "SE" << aim << QList<QPointF>{p, p}
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "135.0")} << 135.0;
+  QTest::newRow("Esc at the first click")
+      << 0 << ""
+      << "N" << aim << QList<QPointF>{esc} << QStringList{first, kCancelled} << -1.0;
+  QTest::newRow("Esc at the second click")
+      << 0 << ""
+      << "N" << aim << QList<QPointF>{p, esc} << QStringList{first, second, kCancelled} << -1.0;
 }
 
 void TestSymbolCommand::placement() {
@@ -248,7 +281,8 @@ void TestSymbolCommand::placement() {
   auto ghost = [c] {
     QStringList out;
     for (const auto& fill : c->pointPickGhost.fills)
-      for (const QPointF& q : fill) out << QStringLiteral("%1,%2").arg(q.x(), 0, 'f', 6).arg(q.y(), 0, 'f', 6);
+      for (const QPointF& q : fill)
+        out << QStringLiteral("%1,%2").arg(q.x(), 0, 'f', 6).arg(q.y(), 0, 'f', 6);
     return QStringLiteral("%1x%2 aimed=%3 pivot=%4,%5 [%6]")
         .arg(c->pointPickGhostSize.width())
         .arg(c->pointPickGhostSize.height())
@@ -271,7 +305,9 @@ void TestSymbolCommand::placement() {
     else
       CanvasClicks::click(c, at);
     if (k == 0 && clicks.size() == 2)
-      QCOMPARE(ghost(), QStringLiteral("-1x-1 aimed=1 pivot=%1,%2 [%3]").arg(at.x()).arg(at.y()).arg(outline(0)));
+      QCOMPARE(
+          ghost(),
+          QStringLiteral("-1x-1 aimed=1 pivot=%1,%2 [%3]").arg(at.x()).arg(at.y()).arg(outline(0)));
   }
   QCOMPARE(WindowTest::newLines(*w, before), lines);
   QCOMPARE(c->toolMode, int(ToolMode::Idle));
@@ -283,7 +319,8 @@ void TestSymbolCommand::placement() {
   QCOMPARE(w->focusWidget(), w->commandLine);
   QCOMPARE(c->hatches.size(), 1);
   const QColor chosen(QLatin1Char('#') + (color.isEmpty() ? QStringLiteral("ff0000") : color));
-  QCOMPARE(describe(c->hatches.at(0)), describe(expectedSymbol(kind, clicks.at(0), 4, azimuth, chosen)));
+  QCOMPARE(describe(c->hatches.at(0)),
+           describe(expectedSymbol(kind, clicks.at(0), 4, azimuth, chosen)));
   if (kind == 0) {
     // The arrow's tip lies half its length from the click, along the azimuth.
     const double a = azimuth * M_PI / 180.0;
@@ -299,7 +336,8 @@ void TestSymbolCommand::remembersAzimuthOfTwoClicks() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  answer(nullptr, 1, QStringLiteral("00c853"), QStringLiteral("N"), 4, QStringLiteral("Indicar direção"));
+  answer(nullptr, 1, QStringLiteral("00c853"), QStringLiteral("N"), 4,
+         QStringLiteral("Indicar direção"));
   w->activateInsertSymbol();
   CanvasClicks::click(c, QPointF(0, 0));
   CanvasClicks::click(c, QPointF(-10, 0));
@@ -327,7 +365,8 @@ void TestSymbolCommand::layerAndUndo() {
            describe(expectedSymbol(0, QPointF(100, 0), 4, 0, QColor(0xff, 0, 0))));
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->hatches.size(), 1);
-  QCOMPARE(describe(c->hatches.at(0)), describe(expectedSymbol(0, QPointF(0, 0), 4, 0, QColor(0xff, 0, 0))));
+  QCOMPARE(describe(c->hatches.at(0)),
+           describe(expectedSymbol(0, QPointF(0, 0), 4, 0, QColor(0xff, 0, 0))));
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->hatches.size(), 0);
 }
@@ -360,15 +399,22 @@ void TestSymbolCommand::dialogLooks() {
   QStringList seen;
   QImage whiteBlack, red;
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
-    seen << d->objectName() << QString::number(d->styleSheet() ==
-                                               MrvdMsg::cardStyleSheet(dark) +
-                                                   (dark ? "QToolButton{color:#e7edf3;}" : "QToolButton{color:#202225;}") +
-                                                   "QToolButton{background:transparent;border:1px solid #3a4552;border-"
-                                                   "radius:4px;} QToolButton:checked{border:2px solid "
-                                                   "#3794ff;background:rgba(55,148,255,0.15);} "
-                                                   "QToolButton:hover{border-color:#5b6671;}");
+    seen << d->objectName()
+         << QString::number(
+                d->styleSheet() ==
+                MrvdMsg::cardStyleSheet(dark) +
+                    (dark ? "QToolButton{color:#e7edf3;}" : "QToolButton{color:#202225;}") +
+                    "QToolButton{background:transparent;border:1px solid #3a4552;border-"
+                    "radius:4px;} QToolButton:checked{border:2px solid "
+                    "#3794ff;background:rgba(55,148,255,0.15);} "
+                    "QToolButton:hover{border-color:#5b6671;}");
     const QMargins m = d->layout()->contentsMargins();
-    seen << QStringLiteral("%1 %2 %3 %4 / %5").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()).arg(d->layout()->spacing());
+    seen << QStringLiteral("%1 %2 %3 %4 / %5")
+                .arg(m.left())
+                .arg(m.top())
+                .arg(m.right())
+                .arg(m.bottom())
+                .arg(d->layout()->spacing());
     QStringList titles;
     for (QLabel* l : d->findChildren<QLabel*>(QStringLiteral("mrvdTitle"))) titles << l->text();
     seen << titles.join(QLatin1Char(','));
@@ -386,7 +432,11 @@ void TestSymbolCommand::dialogLooks() {
     QStringList dirs;
     for (const char* n : {"NO", "N", "NE", "O", "L", "SO", "S", "SE"}) {
       auto* b = child<QToolButton>(d, QStringLiteral("symbolDir_") + QLatin1String(n));
-      dirs << QStringLiteral("%1 %2x%3 %4").arg(b->toolTip()).arg(b->width()).arg(b->height()).arg(b->iconSize().width());
+      dirs << QStringLiteral("%1 %2x%3 %4")
+                  .arg(b->toolTip())
+                  .arg(b->width())
+                  .arg(b->height())
+                  .arg(b->iconSize().width());
     }
     seen << dirs.join(QLatin1Char(','));
     QStringList swatches;
@@ -403,9 +453,16 @@ void TestSymbolCommand::dialogLooks() {
                 .arg(angle->wrapping())
                 .arg(angle->toolTip());
     auto* size = child<QDoubleSpinBox>(d, QStringLiteral("symbolSize"));
-    seen << QStringLiteral("%1-%2 %3 '%4'").arg(size->minimum()).arg(size->maximum()).arg(size->decimals()).arg(size->suffix());
+    seen << QStringLiteral("%1-%2 %3 '%4'")
+                .arg(size->minimum())
+                .arg(size->maximum())
+                .arg(size->decimals())
+                .arg(size->suffix());
     auto* preview = child<QLabel>(d, QStringLiteral("symbolPreview"));
-    seen << QStringLiteral("%1x%2 %3").arg(preview->width()).arg(preview->height()).arg(preview->styleSheet());
+    seen << QStringLiteral("%1x%2 %3")
+                .arg(preview->width())
+                .arg(preview->height())
+                .arg(preview->styleSheet());
     QStringList buttons;
     for (QPushButton* b : d->findChildren<QPushButton*>())
       buttons << QStringLiteral("%1/%2/%3/%4/%5")
@@ -423,14 +480,22 @@ void TestSymbolCommand::dialogLooks() {
   w->activateInsertSymbol();
   const QString shape = QString::number(int(Qt::PointingHandCursor));
   const QStringList expected{
-      "insertSymbolDialog", "1", "16 14 16 12 / 12", "Símbolo,Direção,Cor",
-      "Seta 3 36x36 min 84x64 " + shape, "Seta dupla 3 36x36 min 84x64 " + shape,
-      "Triângulo 3 36x36 min 84x64 " + shape, "Círculo 3 36x36 min 84x64 " + shape,
-      "NO (315°) 38x38 24,N (0°) 38x38 24,NE (45°) 38x38 24,O (270°) 38x38 24,L (90°) 38x38 24,SO (225°) 38x38 "
+      "insertSymbolDialog",
+      "1",
+      "16 14 16 12 / 12",
+      "Símbolo,Direção,Cor",
+      "Seta 3 36x36 min 84x64 " + shape,
+      "Seta dupla 3 36x36 min 84x64 " + shape,
+      "Triângulo 3 36x36 min 84x64 " + shape,
+      "Círculo 3 36x36 min 84x64 " + shape,
+      "NO (315°) 38x38 24,N (0°) 38x38 24,NE (45°) 38x38 24,O (270°) 38x38 24,L (90°) 38x38 24,SO "
+      "(225°) 38x38 "
       "24,S (180°) 38x38 24,SE (135°) 38x38 24",
-      "ffffff=Branco/Preto,ff0000=Vermelho,ff8c00=Laranja,ffff00=Amarelo,00c853=Verde,00e5ff=Ciano,1e90ff=Azul,"
+      "ffffff=Branco/"
+      "Preto,ff0000=Vermelho,ff8c00=Laranja,ffff00=Amarelo,00c853=Verde,00e5ff=Ciano,1e90ff=Azul,"
       "ff00ff=Magenta,8b4513=Marrom,808080=Cinza",
-      "0-359.9 1 ° wrap=1 Azimute: 0° = Norte, 90° = Leste, 180° = Sul, 270° = Oeste (qualquer ângulo)",
+      "0-359.9 1 ° wrap=1 Azimute: 0° = Norte, 90° = Leste, 180° = Sul, 270° = Oeste (qualquer "
+      "ângulo)",
       "0.01-100000 2 ' m'",
       dark ? "130x130 background:#000000;border:1px solid #3a4552;border-radius:4px;"
            : "130x130 background:#ffffff;border:1px solid #c7c7c7;border-radius:4px;",

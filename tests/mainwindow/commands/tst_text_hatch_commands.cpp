@@ -13,15 +13,15 @@
 
 #include <cmath>
 
-#include "base/AppTheme.h"
-#include "base/MrvdTestResponder.h"
-#include "documents/ConfrontantesDialog.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include "base/AppTheme.h"
+#include "base/MrvdTestResponder.h"
 #include "canvas/ToolMode.h"
-#include "tests/mainwindow/commands/CanvasClicks.h"
+#include "documents/ConfrontantesDialog.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 
 namespace {
 
@@ -175,15 +175,25 @@ void TestTextHatchCommands::newText_data() {
   QTest::addColumn<QString>("tool");  // what the text tool was given
   QTest::addColumn<QString>("placed");
   QTest::addColumn<bool>("canvasFocus");
-  const QString prompt = QStringLiteral("Texto (T) — clique no desenho para posicionar. ESC encerra.");
-  QTest::newRow("T") << "T" << "Marco 1" << "Comando: T\n" + prompt << "Marco 1|2|0|1|2|#d7dde5"
-                     << "Marco 1 @ 30.000000,40.000000 h=2.000000 r=0.000000 a=1/2 #d7dde5 0  " << true;
-  QTest::newRow("TEXTO, blank lines around") << "TEXTO" << "\n  Rio Verde\n  \nmargem\n\n"
-                                             << "Comando: TEXTO\n" + prompt << "Rio Verde\n  \nmargem|2|0|1|2|#d7dde5"
-                                             << "Rio Verde\n  \nmargem @ 30.000000,40.000000 h=2.000000 r=0.000000 "
-                                                "a=1/2 #d7dde5 0  "
-                                             << true;
-  QTest::newRow("text, cancelled") << "text" << "" << "Comando: TEXT" << "" << "" << false;
+  const QString prompt =
+      QStringLiteral("Texto (T) — clique no desenho para posicionar. ESC encerra.");
+  QTest::newRow("T") << "T"
+                     << "Marco 1"
+                     << "Comando: T\n" + prompt << "Marco 1|2|0|1|2|#d7dde5"
+                     << "Marco 1 @ 30.000000,40.000000 h=2.000000 r=0.000000 a=1/2 #d7dde5 0  "
+                     << true;
+  QTest::newRow("TEXTO, blank lines around")
+      << "TEXTO"
+      << "\n  Rio Verde\n  \nmargem\n\n"
+      << "Comando: TEXTO\n" + prompt << "Rio Verde\n  \nmargem|2|0|1|2|#d7dde5"
+      << "Rio Verde\n  \nmargem @ 30.000000,40.000000 h=2.000000 r=0.000000 "
+         "a=1/2 #d7dde5 0  "
+      << true;
+  QTest::newRow("text, cancelled") << "text"
+                                   << ""
+                                   << "Comando: TEXT"
+                                   << ""
+                                   << "" << false;
 }
 
 void TestTextHatchCommands::newText() {
@@ -208,7 +218,8 @@ void TestTextHatchCommands::newText() {
   });
   const int before = WindowTest::history(*w).size();
   WindowTest::type(*w, word);
-  QCOMPARE(opened, QStringLiteral("|2|90|Centro|Meio|Cor: Branco/Preto  ▾|%1|excluir=0").arg(int(Qt::AlignHCenter)));
+  QCOMPARE(opened, QStringLiteral("|2|90|Centro|Meio|Cor: Branco/Preto  ▾|%1|excluir=0")
+                       .arg(int(Qt::AlignHCenter)));
   QCOMPARE(WindowTest::newLines(*w, before).join(QLatin1Char('\n')), lines);
   QCOMPARE(w->lastCommand, QStringLiteral("T"));
   if (!canvasFocus) {
@@ -261,9 +272,12 @@ void TestTextHatchCommands::upperCase_data() {
   QTest::addColumn<int>("to");  // from == to: no selection
   QTest::addColumn<QString>("after");
   QTest::addColumn<QString>("selectedAfter");
-  QTest::newRow("partial selection") << "rio verde\nmargem" << 4 << 12 << "rio VERDE\nMArgem" << "";
-  QTest::newRow("no selection") << "rio verde" << 3 << 3 << "RIO VERDE" << "RIO VERDE";
-  QTest::newRow("everything selected") << "rio\nverde" << 0 << 9 << "RIO\nVERDE" << QStringLiteral("RIO\u2029VERDE");
+  QTest::newRow("partial selection") << "rio verde\nmargem" << 4 << 12 << "rio VERDE\nMArgem"
+                                     << "";
+  QTest::newRow("no selection") << "rio verde" << 3 << 3 << "RIO VERDE"
+                                << "RIO VERDE";
+  QTest::newRow("everything selected")
+      << "rio\nverde" << 0 << 9 << "RIO\nVERDE" << QStringLiteral("RIO\u2029VERDE");
 }
 
 void TestTextHatchCommands::upperCase() {
@@ -299,53 +313,62 @@ void TestTextHatchCommands::editText_data() {
   QTest::addColumn<int>("h");
   QTest::addColumn<int>("v");
   QTest::addColumn<double>("rotation");
-  QTest::addColumn<QString>("newText");  // empty: left alone
-  QTest::addColumn<double>("newHeight");  // 0: left alone
+  QTest::addColumn<QString>("newText");          // empty: left alone
+  QTest::addColumn<double>("newHeight");         // 0: left alone
   QTest::addColumn<double>("newShownRotation");  // -1000: left alone
-  QTest::addColumn<int>("newH");  // -1: left alone
+  QTest::addColumn<int>("newH");                 // -1: left alone
   QTest::addColumn<int>("newV");
   QTest::addColumn<QString>("newColor");  // tool tip of a swatch, or empty
-  QTest::addColumn<QString>("opened");  // rotation box, horizontal, vertical
-  QTest::addColumn<double>("shift");  // share of the width growth the anchor moves
+  QTest::addColumn<QString>("opened");    // rotation box, horizontal, vertical
+  QTest::addColumn<double>("shift");      // share of the width growth the anchor moves
   QTest::addColumn<int>("storedH");
   QTest::addColumn<int>("storedV");
   QTest::addColumn<double>("storedHeight");
   QTest::addColumn<double>("storedRotation");
   const double keep = -1000;
   QTest::newRow("code 4 reads as centre, stored as 1")
-      << 4 << 2 << 0.0 << "" << 0.0 << keep << -1 << -1 << "" << "90|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << 0.0;
+      << 4 << 2 << 0.0 << "" << 0.0 << keep << -1 << -1 << ""
+      << "90|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << 0.0;
   QTest::newRow("vertical code 7 reads as baseline, stored as 0")
-      << 0 << 7 << 0.0 << "" << 0.0 << keep << -1 << -1 << "" << "90|Esquerda|Linha de base" << 0.0 << 0 << 0 << 2.0
-      << 0.0;
+      << 0 << 7 << 0.0 << "" << 0.0 << keep << -1 << -1 << ""
+      << "90|Esquerda|Linha de base" << 0.0 << 0 << 0 << 2.0 << 0.0;
   QTest::newRow("right aligned grows: moves the whole growth")
       << 2 << 0 << 30.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1 << -1 << ""
       << "120|Direita|Linha de base" << 1.0 << 2 << 0 << 2.0 << 30.0;
-  QTest::newRow("centred grows: moves half") << 1 << 2 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1
-                                             << -1 << "" << "90|Centro|Meio" << 0.5 << 1 << 2 << 2.0 << 0.0;
-  QTest::newRow("centred shrinks: moves back half") << 1 << 2 << -45.0 << "F" << 0.0 << keep << -1 << -1 << ""
-                                                    << "45|Centro|Meio" << 0.5 << 1 << 2 << 2.0 << -45.0;
-  QTest::newRow("left aligned grows: stays") << 0 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1
-                                             << -1 << "" << "90|Esquerda|Linha de base" << 0.0 << 0 << 0 << 2.0 << 0.0;
-  QTest::newRow("text and height: stays") << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 3.5 << keep << -1 << -1
-                                          << "" << "90|Direita|Linha de base" << 0.0 << 2 << 0 << 3.5 << 0.0;
-  QTest::newRow("text and rotation: stays") << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << 100.0 << -1
-                                            << -1 << "" << "90|Direita|Linha de base" << 0.0 << 2 << 0 << 2.0 << 10.0;
-  QTest::newRow("text and alignment: stays") << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << 1
-                                             << -1 << "" << "90|Direita|Linha de base" << 0.0 << 1 << 0 << 2.0 << 0.0;
+  QTest::newRow("centred grows: moves half")
+      << 1 << 2 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1 << -1 << ""
+      << "90|Centro|Meio" << 0.5 << 1 << 2 << 2.0 << 0.0;
+  QTest::newRow("centred shrinks: moves back half")
+      << 1 << 2 << -45.0 << "F" << 0.0 << keep << -1 << -1 << ""
+      << "45|Centro|Meio" << 0.5 << 1 << 2 << 2.0 << -45.0;
+  QTest::newRow("left aligned grows: stays")
+      << 0 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1 << -1 << ""
+      << "90|Esquerda|Linha de base" << 0.0 << 0 << 0 << 2.0 << 0.0;
+  QTest::newRow("text and height: stays")
+      << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 3.5 << keep << -1 << -1 << ""
+      << "90|Direita|Linha de base" << 0.0 << 2 << 0 << 3.5 << 0.0;
+  QTest::newRow("text and rotation: stays")
+      << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << 100.0 << -1 << -1 << ""
+      << "90|Direita|Linha de base" << 0.0 << 2 << 0 << 2.0 << 10.0;
+  QTest::newRow("text and alignment: stays")
+      << 2 << 0 << 0.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << 1 << -1 << ""
+      << "90|Direita|Linha de base" << 0.0 << 1 << 0 << 2.0 << 0.0;
   QTest::newRow("colour only: stays") << 1 << 2 << 0.0 << "" << 0.0 << keep << -1 << -1 << "#FF0000"
                                       << "90|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << 0.0;
-  QTest::newRow("vertical only: stays") << 1 << 2 << 0.0 << "" << 0.0 << keep << -1 << 3 << "" << "90|Centro|Meio"
-                                        << 0.0 << 1 << 3 << 2.0 << 0.0;
+  QTest::newRow("vertical only: stays") << 1 << 2 << 0.0 << "" << 0.0 << keep << -1 << 3 << ""
+                                        << "90|Centro|Meio" << 0.0 << 1 << 3 << 2.0 << 0.0;
   QTest::newRow("rotation above the span keeps its angle")
-      << 1 << 2 << 400.0 << "" << 0.0 << keep << -1 << -1 << "" << "130|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << 400.0;
+      << 1 << 2 << 400.0 << "" << 0.0 << keep << -1 << -1 << ""
+      << "130|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << 400.0;
   QTest::newRow("rotation below the span keeps its angle")
-      << 1 << 2 << -500.0 << "" << 0.0 << keep << -1 << -1 << "" << "-50|Centro|Meio" << 0.0 << 1 << 2 << 2.0
-      << -500.0;
+      << 1 << 2 << -500.0 << "" << 0.0 << keep << -1 << -1 << ""
+      << "-50|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << -500.0;
   QTest::newRow("rotation out of the span, text grows on the right")
       << 2 << 0 << 390.0 << "Fazenda Boa Vista do Sul" << 0.0 << keep << -1 << -1 << ""
       << "120|Direita|Linha de base" << 1.0 << 2 << 0 << 2.0 << 390.0;
-  QTest::newRow("rotation out of the span, turned by hand") << 1 << 2 << 400.0 << "" << 0.0 << 0.0 << -1 << -1 << ""
-                                                            << "130|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << -90.0;
+  QTest::newRow("rotation out of the span, turned by hand")
+      << 1 << 2 << 400.0 << "" << 0.0 << 0.0 << -1 << -1 << ""
+      << "130|Centro|Meio" << 0.0 << 1 << 2 << 2.0 << -90.0;
 }
 
 void TestTextHatchCommands::editText() {
@@ -387,7 +410,8 @@ void TestTextHatchCommands::editText() {
   w->editTextLabel(c, 0);
   QCOMPARE(seen, opened);
   const QString text = newText.isEmpty() ? old.text : newText;
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Texto atualizado: \"%1\"").arg(text)}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Texto atualizado: \"%1\"").arg(text)}));
   CadCanvas::TextLabel grown = old;
   grown.text = text;
   const double growth = c->textLabelWidthWorld(grown) - c->textLabelWidthWorld(old);
@@ -444,7 +468,8 @@ void TestTextHatchCommands::growthOfThreeMetres() {
   const CadCanvas::TextLabel now = c->textLabels.at(0);
   QCOMPARE(now.height, old.height);
   const double dx = now.x - old.x, dy = now.y - old.y;
-  QVERIFY2(std::abs(std::hypot(dx, dy) - moved) < 1e-9, qPrintable(QStringLiteral("%1,%2").arg(dx).arg(dy)));
+  QVERIFY2(std::abs(std::hypot(dx, dy) - moved) < 1e-9,
+           qPrintable(QStringLiteral("%1,%2").arg(dx).arg(dy)));
   if (moved > 0) QVERIFY(std::abs(std::atan2(dy, dx) * 180 / M_PI - 30) < 1e-9);  // along the text
 }
 
@@ -467,12 +492,14 @@ void TestTextHatchCommands::editByDoubleClickAndDelete() {
   });
   int before = WindowTest::history(*w).size();
   doubleClick(c, QPointF(0, 0));
-  QCOMPARE(opened, QStringLiteral("Sede|4|90|Centro|Meio|Cor: Branco/Preto  ▾|%1|excluir=1").arg(int(Qt::AlignHCenter)));
+  QCOMPARE(opened, QStringLiteral("Sede|4|90|Centro|Meio|Cor: Branco/Preto  ▾|%1|excluir=1")
+                       .arg(int(Qt::AlignHCenter)));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
   QCOMPARE(describe(c->textLabels.at(1)), describe(b));
   QCOMPARE(w->focusWidget(), w->commandLine);
 
-  WindowTest::onNextDialog(kEditText, [&](QDialog* d) { buttonText(d, QStringLiteral("Excluir"))->click(); });
+  WindowTest::onNextDialog(kEditText,
+                           [&](QDialog* d) { buttonText(d, QStringLiteral("Excluir"))->click(); });
   before = WindowTest::history(*w).size();
   doubleClick(c, QPointF(0, 0));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Texto excluído.")}));
@@ -488,7 +515,8 @@ void TestTextHatchCommands::textGoneDuringDialog_data() {
   QTest::addColumn<bool>("closeDrawing");
   QTest::addColumn<bool>("remove");  // "Excluir" instead of "OK"
   QTest::addColumn<QStringList>("lines");
-  const QStringList gone{QStringLiteral("Editar Texto — o texto não existe mais; nada foi alterado.")};
+  const QStringList gone{
+      QStringLiteral("Editar Texto — o texto não existe mais; nada foi alterado.")};
   QTest::newRow("drawing closed, OK") << true << false << QStringList();
   QTest::newRow("drawing closed, Excluir") << true << true << QStringList();
   QTest::newRow("label removed, OK") << false << false << gone;
@@ -540,7 +568,8 @@ void TestTextHatchCommands::neighbourLabelWithoutPerimeter() {
   const int before = WindowTest::history(*w).size();
   w->editTextLabel(c, 0);
   QCOMPARE(opened, t.text);
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("Texto atualizado: \"%1\"").arg(t.text)}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("Texto atualizado: \"%1\"").arg(t.text)}));
   QCOMPARE(describe(c->textLabels.at(0)), describe(t));
 }
 
@@ -564,12 +593,16 @@ void TestTextHatchCommands::neighbourLabelOfAPerimeter() {
   const int before = WindowTest::history(*w).size();
   w->editTextLabel(c, 0);  // would wait for a text dialog no one answers if it opened one
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({QStringLiteral("Inserir Confrontantes — reabrindo a edição dos confrontantes deste perímetro"),
-                        QStringLiteral("Inserir Confrontantes — 2 trecho(s) já cadastrado(s) vieram preenchidos (os "
-                                       "mesmos dados usados no Gerar Anuência(s))")}));
+           QStringList(
+               {QStringLiteral(
+                    "Inserir Confrontantes — reabrindo a edição dos confrontantes deste perímetro"),
+                QStringLiteral(
+                    "Inserir Confrontantes — 2 trecho(s) já cadastrado(s) vieram preenchidos (os "
+                    "mesmos dados usados no Gerar Anuência(s))")}));
   QVERIFY(w->dialogoConfrontantes);  // the neighbours dialog, modeless
   w->dialogoConfrontantes->reject();
-  QCOMPARE(WindowTest::newLines(*w, before).last(), QStringLiteral("Inserir Confrontantes — cancelado."));
+  QCOMPARE(WindowTest::newLines(*w, before).last(),
+           QStringLiteral("Inserir Confrontantes — cancelado."));
   QCOMPARE(describe(c->textLabels.at(0)), describe(t));
 }
 
@@ -580,10 +613,14 @@ void TestTextHatchCommands::newHatch_data() {
   QTest::addColumn<QString>("color");
   QTest::addColumn<QString>("placed");
   const QString ring = QStringLiteral("0,0 40,0 40,30 0,30 0,0");
-  QTest::newRow("H, defaults") << "H" << 0 << 0.0 << "" << "SOLIDO 1 #d7dde5 0 [" + ring + "] 0";
-  QTest::newRow("HACHURA, Net 2.5 red") << "HACHURA" << 1 << 2.5 << "#FF0000" << "NET 2.5 #ff0000 0 [" + ring + "] 0";
-  QTest::newRow("hatch, Steel") << "hatch" << 3 << 0.0 << "" << "STEEL 1 #d7dde5 0 [" + ring + "] 0";
-  QTest::newRow("cancelled") << "H" << -1 << 0.0 << "" << "";
+  QTest::newRow("H, defaults") << "H" << 0 << 0.0 << ""
+                               << "SOLIDO 1 #d7dde5 0 [" + ring + "] 0";
+  QTest::newRow("HACHURA, Net 2.5 red") << "HACHURA" << 1 << 2.5 << "#FF0000"
+                                        << "NET 2.5 #ff0000 0 [" + ring + "] 0";
+  QTest::newRow("hatch, Steel") << "hatch" << 3 << 0.0 << ""
+                                << "STEEL 1 #d7dde5 0 [" + ring + "] 0";
+  QTest::newRow("cancelled") << "H" << -1 << 0.0 << ""
+                             << "";
 }
 
 void TestTextHatchCommands::newHatch() {
@@ -601,7 +638,8 @@ void TestTextHatchCommands::newHatch() {
   WindowTest::onNextDialog(kNewHatch, [&](QDialog* d) {
     auto* kinds = child<QComboBox>(d, "hachuraTipo");
     QStringList entries;
-    for (int i = 0; i < kinds->count(); ++i) entries << kinds->itemText(i) + QLatin1Char('=') + kinds->itemData(i).toString();
+    for (int i = 0; i < kinds->count(); ++i)
+      entries << kinds->itemText(i) + QLatin1Char('=') + kinds->itemData(i).toString();
     opened = QStringLiteral("%1|%2|%3|%4|excluir=%5")
                  .arg(entries.join(QLatin1Char(',')), kinds->currentText())
                  .arg(child<QDoubleSpinBox>(d, "hachuraEscala")->value())
@@ -618,7 +656,10 @@ void TestTextHatchCommands::newHatch() {
   });
   const int before = WindowTest::history(*w).size();
   WindowTest::type(*w, word);
-  QCOMPARE(opened, QStringLiteral("Sólido=SOLIDO,Net=NET,Swamp=SWAMP,Steel=STEEL|Sólido|1|Cor: Branco/Preto  ▾|excluir=0"));
+  QCOMPARE(
+      opened,
+      QStringLiteral(
+          "Sólido=SOLIDO,Net=NET,Swamp=SWAMP,Steel=STEEL|Sólido|1|Cor: Branco/Preto  ▾|excluir=0"));
   QCOMPARE(w->lastCommand, QStringLiteral("H"));
   QStringList expected{QStringLiteral("Comando: ") + word.toUpper()};
   if (pattern < 0) {
@@ -627,7 +668,8 @@ void TestTextHatchCommands::newHatch() {
     QCOMPARE(w->focusWidget(), w->commandLine);
     return;
   }
-  expected << QStringLiteral("Hachura (H) — clique DENTRO da área a hachurar (ou na linha do contorno). ESC encerra.");
+  expected << QStringLiteral(
+      "Hachura (H) — clique DENTRO da área a hachurar (ou na linha do contorno). ESC encerra.");
   QCOMPARE(WindowTest::newLines(*w, before), expected);
   QCOMPARE(c->toolMode, int(ToolMode::Hatch));
   QCOMPARE(w->focusWidget(), c);
@@ -646,19 +688,26 @@ void TestTextHatchCommands::editHatch_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("stored");  // empty: removed
   const QString ring = QStringLiteral("[0,0 10,0 10,10 0,10 0,0] 0");
-  QTest::newRow("unknown code opens Sólido, stored SOLIDO")
-      << "ANSI31" << 2.0 << "ok" << -1 << "" << "Sólido|2|Cor: #123456  ▾|excluir=1" << "Hachura atualizada."
-      << "SOLIDO 2 #123456 0 " + ring;
-  QTest::newRow("scale 0 opens 1") << "NET" << 0.0 << "ok" << -1 << "" << "Net|1|Cor: #123456  ▾|excluir=1"
-                                   << "Hachura atualizada." << "NET 1 #123456 0 " + ring;
+  QTest::newRow("unknown code opens Sólido, stored SOLIDO") << "ANSI31" << 2.0 << "ok" << -1 << ""
+                                                            << "Sólido|2|Cor: #123456  ▾|excluir=1"
+                                                            << "Hachura atualizada."
+                                                            << "SOLIDO 2 #123456 0 " + ring;
+  QTest::newRow("scale 0 opens 1") << "NET" << 0.0 << "ok" << -1 << ""
+                                   << "Net|1|Cor: #123456  ▾|excluir=1"
+                                   << "Hachura atualizada."
+                                   << "NET 1 #123456 0 " + ring;
   QTest::newRow("other type and colour") << "SWAMP" << 3.0 << "ok" << 3 << "#FF0000"
-                                         << "Swamp|3|Cor: #123456  ▾|excluir=1" << "Hachura atualizada."
+                                         << "Swamp|3|Cor: #123456  ▾|excluir=1"
+                                         << "Hachura atualizada."
                                          << "STEEL 3 #ff0000 0 " + ring;
   QTest::newRow("colour picked, then cancelled") << "NET" << 1.0 << "cancel" << 2 << "#FF0000"
-                                                 << "Net|1|Cor: #123456  ▾|excluir=1" << ""
+                                                 << "Net|1|Cor: #123456  ▾|excluir=1"
+                                                 << ""
                                                  << "NET 1 #123456 0 " + ring;
-  QTest::newRow("Excluir") << "NET" << 1.0 << "excluir" << -1 << "" << "Net|1|Cor: #123456  ▾|excluir=1"
-                           << "Hachura excluída." << "";
+  QTest::newRow("Excluir") << "NET" << 1.0 << "excluir" << -1 << ""
+                           << "Net|1|Cor: #123456  ▾|excluir=1"
+                           << "Hachura excluída."
+                           << "";
 }
 
 void TestTextHatchCommands::editHatch() {
@@ -712,12 +761,18 @@ void TestTextHatchCommands::hatchGoneDuringDialog_data() {
   QTest::addColumn<QString>("during");  // close, remove, nothing
   QTest::addColumn<QString>("button");
   QTest::addColumn<QStringList>("lines");
-  const QStringList gone{QStringLiteral("Editar Hachura — a hachura não existe mais; nada foi alterado.")};
-  QTest::newRow("index out of range, OK") << 5 << "nothing" << "OK" << gone;
-  QTest::newRow("index -1, Excluir") << -1 << "nothing" << "Excluir" << gone;
-  QTest::newRow("hatch removed meanwhile, OK") << 1 << "remove" << "OK" << gone;
-  QTest::newRow("hatch removed meanwhile, Excluir") << 1 << "remove" << "Excluir" << gone;
-  QTest::newRow("drawing closed, OK") << 1 << "close" << "OK" << QStringList();
+  const QStringList gone{
+      QStringLiteral("Editar Hachura — a hachura não existe mais; nada foi alterado.")};
+  QTest::newRow("index out of range, OK") << 5 << "nothing"
+                                          << "OK" << gone;
+  QTest::newRow("index -1, Excluir") << -1 << "nothing"
+                                     << "Excluir" << gone;
+  QTest::newRow("hatch removed meanwhile, OK") << 1 << "remove"
+                                               << "OK" << gone;
+  QTest::newRow("hatch removed meanwhile, Excluir") << 1 << "remove"
+                                                    << "Excluir" << gone;
+  QTest::newRow("drawing closed, OK") << 1 << "close"
+                                      << "OK" << QStringList();
 }
 
 void TestTextHatchCommands::hatchGoneDuringDialog() {
@@ -817,7 +872,8 @@ void TestTextHatchCommands::dialogLooks() {
                 .arg(color->styleSheet() == accentToolButtonStyle(dark));
     QStringList buttons;
     for (QPushButton* b : d->findChildren<QPushButton*>())
-      if (b->objectName() != QLatin1String("textoMaiusculo")) buttons << b->text() + QLatin1Char('/') + b->objectName();
+      if (b->objectName() != QLatin1String("textoMaiusculo"))
+        buttons << b->text() + QLatin1Char('/') + b->objectName();
     seen << buttons.join(QLatin1Char(','));
     if (hatch) {
       auto* kinds = child<QComboBox>(d, "hachuraTipo");
@@ -860,9 +916,17 @@ void TestTextHatchCommands::dialogLooks() {
     w->activateText();
   QStringList expected{hatch ? "minw=420" : "minw=520", "margins 14 12 14 12 spacing 10"};
   if (hatch) {
-    expected << "Hachura" << "Tipo:" << "Escala:" << "Cor:";
+    expected << "Hachura"
+             << "Tipo:"
+             << "Escala:"
+             << "Cor:";
   } else {
-    expected << "Texto" << "Texto:" << "Altura do texto:" << "Cor:" << "Rotação:" << "Alinhamento horizontal:"
+    expected << "Texto"
+             << "Texto:"
+             << "Altura do texto:"
+             << "Cor:"
+             << "Rotação:"
+             << "Alinhamento horizontal:"
              << "Alinhamento vertical:";
   }
   expected << QStringLiteral("cor %1 %2 16x16 min 150 h 28 1")
@@ -872,9 +936,11 @@ void TestTextHatchCommands::dialogLooks() {
   if (hatch) {
     expected << "tipo 30 30x20; escala 0.01-1000 3 '' 30";
   } else {
-    expected << "editor QPlainTextEdit{background:#ffffff;color:#000000;} tab=1 selecionado=1 foco=1 +4pt=1"
-             << "altura 0.001-100000 3 ' m'; rotação -360-360 1 '°'"
-             << "Passa o texto para MAIÚSCULAS (só o trecho selecionado, se houver seleção parcial)";
+    expected
+        << "editor QPlainTextEdit{background:#ffffff;color:#000000;} tab=1 selecionado=1 foco=1 "
+           "+4pt=1"
+        << "altura 0.001-100000 3 ' m'; rotação -360-360 1 '°'"
+        << "Passa o texto para MAIÚSCULAS (só o trecho selecionado, se houver seleção parcial)";
   }
   QCOMPARE(seen, expected);
 }
@@ -887,7 +953,10 @@ void TestTextHatchCommands::hatchPreviews() {
   WindowTest::onNextDialog(kNewHatch, [&](QDialog* d) {
     auto* kinds = child<QComboBox>(d, "hachuraTipo");
     for (int i = 0; i < kinds->count(); ++i)
-      pictures << kinds->itemIcon(i).pixmap(QSize(30, 20), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+      pictures << kinds->itemIcon(i)
+                      .pixmap(QSize(30, 20), 1.0)
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32);
     buttonText(d, QStringLiteral("Cancelar"))->click();
   });
   w->activateHatch();
@@ -902,7 +971,8 @@ void TestTextHatchCommands::hatchPreviews() {
   }
   // Sólido: the inside filled.
   for (int y = 3; y <= 16; ++y)
-    for (int x = 3; x <= 26; ++x) QVERIFY2(inked(pictures[0], x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    for (int x = 3; x <= 26; ++x)
+      QVERIFY2(inked(pictures[0], x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
   // Four different pictures.
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) QVERIFY(pictures[i] != pictures[j]);

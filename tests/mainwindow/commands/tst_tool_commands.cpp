@@ -5,8 +5,8 @@
 
 #include "mainwindow/NumberTexts.h"
 #include "tests/common/CanvasToolScript.h"
-#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 
 using CanvasClicks::click;
 using CanvasClicks::dragRectangle;
@@ -27,16 +27,26 @@ void TestToolCommands::starts_data() {
   QTest::addColumn<QString>("word");
   QTest::addColumn<QString>("line");
   QTest::addColumn<bool>("canvasFocus");
-  QTest::newRow("PL") << QStringLiteral("PL") << QStringLiteral("PL — especifique o primeiro ponto") << true;
+  QTest::newRow("PL") << QStringLiteral("PL") << QStringLiteral("PL — especifique o primeiro ponto")
+                      << true;
   QTest::newRow("CO sem seleção") << QStringLiteral("CO")
-                                  << QStringLiteral("CO — selecione os objetos e pressione Enter ou Espaço") << true;
+                                  << QStringLiteral(
+                                         "CO — selecione os objetos e pressione Enter ou Espaço")
+                                  << true;
   QTest::newRow("RO sem seleção") << QStringLiteral("RO")
-                                  << QStringLiteral("RO — selecione os objetos e pressione Enter ou Espaço") << true;
+                                  << QStringLiteral(
+                                         "RO — selecione os objetos e pressione Enter ou Espaço")
+                                  << true;
   QTest::newRow("SC sem seleção") << QStringLiteral("SC")
-                                  << QStringLiteral("SC — selecione os objetos e pressione Enter ou Espaço") << true;
+                                  << QStringLiteral(
+                                         "SC — selecione os objetos e pressione Enter ou Espaço")
+                                  << true;
   QTest::newRow("M sem seleção") << QStringLiteral("M")
-                                 << QStringLiteral("MOVE — selecione os objetos e pressione Enter ou Espaço") << true;
-  QTest::newRow("FP") << QStringLiteral("FP") << QStringLiteral("FP — clique em cima da polilinha que será fechada")
+                                 << QStringLiteral(
+                                        "MOVE — selecione os objetos e pressione Enter ou Espaço")
+                                 << true;
+  QTest::newRow("FP") << QStringLiteral("FP")
+                      << QStringLiteral("FP — clique em cima da polilinha que será fechada")
                       << true;
 }
 
@@ -64,9 +74,11 @@ void TestToolCommands::rectangle_data() {
   QTest::addColumn<QPointF>("to");
   QTest::addColumn<QString>("line");
   QTest::newRow("camada vazia") << QString() << QPointF(10, 5)
-                                << QStringLiteral("RETÂNGULO — 10,00 × 5,00 m, área 50,00 m², camada 0");
-  QTest::newRow("milhares") << QStringLiteral("Divisas") << QPointF(1250, 40)
-                            << QStringLiteral("RETÂNGULO — 1.250,00 × 40,00 m, área 50.000,00 m², camada Divisas");
+                                << QStringLiteral(
+                                       "RETÂNGULO — 10,00 × 5,00 m, área 50,00 m², camada 0");
+  QTest::newRow("milhares")
+      << QStringLiteral("Divisas") << QPointF(1250, 40)
+      << QStringLiteral("RETÂNGULO — 1.250,00 × 40,00 m, área 50.000,00 m², camada Divisas");
 }
 
 void TestToolCommands::rectangle() {
@@ -92,8 +104,10 @@ void TestToolCommands::rectangle() {
   QCOMPARE(ring.size(), 5);
   const QList<QPointF> expected{{0, 0}, {to.x(), 0}, to, {0, to.y()}, {0, 0}};
   for (int i = 0; i < 5; ++i) {
-    QVERIFY2(qAbs(ring.at(i).x() - expected.at(i).x()) < 1e-6 && qAbs(ring.at(i).y() - expected.at(i).y()) < 1e-6,
-             qPrintable(QStringLiteral("%1: %2,%3").arg(i).arg(ring.at(i).x()).arg(ring.at(i).y())));
+    QVERIFY2(
+        qAbs(ring.at(i).x() - expected.at(i).x()) < 1e-6 &&
+            qAbs(ring.at(i).y() - expected.at(i).y()) < 1e-6,
+        qPrintable(QStringLiteral("%1: %2,%3").arg(i).arg(ring.at(i).x()).arg(ring.at(i).y())));
   }
   // One undo step takes the rectangle away again.
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
@@ -103,19 +117,24 @@ void TestToolCommands::rectangle() {
   w->activateRectangle();
   before = WindowTest::history(*w).size();
   QTest::keyClick(c, Qt::Key_Escape);
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList({QStringLiteral("RETÂNGULO — cancelado")}));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList({QStringLiteral("RETÂNGULO — cancelado")}));
 }
 
 void TestToolCommands::closePolyline_data() {
   QTest::addColumn<QList<QPointF>>("vertices");
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("vertexCountAfter");
-  QTest::newRow("dois vértices") << QList<QPointF>{{0, 0}, {100, 0}}
-                                 << QStringLiteral("FP — a polilinha clicada precisa ter pelo menos 3 vértices") << 2;
+  QTest::newRow("dois vértices")
+      << QList<QPointF>{{0, 0}, {100, 0}}
+      << QStringLiteral("FP — a polilinha clicada precisa ter pelo menos 3 vértices") << 2;
   QTest::newRow("aberta") << QList<QPointF>{{0, 0}, {100, 0}, {100, 60}}
-                          << QStringLiteral("FP — polilinha fechada (1º vértice repetido no fim)") << 4;
+                          << QStringLiteral("FP — polilinha fechada (1º vértice repetido no fim)")
+                          << 4;
   QTest::newRow("já fechada") << QList<QPointF>{{0, 0}, {100, 0}, {100, 60}, {0, 0}}
-                              << QStringLiteral("FP — essa polilinha já está fechada (ou não foi encontrada)") << 4;
+                              << QStringLiteral(
+                                     "FP — essa polilinha já está fechada (ou não foi encontrada)")
+                              << 4;
 }
 
 void TestToolCommands::closePolyline() {
@@ -125,7 +144,8 @@ void TestToolCommands::closePolyline() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->addPolylines({std::vector<QPointF>(vertices.begin(), vertices.end())}, QStringLiteral("0"), false);
+  c->addPolylines({std::vector<QPointF>(vertices.begin(), vertices.end())}, QStringLiteral("0"),
+                  false);
   c->zoomToWorldRect(QRectF(-10, -10, 120, 80));
   w->activateClosePolyline();
   const int before = WindowTest::history(*w).size();
@@ -133,7 +153,8 @@ void TestToolCommands::closePolyline() {
   QCOMPARE(WindowTest::newLines(*w, before), QStringList({line}));
   QCOMPARE(c->polylines.at(0).size(), vertexCountAfter);
   QCOMPARE(c->polylines.at(0).at(0), vertices.first());
-  QCOMPARE(c->polylines.at(0).last(), vertexCountAfter > vertices.size() ? vertices.first() : vertices.last());
+  QCOMPARE(c->polylines.at(0).last(),
+           vertexCountAfter > vertices.size() ? vertices.first() : vertices.last());
   QCOMPARE(QApplication::focusWidget(), w->commandLine);
 }
 
@@ -152,15 +173,17 @@ void TestToolCommands::noDrawing() {
   w->activateScale();
   w->activateClosePolyline();
   w->activateMatchObject();
-  for (auto fn : {&MainWindow::activateExtend, &MainWindow::activateLengthen, &MainWindow::activateTrim,
-                  &MainWindow::activateCutTip, &MainWindow::activateInsertVertex, &MainWindow::activateRemoveVertex,
+  for (auto fn : {&MainWindow::activateExtend, &MainWindow::activateLengthen,
+                  &MainWindow::activateTrim, &MainWindow::activateCutTip,
+                  &MainWindow::activateInsertVertex, &MainWindow::activateRemoveVertex,
                   &MainWindow::activateOffset, &MainWindow::activateBoundary}) {
     w->setFocus();
     (w.get()->*fn)();
     QVERIFY(QApplication::focusWidget() != w->commandLine);
   }
   // Join and explode still hand the keys to the command line.
-  for (auto fn : {&MainWindow::activateJoin, &MainWindow::activateExplode, &MainWindow::performJoin}) {
+  for (auto fn :
+       {&MainWindow::activateJoin, &MainWindow::activateExplode, &MainWindow::performJoin}) {
     w->setFocus();
     (w.get()->*fn)();
     QCOMPARE(QApplication::focusWidget(), w->commandLine);

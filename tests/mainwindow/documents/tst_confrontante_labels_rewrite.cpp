@@ -3,8 +3,8 @@
 // another perimeter left alone.
 #include <QtTest>
 
-#include "tests/mainwindow/documents/NeighbourLabelsTestUtil.h"
 #include <cmath>
+#include "tests/mainwindow/documents/NeighbourLabelsTestUtil.h"
 
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
@@ -12,7 +12,9 @@
 using Entry = CadCanvas::ConfrontanteEntry;
 
 namespace {
-std::vector<QPointF> square() { return {{0, 0}, {100, 0}, {100, 100}, {0, 100}}; }
+std::vector<QPointF> square() {
+  return {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+}
 
 Entry stretch(int o, int from, int to, const QString& nome) {
   Entry e;
@@ -26,7 +28,8 @@ Entry stretch(int o, int from, int to, const QString& nome) {
 
 // Two stretches of perimeter 1 whose blocks have three lines each.
 void store(CadCanvas& c) {
-  std::vector<Entry> es{stretch(1, 1, 3, QStringLiteral("Ana; Bia")), stretch(1, 3, 1, QStringLiteral("Caio; Davi"))};
+  std::vector<Entry> es{stretch(1, 1, 3, QStringLiteral("Ana; Bia")),
+                        stretch(1, 3, 1, QStringLiteral("Caio; Davi"))};
   ConfrontanteLabels::fillTrechoPositions(es, square());
   c.setConfrontantesForPerimeter(1, es);
 }
@@ -34,7 +37,10 @@ void store(CadCanvas& c) {
 QStringList roles(const CadCanvas& c) {
   QStringList out;
   for (const CadCanvas::TextLabel& t : c.textLabels)
-    out << QStringLiteral("%1 %2 %3 %4 %5%6").arg(t.infoRole, t.text, t.layer, t.color.name()).arg(t.horizontalAlign).arg(t.verticalAlign);
+    out << QStringLiteral("%1 %2 %3 %4 %5%6")
+               .arg(t.infoRole, t.text, t.layer, t.color.name())
+               .arg(t.horizontalAlign)
+               .arg(t.verticalAlign);
   return out;
 }
 
@@ -55,7 +61,8 @@ class TstConfrontanteLabelsRewrite : public QObject {
 void TstConfrontanteLabelsRewrite::key_data() {
   QTest::addColumn<QList<QPointF>>("points");
   QTest::addColumn<QString>("key");
-  QTest::newRow("halves away from zero") << QList<QPointF>{{2.125, 6.5}, {5, 5}, {8.0, 9.75}} << "213,650;800,975";
+  QTest::newRow("halves away from zero")
+      << QList<QPointF>{{2.125, 6.5}, {5, 5}, {8.0, 9.75}} << "213,650;800,975";
   QTest::newRow("negative half") << QList<QPointF>{{-2.125, -0.005}, {1, 1}} << "-213,-1;100,100";
   QTest::newRow("one point") << QList<QPointF>{{1, 1}} << "";
 }
@@ -77,12 +84,14 @@ void TstConfrontanteLabelsRewrite::roles() {
   store(c);
   ConfrontantesRoad::reescreverRotulos(c, 1, square(), 1000, 2, {}, true);
   const QString tail = QStringLiteral(" Confrontantes_Inseridos #d7dde5 12");
-  QCOMPARE(::roles(c), QStringList({"confrontante_12_0_imovel doze 0 #d7dde5 00",
-                                    "confrontante_1_0_prop0 Ana" + tail, "confrontante_1_0_prop1 Bia" + tail,
-                                    "confrontante_1_0_imovel Imóvel de Matrícula nº 12" + tail,
-                                    "confrontante_1_1_prop0 Caio" + tail, "confrontante_1_1_prop1 Davi" + tail,
-                                    "confrontante_1_1_imovel Imóvel de Matrícula nº 12" + tail}));
-  // The store and the rewrite are one undo step each here; undoing the rewrite restores the old labels.
+  QCOMPARE(::roles(c),
+           QStringList({"confrontante_12_0_imovel doze 0 #d7dde5 00",
+                        "confrontante_1_0_prop0 Ana" + tail, "confrontante_1_0_prop1 Bia" + tail,
+                        "confrontante_1_0_imovel Imóvel de Matrícula nº 12" + tail,
+                        "confrontante_1_1_prop0 Caio" + tail, "confrontante_1_1_prop1 Davi" + tail,
+                        "confrontante_1_1_imovel Imóvel de Matrícula nº 12" + tail}));
+  // The store and the rewrite are one undo step each here; undoing the rewrite restores the old
+  // labels.
   c.undo();
   QCOMPARE(::roles(c), QStringList({"confrontante_12_0_imovel doze 0 #d7dde5 00"}));
 }
@@ -134,14 +143,16 @@ void TstConfrontanteLabelsRewrite::placementAndRotation() {
   const QPointF moved = meanLabelPosition(c, "confrontante_1_0_");
   ConfrontantesRoad::lerPosicoes(c, 1, positions, rotations);
   QCOMPARE(positions.size(), 2);
-  QCOMPARE(rotations.keys(), QStringList{ConfrontantesRoad::chaveTrechoConfrontante(c.confrontantes[0])});
+  QCOMPARE(rotations.keys(),
+           QStringList{ConfrontantesRoad::chaveTrechoConfrontante(c.confrontantes[0])});
   std::vector<Entry> entries(c.confrontantes.begin(), c.confrontantes.end());
   ConfrontantesRoad::aplicarPosicoesConfrontantes(positions, entries);
   c.setConfrontantesForPerimeter(1, entries);
   ConfrontantesRoad::reescreverRotulos(c, 1, square(), 1000, 2, rotations, false);
   const QPointF again = meanLabelPosition(c, "confrontante_1_0_");
   QVERIFY(std::hypot(again.x() - moved.x(), again.y() - moved.y()) < 1e-9);
-  QVERIFY(std::hypot(meanLabelPosition(c, "confrontante_1_1_").x() - auto1.x(), meanLabelPosition(c, "confrontante_1_1_").y() - auto1.y()) < 1e-9);
+  QVERIFY(std::hypot(meanLabelPosition(c, "confrontante_1_1_").x() - auto1.x(),
+                     meanLabelPosition(c, "confrontante_1_1_").y() - auto1.y()) < 1e-9);
   // Three lines along the rotated vertical, 1.4 x h apart, the first on top.
   std::vector<QPointF> lines;
   for (const CadCanvas::TextLabel& t : c.textLabels)
@@ -153,7 +164,8 @@ void TstConfrontanteLabelsRewrite::placementAndRotation() {
   const double s = std::sin(M_PI / 6), co = std::cos(M_PI / 6);
   for (int k = 0; k < 3; ++k) {
     const double n = 2 * 1.4 * 2 * 0.5 - k * 1.4 * 2;
-    QVERIFY(std::hypot(lines[std::size_t(k)].x() - (again.x() - s * n), lines[std::size_t(k)].y() - (again.y() + co * n)) < 1e-9);
+    QVERIFY(std::hypot(lines[std::size_t(k)].x() - (again.x() - s * n),
+                       lines[std::size_t(k)].y() - (again.y() + co * n)) < 1e-9);
   }
   // One undo takes the store and the rewrite back together.
   c.undo();

@@ -56,9 +56,12 @@ CadCanvas* fixture(MainWindow& w) {
   polys.push_back({{kCentre.x() - 400, kCentre.y()}, {kCentre.x() - 390, kCentre.y()}});
   polys.push_back(closedOf(ring10()));
   for (int i = 2; i < 12; ++i)
-    polys.push_back({{kCentre.x() + 300, kCentre.y() + 10.0 * i}, {kCentre.x() + 305, kCentre.y() + 10.0 * i}});
-  polys.push_back({{kCentre.x() + 400, kCentre.y()}, {kCentre.x() + 450, kCentre.y()},
-                   {kCentre.x() + 450, kCentre.y() + 50}, {kCentre.x() + 400, kCentre.y()}});
+    polys.push_back(
+        {{kCentre.x() + 300, kCentre.y() + 10.0 * i}, {kCentre.x() + 305, kCentre.y() + 10.0 * i}});
+  polys.push_back({{kCentre.x() + 400, kCentre.y()},
+                   {kCentre.x() + 450, kCentre.y()},
+                   {kCentre.x() + 450, kCentre.y() + 50},
+                   {kCentre.x() + 400, kCentre.y()}});
   c->addPolylines(polys, QStringLiteral("0"), true);
   std::vector<CadCanvas::SurveyPoint> points;
   const std::vector<QPointF> r = ring10();
@@ -106,7 +109,9 @@ ConfrontantesDialog* pickAndMark(MainWindow& w, CadCanvas* c, const std::vector<
   return w.dialogoConfrontantes.data();
 }
 
-ConfrontantesDialog::PersonCard card(ConfrontantesDialog* d, int i) { return d->personCards.value(i); }
+ConfrontantesDialog::PersonCard card(ConfrontantesDialog* d, int i) {
+  return d->personCards.value(i);
+}
 
 void typeInto(QLineEdit* e, const QString& text) {
   e->setFocus();
@@ -174,7 +179,10 @@ class TestConfrontantesCommand : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { MrvdTestResponder* r = MrvdTestResponder::current(); if (r) r->clear(); }
+  void init() {
+    MrvdTestResponder* r = MrvdTestResponder::current();
+    if (r) r->clear();
+  }
   void wholeRoad();
   void saveChecks_data();
   void saveChecks();
@@ -191,10 +199,12 @@ void TestConfrontantesCommand::wholeRoad() {
   const int before = WindowTest::history(*w).size();
   ConfrontantesDialog* d = pickAndMark(*w, c, {0, 3, 6});
   QVERIFY(d);
-  QCOMPARE(d->vertexCodes, QStringList({"P1", "P2", "P3", "ABC-M-0004", "P5", "P6", "P7", "P8", "P9", "P10"}));
+  QCOMPARE(d->vertexCodes,
+           QStringList({"P1", "P2", "P3", "ABC-M-0004", "P5", "P6", "P7", "P8", "P9", "P10"}));
   QCOMPARE(d->textHeight(), 2.5);  // the drawing's point-label size, inside 0.99..5.01 x 1:1000
   QCOMPARE(d->trechoList->count(), 3);
-  QCOMPARE(d->trechoList->item(2)->text(), QStringLiteral("3. P7 → P1\n(sem nome) — Imóvel de Matrícula"));
+  QCOMPARE(d->trechoList->item(2)->text(),
+           QStringLiteral("3. P7 → P1\n(sem nome) — Imóvel de Matrícula"));
 
   // Stretch 1: a single woman who marries in the form: she becomes "casada", he "casado".
   typeInto(card(d, 0).nome, QStringLiteral("Ana Souza"));
@@ -232,15 +242,19 @@ void TestConfrontantesCommand::wholeRoad() {
   QPointer<ConfrontantesDialog> guard(d);
   clickSave(d);
   QTRY_VERIFY(!guard);
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList({kTitle + " — clique no perímetro fechado do imóvel principal",
-                        kTitle + " — clique nas linhas tracejadas de divisão (uma ponta de cada uma toca o vértice "
-                                 "onde a confrontação muda); clicar de novo numa marca desmarca; Enter/Espaço termina "
-                                 "(mín. 2 marcas), ESC cancela",
-                        kTitle + " — 1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
-                        kTitle + " — 2 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
-                        kTitle + " — 3 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
-                        kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5"}));
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList(
+          {kTitle + " — clique no perímetro fechado do imóvel principal",
+           kTitle +
+               " — clique nas linhas tracejadas de divisão (uma ponta de cada uma toca o vértice "
+               "onde a confrontação muda); clicar de novo numa marca desmarca; Enter/Espaço "
+               "termina "
+               "(mín. 2 marcas), ESC cancela",
+           kTitle + " — 1 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
+           kTitle + " — 2 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
+           kTitle + " — 3 marcado(s); Enter/Espaço termina (mín. 2), ESC cancela",
+           kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5"}));
   QCOMPARE(w->marcacoesConfrontantesFeitas, 1);
 
   // The saved drawing, read by Python.
@@ -252,32 +266,45 @@ void TestConfrontantesCommand::wholeRoad() {
   auto positions = [&r](int from, int to) {
     QStringList pts;
     for (int i = from;; i = (i + 1) % 10) {
-      pts << QStringLiteral("{\"x\": %1, \"y\": %2}").arg(r[std::size_t(i)].x(), 0, 'g', QLocale::FloatingPointShortest).arg(r[std::size_t(i)].y(), 0, 'g', QLocale::FloatingPointShortest);
+      pts << QStringLiteral("{\"x\": %1, \"y\": %2}")
+                 .arg(r[std::size_t(i)].x(), 0, 'g', QLocale::FloatingPointShortest)
+                 .arg(r[std::size_t(i)].y(), 0, 'g', QLocale::FloatingPointShortest);
       if (i == to) break;
     }
     return QStringLiteral("[") + pts.join(QStringLiteral(", ")) + QStringLiteral("]");
   };
   const QString common = QStringLiteral("mostrarProprietarioNoMapa=true|");
   QStringList expected = {
-      QStringLiteral("cpfCnpj=\"Vizinho\"").left(0) + "cpfCnpj=\"\"|endereco=\"\"|estadoCivil=\"\"|imovelNumero=\"\"|imovelTipo=0|" +
-          common + "nacionalidade=\"\"|nome=\"Vizinho Doze\"|perimeterObjectIndex=12|profissao=\"\"|regimeBens=\"\"|rg=\"\"|"
-                   "tipoPessoa=0|trechoVertexPositions=" +
+      QStringLiteral("cpfCnpj=\"Vizinho\"").left(0) +
+          "cpfCnpj=\"\"|endereco=\"\"|estadoCivil=\"\"|imovelNumero=\"\"|imovelTipo=0|" + common +
+          "nacionalidade=\"\"|nome=\"Vizinho "
+          "Doze\"|perimeterObjectIndex=12|profissao=\"\"|regimeBens=\"\"|rg=\"\"|"
+          "tipoPessoa=0|trechoVertexPositions=" +
           QStringLiteral("[{\"x\": %1, \"y\": %2}, {\"x\": %3, \"y\": %2}]")
               .arg(kCentre.x() + 400, 0, 'g', QLocale::FloatingPointShortest)
               .arg(kCentre.y(), 0, 'g', QLocale::FloatingPointShortest)
               .arg(kCentre.x() + 450, 0, 'g', QLocale::FloatingPointShortest) +
           "|vertexEnd=2|vertexStart=1",
-      "cpfCnpj=\"123.456.789-01\"|endereco=\"\"|estadoCivil=\"casada; casado\"|imovelNumero=\"4.774\"|imovelTipo=0|"
-      "labelX=set|labelY=set|" + common + "nacionalidade=\"Brasileiro; Brasileiro\"|nome=\"Ana Souza; Rui Souza\"|"
-      "perimeterObjectIndex=1|profissao=\"\"|regimeBens=\"\"|rg=\"\"|tipoPessoa=0|trechoVertexPositions=" +
+      "cpfCnpj=\"123.456.789-01\"|endereco=\"\"|estadoCivil=\"casada; "
+      "casado\"|imovelNumero=\"4.774\"|imovelTipo=0|"
+      "labelX=set|labelY=set|" +
+          common +
+          "nacionalidade=\"Brasileiro; Brasileiro\"|nome=\"Ana Souza; Rui Souza\"|"
+          "perimeterObjectIndex=1|profissao=\"\"|regimeBens=\"\"|rg=\"\"|tipoPessoa=0|"
+          "trechoVertexPositions=" +
           positions(0, 3) + "|vertexEnd=4|vertexStart=1",
-      "cpfCnpj=\"\"|cursoNome=\"Água Branca\"|cursoSentido=0|cursoTipo=0|divisaTipo=1|endereco=\"\"|estadoCivil=\"\"|"
-      "imovelNumero=\"\"|imovelTipo=0|" + common + "nacionalidade=\"Brasileiro\"|nome=\"Beto\"|perimeterObjectIndex=1|"
-      "profissao=\"\"|regimeBens=\"\"|rg=\"\"|tipoPessoa=0|trechoVertexPositions=" + positions(3, 6) +
-          "|vertexEnd=7|vertexStart=4|viaNome=\"\"|viaTipo=0",
+      "cpfCnpj=\"\"|cursoNome=\"Água "
+      "Branca\"|cursoSentido=0|cursoTipo=0|divisaTipo=1|endereco=\"\"|estadoCivil=\"\"|"
+      "imovelNumero=\"\"|imovelTipo=0|" +
+          common +
+          "nacionalidade=\"Brasileiro\"|nome=\"Beto\"|perimeterObjectIndex=1|"
+          "profissao=\"\"|regimeBens=\"\"|rg=\"\"|tipoPessoa=0|trechoVertexPositions=" +
+          positions(3, 6) + "|vertexEnd=7|vertexStart=4|viaNome=\"\"|viaTipo=0",
       "cpfCnpj=\"\"|endereco=\"\"|estadoCivil=\"\"|imovelNumero=\"\"|imovelTipo=2|" + common +
-          "nacionalidade=\"; Brasileiro\"|nome=\"Cia X; Duda\"|perimeterObjectIndex=1|profissao=\"\"|regimeBens=\"\"|"
-          "rg=\"\"|tipoPessoa=1|trechoVertexPositions=" + positions(6, 0) + "|vertexEnd=1|vertexStart=7"};
+          "nacionalidade=\"; Brasileiro\"|nome=\"Cia X; "
+          "Duda\"|perimeterObjectIndex=1|profissao=\"\"|regimeBens=\"\"|"
+          "rg=\"\"|tipoPessoa=1|trechoVertexPositions=" +
+          positions(6, 0) + "|vertexEnd=1|vertexStart=7"};
   QCOMPARE(strings(read.value("entries")), expected);
   const QJsonArray stored = read.value("placed").toArray();
   QCOMPARE(stored.size(), 2);
@@ -290,15 +317,17 @@ void TestConfrontantesCommand::wholeRoad() {
     const QStringList lines = ConfrontanteLabels::linesFor(e);
     for (int k = 0; k < lines.size(); ++k)
       roles << QStringLiteral("%1|%2|Confrontantes_Inseridos")
-                   .arg(k == lines.size() - 1 ? QStringLiteral("confrontante_1_%1_imovel").arg(s)
-                                              : QStringLiteral("confrontante_1_%1_prop%2").arg(s).arg(k),
+                   .arg(k == lines.size() - 1
+                            ? QStringLiteral("confrontante_1_%1_imovel").arg(s)
+                            : QStringLiteral("confrontante_1_%1_prop%2").arg(s).arg(k),
                         lines[k]);
   }
   QCOMPARE(strings(read.value("labels")),
            QStringList({"confrontante_12_0_imovel|Vizinho Doze|Confrontantes_Inseridos"}) + roles);
   QCOMPARE(labelsOf(*c, QStringLiteral("confrontante_12_")), label12);
   const QPointF mean = meanOf(*c, QStringLiteral("confrontante_1_0_"));
-  QVERIFY2(std::hypot(mean.x() - placed.x(), mean.y() - placed.y()) < 1e-6, "the dragged block sits where it was left");
+  QVERIFY2(std::hypot(mean.x() - placed.x(), mean.y() - placed.y()) < 1e-6,
+           "the dragged block sits where it was left");
   for (const QString& l : labelsOf(*c, QStringLiteral("confrontante_1_")))
     QVERIFY2(l.endsWith(QStringLiteral("|#d7dde5|2.5|12")), qPrintable(l));
 
@@ -320,7 +349,8 @@ void TestConfrontantesCommand::wholeRoad() {
     }
   int labelIndex = -1;
   for (int i = 0; i < int(c->textLabels.size()); ++i)
-    if (c->textLabels.at(std::size_t(i)).infoRole == QLatin1String("confrontante_1_2_imovel")) labelIndex = i;
+    if (c->textLabels.at(std::size_t(i)).infoRole == QLatin1String("confrontante_1_2_imovel"))
+      labelIndex = i;
   QVERIFY(labelIndex >= 0);
   const int beforeReopen = WindowTest::history(*w).size();
   w->editTextLabel(c, labelIndex);
@@ -328,10 +358,12 @@ void TestConfrontantesCommand::wholeRoad() {
   QVERIFY(d);
   QCOMPARE(WindowTest::newLines(*w, beforeReopen),
            QStringList({kTitle + " — reabrindo a edição dos confrontantes deste perímetro",
-                        kTitle + " — 3 trecho(s) já cadastrado(s) vieram preenchidos (os mesmos dados usados no Gerar "
+                        kTitle + " — 3 trecho(s) já cadastrado(s) vieram preenchidos (os mesmos "
+                                 "dados usados no Gerar "
                                  "Anuência(s))"}));
   QCOMPARE(d->currentTrecho, 2);  // the stretch of the clicked label
-  QCOMPARE(d->trechoList->item(0)->text(), QStringLiteral("1. P1 → ABC-M-0004\nAna Souza e mais 1 — Imóvel de Matrícula nº 4.774"));
+  QCOMPARE(d->trechoList->item(0)->text(),
+           QStringLiteral("1. P1 → ABC-M-0004\nAna Souza e mais 1 — Imóvel de Matrícula nº 4.774"));
   guard = d;
   clickSave(d);
   QTRY_VERIFY(!guard);
@@ -343,9 +375,12 @@ void TestConfrontantesCommand::wholeRoad() {
 void TestConfrontantesCommand::saveChecks_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("last");
-  QTest::newRow("drawing closed") << "close" << kTitle + " — o desenho foi fechado; nada foi salvo.";
-  QTest::newRow("perimeter changed") << "move" << kTitle + " — o perímetro mudou desde que a janela foi aberta; nada foi salvo.";
-  QTest::newRow("another drawing active") << "other" << kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("drawing closed") << "close"
+                                  << kTitle + " — o desenho foi fechado; nada foi salvo.";
+  QTest::newRow("perimeter changed")
+      << "move" << kTitle + " — o perímetro mudou desde que a janela foi aberta; nada foi salvo.";
+  QTest::newRow("another drawing active")
+      << "other" << kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
   QTest::newRow("cancelled") << "cancel" << kTitle + " — cancelado.";
 }
 
@@ -410,18 +445,24 @@ void TestConfrontantesCommand::marksAndHeights_data() {
   QTest::addColumn<double>("height");
   QTest::addColumn<QString>("saved");
   QTest::newRow("two marks wrap past the last vertex")
-      << QList<int>{2, 7} << 1000.0 << 2.5 << 0.0 << "3-8 8-3" << 2.5 << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+      << QList<int>{2, 7} << 1000.0 << 2.5 << 0.0 << "3-8 8-3" << 2.5
+      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
   QTest::newRow("every vertex, one stretch per side")
-      << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 1000.0 << 2.5 << 0.0 << "1-2 2-3 3-4 4-5 5-6 6-7 7-8 8-9 9-10 10-1"
-      << 2.5 << "10 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
-  QTest::newRow("point size outside the range") << QList<int>{0, 5} << 1000.0 << 6.0 << 0.0 << "1-6 6-1" << 2.0
-                                                << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
-  QTest::newRow("an old label's height wins") << QList<int>{0, 5} << 1000.0 << 2.5 << 3.0 << "1-6 6-1" << 3.0
-                                              << "2 trecho(s) salvo(s) na escala 1:1000, texto 3,0";
-  QTest::newRow("old label height outside the range") << QList<int>{0, 5} << 1000.0 << 2.5 << 5.2 << "1-6 6-1" << 2.5
-                                                      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
-  QTest::newRow("scale 999.6 reads 1:1000") << QList<int>{0, 5} << 999.6 << 0.0 << 0.0 << "1-6 6-1" << 2.0
-                                            << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
+      << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 1000.0 << 2.5 << 0.0
+      << "1-2 2-3 3-4 4-5 5-6 6-7 7-8 8-9 9-10 10-1" << 2.5
+      << "10 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("point size outside the range")
+      << QList<int>{0, 5} << 1000.0 << 6.0 << 0.0 << "1-6 6-1" << 2.0
+      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
+  QTest::newRow("an old label's height wins")
+      << QList<int>{0, 5} << 1000.0 << 2.5 << 3.0 << "1-6 6-1" << 3.0
+      << "2 trecho(s) salvo(s) na escala 1:1000, texto 3,0";
+  QTest::newRow("old label height outside the range")
+      << QList<int>{0, 5} << 1000.0 << 2.5 << 5.2 << "1-6 6-1" << 2.5
+      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
+  QTest::newRow("scale 999.6 reads 1:1000")
+      << QList<int>{0, 5} << 999.6 << 0.0 << 0.0 << "1-6 6-1" << 2.0
+      << "2 trecho(s) salvo(s) na escala 1:1000, texto 2,0";
 }
 
 void TestConfrontantesCommand::marksAndHeights() {
@@ -448,7 +489,8 @@ void TestConfrontantesCommand::marksAndHeights() {
   ConfrontantesDialog* d = pickAndMark(*w, c, std::vector<int>(marks.begin(), marks.end()));
   QVERIFY(d);
   QStringList got;
-  for (const CadCanvas::ConfrontanteEntry& e : d->trechoEntries) got << QStringLiteral("%1-%2").arg(e.vertexStart).arg(e.vertexEnd);
+  for (const CadCanvas::ConfrontanteEntry& e : d->trechoEntries)
+    got << QStringLiteral("%1-%2").arg(e.vertexStart).arg(e.vertexEnd);
   QCOMPARE(got.join(' '), stretches);
   QCOMPARE(d->textHeight(), height);
   for (int row = 0; row < d->trechoList->count(); ++row) {

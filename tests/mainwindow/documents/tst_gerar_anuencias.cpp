@@ -27,7 +27,8 @@ class TestGerarAnuencias : public QObject {
 };
 
 namespace {
-const std::vector<QPointF> kRing = {{300000, 7400000}, {300100.5, 7400000}, {300100.5, 7400080.25}, {300000, 7400080.25}};
+const std::vector<QPointF> kRing = {
+    {300000, 7400000}, {300100.5, 7400000}, {300100.5, 7400080.25}, {300000, 7400080.25}};
 
 CadCanvas* fixture(MainWindow& w) {
   CadCanvas* c = w.canvas();
@@ -84,11 +85,12 @@ CadCanvas* fixture(MainWindow& w) {
 
 // Runs the command; `answer` fills the dialog before "Gerar".
 void run(MainWindow& w, CadCanvas* c, std::function<void(QDialog*)> answer) {
-  WindowTest::onNextDialog(QStringLiteral("Gerar Anuências — 3 confrontante(s) — dados comuns"), [answer](QDialog* d) {
-    answer(d);
-    for (QPushButton* b : d->findChildren<QPushButton*>())
-      if (b->text() == QLatin1String("Gerar")) b->click();
-  });
+  WindowTest::onNextDialog(QStringLiteral("Gerar Anuências — 3 confrontante(s) — dados comuns"),
+                           [answer](QDialog* d) {
+                             answer(d);
+                             for (QPushButton* b : d->findChildren<QPushButton*>())
+                               if (b->text() == QLatin1String("Gerar")) b->click();
+                           });
   w.activateGerarAnuencias();
   CanvasClicks::click(c, (kRing[0] + kRing[1]) / 2);
 }
@@ -128,8 +130,9 @@ void TestGerarAnuencias::letters() {
   run(*w, c, [&](QDialog* d) {
     auto* t = d->findChild<QTableWidget*>("anuenciasTabela");
     for (int r = 0; r < t->rowCount(); ++r)
-      tableRows << QStringLiteral("%1|%2|%3|%4").arg(t->item(r, 0)->text(), t->item(r, 1)->text(), t->item(r, 2)->text(),
-                                                    t->item(r, 3)->text());
+      tableRows << QStringLiteral("%1|%2|%3|%4")
+                       .arg(t->item(r, 0)->text(), t->item(r, 1)->text(), t->item(r, 2)->text(),
+                            t->item(r, 3)->text());
     summary = d->findChild<QLabel*>("anuenciasResumo")->text();
     row(d, QStringLiteral("Imóvel:"))->setText(QStringLiteral("Fazenda Boa Vista"));
     row(d, QStringLiteral("Matrícula:"))->setText(QStringLiteral("4.321"));
@@ -138,21 +141,30 @@ void TestGerarAnuencias::letters() {
     row(d, QStringLiteral("Código INCRA:"))->setText(QStringLiteral("INCRA XPTO"));
   });
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
-  QCOMPARE(tableRows, QStringList({"M1 → M3|Ana Souza; Rui Souza|123.456.789-01; 987.654.321-00|Imóvel de Matrícula nº 12.345/A",
-                                   "M3 → Vértice 4|Cia X: Ltda (repr.: Duda Lima)|12.345.678/0001-90; 111.222.333-44|Imóvel de Matrícula",
+  QCOMPARE(tableRows, QStringList({"M1 → M3|Ana Souza; Rui Souza|123.456.789-01; "
+                                   "987.654.321-00|Imóvel de Matrícula nº 12.345/A",
+                                   "M3 → Vértice 4|Cia X: Ltda (repr.: Duda "
+                                   "Lima)|12.345.678/0001-90; 111.222.333-44|Imóvel de Matrícula",
                                    "Vértice 4 → M1|Zeca|(falta)|Imóvel Posse"}));
-  QCOMPARE(summary, QStringLiteral("<b>Confrontantes (3):</b> <span style='color:#e5484d'>1 campo(s) faltando</span>"));
-  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Gerar Anuência(s) — 3 documento(s) gerado(s) em %1").arg(dir.path()));
-  const QStringList names = {"1_Declaracao_12_345_A.docx", "2_Declaracao_Cia_X__Ltda.docx", "3_Declaracao_Zeca.docx"};
+  QCOMPARE(summary,
+           QStringLiteral(
+               "<b>Confrontantes (3):</b> <span style='color:#e5484d'>1 campo(s) faltando</span>"));
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("Gerar Anuência(s) — 3 documento(s) gerado(s) em %1").arg(dir.path()));
+  const QStringList names = {"1_Declaracao_12_345_A.docx", "2_Declaracao_Cia_X__Ltda.docx",
+                             "3_Declaracao_Zeca.docx"};
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
-  QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(), QStringLiteral("XPTO"));
+  QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(),
+           QStringLiteral("XPTO"));
 
-  const QJsonObject read = RunTool::pythonJson(QString::fromUtf8(kReadLetters), QStringList{dir.path()} + names);
+  const QJsonObject read =
+      RunTool::pythonJson(QString::fromUtf8(kReadLetters), QStringList{dir.path()} + names);
   const QJsonObject first = read.value(names[0]).toObject();
   // The couple's opening: she married under the regime, with him.
-  QVERIFY2(first.value("text").toString().contains(QStringLiteral(
-               "Eu, ANA SOUZA, CPF nº 123.456.789-01, casada sob o regime da comunhão parcial de bens com RUI SOUZA, "
-               "CPF nº 987.654.321-00")),
+  QVERIFY2(first.value("text").toString().contains(
+               QStringLiteral("Eu, ANA SOUZA, CPF nº 123.456.789-01, casada sob o regime da "
+                              "comunhão parcial de bens com RUI SOUZA, "
+                              "CPF nº 987.654.321-00")),
            qPrintable(first.value("text").toString()));
   QVERIFY(first.value("text").toString().contains(QStringLiteral("Fazenda Boa Vista")));
   QVERIFY(first.value("text").toString().contains(QStringLiteral("INCRA XPTO")));  // as typed
@@ -165,20 +177,29 @@ void TestGerarAnuencias::letters() {
   // The company's and the possessor's openings whole, as the letter's wording composes them
   // (empty address, district and title kept as the wording leaves them).
   const QString tail = QStringLiteral(
-      " plenamente com os dados da planta e memorial do imóvel denominado Fazenda Boa Vista, matrícula nº 4.321, , "
-      "Município e Comarca de Itu (imóvel confrontante com o meu) que me foram apresentados pelo  Eng. Teste, CREA: , "
-      "devidamente credenciado no INCRA sob o código INCRA XPTO, apenas nos espaços em que o referido imóvel faz "
+      " plenamente com os dados da planta e memorial do imóvel denominado Fazenda Boa Vista, "
+      "matrícula nº 4.321, , "
+      "Município e Comarca de Itu (imóvel confrontante com o meu) que me foram apresentados pelo  "
+      "Eng. Teste, CREA: , "
+      "devidamente credenciado no INCRA sob o código INCRA XPTO, apenas nos espaços em que o "
+      "referido imóvel faz "
       "confrontação com o imóvel de minha propriedade.");
   const auto opening = [](const QString& text, const QString& start) {
     for (const QString& l : text.split(QLatin1Char('\n')))
       if (l.startsWith(start)) return l;
     return QString();
   };
-  QCOMPARE(opening(company, QStringLiteral("CIA X")),
-           QStringLiteral("CIA X: LTDA, CNPJ nº 12.345.678/0001-90, neste ato representada por DUDA LIMA, CPF nº "
-                          "111.222.333-44, concordamos") + tail);
-  QCOMPARE(opening(posse, QStringLiteral("Eu,")),
-           QStringLiteral("Eu, ZECA, residente e domiciliado à , legítimo possuidor do Imóvel Posse, concordo") + tail);
+  QCOMPARE(
+      opening(company, QStringLiteral("CIA X")),
+      QStringLiteral(
+          "CIA X: LTDA, CNPJ nº 12.345.678/0001-90, neste ato representada por DUDA LIMA, CPF nº "
+          "111.222.333-44, concordamos") +
+          tail);
+  QCOMPARE(
+      opening(posse, QStringLiteral("Eu,")),
+      QStringLiteral(
+          "Eu, ZECA, residente e domiciliado à , legítimo possuidor do Imóvel Posse, concordo") +
+          tail);
   // LibreOffice opens and converts every letter: A4 pages with the text python-docx reads.
   {
     QTemporaryDir lo;
@@ -187,7 +208,8 @@ void TestGerarAnuencias::letters() {
       QVERIFY(QFile::copy(dir.filePath(n), lo.filePath(n)));
       copies << lo.filePath(n);
     }
-    QCOMPARE(DocxOracle::libreOfficeDisagrees(copies, lo.filePath(QStringLiteral("perfil"))), QString());
+    QCOMPARE(DocxOracle::libreOfficeDisagrees(copies, lo.filePath(QStringLiteral("perfil"))),
+             QString());
   }
   // The stretch table of the first letter, row by row, against cs2cs and Python's math.
   QStringList rows;
@@ -225,7 +247,8 @@ out['codes'] = [r[0] + '>' + r[4] + '@' + r[3] for r in data]
 print(json.dumps(out, ensure_ascii=False))
 )PY");
   const QJsonObject verdict = RunTool::pythonJson(
-      check, {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(rows)).toJson()), QString::fromUtf8(cs.out)});
+      check, {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(rows)).toJson()),
+              QString::fromUtf8(cs.out)});
   QCOMPARE(verdict.value("n").toInt(), 3);
   QCOMPARE(verdict.value("bad").toArray(), QJsonArray());
   QCOMPARE(verdict.value("codes").toArray(),
@@ -236,7 +259,8 @@ print(json.dumps(out, ensure_ascii=False))
   responder.clear();
   responder.path(dir.path()).buttonText(QStringLiteral("Cancelar"));
   run(*w, c, [](QDialog*) {});
-  QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("cancelado; nada foi gravado.")));
+  QTRY_VERIFY(
+      WindowTest::history(*w).last().contains(QStringLiteral("cancelado; nada foi gravado.")));
   QCOMPARE(responder.calls().last().buttons, QStringList({"Substituir", "Cancelar"}));
   QVERIFY(responder.calls().last().text.contains(names[2]));
   QCOMPARE(QFileInfo(dir.filePath(names[0])).lastModified(), stamp);
@@ -250,8 +274,11 @@ print(json.dumps(out, ensure_ascii=False))
   run(*w, c, [](QDialog*) {});
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
   const QStringList lines = WindowTest::newLines(*w, before);
-  QCOMPARE(lines.last(), QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 falharam)").arg(dir.path()));
-  QVERIFY2(lines.at(lines.size() - 2).startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),
+  QCOMPARE(lines.last(),
+           QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 falharam)")
+               .arg(dir.path()));
+  QVERIFY2(lines.at(lines.size() - 2)
+               .startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),
            qPrintable(lines.join('\n')));
 }
 

@@ -24,10 +24,12 @@
 namespace {
 using SP = CadCanvas::SurveyPoint;
 const QString kDialogTitle = QStringLiteral("Gerar Memorial — dados do memorial descritivo");
-const QStringList kHeaders = {"De", "Para", "Azimute", "Dist. (m)", "Coord. X (E)", "Coord. Y (N)", "Longitude",
-                              "Latitude", "Altitude", "Sigma X", "Sigma Y", "Sigma Z", "Confrontante"};
+const QStringList kHeaders = {
+    "De",       "Para",     "Azimute", "Dist. (m)", "Coord. X (E)", "Coord. Y (N)", "Longitude",
+    "Latitude", "Altitude", "Sigma X", "Sigma Y",   "Sigma Z",      "Confrontante"};
 
-SP pt(const QString& name, double x, double y, const QString& layer = QStringLiteral("Pontos_Importados")) {
+SP pt(const QString& name, double x, double y,
+      const QString& layer = QStringLiteral("Pontos_Importados")) {
   SP p;
   p.name = name;
   p.x = x;
@@ -47,35 +49,41 @@ std::unique_ptr<QTableWidget> table(const QStringList& headers, const QList<QStr
 }
 
 QStringList row(const QString& de, const QString& alt, const QString& conf = QString()) {
-  return {de, "x", "90°00'00\"", "100,00", "1", "2", "46°00'00.000\"W", "23°00'00.000\"S", alt, "", "", "", conf};
+  return {de,  "x", "90°00'00\"", "100,00", "1", "2", "46°00'00.000\"W", "23°00'00.000\"S",
+          alt, "",  "",           "",       conf};
 }
 
 // The four corners of a 100 m square in zone 23 with points on the survey layer.
 void square(CadCanvas* c) {
   c->fusoUtm = 23;
-  c->addSurveyPoints({pt("M-01", 300000, 7400000), pt("M-02", 300000, 7400100), pt("M-03", 300100, 7400100),
-                      pt("M-04", 300100, 7400000)});
+  c->addSurveyPoints({pt("M-01", 300000, 7400000), pt("M-02", 300000, 7400100),
+                      pt("M-03", 300100, 7400100), pt("M-04", 300100, 7400000)});
 }
 
 QString docxText(const QString& path) {
   const RunTool::Result r = RunTool::python(
-      QStringLiteral("import sys, docx\nd = docx.Document(sys.argv[1])\nparts = [p.text for p in d.paragraphs]\n"
-                     "for t in d.tables:\n  for row in t.rows:\n    for c in row.cells: parts.append(c.text)\n"
-                     "sys.stdout.write('\\n'.join(parts))\n"),
+      QStringLiteral(
+          "import sys, docx\nd = docx.Document(sys.argv[1])\nparts = [p.text for p in "
+          "d.paragraphs]\n"
+          "for t in d.tables:\n  for row in t.rows:\n    for c in row.cells: parts.append(c.text)\n"
+          "sys.stdout.write('\\n'.join(parts))\n"),
       {path});
   return QString::fromUtf8(r.out);
 }
 
 // Runs the command on `t`, answering the dialog with `fill` (which presses its buttons).
-void runOnTable(MainWindow& w, QTableWidget* t, std::function<void(MemorialDialog*)> fill, double area = 10000,
-                double perimeter = 400) {
-  WindowTest::onNextDialog(kDialogTitle, [fill](QDialog* d) { fill(static_cast<MemorialDialog*>(d)); });
+void runOnTable(MainWindow& w, QTableWidget* t, std::function<void(MemorialDialog*)> fill,
+                double area = 10000, double perimeter = 400) {
+  WindowTest::onNextDialog(kDialogTitle,
+                           [fill](QDialog* d) { fill(static_cast<MemorialDialog*>(d)); });
   QStringList headers;
   for (int c = 0; c < t->columnCount(); ++c) headers << t->horizontalHeaderItem(c)->text();
   w.activateGenerateMemorial(t, headers, area, perimeter);
 }
 
-void pressOk(MemorialDialog* d) { d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click(); }
+void pressOk(MemorialDialog* d) {
+  d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+}
 
 }  // namespace
 
@@ -110,9 +118,11 @@ void TstMemorialCommand::refusals_data() {
   QTest::addColumn<int>("filledRows");
   QTest::addColumn<QString>("warning");
   const QString cols = QStringLiteral(
-      "A tabela precisa ter as colunas De, Azimute, Dist. (m), Longitude e Latitude marcadas (veja os quadradinhos no "
+      "A tabela precisa ter as colunas De, Azimute, Dist. (m), Longitude e Latitude marcadas (veja "
+      "os quadradinhos no "
       "cabeçalho) para gerar o memorial.");
-  const QString three = QStringLiteral("A tabela precisa ter pelo menos 3 vértices preenchidos (coluna De) para gerar o memorial.");
+  const QString three = QStringLiteral(
+      "A tabela precisa ter pelo menos 3 vértices preenchidos (coluna De) para gerar o memorial.");
   QStringList noLat = kHeaders;
   noLat[7] = "Lat.";
   QTest::newRow("no Latitude column") << noLat << 4 << cols;
@@ -126,7 +136,8 @@ void TstMemorialCommand::refusals() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   QList<QStringList> rows;
-  for (int i = 0; i < 5; ++i) rows << (i < filledRows ? row(QStringLiteral("M-0%1").arg(i + 1), "1") : row(QString(""), "1"));
+  for (int i = 0; i < 5; ++i)
+    rows << (i < filledRows ? row(QStringLiteral("M-0%1").arg(i + 1), "1") : row(QString(""), "1"));
   auto t = table(headers, rows);
   MrvdTestResponder r;
   r.button(QMessageBox::Ok);
@@ -140,10 +151,12 @@ void TstMemorialCommand::neighboursFromDrawing_data() {
   QTest::addColumn<QStringList>("codes");
   QTest::addColumn<QList<int>>("withText");  // vertex -> entry index or -1
   // Entries: X along M-01..M-04 (sides 1-2, 2-3, 3-4), Y along M-04..M-01.
-  QTest::newRow("runs write on their first vertex") << QStringList{"M-01", "M-02", "M-03", "M-04"} << QList<int>{0, -1, -1, 1};
+  QTest::newRow("runs write on their first vertex")
+      << QStringList{"M-01", "M-02", "M-03", "M-04"} << QList<int>{0, -1, -1, 1};
   QTest::newRow("an unknown code breaks the run")
       << QStringList{"M-01", "ZZ", "M-03", "M-04"} << QList<int>{-1, -1, 0, 1};
-  QTest::newRow("blank code around the closing side") << QStringList{"M-01 ", "M-02", "M-03", " M-04"} << QList<int>{0, -1, -1, 1};
+  QTest::newRow("blank code around the closing side")
+      << QStringList{"M-01 ", "M-02", "M-03", " M-04"} << QList<int>{0, -1, -1, 1};
 }
 
 void TstMemorialCommand::neighboursFromDrawing() {
@@ -156,7 +169,8 @@ void TstMemorialCommand::neighboursFromDrawing() {
   CadCanvas::ConfrontanteEntry x, y;
   x.nome = QStringLiteral("Xavier Souza");
   // Within 0.5 m of the points, the far end drawn 0.5 m off.
-  x.trechoVertexPositions = {{300000, 7400000}, {300000.3, 7400100}, {300100, 7400100}, {300100, 7400000.5}};
+  x.trechoVertexPositions = {
+      {300000, 7400000}, {300000.3, 7400100}, {300100, 7400100}, {300100, 7400000.5}};
   y.nome = QStringLiteral("Yara Lima");
   y.trechoVertexPositions = {{300100, 7400000}, {300000, 7400000}};
   c->confrontantes = {x, y};
@@ -167,7 +181,8 @@ void TstMemorialCommand::neighboursFromDrawing() {
   int count = 0;
   for (int k = 0; k < vs.size(); ++k) {
     got << vs[k].confrontante;
-    expected << (withText[k] < 0 ? QString() : c->confrontantes[std::size_t(withText[k])].memorialDescricao());
+    expected << (withText[k] < 0 ? QString()
+                                 : c->confrontantes[std::size_t(withText[k])].memorialDescricao());
     if (withText[k] >= 0) ++count;
   }
   QCOMPARE(got, expected);
@@ -181,13 +196,15 @@ void TstMemorialCommand::neighboursFromSigefReturn() {
   CadCanvas* c = w->canvas();
   square(c);
   c->extraData.insert(QStringLiteral("sigefRetorno"),
-                      QJsonObject{{"confrontantes", QJsonObject{{"M-01", "CNS: 12.345-6 | Mat. 10"}, {"M-03", "Estrada Municipal"}}},
+                      QJsonObject{{"confrontantes", QJsonObject{{"M-01", "CNS: 12.345-6 | Mat. 10"},
+                                                                {"M-03", "Estrada Municipal"}}},
                                   {"areaHa", "1,0000"}});
   QStringList headers = kHeaders;
   headers[3] = QStringLiteral("Distância (m)");
   // One row already filled: nothing is brought; all empty: the return fills two.
   for (bool preFilled : {true, false}) {
-    auto t = table(headers, {row("M-01", "1"), row("M-02", "1"), row("M-03", "1", preFilled ? "Rio Claro" : ""), row("M-04", "1")});
+    auto t = table(headers, {row("M-01", "1"), row("M-02", "1"),
+                             row("M-03", "1", preFilled ? "Rio Claro" : ""), row("M-04", "1")});
     const int before = WindowTest::history(*w).size();
     QString proprietario;
     runOnTable(*w, t.get(), [&](MemorialDialog* d) {
@@ -196,7 +213,12 @@ void TstMemorialCommand::neighboursFromSigefReturn() {
     });
     QStringList lines = WindowTest::newLines(*w, before);
     lines.removeAll(QString());
-    QCOMPARE(lines, preFilled ? QStringList{} : QStringList{"Gerar Memorial — 2 confrontação(ões) do memorial do SIGEF (Retorno SIGEF)"});
+    QCOMPARE(
+        lines,
+        preFilled
+            ? QStringList{}
+            : QStringList{
+                  "Gerar Memorial — 2 confrontação(ões) do memorial do SIGEF (Retorno SIGEF)"});
   }
 }
 
@@ -207,9 +229,15 @@ void TstMemorialCommand::dialogRules_data() {
   QTest::addColumn<QString>("areaShown");
   QTest::addColumn<QString>("perimeterShown");
   QTest::addColumn<int>("checkedSelo");
-  QTest::newRow("zeros count as empty, selo 7") << "0,0000 ha" << "" << 7 << "1,2346 ha" << "1.234,57 m" << 2;
-  QTest::newRow("12,5 HA, selo -3") << "  12,5 HA " << "1234,5 m" << -3 << "12,5 ha" << "1.234,5 m" << 0;
-  QTest::newRow("grouped total, selo 1") << "1234,5678 ha" << "0" << 1 << "1.234,5678 ha" << "1.234,57 m" << 1;
+  QTest::newRow("zeros count as empty, selo 7") << "0,0000 ha"
+                                                << "" << 7 << "1,2346 ha"
+                                                << "1.234,57 m" << 2;
+  QTest::newRow("12,5 HA, selo -3") << "  12,5 HA "
+                                    << "1234,5 m" << -3 << "12,5 ha"
+                                    << "1.234,5 m" << 0;
+  QTest::newRow("grouped total, selo 1") << "1234,5678 ha"
+                                         << "0" << 1 << "1.234,5678 ha"
+                                         << "1.234,57 m" << 1;
 }
 
 void TstMemorialCommand::dialogRules() {
@@ -227,7 +255,8 @@ void TstMemorialCommand::dialogRules() {
   b.imovel = QStringLiteral("Fazenda São José");
   b.areaTotal = areaTotal;
   b.perimetro = perimetro;
-  b.proprietarios = {{QStringLiteral(" Ana Prado "), QStringLiteral("1")}, {QStringLiteral(""), QStringLiteral("2")},
+  b.proprietarios = {{QStringLiteral(" Ana Prado "), QStringLiteral("1")},
+                     {QStringLiteral(""), QStringLiteral("2")},
                      {QStringLiteral("Rui Prado"), QStringLiteral("3")}};
   c->infoBlocks.push_back(empty);
   c->infoBlocks.push_back(b);
@@ -242,8 +271,9 @@ void TstMemorialCommand::dialogRules() {
   runOnTable(
       *w, t.get(),
       [&](MemorialDialog* d) {
-        seen << d->imovel->text() << d->proprietario->text() << d->matricula->text() << d->estado->text() << d->area->text()
-             << d->perimetro->text() << QString::number(d->selo->checkedId()) << d->dica->text();
+        seen << d->imovel->text() << d->proprietario->text() << d->matricula->text()
+             << d->estado->text() << d->area->text() << d->perimetro->text()
+             << QString::number(d->selo->checkedId()) << d->dica->text();
         QVERIFY(d->formAssinatura->isEnabled());
         d->saidaPdf->setChecked(false);
         seen << d->dica->text() << QString::number(d->blocoAssinatura->isEnabled());
@@ -258,12 +288,17 @@ void TstMemorialCommand::dialogRules() {
         d->reject();
       },
       12345.6, 1234.567);
-  QCOMPARE(seen, (QStringList{"Fazenda São José", "Ana Prado, Rui Prado", "Posse", "S.P.", areaShown, perimeterShown,
-                              QString::number(checkedSelo), "Salva lado a lado: Memorial.docx e Memorial_assinado.pdf",
-                              "Salva lado a lado: Memorial.docx", "0", "Marque pelo menos um arquivo.", "1", "1"}));
+  QCOMPARE(seen, (QStringList{"Fazenda São José", "Ana Prado, Rui Prado", "Posse", "S.P.",
+                              areaShown, perimeterShown, QString::number(checkedSelo),
+                              "Salva lado a lado: Memorial.docx e Memorial_assinado.pdf",
+                              "Salva lado a lado: Memorial.docx", "0",
+                              "Marque pelo menos um arquivo.", "1", "1"}));
   QCOMPARE(r.calls().size(), 2);
-  QCOMPARE(r.calls()[0].text, QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
-  QCOMPARE(r.calls()[1].text, QStringLiteral("Não entendi a área “doze hectares” — escreva em hectares, ex.: 12,5 ha."));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
+  QCOMPARE(
+      r.calls()[1].text,
+      QStringLiteral("Não entendi a área “doze hectares” — escreva em hectares, ex.: 12,5 ha."));
   // A cancelled dialog stores nothing.
   QCOMPARE(WindowTest::settings().value("Memorial/saidaDocx", true).toBool(), true);
   QCOMPARE(WindowTest::settings().value("Memorial/saidaPdf").toBool(), true);
@@ -274,13 +309,17 @@ void TstMemorialCommand::outputs_data() {
   QTest::addColumn<bool>("signerFails");
   QTest::addColumn<QStringList>("written");
   QTest::addColumn<QString>("headline");
-  QTest::newRow("Word and signed PDF") << "base.docx" << false << QStringList{"base.docx", "base_assinado.pdf"}
-                                       << "Memorial gerado e assinado.";
-  QTest::newRow("signature fails") << "base.docx" << true << QStringList{"base.docx", "base.pdf"} << "Memorial gerado.";
+  QTest::newRow("Word and signed PDF")
+      << "base.docx" << false << QStringList{"base.docx", "base_assinado.pdf"}
+      << "Memorial gerado e assinado.";
+  QTest::newRow("signature fails")
+      << "base.docx" << true << QStringList{"base.docx", "base.pdf"} << "Memorial gerado.";
   QTest::newRow("a base that ends in _assinado, signature fails")
-      << "x_assinado.docx" << true << QStringList{"x_assinado.docx", "x_assinado.pdf"} << "Memorial gerado.";
-  QTest::newRow("two dots keep the first") << "x.final.docx" << false << QStringList{"x.final.docx", "x.final_assinado.pdf"}
-                                           << "Memorial gerado e assinado.";
+      << "x_assinado.docx" << true << QStringList{"x_assinado.docx", "x_assinado.pdf"}
+      << "Memorial gerado.";
+  QTest::newRow("two dots keep the first")
+      << "x.final.docx" << false << QStringList{"x.final.docx", "x.final_assinado.pdf"}
+      << "Memorial gerado e assinado.";
 }
 
 void TstMemorialCommand::outputs() {
@@ -307,7 +346,8 @@ void TstMemorialCommand::outputs() {
   const QString base = out.filePath(QFileInfo(chosenName).completeBaseName());
   // A folder where the signed file goes makes the signature fail after the certificate passed.
   if (signerFails) QVERIFY(QDir().mkpath(base + "_assinado.pdf"));
-  auto t = table(kHeaders, {row("M-01", "812.5"), row("M-02", "813,456"), row("M-03", "1.234,5"), row("M-04", "")});
+  auto t = table(kHeaders, {row("M-01", "812.5"), row("M-02", "813,456"), row("M-03", "1.234,5"),
+                            row("M-04", "")});
   MrvdTestResponder r;
   r.path(certs_.fulanoPfx);  // the .pfx item of the drop-down
   r.text(SigningFixtures::pfxPassword());
@@ -322,7 +362,8 @@ void TstMemorialCommand::outputs() {
     d->selo->button(0)->setChecked(true);
     d->lembrar->setChecked(true);
     d->responsavel->setText(QStringLiteral("  Eng. Beto Lima "));
-    d->credenciais->setPlainText(QStringLiteral("\n  Engenheiro Agrimensor - CREA 123 \n\n   \nCredenciado INCRA - código AB1 "));
+    d->credenciais->setPlainText(QStringLiteral(
+        "\n  Engenheiro Agrimensor - CREA 123 \n\n   \nCredenciado INCRA - código AB1 "));
     const int pfx = d->certificado->findData(QStringLiteral("pfx"));
     d->certificado->setCurrentIndex(pfx);
     emit d->certificado->activated(pfx);
@@ -335,16 +376,19 @@ void TstMemorialCommand::outputs() {
   QCOMPARE(files, expectedFiles);
   QStringList lines = WindowTest::newLines(*w, before);
   lines.removeAll(QString());
-  QStringList expectedLines{"Gerar Memorial — 1 confrontante(s) trazido(s) do Inserir Confrontantes"};
+  QStringList expectedLines{
+      "Gerar Memorial — 1 confrontante(s) trazido(s) do Inserir Confrontantes"};
   for (const QString& f : written) expectedLines << "Gerar Memorial — salvo em " + out.filePath(f);
   QCOMPARE(lines, expectedLines);
   const auto& box = r.calls().last();
   QCOMPARE(box.text, headline);
   QString info = written.join('\n');
   if (!signerFails) {
-    info += QStringLiteral("\n\nAssinado por FULANO DE TAL (CPF 12345678901). Confira em validar.iti.gov.br.");
+    info += QStringLiteral(
+        "\n\nAssinado por FULANO DE TAL (CPF 12345678901). Confira em validar.iti.gov.br.");
   } else {
-    QVERIFY2(box.informativeText.startsWith(info + QStringLiteral("\n\nAtenção:\n• assinatura: ")), qPrintable(box.informativeText));
+    QVERIFY2(box.informativeText.startsWith(info + QStringLiteral("\n\nAtenção:\n• assinatura: ")),
+             qPrintable(box.informativeText));
     QVERIFY(box.informativeText.endsWith(QStringLiteral(" (o PDF ficou salvo sem assinatura)")));
     info = box.informativeText;
   }
@@ -352,21 +396,25 @@ void TstMemorialCommand::outputs() {
   QStringList buttons = box.buttons;
   buttons.sort();
   QCOMPARE(buttons, (QStringList{"Abrir pasta", "Assinar outros PDFs...", "OK"}));
-  QCOMPARE(WindowTest::settings().value("Profissional/nome").toString(), QStringLiteral("Eng. Beto Lima"));
+  QCOMPARE(WindowTest::settings().value("Profissional/nome").toString(),
+           QStringLiteral("Eng. Beto Lima"));
   QCOMPARE(WindowTest::settings().value("Memorial/selo").toInt(), 0);
   QCOMPARE(projectDocumentsFolder(QString(), c->objectName()), out.path());
   const QString pdf = out.filePath(written[1]);
   const RunTool::Result sig = RunTool::run(QStringLiteral("pdfsig"), {pdf});
   if (signerFails)
-    QVERIFY2(!QString::fromUtf8(sig.out).contains(QStringLiteral("Signature #1")), sig.out.constData());
+    QVERIFY2(!QString::fromUtf8(sig.out).contains(QStringLiteral("Signature #1")),
+             sig.out.constData());
   else
-    QVERIFY2(QString::fromUtf8(sig.out).contains(QStringLiteral("Signature is Valid.")), sig.out.constData());
+    QVERIFY2(QString::fromUtf8(sig.out).contains(QStringLiteral("Signature is Valid.")),
+             sig.out.constData());
   // The record as the Word document prints it: vertices, altitudes, owner, technician, zone.
   const QString text = docxText(out.filePath(written[0]));
-  for (const QString& want : {QStringLiteral("Sítio Boa Vista"), QStringLiteral("Ana Prado"), QStringLiteral("812,50"),
-                              QStringLiteral("813,46"), QStringLiteral("1.234,5"), QStringLiteral("45°00'"),
-                              QStringLiteral("Engenheiro Agrimensor - CREA 123"), QStringLiteral("Eng. Beto Lima"),
-                              x.memorialDescricao()})
+  for (const QString& want :
+       {QStringLiteral("Sítio Boa Vista"), QStringLiteral("Ana Prado"), QStringLiteral("812,50"),
+        QStringLiteral("813,46"), QStringLiteral("1.234,5"), QStringLiteral("45°00'"),
+        QStringLiteral("Engenheiro Agrimensor - CREA 123"), QStringLiteral("Eng. Beto Lima"),
+        x.memorialDescricao()})
     QVERIFY2(text.contains(want), qPrintable(want + "\n---\n" + text));
   QVERIFY(!text.contains(QStringLiteral("\n  Engenheiro")));
 }
@@ -388,7 +436,8 @@ void TstMemorialCommand::replaceAsked() {
     pressOk(d);
   });
   QCOMPARE(r.pending(), 0);
-  QCOMPARE(r.calls().last().text, QStringLiteral("Estes arquivos já existem e serão substituídos:\n• base.pdf"));
+  QCOMPARE(r.calls().last().text,
+           QStringLiteral("Estes arquivos já existem e serão substituídos:\n• base.pdf"));
   QCOMPARE(r.calls().last().buttons, (QStringList{"Substituir", "Cancelar"}));
   QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"base.pdf"});
   QCOMPARE(SigningFixtures::readFile(out.filePath("base.pdf")), QByteArray("old pdf"));
@@ -402,7 +451,11 @@ void TstMemorialCommand::menuToTable() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   square(c);
-  c->addPolylines({{{300000, 7400000}, {300000, 7400100}, {300100, 7400100}, {300100, 7400000}, {300000, 7400000}}},
+  c->addPolylines({{{300000, 7400000},
+                    {300000, 7400100},
+                    {300100, 7400100},
+                    {300100, 7400000},
+                    {300000, 7400000}}},
                   QStringLiteral("0"), true);
   WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -417,15 +470,20 @@ void TstMemorialCommand::menuToTable() {
   QVERIFY(QTest::qWaitFor(
       [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
+          if (auto* d = qobject_cast<QDialog*>(top);
+              d && d->isVisible() && d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
             tableDialog = d;
         return tableDialog != nullptr;
       },
       TimeScale::timeout(10000)));
   QVERIFY(!w->memorialEmAndamento);
   QStringList lines = WindowTest::newLines(*w, before);
-  QCOMPARE(lines.first(), QStringLiteral("MEMORIAL DESCRITIVO — clique no perímetro fechado (início no vértice mais ao norte)"));
-  QCOMPARE(lines.last(), QStringLiteral("Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"));
+  QCOMPARE(
+      lines.first(),
+      QStringLiteral(
+          "MEMORIAL DESCRITIVO — clique no perímetro fechado (início no vértice mais ao norte)"));
+  QCOMPARE(lines.last(), QStringLiteral("Memorial Descritivo — confira a tabela (coluna "
+                                        "Confrontante) e clique em Memorial Descritivo"));
   QPushButton* memorial = nullptr;
   for (QPushButton* b : tableDialog->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Memorial Descritivo")) memorial = b;

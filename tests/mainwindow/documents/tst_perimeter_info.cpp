@@ -18,7 +18,8 @@ const QString kTitle = QStringLiteral("Informações do Perímetro — Marvendo 
 
 QDialog* infoDialog() {
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == kTitle) return d;
+    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == kTitle)
+      return d;
   return nullptr;
 }
 
@@ -44,27 +45,34 @@ void TstPerimeterInfo::rows_data() {
   QTest::addColumn<QList<QPointF>>("points");
   QTest::addColumn<QString>("copy");
   QTest::addColumn<QString>("line");
-  const QList<QPointF> sq{{300000, 7400000}, {300000, 7400100}, {300100, 7400100}, {300100, 7400000}};
+  const QList<QPointF> sq{
+      {300000, 7400000}, {300000, 7400100}, {300100, 7400100}, {300100, 7400000}};
   QTest::newRow("closed square") << (sq + QList<QPointF>{{300000, 7400000}})
-                                 << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: 4\nÁrea: 10.000,00 m²\nÁrea: "
+                                 << "Marvendo — Informações do Perímetro\nSituação: "
+                                    "Fechado\nVértices: 4\nÁrea: 10.000,00 m²\nÁrea: "
                                     "1,0000 ha\nÁrea: 0,4132 alq\nPerímetro: 400,00 m"
                                  << "Informações do Perímetro — fechado, 4 vértices";
   QTest::newRow("stops 0.005 m short") << (sq + QList<QPointF>{{300000.005, 7400000}})
-                                       << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: 4\nÁrea: 10.000,00 m²\nÁrea: "
+                                       << "Marvendo — Informações do Perímetro\nSituação: "
+                                          "Fechado\nVértices: 4\nÁrea: 10.000,00 m²\nÁrea: "
                                           "1,0000 ha\nÁrea: 0,4132 alq\nPerímetro: 400,00 m"
                                        << "Informações do Perímetro — fechado, 4 vértices";
-  QTest::newRow("0.02 m short is open") << (sq + QList<QPointF>{{300000.02, 7400000}})
-                                        << "Marvendo — Informações do Perímetro\nSituação: Aberto\nVértices: 5\nAbertura: 0,020 m\n"
-                                           "Perímetro (percorrido): 399,98 m"
-                                        << "Informações do Perímetro — aberto, abertura de 0,020 m marcada no desenho";
+  QTest::newRow("0.02 m short is open")
+      << (sq + QList<QPointF>{{300000.02, 7400000}})
+      << "Marvendo — Informações do Perímetro\nSituação: Aberto\nVértices: 5\nAbertura: 0,020 m\n"
+         "Perímetro (percorrido): 399,98 m"
+      << "Informações do Perímetro — aberto, abertura de 0,020 m marcada no desenho";
   QTest::newRow("two distinct vertices") << QList<QPointF>{{0, 0}, {10, 0}, {0, 0}}
-                                         << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: 2\nÁrea: 0,00 m²\nÁrea: "
+                                         << "Marvendo — Informações do Perímetro\nSituação: "
+                                            "Fechado\nVértices: 2\nÁrea: 0,00 m²\nÁrea: "
                                             "0,0000 ha\nÁrea: 0,0000 alq\nPerímetro: 20,00 m"
                                          << "Informações do Perímetro — fechado, 2 vértices";
   QTest::newRow("bow tie") << QList<QPointF>{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}
-                           << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: 4\nÁrea: 0,00 m²\nÁrea: 0,0000 ha\n"
+                           << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: "
+                              "4\nÁrea: 0,00 m²\nÁrea: 0,0000 ha\n"
                               "Área: 0,0000 alq\nPerímetro: 48,28 m"
-                           << "Informações do Perímetro — fechado, 4 vértices (ATENÇÃO: contorno se cruza sobre si mesmo, "
+                           << "Informações do Perímetro — fechado, 4 vértices (ATENÇÃO: contorno "
+                              "se cruza sobre si mesmo, "
                               "área/perímetro provavelmente errados)";
 }
 
@@ -91,14 +99,19 @@ void TstPerimeterInfo::rows() {
   QCOMPARE(QApplication::clipboard()->text(), copy);
   // Every row value of the copy text is on the dialog too.
   const QStringList shown = texts(d);
-  for (const QString& l : copy.split('\n').mid(1)) QVERIFY2(shown.contains(l.section(": ", 1)), qPrintable(l));
-  if (line.contains("ATENÇÃO")) QVERIFY(shown.join('\n').contains(QStringLiteral("⚠ Este contorno se cruza sobre si mesmo")));
+  for (const QString& l : copy.split('\n').mid(1))
+    QVERIFY2(shown.contains(l.section(": ", 1)), qPrintable(l));
+  if (line.contains("ATENÇÃO"))
+    QVERIFY(shown.join('\n').contains(QStringLiteral("⚠ Este contorno se cruza sobre si mesmo")));
   // The area against shapely.
   if (copy.contains("Fechado") && points.size() > 4) {
     QString coords;
-    for (const QPointF& p : points) coords += QStringLiteral("(%1,%2),").arg(p.x(), 0, 'f', 3).arg(p.y(), 0, 'f', 3);
-    const RunTool::Result r = RunTool::python("from shapely.geometry import Polygon\nprint('%.2f' % Polygon([" + coords + "]).area)");
-    QVERIFY(copy.contains(QString::fromUtf8(r.out).trimmed().replace('.', ',').replace("10000,", "10.000,")));
+    for (const QPointF& p : points)
+      coords += QStringLiteral("(%1,%2),").arg(p.x(), 0, 'f', 3).arg(p.y(), 0, 'f', 3);
+    const RunTool::Result r = RunTool::python(
+        "from shapely.geometry import Polygon\nprint('%.2f' % Polygon([" + coords + "]).area)");
+    QVERIFY(copy.contains(
+        QString::fromUtf8(r.out).trimmed().replace('.', ',').replace("10000,", "10.000,")));
   }
   d->findChild<QPushButton*>("primaryButton")->click();
   QTRY_VERIFY_WITH_TIMEOUT(!infoDialog(), TimeScale::timeout(5000));
@@ -116,13 +129,16 @@ void TstPerimeterInfo::crossingAgainstShapely() {
       // Star-shaped rings mostly simple, with shuffled ones that cross.
       const double a = (k % 3 == 0 ? g.bounded(6.283) : 6.283 * i / n), r = 50 + g.bounded(50.0);
       ring.emplace_back(500000 + r * std::cos(a), 7400000 + r * std::sin(a));
-      pts << QStringLiteral("[%1,%2]").arg(ring.back().x(), 0, 'f', 9).arg(ring.back().y(), 0, 'f', 9);
+      pts << QStringLiteral("[%1,%2]")
+                 .arg(ring.back().x(), 0, 'f', 9)
+                 .arg(ring.back().y(), 0, 'f', 9);
     }
     ours.push_back(ring);
     rings << "[" + pts.join(',') + "]";
   }
   const RunTool::Result r = RunTool::python(
-      "import sys, json\nfrom shapely.geometry import LinearRing\nrings = json.loads(sys.stdin.read())\n"
+      "import sys, json\nfrom shapely.geometry import LinearRing\nrings = "
+      "json.loads(sys.stdin.read())\n"
       "print(''.join('1' if not LinearRing(p).is_simple else '0' for p in rings))",
       {}, QString("[" + rings.join(',') + "]").toUtf8());
   const QString expected = QString::fromUtf8(r.out).trimmed();
@@ -138,7 +154,8 @@ void TstPerimeterInfo::outlivesDrawing() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // A repeated vertex: marked while the dialog is open.
-  c->addPolylines({{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"),
+                  true);
   w->showPerimeterInfo(c, 0);
   QDialog* d = infoDialog();
   QVERIFY(d);
@@ -148,13 +165,14 @@ void TstPerimeterInfo::outlivesDrawing() {
   MrvdTestResponder r;
   r.buttonText(QStringLiteral("Não salvar")).buttonText(QStringLiteral("Não salvar"));
   WindowTest::drawings(*w).first()->close();
-  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::drawings(*w).isEmpty() || WindowTest::drawings(*w).first()->widget() == nullptr ||
-                               keep,
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::drawings(*w).isEmpty() ||
+                               WindowTest::drawings(*w).first()->widget() == nullptr || keep,
                            TimeScale::timeout(5000));
   QVERIFY(keep);
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Copiar")) b->click();
-  QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Marvendo — Informações do Perímetro\nSituação: Fechado")));
+  QVERIFY(QApplication::clipboard()->text().startsWith(
+      QStringLiteral("Marvendo — Informações do Perímetro\nSituação: Fechado")));
   d->close();
   QTRY_VERIFY_WITH_TIMEOUT(!keep, TimeScale::timeout(5000));
 }
@@ -174,20 +192,25 @@ void TstPerimeterInfo::checklist() {
   c->modified = false;
   for (bool change : {false, true}) {
     QString sub;
-    WindowTest::onNextDialog(QStringLiteral("Checklist Peças Técnicas — Marvendo v1.0"), [&](QDialog* d) {
-      sub = d->findChild<QLabel*>("ckSub")->property("sub").toString();
-      if (change) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        d->findChild<QWidget*>("ckCorpo")->findChildren<QPushButton*>("ckEstado").first()->click();
-      }
-      d->findChild<QPushButton*>("primaryButton")->click();
-    });
+    WindowTest::onNextDialog(
+        QStringLiteral("Checklist Peças Técnicas — Marvendo v1.0"), [&](QDialog* d) {
+          sub = d->findChild<QLabel*>("ckSub")->property("sub").toString();
+          if (change) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            d->findChild<QWidget*>("ckCorpo")
+                ->findChildren<QPushButton*>("ckEstado")
+                .first()
+                ->click();
+          }
+          d->findChild<QPushButton*>("primaryButton")->click();
+        });
     const int before = WindowTest::history(*w).size();
     w->abrirChecklistPecas();
     QCOMPARE(sub, QStringLiteral("Sítio · Matrícula 12 · Itapeva/SP"));
     QStringList lines = WindowTest::newLines(*w, before);
     lines.removeAll(QString());
-    QCOMPARE(lines, QStringList{QStringLiteral("Checklist Peças Técnicas salvo no desenho (%1 de 13 prontas) — salve o arquivo (Ctrl+S) "
+    QCOMPARE(lines, QStringList{QStringLiteral("Checklist Peças Técnicas salvo no desenho (%1 de "
+                                               "13 prontas) — salve o arquivo (Ctrl+S) "
                                                "para gravar no .mrvd")
                                     .arg(change ? 1 : 0)});
     QCOMPARE(c->modified, change);

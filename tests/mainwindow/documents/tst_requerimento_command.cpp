@@ -17,7 +17,8 @@
 namespace {
 using Entry = CadCanvas::ConfrontanteEntry;
 
-Entry entry(const QString& nome, int tipoPessoa, int imovelTipo, const QString& numero, int divisa, const QString& endereco) {
+Entry entry(const QString& nome, int tipoPessoa, int imovelTipo, const QString& numero, int divisa,
+            const QString& endereco) {
   Entry e;
   e.nome = nome;
   e.tipoPessoa = tipoPessoa;
@@ -32,7 +33,8 @@ QStringList tableRows(QTableWidget* t) {
   QStringList out;
   for (int r = 0; r < t->rowCount(); ++r) {
     QStringList cells;
-    for (int c = 0; c < t->columnCount(); ++c) cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    for (int c = 0; c < t->columnCount(); ++c)
+      cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
     out << cells.join('|');
   }
   return out;
@@ -63,12 +65,16 @@ void TstRequerimentoCommand::parties_data() {
   QTest::newRow("address with its postal code")
       << entry("João; Maria", 0, 0, "123", 0, "Rua A, 10 - CEP: 13.100-000 - Campinas/SP; outro")
       << QStringList{"Mat. 123", "João e Maria", "Rua A, 10", "", "13.100-000 - Campinas/SP"};
-  QTest::newRow("without postal code") << entry("Ana", 0, 0, " ", 0, "Sítio Bom, zona rural")
-                                       << QStringList{"Matrícula", "Ana", "Sítio Bom, zona rural", "", ""};
-  QTest::newRow("company keeps its first name") << entry("João; Maria", 1, 1, "9", 0, "13100000 Campinas")
-                                                << QStringList{"Transc. 9", "João", "", "", "13100000 - Campinas"};
-  QTest::newRow("posse") << entry("Rui", 0, 2, "", 0, "") << QStringList{"Posse", "Rui", "", "", ""};
-  QTest::newRow("transcription without number") << entry("Rui", 0, 1, "", 0, "") << QStringList{"Transcrição", "Rui", "", "", ""};
+  QTest::newRow("without postal code")
+      << entry("Ana", 0, 0, " ", 0, "Sítio Bom, zona rural")
+      << QStringList{"Matrícula", "Ana", "Sítio Bom, zona rural", "", ""};
+  QTest::newRow("company keeps its first name")
+      << entry("João; Maria", 1, 1, "9", 0, "13100000 Campinas")
+      << QStringList{"Transc. 9", "João", "", "", "13100000 - Campinas"};
+  QTest::newRow("posse") << entry("Rui", 0, 2, "", 0, "")
+                         << QStringList{"Posse", "Rui", "", "", ""};
+  QTest::newRow("transcription without number")
+      << entry("Rui", 0, 1, "", 0, "") << QStringList{"Transcrição", "Rui", "", "", ""};
 }
 
 void TstRequerimentoCommand::parties() {
@@ -81,10 +87,14 @@ void TstRequerimentoCommand::parties() {
 void TstRequerimentoCommand::fileName_data() {
   QTest::addColumn<QString>("imovel");
   QTest::addColumn<QString>("name");
-  QTest::newRow("reserved") << "A/B: C" << "Requerimento CRI - A-B- C.docx";
-  QTest::newRow("empty") << "" << "Requerimento CRI - imóvel.docx";
-  QTest::newRow("control characters") << QString("Sítio\tNovo\n") << "Requerimento CRI - Sítio-Novo-.docx";
-  QTest::newRow("cut to 100") << QString(150, 'x') << "Requerimento CRI - " + QString(81, 'x') + ".docx";
+  QTest::newRow("reserved") << "A/B: C"
+                            << "Requerimento CRI - A-B- C.docx";
+  QTest::newRow("empty") << ""
+                         << "Requerimento CRI - imóvel.docx";
+  QTest::newRow("control characters")
+      << QString("Sítio\tNovo\n") << "Requerimento CRI - Sítio-Novo-.docx";
+  QTest::newRow("cut to 100") << QString(150, 'x')
+                              << "Requerimento CRI - " + QString(81, 'x') + ".docx";
 }
 
 void TstRequerimentoCommand::fileName() {
@@ -99,7 +109,11 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   c->fusoUtm = 23;
-  c->addPolylines({{{300000, 7400000}, {300000, 7400100}, {300100, 7400100}, {300100, 7400000}, {300000, 7400000}}},
+  c->addPolylines({{{300000, 7400000},
+                    {300000, 7400100},
+                    {300100, 7400100},
+                    {300100, 7400000},
+                    {300000, 7400000}}},
                   QStringLiteral("0"), true);
   CadCanvas::PropertyInfoBlock b;
   b.imovel = "A/B: C";
@@ -123,7 +137,8 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   int before = WindowTest::history(*w).size();
   QStringList seen;
   WindowTest::onNextDialog(title, [&](QDialog* d) {
-    for (const char* name : {"reqOficial", "reqCidade", "reqImovel", "reqMatricula", "reqRtNome", "reqRtIncra"})
+    for (const char* name :
+         {"reqOficial", "reqCidade", "reqImovel", "reqMatricula", "reqRtNome", "reqRtIncra"})
       seen << d->findChild<QLineEdit*>(name)->text();
     seen << tableRows(d->findChild<QTableWidget*>("reqConfrontantes"));
     seen << QString::number(d->findChild<QTableWidget*>("reqDetentores")->rowCount());
@@ -136,27 +151,34 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   });
   w->activateGerarRequerimento();
   clickPerimeter(*w);
-  QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && WindowTest::history(*w).join('\n').contains("cancelado."), TimeScale::timeout(10000));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !seen.isEmpty() && WindowTest::history(*w).join('\n').contains("cancelado."),
+      TimeScale::timeout(10000));
   QCOMPARE(seen, (QStringList{"CAMPINAS/SP", "Campinas/SP", "A/B: C", "12.345", "Beto Lima", "XK9",
                               "Mat. 77|Xavier Souza|Rua A, 10||13.100-000 - Campinas/SP", "2"}));
   QStringList lines = WindowTest::newLines(*w, before);
   lines.removeAll(QString());
   QCOMPARE(lines, (QStringList{"Gerar Requerimento CRI — clique no perímetro fechado do imóvel",
-                               "Gerar Requerimento CRI — qualificação, % e notificados salvos no desenho (salve o arquivo .mrvd)",
+                               "Gerar Requerimento CRI — qualificação, % e notificados salvos no "
+                               "desenho (salve o arquivo .mrvd)",
                                "Gerar Requerimento CRI — cancelado."}));
   QVERIFY(c->modified);
   const QString mrvd = dir.filePath("d.mrvd");
   QString error;
   QVERIFY2(c->saveToFile(mrvd, &error), qPrintable(error));
   const QJsonObject saved = RunTool::pythonJson(
-      "import sys, json\nd = json.load(open(sys.argv[1], encoding='utf-8'))\nr = d['requerimentoCri']\n"
-      "print(json.dumps({'oficialDe': r['oficialDe'], 'pct': [h['percentual'] for h in r['detentores']],"
-      " 'bairro': r['confrontantes'][0]['bairro'], 'nomes': [h['titular']['nome'] for h in r['detentores']]}))",
+      "import sys, json\nd = json.load(open(sys.argv[1], encoding='utf-8'))\nr = "
+      "d['requerimentoCri']\n"
+      "print(json.dumps({'oficialDe': r['oficialDe'], 'pct': [h['percentual'] for h in "
+      "r['detentores']],"
+      " 'bairro': r['confrontantes'][0]['bairro'], 'nomes': [h['titular']['nome'] for h in "
+      "r['detentores']]}))",
       {mrvd});
   QCOMPARE(saved.value("oficialDe").toString(), QStringLiteral("CAMPINAS/SP"));
   QCOMPARE(saved.value("pct").toArray(), (QJsonArray{70, 30}));
   QCOMPARE(saved.value("bairro").toString(), QStringLiteral("Centro"));
-  QCOMPARE(saved.value("nomes").toVariant().toStringList(), (QStringList{"Ana Prado", "Rui Prado"}));
+  QCOMPARE(saved.value("nomes").toVariant().toStringList(),
+           (QStringList{"Ana Prado", "Rui Prado"}));
   // The stored request is one undo step of its own.
   const QJsonObject stored = c->requerimentoCri;
   c->undo();
@@ -176,22 +198,32 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   before = WindowTest::history(*w).size();
   w->activateGerarRequerimento();
   clickPerimeter(*w);
-  QTRY_VERIFY_WITH_TIMEOUT(r.pending() == 0 && WindowTest::history(*w).join('\n').contains("gerado:"), TimeScale::timeout(10000));
-  QCOMPARE(again, (QStringList{"Mat. 77|Xavier Souza|Rua A, 10|Centro|13.100-000 - Campinas/SP", "70,00%"}));
-  QCOMPARE(r.calls()[1].startPath.section('/', -1), QStringLiteral("Requerimento CRI - A-B- C.docx"));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      r.pending() == 0 && WindowTest::history(*w).join('\n').contains("gerado:"),
+      TimeScale::timeout(10000));
+  QCOMPARE(again, (QStringList{"Mat. 77|Xavier Souza|Rua A, 10|Centro|13.100-000 - Campinas/SP",
+                               "70,00%"}));
+  QCOMPARE(r.calls()[1].startPath.section('/', -1),
+           QStringLiteral("Requerimento CRI - A-B- C.docx"));
   lines = WindowTest::newLines(*w, before);
   lines.removeAll(QString());
-  QCOMPARE(lines.last(), "Gerar Requerimento CRI — gerado: " + dir.filePath("req.docx") +
-                             " (2 detentor(es), detenção 100,00%; 1 confrontante(s) + 0 outro(s) a notificar)");
+  QCOMPARE(lines.last(),
+           "Gerar Requerimento CRI — gerado: " + dir.filePath("req.docx") +
+               " (2 detentor(es), detenção 100,00%; 1 confrontante(s) + 0 outro(s) a notificar)");
   const RunTool::Result text = RunTool::python(
       "import sys, docx\nd = docx.Document(sys.argv[1])\nparts = [p.text for p in d.paragraphs]\n"
-      "for t in d.tables:\n  for row in t.rows:\n    parts += [c.text for c in row.cells]\nsys.stdout.write('\\n'.join(parts))", {dir.filePath("req.docx")});
+      "for t in d.tables:\n  for row in t.rows:\n    parts += [c.text for c in "
+      "row.cells]\nsys.stdout.write('\\n'.join(parts))",
+      {dir.filePath("req.docx")});
   const QString body = QString::fromUtf8(text.out);
-  for (const QString& want : {QStringLiteral("DE CAMPINAS/SP"), QStringLiteral("ANA PRADO, inscrita no CPF nº 123.456.789-09 - (detenção de 70,00%)"),
-                              QStringLiteral("Xavier Souza"), QStringLiteral("Rua A, 10"), QStringLiteral("Centro"),
-                              QStringLiteral("BETO LIMA, credenciado junto ao INCRA sob o código XK9")})
+  for (const QString& want :
+       {QStringLiteral("DE CAMPINAS/SP"),
+        QStringLiteral("ANA PRADO, inscrita no CPF nº 123.456.789-09 - (detenção de 70,00%)"),
+        QStringLiteral("Xavier Souza"), QStringLiteral("Rua A, 10"), QStringLiteral("Centro"),
+        QStringLiteral("BETO LIMA, credenciado junto ao INCRA sob o código XK9")})
     QVERIFY2(body.contains(want, Qt::CaseInsensitive), qPrintable(want + "\n" + body));
-  QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(), QStringLiteral("XK9"));
+  QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(),
+           QStringLiteral("XK9"));
 }
 
 void TstRequerimentoCommand::ownersCommand() {
@@ -203,7 +235,8 @@ void TstRequerimentoCommand::ownersCommand() {
   b.proprietarios = {{"Ana Prado", "123.456.789-09"}};
   c->infoBlocks.push_back(b);
   QDialog* found = nullptr;
-  WindowTest::onNextDialog(QStringLiteral("Inserir Proprietários — Sítio"), [&](QDialog* d) { found = d; });
+  WindowTest::onNextDialog(QStringLiteral("Inserir Proprietários — Sítio"),
+                           [&](QDialog* d) { found = d; });
   w->activateInserirProprietarios(nullptr, {});
   QTRY_VERIFY_WITH_TIMEOUT(found, TimeScale::timeout(10000));
   auto* dlg = static_cast<RequerimentoDialog*>(found);
@@ -215,8 +248,10 @@ void TstRequerimentoCommand::ownersCommand() {
   const int before = WindowTest::history(*w).size();
   found->findChild<QPushButton*>("primaryButton")->click();
   QTRY_VERIFY_WITH_TIMEOUT(WindowTest::history(*w).size() > before, TimeScale::timeout(5000));
-  QCOMPARE(WindowTest::newLines(*w, before).join('\n').trimmed(),
-           QStringLiteral("Inserir Proprietários — 2 proprietário(s) salvos no desenho (salve o arquivo .mrvd)"));
+  QCOMPARE(
+      WindowTest::newLines(*w, before).join('\n').trimmed(),
+      QStringLiteral(
+          "Inserir Proprietários — 2 proprietário(s) salvos no desenho (salve o arquivo .mrvd)"));
   QStringList names;
   for (const auto& o : c->infoBlockAt(0).proprietarios) names << o.nome;
   QCOMPARE(names, (QStringList{"Ana Prado", "Rui Prado"}));
@@ -225,7 +260,8 @@ void TstRequerimentoCommand::ownersCommand() {
   names.clear();
   for (const auto& o : c->infoBlockAt(0).proprietarios) names << o.nome;
   QCOMPARE(names, (QStringList{"Ana Prado"}));
-  QVERIFY(c->requerimentoCri.isEmpty() || Requerimento::fromJson(c->requerimentoCri).detentores.size() <= 1);
+  QVERIFY(c->requerimentoCri.isEmpty() ||
+          Requerimento::fromJson(c->requerimentoCri).detentores.size() <= 1);
 }
 
 QTEST_MAIN(TstRequerimentoCommand)

@@ -25,7 +25,8 @@ namespace ImageryTest {
 
 // Size, EPSG, geotransform, no-data and samples of a raster, as GDAL reads it.
 inline QJsonObject rasterJson(const QString& path) {
-  const auto r = RunTool::run(TestPaths::python(), {TestPaths::data("imagery/raster_json.py"), path});
+  const auto r =
+      RunTool::run(TestPaths::python(), {TestPaths::data("imagery/raster_json.py"), path});
   if (r.exitCode != 0) {
     qWarning("raster_json: %s", r.err.constData());
     return {};
@@ -35,13 +36,15 @@ inline QJsonObject rasterJson(const QString& path) {
 
 inline QVector<double> band(const QJsonObject& o, int i) {
   QVector<double> v;
-  for (const QJsonValue x : o.value(QStringLiteral("bands")).toArray().at(i).toArray()) v.append(x.toDouble());
+  for (const QJsonValue x : o.value(QStringLiteral("bands")).toArray().at(i).toArray())
+    v.append(x.toDouble());
   return v;
 }
 
 // The polygon as a GeoJSON cut line in the EPSG, grown by `margin` metres with round joins
 // (shapely) when positive.
-inline QString cutline(const std::vector<QPointF>& ring, int epsg, double margin, const QString& dir) {
+inline QString cutline(const std::vector<QPointF>& ring, int epsg, double margin,
+                       const QString& dir) {
   QJsonArray coords;
   for (const QPointF& p : ring) coords.append(QJsonArray{p.x(), p.y()});
   const QString out = dir + QStringLiteral("/ring.geojson");
@@ -51,11 +54,13 @@ inline QString cutline(const std::vector<QPointF>& ring, int epsg, double margin
       "ring=json.loads(sys.argv[1]); m=float(sys.argv[2]); epsg=sys.argv[3]\n"
       "g=Polygon(ring)\n"
       "g=g.buffer(m, join_style=1, resolution=64) if m>0 else g\n"
-      "fc={'type':'FeatureCollection','crs':{'type':'name','properties':{'name':'urn:ogc:def:crs:EPSG::'+epsg}},"
+      "fc={'type':'FeatureCollection','crs':{'type':'name','properties':{'name':'urn:ogc:def:crs:"
+      "EPSG::'+epsg}},"
       "'features':[{'type':'Feature','properties':{},'geometry':mapping(g)}]}\n"
       "open(sys.argv[4],'w').write(json.dumps(fc))\n");
-  const auto r = RunTool::python(code, {QString::fromUtf8(QJsonDocument(coords).toJson(QJsonDocument::Compact)),
-                                        QString::number(margin), QString::number(epsg), out});
+  const auto r = RunTool::python(
+      code, {QString::fromUtf8(QJsonDocument(coords).toJson(QJsonDocument::Compact)),
+             QString::number(margin), QString::number(epsg), out});
   if (r.exitCode != 0) qWarning("cutline: %s", r.err.constData());
   return out;
 }
@@ -64,10 +69,20 @@ inline QString cutline(const std::vector<QPointF>& ring, int epsg, double margin
 // a cut line with an alpha band, written as a GeoTIFF.
 inline bool warp(const QString& src, const QRectF& window, double res, int epsg, const QString& out,
                  const QStringList& extra) {
-  QStringList args{"-q", "-overwrite", "-r", "near", "-t_srs", QStringLiteral("EPSG:%1").arg(epsg), "-te",
-                   QString::number(window.left(), 'f', 6), QString::number(window.top(), 'f', 6),
-                   QString::number(window.right(), 'f', 6), QString::number(window.bottom(), 'f', 6), "-tr",
-                   QString::number(res, 'g', 12), QString::number(res, 'g', 12)};
+  QStringList args{"-q",
+                   "-overwrite",
+                   "-r",
+                   "near",
+                   "-t_srs",
+                   QStringLiteral("EPSG:%1").arg(epsg),
+                   "-te",
+                   QString::number(window.left(), 'f', 6),
+                   QString::number(window.top(), 'f', 6),
+                   QString::number(window.right(), 'f', 6),
+                   QString::number(window.bottom(), 'f', 6),
+                   "-tr",
+                   QString::number(res, 'g', 12),
+                   QString::number(res, 'g', 12)};
   args << extra << src << out;
   const auto r = RunTool::run(QStringLiteral("gdalwarp"), args);
   if (r.exitCode != 0) qWarning("gdalwarp: %s", r.err.constData());
@@ -90,9 +105,10 @@ inline double distanceToRing(const QPointF& p, const std::vector<QPointF>& ring)
 // A self-signed certificate for 127.0.0.1, made now: no client trusts it, so https to the
 // stand-in fails its certificate check.
 inline bool makeCertificate(const QString& cert, const QString& key) {
-  const auto r = RunTool::run(QStringLiteral("openssl"),
-                              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-                               "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  const auto r = RunTool::run(
+      QStringLiteral("openssl"),
+      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
   if (r.exitCode != 0) qWarning("openssl req: %s", r.err.constData());
   return r.exitCode == 0;
 }
@@ -104,10 +120,11 @@ inline std::unique_ptr<RasterTestUtil::StandInServer> startStandIn(const QString
   RasterTestUtil::loopbackOnly();
   TempoImagens::setFator(0.3);
   RasterReader::onlineRequestSeconds = 5;
-  if (!RasterTestUtil::make("rgb", root + "/source.tif", 900, 900, 31982, 496000, 7405000, 10.0)) return nullptr;
+  if (!RasterTestUtil::make("rgb", root + "/source.tif", 900, 900, 31982, 496000, 7405000, 10.0))
+    return nullptr;
   if (!makeCertificate(root + "/cert.pem", root + "/key.pem")) return nullptr;
-  auto server = std::make_unique<RasterTestUtil::StandInServer>(root, root + "/requests.log", root + "/cert.pem",
-                                                                root + "/key.pem");
+  auto server = std::make_unique<RasterTestUtil::StandInServer>(
+      root, root + "/requests.log", root + "/cert.pem", root + "/key.pem");
   return server->port() > 0 ? std::move(server) : nullptr;
 }
 

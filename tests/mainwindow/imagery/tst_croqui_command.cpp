@@ -34,17 +34,19 @@ QPixmap solid(int w, int h, const QColor& c) {
 
 void wheel(QWidget* w, int delta) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                false);
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
 }
 
 // Longitude/latitude of UTM south points by cs2cs.
 std::vector<QPointF> cs2csGeographic(const std::vector<QPointF>& pts, int epsg) {
   QByteArray in;
-  for (const QPointF& p : pts) in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
-  const auto r = RunTool::run(QStringLiteral("cs2cs"),
-                              {"-f", "%.12f", QStringLiteral("EPSG:%1").arg(epsg), "EPSG:4674"}, in);
+  for (const QPointF& p : pts)
+    in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
+  const auto r =
+      RunTool::run(QStringLiteral("cs2cs"),
+                   {"-f", "%.12f", QStringLiteral("EPSG:%1").arg(epsg), "EPSG:4674"}, in);
   std::vector<QPointF> out;
   for (const QByteArray& line : r.out.split('\n')) {
     const QList<QByteArray> f = line.simplified().split(' ');
@@ -83,7 +85,8 @@ QDialog* openSketch(MainWindow& w, const QPointF& onPerimeter) {
       [&found] {
         for (QWidget* t : QApplication::topLevelWidgets())
           if (auto* d = qobject_cast<QDialog*>(t);
-              d && d->isVisible() && d->windowTitle() == QStringLiteral("Croqui de Localização — Marvendo v1.0"))
+              d && d->isVisible() &&
+              d->windowTitle() == QStringLiteral("Croqui de Localização — Marvendo v1.0"))
             found = d;
         return found != nullptr;
       },
@@ -128,7 +131,8 @@ class TstCroquiCommand : public QObject {
     p->setImage(solid(200, 140, Qt::green), base, CroquiPreviewWidget::Reset);
     // Six detail images, each smaller than the one before; two of them of equal area.
     const QList<double> sides{0.005, 0.004, 0.004, 0.003, 0.002, 0.001};
-    for (double s : sides) p->setImage(solid(50, 50, Qt::red), QRectF(-47, -23, s, s), CroquiPreviewWidget::Add);
+    for (double s : sides)
+      p->setImage(solid(50, 50, Qt::red), QRectF(-47, -23, s, s), CroquiPreviewWidget::Add);
     QList<int> seq;
     for (const auto& l : p->layers) seq << l.sequence;
     // Seven arrived (1..7): the base stays, layer 2 (the oldest detail) goes; 3 and 4 keep
@@ -146,20 +150,24 @@ class TstCroquiCommand : public QObject {
   void addWiderKeepsCentreAndResolution() {
     auto p = shownPreview();
     QVERIFY(p);
-    p->setImage(solid(400, 280, Qt::green), QRectF(-47, -23, 0.01, 0.007), CroquiPreviewWidget::Reset);
+    p->setImage(solid(400, 280, Qt::green), QRectF(-47, -23, 0.01, 0.007),
+                CroquiPreviewWidget::Reset);
     wheel(p.get(), 120);
     const QPointF centre = p->viewCentre();
     const double dpp = p->currentDegreesPerPixel();
-    p->setImage(solid(600, 420, Qt::blue), QRectF(-47.01, -23.007, 0.03, 0.021), CroquiPreviewWidget::Add);
+    p->setImage(solid(600, 420, Qt::blue), QRectF(-47.01, -23.007, 0.03, 0.021),
+                CroquiPreviewWidget::Add);
     QCOMPARE(p->baseBounds, QRectF(-47.01, -23.007, 0.03, 0.021));
-    QVERIFY(std::abs(p->viewCentre().x() - centre.x()) < 1e-12 && std::abs(p->viewCentre().y() - centre.y()) < 1e-12);
+    QVERIFY(std::abs(p->viewCentre().x() - centre.x()) < 1e-12 &&
+            std::abs(p->viewCentre().y() - centre.y()) < 1e-12);
     QVERIFY(std::abs(p->currentDegreesPerPixel() - dpp) < 1e-15);
   }
 
   void wheelLimits() {
     auto p = shownPreview();
     QVERIFY(p);
-    p->setImage(solid(400, 280, Qt::green), QRectF(-47, -23, 0.01, 0.007), CroquiPreviewWidget::Reset);
+    p->setImage(solid(400, 280, Qt::green), QRectF(-47, -23, 0.01, 0.007),
+                CroquiPreviewWidget::Reset);
     const double fit = p->fitScale;
     QCOMPARE(fit, std::min(800.0 / 400, 560.0 / 280));
     for (int i = 0; i < 60; ++i) wheel(p.get(), 120);
@@ -187,13 +195,15 @@ class TstCroquiCommand : public QObject {
     auto p = shownPreview();
     QVERIFY(p);
     // The base at one screen pixel per image pixel.
-    p->setImage(solid(800, 560, Qt::green), QRectF(-47, -23, 0.01, 0.007), CroquiPreviewWidget::Reset);
+    p->setImage(solid(800, 560, Qt::green), QRectF(-47, -23, 0.01, 0.007),
+                CroquiPreviewWidget::Reset);
     QCOMPARE(p->scale, 1.0);
     p->scale = zoomAtAdd;
     p->addAnnotation(QStringLiteral("Rodovia"), size);
     p->scale = scaleFactor;
     QFont font;
-    p->annotationBox(p->annotations.front(), QPointF(), p->currentDegreesPerPixel(), &font, nullptr);
+    p->annotationBox(p->annotations.front(), QPointF(), p->currentDegreesPerPixel(), &font,
+                     nullptr);
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), true);
   }
@@ -201,7 +211,8 @@ class TstCroquiCommand : public QObject {
   void labelsByMouse() {
     auto p = shownPreview();
     QVERIFY(p);
-    p->setImage(solid(800, 560, Qt::green), QRectF(-47, -23, 0.01, 0.007), CroquiPreviewWidget::Reset);
+    p->setImage(solid(800, 560, Qt::green), QRectF(-47, -23, 0.01, 0.007),
+                CroquiPreviewWidget::Reset);
     p->addAnnotation(QStringLiteral("Cidade"), 14);
     p->addAnnotation(QStringLiteral("Cidade"), 14);  // exactly over the first
     QCOMPARE(int(p->annotations.size()), 2);
@@ -215,10 +226,12 @@ class TstCroquiCommand : public QObject {
     QCOMPARE(p->annotations[0].text, QStringLiteral("Cidade"));
     // Dragged from near the box's left edge: its centre follows the cursor.
     QFont f;
-    const QRectF box = p->annotationBox(p->annotations[0], QPointF(centre), p->currentDegreesPerPixel(), &f, nullptr);
+    const QRectF box = p->annotationBox(p->annotations[0], QPointF(centre),
+                                        p->currentDegreesPerPixel(), &f, nullptr);
     const QPoint press(int(box.left()) + 2, centre.y());
     QTest::mousePress(p.get(), Qt::LeftButton, Qt::NoModifier, press);
-    WindowTest::sendMouse(p.get(), QEvent::MouseMove, QPoint(600, 100), Qt::NoButton, Qt::LeftButton);
+    WindowTest::sendMouse(p.get(), QEvent::MouseMove, QPoint(600, 100), Qt::NoButton,
+                          Qt::LeftButton);
     QTest::mouseRelease(p.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 100));
     QCOMPARE(p->draggedAnnotation, -1);
     const QPointF want(-47 + 600.0 / 800 * 0.01, -23 + 0.007 - 100.0 / 560 * 0.007);
@@ -251,7 +264,8 @@ class TstCroquiCommand : public QObject {
     }
     const QPixmap out = p->flattenedImage();
     QCOMPARE(out.size(), expected);
-    if (zoomed) QCOMPARE(out.toImage().pixelColor(out.width() / 2, out.height() / 2), QColor(Qt::red));
+    if (zoomed)
+      QCOMPARE(out.toImage().pixelColor(out.width() / 2, out.height() / 2), QColor(Qt::red));
   }
 
   void gcEndToEnd() {
@@ -259,9 +273,15 @@ class TstCroquiCommand : public QObject {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
     CadCanvas* c = w->canvas();
-    const std::vector<QPointF> lot{{500000, 7456000}, {500080, 7456000}, {500080, 7456050}, {500000, 7456050},
+    const std::vector<QPointF> lot{{500000, 7456000},
+                                   {500080, 7456000},
+                                   {500080, 7456050},
+                                   {500000, 7456050},
                                    {500000, 7456000}};
-    const std::vector<QPointF> frame{{501000, 7456000}, {501140, 7456000}, {501140, 7456100}, {501000, 7456100},
+    const std::vector<QPointF> frame{{501000, 7456000},
+                                     {501140, 7456000},
+                                     {501140, 7456100},
+                                     {501000, 7456100},
                                      {501000, 7456000}};
     c->addPolylines({lot, frame}, QStringLiteral("0"), true);
     c->filePath = dir.filePath(QStringLiteral("Sitio.2024.mrvd"));
@@ -278,7 +298,8 @@ class TstCroquiCommand : public QObject {
     QVERIFY(insert && more);
     QTRY_VERIFY_WITH_TIMEOUT(insert->isEnabled(), TimeScale::timeout(20000));
     QCOMPARE(WindowTest::newLines(*w, before).filter("Gerar Croqui").last(),
-             QStringLiteral("Gerar Croqui — buscando imagem de satélite (SIRGAS 2000 / UTM 23S, perímetro escolhido: 5 "
+             QStringLiteral("Gerar Croqui — buscando imagem de satélite (SIRGAS 2000 / UTM 23S, "
+                            "perímetro escolhido: 5 "
                             "ponto(s))"));
 
     // The first request covers the lot's box by cs2cs, grown and fitted.
@@ -288,14 +309,18 @@ class TstCroquiCommand : public QObject {
     for (const QPointF& g : geo) bb = bb.united(QRectF(g, QSizeF(0, 0)));
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
     for (const QPointF& g : geo) {
-      x0 = std::min(x0, g.x()), x1 = std::max(x1, g.x()), y0 = std::min(y0, g.y()), y1 = std::max(y1, g.y());
+      x0 = std::min(x0, g.x()), x1 = std::max(x1, g.x()), y0 = std::min(y0, g.y()),
+      y1 = std::max(y1, g.y());
     }
-    const QRectF want = MainWindow::computeCroquiSearchBounds(QRectF(x0, y0, x1 - x0, y1 - y0), 1.4315371542548538);
+    const QRectF want =
+        MainWindow::computeCroquiSearchBounds(QRectF(x0, y0, x1 - x0, y1 - y0), 1.4315371542548538);
     QCOMPARE(server.requests.size(), 1);
     const QStringList got = QUrlQuery(server.requests[0]).queryItemValue("bbox").split(',');
     QCOMPARE(got.size(), 4);
-    const double e[4] = {want.left(), want.top(), want.left() + want.width(), want.top() + want.height()};
-    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(got[i].toDouble() - e[i]) < 2e-6, qPrintable(got.join(',')));
+    const double e[4] = {want.left(), want.top(), want.left() + want.width(),
+                         want.top() + want.height()};
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(std::abs(got[i].toDouble() - e[i]) < 2e-6, qPrintable(got.join(',')));
 
     QLabel* status = nullptr;
     for (auto* l : dialog->findChildren<QLabel*>())
@@ -316,13 +341,20 @@ class TstCroquiCommand : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, TimeScale::timeout(20000));
     QTRY_VERIFY(more->isEnabled());
     const QStringList wider = QUrlQuery(server.requests[1]).queryItemValue("bbox").split(',');
-    const double w3[4] = {mid.x() - 1.5 * want.width(), mid.y() - 1.5 * want.height(), mid.x() + 1.5 * want.width(),
-                          mid.y() + 1.5 * want.height()};
-    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(wider.value(i).toDouble() - w3[i]) < 2e-6, qPrintable(wider.join(",") + QStringLiteral(" want %1,%2,%3,%4").arg(w3[0], 0, 'f', 6).arg(w3[1], 0, 'f', 6).arg(w3[2], 0, 'f', 6).arg(w3[3], 0, 'f', 6)));
+    const double w3[4] = {mid.x() - 1.5 * want.width(), mid.y() - 1.5 * want.height(),
+                          mid.x() + 1.5 * want.width(), mid.y() + 1.5 * want.height()};
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(std::abs(wider.value(i).toDouble() - w3[i]) < 2e-6,
+               qPrintable(wider.join(",") + QStringLiteral(" want %1,%2,%3,%4")
+                                                .arg(w3[0], 0, 'f', 6)
+                                                .arg(w3[1], 0, 'f', 6)
+                                                .arg(w3[2], 0, 'f', 6)
+                                                .arg(w3[3], 0, 'f', 6)));
 
     QTest::mouseClick(insert, Qt::LeftButton);
     QTRY_VERIFY(!guard);
-    QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Croqui — clique no limite (quadro) do croqui no desenho"));
+    QCOMPARE(WindowTest::history(*w).last(),
+             QStringLiteral("Inserir Croqui — clique no limite (quadro) do croqui no desenho"));
     const int images = int(c->images.size());
     clickWorld(c, QPointF(501140, 7456050));
     QTRY_COMPARE(int(c->images.size()), images + 1);
@@ -331,17 +363,21 @@ class TstCroquiCommand : public QObject {
     QCOMPARE(img.widthMetres, 140.0);
     QCOMPARE(img.heightMetres, 100.0);
     const QString last = WindowTest::history(*w).last();
-    QVERIFY2(last.startsWith("Inserir Croqui — imagem inserida no desenho e salva em ") && last.endsWith(" (300 DPI)"),
+    QVERIFY2(last.startsWith("Inserir Croqui — imagem inserida no desenho e salva em ") &&
+                 last.endsWith(" (300 DPI)"),
              qPrintable(last));
-    const QString png = last.mid(QStringLiteral("Inserir Croqui — imagem inserida no desenho e salva em ").size())
-                            .chopped(QStringLiteral(" (300 DPI)").size());
-    QVERIFY2(QRegularExpression(QRegularExpression::escape(dir.path()) + "/Sitio\\.2024_croqui_\\d{8}_\\d{6}\\.png")
+    const QString png =
+        last.mid(QStringLiteral("Inserir Croqui — imagem inserida no desenho e salva em ").size())
+            .chopped(QStringLiteral(" (300 DPI)").size());
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(dir.path()) +
+                                "/Sitio\\.2024_croqui_\\d{8}_\\d{6}\\.png")
                  .match(png)
                  .hasMatch(),
              qPrintable(png));
     const auto r = RunTool::python(
         QStringLiteral("import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1])\n"
-                       "d=im.info.get('dpi')\nprint(im.format, im.size[0], im.size[1], round(d[0]), round(d[1]))\n"),
+                       "d=im.info.get('dpi')\nprint(im.format, im.size[0], im.size[1], "
+                       "round(d[0]), round(d[1]))\n"),
         {png});
     const QPixmap sketch = img.pixmap;
     // The stand-in's green with the lot's red fill over it at the centre, plain green at a corner.
@@ -349,7 +385,8 @@ class TstCroquiCommand : public QObject {
     const QColor inside = pic.pixelColor(pic.width() / 2, pic.height() / 2);
     const QColor fill(qRound(20 + (255 - 20) * 90 / 255.0), qRound(120 + (30 - 120) * 90 / 255.0),
                       qRound(40 + (30 - 40) * 90 / 255.0));
-    QVERIFY2(std::abs(inside.red() - fill.red()) <= 3 && std::abs(inside.green() - fill.green()) <= 3 &&
+    QVERIFY2(std::abs(inside.red() - fill.red()) <= 3 &&
+                 std::abs(inside.green() - fill.green()) <= 3 &&
                  std::abs(inside.blue() - fill.blue()) <= 3,
              qPrintable(inside.name()));
     QCOMPARE(pic.pixelColor(2, 2), QColor(20, 120, 40));
@@ -363,12 +400,14 @@ class TstCroquiCommand : public QObject {
     // The same lot again comes from the disk cache, with no request.
     QVERIFY(openSketch(*w, QPointF(500040, 7456000)));
     QLabel* cached = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT([&cached] {
-      for (QWidget* t : QApplication::topLevelWidgets())
-        for (auto* l : t->findChildren<QLabel*>())
-          if (l->text().contains("(imagem: Esri World Imagery, do cache)")) cached = l;
-      return cached != nullptr;
-    }(), TimeScale::timeout(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&cached] {
+          for (QWidget* t : QApplication::topLevelWidgets())
+            for (auto* l : t->findChildren<QLabel*>())
+              if (l->text().contains("(imagem: Esri World Imagery, do cache)")) cached = l;
+          return cached != nullptr;
+        }(),
+        TimeScale::timeout(20000));
     QCOMPARE(server.requests.size(), 2);
     cached->window()->close();
   }
@@ -378,7 +417,8 @@ class TstCroquiCommand : public QObject {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
     CadCanvas* c = w->canvas();
-    c->addPolylines({{{600000, 7400000}, {600050, 7400000}, {600050, 7400040}, {600000, 7400000}}}, "0", true);
+    c->addPolylines({{{600000, 7400000}, {600050, 7400000}, {600050, 7400040}, {600000, 7400000}}},
+                    "0", true);
     if (!Croqui::cacheDir().isEmpty()) QDir(Croqui::cacheDir()).removeRecursively();
     server.requests.clear();
     server.mode = QStringLiteral("403");
@@ -393,7 +433,9 @@ class TstCroquiCommand : public QObject {
     QVERIFY(!insert->isEnabled());
     bool shown = false;
     for (auto* l : dialog->findChildren<QLabel*>())
-      if (l->text().startsWith(QStringLiteral("O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden)."))) shown = true;
+      if (l->text().startsWith(QStringLiteral(
+              "O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden).")))
+        shown = true;
     QVERIFY(shown);
     auto* mapType = dialog->findChild<QComboBox*>();
     QVERIFY(mapType);
@@ -426,7 +468,8 @@ class TstCroquiCommand : public QObject {
     dialog->findChild<QComboBox*>()->setCurrentIndex(1);
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, TimeScale::timeout(20000));
     QCOMPARE(QUrlQuery(server.requests[1]).queryItemValue("format"), QStringLiteral("png24"));
-    QTest::qWaitFor([preview] { return preview->layers.front().sequence == 2; }, TimeScale::timeout(10000));
+    QTest::qWaitFor([preview] { return preview->layers.front().sequence == 2; },
+                    TimeScale::timeout(10000));
     QStringList texts;
     for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
     QVERIFY2(preview->layers.front().sequence == 2, qPrintable(texts.join(" | ")));
@@ -438,8 +481,8 @@ class TstCroquiCommand : public QObject {
     QTRY_VERIFY(sharp->isEnabled());
     for (int i = 0; i < 8; ++i) {
       const QPointF at(preview->width() / 2.0, preview->height() / 2.0);
-      QWheelEvent e(at, preview->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
+      QWheelEvent e(at, preview->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(preview, &e);
     }
     QCOMPARE(sharp->styleSheet(), QStringLiteral("QPushButton{border:1px solid #3794ff;}"));
@@ -447,10 +490,12 @@ class TstCroquiCommand : public QObject {
     QTest::mouseClick(sharp, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 3, TimeScale::timeout(20000));
     const QRectF grown = MainWindow::fitGeographicBoundsToAspect(
-        v.adjusted(-0.15 * v.width(), -0.15 * v.height(), 0.15 * v.width(), 0.15 * v.height()), 1.4315371542548538);
+        v.adjusted(-0.15 * v.width(), -0.15 * v.height(), 0.15 * v.width(), 0.15 * v.height()),
+        1.4315371542548538);
     const QStringList got = QUrlQuery(server.requests[2]).queryItemValue("bbox").split(',');
     const double e[4] = {grown.left(), grown.top(), grown.right(), grown.bottom()};
-    for (int i = 0; i < 4; ++i) QVERIFY2(std::abs(got.value(i).toDouble() - e[i]) < 2e-6, qPrintable(got.join(',')));
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(std::abs(got.value(i).toDouble() - e[i]) < 2e-6, qPrintable(got.join(',')));
     QTRY_COMPARE(int(preview->layers.size()), 2);
     dialog->close();
   }
@@ -475,9 +520,11 @@ class TstCroquiCommand : public QObject {
     w->insertCroquiSketch(solid(10, 10, Qt::green));
     clickWorld(c, QPointF(50, 0));
     QTRY_COMPARE(int(c->images.size()), 1);
-    QCOMPARE(WindowTest::history(*w).last(),
-             QStringLiteral("Inserir Croqui — imagem inserida no desenho (salve o desenho ao menos uma vez para o "
-                            "croqui também ser salvo em PNG na mesma pasta)"));
+    QCOMPARE(
+        WindowTest::history(*w).last(),
+        QStringLiteral(
+            "Inserir Croqui — imagem inserida no desenho (salve o desenho ao menos uma vez para o "
+            "croqui também ser salvo em PNG na mesma pasta)"));
   }
 
   void twoVertexPerimeterRefused() {
@@ -487,8 +534,9 @@ class TstCroquiCommand : public QObject {
     c->addPolylines({{{0, 0}, {100, 0}}}, QStringLiteral("0"), true);
     WindowTest::type(*w, QStringLiteral("GC"));
     clickWorld(c, QPointF(50, 0));
-    QTRY_COMPARE(WindowTest::history(*w).last(),
-                 QStringLiteral("Gerar Croqui — o perímetro clicado precisa ter pelo menos 3 vértices"));
+    QTRY_COMPARE(
+        WindowTest::history(*w).last(),
+        QStringLiteral("Gerar Croqui — o perímetro clicado precisa ter pelo menos 3 vértices"));
   }
 };
 

@@ -32,12 +32,13 @@ std::unique_ptr<CroquiPreviewWidget> preview(bool farVertex) {
   p->setImage(pattern(900, 630, 0, false), base, CroquiPreviewWidget::Reset);
   for (int i = 1; i < 6; ++i) {
     const double f = 1.0 - 0.13 * i;
-    const QRectF b(base.center().x() - base.width() * f / 2 + 0.001 * i, base.center().y() - base.height() * f / 2,
-                   base.width() * f, base.height() * f);
+    const QRectF b(base.center().x() - base.width() * f / 2 + 0.001 * i,
+                   base.center().y() - base.height() * f / 2, base.width() * f, base.height() * f);
     p->setImage(pattern(700 - 60 * i, 490 - 40 * i, i, i == 3), b, CroquiPreviewWidget::Add);
   }
   // A perimeter reaching past the pictures, and a label.
-  p->perimeter = {{-47.0213, -23.0013}, {-46.991, -23.0047}, {-46.9993, -22.9891}, {-47.0071, -22.9977}};
+  p->perimeter = {
+      {-47.0213, -23.0013}, {-46.991, -23.0047}, {-46.9993, -22.9891}, {-47.0071, -22.9977}};
   if (farVertex) p->perimeter.insert(p->perimeter.begin() + 2, QPointF(-46.5, -23.0));
   p->addAnnotation(QStringLiteral("Rodovia SP-330"), 14);
   return p;
@@ -70,27 +71,43 @@ class TstCroquiPreviewPan : public QObject {
 };
 
 void TstCroquiPreviewPan::panFrames_data() {
-  QTest::addColumn<double>("zoom");         // times the fitted scale, about the centre
-  QTest::addColumn<QPointF>("start");       // added to the fitted offset
+  QTest::addColumn<double>("zoom");          // times the fitted scale, about the centre
+  QTest::addColumn<QPointF>("start");        // added to the fitted offset
   QTest::addColumn<QList<QPointF>>("pans");  // one frame after each
-  QTest::addColumn<bool>("farVertex");      // a perimeter vertex thousands of pixels off
-  QTest::addColumn<int>("labelMovedAt");    // the pan at which the label is dragged, or -1
-  QTest::addColumn<double>("ratio");        // device pixels per widget pixel
-  QTest::addColumn<bool>("composed");       // whether the last frame came from the composite
+  QTest::addColumn<bool>("farVertex");       // a perimeter vertex thousands of pixels off
+  QTest::addColumn<int>("labelMovedAt");     // the pan at which the label is dragged, or -1
+  QTest::addColumn<double>("ratio");         // device pixels per widget pixel
+  QTest::addColumn<bool>("composed");        // whether the last frame came from the composite
   const QList<QPointF> whole{{1, 0}, {1, 0}, {5, -3}, {17, 11}, {-40, 25}};
-  QTest::newRow("fitted, whole pixels") << 1.0 << QPointF(0, 0) << whole << false << -1 << 1.0 << true;
-  QTest::newRow("fitted at a quarter pixel, whole pixels") << 1.0 << QPointF(0.25, 0.75) << whole << false << -1 << 1.0 << true;
-  QTest::newRow("zoomed, past the composite") << 1.15 * 1.15 * 1.15 << QPointF(0.4, 0.1)
-                                              << QList<QPointF>{{1, 1}, {2, 0}, {330, 0}, {0, -240}, {-700, 300}, {1, 0}}
-                                              << false << -1 << 1.0 << true;
-  QTest::newRow("half pixels") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {0.5, 0.5}, {0.25, 0}} << false << -1 << 1.0 << false;
-  QTest::newRow("whole after a half") << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {3, 0}, {3, 1}} << false << -1 << 1.0 << true;
-  QTest::newRow("layers beyond 4096 px") << 12.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {9, 4}} << false << -1 << 1.0 << false;
-  QTest::newRow("perimeter far off") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {2, 3}} << true << -1 << 1.0 << false;
-  QTest::newRow("label dragged, then panned") << 1.0 << QPointF(0, 0) << whole << false << 1 << 1.0 << true;
-  QTest::newRow("label dragged on the last pan") << 1.0 << QPointF(0, 0) << whole << false << 4 << 1.0 << false;
-  QTest::newRow("high-density screen") << 1.0 << QPointF(0, 0) << whole << false << -1 << 2.0 << false;
-  QTest::newRow("off the pictures") << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {2000, 0}, {1, 0}} << false << -1 << 1.0 << false;
+  QTest::newRow("fitted, whole pixels")
+      << 1.0 << QPointF(0, 0) << whole << false << -1 << 1.0 << true;
+  QTest::newRow("fitted at a quarter pixel, whole pixels")
+      << 1.0 << QPointF(0.25, 0.75) << whole << false << -1 << 1.0 << true;
+  QTest::newRow("zoomed, past the composite")
+      << 1.15 * 1.15 * 1.15 << QPointF(0.4, 0.1)
+      << QList<QPointF>{{1, 1}, {2, 0}, {330, 0}, {0, -240}, {-700, 300}, {1, 0}} << false << -1
+      << 1.0 << true;
+  QTest::newRow("half pixels") << 1.0 << QPointF(0, 0)
+                               << QList<QPointF>{{0.5, 0}, {0.5, 0.5}, {0.25, 0}} << false << -1
+                               << 1.0 << false;
+  QTest::newRow("whole after a half")
+      << 1.0 << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {3, 0}, {3, 1}} << false << -1 << 1.0
+      << true;
+  QTest::newRow("layers beyond 4096 px")
+      << 12.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {9, 4}} << false << -1 << 1.0
+      << false;
+  QTest::newRow("perimeter far off")
+      << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {1, 0}, {2, 3}} << true << -1 << 1.0
+      << false;
+  QTest::newRow("label dragged, then panned")
+      << 1.0 << QPointF(0, 0) << whole << false << 1 << 1.0 << true;
+  QTest::newRow("label dragged on the last pan")
+      << 1.0 << QPointF(0, 0) << whole << false << 4 << 1.0 << false;
+  QTest::newRow("high-density screen")
+      << 1.0 << QPointF(0, 0) << whole << false << -1 << 2.0 << false;
+  QTest::newRow("off the pictures")
+      << 1.0 << QPointF(0, 0) << QList<QPointF>{{1, 0}, {2000, 0}, {1, 0}} << false << -1 << 1.0
+      << false;
 }
 
 void TstCroquiPreviewPan::panFrames() {
@@ -113,8 +130,9 @@ void TstCroquiPreviewPan::panFrames() {
     if (i == labelMovedAt) p->annotations[0].position = p->screenToGeo(QPointF(200.5, 150));
     p->render(&frame);
     const PictureDiff::Result r = PictureDiff::compare(frame, direct(*p, farVertex, ratio), 0);
-    QVERIFY2(r.differing == 0, qPrintable(QStringLiteral("pan %1: ").arg(i + 1) +
-                                         PictureDiff::describe(r, QStringLiteral("pan_%1").arg(i + 1), true)));
+    QVERIFY2(r.differing == 0,
+             qPrintable(QStringLiteral("pan %1: ").arg(i + 1) +
+                        PictureDiff::describe(r, QStringLiteral("pan_%1").arg(i + 1), true)));
   }
   QCOMPARE(p->composedFrame, composed);
 }

@@ -46,9 +46,12 @@ class TestImageConversion : public QObject {
     QVERIFY(seen);
     QCOMPARE(WindowTest::history(*w).filter("Converter imagem").last(),
              QStringLiteral("Converter imagem — gravado %1").arg(QDir::toNativeSeparators(tif)));
-    QCOMPARE(MrvdFile::settings()->value("GeoTIFF/ultimaPasta").toString(), QFileInfo(tif).absolutePath());
+    QCOMPARE(MrvdFile::settings()->value("GeoTIFF/ultimaPasta").toString(),
+             QFileInfo(tif).absolutePath());
     QCOMPARE(w->canvas()->rasters.size(), std::size_t(open ? 1 : 0));
-    if (open) QCOMPARE(QFileInfo(w->canvas()->rasterPath(0)).canonicalFilePath(), QFileInfo(tif).canonicalFilePath());
+    if (open)
+      QCOMPARE(QFileInfo(w->canvas()->rasterPath(0)).canonicalFilePath(),
+               QFileInfo(tif).canonicalFilePath());
     QVERIFY(w->commandLine->hasFocus() || !w->isActiveWindow());
   }
 };

@@ -33,9 +33,12 @@ QByteArray caps(const QString& getmapMode, const QString& scheme = QStringLitera
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<WMS_Capabilities version=\"1.3.0\" xmlns=\"http://www.opengis.net/wms\" "
-             "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Service><Name>WMS</Name><Title>T</Title></Service>"
-             "<Capability><Request><GetMap><Format>image/png</Format><DCPType><HTTP><Get><OnlineResource "
-             "xlink:type=\"simple\" xlink:href=\"%2://127.0.0.1:@PORT@/getmap/%1?\"/></Get></HTTP></DCPType>"
+             "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Service><Name>WMS</Name><Title>T</"
+             "Title></Service>"
+             "<Capability><Request><GetMap><Format>image/png</"
+             "Format><DCPType><HTTP><Get><OnlineResource "
+             "xlink:type=\"simple\" "
+             "xlink:href=\"%2://127.0.0.1:@PORT@/getmap/%1?\"/></Get></HTTP></DCPType>"
              "</GetMap></Request><Layer><Title>Raiz</Title><CRS>EPSG:31982</CRS>"
              "<Layer><Name>orto_2020</Name><Title>Ortofoto</Title><CRS>EPSG:31982</CRS></Layer>"
              "<Layer><Name>rios</Name><Title>rios</Title><CRS>EPSG:31982</CRS></Layer>"
@@ -61,7 +64,8 @@ class TestOnlineDialog : public QObject {
     auto w = WindowTest::makeWindow();
     if (!w) return nullptr;
     w->setDrawingUtmZone(22);
-    w->canvas()->addPolylines({{{500000, 7400000}, {501000, 7400000}, {501000, 7400500}, {500000, 7400000}}}, "0", true);
+    w->canvas()->addPolylines(
+        {{{500000, 7400000}, {501000, 7400000}, {501000, 7400500}, {500000, 7400000}}}, "0", true);
     return w;
   }
 
@@ -136,10 +140,11 @@ class TestOnlineDialog : public QObject {
                              .arg(a.center().y() - 150, 0, 'f', 2)
                              .arg(a.center().x() + 150, 0, 'f', 2)
                              .arg(a.center().y() + 150, 0, 'f', 2);
-    const QList<QPair<QString, QString>> want{{"SERVICE", "WMS"},          {"VERSION", "1.3.0"}, {"REQUEST", "GetMap"},
-                                              {"LAYERS", "orto_2020"},     {"STYLES", ""},       {"CRS", "EPSG:31982"},
-                                              {"BBOX", bbox},              {"WIDTH", "256"},     {"HEIGHT", "256"},
-                                              {"FORMAT", "image/png"},     {"TRANSPARENT", "TRUE"}};
+    const QList<QPair<QString, QString>> want{
+        {"SERVICE", "WMS"},      {"VERSION", "1.3.0"},   {"REQUEST", "GetMap"},
+        {"LAYERS", "orto_2020"}, {"STYLES", ""},         {"CRS", "EPSG:31982"},
+        {"BBOX", bbox},          {"WIDTH", "256"},       {"HEIGHT", "256"},
+        {"FORMAT", "image/png"}, {"TRANSPARENT", "TRUE"}};
     QCOMPARE(q.queryItems(QUrl::FullyDecoded), want);
   }
 
@@ -147,14 +152,16 @@ class TestOnlineDialog : public QObject {
     auto w = window();
     QVERIFY(w);
     run(*w, [this](QDialog* d) {
-      d->findChild<QLineEdit*>("wmsUrl")->setText(server->base() + "/wmts/1.0.0/WMTSCapabilities.xml");
+      d->findChild<QLineEdit*>("wmsUrl")->setText(server->base() +
+                                                  "/wmts/1.0.0/WMTSCapabilities.xml");
       d->findChild<QPushButton*>("wmsConnect")->click();
       QCOMPARE(d->findChild<QLabel*>("wmsStatus")->text(),
                QStringLiteral("Esse endereço é de um servidor WMTS — use a aba WMTS."));
       QCOMPARE(d->findChild<QListWidget*>("wmsLayers")->count(), 0);
       d->findChild<QLineEdit*>("wmsUrl")->clear();
       d->findChild<QPushButton*>("wmsConnect")->click();
-      QCOMPARE(d->findChild<QLabel*>("wmsStatus")->text(), QStringLiteral("Digite o endereço do servidor."));
+      QCOMPARE(d->findChild<QLabel*>("wmsStatus")->text(),
+               QStringLiteral("Digite o endereço do servidor."));
     });
   }
 
@@ -163,12 +170,17 @@ class TestOnlineDialog : public QObject {
     QTest::addColumn<QString>("httpLine");
     QTest::newRow("302") << "302"
                          << "http: redireciona (HTTP 302) para " +
-                                (QString("https://login.example.invalid/entrar?volta=") + QString(120, 'x')).left(90).replace(
-                                    QRegularExpression("volta=x+"), "volta=***");
-    QTest::newRow("texto") << "text"
-                           << "http: o servidor respondeu text/xml em vez da imagem — <ServiceExceptionReport>camada "
-                              "inexistente</ServiceExceptionReport>";
-    QTest::newRow("403") << "403" << "http: HTTP 403 — " + (QString("<html> acesso negado ") + QString(200, 'y')).left(160);
+                                (QString("https://login.example.invalid/entrar?volta=") +
+                                 QString(120, 'x'))
+                                    .left(90)
+                                    .replace(QRegularExpression("volta=x+"), "volta=***");
+    QTest::newRow("texto")
+        << "text"
+        << "http: o servidor respondeu text/xml em vez da imagem — <ServiceExceptionReport>camada "
+           "inexistente</ServiceExceptionReport>";
+    QTest::newRow("403") << "403"
+                         << "http: HTTP 403 — " +
+                                (QString("<html> acesso negado ") + QString(200, 'y')).left(160);
   }
   void probeFailures() {
     QFETCH(QString, mode);
@@ -187,9 +199,11 @@ class TestOnlineDialog : public QObject {
     QCOMPARE(w->canvas()->rasters.size(), std::size_t(0));
     QCOMPARE(r.calls().size(), 1);
     const QString text = r.calls().at(0).text;
-    QVERIFY2(text.startsWith("O servidor não devolveu a imagem da camada \"Ortofoto\" no centro do desenho.\n\n" +
-                             httpLine + "\nhttps: "),
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith(
+            "O servidor não devolveu a imagem da camada \"Ortofoto\" no centro do desenho.\n\n" +
+            httpLine + "\nhttps: "),
+        qPrintable(text));
   }
 
   // An https map whose certificate no client trusts, while the same port answers plain http:
@@ -216,9 +230,11 @@ class TestOnlineDialog : public QObject {
     QCOMPARE(r.calls().size(), 1);
     const auto call = r.calls().at(0);
     QCOMPARE(call.title, QStringLiteral("Adicionar camada online"));
-    QCOMPARE(call.text, QStringLiteral("O servidor só entregou a imagem pelo endereço sem criptografia (http).\n\nAs "
-                                       "imagens e o que vai no endereço (chaves de acesso, inclusive) viajariam sem "
-                                       "proteção pela rede. Usar assim mesmo?"));
+    QCOMPARE(call.text,
+             QStringLiteral(
+                 "O servidor só entregou a imagem pelo endereço sem criptografia (http).\n\nAs "
+                 "imagens e o que vai no endereço (chaves de acesso, inclusive) viajariam sem "
+                 "proteção pela rede. Usar assim mesmo?"));
     QCOMPARE(call.defaultButton, QStringLiteral("Não"));
     // The https probe never got through its handshake; the plain one asked the same port.
     QStringList probes;
@@ -226,8 +242,8 @@ class TestOnlineDialog : public QObject {
       if (l.startsWith("/getmap/ok?") && l.contains("WIDTH=256")) probes << l.section('\t', 0, 0);
     QCOMPARE(probes.size(), 1);
     CadCanvas* c = w->canvas();
-    const QString warning =
-        QStringLiteral("Camada online — aviso: Ortofoto usada sem criptografia (http), a pedido do usuário.");
+    const QString warning = QStringLiteral(
+        "Camada online — aviso: Ortofoto usada sem criptografia (http), a pedido do usuário.");
     const QStringList lines = WindowTest::newLines(*w, before);
     if (answer == QMessageBox::No) {
       QCOMPARE(c->rasters.size(), std::size_t(0));

@@ -43,7 +43,9 @@ OnlineSource wms(const QString& base, const QString& mode, const QString& title)
 
 // The box's own buttons (the details toggle is Qt's), sorted: the style decides their row order.
 QStringList ownButtons(QStringList b) {
-  b.removeIf([](const QString& t) { return t.contains(QLatin1String("Detal")) || t.contains(QLatin1String("Details")); });
+  b.removeIf([](const QString& t) {
+    return t.contains(QLatin1String("Detal")) || t.contains(QLatin1String("Details"));
+  });
   b.sort();
   return b;
 }
@@ -75,7 +77,8 @@ QPointF exactlyOn(bool latitude, double value, QPointF start, int zone) {
   const QPointF p = latitude ? bisect(start, true, start.y() - 2000, start.y() + 2000)
                              : bisect(start, false, start.x() - 2000, start.x() + 2000);
   if (f(p) == value) return p;
-  return latitude ? bisect(p, false, p.x() - 50, p.x() + 50) : bisect(p, true, p.y() - 50, p.y() + 50);
+  return latitude ? bisect(p, false, p.x() - 50, p.x() + 50)
+                  : bisect(p, true, p.y() - 50, p.y() + 50);
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ class TestOnlineLayers : public QObject {
     if (!win) return nullptr;
     win->setDrawingUtmZone(22);
     const double x = 500000, y = north;
-    win->canvas()->addPolylines({{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}}, QStringLiteral("0"), true);
+    win->canvas()->addPolylines({{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}}},
+                                QStringLiteral("0"), true);
     return win;
   }
 
@@ -120,10 +124,14 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(a.height(), 6500.0);
     MrvdTestResponder r;
     QString error;
-    const bool ok = w->addOnlineLayerSource(wms(server->base(), "empty", "Vazia"), 1.0, &error, "Online - ");
+    const bool ok =
+        w->addOnlineLayerSource(wms(server->base(), "empty", "Vazia"), 1.0, &error, "Online - ");
     QCOMPARE(ok, accepted);
     if (!accepted) {
-      QCOMPARE(error, QStringLiteral("O desenho ocupa uma área grande demais (mais de 250 km) para a camada online."));
+      QCOMPARE(
+          error,
+          QStringLiteral(
+              "O desenho ocupa uma área grande demais (mais de 250 km) para a camada online."));
       QCOMPARE(w->canvas()->rasters.size(), std::size_t(0));
     } else {
       QCOMPARE(w->canvas()->rasterLayer(0), QStringLiteral("Online - Vazia"));
@@ -138,8 +146,10 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(w->onlineLayerArea(), QRectF());
     QString error;
     QVERIFY(!w->addOnlineLayerSource(wms(server->base(), "ok", "X"), 1.0, &error, "Online - "));
-    QCOMPARE(error, QStringLiteral("Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF): a camada "
-                                   "online é carregada em volta do desenho."));
+    QCOMPARE(error,
+             QStringLiteral(
+                 "Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF): a camada "
+                 "online é carregada em volta do desenho."));
     c->zoomToWorldRect(QRectF(300000, 7000000, 2000, 1500));
     const QRectF v = c->visibleWorldRect();
     QCOMPARE(w->onlineLayerArea().size(), QSizeF(v.width() + 6000, v.height() + 6000));
@@ -152,22 +162,35 @@ class TestOnlineLayers : public QObject {
     QTest::addColumn<QString>("heading");      // empty: no box
     QTest::addColumn<QString>("explanation");  // part of the box's informative text
     QTest::addColumn<QString>("line");         // a history line that must be written
-    QTest::newRow("imagem vazia") << "http" << "empty" << QString() << QString()
-                                  << "Camada online: Orto 2020 — o servidor respondeu, mas sem imagem no meio do desenho "
-                                     "(área fora da cobertura dele ou zoom alto demais).";
-    QTest::newRow("403") << "http" << "403" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
-                         << "O servidor RECUSOU o acesso (HTTP 403/401)" << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("429") << "http" << "429" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+    QTest::newRow("imagem vazia")
+        << "http"
+        << "empty" << QString() << QString()
+        << "Camada online: Orto 2020 — o servidor respondeu, mas sem imagem no meio do desenho "
+           "(área fora da cobertura dele ou zoom alto demais).";
+    QTest::newRow("403") << "http"
+                         << "403"
+                         << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+                         << "O servidor RECUSOU o acesso (HTTP 403/401)"
+                         << "Camada online: Orto 2020 — NÃO carregou: ";
+    QTest::newRow("429") << "http"
+                         << "429"
+                         << "O servidor do servidor 127.0.0.1 não entregou a imagem."
                          << "O servidor limitou os pedidos (HTTP 429): espere alguns minutos."
                          << "Camada online: Orto 2020 — NÃO carregou: ";
-    QTest::newRow("parado") << "http" << "stall" << "O servidor do servidor 127.0.0.1 não respondeu."
-                            << "Tente mais tarde ou use outra imagem de fundo."
-                            << "Camada online: Orto 2020 — NÃO carregou: timed out: o servidor não respondeu em 10 s";
-    QTest::newRow("ssl") << "https" << "ok" << "O servidor do servidor 127.0.0.1 não entregou a imagem."
-                         << "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor "
-                            "(antivírus/proxy da rede ou instalação antiga). Reinstale o Marvendo com o instalador "
-                            "mais recente."
-                         << "Camada online: Orto 2020 — NÃO carregou: ";
+    QTest::newRow("parado")
+        << "http"
+        << "stall"
+        << "O servidor do servidor 127.0.0.1 não respondeu."
+        << "Tente mais tarde ou use outra imagem de fundo."
+        << "Camada online: Orto 2020 — NÃO carregou: timed out: o servidor não respondeu em 10 s";
+    QTest::newRow("ssl")
+        << "https"
+        << "ok"
+        << "O servidor do servidor 127.0.0.1 não entregou a imagem."
+        << "O componente de imagens não conseguiu conferir o certificado HTTPS do servidor "
+           "(antivírus/proxy da rede ou instalação antiga). Reinstale o Marvendo com o instalador "
+           "mais recente."
+        << "Camada online: Orto 2020 — NÃO carregou: ";
   }
   void testReadOutcomes() {
     QFETCH(QString, scheme);
@@ -190,7 +213,8 @@ class TestOnlineLayers : public QObject {
     QVERIFY2(!linesWith(*w, line).isEmpty(), qPrintable(WindowTest::history(*w).mid(3).join('\n')));
     QVERIFY(linesWith(*w, "guardando uma cópia").isEmpty());
     QCOMPARE(WindowTest::history(*w).last(),
-             QStringLiteral("Camada online: Orto 2020 — camada \"Online - Orto 2020\" (liga/desliga em Camadas). Carrega "
+             QStringLiteral("Camada online: Orto 2020 — camada \"Online - Orto 2020\" "
+                            "(liga/desliga em Camadas). Carrega "
                             "só o trecho da tela; precisa de internet."));
     if (heading.isEmpty()) {
       QCOMPARE(r.calls().size(), 0);
@@ -200,7 +224,8 @@ class TestOnlineLayers : public QObject {
     const auto call = r.calls().at(0);
     QCOMPARE(call.title, QStringLiteral("Camada online"));
     QCOMPARE(call.text, heading);
-    QVERIFY2(call.informativeText.startsWith("A camada \"Orto 2020\" ficou no desenho, mas a imagem não veio. " + explanation),
+    QVERIFY2(call.informativeText.startsWith(
+                 "A camada \"Orto 2020\" ficou no desenho, mas a imagem não veio. " + explanation),
              qPrintable(call.informativeText));
     QCOMPARE(ownButtons(call.buttons), (QStringList{"OK", "Outra imagem de fundo..."}));
     QCOMPARE(call.defaultButton, QStringLiteral("OK"));
@@ -214,15 +239,18 @@ class TestOnlineLayers : public QObject {
     QString error;
     QVERIFY2(w->addOnlineLayerSource(ok, 1.0, &error, "Online - "), qPrintable(error));
     QVERIFY(!linesWith(*w, "Camada online: " + title +
-                               " — guardando uma cópia da área do desenho no computador (1,2 m/pixel), em segundo plano.")
+                               " — guardando uma cópia da área do desenho no computador (1,2 "
+                               "m/pixel), em segundo plano.")
                  .isEmpty());
     const QString done = "Camada online: " + title + " — cópia guardada (";
-    QTRY_VERIFY_WITH_TIMEOUT(!linesWith(*w, done).isEmpty() || !linesWith(*w, "não deu para guardar").isEmpty(),
-                             TimeScale::timeout(120000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !linesWith(*w, done).isEmpty() || !linesWith(*w, "não deu para guardar").isEmpty(),
+        TimeScale::timeout(120000));
     QVERIFY2(!linesWith(*w, done).isEmpty(), qPrintable(WindowTest::history(*w).join('\n')));
     const QRectF area = w->onlineLayerArea();
     const QString key = CopiaOnline::chave(ok.url, ok.layer);
-    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), key, 31982, area);
+    const QString folder =
+        CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), key, 31982, area);
     const QString file = folder + "/Ortofoto 2010-2011- SP (cópia de " +
                          QDate::currentDate().toString("dd-MM-yyyy") + ").tif";
     QVERIFY2(QFile::exists(file), qPrintable(QDir(folder).entryList().join(", ")));
@@ -233,9 +261,10 @@ class TestOnlineLayers : public QObject {
     const double px = 7000.0 / 6000.0;
     QCOMPARE(copy.value("width").toInt(), int(std::ceil(area.width() / px)));
     QCOMPARE(copy.value("epsg").toInt(), 31982);
-    const QRectF grid(area.left(), area.bottom() - copy.value("height").toInt() * px, copy.value("width").toInt() * px,
-                      copy.value("height").toInt() * px);
-    QVERIFY(ImageryTest::warp(root.filePath("source.tif"), grid, px, 31982, root.filePath("copia_oraculo.tif"), {"-dstalpha"}));
+    const QRectF grid(area.left(), area.bottom() - copy.value("height").toInt() * px,
+                      copy.value("width").toInt() * px, copy.value("height").toInt() * px);
+    QVERIFY(ImageryTest::warp(root.filePath("source.tif"), grid, px, 31982,
+                              root.filePath("copia_oraculo.tif"), {"-dstalpha"}));
     const QJsonObject oracle = ImageryTest::rasterJson(root.filePath("copia_oraculo.tif"));
     QCOMPARE(oracle.value("width").toInt(), copy.value("width").toInt());
     qint64 off = 0, total = 0;
@@ -265,7 +294,8 @@ class TestOnlineLayers : public QObject {
     QVERIFY(w2->addOnlineLayerSource(ok, 1.0, &error, "Online - "));
     QFile::rename(root.filePath("source.hold"), root.filePath("source.tif"));
     QCOMPARE(r.calls().size(), 1);
-    QCOMPARE(ownButtons(r.calls().at(0).buttons), (QStringList{"OK", "Outra imagem de fundo...", "Usar a cópia de " + date}));
+    QCOMPARE(ownButtons(r.calls().at(0).buttons),
+             (QStringList{"OK", "Outra imagem de fundo...", "Usar a cópia de " + date}));
     QCOMPARE(r.calls().at(0).defaultButton, "Usar a cópia de " + date);
     CadCanvas* c = w2->canvas();
     QCOMPARE(c->rasters.size(), std::size_t(1));
@@ -273,8 +303,8 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(QFileInfo(c->rasterPath(0)).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     QVERIFY(!c->layerNames().contains("Online - " + title));
     QCOMPARE(WindowTest::history(*w2).last(),
-             "Camada online: " + title + " — usando a cópia guardada de " + QDir::toNativeSeparators(file) + " (" +
-                 date + ").");
+             "Camada online: " + title + " — usando a cópia guardada de " +
+                 QDir::toNativeSeparators(file) + " (" + date + ").");
   }
 
   void copyStopsMidway() {
@@ -295,14 +325,18 @@ class TestOnlineLayers : public QObject {
     QVERIFY2(w->ligarMeuLink("Ortofoto 2015", templ, 17, &error), qPrintable(error));
     QVERIFY2(!linesWith(*w, "Camada online: Ortofoto 2015 — guardando uma cópia").isEmpty(),
              qPrintable(WindowTest::history(*w).join('\n')));
-    QTRY_VERIFY_WITH_TIMEOUT(!linesWith(*w, "Ortofoto 2015 — não deu para guardar a cópia agora (o servidor parou no "
-                                            "meio); tenta de novo na próxima vez.")
-                                  .isEmpty(),
-                             TimeScale::timeout(120000));
-    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), CopiaOnline::chave(templ, QString()),
-                                                     31982, w->onlineLayerArea());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !linesWith(*w,
+                   "Ortofoto 2015 — não deu para guardar a cópia agora (o servidor parou no "
+                   "meio); tenta de novo na próxima vez.")
+             .isEmpty(),
+        TimeScale::timeout(120000));
+    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(),
+                                                     CopiaOnline::chave(templ, QString()), 31982,
+                                                     w->onlineLayerArea());
     QVERIFY(!QFileInfo::exists(folder));
-    QCOMPARE(QDir(MainWindow::copiasOnlineDir()).entryList({"*" + CopiaOnline::chave(templ, QString()) + "*"}),
+    QCOMPARE(QDir(MainWindow::copiasOnlineDir())
+                 .entryList({"*" + CopiaOnline::chave(templ, QString()) + "*"}),
              QStringList());
   }
 
@@ -322,11 +356,14 @@ class TestOnlineLayers : public QObject {
     MrvdTestResponder r;
     QString error;
     QVERIFY2(w->ligarMeuLink("Meu", templ, 19, &error), qPrintable(error));
-    QVERIFY2(!linesWith(*w, QStringLiteral("Meu link de imagem — Meu: sem imagem no zoom 19 nesta área; usando o zoom %1 "
-                                           "(o mais detalhado com imagem).")
-                                .arg(zoom))
-                  .isEmpty(),
-             qPrintable(WindowTest::history(*w).join('\n')));
+    QVERIFY2(
+        !linesWith(
+             *w, QStringLiteral(
+                     "Meu link de imagem — Meu: sem imagem no zoom 19 nesta área; usando o zoom %1 "
+                     "(o mais detalhado com imagem).")
+                     .arg(zoom))
+             .isEmpty(),
+        qPrintable(WindowTest::history(*w).join('\n')));
     // Exactly the two neighbouring tiles of every zoom tried, in order.
     const QRectF a = w->onlineLayerArea();
     const CoordConvert::Geo g = CoordConvert::utmToGeo({a.center().x(), a.center().y(), 22});
@@ -334,8 +371,10 @@ class TestOnlineLayers : public QObject {
     for (int z = 19; z >= zoom; --z) {
       const double n = std::ldexp(1.0, z), phi = g.latitude * M_PI / 180;
       const qint64 x = qint64(std::floor((g.longitude + 180) / 360 * n));
-      const qint64 y = qint64(std::floor((1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / M_PI) / 2 * n));
-      for (int k = 0; k < 2; ++k) want << QStringLiteral("/xyz/%1/%2/%3/%4.png").arg(last).arg(z).arg(x + k).arg(y);
+      const qint64 y =
+          qint64(std::floor((1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / M_PI) / 2 * n));
+      for (int k = 0; k < 2; ++k)
+        want << QStringLiteral("/xyz/%1/%2/%3/%4.png").arg(last).arg(z).arg(x + k).arg(y);
     }
     QStringList got;
     // Tiles of the layers painted earlier may still arrive: only this template's count.
@@ -348,10 +387,14 @@ class TestOnlineLayers : public QObject {
   void refusedTiles_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("error");
-    QTest::newRow("403") << "t403" << "Meu: o servidor recusou o acesso (HTTP 403) — confira a chave de acesso e os termos "
-                                      "de uso do provedor.";
-    QTest::newRow("429") << "t429" << "Meu: o servidor recusou por excesso de pedidos (HTTP 429) — espere alguns minutos e "
-                                      "diminua o zoom máximo.";
+    QTest::newRow("403")
+        << "t403"
+        << "Meu: o servidor recusou o acesso (HTTP 403) — confira a chave de acesso e os termos "
+           "de uso do provedor.";
+    QTest::newRow("429")
+        << "t429"
+        << "Meu: o servidor recusou por excesso de pedidos (HTTP 429) — espere alguns minutos e "
+           "diminua o zoom máximo.";
   }
   void refusedTiles() {
     QFETCH(QString, path);
@@ -381,14 +424,16 @@ class TestOnlineLayers : public QObject {
     QStringList names;
     for (QAction* a : w->imagemFundoBar->actions())
       if (!a->objectName().isEmpty()) names << a->objectName();
-    QCOMPARE(names, (QStringList{"imagemFundo:Meu & fundo", "imagemFundoSem", "imagemFundoRecorte"}));
+    QCOMPARE(names,
+             (QStringList{"imagemFundo:Meu & fundo", "imagemFundoSem", "imagemFundoRecorte"}));
     auto* entry = w->imagemFundoBar->findChild<QAction*>("imagemFundo:Meu & fundo");
     QCOMPARE(entry->text(), QStringLiteral("Meu && fundo"));
 
     // Another online layer and the user's line on the bar source's layer.
     CadCanvas* c = w->canvas();
     QString error;
-    QVERIFY(w->addOnlineLayerSource(wms(server->base(), "empty", "Outra"), 1.0, &error, "Online - "));
+    QVERIFY(
+        w->addOnlineLayerSource(wms(server->base(), "empty", "Outra"), 1.0, &error, "Online - "));
     entry->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->imagemFundoAtiva() == "Meu & fundo", TimeScale::timeout(30000));
     QCOMPARE(WindowTest::history(*w).filter("Imagem de fundo: Meu & fundo").size(), 1);
@@ -439,14 +484,16 @@ class TestOnlineLayers : public QObject {
     QFETCH(bool, inside);
     removeAllImageLinks();
     MrvdFile::settings()->setValue("ImagemFundo/barra", false);
-    const CoordConvert::Utm near = CoordConvert::geoToUtm({latitude, longitude}, CoordConvert::Sirgas2000, zone);
-    const QPointF centre =
-        exactlyOn(exactLatitude, exactLatitude ? latitude : longitude, QPointF(near.easting, near.northing), zone);
+    const CoordConvert::Utm near =
+        CoordConvert::geoToUtm({latitude, longitude}, CoordConvert::Sirgas2000, zone);
+    const QPointF centre = exactlyOn(exactLatitude, exactLatitude ? latitude : longitude,
+                                     QPointF(near.easting, near.northing), zone);
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
     w->setDrawingUtmZone(zone);
     // 1024 m across: every sum on the way to the area's centre is exact.
-    w->canvas()->addPolylines({{centre - QPointF(512, 512), centre + QPointF(512, 512)}}, QStringLiteral("0"), false);
+    w->canvas()->addPolylines({{centre - QPointF(512, 512), centre + QPointF(512, 512)}},
+                              QStringLiteral("0"), false);
     const QRectF a = w->onlineLayerArea();
     QCOMPARE(QPointF(a.x() + a.width() / 2, a.y() + a.height() / 2), centre);
     const CoordConvert::Geo g = CoordConvert::utmToGeo({centre.x(), centre.y(), zone});
@@ -463,7 +510,7 @@ class TestOnlineLayers : public QObject {
     MrvdFile::settings()->setValue("ImagemFundo/barra", true);
     auto w = window(1000, 500);  // over the stand-in's imagery
     QVERIFY(w);
-    w->desenhoEmSPForcado = 0;   // only the user's links on the bar
+    w->desenhoEmSPForcado = 0;  // only the user's links on the bar
     MrvdTestResponder r;
     w->atualizarBarraImagemFundo();
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:A")->trigger();
@@ -481,7 +528,8 @@ class TestOnlineLayers : public QObject {
     const int before = WindowTest::history(*w).size();
     w->imagemFundoBar->findChild<QAction*>("imagemFundo:B")->trigger();
     QCOMPARE(c->rasters.size(), std::size_t(1));
-    QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'), QStringLiteral("Imagem de fundo: B"));
+    QCOMPARE(WindowTest::newLines(*w, before).filter("Imagem de fundo").join('|'),
+             QStringLiteral("Imagem de fundo: B"));
 
     // The carried crop is kept in the drawing file and drawn: a canvas replaying the saved
     // drawing shows the imagery inside the crop and nothing of it outside.
@@ -515,7 +563,8 @@ class TestOnlineLayers : public QObject {
     rc.layerVisible["Online - B"] = false;
     rc.update();
     const QImage none = rc.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRectF screen = QRectF(rc.toScreen(crop.topLeft()), rc.toScreen(crop.bottomRight())).normalized();
+    const QRectF screen =
+        QRectF(rc.toScreen(crop.topLeft()), rc.toScreen(crop.bottomRight())).normalized();
     QCOMPARE(screen, QRectF(100, 87.5, 200, 125));
     // Pixel by pixel, leaving out the one-pixel band along the crop's edge.
     int wrong = 0, imagery = 0;
@@ -554,7 +603,8 @@ class TestOnlineLayers : public QObject {
     QCOMPARE(img.value("width").toInt(), 800);
     QCOMPARE(img.value("height").toInt(), 600);
     QCOMPARE(img.value("epsg").toInt(), 31982);
-    QCOMPARE(img.value("geotransform").toArray(), (QJsonArray{500100.0, 0.25, 0.0, 7400250.0, 0.0, -0.25}));
+    QCOMPARE(img.value("geotransform").toArray(),
+             (QJsonArray{500100.0, 0.25, 0.0, 7400250.0, 0.0, -0.25}));
     // Unchanged: not written again; a new crop rectangle, or a zone change: written again.
     QCOMPARE(w->salvarRecortesImagem(c, drawing), QStringList());
     c->setRasterClipOfLayer(layer, QRectF(500100, 7400100, 100, 150));
@@ -573,7 +623,8 @@ class TestOnlineLayers : public QObject {
     QSettings file(QSettings::IniFormat, QSettings::UserScope, "Marvendo", "Marvendo");
     file.beginGroup("ImagemRecortada");
     QVERIFY(!file.childKeys().isEmpty());
-    for (const QString& k : file.childKeys()) QVERIFY(!file.value(k).toString().contains("SEGREDO123"));
+    for (const QString& k : file.childKeys())
+      QVERIFY(!file.value(k).toString().contains("SEGREDO123"));
     QVERIFY(QDir(out.path()).entryList({"*.tmp*"}, QDir::Files).isEmpty());
   }
 
@@ -586,14 +637,16 @@ class TestOnlineLayers : public QObject {
     QString error;
     QVERIFY2(w->addOnlineLayerSource(ok, 1.0, &error, "Online - "), qPrintable(error));
     QVERIFY(!linesWith(*w, "Camada online: Ortofoto 2030 — guardando uma cópia").isEmpty());
-    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(), CopiaOnline::chave(ok.url, ok.layer),
-                                                     31982, w->onlineLayerArea());
+    const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(),
+                                                     CopiaOnline::chave(ok.url, ok.layer), 31982,
+                                                     w->onlineLayerArea());
     QVERIFY(BackgroundJobs::running() > 0);
     QVERIFY(ImageryTest::endJobs());
     QCOMPARE(BackgroundJobs::running(), 0);
     QVERIFY2(!QFileInfo::exists(folder), qPrintable(QDir(folder).entryList().join(", ")));
-    QTRY_VERIFY_WITH_TIMEOUT(!linesWith(*w, "Ortofoto 2030 — não deu para guardar a cópia agora").isEmpty(),
-                             TimeScale::timeout(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !linesWith(*w, "Ortofoto 2030 — não deu para guardar a cópia agora").isEmpty(),
+        TimeScale::timeout(10000));
   }
 };
 

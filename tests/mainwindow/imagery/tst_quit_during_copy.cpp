@@ -40,17 +40,20 @@ OnlineSource slowWms(const QString& base) {
 }
 
 // The program's side: a drawing, its online layer, the copy seen in flight (its temporary
-// file begun in the copy's folder), then the window closed the way the user closes it and the event loop's end
-// as in the program's main().
+// file begun in the copy's folder), then the window closed the way the user closes it and the event
+// loop's end as in the program's main().
 int copyAndQuit(QApplication& app, const QString& base) {
   RasterTestUtil::loopbackOnly();
   RasterReader::onlineRequestSeconds = 5;
   auto w = WindowTest::makeWindow();
   if (!w) return 10;
   w->setDrawingUtmZone(22);
-  w->canvas()->addPolylines(
-      {{{500000, 7400000}, {501500, 7400000}, {501500, 7400900}, {500000, 7400900}, {500000, 7400000}}},
-      QStringLiteral("0"), true);
+  w->canvas()->addPolylines({{{500000, 7400000},
+                              {501500, 7400000},
+                              {501500, 7400900},
+                              {500000, 7400900},
+                              {500000, 7400000}}},
+                            QStringLiteral("0"), true);
   MrvdTestResponder r;
   r.buttonText(QStringLiteral("Não salvar"));
   const OnlineSource source = slowWms(base);
@@ -60,8 +63,8 @@ int copyAndQuit(QApplication& app, const QString& base) {
     return 11;
   }
   const QString folder = CopiaOnline::pastaDaCopia(MainWindow::copiasOnlineDir(),
-                                                   CopiaOnline::chave(source.url, source.layer), 31982,
-                                                   w->onlineLayerArea());
+                                                   CopiaOnline::chave(source.url, source.layer),
+                                                   31982, w->onlineLayerArea());
   const bool inFlight = QTest::qWaitFor(
       [&folder] { return !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty(); },
       TimeScale::timeout(30000));
@@ -91,10 +94,12 @@ class TestQuitDuringCopy : public QObject {
   }
 
   void closedDuringCopy() {
-    const RunTool::Result r = RunTool::run(QCoreApplication::applicationFilePath(), {kChild, server->base()}, {},
-                                           TimeScale::timeout(240000));
+    const RunTool::Result r =
+        RunTool::run(QCoreApplication::applicationFilePath(), {kChild, server->base()}, {},
+                     TimeScale::timeout(240000));
     QVERIFY(r.started);
-    QVERIFY2(r.exitCode == 0, qPrintable(QString::number(r.exitCode) + "\n" + QString::fromUtf8(r.err.right(3000))));
+    QVERIFY2(r.exitCode == 0,
+             qPrintable(QString::number(r.exitCode) + "\n" + QString::fromUtf8(r.err.right(3000))));
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     const QByteArray said = r.out + "\n" + r.err.right(3000);
     QVERIFY2(lines.contains("em_andamento=1"), said.constData());
@@ -104,9 +109,13 @@ class TestQuitDuringCopy : public QObject {
     // The copy had asked for more than the test read before the window closed.
     QVERIFY(server->requests().filter(QRegularExpression("^/getmap/slow\\?")).size() > 1);
     // Nothing of it stays: no temporary file, no folder, no file anywhere among the copies.
-    QVERIFY2(!QFileInfo::exists(folder), qPrintable(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).join(", ")));
+    QVERIFY2(!QFileInfo::exists(folder),
+             qPrintable(QDir(folder)
+                            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                            .join(", ")));
     QStringList left;
-    for (QDirIterator it(MainWindow::copiasOnlineDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (QDirIterator it(MainWindow::copiasOnlineDir(), QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
          it.hasNext();)
       left << it.next();
     QCOMPARE(left, QStringList());
@@ -115,7 +124,8 @@ class TestQuitDuringCopy : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], kChild) == 0) return copyAndQuit(app, QString::fromUtf8(argv[2]));
+  if (argc == 3 && qstrcmp(argv[1], kChild) == 0)
+    return copyAndQuit(app, QString::fromUtf8(argv[2]));
   TestQuitDuringCopy test;
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&test, argc, argv);

@@ -65,16 +65,28 @@ class TestRasterCrop : public QObject {
     QTest::addColumn<double>("shift");
     QTest::addColumn<QSize>("size");
     const QPolygonF rect = rectRing(500100.3, 7400100.7, 500150.1, 7400160.2);
-    const QPolygonF penta({{500040, 7400040}, {500230, 7400070}, {500260, 7400200}, {500120, 7400270},
-                           {500030, 7400180}, {500040, 7400040}});
-    QTest::newRow("retângulo 1 m, janela inteira") << "rgb" << 22 << rect << 1.0 << 0.0 << false << 0.0 << QSize(51, 61);
-    QTest::newRow("retângulo, margem 5 m, só dentro") << "rgb" << 22 << rect << 1.0 << 5.0 << true << 0.0 << QSize(61, 71);
-    QTest::newRow("pentágono só dentro") << "rgb" << 22 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
-    QTest::newRow("pentágono 2 m") << "rgb" << 22 << penta << 2.0 << 0.0 << true << 0.0 << QSize(115, 115);
-    QTest::newRow("fuso 26 (EPSG 5396)") << "rgb" << 26 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
-    QTest::newRow("deslocada 10 m a leste") << "rgb" << 22 << rect << 1.0 << 0.0 << false << 10.0 << QSize(51, 61);
-    QTest::newRow("MDT só dentro") << "dem" << 22 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
-    QTest::newRow("MDT janela inteira") << "dem" << 22 << penta << 1.0 << 0.0 << false << 0.0 << QSize(230, 230);
+    const QPolygonF penta({{500040, 7400040},
+                           {500230, 7400070},
+                           {500260, 7400200},
+                           {500120, 7400270},
+                           {500030, 7400180},
+                           {500040, 7400040}});
+    QTest::newRow("retângulo 1 m, janela inteira")
+        << "rgb" << 22 << rect << 1.0 << 0.0 << false << 0.0 << QSize(51, 61);
+    QTest::newRow("retângulo, margem 5 m, só dentro")
+        << "rgb" << 22 << rect << 1.0 << 5.0 << true << 0.0 << QSize(61, 71);
+    QTest::newRow("pentágono só dentro")
+        << "rgb" << 22 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
+    QTest::newRow("pentágono 2 m")
+        << "rgb" << 22 << penta << 2.0 << 0.0 << true << 0.0 << QSize(115, 115);
+    QTest::newRow("fuso 26 (EPSG 5396)")
+        << "rgb" << 26 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
+    QTest::newRow("deslocada 10 m a leste")
+        << "rgb" << 22 << rect << 1.0 << 0.0 << false << 10.0 << QSize(51, 61);
+    QTest::newRow("MDT só dentro")
+        << "dem" << 22 << penta << 1.0 << 0.0 << true << 0.0 << QSize(230, 230);
+    QTest::newRow("MDT janela inteira")
+        << "dem" << 22 << penta << 1.0 << 0.0 << false << 0.0 << QSize(230, 230);
   }
 
   void cropMatchesGdalwarp() {
@@ -92,15 +104,19 @@ class TestRasterCrop : public QObject {
     CadCanvas* c = w->canvas();
     c->rasters[0].shiftX = shift;
     const std::vector<QPointF> pts = ringOf(ring);
-    const QString out = dir.filePath(QStringLiteral("%1.tif").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString out =
+        dir.filePath(QStringLiteral("%1.tif").arg(QTest::currentDataTag()).replace(' ', '_'));
     QFile::remove(out);
     QString error;
-    QVERIFY2(w->perimeterImageTo(out, 0, pts, res, margin, inside, &error, false), qPrintable(error));
+    QVERIFY2(w->perimeterImageTo(out, 0, pts, res, margin, inside, &error, false),
+             qPrintable(error));
     QCOMPARE(c->rasters.size(), std::size_t(1));  // nothing imported
 
     const QRectF b = ring.boundingRect();
-    const double x0 = std::floor((b.left() - margin) / res) * res, y0 = std::floor((b.top() - margin) / res) * res;
-    const double x1 = std::ceil((b.right() + margin) / res) * res, y1 = std::ceil((b.bottom() + margin) / res) * res;
+    const double x0 = std::floor((b.left() - margin) / res) * res,
+                 y0 = std::floor((b.top() - margin) / res) * res;
+    const double x1 = std::ceil((b.right() + margin) / res) * res,
+                 y1 = std::ceil((b.bottom() + margin) / res) * res;
     const QRectF window(QPointF(x0, y0), QPointF(x1, y1));
     const QJsonObject ours = ImageryTest::rasterJson(out);
     QCOMPARE(QSize(ours.value("width").toInt(), ours.value("height").toInt()), size);
@@ -109,14 +125,18 @@ class TestRasterCrop : public QObject {
 
     const bool dem = kind == "dem";
     QStringList extra;
-    if (inside) extra << "-cutline" << ImageryTest::cutline(pts, epsgOfZone(zone), margin, dir.path());
+    if (inside)
+      extra << "-cutline" << ImageryTest::cutline(pts, epsgOfZone(zone), margin, dir.path());
     extra << (dem ? QStringList{"-dstnodata", "-9999"} : QStringList{"-dstalpha"});
     // Coarser than the source the reader averages; at its own size it takes the pixels.
-    if (res > 1) extra << "-r" << "average";
+    if (res > 1)
+      extra << "-r"
+            << "average";
     const double tolerance = res > 1 ? 1.0 : 0.0;
     const QString oraclePath = dir.filePath("oracle.tif");
     // What the drawing shows at x lies in the file at x - shift.
-    QVERIFY(ImageryTest::warp(src, window.translated(-shift, 0), res, epsgOfZone(zone), oraclePath, extra));
+    QVERIFY(ImageryTest::warp(src, window.translated(-shift, 0), res, epsgOfZone(zone), oraclePath,
+                              extra));
     const QJsonObject oracle = ImageryTest::rasterJson(oraclePath);
     QCOMPARE(oracle.value("width").toInt(), size.width());
 
@@ -140,16 +160,24 @@ class TestRasterCrop : public QObject {
         if (inside && std::abs(signedD - margin) <= res) continue;
         if (dem) {
           const double a = mine[0][i], o = theirs[0][i];
-          QVERIFY2(a == o, qPrintable(QStringLiteral("(%1,%2): %3 / gdalwarp %4").arg(x).arg(y).arg(a).arg(o)));
+          QVERIFY2(
+              a == o,
+              qPrintable(QStringLiteral("(%1,%2): %3 / gdalwarp %4").arg(x).arg(y).arg(a).arg(o)));
         } else {
           const int a = int(mine[3][i]);
           const int o = int(theirs[3][i]);
-          QVERIFY2((a >= 128) == (o == 255), qPrintable(QStringLiteral("alfa (%1,%2): %3 / %4").arg(x).arg(y).arg(a).arg(o)));
+          QVERIFY2((a >= 128) == (o == 255),
+                   qPrintable(QStringLiteral("alfa (%1,%2): %3 / %4").arg(x).arg(y).arg(a).arg(o)));
           if (o == 255) {
             QCOMPARE(a, 255);
             for (int k = 0; k < 3; ++k)
               QVERIFY2(std::abs(mine[k][i] - theirs[k][i]) <= tolerance,
-                       qPrintable(QStringLiteral("banda %1 (%2,%3): %4 / %5").arg(k).arg(x).arg(y).arg(mine[k][i]).arg(theirs[k][i])));
+                       qPrintable(QStringLiteral("banda %1 (%2,%3): %4 / %5")
+                                      .arg(k)
+                                      .arg(x)
+                                      .arg(y)
+                                      .arg(mine[k][i])
+                                      .arg(theirs[k][i])));
           } else {
             QCOMPARE(a, 0);
           }
@@ -163,10 +191,11 @@ class TestRasterCrop : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("written");
-    QTest::newRow("acentos e pontos") << "Orto São Paulo.2020.tif" << QStringList() << "Orto_S_o_Paulo_2020_recorte.tif";
+    QTest::newRow("acentos e pontos")
+        << "Orto São Paulo.2020.tif" << QStringList() << "Orto_S_o_Paulo_2020_recorte.tif";
     QTest::newRow("só sublinhados") << "___.tif" << QStringList() << "imagem_recorte.tif";
-    QTest::newRow("x_recorte e _2 já existem") << "x.tif" << QStringList{"x_recorte.tif", "x_recorte_2.tif"}
-                                               << "x_recorte_3.tif";
+    QTest::newRow("x_recorte e _2 já existem")
+        << "x.tif" << QStringList{"x_recorte.tif", "x_recorte_2.tif"} << "x_recorte_3.tif";
   }
   void dialogRuns() {
     QFETCH(QString, file);
@@ -190,7 +219,11 @@ class TestRasterCrop : public QObject {
     for (const QString& p : present) QFile(out + "/" + p).open(QIODevice::WriteOnly);
     MrvdFile::settings()->setValue("Recorte/pasta", out);
     MrvdFile::settings()->setValue("Recorte/margem", 0);
-    const std::vector<QPointF> ring{{500010, 7400010}, {500110, 7400010}, {500110, 7400060}, {500010, 7400060}, {500010, 7400010}};
+    const std::vector<QPointF> ring{{500010, 7400010},
+                                    {500110, 7400010},
+                                    {500110, 7400060},
+                                    {500010, 7400060},
+                                    {500010, 7400010}};
     for (int round = 1; round <= 2; ++round) {
       MrvdTestResponder r;
       r.buttonText("Recortar 1 imagem");
@@ -198,11 +231,15 @@ class TestRasterCrop : public QObject {
       w->perimeterImageFor(ring);
       QCOMPARE(r.calls().size(), 1);
       QCOMPARE(r.calls().at(0).title, QStringLiteral("Recortar Raster — todas as imagens"));
-      const QString name = round == 1 ? written : QFileInfo(written).completeBaseName().section("_recorte", 0, 0) +
-                                                      (present.isEmpty() ? "_recorte_2.tif" : "_recorte_4.tif");
+      const QString name = round == 1
+                               ? written
+                               : QFileInfo(written).completeBaseName().section("_recorte", 0, 0) +
+                                     (present.isEmpty() ? "_recorte_2.tif" : "_recorte_4.tif");
       QCOMPARE(WindowTest::newLines(*w, before).filter("Recortar Raster:"),
-               QStringList{QStringLiteral("Recortar Raster: 1 recorte(s) em %1 — %2. As originais ficaram desligadas.")
-                               .arg(QDir::toNativeSeparators(out), name)});
+               QStringList{
+                   QStringLiteral(
+                       "Recortar Raster: 1 recorte(s) em %1 — %2. As originais ficaram desligadas.")
+                       .arg(QDir::toNativeSeparators(out), name)});
       QVERIFY(QFile::exists(out + "/" + name));
       QCOMPARE(c->rasters.size(), std::size_t(1 + round));
       QCOMPARE(c->rasterLayer(round), round == 1 ? layer + " - RECORTE" : layer + " - RECORTE 2");
@@ -230,7 +267,11 @@ class TestRasterCrop : public QObject {
     QString src;
     auto w = windowWith("rgb", 22, &src);
     QVERIFY(w);
-    std::vector<QPointF> pts{{500010, 7400010}, {500100, 7400010}, {500100, 7400100}, {500010, 7400100}, {500010, 7400010}};
+    std::vector<QPointF> pts{{500010, 7400010},
+                             {500100, 7400010},
+                             {500100, 7400100},
+                             {500010, 7400100},
+                             {500010, 7400010}};
     pts.resize(std::size_t(vertices));
     QString got;
     const QString out = dir.filePath("recusa.tif");
@@ -244,20 +285,26 @@ class TestRasterCrop : public QObject {
     QString src;
     auto w = windowWith("rgb", 22, &src);
     QVERIFY(w);
-    const std::vector<QPointF> pts{{500010, 7400010}, {500290, 7400010}, {500290, 7400290}, {500010, 7400290}, {500010, 7400010}};
+    const std::vector<QPointF> pts{{500010, 7400010},
+                                   {500290, 7400010},
+                                   {500290, 7400290},
+                                   {500010, 7400290},
+                                   {500010, 7400010}};
     // Imported: a new raster on a layer of its own, the file where asked.
     const QString out = dir.filePath("importada.tif");
     QString error;
     QVERIFY2(w->perimeterImageTo(out, 0, pts, 1.0, 0, true, &error, true), qPrintable(error));
     QCOMPARE(w->canvas()->rasters.size(), std::size_t(2));
-    QCOMPARE(QFileInfo(w->canvas()->rasterPath(1)).canonicalFilePath(), QFileInfo(out).canonicalFilePath());
+    QCOMPARE(QFileInfo(w->canvas()->rasterPath(1)).canonicalFilePath(),
+             QFileInfo(out).canonicalFilePath());
 
     // Cancelled: pressing "Cancelar" of the progress dialog as soon as it exists.
     QTimer press;
     press.setInterval(5);
     QObject::connect(&press, &QTimer::timeout, w.get(), [&w] {
       for (QProgressDialog* d : w->findChildren<QProgressDialog*>()) {
-        QCOMPARE(d->labelText(), QStringLiteral("Recortando %1...").arg(w->canvas()->rasterTitle(0)));
+        QCOMPARE(d->labelText(),
+                 QStringLiteral("Recortando %1...").arg(w->canvas()->rasterTitle(0)));
         QCOMPARE(d->windowModality(), Qt::WindowModal);
         d->cancel();
       }

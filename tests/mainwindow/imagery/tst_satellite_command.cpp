@@ -1,6 +1,5 @@
 // The satellite imagery command: its zone and area checks, a scene found in a stand-in catalogue
 // and put behind the drawing through the stand-in tile renderer, and the saved image links.
-#include <cmath>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -32,7 +32,8 @@ namespace {
 
 SatelliteDialog* openDialog() {
   for (QWidget* t : QApplication::topLevelWidgets())
-    if (t->objectName() == QLatin1String("satelliteDialog") && t->isVisible()) return static_cast<SatelliteDialog*>(t);
+    if (t->objectName() == QLatin1String("satelliteDialog") && t->isVisible())
+      return static_cast<SatelliteDialog*>(t);
   return nullptr;
 }
 
@@ -55,7 +56,8 @@ std::unique_ptr<QTimer> whenOpen(std::function<void(SatelliteDialog*)> drive, bo
 
 QStringList servers() {
   QStringList s;
-  for (const SavedServer& v : userServers()) s << QStringLiteral("%1|%2|%3|%4").arg(v.kind).arg(v.name, v.address).arg(v.maxZoom);
+  for (const SavedServer& v : userServers())
+    s << QStringLiteral("%1|%2|%3|%4").arg(v.kind).arg(v.name, v.address).arg(v.maxZoom);
   return s;
 }
 
@@ -74,8 +76,9 @@ class TstSatelliteCommand : public QObject {
     win->setDrawingUtmZone(zone);
     const double x = 500000, y = 7400000;
     if (perimeter)
-      win->canvas()->addPolylines({{{x, y}, {x + 400, y}, {x + 400, y + 300}, {x, y + 300}, {x, y}}}, QStringLiteral("0"),
-                                  true);
+      win->canvas()->addPolylines(
+          {{{x, y}, {x + 400, y}, {x + 400, y + 300}, {x, y + 300}, {x, y}}}, QStringLiteral("0"),
+          true);
     return win;
   }
 
@@ -104,7 +107,8 @@ class TstSatelliteCommand : public QObject {
     QTest::newRow("zone 26 (EPSG 5396)") << 26 << true << "";
     QTest::newRow("no perimeter, no UTM view")
         << 23 << false
-        << "Desenhe o perímetro (ou importe o imóvel) primeiro: a busca procura as imagens que cobrem o desenho.";
+        << "Desenhe o perímetro (ou importe o imóvel) primeiro: a busca procura as imagens que "
+           "cobrem o desenho.";
   }
   void preconditions() {
     QFETCH(int, zone);
@@ -132,14 +136,17 @@ class TstSatelliteCommand : public QObject {
   void scenePlaced() {
     StacStandIn stac;
     const QString asset = QStringLiteral("https://dados.example/cb4a/a b?x=1&y=2_TCI.tif");
-    const QJsonArray ring{QJsonArray{-52, -25}, QJsonArray{-50, -25}, QJsonArray{-50, -22}, QJsonArray{-52, -22},
-                          QJsonArray{-52, -25}};
+    const QJsonArray ring{QJsonArray{-52, -25}, QJsonArray{-50, -25}, QJsonArray{-50, -22},
+                          QJsonArray{-52, -22}, QJsonArray{-52, -25}};
     const QJsonObject item{
         {"id", "CBERS4A_WPM_1"},
-        {"properties", QJsonObject{{"datetime", "2024-03-02T01:30:00-03:00"}, {"eo:cloud_cover", 3}}},
+        {"properties",
+         QJsonObject{{"datetime", "2024-03-02T01:30:00-03:00"}, {"eo:cloud_cover", 3}}},
         {"assets", QJsonObject{{"tci", QJsonObject{{"href", asset}}}}},
-        {"geometry", QJsonObject{{"type", "Polygon"}, {"coordinates", QJsonArray{QJsonValue(ring)}}}}};
-    stac.answers["/stac/search"].body = QJsonDocument(QJsonObject{{"features", QJsonArray{item}}}).toJson();
+        {"geometry",
+         QJsonObject{{"type", "Polygon"}, {"coordinates", QJsonArray{QJsonValue(ring)}}}}};
+    stac.answers["/stac/search"].body =
+        QJsonDocument(QJsonObject{{"features", QJsonArray{item}}}).toJson();
     qputenv("MARVENDO_STAC_BASE", (stac.base() + "/stac").toUtf8());
     qputenv("MARVENDO_TMS_BASE", (server->base() + "/xyz/20").toUtf8());
     QFile::remove(root.filePath("requests.log"));
@@ -178,10 +185,12 @@ class TstSatelliteCommand : public QObject {
     }
     QVERIFY(tiles > 0);
     // The crop choice starts the raster crop's perimeter pick right after the dialog.
-    const QString pick = QStringLiteral("Recortar Raster — clique DENTRO do perímetro (polilinha fechada); Esc cancela");
+    const QString pick = QStringLiteral(
+        "Recortar Raster — clique DENTRO do perímetro (polilinha fechada); Esc cancela");
     QVERIFY(WindowTest::history(*w).contains(pick));
     // The search asked the stand-in for CBERS-4A's collection.
-    QCOMPARE(QUrlQuery(stac.requests.value(0)).queryItemValue("collections"), QStringLiteral("CB4A-WPM-PCA-FUSED-1"));
+    QCOMPARE(QUrlQuery(stac.requests.value(0)).queryItemValue("collections"),
+             QStringLiteral("CB4A-WPM-PCA-FUSED-1"));
     QVERIFY(ImageryTest::endJobs());
   }
 
@@ -191,17 +200,18 @@ class TstSatelliteCommand : public QObject {
     QVERIFY(w);
     QFile f(root.filePath("links.txt"));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("# meus links\n"
-            "Orto\tnova | https://t.example/{z}/{x}/{y}.png | 20\n"
-            "A | WMS:http://w.example/wms?layers=x\n"
-            "B | /vsicurl/https://t.example/{z}/{x}/{y}.png\n"
-            "C | file:///tmp/{z}/{x}/{y}\n"
-            "D | http:/x/{z}/{x}/{y}\n"
-            "E | https://t.example/<GDAL_WMS>{z}/{x}/{y}\n"
-            "F | https://t.example/" +
-            QByteArray(10000, 'a') +
-            "/{z}/{x}/{y}\n"
-            "https://u.example/{x}/{y}/{z}.jpg\n");
+    f.write(
+        "# meus links\n"
+        "Orto\tnova | https://t.example/{z}/{x}/{y}.png | 20\n"
+        "A | WMS:http://w.example/wms?layers=x\n"
+        "B | /vsicurl/https://t.example/{z}/{x}/{y}.png\n"
+        "C | file:///tmp/{z}/{x}/{y}\n"
+        "D | http:/x/{z}/{x}/{y}\n"
+        "E | https://t.example/<GDAL_WMS>{z}/{x}/{y}\n"
+        "F | https://t.example/" +
+        QByteArray(10000, 'a') +
+        "/{z}/{x}/{y}\n"
+        "https://u.example/{x}/{y}/{z}.jpg\n");
     f.close();
     MrvdFile::settings()->setValue("ImagemFundo/barra", false);
     const SatelliteDialog::LinkSupport s = SatelliteLinks::support(w.get());
@@ -222,7 +232,8 @@ class TstSatelliteCommand : public QObject {
     w->desenhoEmSPForcado = 1;
     const QList<SatelliteDialog::ImageLink> sp = s.listLinks();
     QCOMPARE(sp.size(), 4);
-    QCOMPARE(sp.at(3).name, QStringLiteral("Estado de São Paulo (DataGeo) · Ortofoto EMPLASA 2010 (SP)"));
+    QCOMPARE(sp.at(3).name,
+             QStringLiteral("Estado de São Paulo (DataGeo) · Ortofoto EMPLASA 2010 (SP)"));
     QCOMPARE(sp.at(3).url, urlImagemSP("ORTOFOTOS_EMPLASA_2010"));
     s.removeLink("https://u.example/{x}/{y}/{z}.jpg");
     QCOMPARE(servers(), QStringList({"2|Orto nova|https://t.example/{z}/{x}/{y}.png|20"}));
@@ -265,7 +276,8 @@ class TstSatelliteCommand : public QObject {
     r.path(root.filePath("links.txt"));
     QCOMPARE(SatelliteLinks::support(w.get()).pickListFile(w.get()), root.filePath("links.txt"));
     QCOMPARE(r.calls().at(0).title, QStringLiteral("Importar lista de links"));
-    QCOMPARE(r.calls().at(0).filter, QStringLiteral("Lista de links (*.txt);;Todos os arquivos (*)"));
+    QCOMPARE(r.calls().at(0).filter,
+             QStringLiteral("Lista de links (*.txt);;Todos os arquivos (*)"));
   }
 };
 

@@ -22,7 +22,6 @@ Entry stretch(int o, int from, int to, const QString& nome) {
   return e;
 }
 
-
 QStringList texts(const CadCanvas& c) {
   QStringList out;
   for (const CadCanvas::TextLabel& t : c.textLabels) out << t.infoRole + QLatin1Char('=') + t.text;
@@ -40,13 +39,19 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  const std::vector<QPointF> ring{{700000, 7400000}, {700100, 7400000}, {700100, 7400100}, {700000, 7400100},
+  const std::vector<QPointF> ring{{700000, 7400000},
+                                  {700100, 7400000},
+                                  {700100, 7400100},
+                                  {700000, 7400100},
                                   {700000, 7400000}};
-  c->addPolylines({{{700500, 7400500}, {700600, 7400500}}, ring}, QStringLiteral("0"), false);  // the perimeter is 1
-  std::vector<Entry> own{stretch(1, 1, 3, QStringLiteral("Ana")), stretch(1, 3, 1, QStringLiteral("Caio"))};
+  c->addPolylines({{{700500, 7400500}, {700600, 7400500}}, ring}, QStringLiteral("0"),
+                  false);  // the perimeter is 1
+  std::vector<Entry> own{stretch(1, 1, 3, QStringLiteral("Ana")),
+                         stretch(1, 3, 1, QStringLiteral("Caio"))};
   ConfrontanteLabels::fillTrechoPositions(own, ring);
   c->setConfrontantesForPerimeter(1, own);
-  c->setConfrontantesForPerimeter(7, {stretch(7, 1, 2, QStringLiteral("Outro"))});  // after perimeter 1's
+  c->setConfrontantesForPerimeter(
+      7, {stretch(7, 1, 2, QStringLiteral("Outro"))});  // after perimeter 1's
   w->regenerateConfrontanteLabels(1, ring, 1000, 0);
   // The user moved the second stretch's label block 30 m north.
   for (CadCanvas::TextLabel& t : c->textLabels)
@@ -61,8 +66,11 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   QCOMPARE(c->confrontantes.size(), std::size_t(3));
 
   const int undoBefore = int(c->confrontantesUndo.size());
-  QVERIFY(host.atualizarConfrontante(1, {{"nome", "  Bia Souza "}, {"cpf", "123.456.789-01"}, {"tipoPessoa", "x"},
-                                         {"imovelTipo", 2}, {"divisaTipo", 5}}));
+  QVERIFY(host.atualizarConfrontante(1, {{"nome", "  Bia Souza "},
+                                         {"cpf", "123.456.789-01"},
+                                         {"tipoPessoa", "x"},
+                                         {"imovelTipo", 2},
+                                         {"divisaTipo", 5}}));
   // Perimeter 7's entry first, then perimeter 1's two, the second edited.
   QCOMPARE(c->confrontantes.size(), std::size_t(3));
   QCOMPARE(c->confrontantes[0].nome, QStringLiteral("Outro"));
@@ -75,14 +83,20 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   QCOMPARE(e.divisaTipo, 0);  // not one of the keys a module may set
   // The rewritten block stands where the user left it.
   const QPointF now = meanLabelPosition(*c, QStringLiteral("confrontante_1_1_"));
-  QVERIFY2(QLineF(now, movedTo).length() < 1e-6, qPrintable(QStringLiteral("%1 %2 / %3 %4").arg(now.x()).arg(now.y()).arg(movedTo.x()).arg(movedTo.y())));
+  QVERIFY2(QLineF(now, movedTo).length() < 1e-6, qPrintable(QStringLiteral("%1 %2 / %3 %4")
+                                                                .arg(now.x())
+                                                                .arg(now.y())
+                                                                .arg(movedTo.x())
+                                                                .arg(movedTo.y())));
   QVERIFY(c->modified);
   QVERIFY(int(c->confrontantesUndo.size()) > undoBefore);
   const QStringList after = texts(*c);
-  QVERIFY2(after.contains(QStringLiteral("confrontante_1_1_prop0=Bia Souza")), qPrintable(after.join('\n')));
+  QVERIFY2(after.contains(QStringLiteral("confrontante_1_1_prop0=Bia Souza")),
+           qPrintable(after.join('\n')));
   QVERIFY(!after.contains(QStringLiteral("confrontante_1_1_prop0=Caio")));
   QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Marvendo Ancoris — dados do confrontante enviados para o Inserir Confrontantes (trecho 2)"));
+           QStringLiteral("Marvendo Ancoris — dados do confrontante enviados para o Inserir "
+                          "Confrontantes (trecho 2)"));
 }
 
 QTEST_MAIN(TstDesenhoHostConfrontante)

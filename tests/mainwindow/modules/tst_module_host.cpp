@@ -5,7 +5,9 @@
 #include "mainwindow/modules/ModuleHost.h"
 
 namespace {
-QImage image40(const QString& name) { return icon(name, QColor("#454b52")).pixmap(40, 40).toImage(); }
+QImage image40(const QString& name) {
+  return icon(name, QColor("#454b52")).pixmap(40, 40).toImage();
+}
 
 // A module painter: one filled square in its own colour.
 IconPainter square(const QColor& fill) {

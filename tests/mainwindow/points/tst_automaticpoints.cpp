@@ -36,7 +36,11 @@ QList<QPointF> octagon() {
 }
 
 QList<QPointF> openLine() {
-  return {{700000, 7400000}, {700040, 7400000}, {700080, 7400010}, {700120, 7400000}, {700160, 7400000}};
+  return {{700000, 7400000},
+          {700040, 7400000},
+          {700080, 7400010},
+          {700120, 7400000},
+          {700160, 7400000}};
 }
 
 void writeRegister(const Ranges& ranges) {
@@ -47,7 +51,8 @@ void writeRegister(const Ranges& ranges) {
       sites << PointControl::Site{PointControl::newId(), r[0], "", "", "2026-12-01", {}};
       i = int(sites.size()) - 1;
     }
-    sites[i].ranges << PointControl::Range{PointControl::newId(), r[1], r[2], r[3].toInt(), r[4].toInt(), r[5]};
+    sites[i].ranges << PointControl::Range{PointControl::newId(), r[1],         r[2],
+                                           r[3].toInt(),          r[4].toInt(), r[5]};
   }
   QVERIFY(PointControl::save(sites));
 }
@@ -118,7 +123,8 @@ QStringList runPA(MainWindow& w, const QPointF& click, std::function<void(QDialo
   WindowTest::type(w, "PA");
   const int before = int(WindowTest::history(w).size());
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(click).toPoint());
-  if (!QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, TimeScale::timeout(20000)))
+  if (!QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); },
+                       TimeScale::timeout(20000)))
     qWarning("o diálogo não apareceu");
   QTest::qWait(20);
   QStringList lines = WindowTest::newLines(w, before);
@@ -142,7 +148,8 @@ QStringList pointNames(const CadCanvas& c) {
 
 QStringList range(const char* prefix, int a, int b) {
   QStringList out;
-  for (int i = a; i <= b; ++i) out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 4, 10, QLatin1Char('0'));
+  for (int i = a; i <= b; ++i)
+    out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 4, 10, QLatin1Char('0'));
   return out;
 }
 
@@ -182,62 +189,82 @@ void TstAutomaticPoints::numbering_data() {
   const QStringList toNew{"code", "name:RRRR-V-0041", "site:Fazenda Nova", "go"};
   QTest::newRow("ring into a new site")
       << true << Ranges{} << toNew << QStringList{} << range("RRRR-V-", 41, 48)
-      << QStringList{made8, "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 (faixa nova)"}
+      << QStringList{made8,
+                     "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 "
+                     "(faixa nova)"}
       << QStringList{"Fazenda Nova|RRRR|V|41|48|"} << "";
   QTest::newRow("ring into a site ending at 40")
       << true << Ranges{{"Fazenda Velha", "RRRR", "V", "1", "40", ""}}
       << QStringList{"code", "name:RRRR-V-0041", "site:  fazenda   velha ", "go"} << QStringList{}
       << range("RRRR-V-", 41, 48)
-      << QStringList{made8, "Controle de Pontuação — sítio \"Fazenda Velha\" (já existia, não duplicado): V RRRR-V-0001 a "
-                            "0048 (faixa estendida)"}
+      << QStringList{made8,
+                     "Controle de Pontuação — sítio \"Fazenda Velha\" (já existia, não duplicado): "
+                     "V RRRR-V-0001 a "
+                     "0048 (faixa estendida)"}
       << QStringList{"Fazenda Velha|RRRR|V|1|48|"} << "";
   QTest::newRow("the same run repeated")
       << true << Ranges{{"Fazenda Nova", "RRRR", "V", "41", "48", ""}} << toNew << QStringList{}
       << range("RRRR-V-", 41, 48)
-      << QStringList{made8, "Controle de Pontuação — sítio \"Fazenda Nova\": esses pontos já estavam lá, nada duplicado"}
+      << QStringList{made8,
+                     "Controle de Pontuação — sítio \"Fazenda Nova\": esses pontos já estavam lá, "
+                     "nada duplicado"}
       << QStringList{"Fazenda Nova|RRRR|V|41|48|"} << "";
   QTest::newRow("M stretch not materialised beside V")
-      << true << Ranges{}
-      << QStringList{"code", "letter:M", "name:RRRR-M-0001", "stretch:0-3", "letter:V", "name:RRRR-V-0010",
-                     "stretch:4-7", "naomat", "site:S", "go"}
+      << true << Ranges{} << QStringList{"code",        "letter:M", "name:RRRR-M-0001",
+                                         "stretch:0-3", "letter:V", "name:RRRR-V-0010",
+                                         "stretch:4-7", "naomat",   "site:S",
+                                         "go"}
       << QStringList{} << (range("RRRR-M-", 1, 4) + range("RRRR-V-", 10, 13))
       << QStringList{"Pontuação Automática — 8 ponto(s) criado(s) a partir de \"RRRR-V-0010\"",
-                     "Controle de Pontuação — sítio \"S\" (novo): M não materializado RRRR-M-0001 a 0004 (faixa nova); V "
+                     "Controle de Pontuação — sítio \"S\" (novo): M não materializado RRRR-M-0001 "
+                     "a 0004 (faixa nova); V "
                      "RRRR-V-0010 a 0013 (faixa nova)"}
       << QStringList{"S|RRRR|M|1|4|nao-materializado", "S|RRRR|V|10|13|"} << "";
   QStringList conflictLines;
   for (int i = 41; i <= 46; ++i)
-    conflictLines << QStringLiteral("• RRRR-V-%1 já está no sítio \"Outro\" (RRRR-V-0041 ao RRRR-V-0047)").arg(i, 4, 10, QLatin1Char('0'));
+    conflictLines << QStringLiteral(
+                         "• RRRR-V-%1 já está no sítio \"Outro\" (RRRR-V-0041 ao RRRR-V-0047)")
+                         .arg(i, 4, 10, QLatin1Char('0'));
   conflictLines << "• … e mais 1";
-  const QString question = "7 código(s) desta pontuação já estão em outro sítio do Controle de Pontuação:\n\n" +
-                           conflictLines.join('\n') + "\n\nGerar mesmo assim? (Não = voltar e trocar o Nome inicial)";
+  const QString question =
+      "7 código(s) desta pontuação já estão em outro sítio do Controle de Pontuação:\n\n" +
+      conflictLines.join('\n') + "\n\nGerar mesmo assim? (Não = voltar e trocar o Nome inicial)";
   QTest::newRow("seven conflicts, Sim")
-      << true << Ranges{{"Outro", "RRRR", "V", "41", "47", ""}} << toNew << QStringList{"Sim"} << range("RRRR-V-", 41, 48)
-      << QStringList{made8, "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 (faixa nova)"}
+      << true << Ranges{{"Outro", "RRRR", "V", "41", "47", ""}} << toNew << QStringList{"Sim"}
+      << range("RRRR-V-", 41, 48)
+      << QStringList{made8,
+                     "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 "
+                     "(faixa nova)"}
       << QStringList{"Outro|RRRR|V|41|47|", "Fazenda Nova|RRRR|V|41|48|"} << question;
   QTest::newRow("seven conflicts, Não keeps the dialog")
-      << true << Ranges{{"Outro", "RRRR", "V", "41", "47", ""}} << (toNew + QStringList{"cancel"}) << QStringList{"Não"}
-      << QStringList{} << QStringList{} << QStringList{"Outro|RRRR|V|41|47|"} << question;
+      << true << Ranges{{"Outro", "RRRR", "V", "41", "47", ""}} << (toNew + QStringList{"cancel"})
+      << QStringList{"Não"} << QStringList{} << QStringList{} << QStringList{"Outro|RRRR|V|41|47|"}
+      << question;
   QTest::newRow("send switch off")
-      << true << Ranges{} << QStringList{"code", "name:RRRR-V-0041", "send:off", "go"} << QStringList{}
-      << range("RRRR-V-", 41, 48) << QStringList{made8} << QStringList{"(sem arquivo)"} << "";
+      << true << Ranges{} << QStringList{"code", "name:RRRR-V-0041", "send:off", "go"}
+      << QStringList{} << range("RRRR-V-", 41, 48) << QStringList{made8}
+      << QStringList{"(sem arquivo)"} << "";
   QTest::newRow("site missing warns and stays")
-      << true << Ranges{} << QStringList{"code", "name:RRRR-V-0041", "site:", "go", "cancel"} << QStringList{"OK"}
-      << QStringList{} << QStringList{} << QStringList{"(sem arquivo)"}
-      << "Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a chave \"Enviar ao Controle de "
+      << true << Ranges{} << QStringList{"code", "name:RRRR-V-0041", "site:", "go", "cancel"}
+      << QStringList{"OK"} << QStringList{} << QStringList{} << QStringList{"(sem arquivo)"}
+      << "Informe o nome do sítio para enviar ao Controle de Pontuação\n(ou desligue a chave "
+         "\"Enviar ao Controle de "
          "Pontuação\").";
-  QTest::newRow("open line from 07") << false << Ranges{} << QStringList{"name:07", "go"} << QStringList{}
-                                     << QStringList{"07", "08", "09", "10", "11"}
-                                     << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \"07\""}
-                                     << QStringList{"(sem arquivo)"} << "";
+  QTest::newRow("open line from 07")
+      << false << Ranges{} << QStringList{"name:07", "go"} << QStringList{}
+      << QStringList{"07", "08", "09", "10", "11"}
+      << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \"07\""}
+      << QStringList{"(sem arquivo)"} << "";
   QTest::newRow("open line from 7, typed with spaces")
-      << false << Ranges{} << QStringList{"name: 7 ", "go"} << QStringList{} << QStringList{"7", "8", "9", "10", "11"}
-      << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \" 7 \""} << QStringList{"(sem arquivo)"}
-      << "";
-  QTest::newRow("open line from P1") << false << Ranges{} << QStringList{"name:P1", "go"} << QStringList{}
-                                     << QStringList{"P1", "P2", "P3", "P4", "P5"}
-                                     << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \"P1\""}
-                                     << QStringList{"(sem arquivo)"} << "";
+      << false << Ranges{} << QStringList{"name: 7 ", "go"} << QStringList{}
+      << QStringList{"7", "8", "9", "10", "11"}
+      << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \" 7 \""}
+      << QStringList{"(sem arquivo)"} << "";
+  QTest::newRow("open line from P1")
+      << false << Ranges{} << QStringList{"name:P1", "go"} << QStringList{}
+      << QStringList{"P1", "P2", "P3", "P4", "P5"}
+      << QStringList{"Pontuação Automática — 5 ponto(s) criado(s) a partir de \"P1\""}
+      << QStringList{"(sem arquivo)"} << "";
 }
 
 void TstAutomaticPoints::numbering() {
@@ -260,12 +287,15 @@ void TstAutomaticPoints::numbering() {
   QTEST(lines, "lines");
   QTEST(registerByPython(), "register");
   QCOMPARE(responder.pending(), 0);
-  if (!question.isEmpty()) QCOMPARE(responder.calls().value(0).text, question);
-  else QCOMPARE(responder.calls().size(), 0);
+  if (!question.isEmpty())
+    QCOMPARE(responder.calls().value(0).text, question);
+  else
+    QCOMPARE(responder.calls().size(), 0);
   if (!pointNames(*c).isEmpty()) {
     // The first name sits on the clicked vertex.
-    const auto& first = *std::find_if(c->surveyPoints.begin(), c->surveyPoints.end(),
-                                      [](const CadCanvas::SurveyPoint& p) { return p.layer == "Pontuacao_SIGEF"; });
+    const auto& first =
+        *std::find_if(c->surveyPoints.begin(), c->surveyPoints.end(),
+                      [](const CadCanvas::SurveyPoint& p) { return p.layer == "Pontuacao_SIGEF"; });
     QCOMPARE(QPointF(first.x, first.y), poly.first());
   }
   QCOMPARE(w->lastCommand, QStringLiteral("PA"));
@@ -286,7 +316,9 @@ void TstAutomaticPoints::minimapButtons() {
     auto* counter = d->findChild<QLabel*>("ptArranjo");
     auto* anterior = d->findChild<QPushButton*>("ptAnterior");
     auto* umPonto = byText(d, "＋ 1 ponto");
-    const auto state = [&] { seen << go->text() + " | " + summary->text() + " | " + counter->text(); };
+    const auto state = [&] {
+      seen << go->text() + " | " + summary->text() + " | " + counter->text();
+    };
     state();
     clickVertex(map, 0);
     clickVertex(map, 2);
@@ -333,14 +365,19 @@ void TstAutomaticPoints::minimapButtons() {
     QVERIFY(!d->findChild<QPushButton*>("ptRedefinir")->isEnabled());
     QTest::mouseClick(d->findChild<QPushButton*>("ptCancel"), Qt::LeftButton);
   });
-  QCOMPARE(seen, (QStringList{
-                     "Gerar 8 pontos | <b>8 pontos</b> — polilinha inteira · 1 → 8 · camada Pontuacao_SIGEF | 1/1",
-                     "Gerar 3 pontos | <b>3 pontos</b> serão criados · 1 → 3 · camada Pontuacao_SIGEF | 1/1",
-                     "Gerar 4 pontos | <b>4 pontos</b> serão criados · 1 → 4 · camada Pontuacao_SIGEF | 1/1",
-                     "Gerar 3 pontos | <b>3 pontos</b> serão criados · 1 → 3 · camada Pontuacao_SIGEF | 1/1",
-                     "Gerar 8 pontos | <b>8 pontos</b> — polilinha inteira · 1 → 8 · camada Pontuacao_SIGEF | 1/1",
-                     "Gerar 8 pontos | <b>8 pontos</b> serão criados · 1 → 8 · camada Pontuacao_SIGEF | 2/2",
-                     "Gerar 8 pontos | <b>8 pontos</b> serão criados · 1 → 8 · camada Pontuacao_SIGEF | 1/2"}));
+  QCOMPARE(
+      seen,
+      (QStringList{
+          "Gerar 8 pontos | <b>8 pontos</b> — polilinha inteira · 1 → 8 · camada Pontuacao_SIGEF | "
+          "1/1",
+          "Gerar 3 pontos | <b>3 pontos</b> serão criados · 1 → 3 · camada Pontuacao_SIGEF | 1/1",
+          "Gerar 4 pontos | <b>4 pontos</b> serão criados · 1 → 4 · camada Pontuacao_SIGEF | 1/1",
+          "Gerar 3 pontos | <b>3 pontos</b> serão criados · 1 → 3 · camada Pontuacao_SIGEF | 1/1",
+          "Gerar 8 pontos | <b>8 pontos</b> — polilinha inteira · 1 → 8 · camada Pontuacao_SIGEF | "
+          "1/1",
+          "Gerar 8 pontos | <b>8 pontos</b> serão criados · 1 → 8 · camada Pontuacao_SIGEF | 2/2",
+          "Gerar 8 pontos | <b>8 pontos</b> serão criados · 1 → 8 · camada Pontuacao_SIGEF | "
+          "1/2"}));
   QVERIFY(pointNames(*w->canvas()).isEmpty());
 }
 
@@ -364,7 +401,8 @@ void TstAutomaticPoints::controlCardAndHints() {
     title = d->findChild<QLabel*>("ptCtlTitle")->text();
     const QList<QLabel*> hintsInCard = card->findChildren<QLabel*>("ptHint");
     const QList<QLabel*> next = card->findChildren<QLabel*>("ptCtlNext");
-    for (int i = 0; i < next.size(); ++i) rows << hintsInCard[i + 2]->text() + " " + next[i]->text();
+    for (int i = 0; i < next.size(); ++i)
+      rows << hintsInCard[i + 2]->text() + " " + next[i]->text();
     tip = next[1]->toolTip();
     auto* hint = bar->findChildren<QLabel*>("ptHint").value(1);
     for (const QString& s : {"  a ", "Nova", ""}) {
@@ -377,7 +415,8 @@ void TstAutomaticPoints::controlCardAndHints() {
   QVERIFY(codeShown);
   QCOMPARE(proposed, QStringLiteral("PREFIXO-V-0001"));
   QCOMPARE(title, QStringLiteral("Controle de Pontuação · RRRR"));
-  QCOMPARE(rows, (QStringList{"— RRRR-P-0001", "RRRR-V-0020 RRRR-V-0021 ⚠", "— RRRR-M-0001", "— RRRR-M-0001"}));
+  QCOMPARE(rows, (QStringList{"— RRRR-P-0001", "RRRR-V-0020 RRRR-V-0021 ⚠", "— RRRR-M-0001",
+                              "— RRRR-M-0001"}));
   QCOMPARE(tip, QStringLiteral("Último no sítio \"B\" — faixa em aberto: confira em campo"));
   QCOMPARE(hints, (QStringList{"já cadastrado · soma nas faixas dele", "sítio novo", ""}));
 }
@@ -395,7 +434,8 @@ void TstAutomaticPoints::openingAndBadges() {
         out << t->parentWidget()->findChildren<QLabel*>().value(1)->text() + " " + t->text();
       return out.join(" / ");
     };
-    seen << d->findChild<QComboBox*>("ptEscala")->currentText() + " " + d->findChild<QLineEdit*>("ptName")->text() +
+    seen << d->findChild<QComboBox*>("ptEscala")->currentText() + " " +
+                d->findChild<QLineEdit*>("ptName")->text() +
                 (byText(d, "Normal (1, 2, 3…)")->isChecked() ? " plain" : " code");
     clickVertex(map, 0);
     clickVertex(map, 1);
@@ -408,16 +448,21 @@ void TstAutomaticPoints::openingAndBadges() {
     auto* marks = byText(d, "Materializado");
     seen << QStringLiteral("marks %1").arg(marks->isEnabled());
     play(d, {"name:RRRR-V-"});
-    seen << d->findChild<QLabel*>("ptCtlTitle")->text() + QStringLiteral(" marks %1").arg(marks->isEnabled());
+    seen << d->findChild<QLabel*>("ptCtlTitle")->text() +
+                QStringLiteral(" marks %1").arg(marks->isEnabled());
     QTest::keyClick(d, Qt::Key_Escape);
   });
   // The summary's " · " become "</b> &nbsp;·&nbsp; " as they stand; a stretch made in plain
   // mode takes the letter chosen later, its word following its own stored letter.
-  QCOMPARE(seen, (QStringList{"1:1000 1 plain", "# <b>1 → 2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Normal</b>",
-                              // Typed key by key: the texts without a letter went under V (the chip).
-                              "V <b>RRRR-V-1 → RRRR-V-2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b> marks 0",
-                              "M <b>PREFIXO-M-0001 → PREFIXO-M-0002</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Vértice</b>",
-                              "marks 1", "Controle de Pontuação · RRRR marks 1"}));
+  QCOMPARE(seen,
+           (QStringList{"1:1000 1 plain",
+                        "# <b>1 → 2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; Normal</b>",
+                        // Typed key by key: the texts without a letter went under V (the chip).
+                        "V <b>RRRR-V-1 → RRRR-V-2</b> &nbsp;·&nbsp; 2 pontos</b> &nbsp;·&nbsp; "
+                        "Vértice</b> marks 0",
+                        "M <b>PREFIXO-M-0001 → PREFIXO-M-0002</b> &nbsp;·&nbsp; 2 pontos</b> "
+                        "&nbsp;·&nbsp; Vértice</b>",
+                        "marks 1", "Controle de Pontuação · RRRR marks 1"}));
 }
 
 void TstAutomaticPoints::undoOrder() {
@@ -442,7 +487,10 @@ void TstAutomaticPoints::labelSidesReachThePoints() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // Counter-clockwise as drawn; named clockwise from the clicked north-west corner.
-  const std::vector<QPointF> square{{700000, 7400100}, {700000, 7400000}, {700100, 7400000}, {700100, 7400100},
+  const std::vector<QPointF> square{{700000, 7400100},
+                                    {700000, 7400000},
+                                    {700100, 7400000},
+                                    {700100, 7400100},
                                     {700000, 7400100}};
   c->addPolylines({square}, "0", true);
   runPA(*w, square[0], [&](QDialog* d) { play(d, {"go"}); });
@@ -465,10 +513,12 @@ void TstAutomaticPoints::cancelledPick() {
   QVERIFY(w);
   WindowTest::type(*w, "PA");
   QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Pontuação Automática — clique na polilinha, perto do vértice por onde quer começar a numerar "
+           QStringLiteral("Pontuação Automática — clique na polilinha, perto do vértice por onde "
+                          "quer começar a numerar "
                           "(fechada: sentido horário)"));
   QTest::keyClick(w->canvas(), Qt::Key_Escape);
-  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), QStringLiteral("Pontuação Automática — cancelado"),
+  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(),
+                            QStringLiteral("Pontuação Automática — cancelado"),
                             TimeScale::timeout(5000));
   // The menu entry starts the same pick.
   QAction* entry = nullptr;
@@ -477,7 +527,8 @@ void TstAutomaticPoints::cancelledPick() {
   QVERIFY(entry);
   entry->trigger();
   QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Pontuação Automática — clique na polilinha, perto do vértice por onde quer começar a numerar "
+           QStringLiteral("Pontuação Automática — clique na polilinha, perto do vértice por onde "
+                          "quer começar a numerar "
                           "(fechada: sentido horário)"));
   QTest::keyClick(w->canvas(), Qt::Key_Escape);
 }
@@ -511,9 +562,12 @@ void TstAutomaticPoints::unreadableRegister() {
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), sha);
-  QCOMPARE(lines, (QStringList{"Pontuação Automática — 8 ponto(s) criado(s) a partir de \"RRRR-V-0041\"",
-                               "Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi registrado (" +
-                                   reason + ")"}));
+  QCOMPARE(
+      lines,
+      (QStringList{
+          "Pontuação Automática — 8 ponto(s) criado(s) a partir de \"RRRR-V-0041\"",
+          "Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi registrado (" +
+              reason + ")"}));
   QCOMPARE(pointNames(*w->canvas()).size(), 8);
 }
 
@@ -534,7 +588,8 @@ void TstAutomaticPoints::failedSave() {
     });
   }
   QCOMPARE(lines.size(), 2);
-  QVERIFY2(lines[1].startsWith("Controle de Pontuação — não foi possível gravar o cadastro: "), qPrintable(lines[1]));
+  QVERIFY2(lines[1].startsWith("Controle de Pontuação — não foi possível gravar o cadastro: "),
+           qPrintable(lines[1]));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
 }

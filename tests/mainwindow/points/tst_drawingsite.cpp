@@ -21,7 +21,8 @@ namespace {
 const QString kMap = QStringLiteral("Pontuacao/sitioPorArquivo");
 
 PointControl::Range range(const char* p, const char* l, int a, int b, const char* status = "") {
-  return {PointControl::newId(), QString::fromLatin1(p), QString::fromLatin1(l), a, b, QString::fromLatin1(status)};
+  return {PointControl::newId(),      QString::fromLatin1(p), QString::fromLatin1(l), a, b,
+          QString::fromLatin1(status)};
 }
 
 // "site: RRRR-V 1..3 status; …" for every site, as Python's json reads the file.
@@ -39,10 +40,14 @@ print(json.dumps({'text': ' / '.join('%s: %s' % (s['name'], '; '.join('%s-%s %d.
 
 QByteArray sha(const QString& path) {
   QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+  return f.open(QIODevice::ReadOnly)
+             ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+             : QByteArray();
 }
 
-QString drawingPath(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("Lote 7.mrvd")); }
+QString drawingPath(const QTemporaryDir& dir) {
+  return dir.filePath(QStringLiteral("Lote 7.mrvd"));
+}
 
 void writeDrawing(const QString& path, const QStringList& names, const QString& site) {
   CadCanvas c;
@@ -61,7 +66,8 @@ void writeDrawing(const QString& path, const QStringList& names, const QString& 
 
 QStringList codes(const char* prefix, int from, int to) {
   QStringList out;
-  for (int i = from; i <= to; ++i) out << QStringLiteral("%1-%2").arg(QString::fromLatin1(prefix)).arg(i, 4, 10, QLatin1Char('0'));
+  for (int i = from; i <= to; ++i)
+    out << QStringLiteral("%1-%2").arg(QString::fromLatin1(prefix)).arg(i, 4, 10, QLatin1Char('0'));
   return out;
 }
 
@@ -94,7 +100,10 @@ void TstDrawingSite::recognition_data() {
   QTest::addColumn<QString>("site");  // pontuacaoSitio after
   QTest::addColumn<bool>("modified");
   const QStringList three = codes("RRRR-V", 1, 3);
-  QTest::newRow("no coded point") << QStringList{"P1", "P2", "15"} << "" << "" << "" << "" << QStringList{} << "(sem arquivo)"
+  QTest::newRow("no coded point") << QStringList{"P1", "P2", "15"} << ""
+                                  << ""
+                                  << ""
+                                  << "" << QStringList{} << "(sem arquivo)"
                                   << "" << false;
   QTest::newRow("carried and mapped: no question")
       << three << "Fazenda A" << "fazenda a" << "" << ""
@@ -151,13 +160,16 @@ void TstDrawingSite::recognition() {
   const QString path = drawingPath(dir);
   writeDrawing(path, names, carried);
   if (!mapped.isEmpty())
-    lastFolderSettings()->setValue(kMap, QVariantMap{{QFileInfo(path).absoluteFilePath().toLower(), mapped}});
+    lastFolderSettings()->setValue(
+        kMap, QVariantMap{{QFileInfo(path).absoluteFilePath().toLower(), mapped}});
   if (existing == QLatin1String("agua"))
     QVERIFY(PointControl::save({{PointControl::newId(), "Fazenda Água", "", "", "", {}}}));
   if (existing == QLatin1String("meu"))
-    QVERIFY(PointControl::save({{PointControl::newId(), "Meu", "", "", "", {range("RRRR", "P", 1, 5)}}}));
+    QVERIFY(PointControl::save(
+        {{PointControl::newId(), "Meu", "", "", "", {range("RRRR", "P", 1, 5)}}}));
   if (existing == QLatin1String("outro"))
-    QVERIFY(PointControl::save({{PointControl::newId(), "Outro", "", "", "", {range("RRRR", "V", 1, 9)}}}));
+    QVERIFY(PointControl::save(
+        {{PointControl::newId(), "Outro", "", "", "", {range("RRRR", "V", 1, 9)}}}));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   MrvdTestResponder r;
@@ -169,24 +181,30 @@ void TstDrawingSite::recognition() {
   w->openPathAsDrawing(path);
   QCOMPARE(WindowTest::newLines(*w, before).first(), QStringLiteral("Desenho aberto: ") + path);
   // The recognition runs on the next turn of the event loop.
-  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::newLines(*w, before).mid(1), lines, TimeScale::timeout(2000));
+  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::newLines(*w, before).mid(1), lines,
+                            TimeScale::timeout(2000));
   QTest::qWait(20);
   QCOMPARE(WindowTest::newLines(*w, before).mid(1), lines);
   QCOMPARE(r.calls().size(), answer.isEmpty() ? 0 : 1);
   if (!answer.isEmpty()) {
     QCOMPARE(r.calls()[0].title, QStringLiteral("Controle de Pontuação"));
-    const QStringList examples = QStringList(names.mid(0, 3)).replaceInStrings(QRegularExpression("^X$"), QString());
+    const QStringList examples =
+        QStringList(names.mid(0, 3)).replaceInStrings(QRegularExpression("^X$"), QString());
     Q_UNUSED(examples);
-    QVERIFY2(r.calls()[0].text.startsWith(QStringLiteral("Este desenho tem %1 ponto(s) com código INCRA (").arg(
-                 names.filter(QRegularExpression("-")).size())),
+    QVERIFY2(r.calls()[0].text.startsWith(
+                 QStringLiteral("Este desenho tem %1 ponto(s) com código INCRA (")
+                     .arg(names.filter(QRegularExpression("-")).size())),
              qPrintable(r.calls()[0].text));
   }
   QCOMPARE(registerText(), register_);
   QCOMPARE(w->canvas()->pontuacaoSitio, site);
   QCOMPARE(w->canvas()->modified, modified);
   // An answered or trusted site is remembered for the file.
-  const QString remembered =
-      lastFolderSettings()->value(kMap).toMap().value(QFileInfo(path).absoluteFilePath().toLower()).toString();
+  const QString remembered = lastFolderSettings()
+                                 ->value(kMap)
+                                 .toMap()
+                                 .value(QFileInfo(path).absoluteFilePath().toLower())
+                                 .toString();
   QCOMPARE(remembered, lines.size() && !lines[0].contains("não registrados") ? site : mapped);
 }
 
@@ -194,7 +212,8 @@ void TstDrawingSite::unreadableRegisterKept_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("reason");
   QTest::newRow("not JSON") << QByteArray("isto não é JSON") << "illegal value";
-  QTest::newRow("an object") << QByteArray("{\"name\": \"Fazenda\"}") << "não é uma lista de sítios";
+  QTest::newRow("an object") << QByteArray("{\"name\": \"Fazenda\"}")
+                             << "não é uma lista de sítios";
 }
 
 void TstDrawingSite::unreadableRegisterKept() {
@@ -208,15 +227,17 @@ void TstDrawingSite::unreadableRegisterKept() {
   const QByteArray before = sha(PointControl::storageFilePath());
   QTemporaryDir dir;
   writeDrawing(drawingPath(dir), codes("RRRR-V", 1, 2), QStringLiteral("Meu"));
-  lastFolderSettings()->setValue(kMap, QVariantMap{{QFileInfo(drawingPath(dir)).absoluteFilePath().toLower(), "Meu"}});
+  lastFolderSettings()->setValue(
+      kMap, QVariantMap{{QFileInfo(drawingPath(dir)).absoluteFilePath().toLower(), "Meu"}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   const int lines = WindowTest::history(*w).size();
   w->openPathAsDrawing(drawingPath(dir));
-  const QStringList expected{QStringLiteral("Desenho aberto: ") + drawingPath(dir),
-                             QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi "
-                                            "registrado (%1)")
-                                 .arg(reason)};
+  const QStringList expected{
+      QStringLiteral("Desenho aberto: ") + drawingPath(dir),
+      QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser lido; nada foi "
+                     "registrado (%1)")
+          .arg(reason)};
   QTRY_COMPARE_WITH_TIMEOUT(WindowTest::newLines(*w, lines), expected, TimeScale::timeout(2000));
   QCOMPARE(sha(PointControl::storageFilePath()), before);
 }
@@ -234,7 +255,8 @@ void TstDrawingSite::failedSaveReported() {
     p.x = 500000 + 3.0 * pts.size();  // scattered numbers make many ranges: a longer file
     pts.push_back(p);
   }
-  for (std::size_t i = 0; i < pts.size(); i += 2) pts[i].name = QStringLiteral("RRRR-P-%1").arg(i * 3, 4, 10, QLatin1Char('0'));
+  for (std::size_t i = 0; i < pts.size(); i += 2)
+    pts[i].name = QStringLiteral("RRRR-P-%1").arg(i * 3, 4, 10, QLatin1Char('0'));
   c->addSurveyPoints(pts);
   c->pontuacaoSitio = QStringLiteral("Meu");
   const int lines = WindowTest::history(*w).size();
@@ -246,7 +268,8 @@ void TstDrawingSite::failedSaveReported() {
   }
   const QStringList got = WindowTest::newLines(*w, lines);
   QCOMPARE(got.size(), 1);
-  QCOMPARE(got[0], QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: Writing canceled by application (%1)")
+  QCOMPARE(got[0], QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: "
+                                  "Writing canceled by application (%1)")
                        .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(sha(PointControl::storageFilePath()), before);
 }
@@ -270,10 +293,12 @@ void TstDrawingSite::siteOfADrawing() {
   w->guardarSitioDoDesenho(c, QStringLiteral("Fazenda Nova"));
   QVERIFY(!c->modified);  // the same name changes nothing in the drawing
   QCOMPARE(lastFolderSettings()->value(kMap).toMap(),
-           (QVariantMap{{dir.filePath(QStringLiteral("obras/lote.mrvd")).toLower(), QStringLiteral("Fazenda Nova")}}));
+           (QVariantMap{{dir.filePath(QStringLiteral("obras/lote.mrvd")).toLower(),
+                         QStringLiteral("Fazenda Nova")}}));
   c->pontuacaoSitio.clear();
   QCOMPARE(w->sitioDoDesenho(c, QString()), QStringLiteral("Fazenda Nova"));
-  QCOMPARE(w->sitioDoDesenho(nullptr, dir.filePath(QStringLiteral("obras/Lote.mrvd"))), QStringLiteral("Fazenda Nova"));
+  QCOMPARE(w->sitioDoDesenho(nullptr, dir.filePath(QStringLiteral("obras/Lote.mrvd"))),
+           QStringLiteral("Fazenda Nova"));
   QCOMPARE(w->sitioDoDesenho(nullptr, dir.filePath(QStringLiteral("outro.mrvd"))), QString());
   QCOMPARE(w->sitioDoDesenho(nullptr, QString()), QString());
 }
@@ -302,8 +327,9 @@ void TstDrawingSite::dxfAsksAgain() {
   for (int round = 0; round < 2; ++round) {
     const int before = WindowTest::history(*w).size();
     w->openPathAsDrawing(dxf);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).join('\n').contains(QStringLiteral("sítio \"Fazenda D\"")),
-                             TimeScale::timeout(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        WindowTest::newLines(*w, before).join('\n').contains(QStringLiteral("sítio \"Fazenda D\"")),
+        TimeScale::timeout(5000));
     QCOMPARE(r.calls().size(), round + 1);
     QCOMPARE(w->canvas()->pontuacaoSitio, QStringLiteral("Fazenda D"));
     QVERIFY(w->canvas()->filePath.isEmpty() || !w->canvas()->filePath.endsWith(".mrvd"));

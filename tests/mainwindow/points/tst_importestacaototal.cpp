@@ -18,8 +18,9 @@
 
 namespace {
 
-// Points as "P name x y z" and "Q name|layer|marker|text|showName|showElevation|rot|namePos|elevPos|spacing|
-// sigma set|color"; polylines as "L layer x,y x,y ..."; then the zone.
+// Points as "P name x y z" and "Q
+// name|layer|marker|text|showName|showElevation|rot|namePos|elevPos|spacing| sigma set|color";
+// polylines as "L layer x,y x,y ..."; then the zone.
 const char* const kLeitor =
     "import json,sys\n"
     "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
@@ -27,8 +28,10 @@ const char* const kLeitor =
     "for p in d['points']:\n"
     "  print('P', p['name'], '%.6f %.6f %.6f' % (p['x'], p['y'], p['elevation']))\n"
     "  s = p['sigmaX'] > 0 and p['sigmaY'] > 0\n"
-    "  print('Q ' + '|'.join(f(p[k]) for k in ['name','layer','markerSize','textHeight','showName','showElevation',"
-    "'textRotation','namePositions','elevationPositions','labelSpacing']) + '|' + str(s) + '|' + str(p.get('color')))\n"
+    "  print('Q ' + '|'.join(f(p[k]) for k in "
+    "['name','layer','markerSize','textHeight','showName','showElevation',"
+    "'textRotation','namePositions','elevationPositions','labelSpacing']) + '|' + str(s) + '|' + "
+    "str(p.get('color')))\n"
     "for l in d.get('polylines',[]):\n"
     "  pts = l['points']\n"
     "  xy = [(q['x'],q['y']) if isinstance(q,dict) else (q[0],q[1]) for q in pts]\n"
@@ -42,8 +45,10 @@ QAction* menuEntry(MainWindow& w, const QString& text) {
   while (!menus.isEmpty()) {
     QMenu* m = menus.takeFirst();
     for (QAction* a : m->actions()) {
-      if (a->menu()) menus << a->menu();
-      else if (a->text() == text) return a;
+      if (a->menu())
+        menus << a->menu();
+      else if (a->text() == text)
+        return a;
     }
   }
   return nullptr;
@@ -56,7 +61,9 @@ void digitar(QWidget* d, const QString& nome, double v) {
   QTest::keyClicks(e, QString::number(v, 'f', 4).replace('.', ','));
 }
 
-double tamanho(double d, double f, double lo, double hi) { return std::clamp(d * f, lo, hi); }
+double tamanho(double d, double f, double lo, double hi) {
+  return std::clamp(d * f, lo, hi);
+}
 
 }  // namespace
 
@@ -116,19 +123,25 @@ class TstImportEstacaoTotal : public QObject {
     entrada->trigger();
     QVERIFY(respondido);
 
-    const QString cerca = porCodigo ? QStringLiteral("Pontos - CERCA") : QStringLiteral("Pontos_Estacao_Total");
+    const QString cerca =
+        porCodigo ? QStringLiteral("Pontos - CERCA") : QStringLiteral("Pontos_Estacao_Total");
     const QString camadas = QStringLiteral("Estações, ") + cerca;
-    const QString zona = local ? QStringLiteral("SISTEMA LOCAL (oriente depois)") : QStringLiteral("SIRGAS 2000 / UTM 23S");
-    const QString estacoes = local ? QStringLiteral(" + 6 estação(ões) calculada(s)") : QStringLiteral(" + 5 estação(ões) calculada(s)");
-    QStringList historia{QStringLiteral("Importar Estação Total: 6 ponto(s) irradiado(s)%1%2 — %3; camadas %4%5")
-                             .arg(estacoes, ligar ? QStringLiteral(", 1 linha(s) por código") : QString(), zona,
-                                  camadas, sigma ? QStringLiteral(", com sigma") : QString())};
+    const QString zona = local ? QStringLiteral("SISTEMA LOCAL (oriente depois)")
+                               : QStringLiteral("SIRGAS 2000 / UTM 23S");
+    const QString estacoes = local ? QStringLiteral(" + 6 estação(ões) calculada(s)")
+                                   : QStringLiteral(" + 5 estação(ões) calculada(s)");
+    QStringList historia{
+        QStringLiteral("Importar Estação Total: 6 ponto(s) irradiado(s)%1%2 — %3; camadas %4%5")
+            .arg(estacoes, ligar ? QStringLiteral(", 1 linha(s) por código") : QString(), zona,
+                 camadas, sigma ? QStringLiteral(", com sigma") : QString())};
     const QStringList novas = WindowTest::newLines(*w, antes);
     QCOMPARE(novas.mid(0, 1), historia);
     static const QRegularExpression aviso(
-        "^Importar Estação Total — \\d+ aviso\\(s\\) na conferência; use \"Salvar caderneta\" na janela para "
+        "^Importar Estação Total — \\d+ aviso\\(s\\) na conferência; use \"Salvar caderneta\" na "
+        "janela para "
         "guardar o relatório\\.$");
-    QVERIFY2(novas.size() == 1 || (novas.size() == 2 && aviso.match(novas[1]).hasMatch()), qPrintable(novas.join('\n')));
+    QVERIFY2(novas.size() == 1 || (novas.size() == 2 && aviso.match(novas[1]).hasMatch()),
+             qPrintable(novas.join('\n')));
     QCOMPARE(c->currentLayer, QStringLiteral("0"));
     QVERIFY(w->layerCombo);
     QCOMPARE(w->layerCombo->currentText(), QStringLiteral("0"));
@@ -148,10 +161,12 @@ class TstImportEstacaoTotal : public QObject {
         nomes << f[1];
         const double x = f[2].toDouble(), y = f[3].toDouble(), z = f[4].toDouble();
         lidos.insert(f[1], QPointF(x, y));
-        minE = std::min(minE, x), maxE = std::max(maxE, x), minN = std::min(minN, y), maxN = std::max(maxN, y);
+        minE = std::min(minE, x), maxE = std::max(maxE, x), minN = std::min(minN, y),
+        maxN = std::max(maxN, y);
         if (!local) {
           const QJsonArray t = pts[f[1]].toArray();
-          pior = std::max({pior, std::abs(x - t[0].toDouble()), std::abs(y - t[1].toDouble()), std::abs(z - t[2].toDouble())});
+          pior = std::max({pior, std::abs(x - t[0].toDouble()), std::abs(y - t[1].toDouble()),
+                           std::abs(z - t[2].toDouble())});
         }
       } else if (f[0] == "Q") {
         atributos << l.mid(2);
@@ -165,7 +180,9 @@ class TstImportEstacaoTotal : public QObject {
     if (local) {
       // The first station at 10000/10000/100, and the traverse's shape kept: E1 to E4 is 500 m.
       QCOMPARE(lidos.value("E1"), QPointF(10000, 10000));
-      QVERIFY(std::abs(std::hypot(lidos["E4"].x() - lidos["E1"].x(), lidos["E4"].y() - lidos["E1"].y()) - 500) < 1e-3);
+      QVERIFY(std::abs(
+                  std::hypot(lidos["E4"].x() - lidos["E1"].x(), lidos["E4"].y() - lidos["E1"].y()) -
+                  500) < 1e-3);
     }
     QStringList esperadosNomes = local ? QStringList{"E1"} : QStringList{"E1", "E0"};
     const double diag = std::hypot(maxE - minE, maxN - minN);
@@ -175,14 +192,25 @@ class TstImportEstacaoTotal : public QObject {
     for (const QString& n : nomes) {
       const bool irradiado = n.startsWith('R');
       const bool digitado = esperadosNomes.contains(n) && esperados.size() < esperadosNomes.size();
-      esperados << QStringList{n, irradiado ? cerca : QStringLiteral("Estações"), marca, texto, "True", "True", "90",
-                               "2", "64", "0.01", (sigma && !digitado) ? "True" : "False", "#d7dde5"}
+      esperados << QStringList{n,
+                               irradiado ? cerca : QStringLiteral("Estações"),
+                               marca,
+                               texto,
+                               "True",
+                               "True",
+                               "90",
+                               "2",
+                               "64",
+                               "0.01",
+                               (sigma && !digitado) ? "True" : "False",
+                               "#d7dde5"}
                        .join('|');
     }
     QCOMPARE(atributos, esperados);
     QCOMPARE(nomes.mid(0, esperadosNomes.size()), esperadosNomes);
     nomes.sort();
-    QCOMPARE(nomes, QStringList({"E0", "E1", "E2", "E3", "E4", "E5", "E6", "R1", "R2", "R3", "R4", "R5", "R6"}));
+    QCOMPARE(nomes, QStringList({"E0", "E1", "E2", "E3", "E4", "E5", "E6", "R1", "R2", "R3", "R4",
+                                 "R5", "R6"}));
     if (ligar) {
       // Codes "CERCA" and " CERCA " form one line through R1..R6 in order.
       QStringList via;
@@ -212,12 +240,16 @@ class TstImportEstacaoTotal : public QObject {
     QTest::addColumn<qint64>("tamanho");
     QTest::addColumn<QString>("inicio");
     QString muitos;
-    for (int i = 0; i < 2001; ++i) muitos += QString("_'S%1_(_) 1.500\n_+P_ R0010000m0900000+0000000d\n").arg(i);
-    QTest::newRow("não é Topcon") << QByteArray("Nome;Este;Norte\nP1;1;2\n") << qint64(0) << QString();
-    QTest::newRow("estacionamentos demais") << muitos.toLatin1() << qint64(0)
-                                            << "O arquivo tem 2001 estacionamentos; o limite para importar é 2.000.";
-    QTest::newRow("grande demais") << QByteArray() << qint64(70) * 1024 * 1024
-                                   << "O arquivo tem 70 MiB; o limite para importar dados brutos é 64 MiB.";
+    for (int i = 0; i < 2001; ++i)
+      muitos += QString("_'S%1_(_) 1.500\n_+P_ R0010000m0900000+0000000d\n").arg(i);
+    QTest::newRow("não é Topcon") << QByteArray("Nome;Este;Norte\nP1;1;2\n") << qint64(0)
+                                  << QString();
+    QTest::newRow("estacionamentos demais")
+        << muitos.toLatin1() << qint64(0)
+        << "O arquivo tem 2001 estacionamentos; o limite para importar é 2.000.";
+    QTest::newRow("grande demais")
+        << QByteArray() << qint64(70) * 1024 * 1024
+        << "O arquivo tem 70 MiB; o limite para importar dados brutos é 64 MiB.";
   }
 
   void recusas() {
@@ -242,10 +274,13 @@ class TstImportEstacaoTotal : public QObject {
     QCOMPARE(resp.calls().at(1).icon, QMessageBox::Warning);
     const QString texto = resp.calls().at(1).text;
     if (inicio.isEmpty())
-      QVERIFY2(texto.endsWith("\n\nPor enquanto o Marvendo lê os dados brutos da Topcon (GTS-100N/102N, formato "
-                              ".m21/.gt7). Se o arquivo tem só coordenadas (Nome, E, N, Cota), use Ferramentas > "
-                              "Importar Pontos.") && !texto.startsWith("\n"),
-               qPrintable(texto));
+      QVERIFY2(
+          texto.endsWith(
+              "\n\nPor enquanto o Marvendo lê os dados brutos da Topcon (GTS-100N/102N, formato "
+              ".m21/.gt7). Se o arquivo tem só coordenadas (Nome, E, N, Cota), use Ferramentas > "
+              "Importar Pontos.") &&
+              !texto.startsWith("\n"),
+          qPrintable(texto));
     else
       QCOMPARE(texto, inicio);
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);

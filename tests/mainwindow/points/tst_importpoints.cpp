@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
@@ -17,14 +17,16 @@
 
 namespace {
 
-// Each point as "name x y z layer marker text showName showElev rot namePos elevPos spacing sx sy sz color".
+// Each point as "name x y z layer marker text showName showElev rot namePos elevPos spacing sx sy
+// sz color".
 const char* const kLeitor =
     "import json,sys\n"
     "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
     "print(d.get('fusoUtm'))\n"
     "f=lambda v: str(v) if isinstance(v,(bool,str)) else '%.10g' % v\n"
     "for p in d['points']:\n"
-    "  print('|'.join(f(p[k]) for k in ['name','x','y','elevation','layer','markerSize','textHeight',"
+    "  print('|'.join(f(p[k]) for k in "
+    "['name','x','y','elevation','layer','markerSize','textHeight',"
     "'showName','showElevation','textRotation','namePositions','elevationPositions','labelSpacing',"
     "'sigmaX','sigmaY','sigmaZ']) + '|' + str(p.get('color')))\n";
 
@@ -62,30 +64,47 @@ class TstImportPoints : public QObject {
     const QByteArray cab = "Nome;Este;Norte;Cota;Descrição;Status;SigmaX\n";
     // Diagonal 1000 m: 600 x 800.
     QTest::newRow("uma camada, 1 km")
-        << cab + "P1;500000;7500000;10,5;CERCA;FIX;0,01\nP2;500600;7500800;11;CERCA;FLOAT;0,02\n" << false << 2 << true
+        << cab + "P1;500000;7500000;10,5;CERCA;FIX;0,01\nP2;500600;7500800;11;CERCA;FLOAT;0,02\n"
+        << false << 2 << true
         << QStringList({"22",
-                        "P1|500000|7500000|10.5|Pontos_Importados|1.5|2|True|True|90|2|64|0.01|0.01|0|0|#d7dde5",
-                        "P2|500600|7500800|11|Pontos_Importados - FLOAT|1.5|2|True|True|90|2|64|0.01|0.02|0|0|#d7dde5"})
-        << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados, Pontos_Importados - FLOAT; 1 FLOAT";
+                        "P1|500000|7500000|10.5|Pontos_Importados|1.5|2|True|True|90|2|64|0.01|0."
+                        "01|0|0|#d7dde5",
+                        "P2|500600|7500800|11|Pontos_Importados - "
+                        "FLOAT|1.5|2|True|True|90|2|64|0.01|0.02|0|0|#d7dde5"})
+        << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados, "
+           "Pontos_Importados - FLOAT; 1 FLOAT";
     // Diagonal 100 m: 60 x 80; blanks around descriptions ignored.
     QTest::newRow("por descrição, 100 m")
-        << cab + "A; 500000;7500000;1; CERCA ;FIX;0\nB;500060;7500080;2;CERCA;FLOAT;0\nC;500010;7500010;3;;FIX;0\n"
+        << cab +
+               "A; 500000;7500000;1; CERCA "
+               ";FIX;0\nB;500060;7500080;2;CERCA;FLOAT;0\nC;500010;7500010;3;;FIX;0\n"
         << true << 2 << false
-        << QStringList({"22", "A|500000|7500000|1|Pontos - CERCA|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
-                        "B|500060|7500080|2|Pontos - CERCA - FLOAT|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
-                        "C|500010|7500010|3|Pontos - sem descrição|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5"})
-        << "Importar Pontos: 3 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos - CERCA, Pontos - CERCA - FLOAT, "
+        << QStringList(
+               {"22",
+                "A|500000|7500000|1|Pontos - CERCA|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
+                "B|500060|7500080|2|Pontos - CERCA - "
+                "FLOAT|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5",
+                "C|500010|7500010|3|Pontos - sem "
+                "descrição|0.3|0.4|False|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << "Importar Pontos: 3 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos - CERCA, Pontos - "
+           "CERCA - FLOAT, "
            "Pontos - sem descrição; 1 FLOAT";
     // Diagonal 10 km, FLOAT skipped: no FLOAT part.
     QTest::newRow("10 km, FLOAT pulado")
-        << cab + "A;500000;7500000;1;;FIX;0\nB;506000;7508000;2;;FIX;0\nX;503000;7503000;2;;FLOAT;0\n" << false << 1
-        << true
-        << QStringList({"22", "A|500000|7500000|1|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5",
-                        "B|506000|7508000|2|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << cab +
+               "A;500000;7500000;1;;FIX;0\nB;506000;7508000;2;;FIX;0\nX;503000;7503000;2;;FLOAT;0\n"
+        << false << 1 << true
+        << QStringList(
+               {"22",
+                "A|500000|7500000|1|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5",
+                "B|506000|7508000|2|Pontos_Importados|5|6|True|True|90|2|64|0.01|0|0|0|#d7dde5"})
         << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados";
     QTest::newRow("um ponto")
-        << QByteArray("Nome;Este;Norte;Cota;Sistema\nM1;500000;7500000;5;UTM 23S\n") << false << 0 << true
-        << QStringList({"23", "M1|500000|7500000|5|Pontos_Importados|0.3|0.4|True|True|90|2|64|0.01|0|0|0|#d7dde5"})
+        << QByteArray("Nome;Este;Norte;Cota;Sistema\nM1;500000;7500000;5;UTM 23S\n") << false << 0
+        << true
+        << QStringList({"23",
+                        "M1|500000|7500000|5|Pontos_Importados|0.3|0.4|True|True|90|2|64|0.01|0|0|"
+                        "0|#d7dde5"})
         << "Importar Pontos: 1 ponto(s), SIRGAS 2000 / UTM 23S, camada Pontos_Importados";
   }
 
@@ -109,8 +128,10 @@ class TstImportPoints : public QObject {
     bool respondido = false;
     WindowTest::onNextModal([&](QWidget* m) {
       respondido = true;
-      if (porDescricao) QTest::mouseClick(m->findChild<QRadioButton*>("ipPorDescricao"), Qt::LeftButton);
-      if (auto* fl = m->findChild<QComboBox*>("ipFlutuantes"); fl && fl->isVisible()) fl->setCurrentIndex(flutuantes);
+      if (porDescricao)
+        QTest::mouseClick(m->findChild<QRadioButton*>("ipPorDescricao"), Qt::LeftButton);
+      if (auto* fl = m->findChild<QComboBox*>("ipFlutuantes"); fl && fl->isVisible())
+        fl->setCurrentIndex(flutuantes);
       if (!nome) {
         for (QCheckBox* c : m->findChildren<QCheckBox*>())
           if (c->text() == QStringLiteral("Nome ao norte")) QTest::mouseClick(c, Qt::LeftButton);
@@ -118,14 +139,18 @@ class TstImportPoints : public QObject {
       QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
     });
     const int antes = WindowTest::history(*w).size();
-    QAction* entrada = menuEntry(*w, QStringLiteral("Ferramentas"), QStringLiteral("Importar Pontos"));
+    QAction* entrada =
+        menuEntry(*w, QStringLiteral("Ferramentas"), QStringLiteral("Importar Pontos"));
     QVERIFY(entrada);
     const int passos = w->canvas()->undoDepth();
     entrada->trigger();
     QVERIFY(respondido);
-    QCOMPARE(WindowTest::newLines(*w, antes),
-             QStringList({historia, "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da "
-                                    "área; use Formatar > Estilo do Ponto para mudar."}));
+    QCOMPARE(
+        WindowTest::newLines(*w, antes),
+        QStringList(
+            {historia,
+             "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da "
+             "área; use Formatar > Estilo do Ponto para mudar."}));
     CadCanvas* c = w->canvas();
     QCOMPARE(c->currentLayer, QStringLiteral("0"));
     QVERIFY(w->layerCombo);
@@ -151,7 +176,8 @@ class TstImportPoints : public QObject {
   void botaoDaBarra() {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
-    QAction* botao = toolbarEntry(*w, QStringLiteral("toolsPalette"), QStringLiteral("Importar Pontos"));
+    QAction* botao =
+        toolbarEntry(*w, QStringLiteral("toolsPalette"), QStringLiteral("Importar Pontos"));
     QVERIFY(botao);
     MrvdTestResponder resp;
     resp.cancel();
@@ -170,7 +196,8 @@ class TstImportPoints : public QObject {
     const int antes = WindowTest::history(*w).size();
     w->importPoints();
     QCOMPARE(resp.pending(), 0);
-    QCOMPARE(resp.calls().at(1).text, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    QCOMPARE(resp.calls().at(1).text,
+             QStringLiteral("Não foi possível abrir o arquivo selecionado."));
     QCOMPARE(resp.calls().at(1).icon, QMessageBox::Critical);
 
     const QString caminho = dir.filePath(QStringLiteral("cancelado.csv"));
@@ -204,7 +231,8 @@ class TstImportPoints : public QObject {
     w->importPoints();
     QCOMPARE(resp.pending(), 0);
     QCOMPARE(resp.calls().at(1).title, QStringLiteral("Importar Pontos"));
-    QCOMPARE(resp.calls().at(1).text, QStringLiteral("O arquivo tem 200 MiB; o limite para importar pontos é 128 MiB."));
+    QCOMPARE(resp.calls().at(1).text,
+             QStringLiteral("O arquivo tem 200 MiB; o limite para importar pontos é 128 MiB."));
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
     QFile::remove(caminho);
   }

@@ -75,16 +75,42 @@ void TstIndividualPoints::opening_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("codes");
   QTest::addColumn<QString>("letter");
-  QTest::newRow("new drawing, empty settings") << "" << "" << "" << "01" << false << "V";
-  QTest::newRow("remembered plain name") << "" << "N=08" << "" << "08" << false << "V";
-  QTest::newRow("INCRA- alone opens V codes") << "INCRA-" << "" << "" << "PREFIXO-V-0001" << true << "V";
-  QTest::newRow("lower case mode is plain") << "incra-M" << "" << "" << "01" << false << "V";
-  QTest::newRow("drawing remembers V 0013") << "INCRA-V" << "V=RRRR-V-0013" << "" << "RRRR-V-0013" << true << "V";
-  QTest::newRow("INCRA-M with a remembered code") << "INCRA-M" << "M=ABCD-M-0007" << "" << "ABCD-M-0007" << true << "M";
-  QTest::newRow("codes to plain takes the remembered name") << "INCRA-V" << "N=012" << "plain" << "012" << false << "V";
-  QTest::newRow("codes to plain without one gives 01") << "INCRA-V" << "" << "plain" << "01" << false << "V";
-  QTest::newRow("letter P takes the supplier's P code") << "INCRA-V" << "P=RRRR-P-0005" << "letter:P" << "RRRR-P-0005"
-                                                        << true << "P";
+  QTest::newRow("new drawing, empty settings") << ""
+                                               << ""
+                                               << ""
+                                               << "01" << false << "V";
+  QTest::newRow("remembered plain name") << ""
+                                         << "N=08"
+                                         << ""
+                                         << "08" << false << "V";
+  QTest::newRow("INCRA- alone opens V codes") << "INCRA-"
+                                              << ""
+                                              << ""
+                                              << "PREFIXO-V-0001" << true << "V";
+  QTest::newRow("lower case mode is plain") << "incra-M"
+                                            << ""
+                                            << ""
+                                            << "01" << false << "V";
+  QTest::newRow("drawing remembers V 0013") << "INCRA-V"
+                                            << "V=RRRR-V-0013"
+                                            << ""
+                                            << "RRRR-V-0013" << true << "V";
+  QTest::newRow("INCRA-M with a remembered code") << "INCRA-M"
+                                                  << "M=ABCD-M-0007"
+                                                  << ""
+                                                  << "ABCD-M-0007" << true << "M";
+  QTest::newRow("codes to plain takes the remembered name") << "INCRA-V"
+                                                            << "N=012"
+                                                            << "plain"
+                                                            << "012" << false << "V";
+  QTest::newRow("codes to plain without one gives 01") << "INCRA-V"
+                                                       << ""
+                                                       << "plain"
+                                                       << "01" << false << "V";
+  QTest::newRow("letter P takes the supplier's P code") << "INCRA-V"
+                                                        << "P=RRRR-P-0005"
+                                                        << "letter:P"
+                                                        << "RRRR-P-0005" << true << "P";
 }
 
 void TstIndividualPoints::opening() {
@@ -94,7 +120,9 @@ void TstIndividualPoints::opening() {
   if (!mode.isEmpty()) lastFolderSettings()->setValue("Pontuacao/individualModo", mode);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  if (!remembered.isEmpty()) w->canvas()->individualProximo.insert(remembered.section('=', 0, 0), remembered.section('=', 1));
+  if (!remembered.isEmpty())
+    w->canvas()->individualProximo.insert(remembered.section('=', 0, 0),
+                                          remembered.section('=', 1));
   QString name, letter;
   bool codes = false;
   runPI(*w, [&](QDialog* d) {
@@ -102,7 +130,9 @@ void TstIndividualPoints::opening() {
     if (step == "letter:P") QTest::mouseClick(byText(d, "P · Ponto"), Qt::LeftButton);
     name = d->findChild<QLineEdit*>("ptName")->text();
     codes = byText(d, "INCRA / SIGEF")->isChecked();
-    letter = byText(d, "M · Marco")->isChecked() ? "M" : byText(d, "P · Ponto")->isChecked() ? "P" : "V";
+    letter = byText(d, "M · Marco")->isChecked()   ? "M"
+             : byText(d, "P · Ponto")->isChecked() ? "P"
+                                                   : "V";
     QTest::keyClick(d, Qt::Key_Escape);
   });
   QTEST(name, "name");
@@ -141,8 +171,8 @@ void TstIndividualPoints::sendBox() {
     QTest::mouseClick(byText(d, "Não materializado"), Qt::LeftButton);
     QTest::mouseClick(d->findChild<QPushButton*>("ptGo"), Qt::LeftButton);
   });
-  QCOMPARE(states, (QStringList{"V on: box 1 site 1 marks 0", "M on: box 1 site 1 marks 1", "M off: box 1 site 0 marks 0",
-                                "plain: box 0 site 0 marks 0"}));
+  QCOMPARE(states, (QStringList{"V on: box 1 site 1 marks 0", "M on: box 1 site 1 marks 1",
+                                "M off: box 1 site 0 marks 0", "plain: box 0 site 0 marks 0"}));
   // Plain names register nothing, the switch and status are still stored.
   QCOMPARE(w->pointControlSite, QString());
   QCOMPARE(w->pointControlStatus, QStringLiteral("nao-materializado"));
@@ -174,7 +204,8 @@ void TstIndividualPoints::placingAndNextNames() {
     QTest::mouseClick(d->findChild<QPushButton*>("ptGo"), Qt::LeftButton);
   });
   QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Pontuação Individual — clique para inserir %1; os nomes seguirão em ordem crescente. ESC encerra.")
+           QStringLiteral("Pontuação Individual — clique para inserir %1; os nomes seguirão em "
+                          "ordem crescente. ESC encerra.")
                .arg(start));
   QTRY_COMPARE_WITH_TIMEOUT(w->focusWidget(), static_cast<QWidget*>(c), TimeScale::timeout(5000));
   for (int i = 0; i < placed.size(); ++i) clickAt(c, QPointF(700020 + 30 * i, 7400060));
@@ -209,12 +240,14 @@ void TstIndividualPoints::registering() {
   QTest::keyClick(c, Qt::Key_Escape);
   QCOMPARE(names(*c), (QStringList{"RRRR-V-0041", "RRRR-V-0042"}));
   const QStringList lines = WindowTest::newLines(*w, before).filter("Controle de Pontuação");
-  QCOMPARE(lines, (QStringList{"Controle de Pontuação — RRRR-V-0041 gravado no sítio \"Sítio Novo\"",
-                               "Controle de Pontuação — RRRR-V-0042 gravado no sítio \"Sítio Novo\""}));
+  QCOMPARE(lines,
+           (QStringList{"Controle de Pontuação — RRRR-V-0041 gravado no sítio \"Sítio Novo\"",
+                        "Controle de Pontuação — RRRR-V-0042 gravado no sítio \"Sítio Novo\""}));
   const RunTool::Result r = RunTool::python(
       "import json,sys\n"
       "for s in json.load(open(sys.argv[1],encoding='utf-8')):\n"
-      "  for g in s['ranges']: print(s['name'], g['prefix'], g['letter'], g['start'], g['end'], repr(g['status']))\n",
+      "  for g in s['ranges']: print(s['name'], g['prefix'], g['letter'], g['start'], g['end'], "
+      "repr(g['status']))\n",
       {PointControl::storageFilePath()});
   QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("Sítio Novo RRRR V 41 42 ''"));
   QCOMPARE(c->pontuacaoSitio, QStringLiteral("Sítio Novo"));
@@ -222,7 +255,11 @@ void TstIndividualPoints::registering() {
 }
 
 void TstIndividualPoints::conflictKeepsDialog() {
-  PointControl::Site other{PointControl::newId(), "Outro", "", "", "2026-12-01",
+  PointControl::Site other{PointControl::newId(),
+                           "Outro",
+                           "",
+                           "",
+                           "2026-12-01",
                            {{PointControl::newId(), "RRRR", "V", 40, 50, ""}}};
   QVERIFY(PointControl::save({other}));
   lastFolderSettings()->setValue("Pontuacao/individualModo", "INCRA-V");
@@ -247,7 +284,8 @@ void TstIndividualPoints::conflictKeepsDialog() {
   QCOMPARE(responder.calls().size(), 2);
   QCOMPARE(responder.calls()[0].title, QStringLiteral("Código já usado"));
   QCOMPARE(responder.calls()[0].text,
-           QStringLiteral("RRRR-V-0041 já está no sítio \"Outro\" do Controle de Pontuação (RRRR-V-0040 ao RRRR-V-0050).\n\n"
+           QStringLiteral("RRRR-V-0041 já está no sítio \"Outro\" do Controle de Pontuação "
+                          "(RRRR-V-0040 ao RRRR-V-0050).\n\n"
                           "Começar mesmo assim? (Não = voltar e trocar o nome)"));
   QCOMPARE(responder.calls()[0].defaultButton, QStringLiteral("Não"));
   QCOMPARE(responder.calls()[1].text, QStringLiteral("Informe o nome do ponto."));

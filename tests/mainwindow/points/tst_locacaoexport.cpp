@@ -15,8 +15,11 @@
 
 namespace {
 
-const std::vector<QPointF> kRing{{500000, 7000000}, {500050.25, 7000000}, {500050.25, 7000080.5},
-                                 {500000, 7000080.5}, {500000, 7000000}};
+const std::vector<QPointF> kRing{{500000, 7000000},
+                                 {500050.25, 7000000},
+                                 {500050.25, 7000080.5},
+                                 {500000, 7000080.5},
+                                 {500000, 7000000}};
 
 void addPoints(CadCanvas* c) {
   CadCanvas::SurveyPoint a;
@@ -37,7 +40,9 @@ void addPoints(CadCanvas* c) {
   c->addSurveyPoints({a, b});
 }
 
-QCheckBox* column(QDialog* d, int i) { return d->findChild<QCheckBox*>(QStringLiteral("locacaoCol%1").arg(i)); }
+QCheckBox* column(QDialog* d, int i) {
+  return d->findChild<QCheckBox*>(QStringLiteral("locacaoCol%1").arg(i));
+}
 
 }  // namespace
 
@@ -59,8 +64,10 @@ void TstLocacaoExport::notClosed() {
   QVERIFY(w);
   const int before = WindowTest::history(*w).size();
   w->exportLocacaoPicked(w->canvas(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, QPointF(0, 0));
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{"Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList{
+          "Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
 }
 
 void TstLocacaoExport::clickedPerimeter() {
@@ -68,7 +75,8 @@ void TstLocacaoExport::clickedPerimeter() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // A closed ring and an open line beside it.
-  c->addPolylines({kRing, {{500100, 7000000}, {500150, 7000000}, {500150, 7000080}}}, QStringLiteral("0"), true);
+  c->addPolylines({kRing, {{500100, 7000000}, {500150, 7000000}, {500150, 7000080}}},
+                  QStringLiteral("0"), true);
   addPoints(c);
   const QString path = QDir::temp().filePath(QStringLiteral("clique_locacao.txt"));
   MrvdTestResponder r;
@@ -81,7 +89,8 @@ void TstLocacaoExport::clickedPerimeter() {
   int before = WindowTest::history(*w).size();
   WindowTest::type(*w, QStringLiteral("TXT"));
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Comando: TXT", "Exportar TXT para Locação — clique na polilinha fechada; Esc cancela"}));
+           (QStringList{"Comando: TXT",
+                        "Exportar TXT para Locação — clique na polilinha fechada; Esc cancela"}));
   // On the ring's east side, nearer its north-east corner: the start vertex.
   before = WindowTest::history(*w).size();
   QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500050.25, 7000060)).toPoint());
@@ -99,8 +108,10 @@ void TstLocacaoExport::clickedPerimeter() {
   WindowTest::type(*w, QStringLiteral("TXT"));
   before = WindowTest::history(*w).size();
   QTest::mouseClick(c, Qt::LeftButton, {}, c->toScreen(QPointF(500150, 7000040)).toPoint());
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{"Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList{
+          "Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
   // Esc leaves the pick.
   WindowTest::type(*w, QStringLiteral("TXT"));
   QTest::keyClick(c, Qt::Key_Escape);
@@ -135,27 +146,32 @@ void TstLocacaoExport::exportsWithChosenColumns() {
   QCOMPARE(previewNone, QStringLiteral("(nenhuma coluna marcada)"));
   QVERIFY(exportDisabled);
   QCOMPARE(northText, QStringLiteral("ponto mais ao norte (V1)"));
-  QCOMPARE(preview, QStringLiteral("V1,7000080.5000,500000.0000,0.000\nA B,7000000.0000,500000.0000,512.340\n"
-                                   "V2,7000000.0000,500050.2500,0.000\nA B,7000080.5000,500050.2500,0.000"));
+  QCOMPARE(preview, QStringLiteral(
+                        "V1,7000080.5000,500000.0000,0.000\nA B,7000000.0000,500000.0000,512.340\n"
+                        "V2,7000000.0000,500050.2500,0.000\nA B,7000080.5000,500050.2500,0.000"));
   const QJsonObject py = RunTool::pythonJson(QStringLiteral(R"(
 import json, sys
 raw = open(sys.argv[1], 'rb').read()
 print(json.dumps({'bom': raw.startswith(b'\xef\xbb\xbf'), 'crlf': raw.count(b'\r\n'), 'lf': raw.count(b'\n'),
                   'rows': [l.split(',') for l in raw.decode('utf-8').split('\r\n')]}))
-)"), {path});
-  const QJsonObject expected = QJsonDocument::fromJson(R"({"bom": false, "crlf": 4, "lf": 4, "rows": [
+)"),
+                                             {path});
+  const QJsonObject expected =
+      QJsonDocument::fromJson(R"({"bom": false, "crlf": 4, "lf": 4, "rows": [
     ["V1", "7000080.5000", "500000.0000", "0.000"], ["A B", "7000000.0000", "500000.0000", "512.340"],
     ["V2", "7000000.0000", "500050.2500", "0.000"], ["A B", "7000080.5000", "500050.2500", "0.000"], [""]]})")
-                                   .object();
+          .object();
   QCOMPARE(py, expected);
   auto s = WindowTest::settings();
   QCOMPARE(s.value(QStringLiteral("Locacao/colunas")).toString(), QStringLiteral("1111000"));
   QCOMPARE(s.value(QStringLiteral("Locacao/inicio")).toString(), QStringLiteral("norte"));
-  QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Exportar TXT — 4 vértice(s) gravado(s) em %1 — colunas: Nome, Norte (N), "
-                                      "Este (E), Altitude — 1 com altitude/sigmas importados (2 sem ponto "
-                                      "cadastrado: nomeados V1, V2...)")
-                           .arg(QDir::toNativeSeparators(path))});
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList{
+          QStringLiteral("Exportar TXT — 4 vértice(s) gravado(s) em %1 — colunas: Nome, Norte (N), "
+                         "Este (E), Altitude — 1 com altitude/sigmas importados (2 sem ponto "
+                         "cadastrado: nomeados V1, V2...)")
+              .arg(QDir::toNativeSeparators(path))});
   QCOMPARE(r.calls().size(), 1);
 }
 
@@ -169,7 +185,9 @@ void TstLocacaoExport::failedWriteKeepsTheFile() {
     f.write("antigo\r\n");
   }
   std::vector<QPointF> ring;
-  for (int i = 0; i < 400; ++i) ring.push_back(QPointF(500000 + 100 * std::cos(i * 0.0157), 7000000 + 100 * std::sin(i * 0.0157)));
+  for (int i = 0; i < 400; ++i)
+    ring.push_back(
+        QPointF(500000 + 100 * std::cos(i * 0.0157), 7000000 + 100 * std::sin(i * 0.0157)));
   ring.push_back(ring.front());
   MrvdTestResponder r;
   r.path(path).button(QMessageBox::Ok);

@@ -22,7 +22,8 @@ void writeRegister(const Ranges& ranges) {
   QList<PointControl::Site> sites;
   PointControl::Site a{PointControl::newId(), "A", "", "", "2026-12-27", {}};
   for (const QStringList& r : ranges)
-    a.ranges << PointControl::Range{PointControl::newId(), r[0], r[1], r[2].toInt(), r[3].toInt(), r[4]};
+    a.ranges << PointControl::Range{PointControl::newId(), r[0],         r[1],
+                                    r[2].toInt(),          r[3].toInt(), r[4]};
   if (!ranges.isEmpty()) sites << a;
   QVERIFY(PointControl::save(sites));
 }
@@ -56,27 +57,64 @@ void TstPointCodes::nextCode_data() {
   QTest::addColumn<QString>("expected");
   const Ranges v12{{"RRRR", "V", "1", "12", ""}};
   // The first code is padded as every other (RRRR-M-0001), not RRRR-M-1.
-  QTest::newRow("credential only, empty register") << "" << "Credencial RRRR" << "" << Ranges{} << QChar('M') << ""
+  QTest::newRow("credential only, empty register") << ""
+                                                   << "Credencial RRRR"
+                                                   << "" << Ranges{} << QChar('M') << ""
                                                    << "RRRR-M-0001";
-  QTest::newRow("nothing known") << "" << "" << "" << Ranges{} << QChar('V') << "" << "PREFIXO-V-0001";
-  QTest::newRow("V up to 12") << "RRRR" << "" << "" << v12 << QChar('V') << "" << "RRRR-V-0013";
-  QTest::newRow("P none registered") << "RRRR" << "" << "" << v12 << QChar('P') << "" << "RRRR-P-0001";
+  QTest::newRow("nothing known") << ""
+                                 << ""
+                                 << "" << Ranges{} << QChar('V') << ""
+                                 << "PREFIXO-V-0001";
+  QTest::newRow("V up to 12") << "RRRR"
+                              << ""
+                              << "" << v12 << QChar('V') << ""
+                              << "RRRR-V-0013";
+  QTest::newRow("P none registered") << "RRRR"
+                                     << ""
+                                     << "" << v12 << QChar('P') << ""
+                                     << "RRRR-P-0001";
   QTest::newRow("open range from 20 beside one to 12")
-      << "RRRR" << "" << "" << Ranges{{"RRRR", "V", "1", "12", ""}, {"RRRR", "V", "20", "-1", ""}} << QChar('V') << ""
+      << "RRRR"
+      << ""
+      << "" << Ranges{{"RRRR", "V", "1", "12", ""}, {"RRRR", "V", "20", "-1", ""}} << QChar('V')
+      << ""
       << "RRRR-V-0021";
-  QTest::newRow("reference floor inclusive") << "" << "" << "" << v12 << QChar('V') << "RRRR-V-0020" << "RRRR-V-0020";
-  QTest::newRow("register above the reference") << "" << "" << "" << Ranges{{"RRRR", "V", "1", "25", ""}} << QChar('V')
-                                                << "RRRR-V-0020" << "RRRR-V-0026";
-  QTest::newRow("reference width 2") << "" << "" << "" << v12 << QChar('V') << "RRRR-V-07" << "RRRR-V-13";
-  QTest::newRow("reference width 2, longer number") << "" << "" << "" << Ranges{{"RRRR", "V", "1", "120", ""}}
-                                                    << QChar('V') << "RRRR-V-07" << "RRRR-V-121";
-  const Ranges marks{{"RRRR", "M", "1", "5", "materializado"}, {"RRRR", "M", "1", "9", "nao-materializado"}};
-  QTest::newRow("M materialised") << "RRRR" << "" << "" << marks << QChar('M') << "" << "RRRR-M-0006";
-  QTest::newRow("M not materialised") << "RRRR" << "" << "nao-materializado" << marks << QChar('M') << ""
+  QTest::newRow("reference floor inclusive") << ""
+                                             << ""
+                                             << "" << v12 << QChar('V') << "RRRR-V-0020"
+                                             << "RRRR-V-0020";
+  QTest::newRow("register above the reference")
+      << ""
+      << ""
+      << "" << Ranges{{"RRRR", "V", "1", "25", ""}} << QChar('V') << "RRRR-V-0020"
+      << "RRRR-V-0026";
+  QTest::newRow("reference width 2") << ""
+                                     << ""
+                                     << "" << v12 << QChar('V') << "RRRR-V-07"
+                                     << "RRRR-V-13";
+  QTest::newRow("reference width 2, longer number")
+      << ""
+      << ""
+      << "" << Ranges{{"RRRR", "V", "1", "120", ""}} << QChar('V') << "RRRR-V-07"
+      << "RRRR-V-121";
+  const Ranges marks{{"RRRR", "M", "1", "5", "materializado"},
+                     {"RRRR", "M", "1", "9", "nao-materializado"}};
+  QTest::newRow("M materialised") << "RRRR"
+                                  << ""
+                                  << "" << marks << QChar('M') << ""
+                                  << "RRRR-M-0006";
+  QTest::newRow("M not materialised") << "RRRR"
+                                      << ""
+                                      << "nao-materializado" << marks << QChar('M') << ""
                                       << "RRRR-M-0010";
-  QTest::newRow("lower-case prefix kept, looked up upper-cased") << "rrrr" << "" << "" << v12 << QChar('V') << ""
+  QTest::newRow("lower-case prefix kept, looked up upper-cased") << "rrrr"
+                                                                 << ""
+                                                                 << "" << v12 << QChar('V') << ""
                                                                  << "rrrr-V-0013";
-  QTest::newRow("reference not a code ignored") << "RRRR" << "" << "" << v12 << QChar('V') << "P-12" << "RRRR-V-0013";
+  QTest::newRow("reference not a code ignored") << "RRRR"
+                                                << ""
+                                                << "" << v12 << QChar('V') << "P-12"
+                                                << "RRRR-V-0013";
 }
 
 void TstPointCodes::nextCode() {
@@ -133,7 +171,8 @@ void TstPointCodes::applySizes() {
   QFETCH(double, text);
   QDialog d;
   auto* l = new QVBoxLayout(&d);
-  const PointDialogUi ui = buildPointDialogUi(d, l, true, 1000, "1", [](QChar) { return QString(); }, 1.0, 2.0);
+  const PointDialogUi ui = buildPointDialogUi(
+      d, l, true, 1000, "1", [](QChar) { return QString(); }, 1.0, 2.0);
   ui.pointSizeSpin->setValue(1.0);
   ui.textSizeSpin->setValue(2.0);
   CadCanvas c;
@@ -165,7 +204,8 @@ void TstPointCodes::storeSizes() {
   QFETCH(QString, scaleText);
   QDialog d;
   auto* l = new QVBoxLayout(&d);
-  const PointDialogUi ui = buildPointDialogUi(d, l, true, 700, "1", [](QChar) { return QString(); }, 1.0, 2.0);
+  const PointDialogUi ui = buildPointDialogUi(
+      d, l, true, 700, "1", [](QChar) { return QString(); }, 1.0, 2.0);
   CadCanvas c;
   c.pontuacaoEscala = 700;
   c.pontuacaoPonto = 1.5;

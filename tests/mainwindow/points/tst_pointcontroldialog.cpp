@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
-#include <QSpinBox>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -27,10 +27,13 @@ namespace {
 const QString kDialog = QStringLiteral("Controle de Pontuação — Marvendo v1.0");
 
 PointControl::Range range(const char* p, const char* l, int a, int b, const char* status) {
-  return {PointControl::newId(), QString::fromLatin1(p), QString::fromLatin1(l), a, b, QString::fromLatin1(status)};
+  return {PointControl::newId(),      QString::fromLatin1(p), QString::fromLatin1(l), a, b,
+          QString::fromLatin1(status)};
 }
 
-void writeRegister(const QList<PointControl::Site>& sites) { QVERIFY(PointControl::save(sites)); }
+void writeRegister(const QList<PointControl::Site>& sites) {
+  QVERIFY(PointControl::save(sites));
+}
 
 QStringList texts(QWidget* root, const QString& name) {
   QStringList out;
@@ -71,8 +74,12 @@ QList<QLineEdit*> edits(QWidget* root) {
   return out;
 }
 
-QPushButton* okOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
-QPushButton* cancelOf(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel); }
+QPushButton* okOf(QDialog* d) {
+  return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+QPushButton* cancelOf(QDialog* d) {
+  return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+}
 
 QByteArray registerBytes() {
   QFile f(PointControl::storageFilePath());
@@ -93,7 +100,8 @@ class TstPointControlDialog : public QObject {
   void init() {
     QFile::remove(PointControl::storageFilePath());
     const QDir dir = QFileInfo(PointControl::storageFilePath()).dir();
-    for (const QString& f : dir.entryList({"controle_pontuacao-ilegivel-*.json"})) QFile::remove(dir.filePath(f));
+    for (const QString& f : dir.entryList({"controle_pontuacao-ilegivel-*.json"}))
+      QFile::remove(dir.filePath(f));
   }
   void emptyRegister();
   void suggestionsAndQueries();
@@ -113,42 +121,60 @@ void TstPointControlDialog::emptyRegister() {
   QVERIFY(w);
   withDialog(*w, [](QDialog* d) {
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"0", "0", "0", "0"}));
-    QVERIFY(d->findChild<QWidget*>("pointControlSuggestions")->findChildren<QLabel*>().first()->text() ==
-            QStringLiteral("Nenhuma faixa cadastrada ainda."));
+    QVERIFY(d->findChild<QWidget*>("pointControlSuggestions")
+                ->findChildren<QLabel*>()
+                .first()
+                ->text() == QStringLiteral("Nenhuma faixa cadastrada ainda."));
     QCOMPARE(d->findChild<QWidget*>("pointControlSites")->findChildren<QLabel*>().first()->text(),
              QStringLiteral("Nenhum sítio cadastrado ainda."));
   });
 }
 
 void TstPointControlDialog::suggestionsAndQueries() {
-  PointControl::Site a{PointControl::newId(), "Fazenda A", "Lages", "12.345", "01/12/2026",
-                       {range("ABCD", "M", 1, 10, "materializado"), range("ABCD", "M", 11, -1, "materializado"),
-                        range("ABCD", "M", 1, 5, "nao-materializado"), range("ABCD", "P", 1, 3, ""),
-                        range("ABCD", "V", 1, 7, ""), range("XY", "P", 40, 41, "")}};
+  PointControl::Site a{
+      PointControl::newId(),
+      "Fazenda A",
+      "Lages",
+      "12.345",
+      "01/12/2026",
+      {range("ABCD", "M", 1, 10, "materializado"), range("ABCD", "M", 11, -1, "materializado"),
+       range("ABCD", "M", 1, 5, "nao-materializado"), range("ABCD", "P", 1, 3, ""),
+       range("ABCD", "V", 1, 7, ""), range("XY", "P", 40, 41, "")}};
   writeRegister({a});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   withDialog(*w, [](QDialog* d) {
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"1", "6", "11", "17"}));
-    auto* grid = qobject_cast<QGridLayout*>(d->findChild<QWidget*>("pointControlSuggestions")->layout());
+    auto* grid =
+        qobject_cast<QGridLayout*>(d->findChild<QWidget*>("pointControlSuggestions")->layout());
     QStringList cells;
     for (int i = 0; i < grid->count(); ++i) {
       int row = 0, col = 0, rs = 0, cs = 0;
       grid->getItemPosition(i, &row, &col, &rs, &cs);
-      cells << QStringLiteral("%1,%2 %3").arg(row).arg(col).arg(
-                   grid->itemAt(i)->widget()->findChild<QLabel*>("pointControlSuggestedCode")->text());
+      cells << QStringLiteral("%1,%2 %3")
+                   .arg(row)
+                   .arg(col)
+                   .arg(grid->itemAt(i)
+                            ->widget()
+                            ->findChild<QLabel*>("pointControlSuggestedCode")
+                            ->text());
     }
-    QCOMPARE(cells, (QStringList{"0,0 ABCD-M-0012", "0,1 ABCD-M-0006", "0,2 ABCD-P-0004", "0,3 ABCD-V-0008",
-                                 "1,0 XY-P-0042"}));
+    QCOMPARE(cells, (QStringList{"0,0 ABCD-M-0012", "0,1 ABCD-M-0006", "0,2 ABCD-P-0004",
+                                 "0,3 ABCD-V-0008", "1,0 XY-P-0042"}));
     auto* edit = d->findChild<QLineEdit*>("pointControlQuery");
     auto* result = d->findChild<QLabel*>("pointControlQueryResult");
     auto* consultar = byText(d, "Consultar");
     const QList<QStringList> rows{
-        {" abcd-m-0099 ", "⚠ Atenção: esse vértice já foi utilizado — sítio \"Fazenda A\", faixa ABCD-M-0011 ao ABCD-M-?, "
-                          "status: Inserido em campo", "color:#c98a2b;"},
+        {" abcd-m-0099 ",
+         "⚠ Atenção: esse vértice já foi utilizado — sítio \"Fazenda A\", faixa ABCD-M-0011 ao "
+         "ABCD-M-?, "
+         "status: Inserido em campo",
+         "color:#c98a2b;"},
         {"ABCD-V-2055", "Ponto não encontrado em nenhuma faixa cadastrada — livre pra usar.", ""},
-        {"ABCD-2055", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055", "color:#d9534f;"},
-        {"ABCD-M-3000000000", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055", "color:#d9534f;"}};
+        {"ABCD-2055", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055",
+         "color:#d9534f;"},
+        {"ABCD-M-3000000000", "Formato inválido. Use PREFIXO-LETRA-NUMERO, ex.: ABCD-V-2055",
+         "color:#d9534f;"}};
     for (const QStringList& r : rows) {
       edit->setText(r[0]);
       QTest::mouseClick(consultar, Qt::LeftButton);
@@ -159,7 +185,8 @@ void TstPointControlDialog::suggestionsAndQueries() {
 }
 
 void TstPointControlDialog::sitesAndRanges() {
-  writeRegister({{PointControl::newId(), "Outro", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}}});
+  writeRegister(
+      {{PointControl::newId(), "Outro", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   MrvdTestResponder r;
@@ -179,7 +206,9 @@ void TstPointControlDialog::sitesAndRanges() {
     // The new site's card: a range overlapping the other site's warns first.
     QFrame* card = d->findChildren<QFrame*>("pointControlSite").last();
     QStringList info = texts(card, "pointControlSiteInfo");
-    QVERIFY2(info.first().startsWith("matrícula 123.456 · ") && info.first().endsWith(" · 0 ponto(s)"), qPrintable(info.first()));
+    QVERIFY2(
+        info.first().startsWith("matrícula 123.456 · ") && info.first().endsWith(" · 0 ponto(s)"),
+        qPrintable(info.first()));
     QList<QLineEdit*> fields = card->findChildren<QLineEdit*>();
     QTest::keyClicks(fields[0], "ABCD");
     QTest::keyClicks(fields[1], "M");
@@ -192,18 +221,22 @@ void TstPointControlDialog::sitesAndRanges() {
     QTest::mouseClick(plus, Qt::LeftButton);
     auto* warning = card->findChild<QLabel*>("rangeConflictWarning");
     QVERIFY(!warning->isHidden());
-    QCOMPARE(warning->text(), QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"Outro\", faixa ABCD-M-0001 ao "
-                                             "ABCD-M-0010. Favor revisar. Clique em + novamente para confirmar mesmo assim."));
+    QCOMPARE(warning->text(),
+             QStringLiteral(
+                 "⚠ Atenção: esse vértice já foi utilizado — sítio \"Outro\", faixa ABCD-M-0001 ao "
+                 "ABCD-M-0010. Favor revisar. Clique em + novamente para confirmar mesmo assim."));
     QTest::mouseClick(plus, Qt::LeftButton);
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "18", "0"}));
     // Every card's new-range row comes back prefilled, with the next start suggested.
     for (QFrame* c : d->findChildren<QFrame*>("pointControlSite")) {
       const QList<QLineEdit*> f = c->findChildren<QLineEdit*>();
-      QCOMPARE((QStringList{f[0]->text(), f[1]->text(), f[2]->text()}), (QStringList{"ABCD", "M", "0013"}));
+      QCOMPARE((QStringList{f[0]->text(), f[1]->text(), f[2]->text()}),
+               (QStringList{"ABCD", "M", "0013"}));
     }
     // Deleting the first site: No keeps it, Yes removes it.
     auto del = [d] {
-      for (QToolButton* b : d->findChildren<QFrame*>("pointControlSite").first()->findChildren<QToolButton*>())
+      for (QToolButton* b :
+           d->findChildren<QFrame*>("pointControlSite").first()->findChildren<QToolButton*>())
         if (b->toolTip() == QStringLiteral("Excluir sítio")) return b;
       return static_cast<QToolButton*>(nullptr);
     };
@@ -219,7 +252,8 @@ void TstPointControlDialog::sitesAndRanges() {
   QCOMPARE(saved.size(), 1);
   QCOMPARE(saved[0].name, QStringLiteral("Sítio Novo"));
   QCOMPARE(saved[0].matricula, QStringLiteral("123.456"));
-  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]), QStringLiteral("ABCD-M-0005 ao ABCD-M-0012"));
+  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]),
+           QStringLiteral("ABCD-M-0005 ao ABCD-M-0012"));
 }
 
 void TstPointControlDialog::unreadableRegisterSetAside() {
@@ -235,25 +269,37 @@ void TstPointControlDialog::unreadableRegisterSetAside() {
   r.button(QMessageBox::No);
   w->openPointControlDialog();  // No: nothing opens, the file stays
   QCOMPARE(r.calls().size(), 1);
-  QVERIFY2(r.calls()[0].text.startsWith(QStringLiteral("O controle de pontuação não pôde ser lido (")), qPrintable(r.calls()[0].text));
+  QVERIFY2(
+      r.calls()[0].text.startsWith(QStringLiteral("O controle de pontuação não pôde ser lido (")),
+      qPrintable(r.calls()[0].text));
   QFile kept(PointControl::storageFilePath());
   QVERIFY(kept.open(QIODevice::ReadOnly));
   QCOMPARE(kept.readAll(), cut);
   kept.close();
   r.clear();
   r.button(QMessageBox::Yes);
-  withDialog(*w, [](QDialog* d) { QCOMPARE(texts(d, "pointControlTotal").first(), QStringLiteral("0")); });
+  withDialog(
+      *w, [](QDialog* d) { QCOMPARE(texts(d, "pointControlTotal").first(), QStringLiteral("0")); });
   QVERIFY(!QFile::exists(PointControl::storageFilePath()));
-  const QStringList aside = QFileInfo(PointControl::storageFilePath()).dir().entryList({"controle_pontuacao-ilegivel-*.json"});
+  const QStringList aside = QFileInfo(PointControl::storageFilePath())
+                                .dir()
+                                .entryList({"controle_pontuacao-ilegivel-*.json"});
   QCOMPARE(aside.size(), 1);
-  QVERIFY(QRegularExpression("^controle_pontuacao-ilegivel-\\d{8}-\\d{6}\\.json$").match(aside[0]).hasMatch());
+  QVERIFY(QRegularExpression("^controle_pontuacao-ilegivel-\\d{8}-\\d{6}\\.json$")
+              .match(aside[0])
+              .hasMatch());
   QFile moved(QFileInfo(PointControl::storageFilePath()).dir().filePath(aside[0]));
   QVERIFY(moved.open(QIODevice::ReadOnly));
   QCOMPARE(moved.readAll(), cut);
 }
 
 void TstPointControlDialog::exports() {
-  writeRegister({{PointControl::newId(), "A \"B\"", "Lages", "", "", {range("ABCD", "M", 1, -1, "materializado")}}});
+  writeRegister({{PointControl::newId(),
+                  "A \"B\"",
+                  "Lages",
+                  "",
+                  "",
+                  {range("ABCD", "M", 1, -1, "materializado")}}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   const QString csv = QDir::temp().filePath("controle.csv");
@@ -271,7 +317,8 @@ import csv, json, sys
 rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
 data = json.load(open(sys.argv[2], encoding='utf-8'))
 print(json.dumps({'rows': rows, 'names': [s['name'] for s in data], 'ends': [r['end'] for r in data[0]['ranges']]}))
-)"), {csv, json});
+)"),
+                                             {csv, json});
   QCOMPARE(py.value("rows").toArray().at(1).toArray(),
            (QJsonArray{"A \"B\"", "Lages", "", "", "ABCD", "M", "1", "", "Inserido em campo"}));
   QCOMPARE(py.value("names").toArray(), QJsonArray{"A \"B\""});
@@ -280,7 +327,12 @@ print(json.dumps({'rows': rows, 'names': [s['name'] for s in data], 'ends': [r['
 }
 
 void TstPointControlDialog::siteEditorSavesAfterCancel() {
-  writeRegister({{PointControl::newId(), "Fazenda", "Lages", "1.234", "01/02/2026", {range("ABCD", "V", 1, 4, "")}}});
+  writeRegister({{PointControl::newId(),
+                  "Fazenda",
+                  "Lages",
+                  "1.234",
+                  "01/02/2026",
+                  {range("ABCD", "V", 1, 4, "")}}});
   const QByteArray original = registerBytes();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -313,18 +365,21 @@ void TstPointControlDialog::siteEditorSavesAfterCancel() {
     });
     QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
     QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"📍 (sem nome)"});
-    QCOMPARE(texts(d, "pointControlSiteInfo"), QStringList{"Urubici · matrícula 98.765 · 03/04/2026 · 4 ponto(s)"});
+    QCOMPARE(texts(d, "pointControlSiteInfo"),
+             QStringList{"Urubici · matrícula 98.765 · 03/04/2026 · 4 ponto(s)"});
   });
   const QList<PointControl::Site> saved = PointControl::load();
   QCOMPARE(saved.size(), 1);
   QCOMPARE((QStringList{saved[0].name, saved[0].location, saved[0].matricula, saved[0].date}),
            (QStringList{"", "Urubici", "98.765", "03/04/2026"}));
-  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]), QStringLiteral("ABCD-V-0001 ao ABCD-V-0004"));
+  QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]),
+           QStringLiteral("ABCD-V-0001 ao ABCD-V-0004"));
 }
 
 void TstPointControlDialog::rangeEditor() {
-  writeRegister({{PointControl::newId(), "Um", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}},
-                 {PointControl::newId(), "Dois", "", "", "", {range("ABCD", "P", 20, -1, "")}}});
+  writeRegister(
+      {{PointControl::newId(), "Um", "", "", "", {range("ABCD", "M", 1, 10, "materializado")}},
+       {PointControl::newId(), "Dois", "", "", "", {range("ABCD", "P", 20, -1, "")}}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   struct Seen {
@@ -344,7 +399,8 @@ void TstPointControlDialog::rangeEditor() {
     });
     QTest::mouseClick(tool(d, "Editar faixa", 0), Qt::LeftButton);
     QCOMPARE(seen.fields, (QStringList{"ABCD", "M", "0001", "0010"}));
-    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-P-0020 ao ABCD-P-?"}));
+    QCOMPARE(texts(d, "pointControlRange"),
+             (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-P-0020 ao ABCD-P-?"}));
     // The second site's open P range moved onto the first's M numbers: a warning, then
     // the second OK stores it, open end and status as chosen.
     WindowTest::onNextDialog(QStringLiteral("Faixa de Pontos"), [&](QDialog* e) {
@@ -368,10 +424,12 @@ void TstPointControlDialog::rangeEditor() {
       QTest::mouseClick(okOf(e), Qt::LeftButton);
     });
     QTest::mouseClick(tool(d, "Editar faixa", 1), Qt::LeftButton);
-    QCOMPARE(texts(d, "pointControlRange"), (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-M-0005 ao ABCD-M-?"}));
+    QCOMPARE(texts(d, "pointControlRange"),
+             (QStringList{"ABCD-M-0001 ao ABCD-M-0010", "ABCD-M-0005 ao ABCD-M-?"}));
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "2", "10", "1"}));
     const PointControl::Range stored = PointControl::load()[1].ranges.value(0);
-    QCOMPARE((QStringList{stored.prefix, stored.letter, QString::number(stored.start), QString::number(stored.end), stored.status}),
+    QCOMPARE((QStringList{stored.prefix, stored.letter, QString::number(stored.start),
+                          QString::number(stored.end), stored.status}),
              (QStringList{"ABCD", "M", "5", "-1", "nao-materializado"}));
     // "✕" removes a range at once; the card keeps its entry row.
     QTest::mouseClick(tool(d, "Excluir faixa", 0), Qt::LeftButton);
@@ -383,8 +441,10 @@ void TstPointControlDialog::rangeEditor() {
   QVERIFY(!seen.statusShownForP);
   QVERIFY(seen.statusShownForM);
   QCOMPARE(seen.letterAfterDigit, QStringLiteral("P"));  // the digit refused
-  QCOMPARE(seen.warning, QStringLiteral("⚠ Atenção: esse vértice já foi utilizado — sítio \"Um\", faixa ABCD-M-0001 ao "
-                                        "ABCD-M-0010. Favor revisar. Clique em OK novamente para confirmar mesmo assim."));
+  QCOMPARE(seen.warning,
+           QStringLiteral(
+               "⚠ Atenção: esse vértice já foi utilizado — sítio \"Um\", faixa ABCD-M-0001 ao "
+               "ABCD-M-0010. Favor revisar. Clique em OK novamente para confirmar mesmo assim."));
   QVERIFY(seen.openAfterFirstOk);
   const QList<PointControl::Site> saved = PointControl::load();
   QCOMPARE(saved.size(), 2);
@@ -394,14 +454,21 @@ void TstPointControlDialog::rangeEditor() {
 void TstPointControlDialog::hostileImportRefused_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("warning");
-  QTest::newRow("letter 1") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "1", "start": 1, "end": 2}]}])")
-                            << "Nada foi importado: no sítio \"B\", faixa 1, a letra não é uma de A a Z.";
+  QTest::newRow("letter 1")
+      << QByteArray(
+             R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "1", "start": 1, "end": 2}]}])")
+      << "Nada foi importado: no sítio \"B\", faixa 1, a letra não é uma de A a Z.";
   QTest::newRow("start 3000000000")
-      << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 2},
+      << QByteArray(
+             R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 2},
                       {"prefix": "ABCD", "letter": "V", "start": 3000000000, "end": null}]}])")
-      << "Nada foi importado: no sítio \"B\", faixa 2, o início não é um número inteiro de 0 a 2147483647.";
-  QTest::newRow("end 1e300") << QByteArray(R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 1e300}]}])")
-                             << "Nada foi importado: no sítio \"B\", faixa 1, o fim não é vazio nem um número inteiro de 32 bits.";
+      << "Nada foi importado: no sítio \"B\", faixa 2, o início não é um número inteiro de 0 a "
+         "2147483647.";
+  QTest::newRow("end 1e300")
+      << QByteArray(
+             R"([{"name": "B", "ranges": [{"prefix": "ABCD", "letter": "V", "start": 1, "end": 1e300}]}])")
+      << "Nada foi importado: no sítio \"B\", faixa 1, o fim não é vazio nem um número inteiro de "
+         "32 bits.";
   QTest::newRow("over 64 MiB") << QByteArray() << "O arquivo passa de 64 MiB e não foi importado.";
 }
 
@@ -451,13 +518,17 @@ void TstPointControlDialog::failedSaveKeepsTheFileAndTheList() {
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "0", "10"}));
   });
   QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls()[0].text, QStringLiteral("Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
-                                  .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
+  QCOMPARE(
+      r.calls()[0].text,
+      QStringLiteral(
+          "Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
+          .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(registerBytes(), before);
 }
 
 void TstPointControlDialog::rangeEditorClampsTheStart() {
-  writeRegister({{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1500000000, -1, "")}}});
+  writeRegister(
+      {{PointControl::newId(), "A", "", "", "", {range("ABCD", "V", 1500000000, -1, "")}}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   QString shown;
@@ -469,7 +540,8 @@ void TstPointControlDialog::rangeEditorClampsTheStart() {
     QTest::mouseClick(tool(d, "Editar faixa"), Qt::LeftButton);
   });
   QCOMPARE(shown, QStringLiteral("999999999"));
-  QCOMPARE(PointControl::rangeLabel(PointControl::load()[0].ranges[0]), QStringLiteral("ABCD-V-999999999 ao ABCD-V-?"));
+  QCOMPARE(PointControl::rangeLabel(PointControl::load()[0].ranges[0]),
+           QStringLiteral("ABCD-V-999999999 ao ABCD-V-?"));
 }
 
 QTEST_MAIN(TstPointControlDialog)

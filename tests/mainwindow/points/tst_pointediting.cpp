@@ -17,8 +17,8 @@
 
 namespace {
 
-CadCanvas::SurveyPoint point(const QString& name, double x, double y, double marker = 0.5, double text = 0.8,
-                             double spacing = 0.01) {
+CadCanvas::SurveyPoint point(const QString& name, double x, double y, double marker = 0.5,
+                             double text = 0.8, double spacing = 0.01) {
   CadCanvas::SurveyPoint p;
   p.name = name;
   p.x = x;
@@ -53,7 +53,8 @@ void choose(QToolButton* button, const QString& item) {
       poll->deleteLater();
       poll->stop();
       for (QAction* a : menu->actions())
-        if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        if (a->text() == item)
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
     });
     poll->start(10);
   });
@@ -62,7 +63,8 @@ void choose(QToolButton* button, const QString& item) {
 
 QString buttons(QDialog* d) {
   QStringList out;
-  for (const char* tip : {"Noroeste", "Norte", "Nordeste", "Oeste", "Leste", "Sudoeste", "Sul", "Sudeste"}) {
+  for (const char* tip :
+       {"Noroeste", "Norte", "Nordeste", "Oeste", "Leste", "Sudoeste", "Sul", "Sudeste"}) {
     QToolButton* b = placeButton(d, QString::fromUtf8(tip));
     out << b->text() + QLatin1Char('/') + b->property("assignment").toString();
   }
@@ -73,9 +75,13 @@ void doubleClick(CadCanvas* c, const QPointF& world) {
   QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(world).toPoint());
 }
 
-QPushButton* ok(QDialog* d) { return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
+QPushButton* ok(QDialog* d) {
+  return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
 
-QDoubleSpinBox* field(QDialog* d, int i) { return d->findChildren<QDoubleSpinBox*>().at(i); }
+QDoubleSpinBox* field(QDialog* d, int i) {
+  return d->findChildren<QDoubleSpinBox*>().at(i);
+}
 
 // Typed with the field's own decimal separator.
 void setField(QDoubleSpinBox* f, QString typed) {
@@ -103,21 +109,29 @@ void TstPointEditing::positionMenus_data() {
   QTest::addColumn<QString>("expected");
   QTest::addColumn<QString>("boxes");  // Mostrar nome, Mostrar cota Z
   QTest::addColumn<QString>("log");
-  QTest::newRow("as CP places it") << QStringList{}
-                                   << "↖/none|Nome  ↑/name|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
-                                   << "10" << "nome: Norte; cota: nenhuma";
+  QTest::newRow("as CP places it")
+      << QStringList{} << "↖/none|Nome  ↑/name|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
+      << "10"
+      << "nome: Norte; cota: nenhuma";
   QTest::newRow("elevation on the name's place")
-      << QStringList{"Norte:Cota"} << "↖/none|Nome + Cota  ↑/both|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
-      << "11" << "nome: Norte; cota: Norte";
-  QTest::newRow("name moves east") << QStringList{"Leste:Nome"}
-                                   << "↖/none|↑/none|↗/none|←/none|Nome  →/name|↙/none|↓/none|↘/none" << "10"
-                                   << "nome: Leste; cota: nenhuma";
-  QTest::newRow("clearing the only place") << QStringList{"Norte:Limpar"}
-                                           << "↖/none|↑/none|↗/none|←/none|→/none|↙/none|↓/none|↘/none" << "00"
-                                           << "nome: nenhuma; cota: nenhuma";
+      << QStringList{"Norte:Cota"}
+      << "↖/none|Nome + Cota  ↑/both|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
+      << "11"
+      << "nome: Norte; cota: Norte";
+  QTest::newRow("name moves east")
+      << QStringList{"Leste:Nome"}
+      << "↖/none|↑/none|↗/none|←/none|Nome  →/name|↙/none|↓/none|↘/none"
+      << "10"
+      << "nome: Leste; cota: nenhuma";
+  QTest::newRow("clearing the only place")
+      << QStringList{"Norte:Limpar"} << "↖/none|↑/none|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
+      << "00"
+      << "nome: nenhuma; cota: nenhuma";
   QTest::newRow("elevation south west, then cleared")
       << QStringList{"Sudoeste:Cota", "Sudoeste:Limpar"}
-      << "↖/none|Nome  ↑/name|↗/none|←/none|→/none|↙/none|↓/none|↘/none" << "10" << "nome: Norte; cota: nenhuma";
+      << "↖/none|Nome  ↑/name|↗/none|←/none|→/none|↙/none|↓/none|↘/none"
+      << "10"
+      << "nome: Norte; cota: nenhuma";
 }
 
 void TstPointEditing::positionMenus() {
@@ -150,14 +164,16 @@ void TstPointEditing::editByDoubleClick() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->addSurveyPoints({point("12", 500000, 7000000), point("12", 500040, 7000030), point("X", 500020, 7000010)});
+  c->addSurveyPoints(
+      {point("12", 500000, 7000000), point("12", 500040, 7000030), point("X", 500020, 7000010)});
   const QStringList original = allPoints(c);
   // Cancel changes nothing; the unique name has no order row.
   bool orderShown = true;
   WindowTest::onNextDialog(QStringLiteral("Editar Ponto — Marvendo v1.0"), [&](QDialog* d) {
     orderShown = d->findChild<QLabel*>(QStringLiteral("ordemPonto")) != nullptr;
     d->findChild<QLineEdit*>()->setText(QStringLiteral("Y"));
-    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
   });
   doubleClick(c, QPointF(500020, 7000010));
   QVERIFY(!orderShown);
@@ -172,8 +188,8 @@ void TstPointEditing::editByDoubleClick() {
     setField(field(d, 0), "101,250");
     setField(field(d, 1), "500041,5");
     setField(field(d, 2), "7000031,25");
-    QCOMPARE((QList<double>{field(d, 3)->minimum(), field(d, 4)->minimum(), field(d, 5)->minimum(), field(d, 6)->minimum(),
-                            field(d, 6)->maximum()}),
+    QCOMPARE((QList<double>{field(d, 3)->minimum(), field(d, 4)->minimum(), field(d, 5)->minimum(),
+                            field(d, 6)->minimum(), field(d, 6)->maximum()}),
              (QList<double>{0.001, 0.001, 0, -360, 360}));
     setField(field(d, 3), "0,002");
     setField(field(d, 4), "2,5");
@@ -186,7 +202,9 @@ void TstPointEditing::editByDoubleClick() {
   doubleClick(c, QPointF(500040, 7000030));
   QCOMPARE(order, QStringLiteral("ponto 2 de 3 (nome repetido em 2 pontos)"));
   QStringList edited = original;
-  edited[1] = QStringLiteral("M-01 500041.5000 7000031.2500 z101.25 m0.002 t2.5 s0.01 r45 np2 ep64 n1 e1 L0 sg0/0/0 c#d7dde5");
+  edited[1] = QStringLiteral(
+      "M-01 500041.5000 7000031.2500 z101.25 m0.002 t2.5 s0.01 r45 np2 ep64 n1 e1 L0 sg0/0/0 "
+      "c#d7dde5");
   QCOMPARE(allPoints(c), edited);
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList{"Ponto M-01 atualizado — nome: Norte; cota: Sul; afastamento 0.010 m"});
@@ -203,38 +221,46 @@ void TstPointEditing::editByDoubleClick() {
 
 void TstPointEditing::style_data() {
   QTest::addColumn<QList<QPointF>>("places");
-  QTest::addColumn<QStringList>("typed");  // marker, text, offset; "" leaves the field; "sugerir" clicks the button first
+  QTest::addColumn<QStringList>(
+      "typed");  // marker, text, offset; "" leaves the field; "sugerir" clicks the button first
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("log");
   QTest::addColumn<QString>("sizes");  // marker/text/offset of every point afterwards
   const QList<QPointF> rect{{500000, 7000000}, {500800, 7000000}, {500800, 7000600}};
   QTest::newRow("suggestion for 800 x 600")
       << rect << QStringList{"sugerir", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-      << "Estilo do Ponto — tamanho 1.500 m aplicado a 3 ponto(s) (o resto de cada ponto continua como estava)"
+      << "Estilo do Ponto — tamanho 1.500 m aplicado a 3 ponto(s) (o resto de cada ponto continua "
+         "como estava)"
       << "1.5/1/0.01 1.5/2/0.02 1.5/3/0.03";  // the text average was 2.00 already
-  QTest::newRow("only the offset") << rect << QStringList{"", "", "0,5"} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-                                   << "Estilo do Ponto — afastamento 0.500 m aplicado a 3 ponto(s) (o resto de cada ponto "
-                                      "continua como estava)"
-                                   << "0.5/1/0.5 1/2/0.5 1.5/3/0.5";
+  QTest::newRow("only the offset")
+      << rect << QStringList{"", "", "0,5"} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
+      << "Estilo do Ponto — afastamento 0.500 m aplicado a 3 ponto(s) (o resto de cada ponto "
+         "continua como estava)"
+      << "0.5/1/0.5 1/2/0.5 1.5/3/0.5";
   QTest::newRow("0.0004 from the average is no change")
-      << rect << QStringList{"", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)" << "Estilo do Ponto — nada mudou"
+      << rect << QStringList{"", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
+      << "Estilo do Ponto — nada mudou"
       << "0.5012/1/0.01 1/2/0.02 1.5/3/0.03";
-  QTest::newRow("0.001 from it is") << rect << QStringList{"1,001", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-                                    << "Estilo do Ponto — tamanho 1.001 m aplicado a 3 ponto(s) (o resto de cada ponto "
-                                       "continua como estava)"
-                                    << "1.001/1/0.01 1.001/2/0.02 1.001/3/0.03";
-  QTest::newRow("close points: floors") << QList<QPointF>{{500000, 7000000}, {500003, 7000004}}
-                                        << QStringList{"sugerir", "", ""} << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)"
-                                        << "Estilo do Ponto — tamanho 0.300 m, texto 0.400 m aplicado a 2 ponto(s) (o resto "
-                                           "de cada ponto continua como estava)"
-                                        << "0.3/0.4/0.01 0.3/0.4/0.02";
-  QTest::newRow("10 km: ceilings") << QList<QPointF>{{500000, 7000000}, {510000, 7000000}}
-                                   << QStringList{"sugerir", "", ""} << "Sugerir pelo tamanho da área (5.00 m / 6.00 m)"
-                                   << "Estilo do Ponto — tamanho 5.000 m, texto 6.000 m aplicado a 2 ponto(s) (o resto de "
-                                      "cada ponto continua como estava)"
-                                   << "5/6/0.01 5/6/0.02";
+  QTest::newRow("0.001 from it is")
+      << rect << QStringList{"1,001", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
+      << "Estilo do Ponto — tamanho 1.001 m aplicado a 3 ponto(s) (o resto de cada ponto "
+         "continua como estava)"
+      << "1.001/1/0.01 1.001/2/0.02 1.001/3/0.03";
+  QTest::newRow("close points: floors")
+      << QList<QPointF>{{500000, 7000000}, {500003, 7000004}} << QStringList{"sugerir", "", ""}
+      << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)"
+      << "Estilo do Ponto — tamanho 0.300 m, texto 0.400 m aplicado a 2 ponto(s) (o resto "
+         "de cada ponto continua como estava)"
+      << "0.3/0.4/0.01 0.3/0.4/0.02";
+  QTest::newRow("10 km: ceilings")
+      << QList<QPointF>{{500000, 7000000}, {510000, 7000000}} << QStringList{"sugerir", "", ""}
+      << "Sugerir pelo tamanho da área (5.00 m / 6.00 m)"
+      << "Estilo do Ponto — tamanho 5.000 m, texto 6.000 m aplicado a 2 ponto(s) (o resto de "
+         "cada ponto continua como estava)"
+      << "5/6/0.01 5/6/0.02";
   QTest::newRow("one point") << QList<QPointF>{{500000, 7000000}} << QStringList{"", "", ""}
-                             << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)" << "Estilo do Ponto — nada mudou"
+                             << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)"
+                             << "Estilo do Ponto — nada mudou"
                              << "0.5/1/0.01";
 }
 
@@ -252,7 +278,8 @@ void TstPointEditing::style() {
   CadCanvas* c = w->canvas();
   std::vector<CadCanvas::SurveyPoint> pts;
   for (int i = 0; i < places.size(); ++i)
-    pts.push_back(point(QString::number(i + 1), places[i].x(), places[i].y(), marker(i), i + 1, 0.01 * (i + 1)));
+    pts.push_back(point(QString::number(i + 1), places[i].x(), places[i].y(), marker(i), i + 1,
+                        0.01 * (i + 1)));
   c->addSurveyPoints(pts);
   const QStringList original = allPoints(c);
   QString shown;
@@ -286,7 +313,8 @@ void TstPointEditing::style() {
     t += (i + 1) / n;
     s += 0.01 * (i + 1) / n;
   }
-  QCOMPARE(start, (QList<double>{std::round(m * 1000) / 1000, std::round(t * 1000) / 1000, std::round(s * 1000) / 1000}));
+  QCOMPARE(start, (QList<double>{std::round(m * 1000) / 1000, std::round(t * 1000) / 1000,
+                                 std::round(s * 1000) / 1000}));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{log});
   QStringList got;
   for (const CadCanvas::SurveyPoint& p : c->surveyPoints)
@@ -322,8 +350,10 @@ void TstPointEditing::brush() {
   WindowTest::type(*w, QStringLiteral("ma"));
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Comando: MA",
-                        "Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); depois clique em cada ponto que "
-                        "deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou Enter termina"}));
+                        "Pincel — 1º clique: o ponto MODELO (que já está com o estilo certo); "
+                        "depois clique em cada ponto que "
+                        "deve ficar igual a ele (nome/numeração, cota e posição não mudam); Esc ou "
+                        "Enter termina"}));
   QCOMPARE(w->lastCommand, QStringLiteral("MA"));
   QVERIFY(c->hasFocus());
   const QString b = surveyPointText(c->surveyPoints[2]);

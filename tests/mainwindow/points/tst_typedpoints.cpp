@@ -6,8 +6,8 @@
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
-#include "tests/mainwindow/points/SurveyPointText.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/points/SurveyPointText.h"
 
 namespace {
 
@@ -35,17 +35,21 @@ void TstTypedPoints::pairs_data() {
   QTest::addColumn<bool>("cpMode");
   QTest::addColumn<QStringList>("existing");
   QTest::addColumn<QString>("line");
-  QTest::addColumn<QString>("created");  // name, easting and northing as surveyPointText writes them, or empty
+  QTest::addColumn<QString>(
+      "created");  // name, easting and northing as surveyPointText writes them, or empty
   const QString none;
   QTest::newRow("P1 in an empty drawing") << true << QStringList{} << "712345.67,7345678.90"
                                           << "P1 712345.6700 7345678.9000";
-  QTest::newRow("largest upper-case P number") << true << QStringList{"P1", "P7", "p9"} << "712345.67,7345678.90"
-                                               << "P8 712345.6700 7345678.9000";
+  QTest::newRow("largest upper-case P number")
+      << true << QStringList{"P1", "P7", "p9"} << "712345.67,7345678.90"
+      << "P8 712345.6700 7345678.9000";
   QTest::newRow("padded number counts") << true << QStringList{"P0012"} << "712345.67,7345678.90"
                                         << "P13 712345.6700 7345678.9000";
-  QTest::newRow("number past 32 bits counts as 0") << true << QStringList{"P3000000000"} << "712345.67,7345678.90"
-                                                   << "P1 712345.6700 7345678.9000";
-  QTest::newRow("CP takes a pair that is no UTM") << true << QStringList{} << "12,5" << "P1 12.0000 5.0000";
+  QTest::newRow("number past 32 bits counts as 0")
+      << true << QStringList{"P3000000000"} << "712345.67,7345678.90"
+      << "P1 712345.6700 7345678.9000";
+  QTest::newRow("CP takes a pair that is no UTM") << true << QStringList{} << "12,5"
+                                                  << "P1 12.0000 5.0000";
   QTest::newRow("idle does not") << false << QStringList{} << "12,5" << none;
   QTest::newRow("decimal commas, blank between") << true << QStringList{} << "712345,67 7345678,90"
                                                  << "P1 712345.6700 7345678.9000";
@@ -53,13 +57,16 @@ void TstTypedPoints::pairs_data() {
                                    << "P1 712345.6700 7345678.9000";
   QTest::newRow("labels go by their axis") << true << QStringList{} << "Y=7345678.90 X=712345.67"
                                            << "P1 712345.6700 7345678.9000";
-  QTest::newRow("N and E labels") << true << QStringList{} << "N: 7345678,90; E: 712345,67" << "P1 712345.6700 7345678.9000";
+  QTest::newRow("N and E labels") << true << QStringList{} << "N: 7345678,90; E: 712345,67"
+                                  << "P1 712345.6700 7345678.9000";
   QTest::newRow("COORD labels") << true << QStringList{} << "COORD(Y)=7345678.90 COORD(X)=712345.67"
                                 << "P1 712345.6700 7345678.9000";
-  QTest::newRow("two labels of one axis") << true << QStringList{} << "X=712345.67 X=7345678.90" << none;
+  QTest::newRow("two labels of one axis")
+      << true << QStringList{} << "X=712345.67 X=7345678.90" << none;
   QTest::newRow("three numbers") << true << QStringList{} << "1,2,3" << none;
   QTest::newRow("beyond a billion metres") << true << QStringList{} << "2000000000;5" << none;
-  QTest::newRow("idle UTM pair") << false << QStringList{"P4"} << "712345.67,7345678.90" << "P5 712345.6700 7345678.9000";
+  QTest::newRow("idle UTM pair") << false << QStringList{"P4"} << "712345.67,7345678.90"
+                                 << "P5 712345.6700 7345678.9000";
 }
 
 void TstTypedPoints::pairs() {
@@ -96,17 +103,21 @@ void TstTypedPoints::pairs() {
     if (asCommand)
       QCOMPARE(lines.last(), QStringLiteral("Comando desconhecido: %1").arg(line.toUpper()));
     else
-      QCOMPARE(lines.last(), QStringLiteral("Criar Pontos — não entendi \"%1\". Digite X,Y (ex.: 712345.67,7345678.90) ou "
-                                            "Enter para terminar")
-                                 .arg(line));
+      QCOMPARE(lines.last(),
+               QStringLiteral(
+                   "Criar Pontos — não entendi \"%1\". Digite X,Y (ex.: 712345.67,7345678.90) ou "
+                   "Enter para terminar")
+                   .arg(line));
     QCOMPARE(w->criandoPontos, cpMode && !asCommand);
     return;
   }
   QCOMPARE(c->surveyPoints.size(), count + 1);
   const CadCanvas::SurveyPoint& p = c->surveyPoints.back();
   QCOMPARE(surveyPointText(p),
-           created + QStringLiteral(" z0 m0.75 t1.25 s0.01 r90 np2 ep0 n1 e0 L%1 sg0/0/0 c#d7dde5").arg(c->currentLayer));
-  QVERIFY2(lines.last().startsWith(QStringLiteral("Criar Pontos — %1: E ").arg(p.name)), qPrintable(lines.last()));
+           created + QStringLiteral(" z0 m0.75 t1.25 s0.01 r90 np2 ep0 n1 e0 L%1 sg0/0/0 c#d7dde5")
+                         .arg(c->currentLayer));
+  QVERIFY2(lines.last().startsWith(QStringLiteral("Criar Pontos — %1: E ").arg(p.name)),
+           qPrintable(lines.last()));
   QCOMPARE(w->lastCommand, cpMode ? QStringLiteral("PL") : QStringLiteral("CP"));
   QCOMPARE(w->criandoPontos, cpMode);
 }
@@ -115,12 +126,16 @@ void TstTypedPoints::geographicTextAgainstCs2cs() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  const QList<QPointF> typed{{712345.67, 7345678.90}, {166021.44, 9999000.0}, {500000.0, 8200000.0}, {833978.56, 6300000.0}};
+  const QList<QPointF> typed{{712345.67, 7345678.90},
+                             {166021.44, 9999000.0},
+                             {500000.0, 8200000.0},
+                             {833978.56, 6300000.0}};
   for (int zone = 18; zone <= 26; ++zone) {
     c->fusoUtm = zone;
     WindowTest::type(*w, QStringLiteral("cp"));
     QCOMPARE(WindowTest::history(*w).last(),
-             QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: 712345.67,7345678.90 (SIRGAS 2000 / UTM %1S). "
+             QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
+                            "712345.67,7345678.90 (SIRGAS 2000 / UTM %1S). "
                             "Enter vazio termina.")
                  .arg(zone));
     QByteArray input;
@@ -132,21 +147,24 @@ void TstTypedPoints::geographicTextAgainstCs2cs() {
     }
     WindowTest::type(*w, QString());
     const int epsg = zone == 26 ? 5396 : 31960 + zone;
-    const RunTool::Result r = RunTool::run(QStringLiteral("cs2cs"),
-                                           {QStringLiteral("-f"), QStringLiteral("%.10f"), QStringLiteral("EPSG:%1").arg(epsg),
-                                            QStringLiteral("EPSG:4674")},
-                                           input);
+    const RunTool::Result r =
+        RunTool::run(QStringLiteral("cs2cs"),
+                     {QStringLiteral("-f"), QStringLiteral("%.10f"),
+                      QStringLiteral("EPSG:%1").arg(epsg), QStringLiteral("EPSG:4674")},
+                     input);
     QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
     const QList<QByteArray> out = r.out.trimmed().split('\n');
     QCOMPARE(out.size(), typed.size());
-    static const QRegularExpression tail(QStringLiteral("\\(SIRGAS 2000 / UTM (\\d+)S — (.+), (.+)\\)$"));
+    static const QRegularExpression tail(
+        QStringLiteral("\\(SIRGAS 2000 / UTM (\\d+)S — (.+), (.+)\\)$"));
     for (int i = 0; i < typed.size(); ++i) {
       const QList<QByteArray> f = out[i].simplified().split(' ');
       const QRegularExpressionMatch m = tail.match(texts[i]);
       QVERIFY2(m.hasMatch(), qPrintable(texts[i]));
       QCOMPARE(m.captured(1).toInt(), zone);
       const double lat = dmsDegrees(m.captured(2)), lon = dmsDegrees(m.captured(3));
-      QVERIFY2(std::fabs(lat - f[0].toDouble()) * 3600 <= 0.01 && std::fabs(lon - f[1].toDouble()) * 3600 <= 0.01,
+      QVERIFY2(std::fabs(lat - f[0].toDouble()) * 3600 <= 0.01 &&
+                   std::fabs(lon - f[1].toDouble()) * 3600 <= 0.01,
                qPrintable(texts[i] + QStringLiteral(" contra ") + QString::fromLatin1(out[i])));
     }
   }

@@ -5,8 +5,9 @@
 #include "canvas/CadCanvas.h"
 
 namespace SurveyPointMaker {
-inline CadCanvas::SurveyPoint pt(const QString& name, double x, double y, double z = 0, double sx = 0, double sy = 0,
-                                 double sz = 0, const QString& layer = QStringLiteral("0")) {
+inline CadCanvas::SurveyPoint pt(const QString& name, double x, double y, double z = 0,
+                                 double sx = 0, double sy = 0, double sz = 0,
+                                 const QString& layer = QStringLiteral("0")) {
   CadCanvas::SurveyPoint p;
   p.name = name;
   p.x = x;

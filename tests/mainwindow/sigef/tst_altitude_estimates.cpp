@@ -20,7 +20,8 @@
 namespace {
 
 // A table "De", "Dist. (m)", "Altitude"; distances give the stations.
-std::unique_ptr<QTableWidget> table(const QStringList& names, const QList<double>& dist, const QStringList& alt) {
+std::unique_ptr<QTableWidget> table(const QStringList& names, const QList<double>& dist,
+                                    const QStringList& alt) {
   auto t = std::make_unique<QTableWidget>(int(names.size()), 3);
   t->setHorizontalHeaderLabels({"De", "Dist. (m)", "Altitude"});
   for (int r = 0; r < names.size(); ++r) {
@@ -33,7 +34,8 @@ std::unique_ptr<QTableWidget> table(const QStringList& names, const QList<double
 
 QStringList texts(QTableWidget* t, int col) {
   QStringList out;
-  for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, col) ? t->item(r, col)->text() : QString());
+  for (int r = 0; r < t->rowCount(); ++r)
+    out << (t->item(r, col) ? t->item(r, col)->text() : QString());
   return out;
 }
 
@@ -56,14 +58,21 @@ void TstAltitudeEstimates::estimates_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<double>("want");
   QTest::addColumn<int>("count");
-  QTest::newRow("interpolated") << QStringList{"A", "B", "C"} << QStringList{"100", "0", "110"} << 1 << 105.0 << 2;
-  QTest::newRow("blank cell is missing too") << QStringList{"A", "B", "C", "D"} << QStringList{"100", "", "", "130"} << 2 << 120.0 << 2;
-  QTest::newRow("virtual neighbour skipped") << QStringList{"A", "X-V-0001", "B", "C"} << QStringList{"100", "500", "0", "130"} << 2 << 120.0 << 2;
-  QTest::newRow("only a virtual above") << QStringList{"X-V-0001", "B", "C"} << QStringList{"100", "0", "110"} << 1 << 105.0 << 2;
+  QTest::newRow("interpolated") << QStringList{"A", "B", "C"} << QStringList{"100", "0", "110"} << 1
+                                << 105.0 << 2;
+  QTest::newRow("blank cell is missing too")
+      << QStringList{"A", "B", "C", "D"} << QStringList{"100", "", "", "130"} << 2 << 120.0 << 2;
+  QTest::newRow("virtual neighbour skipped")
+      << QStringList{"A", "X-V-0001", "B", "C"} << QStringList{"100", "500", "0", "130"} << 2
+      << 120.0 << 2;
+  QTest::newRow("only a virtual above")
+      << QStringList{"X-V-0001", "B", "C"} << QStringList{"100", "0", "110"} << 1 << 105.0 << 2;
   QTest::newRow("one value") << QStringList{"A", "B"} << QStringList{"100", "0"} << 1 << 100.0 << 1;
   QTest::newRow("none") << QStringList{"A", "B"} << QStringList{"0", ""} << 1 << std::nan("") << 0;
-  QTest::newRow("flat trend") << QStringList{"A", "B", "C"} << QStringList{"100", "100", "0"} << 2 << 100.0 << 2;
-  QTest::newRow("grouped number reads") << QStringList{"A", "B", "C"} << QStringList{"1.000,5", "0", "1.010,5"} << 1 << 1005.5 << 2;
+  QTest::newRow("flat trend") << QStringList{"A", "B", "C"} << QStringList{"100", "100", "0"} << 2
+                              << 100.0 << 2;
+  QTest::newRow("grouped number reads")
+      << QStringList{"A", "B", "C"} << QStringList{"1.000,5", "0", "1.010,5"} << 1 << 1005.5 << 2;
 }
 
 void TstAltitudeEstimates::estimates() {
@@ -76,7 +85,8 @@ void TstAltitudeEstimates::estimates() {
   int got = -1;
   const double v = estimateAltitudeFromNeighbors(t.get(), row, 2, tableRowStations(t.get()), &got);
   QCOMPARE(got, count);
-  QVERIFY2(std::isnan(want) ? std::isnan(v) : std::abs(v - want) < 1e-9, qPrintable(QString::number(v, 'g', 17)));
+  QVERIFY2(std::isnan(want) ? std::isnan(v) : std::abs(v - want) < 1e-9,
+           qPrintable(QString::number(v, 'g', 17)));
 }
 
 void TstAltitudeEstimates::trendAgainstNumpy() {
@@ -115,7 +125,8 @@ void TstAltitudeEstimates::trendAgainstNumpy() {
   QVERIFY2(res.exitCode == 0, res.err.constData());
   const QJsonArray want = QJsonDocument::fromJson(res.out).array();
   QCOMPARE(want.size(), ours.size());
-  for (int k = 0; k < ours.size(); ++k) QVERIFY2(std::abs(ours[k] - want[k].toDouble()) < 1e-6, qPrintable(QString::number(k)));
+  for (int k = 0; k < ours.size(); ++k)
+    QVERIFY2(std::abs(ours[k] - want[k].toDouble()) < 1e-6, qPrintable(QString::number(k)));
 }
 
 void TstAltitudeEstimates::averageAllEqualsTheScan() {
@@ -125,9 +136,12 @@ void TstAltitudeEstimates::averageAllEqualsTheScan() {
     QStringList names, alt;
     QList<double> dist;
     for (int r = 0; r < n; ++r) {
-      names << (g.bounded(5) == 0 ? QStringLiteral("AB-V-%1").arg(r) : QStringLiteral("P%1").arg(r));
+      names << (g.bounded(5) == 0 ? QStringLiteral("AB-V-%1").arg(r)
+                                  : QStringLiteral("P%1").arg(r));
       dist << g.bounded(30);
-      alt << (g.bounded(3) == 0 ? (g.bounded(2) ? QStringLiteral("0,000") : QString()) : QString::number(700 + g.bounded(500) * 0.1, 'f', 3).replace('.', ','));
+      alt << (g.bounded(3) == 0
+                  ? (g.bounded(2) ? QStringLiteral("0,000") : QString())
+                  : QString::number(700 + g.bounded(500) * 0.1, 'f', 3).replace('.', ','));
     }
     auto t = table(names, dist, alt);
     if (n > 2) markVirtualDoubtRow(t.get(), 1, {2}, {{QStringLiteral("x"), 1, 2, 3, 4, 5}});
@@ -150,22 +164,31 @@ void TstAltitudeEstimates::menus() {
   menu.addAction(QStringLiteral("Outra"));
   QVERIFY(addAverageActions(&menu, t.get(), 1, {2}, 3));
   QStringList names;
-  for (QAction* a : menu.actions()) names << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + ":" + a->text());
-  QCOMPARE(names, (QStringList{"altitudeAverageOne:Média x̄", "altitudeAverageAll:Média todos x̄", "|", ":Outra"}));
+  for (QAction* a : menu.actions())
+    names << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + ":" + a->text());
+  QCOMPARE(names, (QStringList{"altitudeAverageOne:Média x̄", "altitudeAverageAll:Média todos x̄",
+                               "|", ":Outra"}));
   menu.findChild<QAction*>(QStringLiteral("altitudeAverageOne"))->trigger();
   QCOMPARE(t->item(1, 2)->text(), QStringLiteral("105,000"));
   QVERIFY(t->item(1, 2)->toolTip().startsWith(QStringLiteral("Estimado (Média x̄): 2 vizinho(s)")));
   QMenu none;
   QVERIFY(!addAverageActions(&none, t.get(), 1, {2}, 3));
   // A doubtful row offers its candidates first; choosing one writes the values.
-  markVirtualDoubtRow(t.get(), 2, {2}, {{QStringLiteral(""), 2.5, 101.25, 0.01, 0.02, 0.03}, {QStringLiteral("B"), 2.6, 99, 0, 0, 0}});
+  markVirtualDoubtRow(t.get(), 2, {2},
+                      {{QStringLiteral(""), 2.5, 101.25, 0.01, 0.02, 0.03},
+                       {QStringLiteral("B"), 2.6, 99, 0, 0, 0}});
   QCOMPARE(t->item(2, 2)->text(), QString());
-  QCOMPARE(t->item(2, 2)->toolTip(), QStringLiteral("Vértice V em dúvida — dois pontos com dados quase à mesma distância:\nponto (101,25 m, a 2,50 m)\nB (99,00 m, a 2,60 m)\nClique com o botão direito para escolher qual altitude/sigmas usar."));
+  QCOMPARE(t->item(2, 2)->toolTip(),
+           QStringLiteral("Vértice V em dúvida — dois pontos com dados quase à mesma "
+                          "distância:\nponto (101,25 m, a 2,50 m)\nB (99,00 m, a 2,60 m)\nClique "
+                          "com o botão direito para escolher qual altitude/sigmas usar."));
   QMenu choices;
   QVERIFY(addVirtualDoubtChoices(&choices, t.get(), 2, {2}, 3));
   QStringList shown;
   for (QAction* a : choices.actions()) shown << a->text();
-  QCOMPARE(shown, (QStringList{"Altitude em dúvida — usar a de:", "ponto — 101,250 m  (σ 0,010 / 0,020 / 0,030)  a 2,50 m", "B — 99,000 m  (σ 0,000 / 0,000 / 0,000)  a 2,60 m"}));
+  QCOMPARE(shown, (QStringList{"Altitude em dúvida — usar a de:",
+                               "ponto — 101,250 m  (σ 0,010 / 0,020 / 0,030)  a 2,50 m",
+                               "B — 99,000 m  (σ 0,000 / 0,000 / 0,000)  a 2,60 m"}));
   choices.findChildren<QAction*>(QStringLiteral("virtualDoubtChoice")).first()->trigger();
   QCOMPARE(t->item(2, 2)->text(), QStringLiteral("101,250"));
   QVERIFY(!t->item(2, 2)->data(kVirtualDoubtRole).isValid());

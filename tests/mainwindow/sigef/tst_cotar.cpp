@@ -27,13 +27,18 @@ double runCot(MainWindow& w, const QPointF& click, const Choice& ch) {
   double proposed = -1;
   WindowTest::onNextDialog(QStringLiteral("Cotar perímetro"), [&proposed, ch](QDialog* d) {
     proposed = d->findChild<QDoubleSpinBox*>(QStringLiteral("cotarAltura"))->value();
-    if (ch.above >= 0) d->findChild<QComboBox*>(QStringLiteral("cotarCima"))->setCurrentIndex(ch.above);
-    if (ch.below >= 0) d->findChild<QComboBox*>(QStringLiteral("cotarBaixo"))->setCurrentIndex(ch.below);
-    if (ch.area >= 0) d->findChild<QCheckBox*>(QStringLiteral("cotarArea"))->setChecked(ch.area == 1);
-    if (ch.layer != QLatin1String("\x01")) d->findChild<QLineEdit*>(QStringLiteral("cotarCamada"))->setText(ch.layer);
+    if (ch.above >= 0)
+      d->findChild<QComboBox*>(QStringLiteral("cotarCima"))->setCurrentIndex(ch.above);
+    if (ch.below >= 0)
+      d->findChild<QComboBox*>(QStringLiteral("cotarBaixo"))->setCurrentIndex(ch.below);
+    if (ch.area >= 0)
+      d->findChild<QCheckBox*>(QStringLiteral("cotarArea"))->setChecked(ch.area == 1);
+    if (ch.layer != QLatin1String("\x01"))
+      d->findChild<QLineEdit*>(QStringLiteral("cotarCamada"))->setText(ch.layer);
     auto* box = d->findChild<QDialogButtonBox*>();
     QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Cotar"));
-    (ch.cancel ? box->button(QDialogButtonBox::Cancel) : box->button(QDialogButtonBox::Ok))->click();
+    (ch.cancel ? box->button(QDialogButtonBox::Cancel) : box->button(QDialogButtonBox::Ok))
+        ->click();
   });
   WindowTest::type(w, QStringLiteral("COT"));
   CadCanvas* c = w.canvas();
@@ -73,13 +78,17 @@ void TstCotar::defaultsOnASquare() {
   const int labels = int(c->textLabels.size());
   runCot(*w, QPointF(20, 20), {});
   QCOMPARE(int(c->textLabels.size()) - labels, 9);
-  QCOMPARE(cotLines(*w, before), (QStringList{"COTAR — clique no perímetro fechado (em cima da linha ou dentro dele); Esc cancela",
-                                              "COTAR — 4 lado(s) cotado(s) (cima: Distância, baixo: Azimute, área no meio) na camada \"Cotas\""}));
+  QCOMPARE(cotLines(*w, before),
+           (QStringList{
+               "COTAR — clique no perímetro fechado (em cima da linha ou dentro dele); Esc cancela",
+               "COTAR — 4 lado(s) cotado(s) (cima: Distância, baixo: Azimute, área no meio) na "
+               "camada \"Cotas\""}));
   const CadCanvas::TextLabel area = c->textLabels.back();
   QCOMPARE(area.layer, QStringLiteral("Cotas"));
-  const RunTool::Result r = RunTool::python(
-      QStringLiteral("from shapely.geometry import Polygon\nfrom babel.numbers import format_decimal as f\n"
-                     "print(f(Polygon([(0,0),(0,37.5),(41.25,40),(40,0)]).area,'#,##0.00',locale='pt_BR')+' m²')"));
+  const RunTool::Result r = RunTool::python(QStringLiteral(
+      "from shapely.geometry import Polygon\nfrom babel.numbers import format_decimal as f\n"
+      "print(f(Polygon([(0,0),(0,37.5),(41.25,40),(40,0)]).area,'#,##0.00',locale='pt_BR')+' "
+      "m²')"));
   QCOMPARE(area.text, QString::fromUtf8(r.out).trimmed());
   QCOMPARE(lastFolderSettings()->value("Cotar/above").toInt(), 1);
   QCOMPARE(lastFolderSettings()->value("Cotar/below").toInt(), 2);
@@ -104,8 +113,11 @@ void TstCotar::choicesRemembered() {
   ch.layer = QStringLiteral("  ");
   runCot(*w, QPointF(5, 5), ch);
   QCOMPARE(int(c->textLabels.size()) - labels, 4);
-  for (std::size_t k = std::size_t(labels); k < c->textLabels.size(); ++k) QCOMPARE(c->textLabels[k].layer, QStringLiteral("Cotas"));
-  QCOMPARE(cotLines(*w, before).last(), QStringLiteral("COTAR — 4 lado(s) cotado(s) (cima: Rumo, baixo: Nada) na camada \"Cotas\""));
+  for (std::size_t k = std::size_t(labels); k < c->textLabels.size(); ++k)
+    QCOMPARE(c->textLabels[k].layer, QStringLiteral("Cotas"));
+  QCOMPARE(
+      cotLines(*w, before).last(),
+      QStringLiteral("COTAR — 4 lado(s) cotado(s) (cima: Rumo, baixo: Nada) na camada \"Cotas\""));
   QCOMPARE(lastFolderSettings()->value("Cotar/layer").toString(), QString());
   // Next time the dialog shows those choices; both "Nada" and no area add nothing.
   before = WindowTest::history(*w).size();
@@ -123,7 +135,9 @@ void TstCotar::choicesRemembered() {
   QTRY_VERIFY_WITH_TIMEOUT(shownAbove >= 0, TimeScale::timeout(5000));
   QCOMPARE(shownLayer, QString());
   QCOMPARE(shownAbove, 3);
-  QCOMPARE(cotLines(*w, before).last(), QStringLiteral("COTAR — nada para inserir (as duas linhas estão em \"Nada\" e a área desmarcada)"));
+  QCOMPARE(cotLines(*w, before).last(),
+           QStringLiteral(
+               "COTAR — nada para inserir (as duas linhas estão em \"Nada\" e a área desmarcada)"));
 }
 
 void TstCotar::proposedHeights_data() {
@@ -148,7 +162,8 @@ void TstCotar::proposedHeights() {
     b.escala = scale;
     c->infoBlocks.push_back(b);
   }
-  c->addPolylines({{{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}}}, QStringLiteral("0"),
+                  true);
   Choice ch;
   ch.cancel = true;
   const int before = WindowTest::history(*w).size();

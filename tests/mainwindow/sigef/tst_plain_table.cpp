@@ -30,13 +30,15 @@ double dmsValue(const QString& t) {
   static const QRegularExpression re(QStringLiteral("^(\\d+)°(\\d+)'([0-9.]+)\"([NSEW])$"));
   const auto m = re.match(t);
   if (!m.hasMatch()) return std::nan("");
-  const double v = m.captured(1).toDouble() + m.captured(2).toDouble() / 60 + m.captured(3).toDouble() / 3600;
+  const double v =
+      m.captured(1).toDouble() + m.captured(2).toDouble() / 60 + m.captured(3).toDouble() / 3600;
   return m.captured(4) == "S" || m.captured(4) == "W" ? -v : v;
 }
 
 QStringList column(QTableWidget* t, int c) {
   QStringList out;
-  for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+  for (int r = 0; r < t->rowCount(); ++r)
+    out << (t->item(r, c) ? t->item(r, c)->text() : QString());
   return out;
 }
 
@@ -45,7 +47,8 @@ QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable 
   WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [atClick](QDialog* d) {
     const auto radios = d->findChildren<QRadioButton*>();
     for (QRadioButton* r : radios)
-      if (r->text() == (atClick ? QStringLiteral("Iniciar onde eu clicar na polilinha") : QStringLiteral("Iniciar sempre pelo vértice mais ao norte")))
+      if (r->text() == (atClick ? QStringLiteral("Iniciar onde eu clicar na polilinha")
+                                : QStringLiteral("Iniciar sempre pelo vértice mais ao norte")))
         r->setChecked(true);
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
@@ -58,7 +61,9 @@ QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable 
   QTest::qWaitFor(
       [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == kTableTitle) found = d;
+          if (auto* d = qobject_cast<QDialog*>(top);
+              d && d->isVisible() && d->windowTitle() == kTableTitle)
+            found = d;
         return found != nullptr;
       },
       TimeScale::timeout(10000));
@@ -68,7 +73,8 @@ QDialog* runGt(MainWindow& w, bool atClick, const QPointF& at, bool expectTable 
 // The 10 m square A-B-C-D with its points, picked by GT from the north.
 QDialog* squareTable(MainWindow& w) {
   CadCanvas* c = w.canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0),
+                      pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
   c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
   return runGt(w, false, QPointF(0, 5));
 }
@@ -112,8 +118,10 @@ void TstPlainTable::table() {
   CadCanvas* c = w->canvas();
   // Clockwise from the northernmost vertex; the last one is a little over 1 km away.
   const double E = 650000, N = 7300000;
-  QList<SP> order{pt("P1", E + 12.345, N + 300.5, 812.35, 0.012, 0.013, 0.021), pt("P2", E + 260.1, N + 120.004, 805.1, 0.011, 0.011, 0.02),
-                  pt("P3", E + 230, N - 800.25, 790.0, 0.009, 0.01, 0.018), pt("P4", E - 790.5, N - 410, 0, 0, 0, 0)};
+  QList<SP> order{pt("P1", E + 12.345, N + 300.5, 812.35, 0.012, 0.013, 0.021),
+                  pt("P2", E + 260.1, N + 120.004, 805.1, 0.011, 0.011, 0.02),
+                  pt("P3", E + 230, N - 800.25, 790.0, 0.009, 0.01, 0.018),
+                  pt("P4", E - 790.5, N - 410, 0, 0, 0, 0)};
   std::vector<QPointF> ring;
   for (const SP& p : order) ring.emplace_back(p.x, p.y);
   // The point of P3 lies 0.4 m away from the polyline's vertex.
@@ -124,7 +132,9 @@ void TstPlainTable::table() {
   c->addSurveyPoints(std::vector<SP>(order.begin(), order.end()));
   c->addPolylines({ring}, QStringLiteral("PERIMETRO"), true);
   // A click near P3 on the side P2-P3 starts there.
-  const QPointF click = atClick ? QPointF(E + 231, N - 700) : QPointF((ring[0].x() + ring[1].x()) / 2, (ring[0].y() + ring[1].y()) / 2);
+  const QPointF click =
+      atClick ? QPointF(E + 231, N - 700)
+              : QPointF((ring[0].x() + ring[1].x()) / 2, (ring[0].y() + ring[1].y()) / 2);
   if (atClick) std::rotate(order.begin(), order.begin() + 2, order.end());
   const int before = WindowTest::history(*w).size();
   QDialog* d = runGt(*w, atClick, click);
@@ -141,19 +151,22 @@ void TstPlainTable::table() {
   QJsonArray pts;
   for (const SP& p : order) pts.append(QJsonArray{p.x, p.y});
   const QJsonObject o = RunTool::pythonJson(
-      QStringLiteral(
-          "import json,sys,math\nfrom shapely.geometry import Polygon, LinearRing\nfrom babel.numbers import format_decimal as f\n"
-          "p=json.loads(sys.argv[1]);n=len(p);az=[];di=[]\n"
-          "for k in range(n):\n"
-          "  a=p[k];b=p[(k+1)%n];v=math.degrees(math.atan2(b[0]-a[0],b[1]-a[1]))\n"
-          "  v=v+360 if v<0 else v\n"
-          "  d=math.floor(v);m=math.floor((v-d)*60);s=round(((v-d)*60-m)*60)\n"
-          "  if s==60: s=0;m+=1\n"
-          "  if m==60: m=0;d+=1\n"
-          "  az.append('%02d°%02d\\'%02d\"'%(d%360,m,s));di.append(('%.2f'%math.hypot(b[0]-a[0],b[1]-a[1])).replace('.',','))\n"
-          "g=Polygon(p);A=g.area;L=LinearRing(p).length\n"
-          "fm=lambda v,k: f(v,'#,##0.'+'0'*k,locale='pt_BR')\n"
-          "print(json.dumps({'az':az,'di':di,'sum':[fm(A/10000,4)+' ha',fm(A,2)+' m²',fm(A/24200,4)+' alq',fm(L,2)+' m']}))"),
+      QStringLiteral("import json,sys,math\nfrom shapely.geometry import Polygon, LinearRing\nfrom "
+                     "babel.numbers import format_decimal as f\n"
+                     "p=json.loads(sys.argv[1]);n=len(p);az=[];di=[]\n"
+                     "for k in range(n):\n"
+                     "  a=p[k];b=p[(k+1)%n];v=math.degrees(math.atan2(b[0]-a[0],b[1]-a[1]))\n"
+                     "  v=v+360 if v<0 else v\n"
+                     "  d=math.floor(v);m=math.floor((v-d)*60);s=round(((v-d)*60-m)*60)\n"
+                     "  if s==60: s=0;m+=1\n"
+                     "  if m==60: m=0;d+=1\n"
+                     "  "
+                     "az.append('%02d°%02d\\'%02d\"'%(d%360,m,s));di.append(('%.2f'%math.hypot(b[0]"
+                     "-a[0],b[1]-a[1])).replace('.',','))\n"
+                     "g=Polygon(p);A=g.area;L=LinearRing(p).length\n"
+                     "fm=lambda v,k: f(v,'#,##0.'+'0'*k,locale='pt_BR')\n"
+                     "print(json.dumps({'az':az,'di':di,'sum':[fm(A/10000,4)+' ha',fm(A,2)+' "
+                     "m²',fm(A/24200,4)+' alq',fm(L,2)+' m']}))"),
       {QString::fromUtf8(QJsonDocument(pts).toJson(QJsonDocument::Compact))});
   QVERIFY(!o.isEmpty());
   QStringList az, di;
@@ -163,15 +176,19 @@ void TstPlainTable::table() {
   QCOMPARE(column(t, 3), di);
   // Longitude and latitude against cs2cs, within 0.001".
   QByteArray in;
-  for (const SP& p : order) in += QByteArray::number(p.x, 'f', 4) + ' ' + QByteArray::number(p.y, 'f', 4) + '\n';
-  const RunTool::Result cs = RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.10f", epsg, "EPSG:4674"}, in);
+  for (const SP& p : order)
+    in += QByteArray::number(p.x, 'f', 4) + ' ' + QByteArray::number(p.y, 'f', 4) + '\n';
+  const RunTool::Result cs =
+      RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.10f", epsg, "EPSG:4674"}, in);
   QCOMPARE(cs.exitCode, 0);
   const QStringList lines = QString::fromUtf8(cs.out).split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 4);
   for (int r = 0; r < 4; ++r) {
     const QStringList f = lines[r].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    QVERIFY2(std::abs(dmsValue(t->item(r, 7)->text()) - f[0].toDouble()) * 3600 <= 0.001, qPrintable(t->item(r, 7)->text()));
-    QVERIFY2(std::abs(dmsValue(t->item(r, 6)->text()) - f[1].toDouble()) * 3600 <= 0.001, qPrintable(t->item(r, 6)->text()));
+    QVERIFY2(std::abs(dmsValue(t->item(r, 7)->text()) - f[0].toDouble()) * 3600 <= 0.001,
+             qPrintable(t->item(r, 7)->text()));
+    QVERIFY2(std::abs(dmsValue(t->item(r, 6)->text()) - f[1].toDouble()) * 3600 <= 0.001,
+             qPrintable(t->item(r, 6)->text()));
   }
   auto br3 = [](double v) { return QString::number(v, 'f', 3).replace('.', ','); };
   QStringList de, para, x, y, alt, sx, sy, sz;
@@ -196,19 +213,29 @@ void TstPlainTable::table() {
   auto* summary = d->findChild<QTableWidget*>(QStringLiteral("tabelaResumo"));
   QStringList sum;
   for (const auto& v : o["sum"].toArray()) sum << v.toString();
-  QCOMPARE((QStringList{summary->item(0, 1)->text(), summary->item(1, 1)->text(), summary->item(2, 1)->text(), summary->item(3, 1)->text()}), sum);
+  QCOMPARE((QStringList{summary->item(0, 1)->text(), summary->item(1, 1)->text(),
+                        summary->item(2, 1)->text(), summary->item(3, 1)->text()}),
+           sum);
   // The offset report, its tooltip, the pink row of P4 and the data report.
-  const QString offset = QStringLiteral("Gerar Tabela — vértice %1: usado o ponto \"P3\" a 0,400 m do vértice da polilinha (a tabela usa as coordenadas do ponto)")
+  const QString offset = QStringLiteral(
+                             "Gerar Tabela — vértice %1: usado o ponto \"P3\" a 0,400 m do vértice "
+                             "da polilinha (a tabela usa as coordenadas do ponto)")
                              .arg(reversed ? 3 : 2);
   const int p3 = int(de.indexOf("P3"));
   const int p4 = int(de.indexOf("P4"));
   QCOMPARE(t->item(p3, 0)->toolTip(), offset);
   QCOMPARE(t->item(p4, 3)->background().color(), QColor(255, 150, 165, 95));
   QCOMPARE(t->item(p3, 3)->background().style(), Qt::NoBrush);
-  const QString prompt = atClick ? QStringLiteral("GERAR TABELA — clique no perímetro fechado (início no ponto clicado)")
-                                 : QStringLiteral("GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)");
-  QStringList want{prompt, offset, "Gerar Tabela — 1 vértice(s) com altitude zerada, marcados em rosa na tabela",
-                   "Gerar Tabela — cota/sigmas em 3 de 4 vértices; há 3 ponto(s) com dados no desenho, o mais perto de um vértice fica a 0,00 m (\"P1\", camada \"0\") — confira se os nomes/coordenadas batem com o perímetro",
+  const QString prompt =
+      atClick
+          ? QStringLiteral("GERAR TABELA — clique no perímetro fechado (início no ponto clicado)")
+          : QStringLiteral(
+                "GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)");
+  QStringList want{prompt, offset,
+                   "Gerar Tabela — 1 vértice(s) com altitude zerada, marcados em rosa na tabela",
+                   "Gerar Tabela — cota/sigmas em 3 de 4 vértices; há 3 ponto(s) com dados no "
+                   "desenho, o mais perto de um vértice fica a 0,00 m (\"P1\", camada \"0\") — "
+                   "confira se os nomes/coordenadas batem com o perímetro",
                    "Gerar Tabela — 4 trecho(s), tabela editável criada"};
   QStringList got = WindowTest::newLines(*w, before);
   got.removeAll(QStringLiteral("Comando: GT"));
@@ -263,7 +290,8 @@ void TstPlainTable::plotAndUndo() {
   const int before = WindowTest::history(*w).size();
   const int tables = int(c->tables.size());
   d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Gerar Tabela — clique no desenho para posicionar a tabela"});
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Gerar Tabela — clique no desenho para posicionar a tabela"});
   const QPoint where = c->toScreen(QPointF(30, 5)).toPoint();
   QTest::mouseMove(c, where);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, where);
@@ -273,8 +301,13 @@ void TstPlainTable::plotAndUndo() {
   QCOMPARE(te.textHeight, 5.0);
   QCOMPARE(te.headers, (QList<QString>{"De", "Azimute"}));
   QCOMPARE(te.groups, (QList<std::pair<QString, int>>{{"VÉRTICES", 1}, {"DESCRIÇÃO", 1}}));
-  QCOMPARE(te.rows, (QList<QList<QString>>{{"B", "90°00'00\""}, {"C", "180°00'00\""}, {"D", "270°00'00\""}, {"A", "00°00'00\""}}));
-  QCOMPARE(te.footer, (QList<std::pair<QString, QList<QString>>>{{"Área Total", {"0,0100 ha", "100,00 m²", "0,0041 alq"}}, {"Perímetro", {"40,00 m"}}}));
+  QCOMPARE(
+      te.rows,
+      (QList<QList<QString>>{
+          {"B", "90°00'00\""}, {"C", "180°00'00\""}, {"D", "270°00'00\""}, {"A", "00°00'00\""}}));
+  QCOMPARE(te.footer, (QList<std::pair<QString, QList<QString>>>{
+                          {"Área Total", {"0,0100 ha", "100,00 m²", "0,0041 alq"}},
+                          {"Perímetro", {"40,00 m"}}}));
   c->undo();
   QCOMPARE(int(c->tables.size()), tables);
 }
@@ -284,7 +317,8 @@ void TstPlainTable::reportsAndNeighbours() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // Local coordinates: outside the UTM ranges; no point has data.
-  c->addSurveyPoints({pt("A", 0, 0, 0, 0, 0, 0), pt("B", 0, 10, 0, 0, 0, 0), pt("C", 10, 10, 0, 0, 0, 0), pt("D", 10, 0, 0, 0, 0, 0),
+  c->addSurveyPoints({pt("A", 0, 0, 0, 0, 0, 0), pt("B", 0, 10, 0, 0, 0, 0),
+                      pt("C", 10, 10, 0, 0, 0, 0), pt("D", 10, 0, 0, 0, 0, 0),
                       pt("far", 500, 500, 0, 0, 0, 0)});
   c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
   CadCanvas::ConfrontanteEntry x, y;
@@ -307,12 +341,19 @@ void TstPlainTable::reportsAndNeighbours() {
   QCOMPARE(column(t, 8), (QStringList{"0,000", "0,000", "0,000", "0,000"}));
   QStringList got = WindowTest::newLines(*w, before);
   got.removeAll(QStringLiteral("Comando: GT"));
-  QCOMPARE(got, (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
-                             "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
-                             "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, Norte 0–10.000.000 m): longitude/latitude saem como \"—\". Desenhe/importe o perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
-                             "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos verificados): importe os pontos com cota e sigmas (Ferramentas > Importar Pontos: Nome, Norte, Este, Cota, Sigma X, Sigma Y, Sigma Z)",
-                             "Gerar Tabela — 4 trecho(s), tabela editável criada",
-                             "Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial Descritivo"}));
+  QCOMPARE(
+      got,
+      (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
+                   "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
+                   "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, "
+                   "Norte 0–10.000.000 m): longitude/latitude saem como \"—\". Desenhe/importe o "
+                   "perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
+                   "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos "
+                   "verificados): importe os pontos com cota e sigmas (Ferramentas > Importar "
+                   "Pontos: Nome, Norte, Este, Cota, Sigma X, Sigma Y, Sigma Z)",
+                   "Gerar Tabela — 4 trecho(s), tabela editável criada",
+                   "Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em "
+                   "Memorial Descritivo"}));
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Memorial Descritivo")) QVERIFY(b->isDefault());
   d->close();
@@ -327,7 +368,8 @@ void TstPlainTable::offsetsCollapse() {
   for (int i = 0; i < 10; ++i) {
     const double a = -2 * M_PI * i / 10;
     ring.emplace_back(650000 + 100 * std::cos(a), 7300000 + 100 * std::sin(a));
-    pts.push_back(pt(QStringLiteral("V%1").arg(i + 1), ring.back().x() + 0.25, ring.back().y(), 800, 0.01, 0.01, 0.02));
+    pts.push_back(pt(QStringLiteral("V%1").arg(i + 1), ring.back().x() + 0.25, ring.back().y(), 800,
+                     0.01, 0.01, 0.02));
   }
   ring.push_back(ring.front());
   c->addSurveyPoints(pts);
@@ -337,15 +379,21 @@ void TstPlainTable::offsetsCollapse() {
   QVERIFY(d);
   QStringList offsets;
   for (const QString& l : WindowTest::newLines(*w, before))
-    if (l.contains(QStringLiteral("usado o ponto")) || l.contains(QStringLiteral("afastado"))) offsets << l;
+    if (l.contains(QStringLiteral("usado o ponto")) || l.contains(QStringLiteral("afastado")))
+      offsets << l;
   QStringList want;
   for (int i = 0; i < 8; ++i)
-    want << QStringLiteral("Gerar Tabela — vértice %1: usado o ponto \"V%1\" a 0,250 m do vértice da polilinha (a tabela usa as coordenadas do ponto)").arg(i + 1);
+    want << QStringLiteral(
+                "Gerar Tabela — vértice %1: usado o ponto \"V%1\" a 0,250 m do vértice da "
+                "polilinha (a tabela usa as coordenadas do ponto)")
+                .arg(i + 1);
   want << QStringLiteral("Gerar Tabela — … e mais 2 vértice(s) afastado(s)");
   QCOMPARE(offsets, want);
   // Every moved row carries its line, also those past the eighth.
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
-  for (int r = 0; r < t->rowCount(); ++r) QVERIFY(t->item(r, 0)->toolTip().contains(t->item(r, 0)->text() + QStringLiteral("\" a 0,250 m")));
+  for (int r = 0; r < t->rowCount(); ++r)
+    QVERIFY(
+        t->item(r, 0)->toolTip().contains(t->item(r, 0)->text() + QStringLiteral("\" a 0,250 m")));
   d->close();
 }
 
@@ -353,16 +401,20 @@ void TstPlainTable::repairedThenAskedAgain() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
+  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0),
+                      pt("C", 10, 10, 1, 0, 0, 0), pt("D", 10, 0, 1, 0, 0, 0)});
   // The pick takes the later of two polylines on one place.
   c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("Outra"), false);
-  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"), true);
+  c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}}, QStringLiteral("0"),
+                  true);
   MrvdTestResponder r;
-  r.buttonText(QStringLiteral("Remover repetidos e continuar")).buttonText(QStringLiteral("Continuar assim"));
+  r.buttonText(QStringLiteral("Remover repetidos e continuar"))
+      .buttonText(QStringLiteral("Continuar assim"));
   QDialog* d = runGt(*w, false, QPointF(0, 5));
   QVERIFY(d);
   QCOMPARE(r.calls().size(), 2);
-  QCOMPARE(r.calls()[0].buttons, (QStringList{"Remover repetidos e continuar", "Continuar assim", "Cancelar"}));
+  QCOMPARE(r.calls()[0].buttons,
+           (QStringList{"Remover repetidos e continuar", "Continuar assim", "Cancelar"}));
   QCOMPARE(r.calls()[1].buttons, (QStringList{"Continuar assim", "Cancelar"}));
   QCOMPARE(d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"))->rowCount(), 4);
   QCOMPARE(c->objectGeometry(1).size(), 5);
@@ -389,16 +441,23 @@ void TstPlainTable::sigefTableWord() {
   QCOMPARE(w->lastCommand, QStringLiteral("GTS"));
   QStringList got = WindowTest::newLines(*w, before);
   got.removeAll(QStringLiteral("Comando: TABELASIGEF"));
-  QCOMPARE(got, (QStringList{"GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
-                             "Gerar Tabela SIGEF — vértice 1 sem ponto; tabela não gerada"}));
+  QCOMPARE(got, (QStringList{
+                    "GERAR TABELA SIGEF — clique no perímetro fechado (início no ponto clicado)",
+                    "Gerar Tabela SIGEF — vértice 1 sem ponto; tabela não gerada"}));
   QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls().at(0).text, QStringLiteral("O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0.0000, Y=0.0000"));
+  QCOMPARE(
+      r.calls().at(0).text,
+      QStringLiteral(
+          "O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0.0000, Y=0.0000"));
 }
 
 void TstPlainTable::rowButtonsAndGroups() {
-  QCOMPARE(VertexTableWidgets::groupsFor({"De", "Para"}), (QList<std::pair<QString, int>>{{"VÉRTICES", 2}}));
-  QCOMPARE(VertexTableWidgets::groupsFor({"Azimute"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 1}}));
-  QCOMPARE(VertexTableWidgets::groupsFor({"Vértice", "E/Long", "N/Lat"}), (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 3}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"De", "Para"}),
+           (QList<std::pair<QString, int>>{{"VÉRTICES", 2}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Azimute"}),
+           (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 1}}));
+  QCOMPARE(VertexTableWidgets::groupsFor({"Vértice", "E/Long", "N/Lat"}),
+           (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 3}}));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -407,7 +466,8 @@ void TstPlainTable::rowButtonsAndGroups() {
   for (int i = 0; i < 6; ++i) {
     const double a = -2 * M_PI * i / 6 + M_PI / 2;
     ring.emplace_back(650000 + 50 * std::cos(a), 7300000 + 50 * std::sin(a));
-    pts.push_back(pt(QStringLiteral("R%1").arg(i + 1), ring.back().x(), ring.back().y(), 800, 0.01, 0.01, 0.01));
+    pts.push_back(pt(QStringLiteral("R%1").arg(i + 1), ring.back().x(), ring.back().y(), 800, 0.01,
+                     0.01, 0.01));
   }
   ring.push_back(ring.front());
   c->addSurveyPoints(pts);
@@ -432,13 +492,15 @@ void TstPlainTable::rowButtonsAndGroups() {
     z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QCOMPARE(WindowTest::newLines(*w, before).value(0), QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
+  QCOMPARE(WindowTest::newLines(*w, before).value(0),
+           QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
   QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
   // Guarded: waiting for one window to go lets others in the list be deleted too.
   QList<QPointer<QWidget>> tops;
   for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
   for (const QPointer<QWidget>& top : tops)
-    if (top && top->isVisible() && top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
+    if (top && top->isVisible() &&
+        top->windowTitle() == QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0")) {
       QPointer<QWidget> sigef(top);
       top->close();
       QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
@@ -449,15 +511,18 @@ void TstPlainTable::refusals() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->addSurveyPoints({pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0)});
+  c->addSurveyPoints(
+      {pt("A", 0, 0, 1, 0, 0, 0), pt("B", 0, 10, 1, 0, 0, 0), pt("C", 10, 10, 1, 0, 0, 0)});
   c->addPolylines({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, QStringLiteral("0"), true);
   c->addPolylines({{{0, 20}, {0, 30}, {10, 30}, {10, 20}, {0, 20}}}, QStringLiteral("0"), true);
   c->addPolylines({{{0, 50}, {5, 55}, {0, 50}}}, QStringLiteral("0"), true);
-  c->addSurveyPoints({pt("E", 0, 20, 1, 0, 0, 0), pt("F", 0, 30, 1, 0, 0, 0), pt("G", 10, 30, 1, 0, 0, 0), pt("H", 11.2, 20, 1, 0, 0, 0)});
+  c->addSurveyPoints({pt("E", 0, 20, 1, 0, 0, 0), pt("F", 0, 30, 1, 0, 0, 0),
+                      pt("G", 10, 30, 1, 0, 0, 0), pt("H", 11.2, 20, 1, 0, 0, 0)});
   {
     // Cancelling the start question arms nothing and writes nothing.
     const int before = WindowTest::history(*w).size();
-    WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) { d->reject(); });
+    WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"),
+                             [](QDialog* d) { d->reject(); });
     WindowTest::type(*w, QStringLiteral("GT"));
     QStringList got = WindowTest::newLines(*w, before);
     got.removeAll(QStringLiteral("Comando: GT"));
@@ -469,18 +534,28 @@ void TstPlainTable::refusals() {
   r.button(QMessageBox::Ok).button(QMessageBox::Ok);
   int before = WindowTest::history(*w).size();
   runGt(*w, false, QPointF(10, 5), false);
-  QCOMPARE(r.calls().value(0).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
-  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
+  QCOMPARE(r.calls().value(0).text,
+           QStringLiteral(
+               "O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+  QVERIFY(WindowTest::newLines(*w, before)
+              .contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
   before = WindowTest::history(*w).size();
   runGt(*w, false, QPointF(5, 30), false);
-  QCOMPARE(r.calls().value(1).text, QStringLiteral("O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10.0000, Y=20.0000"));
-  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — vértice 4 sem ponto; tabela não gerada")));
+  QCOMPARE(
+      r.calls().value(1).text,
+      QStringLiteral(
+          "O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10.0000, Y=20.0000"));
+  QVERIFY(WindowTest::newLines(*w, before)
+              .contains(QStringLiteral("Gerar Tabela — vértice 4 sem ponto; tabela não gerada")));
   // A closed polyline of three points has two vertices: refused as open.
   r.button(QMessageBox::Ok);
   before = WindowTest::history(*w).size();
   runGt(*w, false, QPointF(2.5, 52.5), false);
-  QCOMPARE(r.calls().value(2).text, QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
-  QVERIFY(WindowTest::newLines(*w, before).contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
+  QCOMPARE(r.calls().value(2).text,
+           QStringLiteral(
+               "O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela."));
+  QVERIFY(WindowTest::newLines(*w, before)
+              .contains(QStringLiteral("Gerar Tabela — perímetro aberto; tabela não gerada")));
 }
 
 void TstPlainTable::memorialAsBuilt() {
@@ -493,11 +568,12 @@ void TstPlainTable::memorialAsBuilt() {
   t->item(0, 4)->setText(QStringLiteral("999,000"));
   t->item(1, 3)->setText(QStringLiteral("1234,00"));
   QString area, perimeter;
-  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"), [&](QDialog* m) {
-    area = static_cast<MemorialDialog*>(m)->area->text();
-    perimeter = static_cast<MemorialDialog*>(m)->perimetro->text();
-    m->reject();
-  });
+  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
+                           [&](QDialog* m) {
+                             area = static_cast<MemorialDialog*>(m)->area->text();
+                             perimeter = static_cast<MemorialDialog*>(m)->perimetro->text();
+                             m->reject();
+                           });
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Memorial Descritivo")) QTest::mouseClick(b, Qt::LeftButton);
   QCOMPARE(area, QStringLiteral("0,0100 ha"));

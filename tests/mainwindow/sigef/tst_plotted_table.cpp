@@ -15,10 +15,11 @@ namespace {
 const QString kTitle = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
 using Footer = QList<std::pair<QString, QList<QString>>>;
 
-int addTable(CadCanvas* c, const QStringList& headers, const QList<QList<QString>>& rows, const Footer& footer, double height,
-             double x = 0, double y = 0) {
-  CadCanvas::TableEntity t = CadCanvas::buildTableEntity(QStringLiteral("ÁREA TOTAL"), {{"VÉRTICES", 2}}, QList<QString>(headers.begin(), headers.end()),
-                                                         rows, footer, height);
+int addTable(CadCanvas* c, const QStringList& headers, const QList<QList<QString>>& rows,
+             const Footer& footer, double height, double x = 0, double y = 0) {
+  CadCanvas::TableEntity t = CadCanvas::buildTableEntity(
+      QStringLiteral("ÁREA TOTAL"), {{"VÉRTICES", 2}},
+      QList<QString>(headers.begin(), headers.end()), rows, footer, height);
   t.originX = x;
   t.originY = y;
   t.layer = QStringLiteral("0");
@@ -37,12 +38,15 @@ PlottedTableEditor* openEditor(MainWindow& w, int index) {
 QStringList plotted(const MainWindow& w) {
   QStringList out;
   for (const QString& l : WindowTest::history(w))
-    if (l.startsWith(QStringLiteral("Tabela atualizada")) || l.startsWith(QStringLiteral("A tabela foi apagada"))) out << l;
+    if (l.startsWith(QStringLiteral("Tabela atualizada")) ||
+        l.startsWith(QStringLiteral("A tabela foi apagada")))
+      out << l;
   return out;
 }
 
 const QStringList kPlain{"De", "Para", "Azimute", "Dist. (m)", "Altitude", "Sigma X"};
-const QList<QList<QString>> kRows{{"A", "B", "90°00'00\"", "10,00", "812,4", "0,01"}, {"B", "A", "270°00'00\"", "10,00", "0", "0"}};
+const QList<QList<QString>> kRows{{"A", "B", "90°00'00\"", "10,00", "812,4", "0,01"},
+                                  {"B", "A", "270°00'00\"", "10,00", "0", "0"}};
 }  // namespace
 
 class TstPlottedTable : public QObject {
@@ -67,15 +71,20 @@ void TstPlottedTable::doubleClickOpens() {
   QTest::mouseMove(c, at);
   QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, at);
   PlottedTableEditor* e = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((e = [] {
-                             for (QWidget* top : QApplication::topLevelWidgets())
-                               if (auto* x = dynamic_cast<PlottedTableEditor*>(top); x && x->isVisible()) return x;
-                             return static_cast<PlottedTableEditor*>(nullptr);
-                           }()) != nullptr,
+  QTRY_VERIFY_WITH_TIMEOUT((e =
+                                [] {
+                                  for (QWidget* top : QApplication::topLevelWidgets())
+                                    if (auto* x = dynamic_cast<PlottedTableEditor*>(top);
+                                        x && x->isVisible())
+                                      return x;
+                                  return static_cast<PlottedTableEditor*>(nullptr);
+                                }()) != nullptr,
                            TimeScale::timeout(5000));
   QCOMPARE(e->windowTitle(), kTitle);
-  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Editar tabela — duplo clique abriu a tabela editável"});
-  QCOMPARE(e->findChild<QComboBox*>(QStringLiteral("tabelaEscala"))->currentText(), QStringLiteral("1:2500"));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Editar tabela — duplo clique abriu a tabela editável"});
+  QCOMPARE(e->findChild<QComboBox*>(QStringLiteral("tabelaEscala"))->currentText(),
+           QStringLiteral("1:2500"));
   e->close();
 }
 
@@ -90,11 +99,16 @@ void TstPlottedTable::opening_data() {
   QTest::addColumn<bool>("ods");
   QTest::addColumn<int>("decimals");
   const Footer full{{"Área Total", {"1 ha", "2 m²", "3 alq"}}, {"Perímetro", {"4 m"}}};
-  QTest::newRow("plain, plotted at 1:2500") << kPlain << full << 5.0 << -1.0 << -1.0 << "1:2500" << 145 << false << 1;
-  QTest::newRow("no stored scale, high rows") << kPlain << Footer{{"Área", {"a", "b"}}} << 2.0 << 0.0 << 4.0 << "1:1000" << 80 << false << 1;
-  QTest::newRow("no stored scale, no height") << QStringList{"De", "Para", "Azimute", "Dist. (m)"} << Footer{} << 0.0 << 0.0 << 4.0 << "1:1000" << -1
-                                              << false << -1;
-  QTest::newRow("Tipo Limite alone is SIGEF-style") << QStringList{"De", "Tipo Limite", "h"} << Footer{} << 2.0 << -1.0 << -1.0 << "1:1000" << -1 << true << 2;
+  QTest::newRow("plain, plotted at 1:2500")
+      << kPlain << full << 5.0 << -1.0 << -1.0 << "1:2500" << 145 << false << 1;
+  QTest::newRow("no stored scale, high rows") << kPlain << Footer{{"Área", {"a", "b"}}} << 2.0
+                                              << 0.0 << 4.0 << "1:1000" << 80 << false << 1;
+  QTest::newRow("no stored scale, no height")
+      << QStringList{"De", "Para", "Azimute", "Dist. (m)"} << Footer{} << 0.0 << 0.0 << 4.0
+      << "1:1000" << -1 << false << -1;
+  QTest::newRow("Tipo Limite alone is SIGEF-style")
+      << QStringList{"De", "Tipo Limite", "h"} << Footer{} << 2.0 << -1.0 << -1.0 << "1:1000" << -1
+      << true << 2;
 }
 
 void TstPlottedTable::opening() {
@@ -121,9 +135,11 @@ void TstPlottedTable::opening() {
   auto* f = e->findChild<QTableWidget*>(QStringLiteral("tabelaRodape"));
   QCOMPARE(f ? f->height() : -1, footerHeight);
   bool hasOds = false;
-  for (QPushButton* b : e->findChildren<QPushButton*>()) hasOds = hasOds || b->text() == QLatin1String("Exportar ODS (SIGEF)");
+  for (QPushButton* b : e->findChildren<QPushButton*>())
+    hasOds = hasOds || b->text() == QLatin1String("Exportar ODS (SIGEF)");
   QCOMPARE(hasOds, ods);
-  const int alt = int(headers.indexOf("h")) >= 0 ? int(headers.indexOf("h")) : int(headers.indexOf("Altitude"));
+  const int alt =
+      int(headers.indexOf("h")) >= 0 ? int(headers.indexOf("h")) : int(headers.indexOf("Altitude"));
   QCOMPARE(alt >= 0 ? PlottedTableEditor::altitudeDecimals(e->grid(), alt) : -1, decimals);
   e->close();
 }
@@ -137,7 +153,8 @@ void TstPlottedTable::updateAndUndo() {
   const CadCanvas::TableEntity before = c->tableAt(i);
   PlottedTableEditor* e = openEditor(*w, i);
   QVERIFY(e);
-  for (int k : {2, 4, 5}) e->findChild<QCheckBox*>(QStringLiteral("plotarColuna%1").arg(k))->setChecked(false);
+  for (int k : {2, 4, 5})
+    e->findChild<QCheckBox*>(QStringLiteral("plotarColuna%1").arg(k))->setChecked(false);
   e->grid()->item(0, 0)->setText(QStringLiteral("A1"));
   for (QPushButton* b : e->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Adicionar linha")) b->click();
@@ -148,7 +165,8 @@ void TstPlottedTable::updateAndUndo() {
   QCOMPARE(t.title, QStringLiteral("ÁREA TOTAL"));
   QCOMPARE(t.headers, (QList<QString>{"De", "Para", "Dist. (m)"}));
   QCOMPARE(t.groups, (QList<std::pair<QString, int>>{{"VÉRTICES", 2}, {"DESCRIÇÃO", 1}}));
-  QCOMPARE(t.rows, (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A", "10,00"}, {"", "", ""}}));
+  QCOMPARE(t.rows,
+           (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A", "10,00"}, {"", "", ""}}));
   QCOMPARE(t.footer, footer);
   QCOMPARE(t.textHeight, 5.0);
   QCOMPARE(t.originX, 50.0);
@@ -207,8 +225,10 @@ void TstPlottedTable::staleTable() {
   m->grid()->item(0, 0)->setText(QStringLiteral("lost"));
   m->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
   QCOMPARE(c->tableAt(0).rows, kept.rows);
-  QCOMPARE(plotted(*w), (QStringList{"Tabela atualizada no desenho", "Tabela atualizada no desenho", "Tabela atualizada no desenho",
-                                     "A tabela foi apagada ou movida no desenho enquanto esta janela estava aberta — nada foi atualizado."}));
+  QCOMPARE(plotted(*w), (QStringList{"Tabela atualizada no desenho", "Tabela atualizada no desenho",
+                                     "Tabela atualizada no desenho",
+                                     "A tabela foi apagada ou movida no desenho enquanto esta "
+                                     "janela estava aberta — nada foi atualizado."}));
 }
 
 QTEST_MAIN(TstPlottedTable)

@@ -28,7 +28,8 @@ struct Window {
     return out;
   }
   QLabel* sourceLabelOf(QWidget* w) const {
-    return w->parentWidget()->findChild<QLabel*>(QStringLiteral("sigefAutoOrigem"), Qt::FindDirectChildrenOnly);
+    return w->parentWidget()->findChild<QLabel*>(QStringLiteral("sigefAutoOrigem"),
+                                                 Qt::FindDirectChildrenOnly);
   }
 };
 }  // namespace
@@ -61,12 +62,24 @@ void TstSigefAutofill::lineFill_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("marked");
-  QTest::newRow("masked line showing only its mask") << true << "" << "123.456.789-09" << "123.456.789-09" << true;
-  QTest::newRow("masked line with one digit") << true << "1" << "123.456.789-09" << "1__.___.___-__" << false;
-  QTest::newRow("empty plain line") << false << "" << "FULANO" << "FULANO" << true;
-  QTest::newRow("value kept untrimmed") << false << "" << " FULANO " << " FULANO " << true;
-  QTest::newRow("blank value") << false << "" << "   " << "" << false;
-  QTest::newRow("line holding text") << false << "Beltrano" << "FULANO" << "Beltrano" << false;
+  QTest::newRow("masked line showing only its mask") << true << ""
+                                                     << "123.456.789-09"
+                                                     << "123.456.789-09" << true;
+  QTest::newRow("masked line with one digit") << true << "1"
+                                              << "123.456.789-09"
+                                              << "1__.___.___-__" << false;
+  QTest::newRow("empty plain line") << false << ""
+                                    << "FULANO"
+                                    << "FULANO" << true;
+  QTest::newRow("value kept untrimmed") << false << ""
+                                        << " FULANO "
+                                        << " FULANO " << true;
+  QTest::newRow("blank value") << false << ""
+                               << "   "
+                               << "" << false;
+  QTest::newRow("line holding text") << false << "Beltrano"
+                                     << "FULANO"
+                                     << "Beltrano" << false;
 }
 
 void TstSigefAutofill::lineFill() {
@@ -86,9 +99,12 @@ void TstSigefAutofill::lineFill() {
   autofillLineEdit(*w.p, edit, value, QStringLiteral("Bloco de Identificação"));
   QCOMPARE(cpf ? edit->displayText() : edit->text(), cpf && !marked ? text : text);
   if (marked) {
-    QCOMPARE(edit->styleSheet(), QStringLiteral("QLineEdit{background:#1f3a2a;border:1px solid #3f8f5f;}"));
-    QCOMPARE(edit->toolTip(),
-             QStringLiteral("Preenchido automaticamente — Bloco de Identificação. Confira antes de exportar."));
+    QCOMPARE(edit->styleSheet(),
+             QStringLiteral("QLineEdit{background:#1f3a2a;border:1px solid #3f8f5f;}"));
+    QCOMPARE(
+        edit->toolTip(),
+        QStringLiteral(
+            "Preenchido automaticamente — Bloco de Identificação. Confira antes de exportar."));
     QVERIFY(w.sourceLabelOf(edit));
     QCOMPARE(w.sourceLabelOf(edit)->text(), QStringLiteral("Bloco de Identificação"));
     QCOMPARE(w.sourceLabelOf(edit)->styleSheet(), QStringLiteral("color:#7fd19b;font-size:11px;"));
@@ -104,21 +120,27 @@ void TstSigefAutofill::lineFill() {
 
 void TstSigefAutofill::firstSourceWins() {
   Window w(4, false);
-  autofillLineEdit(*w.p, w.p->nome, QStringLiteral("FULANO"), QStringLiteral("Bloco de Identificação"));
-  autofillLineEdit(*w.p, w.p->nome, QStringLiteral("CICLANO"), QStringLiteral("nome usado antes com este CPF"));
+  autofillLineEdit(*w.p, w.p->nome, QStringLiteral("FULANO"),
+                   QStringLiteral("Bloco de Identificação"));
+  autofillLineEdit(*w.p, w.p->nome, QStringLiteral("CICLANO"),
+                   QStringLiteral("nome usado antes com este CPF"));
   QCOMPARE(w.p->nome->text(), QStringLiteral("FULANO"));
   QCOMPARE(w.visibleSourceLabels().size(), 1);
   QCOMPARE(w.visibleSourceLabels().first()->text(), QStringLiteral("Bloco de Identificação"));
-  QCOMPARE(w.visibleSourceLabels().first()->styleSheet(), QStringLiteral("color:#2e7d32;font-size:11px;"));
-  QCOMPARE(w.p->nome->styleSheet(), QStringLiteral("QLineEdit{background:#dff3e5;border:1px solid #66bb6a;}"));
+  QCOMPARE(w.visibleSourceLabels().first()->styleSheet(),
+           QStringLiteral("color:#2e7d32;font-size:11px;"));
+  QCOMPARE(w.p->nome->styleSheet(),
+           QStringLiteral("QLineEdit{background:#dff3e5;border:1px solid #66bb6a;}"));
   QCOMPARE(w.p->fillCounts, (QMap<QString, int>{{QStringLiteral("Bloco de Identificação"), 1}}));
   // A combo box marked twice keeps one label with the latest source.
   autofillComboBox(*w.p, w.p->lado, QStringLiteral("Interno"), QStringLiteral("último envio"));
-  autofillComboBox(*w.p, w.p->lado, QStringLiteral("Externo"), QStringLiteral("usado antes em Goiás-GO"));
+  autofillComboBox(*w.p, w.p->lado, QStringLiteral("Externo"),
+                   QStringLiteral("usado antes em Goiás-GO"));
   QCOMPARE(w.p->lado->currentText(), QStringLiteral("Externo"));
   QCOMPARE(w.visibleSourceLabels().size(), 2);
   QCOMPARE(w.sourceLabelOf(w.p->lado)->text(), QStringLiteral("usado antes em Goiás-GO"));
-  QCOMPARE(w.p->lado->styleSheet(), QStringLiteral("QComboBox{background:#dff3e5;border:1px solid #66bb6a;}"));
+  QCOMPARE(w.p->lado->styleSheet(),
+           QStringLiteral("QComboBox{background:#dff3e5;border:1px solid #66bb6a;}"));
 }
 
 void TstSigefAutofill::choiceFill_data() {
@@ -126,13 +148,16 @@ void TstSigefAutofill::choiceFill_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("current");
   QTest::addColumn<bool>("counted");
-  QTest::newRow("user's choice is replaced") << QStringLiteral("Área não Titulada") << QStringLiteral("Imóvel Registrado")
-                                             << QStringLiteral("Imóvel Registrado") << true;
-  QTest::newRow("value equal to the current text") << QString() << QStringLiteral("Imóvel Registrado")
-                                                   << QStringLiteral("Imóvel Registrado") << false;
+  QTest::newRow("user's choice is replaced")
+      << QStringLiteral("Área não Titulada") << QStringLiteral("Imóvel Registrado")
+      << QStringLiteral("Imóvel Registrado") << true;
+  QTest::newRow("value equal to the current text")
+      << QString() << QStringLiteral("Imóvel Registrado") << QStringLiteral("Imóvel Registrado")
+      << false;
   QTest::newRow("other letter case") << QString() << QStringLiteral("área não titulada")
                                      << QStringLiteral("Imóvel Registrado") << false;
-  QTest::newRow("not an item") << QString() << QStringLiteral("Posse") << QStringLiteral("Imóvel Registrado") << false;
+  QTest::newRow("not an item") << QString() << QStringLiteral("Posse")
+                               << QStringLiteral("Imóvel Registrado") << false;
   QTest::newRow("empty") << QString() << QString() << QStringLiteral("Imóvel Registrado") << false;
 }
 
@@ -159,18 +184,22 @@ void TstSigefAutofill::undoEverything() {
   autofillLineEdit(p, p.nome, QStringLiteral("FULANO"), QStringLiteral("Bloco de Identificação"));
   autofillLineEdit(p, p.cpfCnpj, QStringLiteral("123.456.789-09"), QStringLiteral("pelo CPF"));
   autofillLineEdit(p, p.cns, QStringLiteral("026054"), QStringLiteral("usado antes em Goiás-GO"));
-  autofillComboBox(p, p.naturezaServico, kNaturezaServicoOptions.first(), QStringLiteral("último envio"));
+  autofillComboBox(p, p.naturezaServico, kNaturezaServicoOptions.first(),
+                   QStringLiteral("último envio"));
   p.municipios->setText(QStringLiteral("Goiás-GO"));
   markMunicipiosFromBlock(p, QStringLiteral("Bloco de Identificação"));
-  autofillCell(p, 0, QStringLiteral("Método Posicionamento"), QStringLiteral("PG6"), QStringLiteral("último envio"));
-  autofillCell(p, 1, QStringLiteral("Tipo Limite"), QStringLiteral("LA1"), QStringLiteral("camada Cerca no trecho"));
-  autofillCell(p, 2, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("Inserir Confrontantes"));
+  autofillCell(p, 0, QStringLiteral("Método Posicionamento"), QStringLiteral("PG6"),
+               QStringLiteral("último envio"));
+  autofillCell(p, 1, QStringLiteral("Tipo Limite"), QStringLiteral("LA1"),
+               QStringLiteral("camada Cerca no trecho"));
+  autofillCell(p, 2, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("Inserir Confrontantes"));
   // A row colour on an auto-filled cell stays through the undo.
   p.table->item(1, p.column(QStringLiteral("Tipo Limite")))->setBackground(QColor("#3794ff"));
   QCOMPARE(p.fillCounts, (QMap<QString, int>{{QStringLiteral("Bloco de Identificação"), 3},
-                                              {QStringLiteral("envios anteriores"), 3},
-                                              {QStringLiteral("camadas do desenho"), 1},
-                                              {QStringLiteral("Inserir Confrontantes"), 1}}));
+                                             {QStringLiteral("envios anteriores"), 3},
+                                             {QStringLiteral("camadas do desenho"), 1},
+                                             {QStringLiteral("Inserir Confrontantes"), 1}}));
   QCOMPARE(p.table->item(0, 7)->background().color(), QColor("#1f3a2a"));
   QCOMPARE(p.table->item(0, 7)->toolTip(),
            QStringLiteral("Preenchido automaticamente — último envio. Confira antes de exportar."));
@@ -203,7 +232,9 @@ void TstSigefAutofill::undoEverything() {
   QCOMPARE(p.cpfCnpj->text(), QStringLiteral("..-"));
   QCOMPARE(p.naturezaServico->currentText(), QStringLiteral("Particular"));
   QVERIFY(w.visibleSourceLabels().isEmpty());
-  QCOMPARE(p.summary->text(), QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
+  QCOMPARE(
+      p.summary->text(),
+      QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
   QVERIFY(!p.undoButton->isEnabled());
   QVERIFY(p.undo.isEmpty());
   QCOMPARE(p.fillCounts.value(QStringLiteral("Bloco de Identificação")), 3);
@@ -211,8 +242,10 @@ void TstSigefAutofill::undoEverything() {
 
 void TstSigefAutofill::blockMarker() {
   Window w;
-  autofillLineEdit(*w.p, w.p->denominacao, QStringLiteral("FAZENDA"), QStringLiteral("Bloco de Identificação"));
-  autofillLineEdit(*w.p, w.p->cns, QStringLiteral("026054"), QStringLiteral("usado antes em Goiás-GO"));
+  autofillLineEdit(*w.p, w.p->denominacao, QStringLiteral("FAZENDA"),
+                   QStringLiteral("Bloco de Identificação"));
+  autofillLineEdit(*w.p, w.p->cns, QStringLiteral("026054"),
+                   QStringLiteral("usado antes em Goiás-GO"));
   QCOMPARE(w.p->denominacao->property("sigefDoBloco"), QVariant(true));
   QVERIFY(!w.p->cns->property("sigefDoBloco").isValid());
   w.p->denominacao->setText(QStringLiteral("FAZENDA X"));  // the program's own change keeps it
@@ -256,7 +289,8 @@ void TstSigefAutofill::laterWritesAreTheUsers() {
   Window w(2);
   SigefTableParts& p = *w.p;
   autofillLineEdit(p, p.nome, QStringLiteral("FULANO"), QStringLiteral("Bloco de Identificação"));
-  autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("último envio"));
+  autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("último envio"));
   p.nome->setText(QStringLiteral("DO RASCUNHO"));
   forgetFieldAutofill(p, p.nome);
   QTableWidgetItem* cell = p.table->item(0, p.column(QStringLiteral("CNS")));
@@ -280,8 +314,11 @@ void TstSigefAutofill::ccirWarning() {
   Window w;
   putCcirWarning(*w.p, QStringLiteral(" 950<b>123 "), 9);
   QLineEdit* e = w.p->codigoImovel;
-  QCOMPARE(e->styleSheet(), QStringLiteral("QLineEdit{background:#3a2a12;border:1px solid #c77c1e;}"));
-  QCOMPARE(e->placeholderText(), QStringLiteral("CCIR do Bloco: 950<b>123 — 9 dígitos; o código do imóvel (SNCR) tem 13"));
+  QCOMPARE(e->styleSheet(),
+           QStringLiteral("QLineEdit{background:#3a2a12;border:1px solid #c77c1e;}"));
+  QCOMPARE(
+      e->placeholderText(),
+      QStringLiteral("CCIR do Bloco: 950<b>123 — 9 dígitos; o código do imóvel (SNCR) tem 13"));
   QVERIFY(e->toolTip().contains(QStringLiteral("(950&lt;b&gt;123) tem 9 dígitos")));
   e->setText(QStringLiteral("  "));
   QVERIFY(!e->styleSheet().isEmpty());
@@ -299,16 +336,39 @@ void TstSigefAutofill::descritivo_data() {
   QTest::addColumn<QString>("cursoNome");
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("text");
-  QTest::newRow("possession") << 2 << 1 << 1 << "A; ; B" << "" << "LA1" << QStringLiteral("Posse | A, B");
-  QTest::newRow("possession without names") << 2 << 0 << 0 << " ; " << "" << "LA1" << "";
-  QTest::newRow("brook") << 0 << 1 << 2 << "" << " Lajeado " << "LA1" << QStringLiteral("Por Ribeirão Lajeado");
-  QTest::newRow("river") << 0 << 1 << 1 << "" << "Verde" << "" << QStringLiteral("Pelo Rio Verde");
-  QTest::newRow("stream without a name") << 0 << 1 << 0 << "" << "" << "" << QStringLiteral("Por Córrego");
-  QTest::newRow("limit type trimmed, any case") << 0 << 0 << 0 << "" << "" << " ln3 " << QStringLiteral("Pela Grota");
-  QTest::newRow("watercourse limit") << 0 << 0 << 0 << "" << "" << "LN1" << QStringLiteral("Por Curso d'Água");
-  QTest::newRow("foot of slope") << 0 << 3 << 0 << "" << "" << "LN5" << QStringLiteral("Pelo Pé de Encosta");
-  QTest::newRow("unknown code") << 0 << 0 << 0 << "" << "" << "XX" << "";
-  QTest::newRow("no code") << 0 << 0 << 0 << "" << "" << "" << "";
+  QTest::newRow("possession") << 2 << 1 << 1 << "A; ; B"
+                              << ""
+                              << "LA1" << QStringLiteral("Posse | A, B");
+  QTest::newRow("possession without names") << 2 << 0 << 0 << " ; "
+                                            << ""
+                                            << "LA1"
+                                            << "";
+  QTest::newRow("brook") << 0 << 1 << 2 << ""
+                         << " Lajeado "
+                         << "LA1" << QStringLiteral("Por Ribeirão Lajeado");
+  QTest::newRow("river") << 0 << 1 << 1 << ""
+                         << "Verde"
+                         << "" << QStringLiteral("Pelo Rio Verde");
+  QTest::newRow("stream without a name") << 0 << 1 << 0 << ""
+                                         << ""
+                                         << "" << QStringLiteral("Por Córrego");
+  QTest::newRow("limit type trimmed, any case") << 0 << 0 << 0 << ""
+                                                << ""
+                                                << " ln3 " << QStringLiteral("Pela Grota");
+  QTest::newRow("watercourse limit") << 0 << 0 << 0 << ""
+                                     << ""
+                                     << "LN1" << QStringLiteral("Por Curso d'Água");
+  QTest::newRow("foot of slope") << 0 << 3 << 0 << ""
+                                 << ""
+                                 << "LN5" << QStringLiteral("Pelo Pé de Encosta");
+  QTest::newRow("unknown code") << 0 << 0 << 0 << ""
+                                << ""
+                                << "XX"
+                                << "";
+  QTest::newRow("no code") << 0 << 0 << 0 << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TstSigefAutofill::descritivo() {
@@ -332,14 +392,17 @@ void TstSigefAutofill::groups_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<QString>("group");
   QTest::newRow("CNPJ") << "pelo CNPJ" << QStringLiteral("Bloco de Identificação");
-  QTest::newRow("registration") << QStringLiteral("tem matrícula") << QStringLiteral("Bloco de Identificação");
+  QTest::newRow("registration") << QStringLiteral("tem matrícula")
+                                << QStringLiteral("Bloco de Identificação");
   QTest::newRow("CCIR") << "CCIR do Bloco" << QStringLiteral("Bloco de Identificação");
   QTest::newRow("neighbours") << QStringLiteral("Inserir Confrontantes + CNS usado antes para X")
                               << "Inserir Confrontantes";
-  QTest::newRow("layer") << "camada Cerca no trecho" << "camadas do desenho";
+  QTest::newRow("layer") << "camada Cerca no trecho"
+                         << "camadas do desenho";
   QTest::newRow("last export") << QStringLiteral("último envio") << "envios anteriores";
   QTest::newRow("case matters") << QStringLiteral("bloco de Identificação") << "envios anteriores";
-  QTest::newRow("tem without space") << "temido" << "envios anteriores";
+  QTest::newRow("tem without space") << "temido"
+                                     << "envios anteriores";
 }
 
 void TstSigefAutofill::groups() {

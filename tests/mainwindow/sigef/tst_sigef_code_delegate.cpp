@@ -14,7 +14,8 @@ namespace {
 struct Table {
   QTableWidget table{1, 2};
   Table() {
-    table.setHorizontalHeaderLabels({QStringLiteral("Método Posicionamento"), QStringLiteral("Tipo Limite")});
+    table.setHorizontalHeaderLabels(
+        {QStringLiteral("Método Posicionamento"), QStringLiteral("Tipo Limite")});
     table.setItemDelegateForColumn(0, new SigefCodeDelegate(kMetodoPosicionamentoCodes, &table));
     table.setItemDelegateForColumn(1, new SigefCodeDelegate(kTipoLimiteCodes, &table));
     table.resize(600, 300);
@@ -26,12 +27,14 @@ struct Table {
     table.setCurrentCell(0, column);
     table.editItem(table.item(0, column));
     QComboBox* combo = table.viewport()->findChild<QComboBox*>();
-    if (combo) QTest::qWaitFor([combo] { return combo->lineEdit()->hasFocus(); }, TimeScale::timeout(1000));
+    if (combo)
+      QTest::qWaitFor([combo] { return combo->lineEdit()->hasFocus(); }, TimeScale::timeout(1000));
     return combo;
   }
   QString close(QComboBox* combo) {
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    QTest::qWaitFor([this] { return !table.viewport()->findChild<QComboBox*>(); }, TimeScale::timeout(1000));
+    QTest::qWaitFor([this] { return !table.viewport()->findChild<QComboBox*>(); },
+                    TimeScale::timeout(1000));
     return table.item(0, table.currentColumn())->text();
   }
 };
@@ -52,10 +55,11 @@ void TstSigefCodeDelegate::lists() {
   QStringList metodo, limite;
   for (const SigefCode& c : kMetodoPosicionamentoCodes) metodo << c.code;
   for (const SigefCode& c : kTipoLimiteCodes) limite << c.code;
-  QCOMPARE(metodo, QStringList({"PG1", "PG2", "PG3", "PG4", "PG5", "PG6", "PG7", "PG8", "PG9", "PT1", "PT2", "PT3",
-                                "PT4", "PT5", "PT6", "PT7", "PT8", "PA1", "PA2", "PS1", "PS2", "PS3", "PS4"}));
-  QCOMPARE(limite, QStringList({"LA1", "LA2", "LA3", "LA4", "LA5", "LA6", "LA7", "LN1", "LN2", "LN3", "LN4", "LN5",
-                                "LN6"}));
+  QCOMPARE(metodo, QStringList({"PG1", "PG2", "PG3", "PG4", "PG5", "PG6", "PG7", "PG8",
+                                "PG9", "PT1", "PT2", "PT3", "PT4", "PT5", "PT6", "PT7",
+                                "PT8", "PA1", "PA2", "PS1", "PS2", "PS3", "PS4"}));
+  QCOMPARE(limite, QStringList({"LA1", "LA2", "LA3", "LA4", "LA5", "LA6", "LA7", "LN1", "LN2",
+                                "LN3", "LN4", "LN5", "LN6"}));
   QCOMPARE(kMetodoPosicionamentoCodes[12].description, QStringLiteral("Triangulateração"));
   QCOMPARE(kTipoLimiteCodes[7].description, QStringLiteral("Corpo d'água ou curso d'água"));
   QCOMPARE(kNaturezaAreaOptions.size(), 13);
@@ -67,10 +71,14 @@ void TstSigefCodeDelegate::openAndClose_data() {
   QTest::addColumn<QString>("shown");
   QTest::addColumn<int>("entry");
   QTest::newRow("code in the list") << 0 << "PG6" << QStringLiteral("PG6 — RTK convencional") << 6;
-  QTest::newRow("empty cell") << 0 << "" << "" << 0;
-  QTest::newRow("code not in the list") << 0 << "PG10" << "PG10" << 0;
-  QTest::newRow("limit type") << 1 << "LN1" << QStringLiteral("LN1 — Corpo d'água ou curso d'água") << 8;
-  QTest::newRow("other letter case is not a code") << 1 << "la1" << "la1" << 0;
+  QTest::newRow("empty cell") << 0 << ""
+                              << "" << 0;
+  QTest::newRow("code not in the list") << 0 << "PG10"
+                                        << "PG10" << 0;
+  QTest::newRow("limit type") << 1 << "LN1" << QStringLiteral("LN1 — Corpo d'água ou curso d'água")
+                              << 8;
+  QTest::newRow("other letter case is not a code") << 1 << "la1"
+                                                   << "la1" << 0;
 }
 
 void TstSigefCodeDelegate::openAndClose() {
@@ -91,10 +99,16 @@ void TstSigefCodeDelegate::typed_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("stored");
   QTest::newRow("code and anything") << "PG6" << QStringLiteral("LN3 — anything") << "LN3";
-  QTest::newRow("spaces, lower case kept") << "" << " la2 " << "la2";
+  QTest::newRow("spaces, lower case kept") << ""
+                                           << " la2 "
+                                           << "la2";
   QTest::newRow("whole entry pasted") << "" << QStringLiteral("LA1 — Cerca") << "LA1";
-  QTest::newRow("unknown text") << "LA1" << "xyz" << "xyz";
-  QTest::newRow("emptied") << "LA1" << "" << "";
+  QTest::newRow("unknown text") << "LA1"
+                                << "xyz"
+                                << "xyz";
+  QTest::newRow("emptied") << "LA1"
+                           << ""
+                           << "";
 }
 
 void TstSigefCodeDelegate::typed() {

@@ -28,7 +28,8 @@ struct Window {
     QTableWidget* t = p->table;
     for (int r = 0; r < t->rowCount(); ++r)
       for (int c = 0; c < t->columnCount(); ++c)
-        t->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1 ção %2/%3").arg(tag).arg(r).arg(c)));
+        t->setItem(r, c,
+                   new QTableWidgetItem(QStringLiteral("%1 ção %2/%3").arg(tag).arg(r).arg(c)));
     p->naturezaServico->setCurrentText(QStringLiteral("Contrato com Administração Pública"));
     p->tipoPessoa->setCurrentText(QStringLiteral("Jurídica"));
     p->nome->setText(tag + QStringLiteral(" EMPRESA"));
@@ -126,7 +127,7 @@ for v in d['vertices']:
 assert all(isinstance(x, str) for x in d['identificacao'].values())
 print('\t'.join(k + '=' + d['identificacao'][k] for k in sorted(d['identificacao'])))
 )"),
-                                                 {path});
+                                             {path});
   QVERIFY2(py.exitCode == 0, py.err.constData());
   QStringList expect;
   QStringList sortedHeaders = w.p->headers;
@@ -154,7 +155,8 @@ print('\t'.join(k + '=' + d['identificacao'][k] for k in sorted(d['identificacao
   QCOMPARE(w.p->valorIdentificacaoLabel->text(), QStringLiteral("Transcrição:"));
   QCOMPARE(w.p->table->item(1, 3)->background().color(), QColor("#3794ff"));
   QCOMPARE(r.calls().at(1).title, QStringLiteral("Abrir Tabela SIGEF"));
-  QCOMPARE(r.calls().at(1).filter, QStringLiteral("Tabela SIGEF (*.mrvdsigef);;Todos os arquivos (*.*)"));
+  QCOMPARE(r.calls().at(1).filter,
+           QStringLiteral("Tabela SIGEF (*.mrvdsigef);;Todos os arquivos (*.*)"));
   QCOMPARE(r.calls().size(), 2);
 }
 
@@ -195,9 +197,10 @@ void TstSigefDraft::defaulted() {
   Window w(2);
   w.fill(QStringLiteral("X"));
   w.open(r, path);
-  QCOMPARE(w.cells(), (QList<QStringList>{QStringList{"V1", "", "", "", "", "", "", "", "", "", "", ""},
-                                          QStringList(12, QString()),
-                                          QStringList{"V3", "", "", "", "", "", "", "", "", "", "", ""}}));
+  QCOMPARE(w.cells(),
+           (QList<QStringList>{QStringList{"V1", "", "", "", "", "", "", "", "", "", "", ""},
+                               QStringList(12, QString()),
+                               QStringList{"V3", "", "", "", "", "", "", "", "", "", "", ""}}));
   QCOMPARE(w.p->denominacao->text(), QStringLiteral("Faz"));
   QCOMPARE(w.p->nome->text(), QString());
   QCOMPARE(w.p->parcelaNumero->text(), QString());
@@ -212,7 +215,8 @@ void TstSigefDraft::hostile_data() {
   QTest::newRow("array root") << QByteArray(R"([{"Vértice":"V1"}])") << qint64(0);
   QTest::newRow("no vertices") << QByteArray(R"({"identificacao":{}})") << qint64(0);
   QTest::newRow("vertices not an array") << QByteArray(R"({"vertices":{"0":{}}})") << qint64(0);
-  QTest::newRow("identification not an object") << QByteArray(R"({"vertices":[],"identificacao":"x"})") << qint64(0);
+  QTest::newRow("identification not an object")
+      << QByteArray(R"({"vertices":[],"identificacao":"x"})") << qint64(0);
   QTest::newRow("not JSON") << QByteArray("PK\x03\x04 garbage") << qint64(0);
   QTest::newRow("empty file") << QByteArray() << qint64(0);
   QTest::newRow("truncated") << draftOf(3, QStringLiteral("P")).left(40) << qint64(0);
@@ -262,13 +266,16 @@ void TstSigefDraft::failedSave() {
   }
   QCOMPARE(r.calls().size(), 2);
   QCOMPARE(r.calls().at(1).title, QStringLiteral("Salvar Tabela SIGEF"));
-  QVERIFY2(r.calls().at(1).text.startsWith(QStringLiteral("Não foi possível salvar o arquivo:\n") + path + "\n"),
+  QVERIFY2(r.calls().at(1).text.startsWith(QStringLiteral("Não foi possível salvar o arquivo:\n") +
+                                           path + "\n"),
            qPrintable(r.calls().at(1).text));
-  QVERIFY(r.calls().at(1).text.size() > (QStringLiteral("Não foi possível salvar o arquivo:\n") + path + "\n").size());
+  QVERIFY(r.calls().at(1).text.size() >
+          (QStringLiteral("Não foi possível salvar o arquivo:\n") + path + "\n").size());
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("old"));
-  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grande.mrvdsigef")});
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+           QStringList{QStringLiteral("grande.mrvdsigef")});
 }
 
 void TstSigefDraft::names_data() {
@@ -276,11 +283,15 @@ void TstSigefDraft::names_data() {
   QTest::addColumn<QString>("chosen");
   QTest::addColumn<QString>("proposedName");
   QTest::addColumn<QString>("written");
-  QTest::newRow("slash") << QStringLiteral("Sítio São José / Lote 3") << "a" << QStringLiteral("Sítio São José _ Lote 3.mrvdsigef")
-                         << "a.mrvdsigef";
-  QTest::newRow("empty") << "  " << "tabela.MRVDSIGEF" << "TabelaSIGEF.mrvdsigef" << "tabela.MRVDSIGEF";
-  QTest::newRow("beyond Latin-1") << QStringLiteral("Fazenda “Ω” 2") << "tabela" << QStringLiteral("Fazenda _____ 2.mrvdsigef").replace("_____", "___")
-                                  << "tabela.mrvdsigef";
+  QTest::newRow("slash") << QStringLiteral("Sítio São José / Lote 3") << "a"
+                         << QStringLiteral("Sítio São José _ Lote 3.mrvdsigef") << "a.mrvdsigef";
+  QTest::newRow("empty") << "  "
+                         << "tabela.MRVDSIGEF"
+                         << "TabelaSIGEF.mrvdsigef"
+                         << "tabela.MRVDSIGEF";
+  QTest::newRow("beyond Latin-1")
+      << QStringLiteral("Fazenda “Ω” 2") << "tabela"
+      << QStringLiteral("Fazenda _____ 2.mrvdsigef").replace("_____", "___") << "tabela.mrvdsigef";
 }
 
 void TstSigefDraft::names() {
@@ -311,7 +322,8 @@ void TstSigefDraft::autofilledDataBecomesTheUsers() {
   SigefTableParts& p = *w.p;
   autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("999"), QStringLiteral("último envio"));
   p.table->item(0, p.column("CNS"))->setBackground(QBrush(p.autofillColor));
-  autofillLineEdit(p, p.denominacao, QStringLiteral("DO BLOCO"), QStringLiteral("Bloco de Identificação"));
+  autofillLineEdit(p, p.denominacao, QStringLiteral("DO BLOCO"),
+                   QStringLiteral("Bloco de Identificação"));
   autofillLineEdit(p, p.nome, QStringLiteral("DONO"), QStringLiteral("Bloco de Identificação"));
   autofillLineEdit(p, p.cns, QStringLiteral("111"), QStringLiteral("usado antes em Goiás-GO"));
   autofillComboBox(p, p.lado, QStringLiteral("Interno"), QStringLiteral("último envio"));

@@ -52,7 +52,8 @@ void fillRows(SigefTableParts& p) {
   setCell(p, 0, "Matrícula", "100");
   p.table->item(0, p.column("Tipo Limite"))->setData(kLayerRole, QStringLiteral("Cerca"));
   p.table->item(2, p.column("Tipo Limite"))->setData(kLayerRole, QStringLiteral("Rio"));
-  p.table->item(0, p.column("Descritivo"))->setData(kNeighbourRole, QStringLiteral("JOAO DA SILVA"));
+  p.table->item(0, p.column("Descritivo"))
+      ->setData(kNeighbourRole, QStringLiteral("JOAO DA SILVA"));
   p.table->item(1, p.column("Descritivo"))->setData(kNeighbourRole, QStringLiteral("MARIA SOUZA"));
 }
 
@@ -69,8 +70,10 @@ void fillIdentification(SigefTableParts& p, bool complete) {
 }
 
 QJsonObject readBack(const QString& path) {
-  return RunTool::pythonJson(QStringLiteral("import json, sys\nprint(json.dumps(json.load(open(sys.argv[1], encoding='utf-8'))))"),
-                             {path});
+  return RunTool::pythonJson(
+      QStringLiteral(
+          "import json, sys\nprint(json.dumps(json.load(open(sys.argv[1], encoding='utf-8'))))"),
+      {path});
 }
 
 }  // namespace
@@ -116,7 +119,8 @@ class TstSigefExportAction : public QObject {
   }
   // Byte for byte, by cmp.
   bool memoryUnchanged() const {
-    const RunTool::Result same = RunTool::run(QStringLiteral("cmp"), {dir_->filePath(QStringLiteral("antes.json")), memory_});
+    const RunTool::Result same = RunTool::run(
+        QStringLiteral("cmp"), {dir_->filePath(QStringLiteral("antes.json")), memory_});
     return same.started && same.exitCode == 0;
   }
   std::unique_ptr<MainWindow> w_;
@@ -154,16 +158,22 @@ void TstSigefExportAction::pendingItems() {
   QCOMPARE(r.pending(), 0);
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Exportar ODS (SIGEF) — Identificação"));
-  QCOMPARE(r.calls().at(0).text, QStringLiteral("A aba Identificação tem pendências (mesma verificação da extensão oficial do SIGEF):\n\n"
-                                                "• Falta preencher o campo 'Nome'.\n• Falta preencher o campo 'Denominação'."));
-  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{"Exportar ODS (SIGEF) — 2 pendência(s) na aba Identificação"});
+  QCOMPARE(
+      r.calls().at(0).text,
+      QStringLiteral(
+          "A aba Identificação tem pendências (mesma verificação da extensão oficial do SIGEF):\n\n"
+          "• Falta preencher o campo 'Nome'.\n• Falta preencher o campo 'Denominação'."));
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Exportar ODS (SIGEF) — 2 pendência(s) na aba Identificação"});
   QVERIFY(!QFile::exists(memory_));
   QVERIFY(p_->dialog->isVisible());
 }
 
 void TstSigefExportAction::learns() {
-  QCOMPARE(exportLines(), (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
-                                       "Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"}));
+  QCOMPARE(
+      exportLines(),
+      (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
+                   "Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"}));
   QVERIFY(QFile::exists(ods()));
   const QJsonObject expected = QJsonDocument::fromJson(R"({
     "versao": 1,
@@ -177,7 +187,8 @@ void TstSigefExportAction::learns() {
     "limitePorCamada": {"CERCA": "LA1", "RIO": "LN1"},
     "ultimos": {"naturezaServico": "Particular", "naturezaArea": "Particular", "tipoIdentificacao": "Matrícula:",
                 "lado": "Externo", "situacao": "Imóvel Registrado"}
-  })").object();
+  })")
+                                   .object();
   QCOMPARE(readBack(memory_), expected);
 }
 
@@ -203,9 +214,9 @@ void TstSigefExportAction::unreadableMemory_data() {
 void TstSigefExportAction::unreadableMemory() {
   QFETCH(QByteArray, bytes);
   QVERIFY(writeMemory(bytes));
-  QCOMPARE(exportLines(),
-           (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
-                        "Exportar ODS (SIGEF) — a memória do preenchimento automático não pôde ser lida; nada foi aprendido"}));
+  QCOMPARE(exportLines(), (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
+                                       "Exportar ODS (SIGEF) — a memória do preenchimento "
+                                       "automático não pôde ser lida; nada foi aprendido"}));
   QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
 
@@ -213,7 +224,9 @@ void TstSigefExportAction::memoryWriteFails() {
   // A memory larger than the written spreadsheet, and a file-size limit between the two:
   // the spreadsheet is written, the memory cannot be.
   QJsonObject names;
-  for (int k = 0; k < 60000; ++k) names.insert(QStringLiteral("%1").arg(10000000000LL + k), QStringLiteral("Pessoa número %1").arg(k));
+  for (int k = 0; k < 60000; ++k)
+    names.insert(QStringLiteral("%1").arg(10000000000LL + k),
+                 QStringLiteral("Pessoa número %1").arg(k));
   QJsonObject memory{{"versao", 1}, {"nomePorCpf", names}};
   QVERIFY(writeMemory(QJsonDocument(memory).toJson(QJsonDocument::Indented)));
   const qint64 memorySize = QFileInfo(memory_).size();
@@ -221,8 +234,8 @@ void TstSigefExportAction::memoryWriteFails() {
   QVERIFY2(QFileInfo(ods()).size() < memorySize - 1000, "the spreadsheet must fit under the limit");
   QCOMPARE(lines.size(), 2);
   QCOMPARE(lines.at(0), "Exportar ODS (SIGEF) — planilha gravada em " + ods());
-  QVERIFY2(lines.at(1).startsWith(
-               QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a memória do preenchimento automático: ")) &&
+  QVERIFY2(lines.at(1).startsWith(QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a "
+                                                 "memória do preenchimento automático: ")) &&
                lines.at(1).size() > 90,
            qPrintable(lines.at(1)));
   QVERIFY2(memoryUnchanged(), "the memory file changed");

@@ -24,7 +24,9 @@
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
-QString comma(double v, int decimals) { return QString::number(v, 'f', decimals).replace('.', ','); }
+QString comma(double v, int decimals) {
+  return QString::number(v, 'f', decimals).replace('.', ',');
+}
 
 struct Sheet {
   QList<Sigef::GeodeticPoint> points;
@@ -35,7 +37,8 @@ struct Sheet {
 
 Sheet randomSheet(int n, quint32 seed) {
   QRandomGenerator g(seed);
-  static const QStringList metodos = {"PG1", "PG6", "PT5", "PA2"}, limites = {"LA1", "LA6", "LN1", "LN3"};
+  static const QStringList metodos = {"PG1", "PG6", "PT5", "PA2"},
+                           limites = {"LA1", "LA6", "LN1", "LN3"};
   const QStringList kinds = {"P", "M", "V"};
   Sheet s;
   for (int i = 0; i < n; ++i) {
@@ -55,9 +58,18 @@ Sheet randomSheet(int n, quint32 seed) {
     e.descritivo = g.bounded(2) ? QStringLiteral("Por Cerca") : QString();
     s.points << p;
     s.extras << e;
-    s.cells << QStringList{p.name, SigefExport::formatDmsSigefOds(p.longitude, 'E', 'W'), comma(e.sigmaLong, 2),
-                           SigefExport::formatDmsSigefOds(p.latitude, 'N', 'S'), comma(e.sigmaLat, 2), comma(p.height, 3),
-                           comma(e.sigmaH, 2), e.metodoPosicionamento, e.tipoLimite, e.cns, e.matricula, e.descritivo};
+    s.cells << QStringList{p.name,
+                           SigefExport::formatDmsSigefOds(p.longitude, 'E', 'W'),
+                           comma(e.sigmaLong, 2),
+                           SigefExport::formatDmsSigefOds(p.latitude, 'N', 'S'),
+                           comma(e.sigmaLat, 2),
+                           comma(p.height, 3),
+                           comma(e.sigmaH, 2),
+                           e.metodoPosicionamento,
+                           e.tipoLimite,
+                           e.cns,
+                           e.matricula,
+                           e.descritivo};
   }
   s.ident.naturezaServico = QStringLiteral("Particular");
   s.ident.tipoPessoa = QStringLiteral("Jurídica");
@@ -87,7 +99,8 @@ struct Window {
   ~Window() { delete p->dialog.data(); }
   QStringList row(int r) const {
     QStringList out;
-    for (int c = 0; c < p->table->columnCount(); ++c) out << (p->table->item(r, c) ? p->table->item(r, c)->text() : QString());
+    for (int c = 0; c < p->table->columnCount(); ++c)
+      out << (p->table->item(r, c) ? p->table->item(r, c)->text() : QString());
     return out;
   }
 };
@@ -95,14 +108,20 @@ struct Window {
 SigefOdsImport::Planilha planilha(const QStringList& codes) {
   SigefOdsImport::Planilha pl;
   for (const QString& c : codes)
-    pl.vertices << QStringList{c, "48 41 44,967 W", "0,02", "24 10 55,620 S", "0,02", "788,720", "0,03", "PG6", "LA1", "", "", ""};
+    pl.vertices << QStringList{c,      "48 41 44,967 W",
+                               "0,02", "24 10 55,620 S",
+                               "0,02", "788,720",
+                               "0,03", "PG6",
+                               "LA1",  "",
+                               "",     ""};
   pl.abasPerimetro = 1;
   return pl;
 }
 
 QStringList codes(const QString& prefix, int n) {
   QStringList out;
-  for (int i = 1; i <= n; ++i) out << QStringLiteral("%1%2").arg(prefix).arg(i, 2, 10, QLatin1Char('0'));
+  for (int i = 1; i <= n; ++i)
+    out << QStringLiteral("%1%2").arg(prefix).arg(i, 2, 10, QLatin1Char('0'));
   return out;
 }
 }  // namespace
@@ -123,12 +142,14 @@ void TstSigefImport::roundTrip() {
   const Sheet s = randomSheet(9, 20261227);
   const QString ods = dir.filePath(QStringLiteral("Fazenda São José.ods"));
   QString error;
-  QVERIFY2(SigefExport::exportSpreadsheet(ods, 22, s.ident, s.points, s.extras, &error), qPrintable(error));
+  QVERIFY2(SigefExport::exportSpreadsheet(ods, 22, s.ident, s.points, s.extras, &error),
+           qPrintable(error));
 
   // LibreOffice re-saves it as users do; both files read back the same.
   QDir(dir.path()).mkpath(QStringLiteral("lo"));
-  const RunTool::Result lo = RunTool::run(QStringLiteral("soffice"),
-                                          {"--headless", "--convert-to", "ods", "--outdir", dir.filePath("lo"), ods});
+  const RunTool::Result lo =
+      RunTool::run(QStringLiteral("soffice"),
+                   {"--headless", "--convert-to", "ods", "--outdir", dir.filePath("lo"), ods});
   const QString resaved = dir.filePath(QStringLiteral("lo/Fazenda São José.ods"));
   QVERIFY2(QFile::exists(resaved), lo.err.constData());
 
@@ -139,13 +160,15 @@ void TstSigefImport::roundTrip() {
     MrvdTestResponder r;
     Window w(order);
     SigefTableParts& p = *w.p;
-    autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("99.999-9"), QStringLiteral("último envio"));
+    autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("99.999-9"),
+                 QStringLiteral("último envio"));
     w.mw->sigefOdsPathProvider = [path] { return path; };
     w.mw->lastSigefOdsNotice = QStringLiteral("antes");
     QTest::mouseClick(p.importarOds, Qt::LeftButton);
     QCOMPARE(r.calls().size(), 0);
     QCOMPARE(w.mw->lastSigefOdsNotice, QString());
-    for (int row = 0; row < order.size(); ++row) QCOMPARE(w.row(row), s.cells[order.size() - 1 - row]);
+    for (int row = 0; row < order.size(); ++row)
+      QCOMPARE(w.row(row), s.cells[order.size() - 1 - row]);
     const QHash<QString, QString> ident = draftFromWindow(p).identificacao;
     QCOMPARE(ident.value("detentorNome"), s.ident.nome);
     QCOMPARE(ident.value("tipoPessoa"), s.ident.tipoPessoa);
@@ -174,28 +197,50 @@ void TstSigefImport::refusals_data() {
   QTest::addColumn<QString>("meridian");
   QTest::addColumn<QString>("method");
   QTest::addColumn<QString>("message");
-  const QString same = QStringLiteral("\n\nOs vértices precisam ser os mesmos. Nada foi importado.");
+  const QString same =
+      QStringLiteral("\n\nOs vértices precisam ser os mesmos. Nada foi importado.");
   QTest::newRow("one different each side")
-      << QStringList{"V-01", "V-02", "V-03"} << QStringList{"V-01", "V-02", "V-04"} << "" << "PG6"
-      << QStringLiteral("A planilha tem 3 vértice(s) e a tabela tem 3.\n\nNa tabela e não na planilha: V-03\n"
-                        "Na planilha e não na tabela: V-04") + same;
-  QTest::newRow("nine missing") << codes("V-", 10) << QStringList{"V-01"} << "" << "PG6"
-                                << QStringLiteral("A planilha tem 1 vértice(s) e a tabela tem 10.\n\nNa tabela e não na "
-                                                  "planilha: V-02, V-03, V-04, V-05, V-06, V-07…") + same;
-  QTest::newRow("letter case") << QStringList{"QXZA-P-0101", "QXZA-P-0102"} << QStringList{"QXZA-P-0101", "qxza-p-0102"}
-                               << "" << "PG6"
-                               << QStringLiteral("A planilha tem 2 vértice(s) e a tabela tem 2.\n\nNa tabela e não na "
-                                                 "planilha: QXZA-P-0102\nNa planilha e não na tabela: qxza-p-0102") + same;
-  QTest::newRow("meridian 51") << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "51" << "PG6"
-                               << QStringLiteral("A planilha está em UTM, mas o Meridiano Central \"51\" não é válido. "
-                                                 "Nada foi importado.");
-  QTest::newRow("meridian -51,0") << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "-51,0" << "PG6"
-                                  << QStringLiteral("A planilha está em UTM, mas o Meridiano Central \"-51,0\" não é "
-                                                    "válido. Nada foi importado.");
-  QTest::newRow("PB1 passes") << QStringList{"QXZA-P-0101", "QXZA-P-0102"} << QStringList{"QXZA-P-0102", "QXZA-P-0101"}
-                              << "" << "PB1" << "";
-  QTest::newRow("method not a code") << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "" << "PX9"
-                                     << "check";
+      << QStringList{"V-01", "V-02", "V-03"} << QStringList{"V-01", "V-02", "V-04"} << ""
+      << "PG6"
+      << QStringLiteral(
+             "A planilha tem 3 vértice(s) e a tabela tem 3.\n\nNa tabela e não na planilha: V-03\n"
+             "Na planilha e não na tabela: V-04") +
+             same;
+  QTest::newRow("nine missing")
+      << codes("V-", 10) << QStringList{"V-01"} << ""
+      << "PG6"
+      << QStringLiteral(
+             "A planilha tem 1 vértice(s) e a tabela tem 10.\n\nNa tabela e não na "
+             "planilha: V-02, V-03, V-04, V-05, V-06, V-07…") +
+             same;
+  QTest::newRow("letter case")
+      << QStringList{"QXZA-P-0101", "QXZA-P-0102"} << QStringList{"QXZA-P-0101", "qxza-p-0102"}
+      << ""
+      << "PG6"
+      << QStringLiteral(
+             "A planilha tem 2 vértice(s) e a tabela tem 2.\n\nNa tabela e não na "
+             "planilha: QXZA-P-0102\nNa planilha e não na tabela: qxza-p-0102") +
+             same;
+  QTest::newRow("meridian 51")
+      << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "51"
+      << "PG6"
+      << QStringLiteral(
+             "A planilha está em UTM, mas o Meridiano Central \"51\" não é válido. "
+             "Nada foi importado.");
+  QTest::newRow("meridian -51,0")
+      << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "-51,0"
+      << "PG6"
+      << QStringLiteral(
+             "A planilha está em UTM, mas o Meridiano Central \"-51,0\" não é "
+             "válido. Nada foi importado.");
+  QTest::newRow("PB1 passes") << QStringList{"QXZA-P-0101", "QXZA-P-0102"}
+                              << QStringList{"QXZA-P-0102", "QXZA-P-0101"} << ""
+                              << "PB1"
+                              << "";
+  QTest::newRow("method not a code")
+      << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << ""
+      << "PX9"
+      << "check";
 }
 
 void TstSigefImport::refusals() {
@@ -221,8 +266,10 @@ void TstSigefImport::refusals() {
   }
   QVERIFY(!ok);
   if (message == QLatin1String("check")) {
-    QVERIFY2(got.startsWith(QStringLiteral("Planilha: coluna Método Posicionamento\n\n")), qPrintable(got));
-    QVERIFY2(got.contains(QStringLiteral("Linha da tabela 1")) && !got.contains(QStringLiteral("Nada foi colado.")),
+    QVERIFY2(got.startsWith(QStringLiteral("Planilha: coluna Método Posicionamento\n\n")),
+             qPrintable(got));
+    QVERIFY2(got.contains(QStringLiteral("Linha da tabela 1")) &&
+                 !got.contains(QStringLiteral("Nada foi colado.")),
              qPrintable(got));
   } else {
     QCOMPARE(got, message);
@@ -232,15 +279,18 @@ void TstSigefImport::refusals() {
 void TstSigefImport::utmAsCs2cs_data() {
   QTest::addColumn<QString>("meridian");
   QTest::addColumn<QString>("epsg");
-  QTest::newRow("-51, zone 22") << "-51" << "EPSG:31982";
-  QTest::newRow("-27, zone 26") << "-27" << "EPSG:5396";
+  QTest::newRow("-51, zone 22") << "-51"
+                                << "EPSG:31982";
+  QTest::newRow("-27, zone 26") << "-27"
+                                << "EPSG:5396";
 }
 
 void TstSigefImport::utmAsCs2cs() {
   QFETCH(QString, meridian);
   QFETCH(QString, epsg);
   const QStringList vertexCodes = {"QXZA-M-0001", "QXZA-M-0002", "QXZA-M-0003"};
-  const QList<QPointF> en = {{512345.678, 8123456.789}, {399001.5, 7000000.25}, {680000.0, 9800000.0}};
+  const QList<QPointF> en = {
+      {512345.678, 8123456.789}, {399001.5, 7000000.25}, {680000.0, 9800000.0}};
   SigefOdsImport::Planilha pl = planilha(vertexCodes);
   pl.tipoCoordenada = QStringLiteral("UTM");
   pl.meridianoCentral = meridian;
@@ -248,9 +298,11 @@ void TstSigefImport::utmAsCs2cs() {
   for (int i = 0; i < en.size(); ++i) {
     pl.vertices[i][1] = comma(en[i].x(), 3);
     pl.vertices[i][3] = comma(en[i].y(), 3);
-    input += QByteArray::number(en[i].x(), 'f', 3) + ' ' + QByteArray::number(en[i].y(), 'f', 3) + '\n';
+    input +=
+        QByteArray::number(en[i].x(), 'f', 3) + ' ' + QByteArray::number(en[i].y(), 'f', 3) + '\n';
   }
-  const RunTool::Result cs = RunTool::run(QStringLiteral("cs2cs"), {"-d", "10", epsg, "EPSG:4674"}, input);
+  const RunTool::Result cs =
+      RunTool::run(QStringLiteral("cs2cs"), {"-d", "10", epsg, "EPSG:4674"}, input);
   QVERIFY2(cs.exitCode == 0, cs.err.constData());
   const QStringList lines = QString::fromLatin1(cs.out).split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 3);
@@ -266,17 +318,22 @@ void TstSigefImport::utmAsCs2cs() {
     const double lon = parseSigefOdsDms(draft.vertices[i].value("E/Long").toString(), &okLon);
     const double lat = parseSigefOdsDms(draft.vertices[i].value("N/Lat").toString(), &okLat);
     QVERIFY(okLon && okLat);
-    QVERIFY2(std::abs(lon - f[1].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("E/Long").toString() + " " + f[1]));
-    QVERIFY2(std::abs(lat - f[0].toDouble()) * 3600 < 0.001, qPrintable(draft.vertices[i].value("N/Lat").toString() + " " + f[0]));
+    QVERIFY2(std::abs(lon - f[1].toDouble()) * 3600 < 0.001,
+             qPrintable(draft.vertices[i].value("E/Long").toString() + " " + f[1]));
+    QVERIFY2(std::abs(lat - f[0].toDouble()) * 3600 < 0.001,
+             qPrintable(draft.vertices[i].value("N/Lat").toString() + " " + f[0]));
   }
   pl.vertices[1][3] = QStringLiteral("1e999");
   QVERIFY(!sigefDraftFromSpreadsheet(*w.p, pl, &draft, &utm, &error));
-  QCOMPARE(error, QStringLiteral("Vértice QXZA-M-0002: coordenada UTM \"399001,500 / 1e999\" inválida. Nada foi importado."));
+  QCOMPARE(error, QStringLiteral("Vértice QXZA-M-0002: coordenada UTM \"399001,500 / 1e999\" "
+                                 "inválida. Nada foi importado."));
 }
 
 void TstSigefImport::codeListSummary() {
-  QCOMPARE(sigefCodeListSummary(codes("A", 8)), QStringLiteral("A01, A02, A03, A04, A05, A06, A07, A08"));
-  QCOMPARE(sigefCodeListSummary(codes("A", 9)), QStringLiteral("A01, A02, A03, A04, A05, A06, A07, A08… (9)"));
+  QCOMPARE(sigefCodeListSummary(codes("A", 8)),
+           QStringLiteral("A01, A02, A03, A04, A05, A06, A07, A08"));
+  QCOMPARE(sigefCodeListSummary(codes("A", 9)),
+           QStringLiteral("A01, A02, A03, A04, A05, A06, A07, A08… (9)"));
   QCOMPARE(sigefCodeListSummary({}), QString());
 }
 

@@ -17,10 +17,12 @@
 
 namespace {
 
-const QStringList kSigef{"Vértice", "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h", "Sigma h",
-                         "Método Posicionamento", "Tipo Limite", "CNS", "Matrícula", "Descritivo"};
-const QStringList kPlain{"De", "Para", "Longitude", "Latitude", "Altitude", "Sigma X", "Sigma Y", "Sigma Z",
-                         "Método", "Tipo Limite", "CNS Confr.", "Matrícula Confr.", "Descritivo"};
+const QStringList kSigef{"Vértice",     "E/Long", "Sigma long", "N/Lat",
+                         "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",
+                         "Tipo Limite", "CNS",    "Matrícula",  "Descritivo"};
+const QStringList kPlain{
+    "De",      "Para",   "Longitude",   "Latitude",   "Altitude",         "Sigma X",   "Sigma Y",
+    "Sigma Z", "Método", "Tipo Limite", "CNS Confr.", "Matrícula Confr.", "Descritivo"};
 using Rows = QList<QStringList>;
 constexpr int kDoubtRole = Qt::UserRole + 41;
 
@@ -28,7 +30,8 @@ std::unique_ptr<QTableWidget> makeTable(const QStringList& headers, const Rows& 
   auto t = std::make_unique<QTableWidget>(int(rows.size()), int(headers.size()));
   t->setHorizontalHeaderLabels(headers);
   for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size() && c < headers.size(); ++c) t->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
+      t->setItem(r, c, new QTableWidgetItem(rows[r][c]));
   return t;
 }
 
@@ -49,7 +52,9 @@ QStringList sigefRow(const QString& name, int k, const QString& h = QStringLiter
           QStringLiteral("Por Cerca")};
 }
 
-SigefExport::IdentificationData ident() { return SigefIdentificationSample::complete(); }
+SigefExport::IdentificationData ident() {
+  return SigefIdentificationSample::complete();
+}
 
 QList<QStringList> jsonRows(const QByteArray& json) {
   QList<QStringList> out;
@@ -64,10 +69,11 @@ QList<QStringList> jsonRows(const QByteArray& json) {
 // The perimeter sheet's rows after its header, as LibreOffice writes them to CSV: the first
 // twelve columns of every row that holds any text.
 QList<QStringList> libreOfficeRows(const QString& ods, const QString& outDir) {
-  const RunTool::Result lo = RunTool::run(
-      QStringLiteral("soffice"),
-      {"--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-       "--outdir", outDir, ods});
+  const RunTool::Result lo =
+      RunTool::run(QStringLiteral("soffice"),
+                   {"--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                    "--outdir", outDir, ods});
   const QString base = QFileInfo(ods).completeBaseName();
   QFile f(outDir + QLatin1Char('/') + base + QStringLiteral("-perimetro_1.csv"));
   if (!f.open(QIODevice::ReadOnly)) {
@@ -152,8 +158,9 @@ void TstSigefOdsFromTable::writtenFile_data() {
 
   Rows rows;
   for (int k = 0; k < 5; ++k)
-    rows << sigefRow(k == 4 ? QString() : QStringLiteral("ABCD-M-%1").arg(k + 1), k, QStringLiteral("612,345"),
-                     k == 1 ? QStringLiteral("12.345-6") : QString(), k == 1 ? QStringLiteral("9876") : QString());
+    rows << sigefRow(k == 4 ? QString() : QStringLiteral("ABCD-M-%1").arg(k + 1), k,
+                     QStringLiteral("612,345"), k == 1 ? QStringLiteral("12.345-6") : QString(),
+                     k == 1 ? QStringLiteral("9876") : QString());
   rows.insert(2, QStringList(kSigef.size(), QString()));  // an all-empty row
   // A doubtful virtual vertex: h and sigmas blank.
   rows[3][5] = rows[3][2] = rows[3][4] = rows[3][6] = QString();
@@ -161,18 +168,19 @@ void TstSigefOdsFromTable::writtenFile_data() {
   const QStringList names{"ABCD-M-1", "ABCD-M-2", "ABCD-M-3", "ABCD-M-4", "V6"};
   for (int k = 0; k < 5; ++k) {
     const bool doubt = k == 2;
-    sheet << QStringList{names[k],
-                         QStringLiteral("47 03 %1,125 W").arg(10 + k, 2, 10, QLatin1Char('0')),
-                         doubt ? QStringLiteral("0,00") : QStringLiteral("0,0%1").arg(k + 1),
-                         QStringLiteral("22 54 %1,250 S").arg(20 + (k * 7) % 30, 2, 10, QLatin1Char('0')),
-                         doubt ? QStringLiteral("0,00") : QStringLiteral("0,1%1").arg(k + 1),
-                         doubt ? QStringLiteral("0,000") : QStringLiteral("612,345"),
-                         doubt ? QStringLiteral("0,00") : QStringLiteral("0,2%1").arg(k + 1),
-                         QStringLiteral("PG1"),
-                         QStringLiteral("LA1"),
-                         k == 1 ? QStringLiteral("12.345-6") : QString(),
-                         k == 1 ? QStringLiteral("9876") : QString(),
-                         QStringLiteral("Por Cerca")};
+    sheet << QStringList{
+        names[k],
+        QStringLiteral("47 03 %1,125 W").arg(10 + k, 2, 10, QLatin1Char('0')),
+        doubt ? QStringLiteral("0,00") : QStringLiteral("0,0%1").arg(k + 1),
+        QStringLiteral("22 54 %1,250 S").arg(20 + (k * 7) % 30, 2, 10, QLatin1Char('0')),
+        doubt ? QStringLiteral("0,00") : QStringLiteral("0,1%1").arg(k + 1),
+        doubt ? QStringLiteral("0,000") : QStringLiteral("612,345"),
+        doubt ? QStringLiteral("0,00") : QStringLiteral("0,2%1").arg(k + 1),
+        QStringLiteral("PG1"),
+        QStringLiteral("LA1"),
+        k == 1 ? QStringLiteral("12.345-6") : QString(),
+        k == 1 ? QStringLiteral("9876") : QString(),
+        QStringLiteral("Por Cerca")};
   }
   QTest::newRow("sigef layout, empty row, doubt row, unnamed vertex")
       << kSigef << rows << QList<int>{3} << sheet
@@ -184,12 +192,31 @@ void TstSigefOdsFromTable::writtenFile_data() {
   Rows plain;
   Rows plainSheet;
   for (int k = 0; k < 3; ++k) {
-    plain << QStringList{QStringLiteral("P%1").arg(k + 1), QString(), QStringLiteral("47°03'%1,125\"W").arg(10 + k),
-                         QStringLiteral("22°54'%1,25\"S").arg(20 + k * 9), QStringLiteral("612,3"), "0,01", "0,02", "0,03",
-                         "PG1", "LA1", QString(), k == 0 ? QStringLiteral("77") : QString(), "Por Cerca"};
-    plainSheet << QStringList{QStringLiteral("P%1").arg(k + 1), QStringLiteral("47 03 %1,125 W").arg(10 + k), "0,01",
-                              QStringLiteral("22 54 %1,250 S").arg(20 + k * 9), "0,02", "612,300", "0,03", "PG1", "LA1",
-                              "", k == 0 ? QStringLiteral("77") : QString(), "Por Cerca"};
+    plain << QStringList{QStringLiteral("P%1").arg(k + 1),
+                         QString(),
+                         QStringLiteral("47°03'%1,125\"W").arg(10 + k),
+                         QStringLiteral("22°54'%1,25\"S").arg(20 + k * 9),
+                         QStringLiteral("612,3"),
+                         "0,01",
+                         "0,02",
+                         "0,03",
+                         "PG1",
+                         "LA1",
+                         QString(),
+                         k == 0 ? QStringLiteral("77") : QString(),
+                         "Por Cerca"};
+    plainSheet << QStringList{QStringLiteral("P%1").arg(k + 1),
+                              QStringLiteral("47 03 %1,125 W").arg(10 + k),
+                              "0,01",
+                              QStringLiteral("22 54 %1,250 S").arg(20 + k * 9),
+                              "0,02",
+                              "612,300",
+                              "0,03",
+                              "PG1",
+                              "LA1",
+                              "",
+                              k == 0 ? QStringLiteral("77") : QString(),
+                              "Por Cerca"};
   }
   QTest::newRow("plain layout") << kPlain << plain << QList<int>{} << plainSheet
                                 << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"};
@@ -214,14 +241,19 @@ void TstSigefOdsFromTable::writtenFile() {
   QCOMPARE(resp.calls().size(), 2 + doubt);
   if (doubt) {
     QCOMPARE(resp.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF"));
-    QCOMPARE(resp.calls().at(0).text, QStringLiteral("1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
-                                                     "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
-                                                     "Exportar mesmo assim, com esses valores em branco?"));
+    QCOMPARE(
+        resp.calls().at(0).text,
+        QStringLiteral(
+            "1 vértice(s) V estão com a altitude em dúvida (em branco, destacados na tabela).\n"
+            "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
+            "Exportar mesmo assim, com esses valores em branco?"));
   }
   QCOMPARE(resp.calls().at(doubt).kind, MrvdTestResponder::Kind::SaveFile);
   QCOMPARE(resp.calls().at(doubt + 1).text,
-           QStringLiteral("Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba de perímetro confirmada em "
-                          "memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com a planilha oficial do SIGEF.")
+           QStringLiteral("Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba "
+                          "de perímetro confirmada em "
+                          "memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com a "
+                          "planilha oficial do SIGEF.")
                .arg(sheet.size())
                .arg(path));
   QStringList expectedHistory = history;
@@ -254,10 +286,13 @@ void TstSigefOdsFromTable::refusals_data() {
   {
     Rows r = five();
     r[2][1] = QStringLiteral("47 03 xx W");
-    QTest::newRow("unreadable longitude") << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
-                                          << QStringLiteral("A planilha não foi gerada: corrija estas linhas da tabela.\n\n"
-                                                            "Linha 3: Longitude/Latitude vazia ou em formato inválido.")
-                                          << QStringList{"Exportar ODS (SIGEF) — 1 linha(s) com dados inválidos; planilha não gerada"};
+    QTest::newRow("unreadable longitude")
+        << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
+        << QStringLiteral(
+               "A planilha não foi gerada: corrija estas linhas da tabela.\n\n"
+               "Linha 3: Longitude/Latitude vazia ou em formato inválido.")
+        << QStringList{
+               "Exportar ODS (SIGEF) — 1 linha(s) com dados inválidos; planilha não gerada"};
   }
   {
     Rows r = five();
@@ -267,77 +302,108 @@ void TstSigefOdsFromTable::refusals_data() {
     r[4][6] = QStringLiteral("x");
     QTest::newRow("latitude past the pole, h and sigmas no number")
         << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
-        << QStringLiteral("A planilha não foi gerada: corrija estas linhas da tabela.\n\n"
-                          "Linha 2: Longitude/Latitude vazia ou em formato inválido.\n"
-                          "Linha 4: h não é um número.\n"
-                          "Linha 5: Sigma long, Sigma h não é um número.")
-        << QStringList{"Exportar ODS (SIGEF) — 3 linha(s) com dados inválidos; planilha não gerada"};
+        << QStringLiteral(
+               "A planilha não foi gerada: corrija estas linhas da tabela.\n\n"
+               "Linha 2: Longitude/Latitude vazia ou em formato inválido.\n"
+               "Linha 4: h não é um número.\n"
+               "Linha 5: Sigma long, Sigma h não é um número.")
+        << QStringList{
+               "Exportar ODS (SIGEF) — 3 linha(s) com dados inválidos; planilha não gerada"};
   }
   {
     Rows r;
-    for (int k = 0; k < 25; ++k) r << QStringList{QStringLiteral("P%1").arg(k + 1), QStringLiteral("?")};
+    for (int k = 0; k < 25; ++k)
+      r << QStringList{QStringLiteral("P%1").arg(k + 1), QStringLiteral("?")};
     QString text = QStringLiteral("A planilha não foi gerada: corrija estas linhas da tabela.\n\n");
-    for (int k = 1; k <= 20; ++k) text += QStringLiteral("Linha %1: Longitude/Latitude vazia ou em formato inválido.\n").arg(k);
+    for (int k = 1; k <= 20; ++k)
+      text += QStringLiteral("Linha %1: Longitude/Latitude vazia ou em formato inválido.\n").arg(k);
     text += QStringLiteral("… e mais 5 linha(s)");
     QTest::newRow("twenty listed, then a count")
         << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle} << text
-        << QStringList{"Exportar ODS (SIGEF) — 25 linha(s) com dados inválidos; planilha não gerada"};
+        << QStringList{
+               "Exportar ODS (SIGEF) — 25 linha(s) com dados inválidos; planilha não gerada"};
   }
   {
     QStringList h = kSigef;
     h[1] = QStringLiteral("Longitude X");
-    QTest::newRow("N/Lat without E/Long") << h << five() << QList<int>{} << QString() << QStringList{invalidTitle}
-                                          << QStringLiteral("A tabela precisa ter as colunas Longitude e Latitude (ou E/Long e N/Lat) "
-                                                            "visíveis para exportar a planilha SIGEF.")
-                                          << QStringList{"Exportar ODS (SIGEF) — dados insuficientes na tabela"};
+    QTest::newRow("N/Lat without E/Long")
+        << h << five() << QList<int>{} << QString() << QStringList{invalidTitle}
+        << QStringLiteral(
+               "A tabela precisa ter as colunas Longitude e Latitude (ou E/Long e N/Lat) "
+               "visíveis para exportar a planilha SIGEF.")
+        << QStringList{"Exportar ODS (SIGEF) — dados insuficientes na tabela"};
   }
   QTest::newRow("doubt question first, then too few vertices")
       << kSigef << five().mid(0, 2) << QList<int>{1} << QString()
       << QStringList{"Exportar planilha SIGEF", invalidTitle}
-      << QStringLiteral("São necessários ao menos 3 vértices com Longitude e Latitude preenchidas para exportar a planilha SIGEF.")
+      << QStringLiteral(
+             "São necessários ao menos 3 vértices com Longitude e Latitude preenchidas para "
+             "exportar a planilha SIGEF.")
       << QStringList{"Exportar ODS (SIGEF) — dados insuficientes na tabela"};
   {
     Rows r = five();
     const QStringList hs{"836,647", "836,6", "836", "836.647", "836,6470"};
     for (int k = 0; k < 5; ++k) r[k][5] = hs[k];
     r << sigefRow(QStringLiteral("P6"), 6, QString());
-    QTest::newRow("h check") << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
-                             << QStringLiteral("Antes de exportar, confira:\n\n• h com menos de 3 casas (vértice que já existe "
-                                               "no SIGEF precisa da altitude exata, ex.: 836,647): P2, P3, P4\n\n"
-                                               "Exportar a planilha mesmo assim?")
-                             << QStringList{"Exportar ODS (SIGEF) — cancelado para conferir CNS/matrícula/altitudes"};
+    QTest::newRow("h check")
+        << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
+        << QStringLiteral(
+               "Antes de exportar, confira:\n\n• h com menos de 3 casas (vértice que já existe "
+               "no SIGEF precisa da altitude exata, ex.: 836,647): P2, P3, P4\n\n"
+               "Exportar a planilha mesmo assim?")
+        << QStringList{"Exportar ODS (SIGEF) — cancelado para conferir CNS/matrícula/altitudes"};
   }
   {
     Rows r;
-    for (int k = 0; k < 9; ++k) r << sigefRow(QStringLiteral("P%1").arg(k + 1), k, QStringLiteral("612,345"), QString(), QStringLiteral("77"));
+    for (int k = 0; k < 9; ++k)
+      r << sigefRow(QStringLiteral("P%1").arg(k + 1), k, QStringLiteral("612,345"), QString(),
+                    QStringLiteral("77"));
     r << sigefRow(QStringLiteral("Q1"), 9, QStringLiteral("612,345"), QStringLiteral("1"));
     QTest::newRow("nine without CNS, one without matrícula")
         << kSigef << r << QList<int>{} << QString() << QStringList{invalidTitle}
-        << QStringLiteral("Antes de exportar, confira:\n\n• Matrícula sem CNS (o SIGEF recusa: \"confrontante malformado "
-                          "(CNS vazio)\"): P1, P2, P3, P4, P5, P6, P7, P8… (9)\n\n• CNS sem matrícula: Q1\n\n"
-                          "Exportar a planilha mesmo assim?")
+        << QStringLiteral(
+               "Antes de exportar, confira:\n\n• Matrícula sem CNS (o SIGEF recusa: \"confrontante "
+               "malformado "
+               "(CNS vazio)\"): P1, P2, P3, P4, P5, P6, P7, P8… (9)\n\n• CNS sem matrícula: Q1\n\n"
+               "Exportar a planilha mesmo assim?")
         << QStringList{"Exportar ODS (SIGEF) — cancelado para conferir CNS/matrícula/altitudes"};
   }
   {
     // Plain layout: matrícula without CNS and a short altitude never ask; the file dialog comes.
     Rows r;
     for (int k = 0; k < 4; ++k)
-      r << QStringList{QStringLiteral("P%1").arg(k + 1), QString(), QStringLiteral("47°03'%1,125\"W").arg(10 + k),
-                       QStringLiteral("22°54'%1,25\"S").arg(20 + k), QStringLiteral("612,3"), "0,01", "0,01", "0,02",
-                       "PG1", "LA1", QString(), QStringLiteral("77"), "Por Cerca"};
+      r << QStringList{QStringLiteral("P%1").arg(k + 1),
+                       QString(),
+                       QStringLiteral("47°03'%1,125\"W").arg(10 + k),
+                       QStringLiteral("22°54'%1,25\"S").arg(20 + k),
+                       QStringLiteral("612,3"),
+                       "0,01",
+                       "0,01",
+                       "0,02",
+                       "PG1",
+                       "LA1",
+                       QString(),
+                       QStringLiteral("77"),
+                       "Por Cerca"};
     QTest::newRow("plain layout never asks before exporting")
-        << kPlain << r << QList<int>{} << QString() << QStringList{"Exportar planilha SIGEF (ODS)"} << QString()
-        << QStringList{};
+        << kPlain << r << QList<int>{} << QString() << QStringList{"Exportar planilha SIGEF (ODS)"}
+        << QString() << QStringList{};
   }
   QTest::newRow("stamp in SP, points in MG")
       << kSigef
-      << Rows{{"P1", "44 00 00,000 W", "0,01", "19 00 00,000 S", "0,01", "800,123", "0,02", "PG1", "LA1", "", "", ""},
-              {"P2", "44 00 10,000 W", "0,01", "19 00 00,000 S", "0,01", "800,123", "0,02", "PG1", "LA1", "", "", ""},
-              {"P3", "44 00 10,000 W", "0,01", "19 00 10,000 S", "0,01", "800,123", "0,02", "PG1", "LA1", "", "", ""}}
+      << Rows{{"P1", "44 00 00,000 W", "0,01", "19 00 00,000 S", "0,01", "800,123", "0,02", "PG1",
+               "LA1", "", "", ""},
+              {"P2", "44 00 10,000 W", "0,01", "19 00 00,000 S", "0,01", "800,123", "0,02", "PG1",
+               "LA1", "", "", ""},
+              {"P3", "44 00 10,000 W", "0,01", "19 00 10,000 S", "0,01", "800,123", "0,02", "PG1",
+               "LA1", "", "", ""}}
       << QList<int>{} << QStringLiteral("São Paulo") << QStringList{invalidTitle}
-      << QStringLiteral("O carimbo diz SP, mas as coordenadas da tabela caem em MG (44 00 06,667 W, 19 00 03,333 S).\n\n"
-                        "Provável fuso trocado: digite FUSO, escolha o fuso certo e gere a Tabela SIGEF de novo.\n\n"
-                        "Exportar a planilha mesmo assim?")
+      << QStringLiteral(
+             "O carimbo diz SP, mas as coordenadas da tabela caem em MG (44 00 06,667 W, 19 00 "
+             "03,333 S).\n\n"
+             "Provável fuso trocado: digite FUSO, escolha o fuso certo e gere a Tabela SIGEF de "
+             "novo.\n\n"
+             "Exportar a planilha mesmo assim?")
       << QStringList{"Exportar ODS (SIGEF) — cancelado: coordenadas fora do estado do carimbo"};
 }
 
@@ -394,7 +460,8 @@ void TstSigefOdsFromTable::writerFails() {
   QCOMPARE(resp.calls().at(1).icon, QMessageBox::Critical);
   QCOMPARE(resp.calls().at(1).title, QStringLiteral("Exportar ODS (SIGEF)"));
   QVERIFY(!resp.calls().at(1).text.isEmpty());
-  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{"Exportar ODS (SIGEF) — falha ao gravar arquivo"});
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Exportar ODS (SIGEF) — falha ao gravar arquivo"});
 }
 
 QTEST_MAIN(TstSigefOdsFromTable)

@@ -37,18 +37,24 @@ Q_DECLARE_METATYPE(CadCanvas::PropertyInfoBlock)
 namespace {
 
 const QPointF kOrigin(700000, 7400000);
-QPointF at(double x, double y) { return kOrigin + QPointF(x, y); }
+QPointF at(double x, double y) {
+  return kOrigin + QPointF(x, y);
+}
 
 QString tip(const QString& reason) {
-  return QStringLiteral("Preenchido automaticamente — ") + reason + QStringLiteral(". Confira antes de exportar.");
+  return QStringLiteral("Preenchido automaticamente — ") + reason +
+         QStringLiteral(". Confira antes de exportar.");
 }
 
 // A 120 x 30 m rectangle, clockwise from the south-west corner.
-QList<QPointF> rectangle() { return {at(0, 0), at(0, 30), at(120, 30), at(120, 0)}; }
+QList<QPointF> rectangle() {
+  return {at(0, 0), at(0, 30), at(120, 30), at(120, 0)};
+}
 
 // Eight vertices around a 100 m square.
 QList<QPointF> octagon() {
-  return {at(0, 0), at(0, 50), at(0, 100), at(50, 100), at(100, 100), at(100, 50), at(100, 0), at(50, 0)};
+  return {at(0, 0),     at(0, 50),   at(0, 100), at(50, 100),
+          at(100, 100), at(100, 50), at(100, 0), at(50, 0)};
 }
 
 struct Scene {
@@ -100,7 +106,9 @@ struct Scene {
   void type(int row, const QString& header, const QString& text) {
     TableTyping::type(p->table, row, p->column(header), text);
   }
-  QTableWidgetItem* cell(int row, const QString& header) const { return p->table->item(row, p->column(header)); }
+  QTableWidgetItem* cell(int row, const QString& header) const {
+    return p->table->item(row, p->column(header));
+  }
   QStringList column(const QString& header, int role = Qt::DisplayRole) const {
     QStringList out;
     for (int r = 0; r < p->table->rowCount(); ++r) {
@@ -111,17 +119,27 @@ struct Scene {
   }
   QStringList tooltips(const QString& header) const {
     QStringList out;
-    for (int r = 0; r < p->table->rowCount(); ++r) out << (cell(r, header) ? cell(r, header)->toolTip() : QString());
+    for (int r = 0; r < p->table->rowCount(); ++r)
+      out << (cell(r, header) ? cell(r, header)->toolTip() : QString());
     return out;
   }
   QString banner() const { return p->summary->text(); }
   // The fourteen identification values in their field order.
   QStringList fields() const {
-    return {p->naturezaServico->currentText(), p->tipoPessoa->currentText(), p->nome->text(),
-            p->cpfCnpj->text(),                p->denominacao->text(),        p->situacao->currentText(),
-            p->naturezaArea->currentText(),    p->codigoImovel->text(),       p->cns->text(),
-            p->tipoIdentificacao->currentText(), p->valorIdentificacao->text(), p->municipios->text(),
-            p->parcelaNumero->text(),          p->lado->currentText()};
+    return {p->naturezaServico->currentText(),
+            p->tipoPessoa->currentText(),
+            p->nome->text(),
+            p->cpfCnpj->text(),
+            p->denominacao->text(),
+            p->situacao->currentText(),
+            p->naturezaArea->currentText(),
+            p->codigoImovel->text(),
+            p->cns->text(),
+            p->tipoIdentificacao->currentText(),
+            p->valorIdentificacao->text(),
+            p->municipios->text(),
+            p->parcelaNumero->text(),
+            p->lado->currentText()};
   }
   QStringList originLabels() const {
     QStringList out;
@@ -132,8 +150,9 @@ struct Scene {
   }
 };
 
-const QStringList kInitial = {"Particular", "Física", "", "..-", "", "Imóvel Registrado", "Particular", "", "",
-                              "Matrícula:", "", "", "001", "Externo"};
+const QStringList kInitial = {"Particular", "Física", "", "..-",        "", "Imóvel Registrado",
+                              "Particular", "",       "", "Matrícula:", "", "",
+                              "001",        "Externo"};
 
 CadCanvas::PropertyInfoBlock block(double x, double y) {
   CadCanvas::PropertyInfoBlock b;
@@ -152,7 +171,8 @@ CadCanvas::PropertyInfoBlock block(double x, double y) {
   return b;
 }
 
-CadCanvas::ConfrontanteEntry neighbour(const QString& names, const QList<QPointF>& positions, int perimeter) {
+CadCanvas::ConfrontanteEntry neighbour(const QString& names, const QList<QPointF>& positions,
+                                       int perimeter) {
   CadCanvas::ConfrontanteEntry e;
   e.perimeterObjectIndex = perimeter;
   e.nome = names;
@@ -191,26 +211,31 @@ void TstSigefPrefill::pageLayout() {
     QStringList rows;
     for (int r = 0; r < form->rowCount(); ++r) {
       QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
-      rows << (label && qobject_cast<QLabel*>(label->widget()) ? qobject_cast<QLabel*>(label->widget())->text()
-                                                              : QString());
+      rows << (label && qobject_cast<QLabel*>(label->widget())
+                   ? qobject_cast<QLabel*>(label->widget())->text()
+                   : QString());
     }
     seen << g->title() + QStringLiteral(": ") + rows.join(QStringLiteral(" | "));
   }
-  QCOMPARE(seen, QStringList({
-                     "Identificação do Serviço de Georreferenciamento: Natureza do serviço:",
-                     "Identificação do Detentor: Tipo pessoa: | Nome: | CPF:",
-                     "Identificação da Área: Denominação: | Situação: | Natureza da área: | Código do Imóvel "
-                     "(SNCR/INCRA): | Código do cartório (CNS): | Tipo de identificação: | Matrícula: | Selecionar "
-                     "município: | Município(s):",
-                     "Dados da Aba de Perímetro: Parcela número: | Lado:",
-                 }));
+  QCOMPARE(
+      seen,
+      QStringList({
+          "Identificação do Serviço de Georreferenciamento: Natureza do serviço:",
+          "Identificação do Detentor: Tipo pessoa: | Nome: | CPF:",
+          "Identificação da Área: Denominação: | Situação: | Natureza da área: | Código do Imóvel "
+          "(SNCR/INCRA): | Código do cartório (CNS): | Tipo de identificação: | Matrícula: | "
+          "Selecionar "
+          "município: | Município(s):",
+          "Dados da Aba de Perímetro: Parcela número: | Lado:",
+      }));
   QCOMPARE(p->cpfCnpj->inputMask(), QStringLiteral("000.000.000-00;_"));
   QVERIFY(p->municipios->isReadOnly());
   QCOMPARE(p->municipios->placeholderText(), QStringLiteral("Nenhum município adicionado"));
   QCOMPARE(p->municipioPicker->currentIndex(), -1);
   QCOMPARE(p->municipioPicker->insertPolicy(), QComboBox::NoInsert);
   QCOMPARE(p->municipioPicker->maxVisibleItems(), 12);
-  QCOMPARE(p->municipioPicker->lineEdit()->placeholderText(), QStringLiteral("Buscar município..."));
+  QCOMPARE(p->municipioPicker->lineEdit()->placeholderText(),
+           QStringLiteral("Buscar município..."));
   QCOMPARE(p->summary->objectName(), QStringLiteral("sigefAutoFaixa"));
   delete p->dialog.data();
 }
@@ -223,7 +248,8 @@ void TstSigefPrefill::pageReactions() {
   p->cpfCnpj->setFocus();
   QTest::keyClicks(p->cpfCnpj, QStringLiteral("12345678909"));
   p->tipoPessoa->setCurrentText(QStringLiteral("Jurídica"));
-  QCOMPARE(QStringList({p->nomeLabel->text(), p->cpfLabel->text(), p->cpfCnpj->inputMask(), p->cpfCnpj->text()}),
+  QCOMPARE(QStringList({p->nomeLabel->text(), p->cpfLabel->text(), p->cpfCnpj->inputMask(),
+                        p->cpfCnpj->text()}),
            QStringList({"Razão Social:", "CNPJ:", "00.000.000/0000-00;_", "../-"}));
   QTest::keyClicks(p->cpfCnpj, QStringLiteral("12345678000195"));
   QCOMPARE(p->cpfCnpj->text(), QStringLiteral("12.345.678/0001-95"));
@@ -258,13 +284,13 @@ void TstSigefPrefill::limitType_data() {
   // Row 0: west side (30 m, 0.5 m); row 1: north (120 m, 1.2 m); row 2: east; row 3: south.
   const QStringList none = {"", "", "", ""};
   QTest::newRow("30 m stretch, fence 0.4 m off")
-      << DrawnLines{{"Cerca", {{-0.4, -2}, {-0.4, 32}}}} << QStringList() << QStringList{"LA1", "", "", ""}
-      << QStringList{"Cerca", "", "", ""};
+      << DrawnLines{{"Cerca", {{-0.4, -2}, {-0.4, 32}}}} << QStringList()
+      << QStringList{"LA1", "", "", ""} << QStringList{"Cerca", "", "", ""};
   QTest::newRow("30 m stretch, fence 0.6 m off")
       << DrawnLines{{"Cerca", {{-0.6, -2}, {-0.6, 32}}}} << QStringList() << none << none;
   QTest::newRow("120 m stretch, fence 1.1 m off")
-      << DrawnLines{{"Cerca", {{-2, 31.1}, {122, 31.1}}}} << QStringList() << QStringList{"", "LA1", "", ""}
-      << QStringList{"", "Cerca", "", ""};
+      << DrawnLines{{"Cerca", {{-2, 31.1}, {122, 31.1}}}} << QStringList()
+      << QStringList{"", "LA1", "", ""} << QStringList{"", "Cerca", "", ""};
   QTest::newRow("120 m stretch, fence 1.3 m off")
       << DrawnLines{{"Cerca", {{-2, 31.3}, {122, 31.3}}}} << QStringList() << none << none;
   QTest::newRow("line along the first half only")
@@ -281,22 +307,23 @@ void TstSigefPrefill::limitType_data() {
       << DrawnLines{{"SUBAREA", {{-0.1, -2}, {-0.1, 32}}}} << QStringList() << none
       << QStringList{"SUBAREA", "", "", ""};
   QTest::newRow("unknown layer first, known second")
-      << DrawnLines{{"Divisa", {{-0.1, -2}, {-0.1, 32}}}, {"Muro", {{0.2, -2}, {0.2, 32}}}} << QStringList()
-      << QStringList{"LA2", "", "", ""} << QStringList{"Muro", "", "", ""};
+      << DrawnLines{{"Divisa", {{-0.1, -2}, {-0.1, 32}}}, {"Muro", {{0.2, -2}, {0.2, 32}}}}
+      << QStringList() << QStringList{"LA2", "", "", ""} << QStringList{"Muro", "", "", ""};
   QTest::newRow("both known: the first in drawing order")
-      << DrawnLines{{"Cerca", {{0.2, -2}, {0.2, 32}}}, {"Muro", {{-0.1, -2}, {-0.1, 32}}}} << QStringList()
-      << QStringList{"LA1", "", "", ""} << QStringList{"Cerca", "", "", ""};
-  QTest::newRow("hidden layer")
-      << DrawnLines{{"Cerca", {{-0.1, -2}, {-0.1, 32}}}} << QStringList{"Cerca"} << none << none;
+      << DrawnLines{{"Cerca", {{0.2, -2}, {0.2, 32}}}, {"Muro", {{-0.1, -2}, {-0.1, 32}}}}
+      << QStringList() << QStringList{"LA1", "", "", ""} << QStringList{"Cerca", "", "", ""};
+  QTest::newRow("hidden layer") << DrawnLines{{"Cerca", {{-0.1, -2}, {-0.1, 32}}}}
+                                << QStringList{"Cerca"} << none << none;
   QTest::newRow("line far outside the perimeter's box")
       << DrawnLines{{"Cerca", {{-6, -2}, {-6, 32}}}} << QStringList() << none << none;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   QTest::newRow("a vertex that is not a number")
-      << DrawnLines{{"Cerca", {{-0.1, -2}, {nan, 15}, {-0.1, 32}}}, {"Muro", {{-0.2, -2}, {-0.2, 32}}}}
+      << DrawnLines{{"Cerca", {{-0.1, -2}, {nan, 15}, {-0.1, 32}}},
+                    {"Muro", {{-0.2, -2}, {-0.2, 32}}}}
       << QStringList() << QStringList{"LA2", "", "", ""} << QStringList{"Muro", "", "", ""};
   QTest::newRow("zero-length segments count as their point")
-      << DrawnLines{{"Vala", {{120.2, 6}, {120.2, 6}, {120.2, 15}, {120.2, 15}, {120.2, 24}}}} << QStringList()
-      << QStringList{"", "", "LA4", ""} << QStringList{"", "", "Vala", ""};
+      << DrawnLines{{"Vala", {{120.2, 6}, {120.2, 6}, {120.2, 15}, {120.2, 15}, {120.2, 24}}}}
+      << QStringList() << QStringList{"", "", "LA4", ""} << QStringList{"", "", "Vala", ""};
 }
 
 void TstSigefPrefill::limitType() {
@@ -313,7 +340,8 @@ void TstSigefPrefill::limitType() {
   QCOMPARE(s.column(QStringLiteral("Tipo Limite"), kSigefLayerRole), layers);
   QStringList tips;
   for (int r = 0; r < 4; ++r)
-    tips << (codes[r].isEmpty() ? QString() : tip(QStringLiteral("camada %1 no trecho").arg(layers[r])));
+    tips << (codes[r].isEmpty() ? QString()
+                                : tip(QStringLiteral("camada %1 no trecho").arg(layers[r])));
   QCOMPARE(s.tooltips(QStringLiteral("Tipo Limite")), tips);
 }
 
@@ -337,7 +365,8 @@ void TstSigefPrefill::neighbours_data() {
       << Entries{byNumbers} << QJsonObject()
       << QStringList{"026054", "", "", "", "", "", "026054", "026054"}
       << QStringList{"998", "", "", "", "", "", "998", "998"} << e8
-      << QStringList{"ANA SOUZA, BETO LIMA", "", "", "", "", "", "ANA SOUZA, BETO LIMA", "ANA SOUZA, BETO LIMA"}
+      << QStringList{"ANA SOUZA, BETO LIMA", "", "", "", "", "", "ANA SOUZA, BETO LIMA",
+                     "ANA SOUZA, BETO LIMA"}
       << tip(QStringLiteral("Inserir Confrontantes (CNS do cartório do confrontante)"));
 
   CadCanvas::ConfrontanteEntry posse = neighbour(QStringLiteral("Carla"), {r[2], r[3], r[4]}, 1);
@@ -353,8 +382,9 @@ void TstSigefPrefill::neighbours_data() {
   learned.divisaTipo = 1;
   learned.cursoTipo = 3;
   learned.cursoNome = QStringLiteral("Fundo");
-  const QJsonObject memory{{"confrontantes", QJsonObject{{"DARIO REIS", QJsonObject{{"cns", "121111"},
-                                                                                      {"matricula", "77"}}}}}};
+  const QJsonObject memory{
+      {"confrontantes",
+       QJsonObject{{"DARIO REIS", QJsonObject{{"cns", "121111"}, {"matricula", "77"}}}}}};
   QTest::newRow("reversed positions, CNS and matrícula learned before")
       << Entries{learned} << memory << QStringList{"", "", "", "", "121111", "", "", ""}
       << QStringList{"", "", "", "", "77", "", "", ""}
@@ -364,15 +394,18 @@ void TstSigefPrefill::neighbours_data() {
 
   const QList<QPointF> off = {r[0] + QPointF(0.02, 0), r[1]};
   QTest::newRow("positions 2 cm away from the rows")
-      << Entries{neighbour(QStringLiteral("Eva"), off, 1)} << memory << e8 << e8 << e8 << e8 << QString();
+      << Entries{neighbour(QStringLiteral("Eva"), off, 1)} << memory << e8 << e8 << e8 << e8
+      << QString();
 
   QTest::newRow("the first entry of two on one stretch")
-      << Entries{neighbour(QStringLiteral("Fábio"), {r[0], r[1]}, 1), neighbour(QStringLiteral("Gil"), {r[1], r[0]}, 1)}
-      << QJsonObject() << e8 << e8 << e8 << QStringList{"FABIO", "", "", "", "", "", "", ""} << QString();
+      << Entries{neighbour(QStringLiteral("Fábio"), {r[0], r[1]}, 1),
+                 neighbour(QStringLiteral("Gil"), {r[1], r[0]}, 1)}
+      << QJsonObject() << e8 << e8 << e8 << QStringList{"FABIO", "", "", "", "", "", "", ""}
+      << QString();
 
   QTest::newRow("names that are only separators")
-      << Entries{neighbour(QStringLiteral(" ; ;"), {r[0], r[1]}, 1)} << QJsonObject() << e8 << e8 << e8 << e8
-      << QString();
+      << Entries{neighbour(QStringLiteral(" ; ;"), {r[0], r[1]}, 1)} << QJsonObject() << e8 << e8
+      << e8 << e8 << QString();
 }
 
 void TstSigefPrefill::neighbours() {
@@ -386,7 +419,8 @@ void TstSigefPrefill::neighbours() {
   Scene s(octagon(), memory);
   QVERIFY(s.c);
   QCOMPARE(s.perimeter, 1);
-  s.c->setConfrontantesForPerimeter(s.perimeter, std::vector<CadCanvas::ConfrontanteEntry>(entries.begin(), entries.end()));
+  s.c->setConfrontantesForPerimeter(
+      s.perimeter, std::vector<CadCanvas::ConfrontanteEntry>(entries.begin(), entries.end()));
   s.open();
   QCOMPARE(s.column(QStringLiteral("CNS")), cns);
   QCOMPARE(s.column(QStringLiteral("Matrícula")), matricula);
@@ -407,7 +441,8 @@ void TstSigefPrefill::descritivoFollowsLimit() {
   Scene s(octagon());
   QVERIFY(s.c);
   s.draw({{"Cerca", {{-0.2, -1}, {-0.2, 49}}}});
-  s.c->setConfrontantesForPerimeter(1, {neighbour(QStringLiteral("Ana"), {at(0, 0), at(0, 50), at(0, 100)}, 1)});
+  s.c->setConfrontantesForPerimeter(
+      1, {neighbour(QStringLiteral("Ana"), {at(0, 0), at(0, 50), at(0, 100)}, 1)});
   s.open();
   QCOMPARE(s.column(QStringLiteral("Tipo Limite")).mid(0, 2), QStringList({"LA1", ""}));
   QCOMPARE(s.column(QStringLiteral("Descritivo")).mid(0, 2), QStringList({"Por Cerca", ""}));
@@ -427,11 +462,24 @@ void TstSigefPrefill::identification_data() {
   QTest::addColumn<QString>("warning");      // the banner after its first line
 
   const QString bloco = QStringLiteral("Bloco de Identificação");
-  const QStringList full = {"Particular", "Física", "JOSÉ DA SILVA", "123.456.789-09", "FAZENDA BOA VISTA",
-                            "Imóvel Registrado", "Particular", "950.041.012.345-6", "111930", "Matrícula:",
-                            "12.345", "Campinas-SP", "001", "Externo"};
-  QTest::newRow("complete block") << QList<CadCanvas::PropertyInfoBlock>{block(60, 50)} << QJsonObject() << full
-                                  << QStringList{bloco, bloco, bloco, bloco, bloco, bloco, "CCIR do Bloco"}
+  const QStringList full = {"Particular",
+                            "Física",
+                            "JOSÉ DA SILVA",
+                            "123.456.789-09",
+                            "FAZENDA BOA VISTA",
+                            "Imóvel Registrado",
+                            "Particular",
+                            "950.041.012.345-6",
+                            "111930",
+                            "Matrícula:",
+                            "12.345",
+                            "Campinas-SP",
+                            "001",
+                            "Externo"};
+  QTest::newRow("complete block") << QList<CadCanvas::PropertyInfoBlock>{block(60, 50)}
+                                  << QJsonObject() << full
+                                  << QStringList{bloco, bloco, bloco,          bloco,
+                                                 bloco, bloco, "CCIR do Bloco"}
                                   << QString();
 
   CadCanvas::PropertyInfoBlock far = block(9000, 9000);
@@ -452,7 +500,8 @@ void TstSigefPrefill::identification_data() {
   pjFields[3] = QStringLiteral("12.345.678/0001-95");
   QTest::newRow("CNPJ owner, CCIR without separators")
       << QList<CadCanvas::PropertyInfoBlock>{pj} << QJsonObject() << pjFields
-      << QStringList{bloco, bloco, bloco, bloco, bloco, bloco, "CCIR do Bloco", "pelo CNPJ"} << QString();
+      << QStringList{bloco, bloco, bloco, bloco, bloco, bloco, "CCIR do Bloco", "pelo CNPJ"}
+      << QString();
 
   CadCanvas::PropertyInfoBlock gaps = block(0, 0);
   gaps.proprietarios.clear();
@@ -464,21 +513,26 @@ void TstSigefPrefill::identification_data() {
   QStringList gapFields = kInitial;
   QTest::newRow("block lacking data")
       << QList<CadCanvas::PropertyInfoBlock>{gaps} << QJsonObject() << gapFields << QStringList()
-      << QStringLiteral("<br><span style='color:#e65100'>⚠ Bloco de Identificação sem: CCIR com 11 dígitos (o "
-                        "código do imóvel tem 13), município &quot;Atlântida &lt;b&gt;&quot; não achado na lista do SIGEF, "
-                        "proprietário, imóvel, matrícula, CNS do cartório. Preencha no Bloco para vir sozinho da "
-                        "próxima vez.</span>");
+      << QStringLiteral(
+             "<br><span style='color:#e65100'>⚠ Bloco de Identificação sem: CCIR com 11 dígitos (o "
+             "código do imóvel tem 13), município &quot;Atlântida &lt;b&gt;&quot; não achado na "
+             "lista do SIGEF, "
+             "proprietário, imóvel, matrícula, CNS do cartório. Preencha no Bloco para vir sozinho "
+             "da "
+             "próxima vez.</span>");
 
   const QString noBlock = QStringLiteral(
-      "<br><span style='color:#e65100'>⚠ Nenhum Bloco de Identificação no desenho — nome, CPF, imóvel, matrícula, "
+      "<br><span style='color:#e65100'>⚠ Nenhum Bloco de Identificação no desenho — nome, CPF, "
+      "imóvel, matrícula, "
       "CCIR, município e CNS não vieram de lá.</span>");
-  QTest::newRow("no block, empty memory")
-      << QList<CadCanvas::PropertyInfoBlock>() << QJsonObject() << kInitial << QStringList() << noBlock;
+  QTest::newRow("no block, empty memory") << QList<CadCanvas::PropertyInfoBlock>() << QJsonObject()
+                                          << kInitial << QStringList() << noBlock;
 
-  const QJsonObject memory{
-      {"nomePorCpf", QJsonObject{{"12345678000195", "AGRO LTDA"}}},
-      {"ultimos", QJsonObject{{"naturezaServico", "Serviço extinto"}, {"naturezaArea", "estrada"},
-                              {"lado", "Interno"}, {"tipoIdentificacao", "Transcrição:"}}}};
+  const QJsonObject memory{{"nomePorCpf", QJsonObject{{"12345678000195", "AGRO LTDA"}}},
+                           {"ultimos", QJsonObject{{"naturezaServico", "Serviço extinto"},
+                                                   {"naturezaArea", "estrada"},
+                                                   {"lado", "Interno"},
+                                                   {"tipoIdentificacao", "Transcrição:"}}}};
   // A learned choice no longer among the items, or spelled otherwise, changes nothing.
   CadCanvas::PropertyInfoBlock nameOnly = block(0, 0);
   nameOnly.proprietarios[0].cpfCnpj.clear();
@@ -491,8 +545,16 @@ void TstSigefPrefill::identification_data() {
   nameFields[13] = QStringLiteral("Interno");
   QTest::newRow("owner without document, the memory knows it")
       << QList<CadCanvas::PropertyInfoBlock>{nameOnly} << memory << nameFields
-      << QStringList{bloco, bloco, bloco, bloco, bloco, "CCIR do Bloco", "CPF usado antes com este nome",
-                     "CPF usado antes com este nome", "último envio", "último envio"}
+      << QStringList{bloco,
+                     bloco,
+                     bloco,
+                     bloco,
+                     bloco,
+                     "CCIR do Bloco",
+                     "CPF usado antes com este nome",
+                     "CPF usado antes com este nome",
+                     "último envio",
+                     "último envio"}
       << QString();
 
   const QJsonObject cnsMemory{{"cnsPorMunicipio", QJsonObject{{"Campinas-SP", "222222"}}}};
@@ -504,9 +566,17 @@ void TstSigefPrefill::identification_data() {
   cnsFields[8] = QStringLiteral("222222");
   QTest::newRow("CNS learned for the block's municipality")
       << QList<CadCanvas::PropertyInfoBlock>{noCns, other} << cnsMemory << cnsFields
-      << QStringList{bloco, bloco, bloco, bloco, bloco, "CCIR do Bloco", "usado antes em Campinas-SP"}
-      << QStringLiteral("<br><span style='color:#e65100'>⚠ Bloco de Identificação sem: CNS do cartório. Preencha "
-                        "no Bloco para vir sozinho da próxima vez.</span>");
+      << QStringList{bloco,
+                     bloco,
+                     bloco,
+                     bloco,
+                     bloco,
+                     "CCIR do Bloco",
+                     "usado antes em Campinas-SP"}
+      << QStringLiteral(
+             "<br><span style='color:#e65100'>⚠ Bloco de Identificação sem: CNS do cartório. "
+             "Preencha "
+             "no Bloco para vir sozinho da próxima vez.</span>");
 }
 
 void TstSigefPrefill::identification() {
@@ -524,10 +594,13 @@ void TstSigefPrefill::identification() {
   sorted.sort();
   QCOMPARE(s.originLabels(), sorted);
   const QString text = s.banner();
-  QCOMPARE(text.mid(text.indexOf(QStringLiteral("<br>")) < 0 ? text.size() : text.indexOf(QStringLiteral("<br>"))),
-           warning);
+  QCOMPARE(
+      text.mid(text.indexOf(QStringLiteral("<br>")) < 0 ? text.size()
+                                                        : text.indexOf(QStringLiteral("<br>"))),
+      warning);
   // Lines written from the block carry the block's mark.
-  static const QRegularExpression blockTip(QStringLiteral("^Preenchido automaticamente — (Bloco|CCIR)"));
+  static const QRegularExpression blockTip(
+      QStringLiteral("^Preenchido automaticamente — (Bloco|CCIR)"));
   for (QLineEdit* e : {s.p->nome, s.p->cpfCnpj, s.p->denominacao, s.p->codigoImovel, s.p->cns,
                        s.p->valorIdentificacao, s.p->municipios})
     QCOMPARE(e->property("sigefDoBloco").toBool(), blockTip.match(e->toolTip()).hasMatch());
@@ -541,20 +614,25 @@ void TstSigefPrefill::ccirWarningGoesWithTheFirstKey() {
   s.c->infoBlocks.push_back(b);
   s.open();
   QLineEdit* code = s.p->codigoImovel;
-  QCOMPARE(QStringList({code->text(), code->styleSheet(), code->placeholderText(), code->toolTip()}),
-           QStringList({"", "QLineEdit{background:#fff3e0;border:1px solid #fb8c00;}",
-                        "CCIR do Bloco: 950.041.012.34 — 11 dígitos; o código do imóvel (SNCR) tem 13",
-                        "<p>O CCIR do Bloco de Identificação (950.041.012.34) tem 11 dígitos. O Código do Imóvel "
-                        "(SNCR/INCRA) tem 13 dígitos (000.000.000.000-0): confira no CCIR e corrija no Bloco ou "
-                        "digite aqui.</p>"}));
+  QCOMPARE(
+      QStringList({code->text(), code->styleSheet(), code->placeholderText(), code->toolTip()}),
+      QStringList(
+          {"", "QLineEdit{background:#fff3e0;border:1px solid #fb8c00;}",
+           "CCIR do Bloco: 950.041.012.34 — 11 dígitos; o código do imóvel (SNCR) tem 13",
+           "<p>O CCIR do Bloco de Identificação (950.041.012.34) tem 11 dígitos. O Código do "
+           "Imóvel "
+           "(SNCR/INCRA) tem 13 dígitos (000.000.000.000-0): confira no CCIR e corrija no Bloco ou "
+           "digite aqui.</p>"}));
   code->setFocus();
   QTest::keyClick(code, Qt::Key_9);
-  QCOMPARE(QStringList({code->text(), code->styleSheet(), code->toolTip()}), QStringList({"9", "", ""}));
+  QCOMPARE(QStringList({code->text(), code->styleSheet(), code->toolTip()}),
+           QStringList({"9", "", ""}));
 }
 
 void TstSigefPrefill::learnedLookupsAfterTheFill() {
-  const QJsonObject memory{{"nomePorCpf", QJsonObject{{"12345678909", "JOSÉ DA SILVA"}, {"98765432100", "MARIA"}}},
-                           {"cnsPorMunicipio", QJsonObject{{"Belo Horizonte-MG", "033333"}}}};
+  const QJsonObject memory{
+      {"nomePorCpf", QJsonObject{{"12345678909", "JOSÉ DA SILVA"}, {"98765432100", "MARIA"}}},
+      {"cnsPorMunicipio", QJsonObject{{"Belo Horizonte-MG", "033333"}}}};
   Scene s(rectangle(), memory);
   QVERIFY(s.c);
   s.open();
@@ -580,29 +658,37 @@ void TstSigefPrefill::banner_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("undoEnabled");
   const QString noBlockDark = QStringLiteral(
-      "<br><span style='color:#ffb74d'>⚠ Nenhum Bloco de Identificação no desenho — nome, CPF, imóvel, matrícula, "
+      "<br><span style='color:#ffb74d'>⚠ Nenhum Bloco de Identificação no desenho — nome, CPF, "
+      "imóvel, matrícula, "
       "CCIR, município e CNS não vieram de lá.</span>");
   const QJsonObject methods{{"metodoPorTipo", QJsonObject{{"M", "PG6"}, {"P", "PG1"}}}};
   QJsonObject all = methods;
   all.insert(QStringLiteral("ultimos"), QJsonObject{{"lado", "Interno"}});
-  QTest::newRow("nothing to fill")
-      << QStringList() << methods << false << true
-      << QStringLiteral("<b>Preenchimento automático:</b> nada para preencher ainda. Ao exportar, o Marvendo aprende "
-                        "o que você digitou (detentor, cartório, confrontantes, método, tipo de limite) e preenche da "
-                        "próxima vez.") +
-             noBlockDark
-      << false;
-  QTest::newRow("one field")
-      << QStringList{"ABC-M-0001", "X", "X", "X"} << methods << false << true
-      << QStringLiteral("<b>✓ Preenchimento automático:</b> 1 campo — envios anteriores (1). Campos em verde vieram "
-                        "sozinhos: confira antes de exportar. Ao exportar, o Marvendo aprende o que você corrigiu.") +
-             noBlockDark
-      << true;
+  QTest::newRow("nothing to fill") << QStringList() << methods << false << true
+                                   << QStringLiteral(
+                                          "<b>Preenchimento automático:</b> nada para preencher "
+                                          "ainda. Ao exportar, o Marvendo aprende "
+                                          "o que você digitou (detentor, cartório, confrontantes, "
+                                          "método, tipo de limite) e preenche da "
+                                          "próxima vez.") +
+                                          noBlockDark
+                                   << false;
+  QTest::newRow("one field") << QStringList{"ABC-M-0001", "X", "X", "X"} << methods << false << true
+                             << QStringLiteral(
+                                    "<b>✓ Preenchimento automático:</b> 1 campo — envios "
+                                    "anteriores (1). Campos em verde vieram "
+                                    "sozinhos: confira antes de exportar. Ao exportar, o Marvendo "
+                                    "aprende o que você corrigiu.") +
+                                    noBlockDark
+                             << true;
   QTest::newRow("every group, classic theme")
       << QStringList{"ABC-M-0001", "ABC-P-0002", "ABC-V-0003", "ABC-M-0004"} << all << true << false
-      << QStringLiteral("<b>✓ Preenchimento automático:</b> 13 campos — Bloco de Identificação (7), Inserir "
-                        "Confrontantes (1), camadas do desenho (1), envios anteriores (4). Campos em verde vieram "
-                        "sozinhos: confira antes de exportar. Ao exportar, o Marvendo aprende o que você corrigiu.")
+      << QStringLiteral(
+             "<b>✓ Preenchimento automático:</b> 13 campos — Bloco de Identificação (7), Inserir "
+             "Confrontantes (1), camadas do desenho (1), envios anteriores (4). Campos em verde "
+             "vieram "
+             "sozinhos: confira antes de exportar. Ao exportar, o Marvendo aprende o que você "
+             "corrigiu.")
       << true;
 }
 
@@ -618,22 +704,27 @@ void TstSigefPrefill::banner() {
   if (withBlock) {
     s.c->infoBlocks.push_back(block(0, 0));
     s.draw({{"Cerca", {{-0.1, -1}, {-0.1, 31}}}});
-    CadCanvas::ConfrontanteEntry ana = neighbour(QStringLiteral("Ana"), {at(0, 30), at(120, 30)}, 1);
+    CadCanvas::ConfrontanteEntry ana =
+        neighbour(QStringLiteral("Ana"), {at(0, 30), at(120, 30)}, 1);
     ana.cns = QStringLiteral("026054");
     s.c->setConfrontantesForPerimeter(1, {ana});
   }
   s.open(names, dark);
   QCOMPARE(s.banner(), text);
   QCOMPARE(s.p->summary->styleSheet(),
-           dark ? QStringLiteral("background:#163024;border:1px solid #2e7d4f;border-radius:4px;padding:8px;color:#d7f5e1;")
-                : QStringLiteral("background:#e8f5e9;border:1px solid #66bb6a;border-radius:4px;padding:8px;color:#1b5e20;"));
+           dark ? QStringLiteral("background:#163024;border:1px solid "
+                                 "#2e7d4f;border-radius:4px;padding:8px;color:#d7f5e1;")
+                : QStringLiteral("background:#e8f5e9;border:1px solid "
+                                 "#66bb6a;border-radius:4px;padding:8px;color:#1b5e20;"));
   QCOMPARE(s.p->undoButton->isEnabled(), undoEnabled);
   if (withBlock)
-    QCOMPARE(s.column(QStringLiteral("Método Posicionamento")), QStringList({"PG6", "PG1", "", "PG6"}));
+    QCOMPARE(s.column(QStringLiteral("Método Posicionamento")),
+             QStringList({"PG6", "PG1", "", "PG6"}));
 }
 
 void TstSigefPrefill::undo() {
-  const QJsonObject memory{{"metodoPorTipo", QJsonObject{{"M", "PG6"}}}, {"ultimos", QJsonObject{{"lado", "Interno"}}}};
+  const QJsonObject memory{{"metodoPorTipo", QJsonObject{{"M", "PG6"}}},
+                           {"ultimos", QJsonObject{{"lado", "Interno"}}}};
   Scene s(rectangle(), memory);
   QVERIFY(s.c);
   s.c->infoBlocks.push_back(block(0, 0));
@@ -649,14 +740,17 @@ void TstSigefPrefill::undo() {
   QTest::mouseClick(s.p->undoButton, Qt::LeftButton);
   QCOMPARE(s.column(QStringLiteral("Método Posicionamento")), QStringList({"", "PG2", "", ""}));
   QCOMPARE(s.column(QStringLiteral("Tipo Limite")), QStringList({"", "", "", ""}));
-  QCOMPARE(s.column(QStringLiteral("Tipo Limite"), kSigefAutofillRole), QStringList({"", "", "", ""}));
+  QCOMPARE(s.column(QStringLiteral("Tipo Limite"), kSigefAutofillRole),
+           QStringList({"", "", "", ""}));
   QCOMPARE(s.tooltips(QStringLiteral("Método Posicionamento")), QStringList({"", "", "", ""}));
   QCOMPARE(s.fields(), kInitial);
   QCOMPARE(s.originLabels(), QStringList());
   for (QLineEdit* e : {s.p->nome, s.p->cpfCnpj, s.p->municipios, s.p->cns})
     QCOMPARE(QStringList({e->styleSheet(), e->toolTip(), e->property("sigefDoBloco").toString()}),
              QStringList({"", "", ""}));
-  QCOMPARE(s.banner(), QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
+  QCOMPARE(
+      s.banner(),
+      QStringLiteral("Preenchimento automático desfeito — os campos voltaram a ficar em branco."));
   QVERIFY(!s.p->undoButton->isEnabled());
 }
 

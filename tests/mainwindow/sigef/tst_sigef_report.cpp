@@ -11,11 +11,11 @@
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefReportCorrection.h"
 #include "sigef/SigefColar.h"
 #include "sigef/SigefRelatorio.h"
 #include "tests/common/RunTool.h"
-#include "mainwindow/sigef/GapFill.h"
 #include "tests/common/SigefTableFixture.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -31,7 +31,8 @@ QStringList reportLines() {
       QStringLiteral("[ERRO] O limite V-01 -> V-10 possui um confrontante malformado (CNS vazio)."),
       QStringLiteral("[ERRO] O limite V-02 -> V-05 possui um confrontante malformado (CNS vazio)."),
   };
-  for (int i = 1; i <= 10; ++i) l << QStringLiteral("[AVISO] Mensagem número %1 para conferir.").arg(i);
+  for (int i = 1; i <= 10; ++i)
+    l << QStringLiteral("[AVISO] Mensagem número %1 para conferir.").arg(i);
   return l;
 }
 
@@ -58,9 +59,9 @@ c.save()
                                               {txt, pdf});
     return r.exitCode == 0 ? pdf : QString();
   }
-  const RunTool::Result r = RunTool::run(
-      QStringLiteral("soffice"),
-      {"--headless", "--infilter=Text (encoded):UTF8,LF,,,", "--convert-to", "pdf", "--outdir", dir, txt});
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("soffice"), {"--headless", "--infilter=Text (encoded):UTF8,LF,,,",
+                                               "--convert-to", "pdf", "--outdir", dir, txt});
   return QFile::exists(dir + "/relatorio.pdf") ? dir + "/relatorio.pdf" : QString();
 }
 
@@ -82,13 +83,17 @@ struct Window {
   ~Window() { delete p->dialog.data(); }
   struct Cell {
     QString text, colour, tip;
-    bool operator==(const Cell& o) const { return text == o.text && colour == o.colour && tip == o.tip; }
+    bool operator==(const Cell& o) const {
+      return text == o.text && colour == o.colour && tip == o.tip;
+    }
   };
   QList<Cell> column(const char* header) const {
     QList<Cell> out;
     for (int r = 0; r < 10; ++r) {
       const QTableWidgetItem* it = p->table->item(r, p->column(header));
-      out << (it ? Cell{it->text(), it->background().style() == Qt::NoBrush ? QString() : it->background().color().name(),
+      out << (it ? Cell{it->text(),
+                        it->background().style() == Qt::NoBrush ? QString()
+                                                                : it->background().color().name(),
                         it->toolTip()}
                  : Cell{"<none>", {}, {}});
     }
@@ -118,7 +123,8 @@ void TstSigefReport::correction() {
   const QString pdf = makePdf(dir.path(), producer, reportLines());
   QVERIFY(!pdf.isEmpty());
   const RunTool::Result text = RunTool::run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
-  for (const QString& line : reportLines()) QVERIFY2(QString::fromUtf8(text.out).contains(line), qPrintable(line));
+  for (const QString& line : reportLines())
+    QVERIFY2(QString::fromUtf8(text.out).contains(line), qPrintable(line));
 
   MrvdTestResponder r;
   Window w;
@@ -129,13 +135,16 @@ void TstSigefReport::correction() {
   const QString tint = SigefColar::corColado(w.p->table).name();
   const QString red = QStringLiteral("#e57373");
   const QString malformed = QStringLiteral(
-      "SIGEF: confrontante malformado (CNS vazio). Imóvel registrado: CNS (ex.: 12.096-4) + Matrícula. "
+      "SIGEF: confrontante malformado (CNS vazio). Imóvel registrado: CNS (ex.: 12.096-4) + "
+      "Matrícula. "
       "Posse/estrada/rio: CNS e Matrícula vazios, nome no Descritivo.");
   QList<Window::Cell> h(10, {QStringLiteral("100,000"), {}, {}});
-  h[6] = {QStringLiteral("836,647"), tint, QStringLiteral("Altitude do vértice que já existe no SIGEF (relatório da submissão)")};
+  h[6] = {QStringLiteral("836,647"), tint,
+          QStringLiteral("Altitude do vértice que já existe no SIGEF (relatório da submissão)")};
   QList<Window::Cell> cns(10, {QStringLiteral("<none>"), {}, {}});
   cns[4] = {QStringLiteral("12.096-4"), {}, {}};
-  cns[7] = {QStringLiteral("12.096-4"), tint, QStringLiteral("CNS da mesma matrícula 1234 em outra linha — confira")};
+  cns[7] = {QStringLiteral("12.096-4"), tint,
+            QStringLiteral("CNS da mesma matrícula 1234 em outra linha — confira")};
   cns[2] = {QString(), red, malformed};
   cns[9] = {QString(), red, malformed};
   const QList<Window::Cell> gotH = w.column("h"), gotCns = w.column("CNS");
@@ -151,18 +160,26 @@ void TstSigefReport::correction() {
   // The messages as the report's reader took them from pdftotext's text.
   QStringList others;
   for (const SigefRelatorio::Achado& a : SigefRelatorio::analisar(QString::fromUtf8(text.out))) {
-    if (a.vertice == QLatin1String("V-99")) others << a.texto + QStringLiteral(" (vértice não está nesta tabela)");
-    else if (a.tipo == 1 && a.vertice == QLatin1String("V-02")) others << a.texto;
-    else if (a.tipo == 2) others << a.texto;
+    if (a.vertice == QLatin1String("V-99"))
+      others << a.texto + QStringLiteral(" (vértice não está nesta tabela)");
+    else if (a.tipo == 1 && a.vertice == QLatin1String("V-02"))
+      others << a.texto;
+    else if (a.tipo == 2)
+      others << a.texto;
   }
   QCOMPARE(others.size(), 12);
-  const QString counts = QStringLiteral("1 altitude(s) corrigida(s) · 1 CNS preenchido(s) pela mesma matrícula · 3 "
-                                        "confrontante(s) para completar · 12 outro(s)");
+  const QString counts = QStringLiteral(
+      "1 altitude(s) corrigida(s) · 1 CNS preenchido(s) pela mesma matrícula · 3 "
+      "confrontante(s) para completar · 12 outro(s)");
   const QString summary =
-      counts + QStringLiteral("\n\nCNS a completar (células em vermelho):\n• V-03 -> V-04\n• V-10 -> V-01\n• V-01 -> V-10"
-                              "\nImóvel registrado: CNS + Matrícula. Posse/estrada/rio: deixe CNS e Matrícula vazios e "
-                              "escreva no Descritivo.") +
-      QStringLiteral("\n\nOutros erros para resolver:\n• ") + others.mid(0, 10).join(QStringLiteral("\n• ")) +
+      counts +
+      QStringLiteral(
+          "\n\nCNS a completar (células em vermelho):\n• V-03 -> V-04\n• V-10 -> V-01\n• V-01 -> "
+          "V-10"
+          "\nImóvel registrado: CNS + Matrícula. Posse/estrada/rio: deixe CNS e Matrícula vazios e "
+          "escreva no Descritivo.") +
+      QStringLiteral("\n\nOutros erros para resolver:\n• ") +
+      others.mid(0, 10).join(QStringLiteral("\n• ")) +
       QStringLiteral("\n…\n\nConfira e exporte o ODS de novo.");
   QCOMPARE(w.mw->lastSigefReportNotice, summary);
 
@@ -185,15 +202,17 @@ void TstSigefReport::correction() {
 
 void TstSigefReport::noFindings() {
   QTemporaryDir dir;
-  const QString pdf = makePdf(dir.path(), QStringLiteral("reportlab"), {QStringLiteral("Relatório de Análise - Sem erros")});
+  const QString pdf = makePdf(dir.path(), QStringLiteral("reportlab"),
+                              {QStringLiteral("Relatório de Análise - Sem erros")});
   QVERIFY(!pdf.isEmpty());
   const QString notPdf = dir.filePath(QStringLiteral("nada.pdf"));
   QFile f(notPdf);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write("não é PDF");
   f.close();
-  const QString text = QStringLiteral("Não achei nenhuma mensagem [ERRO] do SIGEF neste PDF.\n\nImprima em PDF a página da "
-                                      "submissão com o \"Relatório de Análise\" aberto (Com erros).");
+  const QString text = QStringLiteral(
+      "Não achei nenhuma mensagem [ERRO] do SIGEF neste PDF.\n\nImprima em PDF a página da "
+      "submissão com o \"Relatório de Análise\" aberto (Com erros).");
   for (const QString& path : {pdf, notPdf}) {
     MrvdTestResponder r;
     Window w;
@@ -216,8 +235,9 @@ void TstSigefReport::correctionIsNoTyping() {
   MrvdTestResponder r;
   Window w;
   QTableWidget* t = w.p->table;
-  QObject::connect(t, &QTableWidget::itemChanged, t,
-                   [t](QTableWidgetItem* item) { fillMatchingGapInColumn(t, item->column(), item->row()); });
+  QObject::connect(t, &QTableWidget::itemChanged, t, [t](QTableWidgetItem* item) {
+    fillMatchingGapInColumn(t, item->column(), item->row());
+  });
   t->item(1, w.p->column("Matrícula"))->setText(QStringLiteral("1234"));
   SigefRelatorio::Achado a, b;
   a.tipo = b.tipo = 1;
@@ -228,8 +248,8 @@ void TstSigefReport::correctionIsNoTyping() {
   applySigefReport(*w.p, {a, b});
   QStringList cns;
   for (const Window::Cell& c : w.column("CNS")) cns << c.text;
-  QCOMPARE(cns, (QStringList{"<none>", "12.096-4", "<none>", "<none>", "12.096-4", "<none>", "<none>", "12.096-4",
-                             "<none>", "<none>"}));
+  QCOMPARE(cns, (QStringList{"<none>", "12.096-4", "<none>", "<none>", "12.096-4", "<none>",
+                             "<none>", "12.096-4", "<none>", "<none>"}));
   // The user's own two entries still fill the run between them.
   const int limite = w.p->column("Tipo Limite");
   for (int row : {2, 5}) {
@@ -237,7 +257,8 @@ void TstSigefReport::correctionIsNoTyping() {
     t->item(row, limite)->setText(QStringLiteral("LA1"));
   }
   QStringList limites;
-  for (int row = 2; row <= 5; ++row) limites << (t->item(row, limite) ? t->item(row, limite)->text() : QStringLiteral("<none>"));
+  for (int row = 2; row <= 5; ++row)
+    limites << (t->item(row, limite) ? t->item(row, limite)->text() : QStringLiteral("<none>"));
   QCOMPARE(limites, (QStringList{"LA1", "LA1", "LA1", "LA1"}));
 }
 

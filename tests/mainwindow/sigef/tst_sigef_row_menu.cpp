@@ -23,7 +23,8 @@ struct Window {
   QTableWidget* t = nullptr;
   explicit Window(int rows = 8) : p(SigefTableFixture::make(rows)), t(p->table) {
     for (int r = 0; r < rows; ++r)
-      for (int c = 1; c < t->columnCount(); ++c) t->setItem(r, c, new QTableWidgetItem(QStringLiteral("1,00")));
+      for (int c = 1; c < t->columnCount(); ++c)
+        t->setItem(r, c, new QTableWidgetItem(QStringLiteral("1,00")));
     p->dialog->resize(1200, 700);
     p->dialog->show();
     QTest::qWaitForWindowExposed(p->dialog.data());
@@ -33,15 +34,19 @@ struct Window {
   QMenu* rightClick(const QPoint& pos) {
     QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, t->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(t->viewport(), &ev);
-    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, TimeScale::timeout(300));
+    QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; },
+                    TimeScale::timeout(300));
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
-  QMenu* rightClick(int row, int column = 3) { return rightClick(t->visualItemRect(t->item(row, column)).center()); }
+  QMenu* rightClick(int row, int column = 3) {
+    return rightClick(t->visualItemRect(t->item(row, column)).center());
+  }
   void choose(QMenu* menu, const QString& tooltipOrText) {
     for (QToolButton* b : menu->findChildren<QToolButton*>())
       if (b->toolTip() == tooltipOrText || b->text() == tooltipOrText) {
         QTest::mouseClick(b, Qt::LeftButton);
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, TimeScale::timeout(300));
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; },
+                        TimeScale::timeout(300));
         return;
       }
     QFAIL("no such palette button");
@@ -57,9 +62,13 @@ struct Window {
       QString row = QStringLiteral("?");
       for (int c = 0; c < t->columnCount(); ++c) {
         const QTableWidgetItem* it = t->item(r, c);
-        const QString cell = it->background().style() == Qt::NoBrush ? QString() : it->background().color().name(QColor::HexArgb);
-        if (row == QLatin1String("?")) row = cell;
-        else if (row != cell) row = QStringLiteral("mixed");
+        const QString cell = it->background().style() == Qt::NoBrush
+                                 ? QString()
+                                 : it->background().color().name(QColor::HexArgb);
+        if (row == QLatin1String("?"))
+          row = cell;
+        else if (row != cell)
+          row = QStringLiteral("mixed");
       }
       out << row;
     }
@@ -72,7 +81,9 @@ struct Window {
   }
 };
 
-QString argb(const QString& name) { return QColor(name).name(QColor::HexArgb); }
+QString argb(const QString& name) {
+  return QColor(name).name(QColor::HexArgb);
+}
 }  // namespace
 
 class TstSigefRowMenu : public QObject {
@@ -147,7 +158,9 @@ void TstSigefRowMenu::gapFill() {
   w.choose(w.rightClick(clicked), colour);
   QStringList expect;
   for (const QString& a : after)
-    expect << (a == QLatin1String("pink") ? kZeroAltitudeRowColor.name(QColor::HexArgb) : a.isEmpty() ? a : argb(a));
+    expect << (a == QLatin1String("pink") ? kZeroAltitudeRowColor.name(QColor::HexArgb)
+               : a.isEmpty()              ? a
+                                          : argb(a));
   QCOMPARE(w.colours(), expect);
 }
 
@@ -163,12 +176,15 @@ void TstSigefRowMenu::highlightColour() {
 
 void TstSigefRowMenu::clearDoubtfulRow() {
   Window w(4);
-  const QList<int> cols = {w.p->column("h"), w.p->column("Sigma long"), w.p->column("Sigma lat"), w.p->column("Sigma h")};
-  markVirtualDoubtRow(w.t, 2, cols, {{QStringLiteral("P1"), 2.5, 101.25, 0.01, 0.02, 0.03},
-                                     {QStringLiteral("P2"), 2.6, 99.0, 0.01, 0.02, 0.03}});
+  const QList<int> cols = {w.p->column("h"), w.p->column("Sigma long"), w.p->column("Sigma lat"),
+                           w.p->column("Sigma h")};
+  markVirtualDoubtRow(w.t, 2, cols,
+                      {{QStringLiteral("P1"), 2.5, 101.25, 0.01, 0.02, 0.03},
+                       {QStringLiteral("P2"), 2.6, 99.0, 0.01, 0.02, 0.03}});
   QCOMPARE(w.t->item(2, cols[0])->background().color(), kVirtualDoubtColor);
   w.choose(w.rightClick(2), QStringLiteral("Sem cor"));
-  for (int c = 0; c < w.t->columnCount(); ++c) QCOMPARE(w.t->item(2, c)->background().style(), Qt::NoBrush);
+  for (int c = 0; c < w.t->columnCount(); ++c)
+    QCOMPARE(w.t->item(2, c)->background().style(), Qt::NoBrush);
   QMenu* menu = w.rightClick(2);
   QVERIFY(menu);
   QStringList choices;
@@ -184,7 +200,8 @@ void TstSigefRowMenu::clearDoubtfulRow() {
 void TstSigefRowMenu::averageSkipsVirtualVertex() {
   Window w(4);
   const int h = w.p->column("h");
-  const QStringList names = {"A", "X-V-0001", "B", "C"}, values = {"100,000", "500,000", "0,000", "130,000"};
+  const QStringList names = {"A", "X-V-0001", "B", "C"},
+                    values = {"100,000", "500,000", "0,000", "130,000"};
   for (int r = 0; r < 4; ++r) {
     w.t->item(r, 0)->setText(names[r]);
     w.t->item(r, h)->setText(values[r]);
@@ -212,9 +229,11 @@ void TstSigefRowMenu::palette() {
   for (QToolButton* b : menu->findChildren<QToolButton*>())
     if (b->text() != QLatin1String("Sem cor")) {
       tips << b->toolTip();
-      QVERIFY(b->styleSheet().startsWith(QStringLiteral("QToolButton{background:%1;border:1px solid #59616a;").arg(b->toolTip())));
+      QVERIFY(b->styleSheet().startsWith(
+          QStringLiteral("QToolButton{background:%1;border:1px solid #59616a;").arg(b->toolTip())));
     }
-  QCOMPARE(tips, QStringList({"#e5484d", "#f2994a", "#f5c542", "#3dd68c", "#3794ff", "#9b6bde", "#d9dee3"}));
+  QCOMPARE(tips, QStringList({"#e5484d", "#f2994a", "#f5c542", "#3dd68c", "#3794ff", "#9b6bde",
+                              "#d9dee3"}));
   menu->close();
 }
 

@@ -37,19 +37,24 @@ using SurveyPointMaker::pt;
 QList<QDialog*> tables() {
   QList<QDialog*> out;
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == kWindowTitle) out << d;
+    if (auto* d = qobject_cast<QDialog*>(top);
+        d && d->isVisible() && d->windowTitle() == kWindowTitle)
+      out << d;
   return out;
 }
 
 // Confirms the zone dialog's preselected zone (or cancels it) when it shows.
 void answerZone(bool ok = true) {
   WindowTest::onNextDialog(kZoneTitle, [ok](QDialog* d) {
-    d->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    d->findChild<QDialogButtonBox*>()
+        ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+        ->click();
   });
 }
 
 // Runs createSigefTable as the pick callback does; the table window it opened, if any.
-QDialog* open(MainWindow& w, const std::vector<QPointF>& ring, const QPointF& click, bool atClick, bool expectZone = true) {
+QDialog* open(MainWindow& w, const std::vector<QPointF>& ring, const QPointF& click, bool atClick,
+              bool expectZone = true) {
   if (expectZone) answerZone();
   const QList<QDialog*> before = tables();
   w.createSigefTable(ring, click, atClick);
@@ -81,13 +86,16 @@ QDialog* openByGts(MainWindow& w, const QPointF& at) {
   return found;
 }
 
-QTableWidget* tableOf(QDialog* d) { return d ? d->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")) : nullptr; }
+QTableWidget* tableOf(QDialog* d) {
+  return d ? d->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")) : nullptr;
+}
 
 QList<QStringList> cells(QTableWidget* t) {
   QList<QStringList> out;
   for (int r = 0; r < t->rowCount(); ++r) {
     QStringList row;
-    for (int c = 0; c < t->columnCount(); ++c) row << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
+    for (int c = 0; c < t->columnCount(); ++c)
+      row << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<null>"));
     out << row;
   }
   return out;
@@ -133,9 +141,11 @@ void TstSigefTable::rows_data() {
   QTest::addColumn<bool>("reversed");
   QTest::addColumn<bool>("atClick");
   for (int z = 18; z <= 25; ++z)
-    QTest::addRow("zone %d", z) << z << QStringLiteral("EPSG:%1").arg(31960 + z) << (z % 2 == 1) << false;
+    QTest::addRow("zone %d", z) << z << QStringLiteral("EPSG:%1").arg(31960 + z) << (z % 2 == 1)
+                                << false;
   QTest::newRow("zone 26") << 26 << QStringLiteral("EPSG:5396") << false << false;
-  QTest::newRow("zone 22 counter-clockwise, start at the click") << 22 << QStringLiteral("EPSG:31982") << true << true;
+  QTest::newRow("zone 22 counter-clockwise, start at the click")
+      << 22 << QStringLiteral("EPSG:31982") << true << true;
 }
 
 void TstSigefTable::rows() {
@@ -156,7 +166,8 @@ void TstSigefTable::rows() {
                 pt("P5", E - 350.75, N + 20.125, 799.9996, 0.1, 0.2, 0.3)};
   CadCanvas* c = w->canvas();
   std::vector<SP> drawing(pts.begin(), pts.end());
-  drawing.push_back(pt("MRV-V-0004", E - 290.5, N - 610.004, 0, 0, 0, 0, QStringLiteral("Pontuacao_SIGEF")));
+  drawing.push_back(
+      pt("MRV-V-0004", E - 290.5, N - 610.004, 0, 0, 0, 0, QStringLiteral("Pontuacao_SIGEF")));
   c->addSurveyPoints(drawing);
   std::vector<QPointF> ring = closedRing(pts);
   ring[4] += QPointF(0.6, 0);
@@ -171,37 +182,46 @@ void TstSigefTable::rows() {
 
   // The coordinates of the points through cs2cs, the texts and the order through Python.
   QByteArray in;
-  for (const SP& p : pts) in += QByteArray::number(p.x, 'f', 6) + ' ' + QByteArray::number(p.y, 'f', 6) + '\n';
-  const RunTool::Result cs = RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.12f", epsg, "EPSG:4674"}, in);
+  for (const SP& p : pts)
+    in += QByteArray::number(p.x, 'f', 6) + ' ' + QByteArray::number(p.y, 'f', 6) + '\n';
+  const RunTool::Result cs =
+      RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.12f", epsg, "EPSG:4674"}, in);
   QCOMPARE(cs.exitCode, 0);
   QJsonArray jp;
-  for (const SP& p : pts) jp.append(QJsonValue(QJsonArray{p.name, p.x, p.y, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ}));
+  for (const SP& p : pts)
+    jp.append(QJsonValue(QJsonArray{p.name, p.x, p.y, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ}));
   const QJsonObject o = RunTool::pythonJson(
       QStringLiteral(
-          "import json,sys\nfrom decimal import Decimal, ROUND_HALF_UP\nfrom shapely.geometry import LinearRing\n"
+          "import json,sys\nfrom decimal import Decimal, ROUND_HALF_UP\nfrom shapely.geometry "
+          "import LinearRing\n"
           "pts=json.loads(sys.argv[1]);ll=[l.split() for l in sys.argv[2].strip().split('\\n')]\n"
           "ring=[sys.argv[3]=='1', float(sys.argv[4]), float(sys.argv[5])]\n"
           "def dms(v,pos,neg):\n"
           "  d=Decimal(v);t=int((abs(d)*3600000).quantize(Decimal(1),rounding=ROUND_HALF_UP))\n"
-          "  return '%d %02d %02d,%03d %s'%(t//3600000,t%3600000//60000,t%60000//1000,t%1000,pos if d>=0 else neg)\n"
+          "  return '%d %02d %02d,%03d %s'%(t//3600000,t%3600000//60000,t%60000//1000,t%1000,pos "
+          "if d>=0 else neg)\n"
           "def num(v,k): return ('%.'+str(k)+'f')%v\n"
           "rows=[]\n"
           "for p,l in zip(pts,ll):\n"
           "  name='MRV-V-0004' if p[0]=='P4' else p[0]\n"
-          "  rows.append([name,dms(l[1],'E','W'),num(p[4],2).replace('.',','),dms(l[0],'N','S'),num(p[5],2).replace('.',','),"
+          "  "
+          "rows.append([name,dms(l[1],'E','W'),num(p[4],2).replace('.',','),dms(l[0],'N','S'),num("
+          "p[5],2).replace('.',','),"
           "num(p[3],3).replace('.',','),num(p[6],2).replace('.',','),'','','','',''])\n"
           "xy=[(p[1],p[2]) for p in pts];idx=list(range(len(xy)))\n"
           "if sys.argv[6]=='1': idx.reverse()\n"
           "if LinearRing([xy[i] for i in idx]).is_ccw: idx.reverse()\n"
           "if ring[0]:\n"
-          "  s=min(range(len(idx)),key=lambda k:((xy[idx[k]][0]-ring[1])**2+(xy[idx[k]][1]-ring[2])**2,k))\n"
+          "  s=min(range(len(idx)),key=lambda "
+          "k:((xy[idx[k]][0]-ring[1])**2+(xy[idx[k]][1]-ring[2])**2,k))\n"
           "else:\n"
           "  s=min(range(len(idx)),key=lambda k:(-xy[idx[k]][1],xy[idx[k]][0],k))\n"
           "idx=idx[s:]+idx[:s]\n"
           "assert not LinearRing([xy[i] for i in idx]).is_ccw\n"
           "print(json.dumps({'rows':[rows[i] for i in idx]}))\n"),
-      {QString::fromUtf8(QJsonDocument(jp).toJson(QJsonDocument::Compact)), QString::fromUtf8(cs.out),
-       atClick ? "1" : "0", QString::number(click.x(), 'f', 6), QString::number(click.y(), 'f', 6), reversed ? "1" : "0"});
+      {QString::fromUtf8(QJsonDocument(jp).toJson(QJsonDocument::Compact)),
+       QString::fromUtf8(cs.out), atClick ? "1" : "0", QString::number(click.x(), 'f', 6),
+       QString::number(click.y(), 'f', 6), reversed ? "1" : "0"});
   QVERIFY(!o.isEmpty());
   QList<QStringList> expected;
   for (const QJsonValue& r : o["rows"].toArray()) {
@@ -212,8 +232,9 @@ void TstSigefTable::rows() {
   QCOMPARE(cells(t), expected);
   QStringList hs;
   for (int k = 0; k < t->columnCount(); ++k) hs << t->horizontalHeaderItem(k)->text();
-  QCOMPARE(hs, (QStringList{"Vértice", "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h", "Sigma h", "Método Posicionamento",
-                            "Tipo Limite", "CNS", "Matrícula", "Descritivo"}));
+  QCOMPARE(hs,
+           (QStringList{"Vértice", "E/Long", "Sigma long", "N/Lat", "Sigma lat", "h", "Sigma h",
+                        "Método Posicionamento", "Tipo Limite", "CNS", "Matrícula", "Descritivo"}));
   for (int r = 0; r < t->rowCount(); ++r)
     for (int k = 0; k < t->columnCount(); ++k) {
       QCOMPARE(t->item(r, k)->textAlignment(), int(Qt::AlignCenter));
@@ -225,54 +246,73 @@ void TstSigefTable::rows() {
     QCOMPARE(t->item(r, 1)->background().color() == kZeroAltitudeRowColor, zero);
   }
   const QStringList h = WindowTest::history(*w);
-  QVERIFY(h.contains(QStringLiteral("Gerar Tabela SIGEF — 1 vértice(s) com altitude zerada, marcados em rosa na tabela")));
+  QVERIFY(h.contains(QStringLiteral(
+      "Gerar Tabela SIGEF — 1 vértice(s) com altitude zerada, marcados em rosa na tabela")));
   QVERIFY(h.contains(QStringLiteral("Gerar Tabela SIGEF — 5 trecho(s), tabela editável criada")));
-  QVERIFY(h.contains(QStringLiteral("Gerar Tabela SIGEF — vértice %1: usado o ponto \"P5\" a 0,600 m do vértice da polilinha (a "
+  QVERIFY(h.contains(QStringLiteral("Gerar Tabela SIGEF — vértice %1: usado o ponto \"P5\" a 0,600 "
+                                    "m do vértice da polilinha (a "
                                     "tabela usa as coordenadas do ponto)")
-                        .arg(reversed ? 2 : 5)));
+                         .arg(reversed ? 2 : 5)));
   auto* caption = d->findChild<QLabel*>(QStringLiteral("sigefLegenda"));
-  QCOMPARE(caption->text(), QStringLiteral("Perímetro fechado • 5 vértices localizados • início %1 • sentido horário • mesmas colunas "
+  QCOMPARE(caption->text(), QStringLiteral("Perímetro fechado • 5 vértices localizados • início %1 "
+                                           "• sentido horário • mesmas colunas "
                                            "da aba de perímetro do SIGEF • células editáveis")
                                 .arg(atClick ? "no ponto clicado" : "no vértice mais ao norte"));
   closeWithoutQuestion(d);
 }
 
 void TstSigefTable::matching_data() {
-  QTest::addColumn<QList<SP>>("extra");  // points around vertex 1 at (0, 0)
-  QTest::addColumn<QStringList>("row");  // the first row's name, h, sigma long
-  QTest::addColumn<int>("attention");    // "Atenção" lines written
+  QTest::addColumn<QList<SP>>("extra");      // points around vertex 1 at (0, 0)
+  QTest::addColumn<QStringList>("row");      // the first row's name, h, sigma long
+  QTest::addColumn<int>("attention");        // "Atenção" lines written
   QTest::addColumn<QString>("virtualLine");  // the virtual-vertex history line, if any
   const QString code = QStringLiteral("Pontuacao_SIGEF");
   QTest::newRow("0.3 m unnamed, then 0.303 m named: the named")
-      << QList<SP>{pt("", 0.3, 0, 1, 0.01), pt("A", 0, 0.303, 2, 0.02)} << QStringList{"A", "2,000", "0,02"} << 0 << QString();
+      << QList<SP>{pt("", 0.3, 0, 1, 0.01), pt("A", 0, 0.303, 2, 0.02)}
+      << QStringList{"A", "2,000", "0,02"} << 0 << QString();
   QTest::newRow("0.303 m named, then 0.3 m unnamed: the named")
-      << QList<SP>{pt("A", 0, 0.303, 2, 0.02), pt("", 0.3, 0, 1, 0.01)} << QStringList{"A", "2,000", "0,02"} << 0 << QString();
+      << QList<SP>{pt("A", 0, 0.303, 2, 0.02), pt("", 0.3, 0, 1, 0.01)}
+      << QStringList{"A", "2,000", "0,02"} << 0 << QString();
   QTest::newRow("0.3 m named, then 0.303 m unnamed: the nearer named")
-      << QList<SP>{pt("A", 0.3, 0, 1, 0.01), pt("", 0, 0.303, 2, 0.02)} << QStringList{"A", "1,000", "0,01"} << 0 << QString();
+      << QList<SP>{pt("A", 0.3, 0, 1, 0.01), pt("", 0, 0.303, 2, 0.02)}
+      << QStringList{"A", "1,000", "0,01"} << 0 << QString();
   QTest::newRow("0.303 m unnamed, then 0.3 m named: the nearer named")
-      << QList<SP>{pt("", 0, 0.303, 2, 0.02), pt("A", 0.3, 0, 1, 0.01)} << QStringList{"A", "1,000", "0,01"} << 0 << QString();
+      << QList<SP>{pt("", 0, 0.303, 2, 0.02), pt("A", 0.3, 0, 1, 0.01)}
+      << QStringList{"A", "1,000", "0,01"} << 0 << QString();
   QTest::newRow("a point without data is a data point")
-      << QList<SP>{pt("A", 0.1, 0, 0, 0), pt("B", 0.8, 0, 5, 0.05)} << QStringList{"A", "0,000", "0,00"} << 0 << QString();
-  QTest::newRow("only data point 0.8 m away") << QList<SP>{pt("A", 0.8, 0, 3.5, 0.04)} << QStringList{"A", "3,500", "0,04"} << 0 << QString();
+      << QList<SP>{pt("A", 0.1, 0, 0, 0), pt("B", 0.8, 0, 5, 0.05)}
+      << QStringList{"A", "0,000", "0,00"} << 0 << QString();
+  QTest::newRow("only data point 0.8 m away")
+      << QList<SP>{pt("A", 0.8, 0, 3.5, 0.04)} << QStringList{"A", "3,500", "0,04"} << 0
+      << QString();
   QTest::newRow("data 1.2 m away, a code point on the vertex supplies the row")
-      << QList<SP>{pt("A", 1.2, 0, 3.5, 0.04), pt("MRV-M-0001", 0, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "0,000", "0,00"} << 0 << QString();
+      << QList<SP>{pt("A", 1.2, 0, 3.5, 0.04), pt("MRV-M-0001", 0, 0, 0, 0, 0, 0, code)}
+      << QStringList{"MRV-M-0001", "0,000", "0,00"} << 0 << QString();
   QTest::newRow("code point 0.005 m renames")
-      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.005, 0, 0, 0, 0, 0, code)} << QStringList{"MRV-M-0001", "3,500", "0,04"} << 0 << QString();
+      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.005, 0, 0, 0, 0, 0, code)}
+      << QStringList{"MRV-M-0001", "3,500", "0,04"} << 0 << QString();
   QTest::newRow("code point 0.02 m does not rename")
-      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.02, 0, 0, 0, 0, 0, code)} << QStringList{"A", "3,500", "0,04"} << 0 << QString();
+      << QList<SP>{pt("A", 0.5, 0, 3.5, 0.04), pt("MRV-M-0001", 0.02, 0, 0, 0, 0, 0, code)}
+      << QStringList{"A", "3,500", "0,04"} << 0 << QString();
   QTest::newRow("two names within 5 mm: one warning, the later named wins")
-      << QList<SP>{pt("A", 0.001, 0, 3.5, 0.04), pt("B", 0, 0.002, 4.5, 0.05)} << QStringList{"B", "4,500", "0,05"} << 1 << QString();
+      << QList<SP>{pt("A", 0.001, 0, 3.5, 0.04), pt("B", 0, 0.002, 4.5, 0.05)}
+      << QStringList{"B", "4,500", "0,05"} << 1 << QString();
   QTest::newRow("virtual vertex inherits from the point 3 m away")
-      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0), pt("S", 3, 0, 7, 0.07, 0.07, 0.07)}
+      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0),
+                   pt("S", 3, 0, 7, 0.07, 0.07, 0.07)}
       << QStringList{"ABCD-V-0001", "7,000", "0,07"} << 0
-      << QStringLiteral("Gerar Tabela SIGEF — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados mais próximo (até 6 m — "
-                        "origem do offset)");
+      << QStringLiteral(
+             "Gerar Tabela SIGEF — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados mais "
+             "próximo (até 6 m — "
+             "origem do offset)");
   QTest::newRow("virtual vertex between two points at 3 m: in doubt, blank")
-      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0), pt("S1", 3, 0, 7, 0.07, 0.07, 0.07),
-                   pt("S2", 0, 3, 8, 0.08, 0.08, 0.08)}
+      << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0),
+                   pt("S1", 3, 0, 7, 0.07, 0.07, 0.07), pt("S2", 0, 3, 8, 0.08, 0.08, 0.08)}
       << QStringList{"ABCD-V-0001", "", ""} << 0
-      << QStringLiteral("Gerar Tabela SIGEF — 1 vértice(s) V em dúvida (dois pontos quase à mesma distância): altitude/sigmas em "
-                        "branco, destacados — clique com o direito na linha para escolher");
+      << QStringLiteral(
+             "Gerar Tabela SIGEF — 1 vértice(s) V em dúvida (dois pontos quase à mesma distância): "
+             "altitude/sigmas em "
+             "branco, destacados — clique com o direito na linha para escolher");
 }
 
 void TstSigefTable::matching() {
@@ -291,22 +331,27 @@ void TstSigefTable::matching() {
     drawing.push_back(p);
   }
   // The other three vertices, south and east of vertex 1 so that it starts the table.
-  const QList<SP> others{pt("Q2", E + 100, N - 1, 9, 0.1), pt("Q3", E + 100, N - 100, 9, 0.1), pt("Q4", E, N - 100, 9, 0.1)};
+  const QList<SP> others{pt("Q2", E + 100, N - 1, 9, 0.1), pt("Q3", E + 100, N - 100, 9, 0.1),
+                         pt("Q4", E, N - 100, 9, 0.1)};
   drawing.insert(drawing.end(), others.begin(), others.end());
   w->canvas()->addSurveyPoints(drawing);
   const int before = WindowTest::history(*w).size();
-  QDialog* d = open(*w, {{E, N}, {E + 100, N - 1}, {E + 100, N - 100}, {E, N - 100}, {E, N}}, {}, false);
+  QDialog* d =
+      open(*w, {{E, N}, {E + 100, N - 1}, {E + 100, N - 100}, {E, N - 100}, {E, N}}, {}, false);
   QVERIFY(d);
   QTableWidget* t = tableOf(d);
   QCOMPARE((QStringList{t->item(0, 0)->text(), t->item(0, 5)->text(), t->item(0, 2)->text()}), row);
   QCOMPARE(t->item(1, 0)->text(), QStringLiteral("Q2"));
   const QStringList lines = WindowTest::newLines(*w, before).filter(QStringLiteral("Atenção"));
   QCOMPARE(lines.size(), attention);
-  const QStringList virtualLines = WindowTest::newLines(*w, before).filter(QStringLiteral(" vértice(s) V "));
+  const QStringList virtualLines =
+      WindowTest::newLines(*w, before).filter(QStringLiteral(" vértice(s) V "));
   QCOMPARE(virtualLines, virtualLine.isEmpty() ? QStringList() : QStringList{virtualLine});
-  QCOMPARE(t->item(0, 5)->data(kVirtualDoubtRole).isValid(), virtualLine.contains(QStringLiteral("dúvida")));
+  QCOMPARE(t->item(0, 5)->data(kVirtualDoubtRole).isValid(),
+           virtualLine.contains(QStringLiteral("dúvida")));
   if (attention)
-    QCOMPARE(lines.first(), QStringLiteral("Atenção: no vértice 1 há pontos com nomes diferentes (A, B) — usado B. Apague ou renomeie o "
+    QCOMPARE(lines.first(), QStringLiteral("Atenção: no vértice 1 há pontos com nomes diferentes "
+                                           "(A, B) — usado B. Apague ou renomeie o "
                                            "que estiver errado."));
   closeWithoutQuestion(d);
 }
@@ -317,17 +362,25 @@ void TstSigefTable::refusals_data() {
   QTest::addColumn<bool>("zoneOk");
   QTest::addColumn<QString>("box");   // the warning's text, empty without one
   QTest::addColumn<QString>("line");  // the last history line
-  const QString open = QStringLiteral("O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela.");
-  QTest::newRow("three points") << QList<QPointF>{{0, 0}, {100, 0}, {0, 0}} << false << false << open
-                                << QStringLiteral("Gerar Tabela SIGEF — perímetro aberto; tabela não gerada");
-  QTest::newRow("last 0.02 m from the first") << QList<QPointF>{{0, 0}, {100, 0}, {100, -100}, {0.02, 0}} << false << false << open
-                                              << QStringLiteral("Gerar Tabela SIGEF — perímetro aberto; tabela não gerada");
+  const QString open = QStringLiteral(
+      "O perímetro selecionado está aberto.\nFeche a polilinha antes de gerar a tabela.");
+  QTest::newRow("three points") << QList<QPointF>{{0, 0}, {100, 0}, {0, 0}} << false << false
+                                << open
+                                << QStringLiteral(
+                                       "Gerar Tabela SIGEF — perímetro aberto; tabela não gerada");
+  QTest::newRow("last 0.02 m from the first")
+      << QList<QPointF>{{0, 0}, {100, 0}, {100, -100}, {0.02, 0}} << false << false << open
+      << QStringLiteral("Gerar Tabela SIGEF — perímetro aberto; tabela não gerada");
   QTest::newRow("vertex 3 of 5 without a point")
-      << QList<QPointF>{{0, 0}, {100, 0}, {150.25, -50.125}, {100, -100}, {0, -100}, {0, 0}} << false << false
-      << QStringLiteral("O vértice 3 não possui um ponto cadastrado no nó.\nCoordenadas: X=600150.2500, Y=6999949.8750")
+      << QList<QPointF>{{0, 0}, {100, 0}, {150.25, -50.125}, {100, -100}, {0, -100}, {0, 0}}
+      << false << false
+      << QStringLiteral(
+             "O vértice 3 não possui um ponto cadastrado no nó.\nCoordenadas: X=600150.2500, "
+             "Y=6999949.8750")
       << QStringLiteral("Gerar Tabela SIGEF — vértice 3 sem ponto; tabela não gerada");
-  QTest::newRow("zone cancelled") << QList<QPointF>{{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}} << true << false << QString()
-                                  << QStringLiteral("Gerar Tabela SIGEF — cancelado (fuso não confirmado).");
+  QTest::newRow("zone cancelled")
+      << QList<QPointF>{{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}} << true << false
+      << QString() << QStringLiteral("Gerar Tabela SIGEF — cancelado (fuso não confirmado).");
 }
 
 void TstSigefTable::refusals() {
@@ -340,8 +393,12 @@ void TstSigefTable::refusals() {
   QVERIFY(w);
   const double E = 600000, N = 7000000;
   // Points on every vertex but (150.25, -50.125); two names meet at vertex 4 and 5.
-  std::vector<SP> drawing{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1), pt("C2", E + 100.001, N - 100, 1),
-                          pt("D", E, N - 100, 1), pt("D2", E, N - 100.001, 1)};
+  std::vector<SP> drawing{pt("A", E, N, 1),
+                          pt("B", E + 100, N, 1),
+                          pt("C", E + 100, N - 100, 1),
+                          pt("C2", E + 100.001, N - 100, 1),
+                          pt("D", E, N - 100, 1),
+                          pt("D2", E, N - 100.001, 1)};
   w->canvas()->addSurveyPoints(drawing);
   std::vector<QPointF> v;
   for (const QPointF& p : ring) v.push_back(p + QPointF(E, N));
@@ -381,9 +438,11 @@ void TstSigefTable::windowSize() {
   if (avail.size() != screen) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MRVD_TEST_SCREEN"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    env.insert(QStringLiteral("MRVD_TEST_SCREEN"),
+               QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("windowSize:") + QString::fromLatin1(QTest::currentDataTag())});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("windowSize:") + QString::fromLatin1(QTest::currentDataTag())});
     QVERIFY(child.waitForFinished(TimeScale::timeout(120000)));
     QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
     return;
@@ -392,7 +451,8 @@ void TstSigefTable::windowSize() {
   QVERIFY(w);
   w->setDrawingUtmZone(22);
   const double E = 600000, N = 7000000;
-  const QList<SP> pts{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1), pt("D", E, N - 100, 1)};
+  const QList<SP> pts{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1),
+                      pt("D", E, N - 100, 1)};
   w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
   QDialog* d = open(*w, closedRing(pts), {}, false);
   QVERIFY(d);
@@ -401,14 +461,18 @@ void TstSigefTable::windowSize() {
   QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
   QVERIFY(!d->isModal());
   auto* tabs = d->findChild<QTabWidget*>();
-  QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Perímetro", "Identificação"}));
+  QCOMPARE((QStringList{tabs->tabText(0), tabs->tabText(1)}),
+           (QStringList{"Perímetro", "Identificação"}));
   auto* split = d->findChild<QToolButton*>(QStringLiteral("sigefDividirTela"));
   QVERIFY(split && split->isCheckable());
   QStringList buttons;
   for (QPushButton* b : d->findChildren<QPushButton*>())
-    if (b->parentWidget() == d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->parentWidget()) buttons << b->text();
-  QCOMPARE(buttons, (QStringList{"Abrir", "Salvar", "Desfazer preenchimento automático", "Corrigir pelo relatório SIGEF (PDF)",
-                                 "Importar ODS (SIGEF)", "Exportar ODS (SIGEF)"}));
+    if (b->parentWidget() ==
+        d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->parentWidget())
+      buttons << b->text();
+  QCOMPARE(buttons, (QStringList{"Abrir", "Salvar", "Desfazer preenchimento automático",
+                                 "Corrigir pelo relatório SIGEF (PDF)", "Importar ODS (SIGEF)",
+                                 "Exportar ODS (SIGEF)"}));
   closeWithoutQuestion(d);
 }
 
@@ -419,12 +483,16 @@ void TstSigefTable::closeQuestion_data() {
   QTest::addColumn<bool>("closed");
   QTest::addColumn<bool>("fileChosen");  // the draft's file dialog, when it is asked
   QTest::newRow("no edit: no question") << false << QString() << false << true << true;
-  QTest::newRow("Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << false << true << true;
+  QTest::newRow("Fechar sem salvar")
+      << true << QStringLiteral("Fechar sem salvar") << false << true << true;
   QTest::newRow("Cancelar") << true << QStringLiteral("Cancelar") << false << false << true;
-  QTest::newRow("Salvar rascunho") << true << QStringLiteral("Salvar rascunho") << false << true << true;
-  QTest::newRow("Salvar rascunho, no file chosen: stays open") << true << QStringLiteral("Salvar rascunho") << false << false << false;
+  QTest::newRow("Salvar rascunho")
+      << true << QStringLiteral("Salvar rascunho") << false << true << true;
+  QTest::newRow("Salvar rascunho, no file chosen: stays open")
+      << true << QStringLiteral("Salvar rascunho") << false << false << false;
   QTest::newRow("Esc, Cancelar") << true << QStringLiteral("Cancelar") << true << false << true;
-  QTest::newRow("Esc, Fechar sem salvar") << true << QStringLiteral("Fechar sem salvar") << true << true << true;
+  QTest::newRow("Esc, Fechar sem salvar")
+      << true << QStringLiteral("Fechar sem salvar") << true << true << true;
 }
 
 void TstSigefTable::closeQuestion() {
@@ -437,8 +505,8 @@ void TstSigefTable::closeQuestion() {
   QVERIFY(w);
   w->setDrawingUtmZone(22);
   const double E = 600000, N = 7000000;
-  const QList<SP> pts{pt("A", E, N, 1.5, 0.01), pt("B", E + 100, N, 2.5, 0.02), pt("C", E + 100, N - 100, 3.5, 0.03),
-                      pt("D", E, N - 100, 4.5, 0.04)};
+  const QList<SP> pts{pt("A", E, N, 1.5, 0.01), pt("B", E + 100, N, 2.5, 0.02),
+                      pt("C", E + 100, N - 100, 3.5, 0.03), pt("D", E, N - 100, 4.5, 0.04)};
   w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
   w->canvas()->addPolylines({closedRing(pts)}, QStringLiteral("PERIMETRO"), true);
   QPointer<QDialog> d = openByGts(*w, QPointF(E + 50, N));
@@ -457,7 +525,8 @@ void TstSigefTable::closeQuestion() {
     QTest::keyClicks(editor, QStringLiteral("99"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits on the next turn of the event loop.
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 5)->text(), QStringLiteral("999"), TimeScale::timeout(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 5)->text(), QStringLiteral("999"),
+                              TimeScale::timeout(5000));
   }
   QTemporaryDir dir;
   const QString draft = dir.filePath(QStringLiteral("rascunho.mrvdsigef"));
@@ -468,8 +537,9 @@ void TstSigefTable::closeQuestion() {
     t->setFocus();
     QTest::keyClick(t, Qt::Key_Escape);
   } else {
-    d->findChild<QToolButton*>(QStringLiteral("janelaFechar")) ? d->findChild<QToolButton*>(QStringLiteral("janelaFechar"))->click()
-                                                                : (void)d->close();
+    d->findChild<QToolButton*>(QStringLiteral("janelaFechar"))
+        ? d->findChild<QToolButton*>(QStringLiteral("janelaFechar"))->click()
+        : (void)d->close();
   }
   if (closed)
     QTRY_VERIFY_WITH_TIMEOUT(!d, TimeScale::timeout(5000));
@@ -481,7 +551,10 @@ void TstSigefTable::closeQuestion() {
   } else {
     QCOMPARE(r.calls().size(), 1 + (answer == QStringLiteral("Salvar rascunho") ? 1 : 0));
     QCOMPARE(r.calls().at(0).title, QStringLiteral("Tabela Perímetro - SIGEF"));
-    QCOMPARE(r.calls().at(0).text, QStringLiteral("A tabela tem alterações que não foram salvas.\nSalvar um rascunho antes de fechar?"));
+    QCOMPARE(
+        r.calls().at(0).text,
+        QStringLiteral(
+            "A tabela tem alterações que não foram salvas.\nSalvar um rascunho antes de fechar?"));
     // The platform's button layout orders them; the three are there.
     QStringList buttons = r.calls().at(0).buttons;
     buttons.sort();
@@ -494,7 +567,8 @@ void TstSigefTable::closeQuestion() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
     QCOMPARE(o["vertices"].toArray().at(0).toObject()["h"].toString(), QStringLiteral("999"));
-    QVERIFY(WindowTest::history(*w).contains(QStringLiteral("Tabela SIGEF — rascunho salvo em ") + draft));
+    QVERIFY(WindowTest::history(*w).contains(QStringLiteral("Tabela SIGEF — rascunho salvo em ") +
+                                             draft));
   }
   if (d) closeWithoutQuestion(d);
   // GTS again shows what the drawing holds, not the edits.
@@ -519,12 +593,14 @@ void TstSigefTable::keysAndTheme() {
   w->applyDarkTheme(dark);
   w->setDrawingUtmZone(22);
   const double E = 600000, N = 7000000;
-  const QList<SP> pts{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1), pt("D", E, N - 100, 1)};
+  const QList<SP> pts{pt("A", E, N, 1), pt("B", E + 100, N, 1), pt("C", E + 100, N - 100, 1),
+                      pt("D", E, N - 100, 1)};
   w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
   QDialog* d = open(*w, closedRing(pts), {}, false);
   QVERIFY(d);
   auto* split = d->findChild<QToolButton*>(QStringLiteral("sigefDividirTela"));
-  QCOMPARE(split->icon().pixmap(18, 18).toImage(), JanelaTitulo::iconeDividir(false, QColor(iconColor)).pixmap(18, 18).toImage());
+  QCOMPARE(split->icon().pixmap(18, 18).toImage(),
+           JanelaTitulo::iconeDividir(false, QColor(iconColor)).pixmap(18, 18).toImage());
   QCOMPARE(split->toolTip(), QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
   d->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(d, TimeScale::timeout(5000)));
@@ -561,7 +637,8 @@ int main(int argc, char** argv) {
   const QString config = dir.filePath(QStringLiteral("tela.json"));
   QFile f(config);
   if (!f.open(QIODevice::WriteOnly)) return 1;
-  f.write(QStringLiteral(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false, "screens": [
+  f.write(QStringLiteral(
+              R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false, "screens": [
     {"name": "A", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
               .arg(screen.width())
               .arg(screen.height())

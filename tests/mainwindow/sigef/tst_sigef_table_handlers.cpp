@@ -21,13 +21,16 @@
 namespace {
 struct Window {
   std::shared_ptr<SigefTableParts> p;
-  explicit Window(int rows = 4, MainWindow* mw = nullptr) : p(SigefTableFixture::make(rows, true, mw)) {
+  explicit Window(int rows = 4, MainWindow* mw = nullptr)
+      : p(SigefTableFixture::make(rows, true, mw)) {
     p->dialog->resize(900, 500);
     p->dialog->show();
     QTest::qWaitForWindowExposed(p->dialog.data());
   }
   ~Window() { delete p->dialog.data(); }
-  QTableWidgetItem* cell(int row, const char* header) { return p->table->item(row, p->column(header)); }
+  QTableWidgetItem* cell(int row, const char* header) {
+    return p->table->item(row, p->column(header));
+  }
   void type(int row, const char* header, const QString& text) {
     TableTyping::type(p->table, row, p->column(header), text);
   }
@@ -66,11 +69,13 @@ void TstSigefTableHandlers::cellFill() {
   SigefTableParts& p = *w.p;
   w.cell(0, "Vértice")->setText(QStringLiteral("V-01"));
   p.table->setItem(1, p.column("CNS"), new QTableWidgetItem(QStringLiteral("999")));
-  autofillCell(p, 1, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("último envio"));
+  autofillCell(p, 1, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("último envio"));
   QCOMPARE(w.cell(1, "CNS")->text(), QStringLiteral("999"));
   QCOMPARE(w.cell(1, "CNS")->toolTip(), QString());
   QVERIFY(p.fillCounts.isEmpty());
-  autofillCell(p, 2, QStringLiteral("Sem coluna"), QStringLiteral("x"), QStringLiteral("último envio"));
+  autofillCell(p, 2, QStringLiteral("Sem coluna"), QStringLiteral("x"),
+               QStringLiteral("último envio"));
   autofillCell(p, 2, QStringLiteral("CNS"), QStringLiteral("  "), QStringLiteral("último envio"));
   QVERIFY(p.fillCounts.isEmpty());
   QVERIFY(!w.cell(2, "CNS"));
@@ -84,9 +89,12 @@ void TstSigefTableHandlers::cellFill() {
 void TstSigefTableHandlers::userEditsTakeTheMarks() {
   Window w;
   SigefTableParts& p = *w.p;
-  autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("último envio"));
-  autofillCell(p, 1, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("último envio"));
-  autofillCell(p, 2, QStringLiteral("CNS"), QStringLiteral("026054"), QStringLiteral("último envio"));
+  autofillCell(p, 0, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("último envio"));
+  autofillCell(p, 1, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("último envio"));
+  autofillCell(p, 2, QStringLiteral("CNS"), QStringLiteral("026054"),
+               QStringLiteral("último envio"));
   // Same text typed again: still as the program filled it.
   w.type(0, "CNS", QStringLiteral("026054"));
   QCOMPARE(w.cell(0, "CNS")->data(kSigefAutofillRole).toString(), QStringLiteral("026054"));
@@ -111,15 +119,19 @@ void TstSigefTableHandlers::descriptionFollowsLimitType() {
   Window w(4);
   SigefTableParts& p = *w.p;
   p.neighbourByRow = {{0, neighbour(0)}, {1, neighbour(0)}, {2, neighbour(2)}};
-  autofillCell(p, 1, QStringLiteral("Descritivo"), QStringLiteral("Por Cerca"), QStringLiteral("Inserir Confrontantes"));
-  p.table->setItem(3, p.column("Descritivo"), new QTableWidgetItem(QStringLiteral("Pela divisa antiga")));
+  autofillCell(p, 1, QStringLiteral("Descritivo"), QStringLiteral("Por Cerca"),
+               QStringLiteral("Inserir Confrontantes"));
+  p.table->setItem(3, p.column("Descritivo"),
+                   new QTableWidgetItem(QStringLiteral("Pela divisa antiga")));
   const QString tip = QStringLiteral(
-      "Preenchido automaticamente — Inserir Confrontantes + Tipo Limite do trecho. Confira antes de exportar.");
+      "Preenchido automaticamente — Inserir Confrontantes + Tipo Limite do trecho. Confira antes "
+      "de exportar.");
 
   w.type(0, "Tipo Limite", QStringLiteral("LA2"));
   QCOMPARE(w.cell(0, "Tipo Limite")->text(), QStringLiteral("LA2"));  // completed, then stored bare
   QCOMPARE(w.cell(0, "Descritivo")->text(), QStringLiteral("Por Muro"));
-  QCOMPARE(w.cell(0, "Descritivo")->data(kSigefAutofillRole).toString(), QStringLiteral("Por Muro"));
+  QCOMPARE(w.cell(0, "Descritivo")->data(kSigefAutofillRole).toString(),
+           QStringLiteral("Por Muro"));
   QCOMPARE(w.cell(0, "Descritivo")->background().color(), p.autofillColor);
   QCOMPARE(w.cell(0, "Descritivo")->toolTip(), tip);
   w.type(1, "Tipo Limite", QStringLiteral("LN3"));
@@ -216,7 +228,8 @@ void TstSigefTableHandlers::splitScreen() {
   QFETCH(int, tableWidth);
   auto mw = WindowTest::makeWindow();
   mw->documentArea->setFixedSize(areaWidth, 700);
-  QVERIFY(QTest::qWaitFor([&] { return mw->documentArea->width() == areaWidth; }, TimeScale::timeout(5000)));
+  QVERIFY(QTest::qWaitFor([&] { return mw->documentArea->width() == areaWidth; },
+                          TimeScale::timeout(5000)));
   CadCanvas* canvas = mw->canvas();
   QVERIFY(canvas);
   Window w(3, mw.get());
@@ -230,7 +243,8 @@ void TstSigefTableHandlers::splitScreen() {
   const QRectF zoomBefore = canvas->visibleWorldRect();
 
   w.p->splitButton->click();
-  QCOMPARE(w.p->splitButton->toolTip(), QStringLiteral("Tela inteira — a tabela volta ao tamanho de antes"));
+  QCOMPARE(w.p->splitButton->toolTip(),
+           QStringLiteral("Tela inteira — a tabela volta ao tamanho de antes"));
   const QPoint origin = mw->documentArea->mapToGlobal(QPoint(0, 0));
   const QRect expect(origin.x() + areaWidth - tableWidth, origin.y(), tableWidth, 700);
   QCOMPARE(w.p->dialog->geometry(), expect);
@@ -244,13 +258,16 @@ void TstSigefTableHandlers::splitScreen() {
   const double s = std::max(1.12 * bh / v, 1.12 * bw / visible);
   const QRectF got = canvas->visibleWorldRect();
   QVERIFY2(std::abs(got.width() - a * s) < 1e-6 * a * s, qPrintable(QString::number(got.width())));
-  QVERIFY2(std::abs(got.height() - v * s) < 1e-6 * v * s, qPrintable(QString::number(got.height())));
+  QVERIFY2(std::abs(got.height() - v * s) < 1e-6 * v * s,
+           qPrintable(QString::number(got.height())));
   const QPointF centre(500150.0005 + (a - visible) * s / 2, 8000050.0005);
-  QVERIFY(std::abs(got.center().x() - centre.x()) < 1e-3 && std::abs(got.center().y() - centre.y()) < 1e-3);
+  QVERIFY(std::abs(got.center().x() - centre.x()) < 1e-3 &&
+          std::abs(got.center().y() - centre.y()) < 1e-3);
   QVERIFY(got != zoomBefore);
 
   w.p->splitButton->click();
-  QCOMPARE(w.p->splitButton->toolTip(), QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
+  QCOMPARE(w.p->splitButton->toolTip(),
+           QStringLiteral("Dividir tela — tabela à direita, desenho à esquerda"));
   QCOMPARE(w.p->dialog->geometry(), before);
   QVERIFY(!w.p->dialog->isMaximized());
   QCOMPARE(canvas->visibleWorldRect(), got);

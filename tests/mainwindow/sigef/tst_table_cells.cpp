@@ -14,7 +14,9 @@
 namespace {
 const double kNaN = std::nan("");
 
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-12; }
+bool same(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-12;
+}
 
 QTableWidget* tableOf(const QStringList& headers, const QList<QStringList>& rows) {
   auto* t = new QTableWidget(int(rows.size()), int(headers.size()));
@@ -65,7 +67,8 @@ void TstTableCells::tableNumber_data() {
 void TstTableCells::tableNumber() {
   QFETCH(QString, text);
   QFETCH(double, value);
-  QVERIFY2(same(parseTableNumber(text), value), qPrintable(QString::number(parseTableNumber(text), 'g', 17)));
+  QVERIFY2(same(parseTableNumber(text), value),
+           qPrintable(QString::number(parseTableNumber(text), 'g', 17)));
 }
 
 void TstTableCells::dmsCell_data() {
@@ -94,7 +97,8 @@ void TstTableCells::dmsCell_data() {
 void TstTableCells::dmsCell() {
   QFETCH(QString, text);
   QFETCH(double, value);
-  QVERIFY2(same(parseDmsCell(text), value), qPrintable(QString::number(parseDmsCell(text), 'g', 17)));
+  QVERIFY2(same(parseDmsCell(text), value),
+           qPrintable(QString::number(parseDmsCell(text), 'g', 17)));
 }
 
 void TstTableCells::sigefDms_data() {
@@ -102,7 +106,8 @@ void TstTableCells::sigefDms_data() {
   QTest::addColumn<bool>("ok");
   QTest::addColumn<double>("value");
   QTest::newRow("west comma") << "48 41 44,967 W" << true << -(48 + 41 / 60.0 + 44.967 / 3600.0);
-  QTest::newRow("south lower case") << "24 10 55.620 s" << true << -(24 + 10 / 60.0 + 55.620 / 3600.0);
+  QTest::newRow("south lower case")
+      << "24 10 55.620 s" << true << -(24 + 10 / 60.0 + 55.620 / 3600.0);
   QTest::newRow("no letter") << "48 41 44" << true << 48 + 41 / 60.0 + 44 / 3600.0;
   QTest::newRow("symbol form") << "48°41'44\" W" << false << 0.0;
   // Out-of-range parts do not read.
@@ -129,19 +134,27 @@ void TstTableCells::stations_data() {
   QTest::addColumn<QList<double>>("want");
   const QStringList xy{"Coord. X (E)", "Coord. Y (N)", "Longitude", "Latitude", "Dist. (m)"};
   QTest::newRow("one row") << xy << QList<QStringList>{{"1", "1", "", "", ""}} << QList<double>{0};
-  QTest::newRow("projected") << xy << QList<QStringList>{{"0", "0"}, {"3", "4"}, {"3", "10"}} << QList<double>{0, 5, 11};
-  const double x1 = -45.0 * 111320.0 * std::cos(-23.0 * 3.14159265358979 / 180.0), y1 = -23.0 * 110540.0;
+  QTest::newRow("projected") << xy << QList<QStringList>{{"0", "0"}, {"3", "4"}, {"3", "10"}}
+                             << QList<double>{0, 5, 11};
+  const double x1 = -45.0 * 111320.0 * std::cos(-23.0 * 3.14159265358979 / 180.0),
+               y1 = -23.0 * 110540.0;
   const double x2 = -45.001 * 111320.0 * std::cos(-23.0 * 3.14159265358979 / 180.0);
   QTest::newRow("blank X from the geographic columns")
-      << xy << QList<QStringList>{{"", "", "45 W", "23 S"}, {QString::number(x2, 'f', 6), QString::number(y1, 'f', 6)}}
+      << xy
+      << QList<QStringList>{{"", "", "45 W", "23 S"},
+                            {QString::number(x2, 'f', 6), QString::number(y1, 'f', 6)}}
       << QList<double>{0, std::hypot(x2 - x1, 0)};
-  QTest::newRow("distances") << QStringList{"De", "Dist. (m)"} << QList<QStringList>{{"A", "10"}, {"B", "20"}, {"C", ""}}
+  QTest::newRow("distances") << QStringList{"De", "Dist. (m)"}
+                             << QList<QStringList>{{"A", "10"}, {"B", "20"}, {"C", ""}}
                              << QList<double>{0, 10, 30};
-  QTest::newRow("blank distance") << QStringList{"De", "Dist. (m)"} << QList<QStringList>{{"A", "10"}, {"B", ""}, {"C", ""}}
+  QTest::newRow("blank distance") << QStringList{"De", "Dist. (m)"}
+                                  << QList<QStringList>{{"A", "10"}, {"B", ""}, {"C", ""}}
                                   << QList<double>{0, 1, 2};
-  QTest::newRow("no columns") << QStringList{"De"} << QList<QStringList>{{"A"}, {"B"}, {"C"}} << QList<double>{0, 1, 2};
+  QTest::newRow("no columns") << QStringList{"De"} << QList<QStringList>{{"A"}, {"B"}, {"C"}}
+                              << QList<double>{0, 1, 2};
   QTest::newRow("bad X without geographic columns")
-      << QStringList{"Coord. X (E)", "Coord. Y (N)", "Dist. (m)"} << QList<QStringList>{{"0", "0", "7"}, {"x", "4", "8"}, {"1", "1", ""}}
+      << QStringList{"Coord. X (E)", "Coord. Y (N)", "Dist. (m)"}
+      << QList<QStringList>{{"0", "0", "7"}, {"x", "4", "8"}, {"1", "1", ""}}
       << QList<double>{0, 7, 15};
 }
 
@@ -152,24 +165,35 @@ void TstTableCells::stations() {
   std::unique_ptr<QTableWidget> t(tableOf(headers, rows));
   const QList<double> got = tableRowStations(t.get());
   QCOMPARE(got.size(), want.size());
-  for (int k = 0; k < got.size(); ++k) QVERIFY2(std::abs(got[k] - want[k]) < 1e-6, qPrintable(QString::number(got[k], 'f', 9)));
+  for (int k = 0; k < got.size(); ++k)
+    QVERIFY2(std::abs(got[k] - want[k]) < 1e-6, qPrintable(QString::number(got[k], 'f', 9)));
   QVERIFY(tableRowStations(nullptr).isEmpty());
 }
 
 void TstTableCells::nextName_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("next");
-  QTest::newRow("P07") << "P07" << "P08";
-  QTest::newRow("V-099") << "V-099" << "V-100";
-  QTest::newRow("P999") << "P999" << "P1000";
-  QTest::newRow("12") << "12" << "13";
-  QTest::newRow("blanks") << "  P9 " << "P10";
-  QTest::newRow("ABC") << "ABC" << "";
-  QTest::newRow("P1A") << "P1A" << "";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("P07") << "P07"
+                       << "P08";
+  QTest::newRow("V-099") << "V-099"
+                         << "V-100";
+  QTest::newRow("P999") << "P999"
+                        << "P1000";
+  QTest::newRow("12") << "12"
+                      << "13";
+  QTest::newRow("blanks") << "  P9 "
+                          << "P10";
+  QTest::newRow("ABC") << "ABC"
+                       << "";
+  QTest::newRow("P1A") << "P1A"
+                       << "";
+  QTest::newRow("empty") << ""
+                         << "";
   // Past 64 bits the digits still count up.
-  QTest::newRow("long run") << "P99999999999999999999999" << "P100000000000000000000000";
-  QTest::newRow("long run middle") << "X-18446744073709551615" << "X-18446744073709551616";
+  QTest::newRow("long run") << "P99999999999999999999999"
+                            << "P100000000000000000000000";
+  QTest::newRow("long run middle") << "X-18446744073709551615"
+                                   << "X-18446744073709551616";
 }
 
 void TstTableCells::nextName() {
@@ -181,7 +205,8 @@ void TstTableCells::nextName() {
 void TstTableCells::deleteClears() {
   QTableWidget t(6, 3);
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 3; ++c) t.setItem(r, c, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    for (int c = 0; c < 3; ++c)
+      t.setItem(r, c, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r).arg(c)));
   t.item(4, 1)->setFlags(t.item(4, 1)->flags() & ~Qt::ItemIsEditable);
   MainWindow::installDeleteClearsCellsForTesting(&t);
   t.show();
@@ -190,7 +215,8 @@ void TstTableCells::deleteClears() {
   int changes = 0;
   connect(&t, &QTableWidget::itemChanged, &t, [&changes] { ++changes; });
   t.setSelectionMode(QAbstractItemView::MultiSelection);
-  for (auto [r, c] : {std::pair{0, 0}, std::pair{2, 1}, std::pair{4, 1}, std::pair{5, 2}}) t.item(r, c)->setSelected(true);
+  for (auto [r, c] : {std::pair{0, 0}, std::pair{2, 1}, std::pair{4, 1}, std::pair{5, 2}})
+    t.item(r, c)->setSelected(true);
   QTest::keyClick(&t, Qt::Key_Delete, Qt::ShiftModifier);
   QCOMPARE(t.item(0, 0)->text(), QStringLiteral("0.0"));
   QTest::keyClick(&t, Qt::Key_Delete, Qt::ControlModifier);
@@ -199,8 +225,8 @@ void TstTableCells::deleteClears() {
   QStringList texts;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 3; ++c) texts << t.item(r, c)->text();
-  QCOMPARE(texts, (QStringList{"", "0.1", "0.2", "1.0", "1.1", "1.2", "2.0", "", "2.2", "3.0", "3.1", "3.2", "4.0", "4.1",
-                               "4.2", "5.0", "5.1", ""}));
+  QCOMPARE(texts, (QStringList{"", "0.1", "0.2", "1.0", "1.1", "1.2", "2.0", "", "2.2", "3.0",
+                               "3.1", "3.2", "4.0", "4.1", "4.2", "5.0", "5.1", ""}));
   QCOMPARE(changes, 3);
   // Backspace with nothing selected reaches the table.
   t.clearSelection();

@@ -17,9 +17,12 @@ namespace {
 
 using SP = CadCanvas::SurveyPoint;
 
-QString num(double v) { return QString::number(v, 'g', 17); }
+QString num(double v) {
+  return QString::number(v, 'g', 17);
+}
 
-SP pt(const QString& name, double x, double y, double z = 0, double s = 0, const QString& layer = QStringLiteral("0")) {
+SP pt(const QString& name, double x, double y, double z = 0, double s = 0,
+      const QString& layer = QStringLiteral("0")) {
   SP p;
   p.name = name;
   p.x = x;
@@ -33,22 +36,29 @@ SP pt(const QString& name, double x, double y, double z = 0, double s = 0, const
 // Every field of the result as text lines, doubles exact.
 QStringList dump(const VertexTableRows& r) {
   QStringList out;
-  out << QStringLiteral("ok %1 missing %2 %3 %4").arg(r.ok).arg(r.missingVertex).arg(num(r.missingPosition.x()), num(r.missingPosition.y()));
+  out << QStringLiteral("ok %1 missing %2 %3 %4")
+             .arg(r.ok)
+             .arg(r.missingVertex)
+             .arg(num(r.missingPosition.x()), num(r.missingPosition.y()));
   for (int k = 0; k < r.rows.size(); ++k) {
     const SP& p = r.rows[k];
     out << QStringLiteral("row %1 [%2] %3 %4 z%5 s%6/%7/%8 %9 v%10")
                .arg(k)
-               .arg(p.name, num(p.x), num(p.y), num(p.elevation), num(p.sigmaX), num(p.sigmaY), num(p.sigmaZ), p.layer)
+               .arg(p.name, num(p.x), num(p.y), num(p.elevation), num(p.sigmaX), num(p.sigmaY),
+                    num(p.sigmaZ), p.layer)
                .arg(r.rowVertex.value(k));
   }
-  for (const QPointF& p : r.positions) out << QStringLiteral("pos %1 %2").arg(num(p.x()), num(p.y()));
+  for (const QPointF& p : r.positions)
+    out << QStringLiteral("pos %1 %2").arg(num(p.x()), num(p.y()));
   out << QStringLiteral("data %1 virtual %2").arg(r.rowsWithData).arg(r.virtualInherited);
   for (const VirtualDoubt& d : r.doubts) {
     QString s = QStringLiteral("doubt %1 %2:").arg(num(d.position.x()), num(d.position.y()));
-    for (const VirtualDataCandidate& c : d.candidates) s += QStringLiteral(" [%1 %2 %3]").arg(c.name, num(c.distance), num(c.z));
+    for (const VirtualDataCandidate& c : d.candidates)
+      s += QStringLiteral(" [%1 %2 %3]").arg(c.name, num(c.distance), num(c.z));
     out << s;
   }
-  for (const VertexOffset& o : r.offsets) out << QStringLiteral("offset %1 %2 %3").arg(o.vertex).arg(o.name, num(o.distance));
+  for (const VertexOffset& o : r.offsets)
+    out << QStringLiteral("offset %1 %2 %3").arg(o.vertex).arg(o.name, num(o.distance));
   out << r.lines;
   return out;
 }
@@ -69,7 +79,8 @@ Drawing randomDrawing(QRandomGenerator& g, int n, bool ccw) {
     d.ring.emplace_back(mm(cx + r * std::cos(a)), mm(cy + r * std::sin(a)));
   }
   d.ring.push_back(d.ring.front());
-  static const QStringList names{"P1", "p1 ", "P2", "", "  ", "ABC-V-0001", "ABC-M-0002", "v 3", "M-01", "Ção", " çÃO"};
+  static const QStringList names{"P1",         "p1 ", "P2",   "",    "  ",  "ABC-V-0001",
+                                 "ABC-M-0002", "v 3", "M-01", "Ção", " çÃO"};
   CadCanvas::Vertices poly(d.ring.begin(), d.ring.end());
   d.canvas->polylines.push_back(poly);
   d.canvas->polylineColors.push_back(QColor());
@@ -81,20 +92,29 @@ Drawing randomDrawing(QRandomGenerator& g, int n, bool ccw) {
     for (int k = 0; k < count; ++k) {
       const int kind = int(g.bounded(6));
       // Offsets of whole millimetres: exact ties, the 5 mm band, beyond a metre.
-      const double off = kind == 0 ? 0 : kind == 1 ? 0.003 * g.bounded(3) : kind == 2 ? 0.3 + 0.001 * g.bounded(8) : 0.001 * g.bounded(1300);
+      const double off = kind == 0   ? 0
+                         : kind == 1 ? 0.003 * g.bounded(3)
+                         : kind == 2 ? 0.3 + 0.001 * g.bounded(8)
+                                     : 0.001 * g.bounded(1300);
       const double ang = g.bounded(8) * M_PI / 4;
-      const QString layer = g.bounded(4) == 0 ? QStringLiteral("Pontuacao_SIGEF") : g.bounded(3) == 0 ? QStringLiteral("Pontos_Importados") : QStringLiteral("0");
+      const QString layer = g.bounded(4) == 0   ? QStringLiteral("Pontuacao_SIGEF")
+                            : g.bounded(3) == 0 ? QStringLiteral("Pontos_Importados")
+                                                : QStringLiteral("0");
       const bool data = g.bounded(2) == 0;
-      d.canvas->surveyPoints.push_back(pt(names[int(g.bounded(names.size()))], mm(v.x() + off * std::cos(ang)),
-                                          mm(v.y() + off * std::sin(ang)), data ? 100 + g.bounded(5) * 0.01 : 0,
-                                          data && g.bounded(2) ? 0.01 * (1 + g.bounded(3)) : 0, layer));
+      d.canvas->surveyPoints.push_back(
+          pt(names[int(g.bounded(names.size()))], mm(v.x() + off * std::cos(ang)),
+             mm(v.y() + off * std::sin(ang)), data ? 100 + g.bounded(5) * 0.01 : 0,
+             data && g.bounded(2) ? 0.01 * (1 + g.bounded(3)) : 0, layer));
     }
     // Every vertex keeps one point on it, so most drawings prepare whole.
-    if (g.bounded(10) != 0) d.canvas->surveyPoints.push_back(pt(names[int(g.bounded(names.size()))], v.x(), v.y(), 0, 0, QStringLiteral("0")));
+    if (g.bounded(10) != 0)
+      d.canvas->surveyPoints.push_back(
+          pt(names[int(g.bounded(names.size()))], v.x(), v.y(), 0, 0, QStringLiteral("0")));
   }
   // Same-name data points far away.
   for (int k = 0; k < 5; ++k)
-    d.canvas->surveyPoints.push_back(pt(names[int(g.bounded(names.size()))], cx + 500 + k, cy, 200 + k, 0.02));
+    d.canvas->surveyPoints.push_back(
+        pt(names[int(g.bounded(names.size()))], cx + 500 + k, cy, 200 + k, 0.02));
   return d;
 }
 
@@ -117,11 +137,14 @@ void TstVertexRows::randomDrawingsEqualTheScans() {
     Drawing d = randomDrawing(g, 3 + int(g.bounded(12)), round % 2 == 0);
     const QPointF click = d.ring[std::size_t(g.bounded(int(d.ring.size())))] + QPointF(0.2, -0.1);
     const bool atClick = g.bounded(2) == 0;
-    const VertexTableRows want = PerimeterScans::prepare(*d.canvas, d.ring, click, atClick, QStringLiteral("Gerar Tabela"));
-    const VertexTableRows got = VertexRows::prepare(*d.canvas, d.ring, click, atClick, QStringLiteral("Gerar Tabela"));
+    const VertexTableRows want =
+        PerimeterScans::prepare(*d.canvas, d.ring, click, atClick, QStringLiteral("Gerar Tabela"));
+    const VertexTableRows got =
+        VertexRows::prepare(*d.canvas, d.ring, click, atClick, QStringLiteral("Gerar Tabela"));
     QCOMPARE(dump(got), dump(want));
     prepared += got.ok ? 1 : 0;
-    QCOMPARE(perimeterVertexNames(*d.canvas, d.ring), PerimeterScans::vertexNames(*d.canvas, d.ring));
+    QCOMPARE(perimeterVertexNames(*d.canvas, d.ring),
+             PerimeterScans::vertexNames(*d.canvas, d.ring));
   }
   // Both outcomes occur.
   QVERIFY(prepared > 20);
@@ -168,44 +191,58 @@ void TstVertexRows::edgeCases_data() {
   auto base = [](const QString& a) {
     return QList<SP>{pt(a, 0, 0), pt("B", 0, 10), pt("C", 10, 10), pt("D", 10, 0)};
   };
-  QTest::newRow("west of two northernmost starts") << base("A") << false << QPointF() << QStringList{"B", "C", "D", "A", "0"} << QStringList{};
-  QTest::newRow("click on a side starts at its nearer end") << base("A") << true << QPointF(10, 3) << QStringList{"D", "A", "B", "C", "0"} << QStringList{};
+  QTest::newRow("west of two northernmost starts")
+      << base("A") << false << QPointF() << QStringList{"B", "C", "D", "A", "0"} << QStringList{};
+  QTest::newRow("click on a side starts at its nearer end")
+      << base("A") << true << QPointF(10, 3) << QStringList{"D", "A", "B", "C", "0"}
+      << QStringList{};
   {
     QList<SP> p = base("A");
     p[0] = pt("A", 0.5, 0);
     QTest::newRow("point half a metre away replaces the vertex")
         << p << false << QPointF() << QStringList{"B", "C", "D", "A", "0"}
-        << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"A\" a 0,500 m do vértice da polilinha (a tabela usa as coordenadas do ponto)")};
+        << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"A\" a 0,500 m do vértice "
+                                          "da polilinha (a tabela usa as coordenadas do ponto)")};
   }
   {
     QList<SP> p = base("A");
     p[0] = pt("A", 0, 0);
     p << pt("a ", 800, 800, 55.5, 0.02);
-    QTest::newRow("data by name in another case") << p << false << QPointF() << QStringList{"B", "C", "D", "A", "1"} << QStringList{};
+    QTest::newRow("data by name in another case")
+        << p << false << QPointF() << QStringList{"B", "C", "D", "A", "1"} << QStringList{};
   }
   {
     QList<SP> p = base("");
     p << pt("X", 0.300, 0, 10) << pt("Y", 0, 0.303, 11);
-    QTest::newRow("later point within 5 mm wins") << p << false << QPointF() << QStringList{"B", "C", "D", "Y", "1"}
-                                                  << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"Y\" a 0,303 m do vértice da polilinha (a tabela usa as coordenadas do ponto)")};
+    QTest::newRow("later point within 5 mm wins")
+        << p << false << QPointF() << QStringList{"B", "C", "D", "Y", "1"}
+        << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"Y\" a 0,303 m do vértice "
+                                          "da polilinha (a tabela usa as coordenadas do ponto)")};
   }
   {
     QList<SP> p = base("");
     p << pt("X", 0.300, 0, 10) << pt("", 0, 0.303, 11);
-    QTest::newRow("blank name never replaces a named one") << p << false << QPointF() << QStringList{"B", "C", "D", "X", "1"}
-                                                           << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"X\" a 0,300 m do vértice da polilinha (a tabela usa as coordenadas do ponto)")};
+    QTest::newRow("blank name never replaces a named one")
+        << p << false << QPointF() << QStringList{"B", "C", "D", "X", "1"}
+        << QStringList{t + QStringLiteral(" — vértice 1: usado o ponto \"X\" a 0,300 m do vértice "
+                                          "da polilinha (a tabela usa as coordenadas do ponto)")};
   }
   {
     QList<SP> p = base("A");
     p << pt("M-01", 10, 10.001) << pt("m-01", 10, 10) << pt("M-02", 10.002, 10);
-    QTest::newRow("conflicting names") << p << false << QPointF() << QStringList{"B", "M-02", "D", "A", "0"}
-                                       << QStringList{QStringLiteral("Atenção: no vértice 3 há pontos com nomes diferentes (C, M-01, M-02) — usado M-02. Apague ou renomeie o que estiver errado.")};
+    QTest::newRow("conflicting names")
+        << p << false << QPointF() << QStringList{"B", "M-02", "D", "A", "0"}
+        << QStringList{
+               QStringLiteral("Atenção: no vértice 3 há pontos com nomes diferentes (C, M-01, "
+                              "M-02) — usado M-02. Apague ou renomeie o que estiver errado.")};
   }
   {
     QList<SP> p = base("A");
-    p << pt("AAA-V-0001", 0, 10, 0, 0, QStringLiteral("Pontuacao_SIGEF")) << pt("base", 3, 10, 70, 0.05);
-    QTest::newRow("code point names the row and a virtual inherits") << p << false << QPointF()
-                                                                     << QStringList{"AAA-V-0001", "C", "D", "A", "1"} << QStringList{};
+    p << pt("AAA-V-0001", 0, 10, 0, 0, QStringLiteral("Pontuacao_SIGEF"))
+      << pt("base", 3, 10, 70, 0.05);
+    QTest::newRow("code point names the row and a virtual inherits")
+        << p << false << QPointF() << QStringList{"AAA-V-0001", "C", "D", "A", "1"}
+        << QStringList{};
   }
 }
 
@@ -219,14 +256,18 @@ void TstVertexRows::edgeCases() {
   for (const SP& p : points) c.surveyPoints.push_back(p);
   const std::vector<QPointF> ring{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
   for (const std::vector<QPointF>& r : {ring, std::vector<QPointF>(ring.rbegin(), ring.rend())}) {
-    const VertexTableRows got = VertexRows::prepare(c, r, click, startAtClick, QStringLiteral("Gerar Tabela"));
+    const VertexTableRows got =
+        VertexRows::prepare(c, r, click, startAtClick, QStringLiteral("Gerar Tabela"));
     QVERIFY(got.ok);
     QStringList names;
     for (const SP& p : got.rows) names << p.name;
     names << QString::number(got.rowsWithData);
     QCOMPARE(names, want);
     if (r == ring) QCOMPARE(got.lines, lines);
-    QCOMPARE(dump(got).mid(0, 1 + got.rows.size()), dump(PerimeterScans::prepare(c, r, click, startAtClick, QStringLiteral("Gerar Tabela"))).mid(0, 1 + got.rows.size()));
+    QCOMPARE(
+        dump(got).mid(0, 1 + got.rows.size()),
+        dump(PerimeterScans::prepare(c, r, click, startAtClick, QStringLiteral("Gerar Tabela")))
+            .mid(0, 1 + got.rows.size()));
   }
 }
 

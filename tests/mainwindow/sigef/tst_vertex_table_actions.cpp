@@ -31,10 +31,12 @@ void addPoints(CadCanvas* c, const Points& points) {
   }
 }
 
-PlottedTableEditor* openEditor(MainWindow& w, const QStringList& headers, const Rows& rows, const Footer& footer) {
+PlottedTableEditor* openEditor(MainWindow& w, const QStringList& headers, const Rows& rows,
+                               const Footer& footer) {
   CadCanvas* c = w.canvas();
-  CadCanvas::TableEntity t = CadCanvas::buildTableEntity(QStringLiteral("ÁREA TOTAL"), {{"VÉRTICES", 2}},
-                                                         QList<QString>(headers.begin(), headers.end()), rows, footer, 2.0);
+  CadCanvas::TableEntity t = CadCanvas::buildTableEntity(
+      QStringLiteral("ÁREA TOTAL"), {{"VÉRTICES", 2}},
+      QList<QString>(headers.begin(), headers.end()), rows, footer, 2.0);
   t.layer = QStringLiteral("0");
   c->tables.push_back(t);
   w.editPlottedTable(c, int(c->tables.size()) - 1);
@@ -93,7 +95,9 @@ void TstVertexTableActions::init() {
   QVERIFY(w_);
 }
 
-void TstVertexTableActions::cleanup() { w_.reset(); }  // the editors are the window's children
+void TstVertexTableActions::cleanup() {
+  w_.reset();
+}  // the editors are the window's children
 
 void TstVertexTableActions::memorialFigures_data() {
   QTest::addColumn<QStringList>("headers");
@@ -105,33 +109,44 @@ void TstVertexTableActions::memorialFigures_data() {
 
   const QStringList deDist{"De", "Para", "Dist. (m)"};
   const Rows distances{{"P1", "P2", "10,50"}, {"P2", "P3", "1.020,25"}, {"P3", "P1", "x"}};
-  const Footer plainOwn{{"Área Total", {"12,3456 ha", "123.456,00 m²", "5,1015 alq"}}, {"Perímetro", {"1.523,40 m"}}};
-  QTest::newRow("the plain table's own footer") << deDist << Rows{} << plainOwn << Points{} << 123456.0 << 1523.40;
+  const Footer plainOwn{{"Área Total", {"12,3456 ha", "123.456,00 m²", "5,1015 alq"}},
+                        {"Perímetro", {"1.523,40 m"}}};
+  QTest::newRow("the plain table's own footer")
+      << deDist << Rows{} << plainOwn << Points{} << 123456.0 << 1523.40;
   QTest::newRow("one value per footer line")
-      << QStringList{"De"} << Rows{} << Footer{{"Área", {"12,3456 ha"}}, {"Perímetro", {"1.523,40 m"}}} << Points{}
-      << 123456.0 << 1523.40;
+      << QStringList{"De"} << Rows{}
+      << Footer{{"Área", {"12,3456 ha"}}, {"Perímetro", {"1.523,40 m"}}} << Points{} << 123456.0
+      << 1523.40;
   QTest::newRow("m² first on the area line")
-      << QStringList{"De"} << Rows{} << Footer{{"Área Total", {"123.456,00 m²", "12,3456 ha"}}, {"Perímetro", {"1.523,40 m"}}}
+      << QStringList{"De"} << Rows{}
+      << Footer{{"Área Total", {"123.456,00 m²", "12,3456 ha"}}, {"Perímetro", {"1.523,40 m"}}}
       << Points{} << 123456.0 << 1523.40;
   QTest::newRow("m² and alq never hectares")
-      << deDist << distances << Footer{{"Área Total", {"123.456,00 m²", "5,1015 alq"}}, {"Perímetro", {"1.523,40 m"}}}
+      << deDist << distances
+      << Footer{{"Área Total", {"123.456,00 m²", "5,1015 alq"}}, {"Perímetro", {"1.523,40 m"}}}
       << Points{} << 0.0 << 1030.75;
   QTest::newRow("area line only, distances summed")
-      << deDist << distances << Footer{{"Área Total", {"12,3456 ha"}}} << Points{} << 0.0 << 1030.75;
-  QTest::newRow("coordinates over the footer")
-      << QStringList{"De", "Coord. X (E)", "Coord. Y (N)"}
-      << Rows{{"P1", "250.000,00", "7.400.000,00"}, {"P2", "250100", "7400000"}, {"P3", "250.100,00", "7400100.00"},
-              {"P4", "250000.00", "7.400.100,00"}, {"", "", ""}}
-      << plainOwn << Points{} << 10000.0 << 400.0;
-  const Points square{{"P1", {0, 0}}, {"P2", {0, 50}}, {"P3", {50, 50}}, {"P4", {50, 0}}, {"P1", {900, 900}}};
+      << deDist << distances << Footer{{"Área Total", {"12,3456 ha"}}} << Points{} << 0.0
+      << 1030.75;
+  QTest::newRow("coordinates over the footer") << QStringList{"De", "Coord. X (E)", "Coord. Y (N)"}
+                                               << Rows{{"P1", "250.000,00", "7.400.000,00"},
+                                                       {"P2", "250100", "7400000"},
+                                                       {"P3", "250.100,00", "7400100.00"},
+                                                       {"P4", "250000.00", "7.400.100,00"},
+                                                       {"", "", ""}}
+                                               << plainOwn << Points{} << 10000.0 << 400.0;
+  const Points square{
+      {"P1", {0, 0}}, {"P2", {0, 50}}, {"P3", {50, 50}}, {"P4", {50, 0}}, {"P1", {900, 900}}};
   QTest::newRow("names of the drawing, first of a shared name")
-      << QStringList{"De", "Dist. (m)"} << Rows{{" P1 ", "9"}, {"P2", "9"}, {"", ""}, {"P3", "9"}, {"P4", "9"}}
-      << Footer{} << square << 2500.0 << 200.0;
+      << QStringList{"De", "Dist. (m)"}
+      << Rows{{" P1 ", "9"}, {"P2", "9"}, {"", ""}, {"P3", "9"}, {"P4", "9"}} << Footer{} << square
+      << 2500.0 << 200.0;
   QTest::newRow("an unknown name falls to the distances")
-      << QStringList{"De", "Dist. (m)"} << Rows{{"P1", "9"}, {"P2", "9"}, {"PX", "9"}, {"P4", "9,5"}} << Footer{} << square
-      << 0.0 << 36.5;
-  QTest::newRow("nothing gives a value") << QStringList{"De", "Para"} << Rows{{"P8", "P9"}} << Footer{} << square << 0.0
-                                         << 0.0;
+      << QStringList{"De", "Dist. (m)"}
+      << Rows{{"P1", "9"}, {"P2", "9"}, {"PX", "9"}, {"P4", "9,5"}} << Footer{} << square << 0.0
+      << 36.5;
+  QTest::newRow("nothing gives a value")
+      << QStringList{"De", "Para"} << Rows{{"P8", "P9"}} << Footer{} << square << 0.0 << 0.0;
 }
 
 void TstVertexTableActions::memorialFigures() {
@@ -145,9 +160,11 @@ void TstVertexTableActions::memorialFigures() {
   QTableWidget t(int(rows.size()), int(headers.size()));
   for (int r = 0; r < rows.size(); ++r)
     for (int c = 0; c < rows[r].size(); ++c) t.setItem(r, c, new QTableWidgetItem(rows[r][c]));
-  const VertexTableActions::Figures f = VertexTableActions::memorialFigures(&t, headers, footer, w_->canvas());
+  const VertexTableActions::Figures f =
+      VertexTableActions::memorialFigures(&t, headers, footer, w_->canvas());
   QVERIFY2(std::abs(f.area - area) < 1e-6, qPrintable(QString::number(f.area, 'f', 6)));
-  QVERIFY2(std::abs(f.perimeter - perimeter) < 1e-6, qPrintable(QString::number(f.perimeter, 'f', 6)));
+  QVERIFY2(std::abs(f.perimeter - perimeter) < 1e-6,
+           qPrintable(QString::number(f.perimeter, 'f', 6)));
 }
 
 void TstVertexTableActions::memorialButton() {
@@ -155,19 +172,24 @@ void TstVertexTableActions::memorialButton() {
   const QStringList headers{"De", "Para", "Azimute", "Dist. (m)", "Longitude", "Latitude"};
   Rows rows;
   for (int k = 0; k < 3; ++k)
-    rows << QList<QString>{QStringLiteral("P%1").arg(k + 1), QStringLiteral("P%1").arg((k + 1) % 3 + 1),
-                           QStringLiteral("10°00'00\""), "100,00", QStringLiteral("47°03'1%1,0\"W").arg(k),
+    rows << QList<QString>{QStringLiteral("P%1").arg(k + 1),
+                           QStringLiteral("P%1").arg((k + 1) % 3 + 1),
+                           QStringLiteral("10°00'00\""),
+                           "100,00",
+                           QStringLiteral("47°03'1%1,0\"W").arg(k),
                            QStringLiteral("22°54'2%1,0\"S").arg(k)};
-  PlottedTableEditor* e = openEditor(
-      *w_, headers, rows, {{"Área Total", {"12,3456 ha", "123.456,00 m²", "5,1015 alq"}}, {"Perímetro", {"1.523,40 m"}}});
+  PlottedTableEditor* e = openEditor(*w_, headers, rows,
+                                     {{"Área Total", {"12,3456 ha", "123.456,00 m²", "5,1015 alq"}},
+                                      {"Perímetro", {"1.523,40 m"}}});
   QVERIFY(e);
   QString area, perimeter;
-  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"), [&](QDialog* d) {
-    auto* m = static_cast<MemorialDialog*>(d);
-    area = m->area->text();
-    perimeter = m->perimetro->text();
-    d->reject();
-  });
+  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
+                           [&](QDialog* d) {
+                             auto* m = static_cast<MemorialDialog*>(d);
+                             area = m->area->text();
+                             perimeter = m->perimetro->text();
+                             d->reject();
+                           });
   QTest::mouseClick(button(e, QStringLiteral("Memorial Descritivo")), Qt::LeftButton);
   QCOMPARE(area, QStringLiteral("12,3456 ha"));
   QCOMPARE(perimeter, QStringLiteral("1.523,40 m"));
@@ -180,12 +202,15 @@ void TstVertexTableActions::sigefTableRefusals_data() {
   const Rows seven{{"P1"}, {"Q1"}, {"Q2"}, {"Q3"}, {"P2"}, {"Q4"}, {"Q5"}, {"Q6"}, {"Q7"}, {"P3"}};
   QTest::newRow("seven unknown names, five listed")
       << QStringList{"De"} << seven
-      << QStringLiteral("Os vértices Q1, Q2, Q3, Q4, Q5 não estão no desenho como pontos.\n"
-                        "Use Gerar Tabela clicando no perímetro e depois Planilha SIGEF.");
-  QTest::newRow("no vertex column") << QStringList{"Para"} << seven
-                                    << QStringLiteral("Não foi possível montar o perímetro a partir desta tabela.");
-  QTest::newRow("two vertices") << QStringList{"Vértice"} << Rows{{"P1"}, {" "}, {"P2"}}
-                                << QStringLiteral("Não foi possível montar o perímetro a partir desta tabela.");
+      << QStringLiteral(
+             "Os vértices Q1, Q2, Q3, Q4, Q5 não estão no desenho como pontos.\n"
+             "Use Gerar Tabela clicando no perímetro e depois Planilha SIGEF.");
+  QTest::newRow("no vertex column")
+      << QStringList{"Para"} << seven
+      << QStringLiteral("Não foi possível montar o perímetro a partir desta tabela.");
+  QTest::newRow("two vertices")
+      << QStringList{"Vértice"} << Rows{{"P1"}, {" "}, {"P2"}}
+      << QStringLiteral("Não foi possível montar o perímetro a partir desta tabela.");
 }
 
 void TstVertexTableActions::sigefTableRefusals() {
@@ -209,7 +234,8 @@ void TstVertexTableActions::plottedExport() {
   const QStringList headers{"Vértice", "E/Long", "N/Lat", "h", "Tipo Limite"};
   Rows rows;
   for (int k = 0; k < 3; ++k)
-    rows << QList<QString>{QStringLiteral("P%1").arg(k + 1), QStringLiteral("47 03 1%1,125 W").arg(k),
+    rows << QList<QString>{QStringLiteral("P%1").arg(k + 1),
+                           QStringLiteral("47 03 1%1,125 W").arg(k),
                            QStringLiteral("22 54 2%1,250 S").arg(k * k), "612,345", "LA1"};
   PlottedTableEditor* e = openEditor(*w_, headers, rows, {});
   QVERIFY(e);
@@ -223,7 +249,8 @@ void TstVertexTableActions::plottedExport() {
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF (ODS)"));
   QCOMPARE(r.calls().at(1).text.section(QLatin1Char('\n'), 0, 1),
            QStringLiteral("Planilha gerada com 3 vértice(s):\n") + ods);
-  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods});
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods});
   QVERIFY(QFileInfo(ods).size() > 0);
 }
 
@@ -234,29 +261,36 @@ void TstVertexTableActions::gapFill_data() {
   QTest::newRow("rows 2 and 7, then 9 only opens")
       << Steps{{2, "LA1"}, {7, "LA1"}, {9, "LA1"}}
       << QStringList{"", "", "LA1", "LA1", "LN1", "LA1", "LA1", "LA1", "", "LA1"};
-  QTest::newRow("A, B, A fills nothing") << Steps{{2, "LA1"}, {5, "LA2"}, {7, "LA1"}}
-                                         << QStringList{"", "", "LA1", "", "LN1", "LA2", "", "LA1", "", ""};
+  QTest::newRow("A, B, A fills nothing")
+      << Steps{{2, "LA1"}, {5, "LA2"}, {7, "LA1"}}
+      << QStringList{"", "", "LA1", "", "LN1", "LA2", "", "LA1", "", ""};
   QTest::newRow("same row twice keeps it open")
-      << Steps{{5, "LA3"}, {5, "LA3"}, {8, "LA3"}} << QStringList{"", "", "", "", "LN1", "LA3", "LA3", "LA3", "LA3", ""};
-  QTest::newRow("clearing the opener cancels") << Steps{{2, "LA1"}, {2, ""}, {7, "LA1"}}
-                                               << QStringList{"", "", "", "", "LN1", "", "", "LA1", "", ""};
+      << Steps{{5, "LA3"}, {5, "LA3"}, {8, "LA3"}}
+      << QStringList{"", "", "", "", "LN1", "LA3", "LA3", "LA3", "LA3", ""};
+  QTest::newRow("clearing the opener cancels")
+      << Steps{{2, "LA1"}, {2, ""}, {7, "LA1"}}
+      << QStringList{"", "", "", "", "LN1", "", "", "LA1", "", ""};
   QTest::newRow("clearing another cell does not")
-      << Steps{{2, "LA1"}, {4, ""}, {7, "LA1"}} << QStringList{"", "", "LA1", "LA1", "LA1", "LA1", "LA1", "LA1", "", ""};
+      << Steps{{2, "LA1"}, {4, ""}, {7, "LA1"}}
+      << QStringList{"", "", "LA1", "LA1", "LA1", "LA1", "LA1", "LA1", "", ""};
 }
 
 void TstVertexTableActions::gapFill() {
   QFETCH(Steps, steps);
   QFETCH(QStringList, column);
   Rows rows;
-  for (int r = 0; r < 10; ++r) rows << QList<QString>{QStringLiteral("P%1").arg(r + 1), r == 4 ? "LN1" : ""};
+  for (int r = 0; r < 10; ++r)
+    rows << QList<QString>{QStringLiteral("P%1").arg(r + 1), r == 4 ? "LN1" : ""};
   PlottedTableEditor* e = openEditor(*w_, {"Vértice", "Tipo Limite"}, rows, {});
   QVERIFY(e);
   QTableWidget* t = e->grid();
   for (const auto& [row, text] : steps) typeInto(t, row, 1, text);
   QStringList got;
-  for (int r = 0; r < t->rowCount(); ++r) got << (t->item(r, 1) ? t->item(r, 1)->text() : QString());
+  for (int r = 0; r < t->rowCount(); ++r)
+    got << (t->item(r, 1) ? t->item(r, 1)->text() : QString());
   QCOMPARE(got, column);
-  for (int r = 0; r < t->rowCount(); ++r) QCOMPARE(t->item(r, 0)->text(), QStringLiteral("P%1").arg(r + 1));
+  for (int r = 0; r < t->rowCount(); ++r)
+    QCOMPARE(t->item(r, 0)->text(), QStringLiteral("P%1").arg(r + 1));
 }
 
 void TstVertexTableActions::gapFillGuards() {

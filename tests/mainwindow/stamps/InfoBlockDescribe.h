@@ -23,8 +23,21 @@ inline QStringList owners(const QList<CadCanvas::PropertyInfoOwner>& list) {
 // Position and layer, the fifteen texts, the "E OUTROS" flag, then one entry per owner.
 inline QStringList block(const CadCanvas::PropertyInfoBlock& b) {
   QStringList out{QStringLiteral("pos=%1,%2 layer=%3").arg(b.x).arg(b.y).arg(b.layer),
-                  b.tipoMapa, b.imovel, b.municipioComarca, b.estado, b.cep, b.localizacao, b.matricula,
-                  b.finalidade, b.areaTotal, b.perimetro, b.escala, b.data, b.ccir, b.cns, b.bioma,
+                  b.tipoMapa,
+                  b.imovel,
+                  b.municipioComarca,
+                  b.estado,
+                  b.cep,
+                  b.localizacao,
+                  b.matricula,
+                  b.finalidade,
+                  b.areaTotal,
+                  b.perimetro,
+                  b.escala,
+                  b.data,
+                  b.ccir,
+                  b.cns,
+                  b.bioma,
                   b.proprietario1EOutros ? "eOutros" : "-"};
   return out + owners(b.proprietarios);
 }

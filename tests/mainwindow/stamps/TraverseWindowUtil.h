@@ -19,8 +19,8 @@
 namespace TraverseTest {
 
 inline const QString kWindowTitle = QStringLiteral("Matrícula — Importar / Exportar / Desenhar");
-inline const QString kInvalidTip =
-    QStringLiteral("Ângulo inválido — digite graus.MMSS (minutos e segundos até 59), ex.: 10.5345 = 10°53'45\"");
+inline const QString kInvalidTip = QStringLiteral(
+    "Ângulo inválido — digite graus.MMSS (minutos e segundos até 59), ex.: 10.5345 = 10°53'45\"");
 
 inline std::unique_ptr<TraverseWindow> open(MainWindow& w) {
   auto win = std::make_unique<TraverseWindow>(&w, w.canvas());
@@ -38,8 +38,10 @@ inline QString cell(const QTableWidget* t, int r, int c) {
   const QTableWidgetItem* it = t->item(r, c);
   if (!it) return QString();
   QString s = it->text();
-  if (it->data(Qt::BackgroundRole).isValid()) s += QStringLiteral("{%1}").arg(it->background().color().name(QColor::HexArgb));
-  if (!it->toolTip().isEmpty()) s += it->toolTip() == kInvalidTip ? QStringLiteral("{tip}") : "{tip:" + it->toolTip() + "}";
+  if (it->data(Qt::BackgroundRole).isValid())
+    s += QStringLiteral("{%1}").arg(it->background().color().name(QColor::HexArgb));
+  if (!it->toolTip().isEmpty())
+    s += it->toolTip() == kInvalidTip ? QStringLiteral("{tip}") : "{tip:" + it->toolTip() + "}";
   return s;
 }
 
@@ -89,7 +91,9 @@ inline void typeHere(TraverseWindow& win, const QString& text) {
   settle();
 }
 
-inline QPoint current(const QTableWidget* t) { return QPoint(t->currentRow(), t->currentColumn()); }
+inline QPoint current(const QTableWidget* t) {
+  return QPoint(t->currentRow(), t->currentColumn());
+}
 
 // Right click at a viewport position; the entries shown ("text", "text (off)") and the one
 // chosen by its text (none: Esc).
@@ -123,7 +127,8 @@ inline QStringList rowMenu(TraverseWindow& win, const QPoint& pos, const QString
 }
 
 inline QPoint rowCentre(const QTableWidget* t, int row) {
-  return QPoint(t->columnViewportPosition(0) + 5, t->rowViewportPosition(row) + t->rowHeight(row) / 2);
+  return QPoint(t->columnViewportPosition(0) + 5,
+                t->rowViewportPosition(row) + t->rowHeight(row) / 2);
 }
 
 }  // namespace TraverseTest

@@ -14,7 +14,9 @@
 
 namespace {
 
-QString num(double v) { return QString::number(v, 'f', 2); }
+QString num(double v) {
+  return QString::number(v, 'f', 2);
+}
 
 QString pts(const QList<QPointF>& p) {
   QStringList out;
@@ -31,7 +33,8 @@ QStringList slotsOf(const CarimboTemplate& t) {
     if (!cpf.match(c.text).hasMatch()) continue;
     QString name = "?";
     for (const auto& l : t.textLabels)
-      if (l.verticalAlign == 3 && std::abs(l.x - c.x) < 1e-6 && l.y - c.y > 1.5 && l.y - c.y < 3 && l.text != c.text)
+      if (l.verticalAlign == 3 && std::abs(l.x - c.x) < 1e-6 && l.y - c.y > 1.5 && l.y - c.y < 3 &&
+          l.text != c.text)
         name = l.text;
     out << QStringLiteral("%1/%2@%3,%4").arg(name, c.text, num(c.x), num(c.y + 2.6 * c.height / 2));
   }
@@ -41,7 +44,11 @@ QStringList slotsOf(const CarimboTemplate& t) {
 QStringList texts(const CarimboTemplate& t, const QString& text) {
   QStringList out;
   for (const auto& l : t.textLabels)
-    if (l.text == text) out << QStringLiteral("%1@%2,%3 h%4 a%5%6").arg(l.text, num(l.x), num(l.y), num(l.height)).arg(l.horizontalAlign).arg(l.verticalAlign);
+    if (l.text == text)
+      out << QStringLiteral("%1@%2,%3 h%4 a%5%6")
+                 .arg(l.text, num(l.x), num(l.y), num(l.height))
+                 .arg(l.horizontalAlign)
+                 .arg(l.verticalAlign);
   return out;
 }
 
@@ -67,7 +74,9 @@ QString caseResult(const QString& id) {
   if (id == "retArredondado") {
     retArredondado(t, 159.8, 10, 221.9, 50);
     const auto& p = t.polylines.at(0).points;
-    return QStringLiteral("%1 %2 %3").arg(p.size()).arg(pts({p.first(), p.at(6), p.last()}), t.polylines.at(0).layer);
+    return QStringLiteral("%1 %2 %3")
+        .arg(p.size())
+        .arg(pts({p.first(), p.at(6), p.last()}), t.polylines.at(0).layer);
   }
   if (id == "slot 7") {
     slotAssinatura(t, 7, 462.5, 142.6, 1);
@@ -88,8 +97,8 @@ QString caseResult(const QString& id) {
   }
   if (id == "by condition, minimum height") {
     const double h = quadroPorCondicao(t, 0, 0, 160, 1, 2, 1, 20.4, 82.6);
-    return num(h) + " " + texts(t, "Nu-proprietário:").join(' ') + " " + texts(t, "Usufrutuários:").join(' ') + " " +
-           slotsOf(t).join(' ');
+    return num(h) + " " + texts(t, "Nu-proprietário:").join(' ') + " " +
+           texts(t, "Usufrutuários:").join(' ') + " " + slotsOf(t).join(' ');
   }
   if (id == "annex sheets of 23") {
     folhasAnexas(t, 594, 5, 23);
@@ -100,23 +109,34 @@ QString caseResult(const QString& id) {
   }
   if (id == "cutting a group") {
     CarimboTemplate src;
-    src.polylines = {{"L", {{-0.3, 0}, {10.3, 10}}}, {"L", {{-0.31, 0}, {5, 5}}}, {"L", {{1, 1}, {61.6, 1}}}};
-    src.textLabels = {{"L", "#7fff00", "3CPF nº", 2, 0, 1, 5, 5}, {"L", "#7fff00", "x", 2, 0, 1, 10.3, 10.3}};
-    src.hatches = {{"L", "#123456", "SOLIDO", {{0, 0}, {10, 0}, {10, 10}}, {{{50, 50}, {60, 50}, {60, 60}}}}};
+    src.polylines = {
+        {"L", {{-0.3, 0}, {10.3, 10}}}, {"L", {{-0.31, 0}, {5, 5}}}, {"L", {{1, 1}, {61.6, 1}}}};
+    src.textLabels = {{"L", "#7fff00", "3CPF nº", 2, 0, 1, 5, 5},
+                      {"L", "#7fff00", "x", 2, 0, 1, 10.3, 10.3}};
+    src.hatches = {
+        {"L", "#123456", "SOLIDO", {{0, 0}, {10, 0}, {10, 10}}, {{{50, 50}, {60, 50}, {60, 60}}}}};
     const GrupoCarimbo kept = extrairGrupo(src, QRectF(10, 10, -10, -10), false);
     const GrupoCarimbo stripped = extrairGrupo(src, QRectF(0, 0, 70, 10), true);
     CarimboTemplate placed;
     colocarGrupo(placed, kept, {0, 0}, {100, 200}, 0.5);
     return QStringLiteral("%1 %2 %3 | %4 %5 | %6 h%7 %8")
-        .arg(kept.polylines.size()).arg(kept.textLabels.size()).arg(kept.hatches.size())
-        .arg(stripped.polylines.size()).arg(stripped.textLabels.size())
-        .arg(pts(placed.polylines.at(0).points)).arg(num(placed.textLabels.at(0).height))
+        .arg(kept.polylines.size())
+        .arg(kept.textLabels.size())
+        .arg(kept.hatches.size())
+        .arg(stripped.polylines.size())
+        .arg(stripped.textLabels.size())
+        .arg(pts(placed.polylines.at(0).points))
+        .arg(num(placed.textLabels.at(0).height))
         .arg(pts(placed.hatches.at(0).extraLoops.at(0)));
   }
   if (id == "signature placeholders") {
     QStringList out;
-    for (const auto& [text, v] : QList<QPair<QString, int>>{{"Proprietario1", 3}, {"Proprietario01", 1}, {"Proprietario01", 3},
-                                                            {"3CPF nº", 0}, {"Proprietario123", 3}, {"x3CPF nº", 3}}) {
+    for (const auto& [text, v] : QList<QPair<QString, int>>{{"Proprietario1", 3},
+                                                            {"Proprietario01", 1},
+                                                            {"Proprietario01", 3},
+                                                            {"3CPF nº", 0},
+                                                            {"Proprietario123", 3},
+                                                            {"x3CPF nº", 3}}) {
       CarimboTemplate::Label l;
       l.text = text;
       l.verticalAlign = v;
@@ -127,7 +147,8 @@ QString caseResult(const QString& id) {
   // Stamps: "sheet owners usufructuaries".
   const QStringList f = id.split(' ');
   t = gerarCarimbo(f.value(0).toInt(), f.value(1).toInt(), f.value(2).toInt());
-  QStringList out{QStringLiteral("valid=%1 extent=%2,%3").arg(t.valid).arg(num(t.extentX), num(t.extentY))};
+  QStringList out{
+      QStringLiteral("valid=%1 extent=%2,%3").arg(t.valid).arg(num(t.extentX), num(t.extentY))};
   out << slotsOf(t);
   return out.join(' ');
 }
@@ -147,46 +168,62 @@ class TstCarimboComposicao : public QObject {
 void TstCarimboComposicao::casos_data() {
   QTest::addColumn<QString>("id");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("rounded rectangle") << "retArredondado" << "29 220.40,10.00 221.90,11.50 220.40,10.00 FOLHA_";
-  QTest::newRow("slot 7") << "slot 7" << "432.20,143.20 492.80,143.20 Proprietario07/7CPF nº@462.50,142.60";
-  QTest::newRow("slots 13 and 100") << "slot 13 and 100"
-                                    << "Proprietario13/13CPF nº@0.00,50.00 Proprietario100/100CPF nº@100.00,50.00 "
-                                       "75.76,50.48 124.24,50.48";
+  QTest::newRow("rounded rectangle") << "retArredondado"
+                                     << "29 220.40,10.00 221.90,11.50 220.40,10.00 FOLHA_";
+  QTest::newRow("slot 7") << "slot 7"
+                          << "432.20,143.20 492.80,143.20 Proprietario07/7CPF nº@462.50,142.60";
+  QTest::newRow("slots 13 and 100")
+      << "slot 13 and 100"
+      << "Proprietario13/13CPF nº@0.00,50.00 Proprietario100/100CPF nº@100.00,50.00 "
+         "75.76,50.48 124.24,50.48";
   QTest::newRow("five slots: three rows, left column first")
       << "five slots in a box"
-      << "73.20 Proprietario01/1CPF nº@25.00,50.20 Proprietario02/2CPF nº@25.00,29.80 Proprietario03/3CPF nº@25.00,9.40 "
+      << "73.20 Proprietario01/1CPF nº@25.00,50.20 Proprietario02/2CPF nº@25.00,29.80 "
+         "Proprietario03/3CPF nº@25.00,9.40 "
          "Proprietario04/4CPF nº@75.00,50.20 Proprietario05/5CPF nº@75.00,29.80";
-  QTest::newRow("one slot: 32.4 s high, left column")
-      << "one slot in a box" << "25.92 Proprietario03/3CPF nº@25.00,7.52";
+  QTest::newRow("one slot: 32.4 s high, left column") << "one slot in a box"
+                                                      << "25.92 Proprietario03/3CPF nº@25.00,7.52";
   QTest::newRow("by condition keeps its minimum height")
       << "by condition, minimum height"
       << "82.60 Nu-proprietário:@4.00,78.80 h2.00 a01 Usufrutuários:@84.00,78.80 h2.00 a01 "
-         "Proprietario01/1CPF nº@40.00,59.60 Proprietario02/2CPF nº@120.00,59.60 Proprietario03/3CPF nº@120.00,39.20";
-  QTest::newRow("23 annex slots on two sheets")
-      << "annex sheets of 23"
-      << "Folha A4 (210mm X 297mm) — anexo 1/2@639.00 Folha A4 (210mm X 297mm) — anexo 2/2@869.00 23 "
-         "Proprietario27/27CPF nº@915.25,29.40";
+         "Proprietario01/1CPF nº@40.00,59.60 Proprietario02/2CPF nº@120.00,59.60 "
+         "Proprietario03/3CPF nº@120.00,39.20";
+  QTest::newRow("23 annex slots on two sheets") << "annex sheets of 23"
+                                                << "Folha A4 (210mm X 297mm) — anexo 1/2@639.00 "
+                                                   "Folha A4 (210mm X 297mm) — anexo 2/2@869.00 23 "
+                                                   "Proprietario27/27CPF nº@915.25,29.40";
   QTest::newRow("cutting with 0.3 of margin, stripping, placing")
-      << "cutting a group" << "1 2 1 | 1 1 | 99.85,200.00 105.15,205.00 h1.00 125.00,225.00 130.00,225.00 130.00,230.00";
-  QTest::newRow("signature placeholder test") << "signature placeholders" << "001100";
-  QTest::newRow("owners 0: one slot on A2") << "2 0 0" << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,101.97";
+      << "cutting a group"
+      << "1 2 1 | 1 1 | 99.85,200.00 105.15,205.00 h1.00 125.00,225.00 130.00,225.00 130.00,230.00";
+  QTest::newRow("signature placeholder test") << "signature placeholders"
+                                              << "001100";
+  QTest::newRow("owners 0: one slot on A2")
+      << "2 0 0"
+      << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,101.97";
   QTest::newRow("A2 with 3: top to bottom")
       << "2 3 0"
-      << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,142.62 Proprietario02/2CPF nº@462.50,122.19 "
+      << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,142.62 Proprietario02/2CPF "
+         "nº@462.50,122.19 "
          "Proprietario03/3CPF nº@462.50,101.76";
   QTest::newRow("A1 with 3 renumbered 1, 2, 3")
       << "1 3 0"
-      << "valid=1 extent=841.00,594.00 Proprietario01/1CPF nº@709.50,141.98 Proprietario02/2CPF nº@709.38,121.83 "
+      << "valid=1 extent=841.00,594.00 Proprietario01/1CPF nº@709.50,141.98 Proprietario02/2CPF "
+         "nº@709.38,121.83 "
          "Proprietario03/3CPF nº@709.38,101.40";
   QTest::newRow("A1 with 1: the sample line is the CPF")
-      << "1 1 0" << "valid=1 extent=841.00,594.00 Nome Completo/1CPF nº@790.50,146.97";
+      << "1 1 0"
+      << "valid=1 extent=841.00,594.00 Nome Completo/1CPF nº@790.50,146.97";
   QTest::newRow("A2 with 7: slot 7 on row 4")
       << "2 7 0"
-      << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,142.60 Proprietario02/2CPF nº@462.50,122.20 "
-         "Proprietario03/3CPF nº@462.50,101.80 Proprietario04/4CPF nº@540.50,142.60 Proprietario05/5CPF nº@540.50,122.20 "
+      << "valid=1 extent=594.00,420.00 Proprietario01/1CPF nº@462.50,142.60 Proprietario02/2CPF "
+         "nº@462.50,122.20 "
+         "Proprietario03/3CPF nº@462.50,101.80 Proprietario04/4CPF nº@540.50,142.60 "
+         "Proprietario05/5CPF nº@540.50,122.20 "
          "Proprietario06/6CPF nº@540.50,101.80 Proprietario07/7CPF nº@462.50,81.00";
-  QTest::newRow("sheet code 0: invalid, empty") << "0 3 0" << "valid=0 extent=-1.00,-1.00";
-  QTest::newRow("sheet code 6: invalid, empty") << "6 3 0" << "valid=0 extent=-1.00,-1.00";
+  QTest::newRow("sheet code 0: invalid, empty") << "0 3 0"
+                                                << "valid=0 extent=-1.00,-1.00";
+  QTest::newRow("sheet code 6: invalid, empty") << "6 3 0"
+                                                << "valid=0 extent=-1.00,-1.00";
 }
 
 void TstCarimboComposicao::casos() {
@@ -207,7 +244,8 @@ void TstCarimboComposicao::detalhes() {
   QVERIFY(slotsOf(t).last().startsWith("Proprietario19/19CPF nº@"));
   // A1 with 2, 1 usufructuary: by condition.
   t = gerarCarimbo(1, 2, 1);
-  QCOMPARE(slotsOf(t), (QStringList{"Proprietario01/1CPF nº@709.50,142.00", "Proprietario02/2CPF nº@787.50,142.00"}));
+  QCOMPARE(slotsOf(t), (QStringList{"Proprietario01/1CPF nº@709.50,142.00",
+                                    "Proprietario02/2CPF nº@787.50,142.00"}));
   QCOMPARE(texts(t, "Nu-proprietário:"), QStringList{"Nu-proprietário:@673.00,173.18 h2.00 a01"});
   QCOMPARE(texts(t, "Usufrutuário:"), QStringList{"Usufrutuário:@752.50,173.18 h2.00 a01"});
   QCOMPARE(pts(t.polylines.last().points), QStringLiteral("748.50,175.18 748.50,95.10"));
@@ -271,9 +309,12 @@ void TstCarimboComposicao::todasAsFolhas() {
           polys.append(q);
         }
         for (const auto& l : t.textLabels) labels.append(QJsonArray{l.text, l.x, l.y});
-        cases.append(QJsonObject{{"id", QStringLiteral("%1 %2 %3").arg(sheet).arg(n).arg(u)}, {"n", n},
-                                 {"width", capacidadeCarimbo(sheet).largura}, {"height", heights[sheet]},
-                                 {"polylines", polys}, {"labels", labels}});
+        cases.append(QJsonObject{{"id", QStringLiteral("%1 %2 %3").arg(sheet).arg(n).arg(u)},
+                                 {"n", n},
+                                 {"width", capacidadeCarimbo(sheet).largura},
+                                 {"height", heights[sheet]},
+                                 {"polylines", polys},
+                                 {"labels", labels}});
       }
   QFile script(TestPaths::sourceDir() + "/tests/data/carimbo/conferir_composicao.py");
   QVERIFY(script.open(QIODevice::ReadOnly));

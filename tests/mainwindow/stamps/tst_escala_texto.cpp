@@ -20,22 +20,38 @@ class TstEscalaTexto : public QObject {
 void TstEscalaTexto::normalizar_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("stored");
-  QTest::newRow("slash") << "1/2000" << "1:2.000";
-  QTest::newRow("stamp placeholder") << "1 / 1.000" << "1:1.000";
-  QTest::newRow("bare number") << "2500" << "1:2.500";
-  QTest::newRow("number before the colon ignored") << "2:500" << "1:500";
-  QTest::newRow("colon after slash") << "1/2:750" << "1:750";
-  QTest::newRow("zero stays") << "1:0" << "1:0";
-  QTest::newRow("no digits") << "sem escala" << "sem escala";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("arabic-indic digits") << QString::fromUtf8("1:\u0662\u0665\u0660\u0660") << "1:2.500";
-  QTest::newRow("beyond 64 bits stays") << "1:99999999999999999999" << "1:99999999999999999999";
-  QTest::newRow("million") << "1:1000000" << "1:1.000.000";
-  QTest::newRow("label before the scale") << "Escala: 1:2.500" << "1:2.500";
-  QTest::newRow("blanks around the colon") << "Escala 1 : 3000" << "1:3.000";
-  QTest::newRow("decimal comma ends the number") << "1:2,5" << "1:2";
-  QTest::newRow("words after the number") << "1:2.500 (aprox.)" << "1:2.500";
-  QTest::newRow("word right after the colon") << "1:aprox 2000" << "1:aprox 2000";
+  QTest::newRow("slash") << "1/2000"
+                         << "1:2.000";
+  QTest::newRow("stamp placeholder") << "1 / 1.000"
+                                     << "1:1.000";
+  QTest::newRow("bare number") << "2500"
+                               << "1:2.500";
+  QTest::newRow("number before the colon ignored") << "2:500"
+                                                   << "1:500";
+  QTest::newRow("colon after slash") << "1/2:750"
+                                     << "1:750";
+  QTest::newRow("zero stays") << "1:0"
+                              << "1:0";
+  QTest::newRow("no digits") << "sem escala"
+                             << "sem escala";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("arabic-indic digits")
+      << QString::fromUtf8("1:\u0662\u0665\u0660\u0660") << "1:2.500";
+  QTest::newRow("beyond 64 bits stays") << "1:99999999999999999999"
+                                        << "1:99999999999999999999";
+  QTest::newRow("million") << "1:1000000"
+                           << "1:1.000.000";
+  QTest::newRow("label before the scale") << "Escala: 1:2.500"
+                                          << "1:2.500";
+  QTest::newRow("blanks around the colon") << "Escala 1 : 3000"
+                                           << "1:3.000";
+  QTest::newRow("decimal comma ends the number") << "1:2,5"
+                                                 << "1:2";
+  QTest::newRow("words after the number") << "1:2.500 (aprox.)"
+                                          << "1:2.500";
+  QTest::newRow("word right after the colon") << "1:aprox 2000"
+                                              << "1:aprox 2000";
 }
 
 void TstEscalaTexto::normalizar() {

@@ -21,8 +21,8 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/JsonOracle.h"
 #include "tests/common/TestPaths.h"
-#include "tests/mainwindow/stamps/InfoBlockDescribe.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/stamps/InfoBlockDescribe.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ Owner owner(const QString& nome, const QString& doc, int condicao = 0) {
   return o;
 }
 
-QStringList describe(const Block& b) { return InfoBlockDescribe::block(b); }
+QStringList describe(const Block& b) {
+  return InfoBlockDescribe::block(b);
+}
 
 Requerimento::Pessoa fullPerson(const QString& nome, const QString& cpf) {
   Requerimento::Pessoa p;
@@ -79,8 +81,9 @@ Block placed(double x = 10, double y = 20) {
 QStringList rowTexts(const InfoBlockEditor& e) {
   QStringList out;
   for (const auto& r : e.rows)
-    out << r.nome->text() + "|" + r.rotulo->text() + "|" + r.cpfCnpj->text() + "|" + r.condicao->currentText() + "|" +
-               r.qualificacao->text() + "|" + r.qualificacao->toolTip();
+    out << r.nome->text() + "|" + r.rotulo->text() + "|" + r.cpfCnpj->text() + "|" +
+               r.condicao->currentText() + "|" + r.qualificacao->text() + "|" +
+               r.qualificacao->toolTip();
   return out;
 }
 
@@ -120,7 +123,9 @@ void TstInfoBlockEditor::init() {
   QVERIFY(c);
 }
 
-void TstInfoBlockEditor::cleanup() { w.reset(); }  // open editors are the window's children
+void TstInfoBlockEditor::cleanup() {
+  w.reset();
+}  // open editors are the window's children
 
 void TstInfoBlockEditor::formatar_data() {
   QTest::addColumn<int>("tipo");  // 0 document, 1 CCIR
@@ -129,15 +134,22 @@ void TstInfoBlockEditor::formatar_data() {
   QTest::addColumn<QString>("shown");
   QTest::addColumn<int>("cursorOut");
   QTest::addColumn<QString>("label");
-  QTest::newRow("cpf in one run") << 0 << "12345678901" << 11 << "123.456.789-01" << 14 << "CPF nº:";
-  QTest::newRow("cnpj in one run") << 0 << "12345678000190" << 14 << "12.345.678/0001-90" << 18 << "CNPJ nº:";
-  QTest::newRow("fifteenth digit dropped") << 0 << "123456780001901" << 15 << "12.345.678/0001-90" << 18 << "CNPJ nº:";
+  QTest::newRow("cpf in one run") << 0 << "12345678901" << 11 << "123.456.789-01" << 14
+                                  << "CPF nº:";
+  QTest::newRow("cnpj in one run")
+      << 0 << "12345678000190" << 14 << "12.345.678/0001-90" << 18 << "CNPJ nº:";
+  QTest::newRow("fifteenth digit dropped")
+      << 0 << "123456780001901" << 15 << "12.345.678/0001-90" << 18 << "CNPJ nº:";
   QTest::newRow("no digits") << 0 << "abc" << 2 << "" << 0 << "CPF/CNPJ:";
-  QTest::newRow("cursor after the fourth digit") << 0 << "1234|5678901" << 4 << "123.4|56.789-01" << 5 << "CPF nº:";
+  QTest::newRow("cursor after the fourth digit")
+      << 0 << "1234|5678901" << 4 << "123.4|56.789-01" << 5 << "CPF nº:";
   QTest::newRow("cursor in front of everything") << 0 << "12345" << 0 << "123.45" << 0 << "CPF nº:";
-  QTest::newRow("other script digits") << 0 << QString::fromUtf8("\u0661\u0662\u0663\u0664") << 4 << "123.4" << 5 << "CPF nº:";
-  QTest::newRow("ccir thirteen digits") << 1 << "1234567890123" << 13 << "123.456.789.012-3" << 17 << "";
-  QTest::newRow("ccir already formatted") << 1 << "123.456.789.012-3" << 6 << "123.456.789.012-3" << 6 << "";
+  QTest::newRow("other script digits")
+      << 0 << QString::fromUtf8("\u0661\u0662\u0663\u0664") << 4 << "123.4" << 5 << "CPF nº:";
+  QTest::newRow("ccir thirteen digits")
+      << 1 << "1234567890123" << 13 << "123.456.789.012-3" << 17 << "";
+  QTest::newRow("ccir already formatted")
+      << 1 << "123.456.789.012-3" << 6 << "123.456.789.012-3" << 6 << "";
 }
 
 void TstInfoBlockEditor::formatar() {
@@ -153,7 +165,8 @@ void TstInfoBlockEditor::formatar() {
   QLineEdit field;
   field.setText(text);
   field.setCursorPosition(cursorIn);
-  CamposFormatados::formatarCampo(&field, tipo == 0 ? CamposFormatados::Tipo::CpfCnpj : CamposFormatados::Tipo::Ccir);
+  CamposFormatados::formatarCampo(
+      &field, tipo == 0 ? CamposFormatados::Tipo::CpfCnpj : CamposFormatados::Tipo::Ccir);
   QCOMPARE(field.text(), expected);
   QCOMPARE(field.cursorPosition(), cursorOut);
   if (tipo == 0) QCOMPARE(CamposFormatados::rotuloDocumento(field.text()), label);
@@ -181,8 +194,8 @@ void TstInfoBlockEditor::camposDoFormulario() {
   };
   QApplication::setActiveWindow(e);
   QVERIFY(QTest::qWaitForWindowActive(e, TimeScale::timeout(5000)));
-  for (const Case& k : {Case{"120006", "12.000-6"}, Case{"1200", "1200"}, Case{"1200067", "1200067"},
-                        Case{"12.000-6", "12.000-6"}}) {
+  for (const Case& k : {Case{"120006", "12.000-6"}, Case{"1200", "1200"},
+                        Case{"1200067", "1200067"}, Case{"12.000-6", "12.000-6"}}) {
     e->cns->clear();
     e->cns->setFocus();
     QTest::keyClicks(e->cns, k.typed);
@@ -221,7 +234,8 @@ void TstInfoBlockEditor::donosDoDesenhoEOk() {
   QTest::mouseClick(e->ok, Qt::LeftButton);
   QTRY_VERIFY(!e->isVisible());
   const Block stored = c->infoBlockAt(0);
-  QCOMPARE(describe(stored).mid(17), (QStringList{"Ana Souza|111.222.333-44|0|pf||", "Beto Souza|55566677788|0|pf||"}));
+  QCOMPARE(describe(stored).mid(17),
+           (QStringList{"Ana Souza|111.222.333-44|0|pf||", "Beto Souza|55566677788|0|pf||"}));
   // Handed back as the drawing's owner list: still one married holder.
   const auto holders = Requerimento::fromJson(c->requerimentoCri).detentores;
   QCOMPARE(holders.size(), 1);
@@ -250,16 +264,18 @@ void TstInfoBlockEditor::selos() {
   first.proprietarios = {owner("Carla Dias", "999.888.777-66"), owner("Davi Lima", "")};
   c->infoBlocks.push_back(first);
   Block b = placed();
-  b.proprietarios = {owner("Outro Nome", "999.888.777-66"), owner("DAVI lima", ""), owner("Ninguém", "123.123.123-12"),
-                     owner("", "")};
+  b.proprietarios = {owner("Outro Nome", "999.888.777-66"), owner("DAVI lima", ""),
+                     owner("Ninguém", "123.123.123-12"), owner("", "")};
   InfoBlockEditor* e = openOn(c, b);
   QVERIFY(e);
   const QString missing = Requerimento::faltandoDetentor(partial).join("; ");
   QVERIFY(!missing.isEmpty());
-  QCOMPARE(rowTexts(*e),
-           (QStringList{"Outro Nome|CPF nº:|999.888.777-66|Proprietário|<span style='color:#3f8f22'>✔</span>|Qualificação completa",
-                        "DAVI lima|CPF/CNPJ:||Proprietário|<span style='color:#f2994a'>⚠</span>|Qualificação — falta: " + missing,
-                        "Ninguém|CPF nº:|123.123.123-12|Proprietário||"}));
+  QCOMPARE(rowTexts(*e), (QStringList{"Outro Nome|CPF nº:|999.888.777-66|Proprietário|<span "
+                                      "style='color:#3f8f22'>✔</span>|Qualificação completa",
+                                      "DAVI lima|CPF/CNPJ:||Proprietário|<span "
+                                      "style='color:#f2994a'>⚠</span>|Qualificação — falta: " +
+                                          missing,
+                                      "Ninguém|CPF nº:|123.123.123-12|Proprietário||"}));
   for (const auto& r : e->rows) {
     QVERIFY(r.nome->isReadOnly());
     QVERIFY(r.cpfCnpj->isReadOnly());
@@ -280,14 +296,17 @@ void TstInfoBlockEditor::eOutros() {
   QFETCH(bool, shown);
   QFETCH(bool, stored);
   Block b = placed();
-  for (int i = 0; i < owners; ++i) b.proprietarios << owner(QStringLiteral(" Dono %1 ").arg(i + 1), QString::number(i + 1));
+  for (int i = 0; i < owners; ++i)
+    b.proprietarios << owner(QStringLiteral(" Dono %1 ").arg(i + 1), QString::number(i + 1));
   b.proprietario1EOutros = true;
   InfoBlockEditor* e = openOn(c, b);
   QVERIFY(e);
   QCOMPARE(e->eOutros->isVisible(), shown);
   QCOMPARE(e->eOutros->isChecked(), true);
-  QCOMPARE(e->eOutros->text(),
-           QStringLiteral("Mostrar \"Dono 1 E OUTROS\" no cabeçalho do carimbo (não muda a lista de assinaturas)"));
+  QCOMPARE(
+      e->eOutros->text(),
+      QStringLiteral(
+          "Mostrar \"Dono 1 E OUTROS\" no cabeçalho do carimbo (não muda a lista de assinaturas)"));
   QTest::mouseClick(e->ok, Qt::LeftButton);
   QTRY_COMPARE(c->infoBlockAt(0).proprietario1EOutros, stored);
 }
@@ -296,7 +315,8 @@ void TstInfoBlockEditor::perimetro_data() {
   QTest::addColumn<QList<QPointF>>("vertices");
   QTest::addColumn<bool>("closed");
   QTest::newRow("100 m square")
-      << QList<QPointF>{{1000, 1000}, {1100, 1000}, {1100, 1100}, {1000, 1100}, {1000, 1000}} << true;
+      << QList<QPointF>{{1000, 1000}, {1100, 1000}, {1100, 1100}, {1000, 1100}, {1000, 1000}}
+      << true;
   QTest::newRow("closed triangle")
       << QList<QPointF>{{1000, 1000}, {1123.45, 1000}, {1050.5, 1077.7}, {1000, 1000}} << true;
   QTest::newRow("triangle 2 cm off")
@@ -320,19 +340,21 @@ void TstInfoBlockEditor::perimetro() {
 
   QJsonArray pts;
   for (const QPointF& p : vertices) pts.append(QJsonArray{p.x(), p.y()});
-  const QJsonObject want = jsonOracle(QStringLiteral(
-      "import json, sys\n"
-      "from shapely.geometry import Polygon, LineString\n"
-      "from babel.numbers import format_decimal\n"
-      "a = json.load(sys.stdin)\n"
-      "p = a['pts']\n"
-      "f = lambda v, d: format_decimal(v, format='#,##0.' + '0' * d, locale='pt_BR')\n"
-      "if a['closed']:\n"
-      "    g = Polygon(p[:-1])\n"
-      "    out = {'area': f(g.area / 10000, 4) + 'ha | ' + f(g.area, 2) + 'm²', 'per': f(g.length, 2) + ' m'}\n"
-      "else:\n"
-      "    out = {'area': 'antes', 'per': f(LineString(p).length, 2) + ' m'}\n"
-      "print(json.dumps(out))\n"),
+  const QJsonObject want = jsonOracle(
+      QStringLiteral(
+          "import json, sys\n"
+          "from shapely.geometry import Polygon, LineString\n"
+          "from babel.numbers import format_decimal\n"
+          "a = json.load(sys.stdin)\n"
+          "p = a['pts']\n"
+          "f = lambda v, d: format_decimal(v, format='#,##0.' + '0' * d, locale='pt_BR')\n"
+          "if a['closed']:\n"
+          "    g = Polygon(p[:-1])\n"
+          "    out = {'area': f(g.area / 10000, 4) + 'ha | ' + f(g.area, 2) + 'm²', 'per': "
+          "f(g.length, 2) + ' m'}\n"
+          "else:\n"
+          "    out = {'area': 'antes', 'per': f(LineString(p).length, 2) + ' m'}\n"
+          "print(json.dumps(out))\n"),
       QJsonObject{{"pts", pts}, {"closed", closed}});
   QCOMPARE(e->areaTotal->text(), want.value("area").toString());
   QCOMPARE(e->perimetro->text(), want.value("per").toString());
@@ -341,11 +363,15 @@ void TstInfoBlockEditor::perimetro() {
     QCOMPARE(e->perimetro->text(), QStringLiteral("400,00 m"));
   }
   QCOMPARE(WindowTest::newLines(*w, before),
-           (QStringList{"Bloco de Identificação — clique numa polilinha do desenho pra calcular Área/Perímetro; Esc cancela",
-                        closed ? "Bloco de Identificação — Área e Perímetro calculados a partir da polilinha clicada."
-                               : "Bloco de Identificação — a polilinha clicada está aberta: só o Perímetro foi calculado "
+           (QStringList{"Bloco de Identificação — clique numa polilinha do desenho pra calcular "
+                        "Área/Perímetro; Esc cancela",
+                        closed ? "Bloco de Identificação — Área e Perímetro calculados a partir da "
+                                 "polilinha clicada."
+                               : "Bloco de Identificação — a polilinha clicada está aberta: só o "
+                                 "Perímetro foi calculado "
                                  "(sem Área). Feche o contorno pra calcular a área também."}));
-  QCOMPARE(c->infoBlockAt(0).areaTotal, QStringLiteral("antes"));  // nothing reaches the drawing before OK
+  QCOMPARE(c->infoBlockAt(0).areaTotal,
+           QStringLiteral("antes"));  // nothing reaches the drawing before OK
 }
 
 void TstInfoBlockEditor::perimetroCancelado() {
@@ -356,7 +382,8 @@ void TstInfoBlockEditor::perimetroCancelado() {
   QVERIFY(!e->isVisible());
   QTest::keyClick(c, Qt::Key_Escape);
   QTRY_VERIFY(e->isVisible());
-  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Bloco de Identificação — seleção de perímetro cancelada."));
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("Bloco de Identificação — seleção de perímetro cancelada."));
   QCOMPARE(e->perimetro->text(), QStringLiteral("12 m"));
 }
 
@@ -407,10 +434,10 @@ void TstInfoBlockEditor::excluirCancelarDesfazer() {
   InfoBlockEditor* e2 = nullptr;
   QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(b.x, b.y)).toPoint());
   QTRY_VERIFY((e2 = [] {
-                 for (QWidget* top : QApplication::topLevelWidgets())
-                   if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) return d;
-                 return static_cast<InfoBlockEditor*>(nullptr);
-               }()) != nullptr);
+                for (QWidget* top : QApplication::topLevelWidgets())
+                  if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) return d;
+                return static_cast<InfoBlockEditor*>(nullptr);
+              }()) != nullptr);
   QTest::mouseClick(e2->excluir, Qt::LeftButton);
   QTRY_COMPARE(int(c->infoBlocks.size()), 0);
   QCOMPARE(r.calls().size(), 0);  // no question
@@ -458,8 +485,9 @@ void TstInfoBlockEditor::blocoApagadoOuMovido() {
   for (const auto& k : c->infoBlocks) after << describe(k);
   if (warned) {
     QCOMPARE(r.calls().size(), 1);
-    QCOMPARE(r.calls().at(0).text, QStringLiteral("O Bloco de Identificação foi apagado ou movido enquanto esta janela "
-                                                  "estava aberta — nada foi gravado."));
+    QCOMPARE(r.calls().at(0).text,
+             QStringLiteral("O Bloco de Identificação foi apagado ou movido enquanto esta janela "
+                            "estava aberta — nada foi gravado."));
     QCOMPARE(after, before);
   } else {
     QCOMPARE(r.calls().size(), 0);
@@ -486,8 +514,9 @@ void TstInfoBlockEditor::desenhoFechado() {
   QTest::mouseClick(keep->ok, Qt::LeftButton);
   QTRY_COMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Bloco de Identificação"));
-  QCOMPARE(r.calls().at(0).text, QStringLiteral("O Bloco de Identificação foi apagado ou movido enquanto esta janela "
-                                                "estava aberta — nada foi gravado."));
+  QCOMPARE(r.calls().at(0).text,
+           QStringLiteral("O Bloco de Identificação foi apagado ou movido enquanto esta janela "
+                          "estava aberta — nada foi gravado."));
 }
 
 void TstInfoBlockEditor::modeloSalvarImportar() {
@@ -511,9 +540,11 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
   QCOMPARE(WindowTest::history(*w).last(), "Bloco de Identificação — dados salvos em " + chosen);
   const QJsonObject py = RunTool::pythonJson(
       "import json, sys\nd = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-      "print(json.dumps({'escala': d['escala'], 'data': d['data'], 'imovel': d['imovel'], 'n': len(d['proprietarios'])}))\n",
+      "print(json.dumps({'escala': d['escala'], 'data': d['data'], 'imovel': d['imovel'], 'n': "
+      "len(d['proprietarios'])}))\n",
       {chosen});
-  QCOMPARE(py, (QJsonObject{{"escala", "1/500"}, {"data", "05/2021"}, {"imovel", b.imovel}, {"n", 2}}));
+  QCOMPARE(py,
+           (QJsonObject{{"escala", "1/500"}, {"data", "05/2021"}, {"imovel", b.imovel}, {"n", 2}}));
   QCOMPARE(describe(c->infoBlockAt(0)), describe(b));  // the drawing is not changed
 
   // A write cut short is reported and keeps the old file.
@@ -528,7 +559,8 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
     FileSizeLimit limit(2048);
     QTest::mouseClick(e->salvarComo, Qt::LeftButton);
     QCOMPARE(r.calls().size(), 2);
-    QVERIFY(r.calls().at(1).text.startsWith("Não foi possível salvar o arquivo:\n" + chosen + "\n\n"));
+    QVERIFY(
+        r.calls().at(1).text.startsWith("Não foi possível salvar o arquivo:\n" + chosen + "\n\n"));
   }
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), old);
@@ -549,7 +581,8 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
     MrvdTestResponder r;
     r.path(chosen);
     QTest::mouseClick(e->importar, Qt::LeftButton);
-    QCOMPARE(r.calls().at(0).filter, QStringLiteral("Bloco de Identificação (*.mrvdinfo);;Todos os arquivos (*.*)"));
+    QCOMPARE(r.calls().at(0).filter,
+             QStringLiteral("Bloco de Identificação (*.mrvdinfo);;Todos os arquivos (*.*)"));
   }
   QCOMPARE(e->imovel->text(), b.imovel);
   QCOMPARE(e->escala->text(), QStringLiteral("1/500"));
@@ -570,8 +603,8 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
     r.path(big).button(QMessageBox::Ok);
     QTest::mouseClick(e->importar, Qt::LeftButton);
     QCOMPARE(r.calls().size(), 2);
-    QCOMPARE(r.calls().at(1).text,
-             "Não foi possível abrir o arquivo:\n" + big + "\n\nO arquivo lista mais de 999 proprietários.");
+    QCOMPARE(r.calls().at(1).text, "Não foi possível abrir o arquivo:\n" + big +
+                                       "\n\nO arquivo lista mais de 999 proprietários.");
   }
   QCOMPARE(e->imovel->text(), b.imovel);
 }

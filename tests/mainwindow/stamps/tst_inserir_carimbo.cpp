@@ -23,7 +23,9 @@ namespace {
 
 QDialog* stampDialog() {
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->windowTitle() == "Inserir Carimbo") return d;
+    if (auto* d = qobject_cast<QDialog*>(top);
+        d && d->isVisible() && d->windowTitle() == "Inserir Carimbo")
+      return d;
   return nullptr;
 }
 
@@ -86,21 +88,26 @@ void TstInserirCarimbo::colocacao_data() {
   QTest::newRow("digits-only CREA")
       << QStringList{" Ana Lima ", "Eng. Agrimensora", "12345", "Credenciado INCRA: AB1"}
       << QStringList{"Ana Lima", "Eng. Agrimensora - CREA: 12345", "Código INCRA: AB1"};
-  QTest::newRow("CREA already written") << QStringList{"", "Eng.", "crea-SP 9", ""}
-                                        << QStringList{"Nome do Responsável Técnico", "Eng. - crea-SP 9", "Código INCRA:"};
+  QTest::newRow("CREA already written")
+      << QStringList{"", "Eng.", "crea-SP 9", ""}
+      << QStringList{"Nome do Responsável Técnico", "Eng. - crea-SP 9", "Código INCRA:"};
   QTest::newRow("title alone") << QStringList{"", "Técnico", "", ""}
-                               << QStringList{"Nome do Responsável Técnico", "Técnico", "Código INCRA:"};
+                               << QStringList{"Nome do Responsável Técnico", "Técnico",
+                                              "Código INCRA:"};
   QTest::newRow("CREA alone") << QStringList{"", "", "77", ""}
-                              << QStringList{"Nome do Responsável Técnico", "CREA: 77", "Código INCRA:"};
+                              << QStringList{"Nome do Responsável Técnico", "CREA: 77",
+                                             "Código INCRA:"};
   QTest::newRow("nothing set") << QStringList{"", "", "", ""}
-                               << QStringList{"Nome do Responsável Técnico", "Título - CREA:", "Código INCRA:"};
+                               << QStringList{"Nome do Responsável Técnico",
+                                              "Título - CREA:", "Código INCRA:"};
 }
 
 void TstInserirCarimbo::colocacao() {
   QFETCH(QStringList, settings);
   QFETCH(QStringList, texts);
   QSettings* s = lastFolderSettings();
-  const char* keys[] = {"Profissional/nome", "Profissional/titulo", "Profissional/crea", "Profissional/codigoIncra"};
+  const char* keys[] = {"Profissional/nome", "Profissional/titulo", "Profissional/crea",
+                        "Profissional/codigoIncra"};
   for (int i = 0; i < 4; ++i) s->setValue(keys[i], settings.at(i));
   CadCanvas c;
   const QPointF p(712345.678, 7654321.25);
@@ -111,12 +118,17 @@ void TstInserirCarimbo::colocacao() {
   QVERIFY2(c.saveToFile(path, &error), qPrintable(error));
   QFile script(TestPaths::sourceDir() + "/tests/data/carimbo/conferir_insercao.py");
   QVERIFY(script.open(QIODevice::ReadOnly));
-  const QJsonObject got = jsonOracle(
-      QString::fromUtf8(script.readAll()),
-      {{"drawing", path}, {"template", TestPaths::sourceDir() + "/resources/carimbo/a2_pf3.json"}, {"D", 2000},
-       {"cx", p.x()}, {"cy", p.y()},
-       {"texts", QJsonObject{{"1 / 1.000", "1 / 2.000"}, {"Nome do Responsável Técnico", texts.at(0)},
-                             {"Título - CREA:", texts.at(1)}, {"Código INCRA:", texts.at(2)}}}});
+  const QJsonObject got =
+      jsonOracle(QString::fromUtf8(script.readAll()),
+                 {{"drawing", path},
+                  {"template", TestPaths::sourceDir() + "/resources/carimbo/a2_pf3.json"},
+                  {"D", 2000},
+                  {"cx", p.x()},
+                  {"cy", p.y()},
+                  {"texts", QJsonObject{{"1 / 1.000", "1 / 2.000"},
+                                        {"Nome do Responsável Técnico", texts.at(0)},
+                                        {"Título - CREA:", texts.at(1)},
+                                        {"Código INCRA:", texts.at(2)}}}});
   QVERIFY(got.contains("errors"));
   QCOMPARE(got.value("errors").toArray(), QJsonArray{});
   for (int i = 0; i < 4; ++i) s->remove(keys[i]);
@@ -209,12 +221,19 @@ void TstInserirCarimbo::dialogo() {
     int sheet, n;
     QString text;
   };
-  for (const Case& k : {Case{1, 20, "12 no carimbo · 8 no quadro separado — capacidade da folha: 12 no carimbo + 18 no quadro"},
-                        Case{2, 20, "12 no carimbo · 6 no quadro separado · 2 em folha anexa (1 folha) — capacidade da "
-                                    "folha: 12 no carimbo + 6 no quadro"},
-                        Case{4, 45, "4 no carimbo · 41 em folha anexa (2 folhas) — capacidade da folha: 4 no carimbo + 0 "
-                                    "no quadro"},
-                        Case{3, 10, "6 no carimbo · 4 no quadro separado — capacidade da folha: 6 no carimbo + 4 no quadro"}}) {
+  for (const Case& k :
+       {Case{1, 20,
+             "12 no carimbo · 8 no quadro separado — capacidade da folha: 12 no carimbo + 18 no "
+             "quadro"},
+        Case{2, 20,
+             "12 no carimbo · 6 no quadro separado · 2 em folha anexa (1 folha) — capacidade da "
+             "folha: 12 no carimbo + 6 no quadro"},
+        Case{4, 45,
+             "4 no carimbo · 41 em folha anexa (2 folhas) — capacidade da folha: 4 no carimbo + 0 "
+             "no quadro"},
+        Case{3, 10,
+             "6 no carimbo · 4 no quadro separado — capacidade da folha: 6 no carimbo + 4 no "
+             "quadro"}}) {
     folha->setCurrentIndex(k.sheet - 1);
     count->setValue(k.n);
     QCOMPARE(capacity->text(), k.text);
@@ -245,11 +264,13 @@ void TstInserirCarimbo::escalas() {
   scaleBox(d)->setEditText(typed);
   MrvdTestResponder r;
   if (denominator == 0) r.button(QMessageBox::Ok);
-  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
   if (denominator == 0) {
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).title, QStringLiteral("Inserir Carimbo"));
-    QCOMPARE(r.calls().at(0).text, QStringLiteral("Escala inválida — digite, por exemplo, 1:3000."));
+    QCOMPARE(r.calls().at(0).text,
+             QStringLiteral("Escala inválida — digite, por exemplo, 1:3000."));
     QVERIFY(d->isVisible());
     QCOMPARE(w->carimbosInseridos, 0);
     d->reject();
@@ -257,13 +278,18 @@ void TstInserirCarimbo::escalas() {
   }
   QVERIFY(!d->isVisible());
   QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Inserir Carimbo — clique no desenho para posicionar o centro da folha (escala 1:%1). ESC volta pras "
-                          "opções.").arg(denominator));
+           QStringLiteral("Inserir Carimbo — clique no desenho para posicionar o centro da folha "
+                          "(escala 1:%1). ESC volta pras "
+                          "opções.")
+               .arg(denominator));
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
   QTRY_COMPARE(w->carimbosInseridos, 1);
-  QCOMPARE(countText(c, "1 / " + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(denominator)), 1);
-  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — carimbo inserido. Use \"Bloco de Identificação\" "
-                                                          "por cima dele pra preencher os dados."));
+  QCOMPARE(
+      countText(c, "1 / " + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(denominator)),
+      1);
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("Inserir Carimbo — carimbo inserido. Use \"Bloco de Identificação\" "
+                          "por cima dele pra preencher os dados."));
   QVERIFY(WindowTest::history(*w).filter("cancelado").isEmpty());
   QTRY_VERIFY(stampDialog() == nullptr);
 }
@@ -289,7 +315,8 @@ void TstInserirCarimbo::chaves() {
     QDialog* d = openWithSheet(*w, 1);
     QVERIFY(d);
     d->findChild<QSpinBox*>("carimboProprietarios")->setValue(signatures);
-    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
     QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     QTRY_COMPARE(w->carimbosInseridos, round);
     QTRY_VERIFY(stampDialog() == nullptr);
@@ -307,16 +334,19 @@ void TstInserirCarimbo::escECancelar() {
   QVERIFY(d);
   d->findChild<QSpinBox*>("carimboProprietarios")->setValue(7);
   scaleBox(d)->setEditText("1:750");
-  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
   QVERIFY(!d->isVisible());
   QTest::keyClick(c, Qt::Key_Escape);
   QTRY_VERIFY(d->isVisible());
-  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — voltando para as opções de modelo/escala."));
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("Inserir Carimbo — voltando para as opções de modelo/escala."));
   QCOMPARE(d->findChild<QComboBox*>("carimboFolha")->currentIndex(), 4);
   QCOMPARE(d->findChild<QSpinBox*>("carimboProprietarios")->value(), 7);
   QCOMPARE(scaleBox(d)->currentText(), QStringLiteral("1:750"));
   QCOMPARE(QSettings().value("Carimbo/folha").toInt(), 5);  // stored on OK
-  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
   QTRY_VERIFY(stampDialog() == nullptr);
   QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Inserir Carimbo — cancelado."));
   QCOMPARE(w->carimbosInseridos, 0);
@@ -331,7 +361,8 @@ void TstInserirCarimbo::desenhoFechadoNaEscolha() {
   QDialog* d = openWithSheet(*w, 1);
   QVERIFY(d);
   QPointer<QDialog> keep(d);
-  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
   QVERIFY(!d->isVisible());
   w->documentArea->closeAllSubWindows();
   QTRY_VERIFY(w->canvas() == nullptr);
@@ -360,7 +391,9 @@ void TstInserirCarimbo::preenchidoPeloBloco() {
   QCOMPARE(countText(&c, "Dono 3"), 1);
   QCOMPARE(countText(&c, "00000000002"), 1);
   QCOMPARE(countText(&c, "1:1.000"), 1);
-  QCOMPARE(countText(&c, "Sem Denominação") + countText(&c, "Proprietario01") + countText(&c, "3CPF nº"), 0);
+  QCOMPARE(
+      countText(&c, "Sem Denominação") + countText(&c, "Proprietario01") + countText(&c, "3CPF nº"),
+      0);
 }
 
 QTEST_MAIN(TstInserirCarimbo)

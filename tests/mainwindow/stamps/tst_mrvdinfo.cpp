@@ -17,7 +17,9 @@ namespace {
 
 using Block = CadCanvas::PropertyInfoBlock;
 
-QStringList describe(const Block& b) { return InfoBlockDescribe::block(b); }
+QStringList describe(const Block& b) {
+  return InfoBlockDescribe::block(b);
+}
 
 Block sample() {
   Block b;
@@ -76,23 +78,36 @@ void TstMrvdInfo::pythonReadsTheFile() {
   QVERIFY(script.open(QIODevice::ReadOnly));
   const QJsonObject got = RunTool::pythonJson(QString::fromUtf8(script.readAll()), {path});
   QJsonArray top;
-  for (const char* k : {"areaTotal", "bioma", "ccir", "cep", "cns", "data", "escala", "estado", "finalidade",
-                        "imovel", "localizacao", "matricula", "municipioComarca", "perimetro"})
+  for (const char* k :
+       {"areaTotal", "bioma", "ccir", "cep", "cns", "data", "escala", "estado", "finalidade",
+        "imovel", "localizacao", "matricula", "municipioComarca", "perimetro"})
     top.append(QJsonArray{QString::fromLatin1(k), "s"});
   top.append(QJsonArray{"proprietario1EOutros", "b"});
   top.append(QJsonArray{"proprietarios", "l"});
   top.append(QJsonArray{"tipoMapa", "s"});
   QCOMPARE(got.value("top").toArray(), top);
   const QJsonArray owners{
-      QJsonValue(QJsonArray{QJsonArray{"cpfCnpj", "s", "111.222.333-44"}, QJsonArray{"nome", "s", "Ana"}}),
-      QJsonValue(QJsonArray{QJsonArray{"condicao", "i", 2}, QJsonArray{"cpfCnpj", "s", ""}, QJsonArray{"nome", "s", "Bia"}})};
+      QJsonValue(
+          QJsonArray{QJsonArray{"cpfCnpj", "s", "111.222.333-44"}, QJsonArray{"nome", "s", "Ana"}}),
+      QJsonValue(QJsonArray{QJsonArray{"condicao", "i", 2}, QJsonArray{"cpfCnpj", "s", ""},
+                            QJsonArray{"nome", "s", "Bia"}})};
   QCOMPARE(got.value("owners").toArray(), owners);
   const Block b = sample();
-  const QJsonObject values{{"areaTotal", b.areaTotal}, {"bioma", b.bioma}, {"ccir", b.ccir}, {"cep", b.cep},
-                           {"cns", b.cns}, {"data", b.data}, {"escala", b.escala}, {"estado", b.estado},
-                           {"finalidade", b.finalidade}, {"imovel", b.imovel}, {"localizacao", b.localizacao},
-                           {"matricula", b.matricula}, {"municipioComarca", b.municipioComarca},
-                           {"perimetro", b.perimetro}, {"tipoMapa", b.tipoMapa}};
+  const QJsonObject values{{"areaTotal", b.areaTotal},
+                           {"bioma", b.bioma},
+                           {"ccir", b.ccir},
+                           {"cep", b.cep},
+                           {"cns", b.cns},
+                           {"data", b.data},
+                           {"escala", b.escala},
+                           {"estado", b.estado},
+                           {"finalidade", b.finalidade},
+                           {"imovel", b.imovel},
+                           {"localizacao", b.localizacao},
+                           {"matricula", b.matricula},
+                           {"municipioComarca", b.municipioComarca},
+                           {"perimetro", b.perimetro},
+                           {"tipoMapa", b.tipoMapa}};
   QCOMPARE(got.value("values").toObject(), values);
   QVERIFY(got.value("indented").toBool());
 }
@@ -114,7 +129,8 @@ void TstMrvdInfo::readsBack() {
 void TstMrvdInfo::hostile_data() {
   QTest::addColumn<QString>("fixture");
   QTest::addColumn<QStringList>("expected");
-  const QStringList empty{"pos=0,0 layer=0", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "-"};
+  const QStringList empty{
+      "pos=0,0 layer=0", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "-"};
   QTest::newRow("not JSON") << "nao_json.mrvdinfo" << empty;
   QTest::newRow("array root") << "raiz_lista.mrvdinfo" << empty;
   QStringList numbers = empty;
@@ -122,7 +138,12 @@ void TstMrvdInfo::hostile_data() {
   QTest::newRow("owners as a number") << "donos_numero.mrvdinfo" << numbers;
   QStringList types = empty;
   types[2] = "Fazenda Boa Vista";
-  types << "||0|pf||" << "||0|pf||" << "Bia||0|pf||" << "Caio|1|2|pf||" << "Duda||0|pf||" << "||0|pf||";
+  types << "||0|pf||"
+        << "||0|pf||"
+        << "Bia||0|pf||"
+        << "Caio|1|2|pf||"
+        << "Duda||0|pf||"
+        << "||0|pf||";
   QTest::newRow("wrong types") << "tipos_errados.mrvdinfo" << types;
 }
 
@@ -189,12 +210,18 @@ void TstMrvdInfo::failedWriteKeepsTheOldFile() {
 void TstMrvdInfo::baseName_data() {
   QTest::addColumn<QString>("imovel");
   QTest::addColumn<QString>("name");
-  QTest::newRow("brackets") << "  Sítio São José (Gleba 2) " << "Sítio São José _Gleba 2_";
-  QTest::newRow("empty") << "" << "BlocoIdentificacao";
-  QTest::newRow("blank") << "   " << "BlocoIdentificacao";
-  QTest::newRow("path characters") << "../Faz/Nova:1*?" << "___Faz_Nova_1__";
-  QTest::newRow("latin-1 letters and dash kept") << "Ação-ÿ_Ü 9" << "Ação-ÿ_Ü 9";
-  QTest::newRow("other scripts") << "Ωmega Ł" << "_mega _";
+  QTest::newRow("brackets") << "  Sítio São José (Gleba 2) "
+                            << "Sítio São José _Gleba 2_";
+  QTest::newRow("empty") << ""
+                         << "BlocoIdentificacao";
+  QTest::newRow("blank") << "   "
+                         << "BlocoIdentificacao";
+  QTest::newRow("path characters") << "../Faz/Nova:1*?"
+                                   << "___Faz_Nova_1__";
+  QTest::newRow("latin-1 letters and dash kept") << "Ação-ÿ_Ü 9"
+                                                 << "Ação-ÿ_Ü 9";
+  QTest::newRow("other scripts") << "Ωmega Ł"
+                                 << "_mega _";
 }
 
 void TstMrvdInfo::baseName() {

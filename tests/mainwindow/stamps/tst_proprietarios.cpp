@@ -51,18 +51,21 @@ QList<Holder> storedOf(const QStringList& specs) {
 }
 
 QString person(const Requerimento::Pessoa& p) {
-  return QStringList{p.nome, p.cpf, p.rg, p.nacionalidade, p.profissao, p.email, p.filiacao,
-                     p.feminino ? "F" : "M"}
+  return QStringList{p.nome,      p.cpf,   p.rg,       p.nacionalidade,
+                     p.profissao, p.email, p.filiacao, p.feminino ? "F" : "M"}
       .join(QLatin1Char('/'));
 }
 
 // Every field of a holder.
 QString describe(const Holder& h) {
-  return QStringLiteral("tipo=%1 titular=%2 civil=%3 regime=%4 lei=%5 conjuge=%6 repr=%7 end=%8 pct=%9 cond=%10")
+  return QStringLiteral(
+             "tipo=%1 titular=%2 civil=%3 regime=%4 lei=%5 conjuge=%6 repr=%7 end=%8 pct=%9 "
+             "cond=%10")
       .arg(h.tipo)
       .arg(person(h.titular), h.estadoCivil, h.regimeBens)
       .arg(h.leiDivorcio)
-      .arg(person(h.conjuge), person(h.representante), h.endereco, QString::number(h.percentual, 'f', 2))
+      .arg(person(h.conjuge), person(h.representante), h.endereco,
+           QString::number(h.percentual, 'f', 2))
       .arg(h.condicao);
 }
 
@@ -72,7 +75,9 @@ QStringList describeAll(const QList<Holder>& list) {
   return out;
 }
 
-QStringList describeRows(const QList<Owner>& list) { return InfoBlockDescribe::owners(list); }
+QStringList describeRows(const QList<Owner>& list) {
+  return InfoBlockDescribe::owners(list);
+}
 
 const QString kNobody = QStringLiteral("///////M");
 
@@ -99,28 +104,39 @@ void TstProprietarios::detentores_data() {
   QTest::addColumn<QStringList>("expected");
   const QString joao = "João Silva|111.222.333-44|Maria Silva|555.666.777-88|100|0";
   const QString joaoCopy = QStringLiteral(
-      "tipo=0 titular=João Silva/111.222.333-44/RG-João Silva//agricultor///M civil=casado regime=comunhão parcial "
-      "lei=0 conjuge=Maria Silva/555.666.777-88//////M repr=") + kNobody + " end=Rua A, 1 pct=100.00 cond=0";
+                               "tipo=0 titular=João Silva/111.222.333-44/RG-João "
+                               "Silva//agricultor///M civil=casado regime=comunhão parcial "
+                               "lei=0 conjuge=Maria Silva/555.666.777-88//////M repr=") +
+                           kNobody + " end=Rua A, 1 pct=100.00 cond=0";
   QTest::newRow("husband and wife rows, wife the stored spouse")
-      << QStringList{"João Silva|111.222.333-44|0", "Maria Silva|55566677788|0"} << QStringList{joao}
-      << QStringList{joaoCopy};
+      << QStringList{"João Silva|111.222.333-44|0", "Maria Silva|55566677788|0"}
+      << QStringList{joao} << QStringList{joaoCopy};
   QTest::newRow("wife with other digits than the stored spouse")
-      << QStringList{"João Silva|111.222.333-44|0", "Maria Silva|999.666.777-88|0"} << QStringList{joao}
-      << QStringList{joaoCopy, "tipo=0 titular=Maria Silva/999.666.777-88//////F civil= regime= lei=0 conjuge=" +
-                                   kNobody + " repr=" + kNobody + " end= pct=0.00 cond=0"};
+      << QStringList{"João Silva|111.222.333-44|0", "Maria Silva|999.666.777-88|0"}
+      << QStringList{joao}
+      << QStringList{
+             joaoCopy,
+             "tipo=0 titular=Maria Silva/999.666.777-88//////F civil= regime= lei=0 conjuge=" +
+                 kNobody + " repr=" + kNobody + " end= pct=0.00 cond=0"};
   QTest::newRow("no digits: name ignoring case")
       << QStringList{"  joão SILVA |  |0"} << QStringList{"JOÃO silva||||40|1"}
-      << QStringList{"tipo=0 titular=joão SILVA//RG-JOÃO silva//agricultor///M civil= regime= lei=0 conjuge=" +
-                     kNobody + " repr=" + kNobody + " end=Rua A, 1 pct=40.00 cond=0"};
+      << QStringList{
+             "tipo=0 titular=joão SILVA//RG-JOÃO silva//agricultor///M civil= regime= lei=0 "
+             "conjuge=" +
+             kNobody + " repr=" + kNobody + " end=Rua A, 1 pct=40.00 cond=0"};
   QTest::newRow("digits: never by name")
       << QStringList{"João Silva|123|0"} << QStringList{"João Silva|111.222.333-44|||100|0"}
-      << QStringList{"tipo=0 titular=João Silva/123//////M civil= regime= lei=0 conjuge=" + kNobody + " repr=" +
-                     kNobody + " end= pct=100.00 cond=0"};
+      << QStringList{"tipo=0 titular=João Silva/123//////M civil= regime= lei=0 conjuge=" +
+                     kNobody + " repr=" + kNobody + " end= pct=100.00 cond=0"};
   QTest::newRow("punctuated row, bare stored digits")
       << QStringList{"Pedro|111.222.333-44|2"} << QStringList{"Pedro Velho|11122233344|||60|0"}
-      << QStringList{"tipo=0 titular=Pedro/111.222.333-44/RG-Pedro Velho//agricultor///M civil= regime= lei=0 "
-                     "conjuge=" + kNobody + " repr=" + kNobody + " end=Rua A, 1 pct=0.00 cond=2"};
-  const QString newTail = " civil= regime= lei=0 conjuge=" + kNobody + " repr=" + kNobody + " end= ";
+      << QStringList{
+             "tipo=0 titular=Pedro/111.222.333-44/RG-Pedro Velho//agricultor///M civil= regime= "
+             "lei=0 "
+             "conjuge=" +
+             kNobody + " repr=" + kNobody + " end=Rua A, 1 pct=0.00 cond=2"};
+  const QString newTail =
+      " civil= regime= lei=0 conjuge=" + kNobody + " repr=" + kNobody + " end= ";
   QTest::newRow("three new owners share 100")
       << QStringList{"Ana|1|0", "Bruno|2|0", "Carlos|3|1"} << QStringList{}
       << QStringList{"tipo=0 titular=Ana/1//////F" + newTail + "pct=33.33 cond=0",
@@ -132,10 +148,12 @@ void TstProprietarios::detentores_data() {
                      "tipo=0 titular=Bruno/2//////M" + newTail + "pct=0.00 cond=2",
                      "tipo=0 titular=Carla/3//////F" + newTail + "pct=50.00 cond=0"};
   QTest::newRow("company, upper-case feminine, condition limited")
-      << QStringList{"Agro Ltda|12.345.678/0001-90|0", "ANA PAULA|1|7", "  |  |0", "Joana|-|-3"} << QStringList{}
-      << QStringList{"tipo=1 titular=Agro Ltda/12.345.678/0001-90//////M" + newTail + "pct=50.00 cond=0",
-                     "tipo=0 titular=ANA PAULA/1//////F" + newTail + "pct=0.00 cond=2",
-                     "tipo=0 titular=Joana/-//////F" + newTail + "pct=50.00 cond=0"};
+      << QStringList{"Agro Ltda|12.345.678/0001-90|0", "ANA PAULA|1|7", "  |  |0", "Joana|-|-3"}
+      << QStringList{}
+      << QStringList{
+             "tipo=1 titular=Agro Ltda/12.345.678/0001-90//////M" + newTail + "pct=50.00 cond=0",
+             "tipo=0 titular=ANA PAULA/1//////F" + newTail + "pct=0.00 cond=2",
+             "tipo=0 titular=Joana/-//////F" + newTail + "pct=50.00 cond=0"};
   QTest::newRow("no rows: stored unchanged")
       << QStringList{} << QStringList{joao} << QStringList{joaoCopy};
   QTest::newRow("only blank rows: stored unchanged")
@@ -165,8 +183,10 @@ void TstProprietarios::vizinhos() {
   c.confrontantes = {e, later};
   const auto got = detentoresDoBloco(rowsOf({"Beatriz|22222222222|0"}), {}, &c);
   QCOMPARE(describeAll(got),
-           QStringList{"tipo=0 titular=Beatriz/22222222222/RG2/portuguesa/professora///M civil=viúva regime=separação "
-                       "total lei=0 conjuge=" + kNobody + " repr=" + kNobody + " end=Rua 2 pct=100.00 cond=0"});
+           QStringList{"tipo=0 titular=Beatriz/22222222222/RG2/portuguesa/professora///M "
+                       "civil=viúva regime=separação "
+                       "total lei=0 conjuge=" +
+                       kNobody + " repr=" + kNobody + " end=Rua 2 pct=100.00 cond=0"});
 }
 
 void TstProprietarios::donosDosDetentores() {
@@ -180,8 +200,9 @@ void TstProprietarios::donosDosDetentores() {
   company.representante.cpf = " 333 ";
   company.condicao = 2;
   h.append(company);
-  QCOMPARE(describeRows(::donosDosDetentores(h)),
-           (QStringList{"João|111|1|pf||", "Maria|222|1|pf||", "Agro|12345678000190|2|pj|Rita|333"}));
+  QCOMPARE(
+      describeRows(::donosDosDetentores(h)),
+      (QStringList{"João|111|1|pf||", "Maria|222|1|pf||", "Agro|12345678000190|2|pj|Rita|333"}));
   // Storing the married holder's rows again gives the same one holder.
   QCOMPARE(describeAll(detentoresDoBloco(::donosDosDetentores(h.mid(0, 1)), h.mid(0, 1), nullptr)),
            describeAll(h.mid(0, 1)));
@@ -245,7 +266,8 @@ void TstProprietarios::gravarEDesfazer() {
   c->setFocus();
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->requerimentoCri, before);
-  for (const auto& block : c->infoBlocks) QCOMPARE(describeRows(block.proprietarios), QStringList{"Velho|1|0|pf||"});
+  for (const auto& block : c->infoBlocks)
+    QCOMPARE(describeRows(block.proprietarios), QStringList{"Velho|1|0|pf||"});
   QCOMPARE(c->polylinesUndo.size(), depth);
 }
 

@@ -28,7 +28,8 @@ const QStringList kSquare = {"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", 
 
 QString pointsText(const CadCanvas& c, std::size_t from) {
   QStringList out;
-  for (std::size_t i = from; i < c.surveyPoints.size(); ++i) out << surveyPointText(c.surveyPoints[i]);
+  for (std::size_t i = from; i < c.surveyPoints.size(); ++i)
+    out << surveyPointText(c.surveyPoints[i]);
   return out.join(QLatin1Char('\n'));
 }
 
@@ -44,7 +45,9 @@ QJsonObject oracle(const QPointF& start, const QList<QPair<double, double>>& leg
                    const QList<QPointF>& drawn) {
   QJsonArray l;
   for (const auto& p : legs) l.append(QJsonValue(QJsonArray{p.first, p.second}));
-  const QJsonObject in{{"start", QJsonArray{start.x(), start.y()}}, {"legs", l}, {"byName", closeByName},
+  const QJsonObject in{{"start", QJsonArray{start.x(), start.y()}},
+                       {"legs", l},
+                       {"byName", closeByName},
                        {"drawn", pointsJson(drawn)}};
   return RunTool::pythonJson(QStringLiteral(R"(
 import sys, json, math
@@ -67,11 +70,13 @@ print(json.dumps({'count': len(drawn), 'diff': diff, 'area': Polygon(drawn).area
                              {QString::fromUtf8(QJsonDocument(in).toJson(QJsonDocument::Compact))});
 }
 
-TraverseWindow* traverseWindow(QDialog* d) { return dynamic_cast<TraverseWindow*>(d); }
+TraverseWindow* traverseWindow(QDialog* d) {
+  return dynamic_cast<TraverseWindow*>(d);
+}
 
 // The minimap as its description says, painted plainly for comparison.
-QImage referencePreview(const std::vector<QPointF>& pts, const std::vector<QString>& names, bool dark, QSize size,
-                        const QFont& baseFont) {
+QImage referencePreview(const std::vector<QPointF>& pts, const std::vector<QString>& names,
+                        bool dark, QSize size, const QFont& baseFont) {
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   const int w = size.width(), h = size.height();
   const QColor fig(dark ? "#d7dde5" : "#202225");
@@ -87,10 +92,12 @@ QImage referencePreview(const std::vector<QPointF>& pts, const std::vector<QStri
     minY = std::min(minY, q.y());
     maxY = std::max(maxY, q.y());
   }
-  const double s = std::min((h - 80) / std::max(1e-6, maxY - minY), (w - 80) / std::max(1e-6, maxX - minX));
+  const double s =
+      std::min((h - 80) / std::max(1e-6, maxY - minY), (w - 80) / std::max(1e-6, maxX - minX));
   QPolygonF scr;
   for (const QPointF& q : pts)
-    scr << QPointF(w / 2.0 + (q.x() - (minX + maxX) / 2) * s, h / 2.0 - (q.y() - (minY + maxY) / 2) * s);
+    scr << QPointF(w / 2.0 + (q.x() - (minX + maxX) / 2) * s,
+                   h / 2.0 - (q.y() - (minY + maxY) / 2) * s);
   p.setPen(QPen(fig, 1.6));
   p.drawPolyline(scr);
   const bool gap = QLineF(pts.front(), pts.back()).length() > 0.005;
@@ -112,7 +119,8 @@ QImage referencePreview(const std::vector<QPointF>& pts, const std::vector<QStri
     }
   }
   QPainterPath arrow;
-  arrow.addPolygon(QPolygonF({QPointF(w - 22, 16), QPointF(w - 27, 30), QPointF(w - 17, 30), QPointF(w - 22, 16)}));
+  arrow.addPolygon(QPolygonF(
+      {QPointF(w - 22, 16), QPointF(w - 27, 30), QPointF(w - 17, 30), QPointF(w - 22, 16)}));
   p.setPen(QPen(fig, 1.4));
   p.setBrush(fig);
   p.drawPath(arrow);
@@ -159,13 +167,16 @@ void TstTraverseDrawing::summary_data() {
   QTest::addColumn<QStringList>("table");
   QTest::addColumn<QString>("text");
   QTest::newRow("square") << kSquare
-                          << "4 trecho(s) · perímetro 400,00 m · área 10.000,00 m² (1,0000 ha) · fechou (erro de fechamento "
+                          << "4 trecho(s) · perímetro 400,00 m · área 10.000,00 m² (1,0000 ha) · "
+                             "fechou (erro de fechamento "
                              "< 5 mm)";
-  QTest::newRow("0.25 m short") << QStringList{"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4|P5|270||99.75"}
-                                << "4 trecho(s) · perímetro 399,75 m · área 10.000,00 m² (1,0000 ha) · <span "
-                                   "style='color:#e5484d'>erro de fechamento 0,250 m (1:1.599)</span>";
+  QTest::newRow("0.25 m short")
+      << QStringList{"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4|P5|270||99.75"}
+      << "4 trecho(s) · perímetro 399,75 m · área 10.000,00 m² (1,0000 ha) · <span "
+         "style='color:#e5484d'>erro de fechamento 0,250 m (1:1.599)</span>";
   QTest::newRow("flat") << QStringList{"A|B|90||1234.5", "B|C|270||1234.5"}
-                        << "2 trecho(s) · perímetro 2.469,00 m · área 0,00 m² (0,0000 ha) · fechou (erro de fechamento < 5 mm)";
+                        << "2 trecho(s) · perímetro 2.469,00 m · área 0,00 m² (0,0000 ha) · fechou "
+                           "(erro de fechamento < 5 mm)";
 }
 
 void TstTraverseDrawing::summary() {
@@ -200,7 +211,8 @@ void TstTraverseDrawing::previewPixels() {
   fill(win->table, {"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100"});
   QTest::mouseClick(win->nextButton, Qt::LeftButton);
   QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-  const QImage shot = win->preview->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage shot =
+      win->preview->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QVERIFY(shot.width() >= 420 && shot.height() >= 320);
   QTemporaryDir dir;
   const QString png = dir.filePath(QStringLiteral("preview.png"));
@@ -233,7 +245,7 @@ print(json.dumps({
     'dashes': runs >= 5, 'northLetter': n_pixels >= 5,
     'topEdgeRed': any(isred(x, sy(100)) for x in xs)}))
 )"),
-                                                        {png, dark ? "#d7dde5" : "#202225"});
+                                                {png, dark ? "#d7dde5" : "#202225"});
   const QString fig = dark ? "#d7dde5" : "#202225";
   QCOMPARE(probe, (QJsonObject{{"background", dark ? "#0c0f12" : "#ffffff"},
                                {"first", "#3dd68c"},
@@ -242,9 +254,11 @@ print(json.dumps({
                                {"dashes", true},
                                {"northLetter", true},
                                {"topEdgeRed", false}}));
-  const QImage ref = referencePreview(win->preview->points, win->preview->names, dark, shot.size(), win->preview->font());
+  const QImage ref = referencePreview(win->preview->points, win->preview->names, dark, shot.size(),
+                                      win->preview->font());
   const PictureDiff::Result diff = PictureDiff::compare(shot, ref, 32);
-  QVERIFY2(diff.differing == 0, qPrintable(PictureDiff::describe(diff, QStringLiteral("traverse_preview"), true)));
+  QVERIFY2(diff.differing == 0,
+           qPrintable(PictureDiff::describe(diff, QStringLiteral("traverse_preview"), true)));
   QCOMPARE(win->preview->names, (std::vector<QString>{"P1", "P2", "P3", "P4"}));
 }
 
@@ -257,18 +271,22 @@ void TstTraverseDrawing::drawAtClick_data() {
   QTest::addColumn<QString>("suffix");
   QTest::addColumn<double>("area");
   const QList<QPair<double, double>> square = {{0, 100}, {90, 100}, {180, 100}, {270, 100}};
-  QTest::newRow("square closed by name") << kSquare << "Gleba" << "Gleba" << true << QStringList{"P1", "P2", "P3", "P4"}
+  QTest::newRow("square closed by name") << kSquare << "Gleba"
+                                         << "Gleba" << true << QStringList{"P1", "P2", "P3", "P4"}
                                          << " — erro de fechamento 0.000 m" << 10000.0;
   QTest::newRow("last vertex named P5")
-      << QStringList{"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4|P5|270||100"} << "Gleba" << "Gleba" << false
-      << QStringList{"P1", "P2", "P3", "P4", "P5"} << " — fechada de volta no 1º vértice" << 10000.0;
+      << QStringList{"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4|P5|270||100"} << "Gleba"
+      << "Gleba" << false << QStringList{"P1", "P2", "P3", "P4", "P5"}
+      << " — fechada de volta no 1º vértice" << 10000.0;
   QTest::newRow("0.25 m short, no first name, empty layer")
-      << QStringList{"|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4||270||99.75"} << "  " << "Matricula" << false
-      << QStringList{"P2", "P3", "P4"} << " — fechada de volta no 1º vértice com uma linha de 0.250 m (erro de fechamento)"
+      << QStringList{"|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4||270||99.75"} << "  "
+      << "Matricula" << false << QStringList{"P2", "P3", "P4"}
+      << " — fechada de volta no 1º vértice com uma linha de 0.250 m (erro de fechamento)"
       << 10000.0;
   QTest::newRow("markup in the layer name")
-      << QStringList{"A|B|45||100", "B|C|135||100", "C|A|270||141.42"} << "<b>Gleba</b> &amp; 1" << "<b>Gleba</b> &amp; 1"
-      << true << QStringList{"A", "B", "C"} << " — erro de fechamento 0.001 m" << 5000.0;
+      << QStringList{"A|B|45||100", "B|C|135||100", "C|A|270||141.42"} << "<b>Gleba</b> &amp; 1"
+      << "<b>Gleba</b> &amp; 1" << true << QStringList{"A", "B", "C"}
+      << " — erro de fechamento 0.001 m" << 5000.0;
 }
 
 void TstTraverseDrawing::drawAtClick() {
@@ -311,8 +329,10 @@ void TstTraverseDrawing::drawAtClick() {
   const QList<QPointF> ring = c->polylines[polysBefore];
   const QJsonObject o = oracle(click, legs, byName, ring);
   QCOMPARE(o.value("count").toInt(), int(legs.size()) + (byName ? 1 : 2));
-  QVERIFY2(o.value("diff").toDouble() < 1e-6, qPrintable(QString::number(o.value("diff").toDouble())));
-  QVERIFY2(std::abs(o.value("area").toDouble() - area) < 0.01, qPrintable(QString::number(o.value("area").toDouble(), 'f', 4)));
+  QVERIFY2(o.value("diff").toDouble() < 1e-6,
+           qPrintable(QString::number(o.value("diff").toDouble())));
+  QVERIFY2(std::abs(o.value("area").toDouble() - area) < 0.01,
+           qPrintable(QString::number(o.value("area").toDouble(), 'f', 4)));
   QCOMPARE(c->polylineLayers[polysBefore], drawnLayer);
   QCOMPARE(c->polylineColors[polysBefore], c->currentColor);
   // Points at the ring's vertices, named; an unnamed vertex gets none.
@@ -334,11 +354,13 @@ void TstTraverseDrawing::drawAtClick() {
   }
   QCOMPARE(pointsText(*c, pointsBefore), expected.join(QLatin1Char('\n')));
   QStringList drawnNames;
-  for (std::size_t i = pointsBefore; i < c->surveyPoints.size(); ++i) drawnNames << c->surveyPoints[i].name;
+  for (std::size_t i = pointsBefore; i < c->surveyPoints.size(); ++i)
+    drawnNames << c->surveyPoints[i].name;
   QCOMPARE(drawnNames, names);
   QCOMPARE(WindowTest::newLines(*w, historyBefore),
            (QStringList{"Matrícula — clique no desenho onde fica o 1º vértice (Esc cancela)",
-                        QStringLiteral("Matrícula — poligonal com %1 vértice(s) desenhada na camada \"%2\"%3.")
+                        QStringLiteral(
+                            "Matrícula — poligonal com %1 vértice(s) desenhada na camada \"%2\"%3.")
                             .arg(vertices)
                             .arg(drawnLayer, suffix)}));
   QCOMPARE(report, QStringLiteral("Desenhada na camada \"%1\"%2.").arg(drawnLayer, suffix));
@@ -371,8 +393,9 @@ void TstTraverseDrawing::sizes() {
   const int historyBefore = WindowTest::history(*w).size();
   auto win = open(*w);
   QVERIFY(win);
-  fill(win->table, {QStringLiteral("A|B|0||%1").arg(height), QStringLiteral("B|C|90||%1").arg(width),
-                    QStringLiteral("C|D|180||%1").arg(height), QStringLiteral("D|A|270||%1").arg(width)});
+  fill(win->table,
+       {QStringLiteral("A|B|0||%1").arg(height), QStringLiteral("B|C|90||%1").arg(width),
+        QStringLiteral("C|D|180||%1").arg(height), QStringLiteral("D|A|270||%1").arg(width)});
   win->traverseStart = QPointF(500000, 7000000);
   QTest::mouseClick(win->nextButton, Qt::LeftButton);
   QTest::mouseClick(win->drawButton, Qt::LeftButton);  // the first vertex is known: no click
@@ -397,8 +420,8 @@ void TstTraverseDrawing::beyondLimit() {
   win->traverseStart = QPointF(1e9 - 50, 0);
   QTest::mouseClick(win->nextButton, Qt::LeftButton);
   QTest::mouseClick(win->drawButton, Qt::LeftButton);
-  const QString text =
-      QStringLiteral("Matrícula — a poligonal passaria do limite de coordenadas do desenho; nada foi desenhado.");
+  const QString text = QStringLiteral(
+      "Matrícula — a poligonal passaria do limite de coordenadas do desenho; nada foi desenhado.");
   QCOMPARE(WindowTest::newLines(*w, historyBefore), QStringList{text});
   QCOMPARE(win->summary->text(), text);
   QCOMPARE(c->polylines.size(), before);
@@ -445,7 +468,8 @@ void TstTraverseDrawing::escapeDuringClick() {
 
 void TstTraverseDrawing::prefilled() {
   CadCanvas* c = w->canvas();
-  const QList<QPointF> square = {{1000, 2000}, {1000, 2100}, {1100, 2100}, {1100, 2000}, {1000, 2000}};
+  const QList<QPointF> square = {
+      {1000, 2000}, {1000, 2100}, {1100, 2100}, {1100, 2000}, {1000, 2000}};
   c->addPolylines({std::vector<QPointF>(square.begin(), square.end())}, QStringLiteral("0"), false);
   const std::size_t index = c->polylines.size() - 1;
   CadCanvas::SurveyPoint far, named;
@@ -472,29 +496,32 @@ void TstTraverseDrawing::prefilled() {
     visibleAfterDraw = win->isVisible();
   });
   w->exportTraverseDigitacao();
-  QCOMPARE(table, (QStringList{"1|M-01|0°00'00\"||100.00", "M-01|3|90°00'00\"||100.00", "3|4|180°00'00\"||100.00",
-                               "4|1|270°00'00\"||100.00"}));
+  QCOMPARE(table, (QStringList{"1|M-01|0°00'00\"||100.00", "M-01|3|90°00'00\"||100.00",
+                               "3|4|180°00'00\"||100.00", "4|1|270°00'00\"||100.00"}));
   QCOMPARE(start, std::optional<QPointF>(QPointF(1000, 2000)));
   QVERIFY(!visibleAfterDraw);
   QCOMPARE(c->polylines.size(), index + 2);
-  const QJsonObject o = oracle(QPointF(1000, 2000), {{0, 100}, {90, 100}, {180, 100}, {270, 100}}, true,
-                               c->polylines[index + 1]);
+  const QJsonObject o = oracle(QPointF(1000, 2000), {{0, 100}, {90, 100}, {180, 100}, {270, 100}},
+                               true, c->polylines[index + 1]);
   QCOMPARE(o.value("count").toInt(), 5);
   QVERIFY(o.value("diff").toDouble() < 1e-6);
   QCOMPARE(o.value("area").toDouble(), 10000.0);
   QCOMPARE(c->surveyPoints.size(), pointsBefore + 4);
   QCOMPARE(WindowTest::newLines(*w, historyBefore),
-           QStringList{"Matrícula — poligonal com 4 vértice(s) desenhada na camada \"Matricula\" — erro de fechamento 0.000 m."});
+           QStringList{"Matrícula — poligonal com 4 vértice(s) desenhada na camada \"Matricula\" — "
+                       "erro de fechamento 0.000 m."});
   c->selectedObjects.clear();
 }
 
 void TstTraverseDrawing::prefillUnusable_data() {
-  QTest::addColumn<QList<int>>("selected");  // -1: the two-point line, -2: the square, else as given
+  QTest::addColumn<QList<int>>(
+      "selected");  // -1: the two-point line, -2: the square, else as given
   QTest::addColumn<QStringList>("table");
   QTest::newRow("two points") << QList<int>{-1} << QStringList{"||||"};
   QTest::newRow("the first valid index decides") << QList<int>{-1, -2} << QStringList{"||||"};
   QTest::newRow("an index past the end is skipped")
-      << QList<int>{-2, 1000000} << QStringList{"1|2|0°00'00\"||10.00", "2|3|90°00'00\"||10.00", "3|1|225°00'00\"||14.14"};
+      << QList<int>{-2, 1000000}
+      << QStringList{"1|2|0°00'00\"||10.00", "2|3|90°00'00\"||10.00", "3|1|225°00'00\"||14.14"};
 }
 
 void TstTraverseDrawing::prefillUnusable() {
@@ -503,8 +530,9 @@ void TstTraverseDrawing::prefillUnusable() {
   CadCanvas* c = w->canvas();
   c->addPolylines({{QPointF(5000, 5000), QPointF(5010, 5000)}}, QStringLiteral("0"), false);
   const int line = int(c->polylines.size()) - 1;
-  c->addPolylines({{QPointF(6000, 6000), QPointF(6000, 6010), QPointF(6010, 6010), QPointF(6000, 6000)}},
-                  QStringLiteral("0"), false);
+  c->addPolylines(
+      {{QPointF(6000, 6000), QPointF(6000, 6010), QPointF(6010, 6010), QPointF(6000, 6000)}},
+      QStringLiteral("0"), false);
   const int square = int(c->polylines.size()) - 1;
   c->selectedObjects.clear();
   for (int i : selected) c->selectedObjects.insert(i == -1 ? line : i == -2 ? square : i);
@@ -558,7 +586,8 @@ void TstTraverseDrawing::entries() {
   QStringList reached;
   for (QAction* a : w->findChildren<QAction*>()) {
     const bool entry = a->text() == QStringLiteral("Matrícula...");
-    const bool button = a->toolTip().startsWith(QStringLiteral("Matrícula — tabela De/Para/Azimute"));
+    const bool button =
+        a->toolTip().startsWith(QStringLiteral("Matrícula — tabela De/Para/Azimute"));
     if (!entry && !button) continue;
     bool shown = false;
     WindowTest::onNextDialog(kWindowTitle, [&](QDialog* d) {
@@ -566,7 +595,8 @@ void TstTraverseDrawing::entries() {
       d->reject();
     });
     a->trigger();
-    reached << (entry ? QStringLiteral("menu:%1").arg(shown) : QStringLiteral("button:%1").arg(shown));
+    reached << (entry ? QStringLiteral("menu:%1").arg(shown)
+                      : QStringLiteral("button:%1").arg(shown));
   }
   reached.sort();
   QCOMPARE(reached, (QStringList{"button:1", "menu:1"}));
@@ -600,7 +630,8 @@ void TstTraverseDrawing::drawingClosedDuringClick() {
   const int historyBefore = WindowTest::history(*w).size();
   w->exportTraverseDigitacao();
   QCOMPARE(WindowTest::newLines(*w, historyBefore), QStringList());
-  for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!dynamic_cast<TraverseWindow*>(top) || !top->isVisible());
+  for (QWidget* top : QApplication::topLevelWidgets())
+    QVERIFY(!dynamic_cast<TraverseWindow*>(top) || !top->isVisible());
 }
 
 QTEST_MAIN(TstTraverseDrawing)

@@ -13,15 +13,22 @@
 Q_DECLARE_METATYPE(std::optional<QPointF>)
 
 namespace {
-double dms(int d, int m, double s) { return d + m / 60.0 + s / 3600.0; }
+double dms(int d, int m, double s) {
+  return d + m / 60.0 + s / 3600.0;
+}
 
 QString describe(const TraverseFile::Content& c) {
-  QStringList out{QStringLiteral("mode=") + c.mode, QStringLiteral("first=") + c.firstName,
-                  c.start ? QStringLiteral("start=%1,%2").arg(c.start->x(), 0, 'f', 3).arg(c.start->y(), 0, 'f', 3)
-                          : QStringLiteral("start=none"),
-                  QStringLiteral("unreadable=%1").arg(c.unreadable)};
+  QStringList out{
+      QStringLiteral("mode=") + c.mode, QStringLiteral("first=") + c.firstName,
+      c.start
+          ? QStringLiteral("start=%1,%2").arg(c.start->x(), 0, 'f', 3).arg(c.start->y(), 0, 'f', 3)
+          : QStringLiteral("start=none"),
+      QStringLiteral("unreadable=%1").arg(c.unreadable)};
   for (const TraverseFile::ReadLeg& l : c.legs)
-    out << QStringLiteral("%1|%2|%3|%4").arg(l.from, l.to).arg(l.azimuth, 0, 'f', 6).arg(l.distance);
+    out << QStringLiteral("%1|%2|%3|%4")
+               .arg(l.from, l.to)
+               .arg(l.azimuth, 0, 'f', 6)
+               .arg(l.distance);
   return out.join(QLatin1Char('\n'));
 }
 }  // namespace
@@ -50,7 +57,8 @@ void TstTraverseFile::writtenAndReadBack() {
                                  {QStringLiteral("São João"), "P1", dms(359, 59, 59.7), 0.05}};
   const QString path = dir.filePath(QStringLiteral("Digitacao.txt"));
   QString error;
-  QVERIFY2(TraverseFile::write(path, legs, QPointF(512345.6786, 8123456.1), &error), qPrintable(error));
+  QVERIFY2(TraverseFile::write(path, legs, QPointF(512345.6786, 8123456.1), &error),
+           qPrintable(error));
   const RunTool::Result py = RunTool::python(QStringLiteral(R"(
 import sys
 data = open(sys.argv[1], 'rb').read()
@@ -63,13 +71,15 @@ for line in data.decode('latin-1').split('\r\n')[:-1]:
   QCOMPARE(QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts),
            QStringList({"01=AZIMUTE", "02=2", "03=", "04=512345.679", "05=8123456.100",
                         QStringLiteral("06=De,Para,Ângulo,Distância"), "07=P1,P2,120.3045,100.00",
-                        QStringLiteral("07=P2,São João,0.0001,12.34"), QStringLiteral("07=São João,P1,360.0000,0.05")}));
+                        QStringLiteral("07=P2,São João,0.0001,12.34"),
+                        QStringLiteral("07=São João,P1,360.0000,0.05")}));
   TraverseFile::Content c;
   QVERIFY(TraverseFile::read(path, &c, &error));
-  QCOMPARE(describe(c), QStringLiteral("mode=AZIMUTE\nfirst=\nstart=512345.679,8123456.100\nunreadable=0\n"
-                                       "P1|P2|%1|100.00\nP2|São João|%2|12.34\nSão João|P1|0.000000|0.05")
-                            .arg(dms(120, 30, 45), 0, 'f', 6)
-                            .arg(dms(0, 0, 1), 0, 'f', 6));
+  QCOMPARE(describe(c),
+           QStringLiteral("mode=AZIMUTE\nfirst=\nstart=512345.679,8123456.100\nunreadable=0\n"
+                          "P1|P2|%1|100.00\nP2|São João|%2|12.34\nSão João|P1|0.000000|0.05")
+               .arg(dms(120, 30, 45), 0, 'f', 6)
+               .arg(dms(0, 0, 1), 0, 'f', 6));
   // No first vertex known: zeros.
   QVERIFY(TraverseFile::toBytes({}, std::nullopt).contains("04=0.000\r\n05=0.000\r\n"));
 }
@@ -88,10 +98,11 @@ open(sys.argv[1], 'wb').write('\r'.join(lines).encode('latin-1'))
   TraverseFile::Content c;
   QString error;
   QVERIFY2(TraverseFile::read(path, &c, &error), qPrintable(error));
-  QCOMPARE(describe(c), QStringLiteral("mode=RUMO\nfirst=M-01\nstart=700123.456,7400000.500\nunreadable=0\n"
-                                       "M-01|Córrego|%1|12.5\nCórrego|Açude|%2|7")
-                            .arg(180 - dms(45, 30, 15), 0, 'f', 6)
-                            .arg(dms(120, 30, 0), 0, 'f', 6));
+  QCOMPARE(describe(c),
+           QStringLiteral("mode=RUMO\nfirst=M-01\nstart=700123.456,7400000.500\nunreadable=0\n"
+                          "M-01|Córrego|%1|12.5\nCórrego|Açude|%2|7")
+               .arg(180 - dms(45, 30, 15), 0, 'f', 6)
+               .arg(dms(120, 30, 0), 0, 'f', 6));
 }
 
 void TstTraverseFile::packed_data() {
@@ -120,17 +131,22 @@ void TstTraverseFile::lines_data() {
   QTest::newRow("LF") << QByteArray("\n\n" + legs + "\n") << plain;
   QTest::newRow("CR") << QByteArray(legs + "\r\r") << plain;
   QTest::newRow("three fields") << QByteArray("07=P1,P2,120.3045\n" + legs)
-                                << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") + oneLeg;
+                                << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") +
+                                       oneLeg;
   QTest::newRow("bad angle") << QByteArray("07=P1,P2,400,10\n" + legs)
-                             << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") + oneLeg;
-  QTest::newRow("fifth field ignored") << QByteArray("07=P1,P2,120.3045,50,x")
-                                       << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|50")
-                                              .arg(dms(120, 30, 45), 0, 'f', 6);
-  QTest::newRow("bearing and spaces") << QByteArray("07= P1 , P2 , 45.3015 SE , 12,5")
-                                      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|12")
-                                             .arg(180 - dms(45, 30, 15), 0, 'f', 6);
-  QTest::newRow("rumo lower case") << QByteArray("01=rumo\n" + legs)
-                                   << QStringLiteral("mode=RUMO\nfirst=\nstart=none\nunreadable=0\n") + oneLeg;
+                             << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") +
+                                    oneLeg;
+  QTest::newRow("fifth field ignored")
+      << QByteArray("07=P1,P2,120.3045,50,x")
+      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|50")
+             .arg(dms(120, 30, 45), 0, 'f', 6);
+  QTest::newRow("bearing and spaces")
+      << QByteArray("07= P1 , P2 , 45.3015 SE , 12,5")
+      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|12")
+             .arg(180 - dms(45, 30, 15), 0, 'f', 6);
+  QTest::newRow("rumo lower case")
+      << QByteArray("01=rumo\n" + legs)
+      << QStringLiteral("mode=RUMO\nfirst=\nstart=none\nunreadable=0\n") + oneLeg;
   QTest::newRow("key with a space") << QByteArray("01 =ANGULO\n" + legs) << plain;
   QTest::newRow("comma easting, point northing")
       << QByteArray("04=500000,25\n05=7500000.75\n" + legs)
@@ -139,14 +155,17 @@ void TstTraverseFile::lines_data() {
   QTest::newRow("infinite easting") << QByteArray("04=1e999\n05=7500000\n" + legs) << plain;
   QTest::newRow("easting beyond 1e9 m") << QByteArray("04=2e9\n05=7500000\n" + legs) << plain;
   QTest::newRow("not a number") << QByteArray("04=nan\n05=7500000\n" + legs) << plain;
-  QTest::newRow("first name used") << QByteArray("03= M-01 \n07=,P2,120.3045,100.00")
-                                   << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\nM-01|P2|%1|100.00")
-                                          .arg(dms(120, 30, 45), 0, 'f', 6);
-  QTest::newRow("first name not used") << QByteArray("03=M-01\n" + legs)
-                                       << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\n") + oneLeg;
-  QTest::newRow("distance not a number") << QByteArray("07=P1,P2,120.3045,abc")
-                                         << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|abc")
-                                                .arg(dms(120, 30, 45), 0, 'f', 6);
+  QTest::newRow("first name used")
+      << QByteArray("03= M-01 \n07=,P2,120.3045,100.00")
+      << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\nM-01|P2|%1|100.00")
+             .arg(dms(120, 30, 45), 0, 'f', 6);
+  QTest::newRow("first name not used")
+      << QByteArray("03=M-01\n" + legs)
+      << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\n") + oneLeg;
+  QTest::newRow("distance not a number")
+      << QByteArray("07=P1,P2,120.3045,abc")
+      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|abc")
+             .arg(dms(120, 30, 45), 0, 'f', 6);
 }
 
 void TstTraverseFile::lines() {
@@ -161,10 +180,13 @@ void TstTraverseFile::lines() {
 void TstTraverseFile::refused_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("message");
-  QTest::newRow("no data line") << QByteArray("01=AZIMUTE\n07=P1,P2\n") << "Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
-  QTest::newRow("empty") << QByteArray() << "Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
-  QTest::newRow("other mode") << QByteArray("01=ANGULO\n07=P1,P2,10,10")
-                              << QStringLiteral("Esse arquivo usa o modo \"ANGULO\" — só AZIMUTE e RUMO são suportados.");
+  QTest::newRow("no data line") << QByteArray("01=AZIMUTE\n07=P1,P2\n")
+                                << "Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
+  QTest::newRow("empty") << QByteArray()
+                         << "Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
+  QTest::newRow("other mode")
+      << QByteArray("01=ANGULO\n07=P1,P2,10,10")
+      << QStringLiteral("Esse arquivo usa o modo \"ANGULO\" — só AZIMUTE e RUMO são suportados.");
 }
 
 void TstTraverseFile::refused() {
@@ -184,7 +206,8 @@ void TstTraverseFile::unwritableNames_data() {
   QTest::addColumn<int>("leg");
   QTest::addColumn<QString>("name");
   QTest::newRow("Latin-1 accents") << QStringLiteral("São") << QStringLiteral("Açude") << -1 << "";
-  QTest::newRow("comma") << "P1" << "P2,A" << 1 << "P2,A";
+  QTest::newRow("comma") << "P1"
+                         << "P2,A" << 1 << "P2,A";
   QTest::newRow("outside Latin-1") << QStringLiteral("Ω1") << "P2" << 1 << QStringLiteral("Ω1");
 }
 
@@ -209,7 +232,8 @@ void TstTraverseFile::hostileFiles() {
   TraverseFile::Content c;
   QString error;
   QVERIFY(!TraverseFile::read(big, &c, &error));
-  QCOMPARE(error, QStringLiteral("O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação."));
+  QCOMPARE(error, QStringLiteral(
+                      "O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação."));
   QVERIFY(!TraverseFile::read(dir.filePath(QStringLiteral("falta.txt")), &c, &error));
   QCOMPARE(error, QStringLiteral("Não foi possível abrir o arquivo selecionado."));
   // Binary junk reads as no data line, never as legs.
@@ -227,14 +251,17 @@ void TstTraverseFile::failedWrite() {
     f.write("antigo");
   }
   std::vector<Leg> legs;
-  for (int i = 0; i < 200; ++i) legs.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i + 1), 10, 10});
+  for (int i = 0; i < 200; ++i)
+    legs.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i + 1), 10, 10});
   QString error;
   {
     FileSizeLimit limit(100);
     const bool ok = TraverseFile::write(path, legs, std::nullopt, &error);
     QVERIFY(!ok);
   }
-  QVERIFY2(error.startsWith(QStringLiteral("Não foi possível criar o arquivo.\n")) && error.size() > 35, qPrintable(error));
+  QVERIFY2(
+      error.startsWith(QStringLiteral("Não foi possível criar o arquivo.\n")) && error.size() > 35,
+      qPrintable(error));
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("antigo"));

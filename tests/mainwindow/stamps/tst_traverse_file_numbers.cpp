@@ -26,7 +26,9 @@ bool plainReadDistance(QString text, double* value) {
   return true;
 }
 
-QString reading(bool ok, double v) { return ok ? bits(v) : QStringLiteral("refused"); }
+QString reading(bool ok, double v) {
+  return ok ? bits(v) : QStringLiteral("refused");
+}
 
 void compareDistance(const QString& text) {
   double a = 0.0, b = 0.0;
@@ -41,8 +43,8 @@ QByteArray plainBytes(const std::vector<Leg>& legs, const std::optional<QPointF>
   QString text = QString::fromLatin1(TraverseFile::toBytes({}, start));
   for (const Leg& l : legs)
     text += QStringLiteral("07=") + l.from + QLatin1Char(',') + l.to + QLatin1Char(',') +
-            TraverseFile::packedAzimuth(l.azimuth) + QLatin1Char(',') + QStringLiteral("%1").arg(l.distance, 0, 'f', 2) +
-            QStringLiteral("\r\n");
+            TraverseFile::packedAzimuth(l.azimuth) + QLatin1Char(',') +
+            QStringLiteral("%1").arg(l.distance, 0, 'f', 2) + QStringLiteral("\r\n");
   return text.toLatin1();
 }
 
@@ -52,9 +54,14 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Values at the edges of the two-decimal shortcut: exact halves, just under and over them,
 // zero with its sign, the top of the range.
 QList<double> edgeValues() {
-  QList<double> v = {0.0, -0.0, 0.005, 0.015, 0.125, 0.375, 1.005, 2.675, 1.625, 0.045, 10.5, 1e-300, 5e-324,
-                     0.994999999999, 0.995, 9999999999999.99, 1e13, 1e13 - 0.001, 1e13 + 1, 4503599627370495.5,
-                     1e20, -1.5, -0.004, kInf, -kInf, kNaN, 123.45, 99.995, 1234567.125};
+  QList<double> v = {0.0,        -0.0,           0.005,    0.015,
+                     0.125,      0.375,          1.005,    2.675,
+                     1.625,      0.045,          10.5,     1e-300,
+                     5e-324,     0.994999999999, 0.995,    9999999999999.99,
+                     1e13,       1e13 - 0.001,   1e13 + 1, 4503599627370495.5,
+                     1e20,       -1.5,           -0.004,   kInf,
+                     -kInf,      kNaN,           123.45,   99.995,
+                     1234567.125};
   for (const double base : {0.125, 0.375, 2.675, 9999999999999.99, 1e13, 0.995})
     v << std::nextafter(base, 0.0) << std::nextafter(base, kInf);
   return v;
@@ -76,12 +83,44 @@ class TstTraverseFileNumbers : public QObject {
 
 void TstTraverseFileNumbers::distanceTexts_data() {
   QTest::addColumn<QString>("text");
-  const QStringList texts = {
-      "10.50", "0.50", "0.5", "00.50", "05.50", "1,5", "1,50", "1.", ".5", "1.5.5", "1,5,5", "1e3", "1e999",
-      "-1.50", "+1.50", " 1.50", "1.50 ", "", ".", ",", "nan", "inf", "0x10", "123456789012345", "1234567890123456",
-      "1234567890123.45", "12345678901234.5", "9999999999999.99", "0.000000000000001", "0.0000000000000001",
-      "999999999999999", "000000000000001", "1.234567890123456", "0.10000000000000000001",
-      QStringLiteral("1") + QChar(0x0660), QString(QChar(0xff11)) + ".5", "1.5" + QString(QChar(0xa0)), "1_000"};
+  const QStringList texts = {"10.50",
+                             "0.50",
+                             "0.5",
+                             "00.50",
+                             "05.50",
+                             "1,5",
+                             "1,50",
+                             "1.",
+                             ".5",
+                             "1.5.5",
+                             "1,5,5",
+                             "1e3",
+                             "1e999",
+                             "-1.50",
+                             "+1.50",
+                             " 1.50",
+                             "1.50 ",
+                             "",
+                             ".",
+                             ",",
+                             "nan",
+                             "inf",
+                             "0x10",
+                             "123456789012345",
+                             "1234567890123456",
+                             "1234567890123.45",
+                             "12345678901234.5",
+                             "9999999999999.99",
+                             "0.000000000000001",
+                             "0.0000000000000001",
+                             "999999999999999",
+                             "000000000000001",
+                             "1.234567890123456",
+                             "0.10000000000000000001",
+                             QStringLiteral("1") + QChar(0x0660),
+                             QString(QChar(0xff11)) + ".5",
+                             "1.5" + QString(QChar(0xa0)),
+                             "1_000"};
   for (const QString& t : texts) QTest::newRow(qPrintable("«" + t + "»")) << t;
 }
 
@@ -113,7 +152,8 @@ void TstTraverseFileNumbers::twoDecimals() {
   // Random values of every size around this one.
   QRandomGenerator rng(quint32(std::isfinite(value) ? std::fabs(std::fmod(value, 1e6)) : 3) + 1);
   for (int i = 0; i < 5000; ++i) {
-    const double v = rng.generateDouble() * std::pow(10.0, rng.bounded(16)) / (rng.bounded(3) ? 1.0 : 8.0);
+    const double v =
+        rng.generateDouble() * std::pow(10.0, rng.bounded(16)) / (rng.bounded(3) ? 1.0 : 8.0);
     const double halves = std::round(v * 200.0) / 200.0;  // often an exact tie
     for (const double x : {v, halves, std::nextafter(halves, 0.0), std::nextafter(halves, kInf)})
       QCOMPARE(TraverseFile::twoDecimals(x), QString::number(x, 'f', 2));
@@ -131,10 +171,12 @@ void TstTraverseFileNumbers::writtenFiles() {
   QFETCH(quint32, seed);
   QRandomGenerator rng(seed);
   const QList<double> edges = edgeValues();
-  const QList<double> angles = {0.0, 359.99999, 359.9999999, 0.5 / 3600, 1.0 / 7200, 90.0, 180.25, -1.0, 360.0, 720.5,
-                                1e10, kNaN, kInf, -kInf, 120.5125};
-  const QStringList names = {"", "P1", "V-00001", "S\u00e3o Jo\u00e3o", "Marco 1", " a ", "%", "%1", "P%2x", "%9%1",
-                             "\u00ff", "\u0100", "\U0001F600", "a\tb", "=07="};
+  const QList<double> angles = {0.0,  359.99999, 359.9999999, 0.5 / 3600, 1.0 / 7200,
+                                90.0, 180.25,    -1.0,        360.0,      720.5,
+                                1e10, kNaN,      kInf,        -kInf,      120.5125};
+  const QStringList names = {
+      "",     "P1",     "V-00001", "S\u00e3o Jo\u00e3o", "Marco 1", " a ", "%", "%1", "P%2x",
+      "%9%1", "\u00ff", "\u0100",  "\U0001F600",         "a\tb",    "=07="};
   for (int file = 0; file < 200; ++file) {
     std::vector<Leg> legs;
     const int n = rng.bounded(30);
@@ -142,8 +184,10 @@ void TstTraverseFileNumbers::writtenFiles() {
       Leg l;
       l.from = names[rng.bounded(int(names.size()))];
       l.to = names[rng.bounded(int(names.size()))];
-      l.azimuth = rng.bounded(4) ? rng.generateDouble() * 360.0 : angles[rng.bounded(int(angles.size()))];
-      l.distance = rng.bounded(3) ? rng.generateDouble() * std::pow(10.0, rng.bounded(8)) : edges[rng.bounded(int(edges.size()))];
+      l.azimuth =
+          rng.bounded(4) ? rng.generateDouble() * 360.0 : angles[rng.bounded(int(angles.size()))];
+      l.distance = rng.bounded(3) ? rng.generateDouble() * std::pow(10.0, rng.bounded(8))
+                                  : edges[rng.bounded(int(edges.size()))];
       legs.push_back(l);
     }
     std::optional<QPointF> start;

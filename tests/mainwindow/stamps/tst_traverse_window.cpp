@@ -17,7 +17,11 @@ using namespace TraverseTest;
 namespace {
 QString legsText(const std::vector<Leg>& legs) {
   QStringList out;
-  for (const Leg& l : legs) out << QStringLiteral("%1,%2,%3,%4").arg(l.from, l.to).arg(l.azimuth, 0, 'f', 6).arg(l.distance, 0, 'f', 2);
+  for (const Leg& l : legs)
+    out << QStringLiteral("%1,%2,%3,%4")
+               .arg(l.from, l.to)
+               .arg(l.azimuth, 0, 'f', 6)
+               .arg(l.distance, 0, 'f', 2);
   return out.join(QLatin1Char(';'));
 }
 
@@ -29,14 +33,17 @@ QStringList boxes(const MrvdTestResponder& r) {
 
 // Python writes the lines in Latin-1 with the ending given.
 void pythonWrite(const QString& path, const QStringList& lines, const QString& ending) {
-  const RunTool::Result py = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result py = RunTool::python(
+      QStringLiteral(R"(
 import sys, json
 lines = json.loads(sys.argv[2])
 end = {'crlf': '\r\n', 'lf': '\n', 'cr': '\r'}[sys.argv[3]]
 open(sys.argv[1], 'wb').write(end.join(lines).encode('latin-1'))
 )"),
-                                             {path, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(lines)).toJson(QJsonDocument::Compact)),
-                                              ending});
+      {path,
+       QString::fromUtf8(
+           QJsonDocument(QJsonArray::fromStringList(lines)).toJson(QJsonDocument::Compact)),
+       ending});
   QVERIFY2(py.exitCode == 0, py.err.constData());
 }
 }  // namespace
@@ -95,26 +102,46 @@ void TstTraverseWindow::typedCells_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("row");
   const QString red = QStringLiteral("{#5ae5484d}{tip}");
-  QTest::newRow("packed azimuth") << 0 << 2 << "120.3045" << "||120°30'45\"||";
-  QTest::newRow("short packed") << 0 << 2 << "10.5" << "||10°50'00\"||";
-  QTest::newRow("sixty minutes") << 0 << 2 << "10.60" << "||10.60" + red + "||";
-  QTest::newRow("zero") << 0 << 2 << "0" << "||0°00'00\"||";
-  QTest::newRow("360") << 0 << 2 << "360" << "||0°00'00\"||";
-  QTest::newRow("bearing typed as azimuth") << 0 << 2 << "45.3015 SE" << "||134°29'45\"||";
-  QTest::newRow("symbol form") << 0 << 2 << "120 30 45" << "||120°30'45\"||";
-  QTest::newRow("minutes without a sign") << 0 << 2 << "120°30" << "||120°30'00\"||";
-  QTest::newRow("bearing over 90") << 1 << 2 << "95" << "||95" + red + "||";
-  QTest::newRow("full bearing splits") << 1 << 2 << "S 30 W" << "||30°00'00\"|SW|";
-  QTest::newRow("plain bearing angle") << 1 << 2 << "45.3015" << "||45°30'15\"||";
-  QTest::newRow("quadrant digit") << 1 << 3 << "2" << "|||SE|";
-  QTest::newRow("quadrant Portuguese lower case") << 1 << 3 << "no" << "|||NW|";
-  QTest::newRow("quadrant spaced") << 1 << 3 << "s l" << "|||SE|";
-  QTest::newRow("quadrant unknown") << 1 << 3 << "x" << "|||x|";
-  QTest::newRow("distance comma") << 0 << 4 << "12,5" << "||||12.50";
-  QTest::newRow("distance text") << 0 << 4 << "abc" << "||||abc";
-  QTest::newRow("distance overflow") << 0 << 4 << "1e999" << "||||1e999";
-  QTest::newRow("distance infinite") << 0 << 4 << "inf" << "||||inf";
-  QTest::newRow("names untouched") << 0 << 0 << " P 1 " << " P 1 |P 2|||";
+  QTest::newRow("packed azimuth") << 0 << 2 << "120.3045"
+                                  << "||120°30'45\"||";
+  QTest::newRow("short packed") << 0 << 2 << "10.5"
+                                << "||10°50'00\"||";
+  QTest::newRow("sixty minutes") << 0 << 2 << "10.60"
+                                 << "||10.60" + red + "||";
+  QTest::newRow("zero") << 0 << 2 << "0"
+                        << "||0°00'00\"||";
+  QTest::newRow("360") << 0 << 2 << "360"
+                       << "||0°00'00\"||";
+  QTest::newRow("bearing typed as azimuth") << 0 << 2 << "45.3015 SE"
+                                            << "||134°29'45\"||";
+  QTest::newRow("symbol form") << 0 << 2 << "120 30 45"
+                               << "||120°30'45\"||";
+  QTest::newRow("minutes without a sign") << 0 << 2 << "120°30"
+                                          << "||120°30'00\"||";
+  QTest::newRow("bearing over 90") << 1 << 2 << "95"
+                                   << "||95" + red + "||";
+  QTest::newRow("full bearing splits") << 1 << 2 << "S 30 W"
+                                       << "||30°00'00\"|SW|";
+  QTest::newRow("plain bearing angle") << 1 << 2 << "45.3015"
+                                       << "||45°30'15\"||";
+  QTest::newRow("quadrant digit") << 1 << 3 << "2"
+                                  << "|||SE|";
+  QTest::newRow("quadrant Portuguese lower case") << 1 << 3 << "no"
+                                                  << "|||NW|";
+  QTest::newRow("quadrant spaced") << 1 << 3 << "s l"
+                                   << "|||SE|";
+  QTest::newRow("quadrant unknown") << 1 << 3 << "x"
+                                    << "|||x|";
+  QTest::newRow("distance comma") << 0 << 4 << "12,5"
+                                  << "||||12.50";
+  QTest::newRow("distance text") << 0 << 4 << "abc"
+                                 << "||||abc";
+  QTest::newRow("distance overflow") << 0 << 4 << "1e999"
+                                     << "||||1e999";
+  QTest::newRow("distance infinite") << 0 << 4 << "inf"
+                                     << "||||inf";
+  QTest::newRow("names untouched") << 0 << 0 << " P 1 "
+                                   << " P 1 |P 2|||";
 }
 
 void TstTraverseWindow::typedCells() {
@@ -184,14 +211,16 @@ void TstTraverseWindow::modeSwitch() {
   QCOMPARE(win->previousMode, 1);
   QCOMPARE(win->table->horizontalHeaderItem(2)->text(), QStringLiteral("Rumo"));
   QVERIFY(!win->table->isColumnHidden(3));
-  QCOMPARE(rows(win->table), (QStringList{"P1|P2|59°29'15\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
-                                          "P3|P4|0°00'00\"|NE|1.00"}));
+  QCOMPARE(rows(win->table),
+           (QStringList{"P1|P2|59°29'15\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
+                        "P3|P4|0°00'00\"|NE|1.00"}));
   win->modeCombo->setCurrentIndex(0);
   QCOMPARE(win->table->horizontalHeaderItem(2)->text(), QStringLiteral("Azimute"));
   QVERIFY(win->table->isColumnHidden(3));
   // The quadrant letters stay in the hidden column; the angles are azimuths again.
-  QCOMPARE(rows(win->table), (QStringList{"P1|P2|120°30'45\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
-                                          "P3|P4|0°00'00\"|NE|1.00"}));
+  QCOMPARE(rows(win->table),
+           (QStringList{"P1|P2|120°30'45\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
+                        "P3|P4|0°00'00\"|NE|1.00"}));
 }
 
 void TstTraverseWindow::rowMenu() {
@@ -212,8 +241,10 @@ void TstTraverseWindow::rowMenu() {
 
   // Two rows selected, click below the last row.
   t->clearSelection();
-  t->selectionModel()->select(t->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  t->selectionModel()->select(t->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  t->selectionModel()->select(t->model()->index(1, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  t->selectionModel()->select(t->model()->index(2, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
   const QPoint below(10, t->rowViewportPosition(3) + t->rowHeight(3) + 20);
   QVERIFY(t->rowAt(below.y()) < 0);
   QCOMPARE(TraverseTest::rowMenu(*win, below, "Excluir 2 linhas"),
@@ -221,14 +252,16 @@ void TstTraverseWindow::rowMenu() {
   QCOMPARE(rows(t), (QStringList{"||||", "P02||||"}));
   // A click on a row outside the selection acts on that row alone.
   t->clearSelection();
-  t->selectionModel()->select(t->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  t->selectionModel()->select(t->model()->index(0, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 1), "Excluir linha"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir linha"}));
   QCOMPARE(rows(t), QStringList{"||||"});
   // Below the last row with nothing selected: insert at the end, nothing to delete.
   t->clearSelection();
-  QCOMPARE(TraverseTest::rowMenu(*win, below, QString()),
-           (QStringList{"Inserir linha acima (off)", "Inserir linha abaixo", "Excluir linha (off)"}));
+  QCOMPARE(
+      TraverseTest::rowMenu(*win, below, QString()),
+      (QStringList{"Inserir linha acima (off)", "Inserir linha abaixo", "Excluir linha (off)"}));
   // Every row of a full table selected: the last row always stays.
   fill(t, {"A|B|1||1", "B|C|2||2", "C|A|3||3"});
   t->selectAll();
@@ -239,7 +272,8 @@ void TstTraverseWindow::rowMenu() {
   fill(t, {"A|B|1||1", "B|C|2||2", "C|D|3||3", "D|E|4||4", "E|F|5||5"});
   t->clearSelection();
   for (int r : {0, 2, 3})
-    t->selectionModel()->select(t->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    t->selectionModel()->select(t->model()->index(r, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 2), "Excluir 3 linhas"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir 3 linhas"}));
   QCOMPARE(rows(t), (QStringList{"B|C|2°00'00\"||2.00", "E|F|5°00'00\"||5.00"}));
@@ -251,36 +285,45 @@ void TstTraverseWindow::collect_data() {
   QTest::addColumn<QString>("warning");  // empty: the legs are read
   QTest::addColumn<QPoint>("cell");      // the current cell after a warning
   QTest::addColumn<QString>("legs");
-  const QString few = QStringLiteral("Preencha pelo menos 2 trechos (De, Para, ângulo e distância).");
-  QTest::newRow("two legs") << 0 << QStringList{"P1|P2|120.3045||100", "P2|P1|300.3045||100"} << QString() << QPoint()
+  const QString few =
+      QStringLiteral("Preencha pelo menos 2 trechos (De, Para, ângulo e distância).");
+  QTest::newRow("two legs") << 0 << QStringList{"P1|P2|120.3045||100", "P2|P1|300.3045||100"}
+                            << QString() << QPoint()
                             << "P1,P2,120.512500,100.00;P2,P1,300.512500,100.00";
   QTest::newRow("blank rows skipped, names unchecked")
-      << 0 << QStringList{"||||", "|P2|10||5", "   |  |  |  |  ", "P2||20||5,25"} << QString() << QPoint()
-      << ",P2,10.000000,5.00;P2,,20.000000,5.25";
+      << 0 << QStringList{"||||", "|P2|10||5", "   |  |  |  |  ", "P2||20||5,25"} << QString()
+      << QPoint() << ",P2,10.000000,5.00;P2,,20.000000,5.25";
   QTest::newRow("only blank rows") << 0 << QStringList{"||||", "||||"} << few << QPoint(0, 0) << "";
   QTest::newRow("one leg") << 0 << QStringList{"P1|P2|10||5"} << few << QPoint(0, 0) << "";
   QTest::newRow("zero distance") << 0 << QStringList{"P1|P2|10||5", "P2|P3|10||0"}
                                  << "Linha 2: distância \"0.00\" inválida." << QPoint(1, 4) << "";
-  QTest::newRow("negative distance") << 0 << QStringList{"P1|P2|10||-5", "P2|P3|10||1"}
-                                     << "Linha 1: distância \"-5.00\" inválida." << QPoint(0, 4) << "";
+  QTest::newRow("negative distance")
+      << 0 << QStringList{"P1|P2|10||-5", "P2|P3|10||1"} << "Linha 1: distância \"-5.00\" inválida."
+      << QPoint(0, 4) << "";
   QTest::newRow("text distance") << 0 << QStringList{"P1|P2|10||abc", "P2|P3|10||1"}
                                  << "Linha 1: distância \"abc\" inválida." << QPoint(0, 4) << "";
-  QTest::newRow("distance overflowing") << 0 << QStringList{"P1|P2|10||1e999", "P2|P3|10||1"}
-                                        << "Linha 1: distância \"1e999\" inválida." << QPoint(0, 4) << "";
-  QTest::newRow("infinite distance") << 0 << QStringList{"P1|P2|10||5", "P2|P3|10||inf"}
-                                     << "Linha 2: distância \"inf\" inválida." << QPoint(1, 4) << "";
+  QTest::newRow("distance overflowing")
+      << 0 << QStringList{"P1|P2|10||1e999", "P2|P3|10||1"}
+      << "Linha 1: distância \"1e999\" inválida." << QPoint(0, 4) << "";
+  QTest::newRow("infinite distance")
+      << 0 << QStringList{"P1|P2|10||5", "P2|P3|10||inf"} << "Linha 2: distância \"inf\" inválida."
+      << QPoint(1, 4) << "";
   QTest::newRow("empty distance") << 0 << QStringList{"P1|P2|10||", "P2|P3|10||1"}
                                   << "Linha 1: distância \"\" inválida." << QPoint(0, 4) << "";
   QTest::newRow("bad azimuth")
       << 0 << QStringList{"P1|P2|10||5", "P2|P3|10.60||5"}
-      << "Linha 2: azimute \"10.60\" inválido — digite em graus.MMSS (ex.: 120.3045 = 120°30'45\")." << QPoint(1, 2)
-      << "";
-  const QString rumo =
-      QStringLiteral("Linha 1: rumo inválido — ângulo de 0 a 90 em graus.MMSS (ex.: 59.3000) e quadrante NE, SE, SW ou NW.");
-  QTest::newRow("bearing, bad quadrant") << 1 << QStringList{"P1|P2|30|XX|10", "P2|P3|30|NE|10"} << rumo << QPoint(0, 3) << "";
-  QTest::newRow("bearing, no angle") << 1 << QStringList{"P1|P2||NE|10", "P2|P3|30|NE|10"} << rumo << QPoint(0, 2) << "";
-  QTest::newRow("bearings") << 1 << QStringList{"P1|P2|S 30 W||10", "P2|P3|45.3015|4|10", "P3|P4|59.3|se|1"} << QString()
-                            << QPoint() << "P1,P2,210.000000,10.00;P2,P3,314.495833,10.00;P3,P4,120.500000,1.00";
+      << "Linha 2: azimute \"10.60\" inválido — digite em graus.MMSS (ex.: 120.3045 = 120°30'45\")."
+      << QPoint(1, 2) << "";
+  const QString rumo = QStringLiteral(
+      "Linha 1: rumo inválido — ângulo de 0 a 90 em graus.MMSS (ex.: 59.3000) e quadrante NE, SE, "
+      "SW ou NW.");
+  QTest::newRow("bearing, bad quadrant")
+      << 1 << QStringList{"P1|P2|30|XX|10", "P2|P3|30|NE|10"} << rumo << QPoint(0, 3) << "";
+  QTest::newRow("bearing, no angle")
+      << 1 << QStringList{"P1|P2||NE|10", "P2|P3|30|NE|10"} << rumo << QPoint(0, 2) << "";
+  QTest::newRow("bearings")
+      << 1 << QStringList{"P1|P2|S 30 W||10", "P2|P3|45.3015|4|10", "P3|P4|59.3|se|1"} << QString()
+      << QPoint() << "P1,P2,210.000000,10.00;P2,P3,314.495833,10.00;P3,P4,120.500000,1.00";
 }
 
 void TstTraverseWindow::collect() {
@@ -319,39 +362,65 @@ void TstTraverseWindow::import_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("hint");
   QTest::addColumn<QString>("box");
-  const QStringList farm = {"01=rumo", "02=2", "03=M-01", "04=512345,5", "05=8123456.25", "06=De,Para,Ângulo,Distância",
-                            "", "07=,São João,120.3045,100", "07=P1,P2,120.3045", "07= P1 , P2 , 45.3015 SE , 12,5",
-                            "  07=P2,P3,359.59597,abc", "07=P3,M-01,90°00'00\",50,x", "01 =ANGULO", "99=what"};
+  const QStringList farm = {"01=rumo",
+                            "02=2",
+                            "03=M-01",
+                            "04=512345,5",
+                            "05=8123456.25",
+                            "06=De,Para,Ângulo,Distância",
+                            "",
+                            "07=,São João,120.3045,100",
+                            "07=P1,P2,120.3045",
+                            "07= P1 , P2 , 45.3015 SE , 12,5",
+                            "  07=P2,P3,359.59597,abc",
+                            "07=P3,M-01,90°00'00\",50,x",
+                            "01 =ANGULO",
+                            "99=what"};
   const QStringList farmTable = {"M-01|São João|120°30'45\"||100.00", "P1|P2|134°29'45\"||12.00",
                                  "P2|P3|0°00'00\"||abc", "P3|M-01|90°00'00\"||50.00"};
   const QString farmHint = QStringLiteral(
-      "4 trecho(s) importado(s) de \"Fazenda Boa Vista.txt\" (1 linha(s) ilegível(is) ignorada(s)) — revise e clique em "
+      "4 trecho(s) importado(s) de \"Fazenda Boa Vista.txt\" (1 linha(s) ilegível(is) ignorada(s)) "
+      "— revise e clique em "
       "Desenhar.");
   for (const QString ending : {"crlf", "lf", "cr"})
-    QTest::newRow(qPrintable("farm " + ending)) << "Fazenda Boa Vista.txt" << farm << ending << 0 << farmTable
-                                               << "512345.500,8123456.250" << farmHint << "";
-  QTest::newRow("bearing window")
-      << "Fazenda Boa Vista.txt" << farm << "crlf" << 1
-      << QStringList{"M-01|São João|59°29'15\"|SE|100.00", "P1|P2|45°30'15\"|SE|12.00", "P2|P3|0°00'00\"|NW|abc",
-                     "P3|M-01|90°00'00\"|NE|50.00"}
-      << "512345.500,8123456.250" << farmHint << "";
+    QTest::newRow(qPrintable("farm " + ending))
+        << "Fazenda Boa Vista.txt" << farm << ending << 0 << farmTable << "512345.500,8123456.250"
+        << farmHint << "";
+  QTest::newRow("bearing window") << "Fazenda Boa Vista.txt" << farm << "crlf" << 1
+                                  << QStringList{"M-01|São João|59°29'15\"|SE|100.00",
+                                                 "P1|P2|45°30'15\"|SE|12.00",
+                                                 "P2|P3|0°00'00\"|NW|abc",
+                                                 "P3|M-01|90°00'00\"|NE|50.00"}
+                                  << "512345.500,8123456.250" << farmHint << "";
   QTest::newRow("no northing: no first vertex, also when one was known")
       << "a.b.txt" << QStringList{"04=10", "05=", "07=A,B,10,5", "07=B,C,20,5"} << "lf" << 0
       << QStringList{"A|B|10°00'00\"||5.00", "B|C|20°00'00\"||5.00"} << "none"
-      << "2 trecho(s) importado(s) de \"a.b.txt\" — revise e clique em Desenhar." << "";
+      << "2 trecho(s) importado(s) de \"a.b.txt\" — revise e clique em Desenhar."
+      << "";
   QTest::newRow("coordinates past the drawing's limit")
-      << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"}
-      << "none" << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar." << "";
+      << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0
+      << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar."
+      << "";
   QTest::newRow("markup in the file name")
-      << "<b>Sitio &amp; 1<b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0 << QStringList{"A|B|10°00'00\"||5.00"} << "none"
-      << "1 trecho(s) importado(s) de \"<b>Sitio &amp; 1<b>.txt\" — revise e clique em Desenhar." << "";
-  QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0 << QStringList() << ""
-                                << "" << "Importar Matrícula: Esse arquivo usa o modo \"ANGULO\" — só AZIMUTE e RUMO são suportados.";
-  QTest::newRow("no data line") << "n.txt" << QStringList{"01=AZIMUTE", "07=A,B", "07=A,B,abc,5"} << "crlf" << 0
-                                << QStringList() << "" << ""
-                                << "Importar Matrícula: Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
-  QTest::newRow("missing file") << "" << QStringList() << "" << 0 << QStringList() << "" << ""
-                                << "Importar Matrícula: Não foi possível abrir o arquivo selecionado.";
+      << "<b>Sitio &amp; 1<b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0
+      << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << "1 trecho(s) importado(s) de \"<b>Sitio &amp; 1<b>.txt\" — revise e clique em Desenhar."
+      << "";
+  QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0
+                                << QStringList() << ""
+                                << ""
+                                << "Importar Matrícula: Esse arquivo usa o modo \"ANGULO\" — só "
+                                   "AZIMUTE e RUMO são suportados.";
+  QTest::newRow("no data line")
+      << "n.txt" << QStringList{"01=AZIMUTE", "07=A,B", "07=A,B,abc,5"} << "crlf" << 0
+      << QStringList() << ""
+      << ""
+      << "Importar Matrícula: Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
+  QTest::newRow("missing file")
+      << "" << QStringList() << "" << 0 << QStringList() << ""
+      << ""
+      << "Importar Matrícula: Não foi possível abrir o arquivo selecionado.";
 }
 
 void TstTraverseWindow::import() {
@@ -380,7 +449,8 @@ void TstTraverseWindow::import() {
   QTest::mouseClick(win->importButton, Qt::LeftButton);
   QCOMPARE(r.pending(), 0);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Importar Matrícula"));
-  QCOMPARE(r.calls().at(0).filter, QStringLiteral("Arquivo de digitação (*.txt);;Todos os arquivos (*.*)"));
+  QCOMPARE(r.calls().at(0).filter,
+           QStringLiteral("Arquivo de digitação (*.txt);;Todos os arquivos (*.*)"));
   if (table.isEmpty()) {
     QCOMPARE(boxes(r).mid(1), QStringList{box});
     QCOMPARE(rows(win->table), before);
@@ -393,14 +463,19 @@ void TstTraverseWindow::import() {
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(rows(win->table), table);
   QCOMPARE(win->modeCombo->currentIndex(), mode);
-  QCOMPARE(win->traverseStart ? QStringLiteral("%1,%2").arg(win->traverseStart->x(), 0, 'f', 3).arg(win->traverseStart->y(), 0, 'f', 3)
+  QCOMPARE(win->traverseStart ? QStringLiteral("%1,%2")
+                                    .arg(win->traverseStart->x(), 0, 'f', 3)
+                                    .arg(win->traverseStart->y(), 0, 'f', 3)
                               : QStringLiteral("none"),
            start);
   QCOMPARE(win->layerEdit->text(), QFileInfo(file).completeBaseName());
   QCOMPARE(win->hint->text(), hint);
   QCOMPARE(win->hint->textFormat(), Qt::PlainText);
-  QCOMPARE(WindowTest::newLines(*w, historyBefore),
-           QStringList{QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.").arg(table.size()).arg(path)});
+  QCOMPARE(
+      WindowTest::newLines(*w, historyBefore),
+      QStringList{QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.")
+                      .arg(table.size())
+                      .arg(path)});
 }
 
 void TstTraverseWindow::importOversized() {
@@ -420,7 +495,8 @@ void TstTraverseWindow::importOversized() {
   QCOMPARE(r.calls().size(), 2);
   QCOMPARE(r.calls().at(1).icon, QMessageBox::Critical);
   QCOMPARE(r.calls().at(1).title + ": " + r.calls().at(1).text,
-           QStringLiteral("Importar Matrícula: O arquivo selecionado passa de 16 MiB — não é um arquivo de digitação."));
+           QStringLiteral("Importar Matrícula: O arquivo selecionado passa de 16 MiB — não é um "
+                          "arquivo de digitação."));
   QCOMPARE(rows(win->table), before);
   QCOMPARE(win->layerEdit->text(), QStringLiteral("Matricula"));
 }
@@ -430,7 +506,8 @@ void TstTraverseWindow::exportWritten() {
   auto win = open(*w);
   QVERIFY(win);
   win->modeCombo->setCurrentIndex(1);  // bearings on screen, azimuths in the file
-  fill(win->table, {"São João|P2|59.2915|SE|100", "||||", "P2|P3|0.0001|NW|0,5", "P3|São João|S 30 W||12.345"});
+  fill(win->table,
+       {"São João|P2|59.2915|SE|100", "||||", "P2|P3|0.0001|NW|0,5", "P3|São João|S 30 W||12.345"});
   win->traverseStart = QPointF(512345.6786, -8123456.0004);
   const QString path = dir.filePath(QStringLiteral("saída.txt"));
   MrvdTestResponder r;
@@ -451,10 +528,12 @@ for line in data.decode('latin-1').split('\r\n')[:-1]:
                                              {path});
   QVERIFY2(py.exitCode == 0, py.err.constData());
   QCOMPARE(QString::fromUtf8(py.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-           (QStringList{"01=AZIMUTE", "02=2", "03=", "04=512345.679", "05=-8123456.000", "06=De,Para,Ângulo,Distância",
-                        "07=São João,P2,120.3045,100.00", "07=P2,P3,359.5959,0.50", "07=P3,São João,210.0000,12.35"}));
-  QCOMPARE(WindowTest::newLines(*w, historyBefore),
-           QStringList{QStringLiteral("Matrícula — 3 trecho(s) exportado(s) para \"%1\".").arg(path)});
+           (QStringList{"01=AZIMUTE", "02=2", "03=", "04=512345.679", "05=-8123456.000",
+                        "06=De,Para,Ângulo,Distância", "07=São João,P2,120.3045,100.00",
+                        "07=P2,P3,359.5959,0.50", "07=P3,São João,210.0000,12.35"}));
+  QCOMPARE(
+      WindowTest::newLines(*w, historyBefore),
+      QStringList{QStringLiteral("Matrícula — 3 trecho(s) exportado(s) para \"%1\".").arg(path)});
   QCOMPARE(win->hint->text(), QStringLiteral("3 trecho(s) exportado(s) para \"saída.txt\"."));
 
   // Read back into an azimuth window: the same legs, to the second and the centimetre.
@@ -474,13 +553,15 @@ void TstTraverseWindow::exportRefused_data() {
   QTest::addColumn<QString>("warning");
   QTest::addColumn<QPoint>("cell");
   QTest::newRow("comma in Para") << QStringList{"||||", "P1|P,2|10||5", "P2|P1|20||5"}
-                                 << "Linha 2: o nome \"P,2\" tem vírgula ou caractere fora do Latin-1 — não cabe no arquivo de "
+                                 << "Linha 2: o nome \"P,2\" tem vírgula ou caractere fora do "
+                                    "Latin-1 — não cabe no arquivo de "
                                     "digitação."
                                  << QPoint(1, 1);
-  QTest::newRow("outside Latin-1 in De") << QStringList{"P1|P2|10||5", "Ω2|P1|20||5"}
-                                         << "Linha 2: o nome \"Ω2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
-                                            "arquivo de digitação."
-                                         << QPoint(1, 0);
+  QTest::newRow("outside Latin-1 in De")
+      << QStringList{"P1|P2|10||5", "Ω2|P1|20||5"}
+      << "Linha 2: o nome \"Ω2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
+         "arquivo de digitação."
+      << QPoint(1, 0);
 }
 
 void TstTraverseWindow::exportRefused() {

@@ -57,9 +57,13 @@ QString bits(double v) {
 // The legs the table reads as, through the general readers; "refused at row N" otherwise.
 QString plainLegs(const QTableWidget* t, bool bearing) {
   QStringList out;
-  auto text = [t](int r, int c) { return t->item(r, c) ? t->item(r, c)->text().trimmed() : QString(); };
+  auto text = [t](int r, int c) {
+    return t->item(r, c) ? t->item(r, c)->text().trimmed() : QString();
+  };
   for (int r = 0; r < t->rowCount(); ++r) {
-    if (text(r, 0).isEmpty() && text(r, 1).isEmpty() && text(r, 2).isEmpty() && text(r, 4).isEmpty()) continue;
+    if (text(r, 0).isEmpty() && text(r, 1).isEmpty() && text(r, 2).isEmpty() &&
+        text(r, 4).isEmpty())
+      continue;
     // A bearing angle takes the quadrant cell; any other text is read as a bearing or azimuth.
     bool okAngle = false, bearingAngle = false;
     double az = 0;
@@ -71,7 +75,8 @@ QString plainLegs(const QTableWidget* t, bool bearing) {
     QString d = text(r, 4);
     bool ok = false;
     const double dist = d.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!okAngle || !ok || !std::isfinite(dist) || !(dist > 0.0)) return QStringLiteral("refused at row %1").arg(r + 1);
+    if (!okAngle || !ok || !std::isfinite(dist) || !(dist > 0.0))
+      return QStringLiteral("refused at row %1").arg(r + 1);
     out << text(r, 0) + "|" + text(r, 1) + "|" + bits(az) + "|" + bits(dist);
   }
   return out.size() < 2 ? QStringLiteral("refused: fewer than 2") : out.join(QLatin1Char('\n'));
@@ -87,27 +92,42 @@ QString windowLegs(TraverseWindow& win, MrvdTestResponder& r) {
   }
   (void)r.pending();
   QStringList out;
-  for (const Leg& l : legs) out << l.from + "|" + l.to + "|" + bits(l.azimuth) + "|" + bits(l.distance);
+  for (const Leg& l : legs)
+    out << l.from + "|" + l.to + "|" + bits(l.azimuth) + "|" + bits(l.distance);
   return out.join(QLatin1Char('\n'));
 }
 
 // Typing-file lines whose angle and distance fields sit near the written forms.
 QByteArray randomFile(quint32 seed, int legs) {
   QRandomGenerator rng(seed);
-  const QList<QByteArray> angleNoise = {"", " ", ".", ",", "60", "9", "\xb0", "'", "\"", " SW", "N ", "e", "-"};
-  const QList<QByteArray> distanceNoise = {"", " ", ".", ",", "0", "00", "e9", "e999", "-", "+", "x", "\xa0"};
+  const QList<QByteArray> angleNoise = {"",  " ",  ".",   ",",  "60", "9", "\xb0",
+                                        "'", "\"", " SW", "N ", "e",  "-"};
+  const QList<QByteArray> distanceNoise = {"",   " ",    ".", ",", "0", "00",
+                                           "e9", "e999", "-", "+", "x", "\xa0"};
   QByteArray text = "01=AZIMUTE\r\n04=500000.5\r\n05=7000000.25\r\n";
   for (int i = 0; i < legs; ++i) {
-    QByteArray angle = QByteArray::number(rng.bounded(rng.bounded(4) ? 400 : 100000)) + (rng.bounded(2) ? "." : ",") +
-                       QByteArray::number(rng.bounded(10000)).rightJustified(4, '0').left(rng.bounded(6));
+    QByteArray angle =
+        QByteArray::number(rng.bounded(rng.bounded(4) ? 400 : 100000)) +
+        (rng.bounded(2) ? "." : ",") +
+        QByteArray::number(rng.bounded(10000)).rightJustified(4, '0').left(rng.bounded(6));
     if (rng.bounded(2) == 0)
-      angle = QByteArray::number(rng.bounded(400)) + "\xb0" + QByteArray::number(rng.bounded(70)).rightJustified(2, '0') + "'" +
+      angle = QByteArray::number(rng.bounded(400)) + "\xb0" +
+              QByteArray::number(rng.bounded(70)).rightJustified(2, '0') + "'" +
               QByteArray::number(rng.bounded(70)).rightJustified(2, '0') + "\"";
-    if (rng.bounded(5) == 0) angle.insert(rng.bounded(int(angle.size()) + 1), angleNoise[rng.bounded(int(angleNoise.size()))]);
-    QByteArray dist = QByteArray::number(rng.bounded(rng.bounded(3) ? 1000 : 2000000000)) +
-                      (rng.bounded(4) ? "." + QByteArray::number(rng.bounded(1000)).rightJustified(3, '0').left(rng.bounded(5)) : "");
-    if (rng.bounded(5) == 0) dist.insert(rng.bounded(int(dist.size()) + 1), distanceNoise[rng.bounded(int(distanceNoise.size()))]);
-    text += "07=V" + QByteArray::number(i) + ",V" + QByteArray::number(i + 1) + "," + angle + "," + dist + "\r\n";
+    if (rng.bounded(5) == 0)
+      angle.insert(rng.bounded(int(angle.size()) + 1),
+                   angleNoise[rng.bounded(int(angleNoise.size()))]);
+    QByteArray dist =
+        QByteArray::number(rng.bounded(rng.bounded(3) ? 1000 : 2000000000)) +
+        (rng.bounded(4)
+             ? "." +
+                   QByteArray::number(rng.bounded(1000)).rightJustified(3, '0').left(rng.bounded(5))
+             : "");
+    if (rng.bounded(5) == 0)
+      dist.insert(rng.bounded(int(dist.size()) + 1),
+                  distanceNoise[rng.bounded(int(distanceNoise.size()))]);
+    text += "07=V" + QByteArray::number(i) + ",V" + QByteArray::number(i + 1) + "," + angle + "," +
+            dist + "\r\n";
   }
   return text;
 }
@@ -129,22 +149,32 @@ void TstTraverseWindowFill::initTestCase() {
   QVERIFY(w);
 }
 
-void TstTraverseWindowFill::cleanupTestCase() { w.reset(); }
+void TstTraverseWindowFill::cleanupTestCase() {
+  w.reset();
+}
 
 void TstTraverseWindowFill::filledAndRead_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("mode");
   const QByteArray hostile =
-      "07=A,B,120.3045,10.50\r\n07=B,C,120\xb0" "30'45\",0.50\r\n07=C,D,359.5959,00.50\r\n07=D,E,360.0000,1,5\r\n"
-      "07=E,F,12.5,1e3\r\n07=F,G,12.,abc\r\n07=G,H,45 30 15 SW,-2\r\n07=H,I,S 45\xb0 30' O,9999999999999.99\r\n"
-      "07=I,J,0.0000,0.125\r\n07=J,K,90\xb0" "00'00\",1e999\r\n07=K,L,1.0000,\r\n07=L,M,2.0000,0\r\n"
-      "07=M,N,999999999.0000,5\r\n07=N,O,120\xb0" "30'45\",12345678901234.5\r\n07=\xc1,\xff,3.0000, 7.25 \r\n";
+      "07=A,B,120.3045,10.50\r\n07=B,C,120\xb0"
+      "30'45\",0.50\r\n07=C,D,359.5959,00.50\r\n07=D,E,360.0000,1,5\r\n"
+      "07=E,F,12.5,1e3\r\n07=F,G,12.,abc\r\n07=G,H,45 30 15 SW,-2\r\n07=H,I,S 45\xb0 30' "
+      "O,9999999999999.99\r\n"
+      "07=I,J,0.0000,0.125\r\n07=J,K,90\xb0"
+      "00'00\",1e999\r\n07=K,L,1.0000,\r\n07=L,M,2.0000,0\r\n"
+      "07=M,N,999999999.0000,5\r\n07=N,O,120\xb0"
+      "30'45\",12345678901234.5\r\n07=\xc1,\xff,3.0000, 7.25 \r\n";
   QTest::newRow("hostile cells, azimuths") << hostile << 0;
   QTest::newRow("hostile cells, bearings") << hostile << 1;
-  QTest::newRow("written form") << QByteArray("07=P1,P2,10.0000,5.00\r\n07=P2,P3,100.3000,5.00\r\n07=P3,P1,250.3000,7.07\r\n") << 0;
+  QTest::newRow("written form")
+      << QByteArray("07=P1,P2,10.0000,5.00\r\n07=P2,P3,100.3000,5.00\r\n07=P3,P1,250.3000,7.07\r\n")
+      << 0;
   for (quint32 seed = 1; seed <= 4; ++seed) {
-    QTest::newRow(qPrintable(QStringLiteral("random %1, azimuths").arg(seed))) << randomFile(seed, 300) << 0;
-    QTest::newRow(qPrintable(QStringLiteral("random %1, bearings").arg(seed))) << randomFile(seed + 10, 300) << 1;
+    QTest::newRow(qPrintable(QStringLiteral("random %1, azimuths").arg(seed)))
+        << randomFile(seed, 300) << 0;
+    QTest::newRow(qPrintable(QStringLiteral("random %1, bearings").arg(seed)))
+        << randomFile(seed + 10, 300) << 1;
   }
 }
 

@@ -32,10 +32,13 @@ Seen run(MainWindow& w, bool generate, double step = 5) {
     s.info = d->findChild<QLabel*>("curvasInfo")->text();
     auto* g = d->findChild<QPushButton*>("curvasGerar");
     s.enabled = g->isEnabled();
-    if (generate && g->isEnabled()) g->click();
-    else d->reject();
+    if (generate && g->isEnabled())
+      g->click();
+    else
+      d->reject();
   });
-  QMetaObject::invokeMethod(&w, [&w] { w.contourPoints(); }, Qt::DirectConnection);
+  QMetaObject::invokeMethod(
+      &w, [&w] { w.contourPoints(); }, Qt::DirectConnection);
   return s;
 }
 
@@ -76,7 +79,8 @@ void TstContourPoints::samplesAsShapely() {
   CadCanvas* c = w->canvas();
   drawing(c);
   const Seen s = run(*w, true, 5);
-  QVERIFY2(s.info.startsWith(QStringLiteral("<b>2 curva(s)</b> nas camadas marcadas · <b>1</b> com cota do arquivo · <b>1</b> pelo texto de cota")),
+  QVERIFY2(s.info.startsWith(QStringLiteral("<b>2 curva(s)</b> nas camadas marcadas · <b>1</b> com "
+                                            "cota do arquivo · <b>1</b> pelo texto de cota")),
            qPrintable(s.info));
   QVERIFY(s.enabled);
   const RunTool::Result r = RunTool::python(QStringLiteral(R"(
@@ -104,8 +108,11 @@ print(json.dumps(out))
     QCOMPARE(p.color.name(), QStringLiteral("#c8a165"));
   }
   QVERIFY(WindowTest::history(*w).contains(
-      QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada 5,0 m). Já valem para Curvas de "
-                     "Nível, MDT, Zedurizure e Dodu.").arg(want.size()).arg(kLayer)));
+      QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada 5,0 m). Já "
+                     "valem para Curvas de "
+                     "Nível, MDT, Zedurizure e Dodu.")
+          .arg(want.size())
+          .arg(kLayer)));
 }
 
 void TstContourPoints::layerOfTheUser() {
@@ -166,15 +173,18 @@ msp.add_lwpolyline([(330000, 7395030), (330045, 7395041), (330090, 7395032), (33
 msp.add_lwpolyline([(330000, 7395080), (330060, 7395090)], dxfattribs={'layer': 'CURVAS'})
 msp.add_text('650', dxfattribs={'layer': 'COTAS', 'height': 1.5}).set_placement((330030, 7395086))
 doc.saveas(sys.argv[1])
-)"), {path});
+)"),
+                                               {path});
   QVERIFY2(made.exitCode == 0, made.err.constData());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->openPathAsDrawing(path);
-  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 3, TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 3,
+                           TimeScale::timeout(20000));
   CadCanvas* c = w->canvas();
   const Seen s = run(*w, true, 7);
-  QVERIFY2(s.info.startsWith(QStringLiteral("<b>3 curva(s)</b> nas camadas marcadas · <b>2</b> com cota do arquivo · <b>1</b> pelo texto de cota")),
+  QVERIFY2(s.info.startsWith(QStringLiteral("<b>3 curva(s)</b> nas camadas marcadas · <b>2</b> com "
+                                            "cota do arquivo · <b>1</b> pelo texto de cota")),
            qPrintable(s.info));
   const RunTool::Result r = RunTool::python(QStringLiteral(R"(
 import sys, json, ezdxf
@@ -191,7 +201,8 @@ for e in doc.modelspace().query('LWPOLYLINE'):
     if l.length - last > 7 / 4:
         out.append([coords[-1][0], coords[-1][1], z])
 print(json.dumps(out))
-)"), {path});
+)"),
+                                            {path});
   QVERIFY2(r.exitCode == 0, r.err.constData());
   const QJsonArray want = QJsonDocument::fromJson(r.out).array();
   QCOMPARE(c->surveyPoints.size(), std::size_t(want.size()));

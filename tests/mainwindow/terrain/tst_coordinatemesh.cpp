@@ -39,21 +39,37 @@ void TstCoordinateMesh::piecesAsShapely_data() {
   QTest::addColumn<Ring>("outer");
   QTest::addColumn<std::vector<Ring>>("islands");
   QTest::addColumn<double>("spacing");
-  QTest::newRow("U") << closed({{0, 0}, {300, 0}, {300, 300}, {200, 300}, {200, 100}, {100, 100}, {100, 300}, {0, 300}})
+  QTest::newRow("U") << closed({{0, 0},
+                                {300, 0},
+                                {300, 300},
+                                {200, 300},
+                                {200, 100},
+                                {100, 100},
+                                {100, 300},
+                                {0, 300}})
                      << std::vector<Ring>{} << 50.0;
-  QTest::newRow("U, lines off the vertices")
-      << closed({{3, 7}, {303, 7}, {303, 307}, {203, 307}, {203, 107}, {103, 107}, {103, 307}, {3, 307}})
-      << std::vector<Ring>{} << 30.0;
+  QTest::newRow("U, lines off the vertices") << closed({{3, 7},
+                                                        {303, 7},
+                                                        {303, 307},
+                                                        {203, 307},
+                                                        {203, 107},
+                                                        {103, 107},
+                                                        {103, 307},
+                                                        {3, 307}})
+                                             << std::vector<Ring>{} << 30.0;
   QTest::newRow("island") << closed({{0, 0}, {400, 0}, {400, 400}, {0, 400}})
-                          << std::vector<Ring>{closed({{100, 100}, {300, 100}, {300, 300}, {100, 300}})} << 50.0;
-  QTest::newRow("diamond through vertices") << closed({{100, 0}, {200, 100}, {100, 200}, {0, 100}})
-                                            << std::vector<Ring>{} << 50.0;
+                          << std::vector<Ring>{closed(
+                                 {{100, 100}, {300, 100}, {300, 300}, {100, 300}})}
+                          << 50.0;
+  QTest::newRow("diamond through vertices")
+      << closed({{100, 0}, {200, 100}, {100, 200}, {0, 100}}) << std::vector<Ring>{} << 50.0;
   QTest::newRow("touching notch vertex")
       << closed({{0, 0}, {200, 0}, {200, 200}, {150, 200}, {100, 100}, {50, 200}, {0, 200}})
       << std::vector<Ring>{closed({{20, 20}, {60, 50}, {20, 80}})} << 10.0;
   QTest::newRow("skewed, two islands")
       << closed({{13.5, 2.25}, {512, 40}, {470, 390}, {260, 290}, {40, 420}})
-      << std::vector<Ring>{closed({{100, 100}, {180, 110}, {150, 200}}), closed({{300, 150}, {400, 140}, {380, 250}, {320, 240}})}
+      << std::vector<Ring>{closed({{100, 100}, {180, 110}, {150, 200}}),
+                           closed({{300, 150}, {400, 140}, {380, 250}, {320, 240}})}
       << 17.0;
 }
 
@@ -65,7 +81,8 @@ void TstCoordinateMesh::piecesAsShapely() {
   QJsonArray ours, holes;
   for (const auto& l : m.lines) ours.append(QJsonArray{l[0].x(), l[0].y(), l[1].x(), l[1].y()});
   for (const Ring& h : islands) holes.append(ringJson(h));
-  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result r = RunTool::python(
+      QStringLiteral(R"(
 import sys, json, math
 from shapely.geometry import Polygon, LineString, MultiLineString
 from shapely.ops import linemerge
@@ -97,27 +114,40 @@ while y <= maxy:
     y += s
 print(json.dumps(out))
 )"),
-                                                   {}, QJsonDocument(QJsonObject{{"outer", ringJson(outer)}, {"holes", holes}, {"s", spacing}}).toJson(),
-                                                   static_cast<int>(TimeScale::ms(120000)));
+      {},
+      QJsonDocument(QJsonObject{{"outer", ringJson(outer)}, {"holes", holes}, {"s", spacing}})
+          .toJson(),
+      static_cast<int>(TimeScale::ms(120000)));
   QCOMPARE(r.exitCode, 0);
   const QJsonArray want = QJsonDocument::fromJson(r.out).array();
   QCOMPARE(ours.size(), want.size());
   for (int i = 0; i < want.size(); ++i)
     for (int k = 0; k < 4; ++k)
-      QVERIFY2(std::fabs(ours[i].toArray()[k].toDouble() - want[i].toArray()[k].toDouble()) < 1e-6,
-               qPrintable(QStringLiteral("piece %1: %2 vs %3").arg(i)
-                              .arg(QString::fromUtf8(QJsonDocument(ours[i].toArray()).toJson(QJsonDocument::Compact)))
-                              .arg(QString::fromUtf8(QJsonDocument(want[i].toArray()).toJson(QJsonDocument::Compact)))));
+      QVERIFY2(
+          std::fabs(ours[i].toArray()[k].toDouble() - want[i].toArray()[k].toDouble()) < 1e-6,
+          qPrintable(QStringLiteral("piece %1: %2 vs %3")
+                         .arg(i)
+                         .arg(QString::fromUtf8(
+                             QJsonDocument(ours[i].toArray()).toJson(QJsonDocument::Compact)))
+                         .arg(QString::fromUtf8(
+                             QJsonDocument(want[i].toArray()).toJson(QJsonDocument::Compact)))));
 }
 
 void TstCoordinateMesh::labels() {
   // A 250 m square 10 m east and 40 m north of a multiple of 100 m, every 100 m.
-  const Ring sq = closed({{700010, 7400040}, {700260, 7400040}, {700260, 7400290}, {700010, 7400290}});
+  const Ring sq =
+      closed({{700010, 7400040}, {700260, 7400040}, {700260, 7400290}, {700010, 7400290}});
   const CoordinateMesh u = buildCoordinateMesh(sq, {}, 100, 1.5, false, 22);
   QStringList got;
   for (const auto& l : u.labels)
-    got << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(l.text).arg(l.x, 0, 'f', 2).arg(l.y, 0, 'f', 2).arg(l.rotation)
-               .arg(l.height).arg(l.layer).arg(l.color.name());
+    got << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+               .arg(l.text)
+               .arg(l.x, 0, 'f', 2)
+               .arg(l.y, 0, 'f', 2)
+               .arg(l.rotation)
+               .arg(l.height)
+               .arg(l.layer)
+               .arg(l.color.name());
   QCOMPARE(got, QStringList({"700100,00 E 700100.00 7400040.60 90 1.5 MALHA_ROTULOS #808080",
                              "700200,00 E 700200.00 7400040.60 90 1.5 MALHA_ROTULOS #808080",
                              "7400100,00 N 700010.60 7400100.00 0 1.5 MALHA_ROTULOS #808080",

@@ -39,14 +39,16 @@ if kind != 'undeclared': b.SetNoDataValue(-9999)
 b.WriteArray(a)
 for i in range(2, nb + 1): d.GetRasterBand(i).WriteArray(np.full((h, w), 40 * i, np.float32))
 d = None
-)"), {path, kind});
+)"),
+                                            {path, kind});
   return r.exitCode == 0 ? path : QString();
 }
 
 QJsonArray expected(const QString& dem, double step, const QList<QPointF>& perimeter) {
   QJsonArray poly;
   for (const QPointF& p : perimeter) poly.append(QJsonArray{p.x(), p.y()});
-  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result r =
+      RunTool::python(QStringLiteral(R"(
 import sys, json, math, subprocess, tempfile, os
 import numpy as np
 from osgeo import gdal
@@ -83,7 +85,9 @@ for r in range(rows):
         if P is not None and not P.contains(Point(x, y)): continue
         pts.append([x, y, float(v)])
 print(json.dumps(pts))
-)"), {dem, QString::number(step), QString::fromUtf8(QJsonDocument(poly).toJson(QJsonDocument::Compact))});
+)"),
+                      {dem, QString::number(step),
+                       QString::fromUtf8(QJsonDocument(poly).toJson(QJsonDocument::Compact))});
   if (r.exitCode != 0) qWarning("%s", r.err.constData());
   return QJsonDocument::fromJson(r.out).array();
 }
@@ -100,8 +104,10 @@ bool run(MainWindow& w, double step, const QString& area, QString* summary = nul
     auto* g = d->findChild<QPushButton*>("mdeGerar");
     enabled = g->isEnabled();
     if (summary) *summary = d->findChild<QLabel*>("mdeInfo")->text();
-    if (enabled) g->click();
-    else d->reject();
+    if (enabled)
+      g->click();
+    else
+      d->reject();
   });
   w.demPoints();
   return enabled;
@@ -126,8 +132,9 @@ void TstDemPoints::asGdal_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<double>("step");
   QTest::addColumn<QList<QPointF>>("perimeter");
-  const QList<QPointF> pentagon{{700010.31, 7400010.17}, {700150.23, 7400020.41}, {700120.37, 7400130.29},
-                                {700060.13, 7400090.43}, {700020.19, 7400120.07}, {700010.31, 7400010.17}};
+  const QList<QPointF> pentagon{{700010.31, 7400010.17}, {700150.23, 7400020.41},
+                                {700120.37, 7400130.29}, {700060.13, 7400090.43},
+                                {700020.19, 7400120.07}, {700010.31, 7400010.17}};
   QTest::newRow("whole image, 5 m") << "declared" << 5.0 << QList<QPointF>{};
   QTest::newRow("whole image, 2 m") << "declared" << 2.0 << QList<QPointF>{};
   QTest::newRow("perimeter, 5 m") << "declared" << 5.0 << pentagon;
@@ -181,14 +188,20 @@ void TstDemPoints::nothingKeptKeepsLayer() {
   QString error, info;
   QVERIFY(c->addRaster(dem, 31982, &error, &info));
   // A perimeter that lies wholly over the no-data block.
-  c->addPolylines({{{700035, 7400095}, {700065, 7400095}, {700065, 7400105}, {700035, 7400105}, {700035, 7400095}}},
+  c->addPolylines({{{700035, 7400095},
+                    {700065, 7400095},
+                    {700065, 7400105},
+                    {700035, 7400105},
+                    {700035, 7400095}}},
                   QStringLiteral("PERIMETRO"), false);
-  c->addSurveyPoints({CadCanvas::SurveyPoint{QStringLiteral("MDE1"), 700001, 7400001, 5, 0.1, 0.1, kLayer}});
+  c->addSurveyPoints(
+      {CadCanvas::SurveyPoint{QStringLiteral("MDE1"), 700001, 7400001, 5, 0.1, 0.1, kLayer}});
   MrvdTestResponder r;
   r.button(QMessageBox::Ok);
   QVERIFY(run(*w, 1.0, QStringLiteral("PERIMETRO")));
   QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls().at(0).text, QStringLiteral("Nenhum pixel com altitude dentro da área escolhida."));
+  QCOMPARE(r.calls().at(0).text,
+           QStringLiteral("Nenhum pixel com altitude dentro da área escolhida."));
   QCOMPARE(c->surveyPoints.size(), std::size_t(1));
   QCOMPARE(c->surveyPoints[0].name, QStringLiteral("MDE1"));
 }
@@ -200,13 +213,16 @@ void TstDemPoints::summary_data() {
   QTest::addColumn<double>("step");
   QTest::addColumn<QString>("tail");
   QTest::addColumn<bool>("enabled");
-  QTest::newRow("1000 x 600 at 5 m") << 1000 << 600 << 5.0 << "<br>Até <b>24.000 pontos</b> (sem contar os pixels sem dado)."
-                                     << true;
+  QTest::newRow("1000 x 600 at 5 m")
+      << 1000 << 600 << 5.0 << "<br>Até <b>24.000 pontos</b> (sem contar os pixels sem dado)."
+      << true;
   QTest::newRow("1000 x 600 at 1 m, at the limit")
-      << 1000 << 600 << 1.0 << "<br>Até <b>600.000 pontos</b> (sem contar os pixels sem dado)." << true;
+      << 1000 << 600 << 1.0 << "<br>Até <b>600.000 pontos</b> (sem contar os pixels sem dado)."
+      << true;
   QTest::newRow("1001 x 600 at 1 m, over")
       << 1001 << 600 << 1.0
-      << "<br>Até <b>600.600 pontos</b> (sem contar os pixels sem dado). <span style='color:#ff6b6b'>Pontos demais: "
+      << "<br>Até <b>600.600 pontos</b> (sem contar os pixels sem dado). <span "
+         "style='color:#ff6b6b'>Pontos demais: "
          "aumente o espaçamento.</span>"
       << false;
 }
@@ -219,7 +235,8 @@ void TstDemPoints::summary() {
   QFETCH(bool, enabled);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("mde.tif"));
-  const RunTool::Result r = RunTool::python(QStringLiteral(R"(
+  const RunTool::Result r =
+      RunTool::python(QStringLiteral(R"(
 import sys
 from osgeo import gdal, osr
 w, h = int(sys.argv[2]), int(sys.argv[3])
@@ -227,7 +244,8 @@ d = gdal.GetDriverByName('GTiff').Create(sys.argv[1], w, h, 1, gdal.GDT_Float32,
 d.SetGeoTransform((700000, 1, 0, 7400000 + h, 0, -1))
 s = osr.SpatialReference(); s.ImportFromEPSG(31982); d.SetProjection(s.ExportToWkt())
 d = None
-)"), {path, QString::number(width), QString::number(height)});
+)"),
+                      {path, QString::number(width), QString::number(height)});
   QCOMPARE(r.exitCode, 0);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -244,7 +262,10 @@ d = None
     d->reject();
   });
   w->demPoints();
-  QCOMPARE(text, QStringLiteral("Imagem de %1 × %2 px, pixel de 1,000 m, 1 banda(s).").arg(width).arg(height) + tail);
+  QCOMPARE(
+      text,
+      QStringLiteral("Imagem de %1 × %2 px, pixel de 1,000 m, 1 banda(s).").arg(width).arg(height) +
+          tail);
   QCOMPARE(wasEnabled, enabled);
   QVERIFY(w->canvas()->surveyPoints.empty());
 }
@@ -254,11 +275,12 @@ void TstDemPoints::preselection_data() {
   QTest::addColumn<QStringList>("layers");  // one closed square per layer, in this order
   QTest::addColumn<int>("raster");
   QTest::addColumn<QString>("area");
-  QTest::newRow("last match wins") << QStringList{"MDE_voo1", "MDE_voo2"} << QStringList{"LOTES", "Perímetro"} << 1
-                                   << "Perímetro";
-  QTest::newRow("no match, first") << QStringList{"ortomosaico", "terreno"} << QStringList{"LOTES"} << 0 << "";
-  QTest::newRow("imovel layer") << QStringList{"terreno", "dsm_final"} << QStringList{"VIAS", "IMOVEL 3"} << 1
-                                << "IMOVEL 3";
+  QTest::newRow("last match wins") << QStringList{"MDE_voo1", "MDE_voo2"}
+                                   << QStringList{"LOTES", "Perímetro"} << 1 << "Perímetro";
+  QTest::newRow("no match, first")
+      << QStringList{"ortomosaico", "terreno"} << QStringList{"LOTES"} << 0 << "";
+  QTest::newRow("imovel layer") << QStringList{"terreno", "dsm_final"}
+                                << QStringList{"VIAS", "IMOVEL 3"} << 1 << "IMOVEL 3";
 }
 
 void TstDemPoints::preselection() {
@@ -278,8 +300,12 @@ void TstDemPoints::preselection() {
     QVERIFY2(c->addRaster(copy, 31982, &error, &info), qPrintable(error));
   }
   for (const QString& l : layers)
-    c->addPolylines({{{700010, 7400010}, {700050, 7400010}, {700050, 7400050}, {700010, 7400050}, {700010, 7400010}}}, l,
-                    false);
+    c->addPolylines({{{700010, 7400010},
+                      {700050, 7400010},
+                      {700050, 7400050},
+                      {700010, 7400050},
+                      {700010, 7400010}}},
+                    l, false);
   int chosenRaster = -1;
   QString chosenArea = QStringLiteral("?");
   WindowTest::onNextModal([&](QWidget* m) {
@@ -306,7 +332,8 @@ d.SetGeoTransform((700000, 10, 0, 7400010, 0, -10))
 s = osr.SpatialReference(); s.ImportFromEPSG(31982); d.SetProjection(s.ExportToWkt())
 d.GetRasterBand(1).WriteArray(np.array([[9000, 9000.5, -1000, -1000.5]], np.float32))
 d = None
-)"), {path});
+)"),
+                                            {path});
   QCOMPARE(r.exitCode, 0);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);

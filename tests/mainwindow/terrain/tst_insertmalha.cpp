@@ -48,18 +48,26 @@ void TstInsertMalha::grid() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->addPolylines({{{700000, 7400000}, {700600, 7400000}, {700600, 7400600}, {700000, 7400600}, {700000, 7400000}}},
+  c->addPolylines({{{700000, 7400000},
+                    {700600, 7400000},
+                    {700600, 7400600},
+                    {700000, 7400600},
+                    {700000, 7400000}}},
                   QStringLiteral("0"), true);
   const std::size_t before = c->polylines.size();
   answerOptions(scale, QStringLiteral("utm"), true);
-  QMetaObject::invokeMethod(w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
-  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — clique")),
-                           TimeScale::timeout(10000));
-  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(700300, 7400000)).toPoint());
+  QMetaObject::invokeMethod(
+      w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — clique")),
+      TimeScale::timeout(10000));
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier,
+                    c->toScreen(QPointF(700300, 7400000)).toPoint());
   QTest::keyClick(c, Qt::Key_Return);
-  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(),
-                            QStringLiteral("Inserir Malha — malha inserida (%1 linha(s)).").arg(lines),
-                            TimeScale::timeout(10000));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      WindowTest::history(*w).last(),
+      QStringLiteral("Inserir Malha — malha inserida (%1 linha(s)).").arg(lines),
+      TimeScale::timeout(10000));
   QCOMPARE(c->polylines.size(), before + std::size_t(lines));
   QCOMPARE(c->objectLayer(int(before)), QStringLiteral("MALHA_LINHAS"));
   QCOMPARE(c->textLabels.size(), std::size_t(lines));
@@ -71,8 +79,10 @@ void TstInsertMalha::cancel() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   answerOptions(QStringLiteral("1:1000"), QStringLiteral("utm"), false);
-  QMetaObject::invokeMethod(w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
-  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), QStringLiteral("Inserir Malha — cancelado."),
+  QMetaObject::invokeMethod(
+      w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(),
+                            QStringLiteral("Inserir Malha — cancelado."),
                             TimeScale::timeout(10000));
 }
 
@@ -102,7 +112,8 @@ void TstInsertMalha::startsOnTheDrawingsScale() {
     seen = d->findChild<QComboBox*>("malhaEscala")->currentText();
     d->reject();
   });
-  QMetaObject::invokeMethod(w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+  QMetaObject::invokeMethod(
+      w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
   QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), TimeScale::timeout(10000));
   QCOMPARE(seen, shown);
 }

@@ -47,29 +47,43 @@ QDialog* openDialog(MainWindow& w) {
   return d;
 }
 
-QString summary(QDialog* d) { return d->findChild<QLabel*>(QStringLiteral("mdtResumo"))->text(); }
-QPushButton* gerar(QDialog* d) { return d->findChild<QPushButton*>(QStringLiteral("mdtGerar")); }
+QString summary(QDialog* d) {
+  return d->findChild<QLabel*>(QStringLiteral("mdtResumo"))->text();
+}
+QPushButton* gerar(QDialog* d) {
+  return d->findChild<QPushButton*>(QStringLiteral("mdtGerar"));
+}
 
 // Waits for the debounced summary after a change.
 bool settled(QDialog* d) {
   return QTest::qWaitFor([d] { return summary(d) != kCalculating; }, TimeScale::timeout(8000));
 }
 
-QString red(const QString& text) { return QStringLiteral("<span style='color:#ff6b6b'>") + text + QStringLiteral("</span>"); }
-const QString kNoTriangles =
-    QStringLiteral("Sem triângulos: marque camadas com pelo menos 3 pontos (e confira o lado máximo e o recorte).");
+QString red(const QString& text) {
+  return QStringLiteral("<span style='color:#ff6b6b'>") + text + QStringLiteral("</span>");
+}
+const QString kNoTriangles = QStringLiteral(
+    "Sem triângulos: marque camadas com pelo menos 3 pontos (e confira o lado máximo e o "
+    "recorte).");
 
 // A relief over a rectangle: a tilted plane with a bump, points on a jittered grid.
-QList<P> relief(double width, double height, int cols, int rows, double z0, double dz, const QString& layer) {
+QList<P> relief(double width, double height, int cols, int rows, double z0, double dz,
+                const QString& layer) {
   QList<P> out;
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < cols; ++i) {
       // Inside only, so the border points stay on the rectangle's sides.
       const bool inner = i > 0 && j > 0 && i < cols - 1 && j < rows - 1;
-      const double x = 700000 + width * i / (cols - 1) + (inner && j % 2 ? 0.013 : 0) * width / cols;
-      const double y = 7400000 + height * j / (rows - 1) + (inner ? (i % 3) * 0.007 : 0) * height / rows;
+      const double x =
+          700000 + width * i / (cols - 1) + (inner && j % 2 ? 0.013 : 0) * width / cols;
+      const double y =
+          7400000 + height * j / (rows - 1) + (inner ? (i % 3) * 0.007 : 0) * height / rows;
       const double u = (x - 700000) / width, v = (y - 7400000) / height;
-      out.append({x, y, z0 + dz * (0.6 * u + 0.3 * v + 0.4 * std::exp(-8 * ((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5)))) + 0.0137,
+      out.append({x, y,
+                  z0 +
+                      dz * (0.6 * u + 0.3 * v +
+                            0.4 * std::exp(-8 * ((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5)))) +
+                      0.0137,
                   layer});
     }
   return out;
@@ -115,7 +129,8 @@ void TstMdtCurvas::refusals() {
   QCOMPARE(r.calls().at(0).icon, QMessageBox::Information);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Curvas de Nível"));
   QCOMPARE(r.calls().at(0).text,
-           QStringLiteral("O desenho precisa de pelo menos 3 pontos com cota.\n\nImporte o levantamento em Ferramentas "
+           QStringLiteral("O desenho precisa de pelo menos 3 pontos com cota.\n\nImporte o "
+                          "levantamento em Ferramentas "
                           "> Importar Pontos (arquivo com nome, E, N e cota)."));
   QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
   QCOMPARE(r.calls().at(1).title, QStringLiteral("Curvas de Nível"));
@@ -127,42 +142,62 @@ void TstMdtCurvas::summaries_data() {
   QTest::addColumn<QList<P>>("points");
   QTest::addColumn<QStringList>("hidden");
   QTest::addColumn<QVariantMap>("settings");
-  QTest::addColumn<QStringList>("items");       // text and check state, as shown on opening
-  QTest::addColumn<QStringList>("check");       // items the user checks after opening
+  QTest::addColumn<QStringList>("items");  // text and check state, as shown on opening
+  QTest::addColumn<QStringList>("check");  // items the user checks after opening
   QTest::addColumn<QString>("expected");
   QTest::addColumn<bool>("enabled");
-  const QString one = QStringLiteral("<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
-                                     "<b>20 curvas</b>, 4 mestras");
+  const QString one = QStringLiteral(
+      "<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
+      "<b>20 curvas</b>, 4 mestras");
   QTest::newRow("três pontos a 0, marcados depois")
-      << QList<P>{{0, 0, 0, "Zero"}, {10, 0, 0, "Zero"}, {0, 10, 0, "Zero"}} << QStringList{} << QVariantMap{}
-      << QStringList{"Zero  (3 pontos) [ ]"} << QStringList{"Zero"}
-      << QStringLiteral("<b>3 pontos</b> · 1 triângulos · cotas de 0,00 a 0,00 m (desnível 0,00 m)<br><b>0 curvas</b>, "
-                        "0 mestras")
+      << QList<P>{{0, 0, 0, "Zero"}, {10, 0, 0, "Zero"}, {0, 10, 0, "Zero"}} << QStringList{}
+      << QVariantMap{} << QStringList{"Zero  (3 pontos) [ ]"} << QStringList{"Zero"}
+      << QStringLiteral(
+             "<b>3 pontos</b> · 1 triângulos · cotas de 0,00 a 0,00 m (desnível 0,00 m)<br><b>0 "
+             "curvas</b>, "
+             "0 mestras")
       << true;
   QTest::newRow("camada com cota e sem")
-      << QList<P>{{0, 0, 10.5, "Lev"}, {10, 0, 20.5, "Lev"}, {0, 10, 30.5, "Lev"}, {10, 10, 0, "Lev"}, {5, 5, 0, "Nada"}}
-      << QStringList{} << QVariantMap{} << QStringList{"Lev  (4 pontos) [x]", "Nada  (1 pontos) [ ]"} << QStringList{}
-      << one << true;
-  QTest::newRow("camada oculta")
-      << QList<P>{{0, 0, 10.5, "Oculta"}, {10, 0, 20.5, "Oculta"}, {0, 10, 30.5, "Oculta"}} << QStringList{"Oculta"}
-      << QVariantMap{} << QStringList{"Oculta  (3 pontos) [ ]"} << QStringList{} << red(kNoTriangles) << false;
+      << QList<P>{{0, 0, 10.5, "Lev"},
+                  {10, 0, 20.5, "Lev"},
+                  {0, 10, 30.5, "Lev"},
+                  {10, 10, 0, "Lev"},
+                  {5, 5, 0, "Nada"}}
+      << QStringList{} << QVariantMap{}
+      << QStringList{"Lev  (4 pontos) [x]", "Nada  (1 pontos) [ ]"} << QStringList{} << one << true;
+  QTest::newRow("camada oculta") << QList<P>{{0, 0, 10.5, "Oculta"},
+                                             {10, 0, 20.5, "Oculta"},
+                                             {0, 10, 30.5, "Oculta"}}
+                                 << QStringList{"Oculta"} << QVariantMap{}
+                                 << QStringList{"Oculta  (3 pontos) [ ]"} << QStringList{}
+                                 << red(kNoTriangles) << false;
   QTest::newRow("mesmo milímetro")
-      << QList<P>{{0, 0, 10.5, "Lev"}, {10, 0, 20.5, "Lev"}, {0, 10, 30.5, "Lev"}, {0.0004, 0, 10.5, "Lev"}}
+      << QList<P>{{0, 0, 10.5, "Lev"},
+                  {10, 0, 20.5, "Lev"},
+                  {0, 10, 30.5, "Lev"},
+                  {0.0004, 0, 10.5, "Lev"}}
       << QStringList{} << QVariantMap{} << QStringList{"Lev  (4 pontos) [x]"} << QStringList{}
-      << one + QStringLiteral(" · <span style='color:#ffb84d'>1 ponto(s) repetido(s) ignorado(s)</span>") << true;
+      << one + QStringLiteral(
+                   " · <span style='color:#ffb84d'>1 ponto(s) repetido(s) ignorado(s)</span>")
+      << true;
   QTest::newRow("lado máximo menor que o espaçamento")
-      << QList<P>{{0, 0, 1.5, "Q"}, {20, 0, 2.5, "Q"}, {20, 20, 3.5, "Q"}, {0, 20, 4.5, "Q"}} << QStringList{}
-      << QVariantMap{{"MDT/ladoMaximo", 5.0}} << QStringList{"Q  (4 pontos) [x]"} << QStringList{}
-      << red(kNoTriangles + QStringLiteral(" O lado máximo (5,0 m) é menor que o espaçamento dos pontos (~10,0 m): use "
-                                           "0 (sem limite) ou 40 m."))
+      << QList<P>{{0, 0, 1.5, "Q"}, {20, 0, 2.5, "Q"}, {20, 20, 3.5, "Q"}, {0, 20, 4.5, "Q"}}
+      << QStringList{} << QVariantMap{{"MDT/ladoMaximo", 5.0}} << QStringList{"Q  (4 pontos) [x]"}
+      << QStringList{}
+      << red(kNoTriangles +
+             QStringLiteral(
+                 " O lado máximo (5,0 m) é menor que o espaçamento dos pontos (~10,0 m): use "
+                 "0 (sem limite) ou 40 m."))
       << false;
   QTest::newRow("equidistância pequena demais")
       << QList<P>{{0, 0, 1, "R"}, {900, 0, 1501, "R"}, {0, 900, 700, "R"}} << QStringList{}
-      << QVariantMap{{"MDT/equidistancia", 0.05}} << QStringList{"R  (3 pontos) [x]"} << QStringList{}
-      << red(QStringLiteral("Equidistância pequena demais para este desnível.")) << false;
+      << QVariantMap{{"MDT/equidistancia", 0.05}} << QStringList{"R  (3 pontos) [x]"}
+      << QStringList{} << red(QStringLiteral("Equidistância pequena demais para este desnível."))
+      << false;
   QTest::newRow("nenhuma camada com cota")
-      << QList<P>{{0, 0, 0, "Z"}, {10, 0, 0, "Z"}, {0, 10, 0, "Z"}} << QStringList{} << QVariantMap{}
-      << QStringList{"Z  (3 pontos) [ ]"} << QStringList{} << red(kNoTriangles) << false;
+      << QList<P>{{0, 0, 0, "Z"}, {10, 0, 0, "Z"}, {0, 10, 0, "Z"}} << QStringList{}
+      << QVariantMap{} << QStringList{"Z  (3 pontos) [ ]"} << QStringList{} << red(kNoTriangles)
+      << false;
 }
 
 void TstMdtCurvas::summaries() {
@@ -218,8 +253,10 @@ void TstMdtCurvas::presetRecomputesOnce() {
   addPoints(w->canvas(), {{0, 0, 10.5, "Lev"}, {10, 0, 20.5, "Lev"}, {0, 10, 30.5, "Lev"}});
   QDialog* d = openDialog(*w);
   QVERIFY(d);
-  QCOMPARE(summary(d), QStringLiteral("<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
-                                      "<b>8 curvas</b>, 2 mestras"));
+  QCOMPARE(summary(d),
+           QStringLiteral(
+               "<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
+               "<b>8 curvas</b>, 2 mestras"));
   auto* timer = d->findChild<QTimer*>();
   QVERIFY(timer);
   QSignalSpy fired(timer, &QTimer::timeout);
@@ -230,8 +267,10 @@ void TstMdtCurvas::presetRecomputesOnce() {
   QVERIFY(settled(d));
   QTest::qWait(TimeScale::ms(600));
   QCOMPARE(fired.count(), 1);
-  QCOMPARE(summary(d), QStringLiteral("<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
-                                      "<b>20 curvas</b>, 4 mestras"));
+  QCOMPARE(summary(d),
+           QStringLiteral(
+               "<b>3 pontos</b> · 1 triângulos · cotas de 10,50 a 30,50 m (desnível 20,00 m)<br>"
+               "<b>20 curvas</b>, 4 mestras"));
   // The boxes for triangles and labels only matter to "Gerar".
   d->findChild<QCheckBox*>(QStringLiteral("mdtDesenharTriangulos"))->toggle();
   d->findChild<QCheckBox*>(QStringLiteral("mdtEscreverCotas"))->toggle();
@@ -250,8 +289,10 @@ void TstMdtCurvas::clippingEntries() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   addPoints(c, relief(40, 40, 9, 9, 100, 12, "Lev"));
-  const std::vector<QPointF> open{{700000, 7400000}, {700040, 7400000}, {700040, 7400040}, {700000, 7400040}};
-  std::vector<QPointF> nearlyClosed{{700010, 7400010}, {700030, 7400010}, {700030, 7400030}, {700010.005, 7400010.005}};
+  const std::vector<QPointF> open{
+      {700000, 7400000}, {700040, 7400000}, {700040, 7400040}, {700000, 7400040}};
+  std::vector<QPointF> nearlyClosed{
+      {700010, 7400010}, {700030, 7400010}, {700030, 7400030}, {700010.005, 7400010.005}};
   c->addPolylines({open}, QStringLiteral("Perímetro"), false);
   c->addPolylines({nearlyClosed}, QStringLiteral("Lote"), false);
   c->addPolylines({nearlyClosed}, QStringLiteral("Area"), false);
@@ -260,7 +301,8 @@ void TstMdtCurvas::clippingEntries() {
   QVERIFY(d);
   auto* combo = d->findChild<QComboBox*>(QStringLiteral("mdtRecorte"));
   QStringList entries;
-  for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i) + "=" + combo->itemData(i).toString();
+  for (int i = 0; i < combo->count(); ++i)
+    entries << combo->itemText(i) + "=" + combo->itemData(i).toString();
   QCOMPARE(entries, (QStringList{"(sem recorte)=", "Area=Area", "Lote=Lote"}));
   QCOMPARE(combo->currentIndex(), 0);
   const QString whole = summary(d);
@@ -268,7 +310,8 @@ void TstMdtCurvas::clippingEntries() {
   combo->setCurrentIndex(2);
   QCOMPARE(summary(d), kCalculating);
   QVERIFY(settled(d));
-  QVERIFY2(summary(d) != whole && summary(d).contains(QStringLiteral(" triângulos · ")), qPrintable(summary(d)));
+  QVERIFY2(summary(d) != whole && summary(d).contains(QStringLiteral(" triângulos · ")),
+           qPrintable(summary(d)));
   Terreno::OpcoesMdt om;
   om.areas.append(QList<QPointF>(nearlyClosed.begin(), nearlyClosed.end()));
   QList<Terreno::Ponto3> pts;
@@ -287,7 +330,8 @@ void TstMdtCurvas::generate_data() {
   QTest::addColumn<int>("decimals");
   QTest::addColumn<double>("height");
   QTest::addColumn<double>("spacing");
-  QTest::newRow("500 m, 1 em 1, triângulos") << 500.0 << 1.0 << 5 << true << true << 0 << 4.5 << 180.0;
+  QTest::newRow("500 m, 1 em 1, triângulos")
+      << 500.0 << 1.0 << 5 << true << true << 0 << 4.5 << 180.0;
   QTest::newRow("500 m, 0,5 em 0,5") << 500.0 << 0.5 << 5 << false << true << 1 << 4.5 << 180.0;
   QTest::newRow("5 m, 0,1 em 0,1") << 5.0 << 0.1 << 5 << true << true << 2 << 0.2 << 8.0;
   QTest::newRow("sem cotas") << 500.0 << 2.0 << 5 << false << false << 0 << 0.0 << 0.0;
@@ -306,9 +350,11 @@ void TstMdtCurvas::generate() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   // An 11 x 7 grid: 120 triangles whatever the diagonals.
-  const QList<P> pts = relief(size, size * 0.6, 11, 7, 300, size < 10 ? 3 : 40, QStringLiteral("Levantamento"));
+  const QList<P> pts =
+      relief(size, size * 0.6, 11, 7, 300, size < 10 ? 3 : 40, QStringLiteral("Levantamento"));
   addPoints(c, pts);
-  addPoints(c, {{700000 + size / 2, 7400000 + size * 0.3, 0, "Levantamento"}});  // no elevation: left out
+  addPoints(
+      c, {{700000 + size / 2, 7400000 + size * 0.3, 0, "Levantamento"}});  // no elevation: left out
   QVERIFY(c->addLayer(QStringLiteral("CURVAS MESTRAS")));
   c->layerColors[QStringLiteral("CURVAS MESTRAS")] = QColor(Qt::red);
   const std::size_t labelsBefore = c->textLabels.size();
@@ -347,7 +393,8 @@ void TstMdtCurvas::generate() {
       const auto& a = m.pontos[m.triangulos[t]];
       const auto& b = m.pontos[m.triangulos[t + 1]];
       const auto& e = m.pontos[m.triangulos[t + 2]];
-      QCOMPARE(c->polylines.at(at), CadCanvas::Vertices({{a.x, a.y}, {b.x, b.y}, {e.x, e.y}, {a.x, a.y}}));
+      QCOMPARE(c->polylines.at(at),
+               CadCanvas::Vertices({{a.x, a.y}, {b.x, b.y}, {e.x, e.y}, {a.x, a.y}}));
       QCOMPARE(c->polylineLayers.at(at), QStringLiteral("MDT"));
       QCOMPARE(c->polylineColors.at(at), QColor(0x4f, 0x5b, 0x66));
       QCOMPARE(c->polylineStyles.at(at).type, 1);
@@ -355,8 +402,10 @@ void TstMdtCurvas::generate() {
   }
   for (const Terreno::Curva& k : curvas) {
     QCOMPARE(c->polylines.at(at), CadCanvas::Vertices(k.pontos.begin(), k.pontos.end()));
-    QCOMPARE(c->polylineLayers.at(at), k.mestra ? QStringLiteral("CURVAS MESTRAS") : QStringLiteral("CURVAS INTERMEDIÁRIAS"));
-    QCOMPARE(c->polylineColors.at(at), k.mestra ? QColor(0xe0, 0xa0, 0x70) : QColor(0x9c, 0x7a, 0x66));
+    QCOMPARE(c->polylineLayers.at(at),
+             k.mestra ? QStringLiteral("CURVAS MESTRAS") : QStringLiteral("CURVAS INTERMEDIÁRIAS"));
+    QCOMPARE(c->polylineColors.at(at),
+             k.mestra ? QColor(0xe0, 0xa0, 0x70) : QColor(0x9c, 0x7a, 0x66));
     QCOMPARE(c->polylineStyles.at(at).type, 1);
     ++at;
   }
@@ -387,12 +436,15 @@ void TstMdtCurvas::generate() {
   }
   QCOMPARE(c->layerNames().contains(QStringLiteral("CURVAS COTAS")), labels);
 
-  QString line = QStringLiteral("Curvas de Nível — %1 curvas (%2 mestras, equidistância %3 m) nas camadas CURVAS "
-                                "MESTRAS / CURVAS INTERMEDIÁRIAS")
-                     .arg(curvas.size())
-                     .arg(masters)
-                     .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(interval, 'f', 2));
-  if (!expectedLabels.isEmpty()) line += QStringLiteral(", %1 cotas escritas").arg(expectedLabels.size());
+  QString line =
+      QStringLiteral(
+          "Curvas de Nível — %1 curvas (%2 mestras, equidistância %3 m) nas camadas CURVAS "
+          "MESTRAS / CURVAS INTERMEDIÁRIAS")
+          .arg(curvas.size())
+          .arg(masters)
+          .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(interval, 'f', 2));
+  if (!expectedLabels.isEmpty())
+    line += QStringLiteral(", %1 cotas escritas").arg(expectedLabels.size());
   if (triangles) line += QStringLiteral(", 120 triângulos na camada MDT");
   line += QStringLiteral(". Ctrl+Z desfaz.");
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{line});

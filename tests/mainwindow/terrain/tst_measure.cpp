@@ -19,20 +19,27 @@ void TstMeasure::results_data() {
   QTest::addColumn<QPointF>("p1");
   QTest::addColumn<QPointF>("p2");
   QTest::addColumn<QStringList>("texts");
-  QTest::newRow("north") << QPointF(10, 10) << QPointF(10, 20) << QStringList{"10,000 m", "00°00'", "0,000 m", "10,000 m"};
-  QTest::newRow("east") << QPointF(10, 10) << QPointF(15, 10) << QStringList{"5,000 m", "90°00'", "5,000 m", "0,000 m"};
-  QTest::newRow("south") << QPointF(0, 0) << QPointF(0, -2) << QStringList{"2,000 m", "180°00'", "0,000 m", "-2,000 m"};
-  QTest::newRow("west") << QPointF(0, 0) << QPointF(-2, 0) << QStringList{"2,000 m", "270°00'", "-2,000 m", "0,000 m"};
-  QTest::newRow("a hair west of north") << QPointF(0, 0) << QPointF(-1e-12, 1000)
-                                        << QStringList{"1000,000 m", "00°00'", "-0,000 m", "1000,000 m"};
+  QTest::newRow("north") << QPointF(10, 10) << QPointF(10, 20)
+                         << QStringList{"10,000 m", "00°00'", "0,000 m", "10,000 m"};
+  QTest::newRow("east") << QPointF(10, 10) << QPointF(15, 10)
+                        << QStringList{"5,000 m", "90°00'", "5,000 m", "0,000 m"};
+  QTest::newRow("south") << QPointF(0, 0) << QPointF(0, -2)
+                         << QStringList{"2,000 m", "180°00'", "0,000 m", "-2,000 m"};
+  QTest::newRow("west") << QPointF(0, 0) << QPointF(-2, 0)
+                        << QStringList{"2,000 m", "270°00'", "-2,000 m", "0,000 m"};
+  QTest::newRow("a hair west of north")
+      << QPointF(0, 0) << QPointF(-1e-12, 1000)
+      << QStringList{"1000,000 m", "00°00'", "-0,000 m", "1000,000 m"};
   QTest::newRow("same point") << QPointF(700000, 7400000) << QPointF(700000, 7400000)
                               << QStringList{"0,000 m", "00°00'", "0,000 m", "0,000 m"};
   QTest::newRow("no grouping") << QPointF(0, 0) << QPointF(-3.5, 1234.5678)
                                << QStringList{"1234,573 m", "359°50'", "-3,500 m", "1234,568 m"};
-  QTest::newRow("no overflow") << QPointF(0, 0) << QPointF(1e200, 1e200)
-                               << QStringList{QStringLiteral("%1 m").arg(QString::number(std::hypot(1e200, 1e200), 'f', 3).replace('.', ',')),
-                                              "45°00'", QString::number(1e200, 'f', 3).replace('.', ',') + " m",
-                                              QString::number(1e200, 'f', 3).replace('.', ',') + " m"};
+  QTest::newRow("no overflow")
+      << QPointF(0, 0) << QPointF(1e200, 1e200)
+      << QStringList{QStringLiteral("%1 m").arg(
+                         QString::number(std::hypot(1e200, 1e200), 'f', 3).replace('.', ',')),
+                     "45°00'", QString::number(1e200, 'f', 3).replace('.', ',') + " m",
+                     QString::number(1e200, 'f', 3).replace('.', ',') + " m"};
 }
 
 void TstMeasure::results() {
@@ -66,10 +73,13 @@ void TstMeasure::command() {
   const MeasureResult want = computeMeasureResult(QPointF(0, 0), QPointF(30, 40));
   QCOMPARE(want.distance, QStringLiteral("50,000 m"));
   QCOMPARE(shown, (QStringList{want.distance, want.azimuth, want.dx, want.dy}));
-  QCOMPARE(clip, QStringLiteral("Distância: %1\nAzimute: %2\nΔX: %3\nΔY: %4").arg(want.distance, want.azimuth, want.dx, want.dy));
-  QCOMPARE(WindowTest::newLines(*w, before).mid(1),
-           (QStringList{"MEDIR — clique no 1º ponto; Esc cancela", "MEDIR — clique no 2º ponto; Esc cancela",
-                        QStringLiteral("MEDIR — distância %1, azimute %2").arg(want.distance, want.azimuth)}));
+  QCOMPARE(clip, QStringLiteral("Distância: %1\nAzimute: %2\nΔX: %3\nΔY: %4")
+                     .arg(want.distance, want.azimuth, want.dx, want.dy));
+  QCOMPARE(
+      WindowTest::newLines(*w, before).mid(1),
+      (QStringList{
+          "MEDIR — clique no 1º ponto; Esc cancela", "MEDIR — clique no 2º ponto; Esc cancela",
+          QStringLiteral("MEDIR — distância %1, azimute %2").arg(want.distance, want.azimuth)}));
 }
 
 void TstMeasure::cancel() {
