@@ -2,6 +2,7 @@
 // page by page, into a PDF writer over a save file.
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -13,6 +14,19 @@
 namespace Relatorio {
 
 namespace {
+
+// Paper: black ink on white, whatever the look of the program that writes the report (the
+// document's own default would take the application palette, near white in the dark theme).
+QAbstractTextDocumentLayout::PaintContext contextoDePapel(const QRectF& recorte) {
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  QPalette papel(Qt::black, Qt::white);
+  papel.setColor(QPalette::Text, Qt::black);
+  papel.setColor(QPalette::Base, Qt::white);
+  papel.setColor(QPalette::Link, QColor(0, 0, 238));
+  ctx.palette = papel;
+  ctx.clip = recorte;
+  return ctx;
+}
 
 QString e(const QString& s) {
   return s.toHtmlEscaped();
@@ -105,7 +119,9 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
         if (i > 0) w.newPage();
         painter.save();
         painter.translate(0, -i * pagina.height());
-        doc.drawContents(&painter, QRectF(0, i * pagina.height(), pagina.width(), pagina.height()));
+        const QRectF recorte(0, i * pagina.height(), pagina.width(), pagina.height());
+        painter.setClipRect(recorte);
+        doc.documentLayout()->draw(&painter, contextoDePapel(recorte));
         painter.restore();
       }
       comecou = painter.end();

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <memory>
 
+#include "base/AppTheme.h"
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -141,6 +142,53 @@ class TstRelatorioPdf : public QObject {
     const int graficos = Relatorio::graficos(p, QSize(10, 10)).size();
     QCOMPARE(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, graficos);
     QCOMPARE(graficos, cheio ? 6 : 0);
+  }
+
+  // Paper colours whatever the look: written under the dark and under the classic theme the
+  // pages are the same pixels, and the darkest ink of every word box is dark.
+  void papel() {
+    const Relatorio::Pacote p = completo();
+    QTemporaryDir dir;
+    const QString escuro = dir.filePath(QStringLiteral("escuro.pdf"));
+    const QString claro = dir.filePath(QStringLiteral("claro.pdf"));
+    applyApplicationTheme(true);
+    QVERIFY(Relatorio::pdf(escuro, p));
+    applyApplicationTheme(false);
+    QVERIFY(Relatorio::pdf(claro, p));
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import re, subprocess, sys, tempfile, os
+from PIL import Image
+escuro, claro = sys.argv[1], sys.argv[2]
+tmp = tempfile.mkdtemp()
+def paginas(pdf, nome):
+    subprocess.run(["pdftoppm", "-r", "60", "-gray", pdf, os.path.join(tmp, nome)], check=True)
+    return sorted(f for f in os.listdir(tmp) if f.startswith(nome + "-"))
+a, b = paginas(escuro, "e"), paginas(claro, "c")
+if len(a) != len(b) or not a:
+    sys.exit("pages: %d vs %d" % (len(a), len(b)))
+for x, y in zip(a, b):
+    ia, ib = Image.open(os.path.join(tmp, x)), Image.open(os.path.join(tmp, y))
+    if ia.size != ib.size or ia.tobytes() != ib.tobytes():
+        sys.exit("page %s differs between the themes" % x)
+caixas = subprocess.run(["pdftotext", "-bbox", escuro, "-"], check=True,
+                        capture_output=True, text=True).stdout
+escala = 60 / 72.0
+tinta, palavras = [], 0
+for n, pagina in enumerate(caixas.split("<page ")[1:]):
+    img = Image.open(os.path.join(tmp, a[n]))
+    for m in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)"', pagina):
+        x0, y0, x1, y1 = (float(v) * escala for v in m.groups())
+        box = img.crop((int(x0), int(y0), max(int(x0) + 1, int(x1 + 0.999)), max(int(y0) + 1, int(y1 + 0.999))))
+        tinta.extend(box.getdata())
+        palavras += 1
+tinta.sort()
+escuros = tinta[:max(1, len(tinta) // 100)]
+print(palavras, escuros[-1])
+if palavras < 50 or escuros[-1] >= 80:
+    sys.exit("the darkest 1%% of the text pixels reach %d" % escuros[-1])
+)py"),
+                                              {escuro, claro});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
   }
 
   // The window writes on a worker thread: the three writers there, side by side.
