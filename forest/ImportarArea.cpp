@@ -7,6 +7,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/ZoneCheck.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
 #include "gis/ShpImport.h"
@@ -18,24 +19,19 @@ namespace {
 
 struct Poligono {
   QString nome;
-  QVector<QPointF> anel;  // UTM metres of the zone chosen
+  QVector<QPointF> anel;  // longitude, latitude; UTM metres of the project once converted
 };
 
 struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
-  int zona = 0;
+  int zonaNomeada = 0;  // the zone a .prj names, 0 when none of ours
+  bool metros = false;  // already UTM metres of the project's zone (a shapefile without .prj)
   QString erro;
 };
 
 constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
 constexpr int kMembrosMax = 64;
-
-int zonaDaLongitudeMedia(const QVector<QPointF>& lonLat) {
-  double soma = 0;
-  for (const QPointF& q : lonLat) soma += q.x();
-  return CoordConvert::zoneForLongitude(soma / lonLat.size());
-}
 
 // The lines of a KMZ: the first .kml member, as every producer puts the document first;
 // when that one holds no coordinates (GDAL writes a doc.kml that only links its layers
@@ -67,7 +63,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
   return linhas;
 }
 
-Leitura lerKml(const QString& caminho, bool kmz, int fuso) {
+Leitura lerKml(const QString& caminho, bool kmz) {
   Leitura r;
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -83,26 +79,15 @@ Leitura lerKml(const QString& caminho, bool kmz, int fuso) {
     return r;
   }
   const QString base = QFileInfo(caminho).completeBaseName();
-  r.zona = fuso;
   int n = 0;
   for (const SigefBase::KmlLine& l : linhas) {
     if (l.inner) {
       ++r.furos;
       continue;
     }
-    if (r.zona <= 0) r.zona = zonaDaLongitudeMedia(l.points);
-    Poligono pg;
-    pg.anel.reserve(l.points.size());
-    for (const QPointF& q : l.points) {
-      CoordConvert::Geo g;
-      g.latitude = q.y();
-      g.longitude = q.x();
-      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, r.zona);
-      pg.anel.append(QPointF(u.easting, u.northing));
-    }
     ++n;
-    pg.nome = l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name;
-    r.poligonos.append(pg);
+    r.poligonos.append(
+        {l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name, l.points});
   }
   r.erro = erro;  // lines read before an XML error are kept
   return r;
@@ -128,13 +113,15 @@ int zonaDoPrj(const QString& prj) {
   return z >= 18 && z <= 26 ? z : 0;
 }
 
-// Polygon rings of the usable layers read in `zona`; the layer of the first ring tells
-// whether its coordinates were taken as degrees.
-Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
+// Polygon rings of the usable layers, in longitude and latitude where the file says what its
+// coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
+// one.
+Leitura lerShp(const QString& caminho, int fuso) {
   Leitura r;
-  r.zona = zona;
+  r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
   QString erro;
-  const QList<ShpImport::Layer> camadas = ShpImport::readFile(caminho, zona, &erro);
+  const QList<ShpImport::Layer> camadas =
+      ShpImport::readFile(caminho, ShpImport::kGeographic, &erro);
   if (camadas.isEmpty()) {
     r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível ler o shapefile.") : erro;
     return r;
@@ -143,6 +130,13 @@ Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
   int n = 0;
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
+    if (c.assumedUtm && fuso <= 0) {
+      r = Leitura();
+      r.erro = QStringLiteral(
+          "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
+          "Defina o fuso do projeto ou inclua o .prj do shapefile.");
+      return r;
+    }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
       if (l.size() < 4 || !Inventario::mesmoPonto(l.last(), l.first())) continue;
@@ -150,7 +144,8 @@ Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
         ++r.furos;
         continue;
       }
-      if (n == 0 && notaDoPrimeiro) *notaDoPrimeiro = c.crsNote;
+      // Layers of one .zip could differ; one in metres makes the file's polygons metres.
+      if (c.assumedUtm) r.metros = true;
       ++n;
       r.poligonos.append({QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l});
     }
@@ -159,35 +154,42 @@ Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
   return r;
 }
 
-Leitura lerShpNoFuso(const QString& caminho, int fuso) {
-  if (fuso > 0) return lerShp(caminho, fuso, nullptr);
-  const QString prj = prjAoLado(caminho);
-  const int nomeada = zonaDoPrj(prj);
-  if (nomeada > 0) return lerShp(caminho, nomeada, nullptr);
-  // Read in a provisional zone, then in the zone of the first polygon's mean longitude.
-  constexpr int kProvisoria = 22;
-  QString nota;
-  Leitura r = lerShp(caminho, kProvisoria, &nota);
-  if (r.poligonos.isEmpty()) return r;
-  if (prj.trimmed().isEmpty() &&
-      !nota.startsWith(QStringLiteral("sem .prj — coordenadas em graus"))) {
-    r = Leitura();
-    r.erro = QStringLiteral(
-        "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
-        "Defina o fuso do projeto ou inclua o .prj do shapefile.");
-    return r;
+QString foraDoBrasil(const ZoneCheck::Place& lugar) {
+  return QStringLiteral(
+             "Os talhões estão no fuso UTM %1, fora dos fusos do Brasil (18 a 26): nada foi "
+             "importado.")
+      .arg(ZoneCheck::name(lugar));
+}
+
+// The zone of the data checked and chosen, every polygon converted into the project's zone
+// (or the one the data gives a project without zone); false with `erro` when the data lies
+// outside the program's zones.
+bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
+  if (r.metros) {
+    *zona = fuso;
+    return true;
   }
-  QVector<QPointF> lonLat;
-  for (const QPointF& q : r.poligonos.first().anel) {
-    CoordConvert::Utm u;
-    u.easting = q.x();
-    u.northing = q.y();
-    u.zone = kProvisoria;
-    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
-    lonLat.append(QPointF(g.longitude, g.latitude));
+  for (const Poligono& pg : r.poligonos) {
+    const ZoneCheck::Place lugar = ZoneCheck::placeOf(pg.anel);
+    if (!ZoneCheck::isProgramZone(lugar)) {
+      *erro = foraDoBrasil(lugar);
+      return false;
+    }
   }
-  const int zona = zonaDaLongitudeMedia(lonLat);
-  return zona == kProvisoria ? r : lerShp(caminho, zona, nullptr);
+  *zona = fuso;
+  if (*zona <= 0) {
+    // The zone a .prj names, else the one of the first polygon's mean longitude.
+    *zona = r.zonaNomeada > 0 ? r.zonaNomeada : ZoneCheck::placeOf(r.poligonos.first().anel).zone;
+  }
+  for (Poligono& pg : r.poligonos)
+    for (QPointF& q : pg.anel) {
+      CoordConvert::Geo g;
+      g.latitude = q.y();
+      g.longitude = q.x();
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
+      q = QPointF(u.easting, u.northing);
+    }
+  return true;
 }
 
 }  // namespace
@@ -198,9 +200,9 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
   const QString sufixo = info.suffix().toLower();
   Leitura r;
   if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
-    r = lerKml(caminho, sufixo == QLatin1String("kmz"), p.fuso);
+    r = lerKml(caminho, sufixo == QLatin1String("kmz"));
   else if (sufixo == QLatin1String("shp"))
-    r = lerShpNoFuso(caminho, p.fuso);
+    r = lerShp(caminho, p.fuso);
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {
@@ -210,7 +212,13 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
                   : r.erro;
     return 0;
   }
-  if (p.fuso <= 0) p.fuso = r.zona;
+  int zona = 0;
+  QString recusa;
+  if (!converter(r, p.fuso, &zona, &recusa)) {
+    if (erro) *erro = recusa;
+    return 0;
+  }
+  if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
   for (const Poligono& pg : r.poligonos) adicionarTalhao(p, pg.nome, pg.anel, info.fileName());
   // A file cut short still gives the stands read before the fault; the text says so.

@@ -13,7 +13,9 @@ namespace Lumbrasi {
 // The polygons of a .kml, .kmz or .shp as new stands; the number added (0: `erro` says why,
 // the project unchanged). Inner rings (holes) are not stands: `furos` gets how many were
 // left inside the stands added, whose areas include them. A project without a zone takes
-// the zone the file names, else the one of its first polygon's mean longitude.
+// the zone the file names, else the one of its first polygon's mean longitude; a file with a
+// polygon outside Brazil's zones (18 to 26, south or just north of the equator) is refused
+// whole, with the zone it lies in named.
 int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);

@@ -1,7 +1,8 @@
 #pragma once
 // Shapefiles (.shp with the .prj and .dbf beside it, also inside a .zip) as layers of
-// polylines and points in metres of the drawing's SIRGAS 2000 / UTM south zone, with an
-// elevation per line and point where the data has one. No state, no dialogs.
+// polylines and points in metres of the drawing's SIRGAS 2000 / UTM south zone (or, asked
+// with zone kGeographic, in SIRGAS 2000 longitude and latitude), with an elevation per line
+// and point where the data has one. No state, no dialogs.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +11,10 @@
 #include <QVector>
 
 namespace ShpImport {
+
+// The zone that asks for longitude (x) and latitude (y) in degrees instead of UTM metres,
+// so that the caller can see where the data lies before choosing a zone.
+constexpr int kGeographic = 0;
 
 struct Layer {
   QString name;                     // base name of the .shp
@@ -22,10 +27,14 @@ struct Layer {
   QVector<QPointF> points;
   QVector<double> pointElevations;  // one per point; NaN: none
   QString crsNote;                  // the coordinate system the data was taken in
-  QString error;                    // why the layer cannot be used; empty: usable
+  // Metres without a .prj: taken as they are, as UTM of the drawing's zone (nothing says
+  // which zone they are in, so nothing could be converted or checked).
+  bool assumedUtm = false;
+  QString error;  // why the layer cannot be used; empty: usable
 };
 
-// A .shp or a .zip holding shapefiles; `utmZone` is the drawing's zone (south).
+// A .shp or a .zip holding shapefiles; `utmZone` is the drawing's zone (south), or
+// kGeographic.
 QList<Layer> readFile(const QString& path, int utmZone, QString* error = nullptr);
 // One shapefile already in memory; elevations from the .dbf bytes (empty: none).
 Layer read(const QByteArray& shpBytes, const QString& prjText, const QString& name, int utmZone,
