@@ -19,8 +19,42 @@ namespace {
 
 struct Poligono {
   QString nome;
-  QVector<QPointF> anel;  // longitude, latitude; UTM metres of the project once converted
+  QVector<QPointF> anel;            // longitude, latitude; UTM metres of the project once converted
+  QVector<QVector<QPointF>> furos;  // its inner rings, the same way
+  int chave = -1;                   // the KML Polygon or the shape record it came from
 };
+
+bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
+  bool dentro = false;
+  for (qsizetype i = 0, j = anel.size() - 1; i < anel.size(); j = i++) {
+    const QPointF& a = anel[i];
+    const QPointF& b = anel[j];
+    if ((a.y() > p.y()) != (b.y() > p.y()) &&
+        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+      dentro = !dentro;
+  }
+  return dentro;
+}
+
+// Gives a hole to the polygon of the same key that holds it, else to the last of that key,
+// else to the last polygon read; false when there is none.
+bool guardarFuro(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>& furo) {
+  Poligono* dono = nullptr;
+  const QPointF sonda = (furo[0] + furo[1]) / 2;
+  for (qsizetype k = poligonos.size() - 1; k >= 0; --k) {
+    Poligono& pg = poligonos[k];
+    if (pg.chave != chave) continue;
+    if (!dono) dono = &pg;
+    if (dentroDoAnel(sonda, pg.anel)) {
+      dono = &pg;
+      break;
+    }
+  }
+  if (!dono && !poligonos.isEmpty()) dono = &poligonos.last();
+  if (!dono) return false;
+  dono->furos.append(furo);
+  return true;
+}
 
 struct Leitura {
   QVector<Poligono> poligonos;
@@ -82,12 +116,14 @@ Leitura lerKml(const QString& caminho, bool kmz) {
   int n = 0;
   for (const SigefBase::KmlLine& l : linhas) {
     if (l.inner) {
-      ++r.furos;
+      if (guardarFuro(r.poligonos, l.polygon, l.points)) ++r.furos;
       continue;
     }
     ++n;
-    r.poligonos.append(
-        {l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name, l.points});
+    r.poligonos.append({l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name,
+                        l.points,
+                        {},
+                        l.polygon});
   }
   r.erro = erro;  // lines read before an XML error are kept
   return r;
@@ -140,14 +176,18 @@ Leitura lerShp(const QString& caminho, int fuso) {
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
       if (l.size() < 4 || !Inventario::mesmoPonto(l.last(), l.first())) continue;
+      // Keys kept apart between the layers of a .zip.
+      const int chave = int(std::min<qsizetype>(c.lineRecords.value(k), 1 << 24)) +
+                        (int(&c - camadas.constData()) << 24);
       if (c.lineHoles.value(k)) {
-        ++r.furos;
+        if (guardarFuro(r.poligonos, chave, l)) ++r.furos;
         continue;
       }
       // Layers of one .zip could differ; one in metres makes the file's polygons metres.
       if (c.assumedUtm) r.metros = true;
       ++n;
-      r.poligonos.append({QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l});
+      r.poligonos.append(
+          {QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l, {}, chave});
     }
   }
   if (r.poligonos.isEmpty()) r.erro = QStringLiteral("O shapefile não tem polígonos (talhões).");
@@ -181,14 +221,19 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
     // The zone a .prj names, else the one of the first polygon's mean longitude.
     *zona = r.zonaNomeada > 0 ? r.zonaNomeada : ZoneCheck::placeOf(r.poligonos.first().anel).zone;
   }
-  for (Poligono& pg : r.poligonos)
-    for (QPointF& q : pg.anel) {
+  const auto utm = [&](QVector<QPointF>& anel) {
+    for (QPointF& q : anel) {
       CoordConvert::Geo g;
       g.latitude = q.y();
       g.longitude = q.x();
       const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
       q = QPointF(u.easting, u.northing);
     }
+  };
+  for (Poligono& pg : r.poligonos) {
+    utm(pg.anel);
+    for (QVector<QPointF>& f : pg.furos) utm(f);
+  }
   return true;
 }
 
@@ -220,7 +265,8 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
   }
   if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
-  for (const Poligono& pg : r.poligonos) adicionarTalhao(p, pg.nome, pg.anel, info.fileName());
+  for (const Poligono& pg : r.poligonos)
+    adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos);
   // A file cut short still gives the stands read before the fault; the text says so.
   if (erro && !r.erro.isEmpty()) *erro = r.erro;
   if (furos) *furos = r.furos;

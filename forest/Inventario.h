@@ -69,7 +69,10 @@ struct Parcela {
 struct Estrato {
   QString nome;
   QVector<QPointF> anel;
-  double area = 0;  // ha, from the ring
+  // Inner rings (holes) of the stand, each stored open like `anel`: not part of its area,
+  // and no plot is placed in them.
+  QVector<QVector<QPointF>> furos;
+  double area = 0;  // ha, from the rings
   QString especie;
   QString material;
   QString plantio;

@@ -263,7 +263,7 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                       .arg(soma)
                       .arg(caminhos.size());
   if (furos > 0)
-    linha += QStringLiteral(" · %1 furo(s) incluído(s) na área dos talhões").arg(furos);
+    linha += QStringLiteral(" · %1 furo(s) descontado(s) da área dos talhões").arg(furos);
   statusBar()->showMessage(linha, 8000);
   if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')), true);
   return soma;
@@ -273,7 +273,10 @@ void JanelaDuduridez::atualizarMapa() {
   std::vector<MapaDuduridez::Area> areas;
   QHash<QString, bool> usar;
   for (const Inventario::Estrato& e : projeto.dados.estratos) {
-    areas.push_back({e.nome, std::vector<QPointF>(e.anel.begin(), e.anel.end()), e.usar, e.area});
+    MapaDuduridez::Area a{
+        e.nome, std::vector<QPointF>(e.anel.begin(), e.anel.end()), e.usar, e.area, {}};
+    for (const QVector<QPointF>& f : e.furos) a.outros.emplace_back(f.begin(), f.end());
+    areas.push_back(std::move(a));
     usar.insert(e.nome, e.usar);
   }
   std::vector<MapaDuduridez::Ponto> pontos;

@@ -91,21 +91,45 @@ Equacao Equacao::deJson(const QJsonObject& o) {
   return e;
 }
 
+namespace {
+
+QJsonArray anelJson(const QVector<QPointF>& anel) {
+  QJsonArray a;
+  for (const QPointF& pt : anel) a.append(QJsonArray{pt.x(), pt.y()});
+  return a;
+}
+
+QVector<QPointF> anelDe(const QJsonValue& v) {
+  QVector<QPointF> anel;
+  for (const QJsonValue& e : v.toArray()) {
+    const QJsonArray xy = e.toArray();
+    anel.append(QPointF(num(xy.at(0), 0), num(xy.at(1), 0)));
+  }
+  return anel;
+}
+
+}  // namespace
+
 QJsonObject paraJson(const Projeto& p) {
   QJsonObject o;
   o.insert(QStringLiteral("formato"), QStringLiteral("LUMBRASI"));
   o.insert(QStringLiteral("versao"), 1);
   o.insert(QStringLiteral("inventario"), Inventario::paraJson(p.dados));
-  QJsonObject aneis, arquivos;
+  QJsonObject aneis, arquivos, furos;
   for (const Inventario::Estrato& s : p.dados.estratos) {
-    QJsonArray anel;
-    for (const QPointF& pt : s.anel) anel.append(QJsonArray{pt.x(), pt.y()});
-    aneis.insert(s.nome, anel);
+    aneis.insert(s.nome, anelJson(s.anel));
+    if (!s.furos.isEmpty()) {
+      QJsonArray f;
+      for (const QVector<QPointF>& r : s.furos) f.append(anelJson(r));
+      furos.insert(s.nome, f);
+    }
     auto it = p.arquivos.constFind(s.nome);
     if (it != p.arquivos.constEnd()) arquivos.insert(s.nome, *it);
   }
   o.insert(QStringLiteral("aneis"), aneis);
   o.insert(QStringLiteral("arquivos"), arquivos);
+  // Only projects with holes carry the key: files without it read as before.
+  if (!furos.isEmpty()) o.insert(QStringLiteral("furos"), furos);
   QJsonObject eq;
   for (auto it = p.equacoes.constBegin(); it != p.equacoes.constEnd(); ++it)
     eq.insert(it.key(), it.value().json());
@@ -123,13 +147,15 @@ Projeto deJson(const QJsonObject& o) {
   p.dados = Inventario::deJson(o.value(QStringLiteral("inventario")).toObject());
   const QJsonObject aneis = o.value(QStringLiteral("aneis")).toObject();
   const QJsonObject arquivos = o.value(QStringLiteral("arquivos")).toObject();
+  const QJsonObject furos = o.value(QStringLiteral("furos")).toObject();
   for (Inventario::Estrato& s : p.dados.estratos) {
-    s.anel.clear();
-    for (const QJsonValue& v : aneis.value(s.nome).toArray()) {
-      const QJsonArray xy = v.toArray();
-      s.anel.append(QPointF(num(xy.at(0), 0), num(xy.at(1), 0)));
+    s.anel = anelDe(aneis.value(s.nome));
+    s.furos.clear();
+    for (const QJsonValue& f : furos.value(s.nome).toArray()) {
+      QVector<QPointF> r = anelDe(f);
+      if (r.size() >= 3) s.furos.append(r);
     }
-    s.area = Inventario::areaDoAnel(s.anel) / 10000;
+    s.area = Inventario::areaDoTalhao(s) / 10000;
     if (arquivos.contains(s.nome)) {
       const QJsonValue f = arquivos.value(s.nome);
       p.arquivos[s.nome] = f.isString() ? f.toString() : QString();

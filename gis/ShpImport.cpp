@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -340,6 +341,7 @@ Layer readComCotas(const QByteArray& shp, const QString& prjText, const QString&
             layer.lines.append(line);
             layer.lineElevations.append(std::isfinite(z) ? z : kNaN);
             layer.lineHoles.append(false);
+            layer.lineRecords.append(int(std::min<qint64>(index, INT_MAX)));
           }
           if (polygon) markHoles(layer, firstOfRecord, &budget);
         }

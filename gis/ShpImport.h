@@ -23,6 +23,9 @@ struct Layer {
   // One per line: a polygon ring lying inside an odd number of its record's other rings
   // (a hole, not an area of its own).
   QVector<bool> lineHoles;
+  // One per line: the number of the shape record it belongs to (0 first), which is also the
+  // row of the .dbf; the parts of a multipart record share it. Not in the JSON form.
+  QVector<int> lineRecords;
   QString elevationField;  // upper-case .dbf field the elevations came from
   QVector<QPointF> points;
   QVector<double> pointElevations;  // one per point; NaN: none

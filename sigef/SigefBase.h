@@ -49,6 +49,7 @@ struct KmlLine {
   QVector<QPointF> points;  // longitude, latitude
   bool ring = false;        // a LinearRing, not a LineString
   bool inner = false;       // inside an innerBoundaryIs
+  int polygon = -1;         // which Polygon of the document (0 first) holds it; -1: none
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in

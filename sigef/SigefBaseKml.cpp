@@ -90,6 +90,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
   QString name;
   bool inLine = false, ring = false;
   int innerDepth = 0;
+  int polygons = 0, polygonDepth = 0;
   while (!x.atEnd()) {
     const QXmlStreamReader::TokenType t = x.readNext();
     if (t == QXmlStreamReader::StartElement) {
@@ -103,6 +104,9 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         ring = n == QLatin1String("LinearRing");
       } else if (n == QLatin1String("innerBoundaryIs")) {
         ++innerDepth;
+      } else if (n == QLatin1String("Polygon")) {
+        ++polygons;
+        ++polygonDepth;
       } else if (n == QLatin1String("coordinates") && inLine) {
         const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
         KmlLine line;
@@ -111,6 +115,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
           line.name = name;
           line.ring = ring;
           line.inner = innerDepth > 0;
+          line.polygon = polygonDepth > 0 ? polygons - 1 : -1;
           out.append(std::move(line));
         }
       }
@@ -120,6 +125,8 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         inLine = false;
       else if (n == QLatin1String("innerBoundaryIs") && innerDepth > 0)
         --innerDepth;
+      else if (n == QLatin1String("Polygon") && polygonDepth > 0)
+        --polygonDepth;
     }
   }
   if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + x.errorString();

@@ -131,9 +131,13 @@ class TstImportarArea : public QObject {
 
     QJsonArray nossos;
     for (const auto& s : p.dados.estratos) {
-      QJsonArray a;
-      for (const QPointF& q : s.anel) a.append(QJsonArray{q.x(), q.y()});
-      nossos.append(a);
+      QJsonArray aneis;
+      for (const QVector<QPointF>& r : QVector<QVector<QPointF>>{s.anel} + s.furos) {
+        QJsonArray a;
+        for (const QPointF& q : r) a.append(QJsonArray{q.x(), q.y()});
+        aneis.append(a);
+      }
+      nossos.append(aneis);
     }
     const QString epsg = QString::number(zona == 26 ? 5396 : 31960 + zona);
     const RunTool::Result r =

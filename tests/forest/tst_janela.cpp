@@ -86,8 +86,8 @@ class TstJanela : public QObject {
     JanelaDuduridez j;
     QCOMPARE(j.importarAreas({em("furo.kml")}), 1);
     QCOMPARE(j.statusBar()->currentMessage(),
-             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área "
-                     "dos talhões"));
+             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
+                     "área dos talhões"));
   }
 
   void quadro() {

@@ -1,15 +1,19 @@
 // Stands imported through the window from files GDAL writes (KML, KMZ, shapefiles in several
 // coordinate systems): where the data lies, what each stand keeps, what the user is told.
 // Oracle: ogr2ogr's own conversion into the project's zone and shapely's areas of it.
+#include <QDoubleSpinBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "forest/MapaDuduridez.h"
 #include "forest/Projeto.h"
 #include "tests/common/RunTool.h"
 
@@ -39,6 +43,36 @@ const char kZona33S[] = R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"Name":"Talhão Huambo"},"geometry":{"type":"Polygon","coordinates":[
  [[15.5012,-12.5021],[15.5231,-12.5018],[15.5236,-12.4902],[15.5004,-12.4889],
   [15.5012,-12.5021]]]}}]})";
+
+// A stand with two holes and a plain one, zone 22 south.
+const char kFuros[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Com furos"},"geometry":{"type":"Polygon","coordinates":[
+ [[-51.3012,-25.1021],[-51.2871,-25.1018],[-51.2866,-25.0902],[-51.2994,-25.0889],
+  [-51.3012,-25.1021]],
+ [[-51.2981,-25.0991],[-51.2981,-25.0951],[-51.2941,-25.0951],[-51.2941,-25.0991],
+  [-51.2981,-25.0991]],
+ [[-51.2921,-25.0971],[-51.2911,-25.0931],[-51.2891,-25.0961],[-51.2921,-25.0971]]]}},
+{"type":"Feature","properties":{"Name":"Sem furo"},"geometry":{"type":"Polygon","coordinates":[
+ [[-51.2801,-25.1011],[-51.2702,-25.1003],[-51.2711,-25.0921],[-51.2801,-25.1011]]]}}]})";
+
+// Our plot centres against shapely: each inside its stand's polygon with holes.
+const char kDentro[] = R"py(
+import json, sys
+from shapely.geometry import Point, Polygon
+dados = json.load(sys.stdin)
+fora = []
+for t in dados:
+    pg = Polygon(t["aneis"][0], t["aneis"][1:])
+    fora += [c for c in t["centros"] if not pg.contains(Point(c))]
+print(json.dumps(fora))
+sys.exit(1 if fora else 0)
+)py";
+
+QJsonArray anelJson(const QVector<QPointF>& anel) {
+  QJsonArray a;
+  for (const QPointF& q : anel) a.append(QJsonArray{q.x(), q.y()});
+  return a;
+}
 
 bool escrever(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
@@ -86,6 +120,12 @@ void clicarImportar(JanelaDuduridez& j) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
+void clicar(JanelaDuduridez& j, const char* nome) {
+  auto* b = j.findChild<QPushButton*>(nome);
+  QVERIFY2(b, nome);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
 QByteArray json(const Lumbrasi::Projeto& p) {
   return QJsonDocument(Lumbrasi::paraJson(p)).toJson(QJsonDocument::Compact);
 }
@@ -113,18 +153,27 @@ class TstJanelaTalhoes : public QObject {
                                                                 .arg(e.nome)
                                                                 .arg(e.area, 0, 'g', 12)
                                                                 .arg(a, 0, 'g', 12)));
-      const QJsonArray anel = f["aneis"].toArray()[0].toArray();
-      QCOMPARE(e.anel.size(), anel.size());
-      for (int k = 0; k < anel.size(); ++k) {
-        const QPointF w(anel[k][0].toDouble(), anel[k][1].toDouble());
-        QVERIFY2(std::hypot(e.anel[k].x() - w.x(), e.anel[k].y() - w.y()) < 1e-3,
-                 qPrintable(QString("%1/%2: %3 %4, ogr2ogr %5 %6")
-                                .arg(e.nome)
-                                .arg(k)
-                                .arg(e.anel[k].x(), 0, 'f', 3)
-                                .arg(e.anel[k].y(), 0, 'f', 3)
-                                .arg(w.x(), 0, 'f', 3)
-                                .arg(w.y(), 0, 'f', 3)));
+      // Every ring: the outer one, then the holes.
+      const QJsonArray aneis = f["aneis"].toArray();
+      QVector<QVector<QPointF>> nossos{e.anel};
+      nossos += e.furos;
+      QCOMPARE(nossos.size(), aneis.size());
+      for (int a = 0; a < aneis.size(); ++a) {
+        const QJsonArray anel = aneis[a].toArray();
+        const QVector<QPointF>& o = nossos[a];
+        QCOMPARE(o.size(), anel.size());
+        for (int k = 0; k < anel.size(); ++k) {
+          const QPointF w(anel[k][0].toDouble(), anel[k][1].toDouble());
+          QVERIFY2(std::hypot(o[k].x() - w.x(), o[k].y() - w.y()) < 1e-3,
+                   qPrintable(QString("%1/%2/%3: %4 %5, ogr2ogr %6 %7")
+                                  .arg(e.nome)
+                                  .arg(a)
+                                  .arg(k)
+                                  .arg(o[k].x(), 0, 'f', 3)
+                                  .arg(o[k].y(), 0, 'f', 3)
+                                  .arg(w.x(), 0, 'f', 3)
+                                  .arg(w.y(), 0, 'f', 3)));
+        }
       }
     }
   }
@@ -143,13 +192,22 @@ class TstJanelaTalhoes : public QObject {
       QVERIFY(ogr2ogr({"-f", "KML", em(QString(f.nome) + ".kml"), src}));
       QVERIFY(ogr2ogr({"-f", "LIBKML", em(QString(f.nome) + ".kmz"), src}));
     }
+    QVERIFY(escrever(em("furos.geojson"), kFuros));
+    QVERIFY(ogr2ogr({"-f", "KML", em("furos.kml"), em("furos.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "LIBKML", em("furos.kmz"), em("furos.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31982",
+                     em("furos.shp"), em("furos.geojson")}));
+    QVERIFY(ogr2ogr(
+        {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("furos_geo.shp"), em("furos.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
                      em("z23.shp"), em("z23.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4258", "-t_srs", "EPSG:25833",
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
                      em("z33s.shp"), em("z33s.geojson")}));
-    const QStringList pedidos{em("z22.kml|22"), em("z23.shp|23"), em("z22.kmz|23")};
+    const QStringList pedidos{em("z22.kml|22"),      em("z23.shp|23"),   em("z22.kmz|23"),
+                              em("furos.kml|22"),    em("furos.kmz|22"), em("furos.shp|22"),
+                              em("furos_geo.shp|22")};
     const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), pedidos);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     oraculo = QJsonDocument::fromJson(r.out).object();
@@ -205,6 +263,73 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(r.calls().size(), 1);  // the file dialog alone
     QCOMPARE(j.projeto.fuso, zona);
     compararComOraculo(j.projeto, arquivo, zona, nomes);
+  }
+
+  // Holes stay with their stand: left out of its area (shapely's, with holes), drawn as holes,
+  // kept in the project file, and no plot centre falls in one.
+  void furos_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::newRow("KML") << "furos.kml" << QStringList{"Com furos", "Sem furo"};
+    QTest::newRow("KMZ (LIBKML)") << "furos.kmz" << QStringList{"Com furos", "Sem furo"};
+    QTest::newRow("shapefile in UTM 22S") << "furos.shp" << QStringList{"furos 1", "furos 2"};
+    QTest::newRow("shapefile in degrees")
+        << "furos_geo.shp" << QStringList{"furos_geo 1", "furos_geo 2"};
+  }
+
+  void furos() {
+    QFETCH(QString, arquivo);
+    QFETCH(QStringList, nomes);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    r.paths({em(arquivo)});
+    clicarImportar(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("2 talhão(ões) importado(s) de 1 arquivo(s). · 2 furo(s) descontado(s) da "
+                     "área dos talhões"));
+    QCOMPARE(j.projeto.fuso, 22);
+    compararComOraculo(j.projeto, arquivo, 22, nomes);
+
+    // The map fills the stand around its holes.
+    const auto& areas = j.mapa->listaAreas();
+    QCOMPARE(int(areas.size()), 2);
+    QCOMPARE(int(areas[0].outros.size()), 2);
+    for (int k = 0; k < 2; ++k)
+      QCOMPARE(QVector<QPointF>(areas[0].outros[k].begin(), areas[0].outros[k].end()),
+               j.projeto.dados.estratos[0].furos[k]);
+    QVERIFY(areas[1].outros.empty());
+
+    // Pilot plots, many of them: every centre inside the stand, none in a hole.
+    j.irPara(1);
+    j.haPorParcela->setValue(1);
+    j.minPiloto->setValue(12);
+    emit j.haPorParcela->editingFinished();
+    clicar(j, "lancarPiloto");
+    QJsonArray talhoes;
+    int centros = 0;
+    for (const Inventario::Estrato& e : j.projeto.dados.estratos) {
+      QJsonArray aneis{anelJson(e.anel)};
+      for (const QVector<QPointF>& f : e.furos) aneis.append(anelJson(f));
+      QJsonArray cs;
+      for (const Inventario::Parcela& pc : j.projeto.dados.parcelas)
+        if (pc.talhao == e.nome) cs.append(QJsonArray{pc.x, pc.y});
+      centros += cs.size();
+      talhoes.append(QJsonObject{{"aneis", aneis}, {"centros", cs}});
+    }
+    QVERIFY2(centros >= 24, qPrintable(QString::number(centros)));
+    const RunTool::Result d =
+        RunTool::python(QString::fromUtf8(kDentro), {}, QJsonDocument(talhoes).toJson());
+    QVERIFY2(d.exitCode == 0, (d.out + d.err).constData());
+
+    // The project file keeps the holes; reading it gives the same stands and areas.
+    const QString lmbs = em("furos.lmbs");
+    QVERIFY(Lumbrasi::salvar(lmbs, j.projeto));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(lmbs, &lido));
+    QCOMPARE(json(lido), json(j.projeto));
+    QCOMPARE(lido.dados.estratos[0].furos, j.projeto.dados.estratos[0].furos);
+    QCOMPARE(lido.dados.estratos[0].area, j.projeto.dados.estratos[0].area);
   }
 };
 
