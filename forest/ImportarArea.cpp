@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
@@ -19,10 +20,40 @@ namespace {
 
 struct Poligono {
   QString nome;
-  QVector<QPointF> anel;            // longitude, latitude; UTM metres of the project once converted
-  QVector<QVector<QPointF>> furos;  // its inner rings, the same way
-  int chave = -1;                   // the KML Polygon or the shape record it came from
+  QVector<QPointF> anel;  // longitude, latitude; UTM metres of the project once converted
+  QVector<QVector<QPointF>> partes;  // the outer rings of its further parts, the same way
+  QVector<QVector<QPointF>> furos;   // its inner rings, the same way
+  int chave = -1;                    // the KML Placemark or the shape record it came from
 };
+
+// The attribute fields a stand's name is taken from, in this order.
+const QStringList& camposDoNome() {
+  static const QStringList campos{QStringLiteral("StandID"), QStringLiteral("TALHAO"),
+                                  QStringLiteral("Talhao"),  QStringLiteral("NOME"),
+                                  QStringLiteral("Nome"),    QStringLiteral("name")};
+  return campos;
+}
+
+// The first of those fields a placemark has with some text; its own name stands for "name".
+QString nomeDoPlacemark(const QList<QPair<QString, QString>>& campos, const QString& nome) {
+  for (const QString& c : camposDoNome()) {
+    for (const auto& f : campos)
+      if (f.first == c && !f.second.trimmed().isEmpty()) return f.second.trimmed();
+    if (c == QLatin1String("name") && !nome.trimmed().isEmpty()) return nome.trimmed();
+  }
+  return QString();
+}
+
+// A new feature, or one more part of the last one when it has the same key (one Placemark
+// or one shape record: a multipolygon is one stand).
+void guardarParte(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>& anel,
+                  const std::function<QString()>& nome) {
+  if (chave >= 0 && !poligonos.isEmpty() && poligonos.last().chave == chave) {
+    poligonos.last().partes.append(anel);
+    return;
+  }
+  poligonos.append({nome(), anel, {}, {}, chave});
+}
 
 bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
   bool dentro = false;
@@ -113,17 +144,15 @@ Leitura lerKml(const QString& caminho, bool kmz) {
     return r;
   }
   const QString base = QFileInfo(caminho).completeBaseName();
-  int n = 0;
   for (const SigefBase::KmlLine& l : linhas) {
     if (l.inner) {
-      if (guardarFuro(r.poligonos, l.polygon, l.points)) ++r.furos;
+      if (guardarFuro(r.poligonos, l.placemark, l.points)) ++r.furos;
       continue;
     }
-    ++n;
-    r.poligonos.append({l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name,
-                        l.points,
-                        {},
-                        l.polygon});
+    guardarParte(r.poligonos, l.placemark, l.points, [&] {
+      const QString nome = nomeDoPlacemark(l.fields, l.name);
+      return nome.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(r.poligonos.size() + 1) : nome;
+    });
   }
   r.erro = erro;  // lines read before an XML error are kept
   return r;
@@ -162,8 +191,16 @@ Leitura lerShp(const QString& caminho, int fuso) {
     r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível ler o shapefile.") : erro;
     return r;
   }
-  const QString base = QFileInfo(caminho).completeBaseName();
-  int n = 0;
+  const QFileInfo info(caminho);
+  const QString base = info.completeBaseName();
+  QStringList nomes;
+  for (const char* ext : {".dbf", ".DBF"}) {
+    const QString dbf = info.absolutePath() + QLatin1Char('/') + base + QLatin1String(ext);
+    if (QFileInfo::exists(dbf)) {
+      nomes = ShpImport::textosDoDbfArquivo(dbf, camposDoNome());
+      break;
+    }
+  }
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
     if (c.assumedUtm && fuso <= 0) {
@@ -185,9 +222,13 @@ Leitura lerShp(const QString& caminho, int fuso) {
       }
       // Layers of one .zip could differ; one in metres makes the file's polygons metres.
       if (c.assumedUtm) r.metros = true;
-      ++n;
-      r.poligonos.append(
-          {QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l, {}, chave});
+      guardarParte(r.poligonos, chave, l, [&] {
+        const QString nome = nomes.value(c.lineRecords.value(k, -1));
+        return nome.isEmpty() ? QStringLiteral("%1 %2")
+                                    .arg(c.name.isEmpty() ? base : c.name)
+                                    .arg(r.poligonos.size() + 1)
+                              : nome;
+      });
     }
   }
   if (r.poligonos.isEmpty()) r.erro = QStringLiteral("O shapefile não tem polígonos (talhões).");
@@ -210,7 +251,9 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
     return true;
   }
   for (const Poligono& pg : r.poligonos) {
-    const ZoneCheck::Place lugar = ZoneCheck::placeOf(pg.anel);
+    QVector<QPointF> todos = pg.anel;
+    for (const QVector<QPointF>& parte : pg.partes) todos += parte;
+    const ZoneCheck::Place lugar = ZoneCheck::placeOf(todos);
     if (!ZoneCheck::isProgramZone(lugar)) {
       *erro = foraDoBrasil(lugar);
       return false;
@@ -232,6 +275,7 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
   };
   for (Poligono& pg : r.poligonos) {
     utm(pg.anel);
+    for (QVector<QPointF>& parte : pg.partes) utm(parte);
     for (QVector<QPointF>& f : pg.furos) utm(f);
   }
   return true;
@@ -266,7 +310,7 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
   if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
   for (const Poligono& pg : r.poligonos)
-    adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos);
+    adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
   // A file cut short still gives the stands read before the fault; the text says so.
   if (erro && !r.erro.isEmpty()) *erro = r.erro;
   if (furos) *furos = r.furos;

@@ -68,7 +68,10 @@ struct Parcela {
 
 struct Estrato {
   QString nome;
-  QVector<QPointF> anel;
+  QVector<QPointF> anel;  // the outer ring (of the first part)
+  // The outer rings of the stand's further parts (one stand of several polygons), each stored
+  // open like `anel`; their areas add to the stand's.
+  QVector<QVector<QPointF>> partes;
   // Inner rings (holes) of the stand, each stored open like `anel`: not part of its area,
   // and no plot is placed in them.
   QVector<QVector<QPointF>> furos;

@@ -275,6 +275,7 @@ void JanelaDuduridez::atualizarMapa() {
   for (const Inventario::Estrato& e : projeto.dados.estratos) {
     MapaDuduridez::Area a{
         e.nome, std::vector<QPointF>(e.anel.begin(), e.anel.end()), e.usar, e.area, {}};
+    for (const QVector<QPointF>& r : e.partes) a.outros.emplace_back(r.begin(), r.end());
     for (const QVector<QPointF>& f : e.furos) a.outros.emplace_back(f.begin(), f.end());
     areas.push_back(std::move(a));
     usar.insert(e.nome, e.usar);

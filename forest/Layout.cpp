@@ -67,14 +67,16 @@ double areaDoAnel(const QVector<QPointF>& r) {
 
 QVector<QVector<QPointF>> aneisDoTalhao(const Estrato& t) {
   QVector<QVector<QPointF>> aneis;
-  aneis.reserve(1 + t.furos.size());
+  aneis.reserve(1 + t.partes.size() + t.furos.size());
   aneis.append(t.anel);
+  aneis += t.partes;
   aneis += t.furos;
   return aneis;
 }
 
 double areaDoTalhao(const Estrato& t) {
   double a = areaDoAnel(t.anel);
+  for (const QVector<QPointF>& p : t.partes) a += areaDoAnel(p);
   for (const QVector<QPointF>& f : t.furos) a -= areaDoAnel(f);
   return std::max(a, 0.0);
 }

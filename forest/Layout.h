@@ -10,9 +10,9 @@ namespace Inventario {
 QVector<QPointF> contornoDaParcela(const QPointF& centro, const Config& cfg);
 int pilotoDoTalhao(double areaHa, const Config& cfg);
 double areaDoAnel(const QVector<QPointF>& anel);
-// Every ring of a stand: its outer ring first, then its holes.
+// Every ring of a stand: its outer ring first, its further parts, then its holes.
 QVector<QVector<QPointF>> aneisDoTalhao(const Estrato& talhao);
-// The outer ring's area less the holes', m².
+// The outer rings' areas less the holes', m².
 double areaDoTalhao(const Estrato& talhao);
 double distanciaAteBorda(const QVector<QPointF>& anel, const QPointF& p);
 QVector<QPointF> distribuirParcelas(const QVector<QPointF>& anel, int quantidade, const Config& cfg,

@@ -38,9 +38,11 @@ void abrirAnel(QVector<QPointF>& anel) {
 }  // namespace
 
 void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
-                     const QString& arquivo, QVector<QVector<QPointF>> furos) {
+                     const QString& arquivo, QVector<QVector<QPointF>> furos,
+                     QVector<QVector<QPointF>> partes) {
   abrirAnel(anel);
   for (QVector<QPointF>& f : furos) abrirAnel(f);
+  for (QVector<QPointF>& f : partes) abrirAnel(f);
   QString nome = proposto.simplified();
   if (nome.isEmpty()) nome = QStringLiteral("Talhão");
   if (nomeUsado(p, nome)) {
@@ -56,6 +58,7 @@ void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
   s.nome = nome;
   s.anel = anel;
   s.furos = furos;
+  s.partes = partes;
   s.area = Inventario::areaDoTalhao(s) / 10000;
   s.usar = true;
   p.arquivos[nome] = arquivo;

@@ -108,6 +108,22 @@ QVector<QPointF> anelDe(const QJsonValue& v) {
   return anel;
 }
 
+QJsonArray aneisJson(const QVector<QVector<QPointF>>& aneis) {
+  QJsonArray a;
+  for (const QVector<QPointF>& r : aneis) a.append(anelJson(r));
+  return a;
+}
+
+// Rings of fewer than 3 points enclose nothing and are dropped.
+QVector<QVector<QPointF>> aneisDe(const QJsonValue& v) {
+  QVector<QVector<QPointF>> aneis;
+  for (const QJsonValue& e : v.toArray()) {
+    QVector<QPointF> r = anelDe(e);
+    if (r.size() >= 3) aneis.append(r);
+  }
+  return aneis;
+}
+
 }  // namespace
 
 QJsonObject paraJson(const Projeto& p) {
@@ -115,21 +131,20 @@ QJsonObject paraJson(const Projeto& p) {
   o.insert(QStringLiteral("formato"), QStringLiteral("LUMBRASI"));
   o.insert(QStringLiteral("versao"), 1);
   o.insert(QStringLiteral("inventario"), Inventario::paraJson(p.dados));
-  QJsonObject aneis, arquivos, furos;
+  QJsonObject aneis, arquivos, furos, partes;
   for (const Inventario::Estrato& s : p.dados.estratos) {
     aneis.insert(s.nome, anelJson(s.anel));
-    if (!s.furos.isEmpty()) {
-      QJsonArray f;
-      for (const QVector<QPointF>& r : s.furos) f.append(anelJson(r));
-      furos.insert(s.nome, f);
-    }
+    if (!s.furos.isEmpty()) furos.insert(s.nome, aneisJson(s.furos));
+    if (!s.partes.isEmpty()) partes.insert(s.nome, aneisJson(s.partes));
     auto it = p.arquivos.constFind(s.nome);
     if (it != p.arquivos.constEnd()) arquivos.insert(s.nome, *it);
   }
   o.insert(QStringLiteral("aneis"), aneis);
   o.insert(QStringLiteral("arquivos"), arquivos);
-  // Only projects with holes carry the key: files without it read as before.
+  // Only projects with holes or stands of several parts carry these keys: files without them
+  // read as before.
   if (!furos.isEmpty()) o.insert(QStringLiteral("furos"), furos);
+  if (!partes.isEmpty()) o.insert(QStringLiteral("partes"), partes);
   QJsonObject eq;
   for (auto it = p.equacoes.constBegin(); it != p.equacoes.constEnd(); ++it)
     eq.insert(it.key(), it.value().json());
@@ -148,13 +163,11 @@ Projeto deJson(const QJsonObject& o) {
   const QJsonObject aneis = o.value(QStringLiteral("aneis")).toObject();
   const QJsonObject arquivos = o.value(QStringLiteral("arquivos")).toObject();
   const QJsonObject furos = o.value(QStringLiteral("furos")).toObject();
+  const QJsonObject partes = o.value(QStringLiteral("partes")).toObject();
   for (Inventario::Estrato& s : p.dados.estratos) {
     s.anel = anelDe(aneis.value(s.nome));
-    s.furos.clear();
-    for (const QJsonValue& f : furos.value(s.nome).toArray()) {
-      QVector<QPointF> r = anelDe(f);
-      if (r.size() >= 3) s.furos.append(r);
-    }
+    s.furos = aneisDe(furos.value(s.nome));
+    s.partes = aneisDe(partes.value(s.nome));
     s.area = Inventario::areaDoTalhao(s) / 10000;
     if (arquivos.contains(s.nome)) {
       const QJsonValue f = arquivos.value(s.nome);

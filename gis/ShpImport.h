@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace ShpImport {
@@ -51,6 +52,10 @@ Layer readComCotas(const QByteArray& shpBytes, const QString& prjText, const QSt
 QVector<double> cotasDoDbf(const QByteArray& dbfBytes, QString* fieldName = nullptr);
 // The same over a .dbf on disk, read in blocks.
 QVector<double> cotasDoDbfArquivo(const QString& dbfPath, QString* fieldName = nullptr);
+// Per record of a .dbf on disk, the trimmed text of the first of `fields` (names compared
+// exactly) that the table has and that is not blank in that record; empty when none is. UTF-8
+// when the bytes are valid UTF-8, else Latin-1. Empty list for a missing or broken table.
+QStringList textosDoDbfArquivo(const QString& dbfPath, const QStringList& fields);
 
 // Every field, for logs and tests (NaN elevations as null).
 QJsonObject layerToJson(const Layer& layer);

@@ -1,6 +1,8 @@
 #pragma once
 // SIGEF parcels as every parcel source gives them, and the readers of KML and KMZ files.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -50,6 +52,9 @@ struct KmlLine {
   bool ring = false;        // a LinearRing, not a LineString
   bool inner = false;       // inside an innerBoundaryIs
   int polygon = -1;         // which Polygon of the document (0 first) holds it; -1: none
+  int placemark = -1;       // which Placemark (0 first) holds it; -1: none
+  // The placemark's ExtendedData (SimpleData and Data/value), name and text, in file order.
+  QList<QPair<QString, QString>> fields;
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in

@@ -91,12 +91,27 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
   bool inLine = false, ring = false;
   int innerDepth = 0;
   int polygons = 0, polygonDepth = 0;
+  int placemarks = 0, placemarkDepth = 0;
+  qsizetype firstOfPlacemark = 0;
+  QList<QPair<QString, QString>> fields;
+  QString dataName;
   while (!x.atEnd()) {
     const QXmlStreamReader::TokenType t = x.readNext();
     if (t == QXmlStreamReader::StartElement) {
       const QStringView n = x.name();
       if (n == QLatin1String("Placemark")) {
         name.clear();
+        fields.clear();
+        ++placemarks;
+        ++placemarkDepth;
+        firstOfPlacemark = out.size();
+      } else if (n == QLatin1String("SimpleData")) {
+        const QString field = x.attributes().value(QLatin1String("name")).toString();
+        fields.append({field, x.readElementText(QXmlStreamReader::IncludeChildElements)});
+      } else if (n == QLatin1String("Data")) {
+        dataName = x.attributes().value(QLatin1String("name")).toString();
+      } else if (n == QLatin1String("value") && !dataName.isNull()) {
+        fields.append({dataName, x.readElementText(QXmlStreamReader::IncludeChildElements)});
       } else if (n == QLatin1String("name")) {
         name = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
       } else if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing")) {
@@ -116,6 +131,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
           line.ring = ring;
           line.inner = innerDepth > 0;
           line.polygon = polygonDepth > 0 ? polygons - 1 : -1;
+          line.placemark = placemarkDepth > 0 ? placemarks - 1 : -1;
           out.append(std::move(line));
         }
       }
@@ -127,6 +143,12 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         --innerDepth;
       else if (n == QLatin1String("Polygon") && polygonDepth > 0)
         --polygonDepth;
+      else if (n == QLatin1String("Data"))
+        dataName = QString();
+      else if (n == QLatin1String("Placemark") && placemarkDepth > 0) {
+        --placemarkDepth;
+        for (qsizetype k = firstOfPlacemark; k < out.size(); ++k) out[k].fields = fields;
+      }
     }
   }
   if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + x.errorString();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/Projeto.h"
+#include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
 
 namespace {
@@ -55,24 +57,39 @@ const char kFuros[] = R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"Name":"Sem furo"},"geometry":{"type":"Polygon","coordinates":[
  [[-51.2801,-25.1011],[-51.2702,-25.1003],[-51.2711,-25.0921],[-51.2801,-25.1011]]]}}]})";
 
-// Our plot centres against shapely: each inside its stand's polygon with holes.
+// Stands of several parts named from their fields: a multipolygon with a hole in its second
+// part and a StandID over a Name; TALHAO; Nome; no field at all. Zone 22 south.
+const char kPartes[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"StandID":"T-01","Name":"não este","Nome":"nem este"},
+ "geometry":{"type":"MultiPolygon","coordinates":[
+ [[[-51.3012,-25.1021],[-51.2931,-25.1018],[-51.2926,-25.0952],[-51.3004,-25.0949],
+   [-51.3012,-25.1021]]],
+ [[[-51.2901,-25.1011],[-51.2802,-25.1003],[-51.2811,-25.0921],[-51.2899,-25.0931],
+   [-51.2901,-25.1011]],
+  [[-51.2871,-25.0991],[-51.2871,-25.0961],[-51.2841,-25.0961],[-51.2841,-25.0991],
+   [-51.2871,-25.0991]]]]}},
+{"type":"Feature","properties":{"TALHAO":"Talhão 7"},"geometry":{"type":"Polygon",
+ "coordinates":[[[-51.2701,-25.1011],[-51.2602,-25.1003],[-51.2611,-25.0921],
+  [-51.2701,-25.1011]]]}},
+{"type":"Feature","properties":{"Nome":"Sede"},"geometry":{"type":"Polygon",
+ "coordinates":[[[-51.2501,-25.1011],[-51.2402,-25.1003],[-51.2411,-25.0921],
+  [-51.2501,-25.1011]]]}},
+{"type":"Feature","properties":{},"geometry":{"type":"Polygon",
+ "coordinates":[[[-51.2301,-25.1011],[-51.2202,-25.1003],[-51.2211,-25.0921],
+  [-51.2301,-25.1011]]]}}]})";
+
+// Our plot centres against shapely: each inside the geometry ogr2ogr gives its stand.
 const char kDentro[] = R"py(
 import json, sys
-from shapely.geometry import Point, Polygon
+from shapely.geometry import Point, shape
 dados = json.load(sys.stdin)
 fora = []
 for t in dados:
-    pg = Polygon(t["aneis"][0], t["aneis"][1:])
-    fora += [c for c in t["centros"] if not pg.contains(Point(c))]
+    g = shape(t["geom"])
+    fora += [c for c in t["centros"] if not g.contains(Point(c))]
 print(json.dumps(fora))
 sys.exit(1 if fora else 0)
 )py";
-
-QJsonArray anelJson(const QVector<QPointF>& anel) {
-  QJsonArray a;
-  for (const QPointF& q : anel) a.append(QJsonArray{q.x(), q.y()});
-  return a;
-}
 
 bool escrever(const QString& caminho, const QByteArray& dados) {
   QFile f(caminho);
@@ -101,8 +118,10 @@ for pedido in sys.argv[1:]:
     for f in doc["features"]:
         g = f["geometry"]
         poligonos = [g["coordinates"]] if g["type"] == "Polygon" else g["coordinates"]
-        feicoes.append({"area": shape(g).area,
-                        "aneis": [[c[:2] for c in anel[:-1]] for p in poligonos for anel in p]})
+        # Outer rings of every part first, then the holes, each open.
+        aneis = [p[0] for p in poligonos] + [anel for p in poligonos for anel in p[1:]]
+        feicoes.append({"area": shape(g).area, "geom": g,
+                        "aneis": [[c[:2] for c in anel[:-1]] for anel in aneis]})
     saida[pedido] = feicoes
 print(json.dumps(saida))
 )py";
@@ -153,9 +172,10 @@ class TstJanelaTalhoes : public QObject {
                                                                 .arg(e.nome)
                                                                 .arg(e.area, 0, 'g', 12)
                                                                 .arg(a, 0, 'g', 12)));
-      // Every ring: the outer one, then the holes.
+      // Every ring: the outer ones of every part, then the holes.
       const QJsonArray aneis = f["aneis"].toArray();
       QVector<QVector<QPointF>> nossos{e.anel};
+      nossos += e.partes;
       nossos += e.furos;
       QCOMPARE(nossos.size(), aneis.size());
       for (int a = 0; a < aneis.size(); ++a) {
@@ -176,6 +196,36 @@ class TstJanelaTalhoes : public QObject {
         }
       }
     }
+  }
+
+  // Pilot plots, many of them, through step 2: every centre inside the geometry ogr2ogr gives
+  // its stand (so in one of its parts and in none of its holes), and in every part.
+  void lancarDentro(JanelaDuduridez& j, const QString& arquivo) {
+    j.irPara(1);
+    j.haPorParcela->setValue(1);
+    j.minPiloto->setValue(12);
+    emit j.haPorParcela->editingFinished();
+    clicar(j, "lancarPiloto");
+    const QJsonArray feicoes = oraculo[em(arquivo) + "|22"].toArray();
+    QJsonArray talhoes;
+    for (int i = 0; i < j.projeto.dados.estratos.size(); ++i) {
+      const Inventario::Estrato& e = j.projeto.dados.estratos[i];
+      QJsonArray cs;
+      for (const Inventario::Parcela& pc : j.projeto.dados.parcelas)
+        if (pc.talhao == e.nome) cs.append(QJsonArray{pc.x, pc.y});
+      QVERIFY2(cs.size() >= 12, qPrintable(e.nome));
+      for (const QVector<QPointF>& parte : QVector<QVector<QPointF>>{e.anel} + e.partes) {
+        const QPolygonF pg(parte);
+        int nela = 0;
+        for (const QJsonValue& c : cs)
+          if (pg.containsPoint(QPointF(c[0].toDouble(), c[1].toDouble()), Qt::OddEvenFill)) ++nela;
+        QVERIFY2(nela > 0, qPrintable(e.nome + ": a part without plots"));
+      }
+      talhoes.append(QJsonObject{{"geom", feicoes[i]["geom"]}, {"centros", cs}});
+    }
+    const RunTool::Result d =
+        RunTool::python(QString::fromUtf8(kDentro), {}, QJsonDocument(talhoes).toJson());
+    QVERIFY2(d.exitCode == 0, (d.out + d.err).constData());
   }
 
  private slots:
@@ -199,15 +249,21 @@ class TstJanelaTalhoes : public QObject {
                      em("furos.shp"), em("furos.geojson")}));
     QVERIFY(ogr2ogr(
         {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("furos_geo.shp"), em("furos.geojson")}));
+    QVERIFY(escrever(em("partes.geojson"), kPartes));
+    QVERIFY(ogr2ogr({"-f", "KML", em("partes.kml"), em("partes.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "LIBKML", em("partes.kmz"), em("partes.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31982",
+                     em("partes.shp"), em("partes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
                      em("z23.shp"), em("z23.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4258", "-t_srs", "EPSG:25833",
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
                      em("z33s.shp"), em("z33s.geojson")}));
-    const QStringList pedidos{em("z22.kml|22"),      em("z23.shp|23"),   em("z22.kmz|23"),
-                              em("furos.kml|22"),    em("furos.kmz|22"), em("furos.shp|22"),
-                              em("furos_geo.shp|22")};
+    const QStringList pedidos{em("z22.kml|22"),       em("z23.shp|23"),    em("z22.kmz|23"),
+                              em("furos.kml|22"),     em("furos.kmz|22"),  em("furos.shp|22"),
+                              em("furos_geo.shp|22"), em("partes.kml|22"), em("partes.kmz|22"),
+                              em("partes.shp|22")};
     const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), pedidos);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     oraculo = QJsonDocument::fromJson(r.out).object();
@@ -300,27 +356,8 @@ class TstJanelaTalhoes : public QObject {
                j.projeto.dados.estratos[0].furos[k]);
     QVERIFY(areas[1].outros.empty());
 
-    // Pilot plots, many of them: every centre inside the stand, none in a hole.
-    j.irPara(1);
-    j.haPorParcela->setValue(1);
-    j.minPiloto->setValue(12);
-    emit j.haPorParcela->editingFinished();
-    clicar(j, "lancarPiloto");
-    QJsonArray talhoes;
-    int centros = 0;
-    for (const Inventario::Estrato& e : j.projeto.dados.estratos) {
-      QJsonArray aneis{anelJson(e.anel)};
-      for (const QVector<QPointF>& f : e.furos) aneis.append(anelJson(f));
-      QJsonArray cs;
-      for (const Inventario::Parcela& pc : j.projeto.dados.parcelas)
-        if (pc.talhao == e.nome) cs.append(QJsonArray{pc.x, pc.y});
-      centros += cs.size();
-      talhoes.append(QJsonObject{{"aneis", aneis}, {"centros", cs}});
-    }
-    QVERIFY2(centros >= 24, qPrintable(QString::number(centros)));
-    const RunTool::Result d =
-        RunTool::python(QString::fromUtf8(kDentro), {}, QJsonDocument(talhoes).toJson());
-    QVERIFY2(d.exitCode == 0, (d.out + d.err).constData());
+    lancarDentro(j, arquivo);
+    if (QTest::currentTestFailed()) return;
 
     // The project file keeps the holes; reading it gives the same stands and areas.
     const QString lmbs = em("furos.lmbs");
@@ -330,6 +367,55 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(json(lido), json(j.projeto));
     QCOMPARE(lido.dados.estratos[0].furos, j.projeto.dados.estratos[0].furos);
     QCOMPARE(lido.dados.estratos[0].area, j.projeto.dados.estratos[0].area);
+  }
+
+  // A multipolygon is one stand of several parts (areas summed, every part drawn and given
+  // plots), named from the first of StandID, TALHAO, Talhao, NOME, Nome, name it has.
+  void partes_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::newRow("KML") << "partes.kml" << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+    QTest::newRow("KMZ (LIBKML)") << "partes.kmz"
+                                  << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+    QTest::newRow("shapefile") << "partes.shp"
+                               << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+  }
+
+  void partes() {
+    QFETCH(QString, arquivo);
+    QFETCH(QStringList, nomes);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    r.paths({em(arquivo)});
+    clicarImportar(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QString("4 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
+                     "área dos talhões"));
+    compararComOraculo(j.projeto, arquivo, 22, nomes);
+    const Inventario::Estrato& t = j.projeto.dados.estratos[0];
+    QCOMPARE(t.partes.size(), 1);
+    QCOMPARE(t.furos.size(), 1);
+    // The map draws the second part and the hole with the first.
+    const auto& areas = j.mapa->listaAreas();
+    QCOMPARE(int(areas.size()), 4);
+    QCOMPARE(int(areas[0].outros.size()), 2);
+    QCOMPARE(QVector<QPointF>(areas[0].outros[0].begin(), areas[0].outros[0].end()), t.partes[0]);
+    QCOMPARE(QVector<QPointF>(areas[0].outros[1].begin(), areas[0].outros[1].end()), t.furos[0]);
+    // The stands table shows the summed area.
+    QCOMPARE(j.tabAreas->item(0, 1)->text(), QString("T-01"));
+    QCOMPARE(j.tabAreas->item(0, 6)->text(), Relatorio::num(t.area, 2));
+
+    lancarDentro(j, arquivo);
+    if (QTest::currentTestFailed()) return;
+
+    const QString lmbs = em("partes.lmbs");
+    QVERIFY(Lumbrasi::salvar(lmbs, j.projeto));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(lmbs, &lido));
+    QCOMPARE(json(lido), json(j.projeto));
+    QCOMPARE(lido.dados.estratos[0].partes, t.partes);
+    QCOMPARE(lido.dados.estratos[0].area, t.area);
   }
 };
 
