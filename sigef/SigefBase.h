@@ -58,8 +58,8 @@ struct KmlLine {
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in
-// one pass; on an XML error `error` gets "KML inválido: " and the reader's text, and the
-// lines read before it are kept.
+// one pass; on an XML error `error` gets "KML inválido: " and a Portuguese sentence with the
+// line, and the lines read before it are kept.
 QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr);
 
 // One parcel per coordinate list of at least 3 points (inner boundaries too).

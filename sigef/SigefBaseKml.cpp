@@ -4,6 +4,7 @@
 
 #include "base/Inflate.h"
 #include "base/OdsWriter.h"
+#include "base/XmlErrorText.h"
 #include "sigef/SigefBase.h"
 
 namespace SigefBase {
@@ -151,7 +152,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
       }
     }
   }
-  if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + x.errorString();
+  if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + XmlErrorText::of(x);
   return out;
 }
 
