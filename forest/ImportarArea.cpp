@@ -2,6 +2,7 @@
 // and the project changed only at the end, so a refused file leaves it as it was.
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -93,6 +94,7 @@ struct Leitura {
   int zonaNomeada = 0;  // the zone a .prj names, 0 when none of ours
   bool metros = false;  // already UTM metres of the project's zone (a shapefile without .prj)
   QString erro;
+  QStringList recusas;  // polygons left out, each in a sentence naming it
 };
 
 constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
@@ -101,7 +103,8 @@ constexpr int kMembrosMax = 64;
 // The lines of a KMZ: the first .kml member, as every producer puts the document first;
 // when that one holds no coordinates (GDAL writes a doc.kml that only links its layers
 // under layers/), the next .kml members in turn.
-QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
+QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
+                                        QVector<SigefBase::KmlLine>* faltosas) {
   QString porque;
   const QByteArray primeiro = SigefBase::extractKmlFromKmz(kmz, &porque);
   if (primeiro.isEmpty()) {
@@ -109,7 +112,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
     return {};
   }
   QString erroKml;
-  QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml);
+  QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml, faltosas);
   QSet<QString> lidos;
   for (int k = 0; linhas.isEmpty() && k < kMembrosMax; ++k) {
     const OdsWriter::MemberRead m = OdsWriter::readFirstMember(
@@ -122,7 +125,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
     lidos.insert(m.name);
     if (k == 0) continue;  // the first member, read above
     QString e;
-    linhas = SigefBase::readKmlLines(m.bytes, 3, &e);
+    linhas = SigefBase::readKmlLines(m.bytes, 3, &e, faltosas);
   }
   if (linhas.isEmpty()) *erro = erroKml;
   return linhas;
@@ -137,24 +140,69 @@ Leitura lerKml(const QString& caminho, bool kmz) {
   }
   const QByteArray bytes = f.readAll();
   QString erro;
+  QVector<SigefBase::KmlLine> faltosas;
   const QVector<SigefBase::KmlLine> linhas =
-      kmz ? linhasDoKmz(bytes, &erro) : SigefBase::readKmlLines(bytes, 3, &erro);
-  if (linhas.isEmpty()) {
-    r.erro = erro;
-    return r;
-  }
+      kmz ? linhasDoKmz(bytes, &erro, &faltosas)
+          : SigefBase::readKmlLines(bytes, 3, &erro, &faltosas);
+  // A coordinate that is not a number would drop its vertex and change the stand: the stand
+  // it belongs to (its whole placemark) is refused and named.
+  QHash<int, QString> ruins;
+  const QVector<SigefBase::KmlLine>& lidasMal = faltosas;
+  for (const QVector<SigefBase::KmlLine>* lista : {&linhas, &lidasMal})
+    for (const SigefBase::KmlLine& l : *lista)
+      if (l.badTuples > 0 && l.placemark >= 0 && !ruins.contains(l.placemark))
+        ruins.insert(l.placemark, l.firstBadTuple);
   const QString base = QFileInfo(caminho).completeBaseName();
+  int feicoes = 0;  // stands read and refused, for the names by count
+  int ultima = -2;  // the placemark of the last feature counted
+  const auto nomeDe = [&](const SigefBase::KmlLine& l) {
+    const QString nome = nomeDoPlacemark(l.fields, l.name);
+    return nome.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(feicoes) : nome;
+  };
+  const auto recusar = [&](const SigefBase::KmlLine& l, const QString& token) {
+    r.recusas << QStringLiteral(
+                     "Talhão \"%1\": a coordenada \"%2\" não é um par de números — o talhão "
+                     "não foi importado.")
+                     .arg(nomeDe(l), token);
+  };
+  for (const SigefBase::KmlLine& l : faltosas)
+    if (l.placemark < 0) {
+      ++feicoes;
+      recusar(l, l.firstBadTuple);
+    }
   for (const SigefBase::KmlLine& l : linhas) {
+    const bool nova = !l.inner && (l.placemark < 0 || l.placemark != ultima);
+    if (nova) {
+      ++feicoes;
+      ultima = l.placemark;
+    }
+    if (l.placemark >= 0 && ruins.contains(l.placemark)) {
+      if (nova) recusar(l, ruins.value(l.placemark));
+      continue;
+    }
+    if (l.placemark < 0 && l.badTuples > 0) {
+      recusar(l, l.firstBadTuple);
+      continue;
+    }
     if (l.inner) {
       if (guardarFuro(r.poligonos, l.placemark, l.points)) ++r.furos;
       continue;
     }
-    guardarParte(r.poligonos, l.placemark, l.points, [&] {
-      const QString nome = nomeDoPlacemark(l.fields, l.name);
-      return nome.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(r.poligonos.size() + 1) : nome;
-    });
+    guardarParte(r.poligonos, l.placemark, l.points, [&] { return nomeDe(l); });
   }
-  r.erro = erro;  // lines read before an XML error are kept
+  // A placemark whose every line lost too many points is named too.
+  for (auto it = ruins.constBegin(); it != ruins.constEnd(); ++it) {
+    bool visto = false;
+    for (const SigefBase::KmlLine& l : linhas) visto = visto || l.placemark == it.key();
+    if (visto) continue;
+    for (const SigefBase::KmlLine& l : faltosas)
+      if (l.placemark == it.key()) {
+        ++feicoes;
+        recusar(l, it.value());
+        break;
+      }
+  }
+  r.erro = erro;  // lines read before an XML error are kept, for the caller to decide
   return r;
 }
 
@@ -283,7 +331,8 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
 
 }  // namespace
 
-int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) {
+int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
+                 const std::function<bool(int, const QString&)>& importarCortado) {
   if (furos) *furos = 0;
   const QFileInfo info(caminho);
   const QString sufixo = info.suffix().toLower();
@@ -295,10 +344,11 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {
-    if (erro)
-      *erro = r.erro.isEmpty()
-                  ? QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName())
-                  : r.erro;
+    QStringList texto = r.recusas;
+    if (!r.erro.isEmpty()) texto.prepend(r.erro);
+    if (texto.isEmpty())
+      texto << QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName());
+    if (erro) *erro = texto.join(QLatin1Char('\n'));
     return 0;
   }
   int zona = 0;
@@ -307,12 +357,22 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) 
     if (erro) *erro = recusa;
     return 0;
   }
+  QStringList notas = r.recusas;
+  if (!r.erro.isEmpty()) {
+    // A file cut short: the stands read before the fault come in only when the caller says so.
+    const int lidos = int(r.poligonos.size());
+    const QString texto =
+        QStringLiteral("%1 — %2 talhões lidos antes do erro").arg(r.erro).arg(lidos);
+    if (!importarCortado || !importarCortado(lidos, texto)) {
+      if (erro) *erro = texto + QStringLiteral("; nada foi importado.");
+      return 0;
+    }
+  }
   if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
   for (const Poligono& pg : r.poligonos)
     adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
-  // A file cut short still gives the stands read before the fault; the text says so.
-  if (erro && !r.erro.isEmpty()) *erro = r.erro;
+  if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
   return int(p.dados.estratos.size()) - antes;
 }

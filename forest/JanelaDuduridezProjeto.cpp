@@ -243,11 +243,24 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
   for (const QString& c : caminhos) {
     QString erro;
     int furosArquivo = 0;
-    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo);
-    if (n <= 0)
-      erros << QStringLiteral("%1: %2").arg(QFileInfo(c).fileName(), erro);
-    else
-      furos += furosArquivo;
+    const QString arquivo = QFileInfo(c).fileName();
+    bool perguntou = false;
+    // A file cut short: the stands read before the fault come in only when the user says so.
+    const auto importarCortado = [&](int lidos, const QString& texto) {
+      perguntou = true;
+      return MrvdMsg::question(this, QStringLiteral("Importar áreas"),
+                               QStringLiteral("%1: %2.\n\nImportar os %3 talhões lidos?")
+                                   .arg(arquivo, texto)
+                                   .arg(lidos),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+    };
+    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado);
+    if (n > 0) furos += furosArquivo;
+    // What was refused or left out is said, also beside stands that did come in; a cut file
+    // the user chose not to import was already told.
+    if (!erro.isEmpty() && !(n <= 0 && perguntou))
+      erros << QStringLiteral("%1: %2").arg(arquivo, erro);
     soma += std::max(n, 0);
   }
   if (soma > 0) {

@@ -182,7 +182,8 @@ class TstImportarArea : public QObject {
   }
 
   void kmlCortado() {
-    // The polygons read before the XML fault become stands; the text still tells of it.
+    // The polygons read before the XML fault become stands only when the caller says so; the
+    // text tells of the fault and the count either way.
     QByteArray kml = lerTudo(em("fazenda.kml"));
     kml.truncate(kml.indexOf("</Placemark>") + 12);
     const QString caminho = em("cortado.kml");
@@ -191,12 +192,28 @@ class TstImportarArea : public QObject {
     f.write(kml);
     f.close();
     Projeto p;
+    const QByteArray antes = json(p);
     QString erro;
     int furos = -1;
-    QCOMPARE(importarArea(p, caminho, &erro, &furos), 1);
+    QCOMPARE(importarArea(p, caminho, &erro, &furos), 0);
+    QCOMPARE(json(p), antes);
+    QVERIFY2(erro.startsWith("KML inválido: ") &&
+                 erro.endsWith(" — 1 talhões lidos antes do erro; nada foi importado."),
+             qPrintable(erro));
+    QString perguntado;
+    QCOMPARE(importarArea(p, caminho, &erro, &furos,
+                          [&](int lidos, const QString& texto) {
+                            perguntado = QStringLiteral("%1|%2").arg(lidos).arg(texto);
+                            return false;
+                          }),
+             0);
+    QCOMPARE(perguntado, "1|" + erro.chopped(int(strlen("; nada foi importado."))));
+    QCOMPARE(json(p), antes);
+    QCOMPARE(importarArea(p, caminho, &erro, &furos, [](int, const QString&) { return true; }), 1);
     QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("Talhão A"));
+    QCOMPARE(p.dados.estratos[0].furos.size(), 1);
     QCOMPARE(furos, 1);
-    QVERIFY2(erro.startsWith("KML inválido: "), qPrintable(erro));
+    QCOMPARE(erro, QString());
   }
 
   void recusa_data() {

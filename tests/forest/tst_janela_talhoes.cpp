@@ -228,6 +228,25 @@ class TstJanelaTalhoes : public QObject {
     QVERIFY2(d.exitCode == 0, (d.out + d.err).constData());
   }
 
+  // 74 squares in zone 22, "Gleba 1" … "Gleba 74", as one GeoJSON.
+  static QByteArray glebas() {
+    QByteArray g = R"({"type":"FeatureCollection","features":[)";
+    for (int i = 0; i < 74; ++i) {
+      const double x = -51.4 + (i % 10) * 0.012, y = -25.2 + (i / 10) * 0.012;
+      g += QStringLiteral(R"(%1{"type":"Feature","properties":{"Name":"Gleba %2"},)"
+                          R"("geometry":{"type":"Polygon","coordinates":[[[%3,%4],[%5,%4],)"
+                          R"([%5,%6],[%3,%6],[%3,%4]]]}})")
+               .arg(i ? "," : "")
+               .arg(i + 1)
+               .arg(x, 0, 'f', 5)
+               .arg(y, 0, 'f', 5)
+               .arg(x + 0.0105, 0, 'f', 5)
+               .arg(y + 0.0105, 0, 'f', 5)
+               .toUtf8();
+    }
+    return g + "]}";
+  }
+
  private slots:
   void initTestCase() {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -249,6 +268,19 @@ class TstJanelaTalhoes : public QObject {
                      em("furos.shp"), em("furos.geojson")}));
     QVERIFY(ogr2ogr(
         {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("furos_geo.shp"), em("furos.geojson")}));
+    // A KML cut in the middle, and one whose "Gleba 2" has a coordinate that is no number.
+    QVERIFY(escrever(em("glebas.geojson"), glebas()));
+    QVERIFY(ogr2ogr({"-f", "KML", em("glebas.kml"), em("glebas.geojson")}));
+    QFile inteiro(em("glebas.kml"));
+    QVERIFY(inteiro.open(QIODevice::ReadOnly));
+    const QByteArray kml = inteiro.readAll();
+    QVERIFY(escrever(em("cortado.kml"), kml.left(kml.size() / 2)));
+    QByteArray ruim = kml;
+    const int gleba2 = ruim.indexOf("<name>Gleba 2</name>");
+    const int numero = ruim.indexOf("-51.388", gleba2);  // its second vertex's longitude
+    QVERIFY(gleba2 > 0 && numero > gleba2);
+    ruim[numero] = 'x';
+    QVERIFY(escrever(em("quebrado.kml"), ruim));
     QVERIFY(escrever(em("partes.geojson"), kPartes));
     QVERIFY(ogr2ogr({"-f", "KML", em("partes.kml"), em("partes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "LIBKML", em("partes.kmz"), em("partes.geojson")}));
@@ -416,6 +448,77 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(json(lido), json(j.projeto));
     QCOMPARE(lido.dados.estratos[0].partes, t.partes);
     QCOMPARE(lido.dados.estratos[0].area, t.area);
+  }
+
+  // A KML that is cut short or has a coordinate that is no number never imports as a plain
+  // success: the cut one asks (default No) with the count read, the broken stand is named.
+  void kmlComDefeito_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("resposta");  // the answer to the question; 0: no question
+    QTest::addColumn<int>("importados");
+    QTest::addColumn<QString>("aviso");  // the warning box at the end; empty: none
+    QTest::newRow("cut, answered No") << "cortado.kml" << int(QMessageBox::No) << 0 << QString();
+    QTest::newRow("cut, answered Esc")
+        << "cortado.kml" << int(QMessageBox::Cancel) << 0 << QString();
+    QTest::newRow("cut, answered Yes") << "cortado.kml" << int(QMessageBox::Yes) << -1 << QString();
+    QTest::newRow("a coordinate that is no number")
+        << "quebrado.kml" << 0 << 73
+        << "quebrado.kml: Talhão \"Gleba 2\": a coordenada \"x51.388,-25.2\" não é um par de "
+           "números — o talhão não foi importado.";
+  }
+
+  void kmlComDefeito() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, resposta);
+    QFETCH(int, importados);
+    QFETCH(QString, aviso);
+    QFile f(em(arquivo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // The stands read before the cut: the coordinate lists closed in the file.
+    const int lidos = bytes.count("</coordinates>");
+    if (importados < 0) importados = lidos;
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    r.paths({em(arquivo)});
+    if (resposta == QMessageBox::Cancel)
+      r.cancel();
+    else if (resposta)
+      r.button(QMessageBox::StandardButton(resposta));
+    if (!aviso.isEmpty()) r.button(QMessageBox::Ok);
+    clicarImportar(j);
+    QCOMPARE(r.pending(), 0);
+    int k = 1;
+    if (resposta) {
+      QVERIFY(lidos > 20 && lidos < 60);
+      const MrvdTestResponder::Call& q = r.calls()[k++];
+      QCOMPARE(q.icon, QMessageBox::Question);
+      QCOMPARE(q.text, QStringLiteral("cortado.kml: KML inválido: o arquivo termina no meio do "
+                                      "documento (está cortado?), na linha %1 — %2 talhões lidos "
+                                      "antes do erro.\n\nImportar os %2 talhões lidos?")
+                           .arg(bytes.count('\n') + 1)
+                           .arg(lidos));
+      QCOMPARE(q.buttons, QStringList({"Sim", "Não"}));
+      QCOMPARE(q.defaultButton, QString("Não"));
+    }
+    if (!aviso.isEmpty()) {
+      QCOMPARE(r.calls()[k].icon, QMessageBox::Warning);
+      QCOMPARE(r.calls()[k++].text, aviso);
+    }
+    QCOMPARE(r.calls().size(), k);
+    QCOMPARE(j.projeto.dados.estratos.size(), importados);
+    QStringList nomes;
+    for (int i = 1; i <= 74 && nomes.size() < importados; ++i)
+      if (!(arquivo == "quebrado.kml" && i == 2)) nomes << QStringLiteral("Gleba %1").arg(i);
+    QStringList nossos;
+    for (const Inventario::Estrato& e : j.projeto.dados.estratos) {
+      nossos << e.nome;
+      QCOMPARE(e.anel.size(), 4);
+    }
+    QCOMPARE(nossos, nomes);
+    if (aviso.isEmpty())  // else the status line shows the warning
+      QCOMPARE(j.statusBar()->currentMessage(),
+               QStringLiteral("%1 talhão(ões) importado(s) de 1 arquivo(s).").arg(importados));
   }
 };
 
