@@ -20,7 +20,7 @@ namespace {
 
 Relatorio::Pacote completo() {
   ProjetoFloresta::Tamanho t;
-  t.talhoes = 4;
+  t.talhoes = 6;  // three ages per material: a growth curve each
   t.parcelas = 24;
   t.arvoresPorParcela = 20;
   t.cubadasPorMaterial = 12;
@@ -111,7 +111,7 @@ class TstRelatorioPdf : public QObject {
     }
     if (!cheio) {
       QVERIFY(!t.contains(QStringLiteral("5. Sortimento")));
-      QVERIFY(t.contains(QStringLiteral("Curva IMA × ICA não ajustada")));
+      QVERIFY(t.contains(QStringLiteral("Dados insuficientes para a curva de incremento")));
       QVERIFY(t.contains(QStringLiteral("0 talhão(ões), área útil total de 0,0000 ha.")));
     } else {
       for (const QStringList& l : Relatorio::linhasParcelas(p))
