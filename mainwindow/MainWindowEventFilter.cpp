@@ -20,7 +20,6 @@
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
@@ -148,7 +147,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
     if (key == Qt::Key_Escape) {
-      if (CadCanvas* c = canvas()) CanvasTools::cancelCommand(*c);
+      if (CadCanvas* c = canvas()) c->cancelCommand();
       commandLine->clear();
       commandLine->setFocus(Qt::OtherFocusReason);
       return true;
@@ -159,7 +158,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
     }
     if (e->matches(QKeySequence::Undo)) {
       if (CadCanvas* c = canvas())
-        if (!CanvasTools::stepBackActiveDrawing(*c)) c->undo();
+        if (!c->stepBackActiveDrawing()) c->undo();
       return true;
     }
     if (e->matches(QKeySequence::Redo)) {
