@@ -20,6 +20,7 @@
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/ToolMode.h"
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
@@ -27,7 +28,9 @@
 
 namespace {
 bool takesTypedValues(int mode) {
-  return mode == 0 || mode == 17 || mode == 18 || mode == 19 || mode == 50 || mode == 52;
+  return mode == ToolMode::Idle || mode == ToolMode::ScaleBase ||
+         mode == ToolMode::ScaleReference || mode == ToolMode::ScaleTarget ||
+         mode == ToolMode::LengthenInfo || mode == ToolMode::LengthenDynamic;
 }
 }  // namespace
 
@@ -175,7 +178,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
   }
-  if (c->toolMode == 0 && key == Qt::Key_Space) {
+  if (c->toolMode == ToolMode::Idle && key == Qt::Key_Space) {
     if (commandLine) commandLine->clear();
     executeCommand();
     return true;

@@ -8,6 +8,7 @@
 
 #include "base/CoordConvert.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/ToolMode.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 
@@ -31,7 +32,8 @@ int lengthenModeOfAnswer(const QString& word) {
 }
 
 bool inLengthenModes(const CadCanvas* c) {
-  return c && (c->toolMode == 50 || c->toolMode == 51 || c->toolMode == 52);
+  return c && (c->toolMode == ToolMode::LengthenInfo || c->toolMode == ToolMode::Lengthen ||
+               c->toolMode == ToolMode::LengthenDynamic);
 }
 
 bool holdsCapitalLetter(const QString& word) {
@@ -46,7 +48,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   double value = 0;
 
   // A. Dynamic lengthen: a typed length for the chosen line end.
-  if (c && c->toolMode == 52 && readTypedNumber(word, &value)) {
+  if (c && c->toolMode == ToolMode::LengthenDynamic && readTypedNumber(word, &value)) {
     c->applyLengthenTyped(value);
     focusCommandLine();
     return true;
@@ -164,7 +166,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
         const bool copy = lastCommand == QLatin1String("CO") ||
                           lastCommand == QLatin1String("COPY") ||
                           lastCommand == QLatin1String("CP2");
-        const bool destination = modeBefore == 7 || modeBefore == 23;
+        const bool destination =
+            modeBefore == ToolMode::MoveTarget || modeBefore == ToolMode::CopyTarget;
         appendCommand(
             QStringLiteral("%1 — %2 E %3  N %4")
                 .arg(copy ? QStringLiteral("COPIAR") : QStringLiteral("MOVE"),
@@ -178,7 +181,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     }
   }
 
-  const bool drawingPolyline = c && c->toolMode == 3;
+  const bool drawingPolyline = c && c->toolMode == ToolMode::Polyline;
   // F. Closing the polyline being drawn.
   if (drawingPolyline && !c->roadDrawing &&
       (word == QLatin1String("C") || word == QLatin1String("FECHAR") ||
@@ -219,7 +222,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
       focusCommandLine();
       return true;
     }
-    if (c && c->toolMode == 8) {
+    if (c && c->toolMode == ToolMode::ExportSelection) {
       if (!c->finishExportSelection()) {
         appendCommand(
             QStringLiteral("EXPORTAR KML — clique em pelo menos um perímetro antes do Enter"));
@@ -237,7 +240,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   CadCanvas* c = canvas();
 
   // I. Coordinates typed on an idle drawing create a survey point.
-  if (c && c->toolMode == 0 && createPointFromCommand(word, true)) {
+  if (c && c->toolMode == ToolMode::Idle && createPointFromCommand(word, true)) {
     focusCommandLine();
     return true;
   }
