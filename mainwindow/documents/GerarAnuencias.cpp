@@ -20,6 +20,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ProjectDocuments.h"
@@ -277,7 +278,7 @@ void MainWindow::finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, 
            QStringLiteral("%1 → %2").arg(codeOf(codes, e.vertexStart), codeOf(codes, e.vertexEnd)),
            false);
       QString people = names.join(QStringLiteral("; "));
-      if (e.tipoPessoa == 1 && names.size() > 1)
+      if (e.tipoPessoa == ConfrontanteKinds::Juridica && names.size() > 1)
         people =
             QStringLiteral("%1 (repr.: %2)").arg(names[0], names.mid(1).join(QStringLiteral("; ")));
       cell(1, names.isEmpty() ? QString() : people, true);

@@ -8,6 +8,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ProjectDocuments.h"
 #include "documents/Requerimento.h"
 #include "documents/RequerimentoDialog.h"
@@ -59,15 +60,16 @@ void guardarNoDesenho(CadCanvas* c, const Requerimento::Data& d) {
 Requerimento::Notificado notificadoDoTrecho(const CadCanvas::ConfrontanteEntry& e) {
   Requerimento::Notificado n;
   const QStringList names = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
-  n.nome = e.tipoPessoa == 1 ? names.value(0) : names.join(QStringLiteral(" e "));
+  n.nome = e.tipoPessoa == ConfrontanteKinds::Juridica ? names.value(0)
+                                                       : names.join(QStringLiteral(" e "));
   const QString numero = e.imovelNumero.trimmed();
-  if (e.divisaTipo == 2)
+  if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia)
     n.titulo = e.viaTitulo();
-  else if (e.divisaTipo == 1)
+  else if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
     n.titulo = e.cursoTitulo();
-  else if (e.imovelTipo == 2)
+  else if (e.imovelTipo == ConfrontanteKinds::Posse)
     n.titulo = QStringLiteral("Posse");
-  else if (e.imovelTipo == 1)
+  else if (e.imovelTipo == ConfrontanteKinds::Transcricao)
     n.titulo =
         numero.isEmpty() ? QStringLiteral("Transcrição") : QStringLiteral("Transc. %1").arg(numero);
   else
