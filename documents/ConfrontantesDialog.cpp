@@ -279,7 +279,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(trechoList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QListWidgetItem* item = trechoList->itemAt(at);
     if (!item) return;
-    QMenu* menu = menuTrechoForTesting(trechoList->row(item));
+    QMenu* menu = trechoMenu(trechoList->row(item));
     if (!menu) return;
     menu->exec(trechoList->viewport()->mapToGlobal(at));
     menu->deleteLater();
@@ -421,7 +421,7 @@ void ConfrontantesDialog::removeTrecho() {
   selectTrecho(std::min(old, int(trechoEntries.size()) - 1));
 }
 
-QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
+QMenu* ConfrontantesDialog::trechoMenu(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return nullptr;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("trechoMenu"));
