@@ -208,7 +208,7 @@ void MainWindow::finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, 
     form->addRow(label, e);
     return e;
   };
-  QSettings& settings = *lastFolderSettings();
+  QSettings& settings = *MrvdFile::settings();
   QLineEdit* interessados = line(QStringLiteral("Interessados (donos do imóvel principal):"),
                                  owners.join(QStringLiteral(" e ")));
   QLineEdit* imovel = line(QStringLiteral("Imóvel:"), block.imovel);

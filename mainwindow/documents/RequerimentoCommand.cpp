@@ -132,7 +132,7 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
                .arg(today.day())
                .arg(mesesPortugues().at(today.month() - 1))
                .arg(today.year());
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   d.rtTitulo = s->value(QStringLiteral("Profissional/titulo")).toString();
   d.rtNome = s->value(QStringLiteral("Profissional/nome")).toString();
   d.rtCrea = s->value(QStringLiteral("Profissional/crea")).toString();
@@ -226,7 +226,7 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
   }
   guardarNoDesenho(c, data);
   if (dialog.lembrarProfissional()) {
-    QSettings* s = lastFolderSettings();
+    QSettings* s = MrvdFile::settings();
     s->setValue(QStringLiteral("Profissional/titulo"), data.rtTitulo);
     s->setValue(QStringLiteral("Profissional/nome"), data.rtNome);
     s->setValue(QStringLiteral("Profissional/crea"), data.rtCrea);

@@ -19,9 +19,9 @@
 
 #include <memory>
 
+#include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"
@@ -93,7 +93,7 @@ void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& u
                         : kTitle + QStringLiteral(" — %1 ponto(s) criado(s) a partir de \"%2\"")
                                        .arg(n)
                                        .arg(ui.nameEdit->text()));
-  QSettings* settings = lastFolderSettings();
+  QSettings* settings = MrvdFile::settings();
   settings->setValue(QStringLiteral("Pontuacao/enviarControle"), send.sending());
   settings->setValue(QStringLiteral("Pontuacao/statusMarco"), send.status());
   if (n <= 0 || !ui.codeMode() || !send.sending()) return;
