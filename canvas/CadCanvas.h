@@ -798,7 +798,7 @@ class CadCanvas : public QWidget {
   static void setViewAppearance(const ViewAppearance& appearance);
   // The colour an entity colour is painted in: dark-theme colours turn to paper
   // colours on a white background and on the off-screen print canvases.
-  QColor pc(const QColor& c) const;
+  QColor paintedColor(const QColor& c) const;
 
   void paintRaster(QPainter& p, RasterLayer& r);
   void paintRasterInteira(QPainter& p, RasterLayer& r);
