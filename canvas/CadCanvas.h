@@ -303,7 +303,6 @@ class CadCanvas : public QWidget {
 
   // ---- members, in declaration order --------------------------------------------
   std::function<bool(const QString&)> onConfirmRasterMoveCallback;
-  int paintCulledCount = 0;
   std::function<QAction*(QMenu*)> execMenuCallback;
   double labelFontCacheKey = -1;
   QFont labelFontCache;
@@ -375,7 +374,6 @@ class CadCanvas : public QWidget {
   bool hasLayerOrder = false;
   QTimer* rasterRenderTimer = nullptr;
   // rectangle pick and draw
-  bool rectanglePicking = false;
   bool rectangleCornerSet = false;
   bool rectangleDrawMode = false;
   bool rectangleKeyDown = false;
@@ -429,10 +427,8 @@ class CadCanvas : public QWidget {
   bool panning = false;
   std::int64_t middlePressTime = 0;
   QPointF middlePressPos;
-  QPointF basePoint, secondPoint, thirdPoint, scaleCenter, toolPoint;
+  QPointF basePoint, scaleCenter;
   double scaleReferenceLength = 0;
-  std::vector<QPointF> transientPoints;
-  std::vector<std::vector<QPointF>> previewPolylines;
   int toolMode = 0;
   bool snapEnabled = false;
   bool wideSnap = false;
@@ -447,7 +443,6 @@ class CadCanvas : public QWidget {
   bool dragChanged = false;
   int dragObject = -1;
   int dragVertex = -1;
-  bool dragMoved = false;
   QPointF dragStart;
   QColor currentColor = QColor(0xd7, 0xdd, 0xe5);
   LineStyle currentLineStyle;
@@ -522,7 +517,6 @@ class CadCanvas : public QWidget {
   int lengthenMode = 0;
   double lengthenValue = 0;
   int lengthenObject = -1;
-  int lengthenVertex = -1;
   bool lengthenAtEnd = true;
   std::set<int> trimEdges;
   std::vector<QPointF> boundaryResult;

@@ -88,7 +88,6 @@ void CadCanvas::startIndividualPoints(const QString& startName, double elevation
   toolMode = ToolMode::IndividualPoints;
   selectedObjects.clear();
   polylineInProgress.clear();
-  transientPoints.clear();
   setFocus();
   update();
 }

@@ -165,16 +165,10 @@ class MainWindow : public QMainWindow {
   QByteArray defaultBarState;
   QStringList initialToolbarNames;
   double simboloUltimoValor = 0;
-  int esperaCsvSigefTicks = 180;
   PergunteMarvendo* pergunteBox = nullptr;
   QToolButton* pergunteBarra = nullptr;
   bool layersDockAtivo = false;
   bool layersDockModoAplicado = false;
-  bool extensaoSigefOcupada = false;
-  int tempoLimiteExtensaoMs = 12000;
-  QStringList csvsSigefPreDefinidos;
-  bool usarCsvsPreDefinidos = false;
-  QString textoSigefPreDefinido;
   QTabBar* openDrawingsTabs = nullptr;
   QStringList typedCommands;
   int typedCommandsIndex = -1;
