@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -148,7 +149,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   trechoEntries = entries;
   const bool dark = MrvdMsg::darkTheme();
 
-  setWindowTitle(QStringLiteral("Inserir Confrontantes — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Inserir Confrontantes — ") + AppInfo::nomeVersao());
   setModal(false);
   resize(1450, 800);
   setStyleSheet(dialogStyle(dark));

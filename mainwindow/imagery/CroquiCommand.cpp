@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -124,7 +125,7 @@ void MainWindow::activateCroqui() {
 
         auto* dialog = new QDialog(w);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Croqui de Localização — Marvendo v1.0"));
+        dialog->setWindowTitle(QStringLiteral("Croqui de Localização — ") + AppInfo::nomeVersao());
         dialog->setMinimumSize(700, 660);
         dialog->setStyleSheet(panelDialogStyleSheet(w->darkTheme));
         auto* layout = new QVBoxLayout(dialog);

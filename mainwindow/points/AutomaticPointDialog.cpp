@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -182,7 +183,7 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   }
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("pointDialog"));
-  dialog.setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
+  dialog.setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
   dialog.setModal(true);
   dialog.setStyleSheet(pointDialogStyleSheet(MrvdMsg::darkTheme()));
   auto* main = new QVBoxLayout(&dialog);

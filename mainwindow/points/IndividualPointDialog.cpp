@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -52,7 +53,7 @@ void MainWindow::openIndividualPointDialog() {
   QSettings* settings = MrvdFile::settings();
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("pointDialog"));
-  dialog.setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
+  dialog.setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
   dialog.setModal(true);
   const bool dark = MrvdMsg::darkTheme();
   dialog.setStyleSheet(pointDialogStyleSheet(dark));
