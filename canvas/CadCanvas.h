@@ -1033,8 +1033,7 @@ class CadCanvas : public QWidget {
   std::vector<Vertices> selectedGeometry() const;
   bool anySelected() const;
 
-  // ---- operations of the other tools, called by the dispatch and the keys; they do
-  //      nothing until their tools are built -------------------------------------------
+  // ---- operations of the other tools, called by the dispatch and the keys ------------
   bool insertVertexAt(const QPointF& world, double toleranceMetres, QString* error,
                       int* polylineIndex, int* vertexCount);
   bool removeVertexAt(const QPointF& world, double toleranceMetres, QString* error,

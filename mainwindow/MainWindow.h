@@ -7,7 +7,7 @@
 // member-function pointer connected with the window (or a widget it owns) as context.
 // The member functions are spread over the sources of this folder by topic, and the
 // feature commands over the folders beneath it (commands/, gis/, points/, documents/,
-// stamps/, terrain/, imagery/, perimeter/, sigef/, printing/, modules/, help/).
+// stamps/, terrain/, imagery/, perimeter/, sigef/, printing/, modules/).
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -269,7 +269,8 @@ class MainWindow : public QMainWindow {
   void addRecentFile(const QString& path);
   void rebuildRecentMenu();
 
-  // ---- menus, toolbars, menu paths and icons (MainWindowLooks.cpp) --------------------
+  // ---- menus, toolbars, menu paths and icons (MainWindowMenus.cpp, MainWindowToolbars.cpp,
+  //      MainWindowMenuPaths.cpp, MainWindowStatusBar.cpp) -------------------------------
   void buildMenus();
   void buildToolbars();
   void refreshToolbarIconColors();
@@ -279,7 +280,8 @@ class MainWindow : public QMainWindow {
   bool acionarMenu(const QString& path);
   void buildStatusBar();
 
-  // ---- themes, context menu and support dialogs (MainWindowLooks.cpp) -----------------
+  // ---- themes, context menu and support dialogs (MainWindowLooks.cpp,
+  //      AppearanceDialog.cpp, CanvasContextMenu.cpp, SupportDialogs.cpp) ----------------
   void applyDarkTheme(bool dark);
   void applyNativeTitleBarColor(QWidget* widget);
   void openAppearanceDialog();
@@ -426,7 +428,7 @@ class MainWindow : public QMainWindow {
   void openTraverseWizard();
   void importTraverseDigitacao();
 
-  // ---- SIGEF vertex table (tables/, sigef/) -------------------------------------------
+  // ---- SIGEF vertex table (sigef/) ----------------------------------------------------
   void activateCotar();
   void generateTable();
   void generateSigefTable();
