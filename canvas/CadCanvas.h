@@ -429,6 +429,8 @@ class CadCanvas : public QWidget {
   QPointF middlePressPos;
   QPointF basePoint, scaleCenter;
   double scaleReferenceLength = 0;
+  // Outlines a command shows over the drawing while it runs (the area subdivision's parts).
+  std::vector<std::vector<QPointF>> previewPolylines;
   int toolMode = 0;
   bool snapEnabled = false;
   bool wideSnap = false;

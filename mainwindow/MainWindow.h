@@ -165,6 +165,14 @@ class MainWindow : public QMainWindow {
   QByteArray defaultBarState;
   QStringList initialToolbarNames;
   double simboloUltimoValor = 0;
+  // The SIGEF parcel roads (import, browser extension): the pending files, the automatic
+  // import and its name, and the waits.
+  int esperaCsvSigefTicks = 180;
+  bool extensaoSigefOcupada = false;
+  int tempoLimiteExtensaoMs = 12000;
+  QStringList csvsSigefPreDefinidos;
+  bool usarCsvsPreDefinidos = false;
+  QString textoSigefPreDefinido;
   PergunteMarvendo* pergunteBox = nullptr;
   QToolButton* pergunteBarra = nullptr;
   bool layersDockAtivo = false;
