@@ -103,7 +103,7 @@ void ScenePasses::vertexDisplay(CadCanvas& c, QPainter& p) {
     const QString& layer = c.polylineLayers.at(i);
     if (!c.layerVerticesShown.contains(layer) || !layerShown(c, layer)) continue;
     const QColor col =
-        c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
+        c.paintedColor(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
     const CadCanvas::Vertices& v = c.polylines.at(i);
     qsizetype count = v.size();
     if (count >= 3) {
@@ -115,7 +115,7 @@ void ScenePasses::vertexDisplay(CadCanvas& c, QPainter& p) {
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
     if (!c.layerVerticesShown.contains(pt.layer) || !layerShown(c, pt.layer)) continue;
-    c.drawVertexMarker(p, clip, QPointF(pt.x, pt.y), c.pc(c.layerColor(pt.layer)));
+    c.drawVertexMarker(p, clip, QPointF(pt.x, pt.y), c.paintedColor(c.layerColor(pt.layer)));
   }
   p.restore();
 }

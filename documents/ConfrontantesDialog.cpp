@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ConfrontantesMiniMap.h"
 
@@ -129,7 +131,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   trechoEntries = entries;
   const bool dark = MrvdMsg::darkTheme();
 
-  setWindowTitle(QStringLiteral("Inserir Confrontantes — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Inserir Confrontantes — ") + AppInfo::nomeVersao());
   setModal(false);
   resize(1450, 800);
   setStyleSheet(dialogStyle(dark));
@@ -260,7 +262,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(trechoList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QListWidgetItem* item = trechoList->itemAt(at);
     if (!item) return;
-    QMenu* menu = menuTrechoForTesting(trechoList->row(item));
+    QMenu* menu = trechoMenu(trechoList->row(item));
     if (!menu) return;
     menu->exec(trechoList->viewport()->mapToGlobal(at));
     menu->deleteLater();
@@ -328,20 +330,22 @@ void ConfrontantesDialog::refreshList() {
     const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     const QStringList names = positional(e.nome);
     QString name = names.value(0);
-    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != 1)
+    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != ConfrontanteKinds::Juridica)
       name += QStringLiteral(" e mais %1").arg(names.size() - 1);
-    if (name.isEmpty() && e.divisaTipo != 2) name = QStringLiteral("(sem nome)");
+    if (name.isEmpty() && e.divisaTipo != ConfrontanteKinds::EstradaRodovia)
+      name = QStringLiteral("(sem nome)");
     QString description;
-    if (e.divisaTipo == 2) {
+    if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) {
       description = e.viaTitulo();
       if (!name.isEmpty()) description += QStringLiteral(" — ") + name;
     } else {
       description = name + QStringLiteral(" — ") + e.imovelDescricao();
-      if (e.divisaTipo == 1)
-        description = e.cursoTitulo() +
-                      (e.cursoSentido == 1 ? QStringLiteral(" (a montante)")
-                                           : QStringLiteral(" (a jusante)")) +
-                      QStringLiteral(" — ") + description;
+      if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
+        description =
+            e.cursoTitulo() +
+            (e.cursoSentido == ConfrontanteKinds::Montante ? QStringLiteral(" (a montante)")
+                                                           : QStringLiteral(" (a jusante)")) +
+            QStringLiteral(" — ") + description;
     }
     QListWidgetItem* item = trechoList->item(i);
     item->setText(
@@ -400,7 +404,7 @@ void ConfrontantesDialog::removeTrecho() {
   selectTrecho(std::min(old, int(trechoEntries.size()) - 1));
 }
 
-QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
+QMenu* ConfrontantesDialog::trechoMenu(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return nullptr;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("trechoMenu"));
@@ -467,9 +471,10 @@ bool ConfrontantesDialog::validateAndReport() {
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
     const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QString problem;
-    if (e.divisaTipo != 2 && positional(e.nome).value(0).isEmpty()) {
+    if (e.divisaTipo != ConfrontanteKinds::EstradaRodovia &&
+        positional(e.nome).value(0).isEmpty()) {
       problem =
-          e.tipoPessoa == 1
+          e.tipoPessoa == ConfrontanteKinds::Juridica
               ? QStringLiteral("Trecho %1: preencha o nome da empresa antes de salvar.").arg(i + 1)
               : QStringLiteral("Trecho %1: preencha o nome do %2 antes de salvar.")
                     .arg(QString::number(i + 1), QStringLiteral("proprietário"));
@@ -599,9 +604,12 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
       if (o.contains(k)) *field = o.value(k).toString().trimmed();
     }
     if (o.contains(QStringLiteral("tipoPessoa")))
-      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0 ? 1 : 0;
+      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0
+                         ? ConfrontanteKinds::Juridica
+                         : ConfrontanteKinds::Fisica;
     if (o.contains(QStringLiteral("imovelTipo")))
-      e.imovelTipo = std::clamp(jsonInt(o.value(QStringLiteral("imovelTipo"))), 0, 2);
+      e.imovelTipo = std::clamp<int>(jsonInt(o.value(QStringLiteral("imovelTipo"))),
+                                     ConfrontanteKinds::Matricula, ConfrontanteKinds::Posse);
   }
   loadForm();
   refreshList();

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/points/PointCodes.h"
@@ -54,7 +55,7 @@ AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& v
                                            QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("pointDialog"));
-  setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
+  setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
   setModal(true);
   setStyleSheet(pointDialogStyleSheet(MrvdMsg::darkTheme()));
   auto* main = new QVBoxLayout(this);
