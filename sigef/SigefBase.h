@@ -75,8 +75,8 @@ QString extractSigefUuid(const QString& text);
 // GeoNode WFS answers, area cache files and state download pages: one parcel per outer
 // ring of every Polygon and MultiPolygon feature.
 Result parseGeoJson(const QByteArray& bytes);
-// WFS answers in GML 2, read in one pass: one parcel per feature member (its last
-// "coordinates" ring).
+// WFS answers in GML 2, read in one pass: one parcel per outer ring of every feature member
+// (the "coordinates" outside inner boundaries), with the member's attributes.
 Result parseGml(const QByteArray& bytes);
 // The feature identifier of a GML feature element: gml:id, else fid.
 QString readFeatureId(const QXmlStreamAttributes& attributes);
