@@ -5,11 +5,14 @@
 #                            object per polygon (MultiPolygons exploded), outer rings only
 #   explode SOURCE UF TMP    `ogr2ogr -explodecollections` of the stand-in's source for one
 #                            state, as the records of a state file should hold them
-#   spat SOURCE UF X0 Y0 X1 Y1 TMP   record keys of `ogr2ogr -spat` over that state
-#   state PATH               a state base file read by the layout of its header and records
+#   spat SOURCE UF X0 Y0 X1 Y1 TMP   keys of `ogr2ogr -spat` over those exploded parcels, with
+#                            every parcel's envelope and shapely's test against the box
+#   state PATH [X0 Y0 X1 Y1] a state base file read by the layout of its header and records;
+#                            with a box, the keys and points of the records a query keeps
 #   divisas                  stdin {"perimeter": ring, "margin": m, "cut": [x, y]}: neighbours
 #                            cut from a frame around the perimeter by the lines x and y, each
 #                            with the merged lines of its boundary on the perimeter's boundary
+#   snci OUT                 stdin: records of an SNCI base file, written to OUT with zlib
 import datetime
 import hashlib
 import json
@@ -17,6 +20,7 @@ import os
 import struct
 import subprocess
 import sys
+import zlib
 
 TZ = datetime.timezone(datetime.timedelta(hours=-3))
 TEXTS = ["parcela_codigo", "rt", "situacao_informada", "codigo_imovel", "data_submissao",
@@ -99,6 +103,9 @@ def cmd_ogr(path):
     print(json.dumps(out))
 
 
+keep = []
+
+
 def half_away(v):
     return int(v * 1e7 + (0.5 if v >= 0 else -0.5))
 
@@ -111,6 +118,7 @@ def exploded(source, uf, tmp, extra=()):
                     *extra, out, source], check=True)
     ds = open_vector(out)
     records = []
+    keep.append(ds)  # the features below stay tied to it
     seq = {}
     last = None
     for f in ds.GetLayer(0):
@@ -148,11 +156,30 @@ def cmd_explode(source, uf, tmp):
 
 
 def cmd_spat(source, uf, x0, y0, x1, y1, tmp):
-    recs = exploded(source, int(uf), tmp, ["-spat", x0, y0, x1, y1])
-    print(json.dumps([r[0] for r in recs]))
+    """Keys of the exploded parcels `ogr2ogr -spat` keeps, and for every exploded parcel its
+    envelope and whether shapely finds it meeting the box."""
+    from shapely.geometry import Polygon, box
+    exploded(source, int(uf), tmp)
+    whole = os.path.join(tmp, "exploded.geojson")
+    picked = os.path.join(tmp, "spat.geojson")
+    if os.path.exists(picked):
+        os.remove(picked)
+    subprocess.run(["ogr2ogr", "-f", "GeoJSON", "-spat", x0, y0, x1, y1, picked, whole], check=True)
+    ds = open_vector(picked)  # kept open while its layer is read
+    spat = {(field(f, "wfs_id") or "", field(f, "parcela_codigo") or "",
+             tuple(map(tuple, rings_of(f.GetGeometryRef())[0]))) for f in ds.GetLayer(0)}
+    area = box(float(x0), float(y0), float(x1), float(y1))
+    out = {"spat": [], "envelope": {}, "meets": {}}
+    for key, f, wfs_id, ring in exploded(source, int(uf), tmp):
+        g = Polygon(ring)
+        out["envelope"][key] = list(g.bounds)
+        out["meets"][key] = g.intersects(area)
+        if (wfs_id, field(f, "parcela_codigo") or "", tuple(map(tuple, ring))) in spat:
+            out["spat"].append(key)
+    print(json.dumps(out))
 
 
-def cmd_state(path):
+def cmd_state(path, *rect):
     data = open(path, "rb").read()
     assert data[:8] == b"MVSIGEF1"
     uf = data[8:12].decode("latin-1")
@@ -178,6 +205,17 @@ def cmd_state(path):
         records.append({"box": [x0, y0, x1, y1], "points": list(pts), "texts": texts})
         off += 4 + length
     assert off == len(data)
+    if rect:
+        # The query's box test: boxes widened by 0.0001 degree, the last record of a key wins.
+        x0, y0, x1, y1 = map(float, rect)
+        found = {}
+        for r in records:
+            b = r["box"]
+            if b[2] >= x0 - 1e-4 and b[0] <= x1 + 1e-4 and b[3] >= y0 - 1e-4 and b[1] <= y1 + 1e-4 \
+                    and len(r["points"]) > 4:
+                found[r["texts"][0]] = r
+        print(json.dumps([[k, found[k]["points"]] for k in sorted(found)]))
+        return
     print(json.dumps({"uf": uf, "downloaded": downloaded, "updated": updated, "count": count,
                       "records": records}))
 
@@ -206,6 +244,39 @@ def cmd_divisas():
     print(json.dumps(out))
 
 
+def cmd_snci(out):
+    """An SNCI base file made with Python's zlib from stdin {"records": [{"box": [w, s, e, n],
+    "texts": [8 texts], "rings": [[[lon, lat], ...]]}], optional "magic", "version", "count",
+    "cut" (payload bytes kept), "pad" (zero bytes appended), "announce" (the size written in
+    front) or "delta" (added to the real size), "payload" (raw
+    bytes after the header, in hexadecimal, instead of the records)}."""
+    req = json.load(sys.stdin)
+    recs = req.get("records", [])
+    body = b""
+    for r in recs:
+        body += struct.pack("<4i", *[round(v * 1e7) for v in r["box"]])
+        for t in r["texts"]:
+            b = t.encode("utf-8")
+            body += struct.pack("<H", len(b)) + b
+        body += struct.pack("<H", len(r["rings"]))
+        for ring in r["rings"]:
+            body += struct.pack("<I", len(ring))
+            for x, y in ring:
+                body += struct.pack("<ii", round(x * 1e7), round(y * 1e7))
+    if "payload" in req:
+        body = bytes.fromhex(req["payload"])
+    payload = req.get("magic", "MVSN").encode() + struct.pack("<hh", req.get("version", 1), 0) + \
+        struct.pack("<i", req.get("count", len(recs))) + body
+    payload += b"\0" * req.get("pad", 0)
+    if "cut" in req:
+        payload = payload[:req["cut"]]
+    size = req.get("announce", len(payload) + req.get("delta", 0))
+    data = struct.pack(">I", size) + zlib.compress(payload)
+    with open(out, "wb") as f:
+        f.write(data)
+    print(json.dumps({"size": len(data), "payload": len(payload)}))
+
+
 cmd = sys.argv[1]
 {"ogr": cmd_ogr, "explode": cmd_explode, "spat": cmd_spat, "state": cmd_state,
- "divisas": cmd_divisas}[cmd](*sys.argv[2:])
+ "divisas": cmd_divisas, "snci": cmd_snci}[cmd](*sys.argv[2:])
