@@ -39,7 +39,8 @@ QString textoRecusado(const QString& endereco) {
 
 QNetworkReply* get(QNetworkAccessManager* net, const Pedido& pedido, QString* error) {
   if (!net || !enderecoAceito(pedido.url)) {
-    if (error) *error = textoRecusado(pedido.url.toString());
+    if (error)
+      *error = textoRecusado(pedido.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     return nullptr;
   }
   QNetworkRequest req(pedido.url);
@@ -53,7 +54,7 @@ QNetworkReply* get(QNetworkAccessManager* net, const Pedido& pedido, QString* er
     const bool desceu =
         seguro && to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
     if (desceu || !enderecoAceito(to)) {
-      reply->setProperty(kRedirectRecusado, to.toString());
+      reply->setProperty(kRedirectRecusado, to.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
       reply->abort();
       return;
     }

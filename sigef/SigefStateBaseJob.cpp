@@ -61,9 +61,11 @@ std::function<void(const Progress&)>& ouvinte() {
   static std::function<void(const Progress&)> l;
   return l;
 }
+bool doAjuste() {
+  return MrvdFile::settings()->value(QStringLiteral("Bases/baixarBaseEstado"), false).toBool();
+}
 bool& automatico() {
-  static bool on =
-      MrvdFile::settings()->value(QStringLiteral("Bases/baixarBaseEstado"), false).toBool();
+  static bool on = doAjuste();
   return on;
 }
 
@@ -231,6 +233,9 @@ namespace interno {
 void report(const Progress& progress) {
   if (const auto& l = ouvinte()) l(progress);
 }
+void lerAutomatico() {
+  automatico() = doAjuste();
+}
 }  // namespace interno
 
 int need(const Info& info, const QDateTime& now) {
@@ -261,8 +266,6 @@ void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
   job->filter = QStringLiteral("uf_id=%1").arg(ibgeCode(uf));
   const QString final = filePath(uf);
   const QString download = final + QStringLiteral(".download");
-  if (!BasesRede::enderecoAceito(QUrl(SigefBase::kGeoNodeOws())))
-    return terminar(job, false, BasesRede::textoRecusado(SigefBase::kGeoNodeOws()));
   if (!job->incremental) {
     job->tempPath = download;
     QDir().mkpath(SigefBase::cacheDirectory());
@@ -280,6 +283,12 @@ void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
     job->filter +=
         QStringLiteral(" AND (data_submissao > '%1' OR data_aprovacao > '%1')").arg(since);
   }
+  // No request to an address without https (but one of this computer's).
+  const QUrl ows(SigefBase::kGeoNodeOws());
+  if (!BasesRede::enderecoAceito(ows))
+    return terminar(
+        job, false,
+        BasesRede::textoRecusado(ows.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
   rodando().insert(uf);
   avisar(job, false, true,
          (job->incremental

@@ -103,32 +103,32 @@ def cmd_ogr(path):
     print(json.dumps(out))
 
 
-keep = []
-
-
 def half_away(v):
     return int(v * 1e7 + (0.5 if v >= 0 else -0.5))
 
 
 def exploded(source, uf, tmp, extra=()):
+    """The parcels of `ogr2ogr -explodecollections` of one state, read with Python's json, with
+    the record key each gets: (key, properties, wfs_id, outer ring)."""
     out = os.path.join(tmp, "exploded.geojson")
     if os.path.exists(out):
         os.remove(out)
-    subprocess.run(["ogr2ogr", "-f", "GeoJSON", "-explodecollections", "-where", "uf_id=%d" % uf,
-                    *extra, out, source], check=True)
-    ds = open_vector(out)
+    subprocess.run(["ogr2ogr", "-f", "GeoJSON", "-oo", "DATE_AS_STRING=YES", "-explodecollections",
+                    "-where", "uf_id=%d" % uf, *extra, out, source], check=True)
+    with open(out, encoding="utf-8") as f:
+        features = json.load(f)["features"]
     records = []
-    keep.append(ds)  # the features below stay tied to it
     seq = {}
     last = None
-    for f in ds.GetLayer(0):
-        wfs_id = field(f, "wfs_id") or ""
-        code = field(f, "parcela_codigo") or ""
+    for feat in features:
+        props = feat["properties"]
+        wfs_id = props.get("wfs_id") or ""
+        code = props.get("parcela_codigo") or ""
         identity = ("i" + wfs_id) if wfs_id else (("c" + code) if code else "")
         n = seq.get(identity, -1) + 1 if identity and identity == last else 0
         seq[identity] = n
         last = identity
-        ring = rings_of(f.GetGeometryRef())[0]
+        ring = feat["geometry"]["coordinates"][0]
         if wfs_id:
             key = "%s#%d" % (wfs_id, n)
         elif code:
@@ -136,21 +136,20 @@ def exploded(source, uf, tmp, extra=()):
         else:
             stored = b"".join(struct.pack("<ii", half_away(x), half_away(y)) for x, y in ring)
             key = "#%d#%s" % (n, hashlib.sha1(stored).hexdigest())
-        records.append((key, f, wfs_id, ring))
+        records.append((key, props, wfs_id, ring))
     return records
 
 
 def cmd_explode(source, uf, tmp):
     out = []
-    for key, f, wfs_id, ring in exploded(source, int(uf), tmp):
+    for key, props, wfs_id, ring in exploded(source, int(uf), tmp):
         rec = {"key": key, "featureId": wfs_id,
                "ring": [[half_away(x) / 1e7, half_away(y) / 1e7] for x, y in ring]}
         for name in TEXTS:
-            v = field(f, name) or ""
+            v = props.get(name) or ""
             rec[name] = date_text(v) if name.startswith("data_") else v
-        nome, codigo = rec["nome_area"], rec["codigo_imovel"]
-        rec["name"] = nome if nome else codigo
-        rec["area_hectares"] = field(f, "area_hectares") or 0
+        rec["name"] = rec["nome_area"] or rec["codigo_imovel"]
+        rec["area_hectares"] = props.get("area_hectares") or 0
         out.append(rec)
     print(json.dumps(out))
 
@@ -159,22 +158,23 @@ def cmd_spat(source, uf, x0, y0, x1, y1, tmp):
     """Keys of the exploded parcels `ogr2ogr -spat` keeps, and for every exploded parcel its
     envelope and whether shapely finds it meeting the box."""
     from shapely.geometry import Polygon, box
-    exploded(source, int(uf), tmp)
+    records = exploded(source, int(uf), tmp)
     whole = os.path.join(tmp, "exploded.geojson")
     picked = os.path.join(tmp, "spat.geojson")
     if os.path.exists(picked):
         os.remove(picked)
-    subprocess.run(["ogr2ogr", "-f", "GeoJSON", "-spat", x0, y0, x1, y1, picked, whole], check=True)
-    ds = open_vector(picked)  # kept open while its layer is read
-    spat = {(field(f, "wfs_id") or "", field(f, "parcela_codigo") or "",
-             tuple(map(tuple, rings_of(f.GetGeometryRef())[0]))) for f in ds.GetLayer(0)}
+    subprocess.run(["ogr2ogr", "-f", "GeoJSON", "-oo", "DATE_AS_STRING=YES", "-spat", x0, y0, x1, y1,
+                    picked, whole], check=True)
+    with open(picked, encoding="utf-8") as f:
+        spat = {(p["properties"].get("wfs_id") or "", p["properties"].get("parcela_codigo") or "",
+                 tuple(map(tuple, p["geometry"]["coordinates"][0]))) for p in json.load(f)["features"]}
     area = box(float(x0), float(y0), float(x1), float(y1))
     out = {"spat": [], "envelope": {}, "meets": {}}
-    for key, f, wfs_id, ring in exploded(source, int(uf), tmp):
+    for key, props, wfs_id, ring in records:
         g = Polygon(ring)
         out["envelope"][key] = list(g.bounds)
         out["meets"][key] = g.intersects(area)
-        if (wfs_id, field(f, "parcela_codigo") or "", tuple(map(tuple, ring))) in spat:
+        if (wfs_id, props.get("parcela_codigo") or "", tuple(map(tuple, ring))) in spat:
             out["spat"].append(key)
     print(json.dumps(out))
 
