@@ -44,6 +44,11 @@ Pedido pedido(const QString& line) {
   return p;
 }
 
+// The waits of the bases lowered for the stand-in, stretched alike on slow machines.
+void fator(double f) {
+  TempoBases::setFator(std::min(100.0, f * double(TimeScale::factor())));
+}
+
 QList<QPair<QString, QString>> pageItems(int start, const QString& filter) {
   return {{"service", "WFS"},
           {"version", "2.0.0"},
@@ -132,7 +137,7 @@ void TstSigefBasesRede::initTestCase() {
   server = std::make_unique<BasesTest::StandIn>(root());
   QVERIFY(server->port() > 0);
   net = std::make_unique<QNetworkAccessManager>();
-  TempoBases::setFator(0.01);
+  fator(0.01);
   MrvdFile::settings()->remove("Bases");
   SigefStateBase::interno::lerAutomatico();
   QVERIFY(!SigefStateBase::autoDownload());  // absent: off
@@ -145,7 +150,7 @@ void TstSigefBasesRede::init() {
   freshBases();
   SigefBase::setCacheDirectory(bases());
   qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
-  TempoBases::setFator(0.01);
+  fator(0.01);
   TempoBases::setRelogio({});
   SigefBase::setForceRefresh(false);
   SigefStateBase::setAutoDownload(false);
@@ -211,7 +216,7 @@ void TstSigefBasesRede::download() {
   QFETCH(QList<int>, starts);
   QFETCH(int, total);
   QFETCH(QString, error);
-  TempoBases::setFator(factor);
+  fator(factor);
   const QString address = base.startsWith("https:/") ? server->https(base.mid(6))
                           : base.startsWith("http:") ? base
                                                      : server->http(base);
@@ -668,7 +673,7 @@ void TstSigefBasesRede::themeStateCopy() {
                {true, {}, SigefBase::filterNearby(box.parcels, kCenter, 5000), 0, {}, -1, -1})));
 
   // A job of the state running (retrying a failing page): the note.
-  TempoBases::setFator(0.1);
+  fator(0.1);
   qputenv("MARVENDO_GEONODE_OWS", server->http("/e500").toUtf8());
   SigefStateBase::ensure(net.get(), "SP", true);
   notices.clear();
@@ -681,7 +686,7 @@ void TstSigefBasesRede::themeStateCopy() {
   novos();
 
   // Forced: the WFS, and a full download of the state.
-  TempoBases::setFator(0.01);
+  fator(0.01);
   qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
   notices.clear();
   SigefBase::setForceRefresh(true);

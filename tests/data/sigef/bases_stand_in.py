@@ -212,13 +212,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             target = ("http://127.0.0.1:%d/nm/geoserver/ows?" % port if mode == "redir-http"
                       else "http://geonode.exemplo.br/nm/geoserver/ows?") + urllib.parse.urlencode(q)
             return self.send(302, b"", "text/plain", {"Location": target})
-        preds = [condition(c) for c in re.split(r" AND (?![^(]*\))", q["cql_filter"])] if q.get("cql_filter") else []
+        parts = re.split(r" AND (?![^(]*\))", q["cql_filter"]) if q.get("cql_filter") else []
+        preds = [condition(c) for c in sorted(parts, key=lambda c: not c.startswith("BBOX"))]
         pool = features
         if mode == "alterada":
             with open(os.path.join(root, "alterada.txt"), encoding="utf-8") as f:
                 target = f.read().strip()
             pool = [changed(f) if f["id"] == target else f for f in features]
-        chosen = [f for f in pool if all(p(f) for p in preds)]
+        chosen = pool
+        for p in preds:  # the box first: it leaves few
+            chosen = [f for f in chosen if p(f)]
         if q.get("sortBy") == "parcela_codigo":
             chosen.sort(key=lambda f: f["props"].get("parcela_codigo") or "")
         count = int(q.get("count", "1000000"))
