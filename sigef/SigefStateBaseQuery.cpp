@@ -17,19 +17,62 @@ float lerFloat(const char* p) {
   return f;
 }
 
+// The file seen window by window, each window mapped (or read, where the file cannot be
+// mapped): a query of a state of hundreds of MB holds a few MB of it at a time.
+class Janela {
+ public:
+  explicit Janela(QFile& file) : file_(file), size_(file.size()) {}
+  ~Janela() { solta(); }
+  const char* at(qint64 off, qint64 len) {
+    if (off < start_ || off + len > start_ + tamanho_) {
+      solta();
+      start_ = off;
+      tamanho_ = std::min(std::max<qint64>(len, kTamanho), size_ - off);
+      if (tamanho_ < len) return nullptr;
+      mapa_ = file_.map(off, tamanho_);
+      if (!mapa_) {
+        if (!file_.seek(off)) return nullptr;
+        buf_ = file_.read(tamanho_);
+        if (buf_.size() < len) return nullptr;
+      }
+    }
+    return (mapa_ ? reinterpret_cast<const char*>(mapa_) : buf_.constData()) + (off - start_);
+  }
+
+ private:
+  static constexpr qint64 kTamanho = 16 * 1024 * 1024;
+  void solta() {
+    if (mapa_) file_.unmap(mapa_);
+    mapa_ = nullptr;
+    buf_.clear();
+    tamanho_ = 0;
+  }
+  QFile& file_;
+  const qint64 size_;
+  uchar* mapa_ = nullptr;
+  QByteArray buf_;
+  qint64 start_ = 0, tamanho_ = 0;
+};
+
 }  // namespace
 
-void varrer(const char* data, qint64 size, const QRectF& rect,
-            std::map<QString, SigefBase::Parcel>& found) {
+// The scan over any reader of the file's bytes: `bytes.at(offset, length)` gives the bytes
+// from that offset on, at least `length` of them (the caller checks they lie in the file).
+template <class Bytes>
+void varrerCom(Bytes& bytes, qint64 size, const QRectF& rect,
+               std::map<QString, SigefBase::Parcel>& found) {
   if (size <= 67) return;
   const double x0 = rect.x() - 0.0001, x1 = rect.x() + rect.width() + 0.0001;
   const double y0 = rect.y() - 0.0001, y1 = rect.y() + rect.height() + 0.0001;
   qint64 off = kHeaderSize;
   while (size - off >= 4) {
-    const qint64 L = qFromLittleEndian<qint32>(data + off);
+    const char* r = bytes.at(off, 4);
+    if (!r) break;
+    const qint64 L = qFromLittleEndian<qint32>(r);
     if (L <= 19 || off + 4 + L > size) break;
     const qint64 end = off + 4 + L;
-    const char* r = data + off;
+    r = bytes.at(off, 24);
+    if (!r) break;
     const double minX = lerFloat(r + 4), minY = lerFloat(r + 8);
     const double maxX = lerFloat(r + 12), maxY = lerFloat(r + 16);
     const qint64 n = qFromLittleEndian<qint32>(r + 20);
@@ -38,22 +81,26 @@ void varrer(const char* data, qint64 size, const QRectF& rect,
       off = end;
       continue;
     }
+    r = bytes.at(off, 4 + L);
+    if (!r) break;
     SigefBase::Parcel p;
     p.ring.resize(std::size_t(n));
     const char* q = r + 24;
     for (qint64 i = 0; i < n; ++i, q += 8)
       p.ring[std::size_t(i)] =
           QPointF(qFromLittleEndian<qint32>(q) / 1e7, qFromLittleEndian<qint32>(q + 4) / 1e7);
-    qint64 pos = off + 24 + 8 * n;
+    // Positions from the record's start.
+    qint64 pos = 24 + 8 * n;
+    const qint64 stop = 4 + L;
     QString texts[17];
-    if (pos < end) {
-      const int k = uchar(data[pos++]);
+    if (pos < stop) {
+      const int k = uchar(r[pos++]);
       for (int t = 0; t < k; ++t) {
-        if (end - pos < 2) break;
-        const qint64 len = qFromLittleEndian<quint16>(data + pos);
+        if (stop - pos < 2) break;
+        const qint64 len = qFromLittleEndian<quint16>(r + pos);
         pos += 2;
-        const qint64 take = std::min(len, end - pos);
-        if (t < 17) texts[t] = QString::fromUtf8(data + pos, qsizetype(take));
+        const qint64 take = std::min(len, stop - pos);
+        if (t < 17) texts[t] = QString::fromUtf8(r + pos, qsizetype(take));
         pos += len;
       }
     }
@@ -81,6 +128,15 @@ void varrer(const char* data, qint64 size, const QRectF& rect,
   }
 }
 
+void varrer(const char* data, qint64 size, const QRectF& rect,
+            std::map<QString, SigefBase::Parcel>& found) {
+  struct Memoria {
+    const char* data;
+    const char* at(qint64 off, qint64) const { return data + off; }
+  } bytes{data};
+  varrerCom(bytes, size, rect, found);
+}
+
 }  // namespace interno
 
 SigefBase::Result queryFile(const QString& path, const QRectF& rect, const QString& filter) {
@@ -95,16 +151,9 @@ SigefBase::Result queryFile(const QString& path, const QRectF& rect, const QStri
     r.error = QStringLiteral("base salva ilegível");
     return r;
   }
-  const qint64 size = f.size();
   std::map<QString, SigefBase::Parcel> found;
-  if (uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
-    interno::varrer(reinterpret_cast<const char*>(mapped), size, rect, found);
-    f.unmap(mapped);
-  } else {
-    f.seek(0);
-    const QByteArray all = f.readAll();
-    interno::varrer(all.constData(), all.size(), rect, found);
-  }
+  interno::Janela bytes(f);
+  interno::varrerCom(bytes, f.size(), rect, found);
   const bool todas = filter.isEmpty();
   const bool particular = filter == QLatin1String("natureza='Particular'");
   const bool publica = filter == QLatin1String("natureza<>'Particular'");
