@@ -38,7 +38,11 @@ QString textoRecusado(const QString& endereco) {
 }
 
 QNetworkReply* get(QNetworkAccessManager* net, const Pedido& pedido, QString* error) {
-  if (!net || !enderecoAceito(pedido.url)) {
+  if (!net) {
+    if (error) *error = QStringLiteral("sem rede");
+    return nullptr;
+  }
+  if (!enderecoAceito(pedido.url)) {
     if (error)
       *error = textoRecusado(pedido.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
     return nullptr;

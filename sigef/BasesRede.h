@@ -35,7 +35,8 @@ struct Pedido {
 };
 
 // Sends the GET, or refuses an address `enderecoAceito` rejects (null, `error` filled, no
-// request). Redirects are followed only to accepted addresses and never from https to http.
+// request; "sem rede" without a manager). Redirects are followed only to accepted addresses and
+// never from https to http.
 QNetworkReply* get(QNetworkAccessManager* net, const Pedido& pedido, QString* error);
 
 // The failure of a finished reply, empty when it succeeded: the size cap's text, a refused
