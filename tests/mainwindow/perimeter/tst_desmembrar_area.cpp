@@ -387,7 +387,8 @@ void TstDesmembrarArea::savedParcels() {
                     .remove('.')
                     .replace(',', '.');
   QCOMPARE(labelled, (QStringList{"3000.00", "3000.00", "3000.00", "1000.00"}));
-  QJsonArray want{QJsonArray{"0", "#d7dde5", true, "10000.00"}};
+  QJsonArray want;
+  want.append(QJsonArray{"0", "#d7dde5", true, "10000.00"});
   for (const QString& m2 : labelled) want.append(QJsonArray{"Desmembramento", "#ffb84d", true, m2});
   QCOMPARE(got, want);
   // One undo takes every parcel away; the perimeter stays.
