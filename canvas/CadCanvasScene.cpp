@@ -107,6 +107,7 @@ void CadCanvas::paintSceneOverlays(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(QPen(QBrush(paintedColor(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
                 Qt::BevelJoin));
+  ScenePasses::previewPolylines(*this, p);
   // 19.
   paintToolStage(p, ToolPaintStage::DrawingTools);
   paintToolStage(p, ToolPaintStage::Cursor);

@@ -529,6 +529,7 @@ class MainWindow : public QMainWindow {
   // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
   void activateDesmembrarArea();
   void perimetroInteligente();
+  static bool polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points);
 
   // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------
   void generateSigefWall();
