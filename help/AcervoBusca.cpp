@@ -37,41 +37,45 @@ QStringList semRepetir(const QStringList& palavras) {
   return out;
 }
 
-void somarTexto(Pesos& p, const Base& base, const QString& texto, double peso,
-                const QList<std::pair<QString, QString>>& frases) {
+void somarTexto(Pesos& p, const Base& base, const QString& texto, double peso, const Frases& frases,
+                MemoriaDePalavras& memoria) {
   if (texto.isEmpty()) return;
-  for (const QString& w : canonizar(base, normalizar(texto), true, frases))
+  for (const QString& w : canonizar(base, normalizar(texto), true, frases, &memoria))
     if (w.size() >= 2) p.elevar(w, peso);
 }
 
-std::unique_ptr<Indice> construir(const Base& base) {
+}  // namespace
+
+std::unique_ptr<Indice> novoIndice(const Base& base) {
   auto ix = std::make_unique<Indice>();
-  ix->frases = frasesDe(base);
+  ix->frases = Frases(frasesDe(base));
   const auto& frases = ix->frases;
+  MemoriaDePalavras memoria;  // stop words dropped
   const qsizetype n = qsizetype(base.itens.size());
   ix->pesos.reserve(n);
   for (const Item& c : base.itens) {
     Pesos p;
-    somarTexto(p, base, c.titulo, 10, frases);
-    somarTexto(p, base, c.palavras.join(QLatin1Char(' ')), 7, frases);
-    somarTexto(p, base, c.perguntas.join(QLatin1Char(' ')), 7, frases);
-    somarTexto(p, base, c.menu, 4, frases);
-    somarTexto(p, base, c.resumo, 4, frases);
-    somarTexto(p, base, c.quando, 2, frases);
-    somarTexto(p, base, c.modulo, 2, frases);
-    somarTexto(p, base, c.passos.join(QLatin1Char(' ')), 1.5, frases);
-    somarTexto(p, base, c.dicas.join(QLatin1Char(' ')), 1.2, frases);
-    somarTexto(p, base, c.erros.join(QLatin1Char(' ')), 1.2, frases);
+    p.posicao.reserve(128);
+    somarTexto(p, base, c.titulo, 10, frases, memoria);
+    somarTexto(p, base, c.palavras.join(QLatin1Char(' ')), 7, frases, memoria);
+    somarTexto(p, base, c.perguntas.join(QLatin1Char(' ')), 7, frases, memoria);
+    somarTexto(p, base, c.menu, 4, frases, memoria);
+    somarTexto(p, base, c.resumo, 4, frases, memoria);
+    somarTexto(p, base, c.quando, 2, frases, memoria);
+    somarTexto(p, base, c.modulo, 2, frases, memoria);
+    somarTexto(p, base, c.passos.join(QLatin1Char(' ')), 1.5, frases, memoria);
+    somarTexto(p, base, c.dicas.join(QLatin1Char(' ')), 1.2, frases, memoria);
+    somarTexto(p, base, c.erros.join(QLatin1Char(' ')), 1.2, frases, memoria);
     for (const QString& s : c.siglas) p.elevar(kSecao + normalizar(s), 40);
     for (const QString& t : std::as_const(p.termos)) ++ix->frequencia[t];
     ix->pesos.push_back(std::move(p));
 
     const QString titulo = normalizar(c.titulo);
     ix->titulos.push_back(titulo);
-    ix->palavrasDoTitulo.push_back(semRepetir(canonizar(base, titulo, true, frases)));
+    ix->palavrasDoTitulo.push_back(semRepetir(canonizar(base, titulo, true, frases, &memoria)));
     std::vector<QStringList> exemplos;
     for (const QString& q : c.perguntas) {
-      const QStringList w = semRepetir(canonizar(base, normalizar(q), true, frases));
+      const QStringList w = semRepetir(canonizar(base, normalizar(q), true, frases, &memoria));
       if (!w.isEmpty()) exemplos.push_back(w);
     }
     ix->exemplos.push_back(std::move(exemplos));
@@ -104,6 +108,8 @@ std::unique_ptr<Indice> construir(const Base& base) {
   }
   return ix;
 }
+
+namespace {
 
 // How well some word of `de` fits each word of `para` (0.85 or more), counted both ways.
 std::pair<int, int> cobertura(const QStringList& pergunta, const QStringList& outro) {
@@ -157,7 +163,7 @@ const Indice& indiceDe(const Base& base) {
   static std::unordered_map<quint64, Guardado> cache;
   Guardado& g = cache[base.revisao()];
   if (!g.indice || g.cartoes != quint64(base.itens.size())) {
-    g.indice = construir(base);
+    g.indice = novoIndice(base);
     g.cartoes = quint64(base.itens.size());
   }
   return *g.indice;

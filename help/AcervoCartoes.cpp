@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "help/Acervo.h"
 #include "help/AcervoInterno.h"
@@ -63,16 +64,17 @@ QString aspas(const QString& s) {
 }
 
 // A synonym line: the term before the first "=", its synonyms after it, comma-separated.
-void lerSinonimo(Base& base, const QString& linha, const QString& onde, QStringList& avisos) {
+void lerSinonimo(Base& base, const QString& linha, const std::function<QString()>& onde,
+                 QStringList& avisos) {
   const qsizetype igual = linha.indexOf(QLatin1Char('='));
   if (igual < 0) {
-    avisos << onde + QStringLiteral(": sinônimo sem \"=\"");
+    avisos << onde() + QStringLiteral(": sinônimo sem \"=\"");
     return;
   }
   const QString termo = normalizar(linha.left(igual));
   if (termo.isEmpty()) {
     // Words mapped to nothing would vanish from every question.
-    avisos << onde + QStringLiteral(": sinônimo sem termo antes do \"=\"");
+    avisos << onde() + QStringLiteral(": sinônimo sem termo antes do \"=\"");
     return;
   }
   for (const QString& parte : linha.mid(igual + 1).split(QLatin1Char(','))) {
@@ -138,7 +140,7 @@ QStringList carregarTexto(Base& base, const QString& texto, const QString& nome)
   for (qsizetype i = 0; i < linhas.size(); ++i) {
     const QString& bruta = linhas[i];
     const QString linha = bruta.trimmed();
-    const QString onde = QStringLiteral("%1 linha %2").arg(nome).arg(i + 1);
+    const auto onde = [&] { return QStringLiteral("%1 linha %2").arg(nome).arg(i + 1); };
     if (linha.isEmpty() || linha.startsWith(QLatin1String("//"))) continue;
 
     if (linha.startsWith(QLatin1Char('#'))) {
@@ -157,7 +159,7 @@ QStringList carregarTexto(Base& base, const QString& texto, const QString& nome)
       } else if (cabeca == QLatin1String("SINONIMOS")) {
         sinonimos = true;
       } else {
-        avisos << onde + QStringLiteral(": cabeçalho desconhecido ") + aspas(linha);
+        avisos << onde() + QStringLiteral(": cabeçalho desconhecido ") + aspas(linha);
       }
       continue;
     }
@@ -166,7 +168,7 @@ QStringList carregarTexto(Base& base, const QString& texto, const QString& nome)
       continue;
     }
     if (!aberto) {
-      avisos << onde + QStringLiteral(": texto fora de ficha");
+      avisos << onde() + QStringLiteral(": texto fora de ficha");
       continue;
     }
 
@@ -180,7 +182,7 @@ QStringList carregarTexto(Base& base, const QString& texto, const QString& nome)
         else if (alvoTexto)
           *alvoTexto += QLatin1Char(' ') + linha;
       } else {
-        avisos << onde + QStringLiteral(": chave desconhecida ") + aspas(linha.left(40));
+        avisos << onde() + QStringLiteral(": chave desconhecida ") + aspas(linha.left(40));
       }
       continue;
     }

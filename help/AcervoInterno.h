@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,53 @@ const QSet<QString>& paradas();
 // synonym, then term).
 QList<std::pair<QString, QString>> frasesDe(const Base& base);
 
+// A phrase table ready for many texts: the phrases and terms padded with a blank on each
+// side, and the phrases by their first word, so that a text is only tried against the
+// phrases whose first word it holds.
+struct Frases {
+  QList<std::pair<QString, QString>> lista;
+  std::vector<QString> de, para;
+  QHash<QString, std::vector<int>> porPrimeira;
+
+  Frases() = default;
+  explicit Frases(QList<std::pair<QString, QString>> frases);
+};
+
 // The canonical search words of a normalised text: phrases replaced by their terms, stop
 // words dropped when `semParadas`, single-word synonyms replaced, every word stemmed.
 QStringList canonizar(const Base& base, const QString& texto, bool semParadas,
                       const QList<std::pair<QString, QString>>& frases);
+// What each word becomes, looked up by a view of the word so that texts need not be cut
+// into strings: its canonical words and the phrases that begin with it. One memory holds
+// for one base, one phrase table and one choice of stop words.
+class MemoriaDePalavras {
+ public:
+  struct Palavra {
+    bool pronta = false;
+    QStringList canonicas;
+    std::vector<int> frases;  // phrases beginning with the word, in table order
+  };
+  // The word's entry; a new one has its phrases filled and is not yet ready.
+  Palavra& de(QStringView w, const Frases& frases);
+  // One flag per phrase of the table, all clear between calls.
+  std::vector<char>& candidatas(const Frases& frases) {
+    candidatas_.resize(frases.de.size());
+    return candidatas_;
+  }
+
+ private:
+  std::vector<char> candidatas_;
+  struct Vaga {
+    size_t hash = 0;
+    int indice = -1;
+  };
+  std::vector<Vaga> vagas_;
+  std::vector<QString> chaves_;
+  std::vector<Palavra> palavras_;
+};
+
+QStringList canonizar(const Base& base, const QString& texto, bool semParadas, const Frases& frases,
+                      MemoriaDePalavras* memoria = nullptr);
 
 // How well a question word fits a term (both stems): 1.0, 0.85, 0.75, 0.7, 0.65 or 0.
 double qualidade(const QString& p, const QString& t);
@@ -51,7 +95,7 @@ struct Pesos {
 struct Indice {
   std::vector<Pesos> pesos;        // per card
   QHash<QString, int> frequencia;  // per term, the cards holding it
-  QList<std::pair<QString, QString>> frases;
+  Frases frases;
   std::vector<QString> titulos;                    // per card, the normal form
   std::vector<QStringList> palavrasDoTitulo;       // per card, canonical, each once
   std::vector<std::vector<QStringList>> exemplos;  // per card, per example question
@@ -77,6 +121,9 @@ quint32 chaveDoBalde(const QString& w);
 
 // The order the built-in files are read in: by name, every "sinonimos*" file first.
 QStringList ordemDeLeitura(QStringList nomes);
+
+// A new index of the base, outside the cache.
+std::unique_ptr<Indice> novoIndice(const Base& base);
 
 // The cached index of the base, built when its revision or card count has no index yet.
 // The reference holds until the next index is built.

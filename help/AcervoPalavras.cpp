@@ -71,27 +71,118 @@ QList<std::pair<QString, QString>> frasesDe(const Base& base) {
   return out;
 }
 
+Frases::Frases(QList<std::pair<QString, QString>> frases) : lista(std::move(frases)) {
+  for (qsizetype i = 0; i < lista.size(); ++i) {
+    de.push_back(QLatin1Char(' ') + lista[i].first + QLatin1Char(' '));
+    para.push_back(QLatin1Char(' ') + lista[i].second + QLatin1Char(' '));
+    porPrimeira[lista[i].first.section(QLatin1Char(' '), 0, 0)].push_back(int(i));
+  }
+}
+
 QStringList canonizar(const Base& base, const QString& texto, bool semParadas,
                       const QList<std::pair<QString, QString>>& frases) {
-  QString t = QLatin1Char(' ') + texto + QLatin1Char(' ');
-  for (const auto& [frase, termo] : frases) {
-    const QString de = QLatin1Char(' ') + frase + QLatin1Char(' ');
-    if (t.size() < de.size() || !t.contains(de)) continue;
-    t.replace(de, QLatin1Char(' ') + termo + QLatin1Char(' '));
-  }
-  QStringList out;
-  const QSet<QString>& stop = paradas();
-  for (const QString& w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    if (semParadas && stop.contains(w)) continue;
-    const QString termo = base.sinonimos.value(w, w);
-    if (termo.contains(QLatin1Char(' '))) {
-      for (const QString& parte : termo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out << radical(parte);
-      continue;
+  return canonizar(base, texto, semParadas, Frases(frases));
+}
+
+MemoriaDePalavras::Palavra& MemoriaDePalavras::de(QStringView w, const Frases& frases) {
+  if (vagas_.empty() || (palavras_.size() + 1) * 10 > vagas_.size() * 7) {
+    std::vector<Vaga> maiores(std::max<size_t>(64, vagas_.size() * 2));
+    for (const Vaga& v : vagas_) {
+      if (v.indice < 0) continue;
+      size_t i = v.hash & (maiores.size() - 1);
+      while (maiores[i].indice >= 0) i = (i + 1) & (maiores.size() - 1);
+      maiores[i] = v;
     }
+    vagas_ = std::move(maiores);
+  }
+  const size_t h = qHash(w);
+  size_t i = h & (vagas_.size() - 1);
+  while (vagas_[i].indice >= 0) {
+    if (vagas_[i].hash == h && chaves_[size_t(vagas_[i].indice)] == w)
+      return palavras_[size_t(vagas_[i].indice)];
+    i = (i + 1) & (vagas_.size() - 1);
+  }
+  vagas_[i] = {h, int(palavras_.size())};
+  chaves_.push_back(w.toString());
+  Palavra nova;
+  const auto achadas = frases.porPrimeira.constFind(chaves_.back());
+  if (achadas != frases.porPrimeira.constEnd()) nova.frases = *achadas;
+  palavras_.push_back(std::move(nova));
+  return palavras_.back();
+}
+
+namespace {
+
+// The blank-separated words of a text, as views into it.
+template <typename F>
+void cadaPalavra(QStringView t, F&& f) {
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  while (i < n) {
+    while (i < n && t[i] == QLatin1Char(' ')) ++i;
+    const qsizetype inicio = i;
+    while (i < n && t[i] != QLatin1Char(' ')) ++i;
+    if (i > inicio) f(t.mid(inicio, i - inicio));
+  }
+}
+
+QStringList canonicasDe(const Base& base, const QString& w, bool semParadas) {
+  QStringList out;
+  if (semParadas && paradas().contains(w)) return out;
+  const QString termo = base.sinonimos.value(w, w);
+  if (termo.contains(QLatin1Char(' '))) {
+    for (const QString& parte : termo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      out << radical(parte);
+  } else {
     const QString r = radical(termo);
     out << base.sinonimos.value(r, r);
   }
+  return out;
+}
+
+}  // namespace
+
+QStringList canonizar(const Base& base, const QString& texto, bool semParadas, const Frases& frases,
+                      MemoriaDePalavras* memoria) {
+  MemoriaDePalavras local;
+  MemoriaDePalavras& m = memoria ? *memoria : local;
+  // Only a phrase whose first word is a word of the text can match, and a term put in can
+  // bring the first word of a later phrase: those are tried, in the table's order.
+  std::vector<char>& candidata = m.candidatas(frases);
+  int primeira = int(candidata.size());
+  if (!frases.porPrimeira.isEmpty())
+    cadaPalavra(texto, [&](QStringView w) {
+      for (int i : m.de(w, frases).frases) {
+        candidata[size_t(i)] = 1;
+        primeira = std::min(primeira, i);
+      }
+    });
+  QString trocado;
+  if (primeira < int(candidata.size())) {
+    QString t = QLatin1Char(' ') + texto + QLatin1Char(' ');
+    bool trocou = false;
+    for (int i = primeira; i < int(candidata.size()); ++i) {
+      if (!candidata[size_t(i)]) continue;
+      candidata[size_t(i)] = 0;
+      if (!t.contains(frases.de[size_t(i)])) continue;
+      t.replace(frases.de[size_t(i)], frases.para[size_t(i)]);
+      trocou = true;
+      cadaPalavra(frases.lista[i].second, [&](QStringView w) {
+        for (int j : m.de(w, frases).frases)
+          if (j > i) candidata[size_t(j)] = 1;
+      });
+    }
+    if (trocou) trocado = t;
+  }
+  QStringList out;
+  cadaPalavra(trocado.isNull() ? QStringView(texto) : QStringView(trocado), [&](QStringView w) {
+    MemoriaDePalavras::Palavra& p = m.de(w, frases);
+    if (!p.pronta) {
+      p.canonicas = canonicasDe(base, w.toString(), semParadas);
+      p.pronta = true;
+    }
+    out += p.canonicas;
+  });
   return out;
 }
 
