@@ -111,7 +111,8 @@ std::unique_ptr<Indice> novoIndice(const Base& base) {
 
 namespace {
 
-// How well some word of `de` fits each word of `para` (0.85 or more), counted both ways.
+// How many question words some word of `outro` fits with a quality of 0.85 or more, and
+// how many words of `outro` some question word fits so.
 std::pair<int, int> cobertura(const QStringList& pergunta, const QStringList& outro) {
   int cq = 0;
   for (const QString& w : pergunta)
@@ -141,11 +142,6 @@ void Pesos::elevar(const QString& termo, double peso) {
   } else {
     valores[*it] = std::max(valores[*it], peso);
   }
-}
-
-double Pesos::valor(const QString& termo) const {
-  const auto it = posicao.constFind(termo);
-  return it == posicao.constEnd() ? 0.0 : valores[*it];
 }
 
 quint32 chaveDoBalde(const QString& w) {

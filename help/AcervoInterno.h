@@ -1,11 +1,13 @@
 #pragma once
 // The inner steps of the help search: stems, stop words, synonym phrases, canonical words,
-// match quality and the per-base index. Only the search sources and the tests include it.
+// match quality and the per-base index. Only the search sources, the tests and the
+// benchmark include it.
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <utility>
@@ -85,8 +87,6 @@ struct Pesos {
 
   // Sets the term's weight to the greater of its present weight and `peso`.
   void elevar(const QString& termo, double peso);
-  bool contem(const QString& termo) const { return posicao.contains(termo); }
-  double valor(const QString& termo) const;
 };
 
 // The index of one base. Besides the tables the search reads, the terms are bucketed by
@@ -125,8 +125,8 @@ QStringList ordemDeLeitura(QStringList nomes);
 // A new index of the base, outside the cache.
 std::unique_ptr<Indice> novoIndice(const Base& base);
 
-// The cached index of the base, built when its revision or card count has no index yet.
-// The reference holds until the next index is built.
+// The cached index of the base, built when its revision or card count has no index yet;
+// the reference holds until the same base is indexed again.
 const Indice& indiceDe(const Base& base);
 
 }  // namespace Acervo
