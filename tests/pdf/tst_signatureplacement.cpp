@@ -13,6 +13,7 @@
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/PlacementWidget.h"
 #include "pdf/SignaturePlacement.h"
+#include "pdf/StampPreview.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TimeScale.h"
@@ -119,6 +120,8 @@ class TestSignaturePlacement : public QObject {
   void initTestCase();
   void arrangeDefaults_data();
   void arrangeDefaults();
+  void suggestPosition_data();
+  void suggestPosition();
   void dialogTexts_data();
   void dialogTexts();
   void outcomes_data();
@@ -198,6 +201,38 @@ void TestSignaturePlacement::arrangeDefaults() {
                             .arg(list[i].x * sheet.width())
                             .arg(list[i].y * sheet.height())));
   }
+}
+
+void TestSignaturePlacement::suggestPosition_data() {
+  QTest::addColumn<QList<QRectF>>("signatures");
+  QTest::addColumn<QPointF>("expected");
+  const double mx = 24.0 / 595, sw = 220.0 / 595, sh = 60.0 / 842;
+  const QPointF start(1 - mx - sw, 1 - 24.0 / 842 - sh);
+  QTest::newRow("free sheet") << QList<QRectF>{} << start;
+  QTest::newRow("one in the corner: to its left")
+      << QList<QRectF>{{0.6, 0.85, 0.36, 0.1}} << QPointF(0.6 - 0.015 - sw, start.y());
+  QTest::newRow("a row along the lower edge: left, left, then a row up")
+      << QList<QRectF>{{0.75, 0.88, 0.22, 0.09},
+                       {0.5, 0.88, 0.22, 0.09},
+                       {0.25, 0.88, 0.22, 0.09},
+                       {0.0, 0.88, 0.22, 0.09}}
+      << QPointF(start.x(), 0.88 - 0.015 - sh);
+  // The test box reaches 0.01 past the stamp; a signature starting right there only touches.
+  QTest::newRow("touching an edge") << QList<QRectF>{{1 - mx + 0.01, 0.5, 0.2, 0.5}} << start;
+  // Covering everything: every move lands on it again; the twentieth is returned.
+  QTest::newRow("twenty moves at most")
+      << QList<QRectF>{{0, 0, 1, 1}} << QPointF(start.x(), -0.015 - sh);
+}
+
+void TestSignaturePlacement::suggestPosition() {
+  QFETCH(QList<QRectF>, signatures);
+  QFETCH(QPointF, expected);
+  StampPreview p;
+  p.signatureRects = signatures;
+  p.stampSize = QSizeF(220.0 / 595, 60.0 / 842);
+  const QPointF got = p.suggestPosition();
+  QVERIFY2(qAbs(got.x() - expected.x()) < 1e-12 && qAbs(got.y() - expected.y()) < 1e-12,
+           qPrintable(QStringLiteral("%1, %2").arg(got.x(), 0, 'g', 15).arg(got.y(), 0, 'g', 15)));
 }
 
 void TestSignaturePlacement::dialogTexts_data() {
