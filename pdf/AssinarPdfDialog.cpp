@@ -233,8 +233,9 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   bottom->addWidget(signButton);
   main->addLayout(bottom);
 
-  const double zoom = ini().value(QStringLiteral("AssinarPdf/tamanho"), 1.0).toDouble();
-  stampZoom = qBound(0.5, std::isfinite(zoom) ? zoom : 1.0, 2.0);
+  bool number = false;
+  const double zoom = ini().value(QStringLiteral("AssinarPdf/tamanho"), 1.0).toDouble(&number);
+  stampZoom = qBound(0.5, number && std::isfinite(zoom) ? zoom : 1.0, 2.0);
 
   connect(choosePng, &QPushButton::clicked, this, &AssinarPdfDialog::choosePicture);
   connect(modeGroup, &QButtonGroup::idClicked, this,

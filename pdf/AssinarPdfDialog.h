@@ -68,6 +68,8 @@ class AssinarPdfDialog : public QDialog {
   const QList<Item>& itemsForTesting() const { return items; }
   const QList<QString>& signedPathsForTesting() const { return signedPaths; }
   bool runningForTesting() const { return running; }
+  // The holder of the last run's password or PIN (shared, so it shows the wiped bytes).
+  PdfSignCrypto::Secret lastSecretForTesting() const { return lastSecret; }
 
  signals:
   void logMessage(const QString& line);
@@ -110,6 +112,7 @@ class AssinarPdfDialog : public QDialog {
   bool stopRequested = false;  // "Cancelar" in the progress dialog, or the window closing
   bool closeWhenDone = false;  // the window asked to close mid-run
   QProgressDialog* progress = nullptr;
+  PdfSignCrypto::Secret lastSecret;
 
   void choosePicture();
   void choosePdfs();

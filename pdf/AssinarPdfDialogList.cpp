@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtConcurrent>
+#include <limits>
 
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
@@ -65,7 +67,9 @@ void AssinarPdfDialog::waitFor(const QFuture<void>& work, const QString& text, i
     progress->setCancelButtonText(QStringLiteral("Cancelar"));
     progress->setAutoReset(false);
     progress->setAutoClose(false);
-    progress->setMinimumDuration(300);
+    // Shown by the timer below only while a step takes long, so quick files do not flicker.
+    progress->setMinimumDuration(std::numeric_limits<int>::max());
+    progress->hide();
     connect(progress, &QProgressDialog::canceled, this, [this] { stopRequested = true; });
   }
   progress->setLabelText(text);
@@ -75,8 +79,16 @@ void AssinarPdfDialog::waitFor(const QFuture<void>& work, const QString& text, i
   QFutureWatcher<void> watcher;
   QEventLoop loop;
   connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+  QTimer later;
+  later.setSingleShot(true);
+  connect(&later, &QTimer::timeout, progress, [this] {
+    if (!stopRequested) progress->show();
+  });
+  later.start(300);
   watcher.setFuture(work);
   if (!work.isFinished()) loop.exec();
+  later.stop();
+  progress->hide();
 }
 
 void AssinarPdfDialog::addFiles(const QStringList& paths) {
@@ -119,7 +131,6 @@ void AssinarPdfDialog::addFiles(const QStringList& paths) {
       }
       items << item;
     }
-    if (progress) progress->hide();
     running = false;
     stopRequested = false;
   }

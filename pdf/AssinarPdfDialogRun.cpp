@@ -73,6 +73,7 @@ void AssinarPdfDialog::signAll() {
     // wrong ones), so a wrong PIN stops here, before any file.
     if (ok && choice.id != QLatin1String("pfx"))
       ok = Pkcs11Store::askPin(this, choice.id, &choice.password, &why);
+    lastSecret = choice.password;
     if (!ok) {
       MrvdMsg::warning(this, title,
                        QStringLiteral("Não dá para assinar: ") + why + QLatin1Char('.'));
@@ -234,7 +235,6 @@ void AssinarPdfDialog::signAll() {
     }
     refreshList();
   }
-  if (progress) progress->hide();
   choice.password.wipe();
   running = false;
   stopRequested = false;
@@ -284,6 +284,7 @@ void AssinarPdfDialog::showEndMessage(const QStringList& signedLabels,
       count > 0 ? box.addButton(QStringLiteral("Verificar assinaturas"), QMessageBox::ActionRole)
                 : nullptr;
   box.addButton(QMessageBox::Ok);
+  box.setIcon(failed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
   MrvdMsg::style(&box, failed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
   // The counts line is the only markup; names and reasons stay plain text.
   if (auto* body = box.findChild<QLabel*>(QStringLiteral("mrvdBody"))) {
