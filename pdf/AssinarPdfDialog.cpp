@@ -41,6 +41,7 @@ bool isPdfName(const QString& path) {
 }  // namespace
 
 AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
+  worker.setMaxThreadCount(1);
   setObjectName(QStringLiteral("assinarPdfDialog"));
   setWindowTitle(QStringLiteral("Assinar PDF — Marvendo v1.0"));
   setAcceptDrops(true);
@@ -258,7 +259,9 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   refreshList();
 }
 
-AssinarPdfDialog::~AssinarPdfDialog() = default;
+AssinarPdfDialog::~AssinarPdfDialog() {
+  worker.waitForDone();
+}
 
 int AssinarPdfDialog::stampMode() const {
   if (modeButtons[1]->isChecked()) return 2;

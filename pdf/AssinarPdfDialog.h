@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <functional>
 
 #include "pdf/PdfSign.h"
@@ -112,6 +113,9 @@ class AssinarPdfDialog : public QDialog {
   bool stopRequested = false;  // "Cancelar" in the progress dialog, or the window closing
   bool closeWhenDone = false;  // the window asked to close mid-run
   QProgressDialog* progress = nullptr;
+  // One worker for the window: the files go through it one at a time, each buffer freed
+  // before the next is read.
+  QThreadPool worker;
   PdfSignCrypto::Secret lastSecret;
 
   void choosePicture();

@@ -107,7 +107,7 @@ void AssinarPdfDialog::addFiles(const QStringList& paths) {
     for (int i = 0; i < fresh.size() && !stopRequested; ++i) {
       const QString path = fresh[i];
       ReadResult r;
-      waitFor(QtConcurrent::run([&r, path] { r = readPdf(path); }),
+      waitFor(QtConcurrent::run(&worker, [&r, path] { r = readPdf(path); }),
               QStringLiteral("Lendo %1 de %2: %3")
                   .arg(i + 1)
                   .arg(fresh.size())

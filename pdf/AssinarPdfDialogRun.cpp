@@ -215,12 +215,23 @@ void AssinarPdfDialog::signAll() {
     CrashLog::log(QStringLiteral("Assinar PDF — ") + inName + QStringLiteral(" -> ") + outName);
     SignResult r;
     const QString in = items[i].path;
-    waitFor(QtConcurrent::run([&r, in, out, stamp, signer] {
-              r.ok = PdfSign::signFileTo(in, out, stamp, signer, &r.error);
-              if (!r.ok) return;
-              QFile f(out);
-              if (f.open(QIODevice::ReadOnly)) r.reread = PdfSign::inspect(f.readAll(), &r.info);
-            }),
+    waitFor(QtConcurrent::run(&worker,
+                              [&r, in, out, stamp, signer] {
+                                r.ok = PdfSign::signFileTo(in, out, stamp, signer, &r.error);
+                                if (!r.ok) return;
+                                // The file just written, mapped rather than copied onto the heap.
+                                QFile f(out);
+                                if (!f.open(QIODevice::ReadOnly)) return;
+                                if (uchar* m = f.map(0, f.size())) {
+                                  r.reread = PdfSign::inspect(
+                                      QByteArray::fromRawData(reinterpret_cast<const char*>(m),
+                                                              qsizetype(f.size())),
+                                      &r.info);
+                                  f.unmap(m);
+                                } else {
+                                  r.reread = PdfSign::inspect(f.readAll(), &r.info);
+                                }
+                              }),
             QStringLiteral("Assinando %1 de %2: %3").arg(k + 1).arg(n).arg(inName), k, n);
     if (r.ok) {
       const bool cosigned = !items[i].info.signatures.isEmpty();

@@ -30,6 +30,12 @@ MRVD_EXPORT int64_t mrvd_pdfrender_version(void) {
 
 MRVD_EXPORT void* mrvd_pdfrender_open(const char* path) {
   if (!path) return nullptr;
+  // poppler's complaints about damaged files would go to the program's own log channel.
+  static const bool quiet = [] {
+    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+    return true;
+  }();
+  (void)quiet;
   std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(QString::fromUtf8(path));
   if (!pdf || pdf->isLocked()) return nullptr;
   pdf->setRenderBackend(Poppler::Document::SplashBackend);
