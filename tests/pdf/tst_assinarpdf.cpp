@@ -148,6 +148,8 @@ class TestAssinarPdf : public QObject {
   void storedSize();
   void sheetPicture();
   void placeholderWithoutRenderer();
+  void refusedRuns();
+  void sheetWithoutSize();
   void runWithHook_data();
   void runWithHook();
   void runWithPlacementDialog();
@@ -504,6 +506,64 @@ void TestAssinarPdf::placeholderWithoutRenderer() {
   QCOMPARE(out, "renderizador de PDF não encontrado (" + work_ + "/sem/libmarvendo-pdfrender.so, " +
                     QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() +
                     "/libmarvendo-pdfrender.so)");
+}
+
+void TestAssinarPdf::refusedRuns() {
+  auto d = dialog();
+  d->addFiles({pdf("a.pdf")});
+  d->findChild<QLineEdit*>("assinarMotivo")->setText("  Vistoria  ");
+  d->setStampModeForTesting(1);
+  {
+    MrvdTestResponder r;
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+    d->signAll();
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("Escolha a imagem (PNG) da sua assinatura ou mude o selo para Visível "
+                            "ou Invisível."));
+  }
+  // The choice was remembered, the reason stored; the password is already zero.
+  QCOMPARE(ini().value("AssinarPdf/motivo").toString(), QStringLiteral("Vistoria"));
+  QCOMPARE(d->lastSecretForTesting().bytes(),
+           QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+  // Three wrong passwords: the engine's refusal, nothing signed.
+  {
+    MrvdTestResponder r;
+    r.text("x").button(QMessageBox::Ok).text("y").button(QMessageBox::Ok).text("z");
+    r.button(QMessageBox::Ok).button(QMessageBox::Ok);
+    d->signAll();
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("Não dá para assinar: senha do certificado não informada."));
+  }
+  QCOMPARE(QDir(work_).entryList(QDir::Files), QStringList{"a.pdf"});
+}
+
+void TestAssinarPdf::sheetWithoutSize() {
+  // A MediaBox of nothing: the stamp starts in the lower-right corner of the sheet the
+  // engine reads.
+  QVERIFY(SigningFixtures::writeCropBoxPdf(work_ + "/box.pdf"));
+  QByteArray b = SigningFixtures::readFile(work_ + "/box.pdf");
+  b.replace("/MediaBox[0 0 595 842]", "/MediaBox[0 0 0 0]");
+  b.replace("/CropBox[100 150 400 600]", "");
+  QVERIFY(SigningFixtures::writeFile(work_ + "/nada.pdf", b));
+  auto d = dialog();
+  d->addFiles({work_ + "/nada.pdf"});
+  QVERIFY(d->itemsForTesting().first().readable);
+  QPointF at(-1, -1);
+  d->setPlacementForTesting([&](int, PdfSign::StampInfo* s) {
+    at = QPointF(s->x, s->y);
+    return SignaturePlacement::Skipped;
+  });
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword());
+  d->signAll();
+  // The engine reads the sheet as US Letter; the stamp's base width is a fifth of its smaller
+  // side, at least 215 points, 60 × 215 / 220 high.
+  const QSizeF sheet = d->itemsForTesting().first().info.pageSizes.value(0);
+  QCOMPARE(sheet, QSizeF(612, 792));
+  const double w = 215.0 / 612, h = 60.0 * 215 / 220 / 792;
+  QVERIFY2(qAbs(at.x() - (1 - 24.0 / 612 - w)) < 1e-9 && qAbs(at.y() - (1 - 24.0 / 792 - h)) < 1e-9,
+           qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
 }
 
 void TestAssinarPdf::runWithHook_data() {

@@ -31,15 +31,26 @@ bool writePdf(const QString& path, const QSizeF& size,
   return p.end();
 }
 
-// Sheet `page` by a poppler tool at w × h. pdftoppm takes the scale of a sheet turned a
-// quarter as that of the unturned page; pdftocairo may add a pixel of rounding, cut off here.
+// Sheet `page` by a poppler tool at w × h. pdftoppm takes -scale-to of a sheet turned a
+// quarter from the unturned page and so draws it a little off scale: such a sheet gets the
+// exact resolutions instead (`shown`: the sheet's size in points as shown). pdftocairo may
+// add a pixel of rounding, cut off here.
 QImage tool(const QString& program, const QString& pdf, int page, QSize size, const QString& prefix,
-            bool quarterTurn = false) {
-  const QSize asked = quarterTurn && program == "pdftoppm" ? size.transposed() : size;
-  const RunTool::Result r = RunTool::run(
-      program, {"-png", "-cropbox", "-singlefile", "-f", QString::number(page + 1), "-l",
-                QString::number(page + 1), "-scale-to-x", QString::number(asked.width()),
-                "-scale-to-y", QString::number(asked.height()), pdf, prefix});
+            const QSizeF& shown = QSizeF()) {
+  QStringList args{"-png",
+                   "-cropbox",
+                   "-singlefile",
+                   "-f",
+                   QString::number(page + 1),
+                   "-l",
+                   QString::number(page + 1)};
+  if (program == "pdftoppm" && !shown.isEmpty())
+    args << "-rx" << QString::number(72.0 * size.width() / shown.width(), 'g', 17) << "-ry"
+         << QString::number(72.0 * size.height() / shown.height(), 'g', 17);
+  else
+    args << "-scale-to-x" << QString::number(size.width()) << "-scale-to-y"
+         << QString::number(size.height());
+  const RunTool::Result r = RunTool::run(program, args << pdf << prefix);
   if (r.exitCode != 0) return QImage();
   const QImage img = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
   const QSize extra = img.size() - size;
@@ -49,25 +60,32 @@ QImage tool(const QString& program, const QString& pdf, int page, QSize size, co
 }
 
 struct Diff {
-  double within8 = 0;  // share of pixels whose channels all differ by 8 levels or less
-  double mean = 0;     // mean channel difference
+  double within8 = 0;     // share of pixels whose channels all differ by 8 levels or less
+  double inkWithin8 = 0;  // the same among the pixels that are not white in either picture
+  double mean = 0;        // mean channel difference
 };
 Diff compare(const QImage& a, const QImage& b) {
   Diff d;
   if (a.size() != b.size() || a.isNull()) return Diff{0, 255};
-  qint64 close = 0, sum = 0;
+  qint64 close = 0, sum = 0, ink = 0, inkClose = 0;
   for (int y = 0; y < a.height(); ++y) {
     const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
       const int dr = qAbs(qRed(la[x]) - qRed(lb[x])), dg = qAbs(qGreen(la[x]) - qGreen(lb[x])),
                 db = qAbs(qBlue(la[x]) - qBlue(lb[x]));
-      if (qMax(dr, qMax(dg, db)) <= 8) ++close;
+      const bool near = qMax(dr, qMax(dg, db)) <= 8;
+      if (near) ++close;
+      if ((la[x] & 0xffffff) != 0xffffff || (lb[x] & 0xffffff) != 0xffffff) {
+        ++ink;
+        if (near) ++inkClose;
+      }
       sum += dr + dg + db;
     }
   }
   const double n = double(a.width()) * a.height();
   d.within8 = close / n;
+  d.inkWithin8 = ink ? double(inkClose) / double(ink) : 1.0;
   d.mean = sum / (3 * n);
   return d;
 }
@@ -170,12 +188,15 @@ void TestPdfRender::likePoppler() {
     QCOMPARE(ours.format(), QImage::Format_RGB32);
     const QString prefix =
         dir_.filePath(QStringLiteral("%1_%2").arg(QTest::currentDataTag()).arg(page));
-    const Diff splash =
-        compare(ours, tool("pdftoppm", pdf, page, size, prefix + "_ppm", quarterTurn));
+    const Diff splash = compare(ours, tool("pdftoppm", pdf, page, size, prefix + "_ppm",
+                                           quarterTurn ? info.pageSizes.value(page) : QSizeF()));
     const Diff cairo = compare(ours, tool("pdftocairo", pdf, page, size, prefix + "_cairo"));
-    qInfo("sheet %d: %.4f within 8 levels of pdftoppm, mean %.2f from pdftocairo", page + 1,
-          splash.within8, cairo.mean);
+    qInfo(
+        "sheet %d: %.4f within 8 levels of pdftoppm (%.4f of the ink), mean %.2f from "
+        "pdftocairo",
+        page + 1, splash.within8, splash.inkWithin8, cairo.mean);
     QVERIFY2(splash.within8 >= 0.99, qPrintable(QString::number(splash.within8)));
+    QVERIFY2(splash.inkWithin8 >= 0.99, qPrintable(QString::number(splash.inkWithin8)));
     QVERIFY2(cairo.mean <= 4, qPrintable(QString::number(cairo.mean)));
   }
 }
