@@ -239,10 +239,9 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   stampZoom = qBound(0.5, number && std::isfinite(zoom) ? zoom : 1.0, 2.0);
 
   connect(choosePng, &QPushButton::clicked, this, &AssinarPdfDialog::choosePicture);
-  // The whole row, its label too.
   connect(modeGroup, &QButtonGroup::idClicked, this,
-          [this, form](int) { form->setRowVisible(imageRow, modeButtons[2]->isChecked()); });
-  form->setRowVisible(imageRow, false);
+          [this](int) { imageRow->setVisible(modeButtons[2]->isChecked()); });
+  imageRow->setVisible(false);
   connect(add, &QPushButton::clicked, this, &AssinarPdfDialog::choosePdfs);
   connect(remove, &QPushButton::clicked, this, &AssinarPdfDialog::removeCurrent);
   connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {

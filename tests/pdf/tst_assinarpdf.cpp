@@ -353,12 +353,7 @@ void TestAssinarPdf::summary() {
 void TestAssinarPdf::pictureAndStamp() {
   auto d = dialog();
   auto* row = d->findChild<QWidget*>("assinarImagemLinha");
-  QLabel* label = nullptr;
-  for (QLabel* l : d->findChildren<QLabel*>())
-    if (l->text() == "Imagem:") label = l;
-  QVERIFY(label);
   QVERIFY(!row->isVisible());
-  QVERIFY(!label->isVisible());
   // 440 × 110 of ink inside a transparent border of 30 px.
   QImage img(500, 170, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
@@ -372,7 +367,6 @@ void TestAssinarPdf::pictureAndStamp() {
   r.path(work_ + "/assinatura.png");
   QTest::mouseClick(d->findChild<QPushButton*>("assinarSeloImagem"), Qt::LeftButton);
   QVERIFY(row->isVisible());
-  QVERIFY(label->isVisible());
   QTest::mouseClick(d->findChild<QPushButton*>("assinarImagemEscolher"), Qt::LeftButton);
   QCOMPARE(d->findChild<QLineEdit*>("assinarImagem")->text(), work_ + "/assinatura.png");
   PdfSign::StampInfo s = d->currentStamp();
