@@ -592,8 +592,10 @@ void TestAssinarPdf::runWithHook() {
   auto d = dialog();
   d->addFiles(in);
   QList<int> calls;
+  QList<double> zooms;  // each PDF starts at the size the one before left
   d->setPlacementForTesting([&](int k, PdfSign::StampInfo* s) {
     calls << k;
+    zooms << s->zoom;
     s->x = 0.1;
     s->y = 0.2 + 0.1 * k;
     s->zoom = 1.25;
@@ -606,6 +608,8 @@ void TestAssinarPdf::runWithHook() {
   QCOMPARE(r.pending(), 0);
   QCOMPARE(calls,
            second == SignaturePlacement::Skipped ? (QList<int>{0, 1, 2}) : (QList<int>{0, 1}));
+  QCOMPARE(zooms, second == SignaturePlacement::Skipped ? (QList<double>{1, 1.25, 1.25})
+                                                        : (QList<double>{1, 1.25}));
   const MrvdTestResponder::Call& box = r.calls().last();
   QCOMPARE(box.title, QStringLiteral("Assinar PDF"));
   QCOMPARE(box.icon, QMessageBox::Information);
