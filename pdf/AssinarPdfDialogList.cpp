@@ -87,6 +87,8 @@ void AssinarPdfDialog::waitFor(const QFuture<void>& work, const QString& text, i
   later.start(300);
   watcher.setFuture(work);
   if (!work.isFinished()) loop.exec();
+  // The loop also ends when the program quits: the step's results live on the caller's stack.
+  QFuture<void>(work).waitForFinished();
   later.stop();
   progress->hide();
 }
