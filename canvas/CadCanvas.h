@@ -303,7 +303,6 @@ class CadCanvas : public QWidget {
 
   // ---- members, in declaration order --------------------------------------------
   std::function<bool(const QString&)> onConfirmRasterMoveCallback;
-  int paintCulledCount = 0;
   std::function<QAction*(QMenu*)> execMenuCallback;
   double labelFontCacheKey = -1;
   QFont labelFontCache;
@@ -375,7 +374,6 @@ class CadCanvas : public QWidget {
   bool hasLayerOrder = false;
   QTimer* rasterRenderTimer = nullptr;
   // rectangle pick and draw
-  bool rectanglePicking = false;
   bool rectangleCornerSet = false;
   bool rectangleDrawMode = false;
   bool rectangleKeyDown = false;
@@ -429,9 +427,9 @@ class CadCanvas : public QWidget {
   bool panning = false;
   std::int64_t middlePressTime = 0;
   QPointF middlePressPos;
-  QPointF basePoint, secondPoint, thirdPoint, scaleCenter, toolPoint;
+  QPointF basePoint, scaleCenter;
   double scaleReferenceLength = 0;
-  std::vector<QPointF> transientPoints;
+  // Outlines a command shows over the drawing while it runs (the area subdivision's parts).
   std::vector<std::vector<QPointF>> previewPolylines;
   int toolMode = 0;
   bool snapEnabled = false;
@@ -447,7 +445,6 @@ class CadCanvas : public QWidget {
   bool dragChanged = false;
   int dragObject = -1;
   int dragVertex = -1;
-  bool dragMoved = false;
   QPointF dragStart;
   QColor currentColor = QColor(0xd7, 0xdd, 0xe5);
   LineStyle currentLineStyle;
@@ -522,7 +519,6 @@ class CadCanvas : public QWidget {
   int lengthenMode = 0;
   double lengthenValue = 0;
   int lengthenObject = -1;
-  int lengthenVertex = -1;
   bool lengthenAtEnd = true;
   std::set<int> trimEdges;
   std::vector<QPointF> boundaryResult;
@@ -798,7 +794,7 @@ class CadCanvas : public QWidget {
   static void setViewAppearance(const ViewAppearance& appearance);
   // The colour an entity colour is painted in: dark-theme colours turn to paper
   // colours on a white background and on the off-screen print canvases.
-  QColor pc(const QColor& c) const;
+  QColor paintedColor(const QColor& c) const;
 
   void paintRaster(QPainter& p, RasterLayer& r);
   void paintRasterInteira(QPainter& p, RasterLayer& r);
@@ -1039,8 +1035,7 @@ class CadCanvas : public QWidget {
   std::vector<Vertices> selectedGeometry() const;
   bool anySelected() const;
 
-  // ---- operations of the other tools, called by the dispatch and the keys; they do
-  //      nothing until their tools are built -------------------------------------------
+  // ---- operations of the other tools, called by the dispatch and the keys ------------
   bool insertVertexAt(const QPointF& world, double toleranceMetres, QString* error,
                       int* polylineIndex, int* vertexCount);
   bool removeVertexAt(const QPointF& world, double toleranceMetres, QString* error,

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "canvas/DrawingEntityReaders.h"
 #include "canvas/MrvdJson.h"
 
@@ -50,7 +51,7 @@ QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
   o.insert(QStringLiteral("imovelTipo"), imovelTipo);
   o.insert(QStringLiteral("imovelNumero"), imovelNumero);
   if (!cns.isEmpty()) o.insert(QStringLiteral("cns"), cns);
-  if (divisaTipo != 0) {
+  if (divisaTipo != ConfrontanteKinds::Comum) {
     o.insert(QStringLiteral("divisaTipo"), divisaTipo);
     o.insert(QStringLiteral("cursoTipo"), cursoTipo);
     o.insert(QStringLiteral("cursoNome"), cursoNome);

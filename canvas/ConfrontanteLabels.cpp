@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/ConfrontanteKinds.h"
+
 namespace ConfrontanteLabels {
 
 namespace {
@@ -212,10 +214,11 @@ void fillTrechoPositions(std::vector<CadCanvas::ConfrontanteEntry>& entries,
 
 QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
   QStringList out;
-  if (e.divisaTipo == 2) return out;
+  if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) return out;
   if (e.mostrarProprietarioNoMapa) {
     QStringList parts = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
-    if (e.tipoPessoa == 1 && parts.size() > 1) parts = QStringList{parts.first()};
+    if (e.tipoPessoa == ConfrontanteKinds::Juridica && parts.size() > 1)
+      parts = QStringList{parts.first()};
     if (parts.isEmpty()) parts = QStringList{e.nome};
     for (const QString& p : parts)
       if (!p.trimmed().isEmpty()) out << p;

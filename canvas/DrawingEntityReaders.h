@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "canvas/MrvdJsonView.h"
 #include "raster/Gdal.h"
 
@@ -255,7 +256,8 @@ CadCanvas::ConfrontanteEntry confrontante(const O& o) {
   if (!o.value(L("imovelTipo")).isUndefined())
     e.imovelTipo = integer(o, L("imovelTipo"), 0);
   else
-    e.imovelTipo = boolean(o, L("imovelEhMatricula"), true) ? 0 : 2;
+    e.imovelTipo = boolean(o, L("imovelEhMatricula"), true) ? ConfrontanteKinds::Matricula
+                                                            : ConfrontanteKinds::Posse;
   e.imovelNumero = string(o, L("imovelNumero"));
   e.cns = string(o, L("cns"));
   e.divisaTipo = integer(o, L("divisaTipo"), 0);

@@ -16,6 +16,7 @@
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingDocumentReader.h"
 #include "canvas/SimdJsonView.h"
+#include "canvas/ToolMode.h"
 
 namespace MrvdDrawingFile {
 namespace {
@@ -74,7 +75,7 @@ void settleAfterReading(CadCanvas& c) {
 
   c.clearAllSelections();
   c.polylineInProgress.clear();
-  c.toolMode = 0;
+  c.toolMode = ToolMode::Idle;
 }
 
 // Bitmaps decoded on the spot, in reading order.

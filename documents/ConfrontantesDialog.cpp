@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ConfrontantesMiniMap.h"
 
@@ -67,59 +69,41 @@ QString rule(const char* selector, const char* declarations) {
          QLatin1Char('}');
 }
 
+// The base kit's panel sheet, and over it only what this dialog draws its own way (in green
+// where the kit is blue): taller fields and buttons, group titles, list rows and selection,
+// radio indicators, disabled fields, the frameless scroll area (square in either theme), the
+// scroll bars' ends and the splitter.
 QString dialogStyle(bool dark) {
   const QStringList rules = {
-      rule("QDialog", "background:#111417;color:#e7edf3;"),
-      rule("QLabel", "color:#e7edf3;"),
-      rule("QGroupBox",
-           "color:#9fd3ff;font-weight:600;border:1px solid "
-           "#39424c;border-radius:4px;margin-top:10px;"
-           "padding-top:6px;"),
-      rule("QGroupBox::title", "subcontrol-origin:margin;left:8px;padding:0 4px;"),
-      rule("QListWidget", "background:#090b0d;color:#edf2f7;border:1px solid #39424c;"),
+      rule("QGroupBox", "color:#9fd3ff;font-weight:600;"),
       rule("QListWidget::item", "padding:6px 4px;border-bottom:1px solid #1d2227;"),
-      rule("QListWidget::item:selected", "background:#0e639c;color:white;"),
-      rule("QLineEdit,QComboBox,QDoubleSpinBox",
-           "background:#1a1e24;color:#edf2f7;border:1px solid #505a64;"
-           "border-radius:3px;padding:4px 6px;min-height:20px;"),
+      rule("QListWidget::item:selected", "background:#0e639c;"),
+      rule("QLineEdit,QComboBox,QDoubleSpinBox", "min-height:20px;"),
       rule("QLineEdit:disabled,QComboBox:disabled", "color:#5f6a75;background:#15181c;"),
       rule("QCheckBox,QRadioButton", "color:#edf2f7;spacing:5px;"),
       rule("QRadioButton::indicator",
            "width:12px;height:12px;border:1px solid #8b95a1;border-radius:7px;"
            "background:#1a1e24;"),
       rule("QRadioButton::indicator:checked", "background:#0e639c;border-color:#4fc3f7;"),
-      rule("QScrollArea", "border:0;background:transparent;"),
-      rule("QScrollBar:vertical", "background:#14181c;width:12px;margin:0;"),
-      rule("QScrollBar::handle:vertical", "background:#3b4046;border-radius:5px;min-height:24px;"),
-      rule("QScrollBar::handle:vertical:hover", "background:#4a5158;"),
-      rule("QScrollBar:horizontal", "background:#14181c;height:12px;margin:0;"),
-      rule("QScrollBar::handle:horizontal", "background:#3b4046;border-radius:5px;min-width:24px;"),
+      rule("QScrollArea", dark ? "border:0;border-radius:0;" : "border-radius:0;"),
       rule("QScrollBar::handle:horizontal:hover", "background:#4a5158;"),
       rule("QScrollBar::add-line,QScrollBar::sub-line", "width:0;height:0;"),
       rule("QScrollBar::add-page,QScrollBar::sub-page", "background:none;"),
       rule("QSplitter::handle", "background:#1d2227;"),
-      rule("QPushButton",
-           "background:#252b31;color:#eef3f7;border:1px solid #505a64;border-radius:3px;"
-           "padding:6px 12px;min-height:18px;"),
-      rule("QPushButton:hover", "background:#303841;"),
-      rule("QPushButton#primaryButton", "background:#0e639c;border-color:#1683c4;"),
+      rule("QPushButton", "min-height:18px;"),
   };
   QString sheet = rules.join(QLatin1Char(' '));
   if (!dark) {
-    static const char* const claro[][2] = {
-        {"#111417", "#cbcbcb"}, {"#e7edf3", "#202225"}, {"#edf2f7", "#202225"},
-        {"#eef3f7", "#202225"}, {"#9fd3ff", "#0b57d0"}, {"#39424c", "#9e9e9e"},
-        {"#090b0d", "#ffffff"}, {"#1d2227", "#d6d6d6"}, {"#1a1e24", "#ffffff"},
-        {"#505a64", "#8f8f8f"}, {"#5f6a75", "#8a8a8a"}, {"#15181c", "#eeeeee"},
-        {"#8b95a1", "#555b61"}, {"#14181c", "#e6e6e6"}, {"#3b4046", "#a8a8a8"},
-        {"#4a5158", "#8f8f8f"}, {"#252b31", "#e0e0e0"}, {"#303841", "#d0d0d0"}};
+    static const char* const claro[][2] = {{"#edf2f7", "#202225"}, {"#9fd3ff", "#0b57d0"},
+                                           {"#1d2227", "#d6d6d6"}, {"#1a1e24", "#ffffff"},
+                                           {"#5f6a75", "#8a8a8a"}, {"#15181c", "#eeeeee"},
+                                           {"#8b95a1", "#555b61"}, {"#4a5158", "#8f8f8f"}};
     for (const auto& pair : claro) sheet.replace(QLatin1String(pair[0]), QLatin1String(pair[1]));
-    sheet += QStringLiteral("QPushButton#primaryButton{color:white;}");
   }
   sheet.replace(QStringLiteral("#0e639c"), QStringLiteral("#2e7d32"));
   sheet.replace(QStringLiteral("#9fd3ff"), QStringLiteral("#a5d6a7"));
   sheet.replace(QStringLiteral("#0b57d0"), QStringLiteral("#2e7d32"));
-  return sheet + estiloEngenhariaJanela(dark);
+  return panelDialogStyleSheet(dark) + sheet;
 }
 
 QIcon stretchIcon(const QColor& color) {
@@ -147,7 +131,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   trechoEntries = entries;
   const bool dark = MrvdMsg::darkTheme();
 
-  setWindowTitle(QStringLiteral("Inserir Confrontantes — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Inserir Confrontantes — ") + AppInfo::nomeVersao());
   setModal(false);
   resize(1450, 800);
   setStyleSheet(dialogStyle(dark));
@@ -278,7 +262,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(trechoList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QListWidgetItem* item = trechoList->itemAt(at);
     if (!item) return;
-    QMenu* menu = menuTrechoForTesting(trechoList->row(item));
+    QMenu* menu = trechoMenu(trechoList->row(item));
     if (!menu) return;
     menu->exec(trechoList->viewport()->mapToGlobal(at));
     menu->deleteLater();
@@ -346,20 +330,22 @@ void ConfrontantesDialog::refreshList() {
     const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     const QStringList names = positional(e.nome);
     QString name = names.value(0);
-    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != 1)
+    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != ConfrontanteKinds::Juridica)
       name += QStringLiteral(" e mais %1").arg(names.size() - 1);
-    if (name.isEmpty() && e.divisaTipo != 2) name = QStringLiteral("(sem nome)");
+    if (name.isEmpty() && e.divisaTipo != ConfrontanteKinds::EstradaRodovia)
+      name = QStringLiteral("(sem nome)");
     QString description;
-    if (e.divisaTipo == 2) {
+    if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) {
       description = e.viaTitulo();
       if (!name.isEmpty()) description += QStringLiteral(" — ") + name;
     } else {
       description = name + QStringLiteral(" — ") + e.imovelDescricao();
-      if (e.divisaTipo == 1)
-        description = e.cursoTitulo() +
-                      (e.cursoSentido == 1 ? QStringLiteral(" (a montante)")
-                                           : QStringLiteral(" (a jusante)")) +
-                      QStringLiteral(" — ") + description;
+      if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
+        description =
+            e.cursoTitulo() +
+            (e.cursoSentido == ConfrontanteKinds::Montante ? QStringLiteral(" (a montante)")
+                                                           : QStringLiteral(" (a jusante)")) +
+            QStringLiteral(" — ") + description;
     }
     QListWidgetItem* item = trechoList->item(i);
     item->setText(
@@ -418,7 +404,7 @@ void ConfrontantesDialog::removeTrecho() {
   selectTrecho(std::min(old, int(trechoEntries.size()) - 1));
 }
 
-QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
+QMenu* ConfrontantesDialog::trechoMenu(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return nullptr;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("trechoMenu"));
@@ -485,9 +471,10 @@ bool ConfrontantesDialog::validateAndReport() {
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
     const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QString problem;
-    if (e.divisaTipo != 2 && positional(e.nome).value(0).isEmpty()) {
+    if (e.divisaTipo != ConfrontanteKinds::EstradaRodovia &&
+        positional(e.nome).value(0).isEmpty()) {
       problem =
-          e.tipoPessoa == 1
+          e.tipoPessoa == ConfrontanteKinds::Juridica
               ? QStringLiteral("Trecho %1: preencha o nome da empresa antes de salvar.").arg(i + 1)
               : QStringLiteral("Trecho %1: preencha o nome do %2 antes de salvar.")
                     .arg(QString::number(i + 1), QStringLiteral("proprietário"));
@@ -617,9 +604,12 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
       if (o.contains(k)) *field = o.value(k).toString().trimmed();
     }
     if (o.contains(QStringLiteral("tipoPessoa")))
-      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0 ? 1 : 0;
+      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0
+                         ? ConfrontanteKinds::Juridica
+                         : ConfrontanteKinds::Fisica;
     if (o.contains(QStringLiteral("imovelTipo")))
-      e.imovelTipo = std::clamp(jsonInt(o.value(QStringLiteral("imovelTipo"))), 0, 2);
+      e.imovelTipo = std::clamp<int>(jsonInt(o.value(QStringLiteral("imovelTipo"))),
+                                     ConfrontanteKinds::Matricula, ConfrontanteKinds::Posse);
   }
   loadForm();
   refreshList();

@@ -61,7 +61,8 @@ class ConfrontantesDialog : public QDialog {
   void addTrecho();
   void removeTrecho();
   bool validateAndReport();
-  QMenu* menuTrechoForTesting(int row);
+  // The right-click menu of one stretch (null outside the list); the caller runs and deletes it.
+  QMenu* trechoMenu(int row);
   void copiarDados(int row);
   bool colarDados(int row);
   void limparDados(int row);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "forest/Calculo.h"
+#include "forest/ControlesOrcamento.h"
 #include "forest/Orcamento.h"
 #include "forest/Processamento.h"
 #include "forest/Projeto.h"
@@ -29,12 +30,13 @@ class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
 class MapaDuduridez;
+class PaginaOrcamento;
 class FilaProcessamento;
 class QMenu;
 class QPushButton;
 class QTimer;
 
-class JanelaDuduridez : public QMainWindow {
+class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   Q_OBJECT
 
  public:
@@ -163,31 +165,7 @@ class JanelaDuduridez : public QMainWindow {
   QTableWidget* tabParcelas = nullptr;
   QLabel* resumoParcelas = nullptr;
   QLabel* estimativaParcelas = nullptr;
-  // Step 3 widgets.
-  QList<QPair<QDoubleSpinBox*, double Lumbrasi::Orcamento::*>> camposOrcamento;
-  QSpinBox* orcEquipes = nullptr;
-  QSpinBox* orcAjudantes = nullptr;
-  QSpinBox* orcArvoresMaterial = nullptr;
-  QDoubleSpinBox* orcParcelasDia = nullptr;
-  class QCheckBox* orcComCubagem = nullptr;
-  QComboBox* orcHospedagem = nullptr;
-  QTableWidget* orcEstimativa = nullptr;
-  QTableWidget* orcFuncoes = nullptr;
-  QTableWidget* orcEquipamentos = nullptr;
-  QTableWidget* orcAjudantesTabela = nullptr;
-  QLabel* orcPrazo = nullptr;
-  QLabel* orcSubVeiculo = nullptr;
-  QLabel* orcResumo = nullptr;
-  QLabel* orcPreco = nullptr;
-  QLabel* orcPorHa = nullptr;
-  QLabel* orcLucroCombinado = nullptr;
-  class BarrasOrcamento* orcBarras = nullptr;
-  class QPlainTextEdit* orcCondicoes = nullptr;
-  QLabel* subtotalEquipe = nullptr;
-  QLabel* subtotalDespesas = nullptr;
-  QLabel* subtotalEquipamentos = nullptr;
-  QLabel* subtotalEscritorio = nullptr;
-  QLabel* avisosOrcamento = nullptr;
+  // Step 3 widgets: those of ControlesOrcamento.
 
   // Step 4 widgets.
   class QTabWidget* abasMedicoes = nullptr;
@@ -264,6 +242,8 @@ class JanelaDuduridez : public QMainWindow {
   void equipamentoMudou(int linha, int coluna);
   void produtividadeMudou(int linha, int coluna);
   void exportarOrcamento(bool pdf);
+  // The budget page's edits and buttons turned into the budget.
+  void ligarOrcamento(const PaginaOrcamento& pagina);
   // The last plot named `parcelaAtual`, or null.
   Inventario::Parcela* parcelaEscolhida();
   void camposParcelaMudaram();

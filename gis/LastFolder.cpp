@@ -4,10 +4,6 @@
 
 #include "base/MrvdFile.h"
 
-QSettings* lastFolderSettings() {
-  return MrvdFile::settings();
-}
-
 QString lastUsedFolder() {
   return MrvdFile::lastFolder();
 }

@@ -1,12 +1,8 @@
 #pragma once
-// The folder the drawing file dialogs start in, the shared settings file it lives in, and the
-// display name of a drawing taken from its file name.
+// The folder the drawing file dialogs start in (kept in MrvdFile::settings()) and the display
+// name of a drawing taken from its file name.
 #include <QString>
 
-class QSettings;
-
-// The settings object of the program's settings file (one per process).
-QSettings* lastFolderSettings();
 // Paths/lastDrawingFolder when it is set and exists, else the desktop folder.
 QString lastUsedFolder();
 // Stores the path's folder (the path itself when it is a folder); an empty path does nothing.

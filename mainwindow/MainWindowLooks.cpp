@@ -1,8 +1,11 @@
 // The dark and classic looks switched at run time, the native title bars in the theme's
-// colours and the stored view appearance read at start-up.
+// colours, the stored view appearance read at start-up and the appearance dialog's choices
+// stored and applied.
 #include <QApplication>
 #include <QColor>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -11,6 +14,8 @@
 #include "base/MrvdFile.h"
 #include "base/NativeTitleBar.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/AppearanceDialog.h"
+#include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Themes.h"
@@ -76,4 +81,61 @@ void applyStoredViewAppearance() {
   gIconColors =
       s.value(QStringLiteral("Aparencia/icones"), QStringLiteral("coloridos")).toString() !=
       QLatin1String("monocromaticos");
+}
+
+// Nothing applies until "Aplicar"; then the seven keys are stored and the choices applied to
+// this run even when the settings file cannot be written.
+void MainWindow::openAppearanceDialog() {
+  AppearanceDialog dialog(darkTheme, this);
+  if (execOverCanvas(dialog) == QDialog::Accepted) {
+    const bool newDark = dialog.darkChosen();
+    CadCanvas::ViewAppearance next;
+    next.whiteBackground = dialog.whiteBackground();
+    next.selectionHighlightColor = dialog.selectionColor();
+    next.snapColor = dialog.snapColor();
+    next.wideSnapColor = dialog.wideSnapColor();
+    next.crosshairSize = dialog.crosshairSize();
+    const bool colouredIcons = dialog.colouredIcons();
+
+    QSettings& s = *MrvdFile::settings();
+    const QList<QPair<QString, QVariant>> keys{
+        {QStringLiteral("Aparencia/corAderencia"), next.snapColor.name()},
+        {QStringLiteral("Aparencia/corAderenciaAmpla"), next.wideSnapColor.name()},
+        {QStringLiteral("Aparencia/tema"),
+         newDark ? QStringLiteral("dark") : QStringLiteral("classic")},
+        {QStringLiteral("Aparencia/fundo"),
+         next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto")},
+        {QStringLiteral("Aparencia/corSelecao"), next.selectionHighlightColor.name()},
+        {QStringLiteral("Aparencia/mira"), next.crosshairSize},
+        {QStringLiteral("Aparencia/icones"),
+         colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos")}};
+    // QSettings keeps its first error for good: a new error is one that was not there
+    // before, and a file that is not there after the write failed too.
+    const bool errorBefore = s.status() != QSettings::NoError;
+    for (const auto& [key, value] : keys) s.setValue(key, value);
+    s.sync();
+    const bool stored =
+        (errorBefore || s.status() == QSettings::NoError) && QFileInfo(s.fileName()).isFile();
+    // The choices still hold for this run; the user learns they will not come back.
+    if (!stored)
+      appendCommand(
+          QStringLiteral(
+              "Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
+              "programa")
+              .arg(s.fileName()));
+
+    if (newDark != darkTheme) applyDarkTheme(newDark);
+    CadCanvas::setViewAppearance(next);
+    if (colouredIcons != gIconColors) {
+      gIconColors = colouredIcons;
+      refreshToolbarIconColors();
+    }
+    appendCommand(
+        QStringLiteral("Aparência: %1 • fundo %2 • seleção %3 • mira %4 • ícones %5")
+            .arg(darkTheme ? QStringLiteral("DARK") : QStringLiteral("CLASSIC"),
+                 next.whiteBackground ? QStringLiteral("branco") : QStringLiteral("preto"),
+                 next.selectionHighlightColor.name().toUpper(), dialog.crosshairName(),
+                 gIconColors ? QStringLiteral("coloridos") : QStringLiteral("monocromáticos")));
+  }
+  if (commandLine) commandLine->setFocus(Qt::OtherFocusReason);
 }

@@ -1,19 +1,16 @@
-// The layers dock: header (title, count, new/rename/delete/more), filter, the table whose
-// rows the panel rebuild makes, the footer with the current layer and the details toggle;
-// where the dock sits and whether it shows, the filter and the drag that reorders layers.
+// The layers dock around its panel: the panel's buttons, rows and drags answered with the
+// layer commands, where the dock sits and whether it shows, the rebuild of the rows and the
+// filter.
 #include <QDockWidget>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -22,9 +19,11 @@
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/ColorPicker.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/commands/LayerActions.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/commands/LayersPanel.h"
 #include "mainwindow/commands/LazyTableRows.h"
 
 namespace {
@@ -46,6 +45,156 @@ QString selectedLayer(const QTableWidget* table) {
   return items.isEmpty() ? QString() : items.first()->data(Qt::UserRole).toString();
 }
 
+void newLayer(MainWindow& w) {
+  if (!w.canvas()) return;
+  bool ok = false;
+  const QString name =
+      MrvdInput::getText(&w, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
+                         QLineEdit::Normal, QString(), &ok)
+          .trimmed();
+  // The drawing may have gone while the box was open.
+  CadCanvas* c = w.canvas();
+  if (!ok || name.isEmpty() || !c) return;
+  if (!c->addLayer(name)) {
+    MrvdMsg::warning(&w, QStringLiteral("Camadas"),
+                     QStringLiteral("Já existe uma camada com esse nome."), QMessageBox::Ok,
+                     QMessageBox::NoButton);
+    return;
+  }
+  w.appendCommand(QStringLiteral("Nova camada criada: ") + name);
+  w.refreshLayers();
+}
+
+void renameSelected(MainWindow& w) {
+  if (!w.canvas()) return;
+  const QString name = selectedLayer(w.layersTable);
+  if (name.isEmpty())
+    w.appendCommand(QStringLiteral("Camadas — selecione a camada na lista para renomear"));
+  else
+    askRenameLayer(w, name);
+}
+
+void deleteSelected(MainWindow& w) {
+  CadCanvas* c = w.canvas();
+  if (!c) return;
+  const QString name = selectedLayer(w.layersTable);
+  if (name.isEmpty())
+    w.appendCommand(QStringLiteral("Camadas — selecione a camada na lista para deletar"));
+  else if (isImageLayer(*c, name))
+    askDeleteImageLayer(w, name);
+  else
+    askDeleteDrawingLayer(w, name);
+}
+
+void menuOfSelected(MainWindow& w, QToolButton* more) {
+  const QString name = selectedLayer(w.layersTable);
+  if (name.isEmpty())
+    w.appendCommand(QStringLiteral("Camadas — selecione a camada na lista"));
+  else
+    w.showLayerMenu(name, more->mapToGlobal(QPoint(0, more->height())));
+}
+
+// A double click: the row's layer becomes current, and takes the selection along.
+void makeRowCurrent(MainWindow& w, int row) {
+  const QString name = layerOfRow(w.layersTable, row);
+  CadCanvas* c = w.canvas();
+  if (name.isEmpty() || !c) return;
+  if (c->hasMovableSelection()) {
+    c->setSelectedLayer(name);
+    w.layerChoiceRunning = true;
+    w.appendCommand(QStringLiteral("Seleção movida para a camada: ") + name);
+  } else {
+    w.layerChoiceRunning = false;
+  }
+  c->setCurrentLayer(name);
+  w.appendCommand(QStringLiteral("Camada atual: ") + name);
+  if (w.layerCombo) {
+    const int at = w.layerCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) {
+      const QSignalBlocker block(w.layerCombo);
+      w.layerCombo->setCurrentIndex(at);
+    }
+  }
+  w.refreshLayersPanel();
+  c->setFocus(Qt::OtherFocusReason);
+}
+
+void rowMenu(MainWindow& w, const QPoint& pos) {
+  QTableWidget* table = w.layersTable;
+  const int row = table->rowAt(pos.y());
+  const QString name = layerOfRow(table, row);
+  if (name.isEmpty()) return;
+  table->selectRow(row);
+  w.showLayerMenu(name, table->viewport()->mapToGlobal(pos));
+}
+
+void pickLayerColour(MainWindow& w, const QString& name, QToolButton* swatch) {
+  CadCanvas* active = w.canvas();
+  if (!active) return;
+  QPointer<MainWindow> self(&w);
+  QMenu* menu = buildColorPickerMenu(
+      &w, active->layerColor(name), active->recentColors,
+      [self, name](const QColor& colour, const QString&) {
+        if (!self) return;
+        CadCanvas* now = self->canvas();
+        if (!now) return;
+        const int n = now->recolorLayer(name, colour);
+        self->appendCommand(
+            QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
+                .arg(name, colorDisplayName(colour))
+                .arg(n));
+        self->refreshLayersPanel();
+        self->refreshColorButtonForSelection();
+      });
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(swatch->mapToGlobal(QPoint(0, swatch->height())));
+}
+
+// A row dragged by its grip and dropped on another: the layer moves there, images among
+// images only.
+bool dragRow(MainWindow& w, QWidget* viewport, QEvent* e) {
+  QTableWidget* table = w.layersTable;
+  if (e->type() == QEvent::MouseButtonPress) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() != Qt::LeftButton || m->position().x() > 18.0) return false;
+    const int row = table->rowAt(int(m->position().y()));
+    const QString name = layerOfRow(table, row);
+    if (name.isEmpty()) return false;
+    w.draggedLayerName = name;
+    table->selectRow(row);
+    viewport->setCursor(Qt::SizeVerCursor);
+    return true;
+  }
+  if (e->type() != QEvent::MouseButtonRelease || w.draggedLayerName.isEmpty()) return false;
+  const QString source = w.draggedLayerName;
+  w.draggedLayerName.clear();
+  viewport->unsetCursor();
+  auto* m = static_cast<QMouseEvent*>(e);
+  const QString target = layerOfRow(table, table->rowAt(int(m->position().y())));
+  CadCanvas* c = w.canvas();
+  if (target.isEmpty() || target == source || !c) return true;
+  QStringList order;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const QString n = layerOfRow(table, r);
+    if (!n.isEmpty()) order << n;
+  }
+  if (isImageLayer(*c, source) != isImageLayer(*c, target)) {
+    w.appendCommand(
+        QStringLiteral("Camadas — imagem só troca de lugar com imagem, e desenho com desenho"));
+    return true;
+  }
+  const int d = int(order.indexOf(source)) - int(order.indexOf(target));
+  const auto dir = d <= 0 ? CadCanvas::LayerMove::Down : CadCanvas::LayerMove::Up;
+  for (int i = 0; i < std::abs(d); ++i) c->moveLayer(source, dir);
+  w.appendCommand(
+      QStringLiteral("Camada %1: movida para %2 de %3")
+          .arg(source, d <= 0 ? QStringLiteral("baixo") : QStringLiteral("cima"), target));
+  w.refreshLayersPanelNow();
+  const int at = rowOfLayer(table, source);
+  if (at >= 0) table->selectRow(at);
+  return true;
+}
+
 }  // namespace
 
 void MainWindow::buildLayersDock() {
@@ -56,243 +205,49 @@ void MainWindow::buildLayersDock() {
   layersDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
 
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("layersPanel"));
-  auto* v = new QVBoxLayout(panel);
-  v->setContentsMargins(8, 8, 8, 8);
-  v->setSpacing(6);
-
-  layersHeader = new QWidget(panel);
-  layersHeader->setObjectName(QStringLiteral("layersHeader"));
-  auto* h = new QHBoxLayout(layersHeader);
-  h->setContentsMargins(2, 0, 0, 0);
-  h->setSpacing(4);
-  auto* title = new QLabel(QStringLiteral("Camadas"), layersHeader);
-  title->setObjectName(QStringLiteral("layersTitle"));
-  QFont tf = title->font();
-  tf.setWeight(QFont::Bold);
-  tf.setPointSizeF(tf.pointSizeF() + 1);
-  title->setFont(tf);
-  h->addWidget(title);
-  layersCount = new QLabel(layersHeader);
-  layersCount->setObjectName(QStringLiteral("layersCount"));
-  h->addWidget(layersCount);
-  h->addStretch();
-  struct HeaderButton {
-    const char* name;
-    const char* tip;
-    const char* kind;
-  };
-  static const HeaderButton kButtons[] = {
-      {"layerNew", "Nova camada", "plus"},
-      {"layerRename", "Renomear a camada selecionada", "pencil"},
-      {"layerDelete", "Deletar a camada selecionada (imagem: remove a imagem do desenho)", "trash"},
-      {"layerMore", "Mais opções da camada selecionada", "dots"},
-  };
-  QToolButton* buttons[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QToolButton(layersHeader);
-    b->setObjectName(QString::fromLatin1(kButtons[i].name));
-    b->setToolTip(QString::fromUtf8(kButtons[i].tip));
-    b->setProperty("iconKind", QString::fromLatin1(kButtons[i].kind));
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(16, 16));
-    b->setFixedSize(28, 28);
-    h->addWidget(b);
-    buttons[i] = b;
-  }
-  v->addWidget(layersHeader);
-
-  auto* filterBox = new QFrame(panel);
-  filterBox->setObjectName(QStringLiteral("layerFilterBox"));
-  auto* fh = new QHBoxLayout(filterBox);
-  fh->setContentsMargins(7, 0, 3, 0);
-  fh->setSpacing(4);
-  auto* filterIcon = new QLabel(filterBox);
-  filterIcon->setObjectName(QStringLiteral("layerFilterIcon"));
-  filterIcon->setFixedSize(14, 14);
-  filterIcon->setScaledContents(true);
-  fh->addWidget(filterIcon, 0, Qt::AlignVCenter);
-  layerFilter = new QLineEdit(filterBox);
-  layerFilter->setObjectName(QStringLiteral("layerFilter"));
-  layerFilter->setPlaceholderText(QStringLiteral("Filtrar camadas…"));
-  layerFilter->setClearButtonEnabled(true);
-  fh->addWidget(layerFilter, 1);
-  v->addWidget(filterBox);
-  connect(layerFilter, &QLineEdit::textChanged, this, [this] { applyLayersFilter(); });
-
-  layersTable = new QTableWidget(0, 1, panel);
-  layersTable->setObjectName(QStringLiteral("layersTable"));
-  layersTable->horizontalHeader()->hide();
-  layersTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  layersTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-  layersTable->setSelectionMode(QAbstractItemView::SingleSelection);
-  layersTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layersTable->verticalHeader()->hide();
-  layersTable->setShowGrid(false);
-  layersTable->setFrameShape(QFrame::NoFrame);
-  layersTable->setFocusPolicy(Qt::NoFocus);
-  layersTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  layersTable->setContextMenuPolicy(Qt::CustomContextMenu);
-  v->addWidget(layersTable, 1);
-
-  auto* footer = new QWidget(panel);
-  footer->setObjectName(QStringLiteral("layersFooter"));
-  auto* foot = new QHBoxLayout(footer);
-  foot->setContentsMargins(4, 6, 2, 0);
-  foot->setSpacing(6);
-  auto* swatch = new QToolButton(footer);
-  swatch->setFixedSize(12, 12);
-  swatch->setEnabled(false);
-  layersFooterIcon = swatch;
-  foot->addWidget(swatch);
-  layersFooterLabel = new QLabel(footer);
-  layersFooterLabel->setObjectName(QStringLiteral("layersFooterLabel"));
-  foot->addWidget(layersFooterLabel, 1);
-  auto* details = new QPushButton(QStringLiteral("Detalhes ▾"), footer);
-  details->setObjectName(QStringLiteral("layersDetails"));
-  details->setCheckable(true);
-  details->setChecked(true);
-  details->setToolTip(QStringLiteral("Mostrar/esconder a quantidade de itens de cada camada"));
-  foot->addWidget(details);
-  v->addWidget(footer);
-
+  auto* panel = new LayersPanel;
+  QPointer<MainWindow> self(this);
+  panel->setCanvasSource([self] { return self ? self->canvas() : nullptr; });
+  layersHeader = panel->header();
+  layersCount = panel->count();
+  layerFilter = panel->filter();
+  layersTable = panel->table();
+  layersFooterIcon = panel->footerIcon();
+  layersFooterLabel = panel->footerLabel();
   layersDock->setWidget(panel);
   panel->setStyleSheet(panelDialogStyleSheetBase(darkTheme));
 
-  // Header and footer.
-  connect(buttons[0], &QToolButton::clicked, this, [this] {
-    CadCanvas* c = canvas();
-    if (!c) return;
-    bool ok = false;
-    const QString name =
-        MrvdInput::getText(this, QStringLiteral("Nova camada"), QStringLiteral("Nome da camada:"),
-                           QLineEdit::Normal, QString(), &ok)
-            .trimmed();
-    c = canvas();
-    if (!ok || name.isEmpty() || !c) return;
-    if (c->addLayer(name)) {
-      appendCommand(QStringLiteral("Nova camada criada: ") + name);
-      refreshLayers();
-    } else {
-      MrvdMsg::warning(this, QStringLiteral("Camadas"),
-                       QStringLiteral("Já existe uma camada com esse nome."), QMessageBox::Ok,
-                       QMessageBox::NoButton);
-    }
-  });
-  connect(buttons[1], &QToolButton::clicked, this, [this] {
-    if (!canvas()) return;
-    const QString name = selectedLayer(layersTable);
-    if (name.isEmpty())
-      appendCommand(QStringLiteral("Camadas — selecione a camada na lista para renomear"));
-    else
-      askRenameLayer(*this, name);
-  });
-  connect(buttons[2], &QToolButton::clicked, this, [this] {
-    CadCanvas* c = canvas();
-    if (!c) return;
-    const QString name = selectedLayer(layersTable);
-    if (name.isEmpty())
-      appendCommand(QStringLiteral("Camadas — selecione a camada na lista para deletar"));
-    else if (isImageLayer(*c, name))
-      askDeleteImageLayer(*this, name);
-    else
-      askDeleteDrawingLayer(*this, name);
-  });
-  QToolButton* more = buttons[3];
-  connect(more, &QToolButton::clicked, this, [this, more] {
-    const QString name = selectedLayer(layersTable);
-    if (name.isEmpty())
-      appendCommand(QStringLiteral("Camadas — selecione a camada na lista"));
-    else
-      showLayerMenu(name, more->mapToGlobal(QPoint(0, more->height())));
-  });
+  connect(layerFilter, &QLineEdit::textChanged, this, [this] { applyLayersFilter(); });
+  connect(panel->newButton(), &QToolButton::clicked, this, [this] { newLayer(*this); });
+  connect(panel->renameButton(), &QToolButton::clicked, this, [this] { renameSelected(*this); });
+  connect(panel->deleteButton(), &QToolButton::clicked, this, [this] { deleteSelected(*this); });
+  QToolButton* more = panel->moreButton();
+  connect(more, &QToolButton::clicked, this, [this, more] { menuOfSelected(*this, more); });
+  QPushButton* details = panel->detailsButton();
   connect(details, &QPushButton::toggled, this, [this, details](bool on) {
     layersPanelDetails = on;
     details->setText(on ? QStringLiteral("Detalhes ▾") : QStringLiteral("Detalhes ▸"));
     refreshLayersPanel();
   });
-
-  // Table.
-  connect(layersTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    const QString name = layerOfRow(layersTable, row);
-    CadCanvas* c = canvas();
-    if (name.isEmpty() || !c) return;
-    if (c->hasMovableSelection()) {
-      c->setSelectedLayer(name);
-      layerChoiceRunning = true;
-      appendCommand(QStringLiteral("Seleção movida para a camada: ") + name);
-    } else {
-      layerChoiceRunning = false;
-    }
-    c->setCurrentLayer(name);
-    appendCommand(QStringLiteral("Camada atual: ") + name);
-    if (layerCombo) {
-      const int at = layerCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-      if (at >= 0) {
-        const QSignalBlocker block(layerCombo);
-        layerCombo->setCurrentIndex(at);
-      }
-    }
+  connect(layersTable, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { makeRowCurrent(*this, row); });
+  connect(layersTable, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { rowMenu(*this, pos); });
+  connect(
+      panel, &LayersPanel::colourRequested, this,
+      [this](const QString& name, QToolButton* swatch) { pickLayerColour(*this, name, swatch); });
+  connect(panel, &LayersPanel::menuRequested, this,
+          [this](const QString& name, const QPoint& at) { showLayerMenu(name, at); });
+  connect(panel, &LayersPanel::layerToggled, this, [this](const QString& line) {
+    appendCommand(line);
     refreshLayersPanel();
-    c->setFocus(Qt::OtherFocusReason);
   });
-  connect(layersTable, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    const int row = layersTable->rowAt(pos.y());
-    const QString name = layerOfRow(layersTable, row);
-    if (name.isEmpty()) return;
-    layersTable->selectRow(row);
-    showLayerMenu(name, layersTable->viewport()->mapToGlobal(pos));
-  });
-
+  connect(panel, &LayersPanel::opacitySet, this,
+          [this](const QString& line) { appendCommand(line); });
+  connect(panel, &LayersPanel::thumbnailReady, this, [this] { refreshLayersPanel(); });
   QWidget* viewport = layersTable->viewport();
-  auto* drag = new FiltroArrastar(
-      [this, viewport](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonPress) {
-          auto* m = static_cast<QMouseEvent*>(e);
-          if (m->button() != Qt::LeftButton || m->position().x() > 18.0) return false;
-          const int row = layersTable->rowAt(int(m->position().y()));
-          const QString name = layerOfRow(layersTable, row);
-          if (name.isEmpty()) return false;
-          draggedLayerName = name;
-          layersTable->selectRow(row);
-          viewport->setCursor(Qt::SizeVerCursor);
-          return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease && !draggedLayerName.isEmpty()) {
-          const QString source = draggedLayerName;
-          draggedLayerName.clear();
-          viewport->unsetCursor();
-          auto* m = static_cast<QMouseEvent*>(e);
-          const QString target =
-              layerOfRow(layersTable, layersTable->rowAt(int(m->position().y())));
-          CadCanvas* c = canvas();
-          if (target.isEmpty() || target == source || !c) return true;
-          QStringList order;
-          for (int r = 0; r < layersTable->rowCount(); ++r) {
-            const QString n = layerOfRow(layersTable, r);
-            if (!n.isEmpty()) order << n;
-          }
-          if (isImageLayer(*c, source) != isImageLayer(*c, target)) {
-            appendCommand(QStringLiteral(
-                "Camadas — imagem só troca de lugar com imagem, e desenho com desenho"));
-            return true;
-          }
-          const int d = int(order.indexOf(source)) - int(order.indexOf(target));
-          const auto dir = d <= 0 ? CadCanvas::LayerMove::Down : CadCanvas::LayerMove::Up;
-          for (int i = 0; i < std::abs(d); ++i) c->moveLayer(source, dir);
-          appendCommand(
-              QStringLiteral("Camada %1: movida para %2 de %3")
-                  .arg(source, d <= 0 ? QStringLiteral("baixo") : QStringLiteral("cima"), target));
-          refreshLayersPanelNow();
-          const int at = rowOfLayer(layersTable, source);
-          if (at >= 0) layersTable->selectRow(at);
-          return true;
-        }
-        return false;
-      },
-      layersTable);
-  viewport->installEventFilter(drag);
+  viewport->installEventFilter(new FiltroArrastar(
+      [this, viewport](QEvent* e) { return dragRow(*this, viewport, e); }, layersTable));
 
   addDockWidget(Qt::LeftDockWidgetArea, layersDock);
   connect(layersDock, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
@@ -309,6 +264,15 @@ void MainWindow::buildLayersDock() {
   });
   layersDockAtivo = true;
   applyLayersDockMode();
+}
+
+void MainWindow::refreshLayersPanelNow() {
+  if (!layersDock || !layersTable) return;
+  auto* panel = qobject_cast<LayersPanel*>(layersDock->widget());
+  if (!panel) return;
+  CadCanvas* c = canvas();
+  panel->refresh(c, darkTheme, layersPanelDetails);
+  if (c) applyLayersFilter();
 }
 
 void MainWindow::applyLayersDockMode() {

@@ -1,28 +1,32 @@
-// The rows of the layers panel: two groups ("DESENHO", "IMAGENS"), one row per layer with
-// grip, colour or thumbnail, name, badge, item count, eye, lock and menu buttons, and an
-// opacity row under each image. Rebuilds are coalesced to one per event-loop turn.
-#include <QDockWidget>
+// The layers panel: its header, filter, table and footer, the theme's sheets and the rows
+// rebuilt from a drawing (coalesced by the window to one rebuild per event-loop turn).
+#include "mainwindow/commands/LayersPanel.h"
+
 #include <QEvent>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 #include "base/AppTheme.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/ColorPicker.h"
 #include "mainwindow/IconSet.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/commands/LayerActions.h"
 #include "mainwindow/commands/LayerPanelIcon.h"
 #include "mainwindow/commands/LayerThumbnails.h"
 #include "mainwindow/commands/LazyTableRows.h"
@@ -104,68 +108,174 @@ QToolButton* rowButton(QWidget* parent, const QString& name, const QIcon& icon,
 
 }  // namespace
 
-void MainWindow::refreshLayersPanelNow() {
-  if (!layersDock || !layersTable) return;
+LayersPanel::LayersPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("layersPanel"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(8, 8, 8, 8);
+  v->setSpacing(6);
+
+  header_ = new QWidget(this);
+  header_->setObjectName(QStringLiteral("layersHeader"));
+  auto* h = new QHBoxLayout(header_);
+  h->setContentsMargins(2, 0, 0, 0);
+  h->setSpacing(4);
+  auto* title = new QLabel(QStringLiteral("Camadas"), header_);
+  title->setObjectName(QStringLiteral("layersTitle"));
+  QFont tf = title->font();
+  tf.setWeight(QFont::Bold);
+  tf.setPointSizeF(tf.pointSizeF() + 1);
+  title->setFont(tf);
+  h->addWidget(title);
+  count_ = new QLabel(header_);
+  count_->setObjectName(QStringLiteral("layersCount"));
+  h->addWidget(count_);
+  h->addStretch();
+  struct HeaderButton {
+    const char* name;
+    const char* tip;
+    const char* kind;
+  };
+  static const HeaderButton kButtons[] = {
+      {"layerNew", "Nova camada", "plus"},
+      {"layerRename", "Renomear a camada selecionada", "pencil"},
+      {"layerDelete", "Deletar a camada selecionada (imagem: remove a imagem do desenho)", "trash"},
+      {"layerMore", "Mais opções da camada selecionada", "dots"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QToolButton(header_);
+    b->setObjectName(QString::fromLatin1(kButtons[i].name));
+    b->setToolTip(QString::fromUtf8(kButtons[i].tip));
+    b->setProperty("iconKind", QString::fromLatin1(kButtons[i].kind));
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(16, 16));
+    b->setFixedSize(28, 28);
+    h->addWidget(b);
+    buttons_[i] = b;
+  }
+  v->addWidget(header_);
+
+  auto* filterBox = new QFrame(this);
+  filterBox->setObjectName(QStringLiteral("layerFilterBox"));
+  auto* fh = new QHBoxLayout(filterBox);
+  fh->setContentsMargins(7, 0, 3, 0);
+  fh->setSpacing(4);
+  auto* filterIcon = new QLabel(filterBox);
+  filterIcon->setObjectName(QStringLiteral("layerFilterIcon"));
+  filterIcon->setFixedSize(14, 14);
+  filterIcon->setScaledContents(true);
+  fh->addWidget(filterIcon, 0, Qt::AlignVCenter);
+  filter_ = new QLineEdit(filterBox);
+  filter_->setObjectName(QStringLiteral("layerFilter"));
+  filter_->setPlaceholderText(QStringLiteral("Filtrar camadas…"));
+  filter_->setClearButtonEnabled(true);
+  fh->addWidget(filter_, 1);
+  v->addWidget(filterBox);
+
+  table_ = new QTableWidget(0, 1, this);
+  table_->setObjectName(QStringLiteral("layersTable"));
+  table_->horizontalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->setShowGrid(false);
+  table_->setFrameShape(QFrame::NoFrame);
+  table_->setFocusPolicy(Qt::NoFocus);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  v->addWidget(table_, 1);
+
+  auto* footer = new QWidget(this);
+  footer->setObjectName(QStringLiteral("layersFooter"));
+  auto* foot = new QHBoxLayout(footer);
+  foot->setContentsMargins(4, 6, 2, 0);
+  foot->setSpacing(6);
+  auto* swatch = new QToolButton(footer);
+  swatch->setFixedSize(12, 12);
+  swatch->setEnabled(false);
+  footerIcon_ = swatch;
+  foot->addWidget(swatch);
+  footerLabel_ = new QLabel(footer);
+  footerLabel_->setObjectName(QStringLiteral("layersFooterLabel"));
+  foot->addWidget(footerLabel_, 1);
+  details_ = new QPushButton(QStringLiteral("Detalhes ▾"), footer);
+  details_->setObjectName(QStringLiteral("layersDetails"));
+  details_->setCheckable(true);
+  details_->setChecked(true);
+  details_->setToolTip(QStringLiteral("Mostrar/esconder a quantidade de itens de cada camada"));
+  foot->addWidget(details_);
+  v->addWidget(footer);
+}
+
+void LayersPanel::setCanvasSource(std::function<CadCanvas*()> source) {
+  canvasSource_ = std::move(source);
+}
+
+CadCanvas* LayersPanel::activeCanvas() const {
+  return canvasSource_ ? canvasSource_() : nullptr;
+}
+
+void LayersPanel::restyle(bool darkTheme) {
   const PanelColors k = panelColors(darkTheme);
-  if (layersHeader)
-    for (QToolButton* b : layersHeader->findChildren<QToolButton*>()) {
-      const QString kind = b->property("iconKind").toString();
-      if (kind.isEmpty()) continue;
-      if (kind == QLatin1String("plus")) {
-        b->setIcon(layerPanelIcon(kind, Qt::white));
-        setSheetIfChanged(
-            b,
-            QStringLiteral(
-                "QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
-                .arg(hex(k.accent), hex(k.accent.lighter(115))));
-      } else {
-        b->setIcon(layerPanelIcon(kind, k.icon));
-      }
+  for (QToolButton* b : header_->findChildren<QToolButton*>()) {
+    const QString kind = b->property("iconKind").toString();
+    if (kind.isEmpty()) continue;
+    if (kind == QLatin1String("plus")) {
+      b->setIcon(layerPanelIcon(kind, Qt::white));
+      setSheetIfChanged(
+          b, QStringLiteral(
+                 "QToolButton{background:%1;border-radius:5px;} QToolButton:hover{background:%2;}")
+                 .arg(hex(k.accent), hex(k.accent.lighter(115))));
+    } else {
+      b->setIcon(layerPanelIcon(kind, k.icon));
     }
-  if (QWidget* panel = layersDock->widget())
-    setSheetIfChanged(
-        panel,
-        panelDialogStyleSheetBase(darkTheme) +
-            QStringLiteral("QWidget#layersPanel{background:%1;}QFrame#layerFilterBox{background:%2;"
-                           "border:1px solid %3;border-radius:6px;}"
-                           "QLineEdit#layerFilter{background:transparent;border:none;padding:4px "
-                           "2px;color:%4;}"
-                           "QPushButton#layersDetails{background:%1;border:1px solid "
-                           "%3;border-radius:5px;padding:2px 9px;min-height:0px;color:%5;}"
-                           "QPushButton#layersDetails:hover{background:%2;}QWidget#layersFooter{"
-                           "background:%2;border-top:1px solid %3;}"
-                           "QSlider#layerOpacity::groove:horizontal{height:4px;border-radius:2px;"
-                           "background:%6;}"
-                           "QSlider#layerOpacity::sub-page:horizontal{height:4px;border-radius:2px;"
-                           "background:%7;}"
-                           "QSlider#layerOpacity::handle:horizontal{width:10px;height:10px;margin:-"
-                           "5px 0;border-radius:6px;background:%2;border:2px solid %7;}")
-                .arg(hex(k.panel), hex(k.box), hex(k.border), hex(k.text), hex(k.icon), hex(k.chip),
-                     hex(k.accent)));
-  if (auto* filterIcon = layersDock->findChild<QLabel*>(QStringLiteral("layerFilterIcon")))
-    filterIcon->setPixmap(layerPanelPixmap(QStringLiteral("search"), k.muted));
-  if (layersCount) {
-    layersCount->setFixedHeight(17);
-    setSheetIfChanged(layersCount, QStringLiteral("background:%1;color:%2;border-radius:8px;"
-                                                  "padding:0px 7px;font-weight:600;min-height:0px;")
-                                       .arg(hex(k.chip), hex(k.icon)));
   }
   setSheetIfChanged(
-      layersTable,
+      this,
+      panelDialogStyleSheetBase(darkTheme) +
+          QStringLiteral("QWidget#layersPanel{background:%1;}QFrame#layerFilterBox{background:%2;"
+                         "border:1px solid %3;border-radius:6px;}"
+                         "QLineEdit#layerFilter{background:transparent;border:none;padding:4px "
+                         "2px;color:%4;}"
+                         "QPushButton#layersDetails{background:%1;border:1px solid "
+                         "%3;border-radius:5px;padding:2px 9px;min-height:0px;color:%5;}"
+                         "QPushButton#layersDetails:hover{background:%2;}QWidget#layersFooter{"
+                         "background:%2;border-top:1px solid %3;}"
+                         "QSlider#layerOpacity::groove:horizontal{height:4px;border-radius:2px;"
+                         "background:%6;}"
+                         "QSlider#layerOpacity::sub-page:horizontal{height:4px;border-radius:2px;"
+                         "background:%7;}"
+                         "QSlider#layerOpacity::handle:horizontal{width:10px;height:10px;margin:-"
+                         "5px 0;border-radius:6px;background:%2;border:2px solid %7;}")
+              .arg(hex(k.panel), hex(k.box), hex(k.border), hex(k.text), hex(k.icon), hex(k.chip),
+                   hex(k.accent)));
+  if (auto* filterIcon = findChild<QLabel*>(QStringLiteral("layerFilterIcon")))
+    filterIcon->setPixmap(layerPanelPixmap(QStringLiteral("search"), k.muted));
+  count_->setFixedHeight(17);
+  setSheetIfChanged(count_, QStringLiteral("background:%1;color:%2;border-radius:8px;"
+                                           "padding:0px 7px;font-weight:600;min-height:0px;")
+                                .arg(hex(k.chip), hex(k.icon)));
+  setSheetIfChanged(
+      table_,
       QStringLiteral(
           "QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
           "QTableWidget::item:selected{background:%1;}")
           .arg(hex(k.selected)));
-  layersTable->clearFocus();
-  layersTable->clearSpans();
-  layersTable->setRowCount(0);
-  LazyTableRows* lazy = LazyTableRows::of(layersTable);
+}
+
+void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
+  restyle(darkTheme);
+  const PanelColors k = panelColors(darkTheme);
+  table_->clearFocus();
+  table_->clearSpans();
+  table_->setRowCount(0);
+  LazyTableRows* lazy = LazyTableRows::of(table_);
   lazy->clear();
 
-  CadCanvas* c = canvas();
   if (!c) {
-    if (layersCount) layersCount->clear();
-    if (layersFooterLabel) layersFooterLabel->clear();
+    count_->clear();
+    footerLabel_->clear();
     return;
   }
   const QString current = c->currentLayer;
@@ -175,28 +285,25 @@ void MainWindow::refreshLayersPanelNow() {
   for (const QString& name : c->orderedLayers())
     (rasterLayers.contains(name) ? imageLayers : drawingLayers) << name;
 
-  if (layersCount) layersCount->setText(QString::number(imageLayers.size() + drawingLayers.size()));
-  if (layersFooterLabel) {
-    layersFooterLabel->setTextFormat(Qt::RichText);
-    layersFooterLabel->setText(QStringLiteral("Atual: <b>%1</b>").arg(current.toHtmlEscaped()));
-  }
-  if (layersFooterIcon)
-    setSheetIfChanged(
-        layersFooterIcon,
-        QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
-            .arg(hex(c->layerColor(current)), hex(k.border)));
+  count_->setText(QString::number(imageLayers.size() + drawingLayers.size()));
+  footerLabel_->setTextFormat(Qt::RichText);
+  footerLabel_->setText(QStringLiteral("Atual: <b>%1</b>").arg(current.toHtmlEscaped()));
+  setSheetIfChanged(
+      footerIcon_,
+      QStringLiteral("QToolButton{background:%1;border:1px solid %2;border-radius:3px;}")
+          .arg(hex(c->layerColor(current)), hex(k.border)));
 
-  const QHash<QString, int> counts = layersPanelDetails ? itemCounts(*c) : QHash<QString, int>();
+  const QHash<QString, int> counts = details ? itemCounts(*c) : QHash<QString, int>();
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  const int viewportWidth = layersTable->viewport()->width();
-  QPointer<MainWindow> self(this);
+  const int viewportWidth = table_->viewport()->width();
+  QPointer<LayersPanel> self(this);
 
   auto heading = [&](const QString& title, const QString& note, int number) {
-    const int row = layersTable->rowCount();
-    layersTable->insertRow(row);
+    const int row = table_->rowCount();
+    table_->insertRow(row);
     auto* item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
-    layersTable->setItem(row, 0, item);
+    table_->setItem(row, 0, item);
     auto* w = new QWidget;
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* h = new QHBoxLayout(w);
@@ -217,8 +324,8 @@ void MainWindow::refreshLayersPanelNow() {
     num->setFont(small);
     num->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
     h->addWidget(num);
-    layersTable->setCellWidget(row, 0, w);
-    layersTable->setRowHeight(row, 26);
+    table_->setCellWidget(row, 0, w);
+    table_->setRowHeight(row, 26);
   };
 
   auto layerRow = [&](const QString& name, bool image) {
@@ -230,24 +337,23 @@ void MainWindow::refreshLayersPanelNow() {
       for (int i = 0; i < int(c->rasters.size()); ++i)
         if (c->rasters[std::size_t(i)].layer == name && c->rasterIsOnline(i)) online = true;
     }
-    const int row = layersTable->rowCount();
-    layersTable->insertRow(row);
+    const int row = table_->rowCount();
+    table_->insertRow(row);
     auto* item = new QTableWidgetItem;
     item->setData(Qt::UserRole, name);
     // Layer names come from drawings: never let them be read as markup.
     item->setToolTip(plainToolTip(online ? name + QStringLiteral(" (camada online)") : name));
-    layersTable->setItem(row, 0, item);
+    table_->setItem(row, 0, item);
     const bool visible = c->isLayerVisible(name);
     const bool locked = c->isLayerLocked(name);
     const bool isCurrent = !image && name == current;
 
     const int itemCount = counts.value(name);
-    const bool details = layersPanelDetails;
-    layersTable->setRowHeight(row, 32);
+    table_->setRowHeight(row, 32);
     // Row widgets are made when their row scrolls into view.
     lazy->set(row, [=]() -> QWidget* {
-      MainWindow* mw = self;
-      CadCanvas* c = mw ? mw->canvas() : nullptr;
+      LayersPanel* panel = self;
+      CadCanvas* c = panel ? panel->activeCanvas() : nullptr;
       if (!c) return nullptr;
       auto* w = new QWidget;
       w->setObjectName(QStringLiteral("layerRow"));
@@ -277,26 +383,8 @@ void MainWindow::refreshLayersPanelNow() {
                 "min-height:0px;max-width:14px;max-height:14px;padding:0px;margin:0px;}")
                 .arg(colour.name(QColor::HexArgb), hex(k.border)));
         h->addWidget(swatch);
-        QObject::connect(swatch, &QToolButton::clicked, mw, [self, name, swatch] {
-          if (!self) return;
-          CadCanvas* active = self->canvas();
-          if (!active) return;
-          QMenu* menu = buildColorPickerMenu(
-              self, active->layerColor(name), active->recentColors,
-              [self, name](const QColor& colour, const QString&) {
-                if (!self) return;
-                CadCanvas* now = self->canvas();
-                if (!now) return;
-                const int n = now->recolorLayer(name, colour);
-                self->appendCommand(
-                    QStringLiteral("Camada \"%1\" — cor %2 aplicada a %3 objeto(s) (Ctrl+Z desfaz)")
-                        .arg(name, colorDisplayName(colour))
-                        .arg(n));
-                self->refreshLayersPanel();
-                self->refreshColorButtonForSelection();
-              });
-          menu->setAttribute(Qt::WA_DeleteOnClose);
-          menu->popup(swatch->mapToGlobal(QPoint(0, swatch->height())));
+        connect(swatch, &QToolButton::clicked, panel, [self, name, swatch] {
+          if (self) emit self->colourRequested(name, swatch);
         });
       } else {
         auto* picture = new QLabel;
@@ -311,9 +399,9 @@ void MainWindow::refreshLayersPanelNow() {
         if (!online && rasterIndex >= 0) {
           const CadCanvas::RasterLayer& r = c->rasters[std::size_t(rasterIndex)];
           LayerThumbnails::lookup(
-              r.path, r.bounds, mw,
+              r.path, r.bounds, panel,
               [self] {
-                if (self) self->refreshLayersPanel();
+                if (self) emit self->thumbnailReady();
               },
               &thumb);
         }
@@ -401,42 +489,40 @@ void MainWindow::refreshLayersPanelNow() {
           locked ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear (não deixa mexer)"));
       h->addWidget(lock);
       w->installEventFilter(new Passar(stack, w));
-      QObject::connect(eye, &QToolButton::clicked, mw, [self, name] {
-        CadCanvas* active = self ? self->canvas() : nullptr;
+      connect(eye, &QToolButton::clicked, panel, [self, name] {
+        CadCanvas* active = self ? self->activeCanvas() : nullptr;
         if (!active) return;
         active->toggleLayer(name);
-        self->appendCommand(QStringLiteral("Camada %1: %2")
-                                .arg(name, active->isLayerVisible(name)
-                                               ? QStringLiteral("ligada")
-                                               : QStringLiteral("desligada")));
-        self->refreshLayersPanel();
+        emit self->layerToggled(QStringLiteral("Camada %1: %2")
+                                    .arg(name, active->isLayerVisible(name)
+                                                   ? QStringLiteral("ligada")
+                                                   : QStringLiteral("desligada")));
       });
-      QObject::connect(lock, &QToolButton::clicked, mw, [self, name] {
-        CadCanvas* active = self ? self->canvas() : nullptr;
+      connect(lock, &QToolButton::clicked, panel, [self, name] {
+        CadCanvas* active = self ? self->activeCanvas() : nullptr;
         if (!active) return;
         active->toggleLayerLock(name);
-        self->appendCommand(QStringLiteral("Camada %1: %2")
-                                .arg(name, active->isLayerLocked(name)
-                                               ? QStringLiteral("bloqueada")
-                                               : QStringLiteral("desbloqueada")));
-        self->refreshLayersPanel();
+        emit self->layerToggled(QStringLiteral("Camada %1: %2")
+                                    .arg(name, active->isLayerLocked(name)
+                                                   ? QStringLiteral("bloqueada")
+                                                   : QStringLiteral("desbloqueada")));
       });
-      QObject::connect(more, &QToolButton::clicked, mw, [self, name, more] {
-        if (self) self->showLayerMenu(name, more->mapToGlobal(QPoint(0, more->height())));
+      connect(more, &QToolButton::clicked, panel, [self, name, more] {
+        if (self) emit self->menuRequested(name, more->mapToGlobal(QPoint(0, more->height())));
       });
       return w;
     });
     if (!image) return;
-    const int orow = layersTable->rowCount();
-    layersTable->insertRow(orow);
+    const int orow = table_->rowCount();
+    table_->insertRow(orow);
     auto* oitem = new QTableWidgetItem;
     oitem->setFlags(Qt::ItemIsEnabled);
     oitem->setData(Qt::UserRole + 1, QStringLiteral("opacidade"));
-    layersTable->setItem(orow, 0, oitem);
-    layersTable->setRowHeight(orow, 22);
+    table_->setItem(orow, 0, oitem);
+    table_->setRowHeight(orow, 22);
     lazy->set(orow, [=]() -> QWidget* {
-      MainWindow* mw = self;
-      CadCanvas* c = mw ? mw->canvas() : nullptr;
+      LayersPanel* panel = self;
+      CadCanvas* c = panel ? panel->activeCanvas() : nullptr;
       if (!c) return nullptr;
       auto* ow = new QWidget;
       auto* oh = new QHBoxLayout(ow);
@@ -460,15 +546,15 @@ void MainWindow::refreshLayersPanelNow() {
       percent->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
       percent->setFixedWidth(34);
       oh->addWidget(percent);
-      QObject::connect(slider, &QSlider::valueChanged, mw, [self, name, percent](int v) {
-        CadCanvas* active = self ? self->canvas() : nullptr;
+      connect(slider, &QSlider::valueChanged, panel, [self, name, percent](int v) {
+        CadCanvas* active = self ? self->activeCanvas() : nullptr;
         if (!active) return;
         active->setRasterOpacityOfLayer(name, v / 100.0);
         percent->setText(QStringLiteral("%1%").arg(v));
       });
-      QObject::connect(slider, &QSlider::sliderReleased, mw, [self, name, slider] {
-        if (self && self->canvas())
-          self->appendCommand(
+      connect(slider, &QSlider::sliderReleased, panel, [self, name, slider] {
+        if (self && self->activeCanvas())
+          emit self->opacitySet(
               QStringLiteral("Camada %1: opacidade %2%").arg(name).arg(slider->value()));
       });
       return ow;
@@ -482,5 +568,4 @@ void MainWindow::refreshLayersPanelNow() {
     heading(QStringLiteral("IMAGENS"), QStringLiteral("atrás do desenho"), int(imageLayers.size()));
     for (const QString& name : imageLayers) layerRow(name, true);
   }
-  applyLayersFilter();
 }

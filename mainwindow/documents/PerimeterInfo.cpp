@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -58,7 +59,7 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   QPointer<CadCanvas> c(canvasIn);
   auto* dialog = new QDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Informações do Perímetro — Marvendo v1.0"));
+  dialog->setWindowTitle(QStringLiteral("Informações do Perímetro — ") + AppInfo::nomeVersao());
   dialog->setMinimumWidth(420);
   dialog->setStyleSheet(panelDialogStyleSheet(darkTheme));
   auto* lay = new QVBoxLayout(dialog);

@@ -1,8 +1,9 @@
-// "Adicionar camada online": a layer of a WMS or WMTS server chosen from its capabilities,
-// probed with one small map image in the middle of the drawing before it is added.
+// The online layer dialog: the service tabs and their capabilities, the saved servers and
+// the probe of the chosen layer before the window adds it.
+#include "mainwindow/imagery/OnlineLayerDialog.h"
+
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -13,42 +14,26 @@
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <array>
 #include <cmath>
-#include <memory>
 
 #include "base/CoordConvert.h"
 #include "base/LogRedaction.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
-#include "canvas/CadCanvas.h"
 #include "imagery/ImageLinks.h"
 #include "imagery/SavedServer.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "raster/Gdal.h"
-#include "raster/OnlineCaps.h"
-#include "raster/OnlineSource.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Adicionar camada online");
-
-struct ServiceTab {
-  QComboBox* saved = nullptr;
-  QLineEdit* address = nullptr;
-  QListWidget* layers = nullptr;
-  QLabel* status = nullptr;
-  OnlineCaps::Capabilities caps;
-  int kind = 0;
-};
 
 struct Reply {
   bool finished = false;
@@ -103,134 +88,32 @@ QString failureLine(const QString& scheme, const Reply& r) {
 
 }  // namespace
 
-void MainWindow::addOnlineLayer() {
-  if (!canvas()) newDrawing();
-  if (!canvas()) return;
-  QString reason;
-  if (!Gdal::available(&reason)) {
-    MrvdMsg::warning(
-        this, kTitle,
-        reason + QStringLiteral(
-                     "\n\nComo resolver: reinstale o Marvendo com o instalador mais recente (ele "
-                     "já traz o componente) Depois feche e abra o Marvendo."));
-    return;
-  }
-  if (onlineLayerArea().isEmpty()) {
-    MrvdMsg::warning(
-        this, kTitle,
-        QStringLiteral(
-            "Desenhe ou importe algo primeiro (o perímetro, pontos ou um GeoTIFF).\n\nA camada "
-            "online é carregada em volta do desenho, já no fuso dele."));
-    return;
-  }
-  const int zone = currentUtmZone();
-  const int epsg = epsgOfUtmZone(zone);
-  QPointer<MainWindow> self(this);
-  auto* dialog = new QDialog(this);
-  QPointer<QDialog> guard(dialog);
-  dialog->setObjectName(QStringLiteral("onlineLayerDialog"));
-  dialog->setWindowTitle(kTitle);
-  dialog->setModal(true);
-  dialog->resize(560, 520);
-  auto* layout = new QVBoxLayout(dialog);
-  auto* tabs = new QTabWidget;
-  tabs->setObjectName(QStringLiteral("onlineTabs"));
-  auto tabsState = std::make_shared<std::array<ServiceTab, 2>>();
+OnlineLayerDialog::OnlineLayerDialog(int zone, QNetworkAccessManager* net, Support support,
+                                     QWidget* parent)
+    : QDialog(parent),
+      zone_(zone),
+      epsg_(epsgOfUtmZone(zone)),
+      net_(net),
+      support_(std::move(support)) {
+  setObjectName(QStringLiteral("onlineLayerDialog"));
+  setWindowTitle(kTitle);
+  setModal(true);
+  resize(560, 520);
+  auto* layout = new QVBoxLayout(this);
+  tabWidget_ = new QTabWidget;
+  tabWidget_->setObjectName(QStringLiteral("onlineTabs"));
   const QList<SavedServer> saved = userServers();
-  for (int k = 0; k < 2; ++k) {
-    ServiceTab& t = (*tabsState)[std::size_t(k)];
-    t.kind = k;
-    const QString p = k == 0 ? QStringLiteral("wms") : QStringLiteral("wmts");
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    t.saved = new QComboBox;
-    t.saved->setObjectName(p + QStringLiteral("Saved"));
-    t.saved->addItem(QStringLiteral("— escolha ou digite o endereço abaixo —"));
-    if (k == 0) t.saved->addItem(QStringLiteral("IBGE — Geoserviços (WMS)"), ibgeWmsAddress());
-    for (const SavedServer& s : saved)
-      if (s.kind == k)
-        t.saved->addItem(QString(s.name).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                         s.address);
-    form->addRow(QStringLiteral("Servidor salvo:"), t.saved);
-    auto* row = new QHBoxLayout;
-    t.address = new QLineEdit;
-    t.address->setObjectName(p + QStringLiteral("Url"));
-    t.address->setPlaceholderText(
-        k == 0 ? QStringLiteral("https://servidor/geoserver/ows")
-               : QStringLiteral("https://servidor/wmts/1.0.0/WMTSCapabilities.xml"));
-    auto* connectButton = new QPushButton(QStringLiteral("Conectar"));
-    connectButton->setObjectName(p + QStringLiteral("Connect"));
-    row->addWidget(t.address, 1);
-    row->addWidget(connectButton);
-    form->addRow(QStringLiteral("Endereço:"), row);
-    v->addLayout(form);
-    v->addWidget(new QLabel(QStringLiteral("Camadas do servidor:")));
-    t.layers = new QListWidget;
-    t.layers->setObjectName(p + QStringLiteral("Layers"));
-    v->addWidget(t.layers, 1);
-    t.status = new QLabel;
-    t.status->setObjectName(p + QStringLiteral("Status"));
-    t.status->setWordWrap(true);
-    t.status->setTextFormat(Qt::PlainText);
-    v->addWidget(t.status);
-    tabs->addTab(page, k == 0 ? QStringLiteral("WMS") : QStringLiteral("WMTS"));
-
-    QObject::connect(t.saved, &QComboBox::activated, dialog, [tabsState, k, connectButton](int i) {
-      ServiceTab& tab = (*tabsState)[std::size_t(k)];
-      if (i <= 0) return;
-      tab.address->setText(tab.saved->itemData(i).toString());
-      connectButton->click();
-    });
-    QObject::connect(t.address, &QLineEdit::returnPressed, connectButton, &QPushButton::click);
-    QObject::connect(connectButton, &QPushButton::clicked, dialog, [self, guard, tabsState, k] {
-      ServiceTab& tab = (*tabsState)[std::size_t(k)];
-      tab.layers->clear();
-      tab.caps = OnlineCaps::Capabilities{};
-      const QString address = tab.address->text().trimmed();
-      if (address.isEmpty()) {
-        tab.status->setText(QStringLiteral("Digite o endereço do servidor."));
-        return;
-      }
-      tab.status->setText(QStringLiteral("Conectando..."));
-      QApplication::processEvents();
-      if (!self || !guard || !self->networkManager) return;
-      QNetworkRequest req{QUrl(OnlineCaps::capabilitiesUrl(tab.kind, address))};
-      req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Marvendo"));
-      req.setTransferTimeout(TempoImagens::ms(20000));
-      const Reply r = fetch(self->networkManager, req);
-      if (!self || !guard) return;  // the tab state is still alive: its widgets are not
-      if (r.failed && r.body.isEmpty()) {
-        tab.status->setText(QStringLiteral("Não foi possível conectar: ") +
-                            plainSafe(r.errorString));
-        return;
-      }
-      tab.caps = OnlineCaps::parse(r.body);
-      if (tab.caps.error.isEmpty() && tab.caps.kind != tab.kind)
-        tab.caps.error =
-            tab.kind == 1 ? QStringLiteral("Esse endereço é de um servidor WMS — use a aba WMS.")
-                          : QStringLiteral("Esse endereço é de um servidor WMTS — use a aba WMTS.");
-      if (!tab.caps.error.isEmpty()) {
-        tab.status->setText(plainSafe(tab.caps.error));
-        tab.caps.layers.clear();
-        return;
-      }
-      for (const OnlineCaps::Layer& l : std::as_const(tab.caps.layers))
-        tab.layers->addItem(l.title == l.name ? l.title
-                                              : QStringLiteral("%1  (%2)").arg(l.title, l.name));
-      if (tab.layers->count() > 0) tab.layers->setCurrentRow(0);
-      tab.status->setText(QStringLiteral("%1 camada(s). Escolha uma e clique em Adicionar.")
-                              .arg(tab.caps.layers.size()));
-    });
-  }
-  layout->addWidget(tabs);
+  for (int k = 0; k < 2; ++k)
+    tabWidget_->addTab(servicePage(k, saved),
+                       k == 0 ? QStringLiteral("WMS") : QStringLiteral("WMTS"));
+  layout->addWidget(tabWidget_);
   auto* transparencyRow = new QFormLayout;
-  auto* transparency = new QSpinBox;
-  transparency->setObjectName(QStringLiteral("onlineTransparency"));
-  transparency->setRange(0, 90);
-  transparency->setSuffix(QStringLiteral(" %"));
-  transparency->setValue(0);
-  transparencyRow->addRow(QStringLiteral("Transparência:"), transparency);
+  transparency_ = new QSpinBox;
+  transparency_->setObjectName(QStringLiteral("onlineTransparency"));
+  transparency_->setRange(0, 90);
+  transparency_->setSuffix(QStringLiteral(" %"));
+  transparency_->setValue(0);
+  transparencyRow->addRow(QStringLiteral("Transparência:"), transparency_);
   layout->addLayout(transparencyRow);
   auto* info = new QLabel(
       QStringLiteral(
@@ -250,185 +133,265 @@ void MainWindow::addOnlineLayer() {
   addButton->setDefault(true);
   buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(saveButton, &QPushButton::clicked, this, [this] { saveServer(); });
+  connect(addButton, &QPushButton::clicked, this, [this] { addChosenLayer(); });
+}
 
-  QObject::connect(saveButton, &QPushButton::clicked, dialog, [guard, tabsState, tabs] {
-    ServiceTab& tab = (*tabsState)[std::size_t(tabs->currentIndex())];
-    const QString address = tab.address->text().trimmed();
-    if (address.isEmpty()) return;
-    bool ok = false;
-    const QString name = MrvdInput::getText(guard, QStringLiteral("Salvar servidor"),
-                                            QStringLiteral("Nome do servidor:"), QLineEdit::Normal,
-                                            QUrl(address).host(), &ok)
-                             .trimmed();
-    if (!guard || !ok || name.isEmpty()) return;
-    saveUserServer({tab.kind, name, address, 19});
-    tab.saved->addItem(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), address);
-    tab.status->setText(QStringLiteral("Servidor salvo."));
+QWidget* OnlineLayerDialog::servicePage(int k, const QList<SavedServer>& saved) {
+  ServiceTab& t = tabs_[std::size_t(k)];
+  t.kind = k;
+  const QString p = k == 0 ? QStringLiteral("wms") : QStringLiteral("wmts");
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  auto* form = new QFormLayout;
+  t.saved = new QComboBox;
+  t.saved->setObjectName(p + QStringLiteral("Saved"));
+  t.saved->addItem(QStringLiteral("— escolha ou digite o endereço abaixo —"));
+  if (k == 0) t.saved->addItem(QStringLiteral("IBGE — Geoserviços (WMS)"), ibgeWmsAddress());
+  for (const SavedServer& s : saved)
+    if (s.kind == k)
+      t.saved->addItem(QString(s.name).replace(QLatin1Char('&'), QStringLiteral("&&")), s.address);
+  form->addRow(QStringLiteral("Servidor salvo:"), t.saved);
+  auto* row = new QHBoxLayout;
+  t.address = new QLineEdit;
+  t.address->setObjectName(p + QStringLiteral("Url"));
+  t.address->setPlaceholderText(
+      k == 0 ? QStringLiteral("https://servidor/geoserver/ows")
+             : QStringLiteral("https://servidor/wmts/1.0.0/WMTSCapabilities.xml"));
+  auto* connectButton = new QPushButton(QStringLiteral("Conectar"));
+  connectButton->setObjectName(p + QStringLiteral("Connect"));
+  row->addWidget(t.address, 1);
+  row->addWidget(connectButton);
+  form->addRow(QStringLiteral("Endereço:"), row);
+  v->addLayout(form);
+  v->addWidget(new QLabel(QStringLiteral("Camadas do servidor:")));
+  t.layers = new QListWidget;
+  t.layers->setObjectName(p + QStringLiteral("Layers"));
+  v->addWidget(t.layers, 1);
+  t.status = new QLabel;
+  t.status->setObjectName(p + QStringLiteral("Status"));
+  t.status->setWordWrap(true);
+  t.status->setTextFormat(Qt::PlainText);
+  v->addWidget(t.status);
+
+  connect(t.saved, &QComboBox::activated, this, [this, k, connectButton](int i) {
+    ServiceTab& tab = tabs_[std::size_t(k)];
+    if (i <= 0) return;
+    tab.address->setText(tab.saved->itemData(i).toString());
+    connectButton->click();
   });
+  connect(t.address, &QLineEdit::returnPressed, connectButton, &QPushButton::click);
+  connect(connectButton, &QPushButton::clicked, this, [this, k] { connectServer(k); });
+  return page;
+}
 
-  QObject::connect(
-      addButton, &QPushButton::clicked, dialog,
-      [self, guard, tabsState, tabs, transparency, epsg, zone] {
-        if (!self || !guard) return;
-        ServiceTab& tab = (*tabsState)[std::size_t(tabs->currentIndex())];
-        if (tab.caps.layers.isEmpty()) {
-          MrvdMsg::warning(guard, kTitle,
-                           QStringLiteral("Conecte no servidor e escolha uma camada."));
-          return;
-        }
-        const int row = tab.layers->currentRow() < 0 ? 0 : tab.layers->currentRow();
-        OnlineSource source = OnlineCaps::sourceFor(tab.caps, row, tab.address->text(), epsg, true);
-        const QRectF area = self->onlineLayerArea();
-        if (source.kind == 0 && !area.isEmpty() && self->networkManager) {
-          const int crs = Gdal::epsgFromText(source.crs);
-          const CoordConvert::Geo g =
-              CoordConvert::utmToGeo({area.center().x(), area.center().y(), zone});
-          const QString version = source.version == QLatin1String("1.3.0")
-                                      ? QStringLiteral("1.3.0")
-                                      : QStringLiteral("1.1.1");
-          const bool crs84 = source.crs.compare(QLatin1String("CRS:84"), Qt::CaseInsensitive) == 0;
-          auto four = [](double a, double b, double c, double d, int dec) {
-            return QStringLiteral("%1,%2,%3,%4")
-                .arg(a, 0, 'f', dec)
-                .arg(b, 0, 'f', dec)
-                .arg(c, 0, 'f', dec)
-                .arg(d, 0, 'f', dec);
-          };
-          QString bbox;
-          const double x = area.center().x(), y = area.center().y();
-          if (crs == epsg && !crs84) {
-            bbox = four(x - 150, y - 150, x + 150, y + 150, 2);
-          } else if (crs == 3857 && !crs84) {
-            const double X = g.longitude * 20037508.342789 / 180;
-            const double Y = 6378137 * std::log(std::tan((g.latitude + 90) * M_PI / 360));
-            bbox = four(X - 150, Y - 150, X + 150, Y + 150, 2);
-          } else if ((crs == 4674 || crs == 4326) && version == QLatin1String("1.3.0") && !crs84) {
-            bbox = four(g.latitude - 0.0015, g.longitude - 0.0015, g.latitude + 0.0015,
-                        g.longitude + 0.0015, 7);
-          } else if (crs84 || crs == 4674 || crs == 4326) {
-            bbox = four(g.longitude - 0.0015, g.latitude - 0.0015, g.longitude + 0.0015,
-                        g.latitude + 0.0015, 7);
-          }
-          if (!bbox.isEmpty()) {
-            QUrl first(source.url.trimmed());
-            if ((first.scheme() == QLatin1String("http") && first.port() == 80) ||
-                (first.scheme() == QLatin1String("https") && first.port() == 443))
-              first.setPort(-1);
-            QUrl second = first;
-            second.setScheme(first.scheme() == QLatin1String("https") ? QStringLiteral("http")
-                                                                      : QStringLiteral("https"));
-            // The plain-http fallback asks the same server the user named, on its own port: a
-            // server on another port of that host is someone else. The https candidate goes to
-            // the standard port.
-            if (second.scheme() == QLatin1String("https")) second.setPort(-1);
-            QStringList lines;
-            QString chosen;
-            bool downgrade = false;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            for (const QUrl& candidate : {first, second}) {
-              QUrlQuery q(candidate);
-              for (const QString& key : {QStringLiteral("SERVICE"), QStringLiteral("REQUEST"),
-                                         QStringLiteral("VERSION")})
-                for (const auto& [k, v] : QUrlQuery(candidate).queryItems())
-                  if (k.toUpper() == key) q.removeAllQueryItems(k);
-              q.addQueryItem(QStringLiteral("SERVICE"), QStringLiteral("WMS"));
-              q.addQueryItem(QStringLiteral("VERSION"), version);
-              q.addQueryItem(QStringLiteral("REQUEST"), QStringLiteral("GetMap"));
-              q.addQueryItem(QStringLiteral("LAYERS"), source.layer);
-              q.addQueryItem(QStringLiteral("STYLES"), QString());
-              q.addQueryItem(
-                  version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"),
-                  source.crs);
-              q.addQueryItem(QStringLiteral("BBOX"), bbox);
-              q.addQueryItem(QStringLiteral("WIDTH"), QStringLiteral("256"));
-              q.addQueryItem(QStringLiteral("HEIGHT"), QStringLiteral("256"));
-              q.addQueryItem(QStringLiteral("FORMAT"),
-                             source.format.isEmpty() ? QStringLiteral("image/png") : source.format);
-              q.addQueryItem(QStringLiteral("TRANSPARENT"), QStringLiteral("TRUE"));
-              QUrl u = candidate;
-              u.setQuery(q);
-              QNetworkRequest req(u);
-              req.setHeader(QNetworkRequest::UserAgentHeader, Gdal::userAgentPara(u));
-              req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                               QNetworkRequest::ManualRedirectPolicy);
-              req.setTransferTimeout(TempoImagens::ms(15000));
-              const Reply r = fetch(self->networkManager, req);
-              if (!self || !guard) {
-                QApplication::restoreOverrideCursor();
-                return;
-              }
-              if (r.status == 200 &&
-                  r.contentType.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
-                QUrl kept = candidate;
-                chosen = kept.toString();
-                downgrade = candidate.scheme() == QLatin1String("http") &&
-                            first.scheme() == QLatin1String("https");
-                QImage img;
-                if (img.loadFromData(r.body)) {
-                  img = img.convertToFormat(QImage::Format_ARGB32);
-                  const QRgb ref = img.pixel(0, 0);
-                  bool differs = false;
-                  for (int yy = 0; yy < img.height() && !differs; yy += 4)
-                    for (int xx = 0; xx < img.width(); xx += 4) {
-                      const QRgb p = img.pixel(xx, yy);
-                      if (p != ref && !(qAlpha(p) == 0 && qAlpha(ref) == 0)) {
-                        differs = true;
-                        break;
-                      }
-                    }
-                  if (!differs)
-                    self->appendCommand(
-                        QStringLiteral("Camada online — aviso: %1")
-                            .arg(QStringLiteral(
-                                "o servidor devolveu a imagem VAZIA no centro do desenho — o "
-                                "desenho pode estar fora da área que essa camada cobre")));
-                }
-                break;
-              }
-              lines << plainSafe(failureLine(candidate.scheme(), r));
-            }
-            QApplication::restoreOverrideCursor();
-            if (chosen.isEmpty()) {
-              MrvdMsg::warning(
-                  guard, kTitle,
-                  QStringLiteral(
-                      "O servidor não devolveu a imagem da camada \"%1\" no centro do "
-                      "desenho.\n\n%2\n\nSe "
-                      "o desenho estiver fora da área que o servidor cobre, a camada vem vazia.")
-                      .arg(source.title, lines.join(QLatin1Char('\n'))));
-              return;
-            }
-            if (downgrade) {
-              // The images would travel without encryption: only the user's Yes allows it.
-              const auto answer =
-                  MrvdMsg::question(guard, kTitle,
-                                    QStringLiteral("O servidor só entregou a imagem pelo endereço "
-                                                   "sem criptografia (http).\n\nAs imagens e o "
-                                                   "que vai no endereço (chaves de acesso, "
-                                                   "inclusive) viajariam sem proteção pela rede. "
-                                                   "Usar assim mesmo?"),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-              if (!self || !guard) return;
-              if (answer != QMessageBox::Yes) return;
-              self->appendCommand(QStringLiteral("Camada online — aviso: %1 usada sem criptografia "
-                                                 "(http), a pedido do usuário.")
-                                      .arg(source.title));
-            }
-            source.url = chosen;
-          }
-        }
-        QString error;
-        const bool ok = self->addOnlineLayerSource(source, 1.0 - transparency->value() / 100.0,
-                                                   &error, QStringLiteral("Online - "));
-        if (!self || !guard) return;
-        if (ok)
-          guard->accept();
-        else
-          MrvdMsg::warning(guard, kTitle, plainSafe(error));
-      });
+void OnlineLayerDialog::connectServer(int kind) {
+  ServiceTab& tab = tabs_[std::size_t(kind)];
+  QPointer<OnlineLayerDialog> guard(this);
+  tab.layers->clear();
+  tab.caps = OnlineCaps::Capabilities{};
+  const QString address = tab.address->text().trimmed();
+  if (address.isEmpty()) {
+    tab.status->setText(QStringLiteral("Digite o endereço do servidor."));
+    return;
+  }
+  tab.status->setText(QStringLiteral("Conectando..."));
+  QApplication::processEvents();
+  if (!guard || !net_) return;
+  QNetworkRequest req{QUrl(OnlineCaps::capabilitiesUrl(tab.kind, address))};
+  req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Marvendo"));
+  req.setTransferTimeout(TempoImagens::ms(20000));
+  const Reply r = fetch(net_, req);
+  if (!guard) return;
+  if (r.failed && r.body.isEmpty()) {
+    tab.status->setText(QStringLiteral("Não foi possível conectar: ") + plainSafe(r.errorString));
+    return;
+  }
+  tab.caps = OnlineCaps::parse(r.body);
+  if (tab.caps.error.isEmpty() && tab.caps.kind != tab.kind)
+    tab.caps.error = tab.kind == 1
+                         ? QStringLiteral("Esse endereço é de um servidor WMS — use a aba WMS.")
+                         : QStringLiteral("Esse endereço é de um servidor WMTS — use a aba WMTS.");
+  if (!tab.caps.error.isEmpty()) {
+    tab.status->setText(plainSafe(tab.caps.error));
+    tab.caps.layers.clear();
+    return;
+  }
+  for (const OnlineCaps::Layer& l : std::as_const(tab.caps.layers))
+    tab.layers->addItem(l.title == l.name ? l.title
+                                          : QStringLiteral("%1  (%2)").arg(l.title, l.name));
+  if (tab.layers->count() > 0) tab.layers->setCurrentRow(0);
+  tab.status->setText(QStringLiteral("%1 camada(s). Escolha uma e clique em Adicionar.")
+                          .arg(tab.caps.layers.size()));
+}
 
-  dialog->exec();
-  delete guard.data();
-  if (self) focusCommandLine();
+void OnlineLayerDialog::saveServer() {
+  QPointer<OnlineLayerDialog> guard(this);
+  ServiceTab& tab = tabs_[std::size_t(tabWidget_->currentIndex())];
+  const QString address = tab.address->text().trimmed();
+  if (address.isEmpty()) return;
+  bool ok = false;
+  const QString name = MrvdInput::getText(this, QStringLiteral("Salvar servidor"),
+                                          QStringLiteral("Nome do servidor:"), QLineEdit::Normal,
+                                          QUrl(address).host(), &ok)
+                           .trimmed();
+  if (!guard || !ok || name.isEmpty()) return;
+  saveUserServer({tab.kind, name, address, 19});
+  tab.saved->addItem(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), address);
+  tab.status->setText(QStringLiteral("Servidor salvo."));
+}
+
+void OnlineLayerDialog::addChosenLayer() {
+  QPointer<OnlineLayerDialog> guard(this);
+  ServiceTab& tab = tabs_[std::size_t(tabWidget_->currentIndex())];
+  if (tab.caps.layers.isEmpty()) {
+    MrvdMsg::warning(this, kTitle, QStringLiteral("Conecte no servidor e escolha uma camada."));
+    return;
+  }
+  const int row = tab.layers->currentRow() < 0 ? 0 : tab.layers->currentRow();
+  OnlineSource source = OnlineCaps::sourceFor(tab.caps, row, tab.address->text(), epsg_, true);
+  const QRectF area = support_.area();
+  if (source.kind == 0 && !area.isEmpty() && net_ && !probeWms(source, area)) return;
+  QString error;
+  const bool ok = support_.addLayer(source, 1.0 - transparency_->value() / 100.0, &error);
+  if (!guard) return;
+  if (ok)
+    accept();
+  else
+    MrvdMsg::warning(this, kTitle, plainSafe(error));
+}
+
+bool OnlineLayerDialog::probeWms(OnlineSource& source, const QRectF& area) {
+  QPointer<OnlineLayerDialog> guard(this);
+  const int crs = Gdal::epsgFromText(source.crs);
+  const CoordConvert::Geo g = CoordConvert::utmToGeo({area.center().x(), area.center().y(), zone_});
+  const QString version =
+      source.version == QLatin1String("1.3.0") ? QStringLiteral("1.3.0") : QStringLiteral("1.1.1");
+  const bool crs84 = source.crs.compare(QLatin1String("CRS:84"), Qt::CaseInsensitive) == 0;
+  auto four = [](double a, double b, double c, double d, int dec) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(a, 0, 'f', dec)
+        .arg(b, 0, 'f', dec)
+        .arg(c, 0, 'f', dec)
+        .arg(d, 0, 'f', dec);
+  };
+  QString bbox;
+  const double x = area.center().x(), y = area.center().y();
+  if (crs == epsg_ && !crs84) {
+    bbox = four(x - 150, y - 150, x + 150, y + 150, 2);
+  } else if (crs == 3857 && !crs84) {
+    const double X = g.longitude * 20037508.342789 / 180;
+    const double Y = 6378137 * std::log(std::tan((g.latitude + 90) * M_PI / 360));
+    bbox = four(X - 150, Y - 150, X + 150, Y + 150, 2);
+  } else if ((crs == 4674 || crs == 4326) && version == QLatin1String("1.3.0") && !crs84) {
+    bbox = four(g.latitude - 0.0015, g.longitude - 0.0015, g.latitude + 0.0015,
+                g.longitude + 0.0015, 7);
+  } else if (crs84 || crs == 4674 || crs == 4326) {
+    bbox = four(g.longitude - 0.0015, g.latitude - 0.0015, g.longitude + 0.0015,
+                g.latitude + 0.0015, 7);
+  }
+  if (bbox.isEmpty()) return true;
+  QUrl first(source.url.trimmed());
+  if ((first.scheme() == QLatin1String("http") && first.port() == 80) ||
+      (first.scheme() == QLatin1String("https") && first.port() == 443))
+    first.setPort(-1);
+  QUrl second = first;
+  second.setScheme(first.scheme() == QLatin1String("https") ? QStringLiteral("http")
+                                                            : QStringLiteral("https"));
+  // The plain-http fallback asks the same server the user named, on its own port: a
+  // server on another port of that host is someone else. The https candidate goes to
+  // the standard port.
+  if (second.scheme() == QLatin1String("https")) second.setPort(-1);
+  QStringList lines;
+  QString chosen;
+  bool downgrade = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (const QUrl& candidate : {first, second}) {
+    QUrlQuery q(candidate);
+    for (const QString& key :
+         {QStringLiteral("SERVICE"), QStringLiteral("REQUEST"), QStringLiteral("VERSION")})
+      for (const auto& [k, v] : QUrlQuery(candidate).queryItems())
+        if (k.toUpper() == key) q.removeAllQueryItems(k);
+    q.addQueryItem(QStringLiteral("SERVICE"), QStringLiteral("WMS"));
+    q.addQueryItem(QStringLiteral("VERSION"), version);
+    q.addQueryItem(QStringLiteral("REQUEST"), QStringLiteral("GetMap"));
+    q.addQueryItem(QStringLiteral("LAYERS"), source.layer);
+    q.addQueryItem(QStringLiteral("STYLES"), QString());
+    q.addQueryItem(
+        version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"),
+        source.crs);
+    q.addQueryItem(QStringLiteral("BBOX"), bbox);
+    q.addQueryItem(QStringLiteral("WIDTH"), QStringLiteral("256"));
+    q.addQueryItem(QStringLiteral("HEIGHT"), QStringLiteral("256"));
+    q.addQueryItem(QStringLiteral("FORMAT"),
+                   source.format.isEmpty() ? QStringLiteral("image/png") : source.format);
+    q.addQueryItem(QStringLiteral("TRANSPARENT"), QStringLiteral("TRUE"));
+    QUrl u = candidate;
+    u.setQuery(q);
+    QNetworkRequest req(u);
+    req.setHeader(QNetworkRequest::UserAgentHeader, Gdal::userAgentPara(u));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::ManualRedirectPolicy);
+    req.setTransferTimeout(TempoImagens::ms(15000));
+    const Reply r = fetch(net_, req);
+    if (!guard) {
+      QApplication::restoreOverrideCursor();
+      return false;
+    }
+    if (r.status == 200 && r.contentType.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
+      QUrl kept = candidate;
+      chosen = kept.toString();
+      downgrade =
+          candidate.scheme() == QLatin1String("http") && first.scheme() == QLatin1String("https");
+      QImage img;
+      if (img.loadFromData(r.body)) {
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        const QRgb ref = img.pixel(0, 0);
+        bool differs = false;
+        for (int yy = 0; yy < img.height() && !differs; yy += 4)
+          for (int xx = 0; xx < img.width(); xx += 4) {
+            const QRgb p = img.pixel(xx, yy);
+            if (p != ref && !(qAlpha(p) == 0 && qAlpha(ref) == 0)) {
+              differs = true;
+              break;
+            }
+          }
+        if (!differs)
+          support_.note(
+              QStringLiteral("Camada online — aviso: %1")
+                  .arg(QStringLiteral("o servidor devolveu a imagem VAZIA no centro do desenho — o "
+                                      "desenho pode estar fora da área que essa camada cobre")));
+      }
+      break;
+    }
+    lines << plainSafe(failureLine(candidate.scheme(), r));
+  }
+  QApplication::restoreOverrideCursor();
+  if (chosen.isEmpty()) {
+    MrvdMsg::warning(
+        this, kTitle,
+        QStringLiteral("O servidor não devolveu a imagem da camada \"%1\" no centro do "
+                       "desenho.\n\n%2\n\nSe "
+                       "o desenho estiver fora da área que o servidor cobre, a camada vem vazia.")
+            .arg(source.title, lines.join(QLatin1Char('\n'))));
+    return false;
+  }
+  if (downgrade) {
+    // The images would travel without encryption: only the user's Yes allows it.
+    const auto answer =
+        MrvdMsg::question(this, kTitle,
+                          QStringLiteral("O servidor só entregou a imagem pelo endereço "
+                                         "sem criptografia (http).\n\nAs imagens e o "
+                                         "que vai no endereço (chaves de acesso, "
+                                         "inclusive) viajariam sem proteção pela rede. "
+                                         "Usar assim mesmo?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (!guard || answer != QMessageBox::Yes) return false;
+    support_.note(QStringLiteral("Camada online — aviso: %1 usada sem criptografia "
+                                 "(http), a pedido do usuário.")
+                      .arg(source.title));
+  }
+  source.url = chosen;
+  return true;
 }

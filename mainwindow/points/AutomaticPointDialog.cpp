@@ -1,35 +1,28 @@
-// Pontuação Automática: a polyline picked near the vertex where numbering starts, a dialog
-// with the minimap where stretches of point types are marked, then one named survey point
-// per named vertex and the codes registered in the chosen site.
+// The automatic numbering dialog: its cards and minimap, the stretch tools, the list of
+// stretches kept in step with the map, and the checks of "Gerar".
+#include "mainwindow/points/AutomaticPointDialog.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QSettings>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
-#include "mainwindow/DialogsOverCanvas.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
-#include "points/PointControl.h"
 #include "points/PointDialogLook.h"
-#include "points/PointDialogUi.h"
-#include "points/PontuacaoMiniMap.h"
 
 namespace {
 
@@ -55,137 +48,17 @@ QColor stretchColour(QChar letter) {
   }
 }
 
-QList<PointControl::ParsedPoint> codesOf(const QList<PontuacaoMiniMap::Ponto>& points) {
-  QList<PointControl::ParsedPoint> out;
-  for (const PontuacaoMiniMap::Ponto& p : points)
-    if (const std::optional<PointControl::ParsedPoint> c = PointControl::parsePoint(p.nome))
-      out << *c;
-  return out;
-}
-
-// What an accepted dialog does, in this order: sizes, points, outcome line, settings, and
-// the codes into the register read afresh (the points stay when registering fails).
-void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& ui,
-                             PontuacaoMiniMap& map, const SendPanel& send) {
-  gravarTamanhoNoDesenho(ui, c);
-  const QList<PontuacaoMiniMap::Ponto> pts = map.pontos();
-  std::vector<std::pair<QPointF, QString>> create;
-  create.reserve(std::size_t(pts.size()));
-  for (const PontuacaoMiniMap::Ponto& p : pts) create.emplace_back(p.posicao, p.nome);
-  map.setEstiloRotulo(ui.textSizeSpin->value(), ui.pointSizeSpin->value(), ui.rotationSpin->value(),
-                      ui.autoPositionSwitch->isChecked());
-  std::vector<int> codes;
-  std::vector<double> spacings, rotations;
-  if (ui.autoPositionSwitch->isChecked()) {
-    QList<double> a, r;
-    const QList<int> k = map.posicoesInteligentes(&a, &r);
-    codes.assign(k.begin(), k.end());
-    spacings.assign(a.begin(), a.end());
-    rotations.assign(r.begin(), r.end());
-  }
-  const int n =
-      c->applyNamedPoints(create, ui.elevationSpin->value(), ui.pointSizeSpin->value(),
-                          ui.textSizeSpin->value(), ui.rotationSpin->value(), *ui.nameMask,
-                          *ui.elevationMask, ui.offsetSpin->value(), ui.showNameSwitch->isChecked(),
-                          ui.showElevationSwitch->isChecked(), codes, spacings, rotations);
-  w.refreshLayers();
-  w.appendCommand(n < 1 ? kTitle + QStringLiteral(" — nenhum ponto criado")
-                        : kTitle + QStringLiteral(" — %1 ponto(s) criado(s) a partir de \"%2\"")
-                                       .arg(n)
-                                       .arg(ui.nameEdit->text()));
-  QSettings* settings = lastFolderSettings();
-  settings->setValue(QStringLiteral("Pontuacao/enviarControle"), send.sending());
-  settings->setValue(QStringLiteral("Pontuacao/statusMarco"), send.status());
-  if (n <= 0 || !ui.codeMode() || !send.sending()) return;
-
-  const QList<PointControl::ParsedPoint> codesToRegister = codesOf(pts);
-  if (codesToRegister.isEmpty()) return;
-  bool unreadable = false;
-  QString error;
-  QList<PointControl::Site> sites = PointControl::load(&unreadable, &error);
-  if (unreadable) {
-    // Saving now would write over every site of the file.
-    w.appendCommand(QStringLiteral("Controle de Pontuação — o cadastro de pontos não pôde ser "
-                                   "lido; nada foi registrado (%1)")
-                        .arg(error));
-    return;
-  }
-  const PointControl::RegisterResult r =
-      PointControl::registerPoints(sites, send.site(), codesToRegister, send.status());
-  if (r.siteIndex < 0) return;
-  if (!PointControl::save(sites, &error)) {
-    w.appendCommand(QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: %1")
-                        .arg(error));
-    return;
-  }
-  const QString site = sites[r.siteIndex].name;
-  settings->setValue(QStringLiteral("Pontuacao/ultimoSitio"), site);
-  w.guardarSitioDoDesenho(c, site);
-  if (r.ranges.isEmpty()) {
-    w.appendCommand(
-        QStringLiteral(
-            "Controle de Pontuação — sítio \"%1\": esses pontos já estavam lá, nada duplicado")
-            .arg(site));
-    return;
-  }
-  QStringList texts;
-  for (const PointControl::RegisteredRange& g : r.ranges) {
-    const QString label = g.letter != QLatin1String("M") ? g.letter
-                          : g.status == QLatin1String("nao-materializado")
-                              ? QStringLiteral("M não materializado")
-                              : QStringLiteral("M materializado");
-    texts << QStringLiteral("%1 %2 a %3%4")
-                 .arg(label, PointControl::pointCode(g.prefix, g.letter, g.start),
-                      PointControl::formatNumber(g.end),
-                      g.merged ? QStringLiteral(" (faixa estendida)")
-                               : QStringLiteral(" (faixa nova)"));
-  }
-  w.appendCommand(
-      QStringLiteral("Controle de Pontuação — sítio \"%1\" (%2): %3")
-          .arg(site,
-               r.siteExisted ? QStringLiteral("já existia, não duplicado") : QStringLiteral("novo"),
-               texts.join(QStringLiteral("; "))));
-}
-
 }  // namespace
 
-void MainWindow::openAutomaticPointDialog() {
-  lastCommand = QStringLiteral("PA");
-  CadCanvas* c = canvas();
-  if (!c) {
-    focusCommandLine();
-    return;
-  }
-  appendCommand(kTitle + QStringLiteral(" — clique na polilinha, perto do vértice por onde quer "
-                                        "começar a numerar (fechada: sentido horário)"));
-  QPointer<CadCanvas> guard(c);
-  c->startOpenPolylinePick(
-      [this, guard](const std::vector<QPointF>& v, const QPointF& click) {
-        QList<QPointF> vertices(v.begin(), v.end());
-        // The dialog runs after the click has returned to the drawing.
-        QTimer::singleShot(0, this, [this, guard, vertices, click]() mutable {
-          if (guard && canvas() == guard) runAutomaticPointDialog(vertices, click);
-        });
-      },
-      [this] {
-        appendCommand(kTitle + QStringLiteral(" — cancelado"));
-        focusCommandLine();
-      });
-  c->setFocus();
-}
-
-void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF& pick) {
-  QPointer<CadCanvas> c = canvas();
-  if (!c) {
-    focusCommandLine();
-    return;
-  }
-  QDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("pointDialog"));
-  dialog.setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
-  dialog.setModal(true);
-  dialog.setStyleSheet(pointDialogStyleSheet(MrvdMsg::darkTheme()));
-  auto* main = new QVBoxLayout(&dialog);
+AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& vertices,
+                                           const QPointF& pick, double scale, const QString& site,
+                                           QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("pointDialog"));
+  setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
+  setModal(true);
+  setStyleSheet(pointDialogStyleSheet(MrvdMsg::darkTheme()));
+  auto* main = new QVBoxLayout(this);
   main->setContentsMargins(0, 0, 0, 0);
   main->setSpacing(0);
   main->setSizeConstraint(QLayout::SetMinimumSize);
@@ -203,8 +76,6 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
   body->addWidget(leftWidget, 0);
   body->addLayout(right, 1);
 
-  const double fromBlock = mapScaleDenominatorFromInfoBlock();
-  const double scale = fromBlock > 0 ? fromBlock : 1000;
   auto holder = std::make_shared<QPointer<PontuacaoMiniMap>>();
   const auto nameForLetter = [holder](QChar letter) {
     // Only a name given in code mode is a name "for this letter"; the plain start name is
@@ -215,15 +86,14 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     }
     return proximoIncraConferido(letter, QString());
   };
-  const PointDialogUi ui =
-      buildPointDialogUi(dialog, left, true, scale, QStringLiteral("1"), nameForLetter,
-                         c->pointMarkerSize, c->pointTextHeight);
-  aplicarTamanhoDoDesenho(ui, c);
+  ui_ = buildPointDialogUi(*this, left, true, scale, QStringLiteral("1"), nameForLetter,
+                           c->pointMarkerSize, c->pointTextHeight);
+  aplicarTamanhoDoDesenho(ui_, c);
 
   // An unreadable register gives no sites here; registering reads it again and stops.
-  const QList<PointControl::Site> sites = PointControl::load();
-  const ControlCard control = buildControlCard(ui.firstCardLayout);
-  refreshControlCard(control, ui, sites);
+  sites_ = PointControl::load();
+  control_ = buildControlCard(ui_.firstCardLayout);
+  refreshControlCard(control_, ui_, sites_);
   left->addStretch();
 
   QLayout* header = nullptr;
@@ -234,280 +104,302 @@ void MainWindow::runAutomaticPointDialog(QList<QPointF>& vertices, const QPointF
     tip->setObjectName(QStringLiteral("ptHint"));
     header->addWidget(tip);
   }
-  auto* tools = new QHBoxLayout;
-  tools->setSpacing(6);
-  auto* novo = toolButton(
-      QStringLiteral("＋ Novo trecho"), "ptToolPrimary",
-      QStringLiteral("Começa um trecho novo: clique no vértice inicial e depois no final"));
-  auto* umPonto = toolButton(
-      QStringLiteral("＋ 1 ponto"), "ptTool",
-      QStringLiteral("Pontua um vértice só (o que ficou faltando): clique aqui e depois no "
-                     "vértice — entra na numeração na ordem certa"));
-  umPonto->setCheckable(true);
-  auto* tudo = toolButton(QStringLiteral("Tudo"), "ptTool",
-                          QStringLiteral("Um trecho só com a polilinha inteira"));
-  auto* desfazer = toolButton(QStringLiteral("↶ Desfazer trecho"), "ptTool",
-                              QStringLiteral("Remove o último trecho"));
-  auto* limpar = toolButton(QStringLiteral("Limpar trechos"), "ptTool",
-                            QStringLiteral("Remove todos os trechos"));
-  for (QPushButton* b : {novo, umPonto, tudo, desfazer, limpar}) tools->addWidget(b);
-  tools->addStretch();
-  card->addLayout(tools);
+  card->addLayout(addStretchTools());
+  card->addLayout(addNameTools());
 
-  auto* names = new QHBoxLayout;
-  names->setSpacing(6);
-  auto* namesCaption = new QLabel(QStringLiteral("Posição dos nomes"));
-  namesCaption->setStyleSheet(QStringLiteral("font-weight:700;"));
-  names->addWidget(namesCaption);
-  auto* anterior = toolButton(QStringLiteral("◀ Anterior"), "ptAnterior",
-                              QStringLiteral("Volta ao arranjo dos nomes de antes"));
-  auto* counter = new QLabel(QStringLiteral("1/1"));
-  counter->setObjectName(QStringLiteral("ptArranjo"));
-  counter->setMinimumWidth(34);
-  counter->setAlignment(Qt::AlignCenter);
-  counter->setToolTip(QStringLiteral("Arranjo atual / arranjos já vistos"));
-  auto* proximo = toolButton(QStringLiteral("Próximo ▶"), "ptRedefinir",
-                             QStringLiteral("Gera outro arranjo dos nomes, sem empilhar"));
-  names->addWidget(anterior);
-  names->addWidget(counter);
-  names->addWidget(proximo);
-  names->addStretch();
-  QPushButton* zoomIn = toolButton(QStringLiteral("＋"), "ptTool", QStringLiteral("Aproximar"));
-  QPushButton* zoomOut = toolButton(QStringLiteral("－"), "ptTool", QStringLiteral("Afastar"));
-  QPushButton* fit =
-      toolButton(QStringLiteral("⤢"), "ptTool", QStringLiteral("Ver a polilinha inteira"));
-  for (QPushButton* b : {zoomIn, zoomOut, fit}) {
-    b->setFixedWidth(34);
-    names->addWidget(b);
-  }
-  card->addLayout(names);
-
-  auto* map = new PontuacaoMiniMap;
-  map->setMinimumSize(560, 400);
-  *holder = map;
-  card->addWidget(map, 1);
+  map_ = new PontuacaoMiniMap;
+  map_->setMinimumSize(560, 400);
+  *holder = map_;
+  card->addWidget(map_, 1);
   auto* listWidget = new QWidget;
-  auto* list = new QVBoxLayout(listWidget);
-  list->setContentsMargins(0, 0, 0, 0);
-  list->setSpacing(5);
+  list_ = new QVBoxLayout(listWidget);
+  list_->setContentsMargins(0, 0, 0, 0);
+  list_->setSpacing(5);
   card->addWidget(listWidget);
-  map->setPolilinha(vertices, pick);
+  map_->setPolilinha(vertices, pick);
 
-  const SendPanel send = buildSendPanel(dialog, sites, sitioDoDesenho(c, QString()), false);
-  main->addWidget(send.panel);
-  main->addWidget(ui.footer);
-  dialog.resize(1240, 780);
+  send_ = buildSendPanel(*this, sites_, site, false);
+  main->addWidget(send_.panel);
+  main->addWidget(ui_.footer);
+  resize(1240, 780);
 
-  // The dialog keeps how many arrangements the user has seen.
-  auto seen = std::make_shared<int>(0);
-  const auto refreshCounter = [=] {
-    *seen = std::max(*seen, map->arranjo);
-    counter->setText(QStringLiteral("%1/%2").arg(map->arranjo + 1).arg(*seen + 1));
-    anterior->setEnabled(map->arranjo > 0 && map->rotulosInteligentes);
-  };
-  const auto refreshStretchList = [=] {
-    while (QLayoutItem* item = list->takeAt(0)) {
-      // A "✕" of a card being removed is still inside its own click.
-      if (QWidget* w = item->widget()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-      }
-      delete item;
-    }
-    for (int i = 0; i < map->trechos.size(); ++i) {
-      const PontuacaoMiniMap::Trecho& t = map->trechos[i];
-      QString badge = QStringLiteral("#");
-      QColor colour = stretchColour(QChar());
-      if (ui.codeMode()) {
-        const QChar letter = t.tipo == QLatin1Char('N') ? ui.letter() : t.tipo;
-        badge = letter;
-        colour = stretchColour(letter);
-      }
-      auto* frame = new QFrame;
-      frame->setObjectName(QStringLiteral("ptCard"));
-      auto* h = new QHBoxLayout(frame);
-      h->setContentsMargins(8, 4, 6, 4);
-      h->setSpacing(9);
-      auto* bar = new QLabel;
-      bar->setFixedSize(5, 22);
-      bar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(colour.name()));
-      auto* tag = new QLabel(badge);
-      tag->setTextFormat(Qt::PlainText);
-      tag->setFixedSize(22, 18);
-      tag->setAlignment(Qt::AlignCenter);
-      tag->setStyleSheet(
-          QStringLiteral("background:%1;color:white;border-radius:8px;font-weight:700;")
-              .arg(colour.darker(115).name()));
-      auto* text =
-          new QLabel(QStringLiteral("<b>%1</b>")
-                         .arg(map->resumoTrecho(i).toHtmlEscaped().replace(
-                             QStringLiteral(" · "), QStringLiteral("</b> &nbsp;·&nbsp; "))));
-      text->setTextFormat(Qt::RichText);
-      text->setObjectName(QStringLiteral("ptStretchText"));
-      auto* remove = new QToolButton;
-      remove->setText(QStringLiteral("✕"));
-      remove->setAutoRaise(true);
-      remove->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:700;"));
-      remove->setToolTip(QStringLiteral("Remover este trecho"));
-      QPointer<PontuacaoMiniMap> m(map);
-      // Queued: the rebuild that follows deletes this very button.
-      QObject::connect(remove, &QToolButton::clicked, map, [m, i] {
-        QTimer::singleShot(0, m, [m, i] {
-          if (m) m->removerTrecho(i);
-        });
-      });
-      h->addWidget(bar);
-      h->addWidget(tag);
-      h->addWidget(text, 1);
-      h->addWidget(remove);
-      list->addWidget(frame);
-    }
-    const QList<PontuacaoMiniMap::Ponto> pts = map->pontos();
-    ui.goButton->setText(QStringLiteral("Gerar %1 pontos").arg(pts.size()));
-    if (pts.isEmpty()) {
-      ui.summaryLabel->setText(QString());
-    } else {
-      ui.summaryLabel->setText(
-          QStringLiteral("<b>%1 pontos</b> %2 · %3 → %4 · camada Pontuacao_SIGEF")
-              .arg(pts.size())
-              .arg(map->trechos.isEmpty() ? QStringLiteral("— polilinha inteira")
-                                          : QStringLiteral("serão criados"),
-                   pts.first().nome.toHtmlEscaped(), pts.last().nome.toHtmlEscaped()));
-    }
-  };
-  const auto refreshBar = [=] { refreshSendBar(send, ui, map->pontos(), sites); };
-  const auto syncStartName = [=] {
-    map->tipoAtual = ui.letter();
-    map->setNomeInicial(ui.nameEdit->text(), ui.codeMode());
-  };
-  const auto syncLabelStyle = [=] {
-    map->setEstiloRotulo(ui.textSizeSpin->value(), ui.pointSizeSpin->value(),
-                         ui.rotationSpin->value(), ui.autoPositionSwitch->isChecked());
-  };
-
-  QObject::connect(novo, &QPushButton::clicked, map, [=] {
-    umPonto->setChecked(false);
-    map->verticePendente = -1;
-    map->update();
-    map->setFocus();
-  });
-  QObject::connect(umPonto, &QPushButton::toggled, map, [=](bool on) {
-    map->verticePendente = -1;
-    map->modoUmPonto = on;
-    map->update();
-    map->setFocus();
-  });
-  QObject::connect(tudo, &QPushButton::clicked, map, [=] {
-    map->limpar();
-    map->adicionarTudo();
-  });
-  QObject::connect(desfazer, &QPushButton::clicked, map, [=] {
-    if (!map->trechos.isEmpty()) map->removerTrecho(int(map->trechos.size()) - 1);
-  });
-  QObject::connect(limpar, &QPushButton::clicked, map, [=] { map->limpar(); });
-  QObject::connect(anterior, &QPushButton::clicked, map, [=] { map->arranjoAnterior(); });
-  QObject::connect(proximo, &QPushButton::clicked, map, [=] {
-    if (map->trechos.isEmpty()) map->adicionarTudo();
-    map->redefinir();
-  });
-  QObject::connect(zoomIn, &QPushButton::clicked, map, [=] {
-    map->escala *= 1.25;
-    map->vistaManual = true;
-    map->update();
-  });
-  QObject::connect(zoomOut, &QPushButton::clicked, map, [=] {
-    map->escala *= 0.8;
-    map->vistaManual = true;
-    map->update();
-  });
-  QObject::connect(fit, &QPushButton::clicked, map, [=] {
-    map->vistaManual = false;
-    map->enquadrar();
-    map->update();
-  });
-
-  QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog,
-                   [=] { refreshControlCard(control, ui, sites); });
-  QObject::connect(ui.incraButton, &QPushButton::toggled, &dialog,
-                   [=] { refreshControlCard(control, ui, sites); });
-  QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog, syncStartName);
-  // Only the button turned on counts: while an exclusive pair swaps, the one going off would
-  // record the old name under the new mode.
-  for (QPushButton* b : {ui.normalButton, ui.incraButton, ui.chipP, ui.chipV, ui.chipM})
-    QObject::connect(b, &QPushButton::toggled, &dialog, [=](bool on) {
-      if (on) syncStartName();
-    });
-  for (QDoubleSpinBox* s : {ui.pointSizeSpin, ui.textSizeSpin, ui.rotationSpin})
-    QObject::connect(s, &QDoubleSpinBox::valueChanged, &dialog, syncLabelStyle);
-  QObject::connect(ui.autoPositionSwitch, &QCheckBox::toggled, &dialog, [=](bool on) {
-    proximo->setEnabled(on);
-    counter->setEnabled(on);
-    anterior->setEnabled(on && map->arranjo > 0);
-    syncLabelStyle();
-  });
-  QObject::connect(map, &PontuacaoMiniMap::trechosMudaram, &dialog, refreshCounter);
-  QObject::connect(map, &PontuacaoMiniMap::trechosMudaram, &dialog, refreshStretchList);
-  QObject::connect(map, &PontuacaoMiniMap::trechosMudaram, &dialog, [=] {
-    const QSignalBlocker block(umPonto);
-    umPonto->setChecked(map->modoUmPonto);
-  });
-  QObject::connect(map, &PontuacaoMiniMap::trechosMudaram, &dialog, refreshBar);
-  QObject::connect(send.sendSwitch, &QCheckBox::toggled, &dialog, refreshBar);
-  QObject::connect(send.siteBox, &QComboBox::editTextChanged, &dialog, refreshBar);
-  for (QPushButton* b : {ui.incraButton, ui.chipP, ui.chipV, ui.chipM})
-    QObject::connect(b, &QPushButton::toggled, &dialog, refreshBar);
-  QObject::connect(ui.nameEdit, &QLineEdit::textChanged, &dialog, refreshBar);
-  // A change of letter recolours the cards of stretches made in plain mode.
-  for (QPushButton* b : {ui.incraButton, ui.chipP, ui.chipV, ui.chipM})
-    QObject::connect(b, &QPushButton::toggled, &dialog, refreshStretchList);
-
-  proximo->setEnabled(ui.autoPositionSwitch->isChecked());
-  counter->setEnabled(ui.autoPositionSwitch->isChecked());
+  connectStretchTools();
+  connectCards();
+  proximo_->setEnabled(ui_.autoPositionSwitch->isChecked());
+  counter_->setEnabled(ui_.autoPositionSwitch->isChecked());
   syncLabelStyle();
   syncStartName();
   refreshCounter();
   refreshStretchList();
   refreshBar();
 
-  QObject::connect(ui.goButton, &QPushButton::clicked, &dialog, [&, ui, map] {
-    // confirmGenerate: a failed check leaves the dialog open as it was.
-    if (ui.nameEdit->text().trimmed().isEmpty()) {
-      MrvdMsg::warning(&dialog, kTitle, QStringLiteral("Informe o nome/código inicial."));
-      return;
-    }
-    guardarPrefixoPontuacao(ui.nameEdit->text());
-    if (ui.codeMode() && send.sending()) {
-      if (!checkSiteGiven(&dialog, kTitle, send)) return;
-      const QList<PointControl::PointConflict> conflicts =
-          PointControl::conflictsWithOtherSites(sites, send.site(), codesOf(map->pontos()));
-      if (!conflicts.isEmpty()) {
-        QStringList lines;
-        for (int k = 0; k < conflicts.size() && k < 6; ++k)
-          lines << QStringLiteral("• %1 já está no sítio \"%2\" (%3)")
-                       .arg(conflicts[k].code, conflicts[k].siteName,
-                            PointControl::rangeLabel(conflicts[k].range));
-        if (conflicts.size() > 6)
-          lines << QStringLiteral("• … e mais %1").arg(conflicts.size() - 6);
-        const auto answer = MrvdMsg::question(
-            &dialog, QStringLiteral("Código já usado"),
-            QStringLiteral("%1 código(s) desta pontuação já estão em outro sítio do Controle de "
-                           "Pontuação:\n\n%2\n\n"
-                           "Gerar mesmo assim? (Não = voltar e trocar o Nome inicial)")
-                .arg(conflicts.size())
-                .arg(lines.join(QLatin1Char('\n'))),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-      }
-    }
-    dialog.accept();
-  });
+  connect(ui_.goButton, &QPushButton::clicked, this, [this] { confirmGenerate(); });
+}
 
-  const int result = execOverCanvas(dialog);
-  if (result != QDialog::Accepted || !c) {
-    focusCommandLine();
+QList<PointControl::ParsedPoint> AutomaticPointDialog::codesOf(
+    const QList<PontuacaoMiniMap::Ponto>& points) {
+  QList<PointControl::ParsedPoint> out;
+  for (const PontuacaoMiniMap::Ponto& p : points)
+    if (const std::optional<PointControl::ParsedPoint> c = PointControl::parsePoint(p.nome))
+      out << *c;
+  return out;
+}
+
+QHBoxLayout* AutomaticPointDialog::addStretchTools() {
+  auto* tools = new QHBoxLayout;
+  tools->setSpacing(6);
+  novo_ = toolButton(
+      QStringLiteral("＋ Novo trecho"), "ptToolPrimary",
+      QStringLiteral("Começa um trecho novo: clique no vértice inicial e depois no final"));
+  umPonto_ = toolButton(
+      QStringLiteral("＋ 1 ponto"), "ptTool",
+      QStringLiteral("Pontua um vértice só (o que ficou faltando): clique aqui e depois no "
+                     "vértice — entra na numeração na ordem certa"));
+  umPonto_->setCheckable(true);
+  tudo_ = toolButton(QStringLiteral("Tudo"), "ptTool",
+                     QStringLiteral("Um trecho só com a polilinha inteira"));
+  desfazer_ = toolButton(QStringLiteral("↶ Desfazer trecho"), "ptTool",
+                         QStringLiteral("Remove o último trecho"));
+  limpar_ = toolButton(QStringLiteral("Limpar trechos"), "ptTool",
+                       QStringLiteral("Remove todos os trechos"));
+  for (QPushButton* b : {novo_, umPonto_, tudo_, desfazer_, limpar_}) tools->addWidget(b);
+  tools->addStretch();
+  return tools;
+}
+
+QHBoxLayout* AutomaticPointDialog::addNameTools() {
+  auto* names = new QHBoxLayout;
+  names->setSpacing(6);
+  auto* namesCaption = new QLabel(QStringLiteral("Posição dos nomes"));
+  namesCaption->setStyleSheet(QStringLiteral("font-weight:700;"));
+  names->addWidget(namesCaption);
+  anterior_ = toolButton(QStringLiteral("◀ Anterior"), "ptAnterior",
+                         QStringLiteral("Volta ao arranjo dos nomes de antes"));
+  counter_ = new QLabel(QStringLiteral("1/1"));
+  counter_->setObjectName(QStringLiteral("ptArranjo"));
+  counter_->setMinimumWidth(34);
+  counter_->setAlignment(Qt::AlignCenter);
+  counter_->setToolTip(QStringLiteral("Arranjo atual / arranjos já vistos"));
+  proximo_ = toolButton(QStringLiteral("Próximo ▶"), "ptRedefinir",
+                        QStringLiteral("Gera outro arranjo dos nomes, sem empilhar"));
+  names->addWidget(anterior_);
+  names->addWidget(counter_);
+  names->addWidget(proximo_);
+  names->addStretch();
+  zoomIn_ = toolButton(QStringLiteral("＋"), "ptTool", QStringLiteral("Aproximar"));
+  zoomOut_ = toolButton(QStringLiteral("－"), "ptTool", QStringLiteral("Afastar"));
+  fit_ = toolButton(QStringLiteral("⤢"), "ptTool", QStringLiteral("Ver a polilinha inteira"));
+  for (QPushButton* b : {zoomIn_, zoomOut_, fit_}) {
+    b->setFixedWidth(34);
+    names->addWidget(b);
+  }
+  return names;
+}
+
+void AutomaticPointDialog::connectStretchTools() {
+  PontuacaoMiniMap* map = map_;
+  QPushButton* umPonto = umPonto_;
+  connect(novo_, &QPushButton::clicked, map, [=] {
+    umPonto->setChecked(false);
+    map->verticePendente = -1;
+    map->update();
+    map->setFocus();
+  });
+  connect(umPonto_, &QPushButton::toggled, map, [=](bool on) {
+    map->verticePendente = -1;
+    map->modoUmPonto = on;
+    map->update();
+    map->setFocus();
+  });
+  connect(tudo_, &QPushButton::clicked, map, [=] {
+    map->limpar();
+    map->adicionarTudo();
+  });
+  connect(desfazer_, &QPushButton::clicked, map, [=] {
+    if (!map->trechos.isEmpty()) map->removerTrecho(int(map->trechos.size()) - 1);
+  });
+  connect(limpar_, &QPushButton::clicked, map, [=] { map->limpar(); });
+  connect(anterior_, &QPushButton::clicked, map, [=] { map->arranjoAnterior(); });
+  connect(proximo_, &QPushButton::clicked, map, [=] {
+    if (map->trechos.isEmpty()) map->adicionarTudo();
+    map->redefinir();
+  });
+  connect(zoomIn_, &QPushButton::clicked, map, [=] {
+    map->escala *= 1.25;
+    map->vistaManual = true;
+    map->update();
+  });
+  connect(zoomOut_, &QPushButton::clicked, map, [=] {
+    map->escala *= 0.8;
+    map->vistaManual = true;
+    map->update();
+  });
+  connect(fit_, &QPushButton::clicked, map, [=] {
+    map->vistaManual = false;
+    map->enquadrar();
+    map->update();
+  });
+}
+
+void AutomaticPointDialog::connectCards() {
+  const auto controlCard = [this] { refreshControlCard(control_, ui_, sites_); };
+  const auto startName = [this] { syncStartName(); };
+  const auto labelStyle = [this] { syncLabelStyle(); };
+  const auto stretchList = [this] { refreshStretchList(); };
+  const auto bar = [this] { refreshBar(); };
+  connect(ui_.nameEdit, &QLineEdit::textChanged, this, controlCard);
+  connect(ui_.incraButton, &QPushButton::toggled, this, controlCard);
+  connect(ui_.nameEdit, &QLineEdit::textChanged, this, startName);
+  // Only the button turned on counts: while an exclusive pair swaps, the one going off would
+  // record the old name under the new mode.
+  for (QPushButton* b : {ui_.normalButton, ui_.incraButton, ui_.chipP, ui_.chipV, ui_.chipM})
+    connect(b, &QPushButton::toggled, this, [this](bool on) {
+      if (on) syncStartName();
+    });
+  for (QDoubleSpinBox* s : {ui_.pointSizeSpin, ui_.textSizeSpin, ui_.rotationSpin})
+    connect(s, &QDoubleSpinBox::valueChanged, this, labelStyle);
+  connect(ui_.autoPositionSwitch, &QCheckBox::toggled, this, [this](bool on) {
+    proximo_->setEnabled(on);
+    counter_->setEnabled(on);
+    anterior_->setEnabled(on && map_->arranjo > 0);
+    syncLabelStyle();
+  });
+  connect(map_, &PontuacaoMiniMap::trechosMudaram, this, [this] { refreshCounter(); });
+  connect(map_, &PontuacaoMiniMap::trechosMudaram, this, stretchList);
+  connect(map_, &PontuacaoMiniMap::trechosMudaram, this, [this] {
+    const QSignalBlocker block(umPonto_);
+    umPonto_->setChecked(map_->modoUmPonto);
+  });
+  connect(map_, &PontuacaoMiniMap::trechosMudaram, this, bar);
+  connect(send_.sendSwitch, &QCheckBox::toggled, this, bar);
+  connect(send_.siteBox, &QComboBox::editTextChanged, this, bar);
+  for (QPushButton* b : {ui_.incraButton, ui_.chipP, ui_.chipV, ui_.chipM})
+    connect(b, &QPushButton::toggled, this, bar);
+  connect(ui_.nameEdit, &QLineEdit::textChanged, this, bar);
+  // A change of letter recolours the cards of stretches made in plain mode.
+  for (QPushButton* b : {ui_.incraButton, ui_.chipP, ui_.chipV, ui_.chipM})
+    connect(b, &QPushButton::toggled, this, stretchList);
+}
+
+void AutomaticPointDialog::refreshCounter() {
+  seen_ = std::max(seen_, map_->arranjo);
+  counter_->setText(QStringLiteral("%1/%2").arg(map_->arranjo + 1).arg(seen_ + 1));
+  anterior_->setEnabled(map_->arranjo > 0 && map_->rotulosInteligentes);
+}
+
+void AutomaticPointDialog::refreshStretchList() {
+  while (QLayoutItem* item = list_->takeAt(0)) {
+    // A "✕" of a card being removed is still inside its own click.
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
+  for (int i = 0; i < map_->trechos.size(); ++i) {
+    const PontuacaoMiniMap::Trecho& t = map_->trechos[i];
+    QString badge = QStringLiteral("#");
+    QColor colour = stretchColour(QChar());
+    if (ui_.codeMode()) {
+      const QChar letter = t.tipo == QLatin1Char('N') ? ui_.letter() : t.tipo;
+      badge = letter;
+      colour = stretchColour(letter);
+    }
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("ptCard"));
+    auto* h = new QHBoxLayout(frame);
+    h->setContentsMargins(8, 4, 6, 4);
+    h->setSpacing(9);
+    auto* bar = new QLabel;
+    bar->setFixedSize(5, 22);
+    bar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(colour.name()));
+    auto* tag = new QLabel(badge);
+    tag->setTextFormat(Qt::PlainText);
+    tag->setFixedSize(22, 18);
+    tag->setAlignment(Qt::AlignCenter);
+    tag->setStyleSheet(
+        QStringLiteral("background:%1;color:white;border-radius:8px;font-weight:700;")
+            .arg(colour.darker(115).name()));
+    auto* text = new QLabel(QStringLiteral("<b>%1</b>")
+                                .arg(map_->resumoTrecho(i).toHtmlEscaped().replace(
+                                    QStringLiteral(" · "), QStringLiteral("</b> &nbsp;·&nbsp; "))));
+    text->setTextFormat(Qt::RichText);
+    text->setObjectName(QStringLiteral("ptStretchText"));
+    auto* remove = new QToolButton;
+    remove->setText(QStringLiteral("✕"));
+    remove->setAutoRaise(true);
+    remove->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:700;"));
+    remove->setToolTip(QStringLiteral("Remover este trecho"));
+    QPointer<PontuacaoMiniMap> m(map_);
+    // Queued: the rebuild that follows deletes this very button.
+    QObject::connect(remove, &QToolButton::clicked, map_, [m, i] {
+      QTimer::singleShot(0, m, [m, i] {
+        if (m) m->removerTrecho(i);
+      });
+    });
+    h->addWidget(bar);
+    h->addWidget(tag);
+    h->addWidget(text, 1);
+    h->addWidget(remove);
+    list_->addWidget(frame);
+  }
+  const QList<PontuacaoMiniMap::Ponto> pts = map_->pontos();
+  ui_.goButton->setText(QStringLiteral("Gerar %1 pontos").arg(pts.size()));
+  if (pts.isEmpty()) {
+    ui_.summaryLabel->setText(QString());
+  } else {
+    ui_.summaryLabel->setText(
+        QStringLiteral("<b>%1 pontos</b> %2 · %3 → %4 · camada Pontuacao_SIGEF")
+            .arg(pts.size())
+            .arg(map_->trechos.isEmpty() ? QStringLiteral("— polilinha inteira")
+                                         : QStringLiteral("serão criados"),
+                 pts.first().nome.toHtmlEscaped(), pts.last().nome.toHtmlEscaped()));
+  }
+}
+
+void AutomaticPointDialog::refreshBar() {
+  refreshSendBar(send_, ui_, map_->pontos(), sites_);
+}
+
+void AutomaticPointDialog::syncStartName() {
+  map_->tipoAtual = ui_.letter();
+  map_->setNomeInicial(ui_.nameEdit->text(), ui_.codeMode());
+}
+
+void AutomaticPointDialog::syncLabelStyle() {
+  map_->setEstiloRotulo(ui_.textSizeSpin->value(), ui_.pointSizeSpin->value(),
+                        ui_.rotationSpin->value(), ui_.autoPositionSwitch->isChecked());
+}
+
+// A failed check leaves the dialog open as it was.
+void AutomaticPointDialog::confirmGenerate() {
+  if (ui_.nameEdit->text().trimmed().isEmpty()) {
+    MrvdMsg::warning(this, kTitle, QStringLiteral("Informe o nome/código inicial."));
     return;
   }
-  applyAutomaticNumbering(*this, c, ui, *map, send);
-  focusCommandLine();
+  guardarPrefixoPontuacao(ui_.nameEdit->text());
+  if (ui_.codeMode() && send_.sending()) {
+    if (!checkSiteGiven(this, kTitle, send_)) return;
+    const QList<PointControl::PointConflict> conflicts =
+        PointControl::conflictsWithOtherSites(sites_, send_.site(), codesOf(map_->pontos()));
+    if (!conflicts.isEmpty()) {
+      QStringList lines;
+      for (int k = 0; k < conflicts.size() && k < 6; ++k)
+        lines << QStringLiteral("• %1 já está no sítio \"%2\" (%3)")
+                     .arg(conflicts[k].code, conflicts[k].siteName,
+                          PointControl::rangeLabel(conflicts[k].range));
+      if (conflicts.size() > 6) lines << QStringLiteral("• … e mais %1").arg(conflicts.size() - 6);
+      const auto answer = MrvdMsg::question(
+          this, QStringLiteral("Código já usado"),
+          QStringLiteral("%1 código(s) desta pontuação já estão em outro sítio do Controle de "
+                         "Pontuação:\n\n%2\n\n"
+                         "Gerar mesmo assim? (Não = voltar e trocar o Nome inicial)")
+              .arg(conflicts.size())
+              .arg(lines.join(QLatin1Char('\n'))),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      if (answer != QMessageBox::Yes) return;
+    }
+  }
+  accept();
 }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/stamps/CamposFormatados.h"
@@ -57,7 +58,7 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
       index(i),
       opened(c ? c->infoBlockAt(i) : CadCanvas::PropertyInfoBlock()) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Bloco de Identificação — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Bloco de Identificação — ") + AppInfo::nomeVersao());
   setMinimumWidth(760);
   resize(780, 660);
   auto* outer = new QVBoxLayout(this);

@@ -43,8 +43,8 @@ void TstLastFolder::baseNames() {
 
 void TstLastFolder::folders() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  QCOMPARE(lastFolderSettings(), MrvdFile::settings());
-  QCOMPARE(lastFolderSettings()->format(), QSettings::IniFormat);
+  QCOMPARE(MrvdFile::settings(), MrvdFile::settings());  // one object per process
+  QCOMPARE(MrvdFile::settings()->format(), QSettings::IniFormat);
   QCOMPARE(lastUsedFolder(), desktop);
   QTemporaryDir dir;
   const QString sub = dir.filePath("pasta");
@@ -52,7 +52,7 @@ void TstLastFolder::folders() {
   setLastUsedFolder(sub + "/planta.dxf");
   QCOMPARE(lastUsedFolder(), sub);
   QCOMPARE(MrvdFile::lastFolder(), sub);  // one key for every dialog
-  QCOMPARE(lastFolderSettings()->value("Paths/lastDrawingFolder").toString(), sub);
+  QCOMPARE(MrvdFile::settings()->value("Paths/lastDrawingFolder").toString(), sub);
   setLastUsedFolder(QString());
   QCOMPARE(lastUsedFolder(), sub);
   setLastUsedFolder(QString(dir.path()).replace('/', '\\'));

@@ -11,8 +11,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "tests/common/JsonOracle.h"
@@ -105,7 +105,7 @@ void TstInserirCarimbo::colocacao_data() {
 void TstInserirCarimbo::colocacao() {
   QFETCH(QStringList, settings);
   QFETCH(QStringList, texts);
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   const char* keys[] = {"Profissional/nome", "Profissional/titulo", "Profissional/crea",
                         "Profissional/codigoIncra"};
   for (int i = 0; i < 4; ++i) s->setValue(keys[i], settings.at(i));
