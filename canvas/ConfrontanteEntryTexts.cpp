@@ -1,8 +1,8 @@
 // The phrases in which the memorial, the consent letters, the request and the labels name
 // the neighbour of a boundary stretch.
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/AtomicFile.h"
 #include "documents/ConfrontantesIOInternal.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace ConfrontantesIO {
 namespace {
