@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "canvas/CadList.h"
+#include "canvas/DocumentSnapshot.h"
 #include "canvas/DrawingRecords.h"
 #include "symbology/Simbologia.h"
 
@@ -143,24 +144,15 @@ class CadCanvas : public QWidget {
   QString blockToolName;
 
   CadList<Vertices> polylines;
-  std::vector<CadList<Vertices>> polylinesUndo;
-  std::vector<CadList<Vertices>> polylinesRedo;
+  // The undo and redo history: one snapshot of the document per step (CadCanvasUndo.cpp).
+  std::vector<DocumentSnapshot> undoSnapshots;
+  std::vector<DocumentSnapshot> redoSnapshots;
   CadList<QColor> polylineColors;
-  std::vector<CadList<QColor>> polylineColorsUndo;
-  std::vector<QMap<QString, QColor>> layerColorsUndo;
-  std::vector<QMap<QString, QColor>> layerColorsRedo;
-  std::vector<CadList<QColor>> polylineColorsRedo;
   CadList<LineStyle> polylineStyles;
   double pixelsPerMm = 3.78;
-  std::vector<CadList<LineStyle>> polylineStylesUndo;
-  std::vector<CadList<LineStyle>> polylineStylesRedo;
   CadList<QString> polylineLayers;
   LotPreview lotPreview;
-  std::vector<CadList<QString>> polylineLayersUndo;
-  std::vector<CadList<QString>> polylineLayersRedo;
   CadList<SurveyPoint> surveyPoints;
-  std::vector<CadList<SurveyPoint>> surveyPointsUndo;
-  std::vector<CadList<SurveyPoint>> surveyPointsRedo;
   CadList<TableEntity> tables;
   std::vector<std::vector<QPointF>> highlightPolylines;
   QColor highlightColor = QColor(0xff, 0x17, 0x44);
@@ -177,13 +169,8 @@ class CadCanvas : public QWidget {
   std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> roadMixedDoneCallback;
   std::vector<std::pair<int, bool>> roadLateralMarks;
   QJsonObject extraData;
-  std::vector<CadList<TableEntity>> tablesUndo;
-  std::vector<CadList<TableEntity>> tablesRedo;
   CadList<TextLabel> textLabels;
   std::vector<ConfrontanteEntry> confrontantes;
-  // The neighbour list is part of each undo snapshot: entries and their labels come back together.
-  std::vector<std::vector<ConfrontanteEntry>> confrontantesUndo;
-  std::vector<std::vector<ConfrontanteEntry>> confrontantesRedo;
   QJsonObject requerimentoCri;
   QString pontuacaoSitio;
   QMap<QString, QString> individualProximo;
@@ -194,14 +181,8 @@ class CadCanvas : public QWidget {
   int fusoUtm = 0;
   QJsonArray checklistPecas;
   QHash<QString, Simbologia::Simbolo> layerSymbols;
-  std::vector<CadList<TextLabel>> textLabelsUndo;
-  std::vector<CadList<TextLabel>> textLabelsRedo;
   CadList<HatchEntity> hatches;
-  std::vector<CadList<HatchEntity>> hatchesUndo;
-  std::vector<CadList<HatchEntity>> hatchesRedo;
   CadList<ImageEntity> images;
-  std::vector<CadList<RasterLayer>> rastersUndo;
-  std::vector<CadList<RasterLayer>> rastersRedo;
   CadList<RasterLayer> rasters;
   QList<QString> layerOrder;
   bool hasLayerOrder = false;
@@ -213,14 +194,7 @@ class CadCanvas : public QWidget {
   bool rectangleKeyDown = false;
   QPointF rectangleCorner;
   QPointF rectanglePress;
-  std::vector<CadList<ImageEntity>> imagesUndo;
-  std::vector<CadList<ImageEntity>> imagesRedo;
   CadList<PropertyInfoBlock> infoBlocks;
-  std::vector<CadList<PropertyInfoBlock>> infoBlocksUndo;
-  std::vector<CadList<PropertyInfoBlock>> infoBlocksRedo;
-  // The stored holders are the drawing's owner list, undone together with the blocks.
-  std::vector<QJsonObject> requerimentoCriUndo;
-  std::vector<QJsonObject> requerimentoCriRedo;
   std::set<int> selectedTables;
   std::set<int> selectedImages;
   std::set<int> selectedRasters;
@@ -510,8 +484,8 @@ class CadCanvas : public QWidget {
   void pushUndo();
   void undo();
   void redo();
-  int undoDepth() const { return int(polylinesUndo.size()); }
-  int redoDepth() const { return int(polylinesRedo.size()); }
+  int undoDepth() const { return int(undoSnapshots.size()); }
+  int redoDepth() const { return int(redoSnapshots.size()); }
 
   // ---- draw order (CadCanvasOrder.cpp) ---------------------------------------------
   void bringSelectionToFront();
