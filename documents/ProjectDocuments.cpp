@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "gis/LastFolder.h"
+#include "base/LastFolder.h"
 
 QString projectDocumentsKey(const QString& filePath, const QString& drawingName) {
   QString identity;

@@ -9,10 +9,10 @@
 
 #include "base/Backup.h"
 #include "base/CoordConvert.h"
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
-#include "gis/LastFolder.h"
 #include "gis/SurveyLabelSpots.h"
 
 namespace DxfDrawing {

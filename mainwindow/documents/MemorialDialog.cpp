@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/Memorial.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/NumberTexts.h"
 #include "pdf/CertificateChoice.h"
 

@@ -11,10 +11,10 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"

@@ -6,12 +6,12 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ProjectDocuments.h"
 #include "documents/Requerimento.h"
 #include "documents/RequerimentoDialog.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/RequerimentoCommand.h"

@@ -19,9 +19,9 @@
 
 #include <memory>
 
+#include "base/LastFolder.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"

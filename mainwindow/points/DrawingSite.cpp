@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "points/PointControl.h"
 

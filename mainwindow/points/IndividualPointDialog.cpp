@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/LastFolder.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"

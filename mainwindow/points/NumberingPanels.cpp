@@ -17,9 +17,9 @@
 
 #include <climits>
 
+#include "base/LastFolder.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "points/PointDialogLook.h"
 #include "points/PointDialogUi.h"
 

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "points/PointDialogUi.h"
 

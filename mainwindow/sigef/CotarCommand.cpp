@@ -14,9 +14,9 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Cotas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/PerimeterChecks.h"

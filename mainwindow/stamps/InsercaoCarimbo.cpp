@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/stamps/CarimboComposicao.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "tests/common/RunTool.h"
 
 class TstProjectDocuments : public QObject {

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "points/PontuacaoMiniMap.h"
 #include "tests/common/FileSizeLimit.h"

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/points/PointCodes.h"
 #include "points/PointControl.h"
 #include "points/PointDialogUi.h"

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/LastFolder.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 

@@ -11,8 +11,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "base/LastFolder.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "tests/common/JsonOracle.h"
