@@ -1,16 +1,12 @@
 // Closed areas of a set of polylines: the planar arrangement (crossings become nodes, points
 // closer than 2e-4 m share one), loose pieces pruned, and the bounded faces walked.
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <vector>
 
 #include "perimeter/Feicoes.h"
-#include "perimeter/GradeSegmentos.h"
 
 namespace Feicoes {
 
@@ -19,6 +15,7 @@ namespace {
 struct Segmento {
   QPointF a, b;
   double x0, y0, x1, y1;  // the box grown by 1e-4 m
+  bool colado;            // the next segment continues this one from its end
 };
 
 // Node cells of 1e-4 m; the clamp only guards the conversion (such coordinates are no survey).
@@ -29,41 +26,87 @@ std::int64_t celulaNo(double v) {
   return std::llround(c);
 }
 
-struct ChaveCelula {
-  std::int64_t x, y;
-  bool operator==(const ChaveCelula& o) const { return x == o.x && y == o.y; }
-};
-struct HashCelula {
-  std::size_t operator()(const ChaveCelula& c) const {
-    std::uint64_t h = std::uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-    h ^= std::uint64_t(c.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    return std::size_t(h ^ (h >> 29));
-  }
-};
+std::uint64_t mistura(std::int64_t x, std::int64_t y) {
+  std::uint64_t h =
+      std::uint64_t(x) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 31);
+}
 
+// Nodes by their 1e-4 m cell: an open-addressing table, and a bit per hashed cell that
+// answers most of the nine lookups of a point (its neighbours are nearly always empty)
+// without touching the table.
 class Nos {
  public:
-  explicit Nos(std::size_t previstos) { celulas_.reserve(previstos); }
+  explicit Nos(std::size_t previstos) : tabela_(1024), bits_(std::size_t(1) << 17, 0) {
+    while (tabela_.size() < 2 * previstos) crescer();
+  }
 
   int no(const QPointF& p) {
     const std::int64_t cx = celulaNo(p.x()), cy = celulaNo(p.y());
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = celulas_.find({cx + dx, cy + dy});
-        if (it == celulas_.end()) continue;
-        const QPointF& q = pontos[it->second];
-        if (std::hypot(q.x() - p.x(), q.y() - p.y()) < 2e-4) return it->second;
+        const int i = achar(cx + dx, cy + dy);
+        if (i < 0) continue;
+        const QPointF& q = pontos[i];
+        const double ex = q.x() - p.x(), ey = q.y() - p.y();
+        if (ex * ex + ey * ey < 4e-8) return i;  // closer than 2e-4 m
       }
     const int i = int(pontos.size());
     pontos.push_back(p);
-    celulas_[{cx, cy}] = i;
+    guardar(cx, cy, i);
     return i;
   }
 
   std::vector<QPointF> pontos;
 
  private:
-  std::unordered_map<ChaveCelula, int, HashCelula> celulas_;
+  struct Vaga {
+    std::int64_t x, y;
+    int no = -1;
+  };
+  int achar(std::int64_t x, std::int64_t y) const {
+    const std::uint64_t h = mistura(x, y);
+    const std::uint64_t bit = h & (bits_.size() * 64 - 1);
+    if (!(bits_[bit >> 6] >> (bit & 63) & 1)) return -1;
+    const std::size_t m = tabela_.size() - 1;
+    for (std::size_t k = h & m;; k = (k + 1) & m) {
+      const Vaga& v = tabela_[k];
+      if (v.no < 0) return -1;
+      if (v.x == x && v.y == y) return v.no;
+    }
+  }
+  // A later node of the same cell takes the cell over.
+  void guardar(std::int64_t x, std::int64_t y, int no) {
+    if (2 * (usadas_ + 1) > tabela_.size()) crescer();
+    const std::uint64_t h = mistura(x, y);
+    const std::size_t m = tabela_.size() - 1;
+    for (std::size_t k = h & m;; k = (k + 1) & m) {
+      Vaga& v = tabela_[k];
+      if (v.no < 0) {
+        v = {x, y, no};
+        ++usadas_;
+        break;
+      }
+      if (v.x == x && v.y == y) {
+        v.no = no;
+        break;
+      }
+    }
+    const std::uint64_t bit = h & (bits_.size() * 64 - 1);
+    bits_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+  }
+  void crescer() {
+    std::vector<Vaga> velha(tabela_.size() * 2);
+    velha.swap(tabela_);
+    usadas_ = 0;
+    if (bits_.size() * 64 < 8 * tabela_.size()) bits_.assign(tabela_.size() / 8, 0);
+    for (const Vaga& v : velha)
+      if (v.no >= 0) guardar(v.x, v.y, v.no);
+  }
+
+  std::vector<Vaga> tabela_;
+  std::vector<std::uint64_t> bits_;
+  std::size_t usadas_ = 0;
 };
 
 bool finito(const QPointF& p) {
@@ -71,105 +114,176 @@ bool finito(const QPointF& p) {
 }
 
 // Every pair of segments whose grown boxes overlap and whose lines cross within both
-// segments (with a little slack) adds the crossing's parameter to each; pairs are taken
-// from a grid, so only segments near each other are compared.
+// segments (with a little slack) adds the crossing's parameter to each. Pairs come from a
+// grid: a segment of a few cells is filed under every cell of its box and a pair is tested
+// only in the cell of the corner its boxes share, so once; a longer one is filed along its
+// length and asks for its neighbours there.
 void cruzamentos(const std::vector<Segmento>& s,
                  std::vector<std::pair<std::uint32_t, double>>& params) {
-  std::vector<double> comp;
-  comp.reserve(s.size());
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (const Segmento& g : s) {
-    comp.push_back(std::hypot(g.b.x() - g.a.x(), g.b.y() - g.a.y()));
-    x0 = std::min(x0, g.x0);
-    y0 = std::min(y0, g.y0);
-    x1 = std::max(x1, g.x1);
-    y1 = std::max(y1, g.y1);
+  const std::uint32_t n = std::uint32_t(s.size());
+  std::vector<double> comp(n);
+  double ox = 1e300, oy = 1e300, mx = -1e300, my = -1e300;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    comp[i] = std::hypot(s[i].b.x() - s[i].a.x(), s[i].b.y() - s[i].a.y());
+    ox = std::min(ox, s[i].x0);
+    oy = std::min(oy, s[i].y0);
+    mx = std::max(mx, s[i].x1);
+    my = std::max(my, s[i].y1);
   }
-  auto meio = comp.begin() + comp.size() / 2;
-  std::nth_element(comp.begin(), meio, comp.end());
+  std::vector<double> ordenado(comp);
+  auto meio = ordenado.begin() + n / 2;
+  std::nth_element(ordenado.begin(), meio, ordenado.end());
   double celula = *meio;
-  const double extensao = std::max(x1 - x0, y1 - y0);
+  const double extensao = std::max(mx - ox, my - oy);
   if (std::isfinite(extensao)) celula = std::max(celula, extensao / 2048.0);
-  GradeSegmentos grade(celula);
-  const auto margem = [](const Segmento& g) {
-    return 2e-4 + 2e-7 * std::hypot(g.b.x() - g.a.x(), g.b.y() - g.a.y());
+  if (!(std::isfinite(celula) && celula > 0)) celula = 1.0;
+  const auto indice = [&](double v, double o) -> std::uint64_t {
+    const double c = std::floor((v - o) / celula);
+    return c < 0 ? 0 : c > 65535 ? 65535 : std::uint64_t(c);
   };
-  for (std::uint32_t i = 0; i < s.size(); ++i) grade.inserir(s[i].a, s[i].b, margem(s[i]), i);
-  std::vector<std::uint32_t> marca(s.size(), std::uint32_t(-1));
-  std::vector<std::uint32_t> cand;
-  for (std::uint32_t i = 0; i < s.size(); ++i) {
-    cand.clear();
-    const bool ok = grade.consultar(s[i].a, s[i].b, margem(s[i]), [&](std::uint32_t j) {
-      if (j > i && marca[j] != i) {
-        marca[j] = i;
-        cand.push_back(j);
-      }
-    });
-    if (!ok) {
-      cand.resize(s.size() - i - 1);
-      std::iota(cand.begin(), cand.end(), i + 1);
+  const auto chave = [&](double x, double y) { return indice(x, ox) << 16 | indice(y, oy); };
+  // The boxes under which segments are filed: the grown box, and the slack of the crossing
+  // parameters beyond the ends of long segments.
+  std::vector<double> folga(n);
+  for (std::uint32_t i = 0; i < n; ++i) folga[i] = 1e-7 * comp[i] + 1e-9;
+
+  std::vector<std::uint64_t> fichas;
+  std::vector<char> longo(n, 0);
+  std::vector<std::uint64_t> chavesLongo;
+  fichas.reserve(std::size_t(n) * 2);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Segmento& g = s[i];
+    const std::uint64_t cx0 = indice(g.x0 - folga[i], ox), cx1 = indice(g.x1 + folga[i], ox);
+    const std::uint64_t cy0 = indice(g.y0 - folga[i], oy), cy1 = indice(g.y1 + folga[i], oy);
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) <= 16) {
+      for (std::uint64_t cx = cx0; cx <= cx1; ++cx)
+        for (std::uint64_t cy = cy0; cy <= cy1; ++cy) fichas.push_back((cx << 16 | cy) << 32 | i);
+      continue;
     }
+    longo[i] = 1;
+    chavesLongo.clear();
+    const double margem = 2e-4 + 2e-7 * comp[i];
+    const long pedacos = std::max(1L, long(std::ceil(comp[i] / celula)));
+    for (long k = 0; k < pedacos; ++k) {
+      const QPointF p0 = g.a + (g.b - g.a) * (double(k) / pedacos);
+      const QPointF p1 = g.a + (g.b - g.a) * (double(k + 1) / pedacos);
+      const std::uint64_t a0 = indice(std::min(p0.x(), p1.x()) - margem, ox);
+      const std::uint64_t a1 = indice(std::max(p0.x(), p1.x()) + margem, ox);
+      const std::uint64_t b0 = indice(std::min(p0.y(), p1.y()) - margem, oy);
+      const std::uint64_t b1 = indice(std::max(p0.y(), p1.y()) + margem, oy);
+      for (std::uint64_t cx = a0; cx <= a1; ++cx)
+        for (std::uint64_t cy = b0; cy <= b1; ++cy) chavesLongo.push_back(cx << 16 | cy);
+    }
+    std::sort(chavesLongo.begin(), chavesLongo.end());
+    chavesLongo.erase(std::unique(chavesLongo.begin(), chavesLongo.end()), chavesLongo.end());
+    for (std::uint64_t c : chavesLongo) fichas.push_back(c << 32 | i);
+  }
+  std::sort(fichas.begin(), fichas.end());
+
+  const auto testar = [&](std::uint32_t i, std::uint32_t j) {
+    // Consecutive pieces of one line meet only at their shared vertex, already a split.
+    if (j == i + 1 && s[i].colado) return;
     const Segmento& p = s[i];
-    for (std::uint32_t j : cand) {
-      const Segmento& q = s[j];
-      if (!(std::max(p.x0, q.x0) < std::min(p.x1, q.x1) &&
-            std::max(p.y0, q.y0) < std::min(p.y1, q.y1)))
-        continue;
-      const double ax = p.a.x(), ay = p.a.y(), bx = p.b.x(), by = p.b.y();
-      const double cx = q.a.x(), cy = q.a.y(), dx = q.b.x(), dy = q.b.y();
-      const double den = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
-      if (!(std::abs(den) >= 1e-15)) continue;
-      const double t = ((dy - cy) * (cx - ax) - (dx - cx) * (cy - ay)) / den;
-      const double u = ((by - ay) * (cx - ax) - (bx - ax) * (cy - ay)) / den;
-      if (!(t >= -1e-7 && t <= 1.0000001 && u >= -1e-7 && u <= 1.0000001)) continue;
-      params.emplace_back(i, std::clamp(t, 0.0, 1.0));
-      params.emplace_back(j, std::clamp(u, 0.0, 1.0));
+    const Segmento& q = s[j];
+    if (!(std::max(p.x0, q.x0) < std::min(p.x1, q.x1) &&
+          std::max(p.y0, q.y0) < std::min(p.y1, q.y1)))
+      return;
+    const double ax = p.a.x(), ay = p.a.y(), bx = p.b.x(), by = p.b.y();
+    const double cx = q.a.x(), cy = q.a.y(), dx = q.b.x(), dy = q.b.y();
+    const double den = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
+    if (!(std::abs(den) >= 1e-15)) return;
+    const double t = ((dy - cy) * (cx - ax) - (dx - cx) * (cy - ay)) / den;
+    const double u = ((by - ay) * (cx - ax) - (bx - ax) * (cy - ay)) / den;
+    if (!(t >= -1e-7 && t <= 1.0000001 && u >= -1e-7 && u <= 1.0000001)) return;
+    params.emplace_back(i, std::clamp(t, 0.0, 1.0));
+    params.emplace_back(j, std::clamp(u, 0.0, 1.0));
+  };
+
+  // Short with short in the cell of the corner their filing boxes share; pairs with a long
+  // segment gathered from every cell it crosses, then tested once each.
+  std::vector<std::uint32_t> curtos;
+  std::vector<std::uint64_t> paresLongos;
+  for (std::size_t k = 0; k < fichas.size();) {
+    const std::uint64_t c = fichas[k] >> 32;
+    const std::size_t de = k;
+    curtos.clear();
+    bool temLongo = false;
+    for (; k < fichas.size() && fichas[k] >> 32 == c; ++k) {
+      const auto i = std::uint32_t(fichas[k]);
+      if (longo[i])
+        temLongo = true;
+      else
+        curtos.push_back(i);
+    }
+    for (std::size_t x = 0; x < curtos.size(); ++x)
+      for (std::size_t y = x + 1; y < curtos.size(); ++y) {
+        const std::uint32_t i = curtos[x], j = curtos[y];
+        const double cantoX = std::max(s[i].x0 - folga[i], s[j].x0 - folga[j]);
+        const double cantoY = std::max(s[i].y0 - folga[i], s[j].y0 - folga[j]);
+        if (chave(cantoX, cantoY) == c) testar(i, j);
+      }
+    if (!temLongo) continue;
+    for (std::size_t x = de; x < k; ++x) {
+      const auto i = std::uint32_t(fichas[x]);
+      if (!longo[i]) continue;
+      for (std::size_t y = de; y < k; ++y) {
+        const auto j = std::uint32_t(fichas[y]);
+        if (j != i && !(longo[j] && j < i))
+          paresLongos.push_back(std::uint64_t(std::min(i, j)) << 32 | std::max(i, j));
+      }
     }
   }
+  std::sort(paresLongos.begin(), paresLongos.end());
+  paresLongos.erase(std::unique(paresLongos.begin(), paresLongos.end()), paresLongos.end());
+  for (std::uint64_t p : paresLongos) testar(std::uint32_t(p >> 32), std::uint32_t(p));
 }
 
 }  // namespace
 
 QList<QList<QPointF>> areasFechadas(const QList<QList<QPointF>>& linhas) {
   std::vector<Segmento> s;
-  for (const QList<QPointF>& l : linhas)
+  for (const QList<QPointF>& l : linhas) {
+    bool anteriorNaLinha = false;  // the segment before this vertex was kept
     for (int k = 0; k + 1 < l.size(); ++k) {
       const QPointF& a = l[k];
       const QPointF& b = l[k + 1];
       // Points beyond the finite numbers have no place in the arrangement.
-      if (!finito(a) || !finito(b)) continue;
-      if (!(std::hypot(b.x() - a.x(), b.y() - a.y()) > 1e-6)) continue;
+      if (!finito(a) || !finito(b) || !(std::hypot(b.x() - a.x(), b.y() - a.y()) > 1e-6)) {
+        anteriorNaLinha = false;
+        continue;
+      }
+      if (anteriorNaLinha) s.back().colado = true;
       s.push_back({a, b, std::min(a.x(), b.x()) - 1e-4, std::min(a.y(), b.y()) - 1e-4,
-                   std::max(a.x(), b.x()) + 1e-4, std::max(a.y(), b.y()) + 1e-4});
+                   std::max(a.x(), b.x()) + 1e-4, std::max(a.y(), b.y()) + 1e-4, false});
+      anteriorNaLinha = true;
     }
+  }
   if (s.size() < 3) return {};
 
-  // Split parameters per segment: both ends, then every crossing.
-  std::vector<std::pair<std::uint32_t, double>> params;
-  params.reserve(s.size() * 3);
-  for (std::uint32_t i = 0; i < s.size(); ++i) {
-    params.emplace_back(i, 0.0);
-    params.emplace_back(i, 1.0);
-  }
-  cruzamentos(s, params);
-  std::sort(params.begin(), params.end());
+  // Split parameters: both ends of every segment, and the crossings (sorted per segment).
+  std::vector<std::pair<std::uint32_t, double>> cruz;
+  cruz.reserve(s.size());
+  cruzamentos(s, cruz);
+  std::sort(cruz.begin(), cruz.end());
 
   // Nodes in creation order and the edges between consecutive distinct nodes of a segment.
-  Nos nos(params.size());
+  Nos nos(s.size() + cruz.size() / 2);
   std::vector<std::pair<int, int>> arestas;
-  arestas.reserve(params.size());
-  for (std::size_t k = 0; k < params.size();) {
-    const std::uint32_t i = params[k].first;
+  arestas.reserve(s.size() + cruz.size());
+  std::size_t c = 0;
+  for (std::uint32_t i = 0; i < s.size(); ++i) {
     const Segmento& g = s[i];
     int anterior = -1;
-    for (; k < params.size() && params[k].first == i; ++k) {
-      const double t = params[k].second;
+    const auto passar = [&](double t) {
       const int n =
           nos.no(QPointF(g.a.x() + t * (g.b.x() - g.a.x()), g.a.y() + t * (g.b.y() - g.a.y())));
       if (anterior >= 0 && anterior != n)
         arestas.emplace_back(std::min(anterior, n), std::max(anterior, n));
       anterior = n;
-    }
+    };
+    passar(0.0);
+    for (; c < cruz.size() && cruz[c].first == i; ++c) passar(cruz[c].second);
+    passar(1.0);
   }
   std::sort(arestas.begin(), arestas.end());
   arestas.erase(std::unique(arestas.begin(), arestas.end()), arestas.end());
@@ -184,11 +298,14 @@ QList<QList<QPointF>> areasFechadas(const QList<QList<QPointF>>& linhas) {
   }
   std::vector<int> inicio(nNos + 1, 0);
   for (int v = 0; v < nNos; ++v) inicio[v + 1] = inicio[v] + grau[v];
-  std::vector<int> viz(inicio[nNos]);
+  std::vector<int> viz(inicio[nNos]), arestaDe(inicio[nNos]);
   {
     std::vector<int> cursor(inicio.begin(), inicio.end() - 1);
-    for (const auto& [a, b] : arestas) {
+    for (int e = 0; e < int(arestas.size()); ++e) {
+      const auto [a, b] = arestas[e];
+      arestaDe[cursor[a]] = e;
       viz[cursor[a]++] = b;
+      arestaDe[cursor[b]] = e;
       viz[cursor[b]++] = a;
     }
   }
@@ -215,46 +332,45 @@ QList<QList<QPointF>> areasFechadas(const QList<QList<QPointF>>& linhas) {
     }
   }
 
-  // Alive neighbours of each node by angle (darts: node u's entries in `ordem`).
+  // Alive neighbours of each node by angle (darts: node u's entries in `ordem`); the two
+  // darts of an edge are each other's twin.
   std::vector<int> ini(nNos + 1, 0);
-  std::vector<int> ordem;
+  std::vector<int> ordem, dono;
   ordem.reserve(viz.size());
+  dono.reserve(viz.size());
+  std::vector<int> dardoDaAresta(2 * arestas.size(), -1);
   {
-    std::vector<std::pair<double, int>> tmp;
+    struct Viz {
+      double angulo;
+      int no, aresta;
+    };
+    std::vector<Viz> tmp;
     for (int u = 0; u < nNos; ++u) {
       ini[u] = int(ordem.size());
       if (!vivo[u]) continue;
       tmp.clear();
       for (int k = inicio[u]; k < inicio[u + 1]; ++k)
         if (vivo[viz[k]])
-          tmp.emplace_back(std::atan2(pt[viz[k]].y() - pt[u].y(), pt[viz[k]].x() - pt[u].x()),
-                           viz[k]);
+          tmp.push_back({std::atan2(pt[viz[k]].y() - pt[u].y(), pt[viz[k]].x() - pt[u].x()), viz[k],
+                         arestaDe[k]});
       std::stable_sort(tmp.begin(), tmp.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& e : tmp) ordem.push_back(e.second);
+                       [](const Viz& a, const Viz& b) { return a.angulo < b.angulo; });
+      for (const Viz& v : tmp) {
+        const int d = int(ordem.size());
+        dardoDaAresta[2 * v.aresta + (u < v.no ? 0 : 1)] = d;
+        ordem.push_back(v.no);
+        dono.push_back(u);
+      }
     }
     ini[nNos] = int(ordem.size());
   }
   const int nDardos = int(ordem.size());
-  std::vector<int> dono(nDardos);
-  for (int u = 0; u < nNos; ++u)
-    for (int k = ini[u]; k < ini[u + 1]; ++k) dono[k] = u;
-  // The dart b->a for each a->b.
   std::vector<int> gemeo(nDardos);
-  {
-    std::vector<int> idx(nDardos);
-    std::iota(idx.begin(), idx.end(), 0);
-    const auto chave = [&](int d) {
-      const int a = dono[d], b = ordem[d];
-      return std::make_pair(std::min(a, b), std::max(a, b));
-    };
-    std::sort(idx.begin(), idx.end(), [&](int x, int y) {
-      const auto kx = chave(x), ky = chave(y);
-      return kx != ky ? kx < ky : x < y;
-    });
-    for (int k = 0; k + 1 < nDardos; k += 2) {
-      gemeo[idx[k]] = idx[k + 1];
-      gemeo[idx[k + 1]] = idx[k];
+  for (std::size_t e = 0; e < arestas.size(); ++e) {
+    const int d0 = dardoDaAresta[2 * e], d1 = dardoDaAresta[2 * e + 1];
+    if (d0 >= 0 && d1 >= 0) {
+      gemeo[d0] = d1;
+      gemeo[d1] = d0;
     }
   }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class GradeSegmentos {
@@ -26,7 +25,11 @@ class GradeSegmentos {
       globais_.push_back(id);
       return;
     }
-    for (std::uint64_t k : chaves_) baldes_[k].push_back(id);
+    for (std::uint64_t k : chaves_) {
+      std::uint32_t& cabeca = balde(k);
+      itens_.push_back({id, cabeca});
+      cabeca = std::uint32_t(itens_.size() - 1);
+    }
   }
 
   // Calls f(id) for the ids of every cell within `margem` of a-b (an id may come more than
@@ -36,11 +39,8 @@ class GradeSegmentos {
   bool consultar(const QPointF& a, const QPointF& b, double margem, F&& f) const {
     chaves_.clear();
     if (!celulas(a, b, margem, chaves_)) return false;
-    for (std::uint64_t k : chaves_) {
-      const auto it = baldes_.find(k);
-      if (it == baldes_.end()) continue;
-      for (std::uint32_t id : it->second) f(id);
-    }
+    for (std::uint64_t k : chaves_)
+      for (std::uint32_t i = procurar(k); i != kNada; i = itens_[i].proximo) f(itens_[i].id);
     for (std::uint32_t id : globais_) f(id);
     return true;
   }
@@ -93,8 +93,51 @@ class GradeSegmentos {
     return true;
   }
 
+  // Cells in an open-addressing table, each the head of a list of items (no allocation per
+  // cell: a grid of a whole survey has hundreds of thousands of them).
+  static constexpr std::uint32_t kNada = 0xffffffffu;
+  struct Item {
+    std::uint32_t id, proximo;
+  };
+  static std::size_t espalhar(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return std::size_t(k);
+  }
+  std::uint32_t procurar(std::uint64_t k) const {
+    if (cabecas_.empty()) return kNada;
+    const std::size_t m = cabecas_.size() - 1;
+    for (std::size_t i = espalhar(k) & m;; i = (i + 1) & m) {
+      if (cabecas_[i] == kNada) return kNada;
+      if (chavesTabela_[i] == k) return cabecas_[i];
+    }
+  }
+  std::uint32_t& balde(std::uint64_t k) {
+    if (2 * (usadas_ + 1) > cabecas_.size()) crescer();
+    const std::size_t m = cabecas_.size() - 1;
+    std::size_t i = espalhar(k) & m;
+    for (; cabecas_[i] != kNada; i = (i + 1) & m)
+      if (chavesTabela_[i] == k) return cabecas_[i];
+    ++usadas_;
+    chavesTabela_[i] = k;
+    return cabecas_[i];  // kNada: an empty list, the caller links its item
+  }
+  void crescer() {
+    std::vector<std::uint64_t> chaves(std::max<std::size_t>(1024, 2 * cabecas_.size()));
+    std::vector<std::uint32_t> cabecas(chaves.size(), kNada);
+    chaves.swap(chavesTabela_);
+    cabecas.swap(cabecas_);
+    usadas_ = 0;
+    for (std::size_t i = 0; i < cabecas.size(); ++i)
+      if (cabecas[i] != kNada) balde(chaves[i]) = cabecas[i];
+  }
+
   double celula_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> baldes_;
+  std::vector<std::uint64_t> chavesTabela_;
+  std::vector<std::uint32_t> cabecas_;
+  std::vector<Item> itens_;
+  std::size_t usadas_ = 0;
   std::vector<std::uint32_t> globais_;
   mutable std::vector<std::uint64_t> chaves_;
 };
