@@ -150,6 +150,7 @@ void cruzamentos(const std::vector<Segmento>& s,
   std::vector<std::uint64_t> fichas;
   std::vector<char> longo(n, 0);
   std::vector<std::uint64_t> chavesLongo;
+  std::vector<std::uint32_t> globais;
   fichas.reserve(std::size_t(n) * 2);
   for (std::uint32_t i = 0; i < n; ++i) {
     const Segmento& g = s[i];
@@ -158,6 +159,12 @@ void cruzamentos(const std::vector<Segmento>& s,
     if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) <= 16) {
       for (std::uint64_t cx = cx0; cx <= cx1; ++cx)
         for (std::uint64_t cy = cy0; cy <= cy1; ++cy) fichas.push_back((cx << 16 | cy) << 32 | i);
+      continue;
+    }
+    // Lengths far beyond the drawing's cells (coordinates near the end of the doubles) are
+    // compared with every segment instead.
+    if (!(comp[i] / celula <= 65536.0)) {
+      globais.push_back(i);
       continue;
     }
     longo[i] = 1;
@@ -236,6 +243,11 @@ void cruzamentos(const std::vector<Segmento>& s,
   std::sort(paresLongos.begin(), paresLongos.end());
   paresLongos.erase(std::unique(paresLongos.begin(), paresLongos.end()), paresLongos.end());
   for (std::uint64_t p : paresLongos) testar(std::uint32_t(p >> 32), std::uint32_t(p));
+  std::vector<char> global(n, 0);
+  for (std::uint32_t g : globais) global[g] = 1;
+  for (std::uint32_t g : globais)
+    for (std::uint32_t j = 0; j < n; ++j)
+      if (j != g && !(global[j] && j < g)) testar(std::min(g, j), std::max(g, j));
 }
 
 }  // namespace
@@ -416,7 +428,8 @@ QList<QList<QPointF>> areasFechadas(const QList<QList<QPointF>>& linhas) {
         const QPointF& b = pt[nosFaces[k + 1 < ate ? k + 1 : de]];
         soma += (a.x() - o.x()) * (b.y() - o.y()) - (b.x() - o.x()) * (a.y() - o.y());
       }
-      if (soma > 1e-6)
+      // Coordinates near the end of the doubles give no measurable area: no face either.
+      if (soma > 1e-6 && std::isfinite(soma))
         faces.push_back({soma, de, ate});
       else
         nosFaces.resize(de);
@@ -442,7 +455,7 @@ QList<QList<QPointF>> areasFechadas(const QList<QList<QPointF>>& linhas) {
     for (std::size_t k = 0; k < anel.size(); ++k)
       r.append(pt[anel[(inicioAnel + k) % anel.size()]]);
     r.append(r.first());
-    out.append(r);
+    if (std::isfinite(area(r))) out.append(r);
   }
   return out;
 }
