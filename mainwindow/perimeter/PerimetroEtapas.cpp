@@ -102,8 +102,15 @@ void executarEtapa(MainWindow& janela, EstadoPerimetro& e, int tipo, QPushButton
     tique.start();
     laco.exec();
   }
-  // Whatever the step did is in the drawing and the session already.
-  if (perdido || !desenho || !dialogo) return;
+  // Whatever the step did is in the drawing and the session already; a dialog left without
+  // its drawing comes back for the user to close.
+  if (perdido || !desenho || !dialogo) {
+    if (dialogo) {
+      dialogo->show();
+      dialogo->raise();
+    }
+    return;
+  }
 
   if (contagem(janela, desenho, tipo) > antes) {
     marcarFeito(alvo, rotulo);
