@@ -1,7 +1,7 @@
 #pragma once
-// A square grid of buckets for straight segments, so that the assembly and the closed-area
-// search compare a segment only with those near it. A segment is registered in every cell
-// that lies within a margin of it (walked in pieces no longer than a cell, so a long
+// A square grid of buckets for straight segments, so that the assembly of feature lines
+// compares a line end only with the segments near it, as the ends move. A segment is registered in
+// every cell that lies within a margin of it (walked in pieces no longer than a cell, so a long
 // diagonal does not fill its whole bounding box); a query walks its own segment the same way.
 // Whatever reaches a query is a superset of the segments within the margin: callers still
 // apply their exact tests. Segments that cannot be placed (coordinates not finite, or too
