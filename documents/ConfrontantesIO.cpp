@@ -10,7 +10,7 @@
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIOInternal.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace ConfrontantesIO {
 namespace {

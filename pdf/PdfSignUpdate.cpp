@@ -397,7 +397,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     }
     // Room for the new section, so it is appended without copying the file.
     const qint64 size = f.size();
-    if (size > qint64(std::numeric_limits<int>::max()) - (8 << 20)) {
+    if (size > kMaxSignableSize) {
       if (error) *error = QStringLiteral("o PDF é grande demais para ser assinado");
       return false;
     }
