@@ -18,7 +18,7 @@ void CadCanvas::setViewAppearance(const ViewAppearance& a) {
     if (auto* c = dynamic_cast<CadCanvas*>(w)) c->update();
 }
 
-QColor CadCanvas::pc(const QColor& c) const {
+QColor CadCanvas::paintedColor(const QColor& c) const {
   if (!printRendering && !gViewAppearance.whiteBackground) return c;
   static const QColor kDefault(QStringLiteral("#d7dde5"));
   static const QColor kBlack1(QStringLiteral("#090b0d")), kBlack2(QStringLiteral("#0e1215"));

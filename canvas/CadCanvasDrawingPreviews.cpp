@@ -283,7 +283,7 @@ void CadCanvas::paintRoadOverlay(QPainter& p) const {
 
 void CadCanvas::paintDrawingPreviews(QPainter& p) const {
   if (!polylineInProgress.empty() && !(roadDrawing && roadOptionSecond)) {
-    const QColor colour = pc(currentColor);
+    const QColor colour = paintedColor(currentColor);
     p.setPen(pen(colour, 0));
     p.setBrush(Qt::NoBrush);
     // The snapped cursor, once for this paint.

@@ -2,7 +2,6 @@
 // traced around a click (mode 9), or the polyline nearest to a click (mode 45).
 #include <QCursor>
 
-#include "canvas/BoundaryTracer.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/ToolMode.h"
@@ -43,7 +42,7 @@ double screenDistance(const CadCanvas& c, int i, const QPointF& p) {
 }
 
 bool tracedRingAt(const CadCanvas& c, const QPointF& world, std::vector<QPointF>* ring) {
-  return BoundaryTracer::traceAt(c, world, ring);
+  return c.traceBoundaryAt(world, *ring, nullptr, 0.0, nullptr, false);
 }
 
 void deliverPolyline(CadCanvas& c, int k, const QPointF& click) {

@@ -15,18 +15,6 @@ void endTool(CadCanvas& c) {
   if (c.focusCommandLineCallback) c.focusCommandLineCallback();
 }
 
-// Traced boundaries come from the boundary tool when the canvas has it.
-template <class C>
-auto traceAt(const C& c, const QPointF& w, std::vector<QPointF>& out, int)
-    -> decltype(c.traceBoundaryAt(w, out, static_cast<QString*>(nullptr), -1.0,
-                                  static_cast<std::vector<QPointF>*>(nullptr), false)) {
-  return c.traceBoundaryAt(w, out, nullptr, -1.0, nullptr, false);
-}
-template <class C>
-bool traceAt(const C&, const QPointF&, std::vector<QPointF>&, long) {
-  return false;
-}
-
 bool containsOddEven(const CadCanvas::Vertices& v, const QPointF& p) {
   bool in = false;
   const int n = int(v.size());
@@ -104,7 +92,7 @@ void CadCanvas::hatchClick(const QPointF& widget) {
   }
   if (boundary.isEmpty()) {
     std::vector<QPointF> traced;
-    if (traceAt(*this, w, traced, 0) && traced.size() >= 3)
+    if (traceBoundaryAt(w, traced, nullptr, -1.0, nullptr, false) && traced.size() >= 3)
       boundary = Vertices(traced.begin(), traced.end());
   }
   if (boundary.size() < 3) {

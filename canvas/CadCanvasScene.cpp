@@ -58,8 +58,8 @@ void CadCanvas::paintSceneWorld(QPainter& p) {
   p.fillRect(rect(), white ? Qt::white : Qt::black);
   // 2. default pen
   p.setRenderHint(QPainter::Antialiasing, true);
-  const QPen defaultPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin);
+  const QPen defaultPen(QBrush(paintedColor(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine,
+                        Qt::SquareCap, Qt::BevelJoin);
   p.setPen(defaultPen);
   // 3. The snapped cursor serves only the tools' previews and the cursor marker,
   // which take it from the snapping themselves.
@@ -105,8 +105,9 @@ void CadCanvas::paintSceneWorld(QPainter& p) {
 
 void CadCanvas::paintSceneOverlays(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(
-      QPen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  p.setPen(QPen(QBrush(paintedColor(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
+                Qt::BevelJoin));
+  ScenePasses::previewPolylines(*this, p);
   // 19.
   paintToolStage(p, ToolPaintStage::DrawingTools);
   paintToolStage(p, ToolPaintStage::Cursor);

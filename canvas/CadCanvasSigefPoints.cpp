@@ -6,6 +6,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/SigefPointNames.h"
+#include "canvas/ToolMode.h"
 
 namespace {
 const QString kLayer = QStringLiteral("Pontuacao_SIGEF");
@@ -84,10 +85,9 @@ void CadCanvas::startIndividualPoints(const QString& startName, double elevation
   individualLabelSpacing = std::max(labelSpacing, 0.0);
   individualShowName = showName;
   individualShowElevation = showElevation;
-  toolMode = 4;
+  toolMode = ToolMode::IndividualPoints;
   selectedObjects.clear();
   polylineInProgress.clear();
-  transientPoints.clear();
   setFocus();
   update();
 }

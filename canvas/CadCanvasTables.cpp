@@ -99,12 +99,12 @@ void CadCanvas::drawTable(QPainter& p, const TableEntity& t) const {
   // Rows below the device are not drawn: they could not be seen.
   const double bottom = p.device() ? double(p.device()->height()) : 1e18;
 
-  const QPen pen(QBrush(pc(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
+  const QPen pen(QBrush(paintedColor(QColor(0xd7, 0xdd, 0xe5))), 0, Qt::SolidLine, Qt::SquareCap,
                  Qt::BevelJoin);
   p.setPen(pen);
   auto cell = [&](const QRectF& rc, const QColor& fill, const QString& text, const QFont& font) {
     if (fill.isValid()) {
-      p.setBrush(pc(fill));
+      p.setBrush(paintedColor(fill));
       p.drawRect(rc);
     }
     if (!text.isEmpty()) {
@@ -143,14 +143,14 @@ void CadCanvas::drawTable(QPainter& p, const TableEntity& t) const {
     }
     y += r;
   }
-  p.setBrush(pc(QColor(0x20, 0x25, 0x2b)));
+  p.setBrush(paintedColor(QColor(0x20, 0x25, 0x2b)));
   p.drawRect(QRectF(x0, y, W, r));
   columnTexts(y, t.headers, bold);
   y += r;
   for (qsizetype i = 0; i < t.rows.size(); ++i) {
     if (y > bottom) break;
     if (y + r >= 0) {
-      p.setBrush(pc(i % 2 == 0 ? QColor(0x09, 0x0b, 0x0d) : QColor(0x14, 0x18, 0x1c)));
+      p.setBrush(paintedColor(i % 2 == 0 ? QColor(0x09, 0x0b, 0x0d) : QColor(0x14, 0x18, 0x1c)));
       p.drawRect(QRectF(x0, y, W, r));
       columnTexts(y, t.rows[i], normal);
     }

@@ -173,7 +173,6 @@ void CadCanvas::startBlockInsert(const QString& name) {
 void CadCanvas::cancelCommand() {
   // 1.
   markedPoints.clear();
-  transientPoints.clear();
   // 2. a grip edit is given up and what it moved goes back
   if (dragging) abandonGripDrag();
   // 3.

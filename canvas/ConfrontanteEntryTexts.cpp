@@ -1,14 +1,15 @@
 // The phrases in which the memorial, the consent letters, the request and the labels name
 // the neighbour of a boundary stretch.
-#include "canvas/CadCanvas.h"
+#include "canvas/ConfrontanteKinds.h"
+#include "canvas/DrawingRecords.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace {
 
 QString cursoPalavra(int tipo) {
-  if (tipo == 1) return QStringLiteral("rio");
-  if (tipo == 2) return QStringLiteral("ribeirão");
+  if (tipo == ConfrontanteKinds::Rio) return QStringLiteral("rio");
+  if (tipo == ConfrontanteKinds::Ribeirao) return QStringLiteral("ribeirão");
   return QStringLiteral("córrego");
 }
 
@@ -29,16 +30,16 @@ QString Entry::cursoTitulo() const {
 }
 
 QString Entry::viaTitulo() const {
-  const QString base =
-      viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal");
+  const QString base = viaTipo == ConfrontanteKinds::Rodovia ? QStringLiteral("Rodovia")
+                                                             : QStringLiteral("Estrada Municipal");
   const QString n = viaNome.trimmed();
   return n.isEmpty() ? base : base + QLatin1Char(' ') + n;
 }
 
 QString Entry::imovelDescricao() const {
   const QString num = imovelNumero.trimmed();
-  if (imovelTipo == 2) return QStringLiteral("Imóvel Posse");
-  if (imovelTipo == 1)
+  if (imovelTipo == ConfrontanteKinds::Posse) return QStringLiteral("Imóvel Posse");
+  if (imovelTipo == ConfrontanteKinds::Transcricao)
     return num.isEmpty() ? QStringLiteral("Imóvel de Transcrição")
                          : QStringLiteral("Imóvel de Transcrição nº ") + num;
   return num.isEmpty() ? QStringLiteral("Imóvel de Matrícula")
@@ -47,7 +48,8 @@ QString Entry::imovelDescricao() const {
 
 QString Entry::imovelComProprietarios() const {
   QStringList parts = splitSemicolon(nome);
-  if (tipoPessoa == 1 && parts.size() > 1) parts = QStringList{parts.first()};
+  if (tipoPessoa == ConfrontanteKinds::Juridica && parts.size() > 1)
+    parts = QStringList{parts.first()};
   QString donos;
   if (parts.size() == 1) {
     donos = parts.first();
@@ -55,20 +57,22 @@ QString Entry::imovelComProprietarios() const {
     const QString ultimo = parts.takeLast();
     donos = parts.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
   }
-  if (imovelTipo == 2)
+  if (imovelTipo == ConfrontanteKinds::Posse)
     return donos.isEmpty() ? QStringLiteral("Posse") : QStringLiteral("Posse de ") + donos;
   const QString d = imovelDescricao();
   return donos.isEmpty() ? d : d + QStringLiteral(", propriedade de ") + donos;
 }
 
 QString Entry::memorialDescricao() const {
-  if (divisaTipo == 2) return QStringLiteral("pelo limite da faixa de domínio da ") + viaTitulo();
-  if (divisaTipo == 1) {
+  if (divisaTipo == ConfrontanteKinds::EstradaRodovia)
+    return QStringLiteral("pelo limite da faixa de domínio da ") + viaTitulo();
+  if (divisaTipo == ConfrontanteKinds::CursoDagua) {
     const QString curso = cursoNome.trimmed().isEmpty()
                               ? QStringLiteral("por um ") + cursoPalavra(cursoTipo)
                               : QStringLiteral("pelo ") + cursoTitulo();
-    const QString sentido =
-        cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante");
+    const QString sentido = cursoSentido == ConfrontanteKinds::Montante
+                                ? QStringLiteral("a montante")
+                                : QStringLiteral("a jusante");
     return curso + QLatin1Char(' ') + sentido + QStringLiteral(", confrontando com ") +
            imovelComProprietarios();
   }

@@ -7,6 +7,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "canvas/DrawingEntityWriters.h"
 #include "canvas/DrawingFile.h"
 #include "canvas/JsonIndentedWriter.h"
@@ -94,7 +95,7 @@ void writeInfoBlock(W& w, const CadCanvas::PropertyInfoBlock& b) {
 }
 
 void writeConfrontante(W& w, const CadCanvas::ConfrontanteEntry& e) {
-  const bool divisa = e.divisaTipo != 0;
+  const bool divisa = e.divisaTipo != ConfrontanteKinds::Comum;
   w.beginObject();
   if (!e.cns.isEmpty()) w.key(L("cns")), w.value(e.cns);
   w.key(L("cpfCnpj")), w.value(e.cpfCnpj);

@@ -1,10 +1,11 @@
-// Marks that commands leave on a canvas (subdivision lines, parcel preview, problem
-// points) and the per-layer vertex display.
+// Marks that commands leave on a canvas (subdivision lines, parcel preview, preview outlines,
+// problem points) and the per-layer vertex display.
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/PreviewOutlines.h"
 #include "canvas/SceneMarks.h"
 #include "canvas/ScenePasses.h"
 
@@ -16,6 +17,23 @@ QPolygonF screen(const CadCanvas& c, const std::vector<QPointF>& v) {
   return s;
 }
 }  // namespace
+
+void ScenePasses::previewPolylines(CadCanvas& c, QPainter& p) {
+  if (c.previewPolylines.empty() || c.printRendering) return;
+  std::vector<std::vector<QPointF>> onScreen;
+  onScreen.reserve(c.previewPolylines.size());
+  for (const auto& line : c.previewPolylines) {
+    std::vector<QPointF>& s = onScreen.emplace_back();
+    s.reserve(line.size());
+    for (const QPointF& w : line) s.push_back(c.toScreen(w));
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  PreviewOutlines::paint(
+      p, onScreen, QRectF(c.rect()),
+      QPen(QBrush(QColor(0xff, 0x98, 0x00)), 1.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+  p.restore();
+}
 
 void ScenePasses::subdivisionAndLots(CadCanvas& c, QPainter& p) {
   if (!c.subdivisionLines.empty()) {
@@ -103,7 +121,7 @@ void ScenePasses::vertexDisplay(CadCanvas& c, QPainter& p) {
     const QString& layer = c.polylineLayers.at(i);
     if (!c.layerVerticesShown.contains(layer) || !layerShown(c, layer)) continue;
     const QColor col =
-        c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
+        c.paintedColor(i < c.polylineColors.size() ? c.polylineColors.at(i) : c.layerColor(layer));
     const CadCanvas::Vertices& v = c.polylines.at(i);
     qsizetype count = v.size();
     if (count >= 3) {
@@ -115,7 +133,7 @@ void ScenePasses::vertexDisplay(CadCanvas& c, QPainter& p) {
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
     const CadCanvas::SurveyPoint& pt = c.surveyPoints.at(i);
     if (!c.layerVerticesShown.contains(pt.layer) || !layerShown(c, pt.layer)) continue;
-    c.drawVertexMarker(p, clip, QPointF(pt.x, pt.y), c.pc(c.layerColor(pt.layer)));
+    c.drawVertexMarker(p, clip, QPointF(pt.x, pt.y), c.paintedColor(c.layerColor(pt.layer)));
   }
   p.restore();
 }

@@ -59,6 +59,8 @@ void surveyPoints(CadCanvas& c, QPainter& p);
 void surveyPointAndInfoBlockMarks(CadCanvas& c, QPainter& p);
 void textLabels(CadCanvas& c, QPainter& p);
 void subdivisionAndLots(CadCanvas& c, QPainter& p);
+// The preview outlines of a command (the area subdivision's parts), over the drawing.
+void previewPolylines(CadCanvas& c, QPainter& p);
 void markedPoints(CadCanvas& c, QPainter& p);
 void vertexDisplay(CadCanvas& c, QPainter& p);
 

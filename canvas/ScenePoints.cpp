@@ -406,7 +406,7 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
     k.sp = sp;
     if (pt.color != lastColour || !lastShown.isValid()) {
       lastColour = pt.color;
-      lastShown = c.pc(pt.color);
+      lastShown = c.paintedColor(pt.color);
     }
     k.col = lastShown;
     labels = labels || hasLabel(pt, t0);

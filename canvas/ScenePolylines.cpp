@@ -170,7 +170,7 @@ void ScenePasses::hatches(CadCanvas& c, QPainter& p) {
     // Within whatever clip the frame has (a shifted frame's strip): replacing it would let
     // the hatch paint over what other strips already hold.
     p.setClipPath(path, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    const QColor col = c.pc(h.color);
+    const QColor col = c.paintedColor(h.color);
     if (h.pattern == QLatin1String("SOLIDO")) {
       p.fillPath(path, col);
     } else {
@@ -225,8 +225,8 @@ QPen ScenePasses::polylinePen(const CadCanvas& c, std::size_t i, double* widthOu
       c.printRendering ? st.weightMm * c.pixelsPerMm : std::round(st.weightMm * kScreenPxPerMm);
   if (!(width > 1)) width = 0;  // NaN too: a cosmetic pen
   if (!std::isfinite(width)) width = 0;
-  const QColor col =
-      c.pc(i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor(0xd7, 0xdd, 0xe5));
+  const QColor col = c.paintedColor(i < c.polylineColors.size() ? c.polylineColors.at(i)
+                                                                : QColor(0xd7, 0xdd, 0xe5));
   QPen pen(QBrush(col), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
   switch (st.type) {
     case 2:

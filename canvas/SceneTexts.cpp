@@ -50,7 +50,7 @@ void ScenePasses::textLabels(CadCanvas& c, QPainter& p) {
       f = c.textLabelFontForScreen(z, t.fontFamily);
     }
     p.setFont(f);
-    p.setPen(QPen(QBrush(c.pc(t.color)), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.setPen(QPen(QBrush(c.paintedColor(t.color)), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
     p.save();
     p.translate(s);

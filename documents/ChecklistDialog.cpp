@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdInput.h"
 
@@ -98,7 +99,7 @@ ChecklistDialog::ChecklistDialog(const QJsonArray& stored, const QString& subtit
                                  QWidget* parent)
     : QDialog(parent), itens(deJson(stored)), escuro(dark) {
   setObjectName(QStringLiteral("checklistPecas"));
-  setWindowTitle(QStringLiteral("Checklist Peças Técnicas — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Checklist Peças Técnicas — ") + AppInfo::nomeVersao());
   setStyleSheet(panelDialogStyleSheet(dark) + folhaDeEstilo(dark));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(22, 16, 22, 14);

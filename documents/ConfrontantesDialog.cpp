@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ConfrontantesMiniMap.h"
 
@@ -40,7 +42,7 @@ const QStringList kRegimes = {
 
 namespace {
 struct CopyBuffer {
-  CadCanvas::ConfrontanteEntry entry;
+  DrawingRecords::ConfrontanteEntry entry;
   bool filled = false;
 };
 
@@ -50,8 +52,9 @@ CopyBuffer& dadosCopiados() {
 }
 
 // Takes every neighbour field of `from`, keeping the stretch and the label place of `to`.
-void takeNeighbourData(CadCanvas::ConfrontanteEntry& to, const CadCanvas::ConfrontanteEntry& from) {
-  CadCanvas::ConfrontanteEntry kept = to;
+void takeNeighbourData(DrawingRecords::ConfrontanteEntry& to,
+                       const DrawingRecords::ConfrontanteEntry& from) {
+  DrawingRecords::ConfrontanteEntry kept = to;
   to = from;
   to.perimeterObjectIndex = kept.perimeterObjectIndex;
   to.vertexStart = kept.vertexStart;
@@ -120,16 +123,16 @@ int jsonInt(const QJsonValue& v) {
 }
 }  // namespace
 
-ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
-                                         const std::vector<CadCanvas::ConfrontanteEntry>& entries,
-                                         double s, QWidget* parent)
+ConfrontantesDialog::ConfrontantesDialog(
+    const QStringList& codes, const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
+    double s, QWidget* parent)
     : QDialog(parent) {
   vertexCodes = codes.isEmpty() ? QStringList{QStringLiteral("Vértice 1")} : codes;
   scale = s > 0 ? s : 2000;
   trechoEntries = entries;
   const bool dark = MrvdMsg::darkTheme();
 
-  setWindowTitle(QStringLiteral("Inserir Confrontantes — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Inserir Confrontantes — ") + AppInfo::nomeVersao());
   setModal(false);
   resize(1450, 800);
   setStyleSheet(dialogStyle(dark));
@@ -260,7 +263,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(trechoList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QListWidgetItem* item = trechoList->itemAt(at);
     if (!item) return;
-    QMenu* menu = menuTrechoForTesting(trechoList->row(item));
+    QMenu* menu = trechoMenu(trechoList->row(item));
     if (!menu) return;
     menu->exec(trechoList->viewport()->mapToGlobal(at));
     menu->deleteLater();
@@ -271,7 +274,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(exportButton, &QPushButton::clicked, this, [this] { exportList(); });
   connect(textHeightSpin, &QDoubleSpinBox::valueChanged, this, [this] { refreshMiniMap(); });
   connect(autoButton, &QPushButton::clicked, this, [this] {
-    for (CadCanvas::ConfrontanteEntry& e : trechoEntries) e.labelDefinido = false;
+    for (DrawingRecords::ConfrontanteEntry& e : trechoEntries) e.labelDefinido = false;
     refreshMiniMap();
   });
   connect(save, &QPushButton::clicked, this, [this] {
@@ -283,7 +286,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
 
   normalizeDocs(trechoEntries);
   if (trechoEntries.empty()) {
-    CadCanvas::ConfrontanteEntry fresh;
+    DrawingRecords::ConfrontanteEntry fresh;
     fresh.vertexStart = 1;
     fresh.vertexEnd = std::min<int>(2, int(vertexCodes.size()));
     trechoEntries.push_back(fresh);
@@ -325,23 +328,25 @@ void ConfrontantesDialog::refreshList() {
   while (trechoList->count() < n) trechoList->addItem(QString());
   const bool dark = MrvdMsg::darkTheme();
   for (int i = 0; i < n; ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     const QStringList names = positional(e.nome);
     QString name = names.value(0);
-    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != 1)
+    if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != ConfrontanteKinds::Juridica)
       name += QStringLiteral(" e mais %1").arg(names.size() - 1);
-    if (name.isEmpty() && e.divisaTipo != 2) name = QStringLiteral("(sem nome)");
+    if (name.isEmpty() && e.divisaTipo != ConfrontanteKinds::EstradaRodovia)
+      name = QStringLiteral("(sem nome)");
     QString description;
-    if (e.divisaTipo == 2) {
+    if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) {
       description = e.viaTitulo();
       if (!name.isEmpty()) description += QStringLiteral(" — ") + name;
     } else {
       description = name + QStringLiteral(" — ") + e.imovelDescricao();
-      if (e.divisaTipo == 1)
-        description = e.cursoTitulo() +
-                      (e.cursoSentido == 1 ? QStringLiteral(" (a montante)")
-                                           : QStringLiteral(" (a jusante)")) +
-                      QStringLiteral(" — ") + description;
+      if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
+        description =
+            e.cursoTitulo() +
+            (e.cursoSentido == ConfrontanteKinds::Montante ? QStringLiteral(" (a montante)")
+                                                           : QStringLiteral(" (a jusante)")) +
+            QStringLiteral(" — ") + description;
     }
     QListWidgetItem* item = trechoList->item(i);
     item->setText(
@@ -370,7 +375,7 @@ void ConfrontantesDialog::selectTrecho(int index) {
   refreshMiniMap();
 }
 
-std::vector<CadCanvas::ConfrontanteEntry> ConfrontantesDialog::entries() const {
+std::vector<DrawingRecords::ConfrontanteEntry> ConfrontantesDialog::entries() const {
   // Storing the form is part of reading the entries: the form holds the latest edits.
   const_cast<ConfrontantesDialog*>(this)->commitForm();
   return trechoEntries;
@@ -382,7 +387,7 @@ void ConfrontantesDialog::addTrecho() {
   const int start = trechoEntries.empty() ? 1 : trechoEntries.back().vertexEnd;
   int end = std::min(start + 1, count);
   if (end == start) end = 1;
-  CadCanvas::ConfrontanteEntry fresh;
+  DrawingRecords::ConfrontanteEntry fresh;
   fresh.vertexStart = start;
   fresh.vertexEnd = end;
   trechoEntries.push_back(fresh);
@@ -400,11 +405,11 @@ void ConfrontantesDialog::removeTrecho() {
   selectTrecho(std::min(old, int(trechoEntries.size()) - 1));
 }
 
-QMenu* ConfrontantesDialog::menuTrechoForTesting(int row) {
+QMenu* ConfrontantesDialog::trechoMenu(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return nullptr;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("trechoMenu"));
-  const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(row)];
+  const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(row)];
   const QString stretch = QStringLiteral("%1 → %2").arg(codeOf(e.vertexStart), codeOf(e.vertexEnd));
   QAction* copy = menu->addAction(QStringLiteral("Copiar dados"));
   copy->setToolTip(
@@ -451,7 +456,7 @@ bool ConfrontantesDialog::colarDados(int row) {
 void ConfrontantesDialog::limparDados(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return;
   if (currentTrecho >= 0 && currentTrecho < int(trechoEntries.size())) commitForm();
-  takeNeighbourData(trechoEntries[std::size_t(row)], CadCanvas::ConfrontanteEntry());
+  takeNeighbourData(trechoEntries[std::size_t(row)], DrawingRecords::ConfrontanteEntry());
   if (row == currentTrecho) loadForm();
   refreshList();
   refreshMiniMap();
@@ -465,11 +470,12 @@ bool ConfrontantesDialog::validateAndReport() {
     return false;
   }
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QString problem;
-    if (e.divisaTipo != 2 && positional(e.nome).value(0).isEmpty()) {
+    if (e.divisaTipo != ConfrontanteKinds::EstradaRodovia &&
+        positional(e.nome).value(0).isEmpty()) {
       problem =
-          e.tipoPessoa == 1
+          e.tipoPessoa == ConfrontanteKinds::Juridica
               ? QStringLiteral("Trecho %1: preencha o nome da empresa antes de salvar.").arg(i + 1)
               : QStringLiteral("Trecho %1: preencha o nome do %2 antes de salvar.")
                     .arg(QString::number(i + 1), QStringLiteral("proprietário"));
@@ -509,7 +515,7 @@ void ConfrontantesDialog::importList() {
       MrvdFile::getOpenFileName(this, QStringLiteral("Importar lista de confrontantes"), QString(),
                                 QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*.*)"));
   if (path.isEmpty()) return;
-  std::vector<CadCanvas::ConfrontanteEntry> imported;
+  std::vector<DrawingRecords::ConfrontanteEntry> imported;
   QString error;
   QStringList warnings;
   if (!ConfrontantesIO::importCsv(path, vertexCodes, imported, &error, &warnings)) {
@@ -546,7 +552,7 @@ QJsonArray ConfrontantesDialog::trechosJson() {
   commitForm();
   QJsonArray out;
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QJsonObject o;
     o.insert(QStringLiteral("indice"), i);
     o.insert(QStringLiteral("de"), e.vertexStart);
@@ -583,7 +589,7 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
       if (std::floor(d) == d && std::abs(d) < 1e9) index = int(d);
     }
     if (index < 0 || index >= int(trechoEntries.size())) continue;
-    CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(index)];
+    DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(index)];
     const std::pair<const char*, QString*> texts[] = {{"nome", &e.nome},
                                                       {"cpf", &e.cpfCnpj},
                                                       {"rg", &e.rg},
@@ -599,9 +605,12 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
       if (o.contains(k)) *field = o.value(k).toString().trimmed();
     }
     if (o.contains(QStringLiteral("tipoPessoa")))
-      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0 ? 1 : 0;
+      e.tipoPessoa = jsonInt(o.value(QStringLiteral("tipoPessoa"))) > 0
+                         ? ConfrontanteKinds::Juridica
+                         : ConfrontanteKinds::Fisica;
     if (o.contains(QStringLiteral("imovelTipo")))
-      e.imovelTipo = std::clamp(jsonInt(o.value(QStringLiteral("imovelTipo"))), 0, 2);
+      e.imovelTipo = std::clamp<int>(jsonInt(o.value(QStringLiteral("imovelTipo"))),
+                                     ConfrontanteKinds::Matricula, ConfrontanteKinds::Posse);
   }
   loadForm();
   refreshList();

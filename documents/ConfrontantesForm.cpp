@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesDialog.h"
 #include "documents/ConfrontantesMiniMap.h"
 #include "documents/Memorial.h"
@@ -111,8 +112,8 @@ void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatte
   });
 }
 
-void normalizeDocs(std::vector<CadCanvas::ConfrontanteEntry>& entries) {
-  for (CadCanvas::ConfrontanteEntry& e : entries) {
+void normalizeDocs(std::vector<DrawingRecords::ConfrontanteEntry>& entries) {
+  for (DrawingRecords::ConfrontanteEntry& e : entries) {
     QStringList cpf = ConfrontantesDialog::positional(e.cpfCnpj),
                 rg = ConfrontantesDialog::positional(e.rg);
     for (QString& v : cpf)
@@ -303,7 +304,7 @@ void ConfrontantesDialog::wireForm() {
   connect(pessoaFisica, &QRadioButton::toggled, this, guarded([this] {
             if (currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
             commitForm();
-            const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+            const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
             int count = std::max<int>(
                 {1, int(positional(e.nome).size()), int(positional(e.cpfCnpj).size())});
             if (pessoaJuridica->isChecked()) count = std::max(count, 2);
@@ -433,11 +434,11 @@ void ConfrontantesDialog::loadForm() {
   }
   form->setEnabled(true);
   loadingForm = true;
-  const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   const int last = int(vertexCodes.size()) - 1;
   startCombo->setCurrentIndex(std::clamp(e.vertexStart - 1, 0, last));
   endCombo->setCurrentIndex(std::clamp(e.vertexEnd - 1, 0, last));
-  if (e.tipoPessoa == 1)
+  if (e.tipoPessoa == ConfrontanteKinds::Juridica)
     pessoaJuridica->setChecked(true);
   else
     pessoaFisica->setChecked(true);
@@ -448,14 +449,14 @@ void ConfrontantesDialog::loadForm() {
   int count = 1;
   for (const QStringList* l : {&nome, &cpf, &rg, &nac, &prof, &civil, &regime, &endereco})
     count = std::max(count, int(l->size()));
-  if (e.tipoPessoa == 1) count = std::max(count, 2);
+  if (e.tipoPessoa == ConfrontanteKinds::Juridica) count = std::max(count, 2);
   if (count != personCards.size()) rebuildPeople(count);
   for (int i = 0; i < personCards.size(); ++i) {
     const PersonCard& c = personCards[i];
     c.nome->setText(nome.value(i));
     c.cpf->setText(formatCpfCnpjText(cpf.value(i)));
     c.rg->setText(formatRgText(rg.value(i)));
-    const bool companyCard = e.tipoPessoa == 1 && i == 0;
+    const bool companyCard = e.tipoPessoa == ConfrontanteKinds::Juridica && i == 0;
     if (i < nac.size())
       c.nacionalidade->setText(nac[i]);
     else
@@ -469,8 +470,8 @@ void ConfrontantesDialog::loadForm() {
   imovelTipo->setCurrentIndex(std::clamp(e.imovelTipo, 0, 2));
   imovelNumero->setText(e.imovelNumero);
   imovelCns->setText(e.cns);
-  imovelNumero->setEnabled(e.imovelTipo != 2);
-  imovelCns->setEnabled(e.imovelTipo != 2);
+  imovelNumero->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
+  imovelCns->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
   mostrarProprietario->setChecked(e.mostrarProprietarioNoMapa);
   divisaTipo->setCurrentIndex(std::clamp(e.divisaTipo, 0, 2));
   cursoTipo->setCurrentIndex(std::clamp(e.cursoTipo, 0, 2));
@@ -485,7 +486,7 @@ void ConfrontantesDialog::loadForm() {
 
 void ConfrontantesDialog::commitForm() {
   if (loadingForm || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   // A vertex number beyond the codes shows as the last code; it is kept until the user
   // chooses another vertex, so the stretch is not shortened by merely being looked at.
   const int last = int(vertexCodes.size()) - 1;
@@ -493,11 +494,12 @@ void ConfrontantesDialog::commitForm() {
     e.vertexStart = startCombo->currentIndex() + 1;
   if (endCombo->currentIndex() != std::clamp(e.vertexEnd - 1, 0, last))
     e.vertexEnd = endCombo->currentIndex() + 1;
-  e.tipoPessoa = pessoaJuridica->isChecked() ? 1 : 0;
+  e.tipoPessoa =
+      pessoaJuridica->isChecked() ? ConfrontanteKinds::Juridica : ConfrontanteKinds::Fisica;
   QStringList nome, cpf, rg, nac, prof, civil, regime, endereco;
   for (int k = 0; k < personCards.size(); ++k) {
     const PersonCard& c = personCards[k];
-    const bool companyCard = e.tipoPessoa == 1 && k == 0;
+    const bool companyCard = e.tipoPessoa == ConfrontanteKinds::Juridica && k == 0;
     nome << personValue(c.nome->text());
     cpf << personValue(c.cpf->text());
     rg << (companyCard ? QString() : personValue(c.rg->text()));
@@ -525,15 +527,15 @@ void ConfrontantesDialog::commitForm() {
   e.regimeBens = joinPositional(regime);
   e.endereco = joinPositional(endereco);
   e.imovelTipo = imovelTipo->currentIndex();
-  if (e.imovelTipo == 2) {
+  if (e.imovelTipo == ConfrontanteKinds::Posse) {
     e.imovelNumero.clear();
     e.cns.clear();
   } else {
     e.imovelNumero = imovelNumero->text().trimmed();
     e.cns = imovelCns->text().trimmed();
   }
-  imovelNumero->setEnabled(e.imovelTipo != 2);
-  imovelCns->setEnabled(e.imovelTipo != 2);
+  imovelNumero->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
+  imovelCns->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
   e.mostrarProprietarioNoMapa = mostrarProprietario->isChecked();
   e.divisaTipo = divisaTipo->currentIndex();
   e.cursoTipo = cursoTipo->currentIndex();
@@ -544,14 +546,16 @@ void ConfrontantesDialog::commitForm() {
 }
 
 void ConfrontantesDialog::updateDivisaUi() {
+  // The rows of the division box are in the order of the codes.
   const int k = divisaTipo->currentIndex();
-  cursoPanel->setVisible(k == 1);
-  viaPanel->setVisible(k == 2);
-  imovelGroup->setVisible(k != 2);
+  cursoPanel->setVisible(k == ConfrontanteKinds::CursoDagua);
+  viaPanel->setVisible(k == ConfrontanteKinds::EstradaRodovia);
+  imovelGroup->setVisible(k != ConfrontanteKinds::EstradaRodovia);
   confrontanteGroup->setTitle(
-      k == 2 ? QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na "
-                              "anuência)")
-             : QStringLiteral("Confrontante"));
+      k == ConfrontanteKinds::EstradaRodovia
+          ? QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na "
+                           "anuência)")
+          : QStringLiteral("Confrontante"));
   if (currentTrecho >= 0 && currentTrecho < int(trechoEntries.size())) {
     const QString phrase = Memorial::withConfrontandoCom(
         trechoEntries[std::size_t(currentTrecho)].memorialDescricao());
@@ -564,7 +568,7 @@ void ConfrontantesDialog::updateDivisaUi() {
 void ConfrontantesDialog::addPerson(bool spouse) {
   if (currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   commitForm();
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   const int n = int(personCards.size());
   QStringList nac = positional(e.nacionalidade);
   setPosition(nac, n, QStringLiteral("Brasileiro"));
@@ -602,7 +606,7 @@ void ConfrontantesDialog::removePerson(QGroupBox* card) {
     if (personCards[i].box == card) p = i;
   if (p < 0 || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   commitForm();
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   for (QString* field : {&e.nome, &e.cpfCnpj, &e.rg, &e.nacionalidade, &e.profissao, &e.estadoCivil,
                          &e.regimeBens, &e.endereco}) {
     QStringList list = positional(*field);

@@ -7,9 +7,10 @@
 #include <QStringDecoder>
 
 #include "base/AtomicFile.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIOInternal.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace ConfrontantesIO {
 namespace {
@@ -19,20 +20,22 @@ void setError(QString* error, const QString& text) {
 }
 
 QString cursoCell(const Entry& e) {
-  if (e.divisaTipo != 1) return QString();
-  return e.cursoTipo == 1   ? QStringLiteral("rio")
-         : e.cursoTipo == 2 ? QStringLiteral("ribeirão")
-                            : QStringLiteral("córrego");
+  if (e.divisaTipo != ConfrontanteKinds::CursoDagua) return QString();
+  return e.cursoTipo == ConfrontanteKinds::Rio        ? QStringLiteral("rio")
+         : e.cursoTipo == ConfrontanteKinds::Ribeirao ? QStringLiteral("ribeirão")
+                                                      : QStringLiteral("córrego");
 }
 
 QStringList rowOf(const Entry& e, const QStringList& names) {
   auto name = [&](int n) { return n >= 1 && n <= names.size() ? names[n - 1] : QString(); };
-  const bool curso = e.divisaTipo == 1, via = e.divisaTipo == 2;
+  const bool curso = e.divisaTipo == ConfrontanteKinds::CursoDagua,
+             via = e.divisaTipo == ConfrontanteKinds::EstradaRodovia;
   return {QString::number(e.vertexStart),
           name(e.vertexStart),
           QString::number(e.vertexEnd),
           name(e.vertexEnd),
-          e.tipoPessoa == 1 ? QStringLiteral("Jurídica") : QStringLiteral("Física"),
+          e.tipoPessoa == ConfrontanteKinds::Juridica ? QStringLiteral("Jurídica")
+                                                      : QStringLiteral("Física"),
           toCell(e.nome),
           toCell(e.cpfCnpj),
           toCell(e.nacionalidade),
@@ -41,20 +44,22 @@ QStringList rowOf(const Entry& e, const QStringList& names) {
           toCell(e.regimeBens),
           toCell(e.endereco),
           toCell(e.rg),
-          e.imovelTipo == 1   ? QStringLiteral("Transcrição")
-          : e.imovelTipo == 2 ? QStringLiteral("Posse")
-                              : QStringLiteral("Matrícula"),
+          e.imovelTipo == ConfrontanteKinds::Transcricao ? QStringLiteral("Transcrição")
+          : e.imovelTipo == ConfrontanteKinds::Posse     ? QStringLiteral("Posse")
+                                                         : QStringLiteral("Matrícula"),
           e.imovelNumero.trimmed(),
-          e.imovelTipo == 2 ? QString() : e.cns.trimmed(),
+          e.imovelTipo == ConfrontanteKinds::Posse ? QString() : e.cns.trimmed(),
           e.mostrarProprietarioNoMapa ? QStringLiteral("Sim") : QStringLiteral("Não"),
-          e.divisaTipo == 1 ? QStringLiteral("Curso d'água")
-          : via             ? QStringLiteral("Estrada/Rodovia")
-                            : QStringLiteral("Comum"),
+          e.divisaTipo == ConfrontanteKinds::CursoDagua ? QStringLiteral("Curso d'água")
+          : via                                         ? QStringLiteral("Estrada/Rodovia")
+                                                        : QStringLiteral("Comum"),
           cursoCell(e),
           curso ? e.cursoNome.trimmed() : QString(),
-          curso ? (e.cursoSentido == 1 ? QStringLiteral("a montante") : QStringLiteral("a jusante"))
+          curso ? (e.cursoSentido == ConfrontanteKinds::Montante ? QStringLiteral("a montante")
+                                                                 : QStringLiteral("a jusante"))
                 : QString(),
-          via ? (e.viaTipo == 1 ? QStringLiteral("Rodovia") : QStringLiteral("Estrada Municipal"))
+          via ? (e.viaTipo == ConfrontanteKinds::Rodovia ? QStringLiteral("Rodovia")
+                                                         : QStringLiteral("Estrada Municipal"))
               : QString(),
           via ? e.viaNome.trimmed() : QString()};
 }
@@ -292,7 +297,7 @@ bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QSt
   QString text = line(kHeader());
   for (const Entry& e : entries) text += line(rowOf(e, names));
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-  if (file.write(bytes) != bytes.size() || !AtomicFile::commit(file)) {
+  if (!AtomicFile::write(file, bytes) || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Erro ao gravar o arquivo."));
     return false;
@@ -392,7 +397,8 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     e.perimeterObjectIndex = -1;
     e.vertexStart = a;
     e.vertexEnd = b;
-    e.tipoPessoa = starts(4, {"jur"}) || is(4, "pj") || is(4, "1") ? 1 : 0;
+    e.tipoPessoa = starts(4, {"jur"}) || is(4, "pj") || is(4, "1") ? ConfrontanteKinds::Juridica
+                                                                   : ConfrontanteKinds::Fisica;
     e.nome = multi(5);
     e.cpfCnpj = multi(6);
     e.nacionalidade = multi(7);
@@ -401,17 +407,24 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     e.regimeBens = multi(10);
     e.endereco = multi(11);
     e.rg = multi(12);
-    e.imovelTipo = starts(13, {"trans"}) ? 1 : starts(13, {"pos"}) ? 2 : 0;
+    e.imovelTipo = starts(13, {"trans"}) ? ConfrontanteKinds::Transcricao
+                   : starts(13, {"pos"}) ? ConfrontanteKinds::Posse
+                                         : ConfrontanteKinds::Matricula;
     e.imovelNumero = cell(14);
     e.cns = cell(15);
     e.mostrarProprietarioNoMapa = !(starts(16, {"n"}) || is(16, "0"));
-    e.divisaTipo = starts(17, {"curso", "cór", "rio", "ribei"}) ? 1
-                   : starts(17, {"estr", "rod", "via"})         ? 2
-                                                                : 0;
-    e.cursoTipo = starts(18, {"rio"}) ? 1 : starts(18, {"ribei"}) ? 2 : 0;
+    e.divisaTipo = starts(17, {"curso", "cór", "rio", "ribei"}) ? ConfrontanteKinds::CursoDagua
+                   : starts(17, {"estr", "rod", "via"})         ? ConfrontanteKinds::EstradaRodovia
+                                                                : ConfrontanteKinds::Comum;
+    e.cursoTipo = starts(18, {"rio"})     ? ConfrontanteKinds::Rio
+                  : starts(18, {"ribei"}) ? ConfrontanteKinds::Ribeirao
+                                          : ConfrontanteKinds::Corrego;
     e.cursoNome = cell(19);
-    e.cursoSentido = cells[20].contains(QStringLiteral("montante"), Qt::CaseInsensitive) ? 1 : 0;
-    e.viaTipo = starts(21, {"rod"}) ? 1 : 0;
+    e.cursoSentido = cells[20].contains(QStringLiteral("montante"), Qt::CaseInsensitive)
+                         ? ConfrontanteKinds::Montante
+                         : ConfrontanteKinds::Jusante;
+    e.viaTipo =
+        starts(21, {"rod"}) ? ConfrontanteKinds::Rodovia : ConfrontanteKinds::EstradaMunicipal;
     e.viaNome = cell(22);
     entries.push_back(std::move(e));
   }

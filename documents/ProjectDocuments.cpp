@@ -8,7 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "gis/LastFolder.h"
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 
 QString projectDocumentsKey(const QString& filePath, const QString& drawingName) {
   QString identity;
@@ -26,7 +27,7 @@ QString projectDocumentsKey(const QString& filePath, const QString& drawingName)
 
 QString projectDocumentsFolder(const QString& filePath, const QString& drawingName) {
   const QString v =
-      lastFolderSettings()->value(projectDocumentsKey(filePath, drawingName)).toString();
+      MrvdFile::settings()->value(projectDocumentsKey(filePath, drawingName)).toString();
   if (!v.isEmpty() && QFileInfo(v).isDir()) return v;
   return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
@@ -38,7 +39,7 @@ void setProjectDocumentsFolder(const QString& filePath, const QString& drawingNa
   f.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString folder = QFileInfo(f).absolutePath();
   if (folder.isEmpty()) return;
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   s->setValue(projectDocumentsKey(filePath, drawingName), folder);
   s->sync();
 }

@@ -57,12 +57,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
         self->statusBar()->showMessage(p.message, 8000);
       return;
     }
-    if (p.announced > 0) {
+    if (p.total > 0) {
       const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-      self->statusBar()->showMessage(
-          QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
-              .arg(p.uf, br.toString(p.received), br.toString(p.announced)),
-          4000);
+      self->statusBar()->showMessage(QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
+                                         .arg(p.uf, br.toString(p.received), br.toString(p.total)),
+                                     4000);
     }
   });
 

@@ -7,7 +7,7 @@
 // member-function pointer connected with the window (or a widget it owns) as context.
 // The member functions are spread over the sources of this folder by topic, and the
 // feature commands over the folders beneath it (commands/, gis/, points/, documents/,
-// stamps/, terrain/, imagery/, perimeter/, sigef/, printing/, modules/, help/).
+// stamps/, terrain/, imagery/, perimeter/, sigef/, printing/, modules/).
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -165,16 +165,18 @@ class MainWindow : public QMainWindow {
   QByteArray defaultBarState;
   QStringList initialToolbarNames;
   double simboloUltimoValor = 0;
+  // The SIGEF parcel roads (import, browser extension): the pending files, the automatic
+  // import and its name, and the waits.
   int esperaCsvSigefTicks = 180;
-  PergunteMarvendo* pergunteBox = nullptr;
-  QToolButton* pergunteBarra = nullptr;
-  bool layersDockAtivo = false;
-  bool layersDockModoAplicado = false;
   bool extensaoSigefOcupada = false;
   int tempoLimiteExtensaoMs = 12000;
   QStringList csvsSigefPreDefinidos;
   bool usarCsvsPreDefinidos = false;
   QString textoSigefPreDefinido;
+  PergunteMarvendo* pergunteBox = nullptr;
+  QToolButton* pergunteBarra = nullptr;
+  bool layersDockAtivo = false;
+  bool layersDockModoAplicado = false;
   QTabBar* openDrawingsTabs = nullptr;
   QStringList typedCommands;
   int typedCommandsIndex = -1;
@@ -275,7 +277,8 @@ class MainWindow : public QMainWindow {
   void addRecentFile(const QString& path);
   void rebuildRecentMenu();
 
-  // ---- menus, toolbars, menu paths and icons (MainWindowLooks.cpp) --------------------
+  // ---- menus, toolbars, menu paths and icons (MainWindowMenus.cpp, MainWindowToolbars.cpp,
+  //      MainWindowMenuPaths.cpp, MainWindowStatusBar.cpp) -------------------------------
   void buildMenus();
   void buildToolbars();
   void refreshToolbarIconColors();
@@ -285,7 +288,8 @@ class MainWindow : public QMainWindow {
   bool acionarMenu(const QString& path);
   void buildStatusBar();
 
-  // ---- themes, context menu and support dialogs (MainWindowLooks.cpp) -----------------
+  // ---- themes, context menu and support dialogs (MainWindowLooks.cpp,
+  //      AppearanceDialog.cpp, CanvasContextMenu.cpp, SupportDialogs.cpp) ----------------
   void applyDarkTheme(bool dark);
   void applyNativeTitleBarColor(QWidget* widget);
   void openAppearanceDialog();
@@ -432,7 +436,7 @@ class MainWindow : public QMainWindow {
   void openTraverseWizard();
   void importTraverseDigitacao();
 
-  // ---- SIGEF vertex table (tables/, sigef/) -------------------------------------------
+  // ---- SIGEF vertex table (sigef/) ----------------------------------------------------
   void activateCotar();
   void generateTable();
   void generateSigefTable();
@@ -525,6 +529,7 @@ class MainWindow : public QMainWindow {
   // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
   void activateDesmembrarArea();
   void perimetroInteligente();
+  static bool polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points);
 
   // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------
   void generateSigefWall();

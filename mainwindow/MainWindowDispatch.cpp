@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/CommandVocabulary.h"
 #include "mainwindow/MainWindow.h"
 
@@ -79,7 +78,7 @@ const std::vector<DispatcherAlias>& dispatcherAliasTable() {
       {{"U", "UNDO"},
        [](MainWindow& w) {
          if (CadCanvas* c = w.canvas())
-           if (!CanvasTools::stepBackActiveDrawing(*c)) c->undo();
+           if (!c->stepBackActiveDrawing()) c->undo();
          w.lastCommand = QStringLiteral("U");
        }},
   };

@@ -12,7 +12,6 @@
 
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusToggles.h"
@@ -53,7 +52,7 @@ void MainWindow::newDrawing() {
   c->textCallback = [this](const QString& text) { appendCommand(text); };
   c->scaleRequestCallback = [this] {
     if (CadCanvas* active = canvas()) {
-      CanvasTools::startScale(*active);
+      active->startScale();
       appendCommand(QStringLiteral(
           "SC — digite o fator na linha de comando e Enter (0.5 = metade, 1.5, 2 = dobro...) — "
           "escala a partir do centro da seleção; ou clique antes no ponto base"));

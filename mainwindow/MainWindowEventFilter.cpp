@@ -20,7 +20,7 @@
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
+#include "canvas/ToolMode.h"
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
@@ -28,7 +28,9 @@
 
 namespace {
 bool takesTypedValues(int mode) {
-  return mode == 0 || mode == 17 || mode == 18 || mode == 19 || mode == 50 || mode == 52;
+  return mode == ToolMode::Idle || mode == ToolMode::ScaleBase ||
+         mode == ToolMode::ScaleReference || mode == ToolMode::ScaleTarget ||
+         mode == ToolMode::LengthenInfo || mode == ToolMode::LengthenDynamic;
 }
 }  // namespace
 
@@ -148,7 +150,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
     if (key == Qt::Key_Escape) {
-      if (CadCanvas* c = canvas()) CanvasTools::cancelCommand(*c);
+      if (CadCanvas* c = canvas()) c->cancelCommand();
       commandLine->clear();
       commandLine->setFocus(Qt::OtherFocusReason);
       return true;
@@ -159,7 +161,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
     }
     if (e->matches(QKeySequence::Undo)) {
       if (CadCanvas* c = canvas())
-        if (!CanvasTools::stepBackActiveDrawing(*c)) c->undo();
+        if (!c->stepBackActiveDrawing()) c->undo();
       return true;
     }
     if (e->matches(QKeySequence::Redo)) {
@@ -176,7 +178,7 @@ bool MainWindow::routeKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
   }
-  if (c->toolMode == 0 && key == Qt::Key_Space) {
+  if (c->toolMode == ToolMode::Idle && key == Qt::Key_Space) {
     if (commandLine) commandLine->clear();
     executeCommand();
     return true;

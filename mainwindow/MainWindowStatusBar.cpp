@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/ToolMode.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusToggles.h"
 #include "mainwindow/UtmZone.h"
@@ -127,7 +128,7 @@ void MainWindow::buildStatusBar() {
       if (!c && !isDistance) return;
       b->setChecked(!b->isChecked());
       apply();
-      if (isDistance && c && c->toolMode != 0)
+      if (isDistance && c && c->toolMode != ToolMode::Idle)
         c->setFocus(Qt::ShortcutFocusReason);
       else
         focusCommandLine();

@@ -156,16 +156,6 @@ QAction* tool(QToolBar* bar, const QString& iconName, const QString& text,
   return a;
 }
 
-// The properties bar's boxes come with the layer commands; until they are built the bar
-// stays empty.
-template <typename W>
-auto fillPropertiesToolbar(W& w, QToolBar* bar, int)
-    -> decltype(w.buildPropertiesToolbar(bar), void()) {
-  w.buildPropertiesToolbar(bar);
-}
-template <typename W>
-void fillPropertiesToolbar(W&, QToolBar*, long) {}
-
 }  // namespace
 
 void MainWindow::buildToolbars() {
@@ -213,7 +203,7 @@ void MainWindow::buildToolbars() {
   addToolBarBreak(Qt::TopToolBarArea);
   QToolBar* properties = fixedBar(QStringLiteral("Camada e Estilo"),
                                   QStringLiteral("propertiesToolbar"), Qt::TopToolBarArea, 18);
-  fillPropertiesToolbar(*this, properties, 0);
+  buildPropertiesToolbar(properties);
 
   imagemFundoBar = palette(QStringLiteral("Imagem de fundo"), QStringLiteral("imagemFundoBar"), 26);
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -8,7 +8,7 @@
 
 #include "base/CoordConvert.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/CanvasTools.h"
+#include "canvas/ToolMode.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 
@@ -32,7 +32,8 @@ int lengthenModeOfAnswer(const QString& word) {
 }
 
 bool inLengthenModes(const CadCanvas* c) {
-  return c && (c->toolMode == 50 || c->toolMode == 51 || c->toolMode == 52);
+  return c && (c->toolMode == ToolMode::LengthenInfo || c->toolMode == ToolMode::Lengthen ||
+               c->toolMode == ToolMode::LengthenDynamic);
 }
 
 bool holdsCapitalLetter(const QString& word) {
@@ -47,8 +48,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   double value = 0;
 
   // A. Dynamic lengthen: a typed length for the chosen line end.
-  if (c && c->toolMode == 52 && readTypedNumber(word, &value)) {
-    CanvasTools::applyLengthenTyped(*c, value);
+  if (c && c->toolMode == ToolMode::LengthenDynamic && readTypedNumber(word, &value)) {
+    c->applyLengthenTyped(value);
     focusCommandLine();
     return true;
   }
@@ -63,7 +64,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
         alongarValorDado[0] = true;
         alongarAguardando = 0;
         alongarModo = 0;
-        CanvasTools::startLengthen(*c, 0, value);
+        c->startLengthen(0, value);
         appendCommand(
             QStringLiteral("Alongar %1 m — clique perto da ponta que quer alongar (Enter encerra)")
                 .arg(brGrouped(value, 2)));
@@ -72,7 +73,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
       const int mode = lengthenModeOfAnswer(word);
       if (mode == 3) {
         alongarAguardando = 0;
-        CanvasTools::startLengthen(*c, 3, 0);
+        c->startLengthen(3, 0);
         appendCommand(QStringLiteral(
             "Alongar dinâmico — clique perto da ponta que quer alongar (Enter encerra)"));
         return true;
@@ -109,7 +110,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
       alongarValores[alongarModo] = value;
       alongarValorDado[alongarModo] = true;
       alongarAguardando = 0;
-      CanvasTools::startLengthen(*c, alongarModo, value);
+      c->startLengthen(alongarModo, value);
       appendCommand(QStringLiteral("Clique perto da ponta que quer alongar (Enter encerra):"));
       return true;
     }
@@ -148,7 +149,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   }
 
   // E. A typed point for move or copy; ZE and ZA zoom without stopping the tool.
-  if (c && CanvasTools::acceptsTypedPoint(*c)) {
+  if (c && c->acceptsTypedPoint()) {
     if (word == QLatin1String("ZE") || word == QLatin1String("ZA")) {
       c->zoomExtents();
       appendCommand(
@@ -161,11 +162,12 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     if (CoordConvert::parseCoordinatePair(word, &e, &n)) {
       const int modeBefore = c->toolMode;
       // The canvas refuses absurd coordinates and reports that itself.
-      if (CanvasTools::submitTypedPoint(*c, QPointF(e, n))) {
+      if (c->submitTypedPoint(QPointF(e, n))) {
         const bool copy = lastCommand == QLatin1String("CO") ||
                           lastCommand == QLatin1String("COPY") ||
                           lastCommand == QLatin1String("CP2");
-        const bool destination = modeBefore == 7 || modeBefore == 23;
+        const bool destination =
+            modeBefore == ToolMode::MoveTarget || modeBefore == ToolMode::CopyTarget;
         appendCommand(
             QStringLiteral("%1 — %2 E %3  N %4")
                 .arg(copy ? QStringLiteral("COPIAR") : QStringLiteral("MOVE"),
@@ -179,7 +181,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     }
   }
 
-  const bool drawingPolyline = c && c->toolMode == 3;
+  const bool drawingPolyline = c && c->toolMode == ToolMode::Polyline;
   // F. Closing the polyline being drawn.
   if (drawingPolyline && !c->roadDrawing &&
       (word == QLatin1String("C") || word == QLatin1String("FECHAR") ||
@@ -187,7 +189,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     if (c->polylineInProgress.size() <= 2) {
       appendCommand(QStringLiteral("PL — para fechar (C) lance pelo menos 3 pontos"));
     } else {
-      CanvasTools::finishPolyline(*c, true);
+      c->finishPolyline(true);
       appendCommand(QStringLiteral("PL — polilinha fechada"));
     }
     focusCommandLine();
@@ -200,7 +202,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
       readTypedNumber(word, &value) && value > 0) {
     // Without the canvas's typed distance nothing was drawn: the word goes on.
     const size_t vertices = c->polylineInProgress.size();
-    if (CanvasTools::applyTypedPolylineDistance(*c, value)) {
+    if (c->applyTypedPolylineDistance(value)) {
       // Taken without a new vertex (the cursor sits on the last one): the canvas said why.
       if (c->polylineInProgress.size() > vertices)
         appendCommand(QStringLiteral("PL — trecho de %1 m").arg(brGrouped(value, 2)));
@@ -213,15 +215,15 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   if (word.isEmpty()) {
     if (drawingPolyline) {
       if (c->roadDrawing)
-        CanvasTools::finishRoadDraw(*c, true);
+        c->finishRoadDraw(true);
       else
-        CanvasTools::finishPolyline(*c, false);
+        c->finishPolyline(false);
       appendCommand(QStringLiteral("PL — polilinha terminada"));
       focusCommandLine();
       return true;
     }
-    if (c && c->toolMode == 8) {
-      if (!CanvasTools::finishExportSelection(*c)) {
+    if (c && c->toolMode == ToolMode::ExportSelection) {
+      if (!c->finishExportSelection()) {
         appendCommand(
             QStringLiteral("EXPORTAR KML — clique em pelo menos um perímetro antes do Enter"));
         c->setFocus(Qt::OtherFocusReason);
@@ -238,7 +240,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   CadCanvas* c = canvas();
 
   // I. Coordinates typed on an idle drawing create a survey point.
-  if (c && c->toolMode == 0 && createPointFromCommand(word, true)) {
+  if (c && c->toolMode == ToolMode::Idle && createPointFromCommand(word, true)) {
     focusCommandLine();
     return true;
   }
@@ -300,7 +302,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
     double value = 0;
     if (readTypedNumber(factorOnly ? word.chopped(1) : word, &value)) {
       const size_t vertices = c->polylineInProgress.size();
-      if (!factorOnly && CanvasTools::applyTypedPolylineDistance(*c, value)) {
+      if (!factorOnly && c->applyTypedPolylineDistance(value)) {
         if (c->polylineInProgress.size() > vertices)
           appendCommand(
               QStringLiteral("PL — trecho de %1 m na direção do cursor").arg(brGrouped(value, 2)));
@@ -308,7 +310,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
         focusCommandLine();
         return true;
       }
-      if (CanvasTools::applyTypedScaleFactor(*c, value)) {
+      if (c->applyTypedScaleFactor(value)) {
         appendCommand(QStringLiteral("SC — fator %1 aplicado").arg(QString::number(value, 'f', 3)));
         lastCommand = QStringLiteral("SC");
         focusCommandLine();
@@ -320,7 +322,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   // N. Midpoint snap for the next point.
   if (word == QLatin1String("MID") || word == QLatin1String("PONTOMEDIO") ||
       word == QStringLiteral("PONTOMÉDIO")) {
-    if (c && CanvasTools::armMidpointSnapOverride(*c))
+    if (c && c->armMidpointSnapOverride())
       appendCommand(
           QStringLiteral("MID — o próximo ponto vai grudar no meio do trecho mais próximo"));
     else

@@ -62,9 +62,9 @@ QString textoDoContato(const ContatoSuporte& c) {
 void MainWindow::abrirPergunte() {
   if (!pergunteBox) {
     PergunteMarvendo::Acoes acoes;
-    acoes.entradaDisponivel = [this](const QString& path) { return temMenu(path); };
-    acoes.acionarEntrada = [this](const QString& path) { return acionarMenu(path); };
-    acoes.rodarComando = [this](const QList<QString>& words) {
+    acoes.temMenu = [this](const QString& path) { return temMenu(path); };
+    acoes.acionarMenu = [this](const QString& path) { return acionarMenu(path); };
+    acoes.executarSiglas = [this](const QStringList& words) {
       if (words.isEmpty() || !commandLine) return false;
       commandLine->setText(words.first());
       executeCommand();

@@ -1,12 +1,21 @@
 #pragma once
-// SIGEF parcels as every parcel source gives them, and the readers of KML and KMZ files.
+// SIGEF parcels as every parcel source gives them: the records, the folder of the local base
+// files, a parcel's pages on the SIGEF site, the readers of WFS answers (GeoJSON, GML 2), KML
+// and KMZ files, the places of a neighbour's text along shared divisions, and the query of
+// the parcels around a point (state copy, area cache, WFS).
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
+
+class QNetworkAccessManager;
+class QXmlStreamAttributes;
 
 namespace SigefBase {
 
@@ -43,6 +52,69 @@ struct Result {
   int totalMatched = -1;
   int returned = -1;
 };
+
+// The folder of every local base file (area cache, SNCI and state files): the per-user local
+// data folder followed by "/bases" unless set; created only when a file is written.
+QString cacheDirectory();
+void setCacheDirectory(const QString& folder);
+
+// The GeoNode OWS endpoint of the land agency: the base address of the setting
+// "Bases/geonodeOws" (environment MARVENDO_GEONODE_OWS) followed by "/geoserver/ows".
+QString kGeoNodeOws();
+// The WFS type name of the certified parcels.
+inline const QString kGeoNodeLayer = QStringLiteral("geonode:sigef_geo");
+// The SIGEF web site: the setting "Bases/sigefSite" (environment MARVENDO_SIGEF_SITE).
+QString sigefSite();
+
+// The parcel's page on the SIGEF site for a UUID or a WFS feature identifier ending in
+// "." and the UUID; empty for anything else.
+QString buildSigefDetailUrl(const QString& idOrUuid);
+// The parcel, vertex and limit CSV exports of the parcel, in that order; empty likewise.
+QStringList buildSigefCsvExportUrls(const QString& idOrUuid);
+// The first UUID anywhere in the text, lower-cased; empty when there is none.
+QString extractSigefUuid(const QString& text);
+
+// GeoNode WFS answers, area cache files and state download pages: one parcel per outer
+// ring of every Polygon and MultiPolygon feature.
+Result parseGeoJson(const QByteArray& bytes);
+// WFS answers in GML 2, read in one pass: one parcel per outer ring of every feature member
+// (the "coordinates" outside inner boundaries), with the member's attributes.
+Result parseGml(const QByteArray& bytes);
+// The feature identifier of a GML feature element: gml:id, else fid.
+QString readFeatureId(const QXmlStreamAttributes& attributes);
+// Puts the text of one of the twelve GML attribute elements into its field.
+void captureKnownAttribute(const QString& name, const QString& text, Parcel& parcel);
+
+// Where a neighbour's text goes along one run of its edges that lies on the perimeter.
+struct DivisionText {
+  QPointF position;  // centre of the text, inside the neighbour
+  double angle = 0;  // degrees, counter-clockwise, in (-90, 90]
+  double runLength = 0;
+};
+// One text per run of shared edges (every sample within `tolerance` of the perimeter),
+// `offset` into the neighbour from the middle of the run's longest edge.
+std::vector<DivisionText> textosNasDivisas(const std::vector<QPointF>& ring,
+                                           const std::vector<QPointF>& perimeter, double offset,
+                                           double tolerance);
+
+// The SIGEF parcels around `center` (longitude, latitude) within `radius` metres for a theme
+// such as "certificada_sigef_particular_sp": from the state copy, a young area cache or the
+// WFS. The callback is called once, later, on the GUI thread; never once `net` is gone.
+void fetchTheme(QNetworkAccessManager* net, const QString& theme, const QPointF& center,
+                double radius, std::function<void(Result)> callback);
+// The next queries skip the state copy and the area cache (and force a state download).
+void setForceRefresh(bool force);
+QString cachePath(const QString& key);
+QString areaCachePath(const QString& theme, const QPointF& center, double radius);
+// The natureza condition of a theme: a CQL condition, empty for none, "-" when unserved.
+QString naturezaFilter(const QString& theme);
+QString buildGeoNodeRequestUrl(const QString& theme, double minLon, double minLat, double maxLon,
+                               double maxLat);
+// The parcels with a vertex within `radius` metres of `center`, in input order.
+std::vector<Parcel> filterNearby(const std::vector<Parcel>& parcels, const QPointF& center,
+                                 double radius);
+// The "properties" of a parcel in the area cache file.
+QJsonObject parcelProperties(const Parcel& parcel);
 
 // One coordinate list of a KML document, as the importers need it: the CAD import keeps
 // two-point lines, the stand import leaves inner boundaries out.

@@ -1,19 +1,221 @@
-#include "sigef/SigefStateBase.h"
+// The state base file: its header, its records and the writes that build and extend it.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "base/AtomicFile.h"
+#include "sigef/SigefStateBaseInterno.h"
 
 namespace SigefStateBase {
+namespace interno {
 namespace {
-std::function<void(const Progress&)>& listenerSlot() {
-  static std::function<void(const Progress&)> listener;
-  return listener;
+
+void put32(QByteArray& out, qint32 v) {
+  char b[4];
+  qToLittleEndian(v, b);
+  out.append(b, 4);
 }
+void put64(QByteArray& out, qint64 v) {
+  char b[8];
+  qToLittleEndian(v, b);
+  out.append(b, 8);
+}
+void putFloat(QByteArray& out, float v) {
+  quint32 u;
+  std::memcpy(&u, &v, 4);
+  char b[4];
+  qToLittleEndian(u, b);
+  out.append(b, 4);
+}
+
+qint32 unidades(double degrees) {
+  const double v = std::round(degrees * 1e7);
+  if (!(v == v)) return 0;
+  if (v >= double(INT_MAX)) return INT_MAX;
+  if (v <= double(INT_MIN)) return INT_MIN;
+  return qint32(v);
+}
+
+QString areaTexto(double ha) {
+  return ha > 0 ? QString::number(ha, 'f', 4) : QString();
+}
+
+QDateTime data(qint64 ms) {
+  return ms == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms);
+}
+
 }  // namespace
 
-void setListener(std::function<void(const Progress&)> listener) {
-  listenerSlot() = std::move(listener);
+QByteArray header(const QString& uf, const QDateTime& downloaded, const QDateTime& updated,
+                  qint32 count) {
+  QByteArray out(kMagic, 8);
+  QByteArray code = uf.toUpper().toLatin1().left(4);
+  code.append(QByteArray(4 - code.size(), ' '));
+  out.append(code);
+  put64(out, downloaded.isValid() ? downloaded.toMSecsSinceEpoch() : 0);
+  put64(out, updated.isValid() ? updated.toMSecsSinceEpoch() : 0);
+  put32(out, count);
+  out.append(QByteArray(32, '\0'));
+  return out;
 }
 
-void report(const Progress& progress) {
-  if (const auto& l = listenerSlot()) l(progress);
+bool lerCabecalho(QIODevice& file, QString* uf, QDateTime* downloaded, QDateTime* updated,
+                  qint32* count) {
+  const QByteArray h = file.read(kHeaderSize);
+  if (h.size() < kHeaderSize || std::memcmp(h.constData(), kMagic, 8) != 0) return false;
+  const char* p = h.constData();
+  if (uf) *uf = QString::fromLatin1(p + 8, 4).trimmed();
+  if (downloaded) *downloaded = data(qFromLittleEndian<qint64>(p + 12));
+  if (updated) *updated = data(qFromLittleEndian<qint64>(p + 20));
+  if (count) *count = qFromLittleEndian<qint32>(p + 28);
+  return true;
+}
+
+QByteArray registros(const std::vector<SigefBase::Parcel>& parcels, int* written) {
+  QByteArray out;
+  int n = 0;
+  QString last;
+  int seq = 0;
+  QByteArray pontos;
+  for (const SigefBase::Parcel& p : parcels) {
+    if (p.ring.size() < 3) continue;
+    // Rings of one feature are told apart by their sequence number; parcels without an
+    // identifier are numbered by their parcel code, and keyed by it (or by their ring), so
+    // that they never replace one another.
+    const QString identity = !p.featureId.isEmpty()       ? QStringLiteral("i") + p.featureId
+                             : !p.parcelaCodigo.isEmpty() ? QStringLiteral("c") + p.parcelaCodigo
+                                                          : QString();
+    seq = !last.isEmpty() && last == identity ? seq + 1 : 0;
+    last = identity;
+
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    pontos.clear();
+    pontos.reserve(qsizetype(p.ring.size() * 8));
+    for (const QPointF& q : p.ring) {
+      minX = std::min(minX, q.x());
+      minY = std::min(minY, q.y());
+      maxX = std::max(maxX, q.x());
+      maxY = std::max(maxY, q.y());
+      put32(pontos, unidades(q.x()));
+      put32(pontos, unidades(q.y()));
+    }
+    QString key;
+    if (!p.featureId.isEmpty())
+      key = p.featureId + QLatin1Char('#') + QString::number(seq);
+    else
+      key = QLatin1Char('#') + QString::number(seq) + QLatin1Char('#') +
+            (p.parcelaCodigo.isEmpty()
+                 ? QString::fromLatin1(
+                       QCryptographicHash::hash(pontos, QCryptographicHash::Sha1).toHex())
+                 : p.parcelaCodigo);
+    const QString texts[17] = {key,
+                               p.parcelaCodigo,
+                               p.name,
+                               p.nomeArea,
+                               p.natureza,
+                               p.status,
+                               p.situacaoInformada,
+                               p.codigoImovel,
+                               p.registroMatricula,
+                               p.registroCns,
+                               p.dataRegistro,
+                               p.transcricao,
+                               p.dataSubmissao,
+                               p.dataAprovacao,
+                               p.rt,
+                               p.municipio,
+                               areaTexto(p.areaHectares)};
+    QByteArray body;
+    body.reserve(21 + pontos.size() + 17 * 16);
+    putFloat(body, float(minX));
+    putFloat(body, float(minY));
+    putFloat(body, float(maxX));
+    putFloat(body, float(maxY));
+    put32(body, qint32(p.ring.size()));
+    body.append(pontos);
+    body.append(char(17));
+    for (const QString& t : texts) {
+      const QByteArray u = t.toUtf8().left(65535);
+      char b[2];
+      qToLittleEndian(quint16(u.size()), b);
+      body.append(b, 2);
+      body.append(u);
+    }
+    put32(out, qint32(body.size()));
+    out.append(body);
+    ++n;
+  }
+  if (written) *written = n;
+  return out;
+}
+
+}  // namespace interno
+
+QString filePath(const QString& uf) {
+  return SigefBase::cacheDirectory() + QStringLiteral("/sigef_") + uf.trimmed().toLower().left(2) +
+         QStringLiteral(".mvsb");
+}
+
+bool writeFile(const QString& path, const QString& uf,
+               const std::vector<SigefBase::Parcel>& parcels, const QDateTime& time) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  int n = 0;
+  const QByteArray records = interno::registros(parcels, &n);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray h = interno::header(uf, time, time, n);
+  if (!AtomicFile::write(f, h) || !AtomicFile::write(f, records)) {
+    f.cancelWriting();
+    return false;
+  }
+  return AtomicFile::commit(f);
+}
+
+bool appendToFile(const QString& path, const std::vector<SigefBase::Parcel>& parcels,
+                  const QDateTime& time) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) return false;
+  QString uf;
+  QDateTime downloaded;
+  qint32 count = 0;
+  if (!interno::lerCabecalho(f, &uf, &downloaded, nullptr, &count)) return false;
+  int n = 0;
+  const QByteArray records = interno::registros(parcels, &n);
+  const qint64 oldEnd = f.size();
+  if (!f.seek(oldEnd)) return false;
+  // A short append is cut back, or the next records would be read from its middle.
+  if (f.write(records) != records.size() || !f.flush() || f.error() != QFileDevice::NoError ||
+      f.size() != oldEnd + records.size()) {
+    f.unsetError();
+    f.resize(oldEnd);
+    return false;
+  }
+  const qint64 total = qint64(count) + n;
+  const QByteArray h =
+      interno::header(uf, downloaded, time, qint32(std::min<qint64>(total, INT_MAX)));
+  if (!f.seek(0) || f.write(h) != h.size() || !f.flush()) return false;
+  return true;
+}
+
+Info info(const QString& uf) {
+  Info i;
+  QFile f(filePath(uf));
+  if (!f.open(QIODevice::ReadOnly)) return i;
+  i.size = f.size();
+  QDateTime d, u;
+  qint32 count = 0;
+  if (!interno::lerCabecalho(f, nullptr, &d, &u, &count)) return i;
+  i.exists = true;
+  i.downloaded = d;
+  i.updated = u;
+  i.count = count;
+  return i;
 }
 
 }  // namespace SigefStateBase

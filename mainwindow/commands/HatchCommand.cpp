@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -127,8 +128,8 @@ void MainWindow::activateHatch() {
   QColor color = c->currentColor;
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
-  const bool accepted = execHatchDialog(this, QStringLiteral("Hachura — Marvendo v1.0"), pattern,
-                                        scale, color, false, deleteRequested, darkTheme);
+  const bool accepted = execHatchDialog(this, QStringLiteral("Hachura — ") + AppInfo::nomeVersao(),
+                                        pattern, scale, color, false, deleteRequested, darkTheme);
   if (!target) return;  // the drawing was closed while the dialog was open
   if (!accepted) {
     focusCommandLine();
@@ -150,8 +151,9 @@ void MainWindow::editHatch(CadCanvas* c, int index) {
   QColor color = old.color;
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
-  const bool accepted = execHatchDialog(this, QStringLiteral("Editar Hachura — Marvendo v1.0"),
-                                        pattern, scale, color, true, deleteRequested, darkTheme);
+  const bool accepted =
+      execHatchDialog(this, QStringLiteral("Editar Hachura — ") + AppInfo::nomeVersao(), pattern,
+                      scale, color, true, deleteRequested, darkTheme);
   if (!target) return;
   if (!accepted) {
     focusCommandLine();

@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -176,8 +177,8 @@ void MainWindow::activateText() {
   bool deleteRequested = false;
   QPointer<CadCanvas> target(c);
   const bool accepted =
-      execTextLabelDialog(this, QStringLiteral("Texto — Marvendo v1.0"), text, height, rotation,
-                          horizontal, vertical, color, false, deleteRequested, darkTheme);
+      execTextLabelDialog(this, QStringLiteral("Texto — ") + AppInfo::nomeVersao(), text, height,
+                          rotation, horizontal, vertical, color, false, deleteRequested, darkTheme);
   if (!target) return;  // the drawing was closed while the dialog was open
   if (!accepted) {
     focusCommandLine();
@@ -202,9 +203,9 @@ void MainWindow::editTextLabel(CadCanvas* c, int index) {
   int horizontal = old.horizontalAlign, vertical = old.verticalAlign;
   QColor color = old.color;
   bool deleteRequested = false;
-  const bool accepted =
-      execTextLabelDialog(this, QStringLiteral("Editar Texto — Marvendo v1.0"), text, height,
-                          rotation, horizontal, vertical, color, true, deleteRequested, darkTheme);
+  const bool accepted = execTextLabelDialog(
+      this, QStringLiteral("Editar Texto — ") + AppInfo::nomeVersao(), text, height, rotation,
+      horizontal, vertical, color, true, deleteRequested, darkTheme);
   if (!target) return;
   if (!accepted) {
     focusCommandLine();

@@ -10,6 +10,7 @@
 
 #include "base/MrvdMsg.h"
 #include "base/SigefCalculator.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/Anuencia.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -144,7 +145,7 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
     const QStringList names = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
     d.interessados = header.interessados;
     d.tipoPessoa = e.tipoPessoa;
-    if (e.tipoPessoa == 1) {
+    if (e.tipoPessoa == ConfrontanteKinds::Juridica) {
       d.razaoSocial = names.value(0);
       d.cnpj = CadCanvas::ConfrontanteEntry::splitSemicolon(e.cpfCnpj).value(0);
       if (names.size() <= 1)

@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   form_->addRow(table_);
   addListButtons();
-  QSettings& settings = *lastFolderSettings();
+  QSettings& settings = *MrvdFile::settings();
   interessados_ = addLine(QStringLiteral("Interessados (donos do imóvel principal):"),
                           owners.join(QStringLiteral(" e ")));
   imovel_ = addLine(QStringLiteral("Imóvel:"), block.imovel);
@@ -181,7 +181,7 @@ MainWindow::AnuenciaHeaderData AnuenciasDialog::header() const {
 
 void AnuenciasDialog::rememberEngineer() const {
   if (!remember_->isChecked()) return;
-  QSettings& settings = *lastFolderSettings();
+  QSettings& settings = *MrvdFile::settings();
   settings.setValue("Profissional/titulo", titulo_->text().trimmed());
   settings.setValue("Profissional/nome", nome_->text().trimmed());
   settings.setValue("Profissional/crea", crea_->text().trimmed());

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/Memorial.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/NumberTexts.h"
 #include "pdf/CertificateChoice.h"
 
@@ -59,7 +59,7 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   setWindowTitle(QStringLiteral("Gerar Memorial — dados do memorial descritivo"));
   resize(560, sizeHint().height());
   auto* form = new QFormLayout(this);
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
 
   modelo = new QComboBox(this);
   const QList<QPair<QString, int>> modelos = {

@@ -11,10 +11,10 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
@@ -82,7 +82,7 @@ QString memorialProposedName(int modelo, const QString& imovel) {
 
 void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
                           const CadCanvas::PropertyInfoBlock& block) {
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   const bool word = d.saidaDocx->isChecked();
   const bool pdf = d.saidaPdf->isChecked();
   const bool sign = pdf && d.assinar->isChecked();

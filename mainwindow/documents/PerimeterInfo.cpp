@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -42,14 +44,12 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
     ring.assign(pts.begin(), pts.end() - 1);
     count = int(ring.size());
     if (count > 2) {
-      double twice = 0;
       for (int i = 0; i < count; ++i) {
         const QPointF& a = ring[std::size_t(i)];
         const QPointF& b = ring[std::size_t((i + 1) % count)];
         perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
-        twice += a.x() * b.y() - b.x() * a.y();
       }
-      area = std::abs(twice) / 2;
+      area = PolygonArea::area(ring);
     } else {
       perimeter = segments(pts);
     }
@@ -58,7 +58,7 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
   QPointer<CadCanvas> c(canvasIn);
   auto* dialog = new QDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Informações do Perímetro — Marvendo v1.0"));
+  dialog->setWindowTitle(QStringLiteral("Informações do Perímetro — ") + AppInfo::nomeVersao());
   dialog->setMinimumWidth(420);
   dialog->setStyleSheet(panelDialogStyleSheet(darkTheme));
   auto* lay = new QVBoxLayout(dialog);

@@ -6,12 +6,13 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "documents/ProjectDocuments.h"
 #include "documents/Requerimento.h"
 #include "documents/RequerimentoDialog.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
@@ -59,15 +60,16 @@ void guardarNoDesenho(CadCanvas* c, const Requerimento::Data& d) {
 Requerimento::Notificado notificadoDoTrecho(const CadCanvas::ConfrontanteEntry& e) {
   Requerimento::Notificado n;
   const QStringList names = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
-  n.nome = e.tipoPessoa == 1 ? names.value(0) : names.join(QStringLiteral(" e "));
+  n.nome = e.tipoPessoa == ConfrontanteKinds::Juridica ? names.value(0)
+                                                       : names.join(QStringLiteral(" e "));
   const QString numero = e.imovelNumero.trimmed();
-  if (e.divisaTipo == 2)
+  if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia)
     n.titulo = e.viaTitulo();
-  else if (e.divisaTipo == 1)
+  else if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
     n.titulo = e.cursoTitulo();
-  else if (e.imovelTipo == 2)
+  else if (e.imovelTipo == ConfrontanteKinds::Posse)
     n.titulo = QStringLiteral("Posse");
-  else if (e.imovelTipo == 1)
+  else if (e.imovelTipo == ConfrontanteKinds::Transcricao)
     n.titulo =
         numero.isEmpty() ? QStringLiteral("Transcrição") : QStringLiteral("Transc. %1").arg(numero);
   else
@@ -130,7 +132,7 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
                .arg(today.day())
                .arg(mesesPortugues().at(today.month() - 1))
                .arg(today.year());
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   d.rtTitulo = s->value(QStringLiteral("Profissional/titulo")).toString();
   d.rtNome = s->value(QStringLiteral("Profissional/nome")).toString();
   d.rtCrea = s->value(QStringLiteral("Profissional/crea")).toString();
@@ -224,7 +226,7 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
   }
   guardarNoDesenho(c, data);
   if (dialog.lembrarProfissional()) {
-    QSettings* s = lastFolderSettings();
+    QSettings* s = MrvdFile::settings();
     s->setValue(QStringLiteral("Profissional/titulo"), data.rtTitulo);
     s->setValue(QStringLiteral("Profissional/nome"), data.rtNome);
     s->setValue(QStringLiteral("Profissional/crea"), data.rtCrea);

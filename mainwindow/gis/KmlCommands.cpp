@@ -7,7 +7,6 @@
 #include <QtConcurrent>
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 #include "base/CoordConvert.h"
@@ -57,23 +56,6 @@ KmlRead readKmlOrKmz(const QString& path) {
 int zoneOfLongitude(double longitude) {
   const int z = int(std::floor((longitude + 180.0) / 6.0)) + 1;
   return std::clamp(z, 18, 26);
-}
-
-// The canvas pick tool for the export when the canvas has it; otherwise its mode and
-// callback are set here so Enter can finish the pick once the tool exists.
-template <class C>
-auto startExportPick(C& c, std::function<void()> done, int)
-    -> decltype(c.startExportSelection(done)) {
-  return c.startExportSelection(std::move(done));
-}
-template <class C>
-void startExportPick(C& c, std::function<void()> done, long) {
-  c.cancelCommand();
-  c.clearAllSelections();
-  c.toolMode = 8;
-  c.exportSelectionDoneCallback = std::move(done);
-  c.setFocus(Qt::OtherFocusReason);
-  c.update();
 }
 
 }  // namespace
@@ -155,39 +137,36 @@ void MainWindow::exportKml() {
   lastCommand = QStringLiteral("EKML");
   if (!c) return;
   QPointer<CadCanvas> alive(c);
-  startExportPick(
-      *c,
-      [this, alive] {
-        if (!alive) return;
-        CadCanvas* cv = alive.data();
-        QVector<KmlExport::Feature> features;
-        for (int i : cv->selectedObjects) {
-          if (i < 0 || i >= int(cv->polylines.size())) continue;
-          KmlExport::Feature f;
-          f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
-          for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
-          if (f.utm.size() >= 2) features.push_back(f);
-        }
-        cv->cancelCommand();
-        if (features.isEmpty()) return;
-        const QString base =
-            cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
-        const QString path = MrvdFile::getSaveFileName(
-            this, QStringLiteral("Exportar KML"),
-            MrvdFile::startPath(base + QStringLiteral(".kml")), QStringLiteral("KML (*.kml)"));
-        if (path.isEmpty()) return;
-        MrvdFile::rememberFolder(path);
-        QString error;
-        if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(),
-                              &error)) {
-          MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
-          return;
-        }
-        appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(features.size())
-                          .arg(currentUtmZone()));
-      },
-      0);
+  c->startExportSelection([this, alive] {
+    if (!alive) return;
+    CadCanvas* cv = alive.data();
+    QVector<KmlExport::Feature> features;
+    for (int i : cv->selectedObjects) {
+      if (i < 0 || i >= int(cv->polylines.size())) continue;
+      KmlExport::Feature f;
+      f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
+      for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
+      if (f.utm.size() >= 2) features.push_back(f);
+    }
+    cv->cancelCommand();
+    if (features.isEmpty()) return;
+    const QString base =
+        cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
+    const QString path = MrvdFile::getSaveFileName(
+        this, QStringLiteral("Exportar KML"), MrvdFile::startPath(base + QStringLiteral(".kml")),
+        QStringLiteral("KML (*.kml)"));
+    if (path.isEmpty()) return;
+    MrvdFile::rememberFolder(path);
+    QString error;
+    if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(),
+                          &error)) {
+      MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
+      return;
+    }
+    appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(features.size())
+                      .arg(currentUtmZone()));
+  });
   appendCommand(QStringLiteral("EXPORTAR KML — clique nos perímetros e tecle Enter (Esc cancela)"));
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
 #include "imagery/Croqui.h"
@@ -73,7 +74,7 @@ CroquiDialog::CroquiDialog(const std::vector<QPointF>& perimeter, int zone, bool
                            QNetworkAccessManager* network, QWidget* parent)
     : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Croqui de Localização — Marvendo v1.0"));
+  setWindowTitle(QStringLiteral("Croqui de Localização — ") + AppInfo::nomeVersao());
   setMinimumSize(700, 660);
   setStyleSheet(panelDialogStyleSheet(darkTheme));
   auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,6 @@
-// Smart perimeter and area subdivision: not built yet.
+// Smart perimeter: not built yet.
 #include "mainwindow/MainWindow.h"
 
-void MainWindow::activateDesmembrarArea() {
-  writeNotAvailable(QStringLiteral("Desmembrar Área"));
-}
 void MainWindow::perimetroInteligente() {
   writeNotAvailable(QStringLiteral("Perímetro Inteligente"));
 }

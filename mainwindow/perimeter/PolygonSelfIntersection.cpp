@@ -1,5 +1,7 @@
 #include "mainwindow/perimeter/PolygonSelfIntersection.h"
 
+#include "mainwindow/MainWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,17 +15,9 @@ int sign(double v) {
   return (v > 0) - (v < 0);
 }
 
-bool onSegment(const QPointF& a, const QPointF& b, const QPointF& p) {
-  return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x()) &&
-         std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
-}
-
-bool segmentsMeet(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
-  const int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b)), d3 = sign(cross(a, b, c)),
-            d4 = sign(cross(a, b, d));
-  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
-         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
+bool segmentsCross(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d) {
+  return sign(cross(c, d, a)) * sign(cross(c, d, b)) < 0 &&
+         sign(cross(a, b, c)) * sign(cross(a, b, d)) < 0;
 }
 
 }  // namespace
@@ -60,8 +54,13 @@ bool polygonHasSelfIntersection(const std::vector<QPointF>& ring) {
         for (int j : cells[std::size_t(cy) * std::size_t(side) + std::size_t(cx)]) {
           if (j <= i + 1 || (i == 0 && j == n - 1) || seen[std::size_t(j)] == i) continue;
           seen[std::size_t(j)] = i;
-          if (segmentsMeet(a, b, ring[std::size_t(j)], ring[std::size_t((j + 1) % n)])) return true;
+          if (segmentsCross(a, b, ring[std::size_t(j)], ring[std::size_t((j + 1) % n)]))
+            return true;
         }
   }
   return false;
+}
+
+bool MainWindow::polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points) {
+  return polygonHasSelfIntersection(points);
 }

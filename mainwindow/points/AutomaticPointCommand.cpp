@@ -8,8 +8,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/AutomaticPointDialog.h"
@@ -53,7 +53,7 @@ void applyAutomaticNumbering(MainWindow& w, CadCanvas* c, const PointDialogUi& u
                         : kTitle + QStringLiteral(" — %1 ponto(s) criado(s) a partir de \"%2\"")
                                        .arg(n)
                                        .arg(ui.nameEdit->text()));
-  QSettings* settings = lastFolderSettings();
+  QSettings* settings = MrvdFile::settings();
   settings->setValue(QStringLiteral("Pontuacao/enviarControle"), send.sending());
   settings->setValue(QStringLiteral("Pontuacao/statusMarco"), send.status());
   if (n <= 0 || !ui.codeMode() || !send.sending()) return;

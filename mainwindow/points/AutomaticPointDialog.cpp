@@ -18,8 +18,13 @@
 
 #include <memory>
 
+#include "base/AppInfo.h"
+#include "base/LastFolder.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/DialogsOverCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
 #include "points/PointDialogLook.h"
 
@@ -54,7 +59,7 @@ AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& v
                                            QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("pointDialog"));
-  setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
+  setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
   setModal(true);
   setStyleSheet(pointDialogStyleSheet(MrvdMsg::darkTheme()));
   auto* main = new QVBoxLayout(this);

@@ -7,10 +7,11 @@
 #include <QPointer>
 #include <QSettings>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "points/PointControl.h"
 
@@ -25,7 +26,7 @@ QString fileKey(const QString& path) {
 
 QString mappedSite(const QString& path) {
   if (path.isEmpty()) return {};
-  return lastFolderSettings()->value(kMapKey).toMap().value(fileKey(path)).toString();
+  return MrvdFile::settings()->value(kMapKey).toMap().value(fileKey(path)).toString();
 }
 
 // The reason of a load or save error without its leading sentence.
@@ -50,7 +51,7 @@ void MainWindow::guardarSitioDoDesenho(CadCanvas* c, const QString& site) {
     c->modified = true;
   }
   if (c->filePath.isEmpty()) return;
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   QVariantMap map = s->value(kMapKey).toMap();
   map.insert(fileKey(c->filePath), name);
   s->setValue(kMapKey, map);

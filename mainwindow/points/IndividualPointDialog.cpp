@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/AppInfo.h"
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"
@@ -49,10 +51,10 @@ void MainWindow::openIndividualPointDialog() {
     focusCommandLine();
     return;
   }
-  QSettings* settings = lastFolderSettings();
+  QSettings* settings = MrvdFile::settings();
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("pointDialog"));
-  dialog.setWindowTitle(kTitle + QStringLiteral(" — Marvendo v1.0"));
+  dialog.setWindowTitle(kTitle + QStringLiteral(" — ") + AppInfo::nomeVersao());
   dialog.setModal(true);
   const bool dark = MrvdMsg::darkTheme();
   dialog.setStyleSheet(pointDialogStyleSheet(dark));

@@ -17,9 +17,10 @@
 
 #include <climits>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "points/PointDialogLook.h"
 #include "points/PointDialogUi.h"
 
@@ -148,7 +149,7 @@ void refreshControlCard(const ControlCard& cc, const PointDialogUi& ui,
 
 SendPanel buildSendPanel(QDialog& dialog, const QList<PointControl::Site>& sites,
                          const QString& site, bool inBox) {
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   SendPanel sp;
   auto* frame = new QFrame;
   frame->setObjectName(QStringLiteral("ptEnviar"));

@@ -7,9 +7,10 @@
 
 #include <cmath>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "points/PointDialogUi.h"
 
@@ -21,7 +22,7 @@ bool usableScale(double s) {
 }  // namespace
 
 QString proximoIncraConferido(QChar letra, const QString& referencia) {
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   QString prefixo = s->value(QStringLiteral("Pontuacao/ultimoCodigo")).toString().trimmed();
   if (prefixo.isEmpty())
     prefixo = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
@@ -55,7 +56,7 @@ void guardarPrefixoPontuacao(const QString& texto) {
   if (!m.hasMatch()) return;
   const QString prefixo = codigoIncraLimpo(m.captured(1));
   if (!prefixo.isEmpty())
-    lastFolderSettings()->setValue(QStringLiteral("Pontuacao/ultimoCodigo"), prefixo);
+    MrvdFile::settings()->setValue(QStringLiteral("Pontuacao/ultimoCodigo"), prefixo);
 }
 
 void aplicarTamanhoDoDesenho(const PointDialogUi& ui, CadCanvas* c) {

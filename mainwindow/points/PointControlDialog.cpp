@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -412,7 +413,7 @@ void MainWindow::openPointControlDialog() {
   QDialog dlg(this);
   win.dialog = &dlg;
   dlg.setObjectName(QStringLiteral("pointControlDialog"));
-  dlg.setWindowTitle(QStringLiteral("Controle de Pontuação — Marvendo v1.0"));
+  dlg.setWindowTitle(QStringLiteral("Controle de Pontuação — ") + AppInfo::nomeVersao());
   dlg.setModal(true);
   dlg.resize(1000, 720);
   dlg.setStyleSheet(panelDialogStyleSheet(darkTheme));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -63,7 +64,7 @@ void MainWindow::openPointStyleDialog() {
   QPointer<CadCanvas> guard(c);
 
   QDialog dlg(this);
-  dlg.setWindowTitle(QStringLiteral("Estilo do Ponto — Marvendo v1.0"));
+  dlg.setWindowTitle(QStringLiteral("Estilo do Ponto — ") + AppInfo::nomeVersao());
   dlg.setModal(true);
   dlg.setMinimumWidth(420);
   auto* v = new QVBoxLayout(&dlg);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "base/AppInfo.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -37,7 +38,7 @@ void MainWindow::editSurveyPoint(CadCanvas* canvas, int index) {
   CadCanvas::SurveyPoint point = canvas->surveyPoint(index);
 
   QDialog dlg(this);
-  dlg.setWindowTitle(QStringLiteral("Editar Ponto — Marvendo v1.0"));
+  dlg.setWindowTitle(QStringLiteral("Editar Ponto — ") + AppInfo::nomeVersao());
   dlg.setModal(true);
   dlg.setMinimumWidth(440);
   auto* v = new QVBoxLayout(&dlg);

@@ -14,9 +14,10 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Cotas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
@@ -66,7 +67,7 @@ void MainWindow::finishCotarPick(const std::vector<QPointF>& points) {
     return;
   }
   const std::vector<QPointF> ring(copy.begin(), copy.end() - 1);
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   QDialog dlg(this);
   dlg.setWindowTitle(QStringLiteral("Cotar perímetro"));
   dlg.setStyleSheet(panelDialogStyleSheet(darkTheme));

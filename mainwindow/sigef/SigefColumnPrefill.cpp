@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefLimitLines.h"
@@ -164,7 +165,7 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
     setRole(parts, r, QStringLiteral("Descritivo"), kSigefNeighbourKeyRole, key);
     parts.neighbourByRow.insert(r, entry);
     const SigefAutofill::Confrontante learned = parts.memoria.confrontantes.value(key);
-    const bool posse = entry.imovelTipo == 2;
+    const bool posse = entry.imovelTipo == ConfrontanteKinds::Posse;
     if (!posse) {
       if (!entry.cns.trimmed().isEmpty())
         autofillCell(parts, r, QStringLiteral("CNS"), entry.cns.trimmed(),

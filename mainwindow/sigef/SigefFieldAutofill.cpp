@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include "canvas/ConfrontanteKinds.h"
+
 void SigefTableParts::setTheme(bool darkTheme) {
   dark = darkTheme;
   fieldStyle = dark ? QStringLiteral("background:#1f3a2a;border:1px solid #3f8f5f;")
@@ -236,21 +238,23 @@ void undoAutofill(SigefTableParts& parts) {
 
 QString stretchDescritivo(const CadCanvas::ConfrontanteEntry& neighbour,
                           const QString& tipoLimite) {
-  if (neighbour.imovelTipo == 2) {
+  if (neighbour.imovelTipo == ConfrontanteKinds::Posse) {
     QStringList names;
     for (const QString& part : CadCanvas::ConfrontanteEntry::splitSemicolon(neighbour.nome))
       if (!part.trimmed().isEmpty()) names << part.trimmed();
     if (names.isEmpty()) return QString();
     return QStringLiteral("Posse | ") + names.join(QStringLiteral(", "));
   }
-  if (neighbour.divisaTipo == 1) {
-    const QString prefix = neighbour.cursoTipo == 1   ? QStringLiteral("Pelo Rio")
-                           : neighbour.cursoTipo == 2 ? QStringLiteral("Por Ribeirão")
-                                                      : QStringLiteral("Por Córrego");
+  if (neighbour.divisaTipo == ConfrontanteKinds::CursoDagua) {
+    const QString prefix =
+        neighbour.cursoTipo == ConfrontanteKinds::Rio        ? QStringLiteral("Pelo Rio")
+        : neighbour.cursoTipo == ConfrontanteKinds::Ribeirao ? QStringLiteral("Por Ribeirão")
+                                                             : QStringLiteral("Por Córrego");
     const QString name = neighbour.cursoNome.trimmed();
     return name.isEmpty() ? prefix : prefix + QLatin1Char(' ') + name;
   }
-  if (neighbour.divisaTipo == 2) return QStringLiteral("Pela ") + neighbour.viaTitulo();
+  if (neighbour.divisaTipo == ConfrontanteKinds::EstradaRodovia)
+    return QStringLiteral("Pela ") + neighbour.viaTitulo();
   static const QHash<QString, QString> byCode = {
       {QStringLiteral("LA1"), QStringLiteral("Por Cerca")},
       {QStringLiteral("LA2"), QStringLiteral("Por Muro")},

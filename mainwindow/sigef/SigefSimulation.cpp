@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -88,7 +89,7 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result,
                  const std::vector<Sigef::GeodeticPoint>& vertices, double textHeight) {
   auto* dlg = new QDialog(window);
   dlg->setAttribute(Qt::WA_DeleteOnClose);
-  dlg->setWindowTitle(QStringLiteral("Gerar SIGEF — Marvendo v1.0"));
+  dlg->setWindowTitle(QStringLiteral("Gerar SIGEF — ") + AppInfo::nomeVersao());
   dlg->resize(1040, 640);
   dlg->setStyleSheet(panelDialogStyleSheet(window->darkTheme));
   auto* lay = new QVBoxLayout(dlg);

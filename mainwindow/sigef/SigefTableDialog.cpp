@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/JanelaTitulo.h"
 #include "base/MrvdMsg.h"
@@ -175,7 +176,7 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   for (const QPointF& p : rows->ring) parts->vertices.append(p);
   auto* dlg = new SigefTableDialog(this, parts);
   parts->dialog = dlg;
-  dlg->setWindowTitle(QStringLiteral("Tabela Perímetro - SIGEF — Marvendo v1.0"));
+  dlg->setWindowTitle(QStringLiteral("Tabela Perímetro - SIGEF — ") + AppInfo::nomeVersao());
   dlg->setStyleSheet(panelDialogStyleSheet(dark));
   QWidget* body = nullptr;
   JanelaTitulo* bar = JanelaTitulo::instalar(dlg, dark, &body);

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "base/JanelaTitulo.h"
+#include "canvas/ConfrontanteKinds.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "sigef/SigefMunicipios.h"
@@ -27,7 +28,7 @@ static void refreshDescritivo(SigefTableParts& p, QTableWidgetItem* item) {
   const int descCol = p.column(QStringLiteral("Descritivo"));
   if (limitCol < 0 || descCol < 0 || item->column() != limitCol) return;
   const auto found = p.neighbourByRow.constFind(item->row());
-  if (found == p.neighbourByRow.constEnd() || found->imovelTipo == 2) return;
+  if (found == p.neighbourByRow.constEnd() || found->imovelTipo == ConfrontanteKinds::Posse) return;
   const QTableWidgetItem* current = p.table->item(item->row(), descCol);
   if (current && !current->text().trimmed().isEmpty() &&
       !current->data(kSigefAutofillRole).isValid())

@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "mainwindow/sigef/TableCells.h"
 
@@ -131,7 +132,7 @@ void checkedColumns(QTableWidget* t, const QList<QCheckBox*>& boxes, QList<QStri
 
 QVBoxLayout* setupWindow(QDialog* dialog, bool dark) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Tabela do perímetro — Marvendo v1.0"));
+  dialog->setWindowTitle(QStringLiteral("Tabela do perímetro — ") + AppInfo::nomeVersao());
   dialog->resize(1320, 700);
   dialog->setStyleSheet(panelDialogStyleSheet(dark));
   auto* lay = new QVBoxLayout(dialog);

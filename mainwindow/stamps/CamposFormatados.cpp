@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/perimeter/AreaText.h"
 #include "mainwindow/stamps/Proprietarios.h"
 
 namespace CamposFormatados {
@@ -65,8 +66,7 @@ QString formatarCns(const QString& text) {
 }
 
 QString areaTexto(double squareMetres) {
-  return brGrouped(squareMetres / 10000.0, 4) + QStringLiteral("ha | ") +
-         brGrouped(squareMetres, 2) + QStringLiteral("m²");
+  return fmtAreaHaM2(squareMetres);
 }
 
 QString perimetroTexto(double metres) {

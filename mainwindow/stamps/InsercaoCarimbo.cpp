@@ -3,9 +3,10 @@
 #include <QLocale>
 #include <QSettings>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/stamps/CarimboComposicao.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct Tecnico {
 };
 
 Tecnico tecnico() {
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   Tecnico t;
   t.nome = s->value(QStringLiteral("Profissional/nome")).toString().trimmed();
   t.titulo = s->value(QStringLiteral("Profissional/titulo")).toString().trimmed();

@@ -1,4 +1,5 @@
 // "Conversor de Coordenadas": one coordinate between SIRGAS 2000 and SAD69, UTM and geographic.
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/CoordConvert.h"
 #include "base/ZoneCheck.h"
@@ -58,7 +59,7 @@ int epsgFor(CoordConvert::Datum datum, int zone) {
 void MainWindow::openCoordinateConverter() {
   QDialog dlg(this);
   dlg.setObjectName(QStringLiteral("coordConverterDialog"));
-  dlg.setWindowTitle(QStringLiteral("Conversor de Coordenadas — Marvendo v1.0"));
+  dlg.setWindowTitle(QStringLiteral("Conversor de Coordenadas — ") + AppInfo::nomeVersao());
   dlg.setMinimumWidth(560);
   dlg.setStyleSheet(panelDialogStyleSheet(darkTheme));
   auto* v = new QVBoxLayout(&dlg);

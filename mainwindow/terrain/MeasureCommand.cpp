@@ -1,4 +1,5 @@
 // "Medir": two picked points give distance, azimuth and coordinate differences.
+#include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -21,7 +22,7 @@ namespace {
 void showMeasureDialog(MainWindow* w, const MeasureResult& r) {
   QDialog dlg(w);
   dlg.setObjectName(QStringLiteral("measureDialog"));
-  dlg.setWindowTitle(QStringLiteral("Medir — Marvendo v1.0"));
+  dlg.setWindowTitle(QStringLiteral("Medir — ") + AppInfo::nomeVersao());
   dlg.setMinimumWidth(320);
   dlg.setStyleSheet(panelDialogStyleSheet(w->darkTheme));
   auto* v = new QVBoxLayout(&dlg);

@@ -48,15 +48,15 @@ void TstCanvasAppearance::remap() {
   QFETCH(QColor, in);
   QFETCH(QColor, white);
   CadCanvas c;
-  QCOMPARE(c.pc(in), in);  // black background: unchanged
+  QCOMPARE(c.paintedColor(in), in);  // black background: unchanged
   c.printRendering = true;
-  QCOMPARE(c.pc(in), white);
-  QCOMPARE(c.pc(in).alpha(), white.alpha());
+  QCOMPARE(c.paintedColor(in), white);
+  QCOMPARE(c.paintedColor(in).alpha(), white.alpha());
   c.printRendering = false;
   CadCanvas::ViewAppearance a;
   a.whiteBackground = true;
   CadCanvas::setViewAppearance(a);
-  QCOMPARE(c.pc(in), white);
+  QCOMPARE(c.paintedColor(in), white);
 }
 
 // Counts paint events of one canvas.

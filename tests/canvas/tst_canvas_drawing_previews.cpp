@@ -102,7 +102,7 @@ class TestCanvasDrawingPreviews : public QObject {
     const QPointF at = c.toScreen(QPointF(25, 20)) + QPointF(18 - 3, 26);
     PROBE(img, at.x(), at.y(), badge ? overBlack(QColor(20, 24, 28), 220) : kBlack);
     // The square of the first vertex of the line in progress.
-    PROBE(img, 302, 302, c.pc(c.currentColor));
+    PROBE(img, 302, 302, c.paintedColor(c.currentColor));
     PROBE(img, 305, 305, kBlack);
   }
 

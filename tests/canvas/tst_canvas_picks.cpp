@@ -2,7 +2,6 @@
 // them. The view puts world (x, y) at pixel (100 + 10x, 500 − 10y).
 #include <QtTest>
 
-#include "canvas/BoundaryTracer.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
@@ -184,7 +183,6 @@ class TestCanvasPicks : public QObject {
         << "POLYGON ((0 0, 40 0, 40 20, 0 20, 0 0))" << QList<int>{0};
   }
   void tracedAreas() {
-    if (!BoundaryTracer::Available<CadCanvas>::value) QSKIP("this build has no boundary tracer");
     QFETCH(QStringList, lines);
     QFETCH(QString, click);
     QFETCH(QString, expected);

@@ -22,7 +22,7 @@
 #include "documents/ConfrontantesDialog.h"
 #include "documents/ConfrontantesMiniMap.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 using Entries = std::vector<Entry>;
 
 namespace {
@@ -363,18 +363,18 @@ void TstConfrontantesDialog::validation() {
 void TstConfrontantesDialog::copyAcrossDialogs() {
   {
     ConfrontantesDialog empty(codes(4), {}, 1000);
-    std::unique_ptr<QMenu> menu(empty.menuTrechoForTesting(0));
+    std::unique_ptr<QMenu> menu(empty.trechoMenu(0));
     QVERIFY(menu);
     QCOMPARE(menu->actions()[1]->text(), QStringLiteral("Colar dados"));
     QVERIFY(!menu->actions()[1]->isEnabled());
-    QVERIFY(!empty.menuTrechoForTesting(1));
+    QVERIFY(!empty.trechoMenu(1));
   }
   auto first = std::make_unique<ConfrontantesDialog>(codes(4), Entries{stretch(1, 3)}, 1000);
   first->show();
   typeInto(first->personCards[0].nome, QStringLiteral("Ana"));
   first->divisaTipo->setCurrentIndex(1);
-  QMenu* menu = first->menuTrechoForTesting(0);  // a child of its dialog
-  menu->actions()[0]->trigger();                 // Copiar dados
+  QMenu* menu = first->trechoMenu(0);  // a child of its dialog
+  menu->actions()[0]->trigger();       // Copiar dados
   first.reset();
   QVERIFY(ConfrontantesDialog::temDadosCopiados());
 
@@ -384,7 +384,7 @@ void TstConfrontantesDialog::copyAcrossDialogs() {
   target.labelY = 8;
   ConfrontantesDialog second(codes(6), {stretch(1, 2), target}, 1000);
   second.show();
-  menu = second.menuTrechoForTesting(1);
+  menu = second.trechoMenu(1);
   QVERIFY(menu->actions()[1]->isEnabled());
   menu->actions()[1]->trigger();  // Colar dados
   Entry e = second.entries()[1];
@@ -400,7 +400,7 @@ void TstConfrontantesDialog::copyAcrossDialogs() {
   QCOMPARE(second.currentTrecho, 1);
   QCOMPARE(second.personCards[0].nome->text(), QStringLiteral("Ana"));
   // Clearing keeps the stretch and the hand-placed label; "Posição automática" frees it.
-  menu = second.menuTrechoForTesting(1);
+  menu = second.trechoMenu(1);
   menu->actions()[3]->trigger();  // Limpar dados
   e = second.entries()[1];
   QCOMPARE(QStringLiteral("%1|%2-%3 %4 %5,%6")

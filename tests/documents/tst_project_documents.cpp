@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 #include "tests/common/RunTool.h"
 
 class TstProjectDocuments : public QObject {
@@ -52,7 +53,7 @@ class TstProjectDocuments : public QObject {
              dir.path());
     setProjectDocumentsFolder(file, QString(), QString());
     QCOMPARE(projectDocumentsFolder(file, QString()), dir.path());
-    QCOMPARE(lastFolderSettings()->value(projectDocumentsKey(file, QString())).toString(),
+    QCOMPARE(MrvdFile::settings()->value(projectDocumentsKey(file, QString())).toString(),
              dir.path());
     // Saved later under its file, the drawing no longer finds what its name remembered.
     setProjectDocumentsFolder(QString(), QStringLiteral("Desenho3"),
@@ -63,7 +64,7 @@ class TstProjectDocuments : public QObject {
     const QString gone = dir.path();
     dir.remove();
     QCOMPARE(projectDocumentsFolder(file, QString()), desktop);
-    QCOMPARE(lastFolderSettings()->value(projectDocumentsKey(file, QString())).toString(), gone);
+    QCOMPARE(MrvdFile::settings()->value(projectDocumentsKey(file, QString())).toString(), gone);
   }
 
   void incra_data() {

@@ -5,7 +5,6 @@
 #include "base/CoordConvert.h"
 
 #include "base/MrvdTestResponder.h"
-#include "mainwindow/CanvasTools.h"
 #include "mainwindow/NumberTexts.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -477,7 +476,6 @@ void TstDispatcher::moduleCommands() {
 }
 
 void TstDispatcher::toolCoreAnswers() {
-  if (!CanvasTools::hasToolCore()) QSKIP("the canvas has no typed-answer tool operations yet");
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -493,7 +491,7 @@ void TstDispatcher::toolCoreAnswers() {
              (QStringList{"MOVE — ponto base E 712.345,670  N 7.345.678,900",
                           "Clique no destino ou digite a coordenada (E,N) e Enter"}));
     QCOMPARE(c->toolMode, 7);
-    CanvasTools::cancelCommand(*c);
+    c->cancelCommand();
   }
   // Polyline: 50 draws a segment, -5 and 0 are unknown words.
   c->toolMode = 0;
@@ -512,12 +510,11 @@ void TstDispatcher::toolCoreAnswers() {
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{"PL — trecho de 50,00 m"});
   QCOMPARE(int(c->polylineInProgress.size()), 2);
   QCOMPARE(c->polylineInProgress.back(), QPointF(50, 0));
-  // Scale: 2 and 2X are factors (once the scale tool takes typed factors).
+  // Scale: 2 and 2X are factors.
   for (const QString& factor : {QStringLiteral("2"), QStringLiteral("2x")}) {
-    if (!CanvasTools::hasTypedScale()) break;
-    CanvasTools::cancelCommand(*c);
+    c->cancelCommand();
     c->selectedObjects = {0};
-    CanvasTools::startScale(*c);
+    c->startScale();
     const int lines = int(WindowTest::history(*w).size());
     WindowTest::type(*w, factor);
     // The factor is read after the echo of the word.
@@ -525,7 +522,7 @@ void TstDispatcher::toolCoreAnswers() {
              (QStringList{"Comando: " + factor.toUpper(), "SC — fator 2.000 aplicado"}));
     QCOMPARE(w->lastCommand, QStringLiteral("SC"));
   }
-  CanvasTools::cancelCommand(*c);
+  c->cancelCommand();
   c->toolMode = 3;
   c->polylineInProgress = {QPointF(0, 0)};
   before = int(WindowTest::history(*w).size());

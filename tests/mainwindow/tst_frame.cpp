@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "mainwindow/modules/DesenhoHost.h"
-#include "sigef/SigefStateBase.h"
+#include "sigef/SigefStateBaseInterno.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -115,26 +115,28 @@ void TstFrame::questionButtonText() {
 }
 
 void TstFrame::stateBaseProgress() {
+  using SigefStateBase::interno::report;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   int before = int(WindowTest::history(*w).size());
-  SigefStateBase::report({QStringLiteral("SP"), 12345, 67890, false, QString()});
+  report({QStringLiteral("SP"), false, 12345, 67890, false, true, QString()});
   QCOMPARE(w->statusBar()->currentMessage(),
            QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList());
-  // Nothing announced, not finished, no message: nothing changes.
-  SigefStateBase::report({QStringLiteral("SP"), 1, 0, false, QString()});
+  // Total unknown (-1) or none, not finished, no message: nothing changes.
+  report({QStringLiteral("SP"), true, 1, -1, false, true, QString()});
+  report({QStringLiteral("SP"), false, 0, 0, false, true, QString()});
   QCOMPARE(w->statusBar()->currentMessage(),
            QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
-  SigefStateBase::report(
-      {QStringLiteral("SP"), 67890, 67890, true, QStringLiteral("Base de SP baixada.")});
+  report({QStringLiteral("SP"), false, 67890, 67890, true, true,
+          QStringLiteral("Base de SP baixada.")});
   QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Base de SP baixada."));
   QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Base de SP baixada."});
-  SigefStateBase::report({QStringLiteral("SP"), 0, 0, true, QString()});
+  report({QStringLiteral("SP"), false, 0, 0, true, false, QString()});
   QCOMPARE(w->statusBar()->currentMessage(), QString());
   // After the window has gone the listener does nothing.
   w.reset();
-  SigefStateBase::report({QStringLiteral("SP"), 1, 2, false, QStringLiteral("tarde")});
+  report({QStringLiteral("SP"), false, 1, 2, false, true, QStringLiteral("tarde")});
 }
 
 void TstFrame::drawingAccess() {

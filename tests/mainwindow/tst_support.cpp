@@ -59,20 +59,20 @@ class TstSupport : public QObject {
   void callbacks() {
     w->abrirPergunte();
     const PergunteMarvendo::Acoes& a = w->pergunteBox->acoes();
-    QVERIFY(a.entradaDisponivel("Arquivo › Salvar como..."));
-    QVERIFY(!a.entradaDisponivel("Arquivo › Não existe"));
+    QVERIFY(a.temMenu("Arquivo › Salvar como..."));
+    QVERIFY(!a.temMenu("Arquivo › Não existe"));
     QAction* target = w->acaoDoMenu("Arquivo › Salvar como...");
     QVERIFY(target);
     target->setVisible(false);
-    QVERIFY(!a.entradaDisponivel("Arquivo › Salvar como..."));
+    QVERIFY(!a.temMenu("Arquivo › Salvar como..."));
     target->setVisible(true);
     QVERIFY(a.temaEscuro());
     w->applyDarkTheme(false);
     QVERIFY(!a.temaEscuro());
-    QVERIFY(!a.rodarComando({}));
+    QVERIFY(!a.executarSiglas({}));
 
     const int lines = history(*w).size();
-    QVERIFY(a.rodarComando({"PL", "10"}));
+    QVERIFY(a.executarSiglas({"PL", "10"}));
     const QStringList got = newLines(*w, lines);
     QCOMPARE(got, (QStringList{"Comando: PL", "PL — especifique o primeiro ponto"}));
     QVERIFY(w->commandLine->hasFocus());

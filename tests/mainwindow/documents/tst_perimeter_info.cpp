@@ -1,6 +1,7 @@
 // Informações do Perímetro and Checklist Peças Técnicas on the real window: rows and copy
-// text, the area against shapely, the crossing test against LinearRing.is_simple on random
-// rings, the dialog outliving its drawing, the checklist stored only when changed.
+// text, the area against shapely, the crossing test against shapely's `crosses` of every pair
+// of non-adjacent edges on random rings, the dialog outliving its drawing, the checklist
+// stored only when changed.
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -67,6 +68,12 @@ void TstPerimeterInfo::rows_data() {
                                             "Fechado\nVértices: 2\nÁrea: 0,00 m²\nÁrea: "
                                             "0,0000 ha\nÁrea: 0,0000 alq\nPerímetro: 20,00 m"
                                          << "Informações do Perímetro — fechado, 2 vértices";
+  // A vertex lying on another edge: the outline touches itself without crossing.
+  QTest::newRow("touching, not crossing")
+      << QList<QPointF>{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}, {0, 0}}
+      << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: 5\nÁrea: 50,00 m²\n"
+         "Área: 0,0050 ha\nÁrea: 0,0021 alq\nPerímetro: 52,36 m"
+      << "Informações do Perímetro — fechado, 5 vértices";
   QTest::newRow("bow tie") << QList<QPointF>{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}
                            << "Marvendo — Informações do Perímetro\nSituação: Fechado\nVértices: "
                               "4\nÁrea: 0,00 m²\nÁrea: 0,0000 ha\n"
@@ -101,8 +108,8 @@ void TstPerimeterInfo::rows() {
   const QStringList shown = texts(d);
   for (const QString& l : copy.split('\n').mid(1))
     QVERIFY2(shown.contains(l.section(": ", 1)), qPrintable(l));
-  if (line.contains("ATENÇÃO"))
-    QVERIFY(shown.join('\n').contains(QStringLiteral("⚠ Este contorno se cruza sobre si mesmo")));
+  QCOMPARE(shown.join('\n').contains(QStringLiteral("⚠ Este contorno se cruza sobre si mesmo")),
+           line.contains("ATENÇÃO"));
   // The area against shapely.
   if (copy.contains("Fechado") && points.size() > 4) {
     QString coords;
@@ -137,9 +144,14 @@ void TstPerimeterInfo::crossingAgainstShapely() {
     rings << "[" + pts.join(',') + "]";
   }
   const RunTool::Result r = RunTool::python(
-      "import sys, json\nfrom shapely.geometry import LinearRing\nrings = "
-      "json.loads(sys.stdin.read())\n"
-      "print(''.join('1' if not LinearRing(p).is_simple else '0' for p in rings))",
+      "import sys, json\nfrom shapely.geometry import LineString\n"
+      "def crosses(p):\n"
+      "  n = len(p)\n"
+      "  e = [LineString([p[i], p[(i + 1) % n]]) for i in range(n)]\n"
+      "  return n > 3 and any(e[i].crosses(e[j]) for i in range(n - 1) for j in range(i + 2, n)\n"
+      "                       if (j + 1) % n != i)\n"
+      "rings = json.loads(sys.stdin.read())\n"
+      "print(''.join('1' if crosses(p) else '0' for p in rings))",
       {}, QString("[" + rings.join(',') + "]").toUtf8());
   const QString expected = QString::fromUtf8(r.out).trimmed();
   QCOMPARE(expected.size(), int(ours.size()));

@@ -10,8 +10,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "points/PontuacaoMiniMap.h"
 #include "tests/common/FileSizeLimit.h"
@@ -160,7 +161,7 @@ class TstAutomaticPoints : public QObject {
  private slots:
   void init() {
     QFile::remove(PointControl::storageFilePath());
-    lastFolderSettings()->clear();
+    MrvdFile::settings()->clear();
   }
   void numbering_data();
   void numbering();
@@ -301,7 +302,7 @@ void TstAutomaticPoints::numbering() {
   QCOMPARE(w->lastCommand, QStringLiteral("PA"));
   const bool sendOff = script.contains("send:off");
   if (script.contains("go") && !script.contains("cancel"))
-    QCOMPARE(lastFolderSettings()->value("Pontuacao/enviarControle").toBool(), !sendOff);
+    QCOMPARE(MrvdFile::settings()->value("Pontuacao/enviarControle").toBool(), !sendOff);
 }
 
 void TstAutomaticPoints::minimapButtons() {

@@ -8,9 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
@@ -78,7 +79,7 @@ class TstDrawingSite : public QObject {
  private slots:
   void init() {
     QFile::remove(PointControl::storageFilePath());
-    lastFolderSettings()->remove(kMap);
+    MrvdFile::settings()->remove(kMap);
   }
   void recognition_data();
   void recognition();
@@ -160,7 +161,7 @@ void TstDrawingSite::recognition() {
   const QString path = drawingPath(dir);
   writeDrawing(path, names, carried);
   if (!mapped.isEmpty())
-    lastFolderSettings()->setValue(
+    MrvdFile::settings()->setValue(
         kMap, QVariantMap{{QFileInfo(path).absoluteFilePath().toLower(), mapped}});
   if (existing == QLatin1String("agua"))
     QVERIFY(PointControl::save({{PointControl::newId(), "Fazenda Água", "", "", "", {}}}));
@@ -200,7 +201,7 @@ void TstDrawingSite::recognition() {
   QCOMPARE(w->canvas()->pontuacaoSitio, site);
   QCOMPARE(w->canvas()->modified, modified);
   // An answered or trusted site is remembered for the file.
-  const QString remembered = lastFolderSettings()
+  const QString remembered = MrvdFile::settings()
                                  ->value(kMap)
                                  .toMap()
                                  .value(QFileInfo(path).absoluteFilePath().toLower())
@@ -227,7 +228,7 @@ void TstDrawingSite::unreadableRegisterKept() {
   const QByteArray before = sha(PointControl::storageFilePath());
   QTemporaryDir dir;
   writeDrawing(drawingPath(dir), codes("RRRR-V", 1, 2), QStringLiteral("Meu"));
-  lastFolderSettings()->setValue(
+  MrvdFile::settings()->setValue(
       kMap, QVariantMap{{QFileInfo(drawingPath(dir)).absoluteFilePath().toLower(), "Meu"}});
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -285,14 +286,14 @@ void TstDrawingSite::siteOfADrawing() {
   w->guardarSitioDoDesenho(c, QStringLiteral("  Fazenda Nova "));
   QCOMPARE(c->pontuacaoSitio, QStringLiteral("Fazenda Nova"));
   QVERIFY(c->modified);
-  QVERIFY(lastFolderSettings()->value(kMap).toMap().isEmpty());
+  QVERIFY(MrvdFile::settings()->value(kMap).toMap().isEmpty());
   // A file path: the map keeps it under the lower-cased absolute path.
   QTemporaryDir dir;
   c->filePath = dir.filePath(QStringLiteral("Obras/LOTE.MRVD"));
   c->modified = false;
   w->guardarSitioDoDesenho(c, QStringLiteral("Fazenda Nova"));
   QVERIFY(!c->modified);  // the same name changes nothing in the drawing
-  QCOMPARE(lastFolderSettings()->value(kMap).toMap(),
+  QCOMPARE(MrvdFile::settings()->value(kMap).toMap(),
            (QVariantMap{{dir.filePath(QStringLiteral("obras/lote.mrvd")).toLower(),
                          QStringLiteral("Fazenda Nova")}}));
   c->pontuacaoSitio.clear();
@@ -335,7 +336,7 @@ void TstDrawingSite::dxfAsksAgain() {
     QVERIFY(w->canvas()->filePath.isEmpty() || !w->canvas()->filePath.endsWith(".mrvd"));
   }
   QCOMPARE(registerText(), QStringLiteral("Fazenda D: RRRR-M 1..2 nao-materializado"));
-  QVERIFY(lastFolderSettings()->value(kMap).toMap().isEmpty());
+  QVERIFY(MrvdFile::settings()->value(kMap).toMap().isEmpty());
 }
 
 QTEST_MAIN(TstDrawingSite)

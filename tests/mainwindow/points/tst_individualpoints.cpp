@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "points/PointControl.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -56,7 +57,7 @@ class TstIndividualPoints : public QObject {
  private slots:
   void init() {
     QFile::remove(PointControl::storageFilePath());
-    lastFolderSettings()->clear();
+    MrvdFile::settings()->clear();
   }
   void opening_data();
   void opening();
@@ -117,7 +118,7 @@ void TstIndividualPoints::opening() {
   QFETCH(QString, mode);
   QFETCH(QString, remembered);
   QFETCH(QString, step);
-  if (!mode.isEmpty()) lastFolderSettings()->setValue("Pontuacao/individualModo", mode);
+  if (!mode.isEmpty()) MrvdFile::settings()->setValue("Pontuacao/individualModo", mode);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   if (!remembered.isEmpty())
@@ -140,11 +141,11 @@ void TstIndividualPoints::opening() {
   QTEST(letter, "letter");
   QCOMPARE(w->lastCommand, QStringLiteral("PI"));
   // Rejected: nothing stored.
-  QCOMPARE(lastFolderSettings()->value("Pontuacao/individualModo").toString(), mode);
+  QCOMPARE(MrvdFile::settings()->value("Pontuacao/individualModo").toString(), mode);
 }
 
 void TstIndividualPoints::sendBox() {
-  lastFolderSettings()->setValue("Pontuacao/individualModo", "INCRA-V");
+  MrvdFile::settings()->setValue("Pontuacao/individualModo", "INCRA-V");
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   QStringList states;
@@ -176,7 +177,7 @@ void TstIndividualPoints::sendBox() {
   // Plain names register nothing, the switch and status are still stored.
   QCOMPARE(w->pointControlSite, QString());
   QCOMPARE(w->pointControlStatus, QStringLiteral("nao-materializado"));
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   QCOMPARE(s->value("Pontuacao/individualModo").toString(), QStringLiteral("Normal"));
   QCOMPARE(s->value("Pontuacao/enviarControle").toBool(), true);
   QCOMPARE(s->value("Pontuacao/statusMarco").toString(), QStringLiteral("nao-materializado"));
@@ -222,7 +223,7 @@ void TstIndividualPoints::placingAndNextNames() {
 }
 
 void TstIndividualPoints::registering() {
-  lastFolderSettings()->setValue("Pontuacao/individualModo", "INCRA-V");
+  MrvdFile::settings()->setValue("Pontuacao/individualModo", "INCRA-V");
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -262,7 +263,7 @@ void TstIndividualPoints::conflictKeepsDialog() {
                            "2026-12-01",
                            {{PointControl::newId(), "RRRR", "V", 40, 50, ""}}};
   QVERIFY(PointControl::save({other}));
-  lastFolderSettings()->setValue("Pontuacao/individualModo", "INCRA-V");
+  MrvdFile::settings()->setValue("Pontuacao/individualModo", "INCRA-V");
   MrvdTestResponder responder;
   responder.buttonText("Não").buttonText("OK");
   auto w = WindowTest::makeWindow();

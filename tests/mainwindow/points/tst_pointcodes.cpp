@@ -8,8 +8,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/points/PointCodes.h"
 #include "points/PointControl.h"
 #include "points/PointDialogUi.h"
@@ -34,7 +35,7 @@ class TstPointCodes : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    lastFolderSettings()->clear();
+    MrvdFile::settings()->clear();
     QFile::remove(PointControl::storageFilePath());
   }
   void nextCode_data();
@@ -124,7 +125,7 @@ void TstPointCodes::nextCode() {
   QFETCH(Ranges, ranges);
   QFETCH(QChar, letter);
   QFETCH(QString, reference);
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   if (!lastPrefix.isEmpty()) s->setValue("Pontuacao/ultimoCodigo", lastPrefix);
   if (!credential.isEmpty()) s->setValue("Profissional/codigoIncra", credential);
   if (!markerStatus.isEmpty()) s->setValue("Pontuacao/statusMarco", markerStatus);
@@ -145,7 +146,7 @@ void TstPointCodes::prefixMemory() {
   QFETCH(QString, typed);
   QFETCH(QVariant, stored);
   guardarPrefixoPontuacao(typed);
-  QCOMPARE(lastFolderSettings()->value("Pontuacao/ultimoCodigo"), stored);
+  QCOMPARE(MrvdFile::settings()->value("Pontuacao/ultimoCodigo"), stored);
 }
 
 void TstPointCodes::applySizes_data() {

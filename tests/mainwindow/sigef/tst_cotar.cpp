@@ -7,8 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -68,7 +69,7 @@ class TstCotar : public QObject {
 };
 
 void TstCotar::defaultsOnASquare() {
-  lastFolderSettings()->clear();
+  MrvdFile::settings()->clear();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -90,8 +91,8 @@ void TstCotar::defaultsOnASquare() {
       "print(f(Polygon([(0,0),(0,37.5),(41.25,40),(40,0)]).area,'#,##0.00',locale='pt_BR')+' "
       "m²')"));
   QCOMPARE(area.text, QString::fromUtf8(r.out).trimmed());
-  QCOMPARE(lastFolderSettings()->value("Cotar/above").toInt(), 1);
-  QCOMPARE(lastFolderSettings()->value("Cotar/below").toInt(), 2);
+  QCOMPARE(MrvdFile::settings()->value("Cotar/above").toInt(), 1);
+  QCOMPARE(MrvdFile::settings()->value("Cotar/below").toInt(), 2);
   // One undo takes the labels away; an empty line repeats the command.
   c->undo();
   QCOMPARE(int(c->textLabels.size()), labels);
@@ -99,7 +100,7 @@ void TstCotar::defaultsOnASquare() {
 }
 
 void TstCotar::choicesRemembered() {
-  lastFolderSettings()->clear();
+  MrvdFile::settings()->clear();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -118,7 +119,7 @@ void TstCotar::choicesRemembered() {
   QCOMPARE(
       cotLines(*w, before).last(),
       QStringLiteral("COTAR — 4 lado(s) cotado(s) (cima: Rumo, baixo: Nada) na camada \"Cotas\""));
-  QCOMPARE(lastFolderSettings()->value("Cotar/layer").toString(), QString());
+  QCOMPARE(MrvdFile::settings()->value("Cotar/layer").toString(), QString());
   // Next time the dialog shows those choices; both "Nada" and no area add nothing.
   before = WindowTest::history(*w).size();
   QString shownLayer = QStringLiteral("x");

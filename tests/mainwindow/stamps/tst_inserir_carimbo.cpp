@@ -11,8 +11,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "base/LastFolder.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "tests/common/JsonOracle.h"
@@ -105,7 +106,7 @@ void TstInserirCarimbo::colocacao_data() {
 void TstInserirCarimbo::colocacao() {
   QFETCH(QStringList, settings);
   QFETCH(QStringList, texts);
-  QSettings* s = lastFolderSettings();
+  QSettings* s = MrvdFile::settings();
   const char* keys[] = {"Profissional/nome", "Profissional/titulo", "Profissional/crea",
                         "Profissional/codigoIncra"};
   for (int i = 0; i < 4; ++i) s->setValue(keys[i], settings.at(i));

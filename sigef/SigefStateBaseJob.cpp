@@ -1,0 +1,317 @@
+// The background job that downloads a state's SIGEF parcels page by page into its base file,
+// or appends the parcels submitted or approved since the last update.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <climits>
+#include <memory>
+
+#include "base/CrashLog.h"
+#include "base/MrvdFile.h"
+#include "imagery/NetLimits.h"
+#include "imagery/ReplaceFile.h"
+#include "sigef/BasesRede.h"
+#include "sigef/SigefBaseInterno.h"
+#include "sigef/SigefStateBaseInterno.h"
+#include "sigef/TempoBases.h"
+
+namespace SigefStateBase {
+namespace {
+
+constexpr int kPagina = 10000;
+constexpr int kEspera = 180000;
+constexpr qint64 kLimitePagina = 256LL * 1024 * 1024;
+const QByteArray kUserAgent = QByteArrayLiteral("Marvendo (base SIGEF)");
+
+struct Job {
+  QPointer<QNetworkAccessManager> manager;
+  QString uf;
+  QString tempPath;
+  QString filter;
+  bool incremental = false;
+  qint32 startIndex = 0;
+  qint32 total = -1;
+  qint32 received = 0;
+  int failures = 0;
+  QDateTime started;
+  std::unique_ptr<QFile> file;
+  std::vector<SigefBase::Parcel> pending;
+};
+using JobPtr = std::shared_ptr<Job>;
+
+// What a page gave, worked out off the GUI thread when it is large.
+struct Pagina {
+  SigefBase::Result result;
+  int features = 0;
+  int written = 0;
+  bool writeOk = true;
+};
+
+QSet<QString>& rodando() {
+  static QSet<QString> s;
+  return s;
+}
+std::function<void(const Progress&)>& ouvinte() {
+  static std::function<void(const Progress&)> l;
+  return l;
+}
+bool doAjuste() {
+  return MrvdFile::settings()->value(QStringLiteral("Bases/baixarBaseEstado"), false).toBool();
+}
+bool& automatico() {
+  static bool on = doAjuste();
+  return on;
+}
+
+void avisar(const JobPtr& job, bool finished, bool ok, const QString& message) {
+  if (finished) rodando().remove(job->uf);
+  interno::report({job->uf, job->incremental, job->received, job->total, finished, ok, message});
+}
+
+void terminar(const JobPtr& job, bool ok, const QString& error);
+void pagina(const JobPtr& job);
+
+void falhou(const JobPtr& job, const QString& error) {
+  if (job->file) {
+    job->file->close();
+    job->file.reset();
+  }
+  if (!job->tempPath.isEmpty()) QFile::remove(job->tempPath);
+  CrashLog::log(QStringLiteral("SIGEF — base de ") + job->uf + QStringLiteral(" não atualizada: ") +
+                error);
+  const bool anterior = QFile::exists(filePath(job->uf));
+  avisar(job, true, false,
+         QStringLiteral("Base do SIGEF de %1 não atualizada (%2)%3")
+             .arg(job->uf, error,
+                  anterior ? QStringLiteral(" — continua a base anterior") : QString()));
+}
+
+void terminar(const JobPtr& job, bool ok, const QString& error) {
+  if (!ok) return falhou(job, error);
+  const QString final = filePath(job->uf);
+  const QDateTime local = job->started.toLocalTime();
+  if (!job->incremental) {
+    const QByteArray h = interno::header(job->uf, local, local, job->received);
+    const bool gravou = job->file->seek(0) && job->file->write(h) == h.size() &&
+                        job->file->flush() && job->file->error() == QFileDevice::NoError;
+    job->file->close();
+    job->file.reset();
+    if (!gravou)
+      return falhou(job, QStringLiteral("disco cheio ou sem permissão na pasta das bases"));
+    // One rename puts the new file in place: the old one stays whole until then.
+    if (!ReplaceFile::replace(job->tempPath, final)) {
+      QFile::remove(job->tempPath);
+      return avisar(job, true, false,
+                    QStringLiteral("não consegui gravar a base nova de ") + job->uf +
+                        QStringLiteral(" — continua a anterior"));
+    }
+    const double mb = double(QFileInfo(final).size()) / 1048576.0;
+    return avisar(job, true, true,
+                  QStringLiteral("Base do SIGEF de %1 baixada: %2 parcelas, %3 MB")
+                      .arg(job->uf)
+                      .arg(job->received)
+                      .arg(QString::number(mb, 'f', 1)));
+  }
+  qint64 bytes = 0;
+  for (const auto& p : job->pending) bytes += 300 + qint64(p.ring.size()) * 8;
+  BasesRede::depois<bool>(
+      job->manager, bytes, [job, final, local] { return appendToFile(final, job->pending, local); },
+      [job](bool appended) {
+        if (!appended)
+          return avisar(job, true, false,
+                        QStringLiteral("não consegui gravar a atualização da base de ") + job->uf);
+        avisar(
+            job, true, true,
+            QStringLiteral("Base do SIGEF de %1 atualizada: %2 parcela(s) nova(s) ou alterada(s)")
+                .arg(job->uf)
+                .arg(job->pending.size()));
+      });
+}
+
+QUrl enderecoDaPagina(const Job& job) {
+  const std::pair<const char*, QString> items[] = {
+      {"service", QStringLiteral("WFS")},
+      {"version", QStringLiteral("2.0.0")},
+      {"request", QStringLiteral("GetFeature")},
+      {"typeNames", SigefBase::kGeoNodeLayer},
+      {"outputFormat", QStringLiteral("application/json")},
+      {"srsName", QStringLiteral("EPSG:4674")},
+      {"count", QString::number(kPagina)},
+      {"startIndex", QString::number(job.startIndex)},
+      {"sortBy", QStringLiteral("parcela_codigo")},
+      {"cql_filter", job.filter},
+  };
+  QByteArray q;
+  for (const auto& [key, value] : items) {
+    if (!q.isEmpty()) q += '&';
+    q += QByteArray(key) + '=' + QUrl::toPercentEncoding(value);
+  }
+  return QUrl(SigefBase::kGeoNodeOws() + QLatin1Char('?') + QString::fromLatin1(q));
+}
+
+void continuar(const JobPtr& job, Pagina page) {
+  if (!page.result.ok) {
+    ++job->failures;
+    if (job->failures < 4) {
+      if (!job->manager) return terminar(job, false, page.result.error);
+      QTimer::singleShot(TempoBases::ms(job->failures * 3000), job->manager.data(),
+                         [job] { pagina(job); });
+      return;
+    }
+    return terminar(job, false, page.result.error);
+  }
+  job->failures = 0;
+  if (job->total < 0) job->total = page.result.totalMatched;
+  if (!job->incremental) {
+    if (!page.writeOk)
+      return terminar(job, false,
+                      QStringLiteral("disco cheio ou sem permissão na pasta das bases"));
+    job->received += page.written;
+  } else {
+    const auto n = page.result.parcels.size();
+    job->pending.insert(job->pending.end(), std::make_move_iterator(page.result.parcels.begin()),
+                        std::make_move_iterator(page.result.parcels.end()));
+    job->received += qint32(n);
+  }
+  // The next page starts after the features this one brought, whatever the server's cap.
+  job->startIndex = qint32(std::min<qint64>(qint64(job->startIndex) + page.features, INT_MAX));
+  avisar(job, false, true, QString());
+  if (page.features > 0) {
+    if (job->total < 0 || job->startIndex < job->total) return pagina(job);
+    return terminar(job, true, QString());
+  }
+  if (job->total > 0 && job->startIndex < job->total)
+    return terminar(job, false,
+                    QStringLiteral("o INCRA parou de mandar parcelas no meio do download"));
+  terminar(job, true, QString());
+}
+
+void pagina(const JobPtr& job) {
+  if (!job->manager) return terminar(job, false, QStringLiteral("sem rede"));
+  QString refused;
+  QNetworkReply* reply = BasesRede::get(
+      job->manager, {enderecoDaPagina(*job), kUserAgent, TempoBases::ms(kEspera), kLimitePagina},
+      &refused);
+  if (!reply) return terminar(job, false, refused);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [job, reply] {
+    reply->deleteLater();
+    const QString error = BasesRede::erroDe(reply, kLimitePagina, false);
+    if (!error.isEmpty()) {
+      // An answer past the cap would come back as large: no retry.
+      if (NetLimits::tooLarge(reply)) return terminar(job, false, error);
+      Pagina page;
+      page.result.error = error;
+      return continuar(job, std::move(page));
+    }
+    const QByteArray body = reply->readAll();
+    BasesRede::depois<Pagina>(
+        job->manager, body.size(),
+        [job, body] {
+          Pagina page;
+          page.result = SigefBase::interno::parseGeoJson(body, &page.features);
+          if (page.result.ok && !job->incremental) {
+            const QByteArray records = interno::registros(page.result.parcels, &page.written);
+            page.writeOk =
+                job->file && job->file->write(records) == records.size() && job->file->flush();
+            page.result.parcels.clear();
+          }
+          return page;
+        },
+        [job](Pagina page) { continuar(job, std::move(page)); });
+  });
+}
+
+}  // namespace
+
+namespace interno {
+void report(const Progress& progress) {
+  if (const auto& l = ouvinte()) l(progress);
+}
+void lerAutomatico() {
+  automatico() = doAjuste();
+}
+}  // namespace interno
+
+int need(const Info& info, const QDateTime& now) {
+  const QDate today = now.toLocalTime().date();
+  const auto dias = [&](const QDateTime& t) { return t.toLocalTime().date().daysTo(today); };
+  if (!info.exists || !info.downloaded.isValid() || dias(info.downloaded) > 29) return 2;
+  const QDateTime ref = info.updated.isValid() ? info.updated : info.downloaded;
+  return dias(ref) > 6 ? 1 : 0;
+}
+
+void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
+  const QString uf = ufIn.trimmed().toUpper();
+  if (!net || ibgeCode(uf) == 0) return;
+  if (rodando().contains(uf)) return;
+  const Info i = info(uf);
+  int kind = 0;
+  if (force)
+    kind = 2;
+  else if (automatico())
+    kind = need(i, TempoBases::agora());
+  if (kind == 0) return;
+
+  auto job = std::make_shared<Job>();
+  job->manager = net;
+  job->uf = uf;
+  job->incremental = kind == 1;
+  job->started = TempoBases::agora().toUTC();
+  job->filter = QStringLiteral("uf_id=%1").arg(ibgeCode(uf));
+  const QString final = filePath(uf);
+  const QString download = final + QStringLiteral(".download");
+  if (!job->incremental) {
+    job->tempPath = download;
+    QDir().mkpath(SigefBase::cacheDirectory());
+    job->file = std::make_unique<QFile>(download);
+    const QByteArray h = interno::header(uf, QDateTime(), QDateTime(), 0);
+    if (!job->file->open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        job->file->write(h) != h.size() || !job->file->flush())
+      return terminar(job, false, QStringLiteral("sem permissão na pasta das bases"));
+  } else {
+    // What an interrupted full download left behind.
+    QFile::remove(download);
+    const QDateTime ref = i.updated.isValid() ? i.updated : i.downloaded;
+    const QString since = ref.toUTC().addDays(-1).date().toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral("T00:00:00Z");
+    job->filter +=
+        QStringLiteral(" AND (data_submissao > '%1' OR data_aprovacao > '%1')").arg(since);
+  }
+  // No request to an address without https (but one of this computer's).
+  const QUrl ows(SigefBase::kGeoNodeOws());
+  if (!BasesRede::enderecoAceito(ows))
+    return terminar(
+        job, false,
+        BasesRede::textoRecusado(ows.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+  rodando().insert(uf);
+  avisar(job, false, true,
+         (job->incremental
+              ? QStringLiteral("Atualizando a base do SIGEF de %1 (só as parcelas novas)...")
+              : QStringLiteral("Baixando a base do SIGEF de %1 (em segundo plano)..."))
+             .arg(uf));
+  pagina(job);
+}
+
+bool isRunning(const QString& uf) {
+  return rodando().contains(uf.toUpper());
+}
+
+void setListener(std::function<void(const Progress&)> listener) {
+  ouvinte() = std::move(listener);
+}
+
+void setAutoDownload(bool on) {
+  automatico() = on;
+}
+
+bool autoDownload() {
+  return automatico();
+}
+
+}  // namespace SigefStateBase
