@@ -25,6 +25,7 @@
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
 #include "forest/RelatorioNum.h"
+#include "forest/RodaSoComFoco.h"
 
 #ifndef LUMBRASI_SUPORTE
 #define LUMBRASI_SUPORTE ""
@@ -44,6 +45,7 @@ const QStringList& nomesPassos() {
 
 JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("janelaDuduridez"));
+  new RodaSoComFoco(this);
   resize(1360, 860);
 
   QMenu* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));

@@ -1,5 +1,7 @@
 // The forest window as a user drives it: the frame and its navigation, project files and the
 // stands step, with every dialog answered by the test responder.
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
@@ -7,11 +9,14 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
@@ -439,6 +444,70 @@ class TstJanela : public QObject {
     QCOMPARE(m->nomeSelecionado(), QString("Talhão 2"));
     QCOMPARE(j.tabAreas->currentRow(), 1);
     QVERIFY(!j.alterado);
+  }
+
+  // The wheel turns a field only once the user has put the focus in it; before that it
+  // scrolls the page under the pointer, whatever field it passes over.
+  void rodaSoComFoco_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("giro");  // wheel angle that changes the field once focused
+    QTest::newRow("budget: resale value in a scrolled form") << 2 << "orcResidual" << 120;
+    QTest::newRow("budget: crews") << 2 << "orcEquipes" << 120;
+    QTest::newRow("plots: probability") << 1 << "probabilidade" << -120;
+    QTest::newRow("plots: plot area") << 1 << "areaParcela" << 120;
+    QTest::newRow("stands: inventory mode") << 0 << "modoInventario" << -120;
+    QTest::newRow("measurements: slope") << 3 << "declividade" << 120;
+  }
+
+  void rodaSoComFoco() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    QFETCH(int, giro);
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(passo);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QWidget*>(nome);
+    QVERIFY2(campo && campo->isVisible(), qPrintable(nome));
+    QVERIFY(campo->isEnabled() || passo == 3);
+    campo->setEnabled(true);
+    j.passos->setFocus();
+    const auto valor = [&] {
+      if (auto* s = qobject_cast<QAbstractSpinBox*>(campo)) return s->text();
+      return qobject_cast<QComboBox*>(campo)->currentText();
+    };
+    QScrollArea* rolagem = nullptr;
+    for (QWidget* w = campo->parentWidget(); w && !rolagem; w = w->parentWidget())
+      rolagem = qobject_cast<QScrollArea*>(w);
+    const auto girar = [&] {
+      const QPointF centro(campo->width() / 2.0, campo->height() / 2.0);
+      QWheelEvent e(centro, campo->mapToGlobal(centro), QPoint(), QPoint(0, giro), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(campo, &e);
+    };
+    const QString antes = valor();
+    // The form scrolled half way, so the wheel can move it either way.
+    if (rolagem)
+      rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum() / 2);
+    const int barra = rolagem ? rolagem->verticalScrollBar()->value() : 0;
+    girar();
+    QCOMPARE(valor(), antes);
+    QVERIFY(!campo->hasFocus());
+    if (rolagem && rolagem->verticalScrollBar()->maximum() > 0)
+      QVERIFY2(rolagem->verticalScrollBar()->value() != barra, "the page did not scroll");
+    // A click in the text (away from the arrows) or Tab puts the focus in the field (a click
+    // on a combo box would open its list); then the wheel turns it.
+    if (qobject_cast<QComboBox*>(campo))
+      campo->setFocus(Qt::TabFocusReason);
+    else
+      QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QVERIFY(campo->hasFocus());
+    const QString focado = valor();
+    girar();
+    QVERIFY2(valor() != focado, qPrintable(valor()));
   }
 };
 
