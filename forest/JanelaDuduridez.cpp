@@ -122,6 +122,9 @@ JanelaDuduridez::~JanelaDuduridez() {
   // The worker ends first: a file still being written is finished while the project lives.
   delete fila;
   fila = nullptr;
+  // The widgets outlive this body: a field losing the focus as they close would call a
+  // handler over members already gone.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
 }
 
 void JanelaDuduridez::mapaClicado(const QString& nome) {

@@ -221,6 +221,7 @@ void JanelaDuduridez::configuracaoMudou() {
   alterou();
   atualizarParcelas();
   atualizarMapa();
+  atualizarOrcamento();  // the estimate under the list depends on every one of these
 }
 
 void JanelaDuduridez::lancar(bool faltantes) {
@@ -237,6 +238,7 @@ void JanelaDuduridez::lancar(bool faltantes) {
     atualizarParcelas();
     atualizarMapa();
     atualizarMedicoes();
+    atualizarOrcamento();
     statusBar()->showMessage(
         QStringLiteral("%1 parcela(s) lançada(s)%2.")
             .arg(n)
@@ -275,6 +277,7 @@ void JanelaDuduridez::removerParcelaAtual() {
   atualizarParcelas();
   atualizarMapa();
   atualizarMedicoes();
+  atualizarOrcamento();
 }
 
 void JanelaDuduridez::exportarCampo(const QString& ext) {

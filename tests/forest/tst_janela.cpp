@@ -509,6 +509,33 @@ class TstJanela : public QObject {
     girar();
     QVERIFY2(valor() != focado, qPrintable(valor()));
   }
+
+  // Closing the window while a field of a step holds the focus: its editing-finished signal,
+  // sent as the widgets go, reaches no handler of the window being destroyed.
+  void fecharComFoco_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("plot area") << 1 << "areaParcela";
+    QTest::newRow("admissible error") << 1 << "erroAdmissivel";
+    QTest::newRow("measurements: date") << 3 << "data";
+    QTest::newRow("budget: crews") << 2 << "orcEquipes";
+  }
+  void fecharComFoco() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    auto* j = new JanelaDuduridez;
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j));
+    j->irPara(passo);
+    ESPERAR_JANELA(*j);
+    auto* campo = j->paginas->currentWidget()->findChild<QWidget*>(nome);
+    QVERIFY(campo);
+    campo->setEnabled(true);
+    campo->setFocus();
+    QVERIFY(campo->hasFocus());
+    QTest::keyClicks(campo, "5");  // typed, not yet left
+    delete j;
+  }
 };
 
 QTEST_MAIN(TstJanela)

@@ -13,7 +13,9 @@
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
+#include "tests/forest/EsperaJanela.h"
 
 namespace {
 
@@ -208,6 +210,75 @@ class TstJanelaParcelas : public QObject {
     emit j.tabParcelas->cellDoubleClicked(0, 2);
     QCOMPARE(j.parcelaAtual, QString("P7"));
     QCOMPARE(j.paginas->currentIndex(), 3);
+  }
+
+  // The budget's estimate under the plot list follows every input it depends on and names the
+  // CV each count came from.
+  void estimativa_data() {
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<bool>("medido");  // T1 has three measured plots
+    QTest::newRow("probability") << "probabilidade" << false;
+    QTest::newRow("admissible error") << "erroAdmissivel" << false;
+    QTest::newRow("plot area") << "areaParcela" << false;
+    QTest::newRow("hectares per pilot plot") << "haPorParcela" << false;
+    QTest::newRow("a measured stand's own CV") << "probabilidade" << true;
+  }
+
+  void estimativa() {
+    QFETCH(QString, mudanca);
+    QFETCH(bool, medido);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    if (medido)
+      for (int k = 0; k < 3; ++k) {
+        Inventario::Parcela pc;
+        pc.nome = QString("P-%1").arg(k + 1);
+        pc.talhao = "T1";
+        pc.x = 500100 + 100 * k;
+        pc.y = 7400200;
+        for (int a = 0; a < 10; ++a)
+          pc.arvores << Inventario::Arvore{a + 1, 1, 40.0 + 9 * k + a, 18, Inventario::Normal, {}};
+        j.projeto.dados.parcelas << pc;
+      }
+    j.show();
+    j.irPara(1);
+    ESPERAR_JANELA(j);
+    const auto esperado = [&] {
+      const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
+      QString cv = "CV esperado de 20%";
+      if (medido) {
+        const Lumbrasi::EstimativaTalhao& t1 = c.talhoes[0];
+        if (!t1.cvObservado) return QString("T1 should use its own CV");
+        cv = QString("CV observado (T1 %1%) e esperado de 20% nos demais talhões")
+                 .arg(Relatorio::num(t1.cv, 1));
+      }
+      return QString(
+                 "Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com %2 e "
+                 "%3 árvores de cubagem.")
+          .arg(c.parcelas)
+          .arg(cv)
+          .arg(c.arvores);
+    };
+    QCOMPARE(j.estimativaParcelas->text(), esperado());
+    const QString antes = j.estimativaParcelas->text();
+    // The user changes one input on this page.
+    if (mudanca == "probabilidade") {
+      j.probabilidade->setFocus();
+      QTest::keyClick(j.probabilidade, Qt::Key_Down);
+      QCOMPARE(j.projeto.dados.cfg.prob, 95.0);
+    } else {
+      auto* caixa = j.findChild<QDoubleSpinBox*>(mudanca);
+      caixa->setFocus();
+      caixa->selectAll();
+      QTest::keyClicks(caixa, mudanca == "areaParcela"    ? "5000"
+                              : mudanca == "haPorParcela" ? "0,5"
+                                                          : "5");
+      QTest::keyClick(caixa, Qt::Key_Return);
+    }
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.estimativaParcelas->text(), esperado());
+    QVERIFY2(j.estimativaParcelas->text() != antes, qPrintable(antes));
   }
 };
 
