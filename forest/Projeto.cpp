@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -212,15 +213,39 @@ bool abrir(const QString& caminho, Projeto* p, QString* erro) {
     if (erro) *erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
     return false;
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-  const QString formato = doc.object().value(QStringLiteral("formato")).toString();
-  if (!doc.isObject() ||
-      (formato != QLatin1String("LUMBRASI") && formato != QLatin1String("CordavinInventario") &&
-       formato != QLatin1String("QUELVORA"))) {
-    if (erro) *erro = QStringLiteral("O arquivo não é um projeto do LUMBRASI (.lmbs).");
+  QJsonParseError falha;
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &falha);
+  const QString nome = QFileInfo(caminho).fileName();
+  // Each refusal says what is wrong with the file.
+  const auto recusar = [&](const QString& porque) {
+    if (erro) *erro = porque;
     return false;
-  }
-  if (p) *p = deJson(doc.object());
+  };
+  const auto naoE = [&](const QString& porque) {
+    return recusar(
+        QStringLiteral("O arquivo %1 não é um projeto do LUMBRASI: %2.").arg(nome, porque));
+  };
+  if (falha.error != QJsonParseError::NoError)
+    return naoE(QStringLiteral("o conteúdo não é JSON (ou o arquivo está cortado)"));
+  if (!doc.isObject()) return naoE(QStringLiteral("o JSON não é um objeto"));
+  const QJsonObject o = doc.object();
+  const QJsonValue formatoLido = o.value(QStringLiteral("formato"));
+  if (!formatoLido.isString()) return naoE(QStringLiteral("falta a chave \"formato\""));
+  const QString formato = formatoLido.toString();
+  if (formato != QLatin1String("LUMBRASI") && formato != QLatin1String("CordavinInventario") &&
+      formato != QLatin1String("QUELVORA"))
+    return naoE(QStringLiteral("o formato é \"%1\"").arg(formato.left(60)));
+  // A newer file would lose what this program does not know when saved again.
+  const QJsonValue versao = o.value(QStringLiteral("versao"));
+  if (formato == QLatin1String("LUMBRASI") && versao.isDouble() && versao.toDouble() > 1)
+    return recusar(QStringLiteral("O arquivo %1 é da versão %2 do formato do LUMBRASI; este "
+                                  "programa lê até a versão 1.")
+                       .arg(nome, QString::number(versao.toDouble(), 'g', 6)));
+  if (!o.value(QStringLiteral("inventario")).isObject())
+    return recusar(QStringLiteral("O arquivo %1 não tem o inventário (está incompleto ou não é "
+                                  "um projeto do LUMBRASI).")
+                       .arg(nome));
+  if (p) *p = deJson(o);
   return true;
 }
 

@@ -288,8 +288,21 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().size(), 0);
   }
 
+  void abrirFalha_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("not JSON") << QByteArray("não é json")
+                              << "O arquivo ruim.lmbs não é um projeto do LUMBRASI: o conteúdo "
+                                 "não é JSON (ou o arquivo está cortado).";
+    QTest::newRow("without its inventory")
+        << QByteArray(R"({"formato": "LUMBRASI", "versao": 1, "fuso": 23})")
+        << "O arquivo ruim.lmbs não tem o inventário (está incompleto ou não é um projeto do "
+           "LUMBRASI).";
+  }
   void abrirFalha() {
-    QVERIFY(escrever(em("ruim.lmbs"), "não é json"));
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, texto);
+    QVERIFY(escrever(em("ruim.lmbs"), conteudo));
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);
     JanelaDuduridez j;
@@ -303,6 +316,7 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
     QCOMPARE(r.calls().at(0).title, QString("LUMBRASI"));
+    QCOMPARE(r.calls().at(0).text, texto);
   }
 
   void salvarFalha() {
