@@ -301,7 +301,7 @@ QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
 QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
   QString s = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"Marvendo Duduridez\" "
+      "<gpx version=\"1.1\" creator=\"LUMBRASI\" "
       "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
   const int n = std::min(parcelas.size(), ll.size());
   for (int i = 0; i < n; ++i)

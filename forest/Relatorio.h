@@ -34,7 +34,7 @@ struct Pacote {
   Inventario::Processamento resultado;
   QVector<Inventario::ArvoreCubada> cubadas;
   QVector<Inventario::Parcela> parcelas;
-  QString criador = QStringLiteral("Marvendo Duduridez");
+  QString criador = QStringLiteral("LUMBRASI");
   // The sampling design chosen: the stands as strata of one sample, else one sample per stand.
   bool estratificado = false;
 };

@@ -19,7 +19,7 @@ QString centro(const QString& t, bool negrito) {
 bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   const Inventario::Processamento& r = p.resultado;
   QString c;
-  c += DocxSimples::par(QStringLiteral("INVENTÁRIO DUDURIDEZ"), QStringLiteral("center"), true, 32,
+  c += DocxSimples::par(QStringLiteral("INVENTÁRIO FLORESTAL"), QStringLiteral("center"), true, 32,
                         160);
   c += DocxSimples::par(p.info.inventario, QStringLiteral("center"), true, 24, 160);
   c += DocxSimples::tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"),

@@ -35,7 +35,7 @@ QString e(const QString& s) {
 QString html(const Pacote& p, int graficos) {
   const Inventario::Processamento& r = p.resultado;
   QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
-  h += QStringLiteral("<h2 align='center'>INVENTÁRIO DUDURIDEZ</h2><p align='center'><b>%1</b></p>")
+  h += QStringLiteral("<h2 align='center'>INVENTÁRIO FLORESTAL</h2><p align='center'><b>%1</b></p>")
            .arg(e(p.info.inventario));
   h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"),
                    QStringLiteral("Proprietário"), QStringLiteral("Data")},
@@ -100,7 +100,7 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageOrientation(QPageLayout::Portrait);
     w.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
-    w.setTitle(QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    w.setTitle(QStringLiteral("Inventário Florestal — ") + p.info.inventario);
     w.setCreator(p.criador);
     QTextDocument doc;
     // Laid out for the writer's resolution, so points and image widths print at their size.

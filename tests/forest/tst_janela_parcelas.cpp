@@ -152,6 +152,14 @@ class TstJanelaParcelas : public QObject {
              QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
+    // GPX: Python's XML parser reads the waypoints and the program named as their creator.
+    r.path(dir.filePath("campo.gpx"));
+    clicar(j, "exportar:gpx");
+    const RunTool::Result gpx = RunTool::python(
+        "import sys, xml.etree.ElementTree as E; r=E.parse(sys.argv[1]).getroot(); "
+        "print(r.get('creator'), len(r.findall('{http://www.topografix.com/GPX/1/1}wpt')))",
+        {dir.filePath("campo.gpx")});
+    QCOMPARE(QString::fromUtf8(gpx.out).trimmed(), QString("LUMBRASI %1").arg(n));
   }
 
   void exportarFalha() {

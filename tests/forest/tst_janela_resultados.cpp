@@ -295,7 +295,7 @@ class TstJanelaResultados : public QObject {
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
     ESPERAR_JANELA(j);
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(),
-             QString("Inventário Duduridez - Lote 3-4.pdf"));
+             QString("Inventário Florestal - Lote 3-4.pdf"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
@@ -312,6 +312,26 @@ class TstJanelaResultados : public QObject {
     QVERIFY2(res["ruins"].toArray().isEmpty(), o.out.constData());
     const RunTool::Result txt = RunTool::run("pdftotext", {base + ".pdf", "-"});
     QVERIFY2(txt.out.contains("Fazenda A & B"), txt.out.left(400).constData());
+    QVERIFY2(txt.out.startsWith("INVENTÁRIO FLORESTAL\n"), txt.out.left(400).constData());
+    const QString info = QString::fromUtf8(RunTool::run("pdfinfo", {base + ".pdf"}).out);
+    QVERIFY2(info.contains("Title:           Inventário Florestal — Lote 3/4\n") &&
+                 info.contains("Creator:         LUMBRASI — Cordavin Tecnologias\n"),
+             qPrintable(info));
+    // No file a user or a reader opens says the word the program's texts once carried.
+    const RunTool::Result palavra = RunTool::python(
+        "import subprocess, sys, zipfile\n"
+        "achados = []\n"
+        "for f in sys.argv[1:]:\n"
+        "    if f.endswith('.pdf'):\n"
+        "        t = subprocess.run(['pdftotext', f, '-'], capture_output=True).stdout.decode()\n"
+        "        t += subprocess.run(['pdfinfo', f], capture_output=True).stdout.decode()\n"
+        "    else:\n"
+        "        z = zipfile.ZipFile(f)\n"
+        "        t = ''.join(z.read(n).decode('utf-8', 'replace') for n in z.namelist())\n"
+        "    if 'uduridez' in t.lower(): achados.append(f)\n"
+        "print(achados)",
+        {base + ".pdf", base + ".XLSX", base + ".docx"});
+    QCOMPARE(QString::fromUtf8(palavra.out).trimmed(), QString("[]"));
     const RunTool::Result doc = RunTool::python(
         "import zipfile,sys; print('Fazenda A &amp; B' in "
         "zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",

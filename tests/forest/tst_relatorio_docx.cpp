@@ -101,7 +101,7 @@ class TstRelatorioDocx : public QObject {
     QCOMPARE(o.value("size").toArray(), (QJsonArray{16838, 11906, 1}));
     const QJsonArray corpo = o.value("body").toArray();
     QStringList esperado{
-        "INVENTÁRIO DUDURIDEZ",
+        "INVENTÁRIO FLORESTAL",
         p.info.inventario,
         "[tabela]",
         "",

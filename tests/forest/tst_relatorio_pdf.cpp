@@ -82,14 +82,14 @@ class TstRelatorioPdf : public QObject {
           .match(info)
           .captured(1);
     };
-    QCOMPARE(campo("Title"), QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    QCOMPARE(campo("Title"), QStringLiteral("Inventário Florestal — ") + p.info.inventario);
     QCOMPARE(campo("Creator"), p.criador);
     const int paginas =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     QVERIFY(paginas >= 1);
 
     const QString t = texto(caminho);
-    QStringList titulos{"INVENTÁRIO DUDURIDEZ",     p.info.inventario,
+    QStringList titulos{"INVENTÁRIO FLORESTAL",     p.info.inventario,
                         "1. Área inventariada",     "2. Metodologia",
                         "3. Resultados por talhão", "4. Estatística do inventário"};
     if (cheio)
