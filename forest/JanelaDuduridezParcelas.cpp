@@ -50,7 +50,10 @@ QWidget* JanelaDuduridez::passoParcelas() {
   layoutMapaParcelas->setContentsMargins(0, 0, 0, 0);
   meio->addLayout(layoutMapaParcelas, 1);
   auto* coluna = new QWidget;
-  coluna->setFixedWidth(470);
+  // 470 px at the least, wider when the look's fonts and padding need it for the labels and
+  // buttons (a fixed width cut "Lado A (retangular)" and "Lançar parcelas piloto").
+  coluna->setMinimumWidth(470);
+  coluna->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* cv = new QVBoxLayout(coluna);
   cv->setContentsMargins(0, 0, 0, 0);
 

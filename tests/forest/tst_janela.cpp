@@ -14,11 +14,13 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -549,6 +551,62 @@ class TstJanela : public QObject {
     QVERIFY(campo->hasFocus());
     QTest::keyClicks(campo, "5");  // typed, not yet left
     delete j;
+  }
+
+  // At the screen sizes users have, every label, button and check box of every step shows its
+  // whole text: none is narrower than its text needs.
+  void textosInteiros_data() {
+    QTest::addColumn<QSize>("tela");
+    QTest::addColumn<bool>("escuro");
+    QTest::newRow("1366 × 768, dark") << QSize(1366, 768) << true;
+    QTest::newRow("1366 × 768, classic") << QSize(1366, 768) << false;
+    QTest::newRow("1920 × 1080, dark") << QSize(1920, 1080) << true;
+  }
+  void textosInteiros() {
+    QFETCH(QSize, tela);
+    QFETCH(bool, escuro);
+    // The look the program starts with: its style sheet pads buttons and fields.
+    qApp->setStyleSheet(buildApplicationStyleSheet(escuro));
+    applyApplicationTheme(escuro);
+    const auto semEstilo = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    JanelaDuduridez j;
+    j.resize(tela);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QStringList cortados;
+    for (int passo = 0; passo < 6; ++passo) {
+      j.irPara(passo);
+      ESPERAR_JANELA(j);
+      QWidget* pagina = j.paginas->widget(passo);
+      // Every tab of the page in turn.
+      QList<QTabWidget*> abas = pagina->findChildren<QTabWidget*>();
+      const int vezes = abas.isEmpty() ? 1 : abas.first()->count();
+      for (int a = 0; a < vezes; ++a) {
+        if (!abas.isEmpty()) abas.first()->setCurrentIndex(a);
+        QCoreApplication::processEvents();
+        for (QWidget* w : pagina->findChildren<QWidget*>()) {
+          if (!w->isVisible()) continue;
+          QString texto;
+          if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) continue;
+            texto = l->text();
+          } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty()) continue;
+            texto = b->text();
+          } else {
+            continue;
+          }
+          const int precisa = w->minimumSizeHint().width();
+          if (w->width() < precisa)
+            cortados << QString("%1: \"%2\" %3 < %4")
+                            .arg(passo + 1)
+                            .arg(texto)
+                            .arg(w->width())
+                            .arg(precisa);
+        }
+      }
+    }
+    QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join("\n")));
   }
 };
 
