@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 #include "base/AtomicFile.h"
@@ -70,12 +71,14 @@ QString html(const Pacote& p, int graficos) {
   if (!r.avisos.isEmpty())
     h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>")
              .arg(e(r.avisos.join(QStringLiteral("; "))));
-  h += QStringLiteral(
-           "<br><br><p "
-           "align='center'>_______________________________________<br><b>%1</b><br>Responsável "
-           "técnico — "
-           "CREA %2<br>ART nº %3</p>")
-           .arg(e(p.info.responsavel), e(p.info.crea), e(p.info.art));
+  // One paragraph per line: a paragraph split by a page break has its last line before the
+  // break drawn (clipped) again at the top of the next page, which text extraction then reads.
+  const QString assinatura = QStringLiteral("<p align='center' style='margin:0'>%1</p>");
+  h += QStringLiteral("<br><br>") +
+       assinatura.arg(QStringLiteral("_______________________________________")) +
+       assinatura.arg(QStringLiteral("<b>%1</b>").arg(e(p.info.responsavel))) +
+       assinatura.arg(QStringLiteral("Responsável técnico — CREA %1").arg(e(p.info.crea))) +
+       assinatura.arg(QStringLiteral("ART nº %1").arg(e(p.info.art)));
   return h + QStringLiteral("</body></html>");
 }
 
@@ -106,6 +109,10 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     // Laid out for the writer's resolution, so points and image widths print at their size.
     doc.documentLayout()->setPaintDevice(&w);
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    // Lines break between words only: a narrow table column never splits "Eucalipto".
+    QTextOption opcao = doc.defaultTextOption();
+    opcao.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(opcao);
     for (int k = 0; k < imagens.size(); ++k)
       doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("grafico%1.png").arg(k)),
                       QVariant(imagens[k].second));

@@ -128,16 +128,18 @@ class TstRelatorioConteudo : public QObject {
   }
 
   void html() {
-    QCOMPARE(
-        Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
-        QStringLiteral(
-            "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
-            "style='border-collapse:collapse;font-size:8pt'><tr>"
-            "<th style='background:#e8f0e3'>&lt;b&gt;</th><th "
-            "style='background:#e8f0e3'>x</th></tr>"
-            "<tr><td align='left'>a&amp;b</td><td align='right'>1</td><td align='right'>2</td></tr>"
-            "<tr></tr></table>"));
-    QVERIFY(Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<tr></tr></table>")));
+    QCOMPARE(Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
+             QStringLiteral(
+                 "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
+                 "style='border-collapse:collapse;font-size:8pt'><thead><tr>"
+                 "<th style='background:#e8f0e3;white-space:nowrap'>&lt;b&gt;</th><th "
+                 "style='background:#e8f0e3;white-space:nowrap'>x</th></tr></thead>"
+                 "<tr><td align='left' style='white-space:nowrap'>a&amp;b</td><td align='right' "
+                 "style='white-space:nowrap'>1</td><td align='right' "
+                 "style='white-space:nowrap'>2</td></tr>"
+                 "<tr></tr></table>"));
+    QVERIFY(
+        Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<thead><tr></tr></thead></table>")));
   }
 
   void metodologia_data() {

@@ -2,6 +2,9 @@
 // cells, words inside the margins, one image per chart; a failed write keeps the old file.
 #include <sys/resource.h>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -189,6 +192,60 @@ if palavras < 50 or escuros[-1] >= 80:
 )py"),
                                               {escuro, claro});
     QVERIFY2(r.exitCode == 0, r.err.constData());
+  }
+
+  // Tables on paper: no word of a cell is broken inside, and a table that runs onto the next
+  // page starts there again with its header row.
+  void tabelas() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 6;
+    t.parcelas = 90;  // the plots table runs over pages
+    t.arvoresPorParcela = 8;
+    Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    p.info.inventario = QStringLiteral("Tabelas");
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("t.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QJsonArray celulas;
+    for (const Relatorio::Linhas& tabela :
+         {Relatorio::linhasTalhoes(p), Relatorio::linhasEstat(p), Relatorio::linhasParcelas(p)})
+      for (const QStringList& l : tabela)
+        for (const QString& c : l) celulas.append(c);
+    for (const QStringList& cab :
+         {Relatorio::kCabTalhoes, Relatorio::kCabEstat, Relatorio::kCabParcelas})
+      for (const QString& c : cab) celulas.append(c);
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import collections, json, re, subprocess, sys
+caixas = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], check=True,
+                        capture_output=True, text=True).stdout
+paginas = []
+for pg in caixas.split("<page ")[1:]:
+    palavras = [(float(m.group(2)), float(m.group(1)), m.group(3)) for m in re.finditer(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', pg)]
+    paginas.append(sorted(palavras))
+import html
+no_pdf = collections.Counter(html.unescape(w) for pg in paginas for _, _, w in pg)
+nas_celulas = collections.Counter(w for c in json.load(sys.stdin) for w in c.split())
+partidas = sorted(w for w, n in nas_celulas.items() if no_pdf[w] < n)
+# Pages after the one where the plots table starts: each begins with its header row.
+cabecalho = ["Parcela", "Talhão", "E", "(m)", "N", "(m)"]
+inicio = next(i for i, pg in enumerate(paginas) if any(w == "8." for _, _, w in pg))
+sem = []
+for i in range(inicio + 1, len(paginas)):
+    primeiras = [w for _, _, w in paginas[i][:12]]
+    if not any(w.startswith("P") and w[1:].isdigit() for w in primeiras[:30]) and i > inicio + 1:
+        break  # the table ended before this page
+    if not all(h in primeiras for h in cabecalho[:2]):
+        sem.append(i + 1)
+print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
+                  "paginas": len(paginas) - inicio}))
+)py"),
+                                              {caminho}, QJsonDocument(celulas).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QVERIFY2(o["paginas"].toInt() >= 3, r.out.constData());
+    QVERIFY2(o["partidas"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["paginasSemCabecalho"].toArray().isEmpty(), r.out.constData());
   }
 
   // The window writes on a worker thread: the three writers there, side by side.
