@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,6 +27,7 @@
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
+#include "mainwindow/SupportContact.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/forest/EsperaJanela.h"
@@ -171,24 +173,6 @@ class TstJanela : public QObject {
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     j.irPara(0);
     QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
-  }
-
-  void sobre() {
-    MrvdTestResponder r;
-    r.button(QMessageBox::Ok);
-    JanelaDuduridez j;
-    j.sobre();
-    QCOMPARE(r.calls().size(), 1);
-    QCOMPARE(r.calls().at(0).title, QString("Sobre o LUMBRASI"));
-    QCOMPARE(
-        r.calls().at(0).text,
-        QString(
-            "LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\nSuporte: —"));
-    JanelaComum::ajustes().setValue("LUMBRASI/suporte", "suporte@cordavin.test");
-    r.button(QMessageBox::Ok);
-    j.sobre();
-    QCOMPARE(r.calls().at(1).text.section('\n', 3), QString("Suporte: suporte@cordavin.test"));
-    JanelaComum::ajustes().remove("LUMBRASI/suporte");
   }
 
   void fecharSemAlteracoes() {
@@ -607,6 +591,44 @@ class TstJanela : public QObject {
       }
     }
     QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join("\n")));
+  }
+
+  // "Sobre o LUMBRASI" names whom to call: the contact set for the installation, else the
+  // maker's support record, never a bare dash.
+  void sobre_data() {
+    QTest::addColumn<QString>("ajuste");
+    QTest::addColumn<QString>("suporte");
+    const ContatoSuporte& c = contatoSuporte();
+    QTest::newRow("the maker's record")
+        << QString()
+        << QString(
+               "%1 (%2)\nTelefone / WhatsApp: %3 · E-mail: %4\nResponsável: %5 — "
+               "%6 — %7")
+               .arg(c.empresa, c.cnpj, c.telefone, c.email, c.responsavel, c.profissao, c.registro);
+    QTest::newRow("a contact of the installation") << "TI da fazenda, ramal 21"
+                                                   << "TI da fazenda, ramal 21";
+  }
+  void sobre() {
+    QFETCH(QString, ajuste);
+    QFETCH(QString, suporte);
+    JanelaComum::ajustes().setValue("LUMBRASI/suporte", ajuste);
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    QAction* acao = nullptr;
+    for (QAction* menu : j.menuBar()->actions())
+      if (menu->text() == "Suporte")
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == "Sobre o LUMBRASI") acao = a;
+    QVERIFY(acao);
+    acao->trigger();
+    JanelaComum::ajustes().remove("LUMBRASI/suporte");
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].title, QString("Sobre o LUMBRASI"));
+    QCOMPARE(r.calls()[0].text,
+             QString("LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\n"
+                     "Suporte: ") +
+                 suporte);
   }
 };
 
