@@ -26,6 +26,7 @@ void startSigefMemorialWait(MainWindow& window, CadCanvas* canvas, const QString
   espera->layer = layer;
   espera->desde = since.addSecs(-2);
   auto* timer = new QTimer(&window);
+  timer->setObjectName(QStringLiteral("esperaMemorialSigef"));
   timer->setInterval(TempoSigef::ms(1000));
   MainWindow* w = &window;
   QObject::connect(timer, &QTimer::timeout, timer, [w, timer, espera] {

@@ -20,6 +20,14 @@
 
 namespace SigefParcelFixture {
 
+// The home (and so Downloads) and the settings in `dir`, also when the program is started
+// by hand outside CTest: the tests write into Downloads and clear it.
+inline void privateHome(const QString& dir) {
+  qputenv("HOME", QFile::encodeName(dir));
+  for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    qputenv(v, QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(v)));
+}
+
 inline QString script(const char* rel) {
   return QStringLiteral(MRVD_TEST_DATA "/sigef/") + QLatin1String(rel);
 }

@@ -182,6 +182,7 @@ class TstSigefMemorial : public QObject {
 
 void TstSigefMemorial::initTestCase() {
   QVERIFY(dir_.isValid());
+  SigefParcelFixture::privateHome(dir_.filePath("home"));
   parcelDir_ = dir_.filePath(QStringLiteral("parcela"));
   // 61 sides over two pages of 40 rows; the producers in turn.
   parcel_ = SigefParcelFixture::make(parcelDir_, {"--vertices", "61"});

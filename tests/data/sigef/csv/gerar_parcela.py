@@ -22,6 +22,8 @@ options:
   --repetir I,J       vertex J gets the code of vertex I (1-based)
   --prefixo P         vertex code prefix (default QXZA)
   --linhas-por-pagina memorial rows per page (default 40)
+  --exato             every vertex on the ellipse of the extent (4 vertices: its corners'
+                      midpoints, so the bounding box is the extent)
 """
 import argparse
 import json
@@ -67,6 +69,7 @@ def main():
     ap.add_argument("--repetir", default="")
     ap.add_argument("--prefixo", default="QXZA")
     ap.add_argument("--linhas-por-pagina", type=int, default=40)
+    ap.add_argument("--exato", action="store_true")
     a = ap.parse_args()
     rnd = random.Random(a.semente)
     n = a.vertices
@@ -78,7 +81,7 @@ def main():
     vertices = []
     for i in range(n):
         ang = 2 * math.pi * i / n
-        r = 0.5 * (0.8 + 0.2 * rnd.random())
+        r = 0.5 if a.exato else 0.5 * (0.8 + 0.2 * rnd.random())
         dx = r * math.sin(ang) * a.largura
         dy = r * math.cos(ang) * a.altura
         tipo = "MPV"[i % 3]
@@ -89,9 +92,10 @@ def main():
             "lon": round(a.lon + dx / m_lon, 9),
             "lat": round(a.lat + dy / m_lat, 9),
             "z": round(700 + 50 * rnd.random(), 2) if not a.sem_z else 0.0,
-            "sx": round(0.01 + 0.2 * rnd.random(), 3),
-            "sy": round(0.01 + 0.2 * rnd.random(), 3),
-            "sz": round(0.02 + 0.3 * rnd.random(), 3),
+            # Precisions in centimetres, as the SIGEF spreadsheet takes them.
+            "sx": round(0.01 + 0.2 * rnd.random(), 2),
+            "sy": round(0.01 + 0.2 * rnd.random(), 2),
+            "sz": round(0.02 + 0.3 * rnd.random(), 2),
             "metodo": ["PG6", "PA2", "PT1"][i % 3],
             "tipo": tipo,
             "lado": "ext",
