@@ -82,6 +82,7 @@ QStringList labelsOf(const CadCanvas& c) {
 struct Run {
   int preselectedZone = 0;
   QString dataTitle, dataCaption;
+  Qt::TextFormat dataCaptionFormat = Qt::AutoText;
   QList<QStringList> dataCells;
   QStringList dataHeaders;
 };
@@ -132,6 +133,7 @@ Run importInteractive(MainWindow& w, const QString& field, const QString& path,
       auto* t = d->findChild<QTableWidget*>(QStringLiteral("sigefDadosImportados"));
       shared->dataTitle = d->windowTitle();
       shared->dataCaption = d->findChild<QLabel*>()->text();
+      shared->dataCaptionFormat = d->findChild<QLabel*>()->textFormat();
       shared->dataCells = cellsOf(t);
       for (int c = 0; c < t->columnCount(); ++c)
         shared->dataHeaders << t->horizontalHeaderItem(c)->text();
@@ -355,6 +357,7 @@ void TstSigefImport::import_data() {
   for (int z = 18; z <= 26; ++z)
     QTest::addRow("zone %d", z) << z << (z % 2 ? "latin1" : "utf8bom") << 400.0 + 100 * z
                                 << (z == 22 ? 60 : 5);
+  QTest::newRow("5,000 vertices") << 23 << "utf8bom" << 2000.0 << 5000;
   QTest::newRow("25 m: lower limits") << 23 << "utf8bom" << 17.7 << 4;
   QTest::newRow("2,500 m") << 22 << "latin1" << 1767.8 << 4;
   QTest::newRow("25 km: upper limits") << 24 << "utf8bom" << 17677.7 << 4;
@@ -513,14 +516,20 @@ void TstSigefImport::stretch() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   const int lines = WindowTest::history(*w).size();
-  importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"), [&](SigefImportDialog* d) {
-    d->trecho->setChecked(true);
-    d->de->setCurrentText(de);
-    d->ate->setCurrentText(ate);
-  });
+  // A layer name with markup is shown as typed.
+  const Run run = importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"),
+                                    [&](SigefImportDialog* d) {
+                                      d->camada->setText("<b>Trecho</b>");
+                                      d->trecho->setChecked(true);
+                                      d->de->setCurrentText(de);
+                                      d->ate->setCurrentText(ate);
+                                    });
   QStringList names;
   for (const CadCanvas::SurveyPoint& p : std::as_const(c->surveyPoints)) names << p.name;
   QCOMPARE(names, points);
+  QCOMPARE(run.dataTitle, QStringLiteral("Dados Importados — <b>Trecho</b>"));
+  QCOMPARE(run.dataCaptionFormat, Qt::PlainText);
+  QVERIFY(run.dataCaption.contains("para a camada \"<b>Trecho</b>\""));
   QCOMPARE(int(c->textLabels.size()), texts);
   // Each text at the middle of its side, between the stretch's points.
   for (int k = 0; k < texts; ++k) {
@@ -804,7 +813,8 @@ void TstSigefImport::memorialWait() {
     QTRY_VERIFY_WITH_TIMEOUT(!timer, TimeScale::timeout(5000));
     // One undo step for the whole rewrite.
     QCOMPARE(c->undoDepth(), depth + 1);
-    c->undo();
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(labelsOf(*c), before);
   } else if (kind == "old") {
     for (int k = 0; k < 4; ++k) tick(timer);

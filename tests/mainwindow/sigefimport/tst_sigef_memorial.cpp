@@ -628,8 +628,13 @@ void TstSigefMemorial::returnTableWithoutArea() {
   const QString dir = tmp.path();
   QVERIFY(!SigefParcelFixture::make(dir, {"--vertices", "4"}).isEmpty());
   QList<QStringList> pages = SigefParcelFixture::pages(dir);
+  // Markup in the memorial is text: the caption and the tooltips show it as written.
   for (QStringList& p : pages) {
     p.removeIf([](const QString& l) { return l.startsWith("Área") || l.startsWith("Perímetro"); });
+    for (QString& l : p) {
+      l.replace("Denominação: Fazenda Santa Luzia", "Denominação: <i>Sítio</i> & Filhos");
+      l.replace("Fazenda Vizinha 1", "<b>Vizinho</b> &amp; Cia");
+    }
   }
   QVERIFY(SigefParcelFixture::writePages(dir, pages));
   const QString pdf = SigefParcelFixture::memorialPdf(dir, "reportlab");
@@ -640,6 +645,12 @@ void TstSigefMemorial::returnTableWithoutArea() {
   QVERIFY(d);
   auto* s = d->findChild<QTableWidget*>("sigefReturnSummary");
   QCOMPARE(s->item(0, 1)->text() + "|" + s->item(1, 1)->text(), QStringLiteral("0,0000 ha|0,00 m"));
+  auto* caption = d->findChild<QLabel*>("sigefReturnCaption");
+  QCOMPARE(caption->textFormat(), Qt::PlainText);
+  QVERIFY(caption->text().contains(" • <i>Sítio</i> & Filhos • "));
+  const QString tip = d->findChild<QTableWidget*>("sigefReturnTable")->item(0, 0)->toolTip();
+  QCOMPARE(QTextDocumentFragment::fromHtml(tip).toPlainText(),
+           QStringLiteral("Confrontação: CNS: 12.096-4 | Mat. 1000 | <b>Vizinho</b> &amp; Cia"));
   const QJsonObject stored = w->canvas()->extraData.value("sigefRetorno").toObject();
   QCOMPARE(stored.value("areaHa"), QJsonValue(QString()));
   QCOMPARE(stored.value("perimetro"), QJsonValue(QString()));
