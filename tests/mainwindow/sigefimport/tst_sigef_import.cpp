@@ -253,6 +253,7 @@ void TstSigefImport::names() {
 // itself; a newer file replaces the parcel folder's; files already there by another
 // spelling (Downloads through a link) stay.
 void TstSigefImport::parcelFolderMoves() {
+  MrvdTestResponder noBox;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   const QString src = dir_.filePath("baixados");
@@ -294,6 +295,7 @@ void TstSigefImport::parcelFolderMoves() {
   QVERIFY(QFile::exists(ro + "/Vertices.csv"));
   QVERIFY(QFile::exists(ro + "/Limites.csv"));
   QCOMPARE(w->canvas()->surveyPoints.size(), std::size_t(14));
+  QCOMPARE(noBox.calls().size(), 0);
   QDir(dl).removeRecursively();
 }
 
@@ -616,6 +618,7 @@ void TstSigefImport::dialogRules() {
 }
 
 void TstSigefImport::automatic() {
+  MrvdTestResponder noBox;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
