@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
@@ -26,9 +28,10 @@ QVector<PdfConfrontacaoRow> referencia(const QString& text) {
   static const RE certificacaoRe(QStringLiteral("CERTIFICAÇÃO:.*?(?=\\d+\\s*°\\s*\\d+\\s*'|$)"),
                                  RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
   static const RE re(
-      QStringLiteral("(\\d+)\\s*°\\s*(\\d+)\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?\\s+(\\d+[.,]\\d+)"
-                     "\\s+(.*?)(?=(?:\\d+\\s*°\\s*\\d+\\s*')|(?:[A-Z][A-Z0-9]{1,4}-[A-Z]-[A-Z0-9]+)|"
-                     "$)"),
+      QStringLiteral(
+          "(\\d+)\\s*°\\s*(\\d+)\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?\\s+(\\d+[.,]\\d+)"
+          "\\s+(.*?)(?=(?:\\d+\\s*°\\s*\\d+\\s*')|(?:[A-Z][A-Z0-9]{1,4}-[A-Z]-[A-Z0-9]+)|"
+          "$)"),
       RE::DotMatchesEverythingOption);
   static const RE rodapeSigef(
       QStringLiteral(
@@ -51,15 +54,16 @@ QVector<PdfConfrontacaoRow> referencia(const QString& text) {
     if (texto.isEmpty()) continue;
     QString d = m.captured(3);
     d.replace(QLatin1Char(','), QLatin1Char('.'));
-    rows.push_back({m.captured(1).toDouble() + m.captured(2).toDouble() / 60.0, d.toDouble(),
-                    texto});
+    rows.push_back(
+        {m.captured(1).toDouble() + m.captured(2).toDouble() / 60.0, d.toDouble(), texto});
   }
   return rows;
 }
 
 bool iguais(const PdfConfrontacaoRow& a, const PdfConfrontacaoRow& b) {
   const bool az = a.azimute == b.azimute || (std::isnan(a.azimute) && std::isnan(b.azimute));
-  const bool di = a.distancia == b.distancia || (std::isnan(a.distancia) && std::isnan(b.distancia));
+  const bool di =
+      a.distancia == b.distancia || (std::isnan(a.distancia) && std::isnan(b.distancia));
   return az && di && a.texto == b.texto;
 }
 
@@ -88,6 +92,12 @@ int porVarredura(const QVector<PdfConfrontacaoRow>& rows, double az, double len)
   return best;
 }
 
+// Says which check failed (a plain trap would not: the compiler folds them into one).
+[[noreturn]] void falha(const char* porque, const QString& texto = QString()) {
+  std::fprintf(stderr, "fuzz_sigef_memorial: %s %s\n", porque, qPrintable(texto));
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,19 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QVector<PdfConfrontacaoRow> rows = sigefPdfConfrontacoes(texto);
   for (const PdfConfrontacaoRow& r : rows) SigefBase::textoTrechoMemorial(r.texto);
   const QVector<PdfConfrontacaoRow> ref = referencia(texto);
-  if (rows.size() != ref.size()) __builtin_trap();
+  if (rows.size() != ref.size()) falha("número de trechos");
   for (int i = 0; i < rows.size(); ++i)
-    if (!iguais(rows[i], ref[i])) __builtin_trap();
+    if (!iguais(rows[i], ref[i]))
+      falha("trecho", rows[i].texto + QStringLiteral(" / ") + ref[i].texto);
   // Each row's own side, and sides from the input's first bytes.
   const SigefConfrontacaoBusca busca(rows);
   for (const PdfConfrontacaoRow& r : rows)
     if (busca.melhor(r.azimute, r.distancia) != porVarredura(rows, r.azimute, r.distancia))
-      __builtin_trap();
+      falha("busca do próprio trecho");
   if (size >= 16) {
     double az = 0, len = 0;
     std::memcpy(&az, data, 8);
     std::memcpy(&len, data + 8, 8);
-    if (busca.melhor(az, len) != porVarredura(rows, az, len)) __builtin_trap();
+    if (busca.melhor(az, len) != porVarredura(rows, az, len))
+      falha("busca", QStringLiteral("%1 %2").arg(az).arg(len));
   }
   return 0;
 }
