@@ -13,7 +13,12 @@
 
 #include "bench/SigefParcela.h"
 #include "bench/WindowBenchMain.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/sigefimport/SigefMemorialPdf.h"
+#include "sigef/PdfText.h"
 #include "sigef/SigefReturn.h"
+
+#include <QElapsedTimer>
 
 namespace {
 QTemporaryDir* g_home = nullptr;
@@ -50,6 +55,24 @@ void BM_ParsePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ParsePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+void BM_PiecesOfTheMap(benchmark::State& state) {
+  window();
+  const QString text = PdfText::extractText(g_pdf);
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(PdfText::extractText(g_pdf).size());
+    state.counters["extract"] = t.nsecsElapsed() / 1e6;
+    t.restart();
+    benchmark::DoNotOptimize(SigefReturn::parseText(text).rows.size());
+    state.counters["parse"] = t.nsecsElapsed() / 1e6;
+    t.restart();
+    benchmark::DoNotOptimize(sigefPdfSummaryLines(text).size());
+    state.counters["summary"] = t.nsecsElapsed() / 1e6;
+  }
+}
+BENCHMARK(BM_PiecesOfTheMap)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_MatriculasDoMemorial(benchmark::State& state) {
   MainWindow& w = window();
   int changed = 0;
@@ -82,7 +105,8 @@ BENCHMARK(BM_ReturnMapFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 
 int main(int argc, char** argv) {
   const int r = WindowBenchMain::run(argc, argv, g_home);
-  g_imported.reset();
-  g_window.reset();
+  // The window outlives the application: let it go with the process.
+  (void)g_imported.release();
+  (void)g_window.release();
   return r;
 }

@@ -14,6 +14,7 @@
 #include "bench/LargeDrawing.h"
 #include "bench/SigefParcela.h"
 #include "bench/WindowBenchMain.h"
+#include "canvas/CadCanvas.h"
 #include "sigef/SigefImport.h"
 
 namespace {
@@ -95,6 +96,6 @@ BENCHMARK(BM_ImportLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 int main(int argc, char** argv) {
   const int r = WindowBenchMain::run(argc, argv, g_home);
-  g_window.reset();
+  (void)g_window.release();
   return r;
 }

@@ -15,6 +15,7 @@
 
 #include "bench/TerrenoSintetico.h"
 #include "bench/WindowBenchMain.h"
+#include "canvas/CadCanvas.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
 #include "mainwindow/sigefimport/SigefWallScaleDialog.h"
 
@@ -72,9 +73,19 @@ void acceptScaleDialog() {
 void BM_FinishSigefWall(benchmark::State& state) {
   MainWindow& w = window();
   w.canvasOverride = g_canvas.get();
+  // Every run finds the 600,000 points alone: what a run added goes before the next.
+  const CadList<CadCanvas::SurveyPoint> points = g_canvas->surveyPoints;
   for (auto _ : state) {
     acceptScaleDialog();
     w.finishSigefWall(g_picked, false);
+    state.PauseTiming();
+    if (g_canvas->surveyPoints.size() != points.size() + g_picked.size()) qFatal("parede");
+    g_canvas->surveyPoints = points;
+    g_canvas->polylines.clear();
+    g_canvas->polylineColors.clear();
+    g_canvas->polylineLayers.clear();
+    g_canvas->polylineStyles.clear();
+    state.ResumeTiming();
   }
   w.canvasOverride = nullptr;
 }
@@ -134,7 +145,8 @@ BENCHMARK(BM_ScipyCKDTree)
 
 int main(int argc, char** argv) {
   const int r = WindowBenchMain::run(argc, argv, g_home);
-  g_canvas.reset();
-  g_window.reset();
+  // The window outlives the application: let it go with the process.
+  (void)g_canvas.release();
+  (void)g_window.release();
   return r;
 }

@@ -38,12 +38,20 @@ QString textoTrechoMemorial(const QString& text) {
   static const RE reCampo(
       QStringLiteral("^\\s*(CNS|Mat|Matr[ií]cula|Transc|Transcri[çc][ãa]o|CCIR|SNCR|NIRF|CAR)\\b"),
       RE::CaseInsensitiveOption);
-  const QRegularExpressionMatch mat = reMat.match(text);
-  const QRegularExpressionMatch tr = reTr.match(text);
+  // A memorial of thousands of stretches calls this for each: the patterns run only where
+  // their words can be (case folding as the patterns' own).
+  auto pode = [&text](const char* word) {
+    return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+  };
+  const QRegularExpressionMatch mat = pode("mat") ? reMat.match(text) : QRegularExpressionMatch();
+  const QRegularExpressionMatch tr = pode("transc") ? reTr.match(text) : QRegularExpressionMatch();
   QString name;
   for (const QString& part : text.split(QLatin1Char('|'))) {
     const QString p = part.simplified();
-    if (p.isEmpty() || p == QLatin1String("-") || reCampo.match(p).hasMatch()) continue;
+    if (p.isEmpty() || p == QLatin1String("-")) continue;
+    const QChar first = p.at(0).toCaseFolded();
+    const bool campo = QStringView(u"cmtsn").contains(first) && reCampo.match(p).hasMatch();
+    if (campo) continue;
     name = p;
   }
   return textoConfrontante(name, mat.hasMatch() ? mat.captured(1) : QString(),

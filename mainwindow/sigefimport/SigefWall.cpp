@@ -107,7 +107,9 @@ void MainWindow::finishSigefWall(const std::vector<QPointF>& picked, bool closed
     poly.reserve(pontos.size() + 1);
     for (const CadCanvas::SurveyPoint& s : pontos) poly.emplace_back(s.x, s.y);
     if (closed && !mesmoPonto(poly.back(), poly.front())) poly.push_back(poly.front());
-    c->addPolylines({poly}, camada, true);
+    // The points just added already fitted the view, and the line runs through them: a
+    // second fit over a large drawing would give the same view.
+    c->addPolylines({poly}, camada, false);
     linha = true;
   }
   refreshLayers();
