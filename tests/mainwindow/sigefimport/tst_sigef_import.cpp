@@ -625,8 +625,8 @@ void TstSigefImport::automatic() {
   const QString dl = downloads();
   // An empty drawing takes the parcel's zone; the layer is the parcel's name.
   QTemporaryDir a;
-  QVERIFY(!SigefParcelFixture::make(a.path(),
-                                    {"--vertices", "5", "--lon", "-50.8", "--nome", "Fazenda  X"})
+  QVERIFY(!SigefParcelFixture::make(
+               a.path(), {"--vertices", "5", "--lon", "-50.8", "--nome", "Fazenda  X", "--sem-z"})
                .isEmpty());
   w->setDrawingUtmZone(24);
   int lines = WindowTest::history(*w).size();
@@ -634,6 +634,8 @@ void TstSigefImport::automatic() {
                        a.filePath("Limites.csv"), "Fazenda  X", "abc", dl);
   QCOMPARE(w->currentUtmZone(), 22);
   QCOMPARE(c->surveyPoint(0).layer, QStringLiteral("Fazenda X"));
+  // Without the Z column every altitude is 0.
+  for (const CadCanvas::SurveyPoint& p : std::as_const(c->surveyPoints)) QCOMPARE(p.elevation, 0.0);
   QStringList got = WindowTest::newLines(*w, lines);
   QCOMPARE(got.last(), QStringLiteral("Carregar SIGEF — 5 vértice(s) e 5 limite(s) na camada "
                                       "\"Fazenda X\" (fuso 22S). Ctrl+Z desfaz."));
