@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the memorial reading of the parcel import: the summary fields,
-// the confrontation stretches and the neighbour texts of a stretch. The stretches are also
+// the confrontation stretches, the neighbour texts of a stretch and the degrees of a
+// coordinate (against SigefReturn::dmsToDegrees). The stretches are also
 // read by the plain patterns (every footer by one lazy pattern), and the side matching is
 // checked against a scan of every row: any difference stops the run.
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
 #include "sigef/SigefBase.h"
+#include "sigef/SigefReturn.h"
 
 namespace {
 
@@ -103,6 +105,14 @@ int porVarredura(const QVector<PdfConfrontacaoRow>& rows, double az, double len)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   sigefPdfSummaryLines(texto);
+  {
+    const double a = sigefGrausDms(texto), b = SigefReturn::dmsToDegrees(texto);
+    if (!(a == b || (std::isnan(a) && std::isnan(b)))) falha("graus", texto);
+    for (const QString& linha : texto.split(QLatin1Char(' '))) {
+      const double c = sigefGrausDms(linha), d = SigefReturn::dmsToDegrees(linha);
+      if (!(c == d || (std::isnan(c) && std::isnan(d)))) falha("graus", linha);
+    }
+  }
   SigefBase::textoTrechoMemorial(texto);
   SigefBase::textoConfrontante(texto, texto, texto);
   const QVector<PdfConfrontacaoRow> rows = sigefPdfConfrontacoes(texto);

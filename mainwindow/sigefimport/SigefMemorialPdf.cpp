@@ -1,11 +1,13 @@
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 #include "sigef/PdfText.h"
+#include "sigef/SigefReturn.h"
 
 namespace {
 
@@ -45,11 +47,18 @@ double numero(const QString& t) {
 }  // namespace
 
 QString sigefPdfField(const QString& text, const QStringList& labels) {
+  // Each label's pattern is compiled once per thread: the summary tries some twenty labels
+  // on every memorial. "^" of a multi-line pattern is the start of the text or of a line
+  // (after "\n"), and the search tries only there.
+  thread_local QHash<QString, RE> porRotulo;
   for (const QString& label : labels) {
-    const RE re(QStringLiteral("(?:^|\\n)[ \\t]*") + RE::escape(label) +
-                    QStringLiteral("[^:\\n\\r]{0,40}[:\\-]\\s*([^\\n\\r]{1,120})"),
-                RE::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(text);
+    auto it = porRotulo.constFind(label);
+    if (it == porRotulo.constEnd())
+      it = porRotulo.insert(label,
+                            RE(QStringLiteral("^[ \\t]*") + RE::escape(label) +
+                                   QStringLiteral("[^:\\n\\r]{0,40}[:\\-]\\s*([^\\n\\r]{1,120})"),
+                               RE::CaseInsensitiveOption | RE::MultilineOption));
+    const QRegularExpressionMatch m = it->match(text);
     if (m.hasMatch()) {
       const QString v = m.captured(1).trimmed();
       if (!v.isEmpty()) return v;
@@ -114,6 +123,39 @@ QStringList sigefPdfSummaryLines(const QString& text) {
     if (!v.isEmpty()) lines << c.line.arg(v);
   }
   return lines;
+}
+
+double sigefGrausDms(const QString& text) {
+  // The form the memorial's rows hold, -47°30'12,345", read by hand; anything else (blanks,
+  // a hemisphere letter, no second mark) by SigefReturn::dmsToDegrees itself.
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const bool menos = n > 0 && text.at(0) == QLatin1Char('-');
+  if (menos) ++i;
+  auto digitos = [&](qsizetype from) {
+    qsizetype k = from;
+    while (k < n && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('9')) ++k;
+    return k;
+  };
+  const qsizetype g0 = i, g1 = digitos(g0);
+  if (g1 == g0 || g1 >= n || text.at(g1) != QChar(0x00B0)) return SigefReturn::dmsToDegrees(text);
+  const qsizetype m0 = g1 + 1, m1 = digitos(m0);
+  if (m1 == m0 || m1 >= n || text.at(m1) != QLatin1Char('\''))
+    return SigefReturn::dmsToDegrees(text);
+  const qsizetype s0 = m1 + 1;
+  qsizetype s1 = digitos(s0);
+  if (s1 == s0) return SigefReturn::dmsToDegrees(text);
+  if (s1 < n && (text.at(s1) == QLatin1Char(',') || text.at(s1) == QLatin1Char('.'))) {
+    const qsizetype f = digitos(s1 + 1);
+    if (f == s1 + 1) return SigefReturn::dmsToDegrees(text);
+    s1 = f;
+  }
+  if (s1 + 1 != n || text.at(s1) != QLatin1Char('"')) return SigefReturn::dmsToDegrees(text);
+  QString seg = text.mid(s0, s1 - s0);
+  seg.replace(QLatin1Char(','), QLatin1Char('.'));
+  const double v = QStringView(text).mid(g0, g1 - g0).toDouble() +
+                   QStringView(text).mid(m0, m1 - m0).toDouble() / 60.0 + seg.toDouble() / 3600.0;
+  return menos ? -v : v;
 }
 
 const QString& SigefMemorialTexto::plain() {

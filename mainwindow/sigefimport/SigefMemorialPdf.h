@@ -18,6 +18,10 @@ QString sigefPdfField(const QString& text, const QStringList& labels);
 // Azimuth, distance and description of every stretch, footers removed.
 QVector<PdfConfrontacaoRow> sigefPdfConfrontacoes(const QString& text);
 
+// SigefReturn::dmsToDegrees of a text, the form the memorial's rows hold read by hand
+// (a memorial of thousands of vertices has twice as many).
+double sigefGrausDms(const QString& text);
+
 // The summary lines ("Denominação: …", "Área: …" …) of the fields found, in their order.
 QStringList sigefPdfSummaryLines(const QString& text);
 

@@ -53,8 +53,8 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
   geo.reserve(std::size_t(memorial.rows.size()));
   bool legivel = true;
   for (const SigefReturn::Row& row : memorial.rows) {
-    const double lon = SigefReturn::dmsToDegrees(row.longitude);
-    const double lat = SigefReturn::dmsToDegrees(row.latitude);
+    const double lon = sigefGrausDms(row.longitude);
+    const double lat = sigefGrausDms(row.latitude);
     if (std::isnan(lon) || std::isnan(lat)) {
       legivel = false;
       break;
