@@ -1,8 +1,8 @@
 #pragma once
 // SIGEF parcels as every parcel source gives them: the records, the folder of the local base
 // files, a parcel's pages on the SIGEF site, the readers of WFS answers (GeoJSON, GML 2), KML
-// and KMZ files, the places of a neighbour's text along shared divisions, and the query of
-// the parcels around a point (state copy, area cache, WFS).
+// and KMZ files, the texts that name a neighbour and their places along shared divisions,
+// and the query of the parcels around a point (state copy, area cache, WFS).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -84,6 +84,16 @@ Result parseGml(const QByteArray& bytes);
 QString readFeatureId(const QXmlStreamAttributes& attributes);
 // Puts the text of one of the twelve GML attribute elements into its field.
 void captureKnownAttribute(const QString& name, const QString& text, Parcel& parcel);
+
+// The text that names a neighbour: "Matrícula nº " and the matrícula when it holds a digit
+// other than 0, else "Transcrição nº " and the transcrição likewise, else the name; all
+// three with their blanks simplified.
+QString textoConfrontante(const QString& name, const QString& matricula,
+                          const QString& transcricao);
+// The same choice over the confrontation column of one memorial stretch ("Fazenda X |
+// Matrícula nº 12 | CNS 01.234-5"): the matrícula and transcrição found anywhere in it, the
+// name from its last part that is no registry field.
+QString textoTrechoMemorial(const QString& text);
 
 // Where a neighbour's text goes along one run of its edges that lies on the perimeter.
 struct DivisionText {
