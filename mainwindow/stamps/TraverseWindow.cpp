@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -723,8 +724,15 @@ void TraverseWindow::drawTraverse(const std::vector<Leg>& legs, const QPointF& s
   if (main) main->refreshLayers();
 
   const QString e = QString::number(f.closure, 'f', 3);
+  // Closed by name, the last side runs to the first vertex: it takes the misclosure.
+  const QString intoLast =
+      ring.closedByName && !f.closes()
+          ? QStringLiteral(" — fechamento de %1 cm levado ao último lado")
+                .arg(
+                    QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.closure * 100, 'f', 1))
+          : QString();
   const QString suffix =
-      ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e)
+      ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e) + intoLast
       : !f.closes()
           ? QStringLiteral(
                 " — fechada de volta no 1º vértice com uma linha de %1 m (erro de fechamento)")
