@@ -317,7 +317,7 @@ void PointControlWindow::pointControlAddSite() {
   s.id = PointControl::newId();
   s.name = name;
   s.location = siteTown->text().trimmed();
-  s.matricula = PointControl::formatMatricula(siteMatricula->text());
+  s.matricula = siteMatricula->text().trimmed();
   s.date = siteDate->text().trimmed();
   sites.append(s);
   siteName->clear();
@@ -325,13 +325,6 @@ void PointControlWindow::pointControlAddSite() {
   siteMatricula->clear();
   siteDate->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   pointControlCommit();
-}
-
-void PointControlWindow::pointControlMatriculaField(QLineEdit* field) {
-  QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& t) {
-    const QString f = PointControl::formatMatricula(t);
-    if (f != t) field->setText(f);
-  });
 }
 
 void PointControlWindow::pointControlImport() {
@@ -468,7 +461,6 @@ void MainWindow::openPointControlDialog() {
   siteRow->addWidget(win.siteDate, 1);
   siteRow->addWidget(addSite);
   main->addLayout(siteRow);
-  PointControlWindow::pointControlMatriculaField(win.siteMatricula);
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
