@@ -3,6 +3,8 @@
 #include "base/AtomicFile.h"
 
 #include <QSaveFile>
+
+#include <algorithm>
 #include <cmath>
 
 #include "base/CoordConvert.h"
@@ -24,6 +26,18 @@ QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
   return out;
 }
 
+// KML 2.2 asks outer rings counter-clockwise; easting and northing turn as longitude and
+// latitude do, so the drawing's orientation tells.
+bool clockwise(const QVector<QPointF>& utm) {
+  double twice = 0;
+  const QPointF o = utm.front();
+  for (qsizetype i = 0; i + 1 < utm.size(); ++i) {
+    const QPointF a = utm[i] - o, b = utm[i + 1] - o;
+    twice += a.x() * b.y() - b.x() * a.y();
+  }
+  return twice < 0;
+}
+
 }  // namespace
 
 bool isClosed(const QVector<QPointF>& utm) {
@@ -42,9 +56,12 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
   k += "  <name>" + xmlText(documentName).toUtf8() + "</name>\n";
   for (const Feature& f : features) {
     if (f.utm.size() < 2) continue;
-    const QByteArray c = coordinates(f.utm, zone);
+    const bool ring = isClosed(f.utm);
+    QVector<QPointF> utm = f.utm;
+    if (ring && clockwise(utm)) std::reverse(utm.begin(), utm.end());
+    const QByteArray c = coordinates(utm, zone);
     k += "  <Placemark>\n    <name>" + xmlText(f.name).toUtf8() + "</name>\n";
-    if (isClosed(f.utm))
+    if (ring)
       k += "    <Polygon><outerBoundaryIs><LinearRing><coordinates>" + c +
            "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n";
     else
