@@ -307,6 +307,11 @@ void TstPlainTable::heightsOnSlopeSurvey() {
     got << seen.join(QLatin1Char('|'));
   }
   QCOMPARE(got, want);
+  // Longitudes and latitudes with minutes and seconds on two digits.
+  static const QRegularExpression dms(QStringLiteral("^\\d+°\\d{2}'\\d{2}\\.\\d{3}\"[NSEW]$"));
+  for (int r = 0; r < 12; ++r)
+    for (int col : {6, 7})
+      QVERIFY2(dms.match(t->item(r, col)->text()).hasMatch(), qPrintable(t->item(r, col)->text()));
   QCOMPARE(t->item(4, 8)->data(Qt::UserRole + 42).toString(), QStringLiteral("P51"));
   QVERIFY(!t->item(5, 8)->data(Qt::UserRole + 42).isValid());
   QStringList lines = WindowTest::newLines(*w, before);
