@@ -217,10 +217,12 @@ IDENTIFICATION_TEXTS = [
     ('Finalidade:', 503.33, 210.73, 2, LEFT, BOTTOM, FIXED),
     ('Matricula01', 425.89, 204.52, 4, LEFT, BOTTOM, PLACEHOLDER),
     ('Finalidade01', 503.33, 204.52, 4, LEFT, BOTTOM, PLACEHOLDER),
-    ('Área Total:', 425.97, 198.23, 2, LEFT, BOTTOM, FIXED),
-    ('Perímetro:', 503.32, 198.23, 2, LEFT, BOTTOM, FIXED),
-    ('Poli01', 425.97, 192.03, 4, LEFT, BOTTOM, PLACEHOLDER),
-    ('Poli02', 503.32, 192.03, 4, LEFT, BOTTOM, PLACEHOLDER),
+    # A millimetre above the row spacing of the others, so that the scale and date captions
+    # under it stand as clear of it as every caption of the box does of its row above.
+    ('Área Total:', 425.97, 199.23, 2, LEFT, BOTTOM, FIXED),
+    ('Perímetro:', 503.32, 199.23, 2, LEFT, BOTTOM, FIXED),
+    ('Poli01', 425.97, 193.03, 4, LEFT, BOTTOM, PLACEHOLDER),
+    ('Poli02', 503.32, 193.03, 4, LEFT, BOTTOM, PLACEHOLDER),
     ('Escala:', 425.97, 187.82, 2, LEFT, BOTTOM, FIXED),
     ('Data:', 503.32, 187.82, 2, LEFT, BOTTOM, FIXED),
     ('1 / 1.000', 425.97, 181.62, 4, LEFT, BOTTOM, PLACEHOLDER),
