@@ -84,6 +84,7 @@ class TstInserirCarimbo : public QObject {
   void escECancelar();
   void desenhoFechadoNaEscolha();
   void preenchidoPeloBloco();
+  void camadaDaFolha();
   void linhasDaIdentificacao_data();
   void linhasDaIdentificacao();
 };
@@ -400,6 +401,19 @@ void TstInserirCarimbo::preenchidoPeloBloco() {
   QCOMPARE(
       countText(&c, "Sem Denominação") + countText(&c, "Proprietario01") + countText(&c, "3CPF nº"),
       0);
+}
+
+// The sheet's layer as the layers panel lists it: "FOLHA" (a few A2 outlines on "0").
+void TstInserirCarimbo::camadaDaFolha() {
+  CadCanvas c;
+  QVERIFY(insertCarimboA2PF(203, &c, {0, 0}, 1000));
+  QSet<QString> layers;
+  for (const QString& l : c.polylineLayers) layers << l;
+  for (const auto& t : c.textLabels) layers << t.layer;
+  for (const auto& h : c.hatches) layers << h.layer;
+  QCOMPARE(layers, (QSet<QString>{"FOLHA", "0"}));
+  QVERIFY(c.layerVisible.contains(QStringLiteral("FOLHA")));
+  QVERIFY(!c.layerVisible.contains(QStringLiteral("FOLHA_")));
 }
 
 void TstInserirCarimbo::linhasDaIdentificacao_data() {
