@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -106,6 +107,7 @@ class TstPointControlDialog : public QObject {
   void emptyRegister();
   void suggestionsAndQueries();
   void sitesAndRanges();
+  void glyphsTheFontsHave();
   void matriculaKeptAsTyped_data();
   void matriculaKeptAsTyped();
   void unreadableRegisterSetAside();
@@ -256,6 +258,47 @@ void TstPointControlDialog::sitesAndRanges() {
   QCOMPARE(saved[0].matricula, QStringLiteral("1234567"));
   QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]),
            QStringLiteral("ABCD-M-0005 ao ABCD-M-0012"));
+}
+
+// Every character the window writes (labels, buttons) is one the packaged font has: fc-list
+// asked for DejaVu Sans, so no label shows a box for a glyph nobody installed. The pictures
+// before the site names and the two section headings are icons.
+void TstPointControlDialog::glyphsTheFontsHave() {
+  writeRegister({{PointControl::newId(),
+                  "Fazenda ABCD",
+                  "Lages",
+                  "12345",
+                  "01/02/2026",
+                  {range("ABCD", "M", 1, 10, "materializado"), range("ABCD", "V", 20, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QSet<uint> chars;
+  int icons = 0;
+  withDialog(*w, [&](QDialog* d) {
+    QStringList texts;
+    for (QLabel* l : d->findChildren<QLabel*>()) {
+      texts << l->text();
+      if (!l->pixmap().isNull()) ++icons;
+    }
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) texts << b->text();
+    for (const QString& t : texts)
+      for (const uint c : t.toUcs4())
+        if (c > 127) chars << c;
+  });
+  QVERIFY(!chars.isEmpty());
+  QStringList codes;
+  for (const uint c : chars) codes << QString::number(c, 16);
+  codes.sort();
+  const QStringList args =
+      QStringList{QStringLiteral("-c"),
+                  QStringLiteral("for c in \"$@\"; do fc-list \":charset=$c:family=DejaVu Sans\" "
+                                 "family | grep -q . || echo $c; done"),
+                  QStringLiteral("sh")} +
+      codes;
+  const RunTool::Result r = RunTool::run(QStringLiteral("sh"), args);
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList());
+  QCOMPARE(icons, 3);
 }
 
 void TstPointControlDialog::matriculaKeptAsTyped_data() {
@@ -409,7 +452,7 @@ void TstPointControlDialog::siteEditorSavesAfterCancel() {
       QTest::mouseClick(okOf(e), Qt::LeftButton);
     });
     QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
-    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"📍 (sem nome)"});
+    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"(sem nome)"});
     QCOMPARE(texts(d, "pointControlSiteInfo"),
              QStringList{"Urubici · matrícula 98a765 · 03/04/2026 · 4 ponto(s)"});
   });
