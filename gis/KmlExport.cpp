@@ -9,6 +9,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/PolygonArea.h"
 
 namespace KmlExport {
 namespace {
@@ -24,18 +25,6 @@ QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
            ",0";
   }
   return out;
-}
-
-// KML 2.2 asks outer rings counter-clockwise; easting and northing turn as longitude and
-// latitude do, so the drawing's orientation tells.
-bool clockwise(const QVector<QPointF>& utm) {
-  double twice = 0;
-  const QPointF o = utm.front();
-  for (qsizetype i = 0; i + 1 < utm.size(); ++i) {
-    const QPointF a = utm[i] - o, b = utm[i + 1] - o;
-    twice += a.x() * b.y() - b.x() * a.y();
-  }
-  return twice < 0;
 }
 
 }  // namespace
@@ -58,7 +47,10 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
     if (f.utm.size() < 2) continue;
     const bool ring = isClosed(f.utm);
     QVector<QPointF> utm = f.utm;
-    if (ring && clockwise(utm)) std::reverse(utm.begin(), utm.end());
+    // KML 2.2 asks outer rings counter-clockwise; easting and northing turn as longitude and
+    // latitude do, so the drawing's orientation tells.
+    if (ring && PolygonArea::twiceSigned(utm.constData(), std::size_t(utm.size())) < 0)
+      std::reverse(utm.begin(), utm.end());
     const QByteArray c = coordinates(utm, zone);
     k += "  <Placemark>\n    <name>" + xmlText(f.name).toUtf8() + "</name>\n";
     if (ring)
@@ -76,7 +68,7 @@ bool write(const QString& path, const QString& documentName, const QVector<Featu
            int zone, QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
     return false;
   }

@@ -78,7 +78,7 @@ Resposta tratar(Result answer, const Consulta& q) {
     if (QDir().mkpath(q.folder)) {
       QSaveFile f(q.path);
       const QByteArray bytes = interno::areaCacheBytes(answer);
-      if (f.open(QIODevice::WriteOnly) && f.write(bytes) > 0)
+      if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes))
         out.gravou = AtomicFile::commit(f);
       else
         f.cancelWriting();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PolygonArea.h"
+
 namespace TraverseGeometry {
 
 Figure compute(const std::vector<Leg>& legs, const QPointF& start) {
@@ -28,15 +30,8 @@ Figure compute(const std::vector<Leg>& legs, const QPointF& start) {
   f.closure = std::hypot(gap.x(), gap.y());
   // The area is the drawn figure's: closed by name, Vn gives way to V0 (see ring()).
   const bool byName = !f.names.front().isEmpty() && f.names.back() == f.names.front();
-  // Shoelace about V0 keeps the products small for UTM-sized coordinates.
-  double twice = 0.0;
-  const std::size_t n = f.points.size() - (byName && f.points.size() > 1 ? 1 : 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF a = f.points[i] - start;
-    const QPointF b = f.points[(i + 1) % n] - start;
-    twice += a.x() * b.y() - b.x() * a.y();
-  }
-  f.area = std::abs(twice) / 2.0;
+  f.area =
+      PolygonArea::area(f.points.data(), f.points.size() - (byName && f.points.size() > 1 ? 1 : 0));
   return f;
 }
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "tests/common/RunTool.h"

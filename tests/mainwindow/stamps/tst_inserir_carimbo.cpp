@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
