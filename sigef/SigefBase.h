@@ -5,6 +5,8 @@
 // the parcels around a point (state copy, area cache, WFS).
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -121,12 +123,20 @@ struct KmlLine {
   QVector<QPointF> points;  // longitude, latitude
   bool ring = false;        // a LinearRing, not a LineString
   bool inner = false;       // inside an innerBoundaryIs
+  int polygon = -1;         // which Polygon of the document (0 first) holds it; -1: none
+  int placemark = -1;       // which Placemark (0 first) holds it; -1: none
+  int badTuples = 0;        // coordinate tuples that were not two numbers on the globe, skipped
+  QString firstBadTuple;    // the first of them as written (at most 40 characters)
+  // The placemark's ExtendedData (SimpleData and Data/value), name and text, in file order.
+  QList<QPair<QString, QString>> fields;
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in
-// one pass; on an XML error `error` gets "KML inválido: " and the reader's text, and the
-// lines read before it are kept.
-QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr);
+// one pass; on an XML error `error` gets "KML inválido: " and a Portuguese sentence with the
+// line, and the lines read before it are kept. Lines left with fewer points because some
+// tuples were not numbers go to `faulty` when it is given.
+QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr,
+                              QVector<KmlLine>* faulty = nullptr);
 
 // One parcel per coordinate list of at least 3 points (inner boundaries too).
 Result parseKml(const QByteArray& kml);
