@@ -122,6 +122,8 @@ void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& 
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
   for (const QString& line : rep.lines()) appendCommand(line);
+  if (rep.truncated)
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), rep.truncationWarning());
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
 }
