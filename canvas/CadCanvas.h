@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "canvas/CadList.h"
+#include "canvas/DrawingReadLosses.h"
 #include "symbology/Simbologia.h"
 
 class QAction;
@@ -398,6 +399,8 @@ class CadCanvas : public QWidget {
   QPixmap pendingImage;
   double pendingImageWidth = 50;
   QString filePath;
+  // What the last reading of a drawing file dropped for coordinates beyond the limit.
+  DrawingReadLosses readLosses;
   QString suggestedFolder;
   std::vector<QPointF> polylineInProgress;
   QString typedDistance;

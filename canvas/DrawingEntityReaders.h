@@ -106,17 +106,26 @@ bool textLabel(const O& o, CadCanvas::TextLabel* t) {
   return true;
 }
 
+// `outOfRange` counts the outline vertices beyond the coordinate limit, and the whole outline
+// when it is dropped for them.
 template <class O>
-bool hatch(const O& o, CadCanvas::HatchEntity* h) {
+bool hatch(const O& o, CadCanvas::HatchEntity* h, int* outOfRange = nullptr) {
   *h = CadCanvas::HatchEntity();
-  h->boundary = points(o.value(L("boundary")));
+  MrvdJson::DroppedVertices dropped;
+  h->boundary = points(o.value(L("boundary")), &dropped);
+  auto lost = [&](const CadCanvas::Vertices& kept, const MrvdJson::DroppedVertices& d) {
+    if (!outOfRange || d.outOfRange == 0) return;
+    *outOfRange += d.outOfRange + (kept.size() < 3 ? int(kept.size()) : 0);
+  };
+  lost(h->boundary, dropped);
   if (h->boundary.size() < 3) return false;
   h->pattern = string(o, L("pattern"), QStringLiteral("SOLIDO"));
   h->scale = measure(o, L("scale"), 1.0);
   h->layer = string(o, L("layer"), QStringLiteral("0"));
   h->color = color(o, L("color"), kDefaultColor);
   for (const auto& v : array(o, L("extraLoops"))) {
-    CadCanvas::Vertices loop = points(v);
+    CadCanvas::Vertices loop = points(v, &dropped);
+    lost(loop, dropped);
     if (loop.size() >= 3) h->extraLoops.append(loop);
   }
   return true;

@@ -63,6 +63,11 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   syncCrsLabelFromCanvas();
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
+  if (target->readLosses.any()) {
+    const QString lost = target->readLosses.sentence();
+    appendCommand(lost);
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), lost);
+  }
   addRecentFile(path);
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
