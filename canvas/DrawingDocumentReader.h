@@ -41,12 +41,42 @@ void forEachMember(const SimdJsonView::Object& o, F f) {
   });
 }
 
+// A drawing object names at least one of the drawing's own members; any other object (a
+// GeoJSON file, a project of the forest program, a settings file) is not a drawing.
+template <class Root>
+bool isDrawingObject(const Root& root) {
+  using R = QLatin1StringView;
+  for (const char* key : {"version",
+                          "layers",
+                          "layerOrder",
+                          "polylines",
+                          "points",
+                          "tables",
+                          "textLabels",
+                          "hatches",
+                          "images",
+                          "rasters",
+                          "extra",
+                          "infoBlocks",
+                          "confrontantes",
+                          "requerimentoCri",
+                          "pontuacaoSitio",
+                          "pontuacaoTamanho",
+                          "individualProximo",
+                          "fusoUtm",
+                          "checklistPecas",
+                          "estilosCamada"})
+    if (!root.value(R(key)).isUndefined()) return true;
+  return false;
+}
+
 template <class Root, class Images>
 void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& images) {
   using namespace MrvdJson::View;
   namespace R = MrvdFileEntities::Read;
   using R::L;
   const QString zero = QStringLiteral("0");
+  DrawingReadLosses lost;
 
   // Layer table.
   c.layerVisible.clear();
@@ -88,7 +118,10 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
     QString layer;
     CadCanvas::LineStyle st;
     MrvdJson::DroppedVertices dropped;
-    if (!R::polyline(objectOf(v), &pts, &col, &layer, &st, &dropped)) {
+    const bool kept = R::polyline(objectOf(v), &pts, &col, &layer, &st, &dropped);
+    // A vertex beyond the limit is lost, and the rest of a line left with fewer than two.
+    lost.vertices += dropped.outOfRange + (!kept && dropped.outOfRange > 0 ? int(pts.size()) : 0);
+    if (!kept) {
       keptAt.push_back(-1);
       continue;
     }
@@ -107,7 +140,10 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   CadList<CadCanvas::SurveyPoint> sp;
   for (const auto& v : array(root, L("points"))) {
     CadCanvas::SurveyPoint p;
-    if (!R::point(objectOf(v), &p)) continue;
+    if (!R::point(objectOf(v), &p)) {
+      ++lost.points;
+      continue;
+    }
     c.ensureLayer(p.layer);
     sp.push_back(std::move(p));
   }
@@ -115,7 +151,10 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   CadList<CadCanvas::TableEntity> tb;
   for (const auto& v : array(root, L("tables"))) {
     CadCanvas::TableEntity t;
-    if (!R::table(objectOf(v), &t)) continue;
+    if (!R::table(objectOf(v), &t)) {
+      ++lost.tables;
+      continue;
+    }
     c.ensureLayer(t.layer);
     tb.push_back(std::move(t));
   }
@@ -123,7 +162,10 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   CadList<CadCanvas::TextLabel> tl;
   for (const auto& v : array(root, L("textLabels"))) {
     CadCanvas::TextLabel t;
-    if (!R::textLabel(objectOf(v), &t)) continue;
+    if (!R::textLabel(objectOf(v), &t)) {
+      ++lost.texts;
+      continue;
+    }
     c.ensureLayer(t.layer);
     tl.push_back(std::move(t));
   }
@@ -131,7 +173,7 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   CadList<CadCanvas::HatchEntity> ha;
   for (const auto& v : array(root, L("hatches"))) {
     CadCanvas::HatchEntity h;
-    if (!R::hatch(objectOf(v), &h)) continue;
+    if (!R::hatch(objectOf(v), &h, &lost.vertices)) continue;
     c.ensureLayer(h.layer);
     ha.push_back(std::move(h));
   }
@@ -150,7 +192,10 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
     const int at = ordinal++;
     const auto o = objectOf(v);
     CadCanvas::ImageEntity img;
-    if (!R::imagePlacement(o, &img)) continue;
+    if (!R::imagePlacement(o, &img)) {
+      ++lost.images;
+      continue;
+    }
     img.pixmap = images(at, o);
     if (img.pixmap.isNull()) continue;
     c.ensureLayer(img.layer);
@@ -162,11 +207,15 @@ void readDocument(CadCanvas& c, const Root& root, const QDir& dir, Images& image
   CadList<CadCanvas::PropertyInfoBlock> ib;
   for (const auto& v : array(root, L("infoBlocks"))) {
     CadCanvas::PropertyInfoBlock b;
-    if (!R::infoBlock(objectOf(v), &b)) continue;
+    if (!R::infoBlock(objectOf(v), &b)) {
+      ++lost.infoBlocks;
+      continue;
+    }
     c.ensureLayer(b.layer);
     ib.push_back(std::move(b));
   }
   c.infoBlocks = std::move(ib);
+  c.readLosses = lost;
   c.requerimentoCri = toQt(objectOf(root.value(L("requerimentoCri"))));
   c.pontuacaoSitio = string(root, L("pontuacaoSitio"));
   const auto tam = objectOf(root.value(L("pontuacaoTamanho")));

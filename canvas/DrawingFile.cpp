@@ -138,7 +138,7 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
                    .arg(pe.errorString());
     return false;
   }
-  if (!doc.isObject()) {
+  if (!doc.isObject() || !Detail::isDrawingObject(doc.object())) {
     if (error)
       *error =
           QStringLiteral("O arquivo “%1” não é um desenho válido.").arg(QFileInfo(path).fileName());
@@ -161,8 +161,9 @@ bool read(CadCanvas& c, QByteArray bytes, const QString& path, QString* error) {
           simdjson::SUCCESS ||
       root.get_object().get(object) != simdjson::SUCCESS || SimdJsonView::hasFloatingZero(root))
     return readViaDom(c, bytes, path, error);
-  bytes = QByteArray();  // the tree holds its own copy of every text
   const SimdJsonView::Object view(object);
+  if (!Detail::isDrawingObject(view)) return readViaDom(c, bytes, path, error);
+  bytes = QByteArray();  // the tree holds its own copy of every text
   ImagesOnPool images(view);
   Detail::readDocument(c, view, folderOf(path), images);
   settleAfterReading(c);
