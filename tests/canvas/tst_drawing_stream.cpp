@@ -71,6 +71,10 @@ int edgeInt(QRandomGenerator& g) {
   return g.bounded(2) ? ints[g.bounded(int(std::size(ints)))] : int(g.bounded(100));
 }
 
+// Lone surrogates in the edge texts: QJsonDocument writes them as escapes that simdjson
+// refuses, so such a file always goes the whole-document way.
+bool g_loneSurrogates = true;
+
 // Texts with what JSON must escape, non-ASCII, surrogate pairs, lone surrogates and
 // noncharacters.
 QString edgeText(QRandomGenerator& g) {
@@ -84,7 +88,9 @@ QString edgeText(QRandomGenerator& g) {
       s += QString::fromUtf16(u"\U0001F600");
       continue;
     }
-    s += QChar(pool[g.bounded(int(std::size(pool)))]);
+    const char16_t ch = pool[g.bounded(int(std::size(pool)))];
+    if (!g_loneSurrogates && QChar::isSurrogate(ch)) continue;
+    s += QChar(ch);
   }
   return s;
 }
@@ -322,11 +328,13 @@ QByteArray fileBytes(const QString& path) {
 
 // The outcome of one reader: refusal text, or the whole document as the file would be
 // written, with what the file does not hold but loading settles.
-QString readOutcome(bool streaming, const QByteArray& bytes, const QString& path) {
+// `piece` 0: the whole-document path; otherwise the streaming one in pieces of that size.
+QString readOutcome(qsizetype piece, const QByteArray& bytes, const QString& path,
+                    bool* wholePath = nullptr) {
   CadCanvas c;
   QString err;
-  const bool ok = streaming ? MrvdDrawingFile::read(c, bytes, path, &err)
-                            : MrvdDrawingFile::readViaDom(c, bytes, path, &err);
+  const bool ok = piece ? MrvdDrawingFile::read(c, bytes, path, &err, piece, wholePath)
+                        : MrvdDrawingFile::readViaDom(c, bytes, path, &err);
   if (!ok) return QStringLiteral("recusado: ") + err;
   QString out =
       QString::fromUtf8(QJsonDocument(c.documentToJson(path)).toJson(QJsonDocument::Indented));
@@ -338,10 +346,18 @@ QString readOutcome(bool streaming, const QByteArray& bytes, const QString& path
   return out;
 }
 
-void compareReaders(const QByteArray& bytes, const QString& path) {
-  const QString reference = readOutcome(false, bytes, path);
-  const QString streamed = readOutcome(true, bytes, path);
-  QCOMPARE(streamed, reference);
+// Pieces of one byte (each grows to its first line break), of a few lines, of a few
+// objects, and the usual size that takes these files whole.
+// `ours`: a file of our own writer, which the pieces must read themselves.
+void compareReaders(const QByteArray& bytes, const QString& path, bool ours = false) {
+  const QString reference = readOutcome(0, bytes, path);
+  for (const qsizetype piece : {qsizetype(1), qsizetype(40), qsizetype(700), qsizetype(8) << 20}) {
+    bool wholePath = false;
+    const QString streamed = readOutcome(piece, bytes, path, &wholePath);
+    if (streamed != reference) qWarning("pieces of %lld bytes", qlonglong(piece));
+    QCOMPARE(streamed, reference);
+    if (ours) QVERIFY2(!wholePath, qPrintable(QString("pieces of %1 bytes").arg(piece)));
+  }
 }
 }  // namespace
 
@@ -455,11 +471,15 @@ void TstDrawingStream::sameDocumentAsTheDocumentReader() {
     return;
   }
   CadCanvas c;
+  // The last seeds make drawings whose every text simdjson reads: the pieces must read them.
+  const bool ours = file.toUInt() >= 25;
+  g_loneSurrogates = !ours;
   fillEdgeDrawing(c, file.toUInt(), raster_);
+  g_loneSurrogates = true;
   const QString path = tmp_.filePath("r" + file + ".mrvd");
   QVERIFY(c.saveToFile(path));
   const QByteArray bytes = fileBytes(path);
-  compareReaders(bytes, path);
+  compareReaders(bytes, path, ours);
   // Cut anywhere, the file is refused the same way by both.
   QRandomGenerator g(file.toUInt());
   for (int i = 0; i < 20; ++i)
@@ -507,6 +527,18 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
   QTest::newRow("leading zero") << QString() << QByteArray(R"({"fusoUtm":023})");
   QTest::newRow("lone dot") << QString() << QByteArray(R"({"fusoUtm":23.,"x":.5})");
   QTest::newRow("trailing comma") << QString() << QByteArray(R"({"layers":[],})");
+  // Line breaks where the pieces are cut: a piece may start at the comma.
+  QTest::newRow("trailing comma in an array, own line")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2},\n]}\n");
+  QTest::newRow("trailing comma after the last member, own line")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}],\n\"fusoUtm\":23,\n}\n");
+  QTest::newRow("missing comma between objects, two lines")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}\n{\"x\":3,\"y\":4}]}\n");
+  QTest::newRow("missing comma between members, two lines")
+      << QString() << QByteArray("{\"fusoUtm\":23\n\"points\":[]}\n");
+  QTest::newRow("empty arrays and objects, one per line")
+      << QString()
+      << QByteArray("{\n\"points\":[\n],\n\"extra\":{\n},\n\"layers\":[\n]\n,\"fusoUtm\":23\n}\n");
   QTest::newRow("garbage after") << QString() << QByteArray("{} x");
   QTest::newRow("nul after") << QString() << QByteArray("{}\0", 3);
   QTest::newRow("root array") << QString() << QByteArray("[]");
