@@ -20,6 +20,14 @@ bool underflows(std::string_view token) {
   }
   return false;
 }
+// A member name without escapes, where it lies; a null view for one with escapes. The
+// piece holds its closing quote (the parser checked every string is closed).
+std::string_view plainKey(od::field& f) {
+  const char* k = f.key().raw();
+  const char* q = k;
+  while (*q != '"' && *q != '\\') ++q;
+  return *q == '"' ? std::string_view(k, std::size_t(q - k)) : std::string_view();
+}
 }  // namespace
 
 error_code Tape::capture(od::value v, int depth) {
@@ -55,8 +63,9 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
       for (auto member : o) {
         od::field f;
         if (const error_code e = std::move(member).get(f)) return e;
-        std::string_view name;
-        if (const error_code e = f.unescaped_key().get(name)) return e;
+        std::string_view name = plainKey(f);
+        if (!name.data())
+          if (const error_code e = f.unescaped_key().get(name)) return e;
         if (const error_code e = add(f.value(), name, depth + 1)) return e;
         ++count;
       }
@@ -104,9 +113,20 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
       break;
     }
     case od::json_type::string: {
+      nodes_[at].kind = Node::String;
+      // A text without escapes is taken where it lies (the piece holds it, checked as
+      // UTF-8 already), sparing a copy of large ones such as images.
+      const std::string_view token = v.raw_json_token();
+      const std::size_t close = token.find_last_of('"');
+      if (close != std::string_view::npos && close > 0) {
+        const std::string_view inside = token.substr(1, close - 1);
+        if (inside.find('\\') == std::string_view::npos) {
+          nodes_[at].text = inside;
+          break;
+        }
+      }
       std::string_view s;
       if (const error_code e = v.get_string().get(s)) return e;
-      nodes_[at].kind = Node::String;
       nodes_[at].text = s;
       break;
     }

@@ -144,9 +144,16 @@ class Window {
   }
 
  private:
+  // Room for `want` bytes; a buffer grown for one large object is given back afterwards.
   void reserve(qsizetype want) {
     const qsizetype need = 1 + std::max(want, len_) + qsizetype(simdjson::SIMDJSON_PADDING) + 2;
-    if (buf_.size() < need) buf_.resize(need);
+    if (buf_.size() < need) {
+      buf_.resize(need);
+    } else if (buf_.size() > 2 * need) {
+      QByteArray smaller(need, Qt::Uninitialized);
+      std::memcpy(smaller.data(), buf_.constData(), std::size_t(1 + len_));
+      buf_ = std::move(smaller);
+    }
   }
 
   QIODevice* in_;
@@ -223,6 +230,7 @@ class PieceParser {
 
   // After RootClosed: the offset just past the root's "}".
   qint64 closedAt() const { return closedAt_; }
+  void release() { parser_ = od::parser(); }
 
  private:
   Step fail(simdjson::error_code e, bool progressed) {
@@ -376,12 +384,14 @@ bool readPieces(CadCanvas& c, QIODevice* in, const QString& path, qsizetype piec
       break;
     }
     if (s == PieceParser::Step::Progress && r.at > before) {
+      // The parser's buffers, grown for one large object, are given back too.
+      if (want > 2 * pieceBytes) parser.release();
       want = pieceBytes;
       continue;
     }
     // Nothing read whole in this piece: a longer one, up to the whole rest of the input.
     if (w.atEnd()) return false;
-    want *= 2;
+    want = std::max(want + 1, want / 2 * 3);
   }
   if (!reader.sawDrawingMember()) return false;
   reader.finish(c);
