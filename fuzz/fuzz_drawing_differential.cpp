@@ -23,7 +23,8 @@ QByteArray outcome(qsizetype piece, const QByteArray& bytes) {
   if (!ok) return "refused: " + error.toUtf8();
   QByteArray out = QJsonDocument(canvas.documentToJson(path)).toJson(QJsonDocument::Indented);
   out += canvas.currentLayer.toUtf8() + ' ' + canvas.currentColor.name(QColor::HexArgb).toUtf8() +
-         ' ' + canvas.layerOrder.join(QLatin1Char('|')).toUtf8();
+         ' ' + canvas.layerOrder.join(QLatin1Char('|')).toUtf8() + ' ' +
+         canvas.readLosses.sentence().toUtf8();
   return out;
 }
 }  // namespace

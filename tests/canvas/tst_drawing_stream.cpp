@@ -343,6 +343,14 @@ QString readOutcome(qsizetype piece, const QByteArray& bytes, const QString& pat
                   c.layerOrder.join(QLatin1Char('|')));
   for (const auto& r : c.rasters)
     out += QStringLiteral("missing %1 %2\n").arg(r.missing).arg(r.path);
+  const DrawingReadLosses& l = c.readLosses;
+  out += QStringLiteral("lost %1 %2 %3 %4 %5 %6\n")
+             .arg(l.vertices)
+             .arg(l.points)
+             .arg(l.texts)
+             .arg(l.tables)
+             .arg(l.images)
+             .arg(l.infoBlocks);
   return out;
 }
 
@@ -504,6 +512,14 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
       << QString()
       << QByteArray(
              R"({"fusoUtm":20,"fusoUtm":23,"points":[{"x":1,"x":5,"y":2,"name":"a","name":"b"}],"layers":[{"name":"A"}],"layers":[{"name":"B"}],"individualProximo":{"k":"1","k":"2"}})");
+  QTest::newRow("entity arrays given twice, losses in the first")
+      << QString()
+      << QByteArray(
+             "{\"points\":[{\"x\":1e300,\"y\":0}],\n\"polylines\":[{\"points\":[[0,0],[1e300,1],[2,"
+             "2]]}],\n\"confrontantes\":[{\"perimeterObjectIndex\":0,\"vertexStart\":1,"
+             "\"vertexEnd\":"
+             "3}],\n\"points\":[{\"x\":1,\"y\":2}],\n\"polylines\":[{\"points\":[[0,0],[1,1]]}],\n"
+             "\"images\":[{\"pngBase64\":\"x\",\"centerX\":1e300}],\n\"images\":[]}\n");
   QTest::newRow("byte order mark") << QString() << QByteArray("\xef\xbb\xbf{\"fusoUtm\":23}");
   QTest::newRow("raw control characters")
       << QString() << QByteArray("{\"points\":[{\"name\":\"a\tb\x01\",\"x\":1,\"y\":2}]}");
