@@ -159,7 +159,7 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
           QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());
