@@ -121,6 +121,11 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
       if (close != std::string_view::npos && close > 0) {
         const std::string_view inside = token.substr(1, close - 1);
         if (inside.find('\\') == std::string_view::npos) {
+          // Still taken from the parser, which moves on only from a value it has read: an
+          // array whose string element is left unread ends its loop without a word when
+          // what follows is no separator.
+          od::raw_json_string raw;
+          if (const error_code e = v.get_raw_json_string().get(raw)) return e;
           nodes_[at].text = inside;
           break;
         }

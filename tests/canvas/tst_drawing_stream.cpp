@@ -550,6 +550,8 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
       << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}],\n\"fusoUtm\":23,\n}\n");
   QTest::newRow("missing comma between objects, two lines")
       << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}\n{\"x\":3,\"y\":4}]}\n");
+  QTest::newRow("a text in an array followed by a colon")
+      << QString() << QByteArray(R"({"layerOrder":["a":1],"extra":{"a":["x" "y"]}})");
   QTest::newRow("missing comma between members, two lines")
       << QString() << QByteArray("{\"fusoUtm\":23\n\"points\":[]}\n");
   QTest::newRow("empty arrays and objects, one per line")
