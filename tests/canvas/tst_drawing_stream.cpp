@@ -417,7 +417,8 @@ void TstDrawingStream::sameBytesAsTheDocumentWriter() {
   const QString streamed = tmp_.filePath("streamed.mrvd"),
                 reference = tmp_.filePath("reference.mrvd");
   QVERIFY(c.saveToFile(streamed));
-  QVERIFY(MrvdDrawingFile::saveViaDom(c, reference, nullptr));
+  QString saveError;
+  QVERIFY2(MrvdDrawingFile::saveViaDom(c, reference, &saveError), qPrintable(saveError));
   const QByteArray a = fileBytes(streamed), b = fileBytes(reference);
   QVERIFY(!b.isEmpty());
   QCOMPARE(a, b);
