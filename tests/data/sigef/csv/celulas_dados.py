@@ -22,7 +22,8 @@ def dms(v, pos, neg):
         if m >= 60:
             m = 0
             g += 1
-    return "%d°%d'%s\"%s" % (g, m, s.quantize(Decimal("0.001"), rounding=ROUND_HALF_UP), letra)
+    sq = s.quantize(Decimal("0.001"), rounding=ROUND_HALF_UP)
+    return "%d°%02d'%s\"%s" % (g, m, format(sq, "06.3f"), letra)
 
 
 def fixo(v, casas):
