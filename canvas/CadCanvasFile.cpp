@@ -128,9 +128,7 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
 }
 
 bool CadCanvas::loadFromFile(const QString& path, QString* error) {
-  QByteArray bytes;
-  if (!MrvdDrawingFile::readWholeFile(path, &bytes, error)) return false;
-  if (!MrvdDrawingFile::read(*this, std::move(bytes), path, error)) return false;
+  if (!MrvdDrawingFile::readFile(*this, path, error)) return false;
   filePath = path;
   modified = false;
   zoomExtents();

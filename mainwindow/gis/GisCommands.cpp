@@ -85,6 +85,11 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   syncCrsLabelFromCanvas();
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
+  if (target->readLosses.any()) {
+    const QString lost = target->readLosses.sentence();
+    appendCommand(lost);
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), lost);
+  }
   addRecentFile(path);
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
@@ -144,6 +149,8 @@ void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& 
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
   for (const QString& line : rep.lines()) appendCommand(line);
+  if (rep.truncated)
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), rep.truncationWarning());
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
 }
