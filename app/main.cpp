@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
   window->showMaximized();
   window->raise();
   window->activateWindow();
+  // The modules, shortly after the window is first seen; then the saved bar layout.
+  QTimer::singleShot(800, window.get(), [w = window.get()] { w->moduleStartup(); });
   splash->finish(window.get());
   splash->close();
   delete splash;

@@ -158,7 +158,10 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
 int exec(QMessageBox* box) {
   if (!box) return -1;
   if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    QAbstractButton* b = r->answerBox(box, box->icon());
+    // A styled box shows its kind as a badge; the kind it was given is kept for the record.
+    const QVariant kind = box->property("mrvdIcone");
+    QAbstractButton* b =
+        r->answerBox(box, kind.isValid() ? QMessageBox::Icon(kind.toInt()) : box->icon());
     if (!b) return -1;
     b->click();  // the same path as a user's click: clickedButton() and result() are set
     return box->clickedButton() ? box->result() : -1;
@@ -182,6 +185,7 @@ void style(QMessageBox* box, QMessageBox::Icon icon) {
   if (!box) return;
   const bool dark = darkTheme();
   if (box->objectName().isEmpty()) box->setObjectName(QStringLiteral("mrvdMessageBox"));
+  box->setProperty("mrvdIcone", int(icon));
 
   // Keep the caller's texts for the test responder's record.
   if (!box->property("mrvdTexto").isValid()) {

@@ -1,6 +1,7 @@
 #include "base/MrvdTestResponder.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -91,6 +92,11 @@ MrvdTestResponder& MrvdTestResponder::cancel() {
   return *this;
 }
 
+MrvdTestResponder& MrvdTestResponder::tick() {
+  if (!queue_.isEmpty()) queue_.last().tick = true;
+  return *this;
+}
+
 void MrvdTestResponder::clear() {
   queue_.clear();
   calls_.clear();
@@ -145,6 +151,10 @@ QAbstractButton* MrvdTestResponder::answerBox(QMessageBox* box, QMessageBox::Ico
   }
   if (cancel) target = escapeButtonOf(box);
   call.answer = cancel ? QStringLiteral("cancel") : plainButtonText(target);
+  if (QCheckBox* check = box->checkBox()) {
+    call.checkBox = check->text();
+    if (a.tick) check->setChecked(true);
+  }
   calls_.append(call);
   return target;
 }

@@ -55,6 +55,7 @@ class MrvdTestResponder {
     QString startPath;        // dialogs: the path the dialog would have started at
     QString filter;           // dialogs: the filter passed
     QString answer;           // button text clicked, chosen path(s) joined by '\n', or "cancel"
+    QString checkBox;         // boxes: the text of the box's check box, empty without one
     bool scripted = true;     // false when no usable answer was scripted
   };
 
@@ -70,6 +71,8 @@ class MrvdTestResponder {
   MrvdTestResponder& paths(const QStringList& paths, const QString& selectedFilter = QString());
   MrvdTestResponder& text(const QString& value);  // the next input dialog's answer
   MrvdTestResponder& cancel();
+  // The box answered by the answer scripted last also gets its check box ticked.
+  MrvdTestResponder& tick();
 
   const QList<Call>& calls() const { return calls_; }
   int pending() const { return int(queue_.size()); }
@@ -98,6 +101,7 @@ class MrvdTestResponder {
     QString text;
     QStringList paths;
     QString filter;
+    bool tick = false;
   };
   bool take(Answer* out);
 

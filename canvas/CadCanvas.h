@@ -622,6 +622,9 @@ class CadCanvas : public QWidget {
   double rasterOpacityOfLayer(const QString& layer) const;
   void setRasterOpacity(int index, double opacity);
   bool rasterIsOnline(int index) const;
+  // Online map layers are drawn by every canvas while this is on (the default).
+  static void setOnlineLayersEnabled(bool on);
+  static bool onlineLayersEnabled();
   QString rasterTitle(int index) const;
   QStringList missingRasterFiles() const;
 

@@ -247,6 +247,7 @@ void CadCanvas::startRasterRenders() {
   const double top = target.y() + target.height();
   for (RasterLayer& r : rasters) {
     if (!r.view || !r.view->dirty || r.missing || !layerShown(layerVisible, r.layer)) continue;
+    if (!onlineLayersEnabled() && Gdal::isDescriptor(r.path)) continue;
     ensurePools();
     RasterView& v = *r.view;
     v.dirty = false;

@@ -1,4 +1,5 @@
 // Clip, opacity, title and online state of the drawing's rasters.
+#include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -44,6 +45,26 @@ void CadCanvas::setRasterOpacity(int index, double opacity) {
   rasters[std::size_t(index)].opacity = clampOpacity(opacity);
   modified = true;
   update();
+}
+
+namespace {
+bool gOnlineLayersEnabled = true;
+}  // namespace
+
+void CadCanvas::setOnlineLayersEnabled(bool on) {
+  if (gOnlineLayersEnabled == on) return;
+  gOnlineLayersEnabled = on;
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* c = dynamic_cast<CadCanvas*>(w);
+    if (!c) continue;
+    for (RasterLayer& r : c->rasters)
+      if (r.view && Gdal::isDescriptor(r.path)) r.view->dirty = true;
+    c->update();
+  }
+}
+
+bool CadCanvas::onlineLayersEnabled() {
+  return gOnlineLayersEnabled;
 }
 
 bool CadCanvas::rasterIsOnline(int index) const {

@@ -75,7 +75,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   applyNativeTitleBarColor(nullptr);
   defaultBarState = saveState(kBarStateVersion);
   for (QToolBar* bar : findChildren<QToolBar*>()) initialToolbarNames << bar->objectName();
-  restoreBarsLayout();
+  // The saved layout is restored by the module start-up step, so that module toolbars take
+  // their saved places too.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBarsLayout(); });
 
   const QString theme = MrvdFile::settings()
@@ -99,6 +100,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
 }
 
 MainWindow::~MainWindow() {
+  // Nothing a module registered may be called once the window goes.
+  esquecerRegistrosDeModulos();
   if (qApp) {
     qApp->removeEventFilter(this);
     QObject::disconnect(qApp, nullptr, this, nullptr);

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -39,6 +40,8 @@ namespace DxfDrawing {
 struct Opened;
 }
 class ConfrontantesDialog;
+class RequerimentoDialog;
+class QPushButton;
 class DesenhoHost;
 class LayerComboBox;
 class LineTypeButton;
@@ -72,24 +75,24 @@ class QToolButton;
 class MainWindow : public QMainWindow {
  public:
   // ---- records used by the feature subsystems ----------------------------------------
-  // One module file found by the module loader.
+  // One module file met by the module loader (a plain copyable value).
   struct ModuleEntry {
-    QString productId;
-    QString path;
-    QString name;
-    QString version;
-    QString message;
+    int productId = -1;  // -1 while unknown or when the file did not open
+    QString name;        // the module's display name; the file name when it did not open
+    QString version;     // the module's own version text (may be empty)
+    QString path;        // absolute path of the module file
+    QString message;     // why it is not loaded; empty when loaded
     bool loaded = false;
-    int apiVersion = 0;
-    int warningKind = 0;
+    int apiVersion = 0;   // the module's interface version; 0 when the version step did not run
+    int warningKind = 0;  // 0 none; 1 old, not loaded; 2 newer than this host; 3 old but loaded
   };
-  // A button that a module registered for a host dialog.
+  // A button that a module registered for one of the host dialogs.
   struct BotaoModulo {
-    QString dialogo;  // the host dialog that shows it
+    QString janela;  // "inserirProprietarios" or "inserirConfrontantes"; others never shown
     QString texto;
-    QString icone;
-    QString modulo;
-    std::function<void(QWidget*)> acao;
+    QString dica;
+    // Called on click with the dialog and its data; answers the data to apply.
+    std::function<QJsonObject(QWidget*, const QJsonObject&)> acao;
   };
   // A command registered by a module; aliases are stored trimmed and upper-cased.
   struct ComandoPlugin {
@@ -204,7 +207,8 @@ class MainWindow : public QMainWindow {
   QString lastCommand;
   bool darkTheme = true;
   QColor drawingColor = QColor(0xd7, 0xdd, 0xe5);
-  QList<QPair<QAction*, QString>> themedActions;
+  // Guarded: a module may delete an action it registered.
+  QList<QPair<QPointer<QAction>, QString>> themedActions;
   QList<QAction*> georrefActions;
   bool memorialEmAndamento = false;
   QDockWidget* layersDock = nullptr;
@@ -565,8 +569,30 @@ class MainWindow : public QMainWindow {
   QString lastSigefReportNotice;
 
   // ---- plug-in modules (modules/) -----------------------------------------------------
-  bool executarComandoDePlugin(const QString& word);
+  // The start-up step, 800 ms after the window was first shown: the modules, their version
+  // warning on the next turn of the event loop, then the saved bar layout (module toolbars
+  // take their saved places).
+  void moduleStartup();
+  // Finds, checks and loads the modules of the module folders; again: loaded files and
+  // products are skipped, failed ones retried.
+  void loadModules();
+  // The module folders in search order: beside the program, then the user's.
+  static QStringList pastasDeModulos();
+  // Tests: the folder taken as the program's own module folder (empty: beside the program).
+  static QString pastaDoProgramaForTesting;
+  QString textoAvisoDeVersoes(bool respeitarIgnorados) const;
   void avisarVersoesDosModulos();
+  bool sereloModuleLoaded() const;
+  bool quadrimModuleLoaded() const;
+  bool gaviroModuleLoaded() const;
+  bool calviraModuleLoaded() const;
+  bool executarComandoDePlugin(const QString& word);
+  static QPushButton* criarBotaoModulo(const BotaoModulo& botao);
+  void instalarBotoesModulo(RequerimentoDialog* dialog);
+  void instalarBotoesModulo(ConfrontantesDialog* dialog);
+  // Drops what modules registered (commands, actions, buttons, icon painters): their code
+  // is never called again once the window goes.
+  void esquecerRegistrosDeModulos();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

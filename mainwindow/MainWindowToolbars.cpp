@@ -149,7 +149,7 @@ const Button kButtons[] = {
 const QColor kFirstIconColor(QStringLiteral("#aab3bc"));
 
 QAction* tool(QToolBar* bar, const QString& iconName, const QString& text,
-              QList<QPair<QAction*, QString>>* registry) {
+              QList<QPair<QPointer<QAction>, QString>>* registry) {
   QAction* a = bar->addAction(icon(iconName, kFirstIconColor), text);
   a->setToolTip(text);
   registry->append({a, iconName});
@@ -250,7 +250,7 @@ void MainWindow::buildToolbars() {
 void MainWindow::refreshToolbarIconColors() {
   const QColor color(darkTheme ? QStringLiteral("#aab3bc") : QStringLiteral("#454b52"));
   for (const auto& [action, name] : std::as_const(themedActions))
-    action->setIcon(icon(name, color));
+    if (action) action->setIcon(icon(name, color));
   refreshColorButtonForSelection();
   refreshLineStyleButtonsForSelection();
   if (addButton) addButton->setIcon(icon(QStringLiteral("plus"), color));

@@ -175,6 +175,7 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
   auto* dialog = new ConfrontantesDialog(codes, entries, mapScaleDenominatorFromInfoBlock(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setPerimeter(ring);
+  instalarBotoesModulo(dialog);
   if (pontoRotuloConfrontante) {
     const QPointF wanted = *pontoRotuloConfrontante;
     pontoRotuloConfrontante.reset();

@@ -2,7 +2,6 @@
 // request window in owners mode over the drawing's owner list, stored as the drawing's
 // owners when it is saved.
 #include <QPointer>
-#include <QPushButton>
 
 #include "documents/RequerimentoDialog.h"
 #include "mainwindow/MainWindow.h"
@@ -24,13 +23,7 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
   auto* dialog = new RequerimentoDialog(d, pessoas, darkTheme, parent ? parent : this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->modoProprietarios();
-  for (const BotaoModulo& b : botoesModulo) {
-    if (b.dialogo != QLatin1String("inserirProprietarios") || !b.acao) continue;
-    auto* button = new QPushButton(b.texto, dialog);
-    const auto acao = b.acao;
-    connect(button, &QPushButton::clicked, dialog, [acao, dialog] { acao(dialog); });
-    dialog->adicionarBotaoModulo(button);
-  }
+  instalarBotoesModulo(dialog);
   connect(dialog, &QDialog::accepted, this, [this, dialog, drawing, done] {
     // Stored into the drawing the window was opened on, never the one active now.
     if (!drawing) {

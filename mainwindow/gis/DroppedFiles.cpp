@@ -130,9 +130,21 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
     } else if (suffix == QLatin1String("shp")) {
       shapefiles << path;
     } else if (suffix == QLatin1String("ret") || suffix == QLatin1String("car")) {
-      appendCommand(
-          QStringLiteral("%1 — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado.")
-              .arg(fi.fileName()));
+      // The last module command answering to IMPORTARCAR reads it, once per file.
+      const ComandoPlugin* car = nullptr;
+      for (const ComandoPlugin& c : comandosPlugin)
+        if (c.aliases.contains(QStringLiteral("IMPORTARCAR"))) car = &c;
+      if (!car) {
+        appendCommand(
+            QStringLiteral(
+                "%1 — o comando IMPORTARCAR vem do módulo do CAR, que não está instalado.")
+                .arg(fi.fileName()));
+        continue;
+      }
+      const std::function<void()> action = car->acao;
+      setProperty("arquivoSolto", fi.absoluteFilePath());
+      if (action) action();
+      setProperty("arquivoSolto", QVariant());
     } else if (rasterSuffixes().contains(suffix)) {
       importGeoTiffFile(path, true);
     } else if (suffix == QLatin1String("zip")) {

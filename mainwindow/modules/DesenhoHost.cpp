@@ -1,7 +1,7 @@
+// The drawing interface: binding, the reading slots and the module data.
 #include "mainwindow/modules/DesenhoHost.h"
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/documents/ConfrontantesRoad.h"
 
 void DesenhoHost::bind(MainWindow* window, CadCanvas* canvas) {
   window_ = window;
@@ -12,62 +12,124 @@ MainWindow* DesenhoHost::window() const {
   return static_cast<MainWindow*>(window_.data());
 }
 
-QJsonObject DesenhoHost::dados(const QString& key) const {
-  return canvas_ ? canvas_->extraData.value(key).toObject() : QJsonObject();
+std::vector<MarvPonto> DesenhoHost::pontos() {
+  std::vector<MarvPonto> out;
+  CadCanvas* c = canvas();
+  if (!c) return out;
+  out.reserve(c->surveyPoints.size());
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) {
+    MarvPonto m;
+    m.nome = p.name;
+    m.posicao = QPointF(p.x, p.y);
+    m.cota = p.elevation;
+    m.camada = p.layer;
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+int DesenhoHost::numObjetos() {
+  CadCanvas* c = canvas();
+  return c ? int(c->polylines.size()) : 0;
+}
+
+std::vector<QPointF> DesenhoHost::geometria(int indice) {
+  CadCanvas* c = canvas();
+  if (!c || indice < 0 || indice >= int(c->polylines.size())) return {};
+  const CadCanvas::Vertices& v = c->polylines[std::size_t(indice)];
+  return std::vector<QPointF>(v.begin(), v.end());
+}
+
+QString DesenhoHost::camadaDoObjeto(int indice) {
+  CadCanvas* c = canvas();
+  if (!c || indice < 0 || indice >= int(c->polylineLayers.size())) return QStringLiteral("0");
+  return c->polylineLayers[std::size_t(indice)];
+}
+
+QStringList DesenhoHost::camadas() {
+  CadCanvas* c = canvas();
+  return c ? c->layerNames() : QStringList();
+}
+
+bool DesenhoHost::camadaVisivel(const QString& nome) {
+  CadCanvas* c = canvas();
+  return c ? c->isLayerVisible(nome) : true;
+}
+
+QString DesenhoHost::camadaAtual() {
+  CadCanvas* c = canvas();
+  return c ? c->currentLayer : QString();
+}
+
+void DesenhoHost::setCamadaAtual(const QString& nome) {
+  if (CadCanvas* c = canvas()) c->setCurrentLayer(nome);
+}
+
+QJsonObject DesenhoHost::dados(const QString& key) {
+  CadCanvas* c = canvas();
+  return c ? c->extraData.value(key).toObject() : QJsonObject();
 }
 
 void DesenhoHost::setDados(const QString& key, const QJsonObject& value) {
-  if (!canvas_) return;
-  canvas_->extraData.insert(key, value);
-  canvas_->modified = true;
+  CadCanvas* c = canvas();
+  if (!c) return;
+  c->extraData.insert(key, value);
+  c->modified = true;
 }
 
-bool DesenhoHost::atualizarConfrontante(int indice, const QJsonObject& dados) {
+std::vector<MarvTexto> DesenhoHost::textos() {
+  std::vector<MarvTexto> out;
   CadCanvas* c = canvas();
-  MainWindow* w = window();
-  if (!c || !w || indice < 0 || indice >= int(c->confrontantes.size())) return false;
-  const int perimeter = c->confrontantes[std::size_t(indice)].perimeterObjectIndex;
-  std::vector<CadCanvas::ConfrontanteEntry> copies;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < c->confrontantes.size(); ++i) {
-    if (c->confrontantes[i].perimeterObjectIndex != perimeter) continue;
-    if (int(i) == indice) at = copies.size();
-    copies.push_back(c->confrontantes[i]);
+  if (!c) return out;
+  out.reserve(c->textLabels.size());
+  for (const CadCanvas::TextLabel& t : c->textLabels) {
+    MarvTexto m;
+    m.texto = t.text;
+    m.posicao = QPointF(t.x, t.y);
+    m.altura = t.height;
+    m.rotacao = t.rotation;
+    m.camada = t.layer;
+    m.cor = t.color;
+    m.alinhamentoHorizontal = t.horizontalAlign;
+    m.alinhamentoVertical = t.verticalAlign;
+    out.push_back(std::move(m));
   }
-  CadCanvas::ConfrontanteEntry& e = copies[at];
-  const std::pair<const char*, QString CadCanvas::ConfrontanteEntry::*> texts[] = {
-      {"nome", &CadCanvas::ConfrontanteEntry::nome},
-      {"cpf", &CadCanvas::ConfrontanteEntry::cpfCnpj},
-      {"rg", &CadCanvas::ConfrontanteEntry::rg},
-      {"nacionalidade", &CadCanvas::ConfrontanteEntry::nacionalidade},
-      {"profissao", &CadCanvas::ConfrontanteEntry::profissao},
-      {"estadoCivil", &CadCanvas::ConfrontanteEntry::estadoCivil},
-      {"regimeBens", &CadCanvas::ConfrontanteEntry::regimeBens},
-      {"endereco", &CadCanvas::ConfrontanteEntry::endereco},
-      {"imovelNumero", &CadCanvas::ConfrontanteEntry::imovelNumero},
-      {"cns", &CadCanvas::ConfrontanteEntry::cns},
-  };
-  for (const auto& [key, field] : texts)
-    if (dados.contains(QLatin1String(key)))
-      e.*field = dados.value(QLatin1String(key)).toVariant().toString().trimmed();
-  const std::pair<const char*, int CadCanvas::ConfrontanteEntry::*> numbers[] = {
-      {"tipoPessoa", &CadCanvas::ConfrontanteEntry::tipoPessoa},
-      {"imovelTipo", &CadCanvas::ConfrontanteEntry::imovelTipo},
-  };
-  for (const auto& [key, field] : numbers)
-    if (dados.contains(QLatin1String(key))) e.*field = dados.value(QLatin1String(key)).toInt(0);
-  if (perimeter >= 0 && perimeter < int(c->polylines.size())) {
-    const auto& v = c->polylines[std::size_t(perimeter)];
-    const std::vector<QPointF> ring(v.begin(), v.end());
-    ConfrontantesRoad::gravar(*w, *c, perimeter, std::move(copies), ring,
-                              w->mapScaleDenominatorFromInfoBlock(), 0, true);
-  } else {
-    w->lerPosicoesConfrontantesDoDesenho(perimeter);
-    ConfrontantesRoad::aplicarPosicoesConfrontantes(w->posicoesRotulosConfrontantes, copies);
-    c->setConfrontantesForPerimeter(perimeter, copies);
+  return out;
+}
+
+std::vector<MarvImagem> DesenhoHost::imagens() {
+  std::vector<MarvImagem> out;
+  CadCanvas* c = canvas();
+  if (!c) return out;
+  for (int i = 0; i < int(c->rasters.size()); ++i) {
+    const CadCanvas::RasterLayer& r = c->rasters[std::size_t(i)];
+    MarvImagem m;
+    m.titulo = c->rasterTitle(i);
+    m.caminho = r.path;
+    m.epsg = r.epsg;
+    m.deslocamento = QPointF(r.shiftX, r.shiftY);
+    m.online = c->rasterIsOnline(i);
+    out.push_back(std::move(m));
   }
-  w->appendCommand(QStringLiteral("Marvendo Ancoris — dados do confrontante enviados para o "
-                                  "Inserir Confrontantes (trecho %1)")
-                       .arg(indice + 1));
-  return true;
+  return out;
+}
+
+std::vector<int> DesenhoHost::selecionados() {
+  CadCanvas* c = canvas();
+  if (!c) return {};
+  return std::vector<int>(c->selectedObjects.begin(), c->selectedObjects.end());
+}
+
+QStringList DesenhoHost::titulosDosQuadros() {
+  QStringList out;
+  if (CadCanvas* c = canvas())
+    for (const CadCanvas::TableEntity& t : c->tables) out << t.title;
+  return out;
+}
+
+QStringList DesenhoHost::areasDosCarimbos() {
+  QStringList out;
+  if (CadCanvas* c = canvas())
+    for (const CadCanvas::PropertyInfoBlock& b : c->infoBlocks) out << b.areaTotal;
+  return out;
 }

@@ -22,8 +22,8 @@ class TstModuleHost : public QObject {
 
   void registeredPainterReplacesEarlier() {
     const QImage builtIn = image40("measure");
-    ModuleHost::registrarIcone("meu_icone", square(Qt::red));
-    ModuleHost::registrarIcone("meu_icone", square(Qt::green));
+    ModuleHost(nullptr).registrarIcone("meu_icone", square(Qt::red));
+    ModuleHost(nullptr).registrarIcone("meu_icone", square(Qt::green));
     QCOMPARE(gIconesDePlugin.size(), std::size_t(1));
     QImage expected(40, 40, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::transparent);
@@ -39,7 +39,7 @@ class TstModuleHost : public QObject {
 
   void picturesCannotBeReplaced() {
     const QImage before = image40("print");
-    ModuleHost::registrarIcone("print", square(Qt::red));
+    ModuleHost(nullptr).registrarIcone("print", square(Qt::red));
     QCOMPARE(image40("print"), before);
   }
 };
