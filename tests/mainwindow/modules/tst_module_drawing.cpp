@@ -482,6 +482,38 @@ void TstModuleDrawing::picks() {
   QTest::keyClick(c, Qt::Key_Escape);
   QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "cancelado"}, {"pick", "ponto"}}}));
 
+  // Road traces: without options one vertex and Enter call nothing; with the first option
+  // the callback gets an empty list; the prompt goes to the history.
+  int before2 = WindowTest::history(*w).size();
+  call("desenharTracado", {{"cor", "#ff0000"}, {"aviso", "Trace a estrada"}, {"largura", 0}});
+  QVERIFY(WindowTest::newLines(*w, before2).contains("Trace a estrada"));
+  click(c, screen(*c, 150, 150));
+  QTest::keyClick(c, Qt::Key_Return);
+  QCOMPARE(events(), QJsonArray());
+  QVERIFY(WindowTest::history(*w).contains("Estrada — desenhe pelo menos 2 pontos"));
+  call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}, {"opcao1", true}});
+  click(c, screen(*c, 150, 150));
+  QTest::keyClick(c, Qt::Key_Return);
+  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "tracado"}, {"v", QJsonArray()}}}));
+  call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}});
+  const QPoint r1 = screen(*c, 150, 150), r2 = screen(*c, 180, 150);
+  click(c, r1);
+  click(c, r2);
+  QTest::keyClick(c, Qt::Key_Return);
+  got = events();
+  QCOMPARE(got.size(), 1);
+  QCOMPARE(got[0].toObject().value("v").toArray().size(), 2);
+  // The reference shows only when set after the trace started; a new command clears it.
+  call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}});
+  call("referenciaDoTracado",
+       {{"linhas", QJsonArray{ring(open)}}, {"tracado", ring(open)}, {"distancia", 4}});
+  QCOMPARE(c->roadReferenceLines.size(), std::size_t(1));
+  QCOMPARE(c->roadReferenceWidth, 4.0);
+  call("clicarPonto");
+  QVERIFY(c->roadReferenceLines.empty());
+  QTest::keyClick(c, Qt::Key_Escape);
+  events();
+
   // Selection: repeats vanish, unknown indices are dropped.
   call("selecionar", {{"indices", QJsonArray{2, 2, 99}}, {"enquadrar", false}});
   QCOMPARE(c->selectedObjects, (std::set<int>{2}));

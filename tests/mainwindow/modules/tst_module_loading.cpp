@@ -134,6 +134,7 @@ class TstModuleLoading : public QObject {
   void unsafeFilesRefused();
   void hostSlots();
   void zoneAndPaths();
+  void rasterFacts();
   void registrations();
   void toolbarKeepsSavedPlace();
   void dialogButtons();
@@ -607,6 +608,83 @@ void TstModuleLoading::zoneAndPaths() {
       call(probe, "caminhoParaSalvar", {{"titulo", "Salvar"}, {"nome", ""}}).value("r").toString(),
       QString());
   QCOMPARE(r.calls().at(1).startPath, dir.path());
+}
+
+void TstModuleLoading::rasterFacts() {
+  const QString path = place(program->path() + "/modules", "v14_1", fresh("m"));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->loadModules();
+  SampleProbe* probe = probeOf(path);
+  QVERIFY(probe);
+  // A 4 x 3 grid of 2.5 m cells, made into a GeoTIFF by GDAL's own tool.
+  QTemporaryDir dir;
+  const QString asc = dir.filePath("grade.asc"), tif = dir.filePath("grade.tif");
+  {
+    QFile f(asc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "ncols 4\nnrows 3\nxllcorner 500000\nyllcorner 7000000\ncellsize 2.5\n"
+        "NODATA_value -9999\n1 2 3 4\n5 6.5 7 8\n9 10 11 -12.25\n");
+  }
+  QProcess gdal;
+  gdal.start("gdal_translate",
+             {"-q", "-a_srs", "EPSG:31982", "-of", "GTiff", "-ot", "Float32", asc, tif});
+  QVERIFY(gdal.waitForFinished(TimeScale::timeout(30000)) && gdal.exitCode() == 0);
+  gdal.start("gdalinfo", {"-json", tif});
+  QVERIFY(gdal.waitForFinished(TimeScale::timeout(30000)) && gdal.exitCode() == 0);
+  const QJsonObject info = QJsonDocument::fromJson(gdal.readAllStandardOutput()).object();
+  const QString wkt = info.value("coordinateSystem").toObject().value("wkt").toString();
+  const QString crs = wkt.section('"', 1, 1);
+  QCOMPARE(crs, QStringLiteral("SIRGAS 2000 / UTM zone 22S"));
+  const QJsonObject facts = call(probe, "infoImagem", {{"caminho", tif}, {"epsg", 31982}});
+  QCOMPARE(facts, (QJsonObject{{"ok", true},
+                               {"bandas", info.value("bands").toArray().size()},
+                               {"pixel", info.value("geoTransform").toArray().at(1).toDouble()},
+                               {"sistema", crs},
+                               {"erro", ""}}));
+
+  // The whole grid, cell for cell, against gdallocationinfo at each cell's centre.
+  const QJsonObject read = call(probe, "lerBandas",
+                                {{"caminho", tif},
+                                 {"epsg", 31982},
+                                 {"area", QJsonArray{500000, 7000000, 10, 7.5}},
+                                 {"largura", 4},
+                                 {"altura", 3},
+                                 {"bandas", QJsonArray{1}}});
+  QCOMPARE(read.value("ok").toBool(), true);
+  QByteArray centres;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col)
+      centres += QByteArray::number(500000 + 1.25 + 2.5 * col, 'f', 3) + ' ' +
+                 QByteArray::number(7000000 + 7.5 - 1.25 - 2.5 * row, 'f', 3) + '\n';
+  gdal.start("gdallocationinfo", {"-valonly", "-geoloc", tif});
+  QVERIFY(gdal.waitForStarted(TimeScale::timeout(30000)));
+  gdal.write(centres);
+  gdal.closeWriteChannel();
+  QVERIFY(gdal.waitForFinished(TimeScale::timeout(30000)) && gdal.exitCode() == 0);
+  QJsonArray expected;
+  for (const QByteArray& v : gdal.readAllStandardOutput().trimmed().split('\n'))
+    expected.append(v.trimmed().toDouble());
+  QCOMPARE(expected.size(), 12);
+  QCOMPARE(read.value("valores").toArray(), QJsonArray{expected});
+
+  // Errors: the band message, the reader's message.
+  const QJsonObject band2 = call(probe, "lerBandas",
+                                 {{"caminho", tif},
+                                  {"epsg", 31982},
+                                  {"area", QJsonArray{500000, 7000000, 10, 7.5}},
+                                  {"largura", 4},
+                                  {"altura", 3},
+                                  {"bandas", QJsonArray{2}}});
+  QCOMPARE(band2.value("ok").toBool(), false);
+  QCOMPARE(band2.value("erro").toString(),
+           QStringLiteral("a imagem tem 1 banda(s); a banda 2 não existe"));
+  const QJsonObject missing =
+      call(probe, "infoImagem", {{"caminho", dir.filePath("nada.tif")}, {"epsg", 31982}});
+  QCOMPARE(missing.value("ok").toBool(), false);
+  QCOMPARE(missing.value("bandas").toInt(), -1);
+  QVERIFY(!missing.value("erro").toString().isEmpty());
 }
 
 void TstModuleLoading::registrations() {
