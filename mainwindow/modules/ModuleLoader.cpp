@@ -1,5 +1,6 @@
 // The module loader: the module folders, the product table with its load order, the
 // safety check of every file, the version rules and the start-up step.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -59,9 +61,13 @@ QStringList MainWindow::pastasDeModulos() {
 }
 
 void MainWindow::moduleStartup() {
+  // The user may be typing already: re-docking the bars must not take the keyboard away.
+  const QPointer<QWidget> focus = QApplication::focusWidget();
   loadModules();
   QTimer::singleShot(0, this, [this] { avisarVersoesDosModulos(); });
   restoreBarsLayout();
+  if (focus && focus->isVisible() && QApplication::focusWidget() != focus)
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::loadModules() {
@@ -186,7 +192,6 @@ void MainWindow::loadModules() {
                           .arg(entry.name, QStringLiteral("Desabilitado — ") + entry.message));
     }
   }
-  layersDockModoAplicado = false;
   applyLayersDockMode();
   CadCanvas::setOnlineLayersEnabled(true);
   QTimer::singleShot(0, this, [this] { atualizarBarraImagemFundo(); });
