@@ -2,7 +2,6 @@
 // safety check of every file, the version rules and the start-up step.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <exception>
@@ -28,12 +29,30 @@ QString MainWindow::pastaDoProgramaForTesting;
 namespace {
 constexpr int kHostApiVersion = 14;
 
+// OpenSSL's digest: several times faster than QCryptographicHash's, and every start of the
+// program pays it for every module.
 QString sha256Of(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QString();
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&f)) return QString();
-  return QString::fromLatin1(hash.result().toHex());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX_free(ctx);
+    return QString();
+  }
+  bool ok = true;
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = f.read(chunk.data(), chunk.size());
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    ok = ok && EVP_DigestUpdate(ctx, chunk.constData(), std::size_t(n)) == 1;
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  ok = ok && EVP_DigestFinal_ex(ctx, digest, &size) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) return QString();
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex());
 }
 
 QString productKeyOf(const QJsonObject& metaData) {
