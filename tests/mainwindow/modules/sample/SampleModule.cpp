@@ -84,6 +84,12 @@ QString colorText(const QColor& c) {
 
 }  // namespace
 
+#ifdef SAMPLE_NO_INTERFACE
+#define SAMPLE_OVERRIDE
+#else
+#define SAMPLE_OVERRIDE override
+#endif
+
 class SampleModule : public QObject,
 #ifndef SAMPLE_NO_INTERFACE
                      public MarvModulo,
@@ -98,19 +104,19 @@ class SampleModule : public QObject,
 #endif
 
  public:
-  int versaoDaApi() const {
+  int versaoDaApi() const SAMPLE_OVERRIDE {
     return SAMPLE_API;
   }
-  int idDoProduto() const {
+  int idDoProduto() const SAMPLE_OVERRIDE {
     return SAMPLE_PRODUCT;
   }
-  QString nomeDoModulo() const {
+  QString nomeDoModulo() const SAMPLE_OVERRIDE {
     return QStringLiteral(SAMPLE_NAME);
   }
-  QString textoDaVersao() const {
+  QString textoDaVersao() const SAMPLE_OVERRIDE {
     return QStringLiteral(SAMPLE_VERSION);
   }
-  void inicializar(MarvHost* host) {
+  void inicializar(MarvHost* host) SAMPLE_OVERRIDE {
     host_ = host;
 #ifdef SAMPLE_THROWS
     throw std::runtime_error("tabela de licenças ausente");
@@ -129,7 +135,7 @@ class SampleModule : public QObject,
   void registerAll();
   QJsonObject hostOp(const QString& op, const QJsonObject& a, bool* known);
   QJsonObject drawingOp(MarvDesenho* d, const QString& op, const QJsonObject& a);
-  void event(const QJsonObject& e) {
+  void record(const QJsonObject& e) {
     events_.append(e);
   }
 
@@ -179,10 +185,10 @@ void SampleModule::registerAll() {
       [h] { h->appendCommand(QStringLiteral("Amostra — antes do checklist")); });
   const auto button = [this](const QString& name) {
     return [this, name](QWidget* dialog, const QJsonObject& in) {
-      event(QJsonObject{{"kind", "botao"},
-                        {"botao", name},
-                        {"janela", dialog ? dialog->metaObject()->className() : ""},
-                        {"dados", in}});
+      record(QJsonObject{{"kind", "botao"},
+                         {"botao", name},
+                         {"janela", dialog ? dialog->metaObject()->className() : ""},
+                         {"dados", in}});
       return buttonAnswer_;
     };
   };
@@ -432,45 +438,45 @@ QJsonObject SampleModule::drawingOp(MarvDesenho* d, const QString& op, const QJs
   if (op == QLatin1String("clicarPonto"))
     d->clicarPonto(
         [this](const QPointF& p) {
-          event({{"kind", "ponto"}, {"p", pt(p)}});
+          record({{"kind", "ponto"}, {"p", pt(p)}});
         },
         [this] {
-          event({{"kind", "cancelado"}, {"pick", "ponto"}});
+          record({{"kind", "cancelado"}, {"pick", "ponto"}});
         });
   if (op == QLatin1String("clicarPoligono"))
     d->clicarPoligono(
         [this](const std::vector<QPointF>& v) {
-          event({{"kind", "poligono"}, {"v", pts(v)}});
+          record({{"kind", "poligono"}, {"v", pts(v)}});
         },
         [this] {
-          event({{"kind", "cancelado"}, {"pick", "poligono"}});
+          record({{"kind", "cancelado"}, {"pick", "poligono"}});
         });
   if (op == QLatin1String("clicarPolilinha"))
     d->clicarPolilinha(
         [this](const std::vector<QPointF>& v) {
-          event({{"kind", "polilinha"}, {"v", pts(v)}});
+          record({{"kind", "polilinha"}, {"v", pts(v)}});
         },
         [this] {
-          event({{"kind", "cancelado"}, {"pick", "polilinha"}});
+          record({{"kind", "cancelado"}, {"pick", "polilinha"}});
         });
   if (op == QLatin1String("clicarPoligonoNoPonto"))
     d->clicarPoligonoNoPonto(
         [this](const std::vector<QPointF>& v, const QPointF& p) {
-          event({{"kind", "poligonoNoPonto"}, {"v", pts(v)}, {"p", pt(p)}});
+          record({{"kind", "poligonoNoPonto"}, {"v", pts(v)}, {"p", pt(p)}});
         },
         [this] {
-          event({{"kind", "cancelado"}, {"pick", "poligonoNoPonto"}});
+          record({{"kind", "cancelado"}, {"pick", "poligonoNoPonto"}});
         });
   if (op == QLatin1String("desenharTracado"))
     d->desenharTracado(
         [this](const std::vector<QPointF>& v) {
-          event({{"kind", "tracado"}, {"v", pts(v)}});
+          record({{"kind", "tracado"}, {"v", pts(v)}});
         },
         colorOf(a.value("cor")), a.value("aviso").toString(), a.value("largura").toDouble(),
         a.value("opcao1").toBool(), a.value("opcao2").toBool());
   if (op == QLatin1String("desenharEstrada"))
     d->desenharEstrada([this](const std::vector<QPointF>& v, const std::vector<int>& s) {
-      event({{"kind", "estrada"}, {"v", pts(v)}, {"lados", ints(s)}});
+      record({{"kind", "estrada"}, {"v", pts(v)}, {"lados", ints(s)}});
     });
   if (op == QLatin1String("referenciaDoTracado"))
     d->referenciaDoTracado(ringsOf(a.value("linhas")), ptsOf(a.value("tracado")),
