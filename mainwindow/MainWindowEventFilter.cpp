@@ -21,6 +21,7 @@
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
+#include "mainwindow/CursorPosition.h"
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
@@ -36,6 +37,14 @@ bool takesTypedValues(int mode) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // 0. The cursor's position in the message area while it is over a drawing.
+  if (type == QEvent::MouseMove || type == QEvent::Leave) {
+    if (auto* c = dynamic_cast<CadCanvas*>(watched)) {
+      const QPointF at =
+          type == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position() : QPointF();
+      showCursorPosition(*this, *c, type == QEvent::MouseMove ? &at : nullptr);
+    }
+  }
   // 1. Clicks on line-type menu rows and on the CRS cell of the status bar.
   if (type == QEvent::MouseButtonRelease) {
     const QVariant rowAction = watched->property("lineTypeAction");
