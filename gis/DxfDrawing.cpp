@@ -213,14 +213,11 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   rep.points = int(points.size());
   rep.texts = int(texts.size());
 
-  bool stored = false;
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
-    const int before = int(cotas.size());
     CotasCurvas::guardar(cotas, contourLines, contourZ);
     canvas.extraData.insert(QStringLiteral("cotasCurvas"), cotas);
     rep.contours = int(contourLines.size());
-    stored = cotas.size() > before || !contourLines.empty();
   }
   // An opened file is where the history starts: undo must not take parts of it away.
   canvas.polylinesUndo.clear();
@@ -252,7 +249,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   canvas.setObjectName(cleanDrawingBaseName(path));
   canvas.filePath.clear();
   canvas.suggestedFolder = QFileInfo(path).absolutePath();
-  canvas.modified = stored;
+  // What was opened is only viewed: only a change by the user marks the drawing.
+  canvas.modified = false;
   canvas.zoomExtents();
   return rep;
 }

@@ -40,8 +40,8 @@ struct Report {
 
 // Fills a fresh canvas from an opened DXF: layers, objects, hatches, survey points with their
 // labels, free texts, contour elevations. The drawing is named after the file, has no file
-// path of its own, remembers the DXF's folder and is marked modified only when contours were
-// stored.
+// path of its own, remembers the DXF's folder and is unmodified (the contours it stores come
+// with the file).
 Report apply(CadCanvas& canvas, const Opened& opened, const QString& path);
 
 // Nothing in it that a DXF could carry.

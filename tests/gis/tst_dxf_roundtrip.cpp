@@ -65,7 +65,7 @@ void TstDxfRoundTrip::drawingComesBack() {
   QCOMPARE(b.objectName(), QString("Sitio Boa Vista"));
   QVERIFY(b.filePath.isEmpty());
   QCOMPARE(b.suggestedFolder, dir.path());
-  QVERIFY(b.modified);         // the contours were stored
+  QVERIFY(!b.modified);        // only viewed: the contours stored come with the file
   QCOMPARE(b.undoDepth(), 0);  // the opened file is where the history starts
   b.undo();
   QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loopsOf(a)) : 0));
