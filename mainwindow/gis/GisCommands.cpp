@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "gis/DxfDrawing.h"
 #include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
 bool isEmptyDrawing(const CadCanvas& c) {
@@ -39,6 +41,12 @@ void MainWindow::openPathAsDrawing(const QString& path) {
     openDxfPath(path);
     return;
   }
+  // GIS data is no drawing of its own: it is imported into the drawing as a dropped file is.
+  if (isDroppedImportPath(path)) {
+    importDroppedFiles({path});
+    return;
+  }
+  QMdiSubWindow* wasActive = documentArea ? documentArea->activeSubWindow() : nullptr;
   CadCanvas* target = canvas();
   bool created = false;
   if (!target || !isEmptyDrawing(*target)) {
@@ -49,8 +57,13 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   if (!target) return;
   QString error;
   if (!target->loadFromFile(path, &error)) {
-    // The drawing made for the file goes again: a failed open leaves no empty window.
-    if (created) delete subWindowFor(target);
+    // The drawing made for the file goes again, and the drawing that was active stays so: a
+    // failed open leaves no empty window and the tabs where they were.
+    if (created) {
+      delete subWindowFor(target);
+      if (wasActive && documentArea && documentArea->subWindowList().contains(wasActive))
+        documentArea->setActiveSubWindow(wasActive);
+    }
     MrvdMsg::critical(this, QStringLiteral("Abrir desenho"),
                       QStringLiteral("Não foi possível abrir o arquivo selecionado.") +
                           (error.isEmpty() ? QString() : QStringLiteral("\n") + error));

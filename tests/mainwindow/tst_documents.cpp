@@ -55,6 +55,7 @@ class TstDocuments : public QObject {
   void unreadableFiles_data();
   void unreadableFiles();
   void droppedValuesAreSaid();
+  void failedOpenKeepsTheActiveTab();
 };
 
 void TstDocuments::namesAreNeverReused() {
@@ -399,6 +400,38 @@ void TstDocuments::droppedValuesAreSaid() {
   QCOMPARE(c->surveyPoints.at(0).name, QStringLiteral("M-01"));
   QCOMPARE(c->surveyPoints.at(1).name, QStringLiteral("M-03"));
   QVERIFY(!c->modified);
+}
+
+// Three drawings, the second active and modified: a file that cannot be read leaves the
+// second active, its tab current and the three drawings as they were.
+void TstDocuments::failedOpenKeepsTheActiveTab() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("quebrado.mrvd");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("{\"polylines\": [");
+  f.close();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->newDrawing();
+  w->newDrawing();
+  const QList<QMdiSubWindow*> subs = WindowTest::drawings(*w);
+  QCOMPARE(subs.size(), 3);
+  w->documentArea->setActiveSubWindow(subs[1]);
+  QTRY_COMPARE(w->documentArea->activeSubWindow(), subs[1]);
+  CadCanvas* second = w->canvas();
+  second->modified = true;
+  w->refreshDocumentTabs();
+  const int tab = w->openDrawingsTabs->currentIndex();
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  w->openPathAsDrawing(path);
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(WindowTest::drawings(*w), subs);
+  QCOMPARE(w->documentArea->activeSubWindow(), subs[1]);
+  QCOMPARE(w->canvas(), second);
+  w->refreshDocumentTabs();
+  QCOMPARE(w->openDrawingsTabs->currentIndex(), tab);
 }
 
 QTEST_MAIN(TstDocuments)

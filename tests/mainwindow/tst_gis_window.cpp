@@ -81,6 +81,8 @@ class TstGisWindow : public QObject {
   void perimetersOutAsKml();
   void geoTiffBoundsFromGdalinfo();
   void droppedPathsFiltered();
+  void openTakesTheDroppedRoad_data();
+  void openTakesTheDroppedRoad();
   void dwgOpensAfterApproval();
   void dwgCancelWhileGuiRuns();
   void droppedZips();
@@ -237,6 +239,89 @@ void TstGisWindow::geoTiffBoundsFromGdalinfo() {
       qPrintable(lines[0]));
   w->importGeoTiffFile(tif, false);
   QCOMPARE(c->rasters.at(c->rasters.size() - 1).layer, QStringLiteral("GEOTIFF_2"));
+}
+
+void TstGisWindow::openTakesTheDroppedRoad_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("zoneAsked");
+  QTest::newRow("KML by ogr2ogr") << "kml" << true;
+  QTest::newRow("shapefile by ogr2ogr") << "shp" << false;
+  QTest::newRow("GeoTIFF by gdal_create") << "tif" << true;
+}
+
+// "Abrir" of a GIS file imports it as a drop does, into the active drawing, which stays the
+// active tab: the same content as the file dropped on a fresh window, and no error box.
+void TstGisWindow::openTakesTheDroppedRoad() {
+  QFETCH(QString, kind);
+  QFETCH(bool, zoneAsked);
+  const QString json = dir.filePath("aberto.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Gleba"},"geometry":{"type":"Polygon","coordinates":[[[-45.5,-21.1],[-45.49,-21.1],[-45.49,-21.11],[-45.5,-21.1]]]}}]})");
+  f.close();
+  const QString path = dir.filePath("aberto." + kind);
+  QFile::remove(path);
+  const RunTool::Result made =
+      kind == "kml" ? RunTool::run("ogr2ogr", {"-f", "KML", path, json})
+      : kind == "shp"
+          ? RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", path, json})
+          : RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1",
+                                         "-ot", "Byte", "-a_srs", "EPSG:31983", "-a_ullr", "330000",
+                                         "7395100", "330400", "7394900", path});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+
+  auto content = [](const CadCanvas& c) {
+    QStringList out;
+    for (std::size_t i = 0; i < c.polylines.size(); ++i) {
+      QStringList pts;
+      for (const QPointF& p : c.polylines.at(i))
+        pts << QString::number(p.x(), 'f', 4) + ' ' + QString::number(p.y(), 'f', 4);
+      out << c.polylineLayers.at(i) + ": " + pts.join(", ");
+    }
+    for (const CadCanvas::RasterLayer& r : c.rasters) {
+      const QRectF b = r.bounds.normalized();
+      out << QString("raster %1 %2 %3 %4 %5")
+                 .arg(r.layer)
+                 .arg(b.left())
+                 .arg(b.top())
+                 .arg(b.right())
+                 .arg(b.bottom());
+    }
+    return out;
+  };
+
+  // Dropped on a window of its own.
+  QStringList dropped;
+  {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    w->setDrawingUtmZone(23);
+    QString shown;
+    if (zoneAsked) acceptZoneDialog(&shown);
+    w->importDroppedFiles({path});
+    QTRY_VERIFY_WITH_TIMEOUT(!content(*w->canvas()).isEmpty(), TimeScale::timeout(20000));
+    dropped = content(*w->canvas());
+  }
+  // Opened with "Abrir" over two drawings, the first active.
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* first = w->canvas();
+  w->newDrawing();
+  w->documentArea->setActiveSubWindow(WindowTest::drawings(*w).first());
+  QTRY_COMPARE(w->canvas(), first);
+  QString shown;
+  if (zoneAsked) acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.path(path);
+  w->openDrawing();
+  QTRY_VERIFY_WITH_TIMEOUT(!content(*first).isEmpty(), TimeScale::timeout(20000));
+  QCOMPARE(content(*first), dropped);
+  QCOMPARE(w->canvas(), first);
+  QCOMPARE(WindowTest::drawings(*w).size(), 2);
+  QCOMPARE(responder.calls().size(), 1);  // the file dialog only: no error box
+  QCOMPARE(responder.calls().first().answer, path);
 }
 
 void TstGisWindow::droppedPathsFiltered() {
