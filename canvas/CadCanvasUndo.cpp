@@ -91,13 +91,11 @@ void stepHistory(CadCanvas& c, bool backwards) {
 }  // namespace
 
 void CadCanvas::undo() {
-  modified = true;
-  if (polylinesUndo.empty()) return;
+  if (polylinesUndo.empty()) return;  // nothing to undo is no change
   stepAndRefollow(true);
 }
 
 void CadCanvas::redo() {
-  modified = true;
   if (polylinesRedo.empty()) return;
   stepAndRefollow(false);
 }
