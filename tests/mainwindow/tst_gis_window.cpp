@@ -85,6 +85,7 @@ class TstGisWindow : public QObject {
   void openTakesTheDroppedRoad();
   void dwgOpensAfterApproval();
   void dwgCancelWhileGuiRuns();
+  void dwgWithoutConverterAsksWhere();
   void droppedZips();
   void pointsThinnedAboveLimit();
   void largeGeoTiffGetsOverviews();
@@ -388,6 +389,41 @@ void TstGisWindow::dwgOpensAfterApproval() {
                lines.contains("Desenho aberto: " + dwg),
            qPrintable(lines.join('\n')));
   QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+// No converter anywhere: the message says where to get it and asks for the executable, which
+// then converts the drawing (no menu of options is named, none exists).
+void TstGisWindow::dwgWithoutConverterAsksWhere() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  DwgConvert::setConverterPath(home.filePath("sumiu/ODAFileConverter"));
+  // Nothing installed to be found either (PATH holds no converter on the test machines).
+  struct Roots {
+    QStringList kept = DwgConvert::installRoots;
+    ~Roots() { DwgConvert::installRoots = kept; }
+  } roots;
+  DwgConvert::installRoots = {};
+  QVERIFY(DwgConvert::autoDetectConverterPath().isEmpty());
+  const QString dwg = home.filePath("sem.dwg");
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\n"
+      "doc.modelspace().add_line((330000, 7395000), (330100, 7395000))\ndoc.saveas(sys.argv[1])\n",
+      {dwg});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes).path(converter).button(QMessageBox::Yes);
+  w->openPathAsDrawing(dwg);
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1,
+                           TimeScale::timeout(30000));
+  QCOMPARE(responder.calls().size(), 3);
+  QCOMPARE(responder.calls()[0].text,
+           DwgConvert::notFoundMessage() + "\n\nLocalizar o ODA File Converter agora?");
+  QVERIFY(!responder.calls()[0].text.contains(QStringLiteral("opções")));
+  QCOMPARE(responder.calls()[1].kind, MrvdTestResponder::Kind::OpenFile);
+  QCOMPARE(DwgConvert::converterPath(), converter);
 }
 
 void TstGisWindow::dwgCancelWhileGuiRuns() {
