@@ -17,6 +17,7 @@
 #include "mainwindow/StatusToggles.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
+#include "mainwindow/Tiling.h"
 
 namespace {
 const QColor kActiveIcon(0x37, 0x94, 0xff);
@@ -164,28 +165,11 @@ int MainWindow::visibleDrawingCount() const {
 
 void MainWindow::tileDrawings(bool announce) {
   if (!documentArea) return;
-  QList<QMdiSubWindow*> shown;
-  for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder))
-    if (!s->isMinimized() && s->isVisible()) shown << s;
+  const QList<QMdiSubWindow*> shown = Tiling::shown(*documentArea);
   const int n = int(shown.size());
   if (n == 0) return;
   QMdiSubWindow* active = documentArea->activeSubWindow();
-  const int W = documentArea->viewport()->width(), H = documentArea->viewport()->height();
-  const int w2 = W / 2, h2 = H / 2;
-  QList<QRect> rects;
-  if (n == 1) {
-    rects << QRect(0, 0, W, H);
-  } else if (n == 2) {
-    rects << QRect(0, 0, w2, H) << QRect(w2, 0, W - w2, H);
-  } else if (n == 3) {
-    rects << QRect(0, 0, w2, H) << QRect(w2, 0, W - w2, h2) << QRect(w2, h2, W - w2, H - h2);
-  } else if (n == 4) {
-    rects << QRect(0, 0, w2, h2) << QRect(w2, 0, W - w2, h2) << QRect(0, h2, w2, H - h2)
-          << QRect(w2, h2, W - w2, H - h2);
-  } else {
-    const int m = W / n;
-    for (int i = 0; i < n; ++i) rects << QRect(i * m, 0, i == n - 1 ? W - (n - 1) * m : m, H);
-  }
+  const QList<QRect> rects = Tiling::rects(n, documentArea->viewport()->size());
   for (int i = 0; i < n; ++i) {
     if (shown[i]->isMaximized()) shown[i]->showNormal();
     shown[i]->setGeometry(rects[i]);

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QVariant>
 
@@ -25,6 +26,7 @@
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
+#include "mainwindow/Tiling.h"
 #include "mainwindow/commands/LayerComboBox.h"
 
 namespace {
@@ -109,12 +111,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (!vp.isEmpty()) sub->setGeometry(0, 0, vp.width(), vp.height());
     }
   }
-  // 8. A single drawing keeps filling the document area, never below 400 x 300.
+  // 8. A single drawing keeps filling the document area, never below 400 x 300; two to four
+  //    drawings still where tiling put them (the command area settling its height, the window
+  //    resized) are tiled again for the new size.
   if (type == QEvent::Resize && documentArea && watched == documentArea->viewport()) {
     const QList<QMdiSubWindow*> subs = documentArea->subWindowList();
     if (subs.size() == 1) {
       const QSize vp = documentArea->viewport()->size();
       subs.first()->setGeometry(0, 0, std::max(vp.width(), 400), std::max(vp.height(), 300));
+    } else {
+      const int n = visibleDrawingCount();
+      const QSize was = static_cast<QResizeEvent*>(event)->oldSize();
+      if (n >= 2 && n <= 4 && was.isValid() && Tiling::laidOutFor(*documentArea, was))
+        tileDrawings(false);
     }
   }
   // 9. Clicks in the layer box's list.

@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
+#include "mainwindow/Tiling.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -43,6 +44,8 @@ class TstDocuments : public QObject {
   void namesAreNeverReused();
   void tilesThree();
   void tilesFiveAsColumns();
+  void tilesFollowTheArea_data();
+  void tilesFollowTheArea();
   void canvasUnderADialog();
   void closingTheActiveOfThree();
   void closingTheLast();
@@ -111,6 +114,32 @@ void TstDocuments::tilesFiveAsColumns() {
            QStringList{QStringLiteral(
                "Dividir Tela — 5 desenho(s) lado a lado, do mais antigo (esquerda) ao mais "
                "novo (direita)")});
+}
+
+void TstDocuments::tilesFollowTheArea_data() {
+  QTest::addColumn<int>("drawings");
+  QTest::addColumn<bool>("moved");  // one drawing moved by hand first
+  QTest::newRow("two") << 2 << false;
+  QTest::newRow("three") << 3 << false;
+  QTest::newRow("four") << 4 << false;
+  QTest::newRow("three, one moved by hand") << 3 << true;
+}
+
+// The area changes height (as when the command area settles): tiled drawings are tiled again
+// for the new size; drawings the user placed stay where they are.
+void TstDocuments::tilesFollowTheArea() {
+  QFETCH(int, drawings);
+  QFETCH(bool, moved);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QVERIFY(setViewport(*w, 1000, 600));
+  for (int i = 1; i < drawings; ++i) w->newDrawing();
+  QCOMPARE(geometries(*w), Tiling::rects(drawings, QSize(1000, 600)));
+  if (moved) WindowTest::drawings(*w).first()->setGeometry(10, 10, 300, 200);
+  const QList<QRect> before = geometries(*w);
+  QVERIFY(setViewport(*w, 1000, 480));
+  QTRY_COMPARE(geometries(*w), moved ? before : Tiling::rects(drawings, QSize(1000, 480)));
+  if (!moved) QCOMPARE(geometries(*w).last().bottom(), 479);
 }
 
 void TstDocuments::canvasUnderADialog() {
