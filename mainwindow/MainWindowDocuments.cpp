@@ -44,12 +44,40 @@ void MainWindow::buildWorkspace() {
           [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
 }
 
+namespace {
+// Refreshes the layers panel when the drawing's content changed since the panel last looked
+// (its entity counts or its undo history), so a rebuild does not follow every focus change.
+void refreshLayersIfContentChanged(MainWindow& w, CadCanvas* c) {
+  if (!c || c != w.canvas()) return;
+  const QString seen = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                           .arg(c->polylines.size())
+                           .arg(c->surveyPoints.size())
+                           .arg(c->textLabels.size())
+                           .arg(c->hatches.size())
+                           .arg(c->tables.size())
+                           .arg(c->images.size())
+                           .arg(c->undoDepth())
+                           .arg(c->redoDepth());
+  if (c->property("mrvdLayerCountsSeen").toString() == seen) return;
+  c->setProperty("mrvdLayerCountsSeen", seen);
+  w.refreshLayers();
+}
+}  // namespace
+
 void MainWindow::newDrawing() {
   auto* c = new CadCanvas(nullptr);
   c->installEventFilter(this);
   copyStatusToggles(*this, *c);
-  c->pointNameCallback = [this, c](const QString& name) { pointNamed(c, name); };
-  c->focusCommandLineCallback = [this] { focusCommandLine(); };
+  // A tool that ends (a polyline drawn, a point placed) changes what the layers hold: their
+  // counts in the layers panel follow.
+  c->pointNameCallback = [this, c](const QString& name) {
+    pointNamed(c, name);
+    refreshLayersIfContentChanged(*this, c);
+  };
+  c->focusCommandLineCallback = [this, c] {
+    focusCommandLine();
+    refreshLayersIfContentChanged(*this, c);
+  };
   c->textCallback = [this](const QString& text) { appendCommand(text); };
   c->scaleRequestCallback = [this] {
     if (CadCanvas* active = canvas()) {
