@@ -70,10 +70,10 @@ void TstDxfRoundTrip::drawingComesBack() {
   b.undo();
   QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loopsOf(a)) : 0));
 
-  // Layers: visibility and the colour of their colour number.
+  // Layers: visibility and colour (R12: the colour of their colour number).
   for (const QString& n : a.layerNames()) {
     QCOMPARE(b.isLayerVisible(dxfLayer(n)), a.isLayerVisible(n));
-    QCOMPARE(b.layerColor(dxfLayer(n)), viaAci(a.layerColor(n)));
+    QCOMPARE(b.layerColor(dxfLayer(n)), col(a.layerColor(n)));  // 2013 keeps true colours
   }
 
   // Polylines, then the boundaries of the hatches in R12.
