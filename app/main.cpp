@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DisplayCheck.h"
 #include "app/SingleInstance.h"
 #include "app/WindowFit.h"
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
+#include "base/DisplayCheck.h"
 #include "base/MdiTitleBarStyle.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"

@@ -97,7 +97,7 @@ void transform(benchmark::State& state) {
     c.undo();
     // The undone step waits on the redo stack; a user's next edit would find it
     // empty, so the next run does not pay for freeing it.
-    c.polylinesRedo.clear();
+    c.redoSnapshots.clear();
     bare.clear();
     state.ResumeTiming();
   }

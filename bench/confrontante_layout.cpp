@@ -23,9 +23,9 @@ std::vector<QPointF> river(int n) {
 
 void BM_Layout5000x200(benchmark::State& state) {
   const std::vector<QPointF> ring = river(5000);
-  std::vector<CadCanvas::ConfrontanteEntry> entries;
+  std::vector<DrawingRecords::ConfrontanteEntry> entries;
   for (int k = 0; k < 200; ++k) {
-    CadCanvas::ConfrontanteEntry e;
+    DrawingRecords::ConfrontanteEntry e;
     e.vertexStart = 1 + k * 25;
     e.vertexEnd = 1 + ((k + 1) * 25) % 5000;
     e.nome = QStringLiteral("Proprietário %1;Coproprietária %1").arg(k);

@@ -25,10 +25,10 @@ std::vector<QPointF> ring() {
   return r;
 }
 
-std::vector<CadCanvas::ConfrontanteEntry> entries() {
-  std::vector<CadCanvas::ConfrontanteEntry> out;
+std::vector<DrawingRecords::ConfrontanteEntry> entries() {
+  std::vector<DrawingRecords::ConfrontanteEntry> out;
   for (int k = 0; k < kStretches; ++k) {
-    CadCanvas::ConfrontanteEntry e;
+    DrawingRecords::ConfrontanteEntry e;
     e.vertexStart = 1 + k * (kVertices / kStretches);
     e.vertexEnd = 1 + ((k + 1) * (kVertices / kStretches)) % kVertices;
     e.nome = QStringLiteral("Proprietário %1; Coproprietária %1").arg(k);
@@ -63,7 +63,7 @@ void BM_BareListAndLayout(benchmark::State& state) {
   for (int i = 0; i < kStretches; ++i) list.addItem(QString());
   list.show();
   const std::vector<QPointF> r = ring();
-  std::vector<CadCanvas::ConfrontanteEntry> es = entries();
+  std::vector<DrawingRecords::ConfrontanteEntry> es = entries();
   ConfrontanteLabels::fillTrechoPositions(es, r);
   int n = 0;
   for (auto _ : state) {

@@ -125,7 +125,7 @@ QStringList sheetNames() {
 
 QString sheet() {
   static const QString path = [] {
-    std::vector<CadCanvas::ConfrontanteEntry> v(20000);
+    std::vector<DrawingRecords::ConfrontanteEntry> v(20000);
     for (int i = 0; i < 20000; ++i) {
       v[i].vertexStart = i + 1;
       v[i].vertexEnd = i + 2;
@@ -147,7 +147,7 @@ QString sheet() {
 void BM_ImportCsv(benchmark::State& st) {
   const QString f = sheet();
   const QStringList names = sheetNames();
-  std::vector<CadCanvas::ConfrontanteEntry> out;
+  std::vector<DrawingRecords::ConfrontanteEntry> out;
   for (auto _ : st) {
     QString err;
     if (!ConfrontantesIO::importCsv(f, names, out, &err)) st.SkipWithError(qPrintable(err));

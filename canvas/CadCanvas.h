@@ -37,7 +37,9 @@
 #include <vector>
 
 #include "canvas/CadList.h"
+#include "canvas/DocumentSnapshot.h"
 #include "canvas/DrawingReadLosses.h"
+#include "canvas/DrawingRecords.h"
 #include "symbology/Simbologia.h"
 
 class QAction;
@@ -51,192 +53,23 @@ class SceneFrameCache;
 
 class CadCanvas : public QWidget {
  public:
-  // ---- records -------------------------------------------------------------------
-  using Vertices = QList<QPointF>;
-
-  struct LineStyle {
-    int type = 1;            // 1..6, see lineTypeName()
-    double weightMm = 0.25;  // millimetres on paper
-  };
-
-  struct SurveyPoint {
-    QString name;
-    double x = 0, y = 0;
-    double elevation = 0;
-    double markerSize = 0.1;
-    double textHeight = 0.1;
-    QString layer;
-    bool showName = true;
-    bool showElevation = false;
-    double textRotation = 90;
-    int namePositions = 2;
-    int elevationPositions = 0;
-    double labelSpacing = 0.01;
-    double sigmaX = 0, sigmaY = 0, sigmaZ = 0;
-    QColor color = QColor(0xd7, 0xdd, 0xe5);
-  };
-
-  struct TextLabel {
-    double x = 0, y = 0;
-    QString text;
-    double height = 1.0;
-    double rotation = 0;
-    QString layer = QStringLiteral("0");
-    QColor color = QColor(0xd7, 0xdd, 0xe5);
-    int horizontalAlign = 0;
-    int verticalAlign = 0;
-    QString infoRole;
-    QString fontFamily;
-  };
-
-  struct HatchEntity {
-    Vertices boundary;
-    QList<Vertices> extraLoops;
-    QString pattern = QStringLiteral("SOLIDO");
-    double scale = 1.0;
-    QColor color = QColor(0xd7, 0xdd, 0xe5);
-    QString layer = QStringLiteral("0");
-  };
-
-  struct TableEntity {
-    double originX = 0, originY = 0;
-    double textHeight = 2.0;
-    double rowHeight = 3.6;
-    double escala = 0;
-    QString layer;
-    QList<std::pair<QString, int>> groups;
-    QList<QString> headers;
-    QList<QList<QString>> rows;
-    QList<std::pair<QString, QList<QString>>> footer;
-    double footerLabelWidth = 0, footerValueWidth = 0;
-    QList<double> columnWidths;
-    QString title;
-  };
-
-  struct ImageEntity {
-    QPixmap pixmap;
-    double centerX = 0, centerY = 0;
-    double widthMetres = 50;
-    double heightMetres = 0;
-    QString layer = QStringLiteral("0");
-    QPixmap scaledCache;
-    QSize scaledCacheSize;
-  };
-
-  // Render cache of one raster layer; shared by the layer's copies and the workers.
-  struct RasterView {
-    QImage image;
-    QRectF imageRect;
-    double imageScale = 0;
-    QPointF imageShift;
-    std::atomic<std::int64_t> generation{0};
-    bool pending = false;
-    QRectF requestedRect;
-    double requestedScale = 0;
-    bool dirty = false;
-  };
-
-  struct RasterLayer {
-    QString path;
-    QString layer;
-    QRectF bounds;
-    int epsg = 0;
-    bool missing = false;
-    double shiftX = 0, shiftY = 0;
-    double opacity = 0;
-    QString title;
-    std::shared_ptr<RasterView> view;
-    bool frente = false;
-    QRectF recorte;
-  };
-
-  struct PropertyInfoOwner {
-    QString nome;
-    QString cpfCnpj;
-    int condicao = 0;
-    bool pj = false;
-    QString representante;
-    QString representanteCpf;
-  };
-
-  struct PropertyInfoBlock {
-    double x = 0, y = 0;
-    QString layer;
-    QString tipoMapa, imovel, municipioComarca, estado, cep, localizacao, matricula, finalidade,
-        areaTotal, perimetro, escala, data, ccir, cns, bioma;
-    QList<PropertyInfoOwner> proprietarios;
-    bool proprietario1EOutros = false;
-  };
-
-  // The neighbour of one boundary stretch of a perimeter polyline.
-  struct ConfrontanteEntry {
-    int perimeterObjectIndex = -1;  // polyline index, -1 for none
-    int vertexStart = 1;            // 1-based, stretch runs forward and wraps
-    int vertexEnd = 1;
-    QList<QPointF> trechoVertexPositions;
-    QString cpfCnpj;
-    QString nome;  // owners separated by ";"
-    int tipoPessoa = 0;
-    QString nacionalidade, profissao, estadoCivil, endereco, rg, regimeBens;
-    bool labelDefinido = false;  // labelX/labelY hold a position the user chose
-    double labelX = 0, labelY = 0;
-    bool mostrarProprietarioNoMapa = true;
-    int imovelTipo = 0;
-    QString imovelNumero;
-    QString cns;
-    int divisaTipo = 0;
-    int cursoTipo = 0;
-    QString cursoNome;
-    int cursoSentido = 0;
-    int viaTipo = 0;
-    QString viaNome;
-
-    // The object of the drawing file's "confrontantes" array.
-    QJsonObject toJson() const;
-    static ConfrontanteEntry fromJson(const QJsonObject& o);
-
-    // The Portuguese phrases the documents print (canvas/ConfrontanteEntryTexts.cpp).
-    // Parts split at ";" and trimmed; empty parts between separators stay, trailing go.
-    static QStringList splitSemicolon(const QString& text);
-    QString cursoTitulo() const;             // "Rio Verde", "Córrego"
-    QString viaTitulo() const;               // "Rodovia BR-101", "Estrada Municipal"
-    QString imovelDescricao() const;         // "Imóvel de Matrícula nº 123"
-    QString imovelComProprietarios() const;  // "... , propriedade de A e B", "Posse de A"
-    QString memorialDescricao() const;       // the stretch's phrase in the memorial
-  };
-
-  struct ImportedObject {
-    std::vector<QPointF> points;
-    QColor color;
-    QString layer;
-    int lineType = 1;
-  };
-
-  struct ClipboardPolyline {
-    Vertices points;
-    QColor color;
-    QString layer;
-    LineStyle style;
-  };
-
-  struct ClipboardRaster {
-    QString path;
-    QString title;
-    int epsg = 0;
-    double shiftX = 0, shiftY = 0;
-    double opacity = 1.0;
-    QRectF recorte;
-    bool frente = false;
-  };
-
-  struct BlockDefinition {
-    std::vector<ClipboardPolyline> polylines;
-    std::vector<TableEntity> tables;
-    std::vector<TextLabel> textLabels;
-    std::vector<HatchEntity> hatches;
-    std::vector<SurveyPoint> points;
-    std::vector<ImageEntity> images;
-  };
+  // ---- records (canvas/DrawingRecords.h) -----------------------------------------
+  using Vertices = DrawingRecords::Vertices;
+  using LineStyle = DrawingRecords::LineStyle;
+  using SurveyPoint = DrawingRecords::SurveyPoint;
+  using TextLabel = DrawingRecords::TextLabel;
+  using HatchEntity = DrawingRecords::HatchEntity;
+  using TableEntity = DrawingRecords::TableEntity;
+  using ImageEntity = DrawingRecords::ImageEntity;
+  using RasterView = DrawingRecords::RasterView;
+  using RasterLayer = DrawingRecords::RasterLayer;
+  using PropertyInfoOwner = DrawingRecords::PropertyInfoOwner;
+  using PropertyInfoBlock = DrawingRecords::PropertyInfoBlock;
+  using ConfrontanteEntry = DrawingRecords::ConfrontanteEntry;
+  using ImportedObject = DrawingRecords::ImportedObject;
+  using ClipboardPolyline = DrawingRecords::ClipboardPolyline;
+  using ClipboardRaster = DrawingRecords::ClipboardRaster;
+  using BlockDefinition = DrawingRecords::BlockDefinition;
 
   struct FeatureItem {
     int kind = 0;  // 0 polyline, 1 text, 2 point, 3 table, 4 hatch, 5 image, 6 info block
@@ -311,24 +144,15 @@ class CadCanvas : public QWidget {
   QString blockToolName;
 
   CadList<Vertices> polylines;
-  std::vector<CadList<Vertices>> polylinesUndo;
-  std::vector<CadList<Vertices>> polylinesRedo;
+  // The undo and redo history: one snapshot of the document per step (CadCanvasUndo.cpp).
+  std::vector<DocumentSnapshot> undoSnapshots;
+  std::vector<DocumentSnapshot> redoSnapshots;
   CadList<QColor> polylineColors;
-  std::vector<CadList<QColor>> polylineColorsUndo;
-  std::vector<QMap<QString, QColor>> layerColorsUndo;
-  std::vector<QMap<QString, QColor>> layerColorsRedo;
-  std::vector<CadList<QColor>> polylineColorsRedo;
   CadList<LineStyle> polylineStyles;
   double pixelsPerMm = 3.78;
-  std::vector<CadList<LineStyle>> polylineStylesUndo;
-  std::vector<CadList<LineStyle>> polylineStylesRedo;
   CadList<QString> polylineLayers;
   LotPreview lotPreview;
-  std::vector<CadList<QString>> polylineLayersUndo;
-  std::vector<CadList<QString>> polylineLayersRedo;
   CadList<SurveyPoint> surveyPoints;
-  std::vector<CadList<SurveyPoint>> surveyPointsUndo;
-  std::vector<CadList<SurveyPoint>> surveyPointsRedo;
   CadList<TableEntity> tables;
   std::vector<std::vector<QPointF>> highlightPolylines;
   QColor highlightColor = QColor(0xff, 0x17, 0x44);
@@ -345,13 +169,8 @@ class CadCanvas : public QWidget {
   std::function<void(const std::vector<QPointF>&, const std::vector<int>&)> roadMixedDoneCallback;
   std::vector<std::pair<int, bool>> roadLateralMarks;
   QJsonObject extraData;
-  std::vector<CadList<TableEntity>> tablesUndo;
-  std::vector<CadList<TableEntity>> tablesRedo;
   CadList<TextLabel> textLabels;
   std::vector<ConfrontanteEntry> confrontantes;
-  // The neighbour list is part of each undo snapshot: entries and their labels come back together.
-  std::vector<std::vector<ConfrontanteEntry>> confrontantesUndo;
-  std::vector<std::vector<ConfrontanteEntry>> confrontantesRedo;
   QJsonObject requerimentoCri;
   QString pontuacaoSitio;
   QMap<QString, QString> individualProximo;
@@ -362,14 +181,8 @@ class CadCanvas : public QWidget {
   int fusoUtm = 0;
   QJsonArray checklistPecas;
   QHash<QString, Simbologia::Simbolo> layerSymbols;
-  std::vector<CadList<TextLabel>> textLabelsUndo;
-  std::vector<CadList<TextLabel>> textLabelsRedo;
   CadList<HatchEntity> hatches;
-  std::vector<CadList<HatchEntity>> hatchesUndo;
-  std::vector<CadList<HatchEntity>> hatchesRedo;
   CadList<ImageEntity> images;
-  std::vector<CadList<RasterLayer>> rastersUndo;
-  std::vector<CadList<RasterLayer>> rastersRedo;
   CadList<RasterLayer> rasters;
   QList<QString> layerOrder;
   bool hasLayerOrder = false;
@@ -380,14 +193,7 @@ class CadCanvas : public QWidget {
   bool rectangleKeyDown = false;
   QPointF rectangleCorner;
   QPointF rectanglePress;
-  std::vector<CadList<ImageEntity>> imagesUndo;
-  std::vector<CadList<ImageEntity>> imagesRedo;
   CadList<PropertyInfoBlock> infoBlocks;
-  std::vector<CadList<PropertyInfoBlock>> infoBlocksUndo;
-  std::vector<CadList<PropertyInfoBlock>> infoBlocksRedo;
-  // The stored holders are the drawing's owner list, undone together with the blocks.
-  std::vector<QJsonObject> requerimentoCriUndo;
-  std::vector<QJsonObject> requerimentoCriRedo;
   std::set<int> selectedTables;
   std::set<int> selectedImages;
   std::set<int> selectedRasters;
@@ -579,7 +385,7 @@ class CadCanvas : public QWidget {
   static QPointF clipboardAnchor_;
   static QMap<QString, BlockDefinition> blocks_;
 
-  // ---- records (CadCanvasRecords.cpp) --------------------------------------------
+  // ---- record geometry and names (CadCanvasDocument.cpp) -------------------------
   QRectF tableWorldBounds(const TableEntity& t) const;
   static QString lineTypeName(int type);
 
@@ -677,8 +483,8 @@ class CadCanvas : public QWidget {
   void pushUndo();
   void undo();
   void redo();
-  int undoDepth() const { return int(polylinesUndo.size()); }
-  int redoDepth() const { return int(polylinesRedo.size()); }
+  int undoDepth() const { return int(undoSnapshots.size()); }
+  int redoDepth() const { return int(redoSnapshots.size()); }
 
   // ---- draw order (CadCanvasOrder.cpp) ---------------------------------------------
   void bringSelectionToFront();

@@ -1,6 +1,7 @@
 // The basic entity operations: bulk adds, single-entity updates, selection property
 // changes, recent colours and indexed queries. One call is one undo step.
 #include "canvas/CadCanvas.h"
+#include "canvas/MrvdJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,4 +299,22 @@ void CadCanvas::remapConfrontantesAfterReorder(const std::vector<int>& newIndexO
     e.perimeterObjectIndex =
         inRange(idx, newIndexOfOld.size()) ? newIndexOfOld[std::size_t(idx)] : -1;
   }
+}
+
+// A table's world rectangle and the names of the line types.
+
+QRectF CadCanvas::tableWorldBounds(const TableEntity& t) const {
+  double sumCols = 0;
+  for (double w : t.columnWidths) sumCols += w;
+  const double width = std::max(t.footerLabelWidth + t.footerValueWidth, sumCols);
+  double height = (1.0 + double(t.rows.size())) * t.rowHeight;
+  if (!t.title.isEmpty()) height += 1.25 * t.rowHeight;
+  if (!t.groups.isEmpty()) height += t.rowHeight;
+  for (const auto& f : t.footer)
+    height += double(std::max<qsizetype>(f.second.size(), 1)) * t.rowHeight;
+  return QRectF(t.originX, t.originY - height, width, height).normalized();
+}
+
+QString CadCanvas::lineTypeName(int type) {
+  return MrvdJson::lineTypeName(type);
 }

@@ -9,6 +9,7 @@
 
 #include "canvas/DrawingEntityReaders.h"
 #include "canvas/MrvdJson.h"
+#include "canvas/RasterLayerReader.h"
 #include "raster/Gdal.h"
 
 #include <algorithm>

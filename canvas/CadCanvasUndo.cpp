@@ -1,102 +1,77 @@
-// Snapshot undo and redo over the thirteen parts of the document. The parts are
-// implicitly shared, so a snapshot costs reference counts until something changes.
+// Snapshot undo and redo over the fourteen parts of the document, one DocumentSnapshot per
+// step. The parts are implicitly shared, so a snapshot costs reference counts until
+// something changes.
 #include "canvas/CadCanvas.h"
+
+#include <utility>
 
 namespace {
 constexpr std::size_t kMaxUndo = 50;
 
-template <typename T>
-void restore(T& current, std::vector<T>& from, std::vector<T>& to) {
-  to.push_back(current);
-  current = std::move(from.back());
+DocumentSnapshot snapshotOf(const CadCanvas& c) {
+  DocumentSnapshot s;
+  s.polylines = c.polylines;
+  s.polylineColors = c.polylineColors;
+  s.polylineLayers = c.polylineLayers;
+  s.polylineStyles = c.polylineStyles;
+  s.surveyPoints = c.surveyPoints;
+  s.tables = c.tables;
+  s.textLabels = c.textLabels;
+  s.hatches = c.hatches;
+  s.images = c.images;
+  s.rasters = c.rasters;
+  s.infoBlocks = c.infoBlocks;
+  s.requerimentoCri = c.requerimentoCri;
+  s.layerColors = c.layerColors;
+  s.confrontantes = c.confrontantes;
+  return s;
+}
+
+// The document takes the snapshot's parts and the snapshot the document's.
+void exchange(CadCanvas& c, DocumentSnapshot& s) {
+  using std::swap;
+  swap(c.polylines, s.polylines);
+  swap(c.polylineColors, s.polylineColors);
+  swap(c.polylineLayers, s.polylineLayers);
+  swap(c.polylineStyles, s.polylineStyles);
+  swap(c.surveyPoints, s.surveyPoints);
+  swap(c.tables, s.tables);
+  swap(c.textLabels, s.textLabels);
+  swap(c.hatches, s.hatches);
+  swap(c.images, s.images);
+  swap(c.rasters, s.rasters);
+  swap(c.infoBlocks, s.infoBlocks);
+  swap(c.requerimentoCri, s.requerimentoCri);
+  swap(c.layerColors, s.layerColors);
+  swap(c.confrontantes, s.confrontantes);
+}
+
+// Moves the newest snapshot of one stack into the document and the current state onto
+// the other: undo and redo are the same step in opposite directions.
+void stepHistory(CadCanvas& c, bool backwards) {
+  auto& from = backwards ? c.undoSnapshots : c.redoSnapshots;
+  auto& to = backwards ? c.redoSnapshots : c.undoSnapshots;
+  DocumentSnapshot s = std::move(from.back());
   from.pop_back();
+  exchange(c, s);
+  to.push_back(std::move(s));
 }
 }  // namespace
 
 void CadCanvas::pushUndo() {
   modified = true;
-  polylinesUndo.push_back(polylines);
-  polylineColorsUndo.push_back(polylineColors);
-  polylineLayersUndo.push_back(polylineLayers);
-  polylineStylesUndo.push_back(polylineStyles);
-  surveyPointsUndo.push_back(surveyPoints);
-  tablesUndo.push_back(tables);
-  textLabelsUndo.push_back(textLabels);
-  hatchesUndo.push_back(hatches);
-  imagesUndo.push_back(images);
-  rastersUndo.push_back(rasters);
-  infoBlocksUndo.push_back(infoBlocks);
-  requerimentoCriUndo.push_back(requerimentoCri);
-  layerColorsUndo.push_back(layerColors);
-  confrontantesUndo.push_back(confrontantes);
-  if (polylinesUndo.size() > kMaxUndo) {
-    polylinesUndo.erase(polylinesUndo.begin());
-    polylineColorsUndo.erase(polylineColorsUndo.begin());
-    polylineLayersUndo.erase(polylineLayersUndo.begin());
-    polylineStylesUndo.erase(polylineStylesUndo.begin());
-    surveyPointsUndo.erase(surveyPointsUndo.begin());
-    tablesUndo.erase(tablesUndo.begin());
-    textLabelsUndo.erase(textLabelsUndo.begin());
-    hatchesUndo.erase(hatchesUndo.begin());
-    imagesUndo.erase(imagesUndo.begin());
-    rastersUndo.erase(rastersUndo.begin());
-    infoBlocksUndo.erase(infoBlocksUndo.begin());
-    if (!requerimentoCriUndo.empty()) requerimentoCriUndo.erase(requerimentoCriUndo.begin());
-    layerColorsUndo.erase(layerColorsUndo.begin());
-    if (!confrontantesUndo.empty()) confrontantesUndo.erase(confrontantesUndo.begin());
-  }
-  polylinesRedo.clear();
-  polylineColorsRedo.clear();
-  polylineLayersRedo.clear();
-  polylineStylesRedo.clear();
-  surveyPointsRedo.clear();
-  tablesRedo.clear();
-  textLabelsRedo.clear();
-  hatchesRedo.clear();
-  imagesRedo.clear();
-  rastersRedo.clear();
-  infoBlocksRedo.clear();
-  requerimentoCriRedo.clear();
-  layerColorsRedo.clear();
-  confrontantesRedo.clear();
+  undoSnapshots.push_back(snapshotOf(*this));
+  if (undoSnapshots.size() > kMaxUndo) undoSnapshots.erase(undoSnapshots.begin());
+  redoSnapshots.clear();
 }
-
-namespace {
-// Moves the newest snapshot of `from` into the document and the current state onto
-// `to`: undo and redo are the same step in opposite directions.
-void stepHistory(CadCanvas& c, bool backwards) {
-  auto step = [backwards](auto& current, auto& undoStack, auto& redoStack) {
-    if (backwards)
-      restore(current, undoStack, redoStack);
-    else
-      restore(current, redoStack, undoStack);
-  };
-  step(c.polylines, c.polylinesUndo, c.polylinesRedo);
-  step(c.polylineColors, c.polylineColorsUndo, c.polylineColorsRedo);
-  step(c.polylineLayers, c.polylineLayersUndo, c.polylineLayersRedo);
-  step(c.polylineStyles, c.polylineStylesUndo, c.polylineStylesRedo);
-  step(c.surveyPoints, c.surveyPointsUndo, c.surveyPointsRedo);
-  step(c.tables, c.tablesUndo, c.tablesRedo);
-  step(c.textLabels, c.textLabelsUndo, c.textLabelsRedo);
-  step(c.hatches, c.hatchesUndo, c.hatchesRedo);
-  step(c.images, c.imagesUndo, c.imagesRedo);
-  step(c.rasters, c.rastersUndo, c.rastersRedo);
-  step(c.infoBlocks, c.infoBlocksUndo, c.infoBlocksRedo);
-  step(c.requerimentoCri, c.requerimentoCriUndo, c.requerimentoCriRedo);
-  step(c.layerColors, c.layerColorsUndo, c.layerColorsRedo);
-  // Guarded: a history older than the neighbour snapshots leaves the list as it is.
-  if (backwards ? !c.confrontantesUndo.empty() : !c.confrontantesRedo.empty())
-    step(c.confrontantes, c.confrontantesUndo, c.confrontantesRedo);
-}
-}  // namespace
 
 void CadCanvas::undo() {
-  if (polylinesUndo.empty()) return;  // nothing to undo is no change
+  if (undoSnapshots.empty()) return;  // nothing to undo is no change
   stepAndRefollow(true);
 }
 
 void CadCanvas::redo() {
-  if (polylinesRedo.empty()) return;
+  if (redoSnapshots.empty()) return;
   stepAndRefollow(false);
 }
 
@@ -113,62 +88,29 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   if (selectionChangedCallback) selectionChangedCallback();
 }
 
-// What a grip drag's first movement replaces: the redo stacks that its undo step
-// empties, and whether the drawing was modified.
+// What a grip drag's first movement replaces: the redo stack that its undo step empties,
+// and whether the drawing was modified.
 struct CadCanvas::DragHistory {
-  std::vector<CadList<Vertices>> polylines;
-  std::vector<CadList<QColor>> colors;
-  std::vector<CadList<QString>> layers;
-  std::vector<CadList<LineStyle>> styles;
-  std::vector<CadList<SurveyPoint>> points;
-  std::vector<CadList<TableEntity>> tables;
-  std::vector<CadList<TextLabel>> texts;
-  std::vector<CadList<HatchEntity>> hatches;
-  std::vector<CadList<ImageEntity>> images;
-  std::vector<CadList<RasterLayer>> rasters;
-  std::vector<CadList<PropertyInfoBlock>> infoBlocks;
-  std::vector<QJsonObject> requerimentoCri;
-  std::vector<QMap<QString, QColor>> layerColors;
-  std::vector<std::vector<CadCanvas::ConfrontanteEntry>> confrontantes;
+  std::vector<DocumentSnapshot> redo;
   bool modified = false;
 };
-
-namespace {
-template <typename H, typename C>
-void swapRedo(H& h, C& c) {
-  std::swap(h.polylines, c.polylinesRedo);
-  std::swap(h.colors, c.polylineColorsRedo);
-  std::swap(h.layers, c.polylineLayersRedo);
-  std::swap(h.styles, c.polylineStylesRedo);
-  std::swap(h.points, c.surveyPointsRedo);
-  std::swap(h.tables, c.tablesRedo);
-  std::swap(h.texts, c.textLabelsRedo);
-  std::swap(h.hatches, c.hatchesRedo);
-  std::swap(h.images, c.imagesRedo);
-  std::swap(h.rasters, c.rastersRedo);
-  std::swap(h.infoBlocks, c.infoBlocksRedo);
-  std::swap(h.requerimentoCri, c.requerimentoCriRedo);
-  std::swap(h.layerColors, c.layerColorsRedo);
-  std::swap(h.confrontantes, c.confrontantesRedo);
-}
-}  // namespace
 
 void CadCanvas::beginGripChange() {
   auto h = std::make_shared<DragHistory>();
   h->modified = modified;
-  swapRedo(*h, *this);
+  std::swap(h->redo, redoSnapshots);
   dragHistory = h;
   pushUndo();
   dragChanged = true;
 }
 
 void CadCanvas::abandonGripDrag() {
-  if (dragChanged && dragHistory && !polylinesUndo.empty()) {
+  if (dragChanged && dragHistory && !undoSnapshots.empty()) {
     // Back to the snapshot of the drag's first movement, which is then dropped; the
-    // redo stacks and the modified flag return to their state before the drag.
+    // redo stack and the modified flag return to their state before the drag.
     stepHistory(*this, true);
     // The history of before the drag is always kept with the drag's first movement.
-    swapRedo(*dragHistory, *this);
+    std::swap(dragHistory->redo, redoSnapshots);
     modified = dragHistory->modified;
   }
   dragHistory.reset();

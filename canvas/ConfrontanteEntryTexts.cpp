@@ -1,9 +1,9 @@
 // The phrases in which the memorial, the consent letters, the request and the labels name
 // the neighbour of a boundary stretch.
-#include "canvas/CadCanvas.h"
 #include "canvas/ConfrontanteKinds.h"
+#include "canvas/DrawingRecords.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace {
 

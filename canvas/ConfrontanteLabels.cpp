@@ -205,18 +205,18 @@ QList<QPointF> stretchPositions(int vertexStart, int vertexEnd, const std::vecto
   return out;
 }
 
-void fillTrechoPositions(std::vector<CadCanvas::ConfrontanteEntry>& entries,
+void fillTrechoPositions(std::vector<DrawingRecords::ConfrontanteEntry>& entries,
                          const std::vector<QPointF>& ring) {
   if (ring.empty()) return;
-  for (CadCanvas::ConfrontanteEntry& e : entries)
+  for (DrawingRecords::ConfrontanteEntry& e : entries)
     e.trechoVertexPositions = stretchPositions(e.vertexStart, e.vertexEnd, ring);
 }
 
-QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
+QStringList linesFor(const DrawingRecords::ConfrontanteEntry& e) {
   QStringList out;
   if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) return out;
   if (e.mostrarProprietarioNoMapa) {
-    QStringList parts = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome);
+    QStringList parts = DrawingRecords::ConfrontanteEntry::splitSemicolon(e.nome);
     if (e.tipoPessoa == ConfrontanteKinds::Juridica && parts.size() > 1)
       parts = QStringList{parts.first()};
     if (parts.isEmpty()) parts = QStringList{e.nome};
@@ -228,7 +228,7 @@ QStringList linesFor(const CadCanvas::ConfrontanteEntry& e) {
 }
 
 std::vector<Block> layout(const std::vector<QPointF>& ring,
-                          const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+                          const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
                           double textHeight) {
   // Sizes come from received drawings: a height that is no number or absurdly large
   // would make every box meaningless, so it is brought into a usable range.
@@ -255,7 +255,7 @@ std::vector<Block> layout(const std::vector<QPointF>& ring,
     *h = l.isEmpty() ? 0 : (l.size() - 1) * 1.4 * t + t;
     *w = longest * t * 0.68;
   };
-  auto userPosition = [](const CadCanvas::ConfrontanteEntry& e) {
+  auto userPosition = [](const DrawingRecords::ConfrontanteEntry& e) {
     return e.labelDefinido && std::isfinite(e.labelX) && std::isfinite(e.labelY);
   };
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 namespace ConfrontanteLabels {
 
@@ -22,12 +22,12 @@ struct Block {
 QList<QPointF> stretchPositions(int vertexStart, int vertexEnd, const std::vector<QPointF>& ring);
 // Rewrites every entry's stretch positions from its vertex numbers; an empty ring
 // leaves the entries as they are.
-void fillTrechoPositions(std::vector<CadCanvas::ConfrontanteEntry>& entries,
+void fillTrechoPositions(std::vector<DrawingRecords::ConfrontanteEntry>& entries,
                          const std::vector<QPointF>& ring);
-QStringList linesFor(const CadCanvas::ConfrontanteEntry& entry);
+QStringList linesFor(const DrawingRecords::ConfrontanteEntry& entry);
 // One block per entry, in the entries' order; `textHeight` is one line's height in metres.
 std::vector<Block> layout(const std::vector<QPointF>& ring,
-                          const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+                          const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
                           double textHeight);
 
 }  // namespace ConfrontanteLabels

@@ -12,6 +12,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingEntityReaders.h"
+#include "canvas/RasterLayerReader.h"
 #include "canvas/SimdJsonView.h"
 
 namespace MrvdDrawingFile::Detail {

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "canvas/CadCanvas.h"
 #include "canvas/ConfrontanteKinds.h"
+#include "canvas/DrawingRecords.h"
 #include "canvas/MrvdJsonView.h"
-#include "raster/Gdal.h"
 
 namespace MrvdFileEntities::Read {
 
@@ -21,8 +20,8 @@ constexpr QLatin1StringView L(const char* s) {
 inline const QColor kDefaultColor{0xd7, 0xdd, 0xe5};
 
 template <class O>
-bool polyline(const O& o, CadCanvas::Vertices* pts, QColor* c, QString* layer,
-              CadCanvas::LineStyle* style, MrvdJson::DroppedVertices* dropped) {
+bool polyline(const O& o, DrawingRecords::Vertices* pts, QColor* c, QString* layer,
+              DrawingRecords::LineStyle* style, MrvdJson::DroppedVertices* dropped) {
   *pts = points(o.value(L("points")), dropped);
   if (pts->size() < 2) return false;
   *c = color(o, L("color"), kDefaultColor);
@@ -33,8 +32,8 @@ bool polyline(const O& o, CadCanvas::Vertices* pts, QColor* c, QString* layer,
 }
 
 template <class O>
-bool point(const O& o, CadCanvas::SurveyPoint* p) {
-  *p = CadCanvas::SurveyPoint();
+bool point(const O& o, DrawingRecords::SurveyPoint* p) {
+  *p = DrawingRecords::SurveyPoint();
   p->x = number(o, L("x"), 0);
   p->y = number(o, L("y"), 0);
   if (!MrvdJson::plausible(p->x) || !MrvdJson::plausible(p->y)) return false;
@@ -58,8 +57,8 @@ bool point(const O& o, CadCanvas::SurveyPoint* p) {
 }
 
 template <class O>
-bool table(const O& o, CadCanvas::TableEntity* t) {
-  *t = CadCanvas::TableEntity();
+bool table(const O& o, DrawingRecords::TableEntity* t) {
+  *t = DrawingRecords::TableEntity();
   t->originX = number(o, L("originX"), 0);
   t->originY = number(o, L("originY"), 0);
   if (!MrvdJson::plausible(t->originX) || !MrvdJson::plausible(t->originY)) return false;
@@ -89,8 +88,8 @@ bool table(const O& o, CadCanvas::TableEntity* t) {
 }
 
 template <class O>
-bool textLabel(const O& o, CadCanvas::TextLabel* t) {
-  *t = CadCanvas::TextLabel();
+bool textLabel(const O& o, DrawingRecords::TextLabel* t) {
+  *t = DrawingRecords::TextLabel();
   t->x = number(o, L("x"), 0);
   t->y = number(o, L("y"), 0);
   if (!MrvdJson::plausible(t->x) || !MrvdJson::plausible(t->y)) return false;
@@ -109,11 +108,11 @@ bool textLabel(const O& o, CadCanvas::TextLabel* t) {
 // `outOfRange` counts the outline vertices beyond the coordinate limit, and the whole outline
 // when it is dropped for them.
 template <class O>
-bool hatch(const O& o, CadCanvas::HatchEntity* h, int* outOfRange = nullptr) {
-  *h = CadCanvas::HatchEntity();
+bool hatch(const O& o, DrawingRecords::HatchEntity* h, int* outOfRange = nullptr) {
+  *h = DrawingRecords::HatchEntity();
   MrvdJson::DroppedVertices dropped;
   h->boundary = points(o.value(L("boundary")), &dropped);
-  auto lost = [&](const CadCanvas::Vertices& kept, const MrvdJson::DroppedVertices& d) {
+  auto lost = [&](const DrawingRecords::Vertices& kept, const MrvdJson::DroppedVertices& d) {
     if (!outOfRange || d.outOfRange == 0) return;
     *outOfRange += d.outOfRange + (kept.size() < 3 ? int(kept.size()) : 0);
   };
@@ -124,7 +123,7 @@ bool hatch(const O& o, CadCanvas::HatchEntity* h, int* outOfRange = nullptr) {
   h->layer = string(o, L("layer"), QStringLiteral("0"));
   h->color = color(o, L("color"), kDefaultColor);
   for (const auto& v : array(o, L("extraLoops"))) {
-    CadCanvas::Vertices loop = points(v, &dropped);
+    DrawingRecords::Vertices loop = points(v, &dropped);
     lost(loop, dropped);
     if (loop.size() >= 3) h->extraLoops.append(loop);
   }
@@ -133,8 +132,8 @@ bool hatch(const O& o, CadCanvas::HatchEntity* h, int* outOfRange = nullptr) {
 
 // Everything of a placed bitmap but the bitmap itself, which the caller decodes.
 template <class O>
-bool imagePlacement(const O& o, CadCanvas::ImageEntity* i) {
-  *i = CadCanvas::ImageEntity();
+bool imagePlacement(const O& o, DrawingRecords::ImageEntity* i) {
+  *i = DrawingRecords::ImageEntity();
   i->centerX = number(o, L("centerX"), 0);
   i->centerY = number(o, L("centerY"), 0);
   i->widthMetres = number(o, L("widthMetres"), 50);
@@ -147,55 +146,8 @@ bool imagePlacement(const O& o, CadCanvas::ImageEntity* i) {
 }
 
 template <class O>
-bool raster(const O& o, const QDir& drawingDir, CadCanvas::RasterLayer* r) {
-  *r = CadCanvas::RasterLayer();
-  r->opacity = 1;
-  const bool online = !o.value(L("online")).isUndefined();
-  r->path = online ? string(o, L("online")) : string(o, L("path"));
-  r->title = string(o, L("title"));
-  r->opacity = std::clamp(number(o, L("opacity"), 1.0), 0.05, 1.0);
-  r->frente = boolean(o, L("frente"), false);
-  const auto clip = array(o, L("recorte"));
-  if (clip.size() == 4) {
-    double c[4];
-    bool ok = true;
-    for (int i = 0; i < 4; ++i) {
-      const auto v = clip.at(i);
-      c[i] = v.isDouble() ? v.toDouble() : 0.0;
-      ok = ok && MrvdJson::plausible(c[i]);
-    }
-    if (ok) r->recorte = QRectF(QPointF(c[0], c[1]), QPointF(c[2], c[3])).normalized();
-  }
-  if (!online) {
-    const QString rel = string(o, L("relativePath"));
-    if (!r->path.isEmpty() && QFileInfo::exists(r->path)) {
-      // the stored absolute path wins
-    } else if (!rel.isEmpty()) {
-      const QString resolved = QDir::cleanPath(drawingDir.absoluteFilePath(rel));
-      if (QFileInfo::exists(resolved)) r->path = resolved;
-    }
-  }
-  r->layer = string(o, L("layer"), QStringLiteral("Imagem"));
-  if (!online) {
-    const int origem = integer(o, L("epsgOrigem"), 0);
-    if (origem > 0 && !r->path.isEmpty()) Gdal::setAssumedEpsg(r->path, origem);
-  }
-  r->epsg = integer(o, L("epsg"), 0);
-  r->shiftX = measure(o, L("shiftX"), 0);
-  r->shiftY = measure(o, L("shiftY"), 0);
-  const double x0 = number(o, L("minX"), 0), y0 = number(o, L("minY"), 0);
-  const double x1 = number(o, L("maxX"), 0), y1 = number(o, L("maxY"), 0);
-  if (MrvdJson::plausible(x0) && MrvdJson::plausible(y0) && MrvdJson::plausible(x1) &&
-      MrvdJson::plausible(y1))
-    r->bounds = QRectF(x0, y0, x1 - x0, y1 - y0);
-  r->missing = !online && (r->path.isEmpty() || !QFileInfo::exists(r->path));
-  r->view = std::make_shared<CadCanvas::RasterView>();
-  return true;
-}
-
-template <class O>
-bool infoBlock(const O& o, CadCanvas::PropertyInfoBlock* b) {
-  *b = CadCanvas::PropertyInfoBlock();
+bool infoBlock(const O& o, DrawingRecords::PropertyInfoBlock* b) {
+  *b = DrawingRecords::PropertyInfoBlock();
   b->x = number(o, L("x"), 0);
   b->y = number(o, L("y"), 0);
   if (!MrvdJson::plausible(b->x) || !MrvdJson::plausible(b->y)) return false;
@@ -217,7 +169,7 @@ bool infoBlock(const O& o, CadCanvas::PropertyInfoBlock* b) {
   b->bioma = string(o, L("bioma"));
   for (const auto& v : array(o, L("proprietarios"))) {
     const auto w = objectOf(v);
-    CadCanvas::PropertyInfoOwner p;
+    DrawingRecords::PropertyInfoOwner p;
     p.nome = string(w, L("nome"));
     p.cpfCnpj = string(w, L("cpfCnpj"));
     p.condicao = integer(w, L("condicao"), 0);
@@ -231,8 +183,8 @@ bool infoBlock(const O& o, CadCanvas::PropertyInfoBlock* b) {
 }
 
 template <class O>
-CadCanvas::ConfrontanteEntry confrontante(const O& o) {
-  CadCanvas::ConfrontanteEntry e;
+DrawingRecords::ConfrontanteEntry confrontante(const O& o) {
+  DrawingRecords::ConfrontanteEntry e;
   e.perimeterObjectIndex = integer(o, L("perimeterObjectIndex"), -1);
   e.vertexStart = integer(o, L("vertexStart"), 1);
   e.vertexEnd = integer(o, L("vertexEnd"), 1);
@@ -281,8 +233,8 @@ CadCanvas::ConfrontanteEntry confrontante(const O& o) {
 // The block library's forms: positions relative to the block's base point, kept even
 // when out of range (then 0), a hatch keeps its outer boundary whatever its size.
 template <class O>
-CadCanvas::ClipboardPolyline blockPolyline(const O& o) {
-  CadCanvas::ClipboardPolyline p;
+DrawingRecords::ClipboardPolyline blockPolyline(const O& o) {
+  DrawingRecords::ClipboardPolyline p;
   p.points = points(o.value(L("points")));
   p.color = color(o, L("color"), kDefaultColor);
   p.layer = string(o, L("layer"), QStringLiteral("0"));
@@ -293,8 +245,8 @@ CadCanvas::ClipboardPolyline blockPolyline(const O& o) {
 }
 
 template <class O>
-CadCanvas::SurveyPoint blockPoint(const O& o) {
-  CadCanvas::SurveyPoint p;
+DrawingRecords::SurveyPoint blockPoint(const O& o) {
+  DrawingRecords::SurveyPoint p;
   p.name = string(o, L("name"));
   p.x = measure(o, L("x"), 0);
   p.y = measure(o, L("y"), 0);
@@ -315,39 +267,39 @@ CadCanvas::SurveyPoint blockPoint(const O& o) {
 }
 
 template <class O>
-CadCanvas::TextLabel blockTextLabel(const O& o) {
-  CadCanvas::TextLabel t;
+DrawingRecords::TextLabel blockTextLabel(const O& o) {
+  DrawingRecords::TextLabel t;
   textLabel(o, &t);
   if (!MrvdJson::plausible(t.x) || !MrvdJson::plausible(t.y)) t.x = t.y = 0;
   return t;
 }
 
 template <class O>
-CadCanvas::HatchEntity blockHatch(const O& o) {
-  CadCanvas::HatchEntity h;
+DrawingRecords::HatchEntity blockHatch(const O& o) {
+  DrawingRecords::HatchEntity h;
   h.boundary = points(o.value(L("boundary")));
   h.pattern = string(o, L("pattern"), QStringLiteral("SOLIDO"));
   h.scale = measure(o, L("scale"), 1.0);
   h.layer = string(o, L("layer"), QStringLiteral("0"));
   h.color = color(o, L("color"), kDefaultColor);
   for (const auto& v : array(o, L("extraLoops"))) {
-    CadCanvas::Vertices loop = points(v);
+    DrawingRecords::Vertices loop = points(v);
     if (loop.size() >= 3) h.extraLoops.append(loop);
   }
   return h;
 }
 
 template <class O>
-CadCanvas::TableEntity blockTable(const O& o) {
-  CadCanvas::TableEntity t;
+DrawingRecords::TableEntity blockTable(const O& o) {
+  DrawingRecords::TableEntity t;
   if (!table(o, &t)) t.originX = t.originY = 0;
   return t;
 }
 
 // Everything of a block's bitmap but the bitmap.
 template <class O>
-CadCanvas::ImageEntity blockImagePlacement(const O& o) {
-  CadCanvas::ImageEntity i;
+DrawingRecords::ImageEntity blockImagePlacement(const O& o) {
+  DrawingRecords::ImageEntity i;
   i.centerX = measure(o, L("centerX"), 0);
   i.centerY = measure(o, L("centerY"), 0);
   i.widthMetres = measure(o, L("widthMetres"), 50);

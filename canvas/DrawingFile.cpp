@@ -31,34 +31,8 @@ QDir folderOf(const QString& filePath) {
 void settleAfterReading(CadCanvas& c) {
   c.inferMissingLayerColors();
 
-  c.polylinesUndo.clear();
-  c.polylinesRedo.clear();
-  c.polylineColorsUndo.clear();
-  c.polylineColorsRedo.clear();
-  c.polylineLayersUndo.clear();
-  c.polylineLayersRedo.clear();
-  c.polylineStylesUndo.clear();
-  c.polylineStylesRedo.clear();
-  c.surveyPointsUndo.clear();
-  c.surveyPointsRedo.clear();
-  c.tablesUndo.clear();
-  c.tablesRedo.clear();
-  c.textLabelsUndo.clear();
-  c.textLabelsRedo.clear();
-  c.hatchesUndo.clear();
-  c.hatchesRedo.clear();
-  c.imagesUndo.clear();
-  c.imagesRedo.clear();
-  c.rastersUndo.clear();
-  c.rastersRedo.clear();
-  c.infoBlocksUndo.clear();
-  c.infoBlocksRedo.clear();
-  c.requerimentoCriUndo.clear();
-  c.requerimentoCriRedo.clear();
-  c.layerColorsUndo.clear();
-  c.layerColorsRedo.clear();
-  c.confrontantesUndo.clear();
-  c.confrontantesRedo.clear();
+  c.undoSnapshots.clear();
+  c.redoSnapshots.clear();
 
   const QString zero = QStringLiteral("0");
   if (!c.layerVisible.contains(c.currentLayer))
@@ -206,7 +180,7 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
           QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());

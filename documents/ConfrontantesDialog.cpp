@@ -42,7 +42,7 @@ const QStringList kRegimes = {
 
 namespace {
 struct CopyBuffer {
-  CadCanvas::ConfrontanteEntry entry;
+  DrawingRecords::ConfrontanteEntry entry;
   bool filled = false;
 };
 
@@ -52,8 +52,9 @@ CopyBuffer& dadosCopiados() {
 }
 
 // Takes every neighbour field of `from`, keeping the stretch and the label place of `to`.
-void takeNeighbourData(CadCanvas::ConfrontanteEntry& to, const CadCanvas::ConfrontanteEntry& from) {
-  CadCanvas::ConfrontanteEntry kept = to;
+void takeNeighbourData(DrawingRecords::ConfrontanteEntry& to,
+                       const DrawingRecords::ConfrontanteEntry& from) {
+  DrawingRecords::ConfrontanteEntry kept = to;
   to = from;
   to.perimeterObjectIndex = kept.perimeterObjectIndex;
   to.vertexStart = kept.vertexStart;
@@ -122,9 +123,9 @@ int jsonInt(const QJsonValue& v) {
 }
 }  // namespace
 
-ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
-                                         const std::vector<CadCanvas::ConfrontanteEntry>& entries,
-                                         double s, QWidget* parent)
+ConfrontantesDialog::ConfrontantesDialog(
+    const QStringList& codes, const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
+    double s, QWidget* parent)
     : QDialog(parent) {
   vertexCodes = codes.isEmpty() ? QStringList{QStringLiteral("Vértice 1")} : codes;
   scale = s > 0 ? s : 2000;
@@ -273,7 +274,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
   connect(exportButton, &QPushButton::clicked, this, [this] { exportList(); });
   connect(textHeightSpin, &QDoubleSpinBox::valueChanged, this, [this] { refreshMiniMap(); });
   connect(autoButton, &QPushButton::clicked, this, [this] {
-    for (CadCanvas::ConfrontanteEntry& e : trechoEntries) e.labelDefinido = false;
+    for (DrawingRecords::ConfrontanteEntry& e : trechoEntries) e.labelDefinido = false;
     refreshMiniMap();
   });
   connect(save, &QPushButton::clicked, this, [this] {
@@ -285,7 +286,7 @@ ConfrontantesDialog::ConfrontantesDialog(const QStringList& codes,
 
   normalizeDocs(trechoEntries);
   if (trechoEntries.empty()) {
-    CadCanvas::ConfrontanteEntry fresh;
+    DrawingRecords::ConfrontanteEntry fresh;
     fresh.vertexStart = 1;
     fresh.vertexEnd = std::min<int>(2, int(vertexCodes.size()));
     trechoEntries.push_back(fresh);
@@ -327,7 +328,7 @@ void ConfrontantesDialog::refreshList() {
   while (trechoList->count() < n) trechoList->addItem(QString());
   const bool dark = MrvdMsg::darkTheme();
   for (int i = 0; i < n; ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     const QStringList names = positional(e.nome);
     QString name = names.value(0);
     if (!name.isEmpty() && names.size() >= 2 && e.tipoPessoa != ConfrontanteKinds::Juridica)
@@ -374,7 +375,7 @@ void ConfrontantesDialog::selectTrecho(int index) {
   refreshMiniMap();
 }
 
-std::vector<CadCanvas::ConfrontanteEntry> ConfrontantesDialog::entries() const {
+std::vector<DrawingRecords::ConfrontanteEntry> ConfrontantesDialog::entries() const {
   // Storing the form is part of reading the entries: the form holds the latest edits.
   const_cast<ConfrontantesDialog*>(this)->commitForm();
   return trechoEntries;
@@ -386,7 +387,7 @@ void ConfrontantesDialog::addTrecho() {
   const int start = trechoEntries.empty() ? 1 : trechoEntries.back().vertexEnd;
   int end = std::min(start + 1, count);
   if (end == start) end = 1;
-  CadCanvas::ConfrontanteEntry fresh;
+  DrawingRecords::ConfrontanteEntry fresh;
   fresh.vertexStart = start;
   fresh.vertexEnd = end;
   trechoEntries.push_back(fresh);
@@ -408,7 +409,7 @@ QMenu* ConfrontantesDialog::trechoMenu(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return nullptr;
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("trechoMenu"));
-  const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(row)];
+  const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(row)];
   const QString stretch = QStringLiteral("%1 → %2").arg(codeOf(e.vertexStart), codeOf(e.vertexEnd));
   QAction* copy = menu->addAction(QStringLiteral("Copiar dados"));
   copy->setToolTip(
@@ -455,7 +456,7 @@ bool ConfrontantesDialog::colarDados(int row) {
 void ConfrontantesDialog::limparDados(int row) {
   if (row < 0 || row >= int(trechoEntries.size())) return;
   if (currentTrecho >= 0 && currentTrecho < int(trechoEntries.size())) commitForm();
-  takeNeighbourData(trechoEntries[std::size_t(row)], CadCanvas::ConfrontanteEntry());
+  takeNeighbourData(trechoEntries[std::size_t(row)], DrawingRecords::ConfrontanteEntry());
   if (row == currentTrecho) loadForm();
   refreshList();
   refreshMiniMap();
@@ -469,7 +470,7 @@ bool ConfrontantesDialog::validateAndReport() {
     return false;
   }
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QString problem;
     if (e.divisaTipo != ConfrontanteKinds::EstradaRodovia &&
         positional(e.nome).value(0).isEmpty()) {
@@ -514,7 +515,7 @@ void ConfrontantesDialog::importList() {
       MrvdFile::getOpenFileName(this, QStringLiteral("Importar lista de confrontantes"), QString(),
                                 QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*.*)"));
   if (path.isEmpty()) return;
-  std::vector<CadCanvas::ConfrontanteEntry> imported;
+  std::vector<DrawingRecords::ConfrontanteEntry> imported;
   QString error;
   QStringList warnings;
   if (!ConfrontantesIO::importCsv(path, vertexCodes, imported, &error, &warnings)) {
@@ -551,7 +552,7 @@ QJsonArray ConfrontantesDialog::trechosJson() {
   commitForm();
   QJsonArray out;
   for (int i = 0; i < int(trechoEntries.size()); ++i) {
-    const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
+    const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(i)];
     QJsonObject o;
     o.insert(QStringLiteral("indice"), i);
     o.insert(QStringLiteral("de"), e.vertexStart);
@@ -588,7 +589,7 @@ void ConfrontantesDialog::aplicarTrechosJson(const QJsonArray& array) {
       if (std::floor(d) == d && std::abs(d) < 1e9) index = int(d);
     }
     if (index < 0 || index >= int(trechoEntries.size())) continue;
-    CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(index)];
+    DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(index)];
     const std::pair<const char*, QString*> texts[] = {{"nome", &e.nome},
                                                       {"cpf", &e.cpfCnpj},
                                                       {"rg", &e.rg},

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,7 +35,7 @@ extern const QStringList kRegimes;
 QString formatCpfCnpjText(const QString& text);
 QString formatRgText(const QString& text);
 // Reformats every CPF/CNPJ and RG position of every entry.
-void normalizeDocs(std::vector<CadCanvas::ConfrontanteEntry>& entries);
+void normalizeDocs(std::vector<DrawingRecords::ConfrontanteEntry>& entries);
 // Runs `formatter` on each typed change, keeping the caret after the same letters and digits.
 void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatter);
 
@@ -44,7 +44,7 @@ class ConfrontantesDialog : public QDialog {
 
  public:
   ConfrontantesDialog(const QStringList& vertexCodes,
-                      const std::vector<CadCanvas::ConfrontanteEntry>& entries, double scale,
+                      const std::vector<DrawingRecords::ConfrontanteEntry>& entries, double scale,
                       QWidget* parent = nullptr);
 
   void setPerimeter(const std::vector<QPointF>& points);
@@ -52,7 +52,7 @@ class ConfrontantesDialog : public QDialog {
   double textHeight() const;
   void setTextHeight(double h);
   void selectTrecho(int index);
-  std::vector<CadCanvas::ConfrontanteEntry> entries() const;
+  std::vector<DrawingRecords::ConfrontanteEntry> entries() const;
   QJsonArray trechosJson();
   void aplicarTrechosJson(const QJsonArray& array);
   void adicionarBotaoModulo(QPushButton* button);
@@ -91,7 +91,7 @@ class ConfrontantesDialog : public QDialog {
 
   QStringList vertexCodes;
   double scale = 2000;
-  std::vector<CadCanvas::ConfrontanteEntry> trechoEntries;
+  std::vector<DrawingRecords::ConfrontanteEntry> trechoEntries;
   std::vector<QPointF> perimeterPoints;
   int currentTrecho = -1;
   bool loadingForm = false;

@@ -112,8 +112,8 @@ void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatte
   });
 }
 
-void normalizeDocs(std::vector<CadCanvas::ConfrontanteEntry>& entries) {
-  for (CadCanvas::ConfrontanteEntry& e : entries) {
+void normalizeDocs(std::vector<DrawingRecords::ConfrontanteEntry>& entries) {
+  for (DrawingRecords::ConfrontanteEntry& e : entries) {
     QStringList cpf = ConfrontantesDialog::positional(e.cpfCnpj),
                 rg = ConfrontantesDialog::positional(e.rg);
     for (QString& v : cpf)
@@ -304,7 +304,7 @@ void ConfrontantesDialog::wireForm() {
   connect(pessoaFisica, &QRadioButton::toggled, this, guarded([this] {
             if (currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
             commitForm();
-            const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+            const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
             int count = std::max<int>(
                 {1, int(positional(e.nome).size()), int(positional(e.cpfCnpj).size())});
             if (pessoaJuridica->isChecked()) count = std::max(count, 2);
@@ -434,7 +434,7 @@ void ConfrontantesDialog::loadForm() {
   }
   form->setEnabled(true);
   loadingForm = true;
-  const CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  const DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   const int last = int(vertexCodes.size()) - 1;
   startCombo->setCurrentIndex(std::clamp(e.vertexStart - 1, 0, last));
   endCombo->setCurrentIndex(std::clamp(e.vertexEnd - 1, 0, last));
@@ -486,7 +486,7 @@ void ConfrontantesDialog::loadForm() {
 
 void ConfrontantesDialog::commitForm() {
   if (loadingForm || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   // A vertex number beyond the codes shows as the last code; it is kept until the user
   // chooses another vertex, so the stretch is not shortened by merely being looked at.
   const int last = int(vertexCodes.size()) - 1;
@@ -568,7 +568,7 @@ void ConfrontantesDialog::updateDivisaUi() {
 void ConfrontantesDialog::addPerson(bool spouse) {
   if (currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   commitForm();
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   const int n = int(personCards.size());
   QStringList nac = positional(e.nacionalidade);
   setPosition(nac, n, QStringLiteral("Brasileiro"));
@@ -606,7 +606,7 @@ void ConfrontantesDialog::removePerson(QGroupBox* card) {
     if (personCards[i].box == card) p = i;
   if (p < 0 || currentTrecho < 0 || currentTrecho >= int(trechoEntries.size())) return;
   commitForm();
-  CadCanvas::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
+  DrawingRecords::ConfrontanteEntry& e = trechoEntries[std::size_t(currentTrecho)];
   for (QString* field : {&e.nome, &e.cpfCnpj, &e.rg, &e.nacionalidade, &e.profissao, &e.estadoCivil,
                          &e.regimeBens, &e.endereco}) {
     QStringList list = positional(*field);

@@ -5,15 +5,15 @@
 #include <QStringList>
 #include <vector>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 namespace ConfrontantesIO {
 
 // `vertexNames`: the perimeter's vertex names in vertex order (item 1 is vertex 1).
-bool exportCsv(const QString& path, const std::vector<CadCanvas::ConfrontanteEntry>& entries,
+bool exportCsv(const QString& path, const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
                const QStringList& vertexNames, QString* error = nullptr);
 bool importCsv(const QString& path, const QStringList& vertexNames,
-               std::vector<CadCanvas::ConfrontanteEntry>& entries, QString* error = nullptr,
+               std::vector<DrawingRecords::ConfrontanteEntry>& entries, QString* error = nullptr,
                QStringList* warnings = nullptr);
 
 }  // namespace ConfrontantesIO

@@ -33,9 +33,9 @@ QColor ConfrontantesMiniMap::colorFor(int index) {
   return colors[index & 7];
 }
 
-std::vector<CadCanvas::ConfrontanteEntry> ConfrontantesMiniMap::filledCopies() const {
-  std::vector<CadCanvas::ConfrontanteEntry> copies =
-      entries ? *entries : std::vector<CadCanvas::ConfrontanteEntry>();
+std::vector<DrawingRecords::ConfrontanteEntry> ConfrontantesMiniMap::filledCopies() const {
+  std::vector<DrawingRecords::ConfrontanteEntry> copies =
+      entries ? *entries : std::vector<DrawingRecords::ConfrontanteEntry>();
   if (perimeter) ConfrontanteLabels::fillTrechoPositions(copies, *perimeter);
   return copies;
 }
@@ -102,7 +102,7 @@ void ConfrontantesMiniMap::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Minimapa indisponível"));
     return;
   }
-  const std::vector<CadCanvas::ConfrontanteEntry> copies = filledCopies();
+  const std::vector<DrawingRecords::ConfrontanteEntry> copies = filledCopies();
   const std::vector<ConfrontanteLabels::Block> blocks =
       ConfrontanteLabels::layout(*perimeter, copies, textHeight);
   if (!dragging) fit(blocks);
@@ -176,7 +176,7 @@ void ConfrontantesMiniMap::mousePressEvent(QMouseEvent* event) {
     if (onSelectTrecho) onSelectTrecho(hit);
     return;
   }
-  const std::vector<CadCanvas::ConfrontanteEntry> copies = filledCopies();
+  const std::vector<DrawingRecords::ConfrontanteEntry> copies = filledCopies();
   int best = -1;
   double bestDistance = 10.0;
   for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -195,7 +195,7 @@ void ConfrontantesMiniMap::mousePressEvent(QMouseEvent* event) {
 void ConfrontantesMiniMap::mouseMoveEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
   if (dragging && entries && dragIndex >= 0 && dragIndex < int(entries->size())) {
-    CadCanvas::ConfrontanteEntry& e = (*entries)[std::size_t(dragIndex)];
+    DrawingRecords::ConfrontanteEntry& e = (*entries)[std::size_t(dragIndex)];
     const QPointF c = toWorld(pos) - dragOffset;
     e.labelDefinido = true;
     e.labelX = c.x();

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "canvas/CadCanvas.h"
 #include "canvas/ConfrontanteLabels.h"
+#include "canvas/DrawingRecords.h"
 
 class ConfrontantesMiniMap : public QWidget {
  public:
@@ -18,7 +18,7 @@ class ConfrontantesMiniMap : public QWidget {
   static QColor colorFor(int index);
   std::vector<ConfrontanteLabels::Block> currentBlocks() const;
 
-  std::vector<CadCanvas::ConfrontanteEntry>* entries = nullptr;
+  std::vector<DrawingRecords::ConfrontanteEntry>* entries = nullptr;
   const std::vector<QPointF>* perimeter = nullptr;
   int selected = -1;
   double textHeight = 5.0;
@@ -41,7 +41,7 @@ class ConfrontantesMiniMap : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  std::vector<CadCanvas::ConfrontanteEntry> filledCopies() const;
+  std::vector<DrawingRecords::ConfrontanteEntry> filledCopies() const;
   void fit(const std::vector<ConfrontanteLabels::Block>& blocks);
   QRectF screenRect(const ConfrontanteLabels::Block& b) const;
   int hitBlock(const std::vector<ConfrontanteLabels::Block>& blocks, const QPointF& pos,

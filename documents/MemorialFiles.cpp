@@ -53,7 +53,8 @@ bool generatePdf(const QString& path, const Data& data, QString* error) {
   }
   bool painted = false;
   {
-    QPdfWriter writer(&file);
+    AtomicFile::Sink sink(file);
+    QPdfWriter writer(&sink);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 
 QString projectDocumentsKey(const QString& filePath, const QString& drawingName) {

@@ -298,7 +298,7 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
                                                       : Inventario::csvParaCampo(parcelas);
   QSaveFile f(destino);
   const QByteArray dados = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, dados) || !AtomicFile::commit(f)) {
     mensagem(QStringLiteral("Não foi possível gravar:\n") + destino, true);
     return;
   }

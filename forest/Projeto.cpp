@@ -160,7 +160,7 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
     // The size on disk is checked too: a write cut short by the system (a full disk, a size
     // limit) can still report every byte as written.
-    if (f.write(bytes) == bytes.size() && AtomicFile::commit(f)) return true;
+    if (AtomicFile::write(f, bytes) && AtomicFile::commit(f)) return true;
     f.cancelWriting();
   }
   if (erro) *erro = QStringLiteral("Não foi possível gravar:\n") + caminho;

@@ -102,7 +102,8 @@ bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o, Q
   QTextDocument doc;
   doc.setHtml(html(p, o, c, info));
   {
-    QPdfWriter w(&arquivo);
+    AtomicFile::Sink sink(arquivo);
+    QPdfWriter w(&sink);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     w.setResolution(150);

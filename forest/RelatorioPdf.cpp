@@ -80,7 +80,8 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
   if (!arquivo.open(QIODevice::WriteOnly)) return falhar();
   bool comecou = false;
   {
-    QPdfWriter w(&arquivo);
+    AtomicFile::Sink sink(arquivo);
+    QPdfWriter w(&sink);
     w.setResolution(150);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageOrientation(QPageLayout::Portrait);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DisplayCheck.h"
 #include "base/AppTheme.h"
+#include "base/DisplayCheck.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   const QStringList names{QStringLiteral("M-1"), QStringLiteral("M-2"), QStringLiteral("M-3")};
-  std::vector<CadCanvas::ConfrontanteEntry> entries;
+  std::vector<DrawingRecords::ConfrontanteEntry> entries;
   QString err;
   QStringList warnings;
   const bool ok = ConfrontantesIO::importCsv(path, names, entries, &err, &warnings);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok) {
     const QString out = dir.filePath(QStringLiteral("out.csv"));
     if (!ConfrontantesIO::exportCsv(out, entries, names, &err)) std::abort();
-    std::vector<CadCanvas::ConfrontanteEntry> again;
+    std::vector<DrawingRecords::ConfrontanteEntry> again;
     if (!ConfrontantesIO::importCsv(out, names, again, &err)) std::abort();
     if (again.size() != entries.size()) std::abort();
   }

@@ -9,10 +9,10 @@
 
 #include "base/Backup.h"
 #include "base/CoordConvert.h"
+#include "base/LastFolder.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
-#include "gis/LastFolder.h"
 #include "gis/SurveyLabelSpots.h"
 
 namespace DxfDrawing {
@@ -220,32 +220,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
     rep.contours = int(contourLines.size());
   }
   // An opened file is where the history starts: undo must not take parts of it away.
-  canvas.polylinesUndo.clear();
-  canvas.polylinesRedo.clear();
-  canvas.polylineColorsUndo.clear();
-  canvas.polylineColorsRedo.clear();
-  canvas.polylineLayersUndo.clear();
-  canvas.polylineLayersRedo.clear();
-  canvas.polylineStylesUndo.clear();
-  canvas.polylineStylesRedo.clear();
-  canvas.surveyPointsUndo.clear();
-  canvas.surveyPointsRedo.clear();
-  canvas.tablesUndo.clear();
-  canvas.tablesRedo.clear();
-  canvas.textLabelsUndo.clear();
-  canvas.textLabelsRedo.clear();
-  canvas.hatchesUndo.clear();
-  canvas.hatchesRedo.clear();
-  canvas.imagesUndo.clear();
-  canvas.imagesRedo.clear();
-  canvas.rastersUndo.clear();
-  canvas.rastersRedo.clear();
-  canvas.infoBlocksUndo.clear();
-  canvas.infoBlocksRedo.clear();
-  canvas.requerimentoCriUndo.clear();
-  canvas.requerimentoCriRedo.clear();
-  canvas.layerColorsUndo.clear();
-  canvas.layerColorsRedo.clear();
+  canvas.undoSnapshots.clear();
+  canvas.redoSnapshots.clear();
   canvas.setObjectName(cleanDrawingBaseName(path));
   canvas.filePath.clear();
   canvas.suggestedFolder = QFileInfo(path).absolutePath();

@@ -59,7 +59,7 @@ bool write(const QString& path, const QString& documentName, const QVector<Featu
            int zone, QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
     return false;
   }

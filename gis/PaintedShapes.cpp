@@ -1,5 +1,7 @@
 #include "gis/PaintedShapes.h"
 
+#include "canvas/CadCanvas.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 namespace PaintedShapes {
 
@@ -23,6 +23,6 @@ struct Shapes {
   std::vector<Text> texts;
 };
 
-Shapes ofTable(const CadCanvas::TableEntity& table);
+Shapes ofTable(const DrawingRecords::TableEntity& table);
 
 }  // namespace PaintedShapes

@@ -27,13 +27,13 @@ QString elevationText(double elevation) {
   return QString::number(elevation, 'f', 3);
 }
 
-double labelRotation(const CadCanvas::SurveyPoint& p) {
+double labelRotation(const DrawingRecords::SurveyPoint& p) {
   double r = std::fmod(90.0 - p.textRotation, 360.0);
   if (r < 0) r += 360.0;
   return std::isfinite(r) ? r : 0;
 }
 
-QPointF centre(const CadCanvas::SurveyPoint& p, const QString& text, int code) {
+QPointF centre(const DrawingRecords::SurveyPoint& p, const QString& text, int code) {
   const QFontMetricsF fm(labelFont());
   const double k = std::isfinite(p.textHeight) && p.textHeight > 0 ? p.textHeight / kRefPixels : 0;
   const double w = std::max(1.0, fm.horizontalAdvance(text)) * k;
@@ -54,7 +54,7 @@ QPointF centre(const CadCanvas::SurveyPoint& p, const QString& text, int code) {
   return QPointF(x, y);
 }
 
-int nearest(const CadCanvas::SurveyPoint& p, const QString& text, const QPointF& anchor) {
+int nearest(const DrawingRecords::SurveyPoint& p, const QString& text, const QPointF& anchor) {
   int best = 0;
   double bestD = 0;
   for (int code = 0; code < 8; ++code) {

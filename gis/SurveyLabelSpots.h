@@ -6,21 +6,21 @@
 #include <QPointF>
 #include <QString>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 namespace SurveyLabelSpots {
 
 // Centre of the label `text` of point `p` at spot `code`, without the painter's pull toward
 // the marker (which depends on the zoom).
-QPointF centre(const CadCanvas::SurveyPoint& p, const QString& text, int code);
+QPointF centre(const DrawingRecords::SurveyPoint& p, const QString& text, int code);
 // The spot whose centre is nearest to `anchor`.
-int nearest(const CadCanvas::SurveyPoint& p, const QString& text, const QPointF& anchor);
+int nearest(const DrawingRecords::SurveyPoint& p, const QString& text, const QPointF& anchor);
 // Cap height of the labels' font over its pixel size (the DXF text height of a label).
 double capHeightRatio();
 // The elevation label as the painter writes it.
 QString elevationText(double elevation);
 // The DXF rotation of a point's labels (the painter turns them by textRotation - 90 on the
 // screen, whose y axis points down).
-double labelRotation(const CadCanvas::SurveyPoint& p);
+double labelRotation(const DrawingRecords::SurveyPoint& p);
 
 }  // namespace SurveyLabelSpots

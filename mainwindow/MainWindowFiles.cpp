@@ -21,10 +21,10 @@
 #include <QVBoxLayout>
 
 #include "base/Backup.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
 

@@ -209,8 +209,10 @@ PdfSign::Signer signerFor(const Choice& choice) {
     };
   }
   const QString id = choice.id;
-  return [id](const QByteArray& data, QString* error) {
-    return PdfSignCrypto::signWithSystemCertificate(id, data, error);
+  const PdfSignCrypto::Secret pin = choice.password;  // a token PIN asked before, if any
+  return [id, pin](const QByteArray& data, QString* error) {
+    return pin.isEmpty() ? PdfSignCrypto::signWithSystemCertificate(id, data, error)
+                         : Pkcs11Store::sign(id, data, pin, error);
   };
 }
 
@@ -218,6 +220,13 @@ void fillStampIdentity(const Choice& choice, PdfSign::StampInfo* stamp) {
   if (!stamp) return;
   PdfSign::splitIcpCommonName(choice.certificate.commonName, &stamp->name, &stamp->document);
   stamp->subFilter = PdfSignCrypto::preferredSubFilter();
+}
+
+QString validatorUrl() {
+  // The service of the Instituto Nacional de Tecnologia da Informação (ITI).
+  return settings()
+      .value(QStringLiteral("Assinatura/validador"), QStringLiteral("https://validar.iti.gov.br/"))
+      .toString();
 }
 
 }  // namespace CertificateChoice

@@ -15,8 +15,8 @@ namespace CertificateChoice {
 struct Choice {
   QString id;  // "pfx" for a .pfx file, else the token certificate's identifier
   QString pfxPath;
-  // The .pfx password in its wiping holder; copies of the choice share it, and wipe() zeroes
-  // it for all of them.
+  // The .pfx password (or a token PIN asked before signing) in its wiping holder; copies of
+  // the choice share it, and wipe() zeroes it for all of them.
   PdfSignCrypto::Secret password;
   PdfSignCrypto::Certificate certificate;
 };
@@ -37,5 +37,7 @@ bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret*
                     PdfSignCrypto::Certificate* cert);
 PdfSign::Signer signerFor(const Choice& choice);
 void fillStampIdentity(const Choice& choice, PdfSign::StampInfo* stamp);
+// The public ICP-Brasil signature validation service (setting Assinatura/validador).
+QString validatorUrl();
 
 }  // namespace CertificateChoice

@@ -91,6 +91,8 @@ using Signer = std::function<QByteArray(const QByteArray& bytesToSign, QString* 
 
 // Size reserved for the CMS in /Contents.
 constexpr int kSignatureReserve = 24000;
+// The largest PDF that can be signed: the file and its new section are held in one buffer.
+constexpr qint64 kMaxSignableSize = qint64(2147483647) - (8 << 20);
 
 bool signFileTo(const QString& inputPath, const QString& outputPath, const StampInfo& stamp,
                 const Signer& signer, QString* error = nullptr);

@@ -397,7 +397,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     }
     // Room for the new section, so it is appended without copying the file.
     const qint64 size = f.size();
-    if (size > qint64(std::numeric_limits<int>::max()) - (8 << 20)) {
+    if (size > kMaxSignableSize) {
       if (error) *error = QStringLiteral("o PDF é grande demais para ser assinado");
       return false;
     }
@@ -422,7 +422,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     return false;
   };
   if (!save.open(QIODevice::WriteOnly)) return writeFail();
-  if (save.write(out) != out.size()) return writeFail();
+  if (!AtomicFile::write(save, out)) return writeFail();
   if (!AtomicFile::commit(save)) {
     if (error)
       *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();

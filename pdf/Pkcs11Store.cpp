@@ -297,7 +297,19 @@ bool isPresent(const QString& id) {
   return false;
 }
 
-QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
+namespace {
+// One login with the PIN typed; the reasons a failed one gives.
+QString loginProblem(CK_RV rv) {
+  if (rv == CKR_OK || rv == CKR_USER_ALREADY_LOGGED_IN) return QString();
+  if (rv == CKR_PIN_INCORRECT) return QStringLiteral("PIN do token incorreto");
+  if (rv == CKR_PIN_LOCKED)
+    return QStringLiteral("o token está bloqueado (PIN errado vezes demais)");
+  return QStringLiteral("não foi possível entrar no token: ") + rvText(rv);
+}
+
+// `pin` null: asked here when the token needs one.
+QByteArray signWith(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret* given,
+                    QString* error) {
   const auto fail = [&](const QString& t) {
     if (error) *error = t;
     ERR_clear_error();
@@ -333,6 +345,12 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
       CK_RV rv;
       if (ti.flags & CKF_PROTECTED_AUTHENTICATION_PATH) {
         rv = f->C_Login(s, CKU_USER, nullptr, 0);  // the reader's own keypad
+      } else if (given) {
+        if (given->isEmpty()) return fail(QStringLiteral("PIN do token não informado"));
+        rv = f->C_Login(
+            s, CKU_USER,
+            reinterpret_cast<CK_UTF8CHAR*>(const_cast<char*>(given->bytes().constData())),
+            CK_ULONG(given->bytes().size()));
       } else {
         QByteArray typed;
         const QString label = padded(ti.label, sizeof ti.label);
@@ -345,11 +363,8 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
                         CK_ULONG(pin.bytes().size()));
       }
       // One attempt only: tokens lock after a few wrong PINs.
-      if (rv == CKR_PIN_INCORRECT) return fail(QStringLiteral("PIN do token incorreto"));
-      if (rv == CKR_PIN_LOCKED)
-        return fail(QStringLiteral("o token está bloqueado (PIN errado vezes demais)"));
-      if (rv != CKR_OK && rv != CKR_USER_ALREADY_LOGGED_IN)
-        return fail(QStringLiteral("não foi possível entrar no token: ") + rvText(rv));
+      const QString problem = loginProblem(rv);
+      if (!problem.isEmpty()) return fail(problem);
       closer.loggedIn = rv == CKR_OK;
     }
     const QList<CK_OBJECT_HANDLE> keys = find(f, s, CKO_PRIVATE_KEY, ckaId);
@@ -384,6 +399,64 @@ QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
       return fail(why);
     }
     return cms;
+  }
+  return fail(kRemoved);
+}
+}  // namespace
+
+QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
+  return signWith(id, data, nullptr, error);
+}
+
+QByteArray sign(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret& pin,
+                QString* error) {
+  return signWith(id, data, &pin, error);
+}
+
+bool askPin(QWidget* parent, const QString& id, PdfSignCrypto::Secret* pin, QString* error) {
+  const auto fail = [&](const QString& t) {
+    if (error) *error = t;
+    return false;
+  };
+  QString serial;
+  QByteArray ckaId;
+  if (!parseUri(id, &serial, &ckaId)) return fail(kRemoved);
+  Module mod;
+  if (!mod.open(error)) return false;
+  CK_FUNCTION_LIST* f = mod.f();
+  for (CK_SLOT_ID slot : mod.slotList()) {
+    CK_TOKEN_INFO ti;
+    if (f->C_GetTokenInfo(slot, &ti) != CKR_OK ||
+        padded(ti.serialNumber, sizeof ti.serialNumber) != serial)
+      continue;
+    if (!(ti.flags & CKF_LOGIN_REQUIRED) || (ti.flags & CKF_PROTECTED_AUTHENTICATION_PATH)) {
+      if (pin) *pin = PdfSignCrypto::Secret();
+      return true;
+    }
+    QByteArray typed;
+    if (!MrvdInput::getSecret(
+            parent, QStringLiteral("Assinar PDF"),
+            QStringLiteral("PIN do token %1:").arg(padded(ti.label, sizeof ti.label)), &typed))
+      return fail(QStringLiteral("PIN do token não informado"));
+    PdfSignCrypto::Secret typedPin(std::move(typed));
+    CK_SESSION_HANDLE s = 0;
+    if (f->C_OpenSession(slot, CKF_SERIAL_SESSION, nullptr, nullptr, &s) != CKR_OK) {
+      typedPin.wipe();
+      return fail(kRemoved);
+    }
+    const CK_RV rv =
+        f->C_Login(s, CKU_USER,
+                   reinterpret_cast<CK_UTF8CHAR*>(const_cast<char*>(typedPin.bytes().constData())),
+                   CK_ULONG(typedPin.bytes().size()));
+    if (rv == CKR_OK) f->C_Logout(s);
+    f->C_CloseSession(s);
+    const QString problem = loginProblem(rv);
+    if (!problem.isEmpty()) {
+      typedPin.wipe();
+      return fail(problem);
+    }
+    if (pin) *pin = typedPin;
+    return true;
   }
   return fail(kRemoved);
 }

@@ -23,6 +23,13 @@ bool isPresent(const QString& id);
 // Signs with the token key of the certificate; asks the PIN (MrvdInput, password mode) unless
 // the token has a protected authentication path. A wrong PIN fails once: no retry.
 QByteArray sign(const QString& id, const QByteArray& data, QString* error);
+// The same with a PIN asked before: no prompt, so a worker thread may call it. An empty PIN
+// serves a token that needs none (or has its own keypad).
+QByteArray sign(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret& pin,
+                QString* error);
+// Asks the PIN of the certificate's token once (GUI thread) and checks it with one login;
+// true with the PIN (empty when the token needs none). A wrong PIN is not asked again.
+bool askPin(QWidget* parent, const QString& id, PdfSignCrypto::Secret* pin, QString* error);
 // Parent widget for the PIN prompt (null: no parent).
 void setPromptParent(QWidget* parent);
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 #include "sigef/VirtualVertexData.h"
 
 int locacaoVirtualDoubts = 0;
@@ -82,14 +82,14 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
   if (pts.isEmpty()) return {};
 
   // The survey points as the inheritance of virtual vertices reads them, made on first need.
-  QList<CadCanvas::SurveyPoint> sources;
+  QList<DrawingRecords::SurveyPoint> sources;
   bool sourcesMade = false;
   auto makeSources = [&] {
     if (sourcesMade) return;
     sourcesMade = true;
     sources.reserve(points.size());
     for (const LocacaoPoint& p : points) {
-      CadCanvas::SurveyPoint s;
+      DrawingRecords::SurveyPoint s;
       s.name = p.name;
       s.x = p.position.x();
       s.y = p.position.y();
@@ -181,7 +181,7 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
       got = true;
     }
     if (nameAt >= 0 && isVirtualVertexCode(name) && (alt == 0 || (s1 == 0 && s2 == 0 && s3 == 0))) {
-      CadCanvas::SurveyPoint probe;
+      DrawingRecords::SurveyPoint probe;
       probe.name = name;
       probe.x = v.x();
       probe.y = v.y();
@@ -266,7 +266,7 @@ bool write(const QString& path, const QStringList& lines, QString* error) {
   }
   QByteArray bytes;
   for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     f.cancelWriting();
     if (error) *error = QStringLiteral("Não foi possível salvar o arquivo.");
     return false;

@@ -25,8 +25,8 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
-#include "imagery/ImagemDoAux.h"
 #include "raster/Gdal.h"
+#include "raster/ImagemDoAux.h"
 #include "raster/RasterReader.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 namespace {
 
-bool hasAltitude(const CadCanvas::SurveyPoint& p) {
+bool hasAltitude(const DrawingRecords::SurveyPoint& p) {
   return std::abs(p.elevation) > 1e-9;
 }
-bool hasSigmas(const CadCanvas::SurveyPoint& p) {
+bool hasSigmas(const DrawingRecords::SurveyPoint& p) {
   return p.sigmaX > 1e-9 || p.sigmaY > 1e-9 || p.sigmaZ > 1e-9;
 }
 
@@ -27,11 +27,11 @@ bool isVirtualVertexCode(const QString& code) {
   return re.match(code.trimmed()).hasMatch();
 }
 
-QList<VirtualDataCandidate> virtualVertexCandidates(const QPointF& vertex,
-                                                    const QList<CadCanvas::SurveyPoint>& points,
-                                                    double maxDistance, int mode) {
+QList<VirtualDataCandidate> virtualVertexCandidates(
+    const QPointF& vertex, const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
+    int mode) {
   QList<VirtualDataCandidate> out;
-  for (const CadCanvas::SurveyPoint& p : points) {
+  for (const DrawingRecords::SurveyPoint& p : points) {
     const bool qualifies = mode == 1   ? hasAltitude(p)
                            : mode == 2 ? hasSigmas(p)
                                        : (hasAltitude(p) || hasSigmas(p));
@@ -55,8 +55,8 @@ bool virtualCandidatesAmbiguous(const QList<VirtualDataCandidate>& c) {
          std::abs(c[0].sy - c[1].sy) >= 0.0005 || std::abs(c[0].sz - c[1].sz) >= 0.0005;
 }
 
-bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vertex,
-                              const QList<CadCanvas::SurveyPoint>& points, double maxDistance,
+bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF& vertex,
+                              const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
                               QList<VirtualDataCandidate>* doubts) {
   if (doubts) doubts->clear();
   if (!isVirtualVertexCode(point.name)) return false;
@@ -103,15 +103,15 @@ bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vert
   return result;
 }
 
-bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate,
-                          const CadCanvas::SurveyPoint& current) {
+bool melhorNoMesmoVertice(const DrawingRecords::SurveyPoint& candidate,
+                          const DrawingRecords::SurveyPoint& current) {
   return !candidate.name.trimmed().isEmpty() || current.name.trimmed().isEmpty();
 }
 
-QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points,
+QStringList nomesConflitantesNoVertice(const QList<DrawingRecords::SurveyPoint>& points,
                                        const QPointF& vertex) {
   QStringList names;
-  for (const CadCanvas::SurveyPoint& p : points) {
+  for (const DrawingRecords::SurveyPoint& p : points) {
     if (p.layer == QLatin1String("Pontuacao_SIGEF")) continue;
     const QString name = p.name.trimmed();
     if (name.isEmpty() || std::hypot(p.x - vertex.x(), p.y - vertex.y()) > 0.005) continue;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "canvas/CadCanvas.h"
+#include "canvas/DrawingRecords.h"
 
 struct VirtualDataCandidate {
   QString name;
@@ -18,22 +18,22 @@ struct VirtualDataCandidate {
 
 bool isVirtualVertexCode(const QString& code);
 // mode 0: altitude or sigmas; 1: altitude; 2: sigmas. Nearest first.
-QList<VirtualDataCandidate> virtualVertexCandidates(const QPointF& vertex,
-                                                    const QList<CadCanvas::SurveyPoint>& points,
-                                                    double maxDistance, int mode);
+QList<VirtualDataCandidate> virtualVertexCandidates(
+    const QPointF& vertex, const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
+    int mode);
 bool virtualCandidatesAmbiguous(const QList<VirtualDataCandidate>& sorted);
 // Fills the point's missing altitude and sigmas; true when it copied anything. A doubtful
 // vertex copies nothing and leaves its first candidates (at most four) in `doubts`.
-bool inheritVirtualVertexData(CadCanvas::SurveyPoint& point, const QPointF& vertex,
-                              const QList<CadCanvas::SurveyPoint>& points, double maxDistance,
+bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF& vertex,
+                              const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
                               QList<VirtualDataCandidate>* doubts = nullptr);
 // Among points at one vertex: true when the candidate is to replace the current point
 // (a named point beats an unnamed one; otherwise the later one wins).
-bool melhorNoMesmoVertice(const CadCanvas::SurveyPoint& candidate,
-                          const CadCanvas::SurveyPoint& current);
+bool melhorNoMesmoVertice(const DrawingRecords::SurveyPoint& candidate,
+                          const DrawingRecords::SurveyPoint& current);
 // The differing names (first spelling of each, any letter case) of the points within
 // 0.005 m of the vertex, off the numbered SIGEF layer; empty unless there are two or more.
-QStringList nomesConflitantesNoVertice(const QList<CadCanvas::SurveyPoint>& points,
+QStringList nomesConflitantesNoVertice(const QList<DrawingRecords::SurveyPoint>& points,
                                        const QPointF& vertex);
 // The same source rule over parallel lists: the index of the entry with data nearest to
 // the vertex within the distance (the later one at equal distance), -1 when none.

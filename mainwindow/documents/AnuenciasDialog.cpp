@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ConfrontantesIO.h"
 #include "documents/ProjectDocuments.h"
-#include "gis/LastFolder.h"
 
 namespace {
 

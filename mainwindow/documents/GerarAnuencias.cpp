@@ -3,11 +3,13 @@
 // The neighbour list can be imported, exported and stored from the same dialog.
 #include <QPointer>
 
+#include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "documents/ConfrontantesIO.h"
-#include "gis/LastFolder.h"
+#include "documents/ProjectDocuments.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/AnuenciasDialog.h"

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/Memorial.h"

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "documents/ProjectDocuments.h"

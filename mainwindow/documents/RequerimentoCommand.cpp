@@ -6,13 +6,13 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/ProjectDocuments.h"
 #include "documents/Requerimento.h"
 #include "documents/RequerimentoDialog.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/RequerimentoCommand.h"

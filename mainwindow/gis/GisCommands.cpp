@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/gis/DroppedKinds.h"
 

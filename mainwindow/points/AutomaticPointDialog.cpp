@@ -19,8 +19,12 @@
 #include <memory>
 
 #include "base/AppInfo.h"
+#include "base/LastFolder.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/DialogsOverCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
 #include "points/PointDialogLook.h"
 

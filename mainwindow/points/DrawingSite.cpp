@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdTestResponder.h"

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppInfo.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"

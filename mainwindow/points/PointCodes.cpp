@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Cotas.h"

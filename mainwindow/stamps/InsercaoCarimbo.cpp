@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSettings>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"

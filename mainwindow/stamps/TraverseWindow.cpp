@@ -23,11 +23,11 @@
 #include <set>
 
 #include "base/AppTheme.h"
+#include "base/LastFolder.h"
 #include "base/MatriculaAngles.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "gis/LastFolder.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/stamps/EnterAdvanceDelegate.h"

@@ -12,7 +12,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "documents/ConfrontantesDialog.h"
 #include "documents/ConfrontantesMiniMap.h"
 
-using Entry = CadCanvas::ConfrontanteEntry;
+using Entry = DrawingRecords::ConfrontanteEntry;
 using Entries = std::vector<Entry>;
 
 namespace {

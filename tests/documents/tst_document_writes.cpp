@@ -52,7 +52,7 @@ Writer writer(int kind) {
       };
     default:
       return [](const QString& p, QString* e) {
-        std::vector<CadCanvas::ConfrontanteEntry> v(200);
+        std::vector<DrawingRecords::ConfrontanteEntry> v(200);
         for (auto& x : v) x.nome = QStringLiteral("Fulano de Tal; Beltrana de Tal");
         return ConfrontantesIO::exportCsv(p, v, {QStringLiteral("M-1")}, e);
       };

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "documents/ProjectDocuments.h"
 #include "tests/common/RunTool.h"

@@ -1,7 +1,7 @@
 // The image an auxiliary sidecar belongs to.
 #include <QtTest>
 
-#include "imagery/ImagemDoAux.h"
+#include "raster/ImagemDoAux.h"
 
 class TstImagemDoAux : public QObject {
   Q_OBJECT

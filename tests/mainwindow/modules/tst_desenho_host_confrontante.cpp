@@ -65,7 +65,7 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
   QCOMPARE(texts(*c), before);
   QCOMPARE(c->confrontantes.size(), std::size_t(3));
 
-  const int undoBefore = int(c->confrontantesUndo.size());
+  const int undoBefore = int(c->undoSnapshots.size());
   QVERIFY(host.atualizarConfrontante(1, {{"nome", "  Bia Souza "},
                                          {"cpf", "123.456.789-01"},
                                          {"tipoPessoa", "x"},
@@ -89,7 +89,7 @@ void TstDesenhoHostConfrontante::updatesOneEntry() {
                                                                 .arg(movedTo.x())
                                                                 .arg(movedTo.y())));
   QVERIFY(c->modified);
-  QVERIFY(int(c->confrontantesUndo.size()) > undoBefore);
+  QVERIFY(int(c->undoSnapshots.size()) > undoBefore);
   const QStringList after = texts(*c);
   QVERIFY2(after.contains(QStringLiteral("confrontante_1_1_prop0=Bia Souza")),
            qPrintable(after.join('\n')));

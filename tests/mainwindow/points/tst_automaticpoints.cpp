@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "points/PointControl.h"

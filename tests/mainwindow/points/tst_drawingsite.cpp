@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "points/PointControl.h"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/points/PointCodes.h"

@@ -5,7 +5,7 @@
 #include "sigef/VirtualVertexData.h"
 
 namespace {
-using SP = CadCanvas::SurveyPoint;
+using SP = DrawingRecords::SurveyPoint;
 SP pt(const QString& n, double x, double z, double s, const QString& layer = QStringLiteral("0")) {
   SP p;
   p.name = n;

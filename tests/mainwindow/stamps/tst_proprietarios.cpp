@@ -252,11 +252,11 @@ void TstProprietarios::gravarEDesfazer() {
   b.proprietarios = rowsOf({"Velho|1|0"});
   c->infoBlocks = {b, b};
   const QJsonObject before = c->requerimentoCri;
-  const std::size_t depth = c->polylinesUndo.size();
+  const std::size_t depth = c->undoSnapshots.size();
 
   const QList<Holder> novos = storedOf({"Novo|2|Nova|3|100|0"});
   gravarProprietarios(c, novos);
-  QCOMPARE(c->polylinesUndo.size(), depth + 1);
+  QCOMPARE(c->undoSnapshots.size(), depth + 1);
   const Requerimento::Data after = Requerimento::fromJson(c->requerimentoCri);
   QCOMPARE(after.textoPedido, QStringLiteral("pedido mantido"));
   QCOMPARE(describeAll(after.detentores), describeAll(novos));
@@ -268,7 +268,7 @@ void TstProprietarios::gravarEDesfazer() {
   QCOMPARE(c->requerimentoCri, before);
   for (const auto& block : c->infoBlocks)
     QCOMPARE(describeRows(block.proprietarios), QStringList{"Velho|1|0|pf||"});
-  QCOMPARE(c->polylinesUndo.size(), depth);
+  QCOMPARE(c->undoSnapshots.size(), depth);
 }
 
 void TstProprietarios::gravarSemMudanca() {
@@ -282,10 +282,10 @@ void TstProprietarios::gravarSemMudanca() {
   differs.proprietarios = rowsOf({"zé|1|0"});  // texts compare exactly
   c.infoBlocks = {same};
   gravarProprietarios(&c, h);
-  QCOMPARE(c.polylinesUndo.size(), std::size_t(0));
+  QCOMPARE(c.undoSnapshots.size(), std::size_t(0));
   c.infoBlocks = {same, differs};
   gravarProprietarios(&c, h);
-  QCOMPARE(c.polylinesUndo.size(), std::size_t(1));
+  QCOMPARE(c.undoSnapshots.size(), std::size_t(1));
   QCOMPARE(describeRows(c.infoBlocks.at(1).proprietarios), QStringList{"Zé|1|0|pf||"});
   gravarProprietarios(nullptr, h);  // no drawing: nothing
 }

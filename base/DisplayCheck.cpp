@@ -1,4 +1,4 @@
-#include "app/DisplayCheck.h"
+#include "base/DisplayCheck.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "imagery/ImagemDoAux.h"
+#include "raster/ImagemDoAux.h"
 
 #include <QFileInfo>
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/LastFolder.h"
 #include "base/MrvdFile.h"
-#include "gis/LastFolder.h"
 
 class TstLastFolder : public QObject {
   Q_OBJECT

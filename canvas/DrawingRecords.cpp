@@ -1,31 +1,14 @@
-// What the records compute themselves: a table's world rectangle and the neighbour
-// entry's object in the drawing file.
+// What the records compute themselves: the neighbour entry's object in the drawing file.
+#include "canvas/DrawingRecords.h"
+
 #include <QJsonArray>
 
-#include "canvas/CadCanvas.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "canvas/DrawingEntityReaders.h"
-#include "canvas/MrvdJson.h"
 
-#include <algorithm>
+namespace DrawingRecords {
 
-QRectF CadCanvas::tableWorldBounds(const TableEntity& t) const {
-  double sumCols = 0;
-  for (double w : t.columnWidths) sumCols += w;
-  const double width = std::max(t.footerLabelWidth + t.footerValueWidth, sumCols);
-  double height = (1.0 + double(t.rows.size())) * t.rowHeight;
-  if (!t.title.isEmpty()) height += 1.25 * t.rowHeight;
-  if (!t.groups.isEmpty()) height += t.rowHeight;
-  for (const auto& f : t.footer)
-    height += double(std::max<qsizetype>(f.second.size(), 1)) * t.rowHeight;
-  return QRectF(t.originX, t.originY - height, width, height).normalized();
-}
-
-QString CadCanvas::lineTypeName(int type) {
-  return MrvdJson::lineTypeName(type);
-}
-
-QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
+QJsonObject ConfrontanteEntry::toJson() const {
   QJsonObject o;
   o.insert(QStringLiteral("perimeterObjectIndex"), perimeterObjectIndex);
   o.insert(QStringLiteral("vertexStart"), vertexStart);
@@ -62,6 +45,8 @@ QJsonObject CadCanvas::ConfrontanteEntry::toJson() const {
   return o;
 }
 
-CadCanvas::ConfrontanteEntry CadCanvas::ConfrontanteEntry::fromJson(const QJsonObject& o) {
+ConfrontanteEntry ConfrontanteEntry::fromJson(const QJsonObject& o) {
   return MrvdFileEntities::Read::confrontante(o);
 }
+
+}  // namespace DrawingRecords

@@ -1,4 +1,4 @@
-#include "gis/LastFolder.h"
+#include "base/LastFolder.h"
 
 #include <QFileInfo>
 

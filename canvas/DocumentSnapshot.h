@@ -1,0 +1,32 @@
+#pragma once
+// One step of a drawing's undo history: the fourteen parts of the document an edit can
+// change, as they were before it. The parts are implicitly shared (CadList chunks, Qt
+// containers), so a snapshot costs reference counts until the drawing changes.
+#include <QColor>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+#include "canvas/CadList.h"
+#include "canvas/DrawingRecords.h"
+
+struct DocumentSnapshot {
+  CadList<DrawingRecords::Vertices> polylines;
+  CadList<QColor> polylineColors;
+  CadList<QString> polylineLayers;
+  CadList<DrawingRecords::LineStyle> polylineStyles;
+  CadList<DrawingRecords::SurveyPoint> surveyPoints;
+  CadList<DrawingRecords::TableEntity> tables;
+  CadList<DrawingRecords::TextLabel> textLabels;
+  CadList<DrawingRecords::HatchEntity> hatches;
+  CadList<DrawingRecords::ImageEntity> images;
+  CadList<DrawingRecords::RasterLayer> rasters;
+  CadList<DrawingRecords::PropertyInfoBlock> infoBlocks;
+  // The stored holders are the drawing's owner list, undone together with the blocks.
+  QJsonObject requerimentoCri;
+  QMap<QString, QColor> layerColors;
+  // The neighbour entries come back with the polylines whose indices they name.
+  std::vector<DrawingRecords::ConfrontanteEntry> confrontantes;
+};
