@@ -23,6 +23,11 @@ struct Opened {
 // unscaled ones do, reads again at 1.0. Touches no widget: may run off the GUI thread.
 bool read(const QString& path, Opened* out, QString* error = nullptr);
 
+// A drawing in UTM metres (its middle looks like UTM) with positions outside the strip of
+// `zone` (its central meridian ± 3°, plus 1°): the refusal that names the zone; empty when the
+// drawing fits or is in local coordinates.
+QString outsideZone(const Opened& opened, int zone);
+
 struct Report {
   int polylines = 0, texts = 0, hatches = 0, points = 0, labels = 0, contours = 0, layers = 0;
   int unsupportedCount = 0;

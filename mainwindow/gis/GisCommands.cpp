@@ -127,6 +127,13 @@ void MainWindow::openDxfPath(const QString& path) {
 }
 
 void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path) {
+  // A drawing in UTM metres of another zone is refused with the zone named.
+  const QString outside = DxfDrawing::outsideZone(opened, currentUtmZone());
+  if (!outside.isEmpty()) {
+    appendCommand(QStringLiteral("Abrir desenho: ") + path + QStringLiteral(" — ") + outside);
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), outside);
+    return;
+  }
   CadCanvas* target = canvas();
   if (!target || !isEmptyDrawing(*target)) {
     newDrawing();

@@ -22,6 +22,8 @@ class TstDxfWindow : public QObject {
   void brokenFileSaysWhy();
   void openedIsUnmodified_data();
   void openedIsUnmodified();
+  void otherZoneRefused_data();
+  void otherZoneRefused();
   void cutFileSaysSo_data();
   void cutFileSaysSo();
   void exportsAndRefusesEmpty();
@@ -119,6 +121,53 @@ void TstDxfWindow::openedIsUnmodified() {
   sub->close();
   QTRY_COMPARE(WindowTest::drawings(*w).size(), 0);
   QCOMPARE(responder.calls().size(), 0);
+}
+
+void TstDxfWindow::otherZoneRefused_data() {
+  QTest::addColumn<double>("farEast");  // easting of the second vertex
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("all in 23S") << 330400.0 << QString();
+  QTest::newRow("a vertex 6° from 23S's meridian")
+      << 1140000.0
+      << "Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi importado.";
+  QTest::newRow("a vertex at E 5,000,000")
+      << 5000000.0
+      << "Os dados estão fora do fuso 23S do desenho (coordenadas longe demais do meridiano "
+         "central): nada foi importado.";
+}
+
+// A drawing in UTM metres is opened in the drawing's zone; positions outside its strip
+// refuse it with the zone named.
+void TstDxfWindow::otherZoneRefused() {
+  QFETCH(double, farEast);
+  QFETCH(QString, refusal);
+  const QString path = dir.filePath(QStringLiteral("fuso.dxf"));
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)])\n"
+      "msp.add_line((330000, 7395000), (float(sys.argv[2]), 7395000))\n"
+      "doc.saveas(sys.argv[1])\n",
+      {path, QString::number(farEast, 'f', 1)});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(path);
+  if (refusal.isEmpty()) {
+    QTRY_VERIFY_WITH_TIMEOUT(w->canvas()->polylines.size() == 2, TimeScale::timeout(20000));
+    QCOMPARE(responder.calls().size(), 0);
+    return;
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
+  QCOMPARE(responder.calls().first().text, refusal);
+  QVERIFY(
+      WindowTest::newLines(*w, before)
+          .contains(QStringLiteral("Abrir desenho: ") + path + QStringLiteral(" — ") + refusal));
+  QCOMPARE(int(w->canvas()->polylines.size()), 0);
+  QCOMPARE(WindowTest::drawings(*w).size(), 1);
 }
 
 void TstDxfWindow::cutFileSaysSo_data() {

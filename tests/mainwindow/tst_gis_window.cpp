@@ -21,6 +21,7 @@
 #include "gis/DwgConvert.h"
 #include "gis/KmlExport.h"
 #include "gis/ShpImport.h"
+#include "mainwindow/UtmZone.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -78,6 +79,8 @@ class TstGisWindow : public QObject {
  private slots:
   void shapefileFromOgr2ogr();
   void kmlFromOgr2ogr();
+  void outsideTheZoneRefused_data();
+  void outsideTheZoneRefused();
   void perimetersOutAsKml();
   void geoTiffBoundsFromGdalinfo();
   void droppedPathsFiltered();
@@ -171,6 +174,78 @@ void TstGisWindow::kmlFromOgr2ogr() {
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" "
                        "(SIRGAS 2000 / UTM 22S)"});
+}
+
+void TstGisWindow::outsideTheZoneRefused_data() {
+  QTest::addColumn<QString>("format");  // what ogr2ogr writes
+  QTest::addColumn<double>("lon");
+  QTest::addColumn<double>("lat");
+  QTest::addColumn<int>("drawingZone");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("KML of South Africa")
+      << "KML" << 28.05 << -26.2 << 23
+      << "Os dados estão no fuso UTM 35S, fora dos fusos do Brasil (18 a 26): nada foi importado.";
+  QTest::newRow("KML of 23S into a drawing in 21S")
+      << "KML" << -44.9 << -21.2 << 21
+      << "Os dados estão no fuso UTM 23S, fora do fuso 21S do desenho: nada foi importado.";
+  QTest::newRow("shapefile of 24S into a drawing in 23S")
+      << "ESRI Shapefile" << -39.0 << -10.0 << 23
+      << "Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi importado.";
+  QTest::newRow("shapefile of South Africa into a drawing in 23S")
+      << "ESRI Shapefile" << 28.05 << -26.2 << 23
+      << "Os dados estão fora do fuso 23S do desenho (coordenadas longe demais do meridiano "
+         "central): nada foi importado.";
+}
+
+// Data of another zone (South Africa's went into 26S at E ≈ 5,000,000) is refused with the
+// zone named, and nothing is drawn.
+void TstGisWindow::outsideTheZoneRefused() {
+  QFETCH(QString, format);
+  QFETCH(double, lon);
+  QFETCH(double, lat);
+  QFETCH(int, drawingZone);
+  QFETCH(QString, refusal);
+  const QString json = dir.filePath("fora.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral(R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                         R"("properties":{"Name":"Gleba"},"geometry":{"type":"Polygon",)"
+                         R"("coordinates":[[[%1,%2],[%3,%2],[%3,%4],[%1,%2]]]}}]})")
+              .arg(lon)
+              .arg(lat)
+              .arg(lon + 0.01)
+              .arg(lat - 0.01)
+              .toUtf8());
+  f.close();
+  const bool kml = format == "KML";
+  const QString out = dir.filePath(kml ? "fora.kml" : "fora.shp");
+  QFile::remove(out);
+  const RunTool::Result made =
+      RunTool::run("ogr2ogr", kml ? QStringList{"-f", "KML", out, json}
+                                  : QStringList{"-f", format, "-a_srs", "EPSG:4674", out, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(drawingZone);
+  CadCanvas* c = w->canvas();
+  QString shown;
+  if (kml && refusal.contains("do desenho")) acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  w->importDroppedFiles({out});
+  const QString line = kml ? QStringLiteral("Importar KML: fora.kml — ") + refusal
+                           : QStringLiteral("Importar Shapefile — fora: ") + refusal;
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).contains(line),
+                           TimeScale::timeout(20000));
+  if (kml) {
+    QCOMPARE(responder.calls().size(), 1);
+    QCOMPARE(responder.calls().first().text, refusal);
+  }
+  if (!shown.isEmpty()) QCOMPARE(shown, utmZoneLabel(drawingZone));  // the drawing's own zone
+  QCOMPARE(int(c->polylines.size()), 0);
+  QCOMPARE(int(c->surveyPoints.size()), 0);
+  QCOMPARE(c->fusoUtm, drawingZone);
 }
 
 void TstGisWindow::perimetersOutAsKml() {
