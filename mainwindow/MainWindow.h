@@ -427,7 +427,10 @@ class MainWindow : public QMainWindow {
 
   // ---- identification block and stamps (stamps/) -------------------------------------
   void activateInfoBlock();
-  void activateInserirProprietarios(QWidget* parent, std::function<void()> done);
+  // `drawing`: the drawing whose owners are edited (the identification block editor's); null
+  // for the active drawing.
+  void activateInserirProprietarios(QWidget* parent, std::function<void()> done,
+                                    CadCanvas* drawing = nullptr);
   void activateInsertCarimbo();
   void editInfoBlock(CadCanvas* canvas, int index);
   void exportTraverseDigitacao();

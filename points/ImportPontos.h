@@ -69,6 +69,9 @@ struct Resultado {
   int flutuantes = 0;
   bool trocados = false;
   QString erro;
+  // Points given in degrees that lie outside the chosen zone's strip: the sentence that
+  // refuses them with the zone named; empty when they fit.
+  QString foraDoFuso;
 };
 
 // Limits against hostile files: cells kept per line and in the whole table.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/CoordConvert.h"
+#include "base/ZoneCheck.h"
 #include "points/ImportPontos.h"
 
 namespace ImportPontos {
@@ -52,6 +53,7 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     return true;
   };
 
+  QVector<QPointF> lonLat;  // of the points given in degrees
   QHash<QString, int> seen;
   seen.reserve(qsizetype(t.linhas.size()));
   r.pontos.reserve(t.linhas.size());
@@ -86,6 +88,7 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
       }
       p.e = u.easting;
       p.n = u.northing;
+      lonLat.push_back(QPointF(lon, lat));
     }
     numero(celula(row, cZ), t.virgula, &p.z);
     numero(celula(row, cSx), t.virgula, &p.sigmaX);
@@ -112,6 +115,9 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     r.pontos.push_back(std::move(p));
   }
   r.trocados = planar && eastLong > northLong;
+  ZoneCheck::Place off;
+  if (!planar && !ZoneCheck::fitsZone(lonLat, fuso, &off))
+    r.foraDoFuso = ZoneCheck::outsideZoneText(off, fuso);
   return r;
 }
 

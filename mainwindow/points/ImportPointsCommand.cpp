@@ -69,7 +69,7 @@ void MainWindow::importPoints() {
     return;
   }
 
-  const int ultimo = savedUtmZone();
+  const int ultimo = proposedUtmZone(c->fusoUtm);
   ImportPontosDialog dlg(
       caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
       this);
