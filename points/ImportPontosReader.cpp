@@ -319,6 +319,35 @@ bool converter(const char* buf, int n, bool virgula, double* valor) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
       return false;
   }
+  // Plain decimals of up to 15 digits: the digits and the power of ten are exact doubles, so
+  // one division rounds as from_chars does.
+  {
+    const char* p = b;
+    const bool negativo = p < e && *p == '-';
+    if (negativo) ++p;
+    quint64 mantissa = 0;
+    int digitos = 0, casas = 0;
+    bool ponto = false, simples = true;
+    for (; p < e; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        mantissa = mantissa * 10 + quint64(*p - '0');
+        ++digitos;
+        casas += ponto;
+      } else if (*p == '.' && !ponto) {
+        ponto = true;
+      } else {
+        simples = false;
+        break;
+      }
+    }
+    if (simples && digitos > 0 && digitos <= 15) {
+      static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const double v = double(mantissa) / potencias[casas];
+      if (valor) *valor = negativo ? -v : v;
+      return true;
+    }
+  }
   double v = 0;
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/CoordConvert.h"
 
@@ -556,8 +557,11 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
 namespace ImportPontosReferencia {
 namespace {
 
+// The value and its bits (the sign of a zero included).
 QString numeroExato(double v) {
-  return QString::number(v, 'g', 17);
+  quint64 bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return QString::number(v, 'g', 17) + QLatin1Char('/') + QString::number(bits, 16);
 }
 
 QString linhasDe(const QStringList& cabecalho, const QList<QStringList>& linhas) {

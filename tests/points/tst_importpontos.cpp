@@ -103,9 +103,16 @@ class Gerador {
       case 9:
         s = QStringLiteral("+%1").arg(ate(100));
         break;
-      case 10:
-        s = QStringLiteral("1,234.5");
+      case 10: {
+        // 10 to 20 digits, the mark anywhere: both sides of the 15-digit boundary.
+        const int n = 10 + ate(11), ponto = ate(n + 1);
+        for (int i = 0; i < n; ++i) {
+          if (i == ponto) s += QLatin1String(marcas[ate(2)]);
+          s += QChar('0' + ate(10));
+        }
+        if (ate(4) == 0) s.prepend('-');
         break;
+      }
       default:
         s = QString::number(ate(100000));
     }
