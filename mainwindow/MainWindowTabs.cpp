@@ -45,15 +45,31 @@ QPixmap crossPixmap(const QColor& color) {
   return pm;
 }
 
+// The close button's icon and sheet of one theme, made once.
+struct CloseLook {
+  QIcon icon;
+  QString sheet;
+};
+const CloseLook& closeLook(bool dark) {
+  static const auto make = [](bool d) {
+    CloseLook k;
+    k.icon.addPixmap(crossPixmap(QColor(d ? "#8b949e" : "#6b737b")), QIcon::Normal);
+    k.icon.addPixmap(crossPixmap(QColor(d ? "#ffffff" : "#202225")), QIcon::Active);
+    k.sheet = QStringLiteral(
+                  "QToolButton{border:0;background:transparent;border-radius:3px;"
+                  "padding:0;margin:0;}QToolButton:hover{background:%1;}")
+                  .arg(QLatin1String(d ? "#3a3d41" : "#c9cdd1"));
+    return k;
+  };
+  static const CloseLook looks[2] = {make(false), make(true)};
+  return looks[dark ? 1 : 0];
+}
+
 void styleCloseButton(QToolButton* b, bool dark) {
-  QIcon ic;
-  ic.addPixmap(crossPixmap(QColor(dark ? "#8b949e" : "#6b737b")), QIcon::Normal);
-  ic.addPixmap(crossPixmap(QColor(dark ? "#ffffff" : "#202225")), QIcon::Active);
-  b->setIcon(ic);
+  const CloseLook& look = closeLook(dark);
+  b->setIcon(look.icon);
   b->setIconSize(QSize(16, 16));
-  b->setStyleSheet(QStringLiteral("QToolButton{border:0;background:transparent;border-radius:3px;"
-                                  "padding:0;margin:0;}QToolButton:hover{background:%1;}")
-                       .arg(QLatin1String(dark ? "#3a3d41" : "#c9cdd1")));
+  if (b->styleSheet() != look.sheet) b->setStyleSheet(look.sheet);
   b->setProperty("darkTheme", dark);
 }
 
