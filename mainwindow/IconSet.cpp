@@ -1,5 +1,6 @@
 #include "mainwindow/IconSet.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -169,7 +170,10 @@ QIcon icon(const QString& name, QColor color) {
                                                                                     : nullptr;
   if (modulo) return pintar(name, color, modulo);
   // The theme switch asks for every toolbar icon again: the built-in ones come from here.
+  // Pixmaps cannot outlive the application: the kept ones go with it.
   static QHash<ChaveIcone, QIcon> pintados;
+  static const bool limpeza = (qAddPostRoutine([] { pintados.clear(); }), true);
+  Q_UNUSED(limpeza);
   const ChaveIcone chave{name, color.rgba64(), color.isValid(), gIconColors};
   const auto it = pintados.constFind(chave);
   if (it != pintados.constEnd()) return *it;

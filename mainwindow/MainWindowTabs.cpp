@@ -1,5 +1,6 @@
 // The document tabs at the top of the command area: one per sub-window in creation
 // order, the modified mark, the file in the tooltip, and a close button per tab.
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -61,7 +62,10 @@ const CloseLook& closeLook(bool dark) {
                   .arg(QLatin1String(d ? "#3a3d41" : "#c9cdd1"));
     return k;
   };
-  static const CloseLook looks[2] = {make(false), make(true)};
+  // Pixmaps cannot outlive the application: the kept icons go with it.
+  static CloseLook looks[2] = {make(false), make(true)};
+  static const bool limpeza = (qAddPostRoutine([] { looks[0] = looks[1] = CloseLook(); }), true);
+  Q_UNUSED(limpeza);
   return looks[dark ? 1 : 0];
 }
 
