@@ -327,7 +327,7 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
     return e;
   };
   reqRtTitulo = line(QStringLiteral("Título:"), QStringLiteral("reqRtTitulo"), dados.rtTitulo,
-                     QStringLiteral("ex.: Engenheiro Duduridez"));
+                     QStringLiteral("ex.: Engenheiro Florestal"));
   reqRtNome = line(QStringLiteral("Nome:"), QStringLiteral("reqRtNome"), dados.rtNome, QString());
   reqRtCrea = line(QStringLiteral("CREA:"), QStringLiteral("reqRtCrea"), dados.rtCrea, QString());
   reqRtIncra = line(QStringLiteral("Código INCRA:"), QStringLiteral("reqRtIncra"),

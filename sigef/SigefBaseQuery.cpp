@@ -156,7 +156,7 @@ QByteArray areaCacheBytes(const Result& result) {
     QJsonArray ring;
     for (const QPointF& q : p.ring) ring.append(QJsonArray{q.x(), q.y()});
     QJsonObject geometry{{QStringLiteral("type"), QStringLiteral("Polygon")},
-                         {QStringLiteral("coordinates"), QJsonArray{ring}}};
+                         {QStringLiteral("coordinates"), QJsonArray{QJsonValue(ring)}}};
     features.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("Feature")},
                                 {QStringLiteral("id"), p.featureId},
                                 {QStringLiteral("geometry"), geometry},

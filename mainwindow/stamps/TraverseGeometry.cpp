@@ -28,7 +28,10 @@ Figure compute(const std::vector<Leg>& legs, const QPointF& start) {
   }
   const QPointF gap = f.points.back() - f.points.front();
   f.closure = std::hypot(gap.x(), gap.y());
-  f.area = PolygonArea::area(f.points);
+  // The area is the drawn figure's: closed by name, Vn gives way to V0 (see ring()).
+  const bool byName = !f.names.front().isEmpty() && f.names.back() == f.names.front();
+  f.area =
+      PolygonArea::area(f.points.data(), f.points.size() - (byName && f.points.size() > 1 ? 1 : 0));
   return f;
 }
 
