@@ -115,7 +115,9 @@ std::vector<ImportPontos::Ponto> ImportPontosDialog::pontos() const {
 
 void ImportPontosDialog::atualizar() {
   const int zona = fuso();
-  resultado = ImportPontos::montar(tabela, papeisAtuais, zona);
+  // The last points go first: a large survey is not held twice.
+  resultado = ImportPontos::Resultado();
+  resultado = ImportPontos::montar(tabela, papeisAtuais, zona, lidas.get());
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
 
   QStringList linhas;
