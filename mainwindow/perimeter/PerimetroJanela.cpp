@@ -243,6 +243,9 @@ QDialog* construirJanela(MainWindow& janela, EstadoPerimetro& e) {
        {e.inserirVerticesPerimetro, e.inserirConfrontantePerimetro, e.inserirTabelaPerimetro,
         e.inserirCarimboPerimetro, e.inserirPerimetroInteligente, e.iniciarFluxoPerimetro})
     baixo->addWidget(b);
+  // Only the two marked buttons answer Enter: a button that takes the focus (the satellite
+  // switch first of all) must not become the default.
+  for (QPushButton* b : d->findChildren<QPushButton*>()) b->setAutoDefault(false);
   e.iniciarFluxoPerimetro->setDefault(true);
   e.inserirVerticesPerimetro->setDefault(true);
 
