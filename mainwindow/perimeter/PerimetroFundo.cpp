@@ -45,6 +45,8 @@ void lerFundo(EstadoPerimetro& e, QPointer<MinimapaFeicoes> pm,
           if (leitor && leitor->ok) {
             imagem = leitor->read(pedido.area, pedido.pixels, limite);
             texto = leitor->readError;
+            // A failed read hands back what it had (blank blocks): the old image stays.
+            if (!texto.isEmpty()) imagem = QImage();
           } else {
             texto = leitor ? leitor->error : QStringLiteral("falha na leitura");
           }
