@@ -6,11 +6,13 @@
 // only through the callables they install. Drawing coordinates are metres with y up. The
 // user zooms with the wheel, pans with the middle button, clicks to choose an area and, while
 // linking, finishes (Enter, right button), undoes (Backspace, Delete) or leaves (Esc).
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -91,4 +93,6 @@ class MinimapaFeicoes : public QWidget {
   // The candidate nearest to the mouse within 12 pixels (the later of equals), -1 for none.
   int candidatoSobMouse() const;
   bool enquadrou();
+  // The markers' numbers laid out once.
+  QHash<int, QStaticText> numeros_;
 };

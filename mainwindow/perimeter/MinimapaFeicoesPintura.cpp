@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -61,15 +62,19 @@ void MinimapaFeicoes::paintEvent(QPaintEvent*) {
     for (const QPointF& x : pontos) q << tela(x);
     return q;
   };
-  for (int i = 0; i < areasMapa.size(); ++i) {
-    if (i == areaEscolhida) {
-      p.setPen(caneta(QColor(0xff, 0x00, 0xff), 2.2));
-      p.setBrush(QColor(255, 0, 255, 55));
-    } else {
-      p.setPen(caneta(QColor(255, 255, 255, 70), 1.0, Qt::DashLine));
-      p.setBrush(Qt::NoBrush);
-    }
-    p.drawPolygon(poligono(areasMapa[i]), Qt::OddEvenFill);
+  // The other areas' outlines in one path: one dashed stroke for all of them.
+  QPainterPath outras;
+  for (int i = 0; i < areasMapa.size(); ++i)
+    if (i != areaEscolhida) outras.addPolygon(poligono(areasMapa[i]));
+  if (!outras.isEmpty()) {
+    p.setPen(caneta(QColor(255, 255, 255, 70), 1.0, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outras);
+  }
+  if (areaEscolhida >= 0 && areaEscolhida < areasMapa.size()) {
+    p.setPen(caneta(QColor(0xff, 0x00, 0xff), 2.2));
+    p.setBrush(QColor(255, 0, 255, 55));
+    p.drawPolygon(poligono(areasMapa[areaEscolhida]), Qt::OddEvenFill);
   }
 
   p.setBrush(Qt::NoBrush);
@@ -112,9 +117,20 @@ void MinimapaFeicoes::paintEvent(QPaintEvent*) {
     q.drawRect(QRectF(c.x() - 2.5, c.y() - 2.5, 5, 5));
   });
 
-  QFont negrito = p.font();
-  negrito.setWeight(QFont::Bold);
-  negrito.setPointSizeF(8);
+  // Markers: the highlighted one's halo, the stretches by colour and width (one path each),
+  // then the numbered labels on top.
+  struct Traco {
+    QPainterPath caminho;
+    QColor cor;
+    double largura;
+  };
+  QList<Traco> tracos;
+  struct Rotulo {
+    QPointF centro;
+    int cor;  // 0 pending trim, 1 pending extension, 2 confirmed, 3 refused
+    int numero;
+  };
+  QList<Rotulo> rotulos;
   for (int i = 0; i < marcasAjuste.size(); ++i) {
     const MarcaAjuste& mk = marcasAjuste[i];
     if (mk.trecho.size() < 2) continue;
@@ -126,29 +142,64 @@ void MinimapaFeicoes::paintEvent(QPaintEvent*) {
     else
       cor = mk.estado == 1 ? QColor(0x7c, 0xfc, 0x00) : QColor(0xff, 0xa7, 0x26);
     const QPolygonF trecho = poligono(mk.trecho);
-    p.setBrush(Qt::NoBrush);
     if (i == ajusteDestacado) {
+      p.setBrush(Qt::NoBrush);
       p.setPen(caneta(QColor(255, 224, 102, 170), 10, Qt::SolidLine, Qt::RoundCap));
       p.drawPolyline(trecho);
     }
-    p.setPen(caneta(cor, mk.estado == 2 ? 1.4 : 3.4, Qt::DashLine, Qt::FlatCap));
-    p.drawPolyline(trecho);
+    const double largura = mk.estado == 2 ? 1.4 : 3.4;
+    auto it = std::find_if(tracos.begin(), tracos.end(),
+                           [&](const Traco& t) { return t.cor == cor && t.largura == largura; });
+    if (it == tracos.end()) it = tracos.insert(tracos.end(), Traco{QPainterPath(), cor, largura});
+    it->caminho.addPolygon(trecho);
     const QPointF a = trecho.first(), b = trecho.last(), d = b - a;
     const double L = std::hypot(d.x(), d.y());
     const QPointF centro =
         L > 1e-6 ? (a + b) / 2 + QPointF(-d.y(), d.x()) / L * 14.0 : (a + b) / 2 + QPointF(0, -14);
-    p.setPen(Qt::NoPen);
-    if (mk.estado == 2)
-      p.setBrush(QColor(110, 110, 110));
-    else if (mk.estado == 1)
-      p.setBrush(QColor(0x2e, 0x7d, 0x32));
-    else
-      p.setBrush(mk.alongado ? QColor(0xb7, 0x79, 0x1f) : QColor(0xc6, 0x28, 0x28));
-    p.drawEllipse(centro, 8.5, 8.5);
-    p.setPen(Qt::white);
+    rotulos.append({centro,
+                    mk.estado == 2   ? 3
+                    : mk.estado == 1 ? 2
+                    : mk.alongado    ? 1
+                                     : 0,
+                    mk.numero});
+  }
+  p.setBrush(Qt::NoBrush);
+  for (const Traco& t : tracos) {
+    p.setPen(caneta(t.cor, t.largura, Qt::DashLine, Qt::FlatCap));
+    p.drawPath(t.caminho);
+  }
+  if (!rotulos.isEmpty()) {
+    const QColor fundos[4] = {QColor(0xc6, 0x28, 0x28), QColor(0xb7, 0x79, 0x1f),
+                              QColor(0x2e, 0x7d, 0x32), QColor(110, 110, 110)};
+    QFont negrito = p.font();
+    negrito.setWeight(QFont::Bold);
+    negrito.setPointSizeF(8);
     p.setFont(negrito);
-    p.drawText(QRectF(centro.x() - 9, centro.y() - 9, 18, 18), Qt::AlignCenter,
-               QString::number(mk.numero));
+    // Each colour's disc painted once and stamped at every label.
+    const qreal dprRotulo = devicePixelRatioF();
+    for (int k = 0; k < 4; ++k) {
+      const QImage disco = carimbo(
+          dprRotulo,
+          [&](QPainter& q, const QPointF& c) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(fundos[k]);
+            q.drawEllipse(c, 8.5, 8.5);
+          },
+          10);
+      for (const Rotulo& r : rotulos)
+        if (r.cor == k) p.drawImage(r.centro - QPointF(10, 10), disco);
+    }
+    p.setPen(Qt::white);
+    for (const Rotulo& r : rotulos) {
+      QStaticText& texto = numeros_[r.numero];
+      if (texto.text().isEmpty()) {
+        texto.setText(QString::number(r.numero));
+        texto.setTextFormat(Qt::PlainText);
+        texto.prepare(p.transform(), negrito);
+      }
+      const QSizeF t = texto.size();
+      p.drawStaticText(r.centro - QPointF(t.width() / 2, t.height() / 2), texto);
+    }
   }
 
   p.setFont(font());

@@ -125,13 +125,7 @@ void MainWindow::perimetroInteligente() {
       return;
     }
     // 4. The points back from the session.
-    e.arquivoPontos = lida.arquivo;
-    e.fuso = lida.fuso;
-    e.pontosLevantamento = lida.pontos;
-    e.pontoManual = lida.manual;
-    e.pontoLigado = lida.ligado;
-    e.linhasManuais = lida.manuais;
-    e.importarSemCodigo = lida.importarSemCodigo;
+    PI::carregarSessao(e, lida);
   } else {
     // 3. The points from a file.
     e.sessaoId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -182,10 +176,12 @@ void MainWindow::perimetroInteligente() {
     appendCommand(QStringLiteral("Perímetro Inteligente — %1 linha(s) manual(is) da sessão "
                                  "ficaram de fora (pontos fora da lista ou feição inexistente)")
                       .arg(lida.manuaisDescartadas));
-  for (const ImportPontos::Ponto& p : e.pontosLevantamento) {
-    e.nomes.append(p.nome);
-    e.posicoes.append(QPointF(p.e, p.n));
-    if (Feicoes::ler(p.nome, e.codigos).first < 0) e.semCodigo.append(p.nome);
+  if (!e.retomada) {
+    for (const ImportPontos::Ponto& p : e.pontosLevantamento) {
+      e.nomes.append(p.nome);
+      e.posicoes.append(QPointF(p.e, p.n));
+      if (Feicoes::ler(p.nome, e.codigos).first < 0) e.semCodigo.append(p.nome);
+    }
   }
   if (!e.retomada && !e.semCodigo.isEmpty()) {
     const QStringList primeiros = e.semCodigo.mid(0, 8);

@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <cmath>
@@ -53,6 +54,8 @@ void reagruparFeicoes(EstadoPerimetro& e) {
 
   if (QTableWidget* t = e.tabelaFeicoes) {
     QObject* contexto = e.dialogo ? static_cast<QObject*>(e.dialogo.data()) : t;
+    // Each item set would be an edit of the layer column, and a recompute: one follows below.
+    const QSignalBlocker semEdicoes(t);
     t->setRowCount(int(e.linhas.size()));
     for (int i = 0; i < e.linhas.size(); ++i) {
       const Feicoes::Linha& l = e.linhas[i];

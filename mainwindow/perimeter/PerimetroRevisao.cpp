@@ -263,9 +263,17 @@ void aplicar(EstadoPerimetro& e, Calculo c) {
 
   QTableWidget* t = e.tabelaAjustes;
   const QList<Feicoes::Ajuste>& ajustes = e.resultado.ajustes;
+  // Column 0 fits its contents: measured once when the rows are in, not after each item.
+  const QHeaderView::ResizeMode modo0 = t && t->columnCount() > 0
+                                            ? t->horizontalHeader()->sectionResizeMode(0)
+                                            : QHeaderView::Interactive;
   if (t) {
     const bool antes = t->blockSignals(true);
+    if (t->columnCount() > 0) t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     t->clearContents();
+    // New rows take the default height: every row 50 px without one call per row.
+    t->verticalHeader()->setDefaultSectionSize(50);
+    t->setRowCount(0);
     t->setRowCount(int(ajustes.size()));
     t->blockSignals(antes);
     LazyTableRows::of(t)->clear();
@@ -292,7 +300,7 @@ void aplicar(EstadoPerimetro& e, Calculo c) {
   }
   if (t) {
     if (t->columnCount() > 2) t->setColumnWidth(2, 248);
-    for (int k = 0; k < t->rowCount(); ++k) t->setRowHeight(k, 50);
+    if (t->columnCount() > 0) t->horizontalHeader()->setSectionResizeMode(0, modo0);
     LazyTableRows::of(t)->materialize();
   }
   if (m) m->ajusteDestacado = std::min(m->ajusteDestacado, int(m->marcasAjuste.size()) - 1);

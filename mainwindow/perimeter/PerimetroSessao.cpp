@@ -116,6 +116,24 @@ QJsonObject sessaoAtual(const EstadoPerimetro& e, const QDateTime& agora) {
   return s;
 }
 
+void carregarSessao(EstadoPerimetro& e, const PerimetroSessoes::SessaoLida& l) {
+  e.arquivoPontos = l.arquivo;
+  e.fuso = l.fuso;
+  e.pontosLevantamento = l.pontos;
+  e.pontoManual = l.manual;
+  e.pontoLigado = l.ligado;
+  e.linhasManuais = l.manuais;
+  e.importarSemCodigo = l.importarSemCodigo;
+  e.nomes.clear();
+  e.posicoes.clear();
+  e.semCodigo.clear();
+  for (const ImportPontos::Ponto& p : e.pontosLevantamento) {
+    e.nomes.append(p.nome);
+    e.posicoes.append(QPointF(p.e, p.n));
+    if (Feicoes::ler(p.nome, e.codigos).first < 0) e.semCodigo.append(p.nome);
+  }
+}
+
 int guardarSessao(EstadoPerimetro& e, const QDateTime& agora) {
   if (!e.desenho) return 0;
   return PerimetroSessoes::piGravarSessao(e.desenho, sessaoAtual(e, agora), agora);

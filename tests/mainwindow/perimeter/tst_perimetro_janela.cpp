@@ -502,6 +502,9 @@ void TstPerimetroJanela::revisaoConfirmarRecusar() {
   QCOMPARE(t->item(0, 0)->text(), QStringLiteral("1"));
   QCOMPARE(t->columnWidth(2), 248);
   QCOMPARE(t->rowHeight(0), 50);
+  QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+  QCOMPARE(t->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+  QCOMPARE(t->horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
   QCOMPARE(j.e.minimapa->marcasAjuste.size(), 1);
   QCOMPARE(j.e.minimapa->marcasAjuste[0].estado, 0);
 
@@ -696,6 +699,8 @@ void TstPerimetroJanela::limiteDigitado() {
   QList<QPointF> pos;
   levantamento(nomes, pos);
   Janela j(*w, nomes, pos);
+  // Filling the window recomputed once, not once per cell of the features table.
+  QCOMPARE(j.recalculos, 1);
   auto* limite = filho<QDoubleSpinBox>(j.d, "limiteAlongar");
   limite->setFocus();
   const int antes = j.recalculos;
