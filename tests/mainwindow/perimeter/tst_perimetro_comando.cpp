@@ -177,6 +177,8 @@ class TstPerimetroComando : public QObject {
   void semCodigo_data();
   void semCodigo();
   void poda();
+  void desenhoFechadoNoDialogo();
+  void janelaFechadaNoDialogo();
 };
 
 void TstPerimetroComando::init() {
@@ -186,7 +188,7 @@ void TstPerimetroComando::init() {
 }
 
 void TstPerimetroComando::cleanup() {
-  if (w) w->canvas()->modified = false;
+  if (w && w->canvas()) w->canvas()->modified = false;
   w.reset();
 }
 
@@ -830,6 +832,33 @@ void TstPerimetroComando::poda() {
                                       "antiga(s) removida(s) do desenho")});
   QCOMPARE(PS::piSessoes(c).size(), 1);
   QVERIFY(PS::piSessoes(c).at(0).toObject().value("id").toString() != QStringLiteral("velha"));
+}
+
+// ---- the drawing or the window gone while the dialog is open ------------------------------
+
+void TstPerimetroComando::desenhoFechadoNoDialogo() {
+  MrvdTestResponder r;
+  r.path(fixture("levantamento_codificado.csv")).button(QMessageBox::No);
+  QPointer<CadCanvas> c = w->canvas();
+  const int antes = WindowTest::history(*w).size();
+  QVERIFY(rodar(*w, [&](QDialog*) {
+    // Another drawing comes up and the first one is closed under the dialog.
+    WindowTest::drawings(*w).first()->close();
+  }));
+  QTRY_VERIFY(!c);
+  // The run ended untouched: no dialog left, nothing written anywhere.
+  QVERIFY(!dialogoAberto());
+  QCOMPARE(WindowTest::newLines(*w, antes).filter(QStringLiteral("Perímetro")), QStringList());
+  if (CadCanvas* outro = w->canvas()) QCOMPARE(PS::piSessoes(outro).size(), 0);
+}
+
+void TstPerimetroComando::janelaFechadaNoDialogo() {
+  MrvdTestResponder r;
+  r.path(fixture("levantamento_codificado.csv")).button(QMessageBox::No);
+  QPointer<MainWindow> janela = w.get();
+  QVERIFY(rodar(*w, [&](QDialog*) { QTimer::singleShot(0, [&] { w.reset(); }); }));
+  QVERIFY(!janela);
+  QVERIFY(!dialogoAberto());
 }
 
 QTEST_MAIN(TstPerimetroComando)

@@ -239,7 +239,7 @@ void TstPerimetroJanela::init() {
 }
 
 void TstPerimetroJanela::cleanup() {
-  if (w) w->canvas()->modified = false;
+  if (w && w->canvas()) w->canvas()->modified = false;
   w.reset();
 }
 
