@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/MinimapaFeicoes.h"
@@ -36,9 +37,10 @@ inline QDialog* dialogoAberto() {
 
 // Runs the command from its menu entry; `noDialogo` runs inside it once the dialog shows and
 // ends it. A dialog still open after a long while is closed, so a failed check cannot hang
-// the test. True when the dialog showed.
+// the test. True when the dialog showed and ended without that guard.
 inline bool rodar(MainWindow& w, const std::function<void(QDialog*)>& noDialogo) {
   bool visto = false;
+  auto guardou = std::make_shared<bool>(false);
   QTimer espera;
   espera.setInterval(10);
   QObject::connect(&espera, &QTimer::timeout, [&] {
@@ -47,8 +49,10 @@ inline bool rodar(MainWindow& w, const std::function<void(QDialog*)>& noDialogo)
     espera.stop();
     visto = true;
     QPointer<QDialog> guarda(d);
-    QTimer::singleShot(TimeScale::timeout(60000), [guarda] {
-      if (guarda && guarda->isVisible()) guarda->reject();
+    QTimer::singleShot(TimeScale::timeout(60000), [guarda, guardou] {
+      if (!guarda || !guarda->isVisible()) return;
+      *guardou = true;
+      guarda->reject();
     });
     noDialogo(d);
   });
@@ -56,7 +60,7 @@ inline bool rodar(MainWindow& w, const std::function<void(QDialog*)>& noDialogo)
   QAction* a = acao(w);
   if (a) a->trigger();
   espera.stop();
-  return visto;
+  return visto && !*guardou;
 }
 
 inline MinimapaFeicoes* minimapa(QWidget* d) {

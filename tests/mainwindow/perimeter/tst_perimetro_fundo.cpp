@@ -103,6 +103,7 @@ class TstPerimetroFundo : public QObject {
   void imagemDoServidor();
   void umaLeituraPorVez();
   void erroMantemImagem();
+  void recusa();
   void semFonte();
   void sairDuranteLeitura();
 };
@@ -124,7 +125,9 @@ void TstPerimetroFundo::init() {
   MrvdFile::settings()->clear();
   gravarLinks({{QStringLiteral("Orto"), wmsLink(servidor->base(), "ok")},
                {QStringLiteral("Orto lenta"), wmsLink(servidor->base(), "slow")},
-               {QStringLiteral("Sem molde"), servidor->base() + QStringLiteral("/nada.png")}});
+               {QStringLiteral("Sem molde"), servidor->base() + QStringLiteral("/nada.png")},
+               {QStringLiteral("Recusa"),
+                servidor->base() + QStringLiteral("/getmap/echo/{z}/{x}/{y}.png?token=segredo")}});
   RasterReader::clearPool();
   QDir(onlineCacheDir()).removeRecursively();
   w = WindowTest::makeWindow();
@@ -245,6 +248,20 @@ void TstPerimetroFundo::erroMantemImagem() {
   QVERIFY(!m->avisoImagem.isEmpty());
   QVERIFY2(!m->avisoImagem.contains(QStringLiteral("segredo")), qPrintable(m->avisoImagem));
   QCOMPARE(m->avisoImagem, LogRedaction::redactAddresses(m->avisoImagem.simplified()));
+}
+
+// A refusal whose page repeats the address asked: the status line keeps the server's words
+// with the link's secret masked.
+void TstPerimetroFundo::recusa() {
+  Janela j(*w);
+  MinimapaFeicoes* m = j.m();
+  j.ligar(QStringLiteral("Recusa"));
+  QTRY_VERIFY_WITH_TIMEOUT(assentado(m), TimeScale::timeout(60000));
+  QVERIFY2(m->avisoImagem.contains(QStringLiteral("Forbidden: http://127.0.0.1:")),
+           qPrintable(m->avisoImagem));
+  QVERIFY2(m->avisoImagem.contains(QStringLiteral("/getmap/echo/")), qPrintable(m->avisoImagem));
+  QVERIFY2(!m->avisoImagem.contains(QStringLiteral("segredo")), qPrintable(m->avisoImagem));
+  QVERIFY(m->imagemFundo.isNull());
 }
 
 void TstPerimetroFundo::semFonte() {

@@ -630,26 +630,32 @@ void TstPerimetroJanela::revisaoAreas() {
 }
 
 void TstPerimetroJanela::revisaoTextos_data() {
-  QTest::addColumn<QString>("feicaoAlvo");  // the feature name of the line that stops the end
+  QTest::addColumn<QString>("feicaoCerca");  // the feature name of the line adjusted
+  QTest::addColumn<QString>("feicaoAlvo");   // the feature name of the line that stops it
   QTest::addColumn<bool>("escuro");
   QTest::addColumn<QString>("rico");
   QTest::addColumn<QString>("dica");
   QTest::newRow("trim, dark")
+      << "Cerca"
       << "Cerca" << true
       << "<div style=''>Cerca a — fim <b>aparado 2,00 m</b></div><div style='color:#9aa3ab'>na "
          "Cerca b</div>"
       << "Cerca a: fim aparado 2,00 m em Cerca b";
   QTest::newRow("trim, classic")
+      << "Cerca"
       << "Cerca" << false
       << "<div style=''>Cerca a — fim <b>aparado 2,00 m</b></div><div style='color:#5f6770'>na "
          "Cerca b</div>"
       << "Cerca a: fim aparado 2,00 m em Cerca b";
-  QTest::newRow("a name that looks like markup shows as typed")
+  QTest::newRow("names that look like markup show as typed")
+      << "<b>Cerca</b>"
       << "<img src=\"x.png\">" << true
-      << "<div style=''>Cerca a — fim <b>aparado 2,00 m</b></div><div style='color:#9aa3ab'>na "
-         "&lt;img src=&quot;x.png&quot;&gt; b</div>"
-      << "<qt>Cerca a: fim aparado 2,00 m em &lt;img src=&quot;x.png&quot;&gt; b</qt>";
+      << "<div style=''>&lt;b&gt;Cerca&lt;/b&gt; a — fim <b>aparado 2,00 m</b></div><div "
+         "style='color:#9aa3ab'>na &lt;img src=&quot;x.png&quot;&gt; b</div>"
+      << "<qt>&lt;b&gt;Cerca&lt;/b&gt; a: fim aparado 2,00 m em &lt;img src=&quot;x.png&quot;&gt; "
+         "b</qt>";
   QTest::newRow("no expected shape: whole, escaped, one line")
+      << "Cerca"
       << "Muro <i>\nvelho" << true
       << "<div style=''>Cerca a: fim aparado 2,00 m em Muro &lt;i&gt;\nvelho b</div><div "
          "style='color:#9aa3ab'></div>"
@@ -657,12 +663,14 @@ void TstPerimetroJanela::revisaoTextos_data() {
 }
 
 void TstPerimetroJanela::revisaoTextos() {
+  QFETCH(QString, feicaoCerca);
   QFETCH(QString, feicaoAlvo);
   QFETCH(bool, escuro);
   QFETCH(QString, rico);
   QFETCH(QString, dica);
   // Fence a runs 2 m past the line of the second code, named as the row says.
   QList<Feicoes::Codigo> codigos = Feicoes::codigosPadrao();
+  codigos[2].feicao = feicaoCerca;
   Feicoes::Codigo alvo = codigos[2];
   alvo.prefixos = {QStringLiteral("alvo")};
   alvo.feicao = feicaoAlvo;
@@ -763,9 +771,9 @@ void TstPerimetroJanela::grandeEmSegundoPlano() {
   QCOMPARE(j.e.resultado.ajustes.size(), 0);
   QCOMPARE(texto(j.d, "estadoAjustes"), QStringLiteral("Nenhuma ponta alongada ou aparada."));
 
-  // Two changes in a row: the older result is dropped, the newest applied whole; the
-  // insertion waits for it and takes it.
-  filho<QDoubleSpinBox>(j.d, "limiteAlongar")->setValue(50);
+  // Two changes in a row: the older result (no adjustment) is dropped, the newest applied
+  // whole; the insertion waits for it and takes it.
+  filho<QDoubleSpinBox>(j.d, "limiteAlongar")->setValue(2);
   j.e.adiamento->stop();
   j.e.recalcular();
   filho<QDoubleSpinBox>(j.d, "limiteAlongar")->setValue(4);
