@@ -532,6 +532,8 @@ class MainWindow : public QMainWindow {
   // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
   void activateDesmembrarArea();
   void perimetroInteligente();
+  // The guided property workflow over a perimeter, from a step, for a stored session.
+  void fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa, const QString& sessaoId);
   static bool polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points);
 
   // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------
