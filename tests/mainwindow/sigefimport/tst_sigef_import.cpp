@@ -29,6 +29,7 @@
 #include "sigef/TempoSigef.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigefIdentificationSample.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 
@@ -149,8 +150,7 @@ Run importInteractive(MainWindow& w, const QString& field, const QString& path,
 }
 
 QList<QStringList> pythonRows(const QString& scriptPath, const QStringList& args) {
-  const RunTool::Result r =
-      RunTool::run(QStringLiteral(MRVD_PYTHON), QStringList{scriptPath} + args);
+  const RunTool::Result r = RunTool::run(TestPaths::python(), QStringList{scriptPath} + args);
   QList<QStringList> out;
   for (const QJsonValue& row : QJsonDocument::fromJson(r.out).object()["rows"].toArray()) {
     QStringList cells;
@@ -397,8 +397,8 @@ void TstSigefImport::import() {
   }
   const double d = std::hypot(x1 - x0, y1 - y0);
   const double m = std::clamp(0.0015 * d, 0.3, 5.0), t = std::clamp(0.002 * d, 0.4, 6.0);
-  if (extent < 20) QCOMPARE(QPair(m, t), QPair(0.3, 0.4));
-  if (extent > 10000) QCOMPARE(QPair(m, t), QPair(5.0, 6.0));
+  if (extent < 20) QCOMPARE(std::make_pair(m, t), std::make_pair(0.3, 0.4));
+  if (extent > 10000) QCOMPARE(std::make_pair(m, t), std::make_pair(5.0, 6.0));
   if (extent > 1000 && extent < 2000)
     QVERIFY(std::fabs(m - 3.75) < 0.02 && std::fabs(t - 5.0) < 0.03);
   const QJsonArray vs = parcel["vertices"].toArray();
@@ -926,10 +926,9 @@ void TstSigefImport::spreadsheetRoundTrip() {
        out, ods});
   // Each vertex row of the sheet against the CSVs: code, sigmas and altitude as written,
   // coordinates within the sheet's rounding (a thousandth of a second).
-  const RunTool::Result py =
-      RunTool::run(QStringLiteral(MRVD_PYTHON),
-                   {script("csv/conferir_planilha.py"), tmp.filePath("parcela.json"),
-                    out + "/parcela-perimetro_1.csv"});
+  const RunTool::Result py = RunTool::run(
+      TestPaths::python(), {script("csv/conferir_planilha.py"), tmp.filePath("parcela.json"),
+                            out + "/parcela-perimetro_1.csv"});
   const QJsonObject cmp = QJsonDocument::fromJson(py.out).object();
   QCOMPARE(cmp["linhas"].toInt(), 8);
   QCOMPARE(cmp["erros"].toArray(), QJsonArray());
