@@ -14,13 +14,14 @@
 #include "base/MrvdTestResponder.h"
 #include "documents/ChecklistDialog.h"
 #include "documents/Requerimento.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
 
 namespace {
 
 QString sample(const QString& variant) {
-  return QStringLiteral(MRVD_SAMPLE_MODULES "/sample_%1.so").arg(variant);
+  return TestPaths::binaryDir() + QStringLiteral("/sample-modules/sample_%1.so").arg(variant);
 }
 
 QJsonArray pt(double x, double y) {
@@ -255,10 +256,10 @@ void TstModuleDrawing::moduleData() {
   const QString path = dir.filePath("d.mrvd");
   QVERIFY(c->saveToFile(path));
   QProcess py;
-  py.start(MRVD_PYTHON, {"-c",
-                         "import json,sys; print(json.dumps(json.load(open(sys.argv[1]))"
-                         "['extra'], sort_keys=True))",
-                         path});
+  py.start(TestPaths::python(), {"-c",
+                                 "import json,sys; print(json.dumps(json.load(open(sys.argv[1]))"
+                                 "['extra'], sort_keys=True))",
+                                 path});
   QVERIFY(py.waitForFinished(TimeScale::timeout(30000)));
   QCOMPARE(py.readAllStandardOutput().trimmed(),
            QByteArray(R"({"amostra": {}, "outra": {"n": 3}})"));

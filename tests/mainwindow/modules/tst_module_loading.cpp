@@ -32,13 +32,14 @@
 #include "documents/RequerimentoDialog.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/modules/ModuleHost.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
 
 namespace {
 
 QString sample(const QString& variant) {
-  return QStringLiteral(MRVD_SAMPLE_MODULES "/sample_%1.so").arg(variant);
+  return TestPaths::binaryDir() + QStringLiteral("/sample-modules/sample_%1.so").arg(variant);
 }
 
 QString userFolder() {
