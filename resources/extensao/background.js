@@ -94,6 +94,8 @@ function enviarAoMarvendo(p, dados) {
   const envio = fila.then(async () => {
     if (!/^\d{2,5}$/.test(p.porta) || !/^[0-9a-f]{64}$/.test(p.token)) throw new Error('pedido inválido');
     p.n += 1;
+    // An order stays valid for VALIDADE_MS after its last message.
+    p.quando = Date.now();
     await guardar(p).catch(() => {});
     const corpo = JSON.stringify(Object.assign({ n: p.n }, dados));
     const r = await fetch('http://127.0.0.1:' + p.porta + '/marvendo/sigef', {

@@ -56,15 +56,17 @@
     return { real, base64: real ? paraBase64(buf) : '' };
   }
 
-  async function acharDocumentos() {
-    const r = await fetch(location.pathname + location.search, { credentials: 'include' });
+  // The parcel page itself, also when the request resumed on another page after a login.
+  async function acharDocumentos(uuid) {
+    const pagina = location.origin + '/geo/parcela/detalhe/' + uuid + '/';
+    const r = await fetch(pagina, { credentials: 'include' });
     const doc = new DOMParser().parseFromString(await r.text(), 'text/html');
     const achados = {};
     for (const a of doc.querySelectorAll('a[href]')) {
       const texto = (a.textContent || '').replace(/\s+/g, ' ').trim().toLowerCase();
       let alvo;
       try {
-        alvo = new URL(a.getAttribute('href'), location.href);
+        alvo = new URL(a.getAttribute('href'), r.url || pagina);
       } catch (e) {
         continue;
       }
@@ -88,7 +90,7 @@
     try {
       enviar({ status: 'recebido', uuid }).catch(() => {});
       aviso('Marvendo: baixando polígono, vértices e limites da parcela...', '#1683c5');
-      const links = acharDocumentos().catch(() => ({}));
+      const links = acharDocumentos(uuid).catch(() => ({}));
       const [parcela, vertice, limite] = await Promise.all([
         baixar('parcela', uuid), baixar('vertice', uuid), baixar('limite', uuid)]);
       if (!vertice.real || !limite.real) {

@@ -10,12 +10,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
@@ -50,9 +54,58 @@ class Navegador : public QObject {
   Q_OBJECT
  public:
   QStringList abertos;
+  std::function<void(const QString&)> aoAbrir;
  public slots:
-  void abrir(const QUrl& u) { abertos << u.toString(QUrl::FullyEncoded); }
+  void abrir(const QUrl& u) {
+    abertos << u.toString(QUrl::FullyEncoded);
+    if (aoAbrir) aoAbrir(abertos.last());
+  }
 };
+
+// A process in a process group of its own, ended with the whole group.
+struct Grupo {
+  QProcess p;
+  Grupo() {
+    p.setChildProcessModifier([] { ::setsid(); });
+  }
+  ~Grupo() {
+    if (p.processId() > 0) ::kill(-pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(5000);
+  }
+};
+
+QList<QJsonObject> linhasDoLog(const QString& path) {
+  QList<QJsonObject> out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (!l.trimmed().isEmpty()) out << QJsonDocument::fromJson(l).object();
+  return out;
+}
+
+bool temLinha(const MainWindow& w, const QString& inicio) {
+  const QStringList h = WindowTest::history(w);
+  return std::any_of(h.begin(), h.end(), [&](const QString& l) { return l.startsWith(inicio); });
+}
+
+bool pediu(const QString& log, const QString& caminho) {
+  const QList<QJsonObject> l = linhasDoLog(log);
+  return std::any_of(l.begin(), l.end(),
+                     [&](const QJsonObject& o) { return o["path"].toString() == caminho; });
+}
+
+// The extension written by the installer of the real window into `base`.
+QString instalarPeloDialogo(MainWindow& w, const QString& base) {
+  w.findChild<QAction*>("extensaoNavegador")->trigger();
+  QDialog* d = w.findChild<QDialog*>("extensaoDialog");
+  if (!d) return {};
+  MrvdTestResponder r;
+  r.path(base);
+  QTest::mouseClick(d->findChild<QPushButton*>("extensaoGravar"), Qt::LeftButton);
+  const bool ok = d->findChild<QLabel*>("extensaoStatus")->text().contains("(8 arquivos)");
+  d->close();
+  return ok ? base + "/Marvendo Conector" : QString();
+}
 
 // The extension's side of the wire, played by the test: the order read back from the
 // address the window opened and checked, then messages posted as the worker posts them.
@@ -135,6 +188,8 @@ class TstSigefCarregar : public QObject {
   void downloads_data();
   void downloads();
   void instalador();
+  void navegador_data();
+  void navegador();
 };
 
 void TstSigefCarregar::initTestCase() {
@@ -510,6 +565,144 @@ void TstSigefCarregar::instalador() {
   QCOMPARE(py["sigef"].toBool(), true);
   QCOMPARE(py["resto"].toBool(), false);
   d->close();
+}
+
+void TstSigefCarregar::navegador_data() {
+  QTest::addColumn<QString>("modo");
+  QTest::newRow("inicio 1") << "ok";
+  QTest::newRow("inicio 2") << "ok";
+  QTest::newRow("inicio 3") << "ok";
+  QTest::newRow("login") << "login";
+  QTest::newRow("pedido expirado") << "expirado";
+}
+
+// Debian's Chromium, headless, with the extension the installer wrote, against a stand-in
+// SIGEF site over TLS: the files arrive byte for byte through the connector, the import and
+// the memorial's rewrite follow, the worker's requests carry the id of the manifest's key,
+// and no trap of the pages is ever requested.
+void TstSigefCarregar::navegador() {
+  QFETCH(QString, modo);
+  if (QStandardPaths::findExecutable("chromium").isEmpty()) QSKIP("chromium não instalado");
+  QTemporaryDir tmp;
+  // The stand-in's files and its certificate for the SIGEF host, made now.
+  const QString root = tmp.filePath("site");
+  QDir().mkpath(root);
+  for (const char* f : {"Poligono.csv", "Vertices.csv", "Limites.csv"})
+    QVERIFY(QFile::copy(parcela_.filePath(f), root + "/" + f));
+  const QByteArray planta =
+      "%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+  QVERIFY(gravarArquivo(root + "/Memorial.pdf", memorial_, QDateTime::currentDateTime()));
+  QVERIFY(gravarArquivo(root + "/Planta.pdf", planta, QDateTime::currentDateTime()));
+  const QString cert = tmp.filePath("c.pem"), chave = tmp.filePath("k.pem");
+  QCOMPARE(
+      RunTool::run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                               "-out", cert, "-days", "2", "-subj", "/CN=sigef.teste.invalid",
+                               "-addext", "subjectAltName=DNS:sigef.teste.invalid"})
+          .exitCode,
+      0);
+  const RunTool::Result spki = RunTool::run(
+      "sh", {"-c",
+             "openssl x509 -in \"$1\" -pubkey -noout | openssl pkey -pubin -outform der | "
+             "openssl dgst -sha256 -binary | base64",
+             "sh", cert});
+  QCOMPARE(spki.exitCode, 0);
+  const QString log = tmp.filePath("sigef.log");
+  Grupo site;
+  site.p.start(MRVD_PYTHON, {QStringLiteral(MRVD_TEST_DATA "/sigef/extensao/sigef_stand_in.py"),
+                             root, log, cert, chave, modo == "ok" ? "" : "login"});
+  QVERIFY(site.p.waitForReadyRead(TimeScale::timeout(10000)));
+  const QByteArray porta = site.p.readLine().trimmed();
+  QVERIFY(porta.toInt() > 0);
+
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->tempoLimiteExtensaoMs = TimeScale::timeout(12000);
+  const QString ext = instalarPeloDialogo(*w, tmp.filePath("instalada"));
+  QVERIFY(!ext.isEmpty());
+  if (modo == "expirado") {
+    // A copy of the worker whose orders last a second after their last message.
+    QFile bg(ext + "/background.js");
+    QVERIFY(bg.open(QIODevice::ReadOnly));
+    QByteArray js = bg.readAll();
+    bg.close();
+    QVERIFY(js.contains("const VALIDADE_MS = 600000;"));
+    js.replace("const VALIDADE_MS = 600000;", "const VALIDADE_MS = 1000;");
+    QVERIFY(gravarArquivo(ext + "/background.js", js, QDateTime::currentDateTime()));
+  }
+  Grupo browser;
+  navegador_.aoAbrir = [&](const QString& url) {
+    browser.p.start("chromium",
+                    {"--headless=new", "--no-sandbox", "--user-data-dir=" + tmp.filePath("perfil"),
+                     "--load-extension=" + ext,
+                     "--host-resolver-rules=MAP sigef.teste.invalid 127.0.0.1:" + porta +
+                         ", MAP *.evil.test 127.0.0.1:" + porta,
+                     "--ignore-certificate-errors-spki-list=" + spki.out.trimmed(),
+                     "--no-first-run", "--disable-gpu", url});
+  };
+  const int antes = WindowTest::history(*w).size();
+  w->startSigefCsvDownload(kUuid, "Fazenda Santa Luzia");
+  navegador_.aoAbrir = {};
+  const QString folder = pastaDownloads() + "/SIGEF/Fazenda Santa Luzia";
+  const QString pedindo =
+      "Carregar SIGEF — pedindo os arquivos da parcela ao navegador (extensão "
+      "Marvendo Conector)...";
+  const QString recebeu =
+      "Carregar SIGEF — a extensão recebeu o pedido; baixando polígono, "
+      "vértices e limites...";
+  const QString login =
+      "Carregar SIGEF — faça o login no SIGEF na aba que abriu no navegador. "
+      "Depois do login os arquivos vêm sozinhos.";
+  if (modo == "expirado") {
+    // The login comes (the stand-in logs it) and the page after it asks nothing of anyone.
+    QTRY_VERIFY_WITH_TIMEOUT(pediu(log, "/login/entrar/"), TimeScale::timeout(60000));
+    QTest::qWait(3000);
+    for (const QJsonObject& o : linhasDoLog(log))
+      QVERIFY2(
+          o["cookie"].toString().isEmpty() || !o["path"].toString().startsWith("/geo/exportar"),
+          qPrintable(o["path"].toString()));
+    QCOMPARE(WindowTest::newLines(*w, antes),
+             (QStringList{pedindo, recebeu, login, recebeu, login}));
+    QVERIFY(!QFile::exists(folder + "/Vertices.csv"));
+    return;
+  }
+  const QString memorialLido = "Importar SIGEF — Memorial Descritivo lido";
+  QTRY_VERIFY_WITH_TIMEOUT(temLinha(*w, memorialLido), TimeScale::timeout(60000));
+  QCOMPARE(lerArquivo(folder + "/Poligono.csv"), lerArquivo(root + "/Poligono.csv"));
+  QCOMPARE(lerArquivo(folder + "/Vertices.csv"), lerArquivo(root + "/Vertices.csv"));
+  QCOMPARE(lerArquivo(folder + "/Limites.csv"), lerArquivo(root + "/Limites.csv"));
+  QCOMPARE(lerArquivo(folder + "/Memorial_Fazenda Santa Luzia.pdf"), memorial_);
+  QCOMPARE(lerArquivo(folder + "/Planta_Fazenda Santa Luzia.pdf"), planta);
+  QCOMPARE(w->canvas()->surveyPoints.size(), 6);
+  QStringList linhas = WindowTest::newLines(*w, antes);
+  QStringList esperadas{pedindo, recebeu};
+  if (modo == "login") esperadas << login << recebeu << login << recebeu;
+  QCOMPARE(linhas.mid(0, esperadas.size()), esperadas);
+  QVERIFY2(linhas.join('\n').contains("Carregar SIGEF — Memorial e Planta guardados em " +
+                                      QDir::toNativeSeparators(folder)),
+           qPrintable(linhas.join('\n')));
+  QCOMPARE(MrvdFile::settings()->value("SIGEF/extensaoInstalada").toBool(), true);
+  // What the site saw: the worker's requests carry the id of the manifest's key; the traps
+  // were never asked; after a login the exports went with the cookie.
+  const QJsonObject id = RunTool::pythonJson(
+      "import sys,json,hashlib,base64\n"
+      "m=json.load(open(sys.argv[1]+'/manifest.json',encoding='utf-8'))\n"
+      "d=hashlib.sha256(base64.b64decode(m['key'])).hexdigest()[:32]\n"
+      "print(json.dumps({'id':''.join(chr(ord('a')+int(x,16)) for x in d)}))\n",
+      {ext});
+  int gerar = 0, exportacoes = 0;
+  for (const QJsonObject& o : linhasDoLog(log)) {
+    const QString path = o["path"].toString();
+    QVERIFY2(!path.contains("armadilha"), qPrintable(path));
+    if (path.startsWith("/geo/parcela/memorial/gerar/")) {
+      ++gerar;
+      QCOMPARE(o["origin"].toString(), "chrome-extension://" + id["id"].toString());
+      QCOMPARE(o["body"].toString(), "uuid=" + kUuid + "&assinado=on&formato=pdf");
+    }
+    if (path.startsWith("/geo/exportar/") && (modo == "ok" || !o["cookie"].toString().isEmpty()))
+      ++exportacoes;
+  }
+  QCOMPARE(gerar, 1);
+  QCOMPARE(exportacoes, 3);
 }
 
 QTEST_MAIN(TstSigefCarregar)
