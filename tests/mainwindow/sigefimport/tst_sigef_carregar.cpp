@@ -574,6 +574,9 @@ void TstSigefCarregar::navegador_data() {
   QTest::newRow("inicio 3") << "ok";
   QTest::newRow("login") << "login";
   QTest::newRow("pedido expirado") << "expirado";
+  QTest::newRow("MAC falso") << "mac";
+  QTest::newRow("forma sem MAC") << "semmac";
+  QTest::newRow("pagina de outra origem") << "outra";
 }
 
 // Debian's Chromium, headless, with the extension the installer wrote, against a stand-in
@@ -630,7 +633,12 @@ void TstSigefCarregar::navegador() {
     QVERIFY(gravarArquivo(ext + "/background.js", js, QDateTime::currentDateTime()));
   }
   Grupo browser;
-  navegador_.aoAbrir = [&](const QString& url) {
+  navegador_.aoAbrir = [&](QString url) {
+    const qsizetype cerca = url.indexOf("#marvendo=");
+    const QStringList pedido = url.mid(cerca + 10).split('.');
+    if (modo == "mac") url.back() = url.back() == QLatin1Char('0') ? '1' : '0';
+    if (modo == "semmac") url = url.left(cerca + 10) + pedido[0] + "." + pedido[1];
+    if (modo == "outra") url = "https://x.evil.test/outra-origem/?porta=" + pedido[0];
     browser.p.start("chromium",
                     {"--headless=new", "--no-sandbox", "--user-data-dir=" + tmp.filePath("perfil"),
                      "--load-extension=" + ext,
@@ -652,6 +660,24 @@ void TstSigefCarregar::navegador() {
   const QString login =
       "Carregar SIGEF — faça o login no SIGEF na aba que abriu no navegador. "
       "Depois do login os arquivos vêm sozinhos.";
+  if (modo == "mac" || modo == "semmac" || modo == "outra") {
+    // The page loads (or the hostile page reports), and nothing follows: no export is asked
+    // and the program takes no message.
+    if (modo == "outra") {
+      QTRY_VERIFY_WITH_TIMEOUT(
+          pediu(log, "/outra-origem/fim?r=0%2C403") || pediu(log, "/outra-origem/fim?r=0%2Cfalhou"),
+          TimeScale::timeout(60000));
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(pediu(log, "/geo/parcela/detalhe/" + kUuid + "/"),
+                               TimeScale::timeout(60000));
+      QTest::qWait(3000);
+    }
+    for (const QJsonObject& o : linhasDoLog(log))
+      QVERIFY2(!o["path"].toString().startsWith("/geo/exportar"), qPrintable(o["path"].toString()));
+    QCOMPARE(WindowTest::newLines(*w, antes), QStringList{pedindo});
+    QVERIFY(w->findChild<SigefConector*>());
+    return;
+  }
   if (modo == "expirado") {
     // The login comes (the stand-in logs it) and the page after it asks nothing of anyone.
     QTRY_VERIFY_WITH_TIMEOUT(pediu(log, "/login/entrar/"), TimeScale::timeout(60000));

@@ -16,6 +16,9 @@
 #   /geo/parcela/memorial/gerar/<uuid>/  POST: Memorial.pdf
 #   /geo/parcela/planta/<uuid>/      Planta.pdf
 #   /armadilha/...                   anything a trap leads to (never to be asked)
+#   /outra-origem/?porta=P           a page (to be opened on another host) whose script posts
+#                                    messages to the program's port P as any web page could,
+#                                    then asks /outra-origem/fim?r=<what it saw>
 # Each request is logged as one JSON line: method, path, Origin, Cookie, body.
 import http.server
 import json
@@ -56,6 +59,25 @@ LOGIN = """<!doctype html><html><head><meta http-equiv="refresh" content="4;url=
 <input name="usuario"><button>Entrar</button></form></body></html>"""
 
 
+# A hostile page: a simple POST (no preflight), a JSON POST (preflighted), both with a made-up
+# token header or none, then a report of what came back.
+OUTRA = """<!doctype html><html><body><script>
+(async () => {
+  const porta = new URLSearchParams(location.search).get('porta');
+  const alvo = 'http://127.0.0.1:' + porta + '/marvendo/sigef';
+  const corpo = JSON.stringify({n: 1, status: 'recebido', token: 'x'});
+  const r = [];
+  for (const op of [
+      {method: 'POST', mode: 'no-cors', body: corpo, headers: {'Content-Type': 'text/plain'}},
+      {method: 'POST', body: corpo, headers: {'Content-Type': 'application/json',
+                                              'X-Marvendo-Token': 'x'}}]) {
+    try { const a = await fetch(alvo, op); r.push(a.status); } catch (e) { r.push('falhou'); }
+  }
+  await fetch('/outra-origem/fim?r=' + encodeURIComponent(r.join(',')));
+})();
+</script></body></html>"""
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -87,6 +109,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?")[0]
         partes = [p for p in path.split("/") if p]
         host = self.headers.get("Host", "").split(":")[0]
+        if path == "/outra-origem/":
+            return self.responder(200, "text/html; charset=utf-8", OUTRA.encode())
+        if path.startswith("/outra-origem/fim"):
+            return self.responder(200, "text/plain", b"ok")
         if path.startswith("/login/entrar/"):
             return self.responder(200, "text/html; charset=utf-8", b"<html>ok</html>",
                                   [("Set-Cookie", "sessao=1; Path=/; Secure; SameSite=None")])
