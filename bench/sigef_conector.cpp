@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
       std::printf("status 200 B: conector %.3f ms, eco Python %.3f ms (razão %.2f)\n",
                   o["status_conector_ms"].toDouble(), o["status_eco_ms"].toDouble(),
                   o["status_conector_ms"].toDouble() / o["status_eco_ms"].toDouble());
-      std::printf("csv ~2 MiB:   conector %.3f ms, eco Python %.3f ms (razão %.2f)\n",
+      std::printf("csv (5.000 vértices): conector %.3f ms, eco Python %.3f ms (razão %.2f)\n",
                   o["csv_conector_ms"].toDouble(), o["csv_eco_ms"].toDouble(),
                   o["csv_conector_ms"].toDouble() / o["csv_eco_ms"].toDouble());
       std::fflush(stdout);

@@ -183,6 +183,8 @@ class TstSigefCarregar : public QObject {
   void pelaExtensao_data();
   void pelaExtensao();
   void erroDaExtensao();
+  void clientesDeFora_data();
+  void clientesDeFora();
   void semResposta_data();
   void semResposta();
   void downloads_data();
@@ -328,6 +330,91 @@ void TstSigefCarregar::erroDaExtensao() {
                             longa.left(300)}));
   QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<SigefConector*>(), TimeScale::timeout(5000));
   QCOMPARE(ext.enviar({{"status", "recebido"}}), 0);
+}
+
+void TstSigefCarregar::clientesDeFora_data() {
+  QTest::addColumn<QString>("origem");  // %O the extension's
+  QTest::addColumn<QString>("host");    // %P the port
+  QTest::addColumn<QString>("token");   // %T the order's
+  QTest::addColumn<QString>("codigo");
+  QTest::newRow("Origin de pagina") << "https://evil.test"
+                                    << "127.0.0.1:%P"
+                                    << "%T"
+                                    << "403";
+  QTest::newRow("sem Origin") << ""
+                              << "127.0.0.1:%P"
+                              << "%T"
+                              << "403";
+  QTest::newRow("Host evil.test") << "%O"
+                                  << "evil.test:%P"
+                                  << "%T"
+                                  << "403";
+  QTest::newRow("Host de outra porta") << "%O"
+                                       << "127.0.0.1:1"
+                                       << "%T"
+                                       << "403";
+  QTest::newRow("token so no corpo") << "%O"
+                                     << "127.0.0.1:%P"
+                                     << ""
+                                     << "403";
+  QTest::newRow("a extensao") << "%O"
+                              << "localhost:%P"
+                              << "%T"
+                              << "200";
+}
+
+// curl on the connector the window started: only the extension's Origin, Host and token
+// get a message through.
+void TstSigefCarregar::clientesDeFora() {
+  QFETCH(QString, origem);
+  QFETCH(QString, host);
+  QFETCH(QString, token);
+  QFETCH(QString, codigo);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int antes = WindowTest::history(*w).size();
+  w->startSigefCsvDownload(kUuid, "X");
+  Extensao ext(navegador_.abertos.value(0));
+  QVERIFY(ext.pedidoValido);
+  const QString porta = QString::number(ext.porta);
+  auto trocar = [&](QString v) {
+    return v.replace("%O", QString::fromLatin1(ext.origem))
+        .replace("%P", porta)
+        .replace("%T", QString::fromLatin1(ext.token));
+  };
+  const QString corpo =
+      "{\"n\":1,\"status\":\"recebido\",\"token\":\"" + QString::fromLatin1(ext.token) + "\"}";
+  QStringList args{"-s",
+                   "-o",
+                   "/dev/null",
+                   "-w",
+                   "%{http_code}",
+                   "--max-time",
+                   "20",
+                   "-H",
+                   "Content-Type: application/json",
+                   "-H",
+                   "Host: " + trocar(host),
+                   "--data",
+                   corpo};
+  if (!origem.isEmpty())
+    args << "-H"
+         << "Origin: " + trocar(origem);
+  if (!token.isEmpty())
+    args << "-H"
+         << "X-Marvendo-Token: " + trocar(token);
+  args << "http://127.0.0.1:" + porta + "/marvendo/sigef";
+  QProcess curl;
+  curl.start("curl", args);
+  QTRY_VERIFY_WITH_TIMEOUT(curl.state() == QProcess::NotRunning, TimeScale::timeout(30000));
+  QCOMPARE(QString::fromLatin1(curl.readAllStandardOutput()), codigo);
+  QStringList esperadas{
+      "Carregar SIGEF — pedindo os arquivos da parcela ao navegador (extensão "
+      "Marvendo Conector)..."};
+  if (codigo == "200")
+    esperadas << "Carregar SIGEF — a extensão recebeu o pedido; baixando polígono, vértices e "
+                 "limites...";
+  QCOMPARE(WindowTest::newLines(*w, antes), esperadas);
 }
 
 void TstSigefCarregar::semResposta_data() {
