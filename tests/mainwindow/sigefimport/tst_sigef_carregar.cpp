@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/MrvdFile.h"
@@ -276,6 +277,18 @@ void TstSigefCarregar::pelaExtensao() {
   QCOMPARE(lerArquivo(folder + "/Poligono.csv"), poligono ? pol : QByteArray("<ausente>"));
   QCOMPARE(w->canvas()->surveyPoints.size(), 6);
   QCOMPARE(w->canvas()->surveyPoint(0).layer, QStringLiteral("Fazenda Santa Luzia"));
+  // A replayed "csv" is refused and touches nothing: same file, same bytes, no new points.
+  struct stat st0 {};
+  QCOMPARE(::stat(QFile::encodeName(folder + "/Vertices.csv").constData(), &st0), 0);
+  QCOMPARE(ext.enviar({{"status", "csv"},
+                       {"vertice", QString::fromLatin1(QByteArray("outro").toBase64())},
+                       {"limite", QString::fromLatin1(lim.toBase64())}}),
+           409);
+  struct stat st1 {};
+  QCOMPARE(::stat(QFile::encodeName(folder + "/Vertices.csv").constData(), &st1), 0);
+  QCOMPARE(st1.st_ino, st0.st_ino);
+  QCOMPARE(lerArquivo(folder + "/Vertices.csv"), ver);
+  QCOMPARE(w->canvas()->surveyPoints.size(), 6);
   const QByteArray plantaBytes = planta == "pdf"    ? pdfPlanta
                                  : planta == "html" ? QByteArray("<html>login</html>")
                                                     : "";
@@ -656,14 +669,15 @@ void TstSigefCarregar::instalador() {
 
 void TstSigefCarregar::navegador_data() {
   QTest::addColumn<QString>("modo");
-  QTest::newRow("inicio 1") << "ok";
-  QTest::newRow("inicio 2") << "ok";
-  QTest::newRow("inicio 3") << "ok";
-  QTest::newRow("login") << "login";
-  QTest::newRow("pedido expirado") << "expirado";
-  QTest::newRow("MAC falso") << "mac";
-  QTest::newRow("forma sem MAC") << "semmac";
-  QTest::newRow("pagina de outra origem") << "outra";
+  QTest::addColumn<int>("vertices");
+  QTest::newRow("inicio 1, 5000 vertices") << "ok" << 5000;
+  QTest::newRow("inicio 2") << "ok" << 6;
+  QTest::newRow("inicio 3") << "ok" << 6;
+  QTest::newRow("login") << "login" << 6;
+  QTest::newRow("pedido expirado") << "expirado" << 6;
+  QTest::newRow("MAC falso") << "mac" << 6;
+  QTest::newRow("forma sem MAC") << "semmac" << 6;
+  QTest::newRow("pagina de outra origem") << "outra" << 6;
 }
 
 // Debian's Chromium, headless, with the extension the installer wrote, against a stand-in
@@ -672,16 +686,24 @@ void TstSigefCarregar::navegador_data() {
 // and no trap of the pages is ever requested.
 void TstSigefCarregar::navegador() {
   QFETCH(QString, modo);
+  QFETCH(int, vertices);
   if (QStandardPaths::findExecutable("chromium").isEmpty()) QSKIP("chromium não instalado");
   QTemporaryDir tmp;
   // The stand-in's files and its certificate for the SIGEF host, made now.
   const QString root = tmp.filePath("site");
   QDir().mkpath(root);
-  for (const char* f : {"Poligono.csv", "Vertices.csv", "Limites.csv"})
-    QVERIFY(QFile::copy(parcela_.filePath(f), root + "/" + f));
+  QByteArray memorial = memorial_;
+  if (vertices == 6) {
+    for (const char* f : {"Poligono.csv", "Vertices.csv", "Limites.csv"})
+      QVERIFY(QFile::copy(parcela_.filePath(f), root + "/" + f));
+  } else {
+    QVERIFY(!SigefParcelFixture::make(root, {"--vertices", QString::number(vertices)}).isEmpty());
+    memorial = lerArquivo(SigefParcelFixture::memorialPdf(root, "reportlab", "Gerado"));
+    QVERIFY(memorial.startsWith("%PDF-"));
+  }
   const QByteArray planta =
       "%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
-  QVERIFY(gravarArquivo(root + "/Memorial.pdf", memorial_, QDateTime::currentDateTime()));
+  QVERIFY(gravarArquivo(root + "/Memorial.pdf", memorial, QDateTime::currentDateTime()));
   QVERIFY(gravarArquivo(root + "/Planta.pdf", planta, QDateTime::currentDateTime()));
   const QString cert = tmp.filePath("c.pem"), chave = tmp.filePath("k.pem");
   QCOMPARE(
@@ -783,9 +805,9 @@ void TstSigefCarregar::navegador() {
   QCOMPARE(lerArquivo(folder + "/Poligono.csv"), lerArquivo(root + "/Poligono.csv"));
   QCOMPARE(lerArquivo(folder + "/Vertices.csv"), lerArquivo(root + "/Vertices.csv"));
   QCOMPARE(lerArquivo(folder + "/Limites.csv"), lerArquivo(root + "/Limites.csv"));
-  QCOMPARE(lerArquivo(folder + "/Memorial_Fazenda Santa Luzia.pdf"), memorial_);
+  QCOMPARE(lerArquivo(folder + "/Memorial_Fazenda Santa Luzia.pdf"), memorial);
   QCOMPARE(lerArquivo(folder + "/Planta_Fazenda Santa Luzia.pdf"), planta);
-  QCOMPARE(w->canvas()->surveyPoints.size(), 6);
+  QCOMPARE(w->canvas()->surveyPoints.size(), qsizetype(vertices));
   QStringList linhas = WindowTest::newLines(*w, antes);
   QStringList esperadas{pedindo, recebeu};
   if (modo == "login") esperadas << login << recebeu << login << recebeu;
