@@ -88,13 +88,16 @@ void SigefConector::aceitar() {
     c.silencio = new QTimer(s);
     c.silencio->setSingleShot(true);
     c.silencio->setInterval(TempoSigef::ms(kSilencioMs));
+    c.cabeca = new QTimer(s);
+    c.cabeca->setSingleShot(true);
+    c.cabeca->setInterval(TempoSigef::ms(kCabecaMs));
     c.prazo = new QTimer(s);
     c.prazo->setSingleShot(true);
     c.prazo->setInterval(TempoSigef::ms(kPedidoMs));
-    connect(c.silencio, &QTimer::timeout, this, [this, s] { fechar(s); });
-    connect(c.prazo, &QTimer::timeout, this, [this, s] { fechar(s); });
-    c.silencio->start();
-    c.prazo->start();
+    for (QTimer* t : {c.silencio, c.cabeca, c.prazo}) {
+      connect(t, &QTimer::timeout, this, [this, s] { fechar(s); });
+      t->start();
+    }
     conexoes.insert(s, c);
     connect(s, &QTcpSocket::readyRead, this, [this, s] { ler(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] { fechar(s); });
@@ -123,8 +126,11 @@ void SigefConector::ler(QTcpSocket* s) {
   using SigefConectorPedido::Leitura;
   Leitura l = SigefConectorPedido::ler(c.recebidos, regras);
   if (l.estado == Leitura::Estado::Esperando) {
-    // The whole body is coming: room for it at once, not in doublings.
-    if (l.tamanhoCorpo >= 0) c.recebidos.reserve(l.fimCabeca + l.tamanhoCorpo);
+    // The head passed: the body is coming, room for it at once, not in doublings.
+    if (l.tamanhoCorpo >= 0) {
+      c.cabeca->stop();
+      c.recebidos.reserve(l.fimCabeca + l.tamanhoCorpo);
+    }
     return;
   }
   c.respondida = true;

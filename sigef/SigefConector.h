@@ -22,8 +22,10 @@ class SigefConector : public QObject {
 
  public:
   static constexpr int kMaxConexoes = 8;
-  // Without a byte, and for a whole request, in milliseconds (before the time factor).
+  // Without a byte, for the head, and for a whole request, in milliseconds (before the time
+  // factor).
   static constexpr int kSilencioMs = 10000;
+  static constexpr int kCabecaMs = 10000;
   static constexpr int kPedidoMs = 60000;
 
   explicit SigefConector(QObject* parent = nullptr);
@@ -55,6 +57,7 @@ class SigefConector : public QObject {
   struct Conexao {
     QByteArray recebidos;
     QTimer* silencio = nullptr;
+    QTimer* cabeca = nullptr;
     QTimer* prazo = nullptr;
     bool respondida = false;
   };

@@ -741,7 +741,13 @@ void TstSigefCarregar::navegador() {
     js.replace("const VALIDADE_MS = 600000;", "const VALIDADE_MS = 1000;");
     QVERIFY(gravarArquivo(ext + "/background.js", js, QDateTime::currentDateTime()));
   }
+  // Chromium keeps its single-instance socket in TMPDIR: the path must fit a socket address.
+  QTemporaryDir curto(QStringLiteral("/tmp/mrvdXXXXXX"));
+  QVERIFY(curto.isValid());
   Grupo browser;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", curto.path());
+  browser.p.setProcessEnvironment(env);
   navegador_.aoAbrir = [&](QString url) {
     const qsizetype cerca = url.indexOf("#marvendo=");
     const QStringList pedido = url.mid(cerca + 10).split('.');
@@ -757,6 +763,14 @@ void TstSigefCarregar::navegador() {
                      "--no-first-run", "--disable-gpu", url});
   };
   const int antes = WindowTest::history(*w).size();
+  // On a failure, what the program and the site saw.
+  const std::shared_ptr<void> relato(nullptr, [&](void*) {
+    if (!QTest::currentTestFailed()) return;
+    qWarning().noquote() << WindowTest::newLines(*w, antes).join('\n');
+    for (const QJsonObject& o : linhasDoLog(log))
+      qWarning().noquote() << o["method"].toString() << o["path"].toString()
+                           << o["cookie"].toString();
+  });
   w->startSigefCsvDownload(kUuid, "Fazenda Santa Luzia");
   navegador_.aoAbrir = {};
   const QString folder = pastaDownloads() + "/SIGEF/Fazenda Santa Luzia";
