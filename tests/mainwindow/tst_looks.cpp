@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -153,6 +154,10 @@ class TstLooks : public QObject {
   }
   void switchAwayAndBack() {
     QFETCH(bool, dark);
+    // A steady text cursor: a blink between the two pictures is not a look that changed.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
     MrvdFile::settings()->setValue("Aparencia/tema", dark ? "dark" : "classic");
     auto w = makeWindow();
     QVERIFY(w);

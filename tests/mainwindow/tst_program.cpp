@@ -195,7 +195,7 @@ void TstProgram::savedAndClosedUnderVirtualDisplay() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     original = f.readAll();
   }
-  freshStart();  // the second zone dialog then starts on 18: Down picks 19
+  freshStart();  // the zone dialog starts on the drawing's zone (23): Down picks 24, then 25
   const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
   const double f = TimeScale::factor();
   const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
@@ -254,7 +254,7 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
                                     }());
   QVERIFY2(read.exitCode == 0, read.err.constData());
   QCOMPARE(read.out.trimmed(),
-           QByteArray(R"({"closed": [19, 3, 2], "ctrlS": [18, 3, 2], "originalInBackup": true})"));
+           QByteArray(R"({"closed": [25, 3, 2], "ctrlS": [24, 3, 2], "originalInBackup": true})"));
 
   QFile log(logPath());
   QVERIFY(log.open(QIODevice::ReadOnly));

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -563,10 +565,15 @@ void TstPerimetroComando::sessaoGuardadaEReaberta() {
   QCOMPARE(comparadoPeloPython(desenho, esperado, 0),
            QStringLiteral("outros: {\"outro\": {\"a\": [1, \"b\"]}}\nigual"));
 
-  // Opened again: the resume list offers it; continuing puts every choice back.
+  // Closed and opened again: the resume list offers it; continuing puts every choice back.
+  // (A file still open would only come forward in its own drawing.)
+  QPointer<CadCanvas> fechado(c);
+  for (QMdiSubWindow* sub : WindowTest::drawings(*w))
+    if (sub->widget() == c || sub->widget()->isAncestorOf(c)) QVERIFY(sub->close());
+  QTRY_VERIFY(!fechado);
   w->openPathAsDrawing(desenho);
   CadCanvas* reaberto = w->canvas();
-  QVERIFY(reaberto && reaberto != c);
+  QVERIFY(reaberto && reaberto->filePath == desenho);
   QCOMPARE(PS::piSessoes(reaberto).size(), 1);
   bool lista = false;
   WindowTest::onNextModal([&](QWidget* m) {
