@@ -282,6 +282,7 @@ class TstFluxoImovel : public QObject {
   void barra_data();
   void barra();
   void fluxoCompleto();
+  void iniciarDoDialogo();
   void etapas_data();
   void etapas();
   void outroDesenho();
@@ -492,6 +493,58 @@ void TstFluxoImovel::fluxoCompleto() {
                .arg(comum, pontos));
 }
 
+// The smart perimeter over a coded points file, the area chosen, "Iniciar fluxo ›": the
+// workflow starts at step 1 on the inserted perimeter, for the dialog's session; the numbering
+// closed without generating leaves it there.
+void TstFluxoImovel::iniciarDoDialogo() {
+  MrvdTestResponder r;
+  r.path(PerimetroTeste::fixture(QStringLiteral("levantamento_codificado.csv")))
+      .button(QMessageBox::Yes);
+  const QPointF origem(312400, 7391800);
+  bool numeracao = false;
+  WindowTest::onNextDialog(kTituloPontuacao, [&](QDialog* d) {
+    numeracao = true;
+    d->reject();
+  });
+  const int antes = WindowTest::history(*w).size();
+  QVERIFY(PerimetroTeste::rodar(*w, [&](QDialog* d) {
+    PerimetroTeste::clicarNoMapa(PerimetroTeste::minimapa(d), origem + QPointF(100, 120));
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("confirmarTodosAjustes")),
+                      Qt::LeftButton);
+    auto* iniciar = d->findChild<QPushButton*>(QStringLiteral("iniciarFluxoPerimetro"));
+    QTRY_VERIFY(iniciar->isEnabled());
+    QTest::mouseClick(iniciar, Qt::LeftButton);
+  }));
+  QVERIFY(w->fluxoAtivo);
+  QTRY_VERIFY_WITH_TIMEOUT(numeracao, TimeScale::timeout(20000));
+  QTRY_VERIFY(!visivel(kTituloPontuacao));
+  QTest::qWait(400);
+  QCOMPARE(w->fluxoEtapa, 1);
+  CadCanvas* c = w->canvas();
+  const QJsonArray sessoes = PS::piSessoes(c);
+  QCOMPARE(sessoes.size(), 1);
+  const QJsonObject s = sessoes.at(0).toObject();
+  QCOMPARE(w->fluxoNome, s.value("id").toString());
+  QCOMPARE(PS::piPontosJson(QList<QPointF>(w->fluxoPerimetro.begin(), w->fluxoPerimetro.end())),
+           s.value("perimetro").toArray());
+  QVERIFY(w->fluxoPerimetro.size() >= 4);
+  // The perimeter is the one inserted on its layer.
+  bool inserido = false;
+  for (std::size_t i = 0; i < c->polylines.size(); ++i)
+    if (c->polylineLayers[i] == QStringLiteral("Perímetro")) {
+      const CadCanvas::Vertices v = c->objectGeometry(int(i));
+      inserido = v.size() == qsizetype(w->fluxoPerimetro.size());
+      for (qsizetype k = 0; inserido && k < v.size(); ++k)
+        inserido = QLineF(v[k], w->fluxoPerimetro[std::size_t(k)]).length() < 1e-6;
+    }
+  QVERIFY(inserido);
+  QCOMPARE(compacto(s.value("fluxo").toObject()),
+           QStringLiteral(R"({"ativo":true,"concluido":false,"etapa":1})"));
+  QCOMPARE(linhasFluxo(*w, antes), QStringList{kInicio});
+  QVERIFY(w->fluxoBarra->isVisible());
+  QCOMPARE(r.pending(), 0);
+}
+
 // ---- skip, redo, end, restart, the baselines --------------------------------------------------
 
 void TstFluxoImovel::etapas_data() {
@@ -584,8 +637,9 @@ void TstFluxoImovel::etapas() {
       // The step's dialog cancelled: the bar takes clicks again.
       fecharDialogos();
     } else if (passo == QLatin1String("pausa")) {
-      // Longer than any opening an advance schedules, a few polls.
-      QTest::qWait(TimeScale::timeout(700));
+      // Longer than any opening an advance schedules, two polls: a check that nothing more
+      // happens, not a limit (a slower machine only sees less of it).
+      QTest::qWait(700);
     } else if (passo == QLatin1String("numerar")) {
       // The numbering dialog closed with a point more in the drawing.
       WindowTest::onNextDialog(kTituloPontuacao, [c](QDialog* d) {
@@ -636,7 +690,7 @@ void TstFluxoImovel::outroDesenho() {
   // The other drawing made active before the step could open.
   w->documentArea->setActiveSubWindow(w->subWindowFor(b));
   QCOMPARE(w->canvas(), b);
-  QTest::qWait(TimeScale::timeout(700));
+  QTest::qWait(700);
   QCOMPARE(a->toolMode, 0);
   QCOMPARE(b->toolMode, 0);
   QCOMPARE(linhasFluxo(*w, antes), QStringList{kInicio});
@@ -651,6 +705,17 @@ void TstFluxoImovel::outroDesenho() {
   QCOMPARE(linhasFluxo(*w, antes), (QStringList{kInicio, kPicar}));
   w->fluxoVerificar();
   QCOMPARE(w->fluxoEtapa, 2);
+  // With the step open, a save made while the other drawing is active is that one's: it
+  // counts neither then nor once back.
+  w->documentArea->setActiveSubWindow(w->subWindowFor(b));
+  ++w->marcacoesConfrontantesFeitas;
+  w->fluxoVerificar();
+  QCOMPARE(w->fluxoEtapa, 2);
+  w->documentArea->setActiveSubWindow(w->subWindowFor(a));
+  w->fluxoVerificar();
+  w->fluxoVerificar();
+  QCOMPARE(w->fluxoEtapa, 2);
+  QVERIFY(a->toolMode != 0);
   ++w->marcacoesConfrontantesFeitas;
   QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 3, TimeScale::timeout(20000));
   // Step 3 counts tables of its own drawing only, and its baseline is taken again after a
