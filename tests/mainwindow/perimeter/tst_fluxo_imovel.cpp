@@ -356,18 +356,22 @@ void TstFluxoImovel::barra() {
            << "fluxoEncerrar=Encerrar fluxo";
   QCOMPARE(conteudoDaBarra(*w), esperado);
 
-  const QString base =
-      QStringLiteral("QLabel{background:%1;color:%2;border-radius:4px;padding:4px 10px;%3}");
-  const QString feito =
-      escuro ? base.arg("#24402a", "#9fd49f", "") : base.arg("#e8f5e9", "#1b5e20", "");
-  const QString atual =
-      escuro ? base.arg("#4a3d14", "#ffe08a", "font-weight:bold;border:1px solid #b08f2a;")
+  // The step labels' sheets by the Part's colours, for a theme.
+  const auto daBarra = [etapa](bool dark) {
+    const QString base =
+        QStringLiteral("QLabel{background:%1;color:%2;border-radius:4px;padding:4px 10px;%3}");
+    const QString feito =
+        dark ? base.arg("#24402a", "#9fd49f", "") : base.arg("#e8f5e9", "#1b5e20", "");
+    const QString atual =
+        dark ? base.arg("#4a3d14", "#ffe08a", "font-weight:bold;border:1px solid #b08f2a;")
              : base.arg("#fff6cc", "#7a5a00", "font-weight:bold;border:1px solid #e0c35a;");
-  const QString depois =
-      escuro ? base.arg("transparent", "#8b949b", "") : base.arg("transparent", "#7a838a", "");
-  QStringList esperados;
-  for (int i = 0; i < 5; ++i) esperados << (i < etapa ? feito : i == etapa ? atual : depois);
-  QCOMPARE(estilos(*w), esperados);
+    const QString depois =
+        dark ? base.arg("transparent", "#8b949b", "") : base.arg("transparent", "#7a838a", "");
+    QStringList out;
+    for (int i = 0; i < 5; ++i) out << (i < etapa ? feito : i == etapa ? atual : depois);
+    return out;
+  };
+  QCOMPARE(estilos(*w), daBarra(escuro));
 
   // The session holds the state; a refresh with nothing new leaves the drawing unmodified.
   QCOMPARE(estadoDaSessao(c),
@@ -381,6 +385,11 @@ void TstFluxoImovel::barra() {
   QVERIFY(!c->modified);
   QCOMPARE(sessao(c).value("data").toString(), data);
   QCOMPARE(conteudoDaBarra(*w), esperado);
+  // The other theme: the labels in its colours, nothing written.
+  w->applyDarkTheme(!escuro);
+  QCOMPARE(estilos(*w), daBarra(!escuro));
+  QCOMPARE(conteudoDaBarra(*w), esperado);
+  QVERIFY(!c->modified);
 
   // Ended before its first opening: nothing opens, the bar goes, the session says so.
   w->fluxoEncerrar(false);
