@@ -28,6 +28,7 @@
 #include "sigef/SigefExtensao.h"
 #include "sigef/TempoSigef.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 
@@ -637,7 +638,7 @@ void TstSigefCarregar::instalador() {
                                                      QFileDevice::WriteUser);
   for (const char* icone : {"icone16.png", "icone128.png"})
     QCOMPARE(lerArquivo(alvo + "/" + icone),
-             lerArquivo(QStringLiteral(MRVD_SOURCE_DIR "/resources/extensao/") + icone));
+             lerArquivo(TestPaths::sourceDir() + "/resources/extensao/" + icone));
   SigefExtensao::Chaves ch;
   QVERIFY(SigefExtensao::garantir(&ch));
   SigefConector c;
@@ -720,8 +721,8 @@ void TstSigefCarregar::navegador() {
   QCOMPARE(spki.exitCode, 0);
   const QString log = tmp.filePath("sigef.log");
   Grupo site;
-  site.p.start(MRVD_PYTHON, {QStringLiteral(MRVD_TEST_DATA "/sigef/extensao/sigef_stand_in.py"),
-                             root, log, cert, chave, modo == "ok" ? "" : "login"});
+  site.p.start(TestPaths::python(), {TestPaths::data("sigef/extensao/sigef_stand_in.py"), root, log,
+                                     cert, chave, modo == "ok" ? "" : "login"});
   QVERIFY(site.p.waitForReadyRead(TimeScale::timeout(10000)));
   const QByteArray porta = site.p.readLine().trimmed();
   QVERIFY(porta.toInt() > 0);
