@@ -551,6 +551,9 @@ class MainWindow : public QMainWindow {
   bool openSigefReturnFile(const QString& pdfPath);
   bool importSigefReturnMapFile(const QString& pdfPath, int zone);
   void instalarExtensaoNavegador();
+  // The parcel's CSV exports fetched through the browser and imported (bases side panel).
+  void startSigefCsvDownload(const QString& code, const QString& name);
+  // "Importar Bases" (bases/): the state and zone, the perimeter pick, the bases window.
   void importBaseSigef();
 
   // ---- printing and signing (printing/) -----------------------------------------------

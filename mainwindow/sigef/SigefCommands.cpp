@@ -1,9 +1,9 @@
-// Browser connector and land-registry bases: not built yet.
+// Browser connector: not built yet.
 #include "mainwindow/MainWindow.h"
 
 void MainWindow::instalarExtensaoNavegador() {
   writeNotAvailable(QStringLiteral("Extensão do Navegador SIGEF"));
 }
-void MainWindow::importBaseSigef() {
-  writeNotAvailable(QStringLiteral("Importar Bases"));
+void MainWindow::startSigefCsvDownload(const QString&, const QString&) {
+  writeNotAvailable(QStringLiteral("Carregar SIGEF"));
 }
