@@ -41,7 +41,7 @@ void addFocusRow(QTableWidget* table, const QString& label, const QString& value
   QFont f = QApplication::font();
   if (bold) f.setWeight(QFont::Bold);
   if (mono) {
-    f.setFamily(QStringLiteral("Consolas"));
+    f.setFamilies(monoFont().families());
     f.setStyleHint(QFont::Monospace);
   }
   v->setFont(f);

@@ -1,6 +1,7 @@
 #pragma once
 // The pure pieces of the bases window, for its tests: the readers of a parcel's details
 // text, the areas, the label anchor and the HTML detail row.
+#include <QFont>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@ QPointF labelAnchor(const std::vector<QPointF>& ring);
 // The situation column: "Status", else "Situação", else the base name; capitalised except
 // for SNCI.
 QString situacao(const SelectablePolygon& polygon);
+// "Consolas" with the monospaced families Debian has behind it.
+QFont monoFont();
 // What "Carregar SIGEF" calls with the parcel's code and name (the main window's download
 // by default; tests replace it).
 std::function<void(MainWindow* main, const QString& code, const QString& name)>& carregarSigef();

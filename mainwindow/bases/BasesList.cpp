@@ -67,6 +67,14 @@ QString situacao(const SelectablePolygon& polygon) {
   return s.left(1).toUpper() + s.mid(1).toLower();
 }
 
+QFont monoFont() {
+  QFont f;
+  f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"),
+                 QStringLiteral("DejaVu Sans Mono")});
+  f.setStyleHint(QFont::Monospace);
+  return f;
+}
+
 }  // namespace BasesInterno
 
 using namespace BasesInterno;
@@ -96,8 +104,7 @@ void rebuildRows(const BasesPtr& ctx) {
   // The items are updated in place: this may run from inside one of their own signals.
   list->setRowCount(int(polygons.size()));
   const QString filter = ctx->filter ? ctx->filter->text().trimmed() : QString();
-  QFont mono(QStringLiteral("Consolas"));
-  mono.setStyleHint(QFont::Monospace);
+  const QFont mono = monoFont();
   for (int i = 0; i < int(polygons.size()); ++i) {
     const SelectablePolygon& p = polygons[std::size_t(i)];
     QTableWidgetItem* check = cell(list, i, 0);
