@@ -6,7 +6,8 @@
 #       lines (LineString.intersection), lowest line and most westerly piece on ties.
 #   {"divisions": [{"ring": ring, "perimeter": line, "texts": [[x, y, angle], ...]}]} -> for
 #       each text: inside the neighbour, its distance to the perimeter, to the middle of the
-#       shared line, and the shared line's direction in (-90, 90].
+#       shared line (the neighbour's boundary within 1 cm of the perimeter), and the shared
+#       line's direction in (-90, 90].
 import json
 import math
 import sys
@@ -46,9 +47,11 @@ if "divisions" in data:
     for case in data["divisions"]:
         poly = Polygon(case["ring"])
         perim = LineString(case["perimeter"])
-        shared = poly.boundary.intersection(perim)
+        # The two rings come from different conversions: what lies within 1 cm is shared.
+        shared = poly.boundary.intersection(perim.buffer(0.01))
         if shared.geom_type != "LineString":
-            shared = max(getattr(shared, "geoms", []), key=lambda g: g.length)
+            shared = max((g for g in getattr(shared, "geoms", []) if g.geom_type == "LineString"),
+                         key=lambda g: g.length)
         mid = shared.interpolate(0.5, normalized=True)
         (ax, ay), (bx, by) = shared.coords[0], shared.coords[-1]
         angle = math.degrees(math.atan2(by - ay, bx - ax))

@@ -856,7 +856,9 @@ void TstBasesWindow::listAndSummary() {
   QPointF mean(0, 0);
   for (const QPointF& q : pv->polygons[2].geoRing)
     mean += q / double(pv->polygons[2].geoRing.size());
-  QCOMPARE(pv->panOffset, mean - pv->geoBounds.center());
+  const QPointF want = mean - pv->geoBounds.center();
+  QVERIFY(std::abs(pv->panOffset.x() - want.x()) < 1e-12 &&
+          std::abs(pv->panOffset.y() - want.y()) < 1e-12);
   QCOMPARE(pv->scale, zoom);
   QVERIFY(kept != pv->panOffset);
   // The side panel followed the list, without running the list's handler again.
@@ -953,6 +955,8 @@ void TstBasesWindow::background() {
   auto* notice = d->findChild<QLabel*>("basesFundoAviso");
   QCOMPARE(notice->text(), QStringLiteral("Carregando satélite..."));
   QVERIFY(!sat->isEnabled() && !ruas->isEnabled());
+  QTRY_COMPARE_WITH_TIMEOUT(int(maps.requests.size()), 1, TimeScale::timeout(20000));
+  QTest::qWait(TimeScale::ms(100));
   QCOMPARE(int(maps.requests.size()), 1);
   d->close();
   // A first request that fails: "Mapa de Ruas" checked, no image.
@@ -1107,10 +1111,19 @@ void TstBasesWindow::insertion() {
   for (int i = 0; i < 2; ++i) {
     const QJsonObject t = div[i].toArray()[0].toObject();
     QVERIFY(t["inside"].toBool());
-    QVERIFY2(std::abs(t["toPerimeter"].toDouble() - 3.78) < 1e-6,
+    // Within the millimetre by which the neighbour's converted ring may stand off cs2cs.
+    QVERIFY2(std::abs(t["toPerimeter"].toDouble() - 3.78) < 1e-3,
              qPrintable(QString::number(t["toPerimeter"].toDouble())));
-    QVERIFY(std::abs(t["toMiddle"].toDouble() - 3.78) < 1e-6);
-    QVERIFY(std::abs(conf[std::size_t(i)].rotation - t["angle"].toDouble()) < 1e-6);
+    QVERIFY2(std::abs(t["toMiddle"].toDouble() - 3.78) < 1e-3,
+             qPrintable(QString::number(t["toMiddle"].toDouble(), 'f', 9)));
+    // Along the shared line (a vertical one may read 90 or nearly -90 on either side).
+    const double turn =
+        std::fmod(std::abs(conf[std::size_t(i)].rotation - t["angle"].toDouble()), 180.0);
+    QVERIFY2(
+        std::min(turn, 180 - turn) < 1e-3,
+        qPrintable(
+            QStringLiteral("%1 %2").arg(conf[std::size_t(i)].rotation).arg(t["angle"].toDouble())));
+    QVERIFY(conf[std::size_t(i)].rotation > -90 && conf[std::size_t(i)].rotation <= 90);
   }
   // Undo: one step per adding call, the last layer's texts first.
   QCOMPARE(c->undoDepth(), undoBefore + 5);
