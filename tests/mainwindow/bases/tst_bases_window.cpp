@@ -135,7 +135,7 @@ void clickWorld(CadCanvas* c, const QPointF& world) {
 
 QDialog* findBasesWindow() {
   QDialog* found = nullptr;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&found] {
         for (QWidget* t : QApplication::topLevelWidgets())
           if (auto* d = qobject_cast<QDialog*>(t);
@@ -1053,7 +1053,8 @@ void TstBasesWindow::insertion() {
            QStringLiteral("Base SIGEF Particular"));
   const auto& carRing = c->polylines[std::size_t(polylinesBefore)];
   QCOMPARE(int(carRing.size()), int(marked[2].utmRing.size()));
-  for (std::size_t k = 0; k < carRing.size(); ++k) QCOMPARE(carRing[k], marked[2].utmRing[k]);
+  for (int k = 0; k < int(carRing.size()); ++k)
+    QCOMPARE(carRing[k], marked[2].utmRing[std::size_t(k)]);
   QCOMPARE(c->layerColor("Base CAR"), QColor("#0000ff"));
   QCOMPARE(c->layerColor("Base SIGEF Particular"), QColor("#ff0000"));
   QCOMPARE(c->layerColor("Base SIGEF Particular - Confrontantes"), QColor("#ff0000"));
