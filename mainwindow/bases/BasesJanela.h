@@ -10,8 +10,10 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRgb>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,20 @@ struct FocoAtual {
   int index = -1;
 };
 
+// What one row of the parcel list shows, and the parcel texts it came from: a refresh
+// rebuilds a row's texts only when these changed (a click changes one check box).
+struct ListRow {
+  QString baseName, label, details;
+  QRgb color = 0;
+  const QPointF* ring = nullptr;  // the utmRing's storage: it moves with its parcel
+  std::size_t ringSize = 0;
+  std::array<QPointF, 3> ringSample{};
+  QString display, tooltip, area, situation;
+  int shownIndex = -1;  // the user data, check state and visibility last set
+  int shownCheck = -1;
+  int shownHidden = -1;
+};
+
 struct BasesContext {
   // From the pick.
   QPointer<MainWindow> main;
@@ -96,8 +112,7 @@ struct BasesContext {
   FocoAtual foco;
   Croqui::MapType shownMap = Croqui::EsriStreets;
   QLocale locale{QLocale::Portuguese, QLocale::Brazil};
-  bool rebuildQueued = false;  // a list rebuild asked from inside the list's own signal
-  int listSignalDepth = 0;
+  std::vector<ListRow> listRows;
 };
 using BasesPtr = std::shared_ptr<BasesContext>;
 

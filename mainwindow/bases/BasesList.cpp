@@ -1,15 +1,16 @@
 // The parcel list beside the map pane, the marking summary in the footer, and the readers
 // of a parcel's details text that the list, the summary and the side panel share.
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 
 #include "mainwindow/MainWindow.h"
@@ -19,12 +20,78 @@
 
 namespace BasesInterno {
 
+namespace {
+
+// The HTML entities of a value: those toHtmlEscaped writes, the numeric ones and &nbsp;
+// by hand (the list reads three rows of every parcel at each refresh); anything else
+// through the HTML reader.
+QString plainValue(const QString& html) {
+  QString text;
+  text.reserve(html.size());
+  bool space = false;
+  for (const QChar ch : html) {  // HTML runs of white space read as one blank
+    const bool white = ch == QLatin1Char(' ') || ch == QLatin1Char('\t') ||
+                       ch == QLatin1Char('\n') || ch == QLatin1Char('\r') ||
+                       ch == QLatin1Char('\f');
+    if (white) {
+      if (!space) text += QLatin1Char(' ');
+      space = true;
+    } else {
+      text += ch;
+      space = false;
+    }
+  }
+  if (!text.contains(QLatin1Char('&'))) return text.trimmed();
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) {
+      out += text[i];
+      continue;
+    }
+    const int end = text.indexOf(QLatin1Char(';'), i);
+    if (end < 0) return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+    const QStringView name = QStringView(text).mid(i + 1, end - i - 1);
+    char32_t code = 0;
+    bool ok = true;
+    if (name == u"amp")
+      code = '&';
+    else if (name == u"lt")
+      code = '<';
+    else if (name == u"gt")
+      code = '>';
+    else if (name == u"quot")
+      code = '"';
+    else if (name == u"apos")
+      code = '\'';
+    else if (name == u"nbsp")
+      code = ' ';
+    else if (name.startsWith(u"#x") || name.startsWith(u"#X"))
+      code = name.mid(2).toUInt(&ok, 16);
+    else if (name.startsWith(u'#'))
+      code = name.mid(1).toUInt(&ok, 10);
+    else
+      ok = false;
+    if (!ok || code == 0 || code > 0x10ffff)
+      return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+    out += QString::fromUcs4(&code, 1);
+    i = end;
+  }
+  return out.trimmed();
+}
+
+}  // namespace
+
 QString detailField(const QString& details, const QString& label) {
-  const QRegularExpression re(QStringLiteral("<b>") + QRegularExpression::escape(label) +
-                              QStringLiteral(":</b>\\s*([^<]*)"));
-  const QRegularExpressionMatch m = re.match(details);
-  if (!m.hasMatch()) return QString();
-  return QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText().trimmed();
+  // The row "<b>label:</b>", the blanks after it, and its value up to the next tag.
+  const QString key = QStringLiteral("<b>") + label + QStringLiteral(":</b>");
+  const int at = details.indexOf(key);
+  if (at < 0) return QString();
+  int from = at + int(key.size());
+  while (from < details.size() && details[from].isSpace()) ++from;
+  int to = details.indexOf(QLatin1Char('<'), from);
+  if (to < 0) to = int(details.size());
+  return plainValue(details.mid(from, to - from));
 }
 
 QString parcelDisplayName(const SelectablePolygon& polygon) {
@@ -87,6 +154,18 @@ QIcon colourSquare(const QColor& color) {
   return QIcon(pm);
 }
 
+// The first, middle and last vertices: with the storage's address and size they tell a
+// ring from another that took its freed storage.
+std::array<QPointF, 3> ringSample(const std::vector<QPointF>& ring) {
+  if (ring.empty()) return {};
+  return {ring.front(), ring[ring.size() / 2], ring.back()};
+}
+
+template <typename T, typename Get, typename Set>
+void setIfChanged(const T& value, Get get, Set set) {
+  if (!(get() == value)) set(value);
+}
+
 QTableWidgetItem* cell(QTableWidget* list, int row, int column) {
   QTableWidgetItem* item = list->item(row, column);
   if (!item) {
@@ -105,28 +184,88 @@ void rebuildRows(const BasesPtr& ctx) {
   list->setRowCount(int(polygons.size()));
   const QString filter = ctx->filter ? ctx->filter->text().trimmed() : QString();
   const QFont mono = monoFont();
+  // Every value is set only when it changed: each change makes the view measure its
+  // columns again, and a click changes one check box.
+  QHash<QRgb, QIcon> icons;
+  const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+  ctx->listRows.resize(polygons.size());
   for (int i = 0; i < int(polygons.size()); ++i) {
     const SelectablePolygon& p = polygons[std::size_t(i)];
-    QTableWidgetItem* check = cell(list, i, 0);
-    check->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    check->setCheckState(p.selected ? Qt::Checked : Qt::Unchecked);
-    check->setData(Qt::UserRole, i);
-    QTableWidgetItem* name = cell(list, i, 1);
-    const QString display = parcelDisplayName(p);
-    name->setText(display);
-    name->setToolTip(Qt::convertFromPlainText(p.baseName + QStringLiteral(" — ") + p.label));
-    name->setIcon(colourSquare(p.color));
-    QTableWidgetItem* area = cell(list, i, 2);
-    area->setText(ctx->locale.toString(areaHectares(p, ctx->locale), 'f', 4));
-    area->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    area->setFont(mono);
-    cell(list, i, 3)->setText(situacao(p));
+    ListRow& row = ctx->listRows[std::size_t(i)];
+    // Texts the row took are shared with the parcel's: equal storage is equal text.
+    const auto sameText = [](const QString& a, const QString& b) {
+      return a.constData() == b.constData() || a == b;
+    };
+    const bool same = row.ring == p.utmRing.data() && row.ringSize == p.utmRing.size() &&
+                      row.ringSample == ringSample(p.utmRing) && row.color == p.color.rgba() &&
+                      !row.display.isNull() && sameText(row.details, p.details) &&
+                      sameText(row.label, p.label) && sameText(row.baseName, p.baseName);
+    if (!same) {
+      QTableWidgetItem* check = cell(list, i, 0);
+      QTableWidgetItem* name = cell(list, i, 1);
+      QTableWidgetItem* area = cell(list, i, 2);
+      QTableWidgetItem* state = cell(list, i, 3);
+      row.baseName = p.baseName;
+      row.label = p.label;
+      row.details = p.details;
+      row.color = p.color.rgba();
+      row.ring = p.utmRing.data();
+      row.ringSize = p.utmRing.size();
+      row.ringSample = ringSample(p.utmRing);
+      row.display = parcelDisplayName(p);
+      if (row.display.isNull()) row.display = QLatin1String("");
+      row.tooltip = Qt::convertFromPlainText(p.baseName + QStringLiteral(" — ") + p.label);
+      row.area = ctx->locale.toString(areaHectares(p, ctx->locale), 'f', 4);
+      row.situation = situacao(p);
+      row.shownIndex = row.shownCheck = row.shownHidden = -1;
+      setIfChanged(
+          flags, [check] { return check->flags(); },
+          [check](Qt::ItemFlags f) { check->setFlags(f); });
+      setIfChanged(
+          row.display, [name] { return name->text(); },
+          [name](const QString& t) { name->setText(t); });
+      setIfChanged(
+          row.tooltip, [name] { return name->toolTip(); },
+          [name](const QString& t) { name->setToolTip(t); });
+      const QVariant colourKey(row.color);
+      if (name->data(Qt::UserRole + 1) != colourKey) {
+        auto icon = icons.find(row.color);
+        if (icon == icons.end()) icon = icons.insert(row.color, colourSquare(p.color));
+        name->setIcon(*icon);
+        name->setData(Qt::UserRole + 1, colourKey);
+      }
+      setIfChanged(
+          row.area, [area] { return area->text(); },
+          [area](const QString& t) { area->setText(t); });
+      setIfChanged(
+          int(Qt::AlignRight | Qt::AlignVCenter), [area] { return area->textAlignment(); },
+          [area](int a) { area->setTextAlignment(a); });
+      setIfChanged(
+          mono, [area] { return area->font(); }, [area](const QFont& f) { area->setFont(f); });
+      setIfChanged(
+          row.situation, [state] { return state->text(); },
+          [state](const QString& t) { state->setText(t); });
+    }
+    // A click on the check box itself is noted by the list's handler.
+    const Qt::CheckState want = p.selected ? Qt::Checked : Qt::Unchecked;
+    if (row.shownCheck != int(want)) {
+      cell(list, i, 0)->setCheckState(want);
+      row.shownCheck = int(want);
+    }
+    if (row.shownIndex != i) {
+      cell(list, i, 0)->setData(Qt::UserRole, i);
+      row.shownIndex = i;
+    }
+    const QString& display = row.display;
     bool hide = false;
     if (!filter.isEmpty())
       hide = !display.contains(filter, Qt::CaseInsensitive) &&
              !p.label.contains(filter, Qt::CaseInsensitive) &&
              !p.details.contains(filter, Qt::CaseInsensitive);
-    list->setRowHidden(i, hide);
+    if (row.shownHidden != int(hide)) {
+      list->setRowHidden(i, hide);
+      row.shownHidden = int(hide);
+    }
   }
   if (preview->currentIndex >= 0 && preview->currentIndex < int(polygons.size()))
     list->selectRow(preview->currentIndex);
@@ -181,6 +320,8 @@ void onListItemChanged(const BasesPtr& ctx, int row, int column) {
   if (!item) return;
   const int i = item->data(Qt::UserRole).toInt();
   const bool checked = item->checkState() == Qt::Checked;
+  if (row >= 0 && row < int(ctx->listRows.size()))
+    ctx->listRows[std::size_t(row)].shownCheck = int(item->checkState());
   auto& polygons = ctx->preview->polygons;
   if (i >= 0 && i < int(polygons.size()) && checked != polygons[std::size_t(i)].selected) {
     polygons[std::size_t(i)].selected = checked;

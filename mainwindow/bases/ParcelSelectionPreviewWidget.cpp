@@ -15,7 +15,8 @@
 
 namespace {
 constexpr double kMetresPerDegree = 111320.0;
-}
+QRectF boundingBox(const std::vector<QPointF>& ring);
+}  // namespace
 
 ParcelSelectionPreviewWidget::ParcelSelectionPreviewWidget(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -36,6 +37,8 @@ void ParcelSelectionPreviewWidget::addPolygons(const QString& baseName, const QC
     if (i < utmRings.size()) p.utmRing = utmRings[i];
     p.label = labels.value(int(i));
     p.details = details.value(int(i));
+    p.geoBox = boundingBox(p.geoRing);
+    p.hasGeoBox = true;
     polygons.push_back(std::move(p));
   }
   update();
@@ -116,6 +119,18 @@ bool contains(const std::vector<QPointF>& ring, const QPointF& p) {
   }
   return inside;
 }
+
+QRectF boundingBox(const std::vector<QPointF>& ring) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const QPointF& q = ring[k];
+    if (k == 0 || q.x() < x0) x0 = q.x();
+    if (k == 0 || q.x() > x1) x1 = q.x();
+    if (k == 0 || q.y() < y0) y0 = q.y();
+    if (k == 0 || q.y() > y1) y1 = q.y();
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
 }  // namespace
 
 int ParcelSelectionPreviewWidget::hitTest(const QPointF& px) const {
@@ -124,7 +139,10 @@ int ParcelSelectionPreviewWidget::hitTest(const QPointF& px) const {
   double bestArea = 0;
   for (std::size_t i = 0; i < polygons.size(); ++i) {
     const auto& ring = polygons[i].geoRing;
-    if (ring.size() < 3 || !contains(ring, g)) continue;
+    if (ring.size() < 3) continue;
+    const QRectF b = polygons[i].hasGeoBox ? polygons[i].geoBox : boundingBox(ring);
+    if (g.x() < b.left() || g.x() > b.right() || g.y() < b.top() || g.y() > b.bottom()) continue;
+    if (!contains(ring, g)) continue;
     const double a = geoArea(ring);
     if (best < 0 || a < bestArea) {
       best = int(i);

@@ -23,6 +23,10 @@ struct SelectablePolygon {
   QString label;
   QString details;  // rows "<b>label:</b> value" joined by "<br>"
   bool selected = false;
+  // The geoRing's bounding box, set by addPolygons for the hit test; a parcel made
+  // otherwise has none and is measured at each test.
+  QRectF geoBox;
+  bool hasGeoBox = false;
 };
 
 class ParcelSelectionPreviewWidget : public QWidget {
@@ -72,5 +76,6 @@ class ParcelSelectionPreviewWidget : public QWidget {
     double left = 0, top = 0, width = 0, height = 0;
   };
   View view() const;
+
   bool boundsUsable() const { return geoBounds.width() > 0 && geoBounds.height() > 0; }
 };
