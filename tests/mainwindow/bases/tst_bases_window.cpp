@@ -32,6 +32,7 @@
 #include "sigef/SigefBase.h"
 #include "sigef/SigefStateBase.h"
 #include "sigef/SigefStateBaseInterno.h"
+#include "sigef/SnciBase.h"
 #include "sigef/TempoBases.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
@@ -240,6 +241,9 @@ class TstBasesWindow : public QObject {
   void consent_data();
   void consent();
   void insertion();
+  void labelAnchors();
+  void snciFromFile();
+  void clearDuringLoad();
   void closedMidLoad();
 };
 
@@ -1172,6 +1176,96 @@ void TstBasesWindow::closedMidLoad() {
       QStringLiteral("Importar Bases — o desenho do perímetro foi fechado; nada foi inserido."));
   QVERIFY(d->isVisible());
   QCOMPARE(int(w->canvas()->polylines.size()), before);
+}
+
+// The anchor against shapely's scan: a thin L (mean outside), a thick concave L whose
+// mean lies inside, a triangle, a ring reaching its widest span on two lines alike.
+void TstBasesWindow::labelAnchors() {
+  const QList<Ring> rings{
+      {{0, 0}, {100, 0}, {100, 15}, {15, 15}, {15, 100}, {0, 100}, {0, 0}},
+      {{0, 0}, {100, 0}, {100, 60}, {60, 60}, {60, 100}, {0, 100}, {0, 0}},
+      {{0, 0}, {40, 0}, {20, 30}, {0, 0}},
+      {{0, 0}, {10, 0}, {10, 100}, {90, 100}, {90, 0}, {100, 0}, {100, 110}, {0, 110}, {0, 0}},
+  };
+  QJsonArray in;
+  for (const Ring& r : rings) in.append(ringJson(r));
+  const QJsonArray want = oracle({{"anchors", in}}).object()["anchors"].toArray();
+  QCOMPARE(want.size(), rings.size());
+  for (int i = 0; i < rings.size(); ++i) {
+    const QPointF got = BasesInterno::labelAnchor(rings[i]);
+    QVERIFY2(std::abs(got.x() - want[i].toArray()[0].toDouble()) < 1e-9 &&
+                 std::abs(got.y() - want[i].toArray()[1].toDouble()) < 1e-9,
+             qPrintable(QStringLiteral("%1: %2 %3").arg(i).arg(got.x()).arg(got.y())));
+  }
+  // The thick L's vertex mean lies inside: the anchor is the mean.
+  QPointF mean(0, 0);
+  for (const QPointF& q : rings[1]) mean += q / double(rings[1].size());
+  QCOMPARE(BasesInterno::labelAnchor(rings[1]), mean);
+  QCOMPARE(BasesInterno::labelAnchor({}), QPointF());
+}
+
+// The state's SNCI file already on disk: no download texts, the "fonte" line, one polygon
+// per ring of a record with its label and details, situation "SNCI".
+void TstBasesWindow::snciFromFile() {
+  QJsonObject spec{
+      {"records",
+       QJsonArray{QJsonValue(QJsonObject{
+           {"box", QJsonArray{-47.52, -22.93, -47.47, -22.88}},
+           {"texts",
+            QJsonArray{"Fazenda Antiga", "950", "SP-1", "20190315", "12.5", "Ana", "1", "08"}},
+           {"rings", QJsonArray{QJsonValue(ringJson(box(-47.52, -22.93, -47.51, -22.92))),
+                                QJsonValue(ringJson(box(-47.48, -22.89, -47.47, -22.88)))}}})}}};
+  QVERIFY(
+      !BasesTest::oracle({"snci", SnciBase::arquivo("SP")}, QJsonDocument(spec).toJson()).isNull());
+  QDialog* d = open();
+  QVERIFY(d);
+  const int start = int(WindowTest::history(*w).size());
+  QVERIFY(load(d, {"SNCI"}));
+  QStringList got = WindowTest::history(*w).mid(start);
+  got.removeAll(QString());
+  QCOMPARE(got, (QStringList{"Importar Base SIGEF — carregando SNCI...",
+                             "Importar Base — SNCI: fonte " + SnciBase::kFonte,
+                             "Importar Base SIGEF — SNCI: 2 item(ns) carregado(s)"}));
+  QVERIFY(novos().isEmpty());
+  const auto* pv = pane(d);
+  QCOMPARE(int(pv->polygons.size()), 2);
+  const auto records = SnciBase::consultar("SP", QRectF(-48, -23.5, 1, 1));
+  QCOMPARE(int(records.size()), 1);
+  for (const auto& p : pv->polygons) {
+    QCOMPARE(p.label, SnciBase::rotulo(records[0]));
+    QCOMPARE(p.details, SnciBase::detalhesHtml(records[0]));
+    QCOMPARE(p.color, QColor("#1e6ee6"));
+  }
+  auto* list = d->findChild<QTableWidget*>("basesLista");
+  // The situation as written by the base, unchanged in case: "Status", else "Situação",
+  // else the base's name.
+  const QString html = SnciBase::detalhesHtml(records[0]);
+  QString situation = BasesInterno::detailField(html, "Status");
+  if (situation.isEmpty()) situation = BasesInterno::detailField(html, "Situação");
+  if (situation.isEmpty()) situation = "SNCI";
+  QCOMPARE(list->item(0, 3)->text(), situation);
+  QCOMPARE(list->item(1, 3)->text(), situation);
+  QFile::remove(SnciBase::arquivo("SP"));
+}
+
+// "Limpar" pressed while the bases load: those that answer afterwards still add theirs.
+void TstBasesWindow::clearDuringLoad() {
+  QDialog* d = open();
+  QVERIFY(d);
+  QVERIFY(load(d, {"CAR"}));
+  for (auto* b : d->findChild<QWidget*>("basesCamadas")->findChildren<QPushButton*>())
+    b->setChecked(b->text() == "SIGEF Particular" || b->text() == "CAR");
+  auto* carregar = d->findChild<QPushButton*>("basesCarregar");
+  QTest::mouseClick(carregar, Qt::LeftButton);
+  QTest::mouseClick(button(d, "Limpar"), Qt::LeftButton);
+  QCOMPARE(int(pane(d)->polygons.size()), 0);
+  QVERIFY(!carregar->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(carregar->isEnabled(), TimeScale::timeout(30000));
+  QStringList labels;
+  for (const auto& p : pane(d)->polygons) labels << p.label;
+  QCOMPARE(labels,
+           (QStringList{"Fazenda Leste", "Sítio Longe", "SIGEF Particular 3", "SP-3550308-ABCD"}));
+  QCOMPARE(d->findChild<QTableWidget*>("basesLista")->rowCount(), 4);
 }
 
 QTEST_MAIN(TstBasesWindow)
