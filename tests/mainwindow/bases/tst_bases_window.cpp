@@ -28,6 +28,7 @@
 #include "imagery/Croqui.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/bases/BasesInterno.h"
+#include "mainwindow/bases/BasesJanela.h"
 #include "mainwindow/bases/ParcelSelectionPreviewWidget.h"
 #include "sigef/SigefBase.h"
 #include "sigef/SigefStateBase.h"
@@ -245,6 +246,7 @@ class TstBasesWindow : public QObject {
   void snciFromFile();
   void clearDuringLoad();
   void closedMidLoad();
+  void operationsDirect();
 };
 
 void TstBasesWindow::initTestCase() {
@@ -436,6 +438,21 @@ void TstBasesWindow::previewPixels() {
   p.currentIndex = -1;
   img = p.grab().toImage();
   QCOMPARE(redRows(75, 90), 2);
+  // Small over large: two marked squares, the small one drawn last whatever the order.
+  p.polygons.clear();
+  p.perimeter.clear();
+  p.addPolygons("B", QColor(0, 0, 0xff), {box(45, 45, 55, 55)}, {}, {}, {});
+  p.addPolygons("A", QColor(0xff, 0, 0), {box(10, 10, 90, 90)}, {}, {}, {});
+  p.polygons[0].selected = p.polygons[1].selected = true;
+  QImage layered(8, 8, QImage::Format_RGB32);
+  layered.fill(Qt::black);
+  {
+    QPainter q(&layered);
+    q.fillRect(layered.rect(), QColor(255, 0, 0, 90));
+    q.fillRect(layered.rect(), QColor(0, 0, 255, 90));
+  }
+  QCOMPARE(p.grab().toImage().pixelColor(p.geoToScreen({50, 50}).toPoint()),
+           layered.pixelColor(4, 4));
   // The background stretched over geoBounds: its corners sampled against the source.
   QImage src(200, 100, QImage::Format_RGB32);
   src.fill(Qt::black);
@@ -806,7 +823,6 @@ void TstBasesWindow::listAndSummary() {
   const QRect box0 = list->visualItemRect(list->item(0, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(box0.left() + 14, box0.center().y()));
-  if (!pv->polygons[0].selected) list->item(0, 0)->setCheckState(Qt::Checked);
   QVERIFY(pv->polygons[0].selected);
   QCOMPARE(status(d),
            QStringLiteral("<b>1</b> de 4 marcada(s) para importar · <b>1.234,5678 ha</b>"));
@@ -1266,6 +1282,59 @@ void TstBasesWindow::clearDuringLoad() {
   QCOMPARE(labels,
            (QStringList{"Fazenda Leste", "Sítio Longe", "SIGEF Particular 3", "SP-3550308-ABCD"}));
   QCOMPARE(d->findChild<QTableWidget*>("basesLista")->rowCount(), 4);
+}
+
+// A window built on a context of the test's own: a background failure without a reason,
+// and an index past the parcels in the side panel.
+void TstBasesWindow::operationsDirect() {
+  auto ctx = std::make_shared<BasesContext>();
+  ctx->main = w.get();
+  ctx->canvas = w->canvas();
+  ctx->uf = "SP";
+  ctx->zone = 23;
+  ctx->perimeterUtm = perimeterUtm;
+  ctx->perimeterGeo = kPerimeterGeo;
+  ctx->extent = QRectF(-47.57, -22.97, 0.15, 0.14);
+  buildBasesWindow(ctx);
+  QVERIFY(ctx->dialog);
+  QTRY_VERIFY_WITH_TIMEOUT(ctx->satellite->isEnabled(), TimeScale::timeout(20000));
+  const int start = int(WindowTest::history(*w).size());
+  Croqui::Result failed;
+  failed.error.clear();
+  onBackgroundResult(ctx, Croqui::EsriStreets, failed);
+  QCOMPARE(
+      WindowTest::history(*w).value(start),
+      QStringLiteral("Importar Base SIGEF — não foi possível trocar o fundo (falha desconhecida)"));
+  QCOMPARE(ctx->backgroundNotice->toolTip(), Qt::convertFromPlainText("falha desconhecida"));
+  QVERIFY(ctx->satellite->isChecked());  // the satellite image is the one shown
+  // Index 7 of 5 behaves like -1.
+  ctx->preview->addPolygons("CAR", carColor(),
+                            {box(-47.5, -22.9, -47.49, -22.89), box(0, 0, 1, 1), box(0, 0, 1, 1),
+                             box(0, 0, 1, 1), box(0, 0, 1, 1)},
+                            {perimeterUtm, perimeterUtm, perimeterUtm, perimeterUtm, perimeterUtm},
+                            {"a", "b", "c", "d", "e"}, {});
+  refreshParcelList(ctx);
+  showParcelInFocus(ctx, 0);
+  QVERIFY(ctx->focus->rowCount() > 0);
+  showParcelInFocus(ctx, 7);
+  QCOMPARE(ctx->foco.index, -1);
+  QCOMPARE(ctx->focus->rowCount(), 0);
+  QVERIFY(ctx->focusEmpty->isVisibleTo(ctx->dialog));
+  QVERIFY(!ctx->focus->isVisibleTo(ctx->dialog));
+  for (QPushButton* b : {ctx->pageButton.data(), ctx->loadSigefButton.data(),
+                         ctx->memorialButton.data(), ctx->plantaButton.data()})
+    QVERIFY(!b->isEnabled());
+  // The window gone: the operations touch nothing and still write their lines.
+  delete ctx->dialog.data();
+  QVERIFY(!ctx->preview && !ctx->status);
+  refreshParcelList(ctx);
+  showParcelInFocus(ctx, 0);
+  Croqui::Result ok;
+  ok.ok = true;
+  ok.image = QPixmap(4, 4);
+  ok.provider = "Esri World Imagery";
+  onBackgroundResult(ctx, Croqui::EsriImagery, ok);
+  QCOMPARE(WindowTest::history(*w).filter("fundo carregado (Esri World Imagery)").size() > 0, true);
 }
 
 QTEST_MAIN(TstBasesWindow)
