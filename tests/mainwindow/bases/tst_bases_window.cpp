@@ -729,14 +729,43 @@ void TstBasesWindow::loading() {
                     "Importar Base SIGEF — CAR: 1 item(ns) carregado(s)"}));
   // The requests: the theme query, the SNCI manifest, the CAR query.
   const QStringList sent = novos();
-  QStringList paths;
-  for (const QString& s : sent) paths << s.section('\t', 0, 0).section('?', 0, 0);
-  QCOMPARE(paths.first(), QStringLiteral("/nm/geoserver/ows"));
-  QCOMPARE(paths.last(), QStringLiteral("/car/ok/geoserver/sicar/wfs"));
-  const QUrlQuery carQuery(sent.last().section('\t', 0, 0).section('?', 1));
-  QCOMPARE(carQuery.queryItemValue("typeName").isEmpty() &&
-               carQuery.queryItemValue("typeNames").isEmpty(),
-           false);
+  QCOMPARE(sent.size(), 3);
+  const auto items = [&sent](int i) {
+    return QUrlQuery(sent[i].section('\t', 0, 0).section('?', 1)).queryItems(QUrl::FullyDecoded);
+  };
+  const auto path = [&sent](int i) { return sent[i].section('\t', 0, 0).section('?', 0, 0); };
+  QPointF centre(0, 0);
+  for (const QPointF& q : perimeterUtm) centre += q / double(perimeterUtm.size());
+  const QPointF centreGeo = cs2cs({centre}, "EPSG:31983", "EPSG:4674")[0];
+  // The theme: around the perimeter's centre, certified private parcels only.
+  QCOMPARE(path(0), QStringLiteral("/nm/geoserver/ows"));
+  const auto theme = items(0);
+  QCOMPARE(theme.size(), 8);
+  QCOMPARE(theme[1], qMakePair(QStringLiteral("version"), QStringLiteral("2.0.0")));
+  QCOMPARE(theme[3], qMakePair(QStringLiteral("typeNames"), QStringLiteral("geonode:sigef_geo")));
+  const QString cql = theme[7].second;
+  QVERIFY2(cql.endsWith(",'EPSG:4674') AND natureza='Particular'"), qPrintable(cql));
+  const QStringList bbox = cql.section('(', 1).section(')', 0, 0).split(',');
+  QCOMPARE(bbox.value(0), QStringLiteral("geometry"));
+  QVERIFY(std::abs((bbox[1].toDouble() + bbox[3].toDouble()) / 2 - centreGeo.x()) < 1e-6);
+  QVERIFY(std::abs((bbox[2].toDouble() + bbox[4].toDouble()) / 2 - centreGeo.y()) < 1e-6);
+  // SNCI: the manifest first, and nothing more once it is missing.
+  QCOMPARE(path(1), QStringLiteral("/files/snci/manifesto.json"));
+  // CAR: the state's layer over the square of ±5 km around the centre (cs2cs).
+  QCOMPARE(path(2), QStringLiteral("/car/ok/geoserver/sicar/wfs"));
+  const auto car = items(2);
+  QCOMPARE(car[3], qMakePair(QStringLiteral("typeName"), QStringLiteral("sicar:sicar_imoveis_sp")));
+  const Ring square = cs2cs({centre - QPointF(5000, 5000), centre + QPointF(5000, 5000)},
+                            "EPSG:31983", "EPSG:4674");
+  const QStringList carBox = car.last().second.split(',');
+  QCOMPARE(car.last().first, QStringLiteral("bbox"));
+  QCOMPARE(carBox.size(), 5);
+  const double want[4] = {
+      std::min(square[0].x(), square[1].x()), std::min(square[0].y(), square[1].y()),
+      std::max(square[0].x(), square[1].x()), std::max(square[0].y(), square[1].y())};
+  for (int k = 0; k < 4; ++k)
+    QVERIFY2(std::abs(carBox[k].toDouble() - want[k]) < 1e-7,
+             qPrintable(QStringLiteral("%1 %2").arg(carBox[k]).arg(want[k], 0, 'f', 9)));
   // The polygons: three SIGEF in the service's order, then CAR.
   const auto* pv = pane(d);
   QCOMPARE(int(pv->polygons.size()), 4);
@@ -777,10 +806,7 @@ void TstBasesWindow::loading() {
   QVERIFY(d->findChild<QCheckBox*>("basesRefresh")->isChecked());
   novos();
   bool answered = false;
-  QPointF centre(0, 0);
-  for (const QPointF& q : perimeterUtm) centre += q / double(perimeterUtm.size());
-  const Ring c = cs2cs({centre}, "EPSG:31983", "EPSG:4674");
-  SigefBase::fetchTheme(w->networkManager, "certificada_sigef_particular_sp", c[0], 5000.0,
+  SigefBase::fetchTheme(w->networkManager, "certificada_sigef_particular_sp", centreGeo, 5000.0,
                         [&answered](SigefBase::Result r) { answered = r.ok; });
   QTRY_VERIFY_WITH_TIMEOUT(answered, TimeScale::timeout(20000));
   QCOMPARE(novos(), QStringList());
