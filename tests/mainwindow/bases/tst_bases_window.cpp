@@ -1178,6 +1178,17 @@ void TstBasesWindow::insertion() {
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(int(c->textLabels.size()), labels - 2);
   QCOMPARE(int(c->polylines.size()), polylinesBefore + 3);
+  // Then the labels of Base SIGEF Particular, its two polylines, CAR's label, CAR's polyline.
+  const QList<QPair<int, int>> steps{{labels - 6, polylinesBefore + 3},
+                                     {labels - 6, polylinesBefore + 1},
+                                     {labels - 7, polylinesBefore + 1},
+                                     {labels - 7, polylinesBefore}};
+  for (const auto& [texts, lines] : steps) {
+    QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(int(c->textLabels.size()), texts);
+    QCOMPARE(int(c->polylines.size()), lines);
+  }
+  QCOMPARE(c->undoDepth(), undoBefore);
 }
 
 // The window closed while a base loads: its lines still come, no widget is touched; and
