@@ -2,7 +2,8 @@
 // plot in each, fitted to the stands: a whole frame with the label pictures kept (warm)
 // and with them forgotten before every frame (cold), and a pan step of 5 px while
 // dragging. Each by the map's fast painter and, side by side, by the straightforward
-// painter it keeps as its reference. Each case paints 30 frames and reports their median.
+// painter it keeps as its reference. Each case paints 30 frames and reports their median,
+// wall clock and CPU time of all threads.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,12 +15,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "canvas/HaloLabels.h"
 #include "forest/MapaDuduridez.h"
 
 namespace {
+
+// CPU time of every thread of the process, in ms: on a busy machine the threads of a
+// frame wait for cores, and this shows the work apart from the wait.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 enum Caso { Quente = 0, Frio = 1, Arrasto = 2 };
 
@@ -66,9 +76,10 @@ void BM_Mapa(benchmark::State& st) {
   m.pintor = referencia ? MapaDuduridez::Pintor::Referencia : MapaDuduridez::Pintor::Rapido;
   QImage img(m.size(), QImage::Format_ARGB32_Premultiplied);
   m.render(&img);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (auto _ : st) {
     ms.clear();
+    cpu.clear();
     QPoint pos(960, 540);
     if (caso == Arrasto) mouse(m, QEvent::MouseButtonPress, pos);
     for (int f = 0; f < 30; ++f) {
@@ -80,13 +91,17 @@ void BM_Mapa(benchmark::State& st) {
         m.setOpacidade(0.85);  // a change: the whole frame is painted
       }
       QElapsedTimer t;
+      const double c0 = cpuMs();
       t.start();
       m.render(&img);
       ms.push_back(t.nsecsElapsed() / 1e6);
+      cpu.push_back(cpuMs() - c0);
     }
     if (caso == Arrasto) mouse(m, QEvent::MouseButtonRelease, pos);
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
+  st.counters["cpu_ms"] = cpu[cpu.size() / 2];
   st.counters["median_ms"] = ms[ms.size() / 2];
   st.counters["min_ms"] = ms.front();
   st.counters["max_ms"] = ms.back();

@@ -14,14 +14,22 @@ namespace {
 // More than this many labels kept: the next frame starts the cache again.
 constexpr int kKeep = 4096;
 
-QHash<QString, HaloLabels::Picture>& kept() {
-  static QHash<QString, HaloLabels::Picture> c;
-  return c;
+struct Key {
+  QString font;  // QFont::key()
+  QRgb colour = 0;
+  qreal dpr = 1;
+  QString text;
+  bool operator==(const Key& o) const {
+    return colour == o.colour && dpr == o.dpr && text == o.text && font == o.font;
+  }
+};
+size_t qHash(const Key& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.colour, k.dpr, k.font);
 }
 
-QString keyOf(const HaloLabels::Request& r) {
-  return r.font.key() + QLatin1Char('\x1f') + r.colour.name(QColor::HexArgb) + QLatin1Char('\x1f') +
-         QString::number(r.dpr) + QLatin1Char('\x1f') + r.text;
+QHash<Key, HaloLabels::Picture>& kept() {
+  static QHash<Key, HaloLabels::Picture> c;
+  return c;
 }
 
 QPen halo() {
@@ -63,11 +71,21 @@ std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>
                                                       int threads) {
   auto& c = kept();
   std::vector<Picture> out(wanted.size());
-  std::vector<QString> keys(wanted.size());
+  std::vector<Key> keys(wanted.size());
   std::vector<std::size_t> missing;
-  QHash<QString, std::size_t> first;  // a text asked twice is made once
+  QHash<Key, std::size_t> first;  // a text asked twice is made once
+  // Most requests share one font: its key is made once.
+  QFont lastFont;
+  QString lastKey;
+  bool haveLast = false;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    keys[i] = keyOf(wanted[i]);
+    const Request& r = wanted[i];
+    if (!haveLast || !(r.font == lastFont)) {
+      lastFont = r.font;
+      lastKey = r.font.key();
+      haveLast = true;
+    }
+    keys[i] = Key{lastKey, r.colour.rgba(), r.dpr, r.text};
     auto it = c.constFind(keys[i]);
     if (it != c.constEnd()) {
       out[i] = it.value();

@@ -1,10 +1,10 @@
 // The map's fast painter: the pixels of the straightforward one (MapaDuduridezPintura.cpp)
 // at a cost that follows what the frame shows. Stands and plots outside the painted
-// rectangle are skipped by their kept boxes, the vertices of the rest merged where they
-// fall within a quarter pixel, the labels looked up as kept pictures (the missing ones
-// made on several threads), and the frame cut in bands painted on several threads, each
-// band every item that reaches it in the straightforward order. Small solid outlines are
-// stroked straight into the band's rows (canvas/StrokeRaster.h).
+// rectangle are skipped by their kept boxes, the vertices of the rest dropped where the
+// outline moves by less than a tenth of a pixel without them, the labels looked up as kept pictures
+// (the missing ones made on several threads), and the frame cut in bands painted on several
+// threads, each band every item that reaches it in the straightforward order. Small fills and solid
+// outlines are blended straight into the band's rows (canvas/StrokeRaster.h).
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -23,8 +23,10 @@ using namespace MapaEstilo;
 
 namespace {
 
-// Vertices closer than this (pixels) to the last one kept are merged.
-constexpr double kJunta = 0.25;
+// How far (pixels) a dropped vertex may lie from the line that replaces it.
+constexpr double kDesvio = 0.1;
+// Vertices a dropped run may hold at most, so that the work stays linear.
+constexpr int kRunMax = 24;
 // Below this many pixels to paint the threads cost more than they save.
 constexpr int kPixelsEmParalelo = 100000;
 
@@ -39,9 +41,10 @@ struct Item {
 // A stand or plot as this frame paints it: closed screen rings, fill and pen.
 struct Forma {
   std::vector<QPolygonF> aneis;
-  QColor preenchimento;   // invalid: not filled
-  int caneta = 0;         // into Quadro::canetas
-  bool poligono = false;  // a plot: drawPolygon; a stand: drawPath of its rings
+  QColor preenchimento;       // invalid: not filled
+  QRgb corPreenchimento = 0;  // the same, premultiplied
+  int caneta = 0;             // into Quadro::canetas
+  bool poligono = false;      // a plot: drawPolygon; a stand: drawPath of its rings
 };
 
 struct Rotulo {
@@ -57,6 +60,38 @@ struct Quadro {
   std::vector<Rotulo> rotulos;
   std::vector<Item> itens;
 };
+
+// Whether the points strictly between a and b stay within kDesvio of the segment a-b.
+bool dentroDoDesvio(const QPointF* pts, int a, int b) {
+  const QPointF d = pts[b] - pts[a];
+  const double len2 = d.x() * d.x() + d.y() * d.y();
+  if (!(len2 > 0)) return false;
+  const double lim = kDesvio * kDesvio * len2;
+  for (int k = a + 1; k < b; ++k) {
+    const QPointF e = pts[k] - pts[a];
+    const double cr = e.x() * d.y() - e.y() * d.x();
+    const double dt = e.x() * d.x() + e.y() * d.y();
+    if (!(cr * cr <= lim) || dt < 0 || dt > len2) return false;
+  }
+  return true;
+}
+
+QPolygonF simplificado(const QPolygonF& t) {
+  const int n = int(t.size());
+  if (n <= 3) return t;
+  QPolygonF out;
+  out.reserve(n);
+  const QPointF* pts = t.constData();
+  int ancora = 0;
+  out << pts[0];
+  for (int i = 2; i < n; ++i)
+    if (i - ancora > kRunMax || !dentroDoDesvio(pts, ancora, i)) {
+      ancora = i - 1;
+      out << pts[ancora];
+    }
+  out << pts[n - 1];
+  return out;
+}
 
 int novaCaneta(Quadro& q, const QPen& pen) {
   for (std::size_t i = 0; i < q.canetas.size(); ++i)
@@ -80,18 +115,30 @@ void pintarItem(const Quadro& q, const Item& it, QPainter& p, const StrokeRaster
   const std::size_t c = std::size_t(f.caneta);
   // The fill under the outline, as the painter fills before it strokes.
   if (f.preenchimento.isValid()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(f.preenchimento);
-    if (f.aneis.size() == 1) {
-      p.drawPolygon(f.aneis.front(), Qt::OddEvenFill);
-    } else {
-      caminho.clear();
-      caminho.setFillRule(Qt::OddEvenFill);
-      for (const QPolygonF& a : f.aneis) {
-        caminho.addPolygon(a);
-        caminho.closeSubpath();
+    const QPointF* aneis[8];
+    int tamanhos[8];
+    const int n = int(std::min<std::size_t>(f.aneis.size(), 8));
+    for (int k = 0; k < n; ++k) {
+      aneis[k] = f.aneis[std::size_t(k)].constData();
+      tamanhos[k] = int(f.aneis[std::size_t(k)].size());
+    }
+    const bool feito = f.aneis.size() <= 8 &&
+                       StrokeRaster::fillPolygons(aneis, tamanhos, n, StrokeRaster::Rule::OddEven,
+                                                  f.corPreenchimento, rows, rascunho);
+    if (!feito) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(f.preenchimento);
+      if (f.aneis.size() == 1) {
+        p.drawPolygon(f.aneis.front(), Qt::OddEvenFill);
+      } else {
+        caminho.clear();
+        caminho.setFillRule(Qt::OddEvenFill);
+        for (const QPolygonF& a : f.aneis) {
+          caminho.addPolygon(a);
+          caminho.closeSubpath();
+        }
+        p.drawPath(caminho);
       }
-      p.drawPath(caminho);
     }
   }
   std::vector<const QPolygonF*> restantes;
@@ -136,19 +183,14 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
   Quadro q;
   q.formas.reserve(areas.size() + parcelas.size());
   std::vector<HaloLabels::Request> pedidos;
+  // The ring on screen, a vertex dropped where the line past it stays within kDesvio of
+  // it: the outline moves by less than a tenth of a pixel, its cost falls with the
+  // vertices a view packs into each pixel.
   auto anelDe = [&](const std::vector<QPointF>& pts) {
-    QPolygonF a;
-    a.reserve(qsizetype(pts.size()) + 1);
-    for (const QPointF& v : pts) {
-      const QPointF t(tx(v.x()), ty(v.y()));
-      if (!a.isEmpty() && std::abs(t.x() - a.last().x()) < kJunta &&
-          std::abs(t.y() - a.last().y()) < kJunta)
-        continue;
-      a << t;
-    }
-    // The last vertex stays where it is.
-    if (!pts.empty() && a.size() > 1) a.last() = QPointF(tx(pts.back().x()), ty(pts.back().y()));
-    return a;
+    QPolygonF t;
+    t.reserve(qsizetype(pts.size()));
+    for (const QPointF& v : pts) t << QPointF(tx(v.x()), ty(v.y()));
+    return simplificado(t);
   };
   auto fechado = [](QPolygonF a) {
     if (!a.isEmpty() && a.first() != a.last()) a << a.first();
@@ -158,21 +200,40 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
   const int alfa = fundo.isEmpty() ? 90 : 35;
   const int borda = novaCaneta(q, caneta(kBorda, 2)), selecao = novaCaneta(q, caneta(kSelecao, 3)),
             desligado = novaCaneta(q, caneta(kDesligado, 1.6, Qt::DashLine));
+  // The stands that reach the clip in painting order; their rings made on the threads.
+  std::vector<int> vistas;
   for (int passo = 0; passo < 2; ++passo)
     for (std::size_t i = 0; i < areas.size(); ++i) {
-      const Area& a = areas[i];
-      const bool sel = a.nome == selecionada;
+      const bool sel = areas[i].nome == selecionada;
       if (sel != (passo == 1)) continue;
       const Caixa& k = caixasArea[i];
       if (!(k.x1 >= k.x0) || fora(tx(k.x0), ty(k.y1), tx(k.x1), ty(k.y0))) continue;
-      Forma f;
-      f.aneis.push_back(fechado(anelDe(a.anel)));
-      for (const std::vector<QPointF>& r : a.outros) f.aneis.push_back(fechado(anelDe(r)));
-      if (a.ligado) f.preenchimento = QColor(46, 125, 50, alfa);
-      f.caneta = !a.ligado ? desligado : sel ? selecao : borda;
-      q.itens.push_back({Tipo::Area, int(q.formas.size()), ty(k.y1) - 3, ty(k.y0) + 3});
-      q.formas.push_back(std::move(f));
+      vistas.push_back(int(i));
     }
+  const int threads =
+      recorte.width() * recorte.height() >= kPixelsEmParalelo ? SceneBands::threads() : 1;
+  q.formas.resize(vistas.size());
+  const QColor cheio(46, 125, 50, alfa);
+  SceneBands::forSlices(
+      vistas.size(), threads,
+      [&](std::size_t b, std::size_t e) {
+        for (std::size_t v = b; v < e; ++v) {
+          const Area& a = areas[std::size_t(vistas[v])];
+          Forma& f = q.formas[v];
+          f.aneis.push_back(fechado(anelDe(a.anel)));
+          for (const std::vector<QPointF>& r : a.outros) f.aneis.push_back(fechado(anelDe(r)));
+          if (a.ligado) {
+            f.preenchimento = cheio;
+            f.corPreenchimento = qPremultiply(cheio.rgba());
+          }
+          f.caneta = !a.ligado ? desligado : a.nome == selecionada ? selecao : borda;
+        }
+      },
+      128);
+  for (std::size_t v = 0; v < vistas.size(); ++v) {
+    const Caixa& k = caixasArea[std::size_t(vistas[v])];
+    q.itens.push_back({Tipo::Area, int(v), ty(k.y1) - 3, ty(k.y0) + 3});
+  }
 
   const int branca = novaCaneta(q, caneta(Qt::white, 1.5)),
             selParcela = novaCaneta(q, caneta(kSelecao, 2.6));
@@ -203,6 +264,7 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
       f.aneis.push_back(quadrado ? QPolygonF(QRectF(c.x() - 4, c.y() - 4, 8, 8))
                                  : fechado(anelDe(pt.contorno)));
       f.preenchimento = pt.medida ? QColor(124, 197, 118, 170) : QColor(255, 112, 67, 90);
+      f.corPreenchimento = qPremultiply(f.preenchimento.rgba());
       f.caneta = sel ? selParcela : branca;
       q.itens.push_back({Tipo::Parcela, int(q.formas.size()), by0 - 3, by1 + 3});
       q.formas.push_back(std::move(f));
@@ -239,8 +301,6 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
     qual[i] = int(vistos.size());
     vistos.push_back(pedidos[i]);
   }
-  const int threads =
-      recorte.width() * recorte.height() >= kPixelsEmParalelo ? SceneBands::threads() : 1;
   const std::vector<HaloLabels::Picture> figuras = HaloLabels::pictures(vistos, threads);
   for (std::size_t i = 0; i < q.rotulos.size(); ++i) {
     if (qual[i] < 0) continue;
