@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/SceneBands.h"
+#include "canvas/StrokeRaster.h"
 
 namespace {
 
@@ -27,9 +29,10 @@ size_t qHash(const Key& k, size_t seed = 0) {
   return qHashMulti(seed, k.text, k.colour, k.dpr, k.font);
 }
 
-QHash<Key, HaloLabels::Picture>& kept() {
-  static QHash<Key, HaloLabels::Picture> c;
-  return c;
+// The pictures made straight into their rows, and those the painter made.
+QHash<Key, HaloLabels::Picture>& kept(bool direct) {
+  static QHash<Key, HaloLabels::Picture> d, p;
+  return direct ? d : p;
 }
 
 QPen halo() {
@@ -39,8 +42,83 @@ QPen halo() {
   return p;
 }
 
-// Safe on any thread: the font is the caller's own copy.
-HaloLabels::Picture make(const HaloLabels::Request& r) {
+// The closed contours of `path` in device pixels of a picture (`origin` and `dpr`), its
+// curves replaced by lines within kFlat of them.
+constexpr double kFlat = 0.02;
+bool contours(const QPainterPath& path, const QPointF& origin, qreal dpr,
+              std::vector<std::vector<QPointF>>& out) {
+  out.clear();
+  const int n = path.elementCount();
+  QPointF last;
+  auto at = [&](int i) { return (QPointF(path.elementAt(i)) + origin) * dpr; };
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isMoveTo()) {
+      out.emplace_back();
+      last = at(i);
+      out.back().push_back(last);
+    } else if (out.empty()) {
+      return false;
+    } else if (e.isLineTo()) {
+      last = at(i);
+      out.back().push_back(last);
+    } else if (e.isCurveTo() && i + 2 < n) {
+      const QPointF p0 = last, p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+      const QPointF a = p0 - 2 * p1 + p2, b = p1 - 2 * p2 + p3;
+      const double m = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
+      if (!std::isfinite(m)) return false;
+      const int k = std::clamp(int(std::ceil(std::sqrt(0.75 * m / kFlat))), 1, 256);
+      for (int j = 1; j < k; ++j) {
+        const double t = double(j) / k, u = 1 - t;
+        out.back().push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
+                             p3 * (t * t * t));
+      }
+      last = p3;
+      out.back().push_back(last);
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The same picture as paint() makes, the halo stroked and the text filled straight into
+// the picture's rows: the painter's stroker costs most of a label.
+bool makeDirect(const HaloLabels::Request& r, const QPainterPath& path, HaloLabels::Picture& pic) {
+  std::vector<std::vector<QPointF>> rings;
+  if (!contours(path, pic.origin, r.dpr, rings)) return false;
+  QImage& img = pic.image;
+  StrokeRaster::Rows rows;
+  rows.bits = img.bits();
+  rows.bytesPerLine = img.bytesPerLine();
+  rows.width = img.width();
+  rows.y0 = 0;
+  rows.y1 = img.height();
+  const int side = std::max(img.width(), img.height()) + 8;
+  StrokeRaster::Scratch s;
+  for (const std::vector<QPointF>& ring : rings)
+    if (ring.size() >= 2 &&
+        !StrokeRaster::appendOutline(ring.data(), int(ring.size()), 3 * r.dpr, s))
+      return false;
+  if (!StrokeRaster::fill(s, qPremultiply(qRgba(0, 0, 0, 200)), rows, StrokeRaster::Rule::NonZero,
+                          side))
+    return false;
+  std::vector<const QPointF*> ptrs;
+  std::vector<int> sizes;
+  for (const std::vector<QPointF>& ring : rings) {
+    ptrs.push_back(ring.data());
+    sizes.push_back(int(ring.size()));
+  }
+  const StrokeRaster::Rule rule = path.fillRule() == Qt::WindingFill ? StrokeRaster::Rule::NonZero
+                                                                     : StrokeRaster::Rule::OddEven;
+  return StrokeRaster::fillPolygons(ptrs.data(), sizes.data(), int(ptrs.size()), rule,
+                                    qPremultiply(r.colour.rgba()), rows, s, side);
+}
+
+// Safe on any thread: the font is the caller's own copy. `direct`: stroked and filled
+// straight into the rows where it can, else by the painter.
+HaloLabels::Picture make(const HaloLabels::Request& r, bool direct) {
   QPainterPath path;
   path.addText(QPointF(0, 0), r.font, r.text);
   // The 3 px pen reaches 1.5 px out of the outline; one more for the smoothing.
@@ -52,6 +130,10 @@ HaloLabels::Picture make(const HaloLabels::Request& r) {
   pic.image.fill(Qt::transparent);
   pic.origin = -box.topLeft();
   pic.metrics = QFontMetricsF(r.font).boundingRect(r.text);
+  if (direct) {
+    if (makeDirect(r, path, pic)) return pic;
+    pic.image.fill(Qt::transparent);
+  }
   QPainter q(&pic.image);
   q.setRenderHint(QPainter::Antialiasing);
   q.translate(pic.origin);
@@ -67,9 +149,12 @@ HaloLabels::Picture make(const HaloLabels::Request& r) {
 
 }  // namespace
 
-std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>& wanted,
-                                                      int threads) {
-  auto& c = kept();
+namespace {
+std::vector<HaloLabels::Picture> lookUp(const std::vector<HaloLabels::Request>& wanted, int threads,
+                                        bool direct) {
+  using HaloLabels::Picture;
+  using HaloLabels::Request;
+  auto& c = kept(direct);
   std::vector<Picture> out(wanted.size());
   std::vector<Key> keys(wanted.size());
   std::vector<std::size_t> missing;
@@ -112,7 +197,7 @@ std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>
   SceneBands::forSlices(
       missing.size(), parallel ? threads : 1,
       [&](std::size_t b, std::size_t e) {
-        for (std::size_t k = b; k < e; ++k) out[missing[k]] = make(own[k]);
+        for (std::size_t k = b; k < e; ++k) out[missing[k]] = make(own[k], direct);
       },
       8);
   if (c.size() + int(missing.size()) > kKeep) c.clear();
@@ -122,8 +207,15 @@ std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>
   return out;
 }
 
+}  // namespace
+
+std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>& wanted,
+                                                      int threads) {
+  return lookUp(wanted, threads, true);
+}
+
 HaloLabels::Picture HaloLabels::picture(const Request& r) {
-  return pictures({r}, 1).front();
+  return lookUp({r}, 1, false).front();
 }
 
 void HaloLabels::draw(QPainter& p, const QPointF& base, const Picture& pic) {
@@ -134,9 +226,10 @@ void HaloLabels::draw(QPainter& p, const QPointF& base, const Picture& pic) {
 }
 
 void HaloLabels::clear() {
-  kept().clear();
+  kept(true).clear();
+  kept(false).clear();
 }
 
 int HaloLabels::size() {
-  return kept().size();
+  return kept(true).size() + kept(false).size();
 }

@@ -33,9 +33,11 @@ struct Request {
 };
 
 // The pictures of `wanted`, in its order: the kept ones looked up, the missing ones made
-// on up to `threads` threads and kept. GUI thread.
+// on up to `threads` threads and kept, the halo and text blended straight into the
+// picture's rows (canvas/StrokeRaster.h) where they can be. GUI thread.
 std::vector<Picture> pictures(const std::vector<Request>& wanted, int threads);
-// One picture (made now when not kept yet). GUI thread.
+// One picture painted by QPainter (made now when not kept yet, kept apart from the
+// others): the straightforward painter's. GUI thread.
 Picture picture(const Request& r);
 
 // Draws `pic` with the text's base point at `base`, rounded to whole device pixels of `p`.

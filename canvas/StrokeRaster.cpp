@@ -185,9 +185,13 @@ inline double toSixtyFourth(double v) {
 }  // namespace
 
 bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) {
-  s.points.clear();
   s.outline.clear();
   s.loops.clear();
+  return appendOutline(pts, n, width, s);
+}
+
+bool StrokeRaster::appendOutline(const QPointF* pts, int n, double width, Scratch& s) {
+  s.points.clear();
   for (int k = 0; k < n; ++k) {
     const QPointF& q = pts[k];
     if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return false;
@@ -196,7 +200,7 @@ bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) 
   if (s.points.size() < 2 || !(width > 0) || !std::isfinite(width)) return false;
   const double half = width / 2;
   Side side{s.outline, {}, {}};
-  s.loops.push_back(0);
+  s.loops.push_back(int(s.outline.size()));
   const bool closed = strokeSide(s.points, false, false, half, side);
   if (closed) s.loops.push_back(int(s.outline.size()));
   strokeSide(s.points, true, !closed, half, side);
@@ -209,7 +213,7 @@ bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) 
   return true;
 }
 
-bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule rule) {
+bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule rule, int maxSide) {
   if (s.outline.empty()) return true;
   // The painter places outline points on a 64th of a pixel.
   for (QPointF& q : s.outline) q = QPointF(toSixtyFourth(q.x()), toSixtyFourth(q.y()));
@@ -220,7 +224,7 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule r
     y0 = std::min(y0, q.y());
     y1 = std::max(y1, q.y());
   }
-  if (!(x1 - x0 <= kMaxSide) || !(y1 - y0 <= kMaxSide)) return false;
+  if (!(x1 - x0 <= maxSide) || !(y1 - y0 <= maxSide)) return false;
   // Pixel numbers must stay integers: an outline far off any image is not ours.
   constexpr double kFar = 1e8;
   if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
@@ -280,7 +284,8 @@ bool StrokeRaster::stroke(const QPointF* pts, int n, double width, QRgb premulti
 }
 
 bool StrokeRaster::fillPolygons(const QPointF* const* polygons, const int* sizes, int count,
-                                Rule rule, QRgb premultiplied, const Rows& rows, Scratch& s) {
+                                Rule rule, QRgb premultiplied, const Rows& rows, Scratch& s,
+                                int maxSide) {
   s.outline.clear();
   s.loops.clear();
   for (int i = 0; i < count; ++i) {
@@ -293,5 +298,5 @@ bool StrokeRaster::fillPolygons(const QPointF* const* polygons, const int* sizes
       s.outline.push_back(q);
     }
   }
-  return fill(s, premultiplied, rows, rule);
+  return fill(s, premultiplied, rows, rule, maxSide);
 }
