@@ -184,6 +184,7 @@ std::vector<HaloLabels::Picture> lookUp(const std::vector<HaloLabels::Request>& 
   // of one font share the engine they look up, which threads must not do at once.
   const bool parallel = threads > 1 && missing.size() > 8;
   std::vector<Request> own(missing.size());
+
   for (std::size_t k = 0; k < missing.size(); ++k) {
     const Request& w = wanted[missing[k]];
     if (parallel)
@@ -210,8 +211,8 @@ std::vector<HaloLabels::Picture> lookUp(const std::vector<HaloLabels::Request>& 
 }  // namespace
 
 std::vector<HaloLabels::Picture> HaloLabels::pictures(const std::vector<Request>& wanted,
-                                                      int threads) {
-  return lookUp(wanted, threads, true);
+                                                      int threads, bool blended) {
+  return lookUp(wanted, threads, blended);
 }
 
 HaloLabels::Picture HaloLabels::picture(const Request& r) {

@@ -33,11 +33,14 @@ struct Request {
 };
 
 // The pictures of `wanted`, in its order: the kept ones looked up, the missing ones made
-// on up to `threads` threads and kept, the halo and text blended straight into the
-// picture's rows (canvas/StrokeRaster.h) where they can be. GUI thread.
-std::vector<Picture> pictures(const std::vector<Request>& wanted, int threads);
-// One picture painted by QPainter (made now when not kept yet, kept apart from the
-// others): the straightforward painter's. GUI thread.
+// on up to `threads` threads and kept. `blended`: the halo and text blended straight into
+// the picture's rows (canvas/StrokeRaster.h), several times faster than the painter; the
+// painter offsets curves by approximations of its own, so inside the tight bowls of
+// small glyphs a few pixels of the halo differ by up to a third of the range. Else painted
+// by QPainter, as picture() does. Each kind is kept apart. GUI thread.
+std::vector<Picture> pictures(const std::vector<Request>& wanted, int threads,
+                              bool blended = false);
+// One picture painted by QPainter (made now when not kept yet). GUI thread.
 Picture picture(const Request& r);
 
 // Draws `pic` with the text's base point at `base`, rounded to whole device pixels of `p`.

@@ -29,6 +29,10 @@ constexpr double kDesvio = 0.1;
 constexpr int kRunMax = 24;
 // Below this many pixels to paint the threads cost more than they save.
 constexpr int kPixelsEmParalelo = 100000;
+// From this many labels in the view on, their pictures are blended straight into their
+// rows (HaloLabels.h): a far view, where a few halo pixels off by up to a third of the
+// range are lost among the labels; a closer view shows the painter's own.
+constexpr int kMuitosRotulos = 48;
 
 enum class Tipo : unsigned char { Area, Parcela, Rotulo };
 
@@ -179,6 +183,11 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
   auto fora = [&](double x0, double y0, double x1, double y1) {
     return !(x1 >= lx0 && x0 <= lx1 && y1 >= ly0 && y0 <= ly1);
   };
+  // Labels whose base lies in the view, wherever the clip is: the same for every strip.
+  int naVista = 0;
+  auto contar = [&](const QPointF& b) {
+    if (b.x() >= -200 && b.x() <= W + 200 && b.y() >= -40 && b.y() <= H + 40) ++naVista;
+  };
 
   Quadro q;
   q.formas.reserve(areas.size() + parcelas.size());
@@ -272,6 +281,7 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
     // Placed once the picture, and so the text's size, is known.
     Rotulo r;
     r.base = QPointF(c.x(), c.y() - 10 - (by1 - by0) / 2);
+    contar(r.base);
     q.itens.push_back({Tipo::Rotulo, int(q.rotulos.size()), 0, 0});
     q.rotulos.push_back(r);
     pedidos.push_back(pedido);
@@ -282,6 +292,7 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
     const Caixa& k = caixasAnel[i];
     const QRectF caixa(tx(k.x0), ty(k.y1), tx(k.x1) - tx(k.x0), ty(k.y0) - ty(k.y1));
     if (caixa.width() < 40) continue;
+    contar(QPointF(caixa.x() + caixa.width() / 2, caixa.y() + std::min(caixa.height() / 2, 26.0)));
     // Centred on the box, within its top 26 px plus a line: skipped when far off.
     if (fora(caixa.x() - 2000, caixa.y() - 200, caixa.right() + 2000, caixa.y() + 200)) continue;
     Rotulo r;
@@ -301,7 +312,8 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
     qual[i] = int(vistos.size());
     vistos.push_back(pedidos[i]);
   }
-  const std::vector<HaloLabels::Picture> figuras = HaloLabels::pictures(vistos, threads);
+  const std::vector<HaloLabels::Picture> figuras =
+      HaloLabels::pictures(vistos, threads, naVista >= kMuitosRotulos);
   for (std::size_t i = 0; i < q.rotulos.size(); ++i) {
     if (qual[i] < 0) continue;
     Rotulo& r = q.rotulos[i];
