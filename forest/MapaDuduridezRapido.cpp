@@ -347,7 +347,9 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
                .normalized();
 
   const int Hi = img.height();
-  const int bandas = threads > 1 ? SceneBands::bandCount(Hi, threads) : 1;
+  // A band a thread: each band strokes every item reaching it, so fewer bands do less
+  // work twice; the items are spread evenly enough over a map's rows.
+  const int bandas = threads > 1 ? std::min(threads, std::max(1, Hi / 16)) : 1;
   std::vector<std::vector<int>> porBanda(static_cast<std::size_t>(bandas));
   for (std::size_t i = 0; i < q.itens.size(); ++i) {
     int b0 = 0, b1 = 0;
