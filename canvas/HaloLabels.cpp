@@ -44,7 +44,7 @@ QPen halo() {
 
 // The closed contours of `path` in device pixels of a picture (`origin` and `dpr`), its
 // curves replaced by lines within kFlat of them.
-constexpr double kFlat = 0.02;
+constexpr double kFlat = 0.05;
 bool contours(const QPainterPath& path, const QPointF& origin, qreal dpr,
               std::vector<std::vector<QPointF>>& out) {
   out.clear();
