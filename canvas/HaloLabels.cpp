@@ -67,7 +67,7 @@ bool contours(const QPainterPath& path, const QPointF& origin, qreal dpr,
       const QPointF a = p0 - 2 * p1 + p2, b = p1 - 2 * p2 + p3;
       const double m = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
       if (!std::isfinite(m)) return false;
-      const int k = std::clamp(int(std::ceil(std::sqrt(0.75 * m / kFlat))), 1, 256);
+      const int k = int(std::clamp(std::ceil(std::sqrt(0.75 * m / kFlat)), 1.0, 256.0));
       for (int j = 1; j < k; ++j) {
         const double t = double(j) / k, u = 1 - t;
         out.back().push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
