@@ -3,6 +3,7 @@
 // tools: pdfinfo (page size), pdftocairo and Python PIL (the square in pixels, image sizes,
 // JPEG tables), pdftotext (the label), qpdf --check; signed PDFs by pdfsig and openssl.
 #include <unistd.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 
 namespace {
 const double kX0 = 330000, kY0 = 7395000;
+const QString kPin = QStringLiteral("Pin#7781x");
 
 // For each image: the two strokes that the centre row and the centre column of its drawing
 // cross (weighted centre and width in pixels), its size and its dpi.
@@ -215,8 +217,17 @@ class TestPrint : public QObject {
   bool printPdf(const QString& paper, bool landscape, const QString& scale, const QString& file,
                 MrvdTestResponder& r);
   QJsonArray measure(const QStringList& pictures);
-  // Signing: the rows' certificate box and "Arquivo .pfx..." button.
-  void setPfxRow(PrintDialog* d, int row, const QString& pfx, MrvdTestResponder& r);
+  // The signer rows' widgets in row order: the certificate boxes (empty text) or the buttons
+  // with that text.
+  QList<QWidget*> rowWidgets(PrintDialog* d, const QString& buttonText);
+  // Each row as "n. current [items]" and " ✕" when the remove buttons show.
+  QStringList rowTexts(PrintDialog* d);
+  // Switches signing on and makes the rows: a .pfx path, a certificate's name, or "" for a
+  // row left as it came.
+  void addRows(PrintDialog* d, const QStringList& rows, MrvdTestResponder& r);
+  QString pfxOf(const QString& name) const;
+  // Presses the primary button of the next stamp placement dialog for that many stamps.
+  void acceptPlacement(int stamps);
 };
 
 void TestPrint::initTestCase() {
@@ -829,20 +840,192 @@ void TestPrint::printer() {
 
 // ---- the signature group and the signing
 
-void TestPrint::setPfxRow(PrintDialog* d, int row, const QString& pfx, MrvdTestResponder& r) {
-  QList<QPushButton*> buttons;
-  for (QPushButton* b : d->findChildren<QPushButton*>())
-    if (b->text() == "Arquivo .pfx..." && b->isVisible()) buttons << b;
-  std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+QList<QWidget*> TestPrint::rowWidgets(PrintDialog* d, const QString& buttonText) {
+  QList<QWidget*> out;
+  QApplication::processEvents();  // rows added to a shown layout show on the next turn
+  auto* area = child<QWidget>(d, "printSignArea");
+  if (buttonText.isEmpty()) {
+    for (QComboBox* b : area->findChildren<QComboBox*>())
+      if (b->isVisible()) out << b;
+  } else {
+    for (QPushButton* b : area->findChildren<QPushButton*>())
+      if (b->text() == buttonText && b->isVisible()) out << b;
+  }
+  std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
     return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
   });
-  QVERIFY(row < buttons.size());
-  r.path(pfx);
-  QTest::mouseClick(buttons[row], Qt::LeftButton);
+  return out;
+}
+
+QStringList TestPrint::rowTexts(PrintDialog* d) {
+  QStringList out;
+  QApplication::processEvents();
+  auto* area = child<QWidget>(d, "printSignArea");
+  QList<QLabel*> numbers;
+  for (QLabel* l : area->findChildren<QLabel*>())
+    if (l->isVisible() && l->objectName() != "printSignSummary") numbers << l;
+  std::sort(numbers.begin(), numbers.end(), [](QWidget* a, QWidget* b) {
+    return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+  });
+  const QList<QWidget*> boxes = rowWidgets(d, QString());
+  const QList<QWidget*> removes = rowWidgets(d, "✕");
+  for (int i = 0; i < boxes.size(); ++i) {
+    auto* box = static_cast<QComboBox*>(boxes[i]);
+    QStringList items;
+    for (int k = 0; k < box->count(); ++k) items << box->itemText(k);
+    out << (i < numbers.size() ? numbers[i]->text() : QStringLiteral("?")) + " " +
+               box->currentText() + " [" + items.join(", ") + "]" +
+               (removes.size() == boxes.size() ? " ✕" : "");
+  }
+  return out;
+}
+
+void TestPrint::addRows(PrintDialog* d, const QStringList& rows, MrvdTestResponder& r) {
+  auto* sign = child<QCheckBox>(d, "printSign");
+  if (!sign->isChecked())
+    QTest::mouseClick(sign, Qt::LeftButton, {}, QPoint(8, sign->height() / 2));
+  QVERIFY(sign->isChecked());
+  while (rowWidgets(d, QString()).size() < rows.size())
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].isEmpty()) continue;  // a row left on its own entry
+    if (rows[i].endsWith(".pfx")) {
+      r.path(rows[i]);
+      QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "Arquivo .pfx...")[i]),
+                        Qt::LeftButton);
+    } else {
+      auto* box = static_cast<QComboBox*>(rowWidgets(d, QString())[i]);
+      const int at = box->findText(rows[i], Qt::MatchStartsWith);
+      QVERIFY2(at >= 0, qPrintable(rows[i]));
+      box->setCurrentIndex(at);
+    }
+  }
+}
+
+// pdfsig's verdict per signature: "CN|valid|total" lines.
+QStringList pdfsig(const QString& file) {
+  const RunTool::Result r = RunTool::run("pdfsig", {file});
+  QStringList out;
+  const QStringList blocks = QString::fromUtf8(r.out).split(QRegularExpression("\\n?Signature #"));
+  for (const QString& block : blocks.mid(1)) {
+    QString cn;
+    bool valid = false, total = false;
+    for (const QString& l : block.split('\n')) {
+      const QString t = l.trimmed();
+      if (t.startsWith("- Signer Certificate Common Name: ")) cn = t.mid(34);
+      if (t.startsWith("- Signature Validation: ")) valid = t.endsWith("Signature is Valid.");
+      if (t == "- Total document signed") total = true;
+    }
+    out << cn + "|" + (valid ? "valid" : "invalid") + "|" + (total ? "total" : "partial");
+  }
+  return out;
+}
+
+// The stamps' widgets against the saved positions: "x;y" of each top-left, within 0.5 pt.
+QString widgetsAgainstSaved(const QString& file, const QSizeF& sheetPt) {
+  PdfSign::DocumentInfo info;
+  if (!PdfSign::inspect(SigningFixtures::readFile(file), &info)) return "ilegível";
+  const QStringList saved = MrvdFile::settings()->value("Assinatura/posicoes").toStringList();
+  QStringList out;
+  for (int i = 0; i < info.signatures.size(); ++i) {
+    const PdfSign::WidgetPlace w = info.signatures[i].widgets.value(0);
+    const QStringList xy = saved.value(i).split(';');
+    const double dx = (w.rect.left() - xy.value(0).toDouble()) * sheetPt.width();
+    const double dy = (w.rect.top() - xy.value(1).toDouble()) * sheetPt.height();
+    out << ((qAbs(dx) <= 0.5 && qAbs(dy) <= 0.5) ? QStringLiteral("ok")
+                                                 : QStringLiteral("%1,%2 pt").arg(dx).arg(dy));
+  }
+  return out.join('|');
 }
 
 void TestPrint::signatureGroup() {
-  QSKIP("not yet");
+  // No certificates installed: one row on the .pfx entry, the no-certificate summary.
+  MrvdFile::settings()->setValue("Assinatura/assinantes",
+                                 QStringList{"pfx|" + certs_.empresaPfx, "x", "y"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QVERIFY(!child<QWidget>(d, "printSignArea")->isEnabled());
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  QVERIFY(child<QWidget>(d, "printSignArea")->isEnabled());
+  QCOMPARE(rowTexts(d), QStringList{"1. Arquivo .pfx: empresa.pfx [Arquivo .pfx: empresa.pfx]"});
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("Nenhum certificado instalado foi encontrado. Use um arquivo .pfx (A1) "
+                          "ou conecte o token A3 e clique em Atualizar."));
+  // The token plugged in, then "Atualizar": the row stays on its file.
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(dir_.filePath("hsm"), certs_, "Token Teste", kPin, &error),
+           qPrintable(error));
+  QTest::mouseClick(child<QPushButton>(d, "printSignReload"), Qt::LeftButton);
+  QStringList rows = rowTexts(d);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY2(rows[0].startsWith("1. Arquivo .pfx: empresa.pfx [CURVA ELIPTICA"), qPrintable(rows[0]));
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("A senha do certificado A1 em arquivo é pedida ao clicar em Imprimir."));
+  // Each new row takes the first certificate no row uses, then the .pfx entry.
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  rows = rowTexts(d);
+  QCOMPARE(rows.size(), 4);
+  QVERIFY2(rows[1].startsWith("2. CURVA ELIPTICA") && rows[1].endsWith(" ✕"), qPrintable(rows[1]));
+  QVERIFY2(rows[2].startsWith("3. FULANO DE TAL"), qPrintable(rows[2]));
+  QVERIFY2(rows[3].startsWith("4. Arquivo .pfx (A1)..."), qPrintable(rows[3]));
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("4 assinaturas no mesmo PDF, nesta ordem. A senha de cada A1 em arquivo "
+                          "é pedida ao clicar em Imprimir."));
+  // Removing the second row renumbers the others.
+  QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕")[1]), Qt::LeftButton);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 3);
+  rows = rowTexts(d);
+  QVERIFY2(rows[1].startsWith("2. FULANO DE TAL") && rows[2].startsWith("3. Arquivo .pfx (A1)"),
+           qPrintable(rows.join('\n')));
+  // Choosing the .pfx entry of a row without a file asks for one at once.
+  auto* last = static_cast<QComboBox*>(rowWidgets(d, QString())[2]);
+  r.path(certs_.fulanoPfx);
+  QTest::mouseClick(last, Qt::LeftButton);
+  QTest::keyClick(last->view(), Qt::Key_Return);
+  QTRY_COMPARE(last->currentText(), QStringLiteral("Arquivo .pfx: fulano.pfx"));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Certificado A1 (.pfx)"));
+  QCOMPARE(r.calls()[0].filter, QStringLiteral("Certificado digital (*.pfx *.p12)"));
+  // Signed with the token's certificate (its PIN asked while signing) and a .pfx file.
+  QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕")[1]), Qt::LeftButton);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 2);
+  auto* first = static_cast<QComboBox*>(rowWidgets(d, QString())[0]);
+  first->setCurrentIndex(first->findText("FULANO DE TAL", Qt::MatchStartsWith));
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  const QString file = work_ + "/token.pdf";
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(file).text(kPin).button(QMessageBox::Ok);
+  WindowTest::onNextDialog("Posição das 2 assinaturas — Marvendo v1.0", [](QDialog* p) {
+    QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  });
+  QVERIFY(printAndWait(d));
+  QCOMPARE(pdfsig(work_ + "/token_assinado.pdf"),
+           (QStringList{"FULANO DE TAL:12345678901|valid|partial",
+                        "FULANO DE TAL:12345678901|valid|total"}));
+  QCOMPARE(r.calls().last().icon, QMessageBox::Information);
+  // The token pulled out before signing: its signer fails, the .pfx one signs.
+  d = open();
+  QVERIFY(d);
+  addRows(d, {"FULANO DE TAL", certs_.empresaPfx}, r);
+  QVERIFY(SigningFixtures::removeTokens(dir_.filePath("hsm")));
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(work_ + "/sem-token.pdf").button(QMessageBox::Ok);
+  WindowTest::onNextDialog("Posição das 2 assinaturas — Marvendo v1.0", [](QDialog* p) {
+    QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  });
+  QVERIFY(printAndWait(d));
+  QCOMPARE(pdfsig(work_ + "/sem-token_assinado.pdf"),
+           QStringList{"EMPRESA TESTE LTDA:12345678000195|valid|total"});
+  QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+  const QString text = r.calls().last().text;
+  QVERIFY2(text.startsWith("PDF assinado digitalmente por:\n\n• EMPRESA TESTE LTDA (CNPJ "
+                           "12345678000195)\n\nsem-token_assinado.pdf\n\nNão assinaram:\n• FULANO "
+                           "DE TAL (CPF 12345678901): ") &&
+               text.endsWith("\n\nConfira em https://validar.iti.gov.br/."),
+           qPrintable(text));
+  QVERIFY(!QFile::exists(work_ + "/sem-token.pdf"));
 }
 
 void TestPrint::savedStamps_data() {
@@ -895,20 +1078,280 @@ void TestPrint::savedStamps() {
 }
 
 void TestPrint::signing_data() {
-  QSKIP("not yet");
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QStringList>("positions");
+  QTest::addColumn<bool>("placeFirst");  // "Posicionar na folha..." before printing
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QStringList>("signatures");
+  QTest::addColumn<QStringList>("files");
+  const QString f = "FULANO DE TAL:12345678901|valid|",
+                e = "EMPRESA TESTE LTDA:12345678000195|valid|";
+  QTest::newRow("two, placed before printing")
+      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << true
+      << "folha.pdf" << QStringList{f + "partial", e + "total"}
+      << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("three, placed while printing")
+      << QStringList{"empresa", "fulano", "legacy"} << QStringList{"0.1;0.1", "0.4;0.1", "0.6;0.7"}
+      << false << "folha.pdf" << QStringList{e + "partial", f + "partial", f + "total"}
+      << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("duplicate rows") << QStringList{"fulano", "fulano"} << QStringList{"0.2;0.3"}
+                                  << false << "folha.pdf" << QStringList{f + "total"}
+                                  << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("in place") << QStringList{"fulano"} << QStringList{"0.2;0.3"} << false
+                            << "x_ASSINADO.pdf" << QStringList{f + "total"}
+                            << QStringList{"x_ASSINADO.pdf"};
 }
 
-void TestPrint::signing() {}
+QString TestPrint::pfxOf(const QString& name) const {
+  return name == "fulano"    ? certs_.fulanoPfx
+         : name == "empresa" ? certs_.empresaPfx
+         : name == "legacy"  ? certs_.fulanoLegacyPfx
+         : name == "vencido" ? certs_.expiredPfx
+         : name == "futuro"  ? certs_.futurePfx
+                             : QString();
+}
+
+void TestPrint::acceptPlacement(int stamps) {
+  WindowTest::onNextDialog(
+      stamps == 1 ? QStringLiteral("Posição da assinatura — Marvendo v1.0")
+                  : QStringLiteral("Posição das %1 assinaturas — Marvendo v1.0").arg(stamps),
+      [](QDialog* p) {
+        QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+      });
+}
+
+void TestPrint::signing() {
+  QFETCH(QStringList, rows);
+  QFETCH(QStringList, positions);
+  QFETCH(bool, placeFirst);
+  QFETCH(QString, file);
+  QFETCH(QStringList, signatures);
+  QFETCH(QStringList, files);
+  QList<PrintDialog::Signer> seen;
+  PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
+  MrvdFile::settings()->setValue("Assinatura/posicoes", positions);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A3");
+  child<QComboBox>(d, "printScale")->setEditText("1:1000");
+  MrvdTestResponder r;
+  QStringList paths;
+  for (const QString& row : rows) paths << pfxOf(row);
+  addRows(d, paths, r);
+  if (placeFirst) {
+    acceptPlacement(int(rows.size()));
+    QTest::mouseClick(child<QPushButton>(d, "printSignPlace"), Qt::LeftButton);
+    QCOMPARE(
+        child<QLabel>(d, "printSignSummary")->text(),
+        QStringLiteral("✓ Posição dos %1 selos escolhida. Clique em Imprimir.").arg(rows.size()));
+  } else {
+    acceptPlacement(int(signatures.size()));
+  }
+  r.clear();
+  for (int i = 0; i < signatures.size(); ++i) r.text(SigningFixtures::pfxPassword());
+  r.path(work_ + "/" + file).button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  PrintDialog::setSignerObserverForTesting(nullptr);
+  QCOMPARE(r.pending(), 0);
+  const QString out = work_ + "/" + files.first();
+  QCOMPARE(pdfsig(out), signatures);
+  for (int i = 0; i < signatures.size(); ++i)
+    QCOMPARE(SigningFixtures::verifyCms(out, i, certs_.rootPem, dir_.filePath("cms"))
+                 .section('\n', 0, 0),
+             QStringLiteral("VERIFY_OK"));
+  QVERIFY(qpdfClean(out));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
+  QCOMPARE(widgetsAgainstSaved(out, QSizeF(842, 1191)),
+           QStringList(QVector<QString>(signatures.size(), "ok").toList()).join('|'));
+  // The saved positions are the ones the stamps were placed at.
+  QCOMPARE(
+      MrvdFile::settings()->value("Assinatura/posicoes").toStringList().mid(0, signatures.size()),
+      positions.mid(0, signatures.size()));
+  // One information box naming every signer, in order.
+  const MrvdTestResponder::Call last = r.calls().last();
+  QCOMPARE(last.icon, QMessageBox::Information);
+  QCOMPARE(last.title, QStringLiteral("Assinar PDF"));
+  QStringList labels;
+  for (const QString& sig : signatures)
+    labels << (sig.startsWith("FULANO") ? "FULANO DE TAL (CPF 12345678901)"
+                                        : "EMPRESA TESTE LTDA (CNPJ 12345678000195)");
+  QCOMPARE(last.text, "PDF assinado digitalmente por:\n\n• " + labels.join("\n• ") + "\n\n" +
+                          files.first() + "\n\nConfira em https://validar.iti.gov.br/.");
+  QStringList lines{"Imprimir PDF — salvo em " + work_ + "/" + file +
+                    " (papel A3, 1:1000, extensão (todo o desenho))"};
+  for (const QString& l : labels) lines << "Imprimir PDF — assinado digitalmente por " + l + ".";
+  if (file != files.first()) lines << "Imprimir PDF — assinado salvo em " + out;
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  // Every password typed is zeroed.
+  QCOMPARE(seen.size(), signatures.size());
+  for (const PrintDialog::Signer& s : seen)
+    QCOMPARE(s.pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+  QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList().size(), rows.size());
+}
 
 void TestPrint::signingProblems() {
-  QSKIP("not yet");
+  QList<PrintDialog::Signer> seen;
+  PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  const QString noFile =
+      "Assinatura %1: escolha o arquivo do certificado A1 no botão \"Arquivo .pfx...\".\n\nEssa "
+      "assinatura fica de fora.";
+  // A .pfx row without a file in the middle: the warning's number counts the kept ones.
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {certs_.fulanoPfx, "", certs_.empresaPfx}, r);
+    r.clear();
+    r.text(SigningFixtures::pfxPassword())
+        .button(QMessageBox::Ok)
+        .text(SigningFixtures::pfxPassword());
+    r.path(work_ + "/a.pdf").button(QMessageBox::Ok);
+    acceptPlacement(2);
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.calls()[1].text, noFile.arg(2));
+    QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
+    QCOMPARE(pdfsig(work_ + "/a_assinado.pdf"),
+             (QStringList{"FULANO DE TAL:12345678901|valid|partial",
+                          "EMPRESA TESTE LTDA:12345678000195|valid|total"}));
+  }
+  // Expired and not yet valid: nobody signs, the PDF stays unsigned.
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
+    r.clear();
+    r.text(SigningFixtures::pfxPassword()).text(SigningFixtures::pfxPassword());
+    r.path(work_ + "/b.pdf").button(QMessageBox::Ok);
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("O PDF foi salvo, mas NÃO foi assinado:\n\n• CERTIFICADO VENCIDO: "
+                            "certificado vencido (válido até 01/01/2021)\n• CERTIFICADO FUTURO: "
+                            "certificado ainda não válido (válido a partir de 31/12/2099)"));
+    QVERIFY(QFile::exists(work_ + "/b.pdf"));
+    QVERIFY(!QFile::exists(work_ + "/b_assinado.pdf"));
+    for (const PrintDialog::Signer& s : seen)
+      QCOMPARE(s.pfxPassword.bytes(),
+               QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+  }
+  // The password prompt cancelled for the first row, the file dialog cancelled: nothing
+  // written, every typed password zeroed.
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {certs_.empresaPfx, certs_.fulanoPfx}, r);
+    r.clear();
+    r.cancel().text(SigningFixtures::pfxPassword()).cancel();
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de empresa.pfx cancelada",
+                          "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+    QVERIFY(!QFile::exists(work_ + "/c.pdf"));
+  }
+  PrintDialog::setSignerObserverForTesting(nullptr);
+  // A token certificate that is gone gives the nameless line; the other signer signs.
+  {
+    const QString pdfFile = work_ + "/d.pdf";
+    QVERIFY(SigningFixtures::writeQtPdf(pdfFile, 1));
+    PrintDialog* d = open();
+    QVERIFY(d);
+    PrintDialog::Signer ghost;
+    ghost.id = "pkcs11:token=Sumiu;id=%01";
+    PrintDialog::Signer pfx;
+    pfx.id = "pfx";
+    pfx.pfxPath = certs_.fulanoPfx;
+    pfx.pfxPassword = PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
+    QString error;
+    QVERIFY(PdfSignCrypto::readPfx(pfx.pfxPath, pfx.pfxPassword, &pfx.certificate, &error));
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    d->signPdf(w_.get(), pdfFile, {ghost, pfx}, true, true, QSizeF(595, 842), QPixmap());
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("PDF assinado digitalmente por:\n\n• FULANO DE TAL (CPF 12345678901)"
+                            "\n\nd_assinado.pdf\n\nNão assinaram:\n• certificado não encontrado "
+                            "(token removido?)\n\nConfira em https://validar.iti.gov.br/."));
+    QCOMPARE(pfx.pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+    QCOMPARE(pdfsig(work_ + "/d_assinado.pdf"),
+             QStringList{"FULANO DE TAL:12345678901|valid|total"});
+    QVERIFY(!QFile::exists(pdfFile));
+  }
 }
 
 void TestPrint::existingOutput_data() {
-  QSKIP("not yet");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("signedFile");  // where FULANO's signature went; empty: nowhere
+  QTest::newRow("Sim") << int(QMessageBox::Yes) << QStringList{"folha_assinado.pdf"}
+                       << "folha_assinado.pdf";
+  QTest::newRow("Não") << int(QMessageBox::No)
+                       << QStringList{"folha (2)_assinado.pdf", "folha_assinado.pdf"}
+                       << "folha (2)_assinado.pdf";
+  QTest::newRow("Cancelar") << int(QMessageBox::Cancel)
+                            << QStringList{"folha.pdf", "folha_assinado.pdf"} << "";
 }
 
-void TestPrint::existingOutput() {}
+void TestPrint::existingOutput() {
+  QFETCH(int, answer);
+  QFETCH(QStringList, files);
+  QFETCH(QString, signedFile);
+  // A signed file of that name, co-signed by someone else.
+  const QString old = work_ + "/folha_assinado.pdf";
+  const QString blank = work_ + "/outro.pdf";
+  QVERIFY(SigningFixtures::writeQtPdf(blank, 1));
+  PdfSign::StampInfo stamp;
+  QString error;
+  QVERIFY2(PdfSign::signFileTo(
+               blank, old, stamp,
+               [this](const QByteArray& data, QString* e) {
+                 return PdfSignCrypto::signWithPfx(certs_.empresaPfx,
+                                                   SigningFixtures::pfxPassword(), data, e);
+               },
+               &error),
+           qPrintable(error));
+  QVERIFY(QFile::remove(blank));
+  const QByteArray oldBytes = SigningFixtures::readFile(old);
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.2;0.3"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {certs_.fulanoPfx}, r);
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(work_ + "/folha.pdf");
+  r.button(QMessageBox::StandardButton(answer));
+  if (answer != QMessageBox::Cancel) r.button(QMessageBox::Ok);
+  acceptPlacement(1);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  const MrvdTestResponder::Call q = r.calls()[2];
+  QCOMPARE(q.icon, QMessageBox::Question);
+  QCOMPARE(q.text, QStringLiteral("Já existe «folha_assinado.pdf» (com 1 assinatura(s)). Sim "
+                                  "substitui; Não grava como «folha (2)_assinado.pdf»; Cancelar "
+                                  "deixa o PDF sem assinatura."));
+  QCOMPARE(q.defaultButton, QStringLiteral("Não"));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
+  if (answer != QMessageBox::Yes) QCOMPARE(SigningFixtures::readFile(old), oldBytes);
+  if (signedFile.isEmpty()) {
+    QCOMPARE(WindowTest::newLines(*w_, before).last(),
+             QStringLiteral("Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem "
+                            "assinatura)"));
+    QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
+  } else {
+    QCOMPARE(pdfsig(work_ + "/" + signedFile),
+             QStringList{"FULANO DE TAL:12345678901|valid|total"});
+  }
+}
 
 QTEST_MAIN(TestPrint)
 #include "tst_print.moc"
