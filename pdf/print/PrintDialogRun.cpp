@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPointer>
@@ -39,6 +40,14 @@ QString proposedFile(const CadCanvas* canvas, const QString& extension) {
   if (!canvas || canvas->filePath.isEmpty()) return QString();
   const QFileInfo fi(canvas->filePath);
   return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + extension;
+}
+
+// True when the file ends with a PDF's end-of-file mark.
+bool pdfComplete(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 8) return false;
+  f.seek(qMax<qint64>(0, f.size() - 1024));
+  return f.readAll().contains("%%EOF");
 }
 
 // Paints into the printer with the wait cursor; out of memory counts as a failure.
@@ -263,6 +272,11 @@ void PrintDialog::run() {
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     ok = printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir PDF"));
+    // The PDF writer does not report a write that failed part way: a cut file has no end.
+    if (ok && !pdfComplete(staged.tempPath())) {
+      ok = false;
+      error = QStringLiteral("o PDF ficou incompleto (disco cheio?)");
+    }
     if (ok && !staged.commit(&error)) ok = false;
   }
   if (!error.isEmpty())

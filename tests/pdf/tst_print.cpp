@@ -34,6 +34,7 @@
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PrintDialog.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TimeScale.h"
@@ -689,6 +690,9 @@ void TestPrint::failedWriteKeepsOldFile_data() {
   QTest::newRow("folder without write permission") << "readonly"
                                                    << "Imprimir PDF"
                                                    << "Não foi possível gerar o PDF.";
+  QTest::newRow("write cut short") << "cut"
+                                   << "Imprimir PDF"
+                                   << "Não foi possível gerar o PDF.";
   QTest::newRow("name taken by a folder") << "folder"
                                           << "Imprimir PDF"
                                           << "Não foi possível gerar o PDF.";
@@ -724,7 +728,12 @@ void TestPrint::failedWriteKeepsOldFile() {
   }
   MrvdTestResponder r;
   r.path(file).button(QMessageBox::Ok);
-  QVERIFY(printAndWait(d));
+  {
+    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not.
+    std::unique_ptr<FileSizeLimit> limit;
+    if (how == "cut") limit = std::make_unique<FileSizeLimit>(6000);
+    QVERIFY(printAndWait(d));
+  }
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(r.calls().size(), 2);
   QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
