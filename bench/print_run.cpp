@@ -172,11 +172,13 @@ void BM_pdfsigTwo(benchmark::State& state) {
     QProcess::execute(
         QStringLiteral("pdfsig"),
         {QStringLiteral("-add-signature"), QStringLiteral("-nssdir"), nss, QStringLiteral("-nick"),
-         QStringLiteral("BENCH UM:12345678901"), printed(), g_dir + QStringLiteral("/meio.pdf")});
-    QProcess::execute(QStringLiteral("pdfsig"),
-                      {QStringLiteral("-add-signature"), QStringLiteral("-nssdir"), nss,
-                       QStringLiteral("-nick"), QStringLiteral("BENCH DOIS:12345678901"),
-                       g_dir + QStringLiteral("/meio.pdf"), g_dir + QStringLiteral("/fim.pdf")});
+         QStringLiteral("NSS Certificate DB:BENCH UM:12345678901"), printed(),
+         g_dir + QStringLiteral("/meio.pdf")});
+    QProcess::execute(
+        QStringLiteral("pdfsig"),
+        {QStringLiteral("-add-signature"), QStringLiteral("-nssdir"), nss, QStringLiteral("-nick"),
+         QStringLiteral("NSS Certificate DB:BENCH DOIS:12345678901"),
+         g_dir + QStringLiteral("/meio.pdf"), g_dir + QStringLiteral("/fim.pdf")});
   }
   if (!QFile::exists(g_dir + QStringLiteral("/fim.pdf"))) state.SkipWithError("pdfsig falhou");
 }

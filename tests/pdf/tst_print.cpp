@@ -265,7 +265,9 @@ void TestPrint::cleanup() {
 PrintDialog* TestPrint::open() {
   // The shortcut reaches the window only while it is the active one.
   QApplication::setActiveWindow(w_.get());
-  if (!QTest::qWaitForWindowActive(w_.get(), TimeScale::timeout(5000))) return nullptr;
+  MainWindow* w = w_.get();
+  if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, TimeScale::timeout(5000)))
+    return nullptr;
   QTest::keyClick(w_.get(), Qt::Key_P, Qt::ControlModifier);
   return dialog();
 }
@@ -845,6 +847,27 @@ void TestPrint::printer() {
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
   QCOMPARE(logLines().last(), QStringLiteral("Imprimir — escolha de impressora cancelada"));
   QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+
+  // The drawing closed while the system dialog is open: the run ends, nothing is printed.
+  d = open();
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  keep = d;
+  const QString gone = work_ + "/fechado.pdf";
+  MrvdTestResponder r;
+  r.button(QMessageBox::No);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(gone);
+    for (QMdiSubWindow* s : WindowTest::drawings(*w_)) s->close();
+    QTRY_VERIFY(!w_->canvas());
+    pd->accept();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QVERIFY(!QFile::exists(gone));
+  QVERIFY(!logLines().last().startsWith("Imprimir — terminou"));
+  w_->newDrawing();
 }
 
 // ---- the signature group and the signing
@@ -1294,6 +1317,22 @@ void TestPrint::signingProblems() {
     QCOMPARE(pdfsig(work_ + "/d_assinado.pdf"),
              QStringList{"FULANO DE TAL:12345678901|valid|total"});
     QVERIFY(!QFile::exists(pdfFile));
+    // Every signature failing (a password that no longer opens the file): the unsigned PDF
+    // stays, and the message names no validation service.
+    QVERIFY(QFile::remove(work_ + "/d_assinado.pdf"));
+    QVERIFY(SigningFixtures::writeQtPdf(pdfFile, 1));
+    pfx.pfxPassword = PdfSignCrypto::Secret::fromString("errada");
+    r.clear();
+    r.button(QMessageBox::Ok);
+    d->signPdf(w_.get(), pdfFile, {pfx}, true, true, QSizeF(595, 842), QPixmap());
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    const QString text = r.calls().last().text;
+    QVERIFY2(text.startsWith("O PDF foi salvo, mas NÃO foi assinado.\n\nNão assinaram:\n• FULANO "
+                             "DE TAL (CPF 12345678901): ") &&
+                 !text.contains("Confira"),
+             qPrintable(text));
+    QCOMPARE(QDir(work_).entryList({"d*"}, QDir::Files), QStringList{"d.pdf"});
+    QCOMPARE(pdfsig(pdfFile), QStringList());
   }
 }
 
