@@ -218,6 +218,8 @@ class TestPrint : public QObject {
   bool printPdf(const QString& paper, bool landscape, const QString& scale, const QString& file,
                 MrvdTestResponder& r);
   QJsonArray measure(const QStringList& pictures);
+  // The fixture's square measured on a 600 dpi render of the sheet: each side within 0.1 mm.
+  bool squareSides(const QString& file, const QSizeF& pageMm, double sideMm);
   // The signer rows' widgets in row order: the certificate boxes (empty text) or the buttons
   // with that text.
   QList<QWidget*> rowWidgets(PrintDialog* d, const QString& buttonText);
@@ -610,6 +612,10 @@ void TestPrint::pdf() {
   QVERIFY(log.contains(QStringLiteral("Imprimir PDF — arquivo escolhido: '%1'").arg(file)));
   QVERIFY(log.contains("Imprimir PDF — terminou (ok)"));
   if (sideMm < 0) return;
+  QVERIFY2(squareSides(file, pageMm, sideMm), qPrintable(file));
+}
+
+bool TestPrint::squareSides(const QString& file, const QSizeF& pageMm, double sideMm) {
   // The square around the sheet's centre at 600 dpi (the whole A1 sheet would be 279 MP).
   const int wPx = int(pageMm.width() / 25.4 * 600), hPx = int(pageMm.height() / 25.4 * 600);
   const int box = int(sideMm / 25.4 * 600) + 400;
@@ -618,13 +624,14 @@ void TestPrint::pdf() {
       "pdftocairo", {"-png", "-r", "600", "-gray", "-singlefile", "-x",
                      QString::number(wPx / 2 - box / 2), "-y", QString::number(hPx / 2 - box / 2),
                      "-W", QString::number(box), "-H", QString::number(box), file, png});
-  QVERIFY2(cut.exitCode == 0, cut.err.constData());
+  if (cut.exitCode != 0) return false;
   const QJsonArray m = measure({png + ".png"});
-  QCOMPARE(m.size(), 1);
-  const QStringList sides = squareReport(m[0].toObject(), 600).split('|');
-  QCOMPARE(sides.size(), 2);
-  for (const QString& s : sides)
-    QVERIFY2(qAbs(s.toDouble() - sideMm) <= 0.1, qPrintable(squareReport(m[0].toObject(), 600)));
+  const QString report = m.isEmpty() ? QString() : squareReport(m[0].toObject(), 600);
+  const QStringList sides = report.split('|');
+  bool ok = sides.size() == 2;
+  for (const QString& side : sides) ok = ok && qAbs(side.toDouble() - sideMm) <= 0.1;
+  if (!ok) qWarning("%s: lados %s mm, esperado %g", qPrintable(file), qPrintable(report), sideMm);
+  return ok;
 }
 
 void TestPrint::names_data() {
@@ -811,6 +818,9 @@ void TestPrint::printer() {
     if (!pd) return;
     seen = pd->windowTitle();
     pd->printer()->setOutputFileName(file);
+    // Another paper chosen in the system dialog: the sheet follows it, the log line keeps the
+    // paper box's.
+    pd->printer()->setPageSize(QPageSize(QPageSize::A3));
     for (QComboBox* box : pd->findChildren<QComboBox*>())
       for (int i = 0; i < box->count(); ++i)
         if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
@@ -831,9 +841,10 @@ void TestPrint::printer() {
            QStringLiteral("Imprimir — enviado para a impressora (papel A4, 1:500, extensão (todo "
                           "o desenho))"));
   const PdfPage page = pageOf(file);
-  QVERIFY2(qAbs(page.wMm - 210) <= 0.5 && qAbs(page.hMm - 297) <= 0.5,
+  QVERIFY2(qAbs(page.wMm - 297) <= 0.5 && qAbs(page.hMm - 420) <= 0.5,
            qPrintable(QStringLiteral("%1 x %2").arg(page.wMm).arg(page.hMm)));
   QVERIFY(pdfText(file).contains("LOTE SETE"));
+  QVERIFY(squareSides(file, QSizeF(297, 420), 200));
 
   // A rejected system dialog writes its line and nothing else.
   d = open();
