@@ -216,7 +216,7 @@ class TestPrint : public QObject {
   bool printAndWait(PrintDialog* d);
   // The PDF of one run: paper, orientation, scale text, the chosen file.
   bool printPdf(const QString& paper, bool landscape, const QString& scale, const QString& file,
-                MrvdTestResponder& r);
+                MrvdTestResponder& r, bool windowChecked = false);
   QJsonArray measure(const QStringList& pictures);
   // The fixture's square measured on a 600 dpi render of the sheet: each side within 0.1 mm.
   bool squareSides(const QString& file, const QSizeF& pageMm, double sideMm);
@@ -287,9 +287,10 @@ bool TestPrint::printAndWait(PrintDialog* d) {
 }
 
 bool TestPrint::printPdf(const QString& paper, bool landscape, const QString& scale,
-                         const QString& file, MrvdTestResponder& r) {
+                         const QString& file, MrvdTestResponder& r, bool windowChecked) {
   PrintDialog* d = open();
   if (!d) return false;
+  if (windowChecked) radio(d, "Janela")->setChecked(true);
   child<QComboBox>(d, "printPaper")->setCurrentText(paper);
   radio(d, landscape ? "Paisagem" : "Retrato")->setChecked(true);
   child<QComboBox>(d, "printScale")->setEditText(scale);
@@ -587,6 +588,8 @@ void TestPrint::pdf_data() {
                             << "papel A4, 1:500, extensão (todo o desenho)";
   QTest::newRow("A4 fit") << "A4" << false << "Ajustar à Página (automático)" << QSizeF(210, 297)
                           << -1.0 << "papel A4, ajustado à página, extensão (todo o desenho)";
+  QTest::newRow("Janela without a pick") << "A4+janela" << false << "1:500" << QSizeF(210, 297)
+                                         << 200.0 << "papel A4, 1:500, extensão (todo o desenho)";
 }
 
 void TestPrint::pdf() {
@@ -599,7 +602,7 @@ void TestPrint::pdf() {
   const QString file = work_ + "/folha.pdf";
   MrvdTestResponder r;
   const int before = int(WindowTest::history(*w_).size());
-  QVERIFY(printPdf(paper, landscape, scale, file, r));
+  QVERIFY(printPdf(paper.section('+', 0, 0), landscape, scale, file, r, paper.endsWith("janela")));
   QCOMPARE(WindowTest::newLines(*w_, before),
            QStringList{"Imprimir PDF — salvo em " + file + " (" + report + ")"});
   const PdfPage page = pageOf(file);
@@ -812,7 +815,6 @@ void TestPrint::printer() {
   child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
   QPointer<PrintDialog> keep(d);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
-  QString expectedLine;
   WindowTest::onNextModal([&](QWidget* m) {
     auto* pd = qobject_cast<QPrintDialog*>(m);
     if (!pd) return;
