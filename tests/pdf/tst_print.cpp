@@ -195,6 +195,8 @@ class TestPrint : public QObject {
   void signing_data();
   void signing();
   void signingProblems();
+  void pfxWithoutFile_data();
+  void pfxWithoutFile();
   void existingOutput_data();
   void existingOutput();
 
@@ -1240,28 +1242,6 @@ void TestPrint::signingProblems() {
   QList<PrintDialog::Signer> seen;
   PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
-  const QString noFile =
-      "Assinatura %1: escolha o arquivo do certificado A1 no botão \"Arquivo .pfx...\".\n\nEssa "
-      "assinatura fica de fora.";
-  // A .pfx row without a file in the middle: the warning's number counts the kept ones.
-  {
-    PrintDialog* d = open();
-    QVERIFY(d);
-    MrvdTestResponder r;
-    addRows(d, {certs_.fulanoPfx, "", certs_.empresaPfx}, r);
-    r.clear();
-    r.text(SigningFixtures::pfxPassword())
-        .button(QMessageBox::Ok)
-        .text(SigningFixtures::pfxPassword());
-    r.path(work_ + "/a.pdf").button(QMessageBox::Ok);
-    acceptPlacement(2);
-    QVERIFY(printAndWait(d));
-    QCOMPARE(r.calls()[1].text, noFile.arg(2));
-    QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
-    QCOMPARE(pdfsig(work_ + "/a_assinado.pdf"),
-             (QStringList{"FULANO DE TAL:12345678901|valid|partial",
-                          "EMPRESA TESTE LTDA:12345678000195|valid|total"}));
-  }
   // Expired and not yet valid: nobody signs, the PDF stays unsigned.
   {
     PrintDialog* d = open();
@@ -1347,6 +1327,60 @@ void TestPrint::signingProblems() {
     QCOMPARE(QDir(work_).entryList({"d*"}, QDir::Files), QStringList{"d.pdf"});
     QCOMPARE(pdfsig(pdfFile), QStringList());
   }
+}
+
+void TestPrint::pfxWithoutFile_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QStringList>("signatures");
+  const QString f = "FULANO DE TAL:12345678901|valid|",
+                e = "EMPRESA TESTE LTDA:12345678000195|valid|";
+  QTest::newRow("first") << QStringList{"", "fulano", "empresa"} << 1
+                         << QStringList{f + "partial", e + "total"};
+  QTest::newRow("second") << QStringList{"fulano", "", "empresa"} << 2
+                          << QStringList{f + "partial", e + "total"};
+  QTest::newRow("after a duplicate")
+      << QStringList{"fulano", "fulano", ""} << 2 << QStringList{f + "total"};
+}
+
+void TestPrint::pfxWithoutFile() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, number);
+  QFETCH(QStringList, signatures);
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  QStringList paths;
+  for (const QString& row : rows) paths << pfxOf(row);
+  addRows(d, paths, r);
+  r.clear();
+  // The prompts in row order: the warning where the file is missing, one password per file
+  // (a duplicate row is dropped before its password is asked).
+  QSet<QString> asked;
+  for (const QString& row : rows) {
+    if (row.isEmpty())
+      r.button(QMessageBox::Ok);
+    else if (!asked.contains(row))
+      r.text(SigningFixtures::pfxPassword());
+    asked.insert(row);
+  }
+  r.path(work_ + "/a.pdf").button(QMessageBox::Ok);
+  acceptPlacement(int(signatures.size()));
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  int warnings = 0;
+  for (const MrvdTestResponder::Call& c : r.calls()) {
+    if (c.kind != MrvdTestResponder::Kind::Box || c.icon != QMessageBox::Warning) continue;
+    ++warnings;
+    QCOMPARE(c.title, QStringLiteral("Assinar PDF"));
+    QCOMPARE(c.text, QStringLiteral("Assinatura %1: escolha o arquivo do certificado A1 no botão "
+                                    "\"Arquivo .pfx...\".\n\nEssa assinatura fica de fora.")
+                         .arg(number));
+  }
+  QCOMPARE(warnings, 1);
+  QCOMPARE(r.calls().last().icon, QMessageBox::Information);
+  QCOMPARE(pdfsig(work_ + "/a_assinado.pdf"), signatures);
 }
 
 void TestPrint::existingOutput_data() {
