@@ -6,6 +6,10 @@
 
 #include "pdf/PrintDialog.h"
 
+// Here, beside the dialog's meta-object (pdf/): a program of the PDF library alone that
+// pulls the meta-objects in still links.
+PrintDialog::~PrintDialog() = default;
+
 const QList<PrintDialog::Paper>& PrintDialog::papers() {
   static const QList<Paper> table{
       {QStringLiteral("A0"), QPageSize::A0, QSizeF(841, 1189)},

@@ -182,8 +182,6 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   open();
 }
 
-PrintDialog::~PrintDialog() = default;
-
 CadCanvas* PrintDialog::canvas() const {
   return canvasOf ? canvasOf() : nullptr;
 }
