@@ -1,6 +1,6 @@
 // Printing the large drawing: an A1 sheet at 1:2000 through the print dialog's run (from the
-// accepted dialog to the closed file) beside CadCanvas::printDrawing alone with the same
-// printer set-up; a preview after a scale change with the preview cache on and off; two .pfx
+// accepted dialog to the closed file under its name) beside CadCanvas::printDrawing alone with the
+// same printer set-up; a preview after a scale change with the preview cache on and off; two .pfx
 // signatures on the printed sheet through PrintDialog::signPdf with saved positions beside two
 // `pdfsig -add-signature` runs with the same keys in an NSS database (peak memory against
 // the file size as counters).
@@ -88,7 +88,12 @@ void BM_printRunA1(benchmark::State& state) {
     r.path(printed());
     state.ResumeTiming();
     d->accept();
+    // Timed up to the closed file under its chosen name; the dialog's close step (the
+    // preview cache freed) is not part of it.
+    while (!QFile::exists(printed())) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    state.PauseTiming();
     while (keep) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.ResumeTiming();
   }
 }
 
