@@ -232,7 +232,8 @@ class TestPrint : public QObject {
   void addRows(PrintDialog* d, const QStringList& rows, MrvdTestResponder& r);
   QString pfxOf(const QString& name) const;
   // Presses the primary button of the next stamp placement dialog for that many stamps.
-  void acceptPlacement(int stamps);
+  // True once it was shown and accepted.
+  std::shared_ptr<bool> acceptPlacement(int stamps);
 };
 
 void TestPrint::initTestCase() {
@@ -1127,24 +1128,32 @@ void TestPrint::savedStamps() {
 void TestPrint::signing_data() {
   QTest::addColumn<QStringList>("rows");
   QTest::addColumn<QStringList>("positions");
-  QTest::addColumn<bool>("placeFirst");  // "Posicionar na folha..." before printing
+  // Rows when "Posicionar na folha..." was pressed; negative: a row added and removed after.
+  QTest::addColumn<int>("placedRows");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QStringList>("signatures");
   QTest::addColumn<QStringList>("files");
   const QString f = "FULANO DE TAL:12345678901|valid|",
                 e = "EMPRESA TESTE LTDA:12345678000195|valid|";
   QTest::newRow("two, placed before printing")
-      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << true
-      << "folha.pdf" << QStringList{f + "partial", e + "total"}
+      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << 2 << "lote.pdf"
+      << QStringList{f + "partial", e + "total"} << QStringList{"lote_assinado.pdf"};
+  QTest::newRow("placed for two, then a third row")
+      << QStringList{"fulano", "empresa", "legacy"} << QStringList{"0.1;0.1", "0.4;0.1", "0.6;0.7"}
+      << 2 << "folha.pdf" << QStringList{f + "partial", e + "partial", f + "total"}
       << QStringList{"folha_assinado.pdf"};
+  // A row added and removed after the placement: the stamps are placed again while printing.
+  QTest::newRow("placed, a row added and removed")
+      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << -2 << "folha.pdf"
+      << QStringList{f + "partial", e + "total"} << QStringList{"folha_assinado.pdf"};
   QTest::newRow("three, placed while printing")
       << QStringList{"empresa", "fulano", "legacy"} << QStringList{"0.1;0.1", "0.4;0.1", "0.6;0.7"}
-      << false << "folha.pdf" << QStringList{e + "partial", f + "partial", f + "total"}
+      << 0 << "folha.pdf" << QStringList{e + "partial", f + "partial", f + "total"}
       << QStringList{"folha_assinado.pdf"};
-  QTest::newRow("duplicate rows") << QStringList{"fulano", "fulano"} << QStringList{"0.2;0.3"}
-                                  << false << "folha.pdf" << QStringList{f + "total"}
+  QTest::newRow("duplicate rows") << QStringList{"fulano", "fulano"} << QStringList{"0.2;0.3"} << 0
+                                  << "folha.pdf" << QStringList{f + "total"}
                                   << QStringList{"folha_assinado.pdf"};
-  QTest::newRow("in place") << QStringList{"fulano"} << QStringList{"0.2;0.3"} << false
+  QTest::newRow("in place") << QStringList{"fulano"} << QStringList{"0.2;0.3"} << 0
                             << "x_ASSINADO.pdf" << QStringList{f + "total"}
                             << QStringList{"x_ASSINADO.pdf"};
 }
@@ -1158,19 +1167,24 @@ QString TestPrint::pfxOf(const QString& name) const {
                              : QString();
 }
 
-void TestPrint::acceptPlacement(int stamps) {
+std::shared_ptr<bool> TestPrint::acceptPlacement(int stamps) {
+  auto shown = std::make_shared<bool>(false);
   WindowTest::onNextDialog(
       stamps == 1 ? QStringLiteral("Posição da assinatura — Marvendo v1.0")
                   : QStringLiteral("Posição das %1 assinaturas — Marvendo v1.0").arg(stamps),
-      [](QDialog* p) {
+      [shown](QDialog* p) {
+        *shown = true;
         QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
       });
+  return shown;
 }
 
 void TestPrint::signing() {
   QFETCH(QStringList, rows);
   QFETCH(QStringList, positions);
-  QFETCH(bool, placeFirst);
+  QFETCH(int, placedRows);
+  const bool churn = placedRows < 0;
+  placedRows = qAbs(placedRows);
   QFETCH(QString, file);
   QFETCH(QStringList, signatures);
   QFETCH(QStringList, files);
@@ -1179,20 +1193,46 @@ void TestPrint::signing() {
   MrvdFile::settings()->setValue("Assinatura/posicoes", positions);
   PrintDialog* d = open();
   QVERIFY(d);
-  child<QComboBox>(d, "printPaper")->setCurrentText("A3");
-  child<QComboBox>(d, "printScale")->setEditText("1:1000");
+  // A1 at 1:2000, as a surveyor prints lote.mrvd.
+  w_->canvas()->filePath = work_ + "/lote.mrvd";
+  child<QComboBox>(d, "printPaper")->setCurrentText("A1");
+  child<QComboBox>(d, "printScale")->setEditText("1:2000");
   MrvdTestResponder r;
   QStringList paths;
   for (const QString& row : rows) paths << pfxOf(row);
-  addRows(d, paths, r);
-  if (placeFirst) {
-    acceptPlacement(int(rows.size()));
+  if (placedRows > 0) {
+    addRows(d, paths.mid(0, placedRows), r);
+    acceptPlacement(placedRows);
     QTest::mouseClick(child<QPushButton>(d, "printSignPlace"), Qt::LeftButton);
     QCOMPARE(
         child<QLabel>(d, "printSignSummary")->text(),
-        QStringLiteral("✓ Posição dos %1 selos escolhida. Clique em Imprimir.").arg(rows.size()));
+        QStringLiteral("✓ Posição dos %1 selos escolhida. Clique em Imprimir.").arg(placedRows));
+  }
+  addRows(d, paths, r);
+  if (churn) {
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕").last()), Qt::LeftButton);
+    QTRY_COMPARE(rowWidgets(d, QString()).size(), rows.size());
+  }
+  // The placement dialog opens while printing unless the stamps were placed for these rows;
+  // an unexpected one is refused and counted.
+  int unexpected = 0;
+  std::shared_ptr<bool> placedWhilePrinting;
+  QTimer refuse;  // lives as long as this row
+  if (placedRows == rows.size() && !churn) {
+    refuse.setInterval(10);
+    connect(&refuse, &QTimer::timeout, &refuse, [&unexpected] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QDialog*>(top);
+        if (p && p->isVisible() && p->windowTitle().startsWith("Posição")) {
+          ++unexpected;
+          p->reject();
+        }
+      }
+    });
+    refuse.start();
   } else {
-    acceptPlacement(int(signatures.size()));
+    placedWhilePrinting = acceptPlacement(int(signatures.size()));
   }
   r.clear();
   for (int i = 0; i < signatures.size(); ++i) r.text(SigningFixtures::pfxPassword());
@@ -1201,6 +1241,9 @@ void TestPrint::signing() {
   QVERIFY(printAndWait(d));
   PrintDialog::setSignerObserverForTesting(nullptr);
   QCOMPARE(r.pending(), 0);
+  QCOMPARE(unexpected, 0);
+  if (placedWhilePrinting) QVERIFY(*placedWhilePrinting);
+  QCOMPARE(r.calls().value(signatures.size()).startPath, work_ + "/lote.pdf");
   const QString out = work_ + "/" + files.first();
   QCOMPARE(pdfsig(out), signatures);
   for (int i = 0; i < signatures.size(); ++i)
@@ -1209,13 +1252,14 @@ void TestPrint::signing() {
              QStringLiteral("VERIFY_OK"));
   QVERIFY(qpdfClean(out));
   QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
-  QCOMPARE(widgetsAgainstSaved(out, QSizeF(842, 1191)),
+  QCOMPARE(widgetsAgainstSaved(out, QSizeF(1684, 2384)),
            QStringList(QVector<QString>(signatures.size(), "ok").toList()).join('|'));
-  // The saved positions are the ones the stamps were placed at.
-  QCOMPARE(
-      MrvdFile::settings()->value("Assinatura/posicoes").toStringList().mid(0, signatures.size()),
-      positions.mid(0, signatures.size()));
-  // One information box naming every signer, in order.
+  // The saved positions are the ones the stamps were placed at (a placement for two rows
+  // kept two entries: the third stamp took a default place).
+  const int given =
+      placedRows > 0 && placedRows < rows.size() ? placedRows : int(signatures.size());
+  QCOMPARE(MrvdFile::settings()->value("Assinatura/posicoes").toStringList().mid(0, given),
+           positions.mid(0, given));  // One information box naming every signer, in order.
   const MrvdTestResponder::Call last = r.calls().last();
   QCOMPARE(last.icon, QMessageBox::Information);
   QCOMPARE(last.title, QStringLiteral("Assinar PDF"));
@@ -1226,7 +1270,7 @@ void TestPrint::signing() {
   QCOMPARE(last.text, "PDF assinado digitalmente por:\n\n• " + labels.join("\n• ") + "\n\n" +
                           files.first() + "\n\nConfira em https://validar.iti.gov.br/.");
   QStringList lines{"Imprimir PDF — salvo em " + work_ + "/" + file +
-                    " (papel A3, 1:1000, extensão (todo o desenho))"};
+                    " (papel A1, 1:2000, extensão (todo o desenho))"};
   for (const QString& l : labels) lines << "Imprimir PDF — assinado digitalmente por " + l + ".";
   if (file != files.first()) lines << "Imprimir PDF — assinado salvo em " + out;
   QCOMPARE(WindowTest::newLines(*w_, before), lines);
