@@ -577,6 +577,7 @@ class MainWindow : public QMainWindow {
   void startSigefCsvDownload(const QString& codigo, const QString& nome);
   void carregarSigefPelaExtensao(const QString& codigo, const QString& nome);
   void avisarExtensaoSemResposta(const QString& codigo, const QString& nome);
+  // "Importar Bases" (bases/): the state and zone, the perimeter pick, the bases window.
   void importBaseSigef();
 
   // ---- printing and signing (printing/) -----------------------------------------------
