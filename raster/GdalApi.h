@@ -109,6 +109,14 @@ struct GdalApi {
   GDALDatasetH (*GDALWarp)(const char*, GDALDatasetH, int, GDALDatasetH*, const void*,
                            int*) = nullptr;
   const char* (*CPLGetConfigOption)(const char*, const char*) = nullptr;
+  // Optional: overview levels and the warp's progress.
+  GDALRasterBandH (*GDALGetOverview)(GDALRasterBandH, int) = nullptr;
+  int (*GDALGetRasterBandXSize)(GDALRasterBandH) = nullptr;
+  int (*GDALGetRasterBandYSize)(GDALRasterBandH) = nullptr;
+  void (*GDALWarpAppOptionsSetProgress)(void*, GDALProgressFunc, void*) = nullptr;
+  OGRSpatialReferenceH (*GDALGetSpatialRef)(GDALDatasetH) = nullptr;
+  int (*GDALSetSpatialRef)(GDALDatasetH, OGRSpatialReferenceH) = nullptr;
+  int (*GDALAddBand)(GDALDatasetH, int, char**) = nullptr;
 };
 
 // Internal to the raster module.

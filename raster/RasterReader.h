@@ -1,14 +1,18 @@
 #pragma once
 // One georeferenced raster (a file or an online layer descriptor) read in the
 // drawing's coordinate system, plus the process-wide pool that lends readers.
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QDeadlineTimer;
 class QMutex;
 
 class RasterReader {
@@ -46,7 +50,6 @@ class RasterReader {
   QImage read(const QRectF& area, const QSize& size, qint64 timeLimitMs = 0);
   bool readBands(const QRectF& area, const QSize& size, const QVector<int>& bands,
                  QVector<QVector<float>>* out = nullptr, QString* error = nullptr);
-
   // Seconds one request to an online server may take. GDAL's own HTTP time-out is not
   // used by its tile and WMS services, so it is written into each online layer opened.
   static int onlineRequestSeconds;
@@ -63,6 +66,28 @@ class RasterReader {
   void open(const QString& pathOrDescriptor, int drawingEpsg);
   void* warpInto(const QByteArray& sourceWkt, const char* drawingWkt);
   void examineBands();
+  // Reads the window's pixels through `dataset` (GDAL choosing the overview); `mask` gets the
+  // mask band's coverage when that says what is missing.
+  bool readWindow(const Window& w, void* buf, int bufType, int nb, const int* map, bool nearest,
+                  const QDeadlineTimer* deadline, std::vector<unsigned char>* mask,
+                  QString* failure);
+  // Warps the window's pixels straight from the source level that matches the output
+  // resolution into the output grid, with the warp's own alpha band where it adds one.
+  bool warpWindow(const QRectF& area, const QSize& size, const Window& w, void* buf, int bufType,
+                  int nb, const int* map, bool nearest, const QDeadlineTimer* deadline,
+                  QString* failure);
+  // Whether reads take the straight warp (reprojected or online rasters) rather than `dataset`.
+  bool warpsWindows() const;
+  // The source level (-1: full resolution) a warp to pixels `ratio` times the natural ones
+  // reads from: the coarsest whose pixels are still smaller, by gdalwarp's (-ovr AUTO) rule.
+  int overviewLevel(double ratio) const;
+  // Reads, at `level`, the source tiles that a warp into the grid (geotransform `gt`, `cols`
+  // x `rows`) needs, so that an online source's tiles are in the shared cache (and GDAL's block
+  // cache) before the warp; false with GDAL's message when the source fails. `*known` is false
+  // when the source window cannot be worked out (nothing was read then).
+  bool fetchSourceTiles(const double* gt, int cols, int rows, int level, bool* known,
+                        QString* failure);
+  QList<QByteArray> warpArguments(int level, bool nearest) const;
   // Bands read per pixel: the colour bands, then the alpha band when there is one.
   int readCount() const { return bandUse == 4 ? 4 : bandUse + (hasAlpha ? 1 : 0); }
   // Per-pixel coverage (0 = nothing) from the dataset's mask band, when neither an alpha
@@ -72,4 +97,9 @@ class RasterReader {
   bool useMaskBand_ = false;       // band 1 has a mask that is not alpha nor no-data
   QVector<unsigned int> palette_;  // colours (unpremultiplied ARGB) of a paletted band 1
   QMutex* cacheMutex_ = nullptr;   // online sources: one reader at a time per source
+  QByteArray sourceWkt_;           // reference system of the source (maybe an assumed one)
+  bool assumedSrs_ = false;        // the file has none: `sourceWkt_` is an assumed one
+  QByteArray drawingWkt_;          // the drawing's, when the raster is warped into it
+  void* toSource_ = nullptr;       // drawing -> source transformation, made on first need
+  bool toSourceTried_ = false;
 };

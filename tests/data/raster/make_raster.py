@@ -3,6 +3,7 @@
 # usage: make_raster.py KIND OUT W H EPSG X0 Y0 PIXEL [extra]
 #   KIND: rgb | rgba | rgba16 | dem | dem16 | gray | noproj | nogeo | rotated | palette | rgbm
 #   extra: overviews; hole (a no-data square in dem); holes (a zero block in every band);
+#   marked (with overviews: each level filled with its own flat value, 30 + 40 x level)
 #   nodata (no-data value 0 on every band)
 import sys
 import numpy as np
@@ -82,4 +83,8 @@ if "nodata" in extra:
         ds.GetRasterBand(b).SetNoDataValue(0)
 if "overviews" in extra:
     ds.BuildOverviews("AVERAGE", [2, 4, 8, 16])
+    if "marked" in extra:  # tells which level a reduced view was made from
+        for b in range(1, nb + 1):
+            for i in range(ds.GetRasterBand(b).GetOverviewCount()):
+                ds.GetRasterBand(b).GetOverview(i).Fill(30 + 40 * i)
 ds = None
