@@ -1,19 +1,37 @@
 #pragma once
-// Committing a QSaveFile only when every byte reached the disk. Qt 6.4's QSaveFile can
-// report success for a buffered write that the system cut short (disk full, a file-size
-// limit), and the rename would then replace a good file by a truncated one.
+// Writing a QSaveFile so that only a complete file takes the place of the old one. Qt 6.4's
+// QSaveFile::write of a large buffer returns a short count without any error when the
+// system cut it short (disk full, a file-size limit), and the file's size then equals its
+// position, so nothing in the file itself tells the cut. Every byte therefore goes through
+// AtomicFile::write, which counts what the caller meant to write, and commit compares that
+// count with what reached the disk.
+#include <QByteArray>
+#include <QIODevice>
 #include <QSaveFile>
 
 namespace AtomicFile {
 
-// Flushes, checks that the file holds all that was written, then commits; on any failure
-// the write is cancelled and the old file stays.
-inline bool commit(QSaveFile& file) {
-  if (!file.flush() || file.error() != QFileDevice::NoError || file.size() != file.pos()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
+// Writes all of the bytes; false on a short count or an error, the file then cancelled
+// (the old file stays, and commit fails).
+bool write(QSaveFile& file, const QByteArray& bytes);
+bool write(QSaveFile& file, const char* data, qint64 size);
+
+// Flushes, checks that the file holds exactly the bytes written through write, then
+// commits; on any failure the write is cancelled and the old file stays.
+bool commit(QSaveFile& file);
+
+// For writers that stream into a device of their own (PDF and PNG writers, the drawing
+// and DXF writers): every write it receives goes through AtomicFile::write.
+class Sink : public QIODevice {
+ public:
+  explicit Sink(QSaveFile& file);
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  QSaveFile& file_;
+};
 
 }  // namespace AtomicFile

@@ -127,7 +127,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
     return false;
   }
   const QByteArray archive = ZipStore::build(members, now);
-  if (file.write(archive) != archive.size() || !AtomicFile::commit(file)) {
+  if (!AtomicFile::write(file, archive) || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup."));
     return false;

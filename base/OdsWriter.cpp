@@ -26,7 +26,7 @@ bool writeEntries(const QString& path, const Members& members, QString* error) {
     return false;
   }
   const QByteArray archive = ZipStore::build(members, QDateTime::currentDateTime());
-  if (file.write(archive) != archive.size() || !AtomicFile::commit(file)) {
+  if (!AtomicFile::write(file, archive) || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
     return false;

@@ -227,7 +227,7 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
         setError(error, QStringLiteral("o conteúdo do zip passa do limite de 8 GiB: ") + r.name);
         return false;
       }
-      ok = file.write(archive.constData() + start, r.compressed) == r.compressed;
+      ok = AtomicFile::write(file, archive.constData() + start, r.compressed);
       total += r.compressed;
     } else if (r.method == 8) {
       qint64 produced = 0;
@@ -235,7 +235,7 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
           view(archive, start, r.compressed),
           [&file, &produced](const char* p, qint64 n) {
             produced += n;
-            return file.write(p, n) == n;
+            return AtomicFile::write(file, p, n);
           },
           qMin(kExtractMemberMax, room));
       total += produced;

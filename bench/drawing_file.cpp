@@ -1,7 +1,8 @@
 // The drawing file and undo snapshots on a large synthetic drawing: 200,000 polylines
 // of 10 vertices, 50,000 survey points, 20,000 text labels and two 4000x3000 images.
-// Loading and saving (the streaming path, and the whole-document path it replaced) run
-// beside a bare QJsonDocument parse and serialisation of the same file; loading also
+// Loading and saving (the streaming path, which reads the file in pieces with simdjson's
+// On-Demand parser, and the whole-document path it replaced) run beside a bare
+// QJsonDocument parse and serialisation of the same file; loading also
 // reports the heap's peak against the loaded document's own size, and a copy without
 // the images shows what the bitmaps add. The undo run reports the time per edit and the
 // memory growth.
@@ -49,6 +50,13 @@ void ensureFile() {
   QFile f(drawingPath());
   f.open(QIODevice::ReadOnly);
   g_bytes = f.readAll();
+  // The streaming reader must take this file itself, not hand it to the reference path.
+  {
+    CadCanvas check;
+    bool wholePath = true;
+    MrvdDrawingFile::read(check, g_bytes, drawingPath(), nullptr, qsizetype(8) << 20, &wholePath);
+    if (wholePath) std::fprintf(stderr, "the pieces did not read the large drawing\n");
+  }
   CadCanvas bare;
   bare.loadFromFile(drawingPath());
   bare.images.clear();
@@ -110,6 +118,8 @@ void loadRun(benchmark::State& state, const QString& path, bool streaming) {
       }
     });
     if (!ok) state.SkipWithError("load failed");
+    // What the allocator keeps of freed blocks is no part of the document.
+    malloc_trim(0);
     docMb = (heapInUse() - before) / 1048576.0;
     peakMb = (peak - before) / 1048576.0;
     benchmark::DoNotOptimize(c->polylines.size());

@@ -38,6 +38,7 @@
 
 #include "canvas/CadList.h"
 #include "canvas/DocumentSnapshot.h"
+#include "canvas/DrawingReadLosses.h"
 #include "canvas/DrawingRecords.h"
 #include "symbology/Simbologia.h"
 
@@ -204,6 +205,8 @@ class CadCanvas : public QWidget {
   QPixmap pendingImage;
   double pendingImageWidth = 50;
   QString filePath;
+  // What the last reading of a drawing file dropped for coordinates beyond the limit.
+  DrawingReadLosses readLosses;
   QString suggestedFolder;
   std::vector<QPointF> polylineInProgress;
   QString typedDistance;

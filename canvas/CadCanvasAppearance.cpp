@@ -19,7 +19,15 @@ void CadCanvas::setViewAppearance(const ViewAppearance& a) {
 }
 
 QColor CadCanvas::paintedColor(const QColor& c) const {
-  if (!printRendering && !gViewAppearance.whiteBackground) return c;
+  if (!printRendering && !gViewAppearance.whiteBackground) {
+    // Black on the black screen is drawn in its contrast colour, as white is on paper; the
+    // program's own dark fills (#090b0d and lighter) stay as they are.
+    const QColor rgb = c.toRgb();
+    if (std::max({rgb.red(), rgb.green(), rgb.blue()}) > 8) return c;
+    QColor light(0xd7, 0xdd, 0xe5);
+    light.setAlpha(rgb.alpha());
+    return light;
+  }
   static const QColor kDefault(QStringLiteral("#d7dde5"));
   static const QColor kBlack1(QStringLiteral("#090b0d")), kBlack2(QStringLiteral("#0e1215"));
   static const QColor k15(QStringLiteral("#15191d")), k20(QStringLiteral("#20252b")),

@@ -101,7 +101,8 @@ bool CadCanvas::saveBlocksToDisk(QString* error) {
   QSaveFile f(path);
   bool written = f.open(QIODevice::WriteOnly);
   if (written) {
-    JsonIndentedWriter w(&f);
+    AtomicFile::Sink sink(f);
+    JsonIndentedWriter w(&sink);
     w.beginObject();
     w.key(QLatin1StringView("blocks")), w.beginArray();
     for (auto it = blocks_.cbegin(); it != blocks_.cend(); ++it) {

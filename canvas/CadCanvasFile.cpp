@@ -114,7 +114,8 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
     return false;
   }
   // Written as it is produced; QSaveFile keeps the old file until the commit.
-  if (!MrvdDrawingFile::write(*this, &f, folderOf(path)) || !AtomicFile::commit(f)) {
+  AtomicFile::Sink sink(f);
+  if (!MrvdDrawingFile::write(*this, &sink, folderOf(path)) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());
@@ -127,9 +128,7 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
 }
 
 bool CadCanvas::loadFromFile(const QString& path, QString* error) {
-  QByteArray bytes;
-  if (!MrvdDrawingFile::readWholeFile(path, &bytes, error)) return false;
-  if (!MrvdDrawingFile::read(*this, std::move(bytes), path, error)) return false;
+  if (!MrvdDrawingFile::readFile(*this, path, error)) return false;
   filePath = path;
   modified = false;
   zoomExtents();

@@ -216,8 +216,8 @@ DecodedPng decodePngImage(const QByteArray& base64) {
 QPixmap pixmapFromDecoded(DecodedPng decoded, const QByteArray& base64) {
   if (decoded.image.isNull()) return QPixmap();
   QPixmap pixmap = QPixmap::fromImage(std::move(decoded.image));
-  // A deep copy: the text may live in a parser's buffer that goes away.
-  if (decoded.plain) remember(pixmap, QByteArray(base64.constData(), base64.size()));
+  // Shared, not copied: the callers own their texts.
+  if (decoded.plain) remember(pixmap, base64);
   return pixmap;
 }
 

@@ -105,17 +105,26 @@ bool textLabel(const O& o, DrawingRecords::TextLabel* t) {
   return true;
 }
 
+// `outOfRange` counts the outline vertices beyond the coordinate limit, and the whole outline
+// when it is dropped for them.
 template <class O>
-bool hatch(const O& o, DrawingRecords::HatchEntity* h) {
+bool hatch(const O& o, DrawingRecords::HatchEntity* h, int* outOfRange = nullptr) {
   *h = DrawingRecords::HatchEntity();
-  h->boundary = points(o.value(L("boundary")));
+  MrvdJson::DroppedVertices dropped;
+  h->boundary = points(o.value(L("boundary")), &dropped);
+  auto lost = [&](const DrawingRecords::Vertices& kept, const MrvdJson::DroppedVertices& d) {
+    if (!outOfRange || d.outOfRange == 0) return;
+    *outOfRange += d.outOfRange + (kept.size() < 3 ? int(kept.size()) : 0);
+  };
+  lost(h->boundary, dropped);
   if (h->boundary.size() < 3) return false;
   h->pattern = string(o, L("pattern"), QStringLiteral("SOLIDO"));
   h->scale = measure(o, L("scale"), 1.0);
   h->layer = string(o, L("layer"), QStringLiteral("0"));
   h->color = color(o, L("color"), kDefaultColor);
   for (const auto& v : array(o, L("extraLoops"))) {
-    DrawingRecords::Vertices loop = points(v);
+    DrawingRecords::Vertices loop = points(v, &dropped);
+    lost(loop, dropped);
     if (loop.size() >= 3) h->extraLoops.append(loop);
   }
   return true;

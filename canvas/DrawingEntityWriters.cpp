@@ -15,14 +15,7 @@ constexpr QLatin1StringView L(const char* s) {
 }  // namespace
 
 void writePoints(W& w, const QList<QPointF>& pts) {
-  w.beginArray();
-  for (const QPointF& p : pts) {
-    w.beginArray();
-    w.value(p.x());
-    w.value(p.y());
-    w.endArray();
-  }
-  w.endArray();
+  w.pointArray(pts.constData(), pts.size());
 }
 
 void writeStrings(W& w, const QList<QString>& l) {

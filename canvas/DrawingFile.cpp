@@ -1,21 +1,20 @@
-// Reading and writing the drawing file: the streaming path (simdjson, direct writer) and
-// the whole-document reference path, with the steps both share.
+// Reading and writing the drawing file: the streaming path (simdjson On-Demand a piece at a
+// time, direct writer) and the whole-document reference path, with the steps both share.
 #include "canvas/DrawingFile.h"
 #include "base/AtomicFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingDocumentReader.h"
-#include "canvas/SimdJsonView.h"
+#include "canvas/DrawingStreamReader.h"
 #include "canvas/ToolMode.h"
 
 namespace MrvdDrawingFile {
@@ -53,45 +52,18 @@ void settleAfterReading(CadCanvas& c) {
 }
 
 // Bitmaps decoded on the spot, in reading order.
-struct ImagesInPlace {
-  QPixmap operator()(int, const QJsonObject& o) const {
-    return MrvdFileEntities::decodePng(MrvdJson::string(o, QStringLiteral("pngBase64")));
-  }
-};
-
-// Bitmaps decoded on the thread pool, started before the rest of the file is read; the
-// pixmaps are made here on the calling thread, in reading order.
-class ImagesOnPool {
+class ImagesInPlace {
  public:
-  explicit ImagesOnPool(const SimdJsonView::Object& root) {
-    using namespace MrvdJson::View;
-    for (const auto& v : array(root, QLatin1StringView("images"))) {
-      const SimdJsonView::Value text = objectOf(v).value(QLatin1StringView("pngBase64"));
-      const std::string_view s = text.isString() ? text.utf8() : std::string_view();
-      // The parser's buffer outlives the tasks: every one is waited for below.
-      const QByteArray base64 = QByteArray::fromRawData(s.data(), qsizetype(s.size()));
-      texts_.push_back(base64);
-      decoded_.push_back(s.empty() ? QFuture<MrvdFileEntities::DecodedPng>()
-                                   : QtConcurrent::run(MrvdFileEntities::decodePngImage, base64));
-    }
+  void reset() { pixmaps_.clear(); }
+  int take(const QJsonObject& o) {
+    pixmaps_.push_back(
+        MrvdFileEntities::decodePng(MrvdJson::string(o, QStringLiteral("pngBase64"))));
+    return int(pixmaps_.size()) - 1;
   }
-  ~ImagesOnPool() {
-    for (auto& f : decoded_)
-      if (f.isValid()) f.waitForFinished();
-  }
-  ImagesOnPool(const ImagesOnPool&) = delete;
-  ImagesOnPool& operator=(const ImagesOnPool&) = delete;
-
-  QPixmap operator()(int at, const SimdJsonView::Object&) {
-    if (at < 0 || std::size_t(at) >= decoded_.size() || !decoded_[std::size_t(at)].isValid())
-      return QPixmap();
-    return MrvdFileEntities::pixmapFromDecoded(decoded_[std::size_t(at)].result(),
-                                               texts_[std::size_t(at)]);
-  }
+  QPixmap pixmap(int at) const { return pixmaps_[std::size_t(at)]; }
 
  private:
-  std::vector<QByteArray> texts_;
-  std::vector<QFuture<MrvdFileEntities::DecodedPng>> decoded_;
+  std::vector<QPixmap> pixmaps_;
 };
 }  // namespace
 
@@ -104,7 +76,7 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
   }
   const qint64 size = f.size();
   bytes->clear();
-  bytes->reserve(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING));
+  bytes->reserve(qsizetype(size));
   bytes->resize(qsizetype(size));
   qint64 got = 0;
   while (got < size) {
@@ -138,7 +110,7 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
                    .arg(pe.errorString());
     return false;
   }
-  if (!doc.isObject()) {
+  if (!doc.isObject() || !Detail::isDrawingObject(doc.object())) {
     if (error)
       *error =
           QStringLiteral("O arquivo “%1” não é um desenho válido.").arg(QFileInfo(path).fileName());
@@ -150,23 +122,31 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
   return true;
 }
 
-bool read(CadCanvas& c, QByteArray bytes, const QString& path, QString* error) {
-  simdjson::dom::parser parser;
-  const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-  simdjson::dom::element root;
-  simdjson::dom::object object;
-  // What simdjson refuses (or reads in a way the tree cannot tell apart) goes the
-  // reference way: it may open there, and a refusal is worded the same.
-  if (parser.parse(bytes.constData(), std::size_t(bytes.size()), !padded).get(root) !=
-          simdjson::SUCCESS ||
-      root.get_object().get(object) != simdjson::SUCCESS || SimdJsonView::hasFloatingZero(root))
-    return readViaDom(c, bytes, path, error);
-  bytes = QByteArray();  // the tree holds its own copy of every text
-  const SimdJsonView::Object view(object);
-  ImagesOnPool images(view);
-  Detail::readDocument(c, view, folderOf(path), images);
+bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* error,
+          qsizetype pieceBytes, bool* wholePath) {
+  QBuffer in;
+  in.setData(bytes);
+  in.open(QIODevice::ReadOnly);
+  const bool pieces = readPieces(c, &in, path, pieceBytes);
+  if (wholePath) *wholePath = !pieces;
+  if (!pieces) return readViaDom(c, bytes, path, error);
   settleAfterReading(c);
   return true;
+}
+
+bool readFile(CadCanvas& c, const QString& path, QString* error) {
+  {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && readPieces(c, &f, path)) {
+      settleAfterReading(c);
+      return true;
+    }
+  }
+  // What the pieces do not read (a refusal, or a text the parser cannot tell apart from
+  // what QJsonDocument reads) is read whole, as it always was.
+  QByteArray bytes;
+  if (!readWholeFile(path, &bytes, error)) return false;
+  return readViaDom(c, bytes, path, error);
 }
 
 bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
@@ -179,7 +159,7 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
           QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
     return false;
   }
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
                    .arg(path, f.errorString());

@@ -1,8 +1,9 @@
 #pragma once
-// The drawing file read and written without a QJsonDocument in between: a simdjson
-// parse straight into the document, and a writer that streams the indented text into
-// the file. Both give what the whole-document path gives (kept below as the reference),
-// the same bytes on saving, the same document or the same refusal on reading.
+// The drawing file read and written without a QJsonDocument in between: simdjson's
+// On-Demand parser a piece at a time straight into the document, and a writer that streams
+// the indented text into the file. Both give what the whole-document path gives (kept
+// below as the reference), the same bytes on saving, the same document or the same
+// refusal on reading.
 #include <QByteArray>
 #include <QDir>
 #include <QIODevice>
@@ -14,11 +15,14 @@ namespace MrvdDrawingFile {
 
 // Writes the document as indented JSON into `out`; false when a write failed.
 bool write(CadCanvas& canvas, QIODevice* out, const QDir& drawingDir);
-// The document read from `bytes`; a file simdjson cannot take is read through the
-// reference path, so every file it reads opens and every refusal is worded the same.
-// The bytes are let go once parsed: a caller that hands over its only copy does not
-// keep the file and the parsed tree in memory together with the document.
-bool read(CadCanvas& canvas, QByteArray bytes, const QString& path, QString* error);
+// The document read from the file at `path`, a piece at a time; a file the pieces do not
+// read is read whole through the reference path, so every file it reads opens and every
+// refusal is worded the same.
+bool readFile(CadCanvas& canvas, const QString& path, QString* error);
+// The same from bytes in memory, in pieces of `pieceBytes` (the tests cut small ones);
+// `wholePath` tells whether the bytes went the reference way.
+bool read(CadCanvas& canvas, const QByteArray& bytes, const QString& path, QString* error,
+          qsizetype pieceBytes = qsizetype(8) << 20, bool* wholePath = nullptr);
 
 // The reference path: the whole file as one QJsonObject.
 bool saveViaDom(CadCanvas& canvas, const QString& path, QString* error);
@@ -27,7 +31,7 @@ bool readViaDom(CadCanvas& canvas, const QByteArray& bytes, const QString& path,
 // The block library as the whole-document path writes it, for the writer's tests.
 QByteArray blockLibraryViaDom();
 
-// The file's bytes with room after them for the parser's wide reads.
+// The file's bytes.
 bool readWholeFile(const QString& path, QByteArray* bytes, QString* error);
 
 }  // namespace MrvdDrawingFile

@@ -233,6 +233,42 @@ void JsonIndentedWriter::value(double d) {
   at_ = putNumber(room(32), d);
 }
 
+void JsonIndentedWriter::pointArray(const QPointF* points, qsizetype count) {
+  beginArray();
+  const qsizetype outer = qsizetype(empty_.size()) * 4, inner = outer + 4;
+  // One point at most: two separators, four indentations, brackets and two numbers.
+  const qsizetype most = 2 + 2 * outer + 2 * inner + 2 * 32 + 8;
+  if (count == 0 || most > kSlack) {
+    for (qsizetype i = 0; i < count; ++i) {
+      beginArray();
+      value(points[i].x());
+      value(points[i].y());
+      endArray();
+    }
+    endArray();
+    return;
+  }
+  for (qsizetype i = 0; i < count; ++i) {
+    char* o = room(most);
+    if (i > 0) *o++ = ',', *o++ = '\n';
+    std::memset(o, ' ', std::size_t(outer));
+    o += outer;
+    *o++ = '[', *o++ = '\n';
+    std::memset(o, ' ', std::size_t(inner));
+    o = putNumber(o + inner, points[i].x());
+    *o++ = ',', *o++ = '\n';
+    std::memset(o, ' ', std::size_t(inner));
+    o = putNumber(o + inner, points[i].y());
+    *o++ = '\n';
+    std::memset(o, ' ', std::size_t(outer));
+    o += outer;
+    *o++ = ']';
+    at_ = o;
+  }
+  empty_.back() = false;
+  endArray();
+}
+
 void JsonIndentedWriter::value(qint64 i) {
   beforeValue();
   char* p = room(24);

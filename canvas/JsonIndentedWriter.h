@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLatin1StringView>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,9 @@ class JsonIndentedWriter {
   // Text known to be plain ASCII without quotes, backslashes or control characters
   // (base64), written as it is.
   void asciiValue(const QByteArray& text);
+  // An array of [x, y] pairs (a vertex list), the same bytes as beginArray, one
+  // beginArray, value, value, endArray per point and endArray, written in one step each.
+  void pointArray(const QPointF* points, qsizetype count);
   // Whole subtrees kept as QJson values (plug-in data), written as the library writes them.
   void value(const QJsonObject& o);
   void value(const QJsonArray& a);

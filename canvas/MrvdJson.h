@@ -44,6 +44,7 @@ QList<QPointF> points(const QJsonValue& v);
 struct DroppedVertices {
   int fileCount = 0;
   std::vector<int> places;
+  int outOfRange = 0;  // of them, pairs of numbers beyond the coordinate limit
 };
 QList<QPointF> points(const QJsonValue& v, DroppedVertices* dropped);
 // A 1-based vertex number of the file as a number of the kept list; 0 when that vertex

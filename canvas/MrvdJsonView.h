@@ -104,6 +104,7 @@ QList<QPointF> points(const V& v, DroppedVertices* dropped = nullptr) {
         x = px.isDouble() ? px.toDouble() : 0.0;
         y = py.isDouble() ? py.toDouble() : 0.0;
         ok = plausible(x) && plausible(y);
+        if (!ok && dropped) ++dropped->outOfRange;
       }
     }
     if (!ok) {

@@ -7,14 +7,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "canvas/DrawingEntityReaders.h"
 #include "raster/Gdal.h"
 
 namespace MrvdFileEntities::Read {
 
+// `assumed`, when given, collects the (path, code) pairs for the process-wide table of assumed
+// reference systems instead of entering them, for a reader that enters them once the whole
+// file has been read.
 template <class O>
-bool raster(const O& o, const QDir& drawingDir, DrawingRecords::RasterLayer* r) {
+bool raster(const O& o, const QDir& drawingDir, DrawingRecords::RasterLayer* r,
+            std::vector<std::pair<QString, int>>* assumed = nullptr) {
   *r = DrawingRecords::RasterLayer();
   r->opacity = 1;
   const bool online = !o.value(L("online")).isUndefined();
@@ -45,7 +51,12 @@ bool raster(const O& o, const QDir& drawingDir, DrawingRecords::RasterLayer* r) 
   r->layer = string(o, L("layer"), QStringLiteral("Imagem"));
   if (!online) {
     const int origem = integer(o, L("epsgOrigem"), 0);
-    if (origem > 0 && !r->path.isEmpty()) Gdal::setAssumedEpsg(r->path, origem);
+    if (origem > 0 && !r->path.isEmpty()) {
+      if (assumed)
+        assumed->emplace_back(r->path, origem);
+      else
+        Gdal::setAssumedEpsg(r->path, origem);
+    }
   }
   r->epsg = integer(o, L("epsg"), 0);
   r->shiftX = measure(o, L("shiftX"), 0);

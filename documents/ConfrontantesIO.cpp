@@ -297,7 +297,7 @@ bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QSt
   QString text = line(kHeader());
   for (const Entry& e : entries) text += line(rowOf(e, names));
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-  if (file.write(bytes) != bytes.size() || !AtomicFile::commit(file)) {
+  if (!AtomicFile::write(file, bytes) || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Erro ao gravar o arquivo."));
     return false;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 
@@ -326,7 +327,7 @@ void RequerimentoDialog::construirColunaDireita(QVBoxLayout* col) {
     return e;
   };
   reqRtTitulo = line(QStringLiteral("Título:"), QStringLiteral("reqRtTitulo"), dados.rtTitulo,
-                     QStringLiteral("ex.: Engenheiro Duduridez"));
+                     QStringLiteral("ex.: Engenheiro Florestal"));
   reqRtNome = line(QStringLiteral("Nome:"), QStringLiteral("reqRtNome"), dados.rtNome, QString());
   reqRtCrea = line(QStringLiteral("CREA:"), QStringLiteral("reqRtCrea"), dados.rtCrea, QString());
   reqRtIncra = line(QStringLiteral("Código INCRA:"), QStringLiteral("reqRtIncra"),
@@ -512,11 +513,11 @@ bool RequerimentoDialog::salvarProprietarios(const QString& path) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
-  if (f.write(bytes) != bytes.size()) {
+  if (!AtomicFile::write(f, bytes)) {
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  return AtomicFile::commit(f);
 }
 
 void RequerimentoDialog::importar() {

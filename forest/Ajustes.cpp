@@ -2,6 +2,7 @@
 #include "forest/Ajustes.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "forest/Cubagem.h"
@@ -272,6 +273,20 @@ Crescimento ajustarCrescimento(const Pares& pares) {
   c.b1 = b[1];
   c.r2 = r2;
   c.ok = c.b1 < 0;
+  if (!c.ok) return c;
+  // Two ages always fit a curve exactly, and ages close together put its maximum anywhere
+  // (stands 0.3 years apart gave 85 years): the data must span the curve it stands for.
+  QVector<double> idades;
+  for (const auto& par : pares)
+    if (std::isfinite(par.first) && par.first > 0) idades.append(par.first);
+  std::sort(idades.begin(), idades.end());
+  int distintas = 0;
+  for (int k = 0; k < idades.size(); ++k)
+    if (k == 0 || idades[k] - idades[k - 1] > 1e-6) ++distintas;
+  if (distintas < 3) return c;
+  const double menor = idades.first(), maior = idades.last(), faixa = maior - menor;
+  const double rotacao = c.idadeTecnica();
+  c.suficiente = faixa >= 2.0 && rotacao >= menor - faixa / 2 && rotacao <= maior + faixa / 2;
   return c;
 }
 

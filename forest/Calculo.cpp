@@ -38,8 +38,13 @@ Estimativa estimar(const Projeto& p, const Orcamento& o) {
     t.piloto = Inventario::pilotoDoTalhao(s.area, cfg);
     const double N = s.area * 10000 / std::max(cfg.area, 1.0);
     t.suficiencia = Inventario::parcelasNecessarias(o.cvEsperado, N, cfg.erro, cfg.prob, 2);
+    t.cv = o.cvEsperado;
     for (const Inventario::ResumoTalhao& r : proc.talhoes)
-      if (r.talhao == s.nome && r.estatistica.n >= 2) t.suficiencia = r.estatistica.necessarias;
+      if (r.talhao == s.nome && r.estatistica.n >= 2) {
+        t.suficiencia = r.estatistica.necessarias;
+        t.cv = r.estatistica.cv;
+        t.cvObservado = true;
+      }
     for (const Inventario::Parcela& x : p.dados.parcelas)
       if (x.talhao == s.nome) ++t.lancadas;
     t.parcelas = std::max({t.piloto, t.suficiencia, t.lancadas});

@@ -16,6 +16,8 @@ struct EstimativaTalhao {
   int suficiencia = 0;
   int lancadas = 0;
   int parcelas = 0;
+  double cv = 0;             // % the sufficiency was computed with
+  bool cvObservado = false;  // the stand's own CV (measured), else the expected one
 };
 
 struct Estimativa {

@@ -2,6 +2,7 @@
 #include "forest/Coleta.h"
 
 #include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cmath>
@@ -16,7 +17,8 @@ namespace Inventario {
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-double numero(const QString& celula) {
+// The cell as a number; `lido` false when a text that is there is no number.
+double numero(const QString& celula, bool* lido = nullptr) {
   QString t = celula.trimmed();
   t.remove(QLatin1Char(' '));
   if (t.contains(QLatin1Char(','))) {
@@ -25,7 +27,68 @@ double numero(const QString& celula) {
   }
   bool ok = false;
   const double v = t.toDouble(&ok);  // QString::toDouble reads the C locale
+  if (lido) *lido = t.isEmpty() || ok;
   return ok ? v : 0.0;
+}
+
+// The records of a delimited text, each with the file line it starts on: quoted cells may
+// hold the separator, doubled quotes and line breaks; records of no text are dropped.
+QVector<QPair<qint32, QStringList>> registros(const QString& texto, QChar sep) {
+  QVector<QPair<qint32, QStringList>> out;
+  QStringList celulas;
+  QString celula;
+  bool aspas = false, algo = false;
+  qint32 linha = 1, inicio = 1;
+  const qsizetype n = texto.size();
+  const auto fechar = [&] {
+    celulas << celula;
+    if (algo) out.append({inicio, celulas});
+    celulas.clear();
+    celula.clear();
+    algo = false;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = texto[i];
+    if (aspas) {
+      if (c == QLatin1Char('"')) {
+        if (i + 1 < n && texto[i + 1] == QLatin1Char('"')) {
+          celula += c;
+          ++i;
+        } else {
+          aspas = false;
+        }
+      } else {
+        if (c == QLatin1Char('\n') ||
+            (c == QLatin1Char('\r') && !(i + 1 < n && texto[i + 1] == QLatin1Char('\n'))))
+          ++linha;
+        celula += c;
+      }
+      continue;
+    }
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      if (c == QLatin1Char('\r') && i + 1 < n && texto[i + 1] == QLatin1Char('\n')) ++i;
+      fechar();
+      ++linha;
+      inicio = linha;
+      continue;
+    }
+    if (c == sep) {
+      celulas << celula;
+      celula.clear();
+      algo = true;
+      continue;
+    }
+    if (c == QLatin1Char('"') && celula.trimmed().isEmpty()) {
+      aspas = true;
+      celula.clear();
+      algo = true;
+      continue;
+    }
+    celula += c;
+    if (!c.isSpace()) algo = true;
+  }
+  fechar();
+  return out;
 }
 
 // Truncated toward zero; a value that does not fit 32 bits counts as missing (0).
@@ -95,12 +158,12 @@ QString decodificarColeta(const QByteArray& bytes) {
 Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   Coleta c;
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
-  QStringList linhas = conteudo.split(quebra, Qt::SkipEmptyParts);
-  if (linhas.size() < 2) {
+  const QStringList fisicas = conteudo.split(quebra, Qt::SkipEmptyParts);
+  if (fisicas.size() < 2) {
     c.erroLeitura = QStringLiteral("Arquivo vazio.");
     return c;
   }
-  const QString& cab = linhas.first();
+  const QString& cab = fisicas.first();
   const int nSemi = cab.count(QLatin1Char(';')), nTab = cab.count(QLatin1Char('\t')),
             nVirg = cab.count(QLatin1Char(','));
   QChar sep = QLatin1Char(',');
@@ -112,7 +175,12 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   int col[NCol];
   std::fill(col, col + NCol, -1);
   bool arquivoCap = false;
-  const QStringList cabecalho = cab.split(sep);
+  const QVector<QPair<qint32, QStringList>> linhas = registros(conteudo, sep);
+  if (linhas.size() < 2) {
+    c.erroLeitura = QStringLiteral("Arquivo vazio.");
+    return c;
+  }
+  const QStringList cabecalho = linhas.first().second;
   for (int i = 0; i < cabecalho.size(); ++i) {
     const QString h = semAcento(cabecalho[i].trimmed());
     if (col[P] < 0 && comeca(h, "parc")) {
@@ -141,14 +209,35 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   }
   QHash<QString, qint32> contador;
   for (int l = 1; l < linhas.size(); ++l) {
-    const QStringList cel = linhas[l].split(sep);
+    const qint32 linhaArquivo = linhas[l].first;
+    const QStringList& cel = linhas[l].second;
     auto tem = [&](int k) { return col[k] >= 0 && col[k] < cel.size(); };
     if (!tem(P)) continue;
     const QString nome = cel[col[P]].trimmed().toUpper();
     if (nome.isEmpty()) continue;
+    // A number read from a cell; a text that is no number is refused and counted, never
+    // taken as a silent 0.
+    bool recusada = false;
+    // The measure's infinities and NaN are left to its limit check below.
+    const auto lerNumero = [&](int k, bool positivo) {
+      if (!tem(k)) return 0.0;
+      bool lido = true;
+      const double v = numero(cel[col[k]], &lido);
+      if (k != Med && !std::isfinite(v)) lido = false;
+      Recusa::Motivo motivo = Recusa::NaoNumero;
+      if (lido && positivo && v < 0) {
+        lido = false;
+        motivo = Recusa::Negativo;
+      }
+      if (lido) return v;
+      c.recusas.append(
+          {motivo, linhaArquivo, cabecalho.value(col[k]).trimmed(), cel[col[k]].trimmed()});
+      if (k == Med) recusada = true;
+      return 0.0;
+    };
     Arvore a;
     qint32& cont = contador[nome];
-    const qint32 n = tem(Num) ? inteiro(numero(cel[col[Num]])) : 0;
+    const qint32 n = inteiro(lerNumero(Num, false));
     if (n >= 1) {
       a.num = n;
       cont = std::max(cont, n);
@@ -156,24 +245,26 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
       a.num = cont < std::numeric_limits<qint32>::max() ? cont + 1 : cont;
       cont = a.num;
     }
-    a.linha = tem(Lin) ? inteiro(numero(cel[col[Lin]])) : 0;
-    double m = tem(Med) ? numero(cel[col[Med]]) : 0.0;
+    a.linha = inteiro(lerNumero(Lin, false));
+    double m = lerNumero(Med, true);
     if (!arquivoCap && cap)
       m *= kPi;
     else if (arquivoCap && !cap)
       m /= kPi;
     QString motivo;
     if (!medidaAceitavel(m, &motivo)) {
-      c.avisos << QStringLiteral("Linha %1: %2").arg(l + 1).arg(motivo);
+      c.avisos << QStringLiteral("Linha %1: %2").arg(linhaArquivo).arg(motivo);
+      c.recusas.append({std::isfinite(m) ? Recusa::AcimaDoLimite : Recusa::NaoNumero, linhaArquivo,
+                        cabecalho.value(col[Med]).trimmed(), cel[col[Med]].trimmed()});
+      recusada = true;
       m = 0;
     }
     a.medida = m;
-    a.altura = tem(Alt) ? numero(cel[col[Alt]]) : 0.0;
-    if (!std::isfinite(a.altura)) a.altura = 0;
+    a.altura = lerNumero(Alt, true);
     if (tem(Sit))
       a.sit = situacaoDoTexto(cel[col[Sit]]);
-    else
-      a.sit = a.medida > 0 ? Normal : Falha;
+    else  // a measure that was there but refused is a tree, not a missing one
+      a.sit = a.medida > 0 || recusada ? Normal : Falha;
     a.obs = tem(Obs) ? cel[col[Obs]].trimmed() : QString();
     c.parcelas[nome].append(a);
     ++c.linhas;
@@ -210,7 +301,7 @@ QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
 QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
   QString s = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<gpx version=\"1.1\" creator=\"Marvendo Duduridez\" "
+      "<gpx version=\"1.1\" creator=\"LUMBRASI\" "
       "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
   const int n = std::min(parcelas.size(), ll.size());
   for (int i = 0; i < n; ++i)

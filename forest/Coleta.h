@@ -12,11 +12,22 @@
 
 namespace Inventario {
 
+// A cell whose value was refused and read as empty (measure and height 0, number and line
+// left to the running count and 0).
+struct Recusa {
+  enum Motivo { NaoNumero, Negativo, AcimaDoLimite };
+  Motivo motivo = NaoNumero;
+  qint32 linha = 0;  // in the file, the header being line 1
+  QString coluna;    // the column's header as written
+  QString texto;     // the cell as written
+};
+
 struct Coleta {
   QMap<QString, QVector<Arvore>> parcelas;  // plot name (trimmed, upper case) → trees
   qint32 linhas = 0;
   QString erroLeitura;
-  QStringList avisos;  // measures refused as implausible (read as 0)
+  QStringList avisos;       // measures refused as implausible (read as 0)
+  QVector<Recusa> recusas;  // every cell refused, in file order
 };
 
 Situacao situacaoDoTexto(const QString& texto);

@@ -87,11 +87,43 @@ QString tabela(const QStringList& cabecalho, const QList<QStringList>& linhas,
   return x + par(QString(), QStringLiteral("left"), false, 12, 80);
 }
 
+QString titulo(const QString& texto, int nivel, const QString& alinhamento) {
+  const bool primeiro = nivel <= 1;
+  return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"%1\"/><w:jc w:val=\"%2\"/></w:pPr>%3</w:p>")
+      .arg(primeiro ? QStringLiteral("Titulo1") : QStringLiteral("Titulo2"),
+           alinhamento.toHtmlEscaped(), runs(texto, true, primeiro ? 32 : 24));
+}
+
+QString imagem(int indice, const QSize& pixels, double larguraCm) {
+  constexpr double kEmuPorCm = 360000;
+  const qint64 cx = qRound64(larguraCm * kEmuPorCm);
+  const qint64 cy =
+      pixels.width() > 0 ? qRound64(larguraCm * kEmuPorCm * pixels.height() / pixels.width()) : cx;
+  return QStringLiteral(
+             "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing>"
+             "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+             "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"%3\" name=\"Gráfico %3\"/>"
+             "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/>"
+             "</wp:cNvGraphicFramePr><a:graphic><a:graphicData "
+             "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+             "<pic:nvPicPr><pic:cNvPr id=\"%3\" name=\"grafico%4.png\"/><pic:cNvPicPr/>"
+             "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdImagem%4\"/><a:stretch>"
+             "<a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+             "y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+             "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+             "</wp:inline></w:drawing></w:r></w:p>")
+      .arg(cx)
+      .arg(cy)
+      .arg(indice + 1)
+      .arg(indice);
+}
+
 QString quebraPagina() {
   return QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
 }
 
-bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QString* erro) {
+bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QString* erro,
+              const QList<QByteArray>& pngs) {
   const QString secao =
       paisagem ? QStringLiteral(
                      "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
@@ -110,6 +142,7 @@ bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QStri
                    "<Default Extension=\"rels\" "
                    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                   "<Default Extension=\"png\" ContentType=\"image/png\"/>"
                    "<Override PartName=\"/word/document.xml\" "
                    "ContentType=\"application/"
                    "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
@@ -130,16 +163,26 @@ bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QStri
                          "<w:document "
                          "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                         "relationships\"><w:body>") +
+                         "relationships\" "
+                         "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                         "wordprocessingDrawing\" "
+                         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                         "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                         "picture\"><w:body>") +
                      corpo + secao + QStringLiteral("</w:body></w:document>"))});
-  m.push_back(
-      {QStringLiteral("word/_rels/document.xml.rels"),
-       parte(QStringLiteral(
-           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" "
-           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-           "Target=\"styles.xml\"/>"
-           "</Relationships>"))});
+  QString relacoes = QStringLiteral(
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+      "Target=\"styles.xml\"/>");
+  for (int k = 0; k < pngs.size(); ++k)
+    relacoes += QStringLiteral(
+                    "<Relationship Id=\"rIdImagem%1\" "
+                    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                    "image\" Target=\"media/grafico%1.png\"/>")
+                    .arg(k);
+  m.push_back({QStringLiteral("word/_rels/document.xml.rels"),
+               parte(relacoes + QStringLiteral("</Relationships>"))});
   m.push_back(
       {QStringLiteral("word/styles.xml"),
        parte(QStringLiteral(
@@ -154,7 +197,21 @@ bool escrever(const QString& caminho, const QString& corpo, bool paisagem, QStri
            "</w:pPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
            "w:val=\"Normal\"/></w:style>"
+           // The built-in headings by their canonical names, which Word shows in its own
+           // language ("Título 1"): the outline level is what the navigation tree reads.
+           "<w:style w:type=\"paragraph\" w:styleId=\"Titulo1\"><w:name w:val=\"heading 1\"/>"
+           "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"9\"/>"
+           "<w:qFormat/><w:pPr><w:keepNext/><w:spacing w:before=\"240\" w:after=\"160\"/>"
+           "<w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr>"
+           "</w:style>"
+           "<w:style w:type=\"paragraph\" w:styleId=\"Titulo2\"><w:name w:val=\"heading 2\"/>"
+           "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"9\"/>"
+           "<w:qFormat/><w:pPr><w:keepNext/><w:spacing w:before=\"200\" w:after=\"160\"/>"
+           "<w:outlineLvl w:val=\"1\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr>"
+           "</w:style>"
            "</w:styles>"))});
+  for (int k = 0; k < pngs.size(); ++k)
+    m.push_back({QStringLiteral("word/media/grafico%1.png").arg(k), pngs[k]});
   return OdsWriter::writeZip(caminho, m, erro);
 }
 

@@ -2,11 +2,14 @@
 // and the project changed only at the end, so a refused file leaves it as it was.
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/ZoneCheck.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
 #include "gis/ShpImport.h"
@@ -18,29 +21,90 @@ namespace {
 
 struct Poligono {
   QString nome;
-  QVector<QPointF> anel;  // UTM metres of the zone chosen
+  QVector<QPointF> anel;  // longitude, latitude; UTM metres of the project once converted
+  QVector<QVector<QPointF>> partes;  // the outer rings of its further parts, the same way
+  QVector<QVector<QPointF>> furos;   // its inner rings, the same way
+  int chave = -1;                    // the KML Placemark or the shape record it came from
 };
+
+// The attribute fields a stand's name is taken from, in this order.
+const QStringList& camposDoNome() {
+  static const QStringList campos{QStringLiteral("StandID"), QStringLiteral("TALHAO"),
+                                  QStringLiteral("Talhao"),  QStringLiteral("NOME"),
+                                  QStringLiteral("Nome"),    QStringLiteral("name")};
+  return campos;
+}
+
+// The first of those fields a placemark has with some text; its own name stands for "name".
+QString nomeDoPlacemark(const QList<QPair<QString, QString>>& campos, const QString& nome) {
+  for (const QString& c : camposDoNome()) {
+    for (const auto& f : campos)
+      if (f.first == c && !f.second.trimmed().isEmpty()) return f.second.trimmed();
+    if (c == QLatin1String("name") && !nome.trimmed().isEmpty()) return nome.trimmed();
+  }
+  return QString();
+}
+
+// A new feature, or one more part of the last one when it has the same key (one Placemark
+// or one shape record: a multipolygon is one stand).
+void guardarParte(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>& anel,
+                  const std::function<QString()>& nome) {
+  if (chave >= 0 && !poligonos.isEmpty() && poligonos.last().chave == chave) {
+    poligonos.last().partes.append(anel);
+    return;
+  }
+  poligonos.append({nome(), anel, {}, {}, chave});
+}
+
+bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
+  bool dentro = false;
+  for (qsizetype i = 0, j = anel.size() - 1; i < anel.size(); j = i++) {
+    const QPointF& a = anel[i];
+    const QPointF& b = anel[j];
+    if ((a.y() > p.y()) != (b.y() > p.y()) &&
+        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+      dentro = !dentro;
+  }
+  return dentro;
+}
+
+// Gives a hole to the polygon of the same key that holds it, else to the last of that key,
+// else to the last polygon read; false when there is none.
+bool guardarFuro(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>& furo) {
+  Poligono* dono = nullptr;
+  const QPointF sonda = (furo[0] + furo[1]) / 2;
+  for (qsizetype k = poligonos.size() - 1; k >= 0; --k) {
+    Poligono& pg = poligonos[k];
+    if (pg.chave != chave) continue;
+    if (!dono) dono = &pg;
+    if (dentroDoAnel(sonda, pg.anel)) {
+      dono = &pg;
+      break;
+    }
+  }
+  if (!dono && !poligonos.isEmpty()) dono = &poligonos.last();
+  if (!dono) return false;
+  dono->furos.append(furo);
+  return true;
+}
 
 struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
-  int zona = 0;
+  int zonaNomeada = 0;  // the zone a .prj names, 0 when none of ours
+  bool metros = false;  // already UTM metres of the project's zone (a shapefile without .prj)
   QString erro;
+  QStringList recusas;  // polygons left out, each in a sentence naming it
 };
 
 constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
 constexpr int kMembrosMax = 64;
 
-int zonaDaLongitudeMedia(const QVector<QPointF>& lonLat) {
-  double soma = 0;
-  for (const QPointF& q : lonLat) soma += q.x();
-  return CoordConvert::zoneForLongitude(soma / lonLat.size());
-}
-
 // The lines of a KMZ: the first .kml member, as every producer puts the document first;
 // when that one holds no coordinates (GDAL writes a doc.kml that only links its layers
 // under layers/), the next .kml members in turn.
-QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
+QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
+                                        QVector<SigefBase::KmlLine>* faltosas) {
   QString porque;
   const QByteArray primeiro = SigefBase::extractKmlFromKmz(kmz, &porque);
   if (primeiro.isEmpty()) {
@@ -48,7 +112,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
     return {};
   }
   QString erroKml;
-  QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml);
+  QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml, faltosas);
   QSet<QString> lidos;
   for (int k = 0; linhas.isEmpty() && k < kMembrosMax; ++k) {
     const OdsWriter::MemberRead m = OdsWriter::readFirstMember(
@@ -61,13 +125,13 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro) {
     lidos.insert(m.name);
     if (k == 0) continue;  // the first member, read above
     QString e;
-    linhas = SigefBase::readKmlLines(m.bytes, 3, &e);
+    linhas = SigefBase::readKmlLines(m.bytes, 3, &e, faltosas);
   }
   if (linhas.isEmpty()) *erro = erroKml;
   return linhas;
 }
 
-Leitura lerKml(const QString& caminho, bool kmz, int fuso) {
+Leitura lerKml(const QString& caminho, bool kmz) {
   Leitura r;
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -76,35 +140,69 @@ Leitura lerKml(const QString& caminho, bool kmz, int fuso) {
   }
   const QByteArray bytes = f.readAll();
   QString erro;
+  QVector<SigefBase::KmlLine> faltosas;
   const QVector<SigefBase::KmlLine> linhas =
-      kmz ? linhasDoKmz(bytes, &erro) : SigefBase::readKmlLines(bytes, 3, &erro);
-  if (linhas.isEmpty()) {
-    r.erro = erro;
-    return r;
-  }
+      kmz ? linhasDoKmz(bytes, &erro, &faltosas)
+          : SigefBase::readKmlLines(bytes, 3, &erro, &faltosas);
+  // A coordinate that is not a number would drop its vertex and change the stand: the stand
+  // it belongs to (its whole placemark) is refused and named.
+  QHash<int, QString> ruins;
+  const QVector<SigefBase::KmlLine>& lidasMal = faltosas;
+  for (const QVector<SigefBase::KmlLine>* lista : {&linhas, &lidasMal})
+    for (const SigefBase::KmlLine& l : *lista)
+      if (l.badTuples > 0 && l.placemark >= 0 && !ruins.contains(l.placemark))
+        ruins.insert(l.placemark, l.firstBadTuple);
   const QString base = QFileInfo(caminho).completeBaseName();
-  r.zona = fuso;
-  int n = 0;
+  int feicoes = 0;  // stands read and refused, for the names by count
+  int ultima = -2;  // the placemark of the last feature counted
+  const auto nomeDe = [&](const SigefBase::KmlLine& l) {
+    const QString nome = nomeDoPlacemark(l.fields, l.name);
+    return nome.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(feicoes) : nome;
+  };
+  const auto recusar = [&](const SigefBase::KmlLine& l, const QString& token) {
+    r.recusas << QStringLiteral(
+                     "Talhão \"%1\": a coordenada \"%2\" não é um par de números — o talhão "
+                     "não foi importado.")
+                     .arg(nomeDe(l), token);
+  };
+  for (const SigefBase::KmlLine& l : faltosas)
+    if (l.placemark < 0) {
+      ++feicoes;
+      recusar(l, l.firstBadTuple);
+    }
   for (const SigefBase::KmlLine& l : linhas) {
-    if (l.inner) {
-      ++r.furos;
+    const bool nova = !l.inner && (l.placemark < 0 || l.placemark != ultima);
+    if (nova) {
+      ++feicoes;
+      ultima = l.placemark;
+    }
+    if (l.placemark >= 0 && ruins.contains(l.placemark)) {
+      if (nova) recusar(l, ruins.value(l.placemark));
       continue;
     }
-    if (r.zona <= 0) r.zona = zonaDaLongitudeMedia(l.points);
-    Poligono pg;
-    pg.anel.reserve(l.points.size());
-    for (const QPointF& q : l.points) {
-      CoordConvert::Geo g;
-      g.latitude = q.y();
-      g.longitude = q.x();
-      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, r.zona);
-      pg.anel.append(QPointF(u.easting, u.northing));
+    if (l.placemark < 0 && l.badTuples > 0) {
+      recusar(l, l.firstBadTuple);
+      continue;
     }
-    ++n;
-    pg.nome = l.name.isEmpty() ? QStringLiteral("%1 %2").arg(base).arg(n) : l.name;
-    r.poligonos.append(pg);
+    if (l.inner) {
+      if (guardarFuro(r.poligonos, l.placemark, l.points)) ++r.furos;
+      continue;
+    }
+    guardarParte(r.poligonos, l.placemark, l.points, [&] { return nomeDe(l); });
   }
-  r.erro = erro;  // lines read before an XML error are kept
+  // A placemark whose every line lost too many points is named too.
+  for (auto it = ruins.constBegin(); it != ruins.constEnd(); ++it) {
+    bool visto = false;
+    for (const SigefBase::KmlLine& l : linhas) visto = visto || l.placemark == it.key();
+    if (visto) continue;
+    for (const SigefBase::KmlLine& l : faltosas)
+      if (l.placemark == it.key()) {
+        ++feicoes;
+        recusar(l, it.value());
+        break;
+      }
+  }
+  r.erro = erro;  // lines read before an XML error are kept, for the caller to decide
   return r;
 }
 
@@ -128,93 +226,153 @@ int zonaDoPrj(const QString& prj) {
   return z >= 18 && z <= 26 ? z : 0;
 }
 
-// Polygon rings of the usable layers read in `zona`; the layer of the first ring tells
-// whether its coordinates were taken as degrees.
-Leitura lerShp(const QString& caminho, int zona, QString* notaDoPrimeiro) {
+// Polygon rings of the usable layers, in longitude and latitude where the file says what its
+// coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
+// one.
+Leitura lerShp(const QString& caminho, int fuso) {
   Leitura r;
-  r.zona = zona;
+  r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
   QString erro;
-  const QList<ShpImport::Layer> camadas = ShpImport::readFile(caminho, zona, &erro);
+  const QList<ShpImport::Layer> camadas =
+      ShpImport::readFile(caminho, ShpImport::kGeographic, &erro);
   if (camadas.isEmpty()) {
     r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível ler o shapefile.") : erro;
     return r;
   }
-  const QString base = QFileInfo(caminho).completeBaseName();
-  int n = 0;
+  const QFileInfo info(caminho);
+  const QString base = info.completeBaseName();
+  QStringList nomes;
+  for (const char* ext : {".dbf", ".DBF"}) {
+    const QString dbf = info.absolutePath() + QLatin1Char('/') + base + QLatin1String(ext);
+    if (QFileInfo::exists(dbf)) {
+      nomes = ShpImport::textosDoDbfArquivo(dbf, camposDoNome());
+      break;
+    }
+  }
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
+    if (c.assumedUtm && fuso <= 0) {
+      r = Leitura();
+      r.erro = QStringLiteral(
+          "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
+          "Defina o fuso do projeto ou inclua o .prj do shapefile.");
+      return r;
+    }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
       if (l.size() < 4 || !Inventario::mesmoPonto(l.last(), l.first())) continue;
+      // Keys kept apart between the layers of a .zip.
+      const int chave = int(std::min<qsizetype>(c.lineRecords.value(k), 1 << 24)) +
+                        (int(&c - camadas.constData()) << 24);
       if (c.lineHoles.value(k)) {
-        ++r.furos;
+        if (guardarFuro(r.poligonos, chave, l)) ++r.furos;
         continue;
       }
-      if (n == 0 && notaDoPrimeiro) *notaDoPrimeiro = c.crsNote;
-      ++n;
-      r.poligonos.append({QStringLiteral("%1 %2").arg(c.name.isEmpty() ? base : c.name).arg(n), l});
+      // Layers of one .zip could differ; one in metres makes the file's polygons metres.
+      if (c.assumedUtm) r.metros = true;
+      guardarParte(r.poligonos, chave, l, [&] {
+        const QString nome = nomes.value(c.lineRecords.value(k, -1));
+        return nome.isEmpty() ? QStringLiteral("%1 %2")
+                                    .arg(c.name.isEmpty() ? base : c.name)
+                                    .arg(r.poligonos.size() + 1)
+                              : nome;
+      });
     }
   }
   if (r.poligonos.isEmpty()) r.erro = QStringLiteral("O shapefile não tem polígonos (talhões).");
   return r;
 }
 
-Leitura lerShpNoFuso(const QString& caminho, int fuso) {
-  if (fuso > 0) return lerShp(caminho, fuso, nullptr);
-  const QString prj = prjAoLado(caminho);
-  const int nomeada = zonaDoPrj(prj);
-  if (nomeada > 0) return lerShp(caminho, nomeada, nullptr);
-  // Read in a provisional zone, then in the zone of the first polygon's mean longitude.
-  constexpr int kProvisoria = 22;
-  QString nota;
-  Leitura r = lerShp(caminho, kProvisoria, &nota);
-  if (r.poligonos.isEmpty()) return r;
-  if (prj.trimmed().isEmpty() &&
-      !nota.startsWith(QStringLiteral("sem .prj — coordenadas em graus"))) {
-    r = Leitura();
-    r.erro = QStringLiteral(
-        "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
-        "Defina o fuso do projeto ou inclua o .prj do shapefile.");
-    return r;
+QString foraDoBrasil(const ZoneCheck::Place& lugar) {
+  return QStringLiteral(
+             "Os talhões estão no fuso UTM %1, fora dos fusos do Brasil (18 a 26): nada foi "
+             "importado.")
+      .arg(ZoneCheck::name(lugar));
+}
+
+// The zone of the data checked and chosen, every polygon converted into the project's zone
+// (or the one the data gives a project without zone); false with `erro` when the data lies
+// outside the program's zones.
+bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
+  if (r.metros) {
+    *zona = fuso;
+    return true;
   }
-  QVector<QPointF> lonLat;
-  for (const QPointF& q : r.poligonos.first().anel) {
-    CoordConvert::Utm u;
-    u.easting = q.x();
-    u.northing = q.y();
-    u.zone = kProvisoria;
-    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
-    lonLat.append(QPointF(g.longitude, g.latitude));
+  for (const Poligono& pg : r.poligonos) {
+    QVector<QPointF> todos = pg.anel;
+    for (const QVector<QPointF>& parte : pg.partes) todos += parte;
+    const ZoneCheck::Place lugar = ZoneCheck::placeOf(todos);
+    if (!ZoneCheck::isProgramZone(lugar)) {
+      *erro = foraDoBrasil(lugar);
+      return false;
+    }
   }
-  const int zona = zonaDaLongitudeMedia(lonLat);
-  return zona == kProvisoria ? r : lerShp(caminho, zona, nullptr);
+  *zona = fuso;
+  if (*zona <= 0) {
+    // The zone a .prj names, else the one of the first polygon's mean longitude.
+    *zona = r.zonaNomeada > 0 ? r.zonaNomeada : ZoneCheck::placeOf(r.poligonos.first().anel).zone;
+  }
+  const auto utm = [&](QVector<QPointF>& anel) {
+    for (QPointF& q : anel) {
+      CoordConvert::Geo g;
+      g.latitude = q.y();
+      g.longitude = q.x();
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
+      q = QPointF(u.easting, u.northing);
+    }
+  };
+  for (Poligono& pg : r.poligonos) {
+    utm(pg.anel);
+    for (QVector<QPointF>& parte : pg.partes) utm(parte);
+    for (QVector<QPointF>& f : pg.furos) utm(f);
+  }
+  return true;
 }
 
 }  // namespace
 
-int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos) {
+int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
+                 const std::function<bool(int, const QString&)>& importarCortado) {
   if (furos) *furos = 0;
   const QFileInfo info(caminho);
   const QString sufixo = info.suffix().toLower();
   Leitura r;
   if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
-    r = lerKml(caminho, sufixo == QLatin1String("kmz"), p.fuso);
+    r = lerKml(caminho, sufixo == QLatin1String("kmz"));
   else if (sufixo == QLatin1String("shp"))
-    r = lerShpNoFuso(caminho, p.fuso);
+    r = lerShp(caminho, p.fuso);
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {
-    if (erro)
-      *erro = r.erro.isEmpty()
-                  ? QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName())
-                  : r.erro;
+    QStringList texto = r.recusas;
+    if (!r.erro.isEmpty()) texto.prepend(r.erro);
+    if (texto.isEmpty())
+      texto << QStringLiteral("Nenhum polígono encontrado em %1.").arg(info.fileName());
+    if (erro) *erro = texto.join(QLatin1Char('\n'));
     return 0;
   }
-  if (p.fuso <= 0) p.fuso = r.zona;
+  int zona = 0;
+  QString recusa;
+  if (!converter(r, p.fuso, &zona, &recusa)) {
+    if (erro) *erro = recusa;
+    return 0;
+  }
+  QStringList notas = r.recusas;
+  if (!r.erro.isEmpty()) {
+    // A file cut short: the stands read before the fault come in only when the caller says so.
+    const int lidos = int(r.poligonos.size());
+    const QString texto =
+        QStringLiteral("%1 — %2 talhões lidos antes do erro").arg(r.erro).arg(lidos);
+    if (!importarCortado || !importarCortado(lidos, texto)) {
+      if (erro) *erro = texto + QStringLiteral("; nada foi importado.");
+      return 0;
+    }
+  }
+  if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
-  for (const Poligono& pg : r.poligonos) adicionarTalhao(p, pg.nome, pg.anel, info.fileName());
-  // A file cut short still gives the stands read before the fault; the text says so.
-  if (erro && !r.erro.isEmpty()) *erro = r.erro;
+  for (const Poligono& pg : r.poligonos)
+    adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
+  if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
   return int(p.dados.estratos.size()) - antes;
 }

@@ -44,7 +44,8 @@ bool mesmoPonto(const QPointF& a, const QPointF& b);
 namespace Lumbrasi {
 // "R$ " and two decimals in the Brazilian format.
 QString rs(double v);
-// Appends one stand built from an imported ring under a free name.
-void adicionarTalhao(Projeto& p, const QString& nome, QVector<QPointF> anel,
-                     const QString& arquivo);
+// Appends one stand built from an imported ring (its holes, its further parts) under a free
+// name.
+void adicionarTalhao(Projeto& p, const QString& nome, QVector<QPointF> anel, const QString& arquivo,
+                     QVector<QVector<QPointF>> furos = {}, QVector<QVector<QPointF>> partes = {});
 }  // namespace Lumbrasi

@@ -68,8 +68,14 @@ struct Parcela {
 
 struct Estrato {
   QString nome;
-  QVector<QPointF> anel;
-  double area = 0;  // ha, from the ring
+  QVector<QPointF> anel;  // the outer ring (of the first part)
+  // The outer rings of the stand's further parts (one stand of several polygons), each stored
+  // open like `anel`; their areas add to the stand's.
+  QVector<QVector<QPointF>> partes;
+  // Inner rings (holes) of the stand, each stored open like `anel`: not part of its area,
+  // and no plot is placed in them.
+  QVector<QVector<QPointF>> furos;
+  double area = 0;  // ha, from the rings
   QString especie;
   QString material;
   QString plantio;

@@ -25,6 +25,8 @@
 #include "forest/Motor.h"
 #include "forest/Relatorio.h"
 #include "forest/RelatorioNum.h"
+#include "forest/RodaSoComFoco.h"
+#include "mainwindow/SupportContact.h"
 
 #ifndef LUMBRASI_SUPORTE
 #define LUMBRASI_SUPORTE ""
@@ -44,6 +46,7 @@ const QStringList& nomesPassos() {
 
 JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("janelaDuduridez"));
+  new RodaSoComFoco(this);
   resize(1360, 860);
 
   QMenu* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));
@@ -120,6 +123,9 @@ JanelaDuduridez::~JanelaDuduridez() {
   // The worker ends first: a file still being written is finished while the project lives.
   delete fila;
   fila = nullptr;
+  // The widgets outlive this body: a field losing the focus as they close would call a
+  // handler over members already gone.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
 }
 
 void JanelaDuduridez::mapaClicado(const QString& nome) {
@@ -253,8 +259,15 @@ QString JanelaDuduridez::escolherArquivo(const QString& tituloDialogo, const QSt
 void JanelaDuduridez::sobre() {
   QString contato = JanelaComum::ajustes()
                         .value(QStringLiteral("LUMBRASI/suporte"), QStringLiteral(LUMBRASI_SUPORTE))
-                        .toString();
-  if (contato.trimmed().isEmpty()) contato = QStringLiteral("—");
+                        .toString()
+                        .trimmed();
+  // Without a contact of its own the program gives the maker's support record.
+  if (contato.isEmpty()) {
+    const ContatoSuporte& c = contatoSuporte();
+    contato =
+        QStringLiteral("%1 (%2)\nTelefone / WhatsApp: %3 · E-mail: %4\nResponsável: %5 — %6 — %7")
+            .arg(c.empresa, c.cnpj, c.telefone, c.email, c.responsavel, c.profissao, c.registro);
+  }
   MrvdMsg::information(
       this, QStringLiteral("Sobre o LUMBRASI"),
       QStringLiteral("LUMBRASI %1\nInventário florestal em seis passos\nCordavin Tecnologias\n"

@@ -124,11 +124,12 @@ void JanelaDuduridez::atualizarFundo() {
   QRectF caixa;
   bool primeiro = true;
   for (const Inventario::Estrato& e : projeto.dados.estratos)
-    for (const QPointF& v : e.anel) {
-      const QRectF r(v, QSizeF(1, 1));
-      caixa = primeiro ? r : caixa.united(r);
-      primeiro = false;
-    }
+    for (const QVector<QPointF>& anel : QVector<QVector<QPointF>>{e.anel} + e.partes)
+      for (const QPointF& v : anel) {
+        const QRectF r(v, QSizeF(1, 1));
+        caixa = primeiro ? r : caixa.united(r);
+        primeiro = false;
+      }
   caixa.adjust(-3000, -3000, 3000, 3000);
   OnlineSource fonte;
   fonte.kind = 2;

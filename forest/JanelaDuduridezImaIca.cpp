@@ -78,7 +78,7 @@ void JanelaDuduridez::desenharImaIca() {
     pontos << QPointF(t.idade, t.vha);
     textos << QStringLiteral("%1 (%2 anos, IMA %3)").arg(t.talhao, num(t.idade, 1), num(t.ima, 1));
   }
-  if (modelo != processamento.crescimento.cend() && modelo->ok) {
+  if (modelo != processamento.crescimento.cend() && modelo->ok && modelo->suficiente) {
     const Grafico::Figura curva = Relatorio::imaIca(*modelo, materialIma->currentText(), pontos);
     const QRect r = graficoIma->contentsRect();
     const QSize tamanho(std::max(400, r.width() - 2), std::max(200, r.height() - 2));
@@ -94,8 +94,7 @@ void JanelaDuduridez::desenharImaIca() {
     return;
   }
   graficoIma->setPixmap(QPixmap());
-  graficoIma->setText(QStringLiteral(
-      "Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+  graficoIma->setText(Relatorio::curvaInsuficiente() + QLatin1Char('.'));
   QStringList todos;
   for (const Inventario::ResumoTalhao& t : processamento.talhoes)
     if (t.parcelas >= 1 && t.idade > 0)

@@ -16,8 +16,10 @@
 
 #include <cmath>
 
+#include "base/MrvdMsg.h"
 #include "forest/Coleta.h"
 #include "forest/Conferencia.h"
+#include "forest/Cubagem.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Motor.h"
@@ -395,6 +397,48 @@ void JanelaDuduridez::guardarArvores() {
   pc->arvores = lista;
 }
 
+namespace {
+
+// The cells refused, counted by kind, and the first ten of them; empty when none was.
+QString textoDasRecusas(const QVector<Inventario::Recusa>& recusas) {
+  if (recusas.isEmpty()) return QString();
+  int n[3] = {0, 0, 0};
+  for (const Inventario::Recusa& r : recusas) ++n[r.motivo];
+  const auto motivo = [](Inventario::Recusa::Motivo m) {
+    switch (m) {
+      case Inventario::Recusa::NaoNumero:
+        return QStringLiteral("não é número");
+      case Inventario::Recusa::Negativo:
+        return QStringLiteral("negativo");
+      case Inventario::Recusa::AcimaDoLimite:
+        break;
+    }
+    return QStringLiteral("acima do limite");
+  };
+  QStringList tipos;
+  if (n[0])
+    tipos << (n[0] == 1 ? QStringLiteral("1 não é número")
+                        : QStringLiteral("%1 não são números").arg(n[0]));
+  if (n[1])
+    tipos << (n[1] == 1 ? QStringLiteral("1 negativo") : QStringLiteral("%1 negativos").arg(n[1]));
+  if (n[2])
+    tipos << QStringLiteral("%1 acima do limite de %2 cm")
+                 .arg(n[2])
+                 .arg(Relatorio::num(Inventario::kMedidaMaxima, 0));
+  QString t = QStringLiteral("\nValores recusados (lidos como vazios): %1.")
+                  .arg(tipos.join(QStringLiteral(", ")));
+  for (qsizetype k = 0; k < recusas.size() && k < 10; ++k) {
+    const Inventario::Recusa& r = recusas[k];
+    t += QStringLiteral("\nLinha %1, coluna %2: \"%3\" — %4")
+             .arg(r.linha)
+             .arg(r.coluna, r.texto, motivo(r.motivo));
+  }
+  if (recusas.size() > 10) t += QStringLiteral("\n… e mais %1.").arg(recusas.size() - 10);
+  return t;
+}
+
+}  // namespace
+
 void JanelaDuduridez::importarColeta() {
   if (projeto.dados.parcelas.isEmpty()) {
     mensagem(QStringLiteral("Lance as parcelas (passo 2) antes de importar as medições."), false);
@@ -422,28 +466,44 @@ void JanelaDuduridez::importarColeta() {
     return;
   }
   int importadas = 0;
-  QStringList faltam;
+  QStringList faltam, mantidas;
   for (auto it = coleta.parcelas.cbegin(); it != coleta.parcelas.cend(); ++it) {
     bool achou = false;
     for (Inventario::Parcela& pc : projeto.dados.parcelas)
       if (pc.nome.compare(it.key(), Qt::CaseInsensitive) == 0) {
+        achou = true;
+        // Trees typed or imported before are replaced only when the user says so.
+        if (!pc.arvores.isEmpty() &&
+            MrvdMsg::question(this, QStringLiteral("Importar medições"),
+                              QStringLiteral("A parcela %1 já tem %2 árvores. Substituir?")
+                                  .arg(pc.nome)
+                                  .arg(pc.arvores.size()),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+          mantidas << pc.nome;
+          continue;
+        }
         pc.arvores = it.value();
         ++importadas;
-        achou = true;
       }
     if (!achou) faltam << it.key();
   }
-  alterado = true;
-  atualizarTitulo();
+  if (importadas > 0) {
+    alterado = true;
+    atualizarTitulo();
+  }
   atualizarMedicoes();
   atualizarParcelas();
   atualizarMapa();
-  mensagem(QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).%3")
-               .arg(importadas)
-               .arg(coleta.linhas)
-               .arg(faltam.isEmpty()
-                        ? QString()
-                        : QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
-                              .arg(faltam.join(QStringLiteral(", ")))),
-           !faltam.isEmpty());
+  QString texto = QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).")
+                      .arg(importadas)
+                      .arg(coleta.linhas);
+  if (!faltam.isEmpty())
+    texto += QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
+                 .arg(faltam.join(QStringLiteral(", ")));
+  if (!mantidas.isEmpty())
+    texto += QStringLiteral("\nParcelas mantidas como estavam: %1")
+                 .arg(mantidas.join(QStringLiteral(", ")));
+  texto += textoDasRecusas(coleta.recusas);
+  mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty());
 }

@@ -273,13 +273,29 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
   }
   carregando = false;
 
-  if (estimativaParcelas)
+  if (estimativaParcelas) {
+    // The CV each stand's count came from: its own once measured, else the expected one.
+    QStringList observados;
+    bool esperado = false;
+    for (const Lumbrasi::EstimativaTalhao& t : c.talhoes) {
+      if (t.cvObservado)
+        observados << QStringLiteral("%1 %2%").arg(t.talhao.toHtmlEscaped(), num(t.cv, 1));
+      else
+        esperado = true;
+    }
+    QString cv = QStringLiteral("CV esperado de %1%").arg(num(o.cvEsperado, 0));
+    if (!observados.isEmpty())
+      cv = QStringLiteral("CV observado (%1)%2")
+               .arg(observados.join(QStringLiteral(", ")),
+                    esperado ? QStringLiteral(" e esperado de %1% nos demais talhões")
+                                   .arg(num(o.cvEsperado, 0))
+                             : QString());
     estimativaParcelas->setText(
         c.talhoes.isEmpty() ? QString()
                             : QStringLiteral("Estimativa do serviço (passo 3 · Orçamento): <b>%1 "
-                                             "parcelas</b> com CV esperado de %2% e %3 "
-                                             "árvores de cubagem.")
+                                             "parcelas</b> com %2 e %3 árvores de cubagem.")
                                   .arg(c.parcelas)
-                                  .arg(num(o.cvEsperado, 0))
+                                  .arg(cv)
                                   .arg(c.arvores));
+  }
 }

@@ -50,7 +50,10 @@ QWidget* JanelaDuduridez::passoParcelas() {
   layoutMapaParcelas->setContentsMargins(0, 0, 0, 0);
   meio->addLayout(layoutMapaParcelas, 1);
   auto* coluna = new QWidget;
-  coluna->setFixedWidth(470);
+  // 470 px at the least, wider when the look's fonts and padding need it for the labels and
+  // buttons (a fixed width cut "Lado A (retangular)" and "Lançar parcelas piloto").
+  coluna->setMinimumWidth(470);
+  coluna->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* cv = new QVBoxLayout(coluna);
   cv->setContentsMargins(0, 0, 0, 0);
 
@@ -221,6 +224,7 @@ void JanelaDuduridez::configuracaoMudou() {
   alterou();
   atualizarParcelas();
   atualizarMapa();
+  atualizarOrcamento();  // the estimate under the list depends on every one of these
 }
 
 void JanelaDuduridez::lancar(bool faltantes) {
@@ -237,6 +241,7 @@ void JanelaDuduridez::lancar(bool faltantes) {
     atualizarParcelas();
     atualizarMapa();
     atualizarMedicoes();
+    atualizarOrcamento();
     statusBar()->showMessage(
         QStringLiteral("%1 parcela(s) lançada(s)%2.")
             .arg(n)
@@ -275,6 +280,7 @@ void JanelaDuduridez::removerParcelaAtual() {
   atualizarParcelas();
   atualizarMapa();
   atualizarMedicoes();
+  atualizarOrcamento();
 }
 
 void JanelaDuduridez::exportarCampo(const QString& ext) {
@@ -298,7 +304,7 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
                                                       : Inventario::csvParaCampo(parcelas);
   QSaveFile f(destino);
   const QByteArray dados = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, dados) || !AtomicFile::commit(f)) {
     mensagem(QStringLiteral("Não foi possível gravar:\n") + destino, true);
     return;
   }

@@ -243,11 +243,24 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
   for (const QString& c : caminhos) {
     QString erro;
     int furosArquivo = 0;
-    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo);
-    if (n <= 0)
-      erros << QStringLiteral("%1: %2").arg(QFileInfo(c).fileName(), erro);
-    else
-      furos += furosArquivo;
+    const QString arquivo = QFileInfo(c).fileName();
+    bool perguntou = false;
+    // A file cut short: the stands read before the fault come in only when the user says so.
+    const auto importarCortado = [&](int lidos, const QString& texto) {
+      perguntou = true;
+      return MrvdMsg::question(this, QStringLiteral("Importar áreas"),
+                               QStringLiteral("%1: %2.\n\nImportar os %3 talhões lidos?")
+                                   .arg(arquivo, texto)
+                                   .arg(lidos),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+    };
+    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado);
+    if (n > 0) furos += furosArquivo;
+    // What was refused or left out is said, also beside stands that did come in; a cut file
+    // the user chose not to import was already told.
+    if (!erro.isEmpty() && !(n <= 0 && perguntou))
+      erros << QStringLiteral("%1: %2").arg(arquivo, erro);
     soma += std::max(n, 0);
   }
   if (soma > 0) {
@@ -263,7 +276,7 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                       .arg(soma)
                       .arg(caminhos.size());
   if (furos > 0)
-    linha += QStringLiteral(" · %1 furo(s) incluído(s) na área dos talhões").arg(furos);
+    linha += QStringLiteral(" · %1 furo(s) descontado(s) da área dos talhões").arg(furos);
   statusBar()->showMessage(linha, 8000);
   if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')), true);
   return soma;
@@ -273,7 +286,11 @@ void JanelaDuduridez::atualizarMapa() {
   std::vector<MapaDuduridez::Area> areas;
   QHash<QString, bool> usar;
   for (const Inventario::Estrato& e : projeto.dados.estratos) {
-    areas.push_back({e.nome, std::vector<QPointF>(e.anel.begin(), e.anel.end()), e.usar, e.area});
+    MapaDuduridez::Area a{
+        e.nome, std::vector<QPointF>(e.anel.begin(), e.anel.end()), e.usar, e.area, {}};
+    for (const QVector<QPointF>& r : e.partes) a.outros.emplace_back(r.begin(), r.end());
+    for (const QVector<QPointF>& f : e.furos) a.outros.emplace_back(f.begin(), f.end());
+    areas.push_back(std::move(a));
     usar.insert(e.nome, e.usar);
   }
   std::vector<MapaDuduridez::Ponto> pontos;

@@ -331,7 +331,7 @@ void JanelaDuduridez::gravarRelatorio(const QString& ext,
       pacote->info.inventario.isEmpty() ? projeto.dados.nome : pacote->info.inventario;
   QString destino = escolherArquivo(
       QStringLiteral("Salvar relatório"), filtro, true,
-      nomeDeArquivo(QStringLiteral("Inventário Duduridez - %1.%2").arg(inventario, ext)));
+      nomeDeArquivo(QStringLiteral("Inventário Florestal - %1.%2").arg(inventario, ext)));
   if (destino.isEmpty()) return;
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
     destino += QLatin1Char('.') + ext;

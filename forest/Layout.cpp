@@ -65,7 +65,37 @@ double areaDoAnel(const QVector<QPointF>& r) {
   return std::fabs(s) / 2;
 }
 
+QVector<QVector<QPointF>> aneisDoTalhao(const Estrato& t) {
+  QVector<QVector<QPointF>> aneis;
+  aneis.reserve(1 + t.partes.size() + t.furos.size());
+  aneis.append(t.anel);
+  aneis += t.partes;
+  aneis += t.furos;
+  return aneis;
+}
+
+double areaDoTalhao(const Estrato& t) {
+  double a = areaDoAnel(t.anel);
+  for (const QVector<QPointF>& p : t.partes) a += areaDoAnel(p);
+  for (const QVector<QPointF>& f : t.furos) a -= areaDoAnel(f);
+  return std::max(a, 0.0);
+}
+
 namespace {
+
+// One edge of a ring: from a vertex to the next, the last closing on the first.
+struct Aresta {
+  QPointF a, b;
+};
+
+QVector<Aresta> arestasDe(const QVector<QVector<QPointF>>& aneis) {
+  QVector<Aresta> out;
+  for (const QVector<QPointF>& r : aneis) {
+    const int n = r.size();
+    for (int i = 0; i < n; ++i) out.append({r[i], r[(i + 1) % n]});
+  }
+  return out;
+}
 
 double distSegmento(const QPointF& p, const QPointF& a, const QPointF& b) {
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -94,9 +124,9 @@ int celulaLimitada(double v, int n) {
 // Grid of the ring's edges, for "is any edge closer than d" near a point.
 class GradeArestas {
  public:
-  bool montar(const QVector<QPointF>& anel, double minX, double minY, double w, double h,
+  bool montar(const QVector<Aresta>& arestas, double minX, double minY, double w, double h,
               double celula) {
-    anel_ = &anel;
+    arestas_de_ = &arestas;
     x0_ = minX;
     y0_ = minY;
     c_ = celula;
@@ -104,7 +134,7 @@ class GradeArestas {
     ny_ = static_cast<int>(std::min(h / c_ + 1, 2048.0));
     c_ = std::max({c_, w / nx_, h / ny_});
     inicio_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
-    const int n = anel.size();
+    const int n = arestas.size();
     qint64 total = 0;
     for (int pass = 0; pass < 2; ++pass) {
       std::vector<int> cursor;
@@ -115,8 +145,8 @@ class GradeArestas {
         cursor.assign(inicio_.begin(), inicio_.end() - 1);
       }
       for (int i = 0; i < n; ++i) {
-        const QPointF& a = anel[i];
-        const QPointF& b = anel[(i + 1) % n];
+        const QPointF& a = arestas[i].a;
+        const QPointF& b = arestas[i].b;
         const int ix0 = celX(std::min(a.x(), b.x())), ix1 = celX(std::max(a.x(), b.x()));
         const int iy0 = celY(std::min(a.y(), b.y())), iy1 = celY(std::max(a.y(), b.y()));
         total += static_cast<qint64>(ix1 - ix0 + 1) * (iy1 - iy0 + 1);
@@ -139,14 +169,13 @@ class GradeArestas {
     const double m = d + 1e-3;
     const int ix0 = celX(p.x() - m), ix1 = celX(p.x() + m);
     const int iy0 = celY(p.y() - m), iy1 = celY(p.y() + m);
-    const QVector<QPointF>& r = *anel_;
-    const int n = r.size();
+    const QVector<Aresta>& r = *arestas_de_;
     for (int iy = iy0; iy <= iy1; ++iy)
       for (int ix = ix0; ix <= ix1; ++ix) {
         const size_t cel = static_cast<size_t>(iy) * nx_ + ix;
         for (int k = inicio_[cel]; k < inicio_[cel + 1]; ++k) {
-          const int i = arestas_[k];
-          if (distSegmento(p, r[i], r[(i + 1) % n]) < d) return true;
+          const Aresta& e = r[arestas_[k]];
+          if (distSegmento(p, e.a, e.b) < d) return true;
         }
       }
     return false;
@@ -155,16 +184,17 @@ class GradeArestas {
  private:
   int celX(double x) const { return celulaLimitada((x - x0_) / c_, nx_); }
   int celY(double y) const { return celulaLimitada((y - y0_) / c_, ny_); }
-  const QVector<QPointF>* anel_ = nullptr;
+  const QVector<Aresta>* arestas_de_ = nullptr;
   double x0_ = 0, y0_ = 0, c_ = 1;
   int nx_ = 1, ny_ = 1;
   std::vector<int> inicio_;
   std::vector<int> arestas_;
 };
 
-bool finito(const QVector<QPointF>& r) {
-  for (const QPointF& p : r)
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+bool finito(const QVector<QVector<QPointF>>& aneis) {
+  for (const QVector<QPointF>& r : aneis)
+    for (const QPointF& p : r)
+      if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
   return true;
 }
 
@@ -174,36 +204,47 @@ struct Caixa {
   double h() const { return maxY - minY; }
 };
 
-Caixa caixa(const QVector<QPointF>& anel) {
+Caixa caixa(const QVector<QVector<QPointF>>& aneis) {
   Caixa c;
-  for (const QPointF& p : anel) {
-    c.minX = std::min(c.minX, p.x());
-    c.maxX = std::max(c.maxX, p.x());
-    c.minY = std::min(c.minY, p.y());
-    c.maxY = std::max(c.maxY, p.y());
-  }
+  for (const QVector<QPointF>& r : aneis)
+    for (const QPointF& p : r) {
+      c.minX = std::min(c.minX, p.x());
+      c.maxX = std::max(c.maxX, p.x());
+      c.minY = std::min(c.minY, p.y());
+      c.maxY = std::max(c.maxY, p.y());
+    }
   return c;
 }
 
-// Grid points inside the ring with at least d of clearance, south to north, west to east.
-QVector<QPointF> candidatos(const QVector<QPointF>& anel, double S, double d) {
-  const Caixa cx = caixa(anel);
+double distanciaAteArestas(const QVector<Aresta>& arestas, const QPointF& p) {
+  double m = DBL_MAX;
+  for (const Aresta& e : arestas) m = std::min(m, distSegmento(p, e.a, e.b));
+  return m;
+}
+
+// Grid points inside the rings (even-odd) with at least d of clearance from every edge, south
+// to north, west to east.
+QVector<QPointF> candidatos(const QVector<QVector<QPointF>>& aneis, const QVector<Aresta>& arestas,
+                            double S, double d) {
+  const Caixa cx = caixa(aneis);
   const double minX = cx.minX, minY = cx.minY, w = cx.w(), h = cx.h();
   QVector<QPointF> out;
-  const int n = anel.size();
-  const bool rapido = finito(anel);
+  const bool rapido = finito(aneis);
   GradeArestas grade;
-  const bool comGrade = rapido && d > 0 && grade.montar(anel, minX, minY, w, h, std::max(d, S));
+  const bool comGrade = rapido && d > 0 && grade.montar(arestas, minX, minY, w, h, std::max(d, S));
   std::vector<double> cortes;
   for (qint64 j = 0;; ++j) {
     const double y = minY + (static_cast<double>(j) + 0.5) * S;
     if (!(y < minY + h)) break;
     cortes.clear();
-    for (int i = 0, k = n - 1; i < n; k = i++) {
-      const QPointF& a = anel[i];
-      const QPointF& b = anel[k];
-      if ((a.y() > y) != (b.y() > y))
-        cortes.push_back((b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()) + a.x());
+    for (const QVector<QPointF>& anel : aneis) {
+      const int n = anel.size();
+      for (int i = 0, k = n - 1; i < n; k = i++) {
+        const QPointF& a = anel[i];
+        const QPointF& b = anel[k];
+        if ((a.y() > y) != (b.y() > y))
+          cortes.push_back((b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()) + a.x());
+      }
     }
     std::sort(cortes.begin(), cortes.end());
     for (qint64 i = 0;; ++i) {
@@ -219,7 +260,7 @@ QVector<QPointF> candidatos(const QVector<QPointF>& anel, double S, double d) {
       else if (rapido && d <= 0)
         ok = true;
       else
-        ok = distanciaAteBorda(anel, p) >= d;
+        ok = distanciaAteArestas(arestas, p) >= d;
       if (ok) out.append(p);
     }
   }
@@ -329,24 +370,36 @@ double distanciaAteBorda(const QVector<QPointF>& r, const QPointF& p) {
 
 QVector<QPointF> distribuirParcelas(const QVector<QPointF>& anel, int quantidade, const Config& cfg,
                                     const QVector<QPointF>& existentes) {
+  Estrato t;
+  t.anel = anel;
+  return distribuirParcelas(t, quantidade, cfg, existentes);
+}
+
+QVector<QPointF> distribuirParcelas(const Estrato& talhao, int quantidade, const Config& cfg,
+                                    const QVector<QPointF>& existentes) {
   QVector<QPointF> out;
-  if (quantidade <= 0 || anel.size() < 3) return out;
-  const double A = areaDoAnel(anel);
+  if (quantidade <= 0 || talhao.anel.size() < 3) return out;
+  QVector<QVector<QPointF>> aneis = aneisDoTalhao(talhao);
+  aneis.erase(std::remove_if(aneis.begin(), aneis.end(),
+                             [](const QVector<QPointF>& r) { return r.size() < 3; }),
+              aneis.end());
+  const QVector<Aresta> arestas = arestasDe(aneis);
+  const double A = areaDoTalhao(talhao);
   const int N = std::max(1, quantidade + static_cast<int>(existentes.size()));
   double S = std::max(1.0, std::sqrt(std::max(A, 1.0) / (40.0 * N)));
   {
     // A sliver whose bounding box dwarfs its area would call for billions of grid points:
     // the grid is kept within 2·10⁷ points and 2·10⁸ row-edge crossings (real stands never
     // come near either bound).
-    const Caixa cx = caixa(anel);
+    const Caixa cx = caixa(aneis);
     const double w = cx.w(), hh = cx.h();
-    S = std::max({S, std::sqrt(w * hh / 2e7), hh * anel.size() / 2e8, w / 2e7, hh / 2e7});
+    S = std::max({S, std::sqrt(w * hh / 2e7), hh * arestas.size() / 2e8, w / 2e7, hh / 2e7});
     if (!std::isfinite(S)) return out;
   }
   const double h = cfg.meiaDiagonal();
   QVector<QPointF> cand;
   for (double d : {cfg.borda + h, h, 0.0}) {
-    cand = candidatos(anel, S, d);
+    cand = candidatos(aneis, arestas, S, d);
     if (cand.size() >= 3LL * quantidade || d == 0.0) break;
   }
   if (cand.isEmpty()) return out;

@@ -93,6 +93,14 @@ bool dentro(const QPolygonF& poligono, const QPointF& ponto) {
   return poligono.size() >= 3 && poligono.containsPoint(ponto, Qt::OddEvenFill);
 }
 
+// Inside a stand: inside an odd number of its rings.
+bool dentroDaArea(const MapaDuduridez::Area& a, const QPointF& ponto) {
+  bool d = dentro(QPolygonF(QVector<QPointF>(a.anel.begin(), a.anel.end())), ponto);
+  for (const std::vector<QPointF>& r : a.outros)
+    if (dentro(QPolygonF(QVector<QPointF>(r.begin(), r.end())), ponto)) d = !d;
+  return d;
+}
+
 }  // namespace
 
 MapaDuduridez::MapaDuduridez(QWidget* parent)
@@ -151,12 +159,17 @@ void MapaDuduridez::setOpacidade(double valor) {
 void MapaDuduridez::enquadrar() {
   QRectF caixa;
   bool primeiro = true;
-  for (const Area& a : areas)
-    for (const QPointF& v : a.anel) {
+  const auto juntar = [&](const std::vector<QPointF>& anel) {
+    for (const QPointF& v : anel) {
       const QRectF r(v, QSizeF(0.001, 0.001));
       caixa = primeiro ? r : caixa.united(r);
       primeiro = false;
     }
+  };
+  for (const Area& a : areas) {
+    juntar(a.anel);
+    for (const std::vector<QPointF>& r : a.outros) juntar(r);
+  }
   if (primeiro) {
     update();
     return;
@@ -229,8 +242,7 @@ void MapaDuduridez::mouseReleaseEvent(QMouseEvent* e) {
   if (nome.isEmpty()) {
     const QPointF mundo = paraMundo(clique);
     for (const Area& a : areas) {
-      const QPolygonF anel(QVector<QPointF>(a.anel.begin(), a.anel.end()));
-      if (dentro(anel, mundo)) {
+      if (dentroDaArea(a, mundo)) {
         nome = a.nome;
         break;
       }
@@ -301,7 +313,14 @@ void MapaDuduridez::paintEvent(QPaintEvent*) {
     for (const Area& a : areas) {
       const bool sel = a.nome == selecionada;
       if (sel != (passo == 1)) continue;
-      const QPolygonF tela = telaDe(a.anel);
+      QPainterPath tela;
+      tela.setFillRule(Qt::OddEvenFill);
+      tela.addPolygon(telaDe(a.anel));
+      tela.closeSubpath();
+      for (const std::vector<QPointF>& r : a.outros) {
+        tela.addPolygon(telaDe(r));
+        tela.closeSubpath();
+      }
       if (!a.ligado) {
         p.setBrush(Qt::NoBrush);
         p.setPen(caneta(QColor(QStringLiteral("#9e9e9e")), 1.6, Qt::DashLine));
@@ -310,7 +329,7 @@ void MapaDuduridez::paintEvent(QPaintEvent*) {
         p.setPen(sel ? caneta(QColor(QStringLiteral("#4fc3f7")), 3)
                      : caneta(QColor(QStringLiteral("#f5d142")), 2));
       }
-      p.drawPolygon(tela, Qt::OddEvenFill);
+      p.drawPath(tela);
     }
 
   for (const Ponto& pt : parcelas) {

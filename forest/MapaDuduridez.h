@@ -24,6 +24,9 @@ class MapaDuduridez : public QWidget {
     std::vector<QPointF> anel;
     bool ligado = true;
     double hectares = 0;
+    // Further rings of the stand, filled and hit by the even-odd rule with `anel`: its other
+    // parts and its holes.
+    std::vector<std::vector<QPointF>> outros;
   };
   struct Ponto {
     QString nome;

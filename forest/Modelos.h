@@ -55,6 +55,10 @@ struct Crescimento {
   double b0 = 0, b1 = 0, r2 = 0;
   qint32 n = 0;
   bool ok = false;
+  // The data carries the curve: fitted on three ages or more spanning two years or more, with
+  // its technical rotation age inside those ages widened by half their span. Only such a
+  // curve is shown or reported as fact.
+  bool suficiente = false;
 
   double volume(double I) const;
   double ima(double I) const;

@@ -79,7 +79,7 @@ Relatorio::Pacote pacote(const Projeto& p) {
   k.resultado = Inventario::processar(k.entrada);
   k.cubadas = p.dados.cubagem;
   k.parcelas = p.dados.parcelas;
-  k.criador = QStringLiteral("Marvendo Duduridez");
+  k.criador = QStringLiteral("LUMBRASI");
   k.estratificado = p.estratificado;
   return k;
 }

@@ -31,9 +31,18 @@ qint64 numeroDoNome(const QString& nome) {
 
 }  // namespace
 
-void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
-                     const QString& arquivo) {
+namespace {
+void abrirAnel(QVector<QPointF>& anel) {
   if (anel.size() >= 2 && Inventario::mesmoPonto(anel.last(), anel.first())) anel.removeLast();
+}
+}  // namespace
+
+void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
+                     const QString& arquivo, QVector<QVector<QPointF>> furos,
+                     QVector<QVector<QPointF>> partes) {
+  abrirAnel(anel);
+  for (QVector<QPointF>& f : furos) abrirAnel(f);
+  for (QVector<QPointF>& f : partes) abrirAnel(f);
   QString nome = proposto.simplified();
   if (nome.isEmpty()) nome = QStringLiteral("Talhão");
   if (nomeUsado(p, nome)) {
@@ -48,7 +57,9 @@ void adicionarTalhao(Projeto& p, const QString& proposto, QVector<QPointF> anel,
   Inventario::Estrato s;
   s.nome = nome;
   s.anel = anel;
-  s.area = Inventario::areaDoAnel(anel) / 10000;
+  s.furos = furos;
+  s.partes = partes;
+  s.area = Inventario::areaDoTalhao(s) / 10000;
   s.usar = true;
   p.arquivos[nome] = arquivo;
   p.dados.estratos.append(s);
@@ -109,7 +120,7 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
     }
     if (querem <= 0) continue;
     const QVector<QPointF> novos =
-        Inventario::distribuirParcelas(s.anel, querem, p.dados.cfg, existentes);
+        Inventario::distribuirParcelas(s, querem, p.dados.cfg, existentes);
     if (novos.size() < querem && semEspaco) semEspaco->append(s.nome);
     for (const QPointF& c : novos) {
       Inventario::Parcela x;

@@ -5,16 +5,25 @@
 #include <QPointF>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "forest/Projeto.h"
 
 namespace Lumbrasi {
 
-// The polygons of a .kml, .kmz or .shp as new stands; the number added (0: `erro` says why,
-// the project unchanged). Inner rings (holes) are not stands: `furos` gets how many were
-// left inside the stands added, whose areas include them. A project without a zone takes
-// the zone the file names, else the one of its first polygon's mean longitude.
-int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr);
+// The polygons of a .kml, .kmz or .shp as new stands, one per feature (the parts of a
+// multipolygon make one stand), named from the first of the fields StandID, TALHAO, Talhao,
+// NOME, Nome, name (the Placemark's name) the feature has, else the file's name and count;
+// the number added (0: `erro` says why, the project unchanged). Inner rings (holes) are not
+// stands: they stay with the stand they lie in, whose area leaves them out and which gets no
+// plot in them; `furos` gets how many. A project without a zone takes the zone the file
+// names, else the one of its first polygon's mean longitude; a file with a polygon outside
+// Brazil's zones (18 to 26, south or just north of the equator) is refused whole, with the
+// zone it lies in named. A stand with a coordinate that is not a number is left out and named
+// in `erro` (the others come in). A KML cut short by an XML fault imports the stands read
+// before it only when `importarCortado` (given the count and the fault's text) says yes.
+int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr,
+                 const std::function<bool(int lidos, const QString& erro)>& importarCortado = {});
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // faltantes false: pilot plots; true: the plots still missing by the statistics.

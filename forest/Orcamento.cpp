@@ -72,7 +72,7 @@ const CampoReal kReais[] = {{"cvEsperado", &Orcamento::cvEsperado},
 Orcamento Orcamento::padrao() {
   Orcamento o;
   o.tabelaParcelasDia = {{1, 3}, {2, 4}, {3, 6}, {4, 7}, {5, 8}, {6, 8}};
-  o.funcoes = {{QStringLiteral("Engenheiro duduridez (responsável)"), 1, 450, 0, false, false},
+  o.funcoes = {{QStringLiteral("Engenheiro florestal (responsável)"), 1, 450, 0, false, false},
                {QStringLiteral("Técnico / líder de campo"), 1, 250, 30, true, false},
                {QStringLiteral("Ajudante de campo"), 3, 150, 0, true, true}};
   o.equipamentos = {{QStringLiteral("GPS / GNSS de navegação"), 4000, 4},

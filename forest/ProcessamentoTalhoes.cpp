@@ -129,6 +129,20 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
     r.crescimento.insert(it.key(), ajustarCrescimento(it.value()));
   r.sitio = ajustarSitio(sitio);
   if (!r.sitio.ok) return;
+  // A site index read far from the ages measured extrapolates the curve (9.6 m at 7 years
+  // from heights of 21-24 m at 12): it is given only near them.
+  double idadeMin = 1e9, idadeMax = -1e9;
+  for (const auto& par : sitio) {
+    idadeMin = std::min(idadeMin, par.first);
+    idadeMax = std::max(idadeMax, par.first);
+  }
+  if (cfg.idadeRef > 0 && (cfg.idadeRef < idadeMin - 2 || cfg.idadeRef > idadeMax + 2)) {
+    r.avisos << QStringLiteral(
+                    "Índice de sítio não calculado: a idade de referência de %1 anos está fora "
+                    "das idades medidas (%2 a %3 anos)")
+                    .arg(br(cfg.idadeRef, 1), br(idadeMin, 1), br(idadeMax, 1));
+    return;
+  }
   double menor = 1e9, maior = -1e9;
   for (ResumoTalhao& t : r.talhoes) {
     if (!(t.hdom > 0) || std::isnan(t.idade) || !(t.idade > 0)) continue;

@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -91,21 +92,60 @@ Equacao Equacao::deJson(const QJsonObject& o) {
   return e;
 }
 
+namespace {
+
+QJsonArray anelJson(const QVector<QPointF>& anel) {
+  QJsonArray a;
+  for (const QPointF& pt : anel) a.append(QJsonArray{pt.x(), pt.y()});
+  return a;
+}
+
+QVector<QPointF> anelDe(const QJsonValue& v) {
+  QVector<QPointF> anel;
+  for (const QJsonValue& e : v.toArray()) {
+    const QJsonArray xy = e.toArray();
+    anel.append(QPointF(num(xy.at(0), 0), num(xy.at(1), 0)));
+  }
+  return anel;
+}
+
+QJsonArray aneisJson(const QVector<QVector<QPointF>>& aneis) {
+  QJsonArray a;
+  for (const QVector<QPointF>& r : aneis) a.append(anelJson(r));
+  return a;
+}
+
+// Rings of fewer than 3 points enclose nothing and are dropped.
+QVector<QVector<QPointF>> aneisDe(const QJsonValue& v) {
+  QVector<QVector<QPointF>> aneis;
+  for (const QJsonValue& e : v.toArray()) {
+    QVector<QPointF> r = anelDe(e);
+    if (r.size() >= 3) aneis.append(r);
+  }
+  return aneis;
+}
+
+}  // namespace
+
 QJsonObject paraJson(const Projeto& p) {
   QJsonObject o;
   o.insert(QStringLiteral("formato"), QStringLiteral("LUMBRASI"));
   o.insert(QStringLiteral("versao"), 1);
   o.insert(QStringLiteral("inventario"), Inventario::paraJson(p.dados));
-  QJsonObject aneis, arquivos;
+  QJsonObject aneis, arquivos, furos, partes;
   for (const Inventario::Estrato& s : p.dados.estratos) {
-    QJsonArray anel;
-    for (const QPointF& pt : s.anel) anel.append(QJsonArray{pt.x(), pt.y()});
-    aneis.insert(s.nome, anel);
+    aneis.insert(s.nome, anelJson(s.anel));
+    if (!s.furos.isEmpty()) furos.insert(s.nome, aneisJson(s.furos));
+    if (!s.partes.isEmpty()) partes.insert(s.nome, aneisJson(s.partes));
     auto it = p.arquivos.constFind(s.nome);
     if (it != p.arquivos.constEnd()) arquivos.insert(s.nome, *it);
   }
   o.insert(QStringLiteral("aneis"), aneis);
   o.insert(QStringLiteral("arquivos"), arquivos);
+  // Only projects with holes or stands of several parts carry these keys: files without them
+  // read as before.
+  if (!furos.isEmpty()) o.insert(QStringLiteral("furos"), furos);
+  if (!partes.isEmpty()) o.insert(QStringLiteral("partes"), partes);
   QJsonObject eq;
   for (auto it = p.equacoes.constBegin(); it != p.equacoes.constEnd(); ++it)
     eq.insert(it.key(), it.value().json());
@@ -123,13 +163,13 @@ Projeto deJson(const QJsonObject& o) {
   p.dados = Inventario::deJson(o.value(QStringLiteral("inventario")).toObject());
   const QJsonObject aneis = o.value(QStringLiteral("aneis")).toObject();
   const QJsonObject arquivos = o.value(QStringLiteral("arquivos")).toObject();
+  const QJsonObject furos = o.value(QStringLiteral("furos")).toObject();
+  const QJsonObject partes = o.value(QStringLiteral("partes")).toObject();
   for (Inventario::Estrato& s : p.dados.estratos) {
-    s.anel.clear();
-    for (const QJsonValue& v : aneis.value(s.nome).toArray()) {
-      const QJsonArray xy = v.toArray();
-      s.anel.append(QPointF(num(xy.at(0), 0), num(xy.at(1), 0)));
-    }
-    s.area = Inventario::areaDoAnel(s.anel) / 10000;
+    s.anel = anelDe(aneis.value(s.nome));
+    s.furos = aneisDe(furos.value(s.nome));
+    s.partes = aneisDe(partes.value(s.nome));
+    s.area = Inventario::areaDoTalhao(s) / 10000;
     if (arquivos.contains(s.nome)) {
       const QJsonValue f = arquivos.value(s.nome);
       p.arquivos[s.nome] = f.isString() ? f.toString() : QString();
@@ -160,7 +200,7 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
     // The size on disk is checked too: a write cut short by the system (a full disk, a size
     // limit) can still report every byte as written.
-    if (f.write(bytes) == bytes.size() && AtomicFile::commit(f)) return true;
+    if (AtomicFile::write(f, bytes) && AtomicFile::commit(f)) return true;
     f.cancelWriting();
   }
   if (erro) *erro = QStringLiteral("Não foi possível gravar:\n") + caminho;
@@ -173,15 +213,39 @@ bool abrir(const QString& caminho, Projeto* p, QString* erro) {
     if (erro) *erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
     return false;
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-  const QString formato = doc.object().value(QStringLiteral("formato")).toString();
-  if (!doc.isObject() ||
-      (formato != QLatin1String("LUMBRASI") && formato != QLatin1String("CordavinInventario") &&
-       formato != QLatin1String("QUELVORA"))) {
-    if (erro) *erro = QStringLiteral("O arquivo não é um projeto do LUMBRASI (.lmbs).");
+  QJsonParseError falha;
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &falha);
+  const QString nome = QFileInfo(caminho).fileName();
+  // Each refusal says what is wrong with the file.
+  const auto recusar = [&](const QString& porque) {
+    if (erro) *erro = porque;
     return false;
-  }
-  if (p) *p = deJson(doc.object());
+  };
+  const auto naoE = [&](const QString& porque) {
+    return recusar(
+        QStringLiteral("O arquivo %1 não é um projeto do LUMBRASI: %2.").arg(nome, porque));
+  };
+  if (falha.error != QJsonParseError::NoError)
+    return naoE(QStringLiteral("o conteúdo não é JSON (ou o arquivo está cortado)"));
+  if (!doc.isObject()) return naoE(QStringLiteral("o JSON não é um objeto"));
+  const QJsonObject o = doc.object();
+  const QJsonValue formatoLido = o.value(QStringLiteral("formato"));
+  if (!formatoLido.isString()) return naoE(QStringLiteral("falta a chave \"formato\""));
+  const QString formato = formatoLido.toString();
+  if (formato != QLatin1String("LUMBRASI") && formato != QLatin1String("CordavinInventario") &&
+      formato != QLatin1String("QUELVORA"))
+    return naoE(QStringLiteral("o formato é \"%1\"").arg(formato.left(60)));
+  // A newer file would lose what this program does not know when saved again.
+  const QJsonValue versao = o.value(QStringLiteral("versao"));
+  if (formato == QLatin1String("LUMBRASI") && versao.isDouble() && versao.toDouble() > 1)
+    return recusar(QStringLiteral("O arquivo %1 é da versão %2 do formato do LUMBRASI; este "
+                                  "programa lê até a versão 1.")
+                       .arg(nome, QString::number(versao.toDouble(), 'g', 6)));
+  if (!o.value(QStringLiteral("inventario")).isObject())
+    return recusar(QStringLiteral("O arquivo %1 não tem o inventário (está incompleto ou não é "
+                                  "um projeto do LUMBRASI).")
+                       .arg(nome));
+  if (p) *p = deJson(o);
   return true;
 }
 

@@ -39,6 +39,9 @@ QString chaveMaterial(const Inventario::Estrato& s);
 QJsonObject paraJson(const Projeto& p);
 Projeto deJson(const QJsonObject& o);
 bool salvar(const QString& caminho, const Projeto& p, QString* erro = nullptr);
+// Refuses, with a sentence naming what is wrong, a file that is not JSON, not an object, of
+// another format, of a newer LUMBRASI version, or without its "inventario" object; the
+// project is untouched then.
 bool abrir(const QString& caminho, Projeto* p, QString* erro = nullptr);
 
 }  // namespace Lumbrasi

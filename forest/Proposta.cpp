@@ -32,7 +32,7 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
   const double porHa = c.area > 0 ? preco / c.area : 0.0;
   const Inventario::Config& cfg = p.dados.cfg;
   QString h = QStringLiteral("<html><body style='font-family:Arial'>");
-  h += QStringLiteral("<h2 align='center'>PROPOSTA DE SERVIÇO<br>INVENTÁRIO DUDURIDEZ</h2>");
+  h += QStringLiteral("<h2 align='center'>PROPOSTA DE SERVIÇO<br>INVENTÁRIO FLORESTAL</h2>");
   h += QLatin1String(kTabela) +
        QStringLiteral(
            "<tr><td><b>Cliente</b><br>%1</td><td><b>Imóvel</b><br>%2</td><td><b>Município</"
@@ -46,7 +46,7 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
                 .arg(c.arvores)
           : QString();
   h += QStringLiteral(
-           "<h3>1. Objeto</h3><p align='justify'>Inventário duduridez de %1 talhão(ões), com área "
+           "<h3>1. Objeto</h3><p align='justify'>Inventário florestal de %1 talhão(ões), com área "
            "total de <b>%2 ha</b>, com lançamento e medição de parcelas de %3 m² (erro de "
            "amostragem admissível de %4% a %5% de probabilidade)%6, processamento dos dados, "
            "relatório técnico e Anotação de Responsabilidade Técnica (ART).</p>")
@@ -82,7 +82,7 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
   h += QStringLiteral(
            "<br><br><p "
            "align='center'>_______________________________________<br><b>%1</b><br>Engenheiro(a) "
-           "duduridez — CREA %2</p>")
+           "florestal — CREA %2</p>")
            .arg(esc(info.responsavel), esc(info.crea));
   h += QStringLiteral("</body></html>");
   return h;
@@ -102,11 +102,12 @@ bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o, Q
   QTextDocument doc;
   doc.setHtml(html(p, o, c, info));
   {
-    QPdfWriter w(&arquivo);
+    AtomicFile::Sink sink(arquivo);
+    QPdfWriter w(&sink);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     w.setResolution(150);
-    w.setTitle(QStringLiteral("Proposta — Inventário Duduridez — ") + info.fazenda);
+    w.setTitle(QStringLiteral("Proposta — Inventário Florestal — ") + info.fazenda);
     w.setCreator(QStringLiteral("LUMBRASI — Cordavin Tecnologias"));
     const QRect r = w.pageLayout().paintRectPixels(w.resolution());
     doc.setPageSize(QSizeF(r.width(), r.height()));

@@ -34,7 +34,7 @@ struct Pacote {
   Inventario::Processamento resultado;
   QVector<Inventario::ArvoreCubada> cubadas;
   QVector<Inventario::Parcela> parcelas;
-  QString criador = QStringLiteral("Marvendo Duduridez");
+  QString criador = QStringLiteral("LUMBRASI");
   // The sampling design chosen: the stands as strata of one sample, else one sample per stand.
   bool estratificado = false;
 };
@@ -56,6 +56,12 @@ extern const QColor kVermelho;
 
 // The report charts in their order, (title, image) painted at `tamanho`.
 QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho);
+// What the tab, the charts and the report say where the data cannot carry a growth curve.
+inline QString curvaInsuficiente() {
+  return QStringLiteral(
+      "Dados insuficientes para a curva de incremento (são precisas ao menos três idades, com "
+      "dois anos de diferença)");
+}
 // The IMA × ICA chart of one growth model with the stands' (age, volume per ha) points.
 Grafico::Figura imaIca(const Inventario::Crescimento& c, const QString& nome,
                        const QVector<QPointF>& pontos);

@@ -1,12 +1,16 @@
 // The inventory report as an editable Word document on landscape A4 pages.
+#include <QBuffer>
+#include <QImage>
+
 #include "forest/DocxSimples.h"
 #include "forest/RelatorioInterno.h"
 
 namespace Relatorio {
 
 namespace {
+// The sections as level-2 headings under the report's title: Word and LibreOffice list them.
 QString titulo(const QString& t) {
-  return DocxSimples::par(t, QStringLiteral("left"), true, 24, 160);
+  return DocxSimples::titulo(t, 2);
 }
 QString texto(const QString& t, int tamanho = 22) {
   return DocxSimples::par(t, QStringLiteral("left"), false, tamanho, 160);
@@ -19,8 +23,7 @@ QString centro(const QString& t, bool negrito) {
 bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   const Inventario::Processamento& r = p.resultado;
   QString c;
-  c += DocxSimples::par(QStringLiteral("INVENTÁRIO DUDURIDEZ"), QStringLiteral("center"), true, 32,
-                        160);
+  c += DocxSimples::titulo(QStringLiteral("INVENTÁRIO FLORESTAL"), 1, QStringLiteral("center"));
   c += DocxSimples::par(p.info.inventario, QStringLiteral("center"), true, 24, 160);
   c += DocxSimples::tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"),
                             QStringLiteral("Proprietário"), QStringLiteral("Data")},
@@ -51,14 +54,27 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   }
   c += titulo(QStringLiteral("6. Parcelas")) +
        DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
-  c += texto(QStringLiteral("Os gráficos estão no relatório em PDF."), 18);
+  // The PDF's charts, as the same images.
+  const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
+  QList<QByteArray> pngs;
+  if (!imagens.isEmpty()) {
+    c += titulo(QStringLiteral("7. Gráficos"));
+    for (const auto& g : imagens) {
+      QByteArray png;
+      QBuffer b(&png);
+      b.open(QIODevice::WriteOnly);
+      g.second.save(&b, "PNG");
+      c += DocxSimples::imagem(int(pngs.size()), g.second.size(), 22);
+      pngs << png;
+    }
+  }
   c += texto(QString());
   c += centro(QStringLiteral("_______________________________________"), false);
   c += centro(p.info.responsavel, true);
   c += centro(
       QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art),
       false);
-  return DocxSimples::escrever(caminho, c, true, erro);
+  return DocxSimples::escrever(caminho, c, true, erro, pngs);
 }
 
 }  // namespace Relatorio

@@ -161,7 +161,7 @@ QList<QPair<QString, Grafico::Figura>> listaDeGraficos(const Pacote& p) {
   if (!p.resultado.talhoes.isEmpty()) lista << volumes(p);
   if (p.resultado.sortimento) lista << sortimento(p);
   for (auto it = p.resultado.crescimento.cbegin(); it != p.resultado.crescimento.cend(); ++it) {
-    if (!it->ok) continue;
+    if (!it->ok || !it->suficiente) continue;
     QVector<QPointF> pontos;
     for (const Inventario::ResumoTalhao& t : p.resultado.talhoes)
       if (t.material + QLatin1Char('|') + t.especie == it.key()) pontos << QPointF(t.idade, t.vha);
@@ -184,7 +184,7 @@ QList<QPair<QString, QImage>> graficos(const Pacote& p, const QSize& tamanho) {
 QString incremento(const Pacote& p) {
   QStringList itens;
   for (auto it = p.resultado.crescimento.cbegin(); it != p.resultado.crescimento.cend(); ++it) {
-    if (!it->ok) continue;
+    if (!it->ok || !it->suficiente) continue;
     const QStringList partes = it.key().split(QLatin1Char('|'));
     const QString nome = partes.value(0).isEmpty() ? partes.value(1) : partes.value(0);
     const double T = it->idadeTecnica();
@@ -192,10 +192,8 @@ QString incremento(const Pacote& p) {
                  .arg(nome, num(T, 1), num(it->ima(T), 1));
   }
   if (itens.isEmpty())
-    return QStringLiteral(
-        "Curva IMA × ICA não ajustada: é preciso ter talhões do mesmo material com idades "
-        "diferentes (ou inventários "
-        "anteriores). O IMA de cada talhão está na tabela de resultados.");
+    return curvaInsuficiente() +
+           QStringLiteral(". O IMA de cada talhão está na tabela de resultados.");
   return itens.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 

@@ -2,9 +2,11 @@
 // page by page, into a PDF writer over a save file.
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 #include "base/AtomicFile.h"
@@ -14,6 +16,19 @@ namespace Relatorio {
 
 namespace {
 
+// Paper: black ink on white, whatever the look of the program that writes the report (the
+// document's own default would take the application palette, near white in the dark theme).
+QAbstractTextDocumentLayout::PaintContext contextoDePapel(const QRectF& recorte) {
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  QPalette papel(Qt::black, Qt::white);
+  papel.setColor(QPalette::Text, Qt::black);
+  papel.setColor(QPalette::Base, Qt::white);
+  papel.setColor(QPalette::Link, QColor(0, 0, 238));
+  ctx.palette = papel;
+  ctx.clip = recorte;
+  return ctx;
+}
+
 QString e(const QString& s) {
   return s.toHtmlEscaped();
 }
@@ -21,7 +36,7 @@ QString e(const QString& s) {
 QString html(const Pacote& p, int graficos) {
   const Inventario::Processamento& r = p.resultado;
   QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
-  h += QStringLiteral("<h2 align='center'>INVENTÁRIO DUDURIDEZ</h2><p align='center'><b>%1</b></p>")
+  h += QStringLiteral("<h2 align='center'>INVENTÁRIO FLORESTAL</h2><p align='center'><b>%1</b></p>")
            .arg(e(p.info.inventario));
   h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"),
                    QStringLiteral("Proprietário"), QStringLiteral("Data")},
@@ -56,12 +71,14 @@ QString html(const Pacote& p, int graficos) {
   if (!r.avisos.isEmpty())
     h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>")
              .arg(e(r.avisos.join(QStringLiteral("; "))));
-  h += QStringLiteral(
-           "<br><br><p "
-           "align='center'>_______________________________________<br><b>%1</b><br>Responsável "
-           "técnico — "
-           "CREA %2<br>ART nº %3</p>")
-           .arg(e(p.info.responsavel), e(p.info.crea), e(p.info.art));
+  // One paragraph per line: a paragraph split by a page break has its last line before the
+  // break drawn (clipped) again at the top of the next page, which text extraction then reads.
+  const QString assinatura = QStringLiteral("<p align='center' style='margin:0'>%1</p>");
+  h += QStringLiteral("<br><br>") +
+       assinatura.arg(QStringLiteral("_______________________________________")) +
+       assinatura.arg(QStringLiteral("<b>%1</b>").arg(e(p.info.responsavel))) +
+       assinatura.arg(QStringLiteral("Responsável técnico — CREA %1").arg(e(p.info.crea))) +
+       assinatura.arg(QStringLiteral("ART nº %1").arg(e(p.info.art)));
   return h + QStringLiteral("</body></html>");
 }
 
@@ -80,17 +97,22 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
   if (!arquivo.open(QIODevice::WriteOnly)) return falhar();
   bool comecou = false;
   {
-    QPdfWriter w(&arquivo);
+    AtomicFile::Sink sink(arquivo);
+    QPdfWriter w(&sink);
     w.setResolution(150);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageOrientation(QPageLayout::Portrait);
     w.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
-    w.setTitle(QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    w.setTitle(QStringLiteral("Inventário Florestal — ") + p.info.inventario);
     w.setCreator(p.criador);
     QTextDocument doc;
     // Laid out for the writer's resolution, so points and image widths print at their size.
     doc.documentLayout()->setPaintDevice(&w);
     doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    // Lines break between words only: a narrow table column never splits "Eucalipto".
+    QTextOption opcao = doc.defaultTextOption();
+    opcao.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(opcao);
     for (int k = 0; k < imagens.size(); ++k)
       doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("grafico%1.png").arg(k)),
                       QVariant(imagens[k].second));
@@ -105,7 +127,9 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
         if (i > 0) w.newPage();
         painter.save();
         painter.translate(0, -i * pagina.height());
-        doc.drawContents(&painter, QRectF(0, i * pagina.height(), pagina.width(), pagina.height()));
+        const QRectF recorte(0, i * pagina.height(), pagina.width(), pagina.height());
+        painter.setClipRect(recorte);
+        doc.documentLayout()->draw(&painter, contextoDePapel(recorte));
         painter.restore();
       }
       comecou = painter.end();

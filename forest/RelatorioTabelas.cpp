@@ -19,17 +19,27 @@ QString hoje() {
 }
 
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
+  // The widest tables (the stands' fifteen columns) in a smaller type, so that unbroken cells
+  // still fit between the margins of a portrait page.
+  const bool larga = cabecalho.size() > 12;
   QString h = QStringLiteral(
-      "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
-      "style='border-collapse:collapse;font-size:8pt'><tr>");
+                  "<table border='1' cellspacing='0' cellpadding='%1' width='100%' "
+                  "style='border-collapse:collapse;font-size:%2pt'><thead><tr>")
+                  .arg(larga ? 2 : 3)
+                  .arg(larga ? 7 : 8);
+  // Lines break between the header's words only, and never inside a cell: a column as narrow
+  // as its longest word, no "Eucalip-to" or "1.339,3" cut in two.
   for (const QString& c : cabecalho)
-    h += QStringLiteral("<th style='background:#e8f0e3'>") + c.toHtmlEscaped() +
-         QStringLiteral("</th>");
-  h += QStringLiteral("</tr>");
+    h +=
+        QStringLiteral("<th style='background:#e8f0e3;white-space:nowrap'>") +
+        c.toHtmlEscaped().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QStringLiteral("<br>")) +
+        QStringLiteral("</th>");
+  // The header row in a thead: printed again at the top of every page the table runs onto.
+  h += QStringLiteral("</tr></thead>");
   for (const QStringList& l : linhas) {
     h += QStringLiteral("<tr>");
     for (int i = 0; i < l.size(); ++i)
-      h += QStringLiteral("<td align='%1'>")
+      h += QStringLiteral("<td align='%1' style='white-space:nowrap'>")
                .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right")) +
            l[i].toHtmlEscaped() + QStringLiteral("</td>");
     h += QStringLiteral("</tr>");

@@ -21,13 +21,37 @@ QVariant i(qint32 v) {
 QVariant positivo(double v) {
   return v > 0 ? d(v) : QVariant();
 }
+// Quantities that are whole numbers as a rule (trees and plots per hectare, plots that fit,
+// a slope typed in whole percent): a whole value is a whole-number cell, not "5,0000"; a
+// fraction keeps its decimals.
+QVariant n(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 2147483647.0)
+    return QVariant(qint32(v));
+  return d(v);
+}
 
 XlsxSimples::Aba porTalhao(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Por talhão"), kCabTalhoes, {}};
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes)
     a.linhas << QVariantList{t.talhao,      t.especie, t.material,         d(t.area), d(t.idade),
-                             i(t.parcelas), d(t.nha),  d(t.sobrevivencia), d(t.gha),  d(t.dg),
+                             i(t.parcelas), n(t.nha),  d(t.sobrevivencia), d(t.gha),  d(t.dg),
                              d(t.hdom),     d(t.vha),  d(t.vTotal),        d(t.ima),  d(t.sitio)};
+  // The totals the PDF gives: the useful area, the plots and the volume.
+  qint32 total = 0;
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) total += t.parcelas;
+  a.linhas << QVariantList{QStringLiteral("TOTAL"),
+                           QVariant(),
+                           QVariant(),
+                           d(p.resultado.areaTotal),
+                           QVariant(),
+                           i(total),
+                           QVariant(),
+                           QVariant(),
+                           QVariant(),
+                           QVariant(),
+                           QVariant(),
+                           QVariant(),
+                           d(p.resultado.volumeTotal)};
   return a;
 }
 
@@ -45,8 +69,23 @@ XlsxSimples::Aba estatistica(const Pacote& p) {
     a.linhas << QVariantList{t.talhao,        i(e.n),          d(e.media),      d(e.variancia),
                              d(e.desvio),     d(e.cv),         d(e.erroPadrao), d(e.t),
                              d(e.erroAbs),    d(e.erroPct),    d(e.icMin),      d(e.icMax),
-                             d(e.nPossiveis), i(e.necessarias)};
+                             n(e.nPossiveis), i(e.necessarias)};
   }
+  // The whole area as one stratified sample, as the PDF states it.
+  const Inventario::EstatisticaEstratificada& s = p.resultado.estratificada;
+  if (s.ok)
+    a.linhas << QVariantList{QStringLiteral("Estratificada (toda a área)"),
+                             i(s.n),
+                             d(s.media),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             d(s.erroPadrao),
+                             d(s.t),
+                             d(s.t * s.erroPadrao),
+                             d(s.erroPct),
+                             d(s.icMin),
+                             d(s.icMax)};
   return a;
 }
 
@@ -83,13 +122,13 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
                    d(pc.y),
                    pc.temCampo ? d(pc.cx) : QVariant(),
                    pc.temCampo ? d(pc.cy) : QVariant(),
-                   d(pc.decl),
+                   n(pc.decl),
                    pc.data,
                    pc.equipe};
     const int k = porNome.value(pc.nome, -1);
     if (k >= 0) {
       const Inventario::ResultadoParcela& r = p.resultado.parcelas[k];
-      l << d(r.fatorHa) << i(r.vivas) << i(r.falhas) << i(r.mortas) << d(r.nha)
+      l << n(r.fatorHa) << i(r.vivas) << i(r.falhas) << i(r.mortas) << n(r.nha)
         << d(r.sobrevivencia) << d(r.gha) << d(r.dg) << d(r.hMedia) << d(r.hdom) << d(r.vha);
     }
     a.linhas << l;
@@ -148,6 +187,11 @@ XlsxSimples::Aba sortimento(const Pacote& p) {
     l << d(t.valorHa) << d(t.valorTotal);
     a.linhas << l;
   }
+  // The total value, the PDF's TOTAL row.
+  QVariantList total{QStringLiteral("TOTAL")};
+  for (int k = 0; k <= p.entrada.produtos.size(); ++k) total << QVariant();
+  total << d(p.resultado.valorTotal);
+  a.linhas << total;
   return a;
 }
 

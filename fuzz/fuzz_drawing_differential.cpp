@@ -1,5 +1,6 @@
-// Runs the streaming drawing reader and the whole-document reader over the same bytes:
-// both must refuse them with the same sentence or read the same document.
+// Runs the streaming drawing reader (in pieces of several sizes, from a single byte that
+// grows to its line break up to the whole input) and the whole-document reader over the
+// same bytes: all must refuse them with the same sentence or read the same document.
 #include <QApplication>
 #include <QByteArray>
 #include <QJsonDocument>
@@ -12,16 +13,18 @@
 #include "canvas/DrawingFile.h"
 
 namespace {
-QByteArray outcome(bool streaming, const QByteArray& bytes) {
+// `piece` 0: the whole-document reader.
+QByteArray outcome(qsizetype piece, const QByteArray& bytes) {
   const QString path = QStringLiteral("/nonexistent/fuzz.mrvd");
   CadCanvas canvas;
   QString error;
-  const bool ok = streaming ? MrvdDrawingFile::read(canvas, bytes, path, &error)
-                            : MrvdDrawingFile::readViaDom(canvas, bytes, path, &error);
+  const bool ok = piece ? MrvdDrawingFile::read(canvas, bytes, path, &error, piece)
+                        : MrvdDrawingFile::readViaDom(canvas, bytes, path, &error);
   if (!ok) return "refused: " + error.toUtf8();
   QByteArray out = QJsonDocument(canvas.documentToJson(path)).toJson(QJsonDocument::Indented);
   out += canvas.currentLayer.toUtf8() + ' ' + canvas.currentColor.name(QColor::HexArgb).toUtf8() +
-         ' ' + canvas.layerOrder.join(QLatin1Char('|')).toUtf8();
+         ' ' + canvas.layerOrder.join(QLatin1Char('|')).toUtf8() + ' ' +
+         canvas.readLosses.sentence().toUtf8();
   return out;
 }
 }  // namespace
@@ -36,12 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)app;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  const QByteArray reference = outcome(false, bytes);
-  const QByteArray streamed = outcome(true, bytes);
-  if (streamed != reference) {
-    std::fprintf(stderr, "readers differ\n--- reference\n%s\n--- streamed\n%s\n",
-                 reference.constData(), streamed.constData());
-    std::abort();
+  const QByteArray reference = outcome(0, bytes);
+  for (const qsizetype piece : {qsizetype(1), qsizetype(16), qsizetype(256), qsizetype(1) << 20}) {
+    const QByteArray streamed = outcome(piece, bytes);
+    if (streamed != reference) {
+      std::fprintf(stderr,
+                   "readers differ (pieces of %lld bytes)\n--- reference\n%s\n--- streamed\n%s\n",
+                   (long long)piece, reference.constData(), streamed.constData());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -85,12 +85,21 @@ QStringList Report::lines() const {
   if (unsupportedCount > 0)
     out << QStringLiteral("Entidades não importadas: %1 (%2).")
                .arg(br.toString(unsupportedCount), unsupportedTypes.join(QStringLiteral(", ")));
+  if (truncated) out << truncationWarning();
   if (cut)
     out << QStringLiteral(
                "O desenho foi cortado: as inserções de blocos passaram de %1 elementos e as demais "
                "não foram copiadas.")
                .arg(br.toString(qlonglong(DxfImport::kMaxBlockCopyRecords)));
   return out;
+}
+
+QString Report::truncationWarning() const {
+  if (!truncated) return QString();
+  return QStringLiteral(
+             "O arquivo DXF termina antes do fim: %1 entidades lidas; o desenho pode estar "
+             "incompleto.")
+      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(entitiesRead));
 }
 
 Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
@@ -101,6 +110,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   rep.unsupportedCount = r.unsupportedCount;
   rep.unsupportedTypes = r.unsupportedTypes;
   rep.cut = r.blockCopiesCut;
+  rep.truncated = r.truncated;
+  rep.entitiesRead = r.entitiesRead;
 
   for (const DxfImport::Layer& l : r.layers) {
     const QString name = canvas.normalizeLayer(l.name);

@@ -28,10 +28,14 @@ struct Report {
   int unsupportedCount = 0;
   QStringList unsupportedTypes;
   bool cut = false;
+  bool truncated = false;  // the file ends before its EOF
+  int entitiesRead = 0;
   double declaredScale = 1.0;
   bool rereadAtOne = false;
   // The lines for the command history, in Portuguese.
   QStringList lines() const;
+  // The warning of a file that ends before its EOF; empty for a whole file.
+  QString truncationWarning() const;
 };
 
 // Fills a fresh canvas from an opened DXF: layers, objects, hatches, survey points with their

@@ -127,6 +127,8 @@ void Reader::walkEntities(std::size_t from) {
       released_ = i;
     }
     std::size_t next;
+    const std::size_t before =
+        res_.polylines.size() + res_.texts.size() + res_.hatches.size() + res_.points.size();
     if (px_.valueIs(i, "LINE"))
       next = readLine(i, false, res_.polylines);
     else if (px_.valueIs(i, "LWPOLYLINE"))
@@ -151,6 +153,9 @@ void Reader::walkEntities(std::size_t from) {
       unsupported(px_.text(i));
       next = next0(i + 1);
     }
+    if (res_.polylines.size() + res_.texts.size() + res_.hatches.size() + res_.points.size() >
+        before)
+      ++res_.entitiesRead;
     i = next > i ? next : i + 1;
   }
 }

@@ -541,7 +541,8 @@ bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* erro
         *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
       return false;
     }
-    const Outcome o = emitFile(canvas, r12, escapeAll, &f, summary);
+    AtomicFile::Sink sink(f);
+    const Outcome o = emitFile(canvas, r12, escapeAll, &sink, summary);
     if (o == Outcome::Redo) {
       f.cancelWriting();
       continue;

@@ -180,6 +180,16 @@ void Reader::readTables(std::size_t from) {
   }
 }
 
+namespace {
+// Whether the last pair with code 0 is the file's EOF; a file cut anywhere before it, inside
+// a section or an entity, is not.
+bool endsAtEof(const PairIndex& px) {
+  for (std::size_t i = px.size(); i-- > 0;)
+    if (px.code(i) == 0) return px.name(i) == QLatin1String("EOF");
+  return false;
+}
+}  // namespace
+
 bool importDxfData(const QByteArray& bytes, Result& result, QString* error, double forcedScale,
                    qint64 maxBlockCopyRecords) {
   QMutexLocker lock(&StyleFonts::importLock());
@@ -189,6 +199,7 @@ bool importDxfData(const QByteArray& bytes, Result& result, QString* error, doub
     if (error && error->isEmpty()) *error = QStringLiteral("Arquivo DXF vazio ou ilegível.");
     return false;
   }
+  result.truncated = !endsAtEof(px);
   Reader r(px, result);
   r.maxCopies_ = maxBlockCopyRecords;
   r.layerColors_.insert(QStringLiteral("0"), kDefaultGrey);
@@ -199,6 +210,8 @@ bool importDxfData(const QByteArray& bytes, Result& result, QString* error, doub
   if (blocks < px.size()) r.readBlocks(blocks);
   const std::size_t entities = r.findSection("ENTITIES");
   if (entities >= px.size()) {
+    // A file cut before its entities opens with what it had (the layers), said to be cut.
+    if (result.truncated) return true;
     if (error) *error = QStringLiteral("O arquivo DXF não tem uma seção ENTITIES.");
     return false;
   }

@@ -78,6 +78,11 @@ struct Result {
   double pointSize = -1.0;
   // True when block insertions stopped at the copy limit: the drawing came in cut.
   bool blockCopiesCut = false;
+  // True when the file ends before its EOF (inside a section or an entity): what was read
+  // is kept, and the drawing may be incomplete.
+  bool truncated = false;
+  // Entities of the ENTITIES section that gave the drawing something (an INSERT is one).
+  int entitiesRead = 0;
 };
 
 // One block of the BLOCKS section, in its own units, untransformed, colours resolved.
@@ -114,8 +119,9 @@ constexpr double kMaxCoordinate = 1e9;
 QList<Pair> readPairs(const QString& path, QString* error = nullptr);
 QString familyFromFontFile(const QString& fontFile);
 
-// True when the file has an ENTITIES section. forcedScale > 0 replaces the declared unit.
-// Imports run one at a time (the style-font table is process-wide); a second caller waits.
+// True when the file has an ENTITIES section, or ends before its EOF (then `truncated`).
+// forcedScale > 0 replaces the declared unit. Imports run one at a time (the style-font table is
+// process-wide); a second caller waits.
 bool importDxf(const QString& path, Result& result, QString* error = nullptr,
                double forcedScale = 0);
 // The same over bytes already in memory (what importDxf does after reading the file), with

@@ -3,10 +3,13 @@
 #include "base/AtomicFile.h"
 
 #include <QSaveFile>
+
+#include <algorithm>
 #include <cmath>
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/PolygonArea.h"
 
 namespace KmlExport {
 namespace {
@@ -42,9 +45,15 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
   k += "  <name>" + xmlText(documentName).toUtf8() + "</name>\n";
   for (const Feature& f : features) {
     if (f.utm.size() < 2) continue;
-    const QByteArray c = coordinates(f.utm, zone);
+    const bool ring = isClosed(f.utm);
+    QVector<QPointF> utm = f.utm;
+    // KML 2.2 asks outer rings counter-clockwise; easting and northing turn as longitude and
+    // latitude do, so the drawing's orientation tells.
+    if (ring && PolygonArea::twiceSigned(utm.constData(), std::size_t(utm.size())) < 0)
+      std::reverse(utm.begin(), utm.end());
+    const QByteArray c = coordinates(utm, zone);
     k += "  <Placemark>\n    <name>" + xmlText(f.name).toUtf8() + "</name>\n";
-    if (isClosed(f.utm))
+    if (ring)
       k += "    <Polygon><outerBoundaryIs><LinearRing><coordinates>" + c +
            "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n";
     else
@@ -59,7 +68,7 @@ bool write(const QString& path, const QString& documentName, const QVector<Featu
            int zone, QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
     return false;
   }

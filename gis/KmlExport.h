@@ -1,6 +1,6 @@
 #pragma once
-// Polylines of a drawing as a KML 2.2 document: closed ones as polygons, open ones as lines,
-// in SIRGAS 2000 geographic coordinates.
+// Polylines of a drawing as a KML 2.2 document: closed ones as polygons (outer rings
+// counter-clockwise, as KML asks), open ones as lines, in SIRGAS 2000 geographic coordinates.
 #include <QPointF>
 #include <QString>
 #include <QVector>

@@ -2,6 +2,7 @@
 // field's bytes are converted, from memory or from a file read in blocks.
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -194,6 +195,64 @@ QVector<double> cotasDoDbfArquivo(const QString& path, QString* fieldName) {
       text.truncate(63);
       const double v = text.isEmpty() ? kNaN : interno::strictDecimal(text);
       out.append(std::isnan(v) ? kNaN : v * factor);
+    }
+    if (complete < ask) break;
+    due -= ask;
+  }
+  return out;
+}
+
+QStringList textosDoDbfArquivo(const QString& path, const QStringList& wanted) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray first = file.read(32);
+  Header h;
+  if (first.size() < 32 || !readHeader(first + QByteArray(1, '\0'), &h)) return {};
+  file.seek(0);
+  const QByteArray header = file.read(h.headerLength);
+  if (header.size() < h.headerLength) return {};
+  // The wanted fields the header has, in the caller's order of preference.
+  QVector<Field> fields;
+  for (const QString& name : wanted) {
+    const int descriptors = h.headerLength / 32 - 1;
+    int offset = 1;
+    for (int k = 0; k < descriptors; ++k) {
+      const qint64 at = 32 + qint64(k) * 32;
+      if (at + 32 > header.size()) break;
+      const char* d = header.constData() + at;
+      if (uchar(d[0]) == 0x0D) break;
+      QByteArray raw(d, 11);
+      const int nul = raw.indexOf('\0');
+      if (nul >= 0) raw.truncate(nul);
+      const int length = uchar(d[16]);
+      if (QString::fromLatin1(raw).trimmed() == name) {
+        if (offset + length <= h.recordLength) fields.append({name, offset, length});
+        break;
+      }
+      offset += length;
+    }
+  }
+  if (fields.isEmpty()) return {};
+  QStringList out;
+  const qint64 perBlock = std::max<qint64>(1, 8388608 / h.recordLength);
+  qint64 due = h.records;
+  while (due > 0) {
+    const qint64 ask = std::min(perBlock, due);
+    const QByteArray block = file.read(ask * h.recordLength);
+    const qint64 complete = block.size() / h.recordLength;
+    for (qint64 j = 0; j < complete; ++j) {
+      QString text;
+      for (const Field& f : fields) {
+        const QByteArray raw =
+            block.mid(qsizetype(j * h.recordLength + f.offset), qsizetype(f.length)).trimmed();
+        if (raw.isEmpty()) continue;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8(raw);
+        if (utf8.hasError()) text = QString::fromLatin1(raw);
+        text = text.trimmed();
+        if (!text.isEmpty()) break;
+      }
+      out.append(text);
     }
     if (complete < ask) break;
     due -= ask;

@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "gis/ShpImportInternal.h"
 #include "raster/Gdal.h"
@@ -18,6 +20,7 @@ namespace ShpImport {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kSirgas2000Geographic = 4674;
 // Point-in-ring tests spent on finding holes in one file; a hostile file of thousands of
 // nested rings must not turn the read quadratic.
 constexpr qint64 kHoleTestBudget = 200'000'000;
@@ -106,6 +109,50 @@ void putBack(Layer& l, const QVector<QPointF>& all) {
   for (QPointF& p : l.points) p = all[k++];
 }
 
+// Longitude and latitude asked for (zone kGeographic): SIRGAS 2000 degrees through GDAL, or
+// without it from degrees as they are and from the UTM zone a .prj names.
+void resolveGeographic(Layer& layer, const QString& prjText, bool geographic) {
+  const bool present = !prjText.trimmed().isEmpty();
+  if (present && Gdal::available()) {
+    QVector<QPointF> all = allCoordinates(layer);
+    QString why;
+    if (Gdal::transformFromWkt(prjText, kSirgas2000Geographic, all, &why))
+      putBack(layer, all);
+    else
+      layer.error = why;
+    return;
+  }
+  if (geographic) return;
+  if (!present) {
+    layer.assumedUtm = true;
+    return;
+  }
+  static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = utmZone.match(prjText);
+  const int z = m.hasMatch() ? m.captured(1).toInt() : 0;
+  if (z < 1 || z > 60) {
+    layer.error = QStringLiteral(
+        "o sistema de coordenadas do .prj não pode ser convertido sem o componente de conversão "
+        "(GDAL)");
+    return;
+  }
+  // Our conversion works on the south convention: northern northings get its false northing.
+  const double falso =
+      m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0 ? 10000000.0 : 0.0;
+  const auto geo = [&](const QPointF& p) {
+    CoordConvert::Utm u;
+    u.easting = p.x();
+    u.northing = p.y() + falso;
+    u.zone = z;
+    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+    return QPointF(g.longitude, g.latitude);
+  };
+  for (auto& line : layer.lines)
+    for (QPointF& p : line) p = geo(p);
+  for (QPointF& p : layer.points) p = geo(p);
+}
+
 void resolveCrs(Layer& layer, const QString& prjText, int zone) {
   const QString t = prjText.trimmed();
   const bool present = !t.isEmpty();
@@ -128,6 +175,11 @@ void resolveCrs(Layer& layer, const QString& prjText, int zone) {
         geographic ? QStringLiteral("sem .prj — coordenadas em graus, tratadas como SIRGAS 2000")
                    : QStringLiteral("sem .prj — coordenadas tratadas como UTM do desenho");
   }
+  if (zone == kGeographic) {
+    resolveGeographic(layer, prjText, geographic);
+    return;
+  }
+  layer.assumedUtm = !present && !geographic;
 
   static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -289,6 +341,7 @@ Layer readComCotas(const QByteArray& shp, const QString& prjText, const QString&
             layer.lines.append(line);
             layer.lineElevations.append(std::isfinite(z) ? z : kNaN);
             layer.lineHoles.append(false);
+            layer.lineRecords.append(int(std::min<qint64>(index, INT_MAX)));
           }
           if (polygon) markHoles(layer, firstOfRecord, &budget);
         }

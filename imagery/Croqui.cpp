@@ -106,8 +106,7 @@ void writeCache(const QString& key, const QByteArray& body) {
   if (cacheDir().isEmpty() || !QDir().mkpath(cacheDir())) return;
   QSaveFile f(cachePathFor(key));
   if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(body);
-  if (!AtomicFile::commit(f)) return;
+  if (!AtomicFile::write(f, body) || !AtomicFile::commit(f)) return;
   trimCache();
 }
 

@@ -536,6 +536,20 @@ class MainWindow : public QMainWindow {
   void importSigef();
   void importSigefReturn(QWidget* parent);
   void importSigefReturnMap();
+  // The parcel import's pieces (sigefimport/): the automatic entry of fetched CSVs, the
+  // parcel folder, the wall's second half, the memorial's texts, the returned memorial.
+  void sigefImportarCsvs(QString poligono, QString vertices, QString limites, const QString& name,
+                         const QString& code, const QString& baseFolder);
+  QString sigefNomeArquivo(const QString& name, const QString& code) const;
+  QString sigefPastaImovel(const QString& name, const QString& code) const;
+  void finishSigefWall(const std::vector<QPointF>& picked, bool closed);
+  // On `target` when given (the drawing an import went into), else the active drawing.
+  int sigefMatriculasDoMemorial(const QString& pdfPath, const QString& layer,
+                                CadCanvas* target = nullptr);
+  void applySigefPdfSummary(const QString& pdfPath, const std::vector<QPointF>& vertices,
+                            const QString& layer, double textHeight);
+  bool openSigefReturnFile(const QString& pdfPath);
+  bool importSigefReturnMapFile(const QString& pdfPath, int zone);
   void instalarExtensaoNavegador();
   void importBaseSigef();
 

@@ -54,7 +54,12 @@ QString degreesMinutesSeconds(double degrees, QChar positive, QChar negative) {
       ++d;
     }
   }
-  return QStringLiteral("%1°%2'%3\"%4").arg(d).arg(m).arg(QString::number(s, 'f', 3)).arg(letter);
+  // Minutes and seconds on two digits, as in the azimuths: 22°36'00.922".
+  return QStringLiteral("%1°%2'%3\"%4")
+      .arg(d)
+      .arg(m, 2, 10, QLatin1Char('0'))
+      .arg(s, 6, 'f', 3, QLatin1Char('0'))
+      .arg(letter);
 }
 
 double parseDegreesMinutesSeconds(const QString& text, bool* ok) {

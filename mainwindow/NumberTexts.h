@@ -17,7 +17,7 @@ QString fmtBr(double value, int decimals);
 // "1.234.567,891 m²". A point counts as a thousands separator only before exactly three
 // digits; any other text comes back unchanged ("1.5", "12.50 ha").
 QString groupBrMeasure(const QString& text);
-// 23°30'0.000"S; "—" for an angle that is not finite or beyond ±360.
+// 23°30'00.000"S; "—" for an angle that is not finite or beyond ±360.
 QString degreesMinutesSeconds(double degrees, QChar positive, QChar negative);
 // Reads 23°30'15,5"S (blanks allowed, no sign, N S E W in either case); minutes and seconds
 // must be under 60. `ok` is always written.

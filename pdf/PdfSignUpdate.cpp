@@ -422,7 +422,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     return false;
   };
   if (!save.open(QIODevice::WriteOnly)) return writeFail();
-  if (save.write(out) != out.size()) return writeFail();
+  if (!AtomicFile::write(save, out)) return writeFail();
   if (!AtomicFile::commit(save)) {
     if (error)
       *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();

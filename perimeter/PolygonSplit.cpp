@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PolygonArea.h"
 #include "perimeter/PolygonSplitProfile.h"
 #include "perimeter/PolygonSplitStrips.h"
 
@@ -16,18 +17,8 @@ constexpr double kDirectionTolerance = 1e-9;
 constexpr double kDegenerateSpan = 1e-9;
 constexpr int kBisectionRounds = 60;
 
-// Twice the signed area, the products taken from the first vertex.
 double twiceSignedArea(const std::vector<QPointF>& p) {
-  const std::size_t n = p.size();
-  if (n < 3) return 0;
-  const double ox = p[0].x(), oy = p[0].y();
-  double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF& a = p[i];
-    const QPointF& b = p[i + 1 == n ? 0 : i + 1];
-    sum += (a.x() - ox) * (b.y() - oy) - (b.x() - ox) * (a.y() - oy);
-  }
-  return sum;
+  return PolygonArea::twiceSigned(p);
 }
 
 Result failure(const QString& message) {

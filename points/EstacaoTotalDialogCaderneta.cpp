@@ -223,7 +223,7 @@ bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) 
   for (const EstacaoTotal::Conferencia& k : resultado.conferencias)
     out += texto(k.texto) + QLatin1Char('\n');
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (erro) *erro = f.errorString();
     return false;
   }

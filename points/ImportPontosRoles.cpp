@@ -67,6 +67,16 @@ Papel papelDoNome(const QString& name) {
   return tabela().value(normal(name), Ignorar);
 }
 
+// Receivers and total stations write point number, E, N: the second and third cells of a
+// three-column row are one UTM easting and one northing, in either order.
+bool utmPair(const QStringList& row, bool virgula) {
+  double a = 0, b = 0;
+  if (!numero(row.value(1), virgula, &a) || !numero(row.value(2), virgula, &b)) return false;
+  const auto easting = [](double v) { return v >= 100000 && v < 1000000; };
+  const auto northing = [](double v) { return v >= 1000000 && v <= 10000000; };
+  return (easting(a) && northing(b)) || (northing(a) && easting(b));
+}
+
 }  // namespace
 
 QString nomePapel(Papel p) {
@@ -148,7 +158,7 @@ Mapeamento mapearAuto(const Tabela& t) {
     if (2 * notNumber >= int(probe)) {
       nameCol = 0;
     } else if (numero(first.value(0), t.virgula, &v0) && std::abs(v0) < 100000 &&
-               v0 == std::floor(v0) && cols > 3) {
+               v0 == std::floor(v0) && (cols > 3 || (cols == 3 && utmPair(first, t.virgula)))) {
       nameCol = 0;
     }
     if (nameCol == 0) m.detectados[0] = Nome;

@@ -266,7 +266,7 @@ bool write(const QString& path, const QStringList& lines, QString* error) {
   }
   QByteArray bytes;
   for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
-  if (f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     f.cancelWriting();
     if (error) *error = QStringLiteral("Não foi possível salvar o arquivo.");
     return false;

@@ -194,7 +194,7 @@ bool save(const QList<Site>& sites, QString* error) {
   // A write cut short by the system returns the bytes it took, without an error.
   const QByteArray bytes = buildJson(sites).toUtf8();
   const bool written =
-      f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+      f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
   if (!written && error) {
     const QString reason =
         f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");

@@ -116,7 +116,7 @@ bool writeExport(const QString& path, const QString& text, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = text.toUtf8();
   const bool written =
-      f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+      f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
   if (!written && error) {
     const QString reason =
         f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");

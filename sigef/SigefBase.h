@@ -1,10 +1,12 @@
 #pragma once
 // SIGEF parcels as every parcel source gives them: the records, the folder of the local base
 // files, a parcel's pages on the SIGEF site, the readers of WFS answers (GeoJSON, GML 2), KML
-// and KMZ files, the places of a neighbour's text along shared divisions, and the query of
-// the parcels around a point (state copy, area cache, WFS).
+// and KMZ files, the texts that name a neighbour and their places along shared divisions,
+// and the query of the parcels around a point (state copy, area cache, WFS).
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -83,6 +85,16 @@ QString readFeatureId(const QXmlStreamAttributes& attributes);
 // Puts the text of one of the twelve GML attribute elements into its field.
 void captureKnownAttribute(const QString& name, const QString& text, Parcel& parcel);
 
+// The text that names a neighbour: "Matrícula nº " and the matrícula when it holds a digit
+// other than 0, else "Transcrição nº " and the transcrição likewise, else the name; all
+// three with their blanks simplified.
+QString textoConfrontante(const QString& name, const QString& matricula,
+                          const QString& transcricao);
+// The same choice over the confrontation column of one memorial stretch ("Fazenda X |
+// Matrícula nº 12 | CNS 01.234-5"): the matrícula and transcrição found anywhere in it, the
+// name from its last part that is no registry field.
+QString textoTrechoMemorial(const QString& text);
+
 // Where a neighbour's text goes along one run of its edges that lies on the perimeter.
 struct DivisionText {
   QPointF position;  // centre of the text, inside the neighbour
@@ -121,12 +133,20 @@ struct KmlLine {
   QVector<QPointF> points;  // longitude, latitude
   bool ring = false;        // a LinearRing, not a LineString
   bool inner = false;       // inside an innerBoundaryIs
+  int polygon = -1;         // which Polygon of the document (0 first) holds it; -1: none
+  int placemark = -1;       // which Placemark (0 first) holds it; -1: none
+  int badTuples = 0;        // coordinate tuples that were not two numbers on the globe, skipped
+  QString firstBadTuple;    // the first of them as written (at most 40 characters)
+  // The placemark's ExtendedData (SimpleData and Data/value), name and text, in file order.
+  QList<QPair<QString, QString>> fields;
 };
 
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in
-// one pass; on an XML error `error` gets "KML inválido: " and the reader's text, and the
-// lines read before it are kept.
-QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr);
+// one pass; on an XML error `error` gets "KML inválido: " and a Portuguese sentence with the
+// line, and the lines read before it are kept. Lines left with fewer points because some
+// tuples were not numbers go to `faulty` when it is given.
+QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr,
+                              QVector<KmlLine>* faulty = nullptr);
 
 // One parcel per coordinate list of at least 3 points (inner boundaries too).
 Result parseKml(const QByteArray& kml);

@@ -4,6 +4,7 @@
 
 #include "base/Inflate.h"
 #include "base/OdsWriter.h"
+#include "base/XmlErrorText.h"
 #include "sigef/SigefBase.h"
 
 namespace SigefBase {
@@ -16,8 +17,8 @@ QString noKml() {
       "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)");
 }
 
-// "lon,lat[,alt]" tuples separated by white space; invalid tuples are skipped.
-QVector<QPointF> readTuples(QStringView text) {
+// "lon,lat[,alt]" tuples separated by white space; invalid tuples are skipped and counted.
+QVector<QPointF> readTuples(QStringView text, int* bad, QString* firstBad) {
   QVector<QPointF> out;
   qsizetype i = 0;
   const qsizetype n = text.size();
@@ -28,14 +29,20 @@ QVector<QPointF> readTuples(QStringView text) {
     if (i == start) break;
     const QStringView tuple = text.mid(start, i - start);
     const qsizetype c1 = tuple.indexOf(QLatin1Char(','));
-    if (c1 < 0) continue;
+    if (c1 < 0) {
+      if (++*bad == 1) *firstBad = tuple.left(40).toString();
+      continue;
+    }
     qsizetype c2 = tuple.indexOf(QLatin1Char(','), c1 + 1);
     if (c2 < 0) c2 = tuple.size();
     bool okX = false, okY = false;
     const double x = tuple.left(c1).toDouble(&okX);
     const double y = tuple.mid(c1 + 1, c2 - c1 - 1).toDouble(&okY);
     // A position on the globe, never a value the drawing could not hold.
-    if (okX && okY && std::abs(x) <= 180 && std::abs(y) <= 90) out.append(QPointF(x, y));
+    if (okX && okY && std::abs(x) <= 180 && std::abs(y) <= 90)
+      out.append(QPointF(x, y));
+    else if (++*bad == 1)
+      *firstBad = tuple.left(40).toString();
   }
   return out;
 }
@@ -84,18 +91,36 @@ QByteArray walkLocalHeaders(const QByteArray& a, QString* error) {
 
 }  // namespace
 
-QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error) {
+QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error,
+                              QVector<KmlLine>* faulty) {
   QVector<KmlLine> out;
   QXmlStreamReader x(kml);
   QString name;
   bool inLine = false, ring = false;
   int innerDepth = 0;
+  int polygons = 0, polygonDepth = 0;
+  int placemarks = 0, placemarkDepth = 0;
+  qsizetype firstOfPlacemark = 0, firstFaultyOfPlacemark = 0;
+  QList<QPair<QString, QString>> fields;
+  QString dataName;
   while (!x.atEnd()) {
     const QXmlStreamReader::TokenType t = x.readNext();
     if (t == QXmlStreamReader::StartElement) {
       const QStringView n = x.name();
       if (n == QLatin1String("Placemark")) {
         name.clear();
+        fields.clear();
+        ++placemarks;
+        ++placemarkDepth;
+        firstOfPlacemark = out.size();
+        firstFaultyOfPlacemark = faulty ? faulty->size() : 0;
+      } else if (n == QLatin1String("SimpleData")) {
+        const QString field = x.attributes().value(QLatin1String("name")).toString();
+        fields.append({field, x.readElementText(QXmlStreamReader::IncludeChildElements)});
+      } else if (n == QLatin1String("Data")) {
+        dataName = x.attributes().value(QLatin1String("name")).toString();
+      } else if (n == QLatin1String("value") && !dataName.isNull()) {
+        fields.append({dataName, x.readElementText(QXmlStreamReader::IncludeChildElements)});
       } else if (n == QLatin1String("name")) {
         name = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
       } else if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing")) {
@@ -103,16 +128,22 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         ring = n == QLatin1String("LinearRing");
       } else if (n == QLatin1String("innerBoundaryIs")) {
         ++innerDepth;
+      } else if (n == QLatin1String("Polygon")) {
+        ++polygons;
+        ++polygonDepth;
       } else if (n == QLatin1String("coordinates") && inLine) {
         const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
         KmlLine line;
-        line.points = readTuples(text);
-        if (line.points.size() >= minPoints) {
-          line.name = name;
-          line.ring = ring;
-          line.inner = innerDepth > 0;
+        line.points = readTuples(text, &line.badTuples, &line.firstBadTuple);
+        line.name = name;
+        line.ring = ring;
+        line.inner = innerDepth > 0;
+        line.polygon = polygonDepth > 0 ? polygons - 1 : -1;
+        line.placemark = placemarkDepth > 0 ? placemarks - 1 : -1;
+        if (line.points.size() >= minPoints)
           out.append(std::move(line));
-        }
+        else if (line.badTuples > 0 && faulty)
+          faulty->append(std::move(line));
       }
     } else if (t == QXmlStreamReader::EndElement) {
       const QStringView n = x.name();
@@ -120,9 +151,20 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         inLine = false;
       else if (n == QLatin1String("innerBoundaryIs") && innerDepth > 0)
         --innerDepth;
+      else if (n == QLatin1String("Polygon") && polygonDepth > 0)
+        --polygonDepth;
+      else if (n == QLatin1String("Data"))
+        dataName = QString();
+      else if (n == QLatin1String("Placemark") && placemarkDepth > 0) {
+        --placemarkDepth;
+        for (qsizetype k = firstOfPlacemark; k < out.size(); ++k) out[k].fields = fields;
+        if (faulty)
+          for (qsizetype k = firstFaultyOfPlacemark; k < faulty->size(); ++k)
+            (*faulty)[k].fields = fields;
+      }
     }
   }
-  if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + x.errorString();
+  if (x.hasError() && error) *error = QStringLiteral("KML inválido: ") + XmlErrorText::of(x);
   return out;
 }
 

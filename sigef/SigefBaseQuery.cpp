@@ -78,7 +78,7 @@ Resposta tratar(Result answer, const Consulta& q) {
     if (QDir().mkpath(q.folder)) {
       QSaveFile f(q.path);
       const QByteArray bytes = interno::areaCacheBytes(answer);
-      if (f.open(QIODevice::WriteOnly) && f.write(bytes) > 0)
+      if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes))
         out.gravou = AtomicFile::commit(f);
       else
         f.cancelWriting();
@@ -156,7 +156,7 @@ QByteArray areaCacheBytes(const Result& result) {
     QJsonArray ring;
     for (const QPointF& q : p.ring) ring.append(QJsonArray{q.x(), q.y()});
     QJsonObject geometry{{QStringLiteral("type"), QStringLiteral("Polygon")},
-                         {QStringLiteral("coordinates"), QJsonArray{ring}}};
+                         {QStringLiteral("coordinates"), QJsonArray{QJsonValue(ring)}}};
     features.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("Feature")},
                                 {QStringLiteral("id"), p.featureId},
                                 {QStringLiteral("geometry"), geometry},

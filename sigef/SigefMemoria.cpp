@@ -108,7 +108,7 @@ bool Memoria::salvar(const QString& path, QString* error) const {
     return false;
   }
   const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
-  if (out.write(bytes) != bytes.size()) {
+  if (!AtomicFile::write(out, bytes)) {
     if (error) *error = out.errorString();
     out.cancelWriting();
     return false;

@@ -170,7 +170,7 @@ bool writeFile(const QString& path, const QString& uf,
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   const QByteArray h = interno::header(uf, time, time, n);
-  if (f.write(h) != h.size() || f.write(records) != records.size()) {
+  if (!AtomicFile::write(f, h) || !AtomicFile::write(f, records)) {
     f.cancelWriting();
     return false;
   }

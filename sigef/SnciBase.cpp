@@ -65,8 +65,7 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
         if (!g.confere) return g;
         QDir().mkpath(QFileInfo(destino).absolutePath());
         QSaveFile f(destino);
-        g.ok =
-            f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && AtomicFile::commit(f);
+        g.ok = f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
         return g;
       },
       [t](Gravacao g) {

@@ -57,8 +57,11 @@ bool virtualCandidatesAmbiguous(const QList<VirtualDataCandidate>& c) {
 
 bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF& vertex,
                               const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
-                              QList<VirtualDataCandidate>* doubts) {
+                              QList<VirtualDataCandidate>* doubts, VirtualDataSources* used) {
   if (doubts) doubts->clear();
+  VirtualDataSources none;
+  VirtualDataSources& src = used ? *used : none;
+  src = VirtualDataSources();
   if (!isVirtualVertexCode(point.name)) return false;
   bool result = false;
   if (hasSigmas(point)) {
@@ -71,6 +74,7 @@ bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF&
       return false;
     }
     point.elevation = found[0].z;
+    src.altitude = found[0];
     return true;
   }
   if (!hasAltitude(point)) {
@@ -82,11 +86,13 @@ bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF&
     }
     if (!found.isEmpty()) {
       point.elevation = found[0].z;
+      src.altitude = found[0];
       const VirtualDataCandidate& c = found[0];
       if (c.sx > 1e-9 || c.sy > 1e-9 || c.sz > 1e-9) {
         point.sigmaX = c.sx;
         point.sigmaY = c.sy;
         point.sigmaZ = c.sz;
+        src.sigmas = c;
         return true;
       }
       result = true;
@@ -98,6 +104,7 @@ bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF&
     point.sigmaX = sigmas[0].sx;
     point.sigmaY = sigmas[0].sy;
     point.sigmaZ = sigmas[0].sz;
+    src.sigmas = sigmas[0];
     result = true;
   }
   return result;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "canvas/DrawingRecords.h"
 
 struct VirtualDataCandidate {
@@ -16,6 +18,12 @@ struct VirtualDataCandidate {
   double sx = 0, sy = 0, sz = 0;
 };
 
+// The points a virtual vertex took its data from; a part left empty was not taken.
+struct VirtualDataSources {
+  std::optional<VirtualDataCandidate> altitude;
+  std::optional<VirtualDataCandidate> sigmas;
+};
+
 bool isVirtualVertexCode(const QString& code);
 // mode 0: altitude or sigmas; 1: altitude; 2: sigmas. Nearest first.
 QList<VirtualDataCandidate> virtualVertexCandidates(
@@ -23,10 +31,12 @@ QList<VirtualDataCandidate> virtualVertexCandidates(
     int mode);
 bool virtualCandidatesAmbiguous(const QList<VirtualDataCandidate>& sorted);
 // Fills the point's missing altitude and sigmas; true when it copied anything. A doubtful
-// vertex copies nothing and leaves its first candidates (at most four) in `doubts`.
+// vertex copies nothing and leaves its first candidates (at most four) in `doubts`; what was
+// copied says where it came from in `used`.
 bool inheritVirtualVertexData(DrawingRecords::SurveyPoint& point, const QPointF& vertex,
                               const QList<DrawingRecords::SurveyPoint>& points, double maxDistance,
-                              QList<VirtualDataCandidate>* doubts = nullptr);
+                              QList<VirtualDataCandidate>* doubts = nullptr,
+                              VirtualDataSources* used = nullptr);
 // Among points at one vertex: true when the candidate is to replace the current point
 // (a named point beats an unnamed one; otherwise the later one wins).
 bool melhorNoMesmoVertice(const DrawingRecords::SurveyPoint& candidate,

@@ -3,7 +3,7 @@
 594 x 420 mm) and a1_pf1..6.json (A1 sheet, 841 x 594 mm), one to six owner signatures.
 
 Millimetres on paper at 1:1000, origin at the lower-left corner of the sheet, y upward.
-Every entity is on the sheet layer "FOLHA_" (the A2 location-sketch box is drawn a second
+Every entity is on the sheet layer "FOLHA" (the A2 location-sketch box is drawn a second
 time on layer "0"); fixed texts are "#d7dde5", placeholders "#7fff00", the two sample
 texts of the A1 one-owner sheet "#00ff00"; fills are "SOLIDO".
 
@@ -21,7 +21,7 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(here), 'resources', 'carimbo')
 
-LAYER = 'FOLHA_'
+LAYER = 'FOLHA'
 FIXED = '#d7dde5'
 PLACEHOLDER = '#7fff00'
 SAMPLE = '#00ff00'
@@ -217,10 +217,12 @@ IDENTIFICATION_TEXTS = [
     ('Finalidade:', 503.33, 210.73, 2, LEFT, BOTTOM, FIXED),
     ('Matricula01', 425.89, 204.52, 4, LEFT, BOTTOM, PLACEHOLDER),
     ('Finalidade01', 503.33, 204.52, 4, LEFT, BOTTOM, PLACEHOLDER),
-    ('Área Total:', 425.97, 198.23, 2, LEFT, BOTTOM, FIXED),
-    ('Perímetro:', 503.32, 198.23, 2, LEFT, BOTTOM, FIXED),
-    ('Poli01', 425.97, 192.03, 4, LEFT, BOTTOM, PLACEHOLDER),
-    ('Poli02', 503.32, 192.03, 4, LEFT, BOTTOM, PLACEHOLDER),
+    # A millimetre above the row spacing of the others, so that the scale and date captions
+    # under it stand as clear of it as every caption of the box does of its row above.
+    ('Área Total:', 425.97, 199.23, 2, LEFT, BOTTOM, FIXED),
+    ('Perímetro:', 503.32, 199.23, 2, LEFT, BOTTOM, FIXED),
+    ('Poli01', 425.97, 193.03, 4, LEFT, BOTTOM, PLACEHOLDER),
+    ('Poli02', 503.32, 193.03, 4, LEFT, BOTTOM, PLACEHOLDER),
     ('Escala:', 425.97, 187.82, 2, LEFT, BOTTOM, FIXED),
     ('Data:', 503.32, 187.82, 2, LEFT, BOTTOM, FIXED),
     ('1 / 1.000', 425.97, 181.62, 4, LEFT, BOTTOM, PLACEHOLDER),

@@ -91,6 +91,9 @@ QHash<QString, int> itemCounts(const CadCanvas& c) {
   for (const CadCanvas::SurveyPoint& p : std::as_const(c.surveyPoints)) ++n[p.layer];
   for (const CadCanvas::TextLabel& t : std::as_const(c.textLabels)) ++n[t.layer];
   for (const CadCanvas::HatchEntity& h : std::as_const(c.hatches)) ++n[h.layer];
+  for (const CadCanvas::TableEntity& t : std::as_const(c.tables)) ++n[t.layer];
+  for (const CadCanvas::PropertyInfoBlock& b : std::as_const(c.infoBlocks)) ++n[b.layer];
+  for (const CadCanvas::ImageEntity& i : std::as_const(c.images)) ++n[i.layer];
   return n;
 }
 
@@ -462,7 +465,9 @@ void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         count->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
         count->setFont(smaller(count->font(), 1, 6.5));
-        count->setToolTip(QStringLiteral("itens na camada (linhas, pontos, textos, hachuras)"));
+        count->setToolTip(
+            QStringLiteral("itens na camada (linhas, pontos, textos, hachuras, "
+                           "tabelas, blocos de identificação, imagens)"));
         stack->addWidget(count);
       } else {
         stack->addWidget(new QWidget);

@@ -14,6 +14,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -43,14 +44,12 @@ void MainWindow::showPerimeterInfo(CadCanvas* canvasIn, int index) {
     ring.assign(pts.begin(), pts.end() - 1);
     count = int(ring.size());
     if (count > 2) {
-      double twice = 0;
       for (int i = 0; i < count; ++i) {
         const QPointF& a = ring[std::size_t(i)];
         const QPointF& b = ring[std::size_t((i + 1) % count)];
         perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
-        twice += a.x() * b.y() - b.x() * a.y();
       }
-      area = std::abs(twice) / 2;
+      area = PolygonArea::area(ring);
     } else {
       perimeter = segments(pts);
     }

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
@@ -24,10 +26,30 @@ bool isEmptyDrawing(const CadCanvas& c) {
          c.tables.empty() && c.hatches.empty() && c.images.empty() && c.rasters.empty() &&
          c.infoBlocks.empty() && c.filePath.isEmpty() && !c.modified;
 }
+// The drawing that has this file open, when one has.
+QMdiSubWindow* subWindowWithFile(QMdiArea* area, const QString& path) {
+  const QString wanted = QFileInfo(path).canonicalFilePath();
+  if (!area || wanted.isEmpty()) return nullptr;
+  for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder))
+    if (const CadCanvas* c = canvasOf(s);
+        c && !c->filePath.isEmpty() && QFileInfo(c->filePath).canonicalFilePath() == wanted)
+      return s;
+  return nullptr;
+}
 }  // namespace
 
 void MainWindow::openPathAsDrawing(const QString& path) {
   if (path.isEmpty()) return;
+  // A file already open comes forward in its drawing: a second editable copy of it would be
+  // saved over the first.
+  if (QMdiSubWindow* open = subWindowWithFile(documentArea, path)) {
+    if (open->isMinimized()) open->showNormal();
+    documentArea->setActiveSubWindow(open);
+    refreshDocumentTabs();
+    appendCommand(QStringLiteral("Desenho já aberto: %1 — trazido para a frente").arg(path));
+    focusCommandLine();
+    return;
+  }
   MrvdFile::rememberFolder(path);
   if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
     addRecentFile(path);
@@ -63,6 +85,11 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   syncCrsLabelFromCanvas();
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
+  if (target->readLosses.any()) {
+    const QString lost = target->readLosses.sentence();
+    appendCommand(lost);
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), lost);
+  }
   addRecentFile(path);
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
@@ -122,6 +149,8 @@ void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& 
   refreshDocumentTabs();
   appendCommand(QStringLiteral("Desenho aberto: ") + path);
   for (const QString& line : rep.lines()) appendCommand(line);
+  if (rep.truncated)
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), rep.truncationWarning());
   focusCommandLine();
   scheduleCodedPointRecognition(target, path);
 }

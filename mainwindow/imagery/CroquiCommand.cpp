@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "base/AtomicFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -116,8 +117,10 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
           image.setDotsPerMeterX(11811);
           image.setDotsPerMeterY(11811);
           QSaveFile file(path);
-          const bool ok =
-              file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+          const bool ok = file.open(QIODevice::WriteOnly) && [&] {
+            AtomicFile::Sink sink(file);
+            return image.save(&sink, "PNG");
+          }() && AtomicFile::commit(file);
           self->appendCommand(
               ok ? QStringLiteral("Inserir Croqui — imagem inserida no desenho e salva em ") +
                        path + QStringLiteral(" (300 DPI)")

@@ -16,6 +16,12 @@ QJsonObject DesenhoHost::dados(const QString& key) const {
   return canvas_ ? canvas_->extraData.value(key).toObject() : QJsonObject();
 }
 
+void DesenhoHost::setDados(const QString& key, const QJsonObject& value) {
+  if (!canvas_) return;
+  canvas_->extraData.insert(key, value);
+  canvas_->modified = true;
+}
+
 bool DesenhoHost::atualizarConfrontante(int indice, const QJsonObject& dados) {
   CadCanvas* c = canvas();
   MainWindow* w = window();

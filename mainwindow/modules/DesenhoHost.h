@@ -17,6 +17,9 @@ class DesenhoHost {
   CadCanvas* canvas() const { return canvas_.data(); }
   // The module data stored under `key` in the drawing; empty when absent or without a drawing.
   QJsonObject dados(const QString& key) const;
+  // Stores `value` under `key` in the drawing's data (replacing an earlier one) and marks
+  // the drawing modified; nothing without a drawing.
+  void setDados(const QString& key, const QJsonObject& value);
   // A module's edit of neighbour entry `indice`: the texts and numbers it names replace
   // the entry's, the perimeter's entries are stored again (at the end of the list) with
   // the label places the user left, and its labels are rewritten. False, with nothing

@@ -81,14 +81,15 @@ AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& v
   body->addLayout(right, 1);
 
   auto holder = std::make_shared<QPointer<PontuacaoMiniMap>>();
-  const auto nameForLetter = [holder](QChar letter) {
+  const auto nameForLetter = [this, holder](QChar letter) {
     // Only a name given in code mode is a name "for this letter"; the plain start name is
     // kept under its own key and must not come back as a code.
     if (*holder && (*holder)->modoTipos) {
       const QString given = (*holder)->nomeInicialDoTipo(letter);
       if (!given.isEmpty()) return given;
     }
-    return proximoIncraConferido(letter, QString());
+    proposed_ = proposalFor(letter);
+    return proposed_;
   };
   ui_ = buildPointDialogUi(*this, left, true, scale, QStringLiteral("1"), nameForLetter,
                            c->pointMarkerSize, c->pointTextHeight);
@@ -123,6 +124,14 @@ AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& v
   map_->setPolilinha(vertices, pick);
 
   send_ = buildSendPanel(*this, sites_, site, false);
+  // Choosing a site proposes its next code at once, unless the user typed a start name.
+  connect(send_.siteBox, &QComboBox::editTextChanged, this, [this] {
+    if (!ui_.codeMode() || ui_.nameEdit->text() != proposed_) return;
+    const QString next = proposalFor(ui_.letter());
+    if (next == proposed_) return;
+    proposed_ = next;
+    ui_.nameEdit->setText(next);
+  });
   main->addWidget(send_.panel);
   main->addWidget(ui_.footer);
   resize(1240, 780);
@@ -138,6 +147,15 @@ AutomaticPointDialog::AutomaticPointDialog(CadCanvas* c, const QList<QPointF>& v
   refreshBar();
 
   connect(ui_.goButton, &QPushButton::clicked, this, [this] { confirmGenerate(); });
+}
+
+QString AutomaticPointDialog::proposalFor(QChar letter) const {
+  // The site chosen in the bar works with its own prefix; without one, the last prefix typed.
+  if (send_.siteBox) {
+    const QString fromSite = proximoDoSitio(sites_, send_.site(), letter, send_.status());
+    if (!fromSite.isEmpty()) return fromSite;
+  }
+  return proximoIncraConferido(letter, QString());
 }
 
 QList<PointControl::ParsedPoint> AutomaticPointDialog::codesOf(

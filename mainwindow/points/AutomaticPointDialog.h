@@ -45,6 +45,8 @@ class AutomaticPointDialog : public QDialog {
   void syncStartName();
   void syncLabelStyle();
   void confirmGenerate();
+  // The start name proposed for a letter in code mode.
+  QString proposalFor(QChar letter) const;
 
   PointDialogUi ui_;
   QList<PointControl::Site> sites_;
@@ -65,4 +67,5 @@ class AutomaticPointDialog : public QDialog {
   QPushButton* fit_ = nullptr;
   // How many arrangements of the names the user has seen.
   int seen_ = 0;
+  QString proposed_;  // the last start name the dialog proposed
 };

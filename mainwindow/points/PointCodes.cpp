@@ -50,6 +50,25 @@ QString proximoIncraConferido(QChar letra, const QString& referencia) {
          QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0'));
 }
 
+QString proximoDoSitio(const QList<PointControl::Site>& sites, const QString& site, QChar letra,
+                       const QString& status) {
+  const int i = PointControl::findSiteByName(sites, site);
+  if (i < 0) return QString();
+  const QString letter = QString(letra).toUpper();
+  QString ofLetter, any;
+  for (const PointControl::Range& r : sites[i].ranges) {
+    if (r.prefix.trimmed().isEmpty()) continue;
+    any = r.prefix;
+    if (r.letter.compare(letter, Qt::CaseInsensitive) == 0 &&
+        (letter != QLatin1String("M") || r.status == status))
+      ofLetter = r.prefix;
+  }
+  const QString prefix = !ofLetter.isEmpty() ? ofLetter : any;
+  if (prefix.isEmpty()) return QString();
+  // The register decides the number: the highest of that prefix and letter, in any site.
+  return proximoIncraConferido(letra, PointControl::pointCode(prefix, letter, 1));
+}
+
 void guardarPrefixoPontuacao(const QString& texto) {
   static const QRegularExpression codigo(QStringLiteral("^(.+?)-[PVM]-\\d+$"));
   const QRegularExpressionMatch m = codigo.match(texto.trimmed());

@@ -185,6 +185,25 @@ void PointControlWindow::pointControlFillSuggestions() {
 }
 
 namespace {
+// A small picture of the icon set before a heading: the set draws it, so no font needs a
+// glyph for it.
+QLabel* iconLabel(const QString& name, const QString& colour) {
+  auto* l = new QLabel;
+  l->setObjectName(QStringLiteral("pointControlIcon"));
+  l->setPixmap(icon(name, QColor(colour)).pixmap(18, 18));
+  l->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
+  return l;
+}
+
+// The heading with its picture in front.
+QHBoxLayout* withIcon(QLabel* icon, QLabel* text) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  row->addWidget(icon);
+  row->addWidget(text, 1);
+  return row;
+}
+
 QToolButton* toolButton(const QString& text, const QString& tip) {
   auto* b = new QToolButton;
   b->setText(text);
@@ -215,11 +234,11 @@ void PointControlWindow::pointControlRefreshSites() {
     v->setSpacing(6);
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    QLabel* title = plain(
-        QStringLiteral("📍 %1").arg(site.name.isEmpty() ? QStringLiteral("(sem nome)") : site.name),
-        QStringLiteral("font-weight:600;font-size:14px;border:none;background:transparent;"));
+    QLabel* title =
+        plain(site.name.isEmpty() ? QStringLiteral("(sem nome)") : site.name,
+              QStringLiteral("font-weight:600;font-size:14px;border:none;background:transparent;"));
     title->setObjectName(QStringLiteral("pointControlSiteTitle"));
-    titles->addWidget(title);
+    titles->addLayout(withIcon(iconLabel(QStringLiteral("pointindividual"), pal.accent), title));
     QStringList details;
     if (!site.location.isEmpty()) details << site.location;
     if (!site.matricula.isEmpty()) details << QStringLiteral("matrícula ") + site.matricula;
@@ -233,7 +252,7 @@ void PointControlWindow::pointControlRefreshSites() {
     header->addLayout(titles, 1);
     QToolButton* editSite =
         toolButton(QStringLiteral("✎"), QStringLiteral("Editar dados do sítio"));
-    QToolButton* deleteSite = toolButton(QStringLiteral("🗑"), QStringLiteral("Excluir sítio"));
+    QToolButton* deleteSite = toolButton(QStringLiteral("✕"), QStringLiteral("Excluir sítio"));
     header->addWidget(editSite);
     header->addWidget(deleteSite);
     v->addLayout(header);
@@ -317,7 +336,7 @@ void PointControlWindow::pointControlAddSite() {
   s.id = PointControl::newId();
   s.name = name;
   s.location = siteTown->text().trimmed();
-  s.matricula = PointControl::formatMatricula(siteMatricula->text());
+  s.matricula = siteMatricula->text().trimmed();
   s.date = siteDate->text().trimmed();
   sites.append(s);
   siteName->clear();
@@ -325,13 +344,6 @@ void PointControlWindow::pointControlAddSite() {
   siteMatricula->clear();
   siteDate->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   pointControlCommit();
-}
-
-void PointControlWindow::pointControlMatriculaField(QLineEdit* field) {
-  QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& t) {
-    const QString f = PointControl::formatMatricula(t);
-    if (f != t) field->setText(f);
-  });
 }
 
 void PointControlWindow::pointControlImport() {
@@ -436,7 +448,8 @@ void MainWindow::openPointControlDialog() {
   main->addWidget(suggestionHost);
   const QString sectionStyle =
       QStringLiteral("font-weight:600;color:%1;margin-top:6px;").arg(pal.accent);
-  main->addWidget(plain(QStringLiteral("🔍 Consulta de ponto"), sectionStyle));
+  main->addLayout(withIcon(iconLabel(QStringLiteral("zoom"), pal.accent),
+                           plain(QStringLiteral("Consulta de ponto"), sectionStyle)));
   auto* queryRow = new QHBoxLayout;
   win.queryEdit = new QLineEdit;
   win.queryEdit->setObjectName(QStringLiteral("pointControlQuery"));
@@ -450,7 +463,8 @@ void MainWindow::openPointControlDialog() {
   win.queryResult->setObjectName(QStringLiteral("pointControlQueryResult"));
   win.queryResult->setWordWrap(true);
   main->addWidget(win.queryResult);
-  main->addWidget(plain(QStringLiteral("📍 Cadastrar sítio"), sectionStyle));
+  main->addLayout(withIcon(iconLabel(QStringLiteral("pointindividual"), pal.accent),
+                           plain(QStringLiteral("Cadastrar sítio"), sectionStyle)));
   auto* siteRow = new QHBoxLayout;
   win.siteName = new QLineEdit;
   win.siteName->setPlaceholderText(QStringLiteral("Nome do sítio"));
@@ -468,7 +482,6 @@ void MainWindow::openPointControlDialog() {
   siteRow->addWidget(win.siteDate, 1);
   siteRow->addWidget(addSite);
   main->addLayout(siteRow);
-  PointControlWindow::pointControlMatriculaField(win.siteMatricula);
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

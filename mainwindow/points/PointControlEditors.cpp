@@ -185,7 +185,6 @@ void PointControlWindow::pointControlEditSite(int si) {
   auto* matricula = new QLineEdit(site.matricula);
   auto* date = new QLineEdit(site.date);
   date->setPlaceholderText(QStringLiteral("DD/MM/AAAA"));
-  pointControlMatriculaField(matricula);
   form->addRow(QStringLiteral("Nome do sítio:"), name);
   form->addRow(QStringLiteral("Município:"), town);
   form->addRow(QStringLiteral("Matrícula:"), matricula);
@@ -201,7 +200,7 @@ void PointControlWindow::pointControlEditSite(int si) {
     PointControl::Site& s = sites[si];
     s.name = name->text().trimmed();
     s.location = town->text().trimmed();
-    s.matricula = PointControl::formatMatricula(matricula->text());
+    s.matricula = matricula->text().trimmed();  // an identifier: kept as typed
     s.date = date->text().trimmed();
   }
   pointControlCommit();

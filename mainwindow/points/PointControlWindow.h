@@ -71,8 +71,6 @@ struct PointControlWindow {
   void pointControlImport();
   void pointControlExportCsv();
   void pointControlExportJson();
-  // Reformats a matrícula field as the user types.
-  static void pointControlMatriculaField(QLineEdit* field);
 
   void refreshTotals();
   // The new-range row at the foot of a site card, prefilled.

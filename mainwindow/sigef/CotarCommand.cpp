@@ -66,7 +66,9 @@ void MainWindow::finishCotarPick(const std::vector<QPointF>& points) {
     focusCommandLine();
     return;
   }
-  const std::vector<QPointF> ring(copy.begin(), copy.end() - 1);
+  // The sides run clockwise, as the vertex tables do, so each label reads as its table row.
+  std::vector<QPointF> ring(copy.begin(), copy.end() - 1);
+  if (PerimeterRing::signedDoubleArea(ring) > 0) std::reverse(ring.begin() + 1, ring.end());
   QSettings* s = MrvdFile::settings();
   QDialog dlg(this);
   dlg.setWindowTitle(QStringLiteral("Cotar perímetro"));

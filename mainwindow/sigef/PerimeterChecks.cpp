@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
@@ -35,14 +36,7 @@ std::vector<QPointF> withoutConsecutiveRepeats(const std::vector<QPointF>& point
 }
 
 double signedDoubleArea(const std::vector<QPointF>& ring) {
-  double s = 0;
-  const std::size_t n = ring.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF& a = ring[i];
-    const QPointF& b = ring[(i + 1) % n];
-    s += a.x() * b.y() - b.x() * a.y();
-  }
-  return s;
+  return PolygonArea::twiceSigned(ring);
 }
 
 }  // namespace PerimeterRing

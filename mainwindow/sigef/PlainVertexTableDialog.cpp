@@ -241,6 +241,10 @@ void PlainVertexTableDialog::fill() {
     for (int r = 0; r < n; ++r)
       if (near(pos[std::size_t(r)], d.position, 1e-9))
         markVirtualDoubtRow(table_, r, {8, 9, 10, 11}, d.candidates);
+  for (const VirtualBorrow& b : rows_.borrows)
+    for (int r = 0; r < n; ++r)
+      if (near(pos[std::size_t(r)], b.position, 1e-9))
+        markVirtualBorrowRow(table_, r, {8, 9, 10, 11}, b.sources);
 }
 
 void PlainVertexTableDialog::plot() {

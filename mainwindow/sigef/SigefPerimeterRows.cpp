@@ -63,6 +63,9 @@ Marks mark(QTableWidget* table, const VertexTableRows& rows) {
         break;
       }
     }
+    for (const VirtualBorrow& b : rows.borrows)
+      if (std::abs(b.position.x() - p.x()) <= 1e-9 && std::abs(b.position.y() - p.y()) <= 1e-9)
+        markVirtualBorrowRow(table, r, columns, b.sources);
   }
   out.zeroRows = markZeroAltitudeRows(table, columns[0]);
   return out;

@@ -267,11 +267,7 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
 
   setUpTable(table, parts->headers);
   const SigefPerimeterRows::Marks marks = SigefPerimeterRows::mark(table, *rows);
-  if (rows->virtualInherited > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados "
-                                 "mais próximo (até 6 m — origem do offset)")
-                      .arg(kTitle)
-                      .arg(rows->virtualInherited));
+  if (rows->virtualInherited > 0) appendCommand(VertexRows::borrowLine(rows->borrows, kTitle));
   if (marks.doubtRows > 0)
     appendCommand(QStringLiteral("%1 — %2 vértice(s) V em dúvida (dois pontos quase à mesma "
                                  "distância): altitude/sigmas em branco, "

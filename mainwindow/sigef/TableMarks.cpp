@@ -57,6 +57,33 @@ void markVirtualDoubtRow(QTableWidget* table, int row, const QList<int>& columns
   table->blockSignals(was);
 }
 
+void markVirtualBorrowRow(QTableWidget* table, int row, const QList<int>& columns,
+                          const VirtualDataSources& sources) {
+  if (!table || row < 0 || row >= table->rowCount()) return;
+  const auto source = [](const VirtualDataCandidate& c) {
+    return (c.name.isEmpty() ? QStringLiteral("de um ponto sem nome")
+                             : QStringLiteral("do ponto \"%1\"").arg(c.name)) +
+           QStringLiteral(", a %1 m").arg(fmtBr(c.distance, 2));
+  };
+  const bool was = table->blockSignals(true);
+  for (int k = 0; k < columns.size() && k < 4; ++k) {
+    const int col = columns[k];
+    const std::optional<VirtualDataCandidate>& from = k == 0 ? sources.altitude : sources.sigmas;
+    if (col < 0 || col >= table->columnCount() || !from) continue;
+    QTableWidgetItem* it = itemOrNew(table, row, col);
+    it->setData(kVirtualBorrowRole, from->name);
+    it->setBackground(QBrush(kVirtualBorrowColor));
+    it->setToolTip(k == 0
+                       ? QStringLiteral("Altitude herdada %1 — vértice V sem cota própria (ponto "
+                                        "com dados mais próximo, até 6 m)")
+                             .arg(source(*from))
+                       : QStringLiteral("Sigmas herdados %1 — vértice V sem sigmas próprios "
+                                        "(ponto com dados mais próximo, até 6 m)")
+                             .arg(source(*from)));
+  }
+  table->blockSignals(was);
+}
+
 bool altitudeCellIsZero(const QTableWidgetItem* item) {
   if (!item || doubtful(item)) return false;
   QString t = item->text().trimmed();

@@ -145,6 +145,36 @@ std::vector<int> tableOrder(const std::vector<QPointF>& positions, const QPointF
   return order;
 }
 
+QString borrowLine(const QList<VirtualBorrow>& borrows, const QString& title) {
+  if (borrows.isEmpty()) return QString();
+  const auto from = [](const VirtualDataCandidate& c) {
+    return (c.name.isEmpty() ? QStringLiteral("de um ponto sem nome")
+                             : QStringLiteral("de \"%1\"").arg(c.name)) +
+           QStringLiteral(" a %1 m").arg(fmtBr(c.distance, 2));
+  };
+  QStringList items;
+  for (int k = 0; k < std::min<int>(8, int(borrows.size())); ++k) {
+    const VirtualBorrow& b = borrows[k];
+    const auto& a = b.sources.altitude;
+    const auto& s = b.sources.sigmas;
+    if (a && s && a->name == s->name && a->distance == s->distance)
+      items << b.name + QLatin1Char(' ') + from(*a);
+    else if (a && s)
+      items << QStringLiteral("%1: cota %2, sigmas %3").arg(b.name, from(*a), from(*s));
+    else if (a)
+      items << QStringLiteral("%1: cota %2").arg(b.name, from(*a));
+    else if (s)
+      items << QStringLiteral("%1: sigmas %2").arg(b.name, from(*s));
+  }
+  if (borrows.size() > 8) items << QStringLiteral("… e mais %1").arg(borrows.size() - 8);
+  return QStringLiteral(
+             "%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados mais próximo (até 6 "
+             "m — origem do offset): %3")
+      .arg(title)
+      .arg(borrows.size())
+      .arg(items.join(QStringLiteral("; ")));
+}
+
 QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title) {
   QStringList out;
   for (int k = 0; k < std::min<int>(8, int(offsets.size())); ++k) out << offsets[k].line;
@@ -197,9 +227,12 @@ VertexTableRows prepare(const CadCanvas& c, const std::vector<QPointF>& ring, co
     if (const int s = nearestOn(c, near, V, &kSigefLayer); s >= 0)
       row.name = c.surveyPoints[std::size_t(s)].name;
     QList<VirtualDataCandidate> doubts;
+    VirtualDataSources used;
     if (inheritVirtualVertexData(row, V, pointsAt(c, grid.within(V, kVirtualRadius)),
-                                 kVirtualRadius, &doubts))
+                                 kVirtualRadius, &doubts, &used)) {
       ++out.virtualInherited;
+      out.borrows.append({QPointF(row.x, row.y), row.name, used});
+    }
     if (!doubts.isEmpty()) out.doubts.append({QPointF(row.x, row.y), doubts});
     const QStringList conflict = nomesConflitantesNoVertice(pointsAt(c, grid.within(V, 0.005)), V);
     if (!conflict.isEmpty())

@@ -17,6 +17,13 @@ struct VirtualDoubt {
   QList<VirtualDataCandidate> candidates;
 };
 
+// A virtual vertex that took its altitude or sigmas from a surveyed point nearby.
+struct VirtualBorrow {
+  QPointF position;
+  QString name;  // the row's
+  VirtualDataSources sources;
+};
+
 // A vertex whose row point lies away from the polyline's vertex.
 struct VertexOffset {
   int vertex = 0;  // 1-based, in the picked order
@@ -35,10 +42,11 @@ struct VertexTableRows {
   int rowsWithData = 0;
   int virtualInherited = 0;
   QList<VirtualDoubt> doubts;
-  QList<VertexOffset> offsets;  // picked vertex order
-  QStringList lines;            // history lines of the preparation, in order
-  int zone = 0;                 // set by the caller once confirmed
-  std::vector<QPointF> ring;    // the picked points as they came
+  QList<VirtualBorrow> borrows;  // picked vertex order
+  QList<VertexOffset> offsets;   // picked vertex order
+  QStringList lines;             // history lines of the preparation, in order
+  int zone = 0;                  // set by the caller once confirmed
+  std::vector<QPointF> ring;     // the picked points as they came
   QPointF click;
   bool startAtClick = false;
 };
@@ -55,6 +63,9 @@ enum class Matching { Plain, Sigef };
 VertexTableRows prepare(const CadCanvas& canvas, const std::vector<QPointF>& ring,
                         const QPointF& click, bool startAtClick, const QString& title,
                         Matching matching = Matching::Plain);
+// "N vértice(s) V ... herdaram ...: V-05 de \"P51\" a 5,24 m; ..." naming each vertex's source
+// and distance, the first eight of them; empty without borrows.
+QString borrowLine(const QList<VirtualBorrow>& borrows, const QString& title);
 // Offset lines past the first eight collapse into one.
 QStringList offsetLines(const QList<VertexOffset>& offsets, const QString& title);
 // Reversal to clockwise, then the rotation to the start row; `order` holds row indices.

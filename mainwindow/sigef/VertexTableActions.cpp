@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/sigef/TableCells.h"
 
@@ -22,15 +23,13 @@ QString cell(QTableWidget* table, int row, int column) {
 
 Figures ringFigures(const std::vector<QPointF>& ring) {
   Figures f;
-  double twice = 0;
   const std::size_t n = ring.size();
   for (std::size_t k = 0; k < n; ++k) {
     const QPointF& a = ring[k];
     const QPointF& b = ring[(k + 1) % n];
     f.perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
-    twice += a.x() * b.y() - b.x() * a.y();
   }
-  f.area = std::abs(twice) / 2;
+  f.area = PolygonArea::area(ring);
   return f;
 }
 

@@ -193,11 +193,7 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
   CadCanvas* c = canvas();
   if (!c) return;
   auto* dlg = new PlainVertexTableDialog(this, *rows);
-  if (rows->virtualInherited > 0)
-    appendCommand(QStringLiteral("%1 — %2 vértice(s) V sem cota/sigma herdaram do ponto com dados "
-                                 "mais próximo (até 6 m — origem do offset)")
-                      .arg(title)
-                      .arg(rows->virtualInherited));
+  if (rows->virtualInherited > 0) appendCommand(VertexRows::borrowLine(rows->borrows, title));
   int doubtRows = 0;
   for (int r = 0; r < dlg->table()->rowCount(); ++r)
     if (dlg->table()->item(r, 8) && dlg->table()->item(r, 8)->data(kVirtualDoubtRole).isValid())

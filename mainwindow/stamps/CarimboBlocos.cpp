@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kLayer = QStringLiteral("FOLHA_");
+const QString kLayer = QStringLiteral("FOLHA");
 constexpr double kPi = 3.14159265358979323846;
 
 void addPoly(CarimboTemplate& t, QList<QPointF> points) {

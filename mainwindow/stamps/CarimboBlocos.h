@@ -1,6 +1,6 @@
 #pragma once
 // The drawing operations that stamps are composed from, in template millimetres on layer
-// "FOLHA_", sizes multiplied by a scale s where one is taken; and the cutting and placing
+// "FOLHA", sizes multiplied by a scale s where one is taken; and the cutting and placing
 // of groups of entities taken from an embedded template.
 #include <QRectF>
 

@@ -100,7 +100,7 @@ void manyOwners(CarimboTemplate& t, bool a1, int n, int inStamp, int inBox, bool
       t.textLabels.append(u);
       const double bottom = (bare > 3 || usufructuaries > 3 ? k.rows[5] : k.rows[2]) - 6;
       t.polylines.append(
-          {QStringLiteral("FOLHA_"), {{k.boxLeft + 79.5, y + 2}, {k.boxLeft + 79.5, bottom}}});
+          {QStringLiteral("FOLHA"), {{k.boxLeft + 79.5, y + 2}, {k.boxLeft + 79.5, bottom}}});
       break;
     }
     return;

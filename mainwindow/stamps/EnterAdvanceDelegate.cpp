@@ -1,19 +1,41 @@
 #include "mainwindow/stamps/EnterAdvanceDelegate.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
+namespace {
+const char* const kProposal = "mrvdProposta";
+}
 
 EnterAdvanceDelegate::EnterAdvanceDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 EnterAdvanceDelegate::~EnterAdvanceDelegate() = default;
+
+void EnterAdvanceDelegate::propose(QLineEdit* editor, const QString& text) {
+  if (!editor) return;
+  editor->setText(text);  // not a user's edit: isModified() stays false
+  editor->setProperty(kProposal, true);
+}
+
+void EnterAdvanceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                        const QModelIndex& index) const {
+  // A proposal nobody typed over nor took with Enter is not the user's text.
+  if (auto* edit = qobject_cast<QLineEdit*>(editor);
+      edit && edit->property(kProposal).toBool() && !edit->isModified() && !byEnter)
+    return;
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
 
 bool EnterAdvanceDelegate::eventFilter(QObject* editor, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     auto* widget = qobject_cast<QWidget*>(editor);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && widget) {
+      byEnter = true;
       emit commitData(widget);
+      byEnter = false;
       emit closeEditor(widget, QAbstractItemDelegate::NoHint);
       if (onAdvance) {
         QPointer<EnterAdvanceDelegate> self(this);

@@ -18,6 +18,7 @@
 #include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/PolygonArea.h"
 #include "mainwindow/stamps/CamposFormatados.h"
 #include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/stamps/MrvdInfo.h"
@@ -426,14 +427,13 @@ void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
         std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) <= 0.01 && n - 1 > 2;
     if (closed) {
       const std::size_t m = n - 1;
-      double twice = 0, length = 0;
+      double length = 0;
       for (std::size_t i = 0; i < m; ++i) {
         const QPointF& a = v[i];
         const QPointF& b = v[(i + 1) % m];
-        twice += a.x() * b.y() - b.x() * a.y();
         length += std::hypot(b.x() - a.x(), b.y() - a.y());
       }
-      areaTotal->setText(CamposFormatados::areaTexto(std::abs(twice) / 2));
+      areaTotal->setText(CamposFormatados::areaTexto(PolygonArea::area(v.data(), m)));
       perimetro->setText(CamposFormatados::perimetroTexto(length));
       say(QStringLiteral(
           "Bloco de Identificação — Área e Perímetro calculados a partir da polilinha clicada."));

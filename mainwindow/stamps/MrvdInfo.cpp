@@ -99,8 +99,8 @@ bool write(const QString& path, const Block& block, QString* error) {
     if (error) *error = file.errorString();
     return false;
   }
-  file.write(QJsonDocument(toJson(block)).toJson(QJsonDocument::Indented));
-  if (!AtomicFile::commit(file)) {
+  if (!AtomicFile::write(file, QJsonDocument(toJson(block)).toJson(QJsonDocument::Indented)) ||
+      !AtomicFile::commit(file)) {
     if (error)
       *error = file.error() != QFileDevice::NoError
                    ? file.errorString()

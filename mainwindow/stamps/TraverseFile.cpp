@@ -1,6 +1,7 @@
 #include "mainwindow/stamps/TraverseFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>
@@ -235,6 +236,18 @@ QString twoDecimals(double value) {
   return QString(reinterpret_cast<const QChar*>(start), buf + 24 - start);
 }
 
+QString distanceDigits(double value) {
+  // Two decimals read back as the value when they are all its digits.
+  const long long h = hundredths(value);
+  if (h >= 0 && double(h) / 100.0 == value) return twoDecimals(value);
+  if (std::isfinite(value)) {
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0 && text.size() - point - 1 > 2) return text;
+  }
+  return QString::number(value, 'f', 2);
+}
+
 QString distanceCell(const QString& text) {
   // "123.45" with no leading zero reads and prints back as itself: kept, not rebuilt.
   const qsizetype n = text.size();
@@ -246,7 +259,7 @@ QString distanceCell(const QString& text) {
     if (plain) return text;
   }
   double d = 0.0;
-  return readDistance(text, &d) ? twoDecimals(d) : text;
+  return readDistance(text, &d) ? distanceDigits(d) : text;
 }
 
 QString packedAzimuth(double a) {
@@ -308,13 +321,14 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
       out += packedAzimuth(l.azimuth).toLatin1();
     }
     out += ',';
+    // Two decimals, unless the distance holds more digits: they are written too.
     const long long h = hundredths(l.distance);
-    if (h >= 0) {
+    if (h >= 0 && double(h) / 100.0 == l.distance) {
       char buf[24];
       const char* start = twoDecimalsText(h, buf + 24);
       out.append(start, buf + 24 - start);
     } else {
-      out += QStringLiteral("%1").arg(l.distance, 0, 'f', 2).toLatin1();
+      out += distanceDigits(l.distance).toLatin1();
     }
     out += "\r\n";
   }
@@ -325,7 +339,7 @@ bool write(const QString& path, const std::vector<Leg>& legs, const std::optiona
            QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(legs, start);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !AtomicFile::commit(f)) {
+  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error) *error = QStringLiteral("Não foi possível criar o arquivo.\n") + f.errorString();
     return false;
   }

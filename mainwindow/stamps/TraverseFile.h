@@ -41,7 +41,10 @@ bool read(const QString& path, Content* out, QString* error);
 bool readDistance(QStringView text, double* value);
 // Two decimals, as QString::number(value, 'f', 2) writes them.
 QString twoDecimals(double value);
-// The table cell of a distance read from a file: two decimals when it reads as a number, else
+// A distance with every digit it holds and at least two decimals: 12.5 gives "12.50",
+// 165.575 gives "165.575" (the shortest text that reads back as the value).
+QString distanceDigits(double value);
+// The table cell of a distance read from a file: its digits when it reads as a number, else
 // the text itself.
 QString distanceCell(const QString& text);
 

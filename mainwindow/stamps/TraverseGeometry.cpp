@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PolygonArea.h"
+
 namespace TraverseGeometry {
 
 Figure compute(const std::vector<Leg>& legs, const QPointF& start) {
@@ -26,15 +28,10 @@ Figure compute(const std::vector<Leg>& legs, const QPointF& start) {
   }
   const QPointF gap = f.points.back() - f.points.front();
   f.closure = std::hypot(gap.x(), gap.y());
-  // Shoelace about V0 keeps the products small for UTM-sized coordinates.
-  double twice = 0.0;
-  const std::size_t n = f.points.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF a = f.points[i] - start;
-    const QPointF b = f.points[(i + 1) % n] - start;
-    twice += a.x() * b.y() - b.x() * a.y();
-  }
-  f.area = std::abs(twice) / 2.0;
+  // The area is the drawn figure's: closed by name, Vn gives way to V0 (see ring()).
+  const bool byName = !f.names.front().isEmpty() && f.names.back() == f.names.front();
+  f.area =
+      PolygonArea::area(f.points.data(), f.points.size() - (byName && f.points.size() > 1 ? 1 : 0));
   return f;
 }
 

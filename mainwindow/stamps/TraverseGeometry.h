@@ -19,7 +19,7 @@ struct Figure {
   std::vector<QString> names;   // N0 = first leg's "De", Nk = leg k's "Para"
   double closure = 0.0;         // |Vn - V0|
   double perimeter = 0.0;       // sum of the leg distances
-  double area = 0.0;            // shoelace over V0 .. Vn as a closed ring
+  double area = 0.0;            // shoelace over the ring that is drawn (see ring())
   bool closes() const { return closure <= 0.005; }
 };
 

@@ -11,11 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,6 +142,16 @@ TraverseWindow::TraverseWindow(MainWindow* mw, CadCanvas* c) : QDialog(mw), main
   enterDelegate = new EnterAdvanceDelegate(table);
   enterDelegate->onAdvance = [this] { advanceCell(); };
   table->setItemDelegate(enterDelegate);
+  // An editor closing on a row Enter opened and nobody typed into takes that row away again.
+  connect(enterDelegate, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            const bool cancelled = hint == QAbstractItemDelegate::RevertModelCache;
+            QTimer::singleShot(0, this, [this, cancelled] { dropPendingRow(cancelled); });
+          });
+  connect(table, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (pendingRow >= 0 && row != pendingRow)
+      QTimer::singleShot(0, this, [this] { dropPendingRow(false); });
+  });
   enterFilter = new EnterKeyFilter(table);
   enterFilter->onEnter = [this] {
     advanceCell();
@@ -208,7 +220,14 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
   if (!item) return;
   const QSignalBlocker block(table);
   const QString text = item->text().trimmed();
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) {
+    // An emptied distance is no longer a wrong one.
+    if (item->column() == 4) {
+      item->setData(Qt::BackgroundRole, QVariant());
+      item->setData(Qt::ToolTipRole, QVariant());
+    }
+    return;
+  }
   const int row = item->row();
   bool ok = false;
   switch (item->column()) {
@@ -251,8 +270,20 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
       return;
     }
     case 4: {
+      // The digits typed are kept (at least two decimals); what is no length is shown red.
+      item->setData(Qt::BackgroundRole, QVariant());
+      item->setData(Qt::ToolTipRole, QVariant());
       double v = 0.0;
-      if (readDistance(text, &v)) item->setText(twoDecimals(v));
+      if (readDistance(text, &v) && v > 0.0) {
+        item->setText(TraverseFile::distanceDigits(v));
+      } else {
+        QColor red(0xe5, 0x48, 0x4d);
+        red.setAlpha(90);
+        item->setBackground(QBrush(red));
+        item->setToolTip(QStringLiteral(
+            "Distância inválida — digite a distância em metros, maior que zero, ex.: 125.40 ou "
+            "125,40"));
+      }
       return;
     }
     default:
@@ -290,6 +321,7 @@ void TraverseWindow::advanceCell() {
   const int r = table->currentRow();
   const int c = table->currentColumn();
   int targetRow = 0, targetColumn = 0;
+  QString proposal;
   if (r >= 0) {
     const QSignalBlocker block(table);
     int next = c + 1;
@@ -301,14 +333,19 @@ void TraverseWindow::advanceCell() {
     } else if (next >= table->columnCount()) {
       fillEmptyTo(r);
       const int nr = r + 1;
-      if (nr >= table->rowCount()) table->insertRow(table->rowCount());
-      if (cellText(nr, 0).isEmpty() && !cellText(r, 1).isEmpty()) writeCell(nr, 0, cellText(r, 1));
+      if (nr >= table->rowCount()) {
+        // A row of its own only once the user types into it (or takes the proposal).
+        table->insertRow(table->rowCount());
+        pendingRow = nr;
+      }
       targetRow = nr;
       if (!cellText(nr, 0).isEmpty()) {
         fillEmptyTo(nr);
         targetColumn = 1;
       } else {
+        // Its "De" is proposed in the editor: Enter takes it, typing replaces it.
         targetColumn = 0;
+        proposal = cellText(r, 1);
       }
     } else {
       targetRow = r;
@@ -321,7 +358,31 @@ void TraverseWindow::advanceCell() {
   }
   table->setCurrentCell(targetRow, targetColumn);
   table->editItem(table->item(targetRow, targetColumn));
-  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->selectAll();
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    if (!proposal.isEmpty()) EnterAdvanceDelegate::propose(edit, proposal);
+    edit->selectAll();
+  }
+}
+
+void TraverseWindow::dropPendingRow(bool cancelled) {
+  const int r = pendingRow;
+  if (r < 0) return;
+  if (r >= table->rowCount()) {
+    pendingRow = -1;
+    return;
+  }
+  for (int c = 0; c < table->columnCount(); ++c)
+    if (!cellText(r, c).isEmpty()) {
+      pendingRow = -1;  // typed into: the user's row now
+      return;
+    }
+  // Still being typed into, or the user went on in it: it stays (and is looked at again).
+  QWidget* focus = QApplication::focusWidget();
+  if (table->currentRow() == r && !cancelled &&
+      (focus == table || (focus && table->isAncestorOf(focus))))
+    return;
+  pendingRow = -1;
+  if (table->rowCount() > 1) table->removeRow(r);
 }
 
 void TraverseWindow::rowMenu(const QPoint& position) {
@@ -663,8 +724,15 @@ void TraverseWindow::drawTraverse(const std::vector<Leg>& legs, const QPointF& s
   if (main) main->refreshLayers();
 
   const QString e = QString::number(f.closure, 'f', 3);
+  // Closed by name, the last side runs to the first vertex: it takes the misclosure.
+  const QString intoLast =
+      ring.closedByName && !f.closes()
+          ? QStringLiteral(" — fechamento de %1 cm levado ao último lado")
+                .arg(
+                    QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.closure * 100, 'f', 1))
+          : QString();
   const QString suffix =
-      ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e)
+      ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e) + intoLast
       : !f.closes()
           ? QStringLiteral(
                 " — fechada de volta no 1º vértice com uma linha de %1 m (erro de fechamento)")

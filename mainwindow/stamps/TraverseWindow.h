@@ -49,12 +49,16 @@ class TraverseWindow : public QDialog {
   int previousMode = 0;
   bool waitingForClick = false;
   std::vector<int> legRows;  // table row of every collected leg
+  int pendingRow = -1;       // a row Enter added and nobody has typed into yet
 
   // False after its warning, with the offending cell current.
   bool collectLegs(std::vector<Leg>& legs);
   void setAngleCell(int row, double azimuth);
   void prefillFromSelection();
   void advanceCell();
+  // Removes the row Enter added once it is left (or its editor cancelled) with nothing typed
+  // or taken into it.
+  void dropPendingRow(bool cancelled);
   void importDigitacao();
   void exportDigitacao();
   void showPreview();

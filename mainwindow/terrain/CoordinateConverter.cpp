@@ -2,6 +2,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/CoordConvert.h"
+#include "base/ZoneCheck.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -178,7 +179,18 @@ void MainWindow::openCoordinateConverter() {
                       brGrouped(g.longitude, 9));
     } else {
       int zone = outZone->currentData().toInt();
-      if (zone == 0) zone = CoordConvert::zoneForLongitude(g.longitude);
+      if (zone == 0) {
+        // The zone of the longitude itself: one outside Brazil's is said, never clamped.
+        const ZoneCheck::Place place = ZoneCheck::placeOf(g.longitude, g.latitude);
+        if (!ZoneCheck::isProgramZone(place)) {
+          result->setPlainText(
+              QStringLiteral("A coordenada está no fuso UTM %1, fora dos fusos do Brasil (18 a "
+                             "26): escolha um fuso de saída.")
+                  .arg(ZoneCheck::name(place)));
+          return;
+        }
+        zone = place.zone;
+      }
       const CoordConvert::Utm u = CoordConvert::geoToUtm(g, to, zone);
       const int epsg = epsgFor(to, u.zone);
       text = QStringLiteral("%1 / UTM %2S%3\nE: %4 m\nN: %5 m")

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -12,10 +13,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "app/SingleInstance.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/DialogsOverCanvas.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
+#include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
 
@@ -132,6 +136,7 @@ class TestSingleInstance : public QObject {
  private slots:
   void selfTestLine();
   void handOvers();
+  void handOverOfAnOpenFile();
   void privateSocketAndHostileClients();
   void staleSocketAfterKill();
   void stoppedCopyKeepsItsSocket();
@@ -195,6 +200,66 @@ void TestSingleInstance::handOvers() {
   QVERIFY(u.waitForLog(opened + other + QStringLiteral("/w.mrvd")));
   QCOMPARE(u.log().count(kBanner), 2);
   stop(first);
+}
+
+// A later start naming a file the running window already has open brings that drawing
+// forward: one tab, not a second editable copy. The window is the real one, served here as
+// the program serves it; the later start is the program itself.
+void TestSingleInstance::handOverOfAnOpenFile() {
+  QTemporaryDir dir;
+  const QString a = dir.filePath(QStringLiteral("a.mrvd")),
+                b = dir.filePath(QStringLiteral("b.mrvd"));
+  makeDrawing(a);
+  makeDrawing(b);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MainWindow* win = w.get();
+  win->openPathAsDrawing(a);
+  QCOMPARE(WindowTest::drawings(*win).size(), 1);
+  win->newDrawing();  // another drawing in front, with something on it
+  win->canvas()->addPolylines({{{0, 0}, {10, 0}}}, QStringLiteral("0"), false);
+  QCOMPARE(WindowTest::drawings(*win).size(), 2);
+  const auto holdingA = [&] {
+    int n = 0;
+    for (QMdiSubWindow* s : WindowTest::drawings(*win)) n += canvasOf(s)->filePath == a ? 1 : 0;
+    return n;
+  };
+
+  const QString name = SingleInstance::serverName();
+  QVERIFY(!name.isEmpty());
+  PeerCheckedServer server;
+  QVERIFY(SingleInstance::listen(server, name));
+  HandOverQueue queue(
+      [win] { win->raise(); }, [win](const QString& f) { win->openPathAsDrawing(f); },
+      [] { return QApplication::activeModalWidget() != nullptr || dialogOverCanvasOpen(); });
+  SingleInstanceServer served(server, win, [&queue](const QString& l) { queue.handle(l); });
+  served.serveNow();
+  const auto secondStart = [&](const QString& file) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(TestPaths::binaryDir() + QStringLiteral("/marvendo"), {QFileInfo(file).fileName()});
+    const bool done = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; },
+                                      TimeScale::timeout(60000));
+    if (!done) p.kill();
+    return done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  const int before = WindowTest::history(*win).size();
+  QCOMPARE(secondStart(a), 0);
+  QVERIFY(QTest::qWaitFor([&] { return WindowTest::history(*win).size() > before; },
+                          TimeScale::timeout(10000)));
+  QTest::qWait(50);
+  QCOMPARE(WindowTest::drawings(*win).size(), 2);
+  QCOMPARE(holdingA(), 1);
+  QCOMPARE(win->canvas()->filePath, a);
+  QCOMPARE(WindowTest::newLines(*win, before),
+           QStringList{QStringLiteral("Desenho já aberto: %1 — trazido para a frente").arg(a)});
+  // Another file still opens in a drawing of its own.
+  QCOMPARE(secondStart(b), 0);
+  QVERIFY(QTest::qWaitFor([&] { return WindowTest::drawings(*win).size() == 3; },
+                          TimeScale::timeout(10000)));
+  QCOMPARE(win->canvas()->filePath, b);
+  for (QMdiSubWindow* s : WindowTest::drawings(*win)) canvasOf(s)->modified = false;
+  server.close();
 }
 
 void TestSingleInstance::privateSocketAndHostileClients() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/CoordConvert.h"
+#include "base/ZoneCheck.h"
 #include "tests/common/RunTool.h"
 
 using namespace CoordConvert;
@@ -192,6 +193,41 @@ class TstCoordConvert : public QObject {
     QFETCH(int, zone);
     QCOMPARE(zoneForLongitude(longitude), zone);
     QCOMPARE(geoToUtm({-10, longitude}).zone, zone);
+  }
+
+  // Where positions lie, never clamped: the zone of the longitude, the hemisphere, whether
+  // the zone is one of Brazil's and whether the position may be converted into zone 22.
+  void zoneCheck_data() {
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("fits22");
+    QTest::newRow("Norway") << 15.2 << 60.5 << "33N" << false << false;
+    QTest::newRow("Angola") << 15.5 << -12.5 << "33S" << false << false;
+    QTest::newRow("Peru, west of zone 18") << -81.2 << -5.0 << "17S" << false << false;
+    QTest::newRow("Paraná") << -51.3 << -25.1 << "22S" << true << true;
+    QTest::newRow("zone 23 within the 1° margin") << -47.5 << -23.5 << "23S" << true << true;
+    QTest::newRow("zone 23 past the margin") << -46.5 << -23.5 << "23S" << true << false;
+    QTest::newRow("Amapá north of the equator") << -51.1 << 3.9 << "22N" << true << true;
+    QTest::newRow("zone 22 too far north") << -51.1 << 12.0 << "22N" << false << false;
+    QTest::newRow("180° belongs to zone 60") << 180.0 << -10.0 << "60S" << false << false;
+    QTest::newRow("off the globe") << 200.0 << -10.0 << "?" << false << false;
+  }
+  void zoneCheck() {
+    QFETCH(double, longitude);
+    QFETCH(double, latitude);
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QFETCH(bool, fits22);
+    const ZoneCheck::Place p = ZoneCheck::placeOf(
+        {QPointF(longitude - 0.01, latitude), QPointF(longitude + 0.01, latitude)});
+    QCOMPARE(ZoneCheck::name(p), name);
+    QCOMPARE(ZoneCheck::isProgramZone(p), ours);
+    ZoneCheck::Place off;
+    QCOMPARE(ZoneCheck::fitsZone({QPointF(-51, -25), QPointF(longitude, latitude)}, 22, &off),
+             fits22);
+    if (!fits22) QCOMPARE(ZoneCheck::name(off), name);
   }
 
   // SIRGAS 2000 both ways against cs2cs for every zone of the table, zone 26 being EPSG 5396.

@@ -22,33 +22,48 @@ class TstCanvasAppearance : public QObject {
 void TstCanvasAppearance::remap_data() {
   QTest::addColumn<QColor>("in");
   QTest::addColumn<QColor>("white");  // on the white background and in print mode
+  QTest::addColumn<QColor>("dark");   // on the black background
   auto alpha = [](const char* n, int a) {
     QColor c(n);
     c.setAlpha(a);
     return c;
   };
-  QTest::newRow("default entity colour") << QColor("#d7dde5") << QColor("#101418");
-  QTest::newRow("white") << QColor("#ffffff") << QColor("#101418");
-  QTest::newRow("light grey") << QColor(200, 200, 200) << QColor("#101418");
-  QTest::newRow("199 stays") << QColor(199, 199, 199) << QColor(199, 199, 199);
-  QTest::newRow("spread 40") << QColor("#ffd7d7") << QColor("#101418");
-  QTest::newRow("spread 41") << QColor("#ffd6d6") << QColor("#ffd6d6");
-  QTest::newRow("black fill") << QColor("#090b0d") << QColor("#ffffff");
-  QTest::newRow("black fill 2") << QColor("#0e1215") << QColor("#ffffff");
-  QTest::newRow("group fill") << QColor("#15191d") << QColor("#f0f0f0");
-  QTest::newRow("header fill") << QColor("#20252b") << QColor("#e0e0e0");
-  QTest::newRow("odd row fill") << QColor("#14181c") << QColor("#f7f7f7");
-  QTest::newRow("red") << QColor("#ff0000") << QColor("#ff0000");
-  QTest::newRow("translucent black stays") << alpha("#090b0d", 128) << alpha("#090b0d", 128);
-  QTest::newRow("translucent default") << alpha("#d7dde5", 100) << QColor("#101418");
-  QTest::newRow("translucent white") << alpha("#ffffff", 20) << QColor("#101418");
+  QTest::newRow("default entity colour")
+      << QColor("#d7dde5") << QColor("#101418") << QColor("#d7dde5");
+  QTest::newRow("white") << QColor("#ffffff") << QColor("#101418") << QColor("#ffffff");
+  QTest::newRow("light grey") << QColor(200, 200, 200) << QColor("#101418")
+                              << QColor(200, 200, 200);
+  QTest::newRow("199 stays") << QColor(199, 199, 199) << QColor(199, 199, 199)
+                             << QColor(199, 199, 199);
+  QTest::newRow("spread 40") << QColor("#ffd7d7") << QColor("#101418") << QColor("#ffd7d7");
+  QTest::newRow("spread 41") << QColor("#ffd6d6") << QColor("#ffd6d6") << QColor("#ffd6d6");
+  QTest::newRow("black fill") << QColor("#090b0d") << QColor("#ffffff") << QColor("#090b0d");
+  QTest::newRow("black fill 2") << QColor("#0e1215") << QColor("#ffffff") << QColor("#0e1215");
+  QTest::newRow("group fill") << QColor("#15191d") << QColor("#f0f0f0") << QColor("#15191d");
+  QTest::newRow("header fill") << QColor("#20252b") << QColor("#e0e0e0") << QColor("#20252b");
+  QTest::newRow("odd row fill") << QColor("#14181c") << QColor("#f7f7f7") << QColor("#14181c");
+  QTest::newRow("red") << QColor("#ff0000") << QColor("#ff0000") << QColor("#ff0000");
+  QTest::newRow("translucent black stays")
+      << alpha("#090b0d", 128) << alpha("#090b0d", 128) << alpha("#090b0d", 128);
+  QTest::newRow("translucent default")
+      << alpha("#d7dde5", 100) << QColor("#101418") << alpha("#d7dde5", 100);
+  QTest::newRow("translucent white")
+      << alpha("#ffffff", 20) << QColor("#101418") << alpha("#ffffff", 20);
+  // Black (and what differs from it by no more than screen noise) is drawn light on the
+  // black screen, as white is drawn dark on paper; it stays black on white.
+  QTest::newRow("black") << QColor("#000000") << QColor("#000000") << QColor("#d7dde5");
+  QTest::newRow("near black") << QColor("#080808") << QColor("#080808") << QColor("#d7dde5");
+  QTest::newRow("translucent black")
+      << alpha("#000000", 128) << alpha("#000000", 128) << alpha("#d7dde5", 128);
 }
 
 void TstCanvasAppearance::remap() {
   QFETCH(QColor, in);
   QFETCH(QColor, white);
+  QFETCH(QColor, dark);
   CadCanvas c;
-  QCOMPARE(c.paintedColor(in), in);  // black background: unchanged
+  QCOMPARE(c.paintedColor(in), dark);
+  QCOMPARE(c.paintedColor(in).alpha(), dark.alpha());
   c.printRendering = true;
   QCOMPARE(c.paintedColor(in), white);
   QCOMPARE(c.paintedColor(in).alpha(), white.alpha());

@@ -1,5 +1,6 @@
 // The drawing file: a random drawing survives saving and reading, the written file is
-// plain JSON with the documented keys, the readers' defaults, and hostile files.
+// plain JSON with the documented keys, the readers' defaults, and hostile files (what they
+// lose beyond the coordinate limit counted as Python's json counts it).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -8,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <numeric>
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
@@ -343,6 +345,7 @@ class TstDrawingFile : public QObject {
   void refusedFilesLeaveTheCanvas_data();
   void refusedFilesLeaveTheCanvas();
   void hostileFilesTakeDefaults();
+  void lossesAreCounted();
   void hugeArrays();
   void neighboursKeepTheirPerimeterWhenReadingDropsPolylines();
   void failedWriteKeepsTheOldFile();
@@ -603,6 +606,7 @@ void TstDrawingFile::refusedFilesLeaveTheCanvas_data() {
   QTest::newRow("truncated") << "truncated.mrvd";
   QTest::newRow("root array") << "root-array.mrvd";
   QTest::newRow("not json") << "not-json.mrvd";
+  QTest::newRow("another kind of JSON object") << "geojson.mrvd";
   QTest::newRow("missing") << "nao-existe.mrvd";
 }
 
@@ -677,6 +681,79 @@ void TstDrawingFile::hostileFilesTakeDefaults() {
   QCOMPARE(r.confrontantes.size(), std::size_t(5));
   QCOMPARE(r.confrontantes.at(0).perimeterObjectIndex, 0);
   for (std::size_t i = 1; i < 5; ++i) QCOMPARE(r.confrontantes.at(i).perimeterObjectIndex, -1);
+}
+
+// Every value beyond the coordinate limit is counted by kind, as Python's json reads the
+// files; a file within the limit loses nothing.
+void TstDrawingFile::lossesAreCounted() {
+  const QStringList files{
+      TestPaths::data("canvas/absurd-coordinates.mrvd"),
+      TestPaths::data("canvas/far-values.mrvd"),
+      TestPaths::data("canvas/wrong-types.mrvd"),
+  };
+  const char* code = R"py(
+import json, sys
+LIMIT = 1e9
+def num(v):
+    return v if isinstance(v, (int, float)) and not isinstance(v, bool) else 0
+def bad(v):
+    return not (abs(num(v)) <= LIMIT)
+def outline(a, least):
+    kept = out = 0
+    for e in a if isinstance(a, list) else []:
+        if isinstance(e, list) and len(e) >= 2:
+            if bad(e[0]) or bad(e[1]):
+                out += 1
+            else:
+                kept += 1
+    return kept, out + (kept if kept < least and out else 0)
+def objs(d, key):
+    v = d.get(key)
+    return [o if isinstance(o, dict) else {} for o in v] if isinstance(v, list) else []
+res = []
+for path in sys.argv[1:]:
+    d = json.load(open(path, encoding='utf-8'))
+    vertices = 0
+    for o in objs(d, 'polylines'):
+        vertices += outline(o.get('points'), 2)[1]
+    for o in objs(d, 'hatches'):
+        kept, lost = outline(o.get('boundary'), 3)
+        vertices += lost
+        if kept >= 3:
+            for loop in o.get('extraLoops') if isinstance(o.get('extraLoops'), list) else []:
+                vertices += outline(loop, 3)[1]
+    far = lambda key, a, b: sum(1 for o in objs(d, key) if bad(o.get(a, 0)) or bad(o.get(b, 0)))
+    images = sum(1 for o in objs(d, 'images') if any(bad(o.get(k, dv)) for k, dv in
+                 (('centerX', 0), ('centerY', 0), ('widthMetres', 50), ('heightMetres', 0))))
+    res.append([vertices, far('points', 'x', 'y'), far('textLabels', 'x', 'y'),
+                far('tables', 'originX', 'originY'), images, far('infoBlocks', 'x', 'y')])
+print(json.dumps(res))
+)py";
+  const RunTool::Result r = RunTool::python(QString::fromUtf8(code), files);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonArray want = QJsonDocument::fromJson(r.out).array();
+  QCOMPARE(want.size(), files.size());
+  for (int i = 0; i < files.size(); ++i) {
+    CadCanvas c;
+    QVERIFY(c.loadFromFile(files[i]));
+    const DrawingReadLosses& l = c.readLosses;
+    const QJsonArray w = want[i].toArray();
+    const QList<int> got{l.vertices, l.points, l.texts, l.tables, l.images, l.infoBlocks};
+    QList<int> expected;
+    for (const QJsonValue& v : w) expected << v.toInt();
+    QVERIFY2(got == expected, qPrintable(files[i]));
+    QCOMPARE(l.any(), std::accumulate(expected.begin(), expected.end(), 0) > 0);
+  }
+  CadCanvas c;
+  QVERIFY(c.loadFromFile(TestPaths::data("canvas/far-values.mrvd")));
+  QCOMPARE(c.readLosses.sentence(),
+           QStringLiteral("3 vértice(s), 1 ponto(s) fora do limite de coordenadas foram "
+                          "descartados."));
+  // A drawing of our own loses nothing, and the next reading forgets what the last lost.
+  QVERIFY(c.saveToFile(tmp_.filePath("limpo.mrvd")));
+  QVERIFY(c.loadFromFile(tmp_.filePath("limpo.mrvd")));
+  QVERIFY(!c.readLosses.any());
+  QCOMPARE(c.readLosses.sentence(), QString());
 }
 
 void TstDrawingFile::hugeArrays() {

@@ -71,6 +71,10 @@ int edgeInt(QRandomGenerator& g) {
   return g.bounded(2) ? ints[g.bounded(int(std::size(ints)))] : int(g.bounded(100));
 }
 
+// Lone surrogates in the edge texts: QJsonDocument writes them as escapes that simdjson
+// refuses, so such a file always goes the whole-document way.
+bool g_loneSurrogates = true;
+
 // Texts with what JSON must escape, non-ASCII, surrogate pairs, lone surrogates and
 // noncharacters.
 QString edgeText(QRandomGenerator& g) {
@@ -84,7 +88,9 @@ QString edgeText(QRandomGenerator& g) {
       s += QString::fromUtf16(u"\U0001F600");
       continue;
     }
-    s += QChar(pool[g.bounded(int(std::size(pool)))]);
+    const char16_t ch = pool[g.bounded(int(std::size(pool)))];
+    if (!g_loneSurrogates && QChar::isSurrogate(ch)) continue;
+    s += QChar(ch);
   }
   return s;
 }
@@ -322,11 +328,13 @@ QByteArray fileBytes(const QString& path) {
 
 // The outcome of one reader: refusal text, or the whole document as the file would be
 // written, with what the file does not hold but loading settles.
-QString readOutcome(bool streaming, const QByteArray& bytes, const QString& path) {
+// `piece` 0: the whole-document path; otherwise the streaming one in pieces of that size.
+QString readOutcome(qsizetype piece, const QByteArray& bytes, const QString& path,
+                    bool* wholePath = nullptr) {
   CadCanvas c;
   QString err;
-  const bool ok = streaming ? MrvdDrawingFile::read(c, bytes, path, &err)
-                            : MrvdDrawingFile::readViaDom(c, bytes, path, &err);
+  const bool ok = piece ? MrvdDrawingFile::read(c, bytes, path, &err, piece, wholePath)
+                        : MrvdDrawingFile::readViaDom(c, bytes, path, &err);
   if (!ok) return QStringLiteral("recusado: ") + err;
   QString out =
       QString::fromUtf8(QJsonDocument(c.documentToJson(path)).toJson(QJsonDocument::Indented));
@@ -335,13 +343,29 @@ QString readOutcome(bool streaming, const QByteArray& bytes, const QString& path
                   c.layerOrder.join(QLatin1Char('|')));
   for (const auto& r : c.rasters)
     out += QStringLiteral("missing %1 %2\n").arg(r.missing).arg(r.path);
+  const DrawingReadLosses& l = c.readLosses;
+  out += QStringLiteral("lost %1 %2 %3 %4 %5 %6\n")
+             .arg(l.vertices)
+             .arg(l.points)
+             .arg(l.texts)
+             .arg(l.tables)
+             .arg(l.images)
+             .arg(l.infoBlocks);
   return out;
 }
 
-void compareReaders(const QByteArray& bytes, const QString& path) {
-  const QString reference = readOutcome(false, bytes, path);
-  const QString streamed = readOutcome(true, bytes, path);
-  QCOMPARE(streamed, reference);
+// Pieces of one byte (each grows to its first line break), of a few lines, of a few
+// objects, and the usual size that takes these files whole.
+// `ours`: a file of our own writer, which the pieces must read themselves.
+void compareReaders(const QByteArray& bytes, const QString& path, bool ours = false) {
+  const QString reference = readOutcome(0, bytes, path);
+  for (const qsizetype piece : {qsizetype(1), qsizetype(40), qsizetype(700), qsizetype(8) << 20}) {
+    bool wholePath = false;
+    const QString streamed = readOutcome(piece, bytes, path, &wholePath);
+    if (streamed != reference) qWarning("pieces of %lld bytes", qlonglong(piece));
+    QCOMPARE(streamed, reference);
+    if (ours) QVERIFY2(!wholePath, qPrintable(QString("pieces of %1 bytes").arg(piece)));
+  }
 }
 }  // namespace
 
@@ -393,7 +417,8 @@ void TstDrawingStream::sameBytesAsTheDocumentWriter() {
   const QString streamed = tmp_.filePath("streamed.mrvd"),
                 reference = tmp_.filePath("reference.mrvd");
   QVERIFY(c.saveToFile(streamed));
-  QVERIFY(MrvdDrawingFile::saveViaDom(c, reference, nullptr));
+  QString saveError;
+  QVERIFY2(MrvdDrawingFile::saveViaDom(c, reference, &saveError), qPrintable(saveError));
   const QByteArray a = fileBytes(streamed), b = fileBytes(reference);
   QVERIFY(!b.isEmpty());
   QCOMPARE(a, b);
@@ -455,11 +480,15 @@ void TstDrawingStream::sameDocumentAsTheDocumentReader() {
     return;
   }
   CadCanvas c;
+  // The last seeds make drawings whose every text simdjson reads: the pieces must read them.
+  const bool ours = file.toUInt() >= 25;
+  g_loneSurrogates = !ours;
   fillEdgeDrawing(c, file.toUInt(), raster_);
+  g_loneSurrogates = true;
   const QString path = tmp_.filePath("r" + file + ".mrvd");
   QVERIFY(c.saveToFile(path));
   const QByteArray bytes = fileBytes(path);
-  compareReaders(bytes, path);
+  compareReaders(bytes, path, ours);
   // Cut anywhere, the file is refused the same way by both.
   QRandomGenerator g(file.toUInt());
   for (int i = 0; i < 20; ++i)
@@ -484,6 +513,14 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
       << QString()
       << QByteArray(
              R"({"fusoUtm":20,"fusoUtm":23,"points":[{"x":1,"x":5,"y":2,"name":"a","name":"b"}],"layers":[{"name":"A"}],"layers":[{"name":"B"}],"individualProximo":{"k":"1","k":"2"}})");
+  QTest::newRow("entity arrays given twice, losses in the first")
+      << QString()
+      << QByteArray(
+             "{\"points\":[{\"x\":1e300,\"y\":0}],\n\"polylines\":[{\"points\":[[0,0],[1e300,1],[2,"
+             "2]]}],\n\"confrontantes\":[{\"perimeterObjectIndex\":0,\"vertexStart\":1,"
+             "\"vertexEnd\":"
+             "3}],\n\"points\":[{\"x\":1,\"y\":2}],\n\"polylines\":[{\"points\":[[0,0],[1,1]]}],\n"
+             "\"images\":[{\"pngBase64\":\"x\",\"centerX\":1e300}],\n\"images\":[]}\n");
   QTest::newRow("byte order mark") << QString() << QByteArray("\xef\xbb\xbf{\"fusoUtm\":23}");
   QTest::newRow("raw control characters")
       << QString() << QByteArray("{\"points\":[{\"name\":\"a\tb\x01\",\"x\":1,\"y\":2}]}");
@@ -507,6 +544,20 @@ void TstDrawingStream::filesOfOtherWritersReadTheSame_data() {
   QTest::newRow("leading zero") << QString() << QByteArray(R"({"fusoUtm":023})");
   QTest::newRow("lone dot") << QString() << QByteArray(R"({"fusoUtm":23.,"x":.5})");
   QTest::newRow("trailing comma") << QString() << QByteArray(R"({"layers":[],})");
+  // Line breaks where the pieces are cut: a piece may start at the comma.
+  QTest::newRow("trailing comma in an array, own line")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2},\n]}\n");
+  QTest::newRow("trailing comma after the last member, own line")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}],\n\"fusoUtm\":23,\n}\n");
+  QTest::newRow("missing comma between objects, two lines")
+      << QString() << QByteArray("{\"points\":[{\"x\":1,\"y\":2}\n{\"x\":3,\"y\":4}]}\n");
+  QTest::newRow("a text in an array followed by a colon")
+      << QString() << QByteArray(R"({"layerOrder":["a":1],"extra":{"a":["x" "y"]}})");
+  QTest::newRow("missing comma between members, two lines")
+      << QString() << QByteArray("{\"fusoUtm\":23\n\"points\":[]}\n");
+  QTest::newRow("empty arrays and objects, one per line")
+      << QString()
+      << QByteArray("{\n\"points\":[\n],\n\"extra\":{\n},\n\"layers\":[\n]\n,\"fusoUtm\":23\n}\n");
   QTest::newRow("garbage after") << QString() << QByteArray("{} x");
   QTest::newRow("nul after") << QString() << QByteArray("{}\0", 3);
   QTest::newRow("root array") << QString() << QByteArray("[]");

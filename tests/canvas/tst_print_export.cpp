@@ -3,8 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/PaperInk.h"
 #include "../common/RunTool.h"
 #include "../common/TestPaths.h"
+#include "base/AppTheme.h"
 #include "canvas/CadCanvas.h"
 
 namespace {
@@ -196,6 +198,60 @@ class TestPrintExport : public QObject {
     int dark = 0;
     for (int x = 0; x < img.width(); ++x) dark += qRed(img.pixel(x, 197)) < 128;
     QVERIFY(dark >= 2);
+  }
+
+  // Paper whatever the look: the sheet printed or exported under the dark and under the
+  // classic theme is the same, a vertex table and a stamp's texts with it.
+  void paperUnderBothThemes_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("PDF") << "pdf";
+    QTest::newRow("PNG") << "png";
+  }
+  void paperUnderBothThemes() {
+    QFETCH(QString, kind);
+    CadCanvas c;
+    fill(c);
+    CadCanvas::TableEntity t;
+    t.originX = 330020;
+    t.originY = 7395280;
+    t.textHeight = 6;
+    t.rowHeight = 11;
+    t.title = "QUADRO DE COORDENADAS";
+    t.headers = {"Vértice", "E", "N"};
+    t.rows = {{"MARCO-07", "330200,00", "7395100,00"}, {"MARCO-08", "330400,00", "7395300,00"}};
+    c.tables.append(t);
+    CadCanvas::PropertyInfoBlock b;
+    b.x = 330250;
+    b.y = 7395250;
+    b.imovel = "FAZENDA BOA VISTA";
+    b.municipioComarca = "Lavras";
+    b.estado = "MG";
+    c.infoBlocks.append(b);
+    QStringList files;
+    for (const bool dark : {true, false}) {
+      applyApplicationTheme(dark);
+      const QString path = out.filePath(QString("tema%1.%2").arg(dark).arg(kind));
+      if (kind == "pdf") {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setFullPage(true);
+        QVERIFY(c.printDrawing(printer, 0, QRectF()));
+      } else {
+        QVERIFY(c.exportDrawingImage(path, QSizeF(210, 297), 100, 90, 0, QRectF(), nullptr));
+      }
+      files << path;
+    }
+    if (kind == "pdf") {
+      const QString failure = PaperInk::compareThemes(files[0], files[1], 5);
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    } else {
+      const QImage a(files[0]), b(files[1]);
+      QVERIFY(!a.isNull());
+      QCOMPARE(a.size(), b.size());
+      QVERIFY(a == b);
+    }
   }
 
   void previews() {

@@ -148,15 +148,27 @@ class TestScenePaint : public QObject {
   void colourRemap_data() {
     QTest::addColumn<bool>("white");
     QTest::addColumn<bool>("print");
+    QTest::addColumn<QColor>("input");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("line");
-    QTest::newRow("black screen") << false << false << QColor(Qt::black) << QColor("#d7dde5");
-    QTest::newRow("white screen") << true << false << QColor(Qt::white) << QColor("#101418");
-    QTest::newRow("paper") << false << true << QColor(Qt::white) << QColor("#101418");
+    QTest::newRow("black screen") << false << false << QColor("#d7dde5") << QColor(Qt::black)
+                                  << QColor("#d7dde5");
+    QTest::newRow("white screen") << true << false << QColor("#d7dde5") << QColor(Qt::white)
+                                  << QColor("#101418");
+    QTest::newRow("paper") << false << true << QColor("#d7dde5") << QColor(Qt::white)
+                           << QColor("#101418");
+    // A black line turns the other way: light on the black screen, black on white.
+    QTest::newRow("black line, black screen")
+        << false << false << QColor("#000000") << QColor(Qt::black) << QColor("#d7dde5");
+    QTest::newRow("black line, white screen")
+        << true << false << QColor("#000000") << QColor(Qt::white) << QColor("#000000");
+    QTest::newRow("black line, paper")
+        << false << true << QColor("#000000") << QColor(Qt::white) << QColor("#000000");
   }
   void colourRemap() {
     QFETCH(bool, white);
     QFETCH(bool, print);
+    QFETCH(QColor, input);
     QFETCH(QColor, background);
     QFETCH(QColor, line);
     AppearanceGuard guard;
@@ -166,13 +178,13 @@ class TestScenePaint : public QObject {
     CadCanvas c;
     c.resize(100, 40);
     c.printRendering = print;
-    addLine(c, {QPointF(-40, 0.5), QPointF(40, 0.5)}, QColor("#d7dde5"), "0");
+    addLine(c, {QPointF(-40, 0.5), QPointF(40, 0.5)}, input, "0");
     // a polyline beyond the parallel lists gets the default colour too
     c.polylines.append({QPointF(-40, 10.5), QPointF(40, 10.5)});
     const QImage img = paint(c);
     QVERIFY(near(img.pixel(5, 35), background));
     QVERIFY(near(img.pixel(50, 19), line));
-    QVERIFY(near(img.pixel(50, 9), line));
+    QVERIFY(near(img.pixel(50, 9), QColor(white || print ? "#101418" : "#d7dde5")));
   }
 
   void hatchRanks_data() {

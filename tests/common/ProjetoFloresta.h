@@ -30,10 +30,10 @@ inline Inventario::ArvoreCubada cubada(const QString& material, double dap, doub
   return a;
 }
 
-// Ages run through five values while materials cycle through their own count, so each
-// material has stands of different ages and gets a growth curve.
+// Ages run through five values two years apart while materials cycle through their own
+// count, so each material with three stands or more has ages enough for a growth curve.
 inline int idade(const Tamanho& t, int talhao) {
-  return t.idadesDiferentes ? 3 + talhao % 5 : 6;
+  return t.idadesDiferentes ? 4 + 2 * (talhao % 5) : 6;
 }
 
 inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
@@ -74,7 +74,8 @@ inline Lumbrasi::Projeto gerar(const Tamanho& t, quint32 semente = 7) {
       Inventario::Arvore arv;
       arv.num = a + 1;
       arv.linha = a / 10 + 1;
-      const double dap = 6 + anosDoTalhao * 1.8 + g.generateDouble() * 8;
+      // Growth that slows down with age, so the mean annual increment peaks inside the ages.
+      const double dap = 30 * std::exp(-2.2 / anosDoTalhao) + g.generateDouble() * 6;
       arv.medida = dap * M_PI;  // CAP, cm
       if (a % std::max(1, t.alturaCada) == 0) arv.altura = 4 + 1.1 * dap + g.generateDouble() * 2;
       arv.sit = a % 17 == 16 ? Inventario::Falha

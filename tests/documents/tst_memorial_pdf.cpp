@@ -1,15 +1,18 @@
 // The memorial's PDF against outside readers: pdfinfo (A4 portrait, title, creator),
 // pdftotext (the same text as LibreOffice's PDF of our DOCX, the table header on every
-// page), pdftoppm and PIL (the letterhead under every page).
+// page), pdftoppm and PIL (the letterhead under every page, the same pages under both
+// themes with every word inked dark).
 #include <QDir>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/AppTheme.h"
 #include "documents/Memorial.h"
 #include "tests/common/DocumentFixtures.h"
 #include "tests/common/DocxOracle.h"
+#include "tests/common/PaperInk.h"
 #include "tests/common/RunTool.h"
 
 namespace {
@@ -143,6 +146,26 @@ class TstMemorialPdf : public QObject {
     QCOMPARE(info.value(QStringLiteral("Title")).toString(), QStringLiteral("Memorial Descritivo"));
     QCOMPARE(pagesWithBlue(pdf, dir.path() + QStringLiteral("/vazio%1").arg(timbrado)),
              timbrado ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+
+  // Paper whatever the look: the dark and the classic theme give the same pages.
+  void paperUnderBothThemes_data() {
+    QTest::addColumn<int>("modelo");
+    QTest::newRow("corrido SIGEF") << 0;
+    QTest::newRow("tabela simples") << 3;
+  }
+  void paperUnderBothThemes() {
+    QFETCH(int, modelo);
+    Memorial::Data d = DocumentFixtures::memorial(QStringLiteral("memorial_12.json"));
+    d.modelo = modelo;
+    const QString dark = dir.filePath(QStringLiteral("escuro%1.pdf").arg(modelo));
+    const QString classic = dir.filePath(QStringLiteral("classico%1.pdf").arg(modelo));
+    applyApplicationTheme(true);
+    QVERIFY(Memorial::generatePdf(dark, d));
+    applyApplicationTheme(false);
+    QVERIFY(Memorial::generatePdf(classic, d));
+    const QString failure = PaperInk::compareThemes(dark, classic, 50);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 };
 

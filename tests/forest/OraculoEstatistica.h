@@ -19,6 +19,8 @@ for r in linhas('Parcelas'):
     vol.setdefault(r['Talhão'], []).append(r['V (m³/ha)'])
 ruins = []
 for r in linhas('Estatística'):
+    if r['Talhão'] == 'Estratificada (toda a área)':
+        continue  # the whole area's row, not a stand
     v = np.array(vol[r['Talhão']], dtype=float)
     n = len(v)
     m = v.mean(); s2 = v.var(ddof=1); s = np.sqrt(s2)

@@ -149,6 +149,30 @@ class TstColeta : public QObject {
              31 / kPi);
   }
 
+  // Quoted cells keep the separator, doubled quotes and line breaks; refused cells carry the
+  // file's own line, blank lines and breaks inside quotes counted.
+  void aspasELinhas() {
+    const Coleta c = lerColetaCsv(
+        QStringLiteral("Parcela,DAP,Obs\r\n\r\nP,\"45,3\",\"diz \"\"oco\"\", ver\nfoto\"\nP,x1,\n"
+                       "\nP,-2,\"a\"\n"),
+        false);
+    QCOMPARE(c.erroLeitura, QString());
+    const QVector<Arvore> a = c.parcelas.value(QStringLiteral("P"));
+    QCOMPARE(a.size(), 3);
+    QCOMPARE(a[0].medida, 45.3);
+    QCOMPARE(a[0].obs, QStringLiteral("diz \"oco\", ver\nfoto"));
+    QCOMPARE(a[1].medida, 0.0);
+    QCOMPARE(a[1].sit, Normal);  // a measure was there: a tree, not a missing one
+    QCOMPARE(a[2].obs, QStringLiteral("a"));
+    QCOMPARE(c.recusas.size(), 2);
+    QCOMPARE(c.recusas[0].linha, 5);
+    QCOMPARE(c.recusas[0].coluna, QStringLiteral("DAP"));
+    QCOMPARE(c.recusas[0].texto, QStringLiteral("x1"));
+    QCOMPARE(c.recusas[0].motivo, Recusa::NaoNumero);
+    QCOMPARE(c.recusas[1].linha, 7);
+    QCOMPARE(c.recusas[1].motivo, Recusa::Negativo);
+  }
+
   void medidaImplausivel() {
     const Coleta c =
         lerColetaCsv(QStringLiteral("Parcela;CAP;Sit\nP;1e20;normal\nP;50;\nP;inf;"), true);

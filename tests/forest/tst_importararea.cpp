@@ -131,9 +131,13 @@ class TstImportarArea : public QObject {
 
     QJsonArray nossos;
     for (const auto& s : p.dados.estratos) {
-      QJsonArray a;
-      for (const QPointF& q : s.anel) a.append(QJsonArray{q.x(), q.y()});
-      nossos.append(a);
+      QJsonArray aneis;
+      for (const QVector<QPointF>& r : QVector<QVector<QPointF>>{s.anel} + s.furos) {
+        QJsonArray a;
+        for (const QPointF& q : r) a.append(QJsonArray{q.x(), q.y()});
+        aneis.append(a);
+      }
+      nossos.append(aneis);
     }
     const QString epsg = QString::number(zona == 26 ? 5396 : 31960 + zona);
     const RunTool::Result r =
@@ -178,7 +182,8 @@ class TstImportarArea : public QObject {
   }
 
   void kmlCortado() {
-    // The polygons read before the XML fault become stands; the text still tells of it.
+    // The polygons read before the XML fault become stands only when the caller says so; the
+    // text tells of the fault and the count either way.
     QByteArray kml = lerTudo(em("fazenda.kml"));
     kml.truncate(kml.indexOf("</Placemark>") + 12);
     const QString caminho = em("cortado.kml");
@@ -187,12 +192,28 @@ class TstImportarArea : public QObject {
     f.write(kml);
     f.close();
     Projeto p;
+    const QByteArray antes = json(p);
     QString erro;
     int furos = -1;
-    QCOMPARE(importarArea(p, caminho, &erro, &furos), 1);
+    QCOMPARE(importarArea(p, caminho, &erro, &furos), 0);
+    QCOMPARE(json(p), antes);
+    QVERIFY2(erro.startsWith("KML inválido: ") &&
+                 erro.endsWith(" — 1 talhões lidos antes do erro; nada foi importado."),
+             qPrintable(erro));
+    QString perguntado;
+    QCOMPARE(importarArea(p, caminho, &erro, &furos,
+                          [&](int lidos, const QString& texto) {
+                            perguntado = QStringLiteral("%1|%2").arg(lidos).arg(texto);
+                            return false;
+                          }),
+             0);
+    QCOMPARE(perguntado, "1|" + erro.chopped(int(strlen("; nada foi importado."))));
+    QCOMPARE(json(p), antes);
+    QCOMPARE(importarArea(p, caminho, &erro, &furos, [](int, const QString&) { return true; }), 1);
     QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("Talhão A"));
+    QCOMPARE(p.dados.estratos[0].furos.size(), 1);
     QCOMPARE(furos, 1);
-    QVERIFY2(erro.startsWith("KML inválido: "), qPrintable(erro));
+    QCOMPARE(erro, QString());
   }
 
   void recusa_data() {

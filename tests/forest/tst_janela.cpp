@@ -1,24 +1,33 @@
 // The forest window as a user drives it: the frame and its navigation, project files and the
 // stands step, with every dialog answered by the test responder.
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
+#include "mainwindow/SupportContact.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/forest/EsperaJanela.h"
@@ -86,8 +95,8 @@ class TstJanela : public QObject {
     JanelaDuduridez j;
     QCOMPARE(j.importarAreas({em("furo.kml")}), 1);
     QCOMPARE(j.statusBar()->currentMessage(),
-             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) incluído(s) na área "
-                     "dos talhões"));
+             QString("1 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
+                     "área dos talhões"));
   }
 
   void quadro() {
@@ -164,24 +173,6 @@ class TstJanela : public QObject {
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     j.irPara(0);
     QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
-  }
-
-  void sobre() {
-    MrvdTestResponder r;
-    r.button(QMessageBox::Ok);
-    JanelaDuduridez j;
-    j.sobre();
-    QCOMPARE(r.calls().size(), 1);
-    QCOMPARE(r.calls().at(0).title, QString("Sobre o LUMBRASI"));
-    QCOMPARE(
-        r.calls().at(0).text,
-        QString(
-            "LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\nSuporte: —"));
-    JanelaComum::ajustes().setValue("LUMBRASI/suporte", "suporte@cordavin.test");
-    r.button(QMessageBox::Ok);
-    j.sobre();
-    QCOMPARE(r.calls().at(1).text.section('\n', 3), QString("Suporte: suporte@cordavin.test"));
-    JanelaComum::ajustes().remove("LUMBRASI/suporte");
   }
 
   void fecharSemAlteracoes() {
@@ -283,8 +274,21 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().size(), 0);
   }
 
+  void abrirFalha_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("not JSON") << QByteArray("não é json")
+                              << "O arquivo ruim.lmbs não é um projeto do LUMBRASI: o conteúdo "
+                                 "não é JSON (ou o arquivo está cortado).";
+    QTest::newRow("without its inventory")
+        << QByteArray(R"({"formato": "LUMBRASI", "versao": 1, "fuso": 23})")
+        << "O arquivo ruim.lmbs não tem o inventário (está incompleto ou não é um projeto do "
+           "LUMBRASI).";
+  }
   void abrirFalha() {
-    QVERIFY(escrever(em("ruim.lmbs"), "não é json"));
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, texto);
+    QVERIFY(escrever(em("ruim.lmbs"), conteudo));
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);
     JanelaDuduridez j;
@@ -298,6 +302,7 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
     QCOMPARE(r.calls().at(0).title, QString("LUMBRASI"));
+    QCOMPARE(r.calls().at(0).text, texto);
   }
 
   void salvarFalha() {
@@ -439,6 +444,191 @@ class TstJanela : public QObject {
     QCOMPARE(m->nomeSelecionado(), QString("Talhão 2"));
     QCOMPARE(j.tabAreas->currentRow(), 1);
     QVERIFY(!j.alterado);
+  }
+
+  // The wheel turns a field only once the user has put the focus in it; before that it
+  // scrolls the page under the pointer, whatever field it passes over.
+  void rodaSoComFoco_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("giro");  // wheel angle that changes the field once focused
+    QTest::newRow("budget: resale value in a scrolled form") << 2 << "orcResidual" << 120;
+    QTest::newRow("budget: crews") << 2 << "orcEquipes" << 120;
+    QTest::newRow("plots: probability") << 1 << "probabilidade" << -120;
+    QTest::newRow("plots: plot area") << 1 << "areaParcela" << 120;
+    QTest::newRow("stands: inventory mode") << 0 << "modoInventario" << -120;
+    QTest::newRow("measurements: slope") << 3 << "declividade" << 120;
+  }
+
+  void rodaSoComFoco() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    QFETCH(int, giro);
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(passo);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QWidget*>(nome);
+    QVERIFY2(campo && campo->isVisible(), qPrintable(nome));
+    QVERIFY(campo->isEnabled() || passo == 3);
+    campo->setEnabled(true);
+    j.passos->setFocus();
+    const auto valor = [&] {
+      if (auto* s = qobject_cast<QAbstractSpinBox*>(campo)) return s->text();
+      return qobject_cast<QComboBox*>(campo)->currentText();
+    };
+    QScrollArea* rolagem = nullptr;
+    for (QWidget* w = campo->parentWidget(); w && !rolagem; w = w->parentWidget())
+      rolagem = qobject_cast<QScrollArea*>(w);
+    const auto girar = [&] {
+      const QPointF centro(campo->width() / 2.0, campo->height() / 2.0);
+      QWheelEvent e(centro, campo->mapToGlobal(centro), QPoint(), QPoint(0, giro), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(campo, &e);
+    };
+    const QString antes = valor();
+    // The form scrolled half way, so the wheel can move it either way.
+    if (rolagem)
+      rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum() / 2);
+    const int barra = rolagem ? rolagem->verticalScrollBar()->value() : 0;
+    girar();
+    QCOMPARE(valor(), antes);
+    QVERIFY(!campo->hasFocus());
+    if (rolagem && rolagem->verticalScrollBar()->maximum() > 0)
+      QVERIFY2(rolagem->verticalScrollBar()->value() != barra, "the page did not scroll");
+    // A click in the text (away from the arrows) or Tab puts the focus in the field (a click
+    // on a combo box would open its list); then the wheel turns it.
+    if (qobject_cast<QComboBox*>(campo))
+      campo->setFocus(Qt::TabFocusReason);
+    else
+      QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QVERIFY(campo->hasFocus());
+    const QString focado = valor();
+    girar();
+    QVERIFY2(valor() != focado, qPrintable(valor()));
+  }
+
+  // Closing the window while a field of a step holds the focus: its editing-finished signal,
+  // sent as the widgets go, reaches no handler of the window being destroyed.
+  void fecharComFoco_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("plot area") << 1 << "areaParcela";
+    QTest::newRow("admissible error") << 1 << "erroAdmissivel";
+    QTest::newRow("measurements: date") << 3 << "data";
+    QTest::newRow("budget: crews") << 2 << "orcEquipes";
+  }
+  void fecharComFoco() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    auto* j = new JanelaDuduridez;
+    j->show();
+    QVERIFY(QTest::qWaitForWindowExposed(j));
+    j->irPara(passo);
+    ESPERAR_JANELA(*j);
+    auto* campo = j->paginas->currentWidget()->findChild<QWidget*>(nome);
+    QVERIFY(campo);
+    campo->setEnabled(true);
+    campo->setFocus();
+    QVERIFY(campo->hasFocus());
+    QTest::keyClicks(campo, "5");  // typed, not yet left
+    delete j;
+  }
+
+  // At the screen sizes users have, every label, button and check box of every step shows its
+  // whole text: none is narrower than its text needs.
+  void textosInteiros_data() {
+    QTest::addColumn<QSize>("tela");
+    QTest::addColumn<bool>("escuro");
+    QTest::newRow("1366 × 768, dark") << QSize(1366, 768) << true;
+    QTest::newRow("1366 × 768, classic") << QSize(1366, 768) << false;
+    QTest::newRow("1920 × 1080, dark") << QSize(1920, 1080) << true;
+  }
+  void textosInteiros() {
+    QFETCH(QSize, tela);
+    QFETCH(bool, escuro);
+    // The look the program starts with: its style sheet pads buttons and fields.
+    qApp->setStyleSheet(buildApplicationStyleSheet(escuro));
+    applyApplicationTheme(escuro);
+    const auto semEstilo = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    JanelaDuduridez j;
+    j.resize(tela);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QStringList cortados;
+    for (int passo = 0; passo < 6; ++passo) {
+      j.irPara(passo);
+      ESPERAR_JANELA(j);
+      QWidget* pagina = j.paginas->widget(passo);
+      // Every tab of the page in turn.
+      QList<QTabWidget*> abas = pagina->findChildren<QTabWidget*>();
+      const int vezes = abas.isEmpty() ? 1 : abas.first()->count();
+      for (int a = 0; a < vezes; ++a) {
+        if (!abas.isEmpty()) abas.first()->setCurrentIndex(a);
+        QCoreApplication::processEvents();
+        for (QWidget* w : pagina->findChildren<QWidget*>()) {
+          if (!w->isVisible()) continue;
+          QString texto;
+          if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) continue;
+            texto = l->text();
+          } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty()) continue;
+            texto = b->text();
+          } else {
+            continue;
+          }
+          const int precisa = w->minimumSizeHint().width();
+          if (w->width() < precisa)
+            cortados << QString("%1: \"%2\" %3 < %4")
+                            .arg(passo + 1)
+                            .arg(texto)
+                            .arg(w->width())
+                            .arg(precisa);
+        }
+      }
+    }
+    QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join("\n")));
+  }
+
+  // "Sobre o LUMBRASI" names whom to call: the contact set for the installation, else the
+  // maker's support record, never a bare dash.
+  void sobre_data() {
+    QTest::addColumn<QString>("ajuste");
+    QTest::addColumn<QString>("suporte");
+    const ContatoSuporte& c = contatoSuporte();
+    QTest::newRow("the maker's record")
+        << QString()
+        << QString(
+               "%1 (%2)\nTelefone / WhatsApp: %3 · E-mail: %4\nResponsável: %5 — "
+               "%6 — %7")
+               .arg(c.empresa, c.cnpj, c.telefone, c.email, c.responsavel, c.profissao, c.registro);
+    QTest::newRow("a contact of the installation") << "TI da fazenda, ramal 21"
+                                                   << "TI da fazenda, ramal 21";
+  }
+  void sobre() {
+    QFETCH(QString, ajuste);
+    QFETCH(QString, suporte);
+    JanelaComum::ajustes().setValue("LUMBRASI/suporte", ajuste);
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    QAction* acao = nullptr;
+    for (QAction* menu : j.menuBar()->actions())
+      if (menu->text() == "Suporte")
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == "Sobre o LUMBRASI") acao = a;
+    QVERIFY(acao);
+    acao->trigger();
+    JanelaComum::ajustes().remove("LUMBRASI/suporte");
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].title, QString("Sobre o LUMBRASI"));
+    QCOMPARE(r.calls()[0].text,
+             QString("LUMBRASI 1.0\nInventário florestal em seis passos\nCordavin Tecnologias\n"
+                     "Suporte: ") +
+                 suporte);
   }
 };
 

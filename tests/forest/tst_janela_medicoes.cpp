@@ -7,11 +7,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/Coleta.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
+#include "tests/common/TimeScale.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -38,6 +41,53 @@ Lumbrasi::Projeto projeto(int arvores) {
   return p;
 }
 
+// A spreadsheet as a crew types it, rows of text or number cells, as flat ODS for LibreOffice.
+QByteArray planilha(const QList<QStringList>& linhas) {
+  QByteArray x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+      "<office:spreadsheet><table:table table:name=\"Coleta\">";
+  for (const QStringList& l : linhas) {
+    x += "<table:table-row>";
+    for (const QString& c : l) {
+      bool numero = false;
+      numero = std::isfinite(c.toDouble(&numero)) && numero;  // "NaN" is typed text
+      if (c.isEmpty())
+        x += "<table:table-cell/>";
+      else if (numero)
+        x += QString(
+                 "<table:table-cell office:value-type=\"float\" office:value=\"%1\"><text:p>"
+                 "%1</text:p></table:table-cell>")
+                 .arg(c)
+                 .toUtf8();
+      else
+        x += QString(
+                 "<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                 "</table:table-cell>")
+                 .arg(c.toHtmlEscaped())
+                 .toUtf8();
+    }
+    x += "</table:table-row>";
+  }
+  return x + "</table:table></office:spreadsheet></office:body></office:document>\n";
+}
+
+QString arvores(const QVector<Inventario::Arvore>& a) {
+  QStringList s;
+  for (const Inventario::Arvore& x : a)
+    s << QString("%1|%2|%3|%4|%5|%6")
+             .arg(x.num)
+             .arg(x.linha)
+             .arg(x.medida, 0, 'g', 12)
+             .arg(x.altura, 0, 'g', 12)
+             .arg(Inventario::nomesSituacao().value(int(x.sit)))
+             .arg(x.obs);
+  return s.join("; ");
+}
+
 }  // namespace
 
 class TstJanelaMedicoes : public QObject {
@@ -45,7 +95,99 @@ class TstJanelaMedicoes : public QObject {
   QTemporaryDir dir;
 
  private slots:
-  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+  void initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // The tallies as LibreOffice writes them from a spreadsheet: comma separated, text cells
+    // holding a comma quoted.
+    QFile ruim(dir.filePath("ruim.fods")), boa(dir.filePath("boa.fods"));
+    QVERIFY(ruim.open(QIODevice::WriteOnly) && boa.open(QIODevice::WriteOnly));
+    ruim.write(planilha({{"Parcela", "Árvore", "DAP", "Altura"},
+                         {"P1", "1", "1.234,5", "21.5"},
+                         {"P1", "2", "45,3", "abc"},
+                         {"P1", "3", "-40", ""},
+                         {"P1", "4", "NaN", ""},
+                         {"P1", "5", "12,5", "18"}}));
+    boa.write(planilha({{"Parcela", "Árvore", "CAP", "Altura", "Obs"},
+                        {"P1", "1", "45,3", "21.5", "tronco torto, bifurca acima"},
+                        {"P1", "2", "51", "", ""}}));
+    ruim.close();
+    boa.close();
+    const RunTool::Result lo =
+        RunTool::run("soffice",
+                     {"-env:UserInstallation=file://" + dir.filePath("lo"), "--headless",
+                      "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                      dir.path(), dir.filePath("ruim.fods"), dir.filePath("boa.fods")},
+                     {}, int(TimeScale::ms(120000)));
+    QVERIFY2(QFile::exists(dir.filePath("ruim.csv")) && QFile::exists(dir.filePath("boa.csv")),
+             lo.err.constData());
+  }
+
+  // What the tally import changed is said: every refused cell counted by kind with its line,
+  // column and text; quoted decimals read; trees already there replaced only when asked.
+  void importarPlanilha_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("antes");     // trees of P1 before
+    QTest::addColumn<int>("resposta");  // to the question; 0: none asked
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("depois");  // P1's trees afterwards
+    const double pi = 3.141592653589793;
+    QTest::newRow("bad cells of a LibreOffice CSV")
+        << "ruim.csv" << 0 << 0 << int(QMessageBox::Warning)
+        << "1 parcela(s) importada(s) (5 linha(s)).\n"
+           "Valores recusados (lidos como vazios): 2 não são números, 1 negativo, 1 acima do "
+           "limite de 3.000 cm.\n"
+           "Linha 2, coluna DAP: \"1.234,5\" — acima do limite\n"
+           "Linha 3, coluna Altura: \"abc\" — não é número\n"
+           "Linha 4, coluna DAP: \"-40\" — negativo\n"
+           "Linha 5, coluna DAP: \"NaN\" — não é número"
+        << QString(
+               "1|0|0|21.5|Normal|; 2|0|%1|0|Normal|; 3|0|0|0|Normal|; 4|0|0|0|Normal|; "
+               "5|0|%2|18|Normal|")
+               .arg(45.3 * pi, 0, 'g', 12)
+               .arg(12.5 * pi, 0, 'g', 12);
+    QTest::newRow("quoted decimal and note, nothing refused")
+        << "boa.csv" << 0 << 0 << int(QMessageBox::Information)
+        << "1 parcela(s) importada(s) (2 linha(s))."
+        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|";
+    QTest::newRow("over trees already there, kept")
+        << "boa.csv" << 3 << int(QMessageBox::No) << int(QMessageBox::Information)
+        << "0 parcela(s) importada(s) (2 linha(s)).\nParcelas mantidas como estavam: P1"
+        << "1|1|31|0|Normal|; 2|1|32|0|Normal|; 3|1|33|0|Normal|";
+    QTest::newRow("over trees already there, replaced")
+        << "boa.csv" << 3 << int(QMessageBox::Yes) << int(QMessageBox::Information)
+        << "1 parcela(s) importada(s) (2 linha(s))."
+        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|";
+  }
+
+  void importarPlanilha() {
+    QFETCH(QString, arquivo);
+    QFETCH(int, antes);
+    QFETCH(int, resposta);
+    QFETCH(int, icone);
+    QFETCH(QString, texto);
+    QFETCH(QString, depois);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projeto(antes);  // measuring CAP
+    j.irPara(3);
+    r.path(dir.filePath(arquivo));
+    if (resposta) r.button(QMessageBox::StandardButton(resposta));
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(j.findChild<QPushButton*>("importarColeta"), Qt::LeftButton);
+    QCOMPARE(r.pending(), 0);
+    int k = 1;
+    if (resposta) {
+      QCOMPARE(r.calls().at(k).text, QString("A parcela P1 já tem 3 árvores. Substituir?"));
+      QCOMPARE(r.calls().at(k).buttons, QStringList({"Sim", "Não"}));
+      QCOMPARE(r.calls().at(k++).defaultButton, QString("Não"));
+    }
+    QCOMPARE(r.calls().size(), k + 1);
+    QCOMPARE(int(r.calls().at(k).icon), icone);
+    QCOMPARE(r.calls().at(k).text, texto);
+    QCOMPARE(arvores(j.projeto.dados.parcelas[0].arvores), depois);
+    QCOMPARE(j.projeto.dados.parcelas[1].arvores.size(), 0);
+  }
 
   void semParcelas() {
     JanelaDuduridez j;
@@ -189,10 +331,11 @@ class TstJanelaMedicoes : public QObject {
     j.projeto = projeto(3);
     j.projeto.dados.parcelas[1].nome = "p1";  // two plots answer to "P1"
     j.irPara(3);
-    r.path(caminho).button(QMessageBox::Ok);
+    r.path(caminho).button(QMessageBox::Yes).button(QMessageBox::Ok);
     QTest::mouseClick(j.findChild<QPushButton*>("importarColeta"), Qt::LeftButton);
-    QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(1).text, QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que "
+    QCOMPARE(r.calls().at(1).text, QString("A parcela P1 já tem 3 árvores. Substituir?"));
+    QCOMPARE(r.calls().at(2).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(2).text, QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que "
                                            "não existem no projeto (ignoradas): P9"));
     for (int i = 0; i < 2; ++i) {
       const auto& a = j.projeto.dados.parcelas[i].arvores;

@@ -13,7 +13,9 @@
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
+#include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
+#include "tests/forest/EsperaJanela.h"
 
 namespace {
 
@@ -150,6 +152,14 @@ class TstJanelaParcelas : public QObject {
              QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
+    // GPX: Python's XML parser reads the waypoints and the program named as their creator.
+    r.path(dir.filePath("campo.gpx"));
+    clicar(j, "exportar:gpx");
+    const RunTool::Result gpx = RunTool::python(
+        "import sys, xml.etree.ElementTree as E; r=E.parse(sys.argv[1]).getroot(); "
+        "print(r.get('creator'), len(r.findall('{http://www.topografix.com/GPX/1/1}wpt')))",
+        {dir.filePath("campo.gpx")});
+    QCOMPARE(QString::fromUtf8(gpx.out).trimmed(), QString("LUMBRASI %1").arg(n));
   }
 
   void exportarFalha() {
@@ -208,6 +218,75 @@ class TstJanelaParcelas : public QObject {
     emit j.tabParcelas->cellDoubleClicked(0, 2);
     QCOMPARE(j.parcelaAtual, QString("P7"));
     QCOMPARE(j.paginas->currentIndex(), 3);
+  }
+
+  // The budget's estimate under the plot list follows every input it depends on and names the
+  // CV each count came from.
+  void estimativa_data() {
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<bool>("medido");  // T1 has three measured plots
+    QTest::newRow("probability") << "probabilidade" << false;
+    QTest::newRow("admissible error") << "erroAdmissivel" << false;
+    QTest::newRow("plot area") << "areaParcela" << false;
+    QTest::newRow("hectares per pilot plot") << "haPorParcela" << false;
+    QTest::newRow("a measured stand's own CV") << "probabilidade" << true;
+  }
+
+  void estimativa() {
+    QFETCH(QString, mudanca);
+    QFETCH(bool, medido);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    if (medido)
+      for (int k = 0; k < 3; ++k) {
+        Inventario::Parcela pc;
+        pc.nome = QString("P-%1").arg(k + 1);
+        pc.talhao = "T1";
+        pc.x = 500100 + 100 * k;
+        pc.y = 7400200;
+        for (int a = 0; a < 10; ++a)
+          pc.arvores << Inventario::Arvore{a + 1, 1, 40.0 + 9 * k + a, 18, Inventario::Normal, {}};
+        j.projeto.dados.parcelas << pc;
+      }
+    j.show();
+    j.irPara(1);
+    ESPERAR_JANELA(j);
+    const auto esperado = [&] {
+      const Lumbrasi::Calculo c = Lumbrasi::calcular(j.projeto, j.orcamento);
+      QString cv = "CV esperado de 20%";
+      if (medido) {
+        const Lumbrasi::EstimativaTalhao& t1 = c.talhoes[0];
+        if (!t1.cvObservado) return QString("T1 should use its own CV");
+        cv = QString("CV observado (T1 %1%) e esperado de 20% nos demais talhões")
+                 .arg(Relatorio::num(t1.cv, 1));
+      }
+      return QString(
+                 "Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com %2 e "
+                 "%3 árvores de cubagem.")
+          .arg(c.parcelas)
+          .arg(cv)
+          .arg(c.arvores);
+    };
+    QCOMPARE(j.estimativaParcelas->text(), esperado());
+    const QString antes = j.estimativaParcelas->text();
+    // The user changes one input on this page.
+    if (mudanca == "probabilidade") {
+      j.probabilidade->setFocus();
+      QTest::keyClick(j.probabilidade, Qt::Key_Down);
+      QCOMPARE(j.projeto.dados.cfg.prob, 95.0);
+    } else {
+      auto* caixa = j.findChild<QDoubleSpinBox*>(mudanca);
+      caixa->setFocus();
+      caixa->selectAll();
+      QTest::keyClicks(caixa, mudanca == "areaParcela"    ? "5000"
+                              : mudanca == "haPorParcela" ? "0,5"
+                                                          : "5");
+      QTest::keyClick(caixa, Qt::Key_Return);
+    }
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.estimativaParcelas->text(), esperado());
+    QVERIFY2(j.estimativaParcelas->text() != antes, qPrintable(antes));
   }
 };
 

@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
@@ -18,6 +20,56 @@
 #include "tests/common/RunTool.h"
 #include "tests/forest/EsperaJanela.h"
 #include "tests/forest/OraculoEstatistica.h"
+
+namespace {
+
+// One material's stands of the given ages measured on 10/02/2026, two plots of 20 equal trees
+// each, built so that the volume per hectare follows V = 600·exp(−8/I) (the IMA peaks at 8
+// years at 600·e⁻¹/8 m³/ha/year) and every height H = 30·exp(−3/I) (site index 30·e^(−3/7)
+// at the reference age of 7 years).
+Lumbrasi::Projeto porIdades(const QVector<double>& idades) {
+  Lumbrasi::Projeto p;
+  p.fuso = 23;
+  p.dados.cfg.cap = false;
+  const QDate medida(2026, 2, 10);
+  for (int i = 0; i < idades.size(); ++i) {
+    // The age as the program reads it from the dates: whole days.
+    const qint64 dias = qRound64(idades[i] * 365.25);
+    const double I = dias / 365.25;
+    Inventario::Estrato e;
+    e.nome = QStringLiteral("T%1").arg(i + 1);
+    const double x0 = 500000 + i * 600;
+    e.anel = {{x0, 7400000}, {x0 + 400, 7400000}, {x0 + 400, 7400400}, {x0, 7400400}};
+    e.area = 16;
+    e.especie = QStringLiteral("Eucalipto");
+    e.material = QStringLiteral("Clone A");
+    e.plantio = medida.addDays(-dias).toString(QStringLiteral("dd/MM/yyyy"));
+    p.dados.estratos.append(e);
+    const double h = 30 * std::exp(-3 / I), V = 600 * std::exp(-8 / I);
+    // V = 25 plots/ha · 20 trees · 0.45 · π·d²/40000 · h
+    const double d = std::sqrt(V * 40000 / (M_PI * 25 * 20 * 0.45 * h));
+    for (int k = 0; k < 2; ++k) {
+      Inventario::Parcela pc;
+      pc.nome = QStringLiteral("P%1-%2").arg(i + 1).arg(k + 1);
+      pc.talhao = e.nome;
+      pc.x = x0 + 100 + 200 * k;
+      pc.y = 7400200;
+      pc.data = medida.toString(QStringLiteral("dd/MM/yyyy"));
+      for (int a = 0; a < 20; ++a) {
+        Inventario::Arvore arv;
+        arv.num = a + 1;
+        arv.linha = 1;
+        arv.medida = d;
+        arv.altura = h;
+        pc.arvores.append(arv);
+      }
+      p.dados.parcelas.append(pc);
+    }
+  }
+  return p;
+}
+
+}  // namespace
 
 class TstJanelaResultados : public QObject {
   Q_OBJECT
@@ -117,11 +169,98 @@ class TstJanelaResultados : public QObject {
     j.irPara(4);
     ESPERAR_JANELA(j);
     QVERIFY(!j.processamento.crescimento.value(j.materialIma->currentData().toString()).ok);
-    QCOMPARE(
-        j.graficoIma->text(),
-        QString("Curva IMA × ICA: precisa de talhões do mesmo material com idades diferentes."));
+    QCOMPARE(j.graficoIma->text(),
+             QString("Dados insuficientes para a curva de incremento (são precisas ao menos três "
+                     "idades, com dois anos de diferença)."));
     QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: T1 ("),
              qPrintable(j.resumoIma->text()));
+  }
+
+  // The IMA × ICA curve and the site index only where the ages can carry them: the tab, the
+  // report's text and charts and the stands' site indices, against the curve the data was
+  // built on.
+  void curvaIma_data() {
+    QTest::addColumn<QVector<double>>("idades");
+    QTest::addColumn<bool>("curva");
+    QTest::addColumn<bool>("sitio");
+    QTest::newRow("two ages 0.3 years apart") << QVector<double>{12.0, 12.3} << false << false;
+    QTest::newRow("three ages over 2 years") << QVector<double>{6.0, 7.0, 8.5} << true << true;
+    QTest::newRow("three ages over 1.5 years") << QVector<double>{7.0, 7.75, 8.5} << false << true;
+    QTest::newRow("the peak beyond the ages") << QVector<double>{3.5, 4.25, 5.25} << false << true;
+  }
+
+  void curvaIma() {
+    QFETCH(QVector<double>, idades);
+    QFETCH(bool, curva);
+    QFETCH(bool, sitio);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = porIdades(idades);
+    j.resize(1300, 900);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(4);
+    ESPERAR_JANELA(j);
+    j.abasResultados->setCurrentIndex(2);
+    QCOMPARE(j.materialIma->currentText(), QString("Clone A"));
+    const Inventario::Crescimento c = j.processamento.crescimento.value("Clone A|Eucalipto");
+    QVERIFY(c.ok);  // the fit itself always goes through
+    QCOMPARE(c.suficiente, curva);
+    const QString insuficiente =
+        "Dados insuficientes para a curva de incremento (são precisas ao menos três idades, com "
+        "dois anos de diferença)";
+    if (curva) {
+      QVERIFY(!j.graficoIma->pixmap().isNull());
+      QVERIFY2(j.resumoIma->text().startsWith(
+                   QString("Modelo ajustado com %1 talhões · <b>idade técnica de corte ≈ 8,0 "
+                           "anos</b> · IMA máximo %2 m³/ha/ano")
+                       .arg(idades.size())
+                       .arg(Relatorio::num(600 * std::exp(-1.0) / 8, 1))),
+               qPrintable(j.resumoIma->text()));
+    } else {
+      QVERIFY(j.graficoIma->pixmap().isNull());
+      QCOMPARE(j.graficoIma->text(), insuficiente + ".");
+      QVERIFY2(j.resumoIma->text().startsWith(
+                   QString("IMA por talhão: T1 (%1 anos, IMA ").arg(Relatorio::num(idades[0], 1))),
+               qPrintable(j.resumoIma->text()));
+    }
+    // Site index: given near the measured ages only, and said when not.
+    const QString semSitio =
+        QString(
+            "Índice de sítio não calculado: a idade de referência de 7,0 anos está fora das "
+            "idades medidas (%1 a %2 anos)")
+            .arg(QString::number(idades.first(), 'f', 1).replace('.', ','),
+                 QString::number(idades.last(), 'f', 1).replace('.', ','));
+    QCOMPARE(j.processamento.avisos.contains(semSitio), !sitio);
+    for (const Inventario::ResumoTalhao& t : j.processamento.talhoes) {
+      QCOMPARE(t.classeSitio, sitio ? QString("I") : QString());
+      if (sitio) QVERIFY(std::abs(t.sitio - 30 * std::exp(-3.0 / 7)) < 1e-9);
+    }
+
+    // The report says the same: section 6, the charts and the stands' site column.
+    const QString base = dir.filePath(QString("ima%1").arg(QTest::currentDataTag()).remove(' '));
+    r.path(base);
+    j.irPara(5);
+    ESPERAR_JANELA(j);
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QCOMPARE(r.pending(), 0);
+    const QString texto =
+        QString::fromUtf8(RunTool::run("pdftotext", {base + ".pdf", "-"}).out).simplified();
+    const QString secao6 =
+        texto.section("6. Incremento (IMA × ICA)", 1).section("7. Gráficos", 0, 0);
+    QCOMPARE(secao6.trimmed(),
+             curva ? QString("Clone A: idade técnica de corte ≈ 8,0 anos (IMA máximo de %1 "
+                             "m³/ha/ano).")
+                         .arg(Relatorio::num(600 * std::exp(-1.0) / 8, 1))
+                   : insuficiente + ". O IMA de cada talhão está na tabela de resultados.");
+    const QStringList imagens =
+        QString::fromUtf8(RunTool::run("pdfimages", {"-list", base + ".pdf"}).out)
+            .split('\n', Qt::SkipEmptyParts);
+    // Diameters, heights, volumes, and the curve when it is shown.
+    QCOMPARE(imagens.size() - 2, curva ? 4 : 3);
+    QCOMPARE(texto.contains(QString("%1 (I)").arg(Relatorio::num(30 * std::exp(-3.0 / 7), 1))),
+             sitio);
   }
 
   void relatorio() {
@@ -156,7 +295,7 @@ class TstJanelaResultados : public QObject {
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
     ESPERAR_JANELA(j);
     QCOMPARE(QFileInfo(r.calls().at(0).startPath).fileName(),
-             QString("Inventário Duduridez - Lote 3-4.pdf"));
+             QString("Inventário Florestal - Lote 3-4.pdf"));
     QCOMPARE(j.statusBar()->currentMessage(), QString("Relatório gerado: rel.pdf"));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1.pdf").arg(base));
     QTest::mouseClick(j.findChild<QPushButton*>("gerar:xlsx"), Qt::LeftButton);
@@ -173,6 +312,26 @@ class TstJanelaResultados : public QObject {
     QVERIFY2(res["ruins"].toArray().isEmpty(), o.out.constData());
     const RunTool::Result txt = RunTool::run("pdftotext", {base + ".pdf", "-"});
     QVERIFY2(txt.out.contains("Fazenda A & B"), txt.out.left(400).constData());
+    QVERIFY2(txt.out.startsWith("INVENTÁRIO FLORESTAL\n"), txt.out.left(400).constData());
+    const QString info = QString::fromUtf8(RunTool::run("pdfinfo", {base + ".pdf"}).out);
+    QVERIFY2(info.contains("Title:           Inventário Florestal — Lote 3/4\n") &&
+                 info.contains("Creator:         LUMBRASI — Cordavin Tecnologias\n"),
+             qPrintable(info));
+    // No file a user or a reader opens says the word the program's texts once carried.
+    const RunTool::Result palavra = RunTool::python(
+        "import subprocess, sys, zipfile\n"
+        "achados = []\n"
+        "for f in sys.argv[1:]:\n"
+        "    if f.endswith('.pdf'):\n"
+        "        t = subprocess.run(['pdftotext', f, '-'], capture_output=True).stdout.decode()\n"
+        "        t += subprocess.run(['pdfinfo', f], capture_output=True).stdout.decode()\n"
+        "    else:\n"
+        "        z = zipfile.ZipFile(f)\n"
+        "        t = ''.join(z.read(n).decode('utf-8', 'replace') for n in z.namelist())\n"
+        "    if 'uduridez' in t.lower(): achados.append(f)\n"
+        "print(achados)",
+        {base + ".pdf", base + ".XLSX", base + ".docx"});
+    QCOMPARE(QString::fromUtf8(palavra.out).trimmed(), QString("[]"));
     const RunTool::Result doc = RunTool::python(
         "import zipfile,sys; print('Fazenda A &amp; B' in "
         "zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())",

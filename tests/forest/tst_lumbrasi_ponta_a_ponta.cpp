@@ -320,7 +320,8 @@ class TstLumbrasiPontaAPonta : public QObject {
              qPrintable(j.ajusteCubagem->text()));
     foto(j, 5);
 
-    // 5. Results: the figures and an IMA × ICA curve of the one material.
+    // 5. Results: the figures; two stands of one material are too few ages for an IMA × ICA
+    // curve, so each stand's IMA is listed instead.
     j.irPara(4);
     ESPERAR_JANELA(j);
     QCOMPARE(j.tabResultados->item(0, 0)->text(), QString("Talhão Norte"));
@@ -330,9 +331,11 @@ class TstLumbrasiPontaAPonta : public QObject {
     j.abasResultados->setCurrentIndex(2);
     QCOMPARE(j.materialIma->count(), 1);
     QCOMPARE(j.materialIma->currentText(), QString("Clone A"));
-    QVERIFY(!j.graficoIma->pixmap().isNull());
-    QVERIFY2(j.resumoIma->text().startsWith(
-                 "Modelo ajustado com 2 talhões · <b>idade técnica de corte ≈ "),
+    QVERIFY(j.graficoIma->pixmap().isNull());
+    QCOMPARE(j.graficoIma->text(),
+             QString("Dados insuficientes para a curva de incremento (são precisas ao menos três "
+                     "idades, com dois anos de diferença)."));
+    QVERIFY2(j.resumoIma->text().startsWith("IMA por talhão: Talhão Norte ("),
              qPrintable(j.resumoIma->text()));
     foto(j, 6);
 

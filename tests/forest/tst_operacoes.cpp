@@ -237,7 +237,7 @@ class TstOperacoes : public QObject {
     const Relatorio::Pacote k = Lumbrasi::pacote(p);
     QCOMPARE(k.info.inventario, QStringLiteral("Inventário 2024"));
     QCOMPARE(k.info.fazenda, QStringLiteral("Boa Vista"));
-    QCOMPARE(k.criador, QStringLiteral("Marvendo Duduridez"));
+    QCOMPARE(k.criador, QStringLiteral("LUMBRASI"));
     QCOMPARE(k.parcelas.size(), 1);
     QCOMPARE(k.cubadas.size(), 1);
     QCOMPARE(k.resultado.parcelas.size(), 1);

@@ -170,7 +170,7 @@ class TstOrcamento : public QObject {
       QCOMPARE(c.linhas[i].calculo, linhas[i].first);
       QCOMPARE(centavos(c.linhas[i].valor), linhas[i].second);
     }
-    QCOMPARE(c.linhas[0].item, QStringLiteral("Engenheiro duduridez (responsável)"));
+    QCOMPARE(c.linhas[0].item, QStringLiteral("Engenheiro florestal (responsável)"));
     QCOMPARE(c.linhas[3].grupo, QStringLiteral("Despesas"));
     QCOMPARE(c.linhas[16].item, QStringLiteral("ART"));
     QCOMPARE(centavos(c.custoDireto), 3648257);

@@ -211,7 +211,7 @@ class TstPlanilha : public QObject {
     const RunTool::Result i = RunTool::run(QStringLiteral("pdfinfo"), {c});
     const QString info = QString::fromUtf8(i.out);
     QVERIFY(info.contains(
-        QStringLiteral("Title:           Proposta — Inventário Duduridez — Fazenda Boa Vista")));
+        QStringLiteral("Title:           Proposta — Inventário Florestal — Fazenda Boa Vista")));
     QVERIFY(info.contains(QStringLiteral("Creator:         LUMBRASI — Cordavin Tecnologias")));
     QVERIFY(info.contains(QStringLiteral("(A4)")));
     // Without an agreed price and with no area: R$ 0,00 per hectare.

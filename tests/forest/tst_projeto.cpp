@@ -253,20 +253,43 @@ class TstProjeto : public QObject {
     QCOMPARE(erro, QStringLiteral("Não foi possível gravar:\n") + sem);
   }
 
+  // Every refusal names what is wrong; the project stays as it was.
   void abrir_data() {
     QTest::addColumn<QByteArray>("conteudo");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("lista") << QByteArray("[]") << false;
-    QTest::newRow("texto") << QByteArray("isto não é json") << false;
-    QTest::newRow("outra caixa") << QByteArray(R"({"formato": "lumbrasi"})") << false;
-    QTest::newRow("LUMBRASI") << QByteArray(R"({"formato": "LUMBRASI"})") << true;
-    QTest::newRow("Cordavin") << QByteArray(R"({"formato": "CordavinInventario", "versao": 99})")
-                              << true;
-    QTest::newRow("QUELVORA") << QByteArray(R"({"formato": "QUELVORA"})") << true;
+    QTest::addColumn<QString>("recusa");  // empty: opens
+    const QString naoE = "O arquivo x.lmbs não é um projeto do LUMBRASI: %1.";
+    QTest::newRow("lista") << QByteArray("[]") << naoE.arg("o JSON não é um objeto");
+    QTest::newRow("texto") << QByteArray("isto não é json")
+                           << naoE.arg("o conteúdo não é JSON (ou o arquivo está cortado)");
+    QTest::newRow("cut JSON") << QByteArray("{\"formato\": \"LUMBRASI\", \"inventario\": {\"nome")
+                              << naoE.arg("o conteúdo não é JSON (ou o arquivo está cortado)");
+    QTest::newRow("no format") << QByteArray(R"({"inventario": {}})")
+                               << naoE.arg("falta a chave \"formato\"");
+    QTest::newRow("outra caixa") << QByteArray(R"({"formato": "lumbrasi", "inventario": {}})")
+                                 << naoE.arg("o formato é \"lumbrasi\"");
+    QTest::newRow("no inventory") << QByteArray(R"({"formato": "LUMBRASI", "fuso": 23})")
+                                  << "O arquivo x.lmbs não tem o inventário (está incompleto ou "
+                                     "não é um projeto do LUMBRASI).";
+    QTest::newRow("inventory not an object")
+        << QByteArray(R"({"formato": "LUMBRASI", "inventario": []})")
+        << "O arquivo x.lmbs não tem o inventário (está incompleto ou não é um projeto do "
+           "LUMBRASI).";
+    QTest::newRow("a newer version")
+        << QByteArray(R"({"formato": "LUMBRASI", "versao": 2, "inventario": {}})")
+        << "O arquivo x.lmbs é da versão 2 do formato do LUMBRASI; este programa lê até a versão "
+           "1.";
+    QTest::newRow("LUMBRASI") << QByteArray(R"({"formato": "LUMBRASI", "inventario": {}})")
+                              << QString();
+    QTest::newRow("Cordavin")
+        << QByteArray(R"({"formato": "CordavinInventario", "versao": 99, "inventario": {}})")
+        << QString();
+    QTest::newRow("QUELVORA") << QByteArray(R"({"formato": "QUELVORA", "inventario": {}})")
+                              << QString();
   }
   void abrir() {
     QFETCH(QByteArray, conteudo);
-    QFETCH(bool, ok);
+    QFETCH(QString, recusa);
+    const bool ok = recusa.isEmpty();
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("x.lmbs"));
     gravar(caminho, conteudo);
@@ -274,7 +297,7 @@ class TstProjeto : public QObject {
     QString erro;
     QCOMPARE(Lumbrasi::abrir(caminho, &p, &erro), ok);
     if (!ok) {
-      QCOMPARE(erro, QStringLiteral("O arquivo não é um projeto do LUMBRASI (.lmbs)."));
+      QCOMPARE(erro, recusa);
       QCOMPARE(p.fuso, 23);
     } else {
       QCOMPARE(p.dados.nome, QStringLiteral("Inventário"));

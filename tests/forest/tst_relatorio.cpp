@@ -49,7 +49,7 @@ class TstRelatorio : public QObject {
     QCOMPARE(Relatorio::kCabTalhoes.size(), 15);
     QCOMPARE(Relatorio::kCabEstat.size(), 9);
     QCOMPARE(Relatorio::kCabParcelas.size(), 10);
-    QCOMPARE(Relatorio::Pacote{}.criador, QStringLiteral("Marvendo Duduridez"));
+    QCOMPARE(Relatorio::Pacote{}.criador, QStringLiteral("LUMBRASI"));
     QCOMPARE(Relatorio::Pacote{}.entrada.cfg.area, 400.0);
   }
 };

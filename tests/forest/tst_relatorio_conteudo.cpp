@@ -128,16 +128,18 @@ class TstRelatorioConteudo : public QObject {
   }
 
   void html() {
-    QCOMPARE(
-        Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
-        QStringLiteral(
-            "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
-            "style='border-collapse:collapse;font-size:8pt'><tr>"
-            "<th style='background:#e8f0e3'>&lt;b&gt;</th><th "
-            "style='background:#e8f0e3'>x</th></tr>"
-            "<tr><td align='left'>a&amp;b</td><td align='right'>1</td><td align='right'>2</td></tr>"
-            "<tr></tr></table>"));
-    QVERIFY(Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<tr></tr></table>")));
+    QCOMPARE(Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
+             QStringLiteral(
+                 "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
+                 "style='border-collapse:collapse;font-size:8pt'><thead><tr>"
+                 "<th style='background:#e8f0e3;white-space:nowrap'>&lt;b&gt;</th><th "
+                 "style='background:#e8f0e3;white-space:nowrap'>x</th></tr></thead>"
+                 "<tr><td align='left' style='white-space:nowrap'>a&amp;b</td><td align='right' "
+                 "style='white-space:nowrap'>1</td><td align='right' "
+                 "style='white-space:nowrap'>2</td></tr>"
+                 "<tr></tr></table>"));
+    QVERIFY(
+        Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<thead><tr></tr></thead></table>")));
   }
 
   void metodologia_data() {
@@ -345,12 +347,17 @@ class TstRelatorioConteudo : public QObject {
     p.resultado.talhoes << t << u << w;
     Inventario::Crescimento c;
     c.ok = true;
+    c.suficiente = true;
     c.b0 = 6;
     c.b1 = -4;  // T = 4
     p.resultado.crescimento.insert(QStringLiteral("Clone A|Eucalipto"), c);
     p.resultado.crescimento.insert(QStringLiteral("|Pinus"), c);
     Inventario::Crescimento nao;
     p.resultado.crescimento.insert(QStringLiteral("Z|Z"), nao);
+    // Fitted through data that cannot carry it: no chart either.
+    Inventario::Crescimento curta = c;
+    curta.suficiente = false;
+    p.resultado.crescimento.insert(QStringLiteral("Y|Y"), curta);
     const auto g = Relatorio::listaDeGraficos(p);
     QStringList titulos;
     for (const auto& e : g) titulos << e.first;
@@ -394,8 +401,10 @@ class TstRelatorioConteudo : public QObject {
     QVERIFY(Relatorio::imaIca(enorme, QStringLiteral("x"), {}).series[1].pontos.size() <= 1000);
     enorme.b1 = -INFINITY;
     QCOMPARE(Relatorio::imaIca(enorme, QStringLiteral("x"), {}).series[1].pontos.size(), 0);
-    QCOMPARE(Relatorio::incremento(Relatorio::Pacote{}).left(30),
-             QStringLiteral("Curva IMA × ICA não ajustada: "));
+    QCOMPARE(Relatorio::incremento(Relatorio::Pacote{}),
+             QStringLiteral("Dados insuficientes para a curva de incremento (são precisas ao "
+                            "menos três idades, com dois anos de diferença). O IMA de cada talhão "
+                            "está na tabela de resultados."));
   }
 
   // A processed project: the package reaches every chart with the right lengths.

@@ -24,7 +24,8 @@ const char kLer[] =
     "for el in d.element.body.iterchildren():\n"
     "  if el.tag == qn('w:p'):\n"
     "    p = docx.text.paragraph.Paragraph(el, d)\n"
-    "    out.append(['p', p.text, bool(p.runs and p.runs[0].bold), str(p.alignment)])\n"
+    "    out.append(['p', p.text, bool(p.runs and p.runs[0].bold), str(p.alignment), "
+    "p.style.name, len(el.findall('.//' + qn('w:drawing')))])\n"
     "  elif el.tag == qn('w:tbl'):\n"
     "    t = docx.table.Table(el, d)\n"
     "    rows = [[c.text for c in r.cells] for r in t.rows]\n"
@@ -101,7 +102,7 @@ class TstRelatorioDocx : public QObject {
     QCOMPARE(o.value("size").toArray(), (QJsonArray{16838, 11906, 1}));
     const QJsonArray corpo = o.value("body").toArray();
     QStringList esperado{
-        "INVENTÁRIO DUDURIDEZ",
+        "INVENTÁRIO FLORESTAL",
         p.info.inventario,
         "[tabela]",
         "",
@@ -130,15 +131,59 @@ class TstRelatorioDocx : public QObject {
           << "[tabela]"
           << "";
     }
+    esperado << "6. Parcelas"
+             << "[tabela]"
+             << "";
+    const int graficos = int(Relatorio::graficos(p, QSize(10, 10)).size());
+    QCOMPARE(graficos > 0, caso > 0);
+    if (graficos) esperado << "7. Gráficos";
+    for (int k = 0; k < graficos; ++k) esperado << "";  // one picture each
     esperado
-        << "6. Parcelas"
-        << "[tabela]"
-        << ""
-        << "Os gráficos estão no relatório em PDF."
         << ""
         << "_______________________________________" << p.info.responsavel
         << QStringLiteral("Responsável técnico — CREA %1 — ART nº %2").arg(p.info.crea, p.info.art);
     QCOMPARE(textos(corpo), esperado);
+    // Headings in the built-in heading styles (Word's "Título 1" and "Título 2"): the title,
+    // then every numbered section; the pictures one per paragraph.
+    QStringList titulos, esperados{"Heading 1|INVENTÁRIO FLORESTAL"};
+    int figuras = 0;
+    for (const QJsonValue& v : corpo) {
+      if (v[0].toString() != QLatin1String("p")) continue;
+      if (v[4].toString().startsWith("Heading")) titulos << v[4].toString() + "|" + v[1].toString();
+      figuras += v[5].toInt();
+    }
+    for (const QString& t : esperado)
+      if (QRegularExpression("^\\d\\. ").match(t).hasMatch()) esperados << "Heading 2|" + t;
+    QCOMPARE(titulos, esperados);
+    QCOMPARE(figuras, graficos);
+    if (caso == 2) {
+      // The pictures are the PDF's charts: pdfimages over the PDF report of the same package
+      // and the DOCX's media, pixel by pixel.
+      const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+      QVERIFY(Relatorio::pdf(pdf, p));
+      const RunTool::Result img = RunTool::python(
+          "import glob, io, os, subprocess, sys, zipfile\n"
+          "from PIL import Image\n"
+          "d = sys.argv[3]\n"
+          "subprocess.run(['pdfimages', '-png', sys.argv[2], os.path.join(d, 'pdf')], check=True)\n"
+          "pdf = [Image.open(f).convert('RGB') for f in sorted(glob.glob(os.path.join(d, "
+          "'pdf-*.png')))]\n"
+          "z = zipfile.ZipFile(sys.argv[1])\n"
+          "nomes = sorted(n for n in z.namelist() if n.startswith('word/media/'))\n"
+          "doc = [Image.open(io.BytesIO(z.read(n))).convert('RGB') for n in nomes]\n"
+          "# The PDF keeps its pictures as JPEG: the same chart within JPEG's error, each\n"
+          "# far from every other chart.\n"
+          "def dif(a, b):\n"
+          "    if a.size != b.size: return 255.0\n"
+          "    h = [abs(x - y) for x, y in zip(a.tobytes(), b.tobytes())]\n"
+          "    return sum(h) / len(h)\n"
+          "m = [[dif(a, b) for b in doc] for a in pdf]\n"
+          "ok = len(pdf) == len(doc) and all(m[i][i] < 2 and all(m[i][j] > 4 for j in "
+          "range(len(doc)) if j != i) for i in range(len(pdf)))\n"
+          "print(len(pdf), len(doc), ok)",
+          {caminho, pdf, dir.path()});
+      QCOMPARE(QString::fromUtf8(img.out).trimmed(), QStringLiteral("%1 %1 True").arg(graficos));
+    }
     QCOMPARE(corpo[corpo.size() - 2][2].toBool(),
              true);  // the responsible's name, bold even when empty
     QVERIFY(corpo[corpo.size() - 2][3].toString().startsWith(QStringLiteral("CENTER")));
@@ -214,6 +259,20 @@ class TstRelatorioDocx : public QObject {
                qPrintable(QStringLiteral("página %1").arg(n)));
     }
     QVERIFY(comParcelas > 3);
+    // The headings make LibreOffice's navigator tree, which its PDF keeps as bookmarks: the
+    // title with the numbered sections under it.
+    const RunTool::Result arvore = RunTool::python(
+        "import json, subprocess, sys\n"
+        "j = json.loads(subprocess.run(['qpdf', '--json', '--json-key=outlines', sys.argv[1]],"
+        " check=True, capture_output=True).stdout)\n"
+        "def nomes(o): return [x['title'] + ('>' + '|'.join(nomes(x['kids'])) if x['kids'] else '')"
+        " for x in o]\n"
+        "print('|'.join(nomes(j['outlines'])))",
+        {pdf});
+    QCOMPARE(QString::fromUtf8(arvore.out).trimmed(),
+             QStringLiteral("INVENTÁRIO FLORESTAL>1. Área inventariada|2. Metodologia|3. "
+                            "Resultados por talhão|4. Estatística do inventário|6. Parcelas|7. "
+                            "Gráficos"));
   }
 };
 

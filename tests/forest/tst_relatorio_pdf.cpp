@@ -2,6 +2,9 @@
 // cells, words inside the margins, one image per chart; a failed write keeps the old file.
 #include <sys/resource.h>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -9,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include "base/AppTheme.h"
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -19,7 +23,7 @@ namespace {
 
 Relatorio::Pacote completo() {
   ProjetoFloresta::Tamanho t;
-  t.talhoes = 4;
+  t.talhoes = 6;  // three ages per material: a growth curve each
   t.parcelas = 24;
   t.arvoresPorParcela = 20;
   t.cubadasPorMaterial = 12;
@@ -81,14 +85,14 @@ class TstRelatorioPdf : public QObject {
           .match(info)
           .captured(1);
     };
-    QCOMPARE(campo("Title"), QStringLiteral("Inventário Duduridez — ") + p.info.inventario);
+    QCOMPARE(campo("Title"), QStringLiteral("Inventário Florestal — ") + p.info.inventario);
     QCOMPARE(campo("Creator"), p.criador);
     const int paginas =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     QVERIFY(paginas >= 1);
 
     const QString t = texto(caminho);
-    QStringList titulos{"INVENTÁRIO DUDURIDEZ",     p.info.inventario,
+    QStringList titulos{"INVENTÁRIO FLORESTAL",     p.info.inventario,
                         "1. Área inventariada",     "2. Metodologia",
                         "3. Resultados por talhão", "4. Estatística do inventário"};
     if (cheio)
@@ -110,7 +114,7 @@ class TstRelatorioPdf : public QObject {
     }
     if (!cheio) {
       QVERIFY(!t.contains(QStringLiteral("5. Sortimento")));
-      QVERIFY(t.contains(QStringLiteral("Curva IMA × ICA não ajustada")));
+      QVERIFY(t.contains(QStringLiteral("Dados insuficientes para a curva de incremento")));
       QVERIFY(t.contains(QStringLiteral("0 talhão(ões), área útil total de 0,0000 ha.")));
     } else {
       for (const QStringList& l : Relatorio::linhasParcelas(p))
@@ -141,6 +145,107 @@ class TstRelatorioPdf : public QObject {
     const int graficos = Relatorio::graficos(p, QSize(10, 10)).size();
     QCOMPARE(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, graficos);
     QCOMPARE(graficos, cheio ? 6 : 0);
+  }
+
+  // Paper colours whatever the look: written under the dark and under the classic theme the
+  // pages are the same pixels, and the darkest ink of every word box is dark.
+  void papel() {
+    const Relatorio::Pacote p = completo();
+    QTemporaryDir dir;
+    const QString escuro = dir.filePath(QStringLiteral("escuro.pdf"));
+    const QString claro = dir.filePath(QStringLiteral("claro.pdf"));
+    applyApplicationTheme(true);
+    QVERIFY(Relatorio::pdf(escuro, p));
+    applyApplicationTheme(false);
+    QVERIFY(Relatorio::pdf(claro, p));
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import re, subprocess, sys, tempfile, os
+from PIL import Image
+escuro, claro = sys.argv[1], sys.argv[2]
+tmp = tempfile.mkdtemp()
+def paginas(pdf, nome):
+    subprocess.run(["pdftoppm", "-r", "60", "-gray", pdf, os.path.join(tmp, nome)], check=True)
+    return sorted(f for f in os.listdir(tmp) if f.startswith(nome + "-"))
+a, b = paginas(escuro, "e"), paginas(claro, "c")
+if len(a) != len(b) or not a:
+    sys.exit("pages: %d vs %d" % (len(a), len(b)))
+for x, y in zip(a, b):
+    ia, ib = Image.open(os.path.join(tmp, x)), Image.open(os.path.join(tmp, y))
+    if ia.size != ib.size or ia.tobytes() != ib.tobytes():
+        sys.exit("page %s differs between the themes" % x)
+caixas = subprocess.run(["pdftotext", "-bbox", escuro, "-"], check=True,
+                        capture_output=True, text=True).stdout
+escala = 60 / 72.0
+tinta, palavras = [], 0
+for n, pagina in enumerate(caixas.split("<page ")[1:]):
+    img = Image.open(os.path.join(tmp, a[n]))
+    for m in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)"', pagina):
+        x0, y0, x1, y1 = (float(v) * escala for v in m.groups())
+        box = img.crop((int(x0), int(y0), max(int(x0) + 1, int(x1 + 0.999)), max(int(y0) + 1, int(y1 + 0.999))))
+        tinta.extend(box.getdata())
+        palavras += 1
+tinta.sort()
+escuros = tinta[:max(1, len(tinta) // 100)]
+print(palavras, escuros[-1])
+if palavras < 50 or escuros[-1] >= 80:
+    sys.exit("the darkest 1%% of the text pixels reach %d" % escuros[-1])
+)py"),
+                                              {escuro, claro});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+  }
+
+  // Tables on paper: no word of a cell is broken inside, and a table that runs onto the next
+  // page starts there again with its header row.
+  void tabelas() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 6;
+    t.parcelas = 90;  // the plots table runs over pages
+    t.arvoresPorParcela = 8;
+    Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    p.info.inventario = QStringLiteral("Tabelas");
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("t.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QJsonArray celulas;
+    for (const Relatorio::Linhas& tabela :
+         {Relatorio::linhasTalhoes(p), Relatorio::linhasEstat(p), Relatorio::linhasParcelas(p)})
+      for (const QStringList& l : tabela)
+        for (const QString& c : l) celulas.append(c);
+    for (const QStringList& cab :
+         {Relatorio::kCabTalhoes, Relatorio::kCabEstat, Relatorio::kCabParcelas})
+      for (const QString& c : cab) celulas.append(c);
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import collections, json, re, subprocess, sys
+caixas = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], check=True,
+                        capture_output=True, text=True).stdout
+paginas = []
+for pg in caixas.split("<page ")[1:]:
+    palavras = [(float(m.group(2)), float(m.group(1)), m.group(3)) for m in re.finditer(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', pg)]
+    paginas.append(sorted(palavras))
+import html
+no_pdf = collections.Counter(html.unescape(w) for pg in paginas for _, _, w in pg)
+nas_celulas = collections.Counter(w for c in json.load(sys.stdin) for w in c.split())
+partidas = sorted(w for w, n in nas_celulas.items() if no_pdf[w] < n)
+# Pages after the one where the plots table starts: each begins with its header row.
+cabecalho = ["Parcela", "Talhão", "E", "(m)", "N", "(m)"]
+inicio = next(i for i, pg in enumerate(paginas) if any(w == "8." for _, _, w in pg))
+sem = []
+for i in range(inicio + 1, len(paginas)):
+    primeiras = [w for _, _, w in paginas[i][:12]]
+    if not any(w.startswith("P") and w[1:].isdigit() for w in primeiras[:30]) and i > inicio + 1:
+        break  # the table ended before this page
+    if not all(h in primeiras for h in cabecalho[:2]):
+        sem.append(i + 1)
+print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
+                  "paginas": len(paginas) - inicio}))
+)py"),
+                                              {caminho}, QJsonDocument(celulas).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QVERIFY2(o["paginas"].toInt() >= 3, r.out.constData());
+    QVERIFY2(o["partidas"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["paginasSemCabecalho"].toArray().isEmpty(), r.out.constData());
   }
 
   // The window writes on a worker thread: the three writers there, side by side.

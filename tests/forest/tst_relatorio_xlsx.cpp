@@ -46,6 +46,8 @@ struct Esperado {
     linha << QJsonValue(QStringLiteral("int:%1").arg(v));
     return *this;
   }
+  // A quantity whole as a rule: a whole-number cell when whole, else a double.
+  Esperado& n(double v) { return std::isfinite(v) && v == std::trunc(v) ? i(int(v)) : d(v); }
   Esperado& t(const QString& s) {
     linha << (s.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("txt:") + s));
     return *this;
@@ -133,7 +135,17 @@ class TstRelatorioXlsx : public QObject {
     QCOMPARE(cabT, Relatorio::kCabTalhoes);
 
     const QJsonArray talhoes = o.value("Por talhão").toArray();
-    QCOMPARE(talhoes.size(), p.resultado.talhoes.size() + 1);
+    QCOMPARE(talhoes.size(), p.resultado.talhoes.size() + 2);
+    {
+      // The totals row, as the PDF states them.
+      int parcelas = 0;
+      for (const auto& t : p.resultado.talhoes) parcelas += t.parcelas;
+      Esperado e;
+      e.t("TOTAL").nada().nada().d(p.resultado.areaTotal).nada().i(parcelas);
+      for (int k = 0; k < 6; ++k) e.nada();
+      e.d(p.resultado.volumeTotal);
+      comparar(talhoes.last().toArray(), e.linha, QStringLiteral("total"));
+    }
     for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
       const auto& t = p.resultado.talhoes[k];
       Esperado e;
@@ -143,7 +155,7 @@ class TstRelatorioXlsx : public QObject {
           .d(t.area)
           .d(t.idade)
           .i(t.parcelas)
-          .d(t.nha)
+          .n(t.nha)
           .d(t.sobrevivencia)
           .d(t.gha)
           .d(t.dg)
@@ -173,9 +185,23 @@ class TstRelatorioXlsx : public QObject {
           .d(s.erroPct)
           .d(s.icMin)
           .d(s.icMax)
-          .d(s.nPossiveis)
+          .n(s.nPossiveis)
           .i(s.necessarias);
       comparar(estat[k + 1].toArray(), e.linha, QStringLiteral("estatística %1").arg(k));
+    }
+    const auto& es = p.resultado.estratificada;
+    QVERIFY(es.ok);
+    QCOMPARE(estat.size(), p.resultado.talhoes.size() + 2);
+    {
+      Esperado e;
+      e.t("Estratificada (toda a área)").i(es.n).d(es.media).nada().nada().nada();
+      e.d(es.erroPadrao)
+          .d(es.t)
+          .d(es.erroPct * es.media / 100)
+          .d(es.erroPct)
+          .d(es.icMin)
+          .d(es.icMax);
+      comparar(estat.last().toArray(), e.linha, QStringLiteral("estratificada"));
     }
     const QJsonArray parcelas = o.value("Parcelas").toArray();
     QCOMPARE(parcelas.size(), p.parcelas.size() + 1);
@@ -187,14 +213,14 @@ class TstRelatorioXlsx : public QObject {
         e.d(pc.cx).d(pc.cy);
       else
         e.nada().nada();
-      e.d(pc.decl).t(pc.data).t(pc.equipe);
+      e.n(pc.decl).t(pc.data).t(pc.equipe);
       for (const auto& r : p.resultado.parcelas)
         if (r.parcela == pc.nome)
-          e.d(r.fatorHa)
+          e.n(r.fatorHa)
               .i(r.vivas)
               .i(r.falhas)
               .i(r.mortas)
-              .d(r.nha)
+              .n(r.nha)
               .d(r.sobrevivencia)
               .d(r.gha)
               .d(r.dg)
@@ -250,7 +276,14 @@ class TstRelatorioXlsx : public QObject {
       Relatorio::linhasSortimento(p, &cab);
       for (const QJsonValue& c : so.first().toArray()) cabLido << c.toArray()[0].toString();
       QCOMPARE(cabLido, cab);
-      QCOMPARE(so.size(), p.resultado.talhoes.size() + 1);
+      QCOMPARE(so.size(), p.resultado.talhoes.size() + 2);
+      {
+        Esperado e;
+        e.t("TOTAL");
+        for (int k = 0; k <= p.entrada.produtos.size(); ++k) e.nada();
+        e.d(p.resultado.valorTotal);
+        comparar(so.last().toArray(), e.linha, QStringLiteral("sortimento total"));
+      }
       for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
         const auto& t = p.resultado.talhoes[k];
         Esperado e;
@@ -287,7 +320,8 @@ class TstRelatorioXlsx : public QObject {
     const QStringList linhas =
         QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(linhas.first(), Relatorio::kCabTalhoes.join(QLatin1Char(',')));
-    QCOMPARE(linhas.size(), p.resultado.talhoes.size() + 1);
+    QCOMPARE(linhas.size(), p.resultado.talhoes.size() + 2);  // header, stands, TOTAL
+    QVERIFY2(linhas.last().startsWith("TOTAL,,,"), qPrintable(linhas.last()));
   }
 
   void falha() {

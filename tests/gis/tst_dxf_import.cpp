@@ -381,11 +381,19 @@ void TstDxfImport::failures() {
   QCOMPARE(error, "Arquivo DXF vazio ou ilegível.");
   error.clear();
   DxfImport::Result layers;
-  QVERIFY(
-      !DxfText::import(DxfText::section("TABLES", {"0|LAYER", "2|A", "62|1"}), &layers, &error));
+  const QByteArray onlyTables = DxfText::section("TABLES", {"0|LAYER", "2|A", "62|1"});
+  QVERIFY(!DxfText::import(onlyTables + DxfText::groups({"0|EOF"}), &layers, &error));
   QCOMPARE(error, "O arquivo DXF não tem uma seção ENTITIES.");
   QCOMPARE(DxfText::describe(layers), "layer A #ff0000 on");
+  QVERIFY(!layers.truncated);
   error.clear();
+  // The same file cut before its EOF opens with its layers, said to be cut.
+  DxfImport::Result cut;
+  QVERIFY(DxfText::import(onlyTables, &cut, &error));
+  QVERIFY(error.isEmpty());
+  QCOMPARE(DxfText::describe(cut), "layer A #ff0000 on");
+  QVERIFY(cut.truncated);
+  QCOMPARE(cut.entitiesRead, 0);
   QVERIFY(!DxfImport::importDxf("/nonexistent/x.dxf", r, &error));
   QCOMPARE(error, "Não foi possível abrir o arquivo: /nonexistent/x.dxf");
   // The bare name pair still finds a section written without its SECTION pair.

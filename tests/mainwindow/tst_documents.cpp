@@ -1,5 +1,6 @@
 // Drawings in the document area: names, tiling, the drawing commands act on, closing,
-// the frame's fill toggle and resize floors, the document tabs and opening files.
+// the frame's fill toggle and resize floors, the document tabs and opening files (refused,
+// or opened with what the reader dropped said).
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -52,6 +54,7 @@ class TstDocuments : public QObject {
   void fileWithMarkupInItsName();
   void unreadableFiles_data();
   void unreadableFiles();
+  void droppedValuesAreSaid();
 };
 
 void TstDocuments::namesAreNeverReused() {
@@ -329,6 +332,12 @@ void TstDocuments::unreadableFiles_data() {
   QTest::newRow("missing, into the empty drawing") << "falta.mrvd" << QByteArray() << true;
   QTest::newRow("not JSON") << "texto.mrvd" << QByteArray("isto não é JSON") << false;
   QTest::newRow("JSON list") << "lista.mrvd" << QByteArray("[1,2,3]") << true;
+  QTest::newRow("GeoJSON object")
+      << "area.mrvd"
+      << QByteArray(R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":)"
+                    R"({"type":"Point","coordinates":[-44.9,-21.2]},"properties":{}}]})")
+      << true;
+  QTest::newRow("empty object") << "vazio.mrvd" << QByteArray("{}") << false;
 }
 
 void TstDocuments::unreadableFiles() {
@@ -361,6 +370,35 @@ void TstDocuments::unreadableFiles() {
   QTRY_COMPARE(WindowTest::drawings(*w).size(), 1);
   QCOMPARE(w->canvas(), before);
   QCOMPARE(int(before->polylines.size()), 0);
+}
+
+// A vertex at 1e300 and a point at x = 9e15 are dropped, and the opening says so once, in
+// the history and in one box; the rest of the drawing is there.
+void TstDocuments::droppedValuesAreSaid() {
+  const QString path = TestPaths::data(QStringLiteral("canvas/far-values.mrvd"));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  w->openPathAsDrawing(path);
+  const QString said =
+      QStringLiteral("3 vértice(s), 1 ponto(s) fora do limite de coordenadas foram descartados.");
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls().first().title, QStringLiteral("Abrir desenho"));
+  QCOMPARE(responder.calls().first().text, said);
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.count(said), 1);
+  QVERIFY(lines.contains(QStringLiteral("Desenho aberto: ") + path));
+  const CadCanvas* c = w->canvas();
+  QCOMPARE(int(c->polylines.size()), 1);
+  QCOMPARE(c->polylines.at(0),
+           (CadCanvas::Vertices{QPointF(500000, 7600000), QPointF(500100, 7600000),
+                                QPointF(500000, 7600100), QPointF(500000, 7600000)}));
+  QCOMPARE(int(c->surveyPoints.size()), 2);
+  QCOMPARE(c->surveyPoints.at(0).name, QStringLiteral("M-01"));
+  QCOMPARE(c->surveyPoints.at(1).name, QStringLiteral("M-03"));
+  QVERIFY(!c->modified);
 }
 
 QTEST_MAIN(TstDocuments)

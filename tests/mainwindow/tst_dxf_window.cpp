@@ -1,11 +1,13 @@
 // DXF through the window: a file written by ezdxf opens as a drawing off the GUI thread, a
-// broken one says why, and a drawing goes out as DXF read back by ezdxf.
+// broken one says why, a cut one opens with what it had and says it is cut, and a drawing
+// goes out as DXF read back by ezdxf.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
+#include "gis/DxfImport.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -17,6 +19,8 @@ class TstDxfWindow : public QObject {
  private slots:
   void opensEzdxfFile();
   void brokenFileSaysWhy();
+  void cutFileSaysSo_data();
+  void cutFileSaysSo();
   void exportsAndRefusesEmpty();
 };
 
@@ -66,6 +70,73 @@ void TstDxfWindow::brokenFileSaysWhy() {
       QStringLiteral("Não foi possível abrir o arquivo selecionado.\n")));
   QCOMPARE(WindowTest::drawings(*w).size(), 1);
   QCOMPARE(int(w->canvas()->polylines.size()), 0);
+}
+
+void TstDxfWindow::cutFileSaysSo_data() {
+  QTest::addColumn<int>("cutAt");  // bytes kept of GDAL's LWPOLYLINE-OCS.dxf; -1: all but EOF
+  QTest::addColumn<int>("read");   // polylines the cut file gives, -1: not cut
+  QTest::newRow("whole file") << 0 << -1;
+  QTest::newRow("cut at 7,000 bytes") << 7000 << 6;
+  QTest::newRow("cut in the layer table") << 1500 << 0;
+  QTest::newRow("every section, no EOF") << -1 << 13;
+}
+
+// GDAL's file of 13 polylines, cut: the polylines read are those of the whole file, and the
+// box and the history say the file ends early.
+void TstDxfWindow::cutFileSaysSo() {
+  QFETCH(int, cutAt);
+  QFETCH(int, read);
+  QFile whole(TestPaths::data(QStringLiteral("gis/dxf-gdal/LWPOLYLINE-OCS.dxf")));
+  QVERIFY(whole.open(QIODevice::ReadOnly));
+  const QByteArray all = whole.readAll();
+  QByteArray bytes = all;
+  if (cutAt > 0) bytes = all.left(cutAt);
+  if (cutAt < 0) bytes = all.left(all.lastIndexOf("EOF"));
+  const QString path = dir.filePath(QStringLiteral("cortado%1.dxf").arg(cutAt));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  w->openPathAsDrawing(path);
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).contains("Desenho aberto: " + path),
+                           TimeScale::timeout(20000));
+  const QString warning = QStringLiteral(
+                              "O arquivo DXF termina antes do fim: %1 entidades lidas; o desenho "
+                              "pode estar incompleto.")
+                              .arg(read);
+  const QStringList lines = WindowTest::newLines(*w, before);
+  if (read < 0) {
+    QCOMPARE(responder.calls().size(), 0);
+    QCOMPARE(int(w->canvas()->polylines.size()), 13);
+    for (const QString& l : lines) QVERIFY2(!l.contains("termina antes"), qPrintable(l));
+    return;
+  }
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls().first().title, QStringLiteral("Abrir desenho"));
+  QCOMPARE(responder.calls().first().text, warning);
+  QVERIFY2(lines.contains(warning), qPrintable(lines.join('\n')));
+  QVERIFY2(lines.contains(QStringLiteral("DXF lido: %1 linhas, 0 textos, 0 hachuras, 0 pontos, "
+                                         "%2 camadas.")
+                              .arg(read)
+                              .arg(int(w->canvas()->layerNames().size()))),
+           qPrintable(lines.join('\n')));
+  // What was read is the whole file's first polylines, vertex for vertex.
+  DxfImport::Result full;
+  QVERIFY(DxfImport::importDxfData(all, full));
+  const CadCanvas* c = w->canvas();
+  QCOMPARE(int(c->polylines.size()), read);
+  for (int i = 0; i < read; ++i) {
+    const auto& got = c->polylines.at(std::size_t(i));
+    const auto& want = full.polylines.at(std::size_t(i)).points;
+    QCOMPARE(int(got.size()), int(want.size()));
+    for (std::size_t k = 0; k < want.size(); ++k) QCOMPARE(got[k], want[k]);
+  }
 }
 
 void TstDxfWindow::exportsAndRefusesEmpty() {

@@ -23,6 +23,7 @@
 #include "gis/ShpImport.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -79,6 +80,8 @@ class TstGisWindow : public QObject {
   void shapefileFromOgr2ogr();
   void kmlFromOgr2ogr();
   void perimetersOutAsKml();
+  void kmlRingsCounterClockwise_data();
+  void kmlRingsCounterClockwise();
   void geoTiffBoundsFromGdalinfo();
   void droppedPathsFiltered();
   void dwgOpensAfterApproval();
@@ -202,6 +205,68 @@ void TstGisWindow::perimetersOutAsKml() {
   const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
   QCOMPARE(info.out.count("POLYGON"), 1);
   QCOMPARE(info.out.count("LINESTRING"), 1);
+}
+
+void TstGisWindow::kmlRingsCounterClockwise_data() {
+  QTest::addColumn<bool>("counterClockwise");
+  QTest::newRow("perimeter drawn clockwise") << false;
+  QTest::newRow("perimeter drawn counter-clockwise") << true;
+}
+
+// EKML on the surveyed slope's perimeter, clicked and Enter as a user does: the written outer
+// ring runs counter-clockwise (shapely's is_ccw on the file's coordinates), closed, through
+// the vertices cs2cs gives, whichever way the perimeter was drawn.
+void TstGisWindow::kmlRingsCounterClockwise() {
+  QFETCH(bool, counterClockwise);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(SlopeSurvey::kZone);
+  const std::vector<QPointF> ring = SlopeSurvey::ring(counterClockwise);
+  c->addPolylines({ring}, QStringLiteral("PERIMETRO"), true);
+  w->exportKml();
+  QTest::qWait(20);  // the window lays itself out again after the prompt
+  const QPoint at = c->toScreen((ring[0] + ring[1]) / 2).toPoint();
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(c->selectedObjects, (std::set<int>{0}));
+  const QString out = dir.filePath(counterClockwise ? "anti.kml" : "horario.kml");
+  MrvdTestResponder responder;
+  responder.path(out);
+  QTest::keyClick(c, Qt::Key_Return);
+  QTRY_COMPARE_WITH_TIMEOUT(responder.pending(), 0, TimeScale::timeout(5000));
+  const QJsonObject o = RunTool::pythonJson(QStringLiteral(R"(
+import sys, json
+import xml.etree.ElementTree as ET
+from shapely.geometry import LinearRing
+ns = {'k': 'http://www.opengis.net/kml/2.2'}
+rings = ET.parse(sys.argv[1]).getroot().findall('.//k:outerBoundaryIs/k:LinearRing/k:coordinates', ns)
+pts = [tuple(map(float, t.split(',')[:2])) for t in rings[0].text.split()]
+print(json.dumps({'rings': len(rings), 'ccw': LinearRing(pts).is_ccw, 'closed': pts[0] == pts[-1],
+                  'pts': pts[:-1]}))
+)"),
+                                            {out});
+  QVERIFY(!o.isEmpty());
+  QCOMPARE(o.value("rings").toInt(), 1);
+  QCOMPARE(o.value("ccw").toBool(), true);
+  QCOMPARE(o.value("closed").toBool(), true);
+  // The same twelve vertices as cs2cs puts them, each once.
+  QByteArray in;
+  for (const QPointF& p : SlopeSurvey::vertices())
+    in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
+  const RunTool::Result cs =
+      RunTool::run("cs2cs", {"EPSG:31983", "+to", "EPSG:4674", "-f", "%.10f"}, in);
+  QCOMPARE(cs.exitCode, 0);
+  const QJsonArray pts = o.value("pts").toArray();
+  QCOMPARE(pts.size(), 12);
+  for (const QByteArray& line : cs.out.trimmed().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    const double lat = f[0].toDouble(), lon = f[1].toDouble();
+    int found = 0;
+    for (const QJsonValue& v : pts)
+      found += std::abs(v[0].toDouble() - lon) < 1e-8 && std::abs(v[1].toDouble() - lat) < 1e-8;
+    QCOMPARE(found, 1);
+  }
 }
 
 void TstGisWindow::geoTiffBoundsFromGdalinfo() {

@@ -139,16 +139,16 @@ void TstNumberTexts::writeDms_data() {
   QTest::addColumn<QString>("expected");
   QTest::newRow("south") << -23.5 << "N"
                          << "S"
-                         << "23°30'0.000\"S";
+                         << "23°30'00.000\"S";
   QTest::newRow("carry") << 10.9999999 << "E"
                          << "W"
-                         << "11°0'0.000\"E";
+                         << "11°00'00.000\"E";
   QTest::newRow("negative zero") << -0.0 << "N"
                                  << "S"
-                                 << "0°0'0.000\"N";
+                                 << "0°00'00.000\"N";
   QTest::newRow("360") << 360.0 << "E"
                        << "W"
-                       << "360°0'0.000\"E";
+                       << "360°00'00.000\"E";
   QTest::newRow("beyond 360") << 360.0001 << "E"
                               << "W"
                               << "—";
@@ -161,6 +161,13 @@ void TstNumberTexts::writeDms_data() {
   QTest::newRow("seconds") << -46.633 << "E"
                            << "W"
                            << "46°37'58.800\"W";
+  // Minutes and seconds always on two digits, as the azimuths are.
+  QTest::newRow("seconds below ten") << -(22 + 36 / 60.0 + 0.922 / 3600) << "N"
+                                     << "S"
+                                     << "22°36'00.922\"S";
+  QTest::newRow("minutes below ten") << 45 + 6 / 60.0 + 9.5 / 3600 << "E"
+                                     << "W"
+                                     << "45°06'09.500\"E";
 }
 
 void TstNumberTexts::writeDms() {

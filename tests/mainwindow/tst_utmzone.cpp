@@ -10,7 +10,7 @@
 
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
-#include "sigef/SigefExport.h"
+#include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -36,6 +36,43 @@ QPushButton* okButton(QWidget* dlg) {
 
 std::vector<QPointF> squareAround(const QPointF& c) {
   return {c + QPointF(-50, -50), c + QPointF(50, -50), c + QPointF(50, 50), c + QPointF(-50, 50)};
+}
+
+// The point's longitude and latitude by cs2cs, written by Python's decimal to the
+// thousandth of a second, halves up: "46 38 00,000 W, 23 33 00,000 S".
+const char* kGeographicText = R"(
+import subprocess, sys
+from decimal import Decimal, ROUND_HALF_UP
+zone = int(sys.argv[1])
+epsg = 5396 if zone == 26 else 31960 + zone
+lat, lon = subprocess.run(['cs2cs', '-f', '%.12f', 'EPSG:%d' % epsg, 'EPSG:4674'],
+                          input='%s %s\n' % (sys.argv[2], sys.argv[3]), capture_output=True,
+                          text=True, check=True).stdout.split()[:2]
+def dms(x, pos, neg):
+    v = Decimal(x)
+    t = int((abs(v) * 3600000).quantize(Decimal(1), rounding=ROUND_HALF_UP))
+    d, r = divmod(t, 3600000)
+    m, ms = divmod(r, 60000)
+    return '%d %02d %02d,%03d %s' % (d, m, ms // 1000, ms % 1000, pos if v >= 0 else neg)
+print(dms(lon, 'E', 'W') + ', ' + dms(lat, 'N', 'S'))
+)";
+
+QString geographicText(int zone, const QPointF& utm) {
+  const RunTool::Result r = RunTool::python(
+      kGeographicText,
+      {QString::number(zone), QString::number(utm.x(), 'f', 6), QString::number(utm.y(), 'f', 6)});
+  return r.exitCode == 0 ? QString::fromUtf8(r.out.trimmed()) : QString::fromUtf8(r.err);
+}
+
+// The UTM coordinates of a longitude and latitude by cs2cs.
+QPointF utmByCs2cs(int zone, double lon, double lat) {
+  const RunTool::Result r = RunTool::run(
+      QStringLiteral("cs2cs"),
+      {QStringLiteral("-f"), QStringLiteral("%.6f"), QStringLiteral("EPSG:4674"),
+       QStringLiteral("EPSG:%1").arg(31960 + zone)},
+      QByteArray::number(lat, 'f', 12) + ' ' + QByteArray::number(lon, 'f', 12) + '\n');
+  const QList<QByteArray> f = r.out.simplified().split(' ');
+  return f.size() >= 2 ? QPointF(f[0].toDouble(), f[1].toDouble()) : QPointF();
 }
 }  // namespace
 
@@ -225,11 +262,9 @@ void TstUtmZone::stateWarning() {
   QCOMPARE(w->avisoFusoForaDoEstado(23, {}), QString());
   QCOMPARE(w->avisoFusoForaDoEstado(27, squareAround(saoPaulo)), QString());
   auto expected = [](int zone, const QPointF& mean, const QString& place) {
-    const QPointF g = utmSouthToGeographic(mean, zone);
-    return QStringLiteral("O carimbo diz SP, mas no fuso %1 o perímetro cai %2 (%3, %4).")
+    return QStringLiteral("O carimbo diz SP, mas no fuso %1 o perímetro cai %2 (%3).")
         .arg(zone)
-        .arg(place, SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
-             SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'));
+        .arg(place, geographicText(zone, mean));
   };
   // Read six degrees too far west, São Paulo falls in no state box.
   QCOMPARE(w->avisoFusoForaDoEstado(19, squareAround(saoPaulo)),
@@ -245,6 +280,18 @@ void TstUtmZone::stateWarning() {
   for (const QPointF& p : closed) sx += p.x(), sy += p.y();
   QCOMPARE(w->avisoFusoForaDoEstado(23, closed),
            expected(23, QPointF(sx / 5, sy / 5), QStringLiteral("em RJ")));
+  // Seconds of 59.9996 round up into the next minute, never down to 59,999.
+  const QPointF edge =
+      utmByCs2cs(23, -(43 + 11 / 60.0 + 59.9996 / 3600), -(22 + 53 / 60.0 + 59.9996 / 3600));
+  QCOMPARE(geographicText(23, edge), QStringLiteral("43 12 00,000 W, 22 54 00,000 S"));
+  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(edge)),
+           QStringLiteral("O carimbo diz SP, mas no fuso 23 o perímetro cai em RJ (43 12 00,000 W, "
+                          "22 54 00,000 S)."));
+  const QPointF half =
+      utmByCs2cs(23, -(43 + 11 / 60.0 + 24.4446 / 3600), -(22 + 53 / 60.0 + 7.2226 / 3600));
+  QCOMPARE(w->avisoFusoForaDoEstado(23, squareAround(half)),
+           QStringLiteral("O carimbo diz SP, mas no fuso 23 o perímetro cai em RJ (43 11 24,445 W, "
+                          "22 53 07,223 S)."));
   // A stamp state that is no known abbreviation never warns.
   c->infoBlocks.clear();
   block.estado = QStringLiteral("Xanadu");

@@ -253,8 +253,27 @@ void TstImportPontos::mapear_data() {
   QTest::newRow("values: 350000 first")
       << QByteArray("350000;7400000;100\n") << "Este (X),Norte (Y),Cota (Z)"
       << "Este (X),Norte (Y),Cota (Z)";
+  // A point number before a UTM easting and northing names the point.
   QTest::newRow("values: three columns")
-      << QByteArray("1;350000;7400000\n") << "Norte (Y),Este (X),Cota (Z)"
+      << QByteArray("1;350000;7400000\n") << "Nome,Este (X),Norte (Y)"
+      << "Nome,Este (X),Norte (Y)";
+  QTest::newRow("values: three columns, name, N, E")
+      << QByteArray("12;7400000;350000\n") << "Nome,Norte (Y),Este (X)"
+      << "Nome,Norte (Y),Este (X)";
+  QTest::newRow("values: E, N, h")
+      << QByteArray("350000.25;7400000.5;7\n") << "Este (X),Norte (Y),Cota (Z)"
+      << "Este (X),Norte (Y),Cota (Z)";
+  QTest::newRow("values: N, E, h")
+      << QByteArray("7400000.5;350000.25;812\n") << "Norte (Y),Este (X),Cota (Z)"
+      << "Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("values: small local coordinates")
+      << QByteArray("1;2;3\n") << "Norte (Y),Este (X),Cota (Z)"
+      << "Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("values: no northing after the easting")
+      << QByteArray("1;350000;750\n") << "Norte (Y),Este (X),Cota (Z)"
+      << "Norte (Y),Este (X),Cota (Z)";
+  QTest::newRow("values: first column not whole")
+      << QByteArray("1.5;350000;7400000\n") << "Norte (Y),Este (X),Cota (Z)"
       << "Norte (Y),Este (X),Cota (Z)";
   QTest::newRow("values: sigmas and code")
       << QByteArray("P1;350000;7400000;800;0.012;0.015;0.030;FIX\n")

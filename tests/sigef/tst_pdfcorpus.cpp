@@ -1,6 +1,7 @@
-// The PDF text reader over files of the producers users have (LibreOffice, Ghostscript,
-// cairo, reportlab, Qt's QPdfWriter, and qpdf rewrites of each with object streams), page by page
-// against pdftotext: words found and words right, and no control characters.
+// The PDF text reader over files of the producers users have (LibreOffice, Ghostscript, also
+// rewriting LibreOffice's subset fonts, Chromium's printing, cairo, reportlab, Qt's QPdfWriter,
+// and qpdf rewrites of each with object streams), page by page against pdftotext: words found
+// and words right, and no control characters.
 #include <QDir>
 #include <QtTest>
 

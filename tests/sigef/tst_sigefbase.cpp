@@ -65,6 +65,10 @@ class TstSigefBase : public QObject {
   void gml();
   void besideOgr_data();
   void besideOgr();
+  void neighbourTexts_data();
+  void neighbourTexts();
+  void memorialStretchTexts_data();
+  void memorialStretchTexts();
   void divisionTexts_data();
   void divisionTexts();
   void divisionTextsBesideShapely();
@@ -797,6 +801,87 @@ void TstSigefBase::ibgeCodes() {
   QCOMPARE(SigefStateBase::ibgeCode("XX"), 0);
   QCOMPARE(SigefStateBase::ibgeCode("BR"), 0);
   QCOMPARE(SigefStateBase::ibgeCode(""), 0);
+}
+
+void TstSigefBase::neighbourTexts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("matricula");
+  QTest::addColumn<QString>("transcricao");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("matrícula") << "Sítio Boa Vista"
+                             << "12.345"
+                             << ""
+                             << "Matrícula nº 12.345";
+  QTest::newRow("zeros are none: transcrição") << "Sítio Boa Vista"
+                                               << "000"
+                                               << "  7  "
+                                               << "Transcrição nº 7";
+  QTest::newRow("the name simplified") << "  Sítio   Boa \t Vista "
+                                       << ""
+                                       << ""
+                                       << "Sítio Boa Vista";
+  QTest::newRow("s/n and 0 name nothing") << "Sítio Boa Vista"
+                                          << "s/n"
+                                          << "0"
+                                          << "Sítio Boa Vista";
+  QTest::newRow("a hyphen names nothing") << "Rio"
+                                          << "-"
+                                          << " - "
+                                          << "Rio";
+  QTest::newRow("blanks inside the number") << "X"
+                                            << " 12   345 "
+                                            << "9"
+                                            << "Matrícula nº 12 345";
+  QTest::newRow("Arabic-Indic digits count") << "X" << QString::fromUtf8("\u0663\u0660") << ""
+                                             << QString::fromUtf8("Matrícula nº \u0663\u0660");
+  QTest::newRow("nothing at all") << ""
+                                  << ""
+                                  << ""
+                                  << "";
+}
+
+void TstSigefBase::neighbourTexts() {
+  QFETCH(QString, name);
+  QFETCH(QString, matricula);
+  QFETCH(QString, transcricao);
+  QFETCH(QString, expected);
+  QCOMPARE(SigefBase::textoConfrontante(name, matricula, transcricao), expected);
+}
+
+void TstSigefBase::memorialStretchTexts_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("matrícula among the parts")
+      << "Fazenda Santa Rita | Matrícula nº 4.321 | CNS 01.234-5"
+      << "Matrícula nº 4.321";
+  QTest::newRow("transcrição") << "JOSÉ DA SILVA | Transcrição 998 | CCIR 123"
+                               << "Transcrição nº 998";
+  QTest::newRow("a hyphen part is no name") << "Estrada Municipal | -"
+                                            << "Estrada Municipal";
+  QTest::newRow("the last name part") << "Córrego Fundo | Rio Verde"
+                                      << "Rio Verde";
+  QTest::newRow("Mat.: 12/3") << "Sítio | Mat.: 12/3"
+                              << "Matrícula nº 12/3";
+  QTest::newRow("matricula n. 55, lower case") << "sítio x | matricula n. 55"
+                                               << "Matrícula nº 55";
+  QTest::newRow("upper-case accents") << "A | MATRÍCULA Nº 7 | B"
+                                      << "Matrícula nº 7";
+  QTest::newRow("a word starting with Mat is no field") << "Mato Grosso | CNS 1"
+                                                        << "Mato Grosso";
+  QTest::newRow("Mat. inside a word is no matrícula") << "Automat. 12 | Sítio"
+                                                      << "Sítio";
+  QTest::newRow("matrícula 0 gives the name") << "Sítio Y | Mat. 000 | CAR GO-123"
+                                              << "Sítio Y";
+  QTest::newRow("only fields") << "CNS 01 | NIRF 2 | SNCR 3"
+                               << "";
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void TstSigefBase::memorialStretchTexts() {
+  QFETCH(QString, text);
+  QFETCH(QString, expected);
+  QCOMPARE(SigefBase::textoTrechoMemorial(text), expected);
 }
 
 void TstSigefBase::divisionTexts_data() {

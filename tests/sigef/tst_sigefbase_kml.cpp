@@ -63,42 +63,57 @@ void TstSigefBaseKml::parseKml_data() {
   QTest::addColumn<QByteArray>("doc");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QString>("parcels");
+  QTest::addColumn<QString>("error");  // after "KML inválido: ", in Portuguese with the line
   QTest::newRow("outer and inner boundary")
       << kTalhao << true
       << "Talhão 1:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3 -47.1,-22.2 | "
-         "Talhão 1:-47.15,-22.22 -47.16,-22.22 -47.16,-22.23 -47.15,-22.22";
+         "Talhão 1:-47.15,-22.22 -47.16,-22.22 -47.16,-22.23 -47.15,-22.22"
+      << "";
   QTest::newRow("three tuples")
       << kml("<Placemark><name>A</name><LineString><coordinates>-47.1,-22.2,0 "
              "-47.2,-22.2,0 -47.2,-22.3,0</coordinates></LineString></Placemark>")
-      << true << "A:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3";
+      << true << "A:-47.1,-22.2 -47.2,-22.2 -47.2,-22.3"
+      << "";
   QTest::newRow("two tuples") << kml("<Placemark><LineString><coordinates>-47.1,-22.2 -47.2,-22.2"
                                      "</coordinates></LineString></Placemark>")
-                              << true << "";
+                              << true << ""
+                              << "";
   QTest::newRow("invalid tuples skipped")
       << kml("<Placemark><name>B</name><LinearRing><coordinates>\n\t-47.1,-22.2  x,y -47.2 ,1 "
              "-47.2,-22.3,5"
              " 1e999,2 nan,1 -47.3,-22.4 -47.1,-22.2</coordinates></LinearRing></Placemark>")
-      << true << "B:-47.1,-22.2 -47.2,-22.3 -47.3,-22.4 -47.1,-22.2";
+      << true << "B:-47.1,-22.2 -47.2,-22.3 -47.3,-22.4 -47.1,-22.2"
+      << "";
   QTest::newRow("placemark without name")
       << kml("<name>Doc</name><Placemark><LineString><coordinates>0,0 1,0 1,1"
              "</coordinates></LineString></Placemark>")
-      << true << ":0,0 1,0 1,1";
+      << true << ":0,0 1,0 1,1"
+      << "";
   QTest::newRow("XML error keeps what came before")
       << QByteArray(
              "<kml><Placemark><name>C</name><LineString><coordinates>0,0 1,0 1,1</coordinates>"
              "</LineString></Placemark><Placemark><name>D</x>")
-      << false << "C:0,0 1,0 1,1";
+      << false << "C:0,0 1,0 1,1"
+      << "o texto não é XML bem formado, na linha 1";
   QTest::newRow("element inside name")
-      << kml("<Placemark><name>E<b/></name></Placemark>") << false << "";
+      << kml("<Placemark><name>E<b/></name></Placemark>") << false << ""
+      << "há um elemento fora do lugar, na linha 2";
+  QTest::newRow("cut short")
+      << QByteArray(
+             "<kml>\n<Placemark><name>F</name><LineString><coordinates>0,0 1,0 1,1"
+             "</coordinates></LineString></Placemark>\n<Placemark>")
+      << false << "F:0,0 1,0 1,1"
+      << "o arquivo termina no meio do documento (está cortado?), na linha 3";
 }
 
 void TstSigefBaseKml::parseKml() {
   QFETCH(QByteArray, doc);
   QFETCH(bool, ok);
   QFETCH(QString, parcels);
+  QFETCH(QString, error);
   const SigefBase::Result r = SigefBase::parseKml(doc);
   QCOMPARE(r.ok, ok);
-  QCOMPARE(r.error.startsWith("KML inválido: "), !ok);
+  QCOMPARE(r.error, ok ? QString() : "KML inválido: " + error);
   QCOMPARE(parcelsText(r), parcels);
   QCOMPARE(r.totalMatched, -1);
   QCOMPARE(r.returned, -1);

@@ -824,8 +824,9 @@ void TstSigefBasesRede::snci() {
          QJsonArray{QJsonObject{
              {"box", QJsonArray{-47.3, -22.7, -47.2, -22.6}},
              {"texts", QJsonArray{"Fazenda", "950", "SP-1", "20190315", "12.5", "Ana", "1", "08"}},
-             {"rings", QJsonArray{QJsonArray{QJsonArray{-47.3, -22.7}, QJsonArray{-47.2, -22.7},
-                                             QJsonArray{-47.2, -22.6}}}}}}}};
+             {"rings",
+              QJsonArray{QJsonValue(QJsonArray{QJsonArray{-47.3, -22.7}, QJsonArray{-47.2, -22.7},
+                                               QJsonArray{-47.2, -22.6}})}}}}}};
     QVERIFY(!BasesTest::oracle({"snci", goodFile}, QJsonDocument(spec).toJson()).isNull());
     snciGood = BasesTest::readAll(goodFile);
     snciDigest = sha256(goodFile);

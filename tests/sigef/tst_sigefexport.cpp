@@ -40,6 +40,11 @@ QList<Sigef::GeodeticPoint> points(int n) {
     Sigef::GeodeticPoint p;
     p.latitude = -23.123456789 - i * 0.001;
     p.longitude = -51.5 + i * 0.001;
+    if (i == 0) {
+      // Seconds where rounding and truncation part: 24.4446" and 59.9996".
+      p.latitude = -(23 + 7 / 60.0 + 24.4446 / 3600);
+      p.longitude = -(51 + 29 / 60.0 + 59.9996 / 3600);
+    }
     p.height = i == 0 ? 812.3456 : -3.5;
     p.name = QStringLiteral("ABCD-M-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
     pts << p;
@@ -52,7 +57,7 @@ QList<VertexExtra> extras(int n) {
   for (int i = 0; i < n; ++i) {
     VertexExtra e;
     e.sigmaLong = 0.05;
-    e.sigmaLat = 1.234;
+    e.sigmaLat = 1.236;
     e.sigmaH = 0.1;
     e.metodoPosicionamento = "PG1";
     e.tipoLimite = "LA1";
@@ -197,8 +202,8 @@ class TestSigefExport : public QObject {
 
     // Rows 12 to 14 hold the vertices, with the number texts.
     const QStringList row12{"ABCD-M-0001", "51 30 00,000 W",
-                            "0,05",        "23 07 24,444 S",
-                            "1,23",        "812,346",
+                            "0,05",        "23 07 24,445 S",
+                            "1,24",        "812,346",
                             "0,10",        "PG1",
                             "LA1",         "111",
                             "100",         u("Confrontante nº 0")};
@@ -274,7 +279,7 @@ class TestSigefExport : public QObject {
     QCOMPARE(pe[3].value(1), QStringLiteral("001"));  // B4
     QCOMPARE(pe[8].value(3), QStringLiteral("-51"));  // D9
     QCOMPARE(pe[11].mid(0, 12),
-             (QStringList{"ABCD-M-0001", "51 30 00,000 W", "0,05", "23 07 24,444 S", "1,23",
+             (QStringList{"ABCD-M-0001", "51 30 00,000 W", "0,05", "23 07 24,445 S", "1,24",
                           "812,346", "0,10", "PG1", "LA1", "111", "100", u("Confrontante nº 0")}));
     QCOMPARE(pe[12].value(0), QStringLiteral("ABCD-M-0002"));
     QCOMPARE(pe[13].value(5), QStringLiteral("-3,500"));

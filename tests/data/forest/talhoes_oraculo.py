@@ -1,5 +1,6 @@
 # Oracle of the stand import: the outer rings of a file as GDAL reads them, converted by
-# cs2cs, and shapely's areas of the rings the engine stored (JSON on standard input).
+# cs2cs, and shapely's areas of the stands the engine stored, holes left out (JSON on
+# standard input: per stand its outer ring, then its holes).
 # Arguments: file, EPSG of its coordinates, EPSG of the project's zone.
 import json
 import subprocess
@@ -33,4 +34,4 @@ for a in aneis:
 
 nossos = json.load(sys.stdin)
 print(json.dumps({"aneis": convertidos, "furos": furos,
-                  "areas": [Polygon(a).area for a in nossos]}))
+                  "areas": [Polygon(a[0], a[1:]).area for a in nossos]}))

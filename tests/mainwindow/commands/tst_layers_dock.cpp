@@ -344,6 +344,38 @@ class TestLayersDock : public QObject {
     QCOMPARE(stack->currentIndex(), 1);
   }
 
+  // A layer's count says what is on it: the table GT plots, the identification block and
+  // the other items alike, so a layer holding a table never reads "Tabela 0".
+  void countsWhatTheLayerHolds() {
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    c->addPolylines({{QPointF(0, 0), QPointF(50, 50)}}, QStringLiteral("Gleba"), true);
+    c->startTablePlacement(QStringLiteral("ÁREA TOTAL"), {{QStringLiteral("VÉRTICES"), 2}},
+                           {QStringLiteral("De"), QStringLiteral("Para")},
+                           {{QStringLiteral("A"), QStringLiteral("B")}}, {}, 2.0);
+    const QPoint at = c->toScreen(QPointF(10, 10)).toPoint();
+    QTest::mouseMove(c, at);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(int(c->tables.size()), 1);
+    CadCanvas::PropertyInfoBlock block;
+    block.layer = QStringLiteral("Gleba");
+    c->infoBlocks.push_back(block);
+    LayerTest::settle(*w);
+    QTableWidget& t = *w->layersTable;
+    const auto count = [&](const QString& layer) {
+      QWidget* row = t.cellWidget(rowOf(t, layer), 0);
+      return row ? row->findChild<QLabel*>(QStringLiteral("layerCount"))->text() : QString();
+    };
+    QCOMPARE(count(QStringLiteral("Tabela")), QStringLiteral("1"));
+    QCOMPARE(count(QStringLiteral("Gleba")), QStringLiteral("2"));
+    QCOMPARE(t.cellWidget(rowOf(t, QStringLiteral("Tabela")), 0)
+                 ->findChild<QLabel*>(QStringLiteral("layerCount"))
+                 ->toolTip(),
+             QStringLiteral("itens na camada (linhas, pontos, textos, hachuras, tabelas, blocos de "
+                            "identificação, imagens)"));
+  }
+
   // Names from drawings are shown as their characters, never as markup.
   void markupNamesShownAsText() {
     auto w = LayerTest::window();

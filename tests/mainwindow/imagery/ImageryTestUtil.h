@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "raster/RasterReader.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
 #include "tests/raster/RasterTestUtil.h"
 
 namespace ImageryTest {
@@ -115,11 +117,12 @@ inline bool makeCertificate(const QString& cert, const QString& key) {
 
 // The stand-in map server over `root`, whose source.tif covers the test drawings around
 // (500000, 7400000) in zone 22; its port answers http and (with an untrusted certificate)
-// https. Waits lowered so that stalled servers end the cases soon.
+// https. Waits lowered so that stalled servers end the cases soon, yet stretched with the
+// machine's time scale: a busy machine or a sanitizer build reads a live tile slower.
 inline std::unique_ptr<RasterTestUtil::StandInServer> startStandIn(const QString& root) {
   RasterTestUtil::loopbackOnly();
-  TempoImagens::setFator(0.3);
-  RasterReader::onlineRequestSeconds = 5;
+  TempoImagens::setFator(0.5 * TimeScale::factor());
+  RasterReader::onlineRequestSeconds = int(std::ceil(8 * TimeScale::factor()));
   if (!RasterTestUtil::make("rgb", root + "/source.tif", 900, 900, 31982, 496000, 7405000, 10.0))
     return nullptr;
   if (!makeCertificate(root + "/cert.pem", root + "/key.pem")) return nullptr;

@@ -17,6 +17,7 @@
 #include "points/PontuacaoMiniMap.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
+#include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/points/NumberingTestUtil.h"
 
@@ -167,6 +168,7 @@ class TstAutomaticPoints : public QObject {
   void numbering();
   void minimapButtons();
   void controlCardAndHints();
+  void siteProposal();
   void openingAndBadges();
   void undoOrder();
   void labelSidesReachThePoints();
@@ -420,6 +422,51 @@ void TstAutomaticPoints::controlCardAndHints() {
                               "— RRRR-M-0001"}));
   QCOMPARE(tip, QStringLiteral("Último no sítio \"B\" — faixa em aberto: confira em campo"));
   QCOMPARE(hints, (QStringList{"já cadastrado · soma nas faixas dele", "sítio novo", ""}));
+}
+
+// With a site of the register chosen, code mode proposes that site's next free code at once:
+// the site given by the drawing when the dialog opens, or the site typed afterwards (unless
+// the user typed a start name of their own). Generating numbers the slope survey's ring.
+void TstAutomaticPoints::siteProposal() {
+  writeRegister(
+      {{"Fazenda ABCD", "ABCD", "V", "1", "100", ""}, {"Outro", "RRRR", "V", "1", "12", ""}});
+  const std::vector<QPointF> ring = SlopeSurvey::ring();
+  const QList<QPointF> poly(ring.begin(), ring.end());
+  auto w = windowWith(poly);
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->pontuacaoSitio = QStringLiteral("Fazenda ABCD");
+  QString first;
+  const QStringList lines = runPA(*w, poly.first(), [&](QDialog* d) {
+    play(d, {"code"});
+    first = d->findChild<QLineEdit*>("ptName")->text();
+    play(d, {"go"});
+  });
+  QCOMPARE(first, QStringLiteral("ABCD-V-0101"));
+  QCOMPARE(pointNames(*c), range("ABCD-V-", 101, 112));
+  QCOMPARE(lines.last(), QStringLiteral("Controle de Pontuação — sítio \"Fazenda ABCD\" (já "
+                                        "existia, não duplicado): V ABCD-V-0001 a 0112 (faixa "
+                                        "estendida)"));
+  QCOMPARE(registerByPython(), (QStringList{"Fazenda ABCD|ABCD|V|1|112|", "Outro|RRRR|V|1|12|"}));
+
+  // No site with the drawing: the last prefix typed, then the site typed in the bar.
+  MrvdFile::settings()->setValue("Pontuacao/ultimoCodigo", "RRRR");
+  auto other = windowWith(poly);
+  QVERIFY(other);
+  QStringList seen;
+  runPA(*other, poly.first(), [&](QDialog* d) {
+    auto* name = d->findChild<QLineEdit*>("ptName");
+    play(d, {"code"});
+    seen << name->text();
+    play(d, {"site:Fazenda ABCD"});
+    seen << name->text();
+    play(d, {"letter:M"});
+    seen << name->text();
+    play(d, {"letter:V", "name:ABCD-V-0500", "site:Outro"});
+    seen << name->text();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  QCOMPARE(seen, (QStringList{"RRRR-V-0013", "ABCD-V-0113", "ABCD-M-0001", "ABCD-V-0500"}));
 }
 
 void TstAutomaticPoints::openingAndBadges() {

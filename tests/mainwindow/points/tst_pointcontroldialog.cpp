@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -106,6 +107,9 @@ class TstPointControlDialog : public QObject {
   void emptyRegister();
   void suggestionsAndQueries();
   void sitesAndRanges();
+  void glyphsTheFontsHave();
+  void matriculaKeptAsTyped_data();
+  void matriculaKeptAsTyped();
   void unreadableRegisterSetAside();
   void exports();
   void siteEditorSavesAfterCancel();
@@ -200,14 +204,14 @@ void TstPointControlDialog::sitesAndRanges() {
     }
     WindowTest::keyChars(name, QStringLiteral("  Sítio Novo "));
     QTest::keyClicks(matricula, "1234567");
-    QCOMPARE(matricula->text(), QStringLiteral("123.456"));
+    QCOMPARE(matricula->text(), QStringLiteral("1234567"));  // kept as typed
     QTest::mouseClick(byText(d, "Adicionar sítio"), Qt::LeftButton);
     QCOMPARE(texts(d, "pointControlTotal"), (QStringList{"2", "1", "10", "0"}));
     // The new site's card: a range overlapping the other site's warns first.
     QFrame* card = d->findChildren<QFrame*>("pointControlSite").last();
     QStringList info = texts(card, "pointControlSiteInfo");
     QVERIFY2(
-        info.first().startsWith("matrícula 123.456 · ") && info.first().endsWith(" · 0 ponto(s)"),
+        info.first().startsWith("matrícula 1234567 · ") && info.first().endsWith(" · 0 ponto(s)"),
         qPrintable(info.first()));
     QList<QLineEdit*> fields = card->findChildren<QLineEdit*>();
     QTest::keyClicks(fields[0], "ABCD");
@@ -251,9 +255,93 @@ void TstPointControlDialog::sitesAndRanges() {
   const QList<PointControl::Site> saved = PointControl::load();
   QCOMPARE(saved.size(), 1);
   QCOMPARE(saved[0].name, QStringLiteral("Sítio Novo"));
-  QCOMPARE(saved[0].matricula, QStringLiteral("123.456"));
+  QCOMPARE(saved[0].matricula, QStringLiteral("1234567"));
   QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]),
            QStringLiteral("ABCD-M-0005 ao ABCD-M-0012"));
+}
+
+// Every character the window writes (labels, buttons) is one the packaged font has: fc-list
+// asked for DejaVu Sans, so no label shows a box for a glyph nobody installed. The pictures
+// before the site names and the two section headings are icons.
+void TstPointControlDialog::glyphsTheFontsHave() {
+  writeRegister({{PointControl::newId(),
+                  "Fazenda ABCD",
+                  "Lages",
+                  "12345",
+                  "01/02/2026",
+                  {range("ABCD", "M", 1, 10, "materializado"), range("ABCD", "V", 20, -1, "")}}});
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QSet<uint> chars;
+  int icons = 0;
+  withDialog(*w, [&](QDialog* d) {
+    QStringList texts;
+    for (QLabel* l : d->findChildren<QLabel*>()) {
+      texts << l->text();
+      if (!l->pixmap().isNull()) ++icons;
+    }
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) texts << b->text();
+    for (const QString& t : texts)
+      for (const uint c : t.toUcs4())
+        if (c > 127) chars << c;
+  });
+  QVERIFY(!chars.isEmpty());
+  QStringList codes;
+  for (const uint c : chars) codes << QString::number(c, 16);
+  codes.sort();
+  const QStringList args =
+      QStringList{QStringLiteral("-c"),
+                  QStringLiteral("for c in \"$@\"; do fc-list \":charset=$c:family=DejaVu Sans\" "
+                                 "family | grep -q . || echo $c; done"),
+                  QStringLiteral("sh")} +
+      codes;
+  const RunTool::Result r = RunTool::run(QStringLiteral("sh"), args);
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList());
+  QCOMPARE(icons, 3);
+}
+
+void TstPointControlDialog::matriculaKeptAsTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("five digits") << "12345"
+                               << "12345";
+  QTest::newRow("seven digits") << "1234567"
+                                << "1234567";
+  QTest::newRow("with its own points") << "Mat. 1.234.567"
+                                       << "Mat. 1.234.567";
+  QTest::newRow("letters and blanks") << " 98a765 "
+                                      << "98a765";
+}
+
+// A registry number is an identifier: the site keeps it as typed (trimmed), in the window,
+// in the register file as Python's json reads it, and when the window opens again.
+void TstPointControlDialog::matriculaKeptAsTyped() {
+  QFETCH(QString, typed);
+  QFETCH(QString, kept);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shownWhileTyping, info;
+  withDialog(*w, [&](QDialog* d) {
+    QLineEdit* name = nullptr;
+    QLineEdit* matricula = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+      if (e->placeholderText() == QStringLiteral("Nome do sítio")) name = e;
+      if (e->placeholderText() == QStringLiteral("Matrícula")) matricula = e;
+    }
+    WindowTest::keyChars(name, QStringLiteral("Fazenda ABCD"));
+    WindowTest::keyChars(matricula, typed);
+    shownWhileTyping = matricula->text();
+    QTest::mouseClick(byText(d, "Adicionar sítio"), Qt::LeftButton);
+  });
+  QCOMPARE(shownWhileTyping, typed);
+  const RunTool::Result py = RunTool::python(
+      QStringLiteral("import json,sys\nprint(json.load(open(sys.argv[1],encoding='utf-8'))[0]"
+                     "['matricula'])"),
+      {PointControl::storageFilePath()});
+  QCOMPARE(QString::fromUtf8(py.out).trimmed(), kept);
+  withDialog(*w, [&](QDialog* d) { info = texts(d, "pointControlSiteInfo").value(0); });
+  QCOMPARE(info.section(QStringLiteral(" · "), 0, 0), QStringLiteral("matrícula ") + kept);
 }
 
 void TstPointControlDialog::unreadableRegisterSetAside() {
@@ -349,7 +437,7 @@ void TstPointControlDialog::siteEditorSavesAfterCancel() {
     QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
     QCOMPARE(shown, (QStringList{"Fazenda", "Lages", "1.234", "01/02/2026"}));
     QCOMPARE(registerBytes(), original);
-    // OK: trimmed texts, the matrícula formatted as typed, an empty name shown as such.
+    // OK: trimmed texts, the matrícula kept as typed, an empty name shown as such.
     WindowTest::onNextDialog(QStringLiteral("Dados do Sítio"), [&](QDialog* e) {
       const QList<QLineEdit*> f = e->findChildren<QLineEdit*>();
       f[0]->clear();
@@ -358,20 +446,20 @@ void TstPointControlDialog::siteEditorSavesAfterCancel() {
       QTest::keyClicks(f[1], " Urubici ");
       f[2]->clear();
       QTest::keyClicks(f[2], "98a765");
-      QCOMPARE(f[2]->text(), QStringLiteral("98.765"));
+      QCOMPARE(f[2]->text(), QStringLiteral("98a765"));
       f[3]->clear();
       QTest::keyClicks(f[3], "03/04/2026 ");
       QTest::mouseClick(okOf(e), Qt::LeftButton);
     });
     QTest::mouseClick(tool(d, "Editar dados do sítio"), Qt::LeftButton);
-    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"📍 (sem nome)"});
+    QCOMPARE(texts(d, "pointControlSiteTitle"), QStringList{"(sem nome)"});
     QCOMPARE(texts(d, "pointControlSiteInfo"),
-             QStringList{"Urubici · matrícula 98.765 · 03/04/2026 · 4 ponto(s)"});
+             QStringList{"Urubici · matrícula 98a765 · 03/04/2026 · 4 ponto(s)"});
   });
   const QList<PointControl::Site> saved = PointControl::load();
   QCOMPARE(saved.size(), 1);
   QCOMPARE((QStringList{saved[0].name, saved[0].location, saved[0].matricula, saved[0].date}),
-           (QStringList{"", "Urubici", "98.765", "03/04/2026"}));
+           (QStringList{"", "Urubici", "98a765", "03/04/2026"}));
   QCOMPARE(PointControl::rangeLabel(saved[0].ranges[0]),
            QStringLiteral("ABCD-V-0001 ao ABCD-V-0004"));
 }

@@ -4,13 +4,19 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "tests/common/RunTool.h"
+#include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -50,6 +56,37 @@ double runCot(MainWindow& w, const QPointF& click, const Choice& ch) {
   return proposed;
 }
 
+// GT from the northernmost vertex, clicked on the ring's first side; the table window.
+QDialog* runGt(MainWindow& w, const QPointF& at) {
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::type(w, QStringLiteral("GT"));
+  CadCanvas* c = w.canvas();
+  QTest::mouseMove(c, c->toScreen(at).toPoint());
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(at).toPoint());
+  QDialog* found = nullptr;
+  (void)QTest::qWaitFor(
+      [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(top);
+              d && d->isVisible() && d->findChild<QTableWidget*>("tabelaPerimetro"))
+            found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(10000));
+  return found;
+}
+
+// Seconds of an angle text "12°34'56\"" (degrees of any width), -1 when it is none.
+int seconds(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^(\\d+)°(\\d{2})'(\\d{2})\"$"));
+  const QRegularExpressionMatch m = re.match(text);
+  return m.hasMatch()
+             ? m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt()
+             : -1;
+}
+
 QStringList cotLines(const MainWindow& w, int before) {
   QStringList out;
   for (const QString& l : WindowTest::newLines(w, before))
@@ -66,6 +103,8 @@ class TstCotar : public QObject {
   void proposedHeights_data();
   void proposedHeights();
   void refusals();
+  void labelsFollowTheTable_data();
+  void labelsFollowTheTable();
 };
 
 void TstCotar::defaultsOnASquare() {
@@ -196,3 +235,82 @@ void TstCotar::refusals() {
 
 QTEST_MAIN(TstCotar)
 #include "tst_cotar.moc"
+
+void TstCotar::labelsFollowTheTable_data() {
+  QTest::addColumn<bool>("counterClockwise");
+  QTest::newRow("drawn clockwise") << false;
+  QTest::newRow("drawn counter-clockwise") << true;
+}
+
+// The surveyed slope's perimeter: every side's azimuth and bearing written by COT read the
+// way GT's table runs (clockwise, "De" to "Para"), whichever way the ring was drawn.
+void TstCotar::labelsFollowTheTable() {
+  QFETCH(bool, counterClockwise);
+  MrvdFile::settings()->clear();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(SlopeSurvey::kZone);
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints(SlopeSurvey::surveyed());
+  c->addSurveyPoints(SlopeSurvey::numbered());
+  const Ring ring = SlopeSurvey::ring(counterClockwise);
+  c->addPolylines({ring}, QStringLiteral("PERIMETRO"), true);
+  QDialog* d = runGt(*w, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(t->rowCount(), 12);
+  // Each side of the table, keyed by its two vertex names in either order.
+  const std::vector<QPointF> v = SlopeSurvey::vertices();
+  QHash<QString, QString> tableAzimuth;
+  QJsonArray azimuths;
+  for (int r = 0; r < 12; ++r) {
+    const QString a = t->item(r, 0)->text(), b = t->item(r, 1)->text();
+    tableAzimuth[a + '|' + b] = tableAzimuth[b + '|' + a] = t->item(r, 2)->text();
+    azimuths.append(t->item(r, 2)->text());
+  }
+  d->close();
+  // The bearings of the table's azimuths, from Python.
+  const QJsonObject o = RunTool::pythonJson(
+      QStringLiteral("import json,sys,re\nout={}\n"
+                     "for t in json.loads(sys.argv[1]):\n"
+                     "  d,m,s=map(int,re.match(r'(\\d+)°(\\d+)\\'(\\d+)\"',t).groups())\n"
+                     "  a=d*3600+m*60+s\n"
+                     "  q,b=('NE',a) if a<=90*3600 else ('SE',180*3600-a) if a<=180*3600 else "
+                     "('SW',a-180*3600) if a<=270*3600 else ('NW',360*3600-a)\n"
+                     "  out[t]='%d°%02d\\'%02d\" %s'%(b//3600,b%3600//60,b%60,q)\n"
+                     "print(json.dumps(out))"),
+      {QString::fromUtf8(QJsonDocument(azimuths).toJson(QJsonDocument::Compact))});
+  QVERIFY(!o.isEmpty());
+
+  const int labels = int(c->textLabels.size());
+  Choice ch;
+  ch.above = 2;
+  ch.below = 3;
+  ch.area = 0;
+  runCot(*w, QPointF(SlopeSurvey::kE, SlopeSurvey::kN), ch);
+  QCOMPARE(int(c->textLabels.size()) - labels, 24);
+  QStringList want, got;
+  for (std::size_t k = std::size_t(labels); k < c->textLabels.size(); ++k) {
+    const CadCanvas::TextLabel& l = c->textLabels[k];
+    // The side whose middle the label stands by.
+    int side = 0;
+    double best = 1e18;
+    for (int i = 0; i < 12; ++i) {
+      const QPointF m = (v[std::size_t(i)] + v[std::size_t((i + 1) % 12)]) / 2;
+      const double dd = std::hypot(m.x() - l.x, m.y() - l.y);
+      if (dd < best) {
+        best = dd;
+        side = i;
+      }
+    }
+    const QString key = QStringLiteral("ABCD-V-%1|ABCD-V-%2")
+                            .arg(101 + side, 4, 10, QLatin1Char('0'))
+                            .arg(101 + (side + 1) % 12, 4, 10, QLatin1Char('0'));
+    const QString az = tableAzimuth.value(key);
+    const bool bearing = l.text.endsWith(QLatin1String("E")) || l.text.endsWith(QLatin1String("W"));
+    got << key + ' ' + (bearing ? l.text : QString::number(seconds(l.text)));
+    want << key + ' ' + (bearing ? o.value(az).toString() : QString::number(seconds(az)));
+  }
+  QVERIFY(want.size() == 24 && !want.contains(QString()));
+  QCOMPARE(got, want);
+}

@@ -16,6 +16,7 @@
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
+#include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
@@ -85,6 +86,7 @@ class TstPlainTable : public QObject {
  private slots:
   void table_data();
   void table();
+  void heightsOnSlopeSurvey();
   void scaleTexts_data();
   void scaleTexts();
   void plotAndUndo();
@@ -242,6 +244,88 @@ void TstPlainTable::table() {
   if (got != want) qWarning() << got;
   QCOMPARE(got, want);
   QCOMPARE(w->lastCommand, QStringLiteral("GT"));
+  d->close();
+}
+
+// The survey on a slope after PA named its vertices (height 0): each row takes the height of
+// its own surveyed point; the one vertex with a point 5.24 m away borrows it by the virtual
+// rule, marked in its row and named in the history; the others stay at zero, pink.
+void TstPlainTable::heightsOnSlopeSurvey() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(SlopeSurvey::kZone);
+  CadCanvas* c = w->canvas();
+  const std::vector<SP> surveyed = SlopeSurvey::surveyed();
+  c->addSurveyPoints(surveyed);
+  c->addSurveyPoints(SlopeSurvey::numbered());
+  const std::vector<QPointF> ring = SlopeSurvey::ring();
+  c->addPolylines({ring}, QStringLiteral("PERIMETRO"), true);
+  const int before = WindowTest::history(*w).size();
+  QDialog* d = runGt(*w, false, (ring[0] + ring[1]) / 2);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(t->rowCount(), 12);
+  const auto byName = [&](const QString& n) {
+    return *std::find_if(surveyed.begin(), surveyed.end(),
+                         [&](const SP& p) { return p.name == n; });
+  };
+  const SP p51 = byName(QStringLiteral("P51"));
+  const double away = std::hypot(p51.x - ring[4].x(), p51.y - ring[4].y());
+  QCOMPARE(QString::number(away, 'f', 2), QStringLiteral("5.24"));
+  auto br3 = [](double v) { return QString::number(v, 'f', 3).replace('.', ','); };
+  const QString borrowed = QStringLiteral("{#463794ff}");
+  const QString pink = QStringLiteral("{#5fff96a5}");
+  const QString altTip = QStringLiteral(
+      "{Altitude herdada do ponto \"P51\", a 5,24 m — vértice V sem cota própria (ponto com "
+      "dados mais próximo, até 6 m)}");
+  const QString sigmaTip = QStringLiteral(
+      "{Sigmas herdados do ponto \"P51\", a 5,24 m — vértice V sem sigmas próprios (ponto com "
+      "dados mais próximo, até 6 m)}");
+  // Every row's name, altitude and sigmas with the cells' marks.
+  QStringList want, got;
+  for (int r = 0; r < 12; ++r) {
+    QStringList cells{QStringLiteral("ABCD-V-%1").arg(101 + r, 4, 10, QLatin1Char('0'))};
+    if (r < 4) {
+      const SP m = byName(QStringLiteral("M%1").arg(r + 1, 2, 10, QLatin1Char('0')));
+      cells << br3(m.elevation) << br3(m.sigmaX) << br3(m.sigmaY) << br3(m.sigmaZ);
+    } else if (r == 4) {
+      cells << br3(p51.elevation) + borrowed + altTip << br3(p51.sigmaX) + borrowed + sigmaTip
+            << br3(p51.sigmaY) + borrowed + sigmaTip << br3(p51.sigmaZ) + borrowed + sigmaTip;
+    } else {
+      for (int k = 0; k < 4; ++k) cells << QStringLiteral("0,000") + pink;
+    }
+    want << cells.join(QLatin1Char('|'));
+    QStringList seen{t->item(r, 0)->text()};
+    for (int col = 8; col <= 11; ++col) {
+      const QTableWidgetItem* it = t->item(r, col);
+      QString s = it->text();
+      if (it->background().style() != Qt::NoBrush)
+        s += QStringLiteral("{%1}").arg(it->background().color().name(QColor::HexArgb));
+      if (!it->toolTip().isEmpty()) s += QStringLiteral("{%1}").arg(it->toolTip());
+      seen << s;
+    }
+    got << seen.join(QLatin1Char('|'));
+  }
+  QCOMPARE(got, want);
+  // Longitudes and latitudes with minutes and seconds on two digits.
+  static const QRegularExpression dms(QStringLiteral("^\\d+°\\d{2}'\\d{2}\\.\\d{3}\"[NSEW]$"));
+  for (int r = 0; r < 12; ++r)
+    for (int col : {6, 7})
+      QVERIFY2(dms.match(t->item(r, col)->text()).hasMatch(), qPrintable(t->item(r, col)->text()));
+  QCOMPARE(t->item(4, 8)->data(Qt::UserRole + 42).toString(), QStringLiteral("P51"));
+  QVERIFY(!t->item(5, 8)->data(Qt::UserRole + 42).isValid());
+  QStringList lines = WindowTest::newLines(*w, before);
+  lines.removeAll(QStringLiteral("Comando: GT"));
+  QCOMPARE(lines.mid(1, 3),
+           (QStringList{"Gerar Tabela — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados "
+                        "mais próximo (até 6 m — origem do offset): ABCD-V-0105 de \"P51\" a "
+                        "5,24 m",
+                        "Gerar Tabela — 7 vértice(s) com altitude zerada, marcados em rosa na "
+                        "tabela",
+                        "Gerar Tabela — cota/sigmas em 5 de 12 vértices; há 304 ponto(s) com dados "
+                        "no desenho, o mais perto de um vértice fica a 0,00 m (\"M01\", camada "
+                        "\"Pontos_Importados\") — confira se os nomes/coordenadas batem com o "
+                        "perímetro"}));
   d->close();
 }
 

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/MainWindow.h"
@@ -35,6 +36,35 @@ struct Sheet {
   QList<QStringList> cells;  // the table texts expected, in sheet order
 };
 
+// The table texts of the number columns, from Python's decimal on the shortest text of each
+// value (sent as exact hexadecimal doubles): angles rounded once to the thousandth of a
+// second, sigmas and heights half away from zero at two and three decimals.
+const char kNumberTexts[] = R"(
+import sys
+from decimal import Decimal, ROUND_HALF_UP
+def shortest(x):
+    return Decimal(repr(abs(float.fromhex(x))))
+def dms(x, pos, neg):
+    t = int((shortest(x) * 3600000).quantize(Decimal(1), rounding=ROUND_HALF_UP))
+    d, r = divmod(t, 3600000)
+    m, ms = divmod(r, 60000)
+    return '%d %02d %02d,%03d %s' % (d, m, ms // 1000, ms % 1000, pos if float.fromhex(x) >= 0 else neg)
+def dec(x, n):
+    q = shortest(x).quantize(Decimal(1).scaleb(-n), rounding=ROUND_HALF_UP)
+    sign = '-' if float.fromhex(x) < 0 and q != 0 else ''
+    return sign + ('{:f}'.format(q)).replace('.', ',')
+for line in sys.stdin.read().splitlines():
+    lon, sl, lat, sa, h, sh = line.split()
+    print('|'.join([dms(lon, 'E', 'W'), dec(sl, 2), dms(lat, 'N', 'S'), dec(sa, 2), dec(h, 3),
+                    dec(sh, 2)]))
+)";
+
+QByteArray hex(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
 Sheet randomSheet(int n, quint32 seed) {
   QRandomGenerator g(seed);
   static const QStringList metodos = {"PG1", "PG6", "PT5", "PA2"},
@@ -56,20 +86,30 @@ Sheet randomSheet(int n, quint32 seed) {
     e.cns = g.bounded(2) ? QStringLiteral("12.096-4") : QString();
     e.matricula = e.cns.isEmpty() ? QString() : QString::number(1000 + g.bounded(9000));
     e.descritivo = g.bounded(2) ? QStringLiteral("Por Cerca") : QString();
+    if (i < 2) {
+      // Values where rounding and truncation part: 59.9996" carries into the next minute,
+      // 24.4446" and the heights' and sigmas' last digits round up.
+      p.longitude = -(51 + 29 / 60.0 + 59.9996 / 3600) + i * (0.4 / 3600);
+      p.latitude = -(16 + 29 / 60.0 + (i ? 24.4446 : 59.9996) / 3600);
+      p.height = 812.3456 + i;
+      e.sigmaLat = 0.018;
+    }
     s.points << p;
     s.extras << e;
-    s.cells << QStringList{p.name,
-                           SigefExport::formatDmsSigefOds(p.longitude, 'E', 'W'),
-                           comma(e.sigmaLong, 2),
-                           SigefExport::formatDmsSigefOds(p.latitude, 'N', 'S'),
-                           comma(e.sigmaLat, 2),
-                           comma(p.height, 3),
-                           comma(e.sigmaH, 2),
-                           e.metodoPosicionamento,
-                           e.tipoLimite,
-                           e.cns,
-                           e.matricula,
-                           e.descritivo};
+  }
+  QByteArray input;
+  for (int i = 0; i < n; ++i)
+    input += hex(s.points[i].longitude) + ' ' + hex(s.extras[i].sigmaLong) + ' ' +
+             hex(s.points[i].latitude) + ' ' + hex(s.extras[i].sigmaLat) + ' ' +
+             hex(s.points[i].height) + ' ' + hex(s.extras[i].sigmaH) + '\n';
+  const RunTool::Result texts = RunTool::python(QString::fromLatin1(kNumberTexts), {}, input);
+  const QList<QByteArray> lines = texts.out.trimmed().split('\n');
+  for (int i = 0; i < n; ++i) {
+    const SigefExport::VertexExtra& e = s.extras[i];
+    const QStringList t = i < lines.size() ? QString::fromUtf8(lines[i]).split('|') : QStringList();
+    s.cells << QStringList{s.points[i].name, t.value(0), t.value(1),  t.value(2),
+                           t.value(3),       t.value(4), t.value(5),  e.metodoPosicionamento,
+                           e.tipoLimite,     e.cns,      e.matricula, e.descritivo};
   }
   s.ident.naturezaServico = QStringLiteral("Particular");
   s.ident.tipoPessoa = QStringLiteral("Jurídica");
@@ -140,6 +180,10 @@ class TstSigefImport : public QObject {
 void TstSigefImport::roundTrip() {
   QTemporaryDir dir;
   const Sheet s = randomSheet(9, 20261227);
+  // The first two rows, as a surveyor reads them.
+  QCOMPARE(s.cells[0].mid(1, 6), (QStringList{"51 30 00,000 W", s.cells[0][2], "16 30 00,000 S",
+                                              "0,02", "812,346", s.cells[0][6]}));
+  QCOMPARE(s.cells[1].mid(3, 3), (QStringList{"16 29 24,445 S", "0,02", "813,346"}));
   const QString ods = dir.filePath(QStringLiteral("Fazenda São José.ods"));
   QString error;
   QVERIFY2(SigefExport::exportSpreadsheet(ods, 22, s.ident, s.points, s.extras, &error),

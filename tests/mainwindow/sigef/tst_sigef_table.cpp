@@ -303,8 +303,7 @@ void TstSigefTable::matching_data() {
       << QStringList{"ABCD-V-0001", "7,000", "0,07"} << 0
       << QStringLiteral(
              "Gerar Tabela SIGEF — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados mais "
-             "próximo (até 6 m — "
-             "origem do offset)");
+             "próximo (até 6 m — origem do offset): ABCD-V-0001 de \"S\" a 3,00 m");
   QTest::newRow("virtual vertex between two points at 3 m: in doubt, blank")
       << QList<SP>{pt("ABCD-V-0001", 0, 0, 0, 0, 0, 0, code), pt("X", 0, 0),
                    pt("S1", 3, 0, 7, 0.07, 0.07, 0.07), pt("S2", 0, 3, 8, 0.08, 0.08, 0.08)}
@@ -349,6 +348,9 @@ void TstSigefTable::matching() {
   QCOMPARE(virtualLines, virtualLine.isEmpty() ? QStringList() : QStringList{virtualLine});
   QCOMPARE(t->item(0, 5)->data(kVirtualDoubtRole).isValid(),
            virtualLine.contains(QStringLiteral("dúvida")));
+  // A borrowed height is marked in its row with the point it came from.
+  QCOMPARE(t->item(0, 5)->data(kVirtualBorrowRole).toString(),
+           virtualLine.contains(QStringLiteral("herdaram")) ? QStringLiteral("S") : QString());
   if (attention)
     QCOMPARE(lines.first(), QStringLiteral("Atenção: no vértice 1 há pontos com nomes diferentes "
                                            "(A, B) — usado B. Apague ou renomeie o "

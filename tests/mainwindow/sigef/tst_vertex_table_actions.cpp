@@ -135,6 +135,31 @@ void TstVertexTableActions::memorialFigures_data() {
                                                        {"P4", "250000.00", "7.400.100,00"},
                                                        {"", "", ""}}
                                                << plainOwn << Points{} << 10000.0 << 400.0;
+  // A four-sided parcel in centimetres at UTM magnitudes, counter-clockwise: its area is
+  // 459.064,7414 m² exactly (Python's decimal); products of whole coordinates lose a
+  // thousandth of it.
+  QTest::newRow("coordinates of a parcel at UTM, centimetres")
+      << QStringList{"De", "Coord. X (E)", "Coord. Y (N)"}
+      << Rows{{"Q1", "766.152,58", "8.161.842,61"},
+              {"Q2", "766.848,94", "8.161.843,02"},
+              {"Q3", "767.051,58", "8.162.661,85"},
+              {"Q4", "766.152,47", "8.162.229,62"}}
+      << Footer{} << Points{} << 459064.7414 << 2924.509644950166;
+  QTest::newRow("names of the drawing, the same parcel clockwise")
+      << QStringList{"De", "Dist. (m)"} << Rows{{"Q4", "9"}, {"Q3", "9"}, {"Q2", "9"}, {"Q1", "9"}}
+      << Footer{}
+      << Points{{"Q1", {766152.58, 8161842.61}},
+                {"Q2", {766848.94, 8161843.02}},
+                {"Q3", {767051.58, 8162661.85}},
+                {"Q4", {766152.47, 8162229.62}}}
+      << 459064.7414 << 2924.509644950166;
+  // Concave and clockwise: the closing side counts.
+  QTest::newRow("coordinates of a concave ring, clockwise")
+      << QStringList{"De", "Coord. X (E)", "Coord. Y (N)"}
+      << Rows{{"L1", "350.000,37", "7.400.000,59"}, {"L2", "350.000,37", "7.400.080,59"},
+              {"L3", "350.060,37", "7.400.080,59"}, {"L4", "350.060,37", "7.400.040,59"},
+              {"L5", "350.120,37", "7.400.040,59"}, {"L6", "350.120,37", "7.400.000,59"}}
+      << Footer{} << Points{} << 7200.0 << 400.0;
   const Points square{
       {"P1", {0, 0}}, {"P2", {0, 50}}, {"P3", {50, 50}}, {"P4", {50, 0}}, {"P1", {900, 900}}};
   QTest::newRow("names of the drawing, first of a shared name")

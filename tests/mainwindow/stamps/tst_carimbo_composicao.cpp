@@ -169,7 +169,7 @@ void TstCarimboComposicao::casos_data() {
   QTest::addColumn<QString>("id");
   QTest::addColumn<QString>("expected");
   QTest::newRow("rounded rectangle") << "retArredondado"
-                                     << "29 220.40,10.00 221.90,11.50 220.40,10.00 FOLHA_";
+                                     << "29 220.40,10.00 221.90,11.50 220.40,10.00 FOLHA";
   QTest::newRow("slot 7") << "slot 7"
                           << "432.20,143.20 492.80,143.20 Proprietario07/7CPF nº@462.50,142.60";
   QTest::newRow("slots 13 and 100")

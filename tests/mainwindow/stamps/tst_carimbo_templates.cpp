@@ -157,7 +157,7 @@ void TstCarimboTemplates::pythonReadsEachFile() {
   const bool a1 = key > 10;
   QCOMPARE(s.value("counts").toArray(), counts);
   QCOMPARE(s.value("extent").toArray(), (a1 ? QJsonArray{841.0, 594.0} : QJsonArray{594.0, 420.0}));
-  QCOMPARE(s.value("layers").toArray(), (a1 ? QJsonArray{"FOLHA_"} : QJsonArray{"0", "FOLHA_"}));
+  QCOMPARE(s.value("layers").toArray(), (a1 ? QJsonArray{"FOLHA"} : QJsonArray{"0", "FOLHA"}));
   QCOMPARE(s.value("layer0").toInt(), a1 ? 0 : 1);  // the A2 sketch box drawn a second time
   QCOMPARE(
       s.value("labelColors").toArray(),

@@ -6,7 +6,10 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "tests/common/JsonOracle.h"
+#include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -81,6 +85,9 @@ class TstInserirCarimbo : public QObject {
   void escECancelar();
   void desenhoFechadoNaEscolha();
   void preenchidoPeloBloco();
+  void camadaDaFolha();
+  void linhasDaIdentificacao_data();
+  void linhasDaIdentificacao();
 };
 
 void TstInserirCarimbo::colocacao_data() {
@@ -395,6 +402,127 @@ void TstInserirCarimbo::preenchidoPeloBloco() {
   QCOMPARE(
       countText(&c, "Sem Denominação") + countText(&c, "Proprietario01") + countText(&c, "3CPF nº"),
       0);
+}
+
+// The sheet's layer as the layers panel lists it: "FOLHA" (a few A2 outlines on "0").
+void TstInserirCarimbo::camadaDaFolha() {
+  CadCanvas c;
+  QVERIFY(insertCarimboA2PF(203, &c, {0, 0}, 1000));
+  QSet<QString> layers;
+  for (const QString& l : c.polylineLayers) layers << l;
+  for (const auto& t : c.textLabels) layers << t.layer;
+  for (const auto& h : c.hatches) layers << h.layer;
+  QCOMPARE(layers, (QSet<QString>{"FOLHA", "0"}));
+  QVERIFY(c.layerVisible.contains(QStringLiteral("FOLHA")));
+  QVERIFY(!c.layerVisible.contains(QStringLiteral("FOLHA_")));
+}
+
+void TstInserirCarimbo::linhasDaIdentificacao_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("A2") << 201;
+  QTest::newRow("A1") << 101;
+}
+
+// The identification box filled from a block, painted: every caption stands clear of the
+// value of the row above by about as much as the other rows of its column give (the ink of
+// each text found by PIL as the difference of the picture with and without it). "Data:" and
+// "Escala:" were squeezed under the area and perimeter.
+void TstInserirCarimbo::linhasDaIdentificacao() {
+  QFETCH(int, key);
+  CadCanvas c;
+  c.resize(1000, 600);
+  QVERIFY(insertCarimboA2PF(key, &c, {0, 0}, 1000));
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = "Sítio Boa Vista";
+  b.ccir = "950.041.123.456-7";
+  b.municipioComarca = "Itapeva";
+  b.estado = "São Paulo";
+  b.cep = "18400-000";
+  b.localizacao = "Bairro dos Pires";
+  b.matricula = "12345";
+  b.finalidade = "Georreferenciamento";
+  b.areaTotal = "5,7251ha | 57.251,12m²";
+  b.perimetro = "1.002,35 m";
+  b.escala = "1:1.000";
+  b.data = "12/03/2026";
+  CadCanvas::PropertyInfoOwner owner;
+  owner.nome = "José da Silva";
+  b.proprietarios << owner;
+  c.infoBlocks.push_back(b);
+  c.setInfoBlockData(0, b, false);
+  // Caption, then the value of the row above it.
+  const QList<QPair<QString, QString>> rows{{"Proprietário(a):", "Sítio Boa Vista"},
+                                            {"Município/Comarca:", "José da Silva"},
+                                            {"CEP:", "Itapeva"},
+                                            {"Matrícula:", "18400-000"},
+                                            {"Área Total:", "12345"},
+                                            {"Escala:", "5,7251ha | 57.251,12m²"},
+                                            {"Localização:", "São Paulo"},
+                                            {"Finalidade:", "Bairro dos Pires"},
+                                            {"Perímetro:", "Georreferenciamento"},
+                                            {"Data:", "1.002,35 m"}};
+  const auto indexOf = [&](const QString& text) {
+    for (int i = 0; i < int(c.textLabels.size()); ++i)
+      if (c.textLabels[std::size_t(i)].text == text) return i;
+    return -1;
+  };
+  const int area = indexOf("5,7251ha | 57.251,12m²");
+  QVERIFY(area >= 0);
+  const CadCanvas::TextLabel& anchor = c.textLabels[std::size_t(area)];
+  const double k = anchor.height / 4;  // 0.8 on the A4 and A3 stamps
+  c.zoomToWorldRect(QRectF(anchor.x - 8 * k, anchor.y - 15 * k, 170 * k, 85 * k));
+  QTemporaryDir dir;
+  const auto paint = [&](const QString& name) {
+    QImage img(c.size(), QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    c.paintScene(p);
+    p.end();
+    return img.save(dir.filePath(name));
+  };
+  QVERIFY(paint("todos.png"));
+  QStringList texts;
+  for (const auto& r : rows) texts << r.first << r.second;
+  texts.removeDuplicates();
+  for (int k = 0; k < texts.size(); ++k) {
+    const int i = indexOf(texts[k]);
+    QVERIFY2(i >= 0, qPrintable(texts[k]));
+    const QString was = c.textLabels[std::size_t(i)].text;
+    c.textLabels[std::size_t(i)].text = QString();
+    QVERIFY(paint(QStringLiteral("sem%1.png").arg(k)));
+    c.textLabels[std::size_t(i)].text = was;
+  }
+  // The top and bottom pixel rows of each text's ink.
+  const QJsonObject o = RunTool::pythonJson(QStringLiteral(R"(
+import sys, json
+from PIL import Image, ImageChops
+d, n = sys.argv[1], int(sys.argv[2])
+full = Image.open(d + '/todos.png').convert('RGB')
+out = {}
+for k in range(n):
+    box = ImageChops.difference(full, Image.open(d + '/sem%d.png' % k).convert('RGB')).getbbox()
+    out[str(k)] = [box[1], box[3]] if box else None
+print(json.dumps(out))
+)"),
+                                            {dir.path(), QString::number(texts.size())});
+  QVERIFY(!o.isEmpty());
+  QList<int> gaps;
+  QStringList seen;
+  for (const auto& r : rows) {
+    const QJsonArray caption = o.value(QString::number(texts.indexOf(r.first))).toArray();
+    const QJsonArray above = o.value(QString::number(texts.indexOf(r.second))).toArray();
+    QVERIFY2(caption.size() == 2 && above.size() == 2, qPrintable(r.first));
+    gaps << caption[0].toInt() - above[1].toInt();
+    seen << QStringLiteral("%1 %2").arg(r.first).arg(gaps.last());
+  }
+  // Against the other rows of the same column (the first six rows are the left column).
+  for (int r = 0; r < int(gaps.size()); ++r) {
+    const int from = r < 6 ? 0 : 6, to = r < 6 ? 6 : int(gaps.size());
+    int least = 1 << 30;
+    for (int q = from; q < to; ++q)
+      if (q != r && q != to - 1) least = std::min(least, gaps[q]);
+    QVERIFY2(least > 3 && gaps[r] * 10 >= least * 8, qPrintable(seen.join(", ")));
+  }
 }
 
 QTEST_MAIN(TstInserirCarimbo)

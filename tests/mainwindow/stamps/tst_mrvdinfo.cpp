@@ -64,6 +64,7 @@ class TstMrvdInfo : public QObject {
   void hostile_data();
   void hostile();
   void limits();
+  void failedWriteKeepsTheOldFile_data();
   void failedWriteKeepsTheOldFile();
   void baseName_data();
   void baseName();
@@ -186,7 +187,16 @@ void TstMrvdInfo::limits() {
   QVERIFY(!error.isEmpty());
 }
 
+// Below Qt's write buffer the cut shows at the flush; above it the write itself comes back
+// short without an error.
+void TstMrvdInfo::failedWriteKeepsTheOldFile_data() {
+  QTest::addColumn<int>("payload");
+  QTest::newRow("4,000 characters, inside the buffer") << 4000;
+  QTest::newRow("40,000 characters, past the buffer") << 40000;
+}
+
 void TstMrvdInfo::failedWriteKeepsTheOldFile() {
+  QFETCH(int, payload);
   QTemporaryDir dir;
   const QString path = dir.filePath("modelo.mrvdinfo");
   QVERIFY(MrvdInfo::write(path, sample()));
@@ -195,7 +205,7 @@ void TstMrvdInfo::failedWriteKeepsTheOldFile() {
   const QByteArray old = f.readAll();
   f.close();
   Block bigger = sample();
-  bigger.localizacao = QString(4000, QLatin1Char('x'));
+  bigger.localizacao = QString(payload, QLatin1Char('x'));
   QString error;
   {
     FileSizeLimit limit(1024);

@@ -142,6 +142,7 @@ class TstTraverseDrawing : public QObject {
   void previewPixels();
   void drawAtClick_data();
   void drawAtClick();
+  void typedMisclosure();
   void sizes_data();
   void sizes();
   void beyondLimit();
@@ -370,6 +371,80 @@ void TstTraverseDrawing::drawAtClick() {
   QCOMPARE(c->polylines.size(), polysBefore + 1);
   c->undo();
   QCOMPARE(c->polylines.size(), polysBefore);
+}
+
+// Five legs typed cell by cell with a 1.1 cm misclosure, closed by name: the summary's area
+// is shapely's area of the ring as drawn (read from the saved drawing), and the history says
+// that the misclosure went into the last side.
+void TstTraverseDrawing::typedMisclosure() {
+  CadCanvas* c = w->canvas();
+  QVERIFY(c);
+  const std::size_t polysBefore = c->polylines.size();
+  const int historyBefore = WindowTest::history(*w).size();
+  QString summaryText;
+  WindowTest::onNextDialog(kWindowTitle, [&](QDialog* d) {
+    TraverseWindow* win = traverseWindow(d);
+    if (!win) return;
+    for (const QString& row : {"M1|M2|95.3012|210.45", "M2|M3|171.4530|180.25",
+                               "M3|M4|251.2318|241.32", "M4|M5|340|165.5750", "M5|M1|22.3712|130"})
+      for (const QString& text : QString(row).split(QLatin1Char('|'))) typeHere(*win, text);
+    QTest::mouseClick(win->nextButton, Qt::LeftButton);
+    summaryText = win->summary->text();
+    QTest::mouseClick(win->drawButton, Qt::LeftButton);
+    const QPoint at(c->width() / 2 - 40, c->height() / 2 + 25);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  });
+  w->exportTraverseDigitacao();
+  QCOMPARE(c->polylines.size(), polysBefore + 1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("matricula.mrvd"));
+  QVERIFY(c->saveToFile(path));
+  c->modified = false;
+  const QJsonObject o = RunTool::pythonJson(QStringLiteral(R"(
+import sys, json, math
+from shapely.geometry import Polygon
+from babel.numbers import format_decimal as f
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+poly = [p for p in d['polylines'] if p['layer'] == 'Matricula'][-1]
+pts = [(q['x'], q['y']) if isinstance(q, dict) else (q[0], q[1]) for q in poly['points']]
+g = Polygon(pts)
+# The typed legs walked from the origin: the misclosure.
+x = y = 0.0
+for a, dist in [((95, 30, 12), 210.45), ((171, 45, 30), 180.25), ((251, 23, 18), 241.32),
+                ((340, 0, 0), 165.575), ((22, 37, 12), 130.0)]:
+    r = math.radians(a[0] + a[1] / 60 + a[2] / 3600)
+    x += dist * math.sin(r); y += dist * math.cos(r)
+e = math.hypot(x, y)
+# How far the drawn last side's end lies from where the typed last leg ends.
+r = math.radians(22 + 37 / 60 + 12 / 3600)
+moved = math.hypot(pts[-1][0] - pts[-2][0] - 130 * math.sin(r),
+                   pts[-1][1] - pts[-2][1] - 130 * math.cos(r))
+print(json.dumps({'count': len(pts), 'area': f(g.area, '#,##0.00', locale='pt_BR'),
+                  'ha': f(g.area / 10000, '#,##0.0000', locale='pt_BR'),
+                  'perimeter': f(130 + 210.45 + 180.25 + 241.32 + 165.575, '#,##0.00',
+                                 locale='pt_BR'),
+                  'moved': '%.6f' % moved, 'ratio': f(round(927.595 / e), '#,##0', locale='pt_BR'),
+                  'e': '%.3f' % e, 'misclosure': '%.6f' % e}))
+)"),
+                                            {path});
+  QVERIFY(!o.isEmpty());
+  QCOMPARE(o.value("count").toInt(), 6);
+  QCOMPARE(summaryText,
+           QStringLiteral("5 trecho(s) · perímetro %1 m · área %2 m² (%3 ha) · <span "
+                          "style='color:#e5484d'>erro de fechamento %4 m "
+                          "(1:%5)</span>")
+               .arg(o.value("perimeter").toString(), o.value("area").toString(),
+                    o.value("ha").toString(), o.value("e").toString().replace('.', ','),
+                    o.value("ratio").toString()));
+  // The last side as drawn ends the whole misclosure away from the typed 130.00 m at
+  // 22°37'12".
+  QCOMPARE(o.value("moved").toString(), o.value("misclosure").toString());
+  QCOMPARE(WindowTest::newLines(*w, historyBefore).last(),
+           QStringLiteral("Matrícula — poligonal com 5 vértice(s) desenhada na camada "
+                          "\"Matricula\" — erro de fechamento 0.011 m — fechamento de 1,1 cm "
+                          "levado ao último lado."));
+  c->undo();
+  c->undo();
 }
 
 void TstTraverseDrawing::sizes_data() {

@@ -1,6 +1,8 @@
-// The typing file's distance reading, its two-decimal texts and its writer put down byte by
+// The typing file's distance reading, its distance texts (every digit, at least two
+// decimals) and its writer put down byte by
 // byte, held against the plain QString work (toDouble, QString::number, QString::arg lines) on
 // hostile and random texts, values and legs.
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -16,6 +18,14 @@ QString bits(double v) {
   quint64 b;
   std::memcpy(&b, &v, sizeof b);
   return QString::number(b, 16);
+}
+
+// Every digit the distance holds and at least two decimals, through QString's shortest form.
+QString plainDigits(double v) {
+  if (!std::isfinite(v)) return QString::number(v, 'f', 2);
+  const QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+  const qsizetype point = s.indexOf(QLatin1Char('.'));
+  return point >= 0 && s.size() - point - 1 > 2 ? s : QString::number(v, 'f', 2);
 }
 
 bool plainReadDistance(QString text, double* value) {
@@ -35,7 +45,7 @@ void compareDistance(const QString& text) {
   const bool okA = TraverseFile::readDistance(text, &a);
   const bool okB = plainReadDistance(text, &b);
   QCOMPARE(reading(okA, a), reading(okB, b));
-  QCOMPARE(TraverseFile::distanceCell(text), okB ? QString::number(b, 'f', 2) : text);
+  QCOMPARE(TraverseFile::distanceCell(text), okB ? plainDigits(b) : text);
 }
 
 // The header as the writer puts it without legs, then every leg line through QString.
@@ -43,8 +53,8 @@ QByteArray plainBytes(const std::vector<Leg>& legs, const std::optional<QPointF>
   QString text = QString::fromLatin1(TraverseFile::toBytes({}, start));
   for (const Leg& l : legs)
     text += QStringLiteral("07=") + l.from + QLatin1Char(',') + l.to + QLatin1Char(',') +
-            TraverseFile::packedAzimuth(l.azimuth) + QLatin1Char(',') +
-            QStringLiteral("%1").arg(l.distance, 0, 'f', 2) + QStringLiteral("\r\n");
+            TraverseFile::packedAzimuth(l.azimuth) + QLatin1Char(',') + plainDigits(l.distance) +
+            QStringLiteral("\r\n");
   return text.toLatin1();
 }
 

@@ -58,6 +58,7 @@ class TstTraverseWindow : public QObject {
   void typedCells_data();
   void typedCells();
   void enterAdvance();
+  void typedAsTheHintSays();
   void modeSwitch();
   void rowMenu();
   void collect_data();
@@ -134,12 +135,26 @@ void TstTraverseWindow::typedCells_data() {
                                     << "|||x|";
   QTest::newRow("distance comma") << 0 << 4 << "12,5"
                                   << "||||12.50";
+  // What is no length turns red with its tooltip; the digits typed are kept.
+  const QString notDistance = QStringLiteral(
+      "{#5ae5484d}{tip:Distância inválida — digite a distância em metros, maior que zero, ex.: "
+      "125.40 ou 125,40}");
   QTest::newRow("distance text") << 0 << 4 << "abc"
-                                 << "||||abc";
+                                 << "||||abc" + notDistance;
   QTest::newRow("distance overflow") << 0 << 4 << "1e999"
-                                     << "||||1e999";
+                                     << "||||1e999" + notDistance;
   QTest::newRow("distance infinite") << 0 << 4 << "inf"
-                                     << "||||inf";
+                                     << "||||inf" + notDistance;
+  QTest::newRow("distance is a name") << 0 << 4 << "M4"
+                                      << "||||M4" + notDistance;
+  QTest::newRow("distance zero") << 0 << 4 << "0"
+                                 << "||||0" + notDistance;
+  QTest::newRow("distance negative") << 0 << 4 << "-12,5"
+                                     << "||||-12,5" + notDistance;
+  QTest::newRow("distance in millimetres") << 0 << 4 << "165.5750"
+                                           << "||||165.575";
+  QTest::newRow("distance comma, millimetres") << 0 << 4 << "165,575"
+                                               << "||||165.575";
   QTest::newRow("names untouched") << 0 << 0 << " P 1 "
                                    << " P 1 |P 2|||";
 }
@@ -174,6 +189,12 @@ void TstTraverseWindow::enterAdvance() {
   typeHere(*win, QStringLiteral("120.3045"));
   QCOMPARE(current(win->table), QPoint(0, 4));  // the quadrant column is hidden
   typeHere(*win, QStringLiteral("10"));
+  // The next row's "De" is proposed in its editor, not written into the table: Enter takes
+  // it, typing replaces it.
+  QCOMPARE(current(win->table), QPoint(1, 0));
+  QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10.00", "||||"}));
+  QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("P02"));
+  typeHere(*win, QString());
   QCOMPARE(current(win->table), QPoint(1, 1));
   QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10.00", "P02|P03|||"}));
 
@@ -198,6 +219,42 @@ void TstTraverseWindow::enterAdvance() {
   QTest::keyClick(other->table, Qt::Key_Return);
   settle();
   QCOMPARE(current(other->table), QPoint(0, 3));
+}
+
+// Five legs typed as the hint says, four cells a row with Enter between them: every value
+// lands in its own column, the millimetres stay, and the row Enter opened after the last leg
+// goes again when nothing is typed into it (Avançar, or Esc).
+void TstTraverseWindow::typedAsTheHintSays() {
+  const QStringList typed{"M1|M2|95.3012|210.45", "M2|M3|171.4530|180.25", "M3|M4|251.2318|241.32",
+                          "M4|M5|340|165.5750", "M5|M1|22.3712|130,00"};
+  const QStringList table{"M1|M2|95°30'12\"||210.45", "M2|M3|171°45'30\"||180.25",
+                          "M3|M4|251°23'18\"||241.32", "M4|M5|340°00'00\"||165.575",
+                          "M5|M1|22°37'12\"||130.00"};
+  for (const bool escape : {false, true}) {
+    auto win = open(*w);
+    QVERIFY(win);
+    MrvdTestResponder r;  // no box may show
+    for (const QString& row : typed)
+      for (const QString& text : row.split(QLatin1Char('|'))) typeHere(*win, text);
+    QCOMPARE(rows(win->table), table + QStringList{"||||"});
+    QCOMPARE(current(win->table), QPoint(5, 0));
+    QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("M1"));
+    if (escape) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      settle();
+      QCOMPARE(rows(win->table), table);
+      continue;
+    }
+    QTest::mouseClick(win->nextButton, Qt::LeftButton);
+    settle();
+    QCOMPARE(r.calls().size(), 0);
+    QCOMPARE(win->pages->currentIndex(), 1);
+    QCOMPARE(rows(win->table), table);
+    std::vector<Leg> legs;
+    QVERIFY(win->collectLegs(legs));
+    QCOMPARE(legs.size(), std::size_t(5));
+    QCOMPARE(legs[3].distance, 165.575);
+  }
 }
 
 void TstTraverseWindow::modeSwitch() {
@@ -296,10 +353,9 @@ void TstTraverseWindow::collect_data() {
   QTest::newRow("only blank rows") << 0 << QStringList{"||||", "||||"} << few << QPoint(0, 0) << "";
   QTest::newRow("one leg") << 0 << QStringList{"P1|P2|10||5"} << few << QPoint(0, 0) << "";
   QTest::newRow("zero distance") << 0 << QStringList{"P1|P2|10||5", "P2|P3|10||0"}
-                                 << "Linha 2: distância \"0.00\" inválida." << QPoint(1, 4) << "";
-  QTest::newRow("negative distance")
-      << 0 << QStringList{"P1|P2|10||-5", "P2|P3|10||1"} << "Linha 1: distância \"-5.00\" inválida."
-      << QPoint(0, 4) << "";
+                                 << "Linha 2: distância \"0\" inválida." << QPoint(1, 4) << "";
+  QTest::newRow("negative distance") << 0 << QStringList{"P1|P2|10||-5", "P2|P3|10||1"}
+                                     << "Linha 1: distância \"-5\" inválida." << QPoint(0, 4) << "";
   QTest::newRow("text distance") << 0 << QStringList{"P1|P2|10||abc", "P2|P3|10||1"}
                                  << "Linha 1: distância \"abc\" inválida." << QPoint(0, 4) << "";
   QTest::newRow("distance overflowing")
@@ -530,7 +586,7 @@ for line in data.decode('latin-1').split('\r\n')[:-1]:
   QCOMPARE(QString::fromUtf8(py.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
            (QStringList{"01=AZIMUTE", "02=2", "03=", "04=512345.679", "05=-8123456.000",
                         "06=De,Para,Ângulo,Distância", "07=São João,P2,120.3045,100.00",
-                        "07=P2,P3,359.5959,0.50", "07=P3,São João,210.0000,12.35"}));
+                        "07=P2,P3,359.5959,0.50", "07=P3,São João,210.0000,12.345"}));
   QCOMPARE(
       WindowTest::newLines(*w, historyBefore),
       QStringList{QStringLiteral("Matrícula — 3 trecho(s) exportado(s) para \"%1\".").arg(path)});

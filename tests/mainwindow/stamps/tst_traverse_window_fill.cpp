@@ -4,6 +4,7 @@
 // parseBearing/parseAngle and toDouble): every cell, the painted table and the legs compared.
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -23,7 +24,11 @@ QString plainDistanceCell(const QString& text) {
   QString t = text;
   bool ok = false;
   const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  return ok && std::isfinite(v) ? QString::number(v, 'f', 2) : text;
+  if (!ok || !std::isfinite(v)) return text;
+  // Every digit it holds, at least two decimals.
+  const QString digits = QString::number(v, 'f', QLocale::FloatingPointShortest);
+  const qsizetype point = digits.indexOf(QLatin1Char('.'));
+  return point >= 0 && digits.size() - point - 1 > 2 ? digits : QString::number(v, 'f', 2);
 }
 
 // The table the file should give, put in one item at a time with the model's signals on.

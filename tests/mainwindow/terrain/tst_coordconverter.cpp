@@ -192,6 +192,10 @@ void TstCoordConverter::messages() {
            QStringLiteral("Informe Este e Norte (números, ex.: 712345,67)."));
   QCOMPARE(convert(*w, 0, 0, {"712345", "7345678"}, 0, 0, 0, 0).result,
            QStringLiteral("Selecione o fuso da coordenada de entrada."));
+  // The automatic output zone of a position outside Brazil's zones is named, not clamped.
+  QCOMPARE(convert(*w, 0, 1, {"60,5", "15,2"}, 0, 0, 0, 0).result,
+           QStringLiteral("A coordenada está no fuso UTM 33N, fora dos fusos do Brasil (18 a 26): "
+                          "escolha um fuso de saída."));
   const Run g = convert(*w, 0, 1, {"24°05'58,25\" S", "48°53'58,29\" W"}, 0, 0, 1, 0);
   QVERIFY2(g.result.startsWith(
                QStringLiteral("SIRGAS 2000 — geográfica\nLatitude: 24°05'58,250\" S  (-24,")),

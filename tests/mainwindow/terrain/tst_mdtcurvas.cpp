@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "terrain/Terreno.h"
+#include "tests/common/JsonOracle.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -400,16 +402,77 @@ void TstMdtCurvas::generate() {
       QCOMPARE(c->polylineStyles.at(at).type, 1);
     }
   }
-  for (const Terreno::Curva& k : curvas) {
-    QCOMPARE(c->polylines.at(at), CadCanvas::Vertices(k.pontos.begin(), k.pontos.end()));
-    QCOMPARE(c->polylineLayers.at(at),
-             k.mestra ? QStringLiteral("CURVAS MESTRAS") : QStringLiteral("CURVAS INTERMEDIÁRIAS"));
+  // The drawn contours, by layer, against matplotlib's tricontour on the same triangles at
+  // every multiple of the interval, the masters every `every` multiples.
+  QJsonArray px, py, pz, tri, drawnMasters, drawnOthers;
+  for (const Terreno::Ponto3& p : m.pontos) px.append(p.x), py.append(p.y), pz.append(p.z);
+  for (int v : m.triangulos) tri.append(v);
+  const std::size_t firstContour = at;
+  for (; at < c->polylines.size(); ++at) {
+    const bool master = c->polylineLayers.at(at) == QStringLiteral("CURVAS MESTRAS");
+    if (!master) QCOMPARE(c->polylineLayers.at(at), QStringLiteral("CURVAS INTERMEDIÁRIAS"));
     QCOMPARE(c->polylineColors.at(at),
-             k.mestra ? QColor(0xe0, 0xa0, 0x70) : QColor(0x9c, 0x7a, 0x66));
+             master ? QColor(0xe0, 0xa0, 0x70) : QColor(0x9c, 0x7a, 0x66));
     QCOMPARE(c->polylineStyles.at(at).type, 1);
-    ++at;
+    QJsonArray line;
+    for (const QPointF& q : c->polylines.at(at)) line.append(QJsonArray{q.x(), q.y()});
+    (master ? drawnMasters : drawnOthers).append(line);
   }
-  QCOMPARE(c->polylines.size(), at);
+  QCOMPARE(c->polylines.size() - firstContour, std::size_t(curvas.size()));
+  const QJsonObject oracle = jsonOracle(QStringLiteral(R"(
+import sys, json, math
+import numpy as np
+import matplotlib
+matplotlib.use('Agg')
+import matplotlib.pyplot as plt
+from matplotlib.tri import Triangulation
+from shapely.geometry import MultiLineString, LineString
+from shapely.ops import linemerge
+d = json.load(sys.stdin)
+z = np.array(d['z'])
+e, every = d['interval'], d['every']
+ks = range(math.ceil(z.min() / e), math.floor(z.max() / e) + 1)
+t = Triangulation(np.array(d['x']), np.array(d['y']), np.array(d['t']).reshape(-1, 3))
+levels = [k * e for k in ks]
+cs = plt.tricontour(t, z, levels=levels)
+# Segments keyed by their ends rounded to a tenth of a millimetre, in a fixed order.
+def segs(lines):
+    lines = [LineString(l) for l in lines if len(l) >= 2]
+    out = {}
+    if not lines:
+        return out
+    m = linemerge(MultiLineString(lines))
+    for g in (m.geoms if hasattr(m, 'geoms') else [m]):
+        c = list(g.coords)
+        for a, b in zip(c, c[1:]):
+            ka, kb = (round(a[0] * 1e4), round(a[1] * 1e4)), (round(b[0] * 1e4), round(b[1] * 1e4))
+            out[(ka, kb) if ka <= kb else (kb, ka)] = (a, b) if ka <= kb else (b, a)
+    return out
+ref = {True: [], False: []}
+for k, segments in zip(ks, cs.allsegs):
+    ref[every > 0 and k % every == 0] += [list(map(tuple, s)) for s in segments]
+bad = []
+for master, ours in ((True, d['masters']), (False, d['others'])):
+    a = segs([list(map(tuple, l)) for l in ours]); b = segs(ref[master])
+    if a.keys() != b.keys():
+        bad.append([master, len(a), len(b), len(a.keys() - b.keys())]); continue
+    worst = max((max(abs(a[k][i][j] - b[k][i][j]) for i in (0, 1) for j in (0, 1)) for k in a),
+                default=0)
+    if worst > 1e-6:
+        bad.append([master, worst])
+print(json.dumps({'bad': bad, 'masters': len(d['masters'])}))
+)"),
+                                        QJsonObject{{"x", px},
+                                                    {"y", py},
+                                                    {"z", pz},
+                                                    {"t", tri},
+                                                    {"interval", interval},
+                                                    {"every", every},
+                                                    {"masters", drawnMasters},
+                                                    {"others", drawnOthers}});
+  QCOMPARE(QJsonDocument(oracle.value("bad").toArray()).toJson(QJsonDocument::Compact),
+           QByteArray("[]"));
+  QCOMPARE(oracle.value("masters").toInt(), drawnMasters.size());
   QCOMPARE(c->layerColor(QStringLiteral("CURVAS MESTRAS")), QColor(Qt::red));
   QCOMPARE(c->layerColor(QStringLiteral("CURVAS INTERMEDIÁRIAS")), QColor(0x9c, 0x7a, 0x66));
   QCOMPARE(c->layerNames().contains(QStringLiteral("MDT")), triangles);

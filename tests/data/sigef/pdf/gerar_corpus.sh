@@ -4,7 +4,7 @@
 # (and so cross-reference streams). Run from anywhere; writes into corpus/ beside it.
 # corpus/qt.pdf is kept as it is: Qt 6.4's QPdfWriter wrote it (DejaVu Sans 11 pt, four
 # lines of memorial text and a second page), the way the program's own printing does.
-# Needs soffice, ps2pdf, pdftocairo, qpdf and Debian's python3 with reportlab.
+# Needs soffice, ps2pdf, gs, chromium, pdftocairo, qpdf and Debian's python3 with reportlab.
 set -eu
 aqui=$(cd "$(dirname "$0")" && pwd)
 saida="$aqui/corpus"
@@ -91,11 +91,24 @@ ps2pdf "$tmp/t3.ps" "$saida/ghostscript-type3.pdf"
 # cairo rewrites LibreOffice's file with fonts of its own.
 pdftocairo -pdf "$saida/libreoffice-table.pdf" "$saida/cairo.pdf"
 
+# Ghostscript rewrites LibreOffice's subset TrueType fonts: its ToUnicode maps every code
+# through a bfrange entry of its own, with one destination.
+gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o "$saida/ghostscript-libreoffice.pdf" \
+  "$saida/libreoffice.pdf"
+gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o "$saida/ghostscript-libreoffice-table.pdf" \
+  "$saida/libreoffice-table.pdf"
+
+# Chromium prints the table (the way a memorial is saved from the browser): Identity-H
+# subset fonts whose ToUnicode maps runs of consecutive codes through one destination each.
+chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer \
+  --user-data-dir="$tmp/chromium" --print-to-pdf="$saida/chromium-table.pdf" \
+  "file://$tmp/tabela.html" >/dev/null 2>&1
+
 /usr/bin/python3 "$aqui/gerar_pdf.py" corpus-ttf "$saida/reportlab-ttf.pdf"
 /usr/bin/python3 "$aqui/gerar_pdf.py" corpus-base14 "$saida/reportlab-base14.pdf"
 
 for f in libreoffice libreoffice-tagged libreoffice-pdfa libreoffice-table ghostscript \
-         ghostscript-type3 cairo \
+         ghostscript-type3 ghostscript-libreoffice ghostscript-libreoffice-table chromium-table cairo \
          reportlab-ttf reportlab-base14 qt; do
   qpdf --object-streams=generate "$saida/$f.pdf" "$saida/$f-objstm.pdf" || [ $? -eq 3 ]
 done

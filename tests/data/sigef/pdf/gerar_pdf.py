@@ -10,6 +10,9 @@ gerar_pdf.py memorial SAIDA [PAGINAS [esboco]]
                               a SIGEF-like memorial: vertex rows, a page footer falling
                               inside a row, area and perimeter lines; with "esboco" every
                               page also carries a large vector sketch (benchmark size)
+gerar_pdf.py paginas ENTRADA.json SAIDA
+                              the pages of a memorial already laid out (a JSON list of
+                              pages, each a list of lines), in the memorial's font
 """
 import random
 import sys
@@ -140,6 +143,21 @@ def memorial(saida, paginas=2, esboco=False):
     c.save()
 
 
+def paginas(entrada, saida):
+    import json
+    with open(entrada, encoding="utf-8") as f:
+        todas = json.load(f)
+    c = canvas.Canvas(saida, pagesize=A4, pageCompression=1)
+    for linhas in todas:
+        t = c.beginText(40, 800)
+        t.setFont("Helvetica", 8)
+        for linha in linhas:
+            t.textLine(linha)
+        c.drawText(t)
+        c.showPage()
+    c.save()
+
+
 if __name__ == "__main__":
     modo, saida = sys.argv[1], sys.argv[2]
     if modo == "ttf":
@@ -150,5 +168,7 @@ if __name__ == "__main__":
         corpus(saida, "DejaVu", True)
     elif modo == "corpus-base14":
         corpus(saida, "Helvetica", False)
+    elif modo == "paginas":
+        paginas(saida, sys.argv[3])
     else:
         memorial(saida, int(sys.argv[3]) if len(sys.argv) > 3 else 2, len(sys.argv) > 4)

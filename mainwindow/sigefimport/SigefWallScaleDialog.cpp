@@ -1,0 +1,86 @@
+#include "mainwindow/sigefimport/SigefWallScaleDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+SigefWallScaleDialog::SigefWallScaleDialog(QWidget* parent, int clicked, bool closed, int copied,
+                                           int created)
+    : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Parede SIGEF — escala dos pontos"));
+  setModal(true);
+  setMinimumWidth(440);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 10, 12, 10);
+  layout->setSpacing(9);
+  const QString trecho = closed ? QStringLiteral("fechado") : QStringLiteral("aberto");
+  summary = new QLabel(
+      QStringLiteral("%1 vértice(s) clicado(s) (trecho %2): %3 já tinham ponto cadastrado no nó "
+                     "(copiado com nome/cota/sigma originais), %4 novo(s) foram criados agora.")
+          .arg(QString::number(clicked), trecho, QString::number(copied), QString::number(created)),
+      this);
+  summary->setWordWrap(true);
+  layout->addWidget(summary);
+
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  camada = new QLineEdit(QStringLiteral("Parede_SIGEF"), this);
+  camada->setObjectName(QStringLiteral("paredeCamada"));
+  camada->setMinimumHeight(30);
+  form->addRow(QStringLiteral("Camada nova:"), camada);
+  escala = new QComboBox(this);
+  escala->setObjectName(QStringLiteral("paredeEscala"));
+  escala->setEditable(true);
+  escala->setInsertPolicy(QComboBox::NoInsert);
+  escala->addItems({"1:250", "1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:7500", "1:10000"});
+  escala->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));
+  form->addRow(QStringLiteral("Escala:"), escala);
+  auto caixa = [this](const char* name) {
+    auto* b = new QDoubleSpinBox(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setRange(0.001, 100000);
+    b->setDecimals(3);
+    b->setSuffix(QStringLiteral(" m"));
+    b->setMinimumHeight(30);
+    return b;
+  };
+  tamanhoPonto = caixa("paredeTamanhoPonto");
+  tamanhoTexto = caixa("paredeTamanhoTexto");
+  form->addRow(QStringLiteral("Tamanho do ponto:"), tamanhoPonto);
+  form->addRow(QStringLiteral("Tamanho do texto:"), tamanhoTexto);
+  escala->setCurrentIndex(2);
+  aplicarEscala(escala->currentText());
+  connect(escala, &QComboBox::currentTextChanged, this,
+          [this](const QString& t) { aplicarEscala(t); });
+  connect(escala->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { aplicarEscala(escala->currentText()); });
+
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(box);
+}
+
+bool SigefWallScaleDialog::denominador(const QString& text, double* value) {
+  QString t = text.mid(text.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
+  t.remove(QLatin1Char('.'));
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double n = t.toDouble(&ok);
+  if (!ok || !std::isfinite(n) || n <= 0) return false;
+  *value = n;
+  return true;
+}
+
+void SigefWallScaleDialog::aplicarEscala(const QString& text) {
+  double n = 0;
+  if (!denominador(text, &n)) return;
+  tamanhoPonto->setValue(0.0015 * n);
+  tamanhoTexto->setValue(0.002 * n);
+}
