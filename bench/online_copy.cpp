@@ -1,6 +1,6 @@
 // The offline copy of a 7,000 x 6,500 m area around a drawing from the tile stand-in (cache
-// warmed by a first run) beside gdalwarp of the same descriptor into the same grid with the
-// same creation options.
+// warmed by a first run) beside gdalwarp + gdaladdo of the same descriptor into the same grid
+// with the same creation options, resampling and alpha band (the same file).
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -58,6 +58,14 @@ bool copy(const QString& desc, const QString& out) {
   RasterReader reader(desc, 31982);
   if (!reader.ok) return false;
   const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
+  return reader.writeGeoTiff(out, kArea, px, 31982, [](double) { return true; });
+}
+
+// The earlier way, for comparison: the grid read window by window and written block by block.
+bool copyByWindows(const QString& desc, const QString& out) {
+  RasterReader reader(desc, 31982);
+  if (!reader.ok) return false;
+  const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
   return Gdal::writeGeoTiff(
       out, kArea, px, 31982,
       [&reader](const QRectF& r, const QSize& s) { return reader.read(r, s); },
@@ -70,6 +78,13 @@ void BM_CopyWindow(benchmark::State& state) {
   copy(desc, gFolder->filePath("aquecer.tif"));  // warms the tile cache for both runs
   for (auto _ : state)
     if (!copy(desc, gFolder->filePath("copia.tif"))) state.SkipWithError("cópia falhou");
+}
+
+void BM_CopyWindowByWindow(benchmark::State& state) {
+  const QString desc = descriptor(server().port);
+  for (auto _ : state)
+    if (!copyByWindows(desc, gFolder->filePath("copia_janelas.tif")))
+      state.SkipWithError("cópia falhou");
 }
 
 void BM_CopyGdalwarp(benchmark::State& state) {
@@ -103,6 +118,9 @@ void BM_CopyGdalwarp(benchmark::State& state) {
                                    "BIGTIFF=IF_SAFER",
                                    "-co",
                                    "PREDICTOR=2",
+                                   "-r",
+                                   "bilinear",
+                                   "-dstalpha",
                                    f.fileName(),
                                    out});
     QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW",
@@ -114,6 +132,7 @@ void BM_CopyGdalwarp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CopyWindow)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CopyWindowByWindow)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CopyGdalwarp)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

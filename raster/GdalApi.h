@@ -127,3 +127,11 @@ QStringList candidateLibraries();
 QString lastError();
 // WKT of an EPSG code as GDAL exports it; empty when GDAL does not know it.
 QByteArray wktOfEpsg(int epsg);
+
+// Files the raster module writes: made under a free name beside the destination (reserved on
+// disk), removed with their sidecars when they fail, given the destination's name when done.
+namespace GdalFiles {
+QString temporaryBeside(const QString& destination);
+void remove(const QString& temporary);
+bool publish(const QString& temporary, const QString& destination, QString* error);
+}  // namespace GdalFiles

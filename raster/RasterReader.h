@@ -50,6 +50,14 @@ class RasterReader {
   QImage read(const QRectF& area, const QSize& size, qint64 timeLimitMs = 0);
   bool readBands(const QRectF& area, const QSize& size, const QVector<int>& bands,
                  QVector<QVector<float>>* out = nullptr, QString* error = nullptr);
+  // The area as an RGBA GeoTIFF in the EPSG code at `resolution` (the file and grid of
+  // Gdal::writeGeoTiff) made by one warp of GDAL's from the source into that grid, with
+  // overviews; an online source's tiles come into its cache first, a block of the grid at a
+  // time. Written under a temporary name and given `path` when complete. `progress` answers
+  // false to stop; false (with the reason) when a read failed or the writing stopped.
+  bool writeGeoTiff(const QString& path, const QRectF& area, double resolution, int epsg,
+                    const std::function<bool(double)>& progress, QString* error = nullptr);
+
   // Seconds one request to an online server may take. GDAL's own HTTP time-out is not
   // used by its tile and WMS services, so it is written into each online layer opened.
   static int onlineRequestSeconds;
