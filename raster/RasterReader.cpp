@@ -419,6 +419,56 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     return img;
   }
   const int nb = readCount();
+  const bool paletted = !palette_.isEmpty();
+  // Bilinear when reducing; nearest neighbour when enlarging, and always for palette indices.
+  // One output pixel per source pixel counts as reducing, whatever the rounding of the window.
+  // Warped elevation stays bilinear: its relief shading would draw the steps between the
+  // (turned) source pixels.
+  const bool enlarging = !(w.cw <= (w.hix - w.lox) * (1 + 1e-9) + 1e-6);
+  const bool nearest = paletted || (enlarging && !(elevation && warpsWindows()));
+  int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
+  if (nb == 2) map[1] = bandMap[3];  // gray and alpha
+  const int type = byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32;
+  const QDeadlineTimer* limit = timeLimitMs > 0 ? &deadline : nullptr;
+  QString failure;
+  const int W = size.width(), H = size.height();
+
+  // 8-bit colour and alpha warped straight into the image's own pixels (0xAARRGGBB words),
+  // then premultiplied in place: no buffer beside the image, no second pass over it.
+  if (byteData && nb == 4 && !paletted && warpsWindows()) {
+    if (w.left != 0 || w.top != 0 || w.cw != W || w.ch != H) img.fill(Qt::transparent);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const int at[4] = {2, 1, 0, 3};  // where red, green, blue and alpha lie in a word
+#else
+    const int at[4] = {1, 2, 3, 0};
+#endif
+    int order[4];
+    for (int k = 0; k < 4; ++k) order[at[k]] = map[k];
+    const qint64 line = img.bytesPerLine();
+    uchar* first = img.scanLine(w.top) + size_t(w.left) * 4;
+    if (!warpWindow(area, size, w, first, type, 4, order, nearest, limit, &failure, 4, line)) {
+      img.fill(Qt::transparent);
+      readError = failure.isEmpty() ? QStringLiteral("falha na leitura") : failure;
+      return img;
+    }
+    readError.clear();
+    const int nd = hasNoData && noData >= 0 && noData <= 255 && noData == std::floor(noData)
+                       ? int(noData)
+                       : -1;
+    for (int r = 0; r < w.ch; ++r) {
+      QRgb* px = reinterpret_cast<QRgb*>(first + r * line);
+      for (int c = 0; c < w.cw; ++c) {
+        const QRgb v = px[c];
+        const int al = qAlpha(v);
+        if (al == 0 || (nd >= 0 && qRed(v) == nd && qGreen(v) == nd && qBlue(v) == nd))
+          px[c] = 0;
+        else if (al != 255)
+          px[c] = qPremultiply(v);
+      }
+    }
+    return img;
+  }
+
   const size_t count = size_t(w.cw) * size_t(w.ch) * size_t(nb);
   // Every value is written by the read before it is looked at.
   std::unique_ptr<unsigned char[]> bytes;
@@ -436,19 +486,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     floats.assign(count, std::numeric_limits<float>::quiet_NaN());
     buf = floats.data();
   }
-  const bool paletted = !palette_.isEmpty();
-  // Bilinear when reducing; nearest neighbour when enlarging, and always for palette indices.
-  // One output pixel per source pixel counts as reducing, whatever the rounding of the window.
-  // Warped elevation stays bilinear: its relief shading would draw the steps between the
-  // (turned) source pixels.
-  const bool enlarging = !(w.cw <= (w.hix - w.lox) * (1 + 1e-9) + 1e-6);
-  const bool nearest = paletted || (enlarging && !(elevation && warpsWindows()));
-  int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
-  if (nb == 2) map[1] = bandMap[3];  // gray and alpha
-  const int type = byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32;
-  const QDeadlineTimer* limit = timeLimitMs > 0 ? &deadline : nullptr;
   std::vector<unsigned char> mask;
-  QString failure;
   const bool good = warpsWindows()
                         ? warpWindow(area, size, w, buf, type, nb, map, nearest, limit, &failure)
                         : readWindow(w, buf, type, nb, map, nearest, limit, &mask, &failure);
@@ -459,7 +497,6 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   }
   readError.clear();
 
-  const int W = size.width(), H = size.height();
   const double cellX = area.width() / W, cellY = area.height() / H;
   const int colours = std::min(bandUse, 3);
   const int alphaAt = hasAlpha ? nb - 1 : -1;

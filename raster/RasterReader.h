@@ -80,10 +80,12 @@ class RasterReader {
                   const QDeadlineTimer* deadline, std::vector<unsigned char>* mask,
                   QString* failure);
   // Warps the window's pixels straight from the source level that matches the output
-  // resolution into the output grid, with the warp's own alpha band where it adds one.
+  // resolution into the output grid, with the warp's own alpha band where it adds one. The
+  // bands go to `buf` in the order of `map`, one sample after the other; the pixels and lines
+  // are `pixelSpace` and `lineSpace` bytes apart (0: packed).
   bool warpWindow(const QRectF& area, const QSize& size, const Window& w, void* buf, int bufType,
                   int nb, const int* map, bool nearest, const QDeadlineTimer* deadline,
-                  QString* failure);
+                  QString* failure, qint64 pixelSpace = 0, qint64 lineSpace = 0);
   // Whether reads take the straight warp (reprojected or online rasters) rather than `dataset`.
   bool warpsWindows() const;
   // The source level (-1: full resolution) a warp to pixels `ratio` times the natural ones

@@ -152,8 +152,12 @@ bool RasterReader::fetchSourceTiles(const double* gt, int cols, int rows, int le
 
 bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Window& w, void* buf,
                               int bufType, int nb, const int* map, bool nearest,
-                              const QDeadlineTimer* deadline, QString* failure) {
+                              const QDeadlineTimer* deadline, QString* failure, qint64 pixelSpace,
+                              qint64 lineSpace) {
   GdalApi& a = api();
+  const int tsize = bufType == GdalC::GDT_Byte ? 1 : 4;
+  if (pixelSpace <= 0) pixelSpace = qint64(nb) * tsize;
+  if (lineSpace <= 0) lineSpace = pixelSpace * w.cw;
   const double sx = size.width() / area.width(), sy = size.height() / area.height();
   double gt[6] = {
       area.x() + w.left / sx, 1 / sx, 0, area.y() + area.height() - w.top / sy, 0, -1 / sy};
@@ -185,12 +189,11 @@ bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Windo
     const int at = int(std::find(map, map + nb, b) - map);
     int added;
     if (at < nb) {
-      const int tsize = bufType == GdalC::GDT_Byte ? 1 : 4;
       char pointer[64];
       std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p",
                     static_cast<void*>(static_cast<unsigned char*>(buf) + at * tsize));
-      QByteArray pixel = "PIXELOFFSET=" + QByteArray::number(nb * tsize);
-      QByteArray line = "LINEOFFSET=" + QByteArray::number(qint64(nb) * tsize * w.cw);
+      QByteArray pixel = "PIXELOFFSET=" + QByteArray::number(pixelSpace);
+      QByteArray line = "LINEOFFSET=" + QByteArray::number(lineSpace);
       char* options[] = {pointer, pixel.data(), line.data(), nullptr};
       added = a.GDALAddBand(mem, type, options);
     } else {
@@ -241,11 +244,10 @@ bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Windo
   GDALDatasetH out = a.GDALWarp(nullptr, mem, 1, &src, opts.handle, &usage);
   bool good = out != nullptr;
   if (good && !inPlace) {
-    const int tsize = bufType == GdalC::GDT_Byte ? 1 : 4;
     int bandList[4] = {map[0], map[1], map[2], map[3]};
-    good = a.GDALDatasetRasterIOEx(mem, GdalC::GF_Read, 0, 0, w.cw, w.ch, buf, w.cw, w.ch, bufType,
-                                   nb, bandList, (long long)nb * tsize,
-                                   (long long)nb * tsize * w.cw, tsize, nullptr) == GdalC::CE_None;
+    good =
+        a.GDALDatasetRasterIOEx(mem, GdalC::GF_Read, 0, 0, w.cw, w.ch, buf, w.cw, w.ch, bufType, nb,
+                                bandList, pixelSpace, lineSpace, tsize, nullptr) == GdalC::CE_None;
   }
   if (!good)
     *failure = deadline && deadline->hasExpired() ? QString::fromUtf8(RasterReaderParts::timedOut())

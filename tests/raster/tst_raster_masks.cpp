@@ -66,8 +66,8 @@ Diff compare(const QImage& premultiplied, const QByteArray& bsq, int bands) {
 }
 
 // Two readings of one window, pixel by pixel: how many differ in coverage (drawn or not), in
-// alpha by more than 2, and in colour (where both are drawn at alpha 16 or more) by more than
-// `tol`; and the largest colour difference.
+// alpha by more than 2, and in colour as drawn (premultiplied, where both are drawn at alpha 16
+// or more) by more than `tol`; and the largest colour difference.
 struct Agreement {
   int pixels = 0, coverage = 0, alpha = 0, colour = 0, largest = 0;
   int awayFromEdges = 0;   // differences (coverage, or colour) farther than `reach` from an edge
@@ -85,8 +85,8 @@ bool nearEdge(const QImage& img, int c, int r, int reach) {
   return in && out;
 }
 Agreement agreement(const QImage& a, const QImage& b, int tol, int reach = 2) {
-  const QImage x = a.convertToFormat(QImage::Format_ARGB32),
-               y = b.convertToFormat(QImage::Format_ARGB32);
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   Agreement g;
   g.pixels = x.width() * x.height();
   if (x.size() != y.size()) {
@@ -330,6 +330,7 @@ void TstRasterMasks::straightWarpsKeepPixels_data() {
       {"internal mask", "rgbm", 31982, {}, "mask"},
       {"palette", "palette", 31982, {}, "expand"},
       {"rgba", "rgba", 31982, {}, ""},
+      {"rgba, graded alpha", "rgba", 31982, {"graded"}, ""},
       {"rgba 16-bit", "rgba16", 31982, {}, ""},
       {"dem", "dem", 31982, {"hole"}, ""},
   };
