@@ -428,10 +428,15 @@ const char* const kPanelClassic =
     "18px;margin-right:2px;border-top-left-radius:4px;border-top-right-radius:4px;}"
     "QTabBar::tab:selected{background:#0e639c;color:white;}";
 
-QString pick(bool dark, const char* d, const char* c) {
-  ensureResources();
-  return QString::fromUtf8(dark ? d : c);
-}
+// The sheet of a theme, decoded once and kept: the switch and every dialog share the text.
+struct Par {
+  QString classic, dark;
+  Par(const char* d, const char* c) : classic(QString::fromUtf8(c)), dark(QString::fromUtf8(d)) {}
+  const QString& operator()(bool isDark) const {
+    ensureResources();
+    return isDark ? dark : classic;
+  }
+};
 
 }  // namespace
 
@@ -476,20 +481,26 @@ void applyApplicationTheme(bool dark) {
 }
 
 QString buildApplicationStyleSheet(bool dark) {
-  return pick(dark, kAppDark, kAppClassic);
+  static const Par sheets(kAppDark, kAppClassic);
+  return sheets(dark);
 }
 
 QString estiloEngenhariaJanela(bool dark) {
-  return pick(dark, kEngDark, kEngClassic);
+  static const Par sheets(kEngDark, kEngClassic);
+  return sheets(dark);
 }
 
 QString panelDialogStyleSheetBase(bool dark) {
-  return pick(dark, kPanelDark, kPanelClassic);
+  static const Par sheets(kPanelDark, kPanelClassic);
+  return sheets(dark);
 }
 
 QString panelDialogStyleSheet(bool dark) {
   // Engineering rules come last so they win where both set the same property.
-  return panelDialogStyleSheetBase(dark) + estiloEngenhariaJanela(dark);
+  static const QString sheets[2] = {
+      panelDialogStyleSheetBase(false) + estiloEngenhariaJanela(false),
+      panelDialogStyleSheetBase(true) + estiloEngenhariaJanela(true)};
+  return sheets[dark ? 1 : 0];
 }
 
 QString mutedCaptionColor(bool dark) {
@@ -497,8 +508,7 @@ QString mutedCaptionColor(bool dark) {
 }
 
 QString accentToolButtonStyle(bool dark) {
-  return pick(
-      dark,
+  static const Par sheets(
       "QToolButton{background:#262b31;border:1px solid #454b52;border-radius:5px;padding:0 12px;"
       "color:#ffffff;font-weight:600;text-align:left;}"
       "QToolButton:hover{background:#30363d;border-color:#1683c5;}"
@@ -507,6 +517,7 @@ QString accentToolButtonStyle(bool dark) {
       "color:#202225;font-weight:600;text-align:left;}"
       "QToolButton:hover{background:#c6c6c6;border-color:#1683c5;}"
       "QToolButton:pressed{background:#0e639c;border-color:#3794ff;color:#ffffff;}");
+  return sheets(dark);
 }
 
 MdiTitleBarStyle* createMdiTitleBarStyle(QStyle* base) {

@@ -27,6 +27,7 @@ char g_path[4096];
 #endif
 QBasicMutex* g_mutex = nullptr;
 std::atomic<int> g_utcOffset{0};
+std::atomic<int64_t> g_fixedMs{0};
 
 // Small append-only text buffer without allocation.
 struct Buf {
@@ -121,15 +122,19 @@ void writeCrashLines(const char* what, uint64_t code, uint64_t address) {
   Buf b;
 #ifndef Q_OS_WIN
   int ms = 0;
-  const int64_t secs = nowSeconds(&ms);
+  int64_t secs = nowSeconds(&ms);
 #else
   // FILETIME counts 100 ns steps since 1601-01-01.
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
   const uint64_t ticks = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  const int64_t secs = int64_t(ticks / 10000000ULL) - 11644473600LL;
-  const int ms = int(ticks / 10000ULL % 1000ULL);
+  int64_t secs = int64_t(ticks / 10000000ULL) - 11644473600LL;
+  int ms = int(ticks / 10000ULL % 1000ULL);
 #endif
+  if (const int64_t fixed = g_fixedMs.load(std::memory_order_relaxed); fixed != 0) {
+    secs = fixed / 1000;
+    ms = int(fixed % 1000);
+  }
   addTimeStamp(b, secs, ms);
   b.add("*** O PROGRAMA TRAVOU — ");
   b.add(what);
@@ -217,6 +222,10 @@ alignas(16) char g_altStack[64 * 1024];
 }  // namespace
 
 namespace CrashHandler {
+void setFixedTime(qint64 msSinceEpoch) {
+  g_fixedMs.store(int64_t(msSinceEpoch), std::memory_order_relaxed);
+}
+
 void setUtcOffset(int seconds) {
   g_utcOffset.store(seconds, std::memory_order_relaxed);
 }

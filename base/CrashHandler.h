@@ -12,4 +12,7 @@ void install(const QString& logPath, QBasicMutex* mutex);
 // Local time offset from UTC in seconds, kept up to date by the normal writer so the handler can
 // stamp its lines without calling anything that is unsafe in a crash.
 void setUtcOffset(int seconds);
+// The instant (UTC milliseconds since 1970) the crash lines are stamped with instead of the
+// system clock; 0 gives the clock back. Set only by CrashLog::setClock.
+void setFixedTime(qint64 msSinceEpoch);
 }  // namespace CrashHandler

@@ -20,6 +20,10 @@ QMutex g_mutex;
 // re-enter it, as the mutex is not recursive.
 thread_local bool t_writing = false;
 
+// The clock a test set: an instant and its offset from UTC; 0 for the system clock.
+qint64 g_fixedMs = 0;
+int g_fixedOffset = 0;
+
 void writeLine(const QString& text) {
   QMutexLocker lock(&g_mutex);
   if (g_path.isEmpty()) return;
@@ -30,7 +34,9 @@ void writeLine(const QString& text) {
     t_writing = false;
     return;
   }
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now =
+      g_fixedMs != 0 ? QDateTime::fromMSecsSinceEpoch(g_fixedMs, Qt::OffsetFromUTC, g_fixedOffset)
+                     : QDateTime::currentDateTime();
   CrashHandler::setUtcOffset(now.offsetFromUtc());
   QTextStream out(&f);
   out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << QStringLiteral("  ") << safe
@@ -82,5 +88,13 @@ void log(const QString& text) {
 QString logFilePath() {
   QMutexLocker lock(&g_mutex);
   return g_path;
+}
+
+void setClock(qint64 msSinceEpoch, int utcOffsetSeconds) {
+  QMutexLocker lock(&g_mutex);
+  g_fixedMs = msSinceEpoch;
+  g_fixedOffset = utcOffsetSeconds;
+  CrashHandler::setFixedTime(msSinceEpoch);
+  if (msSinceEpoch != 0) CrashHandler::setUtcOffset(utcOffsetSeconds);
 }
 }  // namespace CrashLog

@@ -11,4 +11,7 @@ void init();
 void log(const QString& text);
 // Full path of the log file; empty before init().
 QString logFilePath();
+// Every line, the crash lines too, stamped with this instant (UTC milliseconds since 1970)
+// at this offset from UTC instead of the clock; 0 gives the clock back. For tests.
+void setClock(qint64 msSinceEpoch, int utcOffsetSeconds);
 }  // namespace CrashLog

@@ -1,6 +1,8 @@
 // A 1,000,000-row UTF-8 CRLF point file ("Nome;Este;Norte;Cota;Descrição", decimal commas):
-// the whole import path beside a plain C++ pass over the same bytes, in one run; Python's csv
-// module on the file is printed as a reference.
+// the whole import path (reading, mapping, zone, building, survey points) beside the same path
+// through the first reader (the test kit's), a plain C++ pass over the same bytes and Python's
+// csv module reading the file, in one run. Peaks are the resident memory's high-water mark
+// during each benchmark (reset before it).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -11,9 +13,11 @@
 #include <cstdio>
 #include <random>
 
+#include "bench/PeakMemory.h"
 #include "bench/PontosFile.h"
 #include "canvas/CadCanvas.h"
 #include "points/ImportPontos.h"
+#include "tests/common/ImportPontosReferencia.h"
 
 namespace {
 using PontosFile::file;
@@ -25,13 +29,16 @@ long maxRssKb() {
   return ru.ru_maxrss;
 }
 
-void BM_ImportPontos(benchmark::State& state) {
+template <class T, class Ler, class Mapear, class Fuso, class Montar>
+void caminho(benchmark::State& state, Ler ler, Mapear mapear, Fuso fusoDe, Montar montar) {
   const QByteArray& b = file();
+  PeakMemory::reset();
+  const long antes = PeakMemory::kb("VmRSS:");
   for (auto _ : state) {
-    const ImportPontos::Tabela t = ImportPontos::ler(b);
-    const ImportPontos::Mapeamento m = ImportPontos::mapearAuto(t);
-    const int fuso = ImportPontos::fusoDoArquivo(t);
-    const ImportPontos::Resultado r = ImportPontos::montar(t, m.papeis, fuso ? fuso : 23);
+    const T t = ler(b);
+    const ImportPontos::Mapeamento m = mapear(t);
+    const int fuso = fusoDe(t);
+    const ImportPontos::Resultado r = montar(t, m.papeis, fuso ? fuso : 23);
     std::vector<CadCanvas::SurveyPoint> pts;
     pts.reserve(r.pontos.size());
     for (const ImportPontos::Ponto& p : r.pontos) {
@@ -46,10 +53,35 @@ void BM_ImportPontos(benchmark::State& state) {
     if (pts.size() != size_t(kRows)) state.SkipWithError("contagem errada");
     benchmark::DoNotOptimize(pts);
   }
+  state.counters["peak_MB"] = double(PeakMemory::kb("VmHWM:")) / 1024.0;
+  state.counters["before_MB"] = double(antes) / 1024.0;
   state.counters["maxrss_MB"] = double(maxRssKb()) / 1024.0;
   state.counters["file_MB"] = double(b.size()) / 1048576.0;
 }
+
+void BM_ImportPontos(benchmark::State& state) {
+  caminho<ImportPontos::Tabela>(
+      state, [](const QByteArray& b) { return ImportPontos::ler(b); },
+      [](const ImportPontos::Tabela& t) { return ImportPontos::mapearAuto(t); },
+      [](const ImportPontos::Tabela& t) { return ImportPontos::fusoDoArquivo(t); },
+      [](const ImportPontos::Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
+        return ImportPontos::montar(t, p, f);
+      });
+}
 BENCHMARK(BM_ImportPontos)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same path through the first reader: every cell a QString in a list per row.
+void BM_ImportPontosFirstReader(benchmark::State& state) {
+  using namespace ImportPontosReferencia;
+  caminho<Tabela>(
+      state, [](const QByteArray& b) { return ler(b); },
+      [](const Tabela& t) { return mapearAuto(t); },
+      [](const Tabela& t) { return fusoDoArquivo(t); },
+      [](const Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
+        return montar(t, p, f);
+      });
+}
+BENCHMARK(BM_ImportPontosFirstReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Where the time goes: the reading alone.
 void BM_LerOnly(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// The point import dialog on the 1,000,000-row point file: construction to the first frame,
-// one role change (re-map, rebuild of the table and checks) and one paint of the preview.
+// The point import dialog on the 1,000,000-row point file: construction to the first frame
+// (with the resident memory's high-water mark), one role change (re-map, rebuild of the
+// table and checks) and one paint of the preview.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "bench/OffscreenDialogs.h"
+#include "bench/PeakMemory.h"
 #include "bench/PontosFile.h"
 #include "points/ImportPontosDialog.h"
 
@@ -24,7 +26,11 @@ std::unique_ptr<ImportPontosDialog> abrir() {
 
 void BM_DialogFirstFrame(benchmark::State& state) {
   PontosFile::file();
+  PeakMemory::reset();
+  const long antes = PeakMemory::kb("VmRSS:");
   for (auto _ : state) benchmark::DoNotOptimize(abrir());
+  state.counters["peak_MB"] = double(PeakMemory::kb("VmHWM:")) / 1024.0;
+  state.counters["before_MB"] = double(antes) / 1024.0;
 }
 BENCHMARK(BM_DialogFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -732,6 +732,8 @@ class CadCanvas : public QWidget {
   // Screen outline of text label `index` (five points, closed); empty out of range.
   QPolygonF textLabelScreenQuad(int index) const;
   double textLabelWidthWorld(const TextLabel& label) const;
+  // The label's box in the drawing (metres), as painted at any zoom: its extent.
+  QRectF textLabelWorldBounds(const TextLabel& label) const;
   void syncInfoBlockToTextLabels(const PropertyInfoBlock& block);
   void setInfoBlockData(int index, const PropertyInfoBlock& data, bool remove);
   PropertyInfoBlock infoBlockAt(int index) const;

@@ -99,10 +99,7 @@ void CadCanvas::pasteAtCoordinate() {
   clearAllSelections();
   for (const ClipboardPolyline& p : clipboardPolylines_) {
     ensureLayer(p.layer);
-    polylines.push_back(p.points);
-    polylineColors.push_back(p.color);
-    polylineLayers.push_back(p.layer);
-    polylineStyles.push_back(p.style);
+    appendPolyline(p.points, p.color, p.layer, p.style);
     selectedObjects.insert(int(polylines.size()) - 1);
   }
   for (const TableEntity& t : clipboardTables_) {

@@ -11,6 +11,13 @@
 namespace {
 const QString kLayer = QStringLiteral("Pontuacao_SIGEF");
 
+// A mark on a surveyed point keeps that point's elevation when it has one (0 is none); the
+// elevation given for the batch goes to the others.
+double markElevation(const CadCanvas::SurveyPoint* named, double given) {
+  return named && std::isfinite(named->elevation) && named->elevation != 0 ? named->elevation
+                                                                           : given;
+}
+
 // The surveyed points off the SIGEF layer on a 1 m grid, so that each batch point looks
 // at its neighbourhood only: it takes the nearest within 1 m (the later on a tie).
 class SnapGrid {
@@ -22,7 +29,9 @@ class SnapGrid {
       cells_.insert({cell(p.x), cell(p.y)}, i);
     }
   }
-  QPointF snap(const QPointF& at) const {
+  // `named` gets the surveyed point snapped to, or null.
+  QPointF snap(const QPointF& at, const CadCanvas::SurveyPoint** named = nullptr) const {
+    if (named) *named = nullptr;
     if (!std::isfinite(at.x()) || !std::isfinite(at.y())) return at;
     double best = 1.0;
     std::size_t bestIndex = 0;
@@ -41,7 +50,9 @@ class SnapGrid {
           }
         }
       }
-    return found ? QPointF(points_[bestIndex].x, points_[bestIndex].y) : at;
+    if (!found) return at;
+    if (named) *named = &points_[bestIndex];
+    return QPointF(points_[bestIndex].x, points_[bestIndex].y);
   }
 
  private:
@@ -108,10 +119,11 @@ int CadCanvas::applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& 
   for (std::size_t i = 0; i < points.size(); ++i) {
     SurveyPoint p;
     p.name = points[i].second;
-    const QPointF at = grid.snap(points[i].first);
+    const CadCanvas::SurveyPoint* named = nullptr;
+    const QPointF at = grid.snap(points[i].first, &named);
     p.x = at.x();
     p.y = at.y();
-    p.elevation = elevation;
+    p.elevation = markElevation(named, elevation);
     p.markerSize = pointMarkerSize;
     p.textHeight = pointTextHeight;
     p.layer = kLayer;
@@ -154,10 +166,11 @@ int CadCanvas::applyAutomaticPoints(const std::vector<QPointF>& vertices, const 
     const QPointF& v = vertices[backward ? n - 1 - k : k];
     SurveyPoint p;
     p.name = SigefPointNames::take(seq);
-    const QPointF at = grid.snap(v);
+    const CadCanvas::SurveyPoint* named = nullptr;
+    const QPointF at = grid.snap(v, &named);
     p.x = at.x();
     p.y = at.y();
-    p.elevation = elevation;
+    p.elevation = markElevation(named, elevation);
     p.markerSize = pointMarkerSize;
     p.textHeight = pointTextHeight;
     p.layer = kLayer;

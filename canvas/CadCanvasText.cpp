@@ -2,6 +2,7 @@
 // picking and measuring all take their font and outline from here so that they agree.
 #include <QFontMetricsF>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/CadCanvas.h"
@@ -57,11 +58,9 @@ QFont CadCanvas::textLabelFont(double worldHeight, const QString& family) const 
   return textLabelFontForScreen(px > 1.0 ? px : 1.0, family);
 }
 
-QPolygonF CadCanvas::textLabelScreenQuad(int index) const {
-  if (index < 0 || index >= int(textLabels.size())) return {};
-  const TextLabel& t = textLabels.at(index);
-  const double h = t.height * viewScale;
-  const QFontMetricsF fm(textLabelFontForScreen(h > 1.0 ? h : 1.0, t.fontFamily));
+namespace {
+// The label's box around its anchor, in the pixels of the font `fm` (y down), as painted.
+QRectF labelBox(const QFontMetricsF& fm, const CadCanvas::TextLabel& t) {
   const QStringList lines = labelLines(t.text);
   double w = 1.0;
   for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
@@ -78,12 +77,43 @@ QPolygonF CadCanvas::textLabelScreenQuad(int index) const {
     dy = fm.capHeight() * 0.5;
   else if (t.verticalAlign == 3)
     dy = fm.capHeight();
-  const QRectF r(dx, dy - fm.ascent(), w, fm.ascent() + extra);
+  return QRectF(dx, dy - fm.ascent(), w, fm.ascent() + extra);
+}
+}  // namespace
+
+QPolygonF CadCanvas::textLabelScreenQuad(int index) const {
+  if (index < 0 || index >= int(textLabels.size())) return {};
+  const TextLabel& t = textLabels.at(index);
+  const double h = t.height * viewScale;
+  const QFontMetricsF fm(textLabelFontForScreen(h > 1.0 ? h : 1.0, t.fontFamily));
+  const QRectF r = labelBox(fm, t);
   QTransform tr;
   const QPointF s = toScreen(QPointF(t.x, t.y));
   tr.translate(s.x(), s.y());
   tr.rotate(-t.rotation);
   return tr.map(QPolygonF(r));
+}
+
+QRectF CadCanvas::textLabelWorldBounds(const TextLabel& t) const {
+  // Measured at 100 pixels to the label's height, then scaled to metres: independent of the
+  // view, as painted at any zoom.
+  const QFontMetricsF fm(textLabelFontForScreen(100, t.fontFamily));
+  const QRectF r = labelBox(fm, t);
+  const double k = t.height / 100.0;
+  const double a = t.rotation * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const QPointF& q : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+    // Screen y grows downwards, the drawing's upwards.
+    const double u = q.x() * k, v = -q.y() * k;
+    const double wx = t.x + u * c - v * s, wy = t.y + u * s + v * c;
+    x0 = first ? wx : std::min(x0, wx);
+    x1 = first ? wx : std::max(x1, wx);
+    y0 = first ? wy : std::min(y0, wy);
+    y1 = first ? wy : std::max(y1, wy);
+    first = false;
+  }
+  return QRectF(x0, y0, x1 - x0, y1 - y0);
 }
 
 double CadCanvas::textLabelWidthWorld(const TextLabel& label) const {

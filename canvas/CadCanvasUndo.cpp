@@ -66,13 +66,11 @@ void CadCanvas::pushUndo() {
 }
 
 void CadCanvas::undo() {
-  modified = true;
-  if (undoSnapshots.empty()) return;
+  if (undoSnapshots.empty()) return;  // nothing to undo is no change
   stepAndRefollow(true);
 }
 
 void CadCanvas::redo() {
-  modified = true;
   if (redoSnapshots.empty()) return;
   stepAndRefollow(false);
 }

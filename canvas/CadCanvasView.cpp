@@ -141,8 +141,14 @@ void CadCanvas::zoomExtents() {
     }
     for (const SurveyPoint& p : std::as_const(surveyPoints))
       if (shown(p.layer)) boxes.push_back(Box{p.x, p.y, 0, 0});
-    for (const TextLabel& t : std::as_const(textLabels))
-      if (shown(t.layer)) boxes.push_back(Box{t.x, t.y, 0, 0});
+    // A text is as wide as it is painted: its box, not only its anchor.
+    for (const TextLabel& t : std::as_const(textLabels)) {
+      if (!shown(t.layer)) continue;
+      const QRectF r = std::isfinite(t.height) && t.height > 0 && t.height <= 1e7
+                           ? textLabelWorldBounds(t)
+                           : QRectF(t.x, t.y, 0, 0);
+      boxes.push_back(Box{r.x(), r.y(), r.width(), r.height()});
+    }
     for (const PropertyInfoBlock& b : std::as_const(infoBlocks))
       if (shown(b.layer)) boxes.push_back(Box{b.x, b.y, 0, 0});
     for (const HatchEntity& h : std::as_const(hatches)) {

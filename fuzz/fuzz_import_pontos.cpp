@@ -1,10 +1,13 @@
 // Point files from anywhere, read under each set of options, mapped and built: no crash, no
-// hang, every row as wide as the table, no point beyond what the drawing can hold.
+// hang, every row as wide as the table, no point beyond what the drawing can hold, and the
+// same table, mapping, zone and points as the first reader (the test kit's reference).
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "points/ImportPontos.h"
+#include "tests/common/ImportPontosReferencia.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -29,5 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ImportPontos::Ponto& p : r.pontos)
     if (!std::isfinite(p.e) || !std::isfinite(p.n) || std::abs(p.e) > 1e9 || std::abs(p.n) > 1e9)
       abort();
+  // Roles from the first cells' bytes, so the fuzzer also reaches odd mappings.
+  std::vector<ImportPontos::Papel> papeis;
+  for (size_t i = 1; i < size && papeis.size() < 8; ++i)
+    papeis.push_back(ImportPontos::Papel(data[i] % 12));
+  const QString diff = ImportPontosReferencia::comparar(in, o, {papeis}, {0, fuso ? fuso : 23});
+  if (!diff.isEmpty()) {
+    fprintf(stderr, "%s\n", diff.toUtf8().constData());
+    abort();
+  }
   return 0;
 }

@@ -108,6 +108,20 @@ void killGroup(QProcess& p) {
 
 }  // namespace
 
+QString notFoundMessage() {
+  return QStringLiteral(
+      "O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "
+      "www.opendesign.com/guestfiles/oda_file_converter, instale e indique onde está o "
+      "executável (ODAFileConverter) quando o Marvendo perguntar, ao abrir um DWG.");
+}
+
+QString usableConverterPath() {
+  QString converter = converterPath();
+  if (converter.isEmpty() || !QFileInfo::exists(converter)) converter = autoDetectConverterPath();
+  if (converter.isEmpty() || !QFileInfo::exists(converter)) return QString();
+  return converter;
+}
+
 QString converterPath() {
   return settings().value(QStringLiteral("DwgConvert/converterPath")).toString();
 }
@@ -153,14 +167,8 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
     return QString();
   };
 
-  QString converter = converterPath();
-  if (converter.isEmpty() || !QFileInfo::exists(converter)) converter = autoDetectConverterPath();
-  if (converter.isEmpty() || !QFileInfo::exists(converter))
-    return fail(
-        QStringLiteral("O conversor ODA File Converter não foi encontrado. Baixe gratuitamente em "
-                       "www.opendesign.com/guestfiles/oda_file_converter, instale, e configure o "
-                       "caminho do executável nas "
-                       "opções do Marvendo (Importar/Exportar)."));
+  const QString converter = usableConverterPath();
+  if (converter.isEmpty()) return fail(notFoundMessage());
   if (log) *log << QStringLiteral("usando conversor em: ") + converter;
 
   QString why;

@@ -18,6 +18,13 @@ extern int runTimeoutMs;    // 120 s to convert
 // Folders whose sub-folders are searched for an installed converter, after PATH and /usr/bin.
 extern QStringList installRoots;
 
+// The sentence of a converter that is not there (where to get it, and that the program asks
+// for the executable when a DWG is opened).
+QString notFoundMessage();
+// The converter a conversion would use: the setting when its file exists, else the one found
+// installed; empty for none.
+QString usableConverterPath();
+
 QString converterPath();
 void setConverterPath(const QString& path);
 QString autoDetectConverterPath();

@@ -1,10 +1,16 @@
-// The BLOCKS section (one level: blocks hold no inserts) and the INSERT entities that copy
-// a block into the drawing, with the ATTRIB texts that follow them.
+// The BLOCKS section and the INSERT entities that copy a block into the drawing, with the
+// ATTRIB texts that follow them. A block holds what the ENTITIES section may hold, other
+// insertions too: they are expanded through the chain of insertions, the layer "0" and the
+// colour BYBLOCK of each level taking the insertion's, as CAD programs draw them.
 #include <cmath>
 
 #include "gis/DxfReader.h"
 
 namespace DxfImport {
+
+namespace {
+const QColor kDefaultGrey(0xd7, 0xdd, 0xe5);
+}  // namespace
 
 void Reader::readBlocks(std::size_t from) {
   const std::size_t n = size();
@@ -33,82 +39,278 @@ void Reader::readBlocks(std::size_t from) {
           break;
       }
     }
+    blockUnsupported_ = &b.unsupported;
     while (k < n && !px_.is(k, 0, "ENDBLK")) {
       std::size_t e;
-      if (px_.valueIs(k, "LINE"))
+      if (px_.valueIs(k, "LINE")) {
         e = readLine(k, true, b.polylines);
-      else if (px_.valueIs(k, "LWPOLYLINE"))
+      } else if (px_.valueIs(k, "LWPOLYLINE")) {
         e = readLwPolyline(k, true, b.polylines);
-      else if (px_.valueIs(k, "POLYLINE"))
+      } else if (px_.valueIs(k, "POLYLINE")) {
         e = readPolyline(k, true, b.polylines);
-      else if (px_.valueIs(k, "TEXT"))
+      } else if (px_.valueIs(k, "CIRCLE") || px_.valueIs(k, "ARC")) {
+        e = readCircle(k, true, b.polylines);
+      } else if (px_.valueIs(k, "TEXT")) {
         e = readText(k, TextKind::Block, QStringLiteral("0"), b.texts);
-      else if (px_.valueIs(k, "MTEXT"))
+      } else if (px_.valueIs(k, "MTEXT")) {
         e = readMText(k, 1.0, b.texts);
-      else if (px_.valueIs(k, "POINT"))
+      } else if (px_.valueIs(k, "POINT")) {
         e = readPoint(k, true, b.points);
-      else
-        e = next0(k + 1);  // any other kind: nothing, and not counted
+      } else if (px_.valueIs(k, "HATCH")) {
+        e = readHatch(k, true, b.hatches);
+      } else if (px_.valueIs(k, "INSERT")) {
+        InsertRef ref;
+        e = readInsertRef(k, true, ref);
+        b.inserts.push_back(std::move(ref));
+      } else if (px_.valueIs(k, "ATTDEF") || px_.valueIs(k, "SEQEND") || px_.valueIs(k, "VERTEX")) {
+        // An attribute definition is the template of the insertions' ATTRIBs: not drawn.
+        e = next0(k + 1);
+      } else {
+        unsupported(px_.text(k));
+        e = next0(k + 1);
+      }
       k = e > k ? e : k + 1;
     }
+    blockUnsupported_ = nullptr;
     if (k < n) k = next0(k + 1);  // the ENDBLK's groups
     if (!name.isEmpty()) blocks_.insert(name, std::move(b));
     i = k;
   }
 }
 
-std::size_t Reader::readInsert(std::size_t i) {
+std::size_t Reader::readInsertRef(std::size_t i, bool block, InsertRef& ref) {
   const std::size_t n = size();
   std::size_t e = next0(i + 1);
-  Ocs ocs;
-  double elevation = 0, x = 0, y = 0, sx = 1, sy = 1, r = 0;
-  QString name, layer = QStringLiteral("0");
   for (std::size_t j = i + 1; j < e; ++j) {
     const int code = px_.code(j);
     switch (code) {
       case 210:
       case 220:
       case 230:
-        ocs.read(code, px_.real(j));
+        ref.ocs.read(code, px_.real(j));
         break;
       case 30:
-        elevation = px_.real(j);
+        ref.elevation = px_.real(j);
         break;
       case 2:
-        name = px_.name(j);
+        ref.name = px_.name(j);
         break;
       case 8:
-        layer = px_.name(j);
+        ref.layer = px_.name(j);
+        break;
+      case 62:
+        ref.color = px_.integer(j);
+        break;
+      case 420:
+        ref.trueColor = px_.integer(j);
         break;
       case 10:
-        x = px_.real(j);
+        ref.x = px_.real(j);
         break;
       case 20:
-        y = px_.real(j);
+        ref.y = px_.real(j);
         break;
       case 41:
-        sx = px_.real(j);
+        ref.sx = px_.real(j);
         break;
       case 42:
-        sy = px_.real(j);
+        ref.sy = px_.real(j);
         break;
       case 50:
-        r = px_.real(j);
+        ref.rotation = px_.real(j);
         break;
       default:
         break;
     }
   }
-  while (e < n && px_.is(e, 0, "ATTRIB")) e = readText(e, TextKind::Attrib, layer, res_.texts);
+  while (e < n && px_.is(e, 0, "ATTRIB"))
+    e = readText(e, block ? TextKind::Block : TextKind::Attrib, ref.layer, ref.attribs);
   if (e < n && px_.is(e, 0, "SEQEND")) e = next0(e + 1);
+  return e;
+}
 
-  const auto it = blocks_.constFind(name);
+QPointF Reader::Level::apply(const QPointF& p) const {
+  const double qx = (p.x() - base.x()) * ref->sx, qy = (p.y() - base.y()) * ref->sy;
+  return ref->ocs.toWcs(QPointF(qx * cs - qy * sn + ref->x, qx * sn + qy * cs + ref->y),
+                        ref->elevation);
+}
+
+Reader::Level Reader::levelOf(const InsertRef& ref, const QPointF& base,
+                              const Level* parent) const {
+  Level l;
+  l.ref = &ref;
+  l.base = base;
+  const double rad = ref.rotation * M_PI / 180.0;
+  l.cs = std::cos(rad);
+  l.sn = std::sin(rad);
+  l.layer = parent && ref.layer == QLatin1String("0") ? parent->layer : ref.layer;
+  if (ref.trueColor >= 0)
+    l.color =
+        QColor((ref.trueColor >> 16) & 0xff, (ref.trueColor >> 8) & 0xff, ref.trueColor & 0xff);
+  else if (ref.color == 0)
+    l.color = parent ? parent->color : kDefaultGrey;
+  else if (ref.color == 256)
+    l.color = layerColor(l.layer);
+  else
+    l.color = aciColor(ref.color < 0 ? (ref.color == INT32_MIN ? 256 : -ref.color) : ref.color);
+  return l;
+}
+
+template <class R>
+void Reader::resolve(R& r, const Level& level) const {
+  if (r.layer == QLatin1String("0")) r.layer = level.layer;
+  if (r.colorFrom == ColorByBlock)
+    r.color = level.color;
+  else if (r.colorFrom == ColorByLayer)
+    r.color = layerColor(r.layer);
+  r.colorFrom = ColorOwn;
+}
+
+QPointF Reader::throughChain(const std::vector<Level>& chain, QPointF p, std::size_t levels) const {
+  for (std::size_t k = std::min(levels, chain.size()); k-- > 0;) p = chain[k].apply(p);
+  return QPointF(p.x() * s_, p.y() * s_);
+}
+
+const Reader::Totals& Reader::totalsOf(const QString& name, int depth) {
+  static const Totals kNone;
+  const auto known = totals_.constFind(name);
+  if (known != totals_.constEnd()) return known.value();
+  const auto b = blocks_.constFind(name);
+  if (b == blocks_.constEnd()) return kNone;
+  // Marked first: a block that inserts itself adds nothing more.
+  totals_.insert(name, Totals());
+  Totals t;
+  t.polylines = qint64(b->polylines.size());
+  t.texts = qint64(b->texts.size());
+  t.points = qint64(b->points.size());
+  t.hatches = qint64(b->hatches.size());
+  if (depth < kMaxDepth) {
+    for (const InsertRef& in : b->inserts) {
+      const Totals c = totalsOf(in.name, depth + 1);
+      t.texts += qint64(in.attribs.size());
+      t.polylines += c.polylines;
+      t.texts += c.texts;
+      t.points += c.points;
+      t.hatches += c.hatches;
+    }
+  }
+  // Beyond any sensible count (and never overflowing) a block is as large as the limit.
+  const qint64 cap = qint64(1) << 50;
+  t.polylines = std::min(t.polylines, cap);
+  t.texts = std::min(t.texts, cap);
+  t.points = std::min(t.points, cap);
+  t.hatches = std::min(t.hatches, cap);
+  totals_.insert(name, t);
+  return totals_[name];
+}
+
+void Reader::expand(const BlockDef& b, std::vector<Level>& chain) {
+  const Level& level = chain.back();
+  const qint64 own =
+      qint64(b.polylines.size() + b.texts.size() + b.points.size() + b.hatches.size());
+  if (expanded_ + own > maxCopies_) {
+    res_.blockCopiesCut = true;
+    return;
+  }
+  expanded_ += own;
+  for (auto it = b.unsupported.constBegin(); it != b.unsupported.constEnd(); ++it) {
+    res_.unsupportedCount += it.value();
+    if (!res_.unsupportedTypes.contains(it.key())) res_.unsupportedTypes.append(it.key());
+  }
+  for (const Polyline& bp : b.polylines) {
+    Polyline p;
+    p.points.reserve(bp.points.size());
+    for (const QPointF& q : bp.points) p.points.push_back(throughChain(chain, q));
+    if (!sane(p.points)) continue;
+    p.color = bp.color;
+    p.colorFrom = bp.colorFrom;
+    p.layer = bp.layer;
+    resolve(p, level);
+    res_.polylines.push_back(std::move(p));
+  }
+  // A text takes each level's scale and turn, from the innermost out.
+  const auto placeText = [&](Text& t, std::size_t levels) {
+    t.pos = throughChain(chain, t.pos, levels);
+    double rotation = t.rotation, height = t.height;
+    for (std::size_t k = levels; k-- > 0;) {
+      rotation = chain[k].ref->ocs.angleToWcs(rotation + chain[k].ref->rotation);
+      height *= chain[k].ref->sy;
+    }
+    t.rotation = rotation;
+    t.height = height * s_;
+    return sane(t.pos) && std::fabs(t.height) <= kMaxCoordinate;
+  };
+  for (const Text& bt : b.texts) {
+    Text t = bt;
+    if (!placeText(t, chain.size())) continue;
+    resolve(t, level);
+    res_.texts.push_back(std::move(t));
+  }
+  for (const Point& bp : b.points) {
+    Point p;
+    p.pos = throughChain(chain, bp.pos);
+    if (!sane(p.pos)) continue;
+    p.color = bp.color;
+    p.colorFrom = bp.colorFrom;
+    p.layer = bp.layer;
+    resolve(p, level);
+    res_.points.push_back(std::move(p));
+  }
+  for (const Hatch& bh : b.hatches) {
+    Hatch h;
+    bool ok = true;
+    for (const auto& loop : bh.loops) {
+      std::vector<QPointF> l;
+      l.reserve(loop.size());
+      for (const QPointF& q : loop) l.push_back(throughChain(chain, q));
+      ok = ok && sane(l);
+      h.loops.push_back(std::move(l));
+    }
+    if (!ok) continue;
+    h.color = bh.color;
+    h.colorFrom = bh.colorFrom;
+    h.layer = bh.layer;
+    resolve(h, level);
+    res_.hatches.push_back(std::move(h));
+  }
+  for (const InsertRef& in : b.inserts) {
+    const auto child = blocks_.constFind(in.name);
+    bool cycle = false;
+    for (const Level& l : chain) cycle = cycle || l.ref->name == in.name;
+    if (child == blocks_.constEnd() || cycle || int(chain.size()) >= kMaxDepth) {
+      unsupported(QStringLiteral("INSERT"));
+      continue;
+    }
+    chain.push_back(levelOf(in, child->base, &chain.back()));
+    // The attributes lie in this block's coordinates; the insertion gives their layer and
+    // colour.
+    for (const Text& a : in.attribs) {
+      Text t = a;
+      if (!placeText(t, chain.size() - 1)) continue;
+      resolve(t, chain.back());
+      res_.texts.push_back(std::move(t));
+    }
+    expand(child.value(), chain);
+    chain.pop_back();
+  }
+}
+
+std::size_t Reader::readInsert(std::size_t i) {
+  InsertRef ref;
+  const std::size_t e = readInsertRef(i, false, ref);
+  const auto it = blocks_.constFind(ref.name);
+  const Level top = levelOf(ref, it != blocks_.constEnd() ? it->base : QPointF(), nullptr);
+  // The attributes are drawn with the insertion: its layer for "0", its colour for BYBLOCK.
+  for (Text& a : ref.attribs) {
+    resolve(a, top);
+    res_.texts.push_back(std::move(a));
+  }
+  ref.attribs.clear();
   if (it == blocks_.constEnd()) {
     unsupported(QStringLiteral("INSERT"));
     return e;
   }
-  const BlockDef& b = it.value();
-  const qint64 records = qint64(b.polylines.size() + b.texts.size() + b.points.size());
+  const qint64 records = totalsOf(ref.name).all();
   // A few kilobytes can ask for billions of copies: past the limit the drawing is cut.
   if (copiedRecords_ + records > maxCopies_) {
     res_.blockCopiesCut = true;
@@ -116,42 +318,8 @@ std::size_t Reader::readInsert(std::size_t i) {
     return e;
   }
   copiedRecords_ += records;
-
-  const double rad = r * M_PI / 180.0;
-  const double cs = std::cos(rad), sn = std::sin(rad);
-  const double s = s_;
-  auto insertPoint = [&](const QPointF& p) {
-    const double qx = (p.x() - b.base.x()) * sx, qy = (p.y() - b.base.y()) * sy;
-    const QPointF w = ocs.toWcs(QPointF(qx * cs - qy * sn + x, qx * sn + qy * cs + y), elevation);
-    return QPointF(w.x() * s, w.y() * s);
-  };
-  auto layerOf = [&](const QString& l) { return l == QLatin1String("0") ? layer : l; };
-  for (const Polyline& bp : b.polylines) {
-    Polyline p;
-    p.points.reserve(bp.points.size());
-    for (const QPointF& q : bp.points) p.points.push_back(insertPoint(q));
-    if (!sane(p.points)) continue;
-    p.color = bp.color;
-    p.layer = layerOf(bp.layer);
-    res_.polylines.push_back(std::move(p));
-  }
-  for (const Text& bt : b.texts) {
-    Text t = bt;
-    t.pos = insertPoint(bt.pos);
-    t.layer = layerOf(bt.layer);
-    t.height = bt.height * sy * s;
-    t.rotation = ocs.angleToWcs(bt.rotation + r);
-    if (!sane(t.pos) || !(std::fabs(t.height) <= kMaxCoordinate)) continue;
-    res_.texts.push_back(std::move(t));
-  }
-  for (const Point& bp : b.points) {
-    Point p;
-    p.pos = insertPoint(bp.pos);
-    if (!sane(p.pos)) continue;
-    p.color = bp.color;
-    p.layer = layerOf(bp.layer);
-    res_.points.push_back(std::move(p));
-  }
+  std::vector<Level> chain{top};
+  expand(it.value(), chain);
   return e;
 }
 

@@ -10,6 +10,7 @@
 #include "base/Backup.h"
 #include "base/CoordConvert.h"
 #include "base/LastFolder.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
@@ -47,6 +48,40 @@ bool centre(const DxfImport::Result& r, QPointF* c) {
 }
 
 }  // namespace
+
+QString outsideZone(const Opened& opened, int zone) {
+  const DxfImport::Result& r = opened.result;
+  const auto visit = [&](auto&& f) {
+    for (const auto& p : r.polylines)
+      for (const QPointF& q : p.points) f(q);
+    for (const auto& p : r.points) f(p.pos);
+    for (const auto& t : r.texts) f(t.pos);
+    for (const auto& h : r.hatches)
+      for (const auto& l : h.loops)
+        for (const QPointF& q : l) f(q);
+  };
+  // In UTM metres when most of its positions look so (a stray far vertex moves the middle of
+  // the extent, not the count).
+  qint64 utm = 0, all = 0;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  visit([&](const QPointF& q) {
+    x0 = all ? std::min(x0, q.x()) : q.x();
+    x1 = all ? std::max(x1, q.x()) : q.x();
+    y0 = all ? std::min(y0, q.y()) : q.y();
+    y1 = all ? std::max(y1, q.y()) : q.y();
+    ++all;
+    utm += CoordConvert::looksLikeUtm(q.x(), q.y());
+  });
+  if (all == 0 || 2 * utm < all) return QString();
+  // The longitude strays most at a corner of the extent: when the four fit, all do.
+  ZoneCheck::Place off;
+  if (ZoneCheck::fitsZoneUtm({{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}, zone)) return QString();
+  bool fits = true;
+  visit([&](const QPointF& q) {
+    if (fits && !ZoneCheck::fitsZoneUtm({q}, zone, &off)) fits = false;
+  });
+  return fits ? QString() : ZoneCheck::outsideZoneUtmText(off, zone);
+}
 
 bool read(const QString& path, Opened* out, QString* error) {
   Opened first;
@@ -213,14 +248,11 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   rep.points = int(points.size());
   rep.texts = int(texts.size());
 
-  bool stored = false;
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
-    const int before = int(cotas.size());
     CotasCurvas::guardar(cotas, contourLines, contourZ);
     canvas.extraData.insert(QStringLiteral("cotasCurvas"), cotas);
     rep.contours = int(contourLines.size());
-    stored = cotas.size() > before || !contourLines.empty();
   }
   // An opened file is where the history starts: undo must not take parts of it away.
   canvas.undoSnapshots.clear();
@@ -228,7 +260,8 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   canvas.setObjectName(cleanDrawingBaseName(path));
   canvas.filePath.clear();
   canvas.suggestedFolder = QFileInfo(path).absolutePath();
-  canvas.modified = stored;
+  // What was opened is only viewed: only a change by the user marks the drawing.
+  canvas.modified = false;
   canvas.zoomExtents();
   return rep;
 }

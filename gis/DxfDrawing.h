@@ -23,6 +23,11 @@ struct Opened {
 // unscaled ones do, reads again at 1.0. Touches no widget: may run off the GUI thread.
 bool read(const QString& path, Opened* out, QString* error = nullptr);
 
+// A drawing in UTM metres (its middle looks like UTM) with positions outside the strip of
+// `zone` (its central meridian ± 3°, plus 1°): the refusal that names the zone; empty when the
+// drawing fits or is in local coordinates.
+QString outsideZone(const Opened& opened, int zone);
+
 struct Report {
   int polylines = 0, texts = 0, hatches = 0, points = 0, labels = 0, contours = 0, layers = 0;
   int unsupportedCount = 0;
@@ -40,8 +45,8 @@ struct Report {
 
 // Fills a fresh canvas from an opened DXF: layers, objects, hatches, survey points with their
 // labels, free texts, contour elevations. The drawing is named after the file, has no file
-// path of its own, remembers the DXF's folder and is marked modified only when contours were
-// stored.
+// path of its own, remembers the DXF's folder and is unmodified (the contours it stores come
+// with the file).
 Report apply(CadCanvas& canvas, const Opened& opened, const QString& path);
 
 // Nothing in it that a DXF could carry.

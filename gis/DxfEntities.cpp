@@ -93,14 +93,15 @@ void Reader::reserveResults(std::size_t from) {
     else if (px_.valueIs(i, "INSERT")) {
       for (std::size_t j = i + 1; j < n && px_.code(j) != 0; ++j) {
         if (px_.code(j) != 2) continue;
-        const auto b = blocks_.constFind(px_.name(j));
-        if (b == blocks_.constEnd()) break;
-        const qint64 r = qint64(b->polylines.size() + b->texts.size() + b->points.size());
-        if (copies + r > maxCopies_) break;
-        copies += r;
-        pl += b->polylines.size();
-        tx += b->texts.size();
-        pt += b->points.size();
+        const QString name = px_.name(j);
+        if (!blocks_.contains(name)) break;
+        const Totals& t = totalsOf(name);
+        if (copies + t.all() > maxCopies_) break;
+        copies += t.all();
+        pl += std::size_t(t.polylines);
+        tx += std::size_t(t.texts);
+        pt += std::size_t(t.points);
+        ha += std::size_t(t.hatches);
         break;
       }
     }
@@ -138,13 +139,13 @@ void Reader::walkEntities(std::size_t from) {
     else if (px_.valueIs(i, "POINT"))
       next = readPoint(i, false, res_.points);
     else if (px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC"))
-      next = readCircle(i);
+      next = readCircle(i, false, res_.polylines);
     else if (px_.valueIs(i, "TEXT"))
       next = readText(i, TextKind::Entity, QStringLiteral("0"), res_.texts);
     else if (px_.valueIs(i, "MTEXT"))
       next = readMText(i, s_, res_.texts);
     else if (px_.valueIs(i, "HATCH"))
-      next = readHatch(i);
+      next = readHatch(i, false, res_.hatches);
     else if (px_.valueIs(i, "INSERT"))
       next = readInsert(i);
     else if (px_.valueIs(i, "SEQEND") || px_.valueIs(i, "VERTEX"))
@@ -194,6 +195,7 @@ std::size_t Reader::readLine(std::size_t i, bool block, std::vector<Polyline>& o
   p.points = {QPointF(v[0] * s, v[1] * s), QPointF(v[2] * s, v[3] * s)};
   if (!block && !sane(p.points)) return e;
   p.color = entityColor(c.color, c.layer, c.trueColor);
+  p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
   if (!block) p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
   out.push_back(std::move(p));
@@ -247,12 +249,15 @@ std::size_t Reader::readLwPolyline(std::size_t i, bool block, std::vector<Polyli
   Polyline p;
   p.points = tessellate(v, (flags & 1) != 0);
   p.color = entityColor(c.color, c.layer, c.trueColor);
+  p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
   if (!block) {
     for (QPointF& q : p.points) q = scaled(ocs.toWcs(q, elevation), s_);
     if (!sane(p.points)) return e;
     if (hasElevation) p.elevation = elevation * s_;
     p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
+  } else {
+    for (QPointF& q : p.points) q = ocs.toWcs(q, elevation);
   }
   out.push_back(std::move(p));
   return e;
@@ -324,6 +329,7 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline
   Polyline p;
   p.points = tessellate(v, (flags & 1) != 0);
   p.color = entityColor(c.color, c.layer, c.trueColor);
+  p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
   if (!block) {
     for (QPointF& q : p.points) q = scaled(q, s_);
@@ -402,12 +408,13 @@ std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out
   p.pos = QPointF(x * s, y * s);
   if (!block && !sane(p.pos)) return e;
   p.color = entityColor(c.color, c.layer, c.trueColor);
+  p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
   out.push_back(std::move(p));
   return e;
 }
 
-std::size_t Reader::readCircle(std::size_t i) {
+std::size_t Reader::readCircle(std::size_t i, bool block, std::vector<Polyline>& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   Ocs ocs;
@@ -444,10 +451,11 @@ std::size_t Reader::readCircle(std::size_t i) {
     }
   }
   if (!(r > 0)) return e;
+  const double s = block ? 1.0 : s_;
   // The sweep folded into (0, 360] in one step, not by adding 360 until it is positive
   // (endless for angles such as 1e300).
   double w = a1 - a0;
-  if (!std::isfinite(w) || !(r * s_ <= kMaxCoordinate)) return e;
+  if (!std::isfinite(w) || !(r * s <= kMaxCoordinate)) return e;
   if (w <= 0) {
     w = std::fmod(w, 360.0);
     if (w <= 0) w += 360.0;
@@ -458,18 +466,22 @@ std::size_t Reader::readCircle(std::size_t i) {
   for (int k = 0; k <= steps; ++k) {
     const double a = (a0 + double(k) / steps * w) * M_PI / 180.0;
     const QPointF q(cx + r * std::cos(a), cy + r * std::sin(a));
-    p.points.push_back(scaled(ocs.toWcs(q, elevation), s_));
+    p.points.push_back(scaled(ocs.toWcs(q, elevation), s));
   }
   if (!sane(p.points)) return e;
   p.color = entityColor(c.color, c.layer, c.trueColor);
+  p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
-  res_.polylines.push_back(std::move(p));
+  out.push_back(std::move(p));
   return e;
 }
 
-std::size_t Reader::readHatch(std::size_t i) {
+std::size_t Reader::readHatch(std::size_t i, bool block, std::vector<Hatch>& out) {
+  const double s = block ? 1.0 : s_;
   const std::size_t e = next0(i + 1);
   Common c;
+  Ocs ocs;
+  double elevation = 0;
   int solid = 0;
   std::size_t j = i + 1;
   for (; j < e; ++j) {
@@ -477,6 +489,8 @@ std::size_t Reader::readHatch(std::size_t i) {
     if (code == 91 || code == 92) break;
     if (c.take(px_, j)) continue;
     if (code == 70) solid = px_.integer(j);
+    if (code == 30) elevation = px_.real(j);  // of the elevation point
+    if (code == 210 || code == 220 || code == 230) ocs.read(code, px_.real(j));
   }
   if (j >= e || px_.code(j) != 91) {
     unsupported(QStringLiteral("HATCH"));
@@ -526,7 +540,9 @@ std::size_t Reader::readHatch(std::size_t i) {
       }
       // A count larger than the vertices given ends with them, not with (0, 0) fillers.
       if (!moved) break;
-      loop.emplace_back(x * s_, y * s_);
+      // The boundary lies in the hatch's object coordinate system.
+      const QPointF w = ocs.toWcs(QPointF(x, y), elevation);
+      loop.emplace_back(w.x() * s, w.y() * s);
     }
     if (j < e && px_.code(j) == 97) {
       const int refs = px_.integer(j);
@@ -542,8 +558,9 @@ std::size_t Reader::readHatch(std::size_t i) {
     return e;
   }
   h.color = entityColor(c.color, c.layer, c.trueColor);
+  h.colorFrom = colorFrom(c.color, c.trueColor);
   h.layer = c.layer;
-  res_.hatches.push_back(std::move(h));
+  out.push_back(std::move(h));
   return e;
 }
 
@@ -572,7 +589,7 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
       case 220:
       case 230:
         // Once the survey-label data has started its groups are not the extrusion.
-        if (!ours && !block) ocs.read(code, px_.real(j));
+        if (!ours) ocs.read(code, px_.real(j));
         break;
       case 30:
         z1 = px_.real(j);
@@ -624,9 +641,9 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
   const bool second = h != 0 || v != 0;
   const QPointF anchor = second ? QPointF(x2, y2) : QPointF(x1, y1);
   if (block) {
-    t.pos = anchor;
+    t.pos = ocs.toWcs(anchor, second ? z2 : z1);
     t.height = height;
-    t.rotation = rotation;
+    t.rotation = ocs.angleToWcs(rotation);
   } else {
     t.pos = scaled(ocs.toWcs(anchor, second ? z2 : z1), s_);
     if (!sane(t.pos) || !(height * s_ <= kMaxCoordinate)) return e;
@@ -639,6 +656,7 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
   t.vAlign = v;
   t.fontFamily = fontForStyle(style);
   t.color = entityColor(c.color, c.layer, c.trueColor);
+  t.colorFrom = colorFrom(c.color, c.trueColor);
   t.layer = c.layer;
   out.push_back(std::move(t));
   return e;
@@ -704,6 +722,7 @@ std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& re
   out->vAlign = mtextVAlign(attach);
   out->fontFamily = fontForStyle(style);
   out->color = entityColor(c.color, c.layer, c.trueColor);
+  out->colorFrom = colorFrom(c.color, c.trueColor);
   out->layer = c.layer;
   result.push_back(std::move(t));
   return e;

@@ -244,6 +244,10 @@ QString replaceDxfControlCodes(const QString& text) {
   s.replace(QLatin1String("%%d"), QStringLiteral("\u00b0"), Qt::CaseInsensitive);
   s.replace(QLatin1String("%%p"), QStringLiteral("\u00b1"), Qt::CaseInsensitive);
   s.replace(QLatin1String("%%c"), QStringLiteral("\u2300"), Qt::CaseInsensitive);
+  // Underline, overline and strike-through switch on and off: no characters of the text.
+  s.remove(QLatin1String("%%u"), Qt::CaseInsensitive);
+  s.remove(QLatin1String("%%o"), Qt::CaseInsensitive);
+  s.remove(QLatin1String("%%k"), Qt::CaseInsensitive);
   return s;
 }
 

@@ -82,11 +82,21 @@ std::size_t Reader::findSection(const char* name) const {
 QColor Reader::entityColor(int c, const QString& layer, int trueColor) const {
   if (trueColor >= 0)
     return QColor((trueColor >> 16) & 0xff, (trueColor >> 8) & 0xff, trueColor & 0xff);
-  if (c != 0 && c != 256) return aciColor(c < 0 ? (c == INT32_MIN ? 256 : -c) : c);
+  // BYBLOCK outside a block is drawn in the default colour; inside one the insertion gives it.
+  if (c == 0) return kDefaultGrey;
+  if (c != 256) return aciColor(c < 0 ? (c == INT32_MIN ? 256 : -c) : c);
+  return layerColor(layer);
+}
+
+QColor Reader::layerColor(const QString& layer) const {
   return layerColors_.value(layer, kDefaultGrey);
 }
 
 void Reader::unsupported(const QString& type) {
+  if (blockUnsupported_) {
+    ++(*blockUnsupported_)[type];
+    return;
+  }
   ++res_.unsupportedCount;
   if (!res_.unsupportedTypes.contains(type)) res_.unsupportedTypes.append(type);
 }
@@ -153,7 +163,7 @@ void Reader::readTables(std::size_t from) {
     } else if (px_.is(i, 0, "LAYER")) {
       const std::size_t e = next0(i + 1);
       QString name;
-      int color = 7, flags = 0;
+      int color = 7, flags = 0, trueColor = -1;
       for (std::size_t j = i + 1; j < e; ++j) {
         switch (px_.code(j)) {
           case 2:
@@ -165,12 +175,19 @@ void Reader::readTables(std::size_t from) {
           case 70:
             flags = px_.integer(j);
             break;
+          case 420:
+            trueColor = px_.integer(j);
+            break;
           default:
             break;
         }
       }
       if (name.isEmpty()) name = QStringLiteral("0");
-      const QColor c = aciColor(color < 0 ? (color == INT32_MIN ? 256 : -color) : color);
+      // A true colour wins over the colour number, which stays the on/off sign.
+      const QColor c =
+          trueColor >= 0
+              ? QColor((trueColor >> 16) & 0xff, (trueColor >> 8) & 0xff, trueColor & 0xff)
+              : aciColor(color < 0 ? (color == INT32_MIN ? 256 : -color) : color);
       layerColors_.insert(name, c);
       res_.layers.push_back(Layer{name, c, (flags & 1) == 0 && color >= 0});
       i = e;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -25,12 +26,18 @@ struct Layer {
   bool visible = true;
 };
 
+// Where a record's colour comes from. Outside blocks it is resolved already; inside a block
+// definition a colour BYLAYER or BYBLOCK is resolved again at each insertion (the layer "0"
+// and BYBLOCK take the insertion's).
+enum ColorFrom : std::uint8_t { ColorOwn = 0, ColorByLayer = 1, ColorByBlock = 2 };
+
 struct Polyline {
   std::vector<QPointF> points;  // at least two; a closed figure ends at its first point again
   QColor color = QColor(0xd7, 0xdd, 0xe5);
   QString layer = QStringLiteral("0");
   double elevation = std::numeric_limits<double>::quiet_NaN();  // NaN: none
   int penStyle = 1;  // Qt pen style number, 1 solid ... 6 custom dash
+  std::uint8_t colorFrom = ColorOwn;
 };
 
 struct Text {
@@ -45,12 +52,14 @@ struct Text {
   int surveyPointOrder = -1;
   bool elevationLabel = false;
   QString fontFamily;
+  std::uint8_t colorFrom = ColorOwn;
 };
 
 struct Hatch {
   std::vector<std::vector<QPointF>> loops;  // each of three points or more, closing edge implied
   QColor color;
   QString layer;
+  std::uint8_t colorFrom = ColorOwn;
 };
 
 struct Point {
@@ -63,6 +72,7 @@ struct Point {
   // NaN: not given. Points below the datum keep their negative elevation.
   double elevation = std::numeric_limits<double>::quiet_NaN();
   double sigmaX = -1, sigmaY = -1, sigmaZ = -1;  // unscaled, as written
+  std::uint8_t colorFrom = ColorOwn;
 };
 
 // Filled by one importDxf call, which only appends: pass a fresh Result every time.
@@ -85,21 +95,6 @@ struct Result {
   int entitiesRead = 0;
 };
 
-// One block of the BLOCKS section, in its own units, untransformed, colours resolved.
-struct BlockDef {
-  QPointF base;
-  std::vector<Polyline> polylines;
-  std::vector<Text> texts;
-  std::vector<Point> points;
-};
-
-// One group of the file: the trimmed code line and the untrimmed value line with its
-// "\U+XXXX" escapes decoded.
-struct Pair {
-  QString code;
-  QString value;
-};
-
 // Object coordinate system of one entity (its extrusion normal).
 struct Ocs {
   double nx = 0, ny = 0, nz = 1;
@@ -108,6 +103,39 @@ struct Ocs {
   bool read(int code, double value);
   QPointF toWcs(const QPointF& p, double elevation) const;
   double angleToWcs(double degrees) const;
+};
+
+// One INSERT as read: where and how its block goes into the coordinates around it, the
+// insertion's own layer and colour groups, and the ATTRIB texts that follow it (in the
+// coordinates around it).
+struct InsertRef {
+  QString name;
+  QString layer = QStringLiteral("0");
+  int color = 256;  // group 62, BYLAYER when absent
+  int trueColor = -1;
+  Ocs ocs;
+  double elevation = 0, x = 0, y = 0, sx = 1, sy = 1, rotation = 0;
+  std::vector<Text> attribs;
+};
+
+// One block of the BLOCKS section, in its own units, untransformed: its line work, texts,
+// points and hatches as at top level (object coordinates converted), the blocks it inserts,
+// and the entities of kinds not read, by type.
+struct BlockDef {
+  QPointF base;
+  std::vector<Polyline> polylines;
+  std::vector<Text> texts;
+  std::vector<Point> points;
+  std::vector<Hatch> hatches;
+  std::vector<InsertRef> inserts;
+  QMap<QString, int> unsupported;
+};
+
+// One group of the file: the trimmed code line and the untrimmed value line with its
+// "\U+XXXX" escapes decoded.
+struct Pair {
+  QString code;
+  QString value;
 };
 
 // Records produced by block insertions beyond which later INSERTs are not expanded, so that
@@ -137,7 +165,8 @@ int penStyleFromDxfLinetypeName(const QString& name);
 QString fontForStyle(const QString& style);
 void tessellateBulge(std::vector<QPointF>& out, const QPointF& a, const QPointF& b, double bulge);
 QString cleanMTextFormatting(const QString& text);
-// "%%d", "%%p" and "%%c" as the degree, plus-minus and diameter signs.
+// "%%d", "%%p" and "%%c" as the degree, plus-minus and diameter signs; the underline,
+// overline and strike-through toggles "%%u", "%%o" and "%%k" dropped.
 QString replaceDxfControlCodes(const QString& text);
 
 }  // namespace DxfImport

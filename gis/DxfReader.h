@@ -20,7 +20,22 @@ class Reader {
   QMap<QString, QColor> layerColors_;
   QHash<QString, BlockDef> blocks_;
   qint64 copiedRecords_ = 0;
+  // While a block is read, what it holds that is not read is counted here, by type, and
+  // counted in the result at each of its insertions.
+  QMap<QString, int>* blockUnsupported_ = nullptr;
   qint64 maxCopies_ = kMaxBlockCopyRecords;
+
+  // Records one insertion of a block makes, its nested insertions included, by kind.
+  struct Totals {
+    qint64 polylines = 0, texts = 0, points = 0, hatches = 0;
+    qint64 all() const { return polylines + texts + points + hatches; }
+  };
+  QHash<QString, Totals> totals_;
+  // Records the expansions made so far: past maxCopies_ the drawing is cut, however the
+  // totals of deep nests were reckoned.
+  qint64 expanded_ = 0;
+  // Nested insertions deeper than this (or a block that inserts itself) are not expanded.
+  static constexpr int kMaxDepth = 32;
 
   std::size_t size() const { return px_.size(); }
   // The first pair at or after i with code 0 (size() when there is none).
@@ -29,6 +44,12 @@ class Reader {
   // ("2", name), else size().
   std::size_t findSection(const char* name) const;
   QColor entityColor(int c, const QString& layer, int trueColor) const;
+  QColor layerColor(const QString& layer) const;
+  // Whether a colour given by groups 62 and 420 is the entity's own, its layer's or its block's.
+  static std::uint8_t colorFrom(int c, int trueColor) {
+    if (trueColor >= 0) return ColorOwn;
+    return c == 0 ? ColorByBlock : (c == 256 ? ColorByLayer : ColorOwn);
+  }
   void unsupported(const QString& type);
   void readHeader(double forcedScale);
   void readTables(std::size_t from);
@@ -36,14 +57,15 @@ class Reader {
   // ENTITIES section (DxfEntities.cpp).
   void walkEntities(std::size_t from);
   void reserveResults(std::size_t from);
-  // With `block` the block variant: block units, no object coordinates, elevation, linetype
-  // or extended data. What an entity produces is appended to `out`.
+  // With `block` the block variant: block units, no elevation, linetype or extended data
+  // (object coordinates are converted as at top level). What an entity produces is appended
+  // to `out`.
   std::size_t readLine(std::size_t i, bool block, std::vector<Polyline>& out);
   std::size_t readLwPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
   std::size_t readPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
   std::size_t readPoint(std::size_t i, bool block, std::vector<Point>& out);
-  std::size_t readCircle(std::size_t i);
-  std::size_t readHatch(std::size_t i);
+  std::size_t readCircle(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readHatch(std::size_t i, bool block, std::vector<Hatch>& out);
   // TEXT of the ENTITIES (with the survey-label data), ATTRIB after an INSERT (vertical
   // justification in group 74, layer defaulting to the INSERT's), TEXT of a block.
   enum class TextKind { Entity, Attrib, Block };
@@ -53,7 +75,31 @@ class Reader {
 
   // BLOCKS section and INSERT (DxfBlocks.cpp).
   void readBlocks(std::size_t from);
+  // The INSERT at i and the ATTRIBs after it into `ref` (attributes in the coordinates
+  // around the insertion: scaled and converted at top level, in block units inside a block).
+  std::size_t readInsertRef(std::size_t i, bool block, InsertRef& ref);
   std::size_t readInsert(std::size_t i);
+  const Totals& totalsOf(const QString& name, int depth = 0);
+
+  // One level of a chain of insertions: how a point of its block goes into the coordinates
+  // around it, and the layer and colour its layer-"0" and BYBLOCK entities take.
+  struct Level {
+    const InsertRef* ref = nullptr;
+    QPointF base;
+    double cs = 1, sn = 0;
+    QString layer;
+    QColor color;
+    QPointF apply(const QPointF& p) const;
+  };
+  Level levelOf(const InsertRef& ref, const QPointF& base, const Level* parent) const;
+  // The block's contents through the chain of insertions (innermost last) into the result.
+  void expand(const BlockDef& b, std::vector<Level>& chain);
+  // A point of the innermost of the first `levels` levels into the drawing (metres).
+  QPointF throughChain(const std::vector<Level>& chain, QPointF p,
+                       std::size_t levels = std::size_t(-1)) const;
+  // A record's layer and colour at the insertion `level`.
+  template <class R>
+  void resolve(R& record, const Level& level) const;
 
   // Shared by the entity and block variants of the polyline readers.
   struct Vertex {

@@ -1,5 +1,6 @@
 #include "mainwindow/IconSet.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -116,7 +117,23 @@ QIcon iconeDeArquivo(const QString& name, const QString& picture, const QColor& 
   return out;
 }
 
-QIcon icon(const QString& name, QColor color) {
+namespace {
+
+// One painted icon per name, colour (all 16 bits of each channel) and style.
+struct ChaveIcone {
+  QString nome;
+  quint64 cor;
+  bool valida;
+  bool colorido;
+  bool operator==(const ChaveIcone& o) const {
+    return cor == o.cor && valida == o.valida && colorido == o.colorido && nome == o.nome;
+  }
+};
+size_t qHash(const ChaveIcone& k, size_t seed = 0) {
+  return qHashMulti(seed, k.nome, k.cor, k.valida, k.colorido);
+}
+
+QIcon pintar(const QString& name, const QColor& color, const IconPainter* modulo) {
   const QString picture = arquivoDoIcone(name);
   if (!picture.isEmpty()) return iconeDeArquivo(name, picture, color);
 
@@ -129,11 +146,9 @@ QIcon icon(const QString& name, QColor color) {
     if (gIconColors) IconColor::paint(p, name, true);
     p.setPen(QPen(QBrush(color), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    const auto hit = gIconesDePlugin.find(name);
-    // An entry left without a painter counts as absent.
-    if (hit != gIconesDePlugin.end() && hit->second) {
+    if (modulo) {
       p.save();
-      hit->second(p, color);
+      (*modulo)(p, color);
       p.restore();
     } else {
       IconOutlines::draw(p, name, color);
@@ -142,4 +157,26 @@ QIcon icon(const QString& name, QColor color) {
   }
   if (!gIconColors) pm = QPixmap::fromImage(toGrey(pm));
   return QIcon(pm);
+}
+
+}  // namespace
+
+QIcon icon(const QString& name, QColor color) {
+  // A module's painter is asked every time (it may be replaced); an entry left without a
+  // painter counts as absent. Pictures cannot be replaced.
+  const auto hit = gIconesDePlugin.find(name);
+  const IconPainter* modulo =
+      hit != gIconesDePlugin.end() && hit->second && arquivoDoIcone(name).isEmpty() ? &hit->second
+                                                                                    : nullptr;
+  if (modulo) return pintar(name, color, modulo);
+  // The theme switch asks for every toolbar icon again: the built-in ones come from here.
+  // Pixmaps cannot outlive the application: the kept ones go with it.
+  static QHash<ChaveIcone, QIcon> pintados;
+  static const bool limpeza = (qAddPostRoutine([] { pintados.clear(); }), true);
+  Q_UNUSED(limpeza);
+  const ChaveIcone chave{name, color.rgba64(), color.isValid(), gIconColors};
+  const auto it = pintados.constFind(chave);
+  if (it != pintados.constEnd()) return *it;
+  if (pintados.size() >= 4096) pintados.clear();  // colours from outside keep it bounded
+  return *pintados.insert(chave, pintar(name, color, nullptr));
 }

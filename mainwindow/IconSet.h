@@ -1,8 +1,9 @@
 #pragma once
 // Icons asked for by name and painted in the caller's colour. Most are drawn in code on a
 // 40 x 40 box (outline in the colour, coloured accents under and over it); a few are
-// pictures from the resources. Nothing is cached: callers ask again when the theme or
-// the colour changes.
+// pictures from the resources. Callers ask again when the theme or the colour changes; a
+// built-in icon is painted once per name, colour and style and kept, a module's painter is
+// asked every time.
 #include <QColor>
 #include <QIcon>
 #include <QPainter>

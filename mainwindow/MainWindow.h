@@ -427,7 +427,10 @@ class MainWindow : public QMainWindow {
 
   // ---- identification block and stamps (stamps/) -------------------------------------
   void activateInfoBlock();
-  void activateInserirProprietarios(QWidget* parent, std::function<void()> done);
+  // `drawing`: the drawing whose owners are edited (the identification block editor's); null
+  // for the active drawing.
+  void activateInserirProprietarios(QWidget* parent, std::function<void()> done,
+                                    CadCanvas* drawing = nullptr);
   void activateInsertCarimbo();
   void editInfoBlock(CadCanvas* canvas, int index);
   void exportTraverseDigitacao();
@@ -529,6 +532,8 @@ class MainWindow : public QMainWindow {
   // ---- smart perimeter and subdivision (perimeter/) -----------------------------------
   void activateDesmembrarArea();
   void perimetroInteligente();
+  // The guided property workflow over a perimeter, from a step, for a stored session.
+  void fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa, const QString& sessaoId);
   static bool polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points);
 
   // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------

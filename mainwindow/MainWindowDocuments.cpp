@@ -17,6 +17,7 @@
 #include "mainwindow/StatusToggles.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
+#include "mainwindow/Tiling.h"
 
 namespace {
 const QColor kActiveIcon(0x37, 0x94, 0xff);
@@ -43,12 +44,40 @@ void MainWindow::buildWorkspace() {
           [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
 }
 
+namespace {
+// Refreshes the layers panel when the drawing's content changed since the panel last looked
+// (its entity counts or its undo history), so a rebuild does not follow every focus change.
+void refreshLayersIfContentChanged(MainWindow& w, CadCanvas* c) {
+  if (!c || c != w.canvas()) return;
+  const QString seen = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                           .arg(c->polylines.size())
+                           .arg(c->surveyPoints.size())
+                           .arg(c->textLabels.size())
+                           .arg(c->hatches.size())
+                           .arg(c->tables.size())
+                           .arg(c->images.size())
+                           .arg(c->undoDepth())
+                           .arg(c->redoDepth());
+  if (c->property("mrvdLayerCountsSeen").toString() == seen) return;
+  c->setProperty("mrvdLayerCountsSeen", seen);
+  w.refreshLayers();
+}
+}  // namespace
+
 void MainWindow::newDrawing() {
   auto* c = new CadCanvas(nullptr);
   c->installEventFilter(this);
   copyStatusToggles(*this, *c);
-  c->pointNameCallback = [this, c](const QString& name) { pointNamed(c, name); };
-  c->focusCommandLineCallback = [this] { focusCommandLine(); };
+  // A tool that ends (a polyline drawn, a point placed) changes what the layers hold: their
+  // counts in the layers panel follow.
+  c->pointNameCallback = [this, c](const QString& name) {
+    pointNamed(c, name);
+    refreshLayersIfContentChanged(*this, c);
+  };
+  c->focusCommandLineCallback = [this, c] {
+    focusCommandLine();
+    refreshLayersIfContentChanged(*this, c);
+  };
   c->textCallback = [this](const QString& text) { appendCommand(text); };
   c->scaleRequestCallback = [this] {
     if (CadCanvas* active = canvas()) {
@@ -164,28 +193,11 @@ int MainWindow::visibleDrawingCount() const {
 
 void MainWindow::tileDrawings(bool announce) {
   if (!documentArea) return;
-  QList<QMdiSubWindow*> shown;
-  for (QMdiSubWindow* s : documentArea->subWindowList(QMdiArea::CreationOrder))
-    if (!s->isMinimized() && s->isVisible()) shown << s;
+  const QList<QMdiSubWindow*> shown = Tiling::shown(*documentArea);
   const int n = int(shown.size());
   if (n == 0) return;
   QMdiSubWindow* active = documentArea->activeSubWindow();
-  const int W = documentArea->viewport()->width(), H = documentArea->viewport()->height();
-  const int w2 = W / 2, h2 = H / 2;
-  QList<QRect> rects;
-  if (n == 1) {
-    rects << QRect(0, 0, W, H);
-  } else if (n == 2) {
-    rects << QRect(0, 0, w2, H) << QRect(w2, 0, W - w2, H);
-  } else if (n == 3) {
-    rects << QRect(0, 0, w2, H) << QRect(w2, 0, W - w2, h2) << QRect(w2, h2, W - w2, H - h2);
-  } else if (n == 4) {
-    rects << QRect(0, 0, w2, h2) << QRect(w2, 0, W - w2, h2) << QRect(0, h2, w2, H - h2)
-          << QRect(w2, h2, W - w2, H - h2);
-  } else {
-    const int m = W / n;
-    for (int i = 0; i < n; ++i) rects << QRect(i * m, 0, i == n - 1 ? W - (n - 1) * m : m, H);
-  }
+  const QList<QRect> rects = Tiling::rects(n, documentArea->viewport()->size());
   for (int i = 0; i < n; ++i) {
     if (shown[i]->isMaximized()) shown[i]->showNormal();
     shown[i]->setGeometry(rects[i]);

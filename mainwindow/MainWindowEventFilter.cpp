@@ -15,15 +15,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QVariant>
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
+#include "mainwindow/CursorPosition.h"
 #include "mainwindow/LayerListClicks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SaveChanges.h"
+#include "mainwindow/Tiling.h"
 #include "mainwindow/commands/LayerComboBox.h"
 
 namespace {
@@ -36,6 +39,14 @@ bool takesTypedValues(int mode) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // 0. The cursor's position in the message area while it is over a drawing.
+  if (type == QEvent::MouseMove || type == QEvent::Leave) {
+    if (auto* c = dynamic_cast<CadCanvas*>(watched)) {
+      const QPointF at =
+          type == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position() : QPointF();
+      showCursorPosition(*this, *c, type == QEvent::MouseMove ? &at : nullptr);
+    }
+  }
   // 1. Clicks on line-type menu rows and on the CRS cell of the status bar.
   if (type == QEvent::MouseButtonRelease) {
     const QVariant rowAction = watched->property("lineTypeAction");
@@ -100,12 +111,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (!vp.isEmpty()) sub->setGeometry(0, 0, vp.width(), vp.height());
     }
   }
-  // 8. A single drawing keeps filling the document area, never below 400 x 300.
+  // 8. A single drawing keeps filling the document area, never below 400 x 300; two to four
+  //    drawings still where tiling put them (the command area settling its height, the window
+  //    resized) are tiled again for the new size.
   if (type == QEvent::Resize && documentArea && watched == documentArea->viewport()) {
     const QList<QMdiSubWindow*> subs = documentArea->subWindowList();
     if (subs.size() == 1) {
       const QSize vp = documentArea->viewport()->size();
       subs.first()->setGeometry(0, 0, std::max(vp.width(), 400), std::max(vp.height(), 300));
+    } else {
+      const int n = visibleDrawingCount();
+      const QSize was = static_cast<QResizeEvent*>(event)->oldSize();
+      if (n >= 2 && n <= 4 && was.isValid() && Tiling::laidOutFor(*documentArea, was))
+        tileDrawings(false);
     }
   }
   // 9. Clicks in the layer box's list.

@@ -19,12 +19,20 @@
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Themes.h"
+#include "mainwindow/commands/LayersPanel.h"
 #include "mainwindow/commands/LineTypeButton.h"
 #include "mainwindow/commands/LineWeightButton.h"
 
 void MainWindow::applyDarkTheme(bool dark) {
   darkTheme = dark;
   applyApplicationTheme(dark);
+  // The layer rows are rebuilt below (step 13, before the next paint): dropped now, the
+  // new sheets do not polish them on their way out.
+  if (auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr;
+      panel && layersTable)
+    panel->clearRows();
+  // Set even when unchanged: the application sheet's repolish also settles the sizes of a
+  // window just built (the classic start-up passes here with the sheet it already has).
   if (layersDock && layersDock->widget())
     layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
   if (qApp) qApp->setStyleSheet(buildApplicationStyleSheet(dark));

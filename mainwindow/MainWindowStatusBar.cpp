@@ -74,7 +74,7 @@ void copyStatusToggles(const MainWindow& w, CadCanvas& c) {
 void MainWindow::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(false);
-  bar->showMessage(QStringLiteral("0.000000000, 0.000000000, 0.0000 m"));
+  // The message area stays blank until the cursor is over a drawing (CursorPosition.h).
 
   saveProgressBar = new QProgressBar;
   saveProgressBar->setObjectName(QStringLiteral("saveProgressBar"));

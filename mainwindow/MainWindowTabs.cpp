@@ -1,5 +1,6 @@
 // The document tabs at the top of the command area: one per sub-window in creation
 // order, the modified mark, the file in the tooltip, and a close button per tab.
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -45,15 +46,34 @@ QPixmap crossPixmap(const QColor& color) {
   return pm;
 }
 
+// The close button's icon and sheet of one theme, made once.
+struct CloseLook {
+  QIcon icon;
+  QString sheet;
+};
+const CloseLook& closeLook(bool dark) {
+  static const auto make = [](bool d) {
+    CloseLook k;
+    k.icon.addPixmap(crossPixmap(QColor(d ? "#8b949e" : "#6b737b")), QIcon::Normal);
+    k.icon.addPixmap(crossPixmap(QColor(d ? "#ffffff" : "#202225")), QIcon::Active);
+    k.sheet = QStringLiteral(
+                  "QToolButton{border:0;background:transparent;border-radius:3px;"
+                  "padding:0;margin:0;}QToolButton:hover{background:%1;}")
+                  .arg(QLatin1String(d ? "#3a3d41" : "#c9cdd1"));
+    return k;
+  };
+  // Pixmaps cannot outlive the application: the kept icons go with it.
+  static CloseLook looks[2] = {make(false), make(true)};
+  static const bool limpeza = (qAddPostRoutine([] { looks[0] = looks[1] = CloseLook(); }), true);
+  Q_UNUSED(limpeza);
+  return looks[dark ? 1 : 0];
+}
+
 void styleCloseButton(QToolButton* b, bool dark) {
-  QIcon ic;
-  ic.addPixmap(crossPixmap(QColor(dark ? "#8b949e" : "#6b737b")), QIcon::Normal);
-  ic.addPixmap(crossPixmap(QColor(dark ? "#ffffff" : "#202225")), QIcon::Active);
-  b->setIcon(ic);
+  const CloseLook& look = closeLook(dark);
+  b->setIcon(look.icon);
   b->setIconSize(QSize(16, 16));
-  b->setStyleSheet(QStringLiteral("QToolButton{border:0;background:transparent;border-radius:3px;"
-                                  "padding:0;margin:0;}QToolButton:hover{background:%1;}")
-                       .arg(QLatin1String(dark ? "#3a3d41" : "#c9cdd1")));
+  if (b->styleSheet() != look.sheet) b->setStyleSheet(look.sheet);
   b->setProperty("darkTheme", dark);
 }
 

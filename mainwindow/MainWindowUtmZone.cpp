@@ -39,9 +39,9 @@ void MainWindow::syncCrsLabelFromCanvas() {
 }
 
 void MainWindow::chooseUtmZone() {
-  const int zone =
-      pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
-                  QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"), savedUtmZone());
+  const int zone = pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
+                               QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"),
+                               proposedUtmZone(canvas() ? canvas()->fusoUtm : 0));
   if (zone > 0) {
     setDrawingUtmZone(zone);
     appendCommand(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "

@@ -82,30 +82,54 @@ void SubTitleBar::setIcon(const QIcon& ic) {
   iconLabel->setPixmap(ic.pixmap(QSize(14, 14), QIcon::Normal, QIcon::Off));
 }
 
+namespace {
+// The bar's sheets of one look (theme and active or not), built once.
+struct BarLook {
+  QString bar, title, plain;
+  QColor text;
+};
+const BarLook& barLook(bool active, bool dark) {
+  static const auto make = [](bool a, bool d) {
+    const char* bg = d ? (a ? "#3a4046" : "#20242a") : (a ? "#9e9e9e" : "#b0b0b0");
+    const char* fg = d ? (a ? "#d7dde3" : "#7d838b") : (a ? "#24282c" : "#7a7f85");
+    const QString veil = QStringLiteral(
+        "QToolButton{background:transparent;border:0;border-radius:5px;padding:0;min-width:28px;"
+        "min-height:22px;max-width:28px;max-height:22px;}QToolButton:hover{background:rgba(255,255,"
+        "255,%1);}QToolButton:pressed{background:rgba(255,255,255,%2);}");
+    return BarLook{
+        QStringLiteral("background:%1;").arg(QLatin1String(bg)),
+        QStringLiteral("background:transparent;color:%1;font-size:11px;").arg(QLatin1String(fg)),
+        veil.arg(d ? QStringLiteral("28") : QStringLiteral("50"),
+                 d ? QStringLiteral("42") : QStringLiteral("70")),
+        QColor(QLatin1String(fg))};
+  };
+  static const BarLook looks[4] = {make(false, false), make(true, false), make(false, true),
+                                   make(true, true)};
+  return looks[(dark ? 2 : 0) + (active ? 1 : 0)];
+}
+
+// Parsing a sheet again polishes the widget: one whose text is already the look's keeps it.
+void setSheet(QWidget* w, const QString& sheet) {
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+}  // namespace
+
 void SubTitleBar::setActiveAppearance(bool active, bool dark) {
-  const char* bg = dark ? (active ? "#3a4046" : "#20242a") : (active ? "#9e9e9e" : "#b0b0b0");
-  const char* fg = dark ? (active ? "#d7dde3" : "#7d838b") : (active ? "#24282c" : "#7a7f85");
-  setStyleSheet(QStringLiteral("background:%1;").arg(QLatin1String(bg)));
-  titleLabel->setStyleSheet(
-      QStringLiteral("background:transparent;color:%1;font-size:11px;").arg(QLatin1String(fg)));
-  const QColor text{QLatin1String(fg)};
-  minimizeButton->setIcon(icon(QStringLiteral("winminimize"), text));
-  maximizeButton->setIcon(icon(QStringLiteral("winmaximize"), text));
-  closeButton->setIcon(icon(QStringLiteral("winclose"), text));
-  splitButton->setIcon(icon(QStringLiteral("splitscreen"), text));
-  static const QString veil = QStringLiteral(
-      "QToolButton{background:transparent;border:0;border-radius:5px;padding:0;min-width:28px;"
-      "min-height:22px;max-width:28px;max-height:22px;}QToolButton:hover{background:rgba(255,255,"
-      "255,%1);}QToolButton:pressed{background:rgba(255,255,255,%2);}");
-  const QString plain = veil.arg(dark ? QStringLiteral("28") : QStringLiteral("50"),
-                                 dark ? QStringLiteral("42") : QStringLiteral("70"));
-  minimizeButton->setStyleSheet(plain);
-  maximizeButton->setStyleSheet(plain);
-  splitButton->setStyleSheet(plain);
-  closeButton->setStyleSheet(QStringLiteral(
+  const BarLook& look = barLook(active, dark);
+  setSheet(this, look.bar);
+  setSheet(titleLabel, look.title);
+  minimizeButton->setIcon(icon(QStringLiteral("winminimize"), look.text));
+  maximizeButton->setIcon(icon(QStringLiteral("winmaximize"), look.text));
+  closeButton->setIcon(icon(QStringLiteral("winclose"), look.text));
+  splitButton->setIcon(icon(QStringLiteral("splitscreen"), look.text));
+  setSheet(minimizeButton, look.plain);
+  setSheet(maximizeButton, look.plain);
+  setSheet(splitButton, look.plain);
+  static const QString close = QStringLiteral(
       "QToolButton{background:transparent;border:0;border-radius:5px;padding:0;min-width:28px;"
       "min-height:22px;max-width:28px;max-height:22px;}QToolButton:hover{background:#e5484d;}"
-      "QToolButton:pressed{background:#c53a3e;}"));
+      "QToolButton:pressed{background:#c53a3e;}");
+  setSheet(closeButton, close);
 }
 
 void SubTitleBar::toggleFill() {

@@ -38,6 +38,10 @@ QSettings& utmZoneSettings() {
 }
 }  // namespace
 
+int proposedUtmZone(int drawingZone) {
+  return isValidUtmZone(drawingZone) ? drawingZone : savedUtmZone();
+}
+
 int savedUtmZone() {
   QSettings& s = utmZoneSettings();
   s.sync();  // another settings object of the process may have written it

@@ -18,6 +18,8 @@ bool isValidUtmZone(int zone);
 int epsgOfUtmZone(int zone);  // 0 for an invalid zone
 // "Fuso/ultimo" when it holds a valid zone, else 0.
 int savedUtmZone();
+// The zone a dialog proposes: the drawing's own when it has a valid one, else the last used.
+int proposedUtmZone(int drawingZone);
 // Stores a valid zone as "Fuso/ultimo" and flushes the settings file; ignores others.
 void rememberUtmZone(int zone);
 // "SIRGAS 2000 / UTM 23S (EPSG:31983)"; an invalid zone without the code.

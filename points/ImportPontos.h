@@ -2,9 +2,15 @@
 // Delimited point files (GNSS receivers, total stations, spreadsheets saved as text) as a
 // table of cells, columns given roles by their names or values, and the rows built into
 // points in UTM metres. Pure functions over plain records: no files, no widgets.
+//
+// The table keeps the file's bytes once and each cell as a place in them; a cell becomes a
+// QString only when asked for (a row that becomes a point, the rows the dialog shows).
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace ImportPontos {
@@ -17,15 +23,74 @@ struct Opcoes {
   int pular = 0;       // leading non-blank lines to drop
 };
 
+struct Celulas;  // the file's bytes and the place of every cell (ImportPontosCelulas.h)
+
+// One data row: `colunas` cells, trimmed, empty past the cells the line had.
+class Linha {
+ public:
+  int size() const;
+  QString at(int coluna) const;
+  QString operator[](int coluna) const { return at(coluna); }
+  QString value(int coluna) const {
+    return coluna >= 0 && coluna < size() ? at(coluna) : QString();
+  }
+  operator QStringList() const;
+
+ private:
+  friend class Linhas;
+  Linha(const Celulas* c, size_t r) : c_(c), r_(r) {}
+  const Celulas* c_ = nullptr;
+  size_t r_ = 0;
+};
+
+// The data rows in file order, shared by every copy of the table.
+class Linhas {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Linha;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Linha;
+    Linha operator*() const { return (*l_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    friend class Linhas;
+    const_iterator(const Linhas* l, size_t i) : l_(l), i_(i) {}
+    const Linhas* l_;
+    size_t i_;
+  };
+
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  Linha operator[](size_t r) const { return Linha(c_.get(), r); }
+  Linha front() const { return (*this)[0]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+  // The cells behind the rows; null for a table without rows or columns.
+  const Celulas* celulas() const { return c_.get(); }
+
+ private:
+  friend struct Leitor;
+  std::shared_ptr<const Celulas> c_;
+};
+
 struct Tabela {
-  QStringList cabecalho;            // `colunas` names, none blank
-  std::vector<QStringList> linhas;  // each exactly `colunas` cells, trimmed
-  QChar separador;                  // null only for a file without text
-  bool virgula = false;             // decimal comma
+  QStringList cabecalho;  // `colunas` names, none blank
+  Linhas linhas;          // each exactly `colunas` cells, trimmed
+  QChar separador;        // null only for a file without text
+  bool virgula = false;   // decimal comma
   bool comCabecalho = false;
   int colunas = 0;
   int vazias = 0;    // blank lines dropped
-  int cortadas = 0;  // lines left out or cut: too wide or too many cells
+  int cortadas = 0;  // lines left out or cut: too wide, too many cells, beyond 4 GiB
 };
 
 enum Papel : int {
@@ -69,6 +134,9 @@ struct Resultado {
   int flutuantes = 0;
   bool trocados = false;
   QString erro;
+  // Points given in degrees that lie outside the chosen zone's strip: the sentence that
+  // refuses them with the zone named; empty when they fit.
+  QString foraDoFuso;
 };
 
 // Limits against hostile files: cells kept per line and in the whole table.
@@ -88,7 +156,26 @@ bool statusFixo(const QString& status);
 int colunaStatus(const Tabela& t);
 Mapeamento mapearAuto(const Tabela& t);
 
-// Rows into points; `fuso` (18-26) converts latitude and longitude on SIRGAS 2000.
-Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso);
+// The columns of one table as read for building: numbers, names, descriptions and status
+// texts, each column read once and kept, and the names' repetitions of the last building.
+// Handed to `montar` again after a change of roles or zone, only the columns not read yet
+// are read.
+class ColunasLidas {
+ public:
+  explicit ColunasLidas(const Tabela& t);
+  ~ColunasLidas();
+  ColunasLidas(const ColunasLidas&) = delete;
+  ColunasLidas& operator=(const ColunasLidas&) = delete;
+  struct Dados;
+
+ private:
+  friend Resultado montar(const Tabela&, const std::vector<Papel>&, int, ColunasLidas*);
+  std::unique_ptr<Dados> d_;
+};
+
+// Rows into points; `fuso` (18-26) converts latitude and longitude on SIRGAS 2000. With
+// `lidas` (made from the same table), columns read by earlier calls are not read again.
+Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
+                 ColunasLidas* lidas = nullptr);
 
 }  // namespace ImportPontos

@@ -1,6 +1,7 @@
 // The point import dialog: size, layout, the format controls and the re-read.
 #include "points/ImportPontosDialog.h"
 #include "points/CartaoNumerado.h"
+#include "points/ImportPontosGrade.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,6 +129,8 @@ ImportPontosDialog::ImportPontosDialog(const QString& arquivo_, const QByteArray
   }
 }
 
+ImportPontosDialog::~ImportPontosDialog() = default;
+
 void ImportPontosDialog::montarLayout() {
   auto* principal = new QVBoxLayout(this);
   principal->setContentsMargins(0, 0, 0, 0);
@@ -218,8 +221,10 @@ void ImportPontosDialog::montarLayout() {
   botaoAdicionar->setObjectName(QStringLiteral("ipAdicionar"));
   modelos->addWidget(botaoAdicionar);
   v->addLayout(modelos);
-  grade = new QTableWidget(cardColunas);
+  grade = new QTableView(cardColunas);
   grade->setObjectName(QStringLiteral("ipGrade"));
+  modelo = new ImportPontosGrade(grade);
+  grade->setModel(modelo);
   grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade->setSelectionMode(QAbstractItemView::NoSelection);
   grade->verticalHeader()->setDefaultSectionSize(22);
@@ -332,7 +337,10 @@ void ImportPontosDialog::reler() {
   o.cabecalho = c == 1 ? 1 : c == 2 ? 0 : -1;
   o.pular = spinPular->value();
 
+  resultado = ImportPontos::Resultado();
+  lidas.reset();
   tabela = ImportPontos::ler(bytes, o);
+  lidas = std::make_unique<ImportPontos::ColunasLidas>(tabela);
   mapeamento = ImportPontos::mapearAuto(tabela);
   papeisAtuais = mapeamento.papeis;
   papeisAtuais.resize(size_t(tabela.colunas), ImportPontos::Ignorar);

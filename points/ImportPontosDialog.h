@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "points/ImportPontos.h"
@@ -20,7 +21,8 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class ImportPontosGrade;
 
 class ImportPontosDialog : public QDialog {
   Q_OBJECT
@@ -43,6 +45,7 @@ class ImportPontosDialog : public QDialog {
 
   ImportPontosDialog(const QString& arquivo, const QByteArray& bytes, int fusoPadrao,
                      const Preenchedor& preencherFusos, QWidget* parent = nullptr);
+  ~ImportPontosDialog() override;
 
   int fuso() const;
   bool camadaPorDescricao() const;
@@ -83,6 +86,8 @@ class ImportPontosDialog : public QDialog {
   QString arquivo;
   QByteArray bytes;
   ImportPontos::Tabela tabela;
+  // The columns of `tabela` read by the check runs so far; a role change reads only new ones.
+  std::unique_ptr<ImportPontos::ColunasLidas> lidas;
   ImportPontos::Mapeamento mapeamento;
   std::vector<ImportPontos::Papel> papeisAtuais;
   ImportPontos::Resultado resultado;
@@ -98,7 +103,8 @@ class ImportPontosDialog : public QDialog {
   QHBoxLayout* linhaModelos = nullptr;
   QLabel* rotuloUso = nullptr;
   QPushButton* botaoAdicionar = nullptr;
-  QTableWidget* grade = nullptr;
+  QTableView* grade = nullptr;
+  ImportPontosGrade* modelo = nullptr;
   QLabel* notaGrade = nullptr;
   QFrame* cardColunas = nullptr;
   Previa* previa = nullptr;

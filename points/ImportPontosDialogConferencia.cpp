@@ -94,6 +94,13 @@ QString bom(const QString& t) {
 QString aviso(const QString& t) {
   return QStringLiteral("<span style='color:#d08a10'>! %1</span>").arg(t);
 }
+QString erro(const QString& t) {
+  return QStringLiteral("<span style='color:#b3261e'>✗ %1</span>").arg(t);
+}
+// A UTM south position of Brazil's zones: Este 100,000 to 900,000 m, Norte 0 to 10,600,000 m.
+bool dentroDoFuso(double e, double n) {
+  return e >= 100000.0 && e <= 900000.0 && n >= 0.0 && n <= 10600000.0;
+}
 
 }  // namespace
 
@@ -108,7 +115,9 @@ std::vector<ImportPontos::Ponto> ImportPontosDialog::pontos() const {
 
 void ImportPontosDialog::atualizar() {
   const int zona = fuso();
-  resultado = ImportPontos::montar(tabela, papeisAtuais, zona);
+  // The last points go first: a large survey is not held twice.
+  resultado = ImportPontos::Resultado();
+  resultado = ImportPontos::montar(tabela, papeisAtuais, zona, lidas.get());
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
 
   QStringList linhas;
@@ -122,9 +131,17 @@ void ImportPontosDialog::atualizar() {
                          "troque as duas colunas"));
     } else if (!resultado.pontos.empty()) {
       const ImportPontos::Ponto& p = resultado.pontos.front();
-      linhas << bom(QStringLiteral("<b>Norte e Este na ordem certa</b> (%1 / %2)")
-                        .arg(br.toString(p.n, 'f', 0), br.toString(p.e, 'f', 0)));
+      const QString pos =
+          QStringLiteral("(%1 / %2)").arg(br.toString(p.n, 'f', 0), br.toString(p.e, 'f', 0));
+      // A check only for a position a UTM zone can hold.
+      if (dentroDoFuso(p.e, p.n))
+        linhas << bom(QStringLiteral("<b>Norte e Este na ordem certa</b> ") + pos);
+      else
+        linhas << erro(QStringLiteral("<b>Norte e Este fora de um fuso UTM</b> ") + pos +
+                       QStringLiteral(" — Este de 100.000 a 900.000 m, Norte de 0 a 10.600.000 m"));
     }
+    if (!resultado.foraDoFuso.isEmpty())
+      linhas << erro(QStringLiteral("<b>%1</b>").arg(resultado.foraDoFuso.toHtmlEscaped()));
     if (fusoArquivo != 0)
       linhas << bom(QStringLiteral("Fuso lido do arquivo: <b>UTM %1S</b>").arg(fusoArquivo));
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
@@ -174,13 +191,18 @@ void ImportPontosDialog::atualizar() {
   int n = int(resultado.pontos.size());
   if (comboFlutuantes->currentIndex() == 1)
     for (const ImportPontos::Ponto& p : resultado.pontos) n -= p.flutuante;
-  botaoImportar->setEnabled(resultado.erro.isEmpty() && zona > 0 && n > 0);
+  botaoImportar->setEnabled(resultado.erro.isEmpty() && resultado.foraDoFuso.isEmpty() &&
+                            zona > 0 && n > 0);
   botaoImportar->setText(QStringLiteral("Importar %1 ponto(s)").arg(br.toString(n)));
   if (!resultado.erro.isEmpty()) {
     resumo->setText(QStringLiteral("Falta escolher as colunas das coordenadas"));
   } else if (zona < 1) {
     resumo->setText(QStringLiteral(
         "<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
+  } else if (!resultado.foraDoFuso.isEmpty()) {
+    resumo->setText(
+        QStringLiteral("<span style='color:#b3261e'>Escolha o fuso em que os pontos "
+                       "estão para importar</span>"));
   } else {
     resumo->setText(QStringLiteral("Pronto para importar <b>%1 ponto(s)</b>%2")
                         .arg(br.toString(n),

@@ -11,45 +11,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "points/ImportPontosDialog.h"
+#include "points/ImportPontosGrade.h"
 
 using ImportPontos::Papel;
 
 namespace {
 
-QColor corPapel(Papel p) {
-  switch (p) {
-    case ImportPontos::Nome:
-      return QColor(0x2f3a44);
-    case ImportPontos::Este:
-      return QColor(0xc0392b);
-    case ImportPontos::Norte:
-      return QColor(0x1f6fb2);
-    case ImportPontos::Cota:
-      return QColor(0x4f8a1f);
-    case ImportPontos::SigmaX:
-    case ImportPontos::SigmaY:
-    case ImportPontos::SigmaZ:
-      return QColor(0x7b847c);
-    case ImportPontos::Descricao:
-      return QColor(0x8a5419);
-    case ImportPontos::Status:
-      return QColor(0x6b5aa6);
-    case ImportPontos::Latitude:
-    case ImportPontos::Longitude:
-      return QColor(0x0e7c86);
-    default:
-      return QColor(0x9aa19a);
-  }
-}
-
 QString amostra(const ImportPontos::Tabela& t, int coluna) {
-  for (const QStringList& linha : t.linhas) {
-    const QString c = coluna < linha.size() ? linha.at(coluna).trimmed() : QString();
+  for (const ImportPontos::Linha linha : t.linhas) {
+    const QString c = linha.value(coluna).trimmed();
     if (c.isEmpty()) continue;
     return c.size() >= 25 ? c.left(22) + QStringLiteral("…") : c;
   }
@@ -129,30 +104,17 @@ void ImportPontosDialog::montarTabela() {
   for (int i = 0; i < int(papeisAtuais.size()); ++i)
     if (papeisAtuais[size_t(i)] != ImportPontos::Ignorar) visiveis.push_back(i);
   const int total = int(tabela.linhas.size());
-  const int mostradas = qMin(total, 60);
 
-  // The combo or button whose signal led here may still be running: the view releases its
-  // cell widgets through deleteLater, and their signals are cut first.
-  for (int c = 0; c < grade->columnCount(); ++c)
-    if (QWidget* w = grade->cellWidget(0, c)) {
+  // The combo or button whose signal led here may still be running: the view releases the
+  // role controls through deleteLater when the model resets, and their signals are cut first.
+  for (int c = 0; c < modelo->columnCount(); ++c)
+    if (QWidget* w = grade->indexWidget(modelo->index(0, c)))
       for (QObject* o : w->findChildren<QObject*>()) o->disconnect(this);
-      grade->removeCellWidget(0, c);
-    }
-  grade->clear();
-  grade->setColumnCount(int(visiveis.size()));
-  grade->setRowCount(mostradas + 1);
-  QStringList cabecalhos;
-  for (int i : visiveis)
-    cabecalhos << (i < tabela.cabecalho.size() ? tabela.cabecalho.at(i) : QString());
-  grade->setHorizontalHeaderLabels(cabecalhos);
-  QStringList linhas{QString()};
-  for (int r = 1; r <= mostradas; ++r) linhas << QString::number(r);
-  grade->setVerticalHeaderLabels(linhas);
-  for (int r = 1; r <= mostradas; ++r) grade->setRowHeight(r, 22);
+  const bool claro = palette().color(QPalette::Base).lightness() > 127;
+  modelo->definir(tabela, visiveis, papeisAtuais, claro);
+  const int mostradas = modelo->mostradas();
   grade->setRowHeight(0, 36);
 
-  const bool claro = palette().color(QPalette::Base).lightness() > 127;
-  const int colStatus = ImportPontos::colunaStatus(tabela);
   const std::vector<Papel> papeisCombo = [] {
     std::vector<Papel> v;
     for (Papel p : ImportPontos::todosPapeis())
@@ -163,7 +125,7 @@ void ImportPontosDialog::montarTabela() {
   for (int c = 0; c < int(visiveis.size()); ++c) {
     const int i = visiveis[size_t(c)];
     const Papel r = papeisAtuais[size_t(i)];
-    const QColor cor = corPapel(r);
+    const QColor cor = ImportPontosGrade::corPapel(r);
     auto* topo = new QWidget;
     auto* v = new QVBoxLayout(topo);
     v->setContentsMargins(3, 2, 3, 3);
@@ -196,7 +158,7 @@ void ImportPontosDialog::montarTabela() {
     tirar->setToolTip(QStringLiteral("Tirar esta coluna (fica fora da importação)"));
     h->addWidget(tirar);
     v->addLayout(h);
-    grade->setCellWidget(0, c, topo);
+    grade->setIndexWidget(modelo->index(0, c), topo);
     connect(combo, &QComboBox::activated, this, [this, i, combo](int indice) {
       if (ocupado) return;
       definirPapel(i, Papel(combo->itemData(indice).toInt()));
@@ -205,28 +167,6 @@ void ImportPontosDialog::montarTabela() {
       if (ocupado) return;
       definirPapel(i, ImportPontos::Ignorar);
     });
-
-    QColor fundo = cor;
-    fundo.setAlpha(claro ? 18 : 40);
-    QColor flutuante(240, 160, 32, claro ? 45 : 70);
-    const bool colorida =
-        r != ImportPontos::Nome && r != ImportPontos::Descricao && r != ImportPontos::Status;
-    const QColor texto = claro ? cor.darker(115) : cor.lighter(170);
-    for (int row = 0; row < mostradas; ++row) {
-      const QStringList& linha = tabela.linhas[size_t(row)];
-      auto* item = new QTableWidgetItem(i < linha.size() ? linha.at(i) : QString());
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      const bool ehFlutuante = colStatus >= 0 && colStatus < linha.size() &&
-                               !ImportPontos::statusFixo(linha.at(colStatus));
-      item->setBackground(ehFlutuante ? flutuante : fundo);
-      if (r == ImportPontos::Nome) {
-        QFont f = item->font();
-        f.setWeight(QFont::Bold);
-        item->setFont(f);
-      }
-      if (colorida) item->setForeground(texto);
-      grade->setItem(row + 1, c, item);
-    }
   }
 
   QHeaderView* hh = grade->horizontalHeader();
@@ -234,7 +174,7 @@ void ImportPontosDialog::montarTabela() {
   if (visiveis.size() > 10) {
     hh->setSectionResizeMode(QHeaderView::Interactive);
     grade->resizeColumnsToContents();
-    for (int c = 0; c < grade->columnCount(); ++c)
+    for (int c = 0; c < modelo->columnCount(); ++c)
       if (grade->columnWidth(c) < 96) grade->setColumnWidth(c, 96);
   } else {
     hh->setSectionResizeMode(QHeaderView::Stretch);
@@ -246,7 +186,8 @@ void ImportPontosDialog::montarTabela() {
       mostradas < total
           ? QStringLiteral("mostrando as %1 primeiras de %2 linhas").arg(mostradas).arg(total)
           : QStringLiteral("mostrando as %1 linha(s)").arg(total);
-  if (colStatus >= 0) nota += QStringLiteral(" · em laranja: pontos FLOAT");
+  if (ImportPontos::colunaStatus(tabela) >= 0)
+    nota += QStringLiteral(" · em laranja: pontos FLOAT");
   notaGrade->setText(nota);
 
   ajustarAlturaGrade();
@@ -257,8 +198,8 @@ void ImportPontosDialog::montarTabela() {
 
 void ImportPontosDialog::ajustarAlturaGrade() {
   int altura = grade->horizontalHeader()->height() + 2;
-  for (int r = 0; r < grade->rowCount(); ++r) altura += grade->rowHeight(r);
-  if (grade->columnCount() > 10 && grade->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+  for (int r = 0; r < modelo->rowCount(); ++r) altura += grade->rowHeight(r);
+  if (modelo->columnCount() > 10 && grade->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
     altura += grade->horizontalScrollBar()->sizeHint().height();
   altura = qMax(altura, 120);
   grade->setMaximumHeight(altura);

@@ -1,65 +1,222 @@
-// Reading a point file: decoding, lines, separator, decimal mark, header and padding, cut
-// by hand in one pass; numbers read straight from the cell's characters.
+// Reading a point file straight from its bytes: encoding, lines, separator, decimal mark,
+// header and the place of every cell, in two passes and without a decoded copy of the file.
+// UTF-8 bytes are split as the decoded text would be: every mark the reader looks for (line
+// ends, separators, quotes, white space) is found whole in the bytes.
+#include <QByteArrayView>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
-#include "points/ImportPontos.h"
+#include "points/ImportPontosCelulas.h"
 
 namespace ImportPontos {
 namespace {
 
-bool isBlank(QStringView s) {
-  for (QChar c : s)
-    if (!c.isSpace()) return false;
+// Cell places are 31 bits: lines past this many bytes are left out and counted.
+constexpr qsizetype kMaxBytesLidos = 0x7FFFFF00;
+
+// Valid UTF-8 without a replacement character: what decodes without U+FFFD.
+bool utf8Limpo(const QByteArray& b) {
+  if (!QByteArrayView(b).isValidUtf8()) return false;
+  const char* p = b.constData();
+  const char* const fim = p + b.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\xEF', size_t(fim - p))))) {
+    if (fim - p >= 3 && p[1] == '\xBF' && p[2] == '\xBD') return false;
+    ++p;
+  }
   return true;
 }
 
-// The cells of one line; `cortada` tells whether cells past the limit were left out.
-QStringList dividir(QStringView line, QChar sep, bool* cortada = nullptr) {
-  QStringList cells;
-  const auto add = [&](QString cell) {
-    if (cells.size() < kMaxCelulasPorLinha)
-      cells.append(cell.trimmed());
-    else if (cortada)
-      *cortada = true;
-  };
-  if (sep == QLatin1Char(' ')) {
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-      while (i < n && line[i].isSpace()) ++i;
-      const qsizetype start = i;
-      while (i < n && !line[i].isSpace()) ++i;
-      if (i > start) add(line.mid(start, i - start).toString());
-    }
-    return cells;
-  }
-  QString cell;
-  bool quoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (c == QLatin1Char('"')) {
-      if (quoted && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-        cell += c;
-        ++i;
+// The non-blank lines of [inicio, fim) at "\r\n", "\n" or "\r", blank ones counted. The
+// piece after the last line end is a line too, so a text that ends with a line end counts
+// one blank line; `nada` gives no line at all.
+class Cursor {
+ public:
+  Cursor(const char* base, qsizetype inicio, qsizetype fim, bool latin1, bool nada = false)
+      : base_(base), pos_(inicio), fim_(fim), latin1_(latin1), fechado_(nada) {}
+  bool proxima(qsizetype* a, qsizetype* b) {
+    while (!fechado_) {
+      const qsizetype inicio = pos_;
+      qsizetype fimLinha;
+      const qsizetype quebra = proximaQuebra();
+      if (quebra < 0) {
+        fimLinha = fim_;
+        fechado_ = true;
       } else {
-        quoted = !quoted;
+        fimLinha = quebra;
+        pos_ = quebra + 1;
+        if (base_[quebra] == '\r' && pos_ < fim_ && base_[pos_] == '\n') ++pos_;
       }
-    } else if (c == sep && !quoted) {
-      add(cell);
-      cell.clear();
-    } else {
-      cell += c;
+      if (branca(inicio, fimLinha)) {
+        ++vazias;
+        continue;
+      }
+      *a = inicio;
+      *b = fimLinha;
+      return true;
     }
+    return false;
   }
-  add(cell);
-  return cells;
+  int vazias = 0;
+
+ private:
+  // Next "\n" or "\r" from pos_, or -1; each search starts past the last one found.
+  qsizetype proximaQuebra() {
+    if (nl_ < pos_) nl_ = achar('\n');
+    if (cr_ < pos_) cr_ = achar('\r');
+    const qsizetype a = nl_ < 0 ? fim_ : nl_, b = cr_ < 0 ? fim_ : cr_;
+    const qsizetype q = std::min(a, b);
+    return q >= fim_ ? -1 : q;
+  }
+  qsizetype achar(char c) const {
+    const void* p = std::memchr(base_ + pos_, c, size_t(fim_ - pos_));
+    return p ? static_cast<const char*>(p) - base_ : fim_;
+  }
+  bool branca(qsizetype a, qsizetype b) const {
+    const char* p = base_ + a;
+    const char* const z = base_ + b;
+    while (p < z) {
+      const int k = espacoEm(p, z, latin1_);
+      if (!k) return false;
+      p += k;
+    }
+    return true;
+  }
+  const char* base_;
+  qsizetype pos_, fim_;
+  bool latin1_;
+  bool fechado_;
+  qsizetype nl_ = -1, cr_ = -1;
+};
+
+// The separator as bytes of the file's encoding; none when the file cannot hold it.
+struct Separador {
+  char b[4] = {};
+  int n = 0;
+  bool espaco = false;
+};
+
+Separador separadorDe(QChar sep, bool latin1) {
+  Separador s;
+  s.espaco = sep == QLatin1Char(' ');
+  const char16_t u = sep.unicode();
+  if (latin1) {
+    if (u <= 0xFF) s.b[s.n++] = char(u);
+  } else if (!sep.isSurrogate()) {
+    const QByteArray enc = QString(sep).toUtf8();
+    for (char c : enc) s.b[s.n++] = c;
+  }
+  return s;
 }
 
-int contarNumeros(const QStringList& row, bool virgula) {
+// The cells of one line [p, e): each handed to `out` as a place in the file or in `aspas`,
+// at most kMaxCelulasPorLinha of them; true when cells past the limit were left out.
+// Without a space separator a double quote toggles quoted text (two in a row inside it give
+// one) and is not copied; such lines are copied, unquoted, into `aspas`.
+template <class Out>
+bool dividir(const char* base, qsizetype a, qsizetype b, const Separador& s, bool latin1,
+             QByteArray& aspas, Out&& out) {
+  const char* p = base + a;
+  const char* const e = base + b;
   int n = 0;
-  for (const QString& c : row) n += numero(c, virgula, nullptr) ? 1 : 0;
+  if (s.espaco) {
+    while (p < e) {
+      while (p < e) {
+        const int k = espacoEm(p, e, latin1);
+        if (!k) break;
+        p += k;
+      }
+      const char* const inicio = p;
+      while (p < e && !espacoEm(p, e, latin1)) ++p;
+      if (p > inicio) {
+        if (n == kMaxCelulasPorLinha) return true;
+        out(Celula{quint32(inicio - base), quint32(p - inicio)});
+        ++n;
+      }
+    }
+    return false;
+  }
+  const auto casa = [&](const char* q) {
+    return s.n > 0 && e - q >= s.n && *q == s.b[0] && std::memcmp(q, s.b, size_t(s.n)) == 0;
+  };
+  if (!std::memchr(p, '"', size_t(e - p))) {
+    const char* inicio = p;
+    for (;;) {
+      const char* q = inicio;
+      if (s.n == 1) {
+        q = static_cast<const char*>(std::memchr(inicio, s.b[0], size_t(e - inicio)));
+      } else {
+        while (q < e && !casa(q)) ++q;
+        if (q >= e) q = nullptr;
+      }
+      if (n == kMaxCelulasPorLinha) return true;
+      const Vista v = aparar({inicio, (q ? q : e) - inicio}, latin1);
+      out(Celula{quint32(v.p - base), quint32(v.n)});
+      ++n;
+      if (!q) return false;
+      inicio = q + s.n;
+    }
+  }
+  bool entreAspas = false;
+  qsizetype inicio = aspas.size();
+  const auto fechar = [&] {
+    const Vista v = aparar({aspas.constData() + inicio, aspas.size() - inicio}, latin1);
+    out(Celula{quint32(v.p - aspas.constData()), quint32(v.n) | kNasAspas});
+    ++n;
+    inicio = aspas.size();
+  };
+  const char* trecho = p;  // copied in runs between the marks
+  while (p < e) {
+    if (*p == '"') {
+      aspas.append(trecho, p - trecho);
+      if (entreAspas && p + 1 < e && p[1] == '"') {
+        aspas.append('"');
+        p += 2;
+      } else {
+        entreAspas = !entreAspas;
+        ++p;
+      }
+      trecho = p;
+    } else if (!entreAspas && casa(p)) {
+      aspas.append(trecho, p - trecho);
+      if (n == kMaxCelulasPorLinha) return true;
+      fechar();
+      p += s.n;
+      trecho = p;
+    } else {
+      ++p;
+    }
+  }
+  aspas.append(trecho, p - trecho);
+  if (n == kMaxCelulasPorLinha) return true;
+  fechar();
+  return false;
+}
+
+// One line split apart from the table (the detection's sample).
+struct Amostra {
+  QByteArray aspas;
+  std::vector<Celula> celulas;
+  Vista vista(const char* base, Celula k) const {
+    if (k.tamanho & kNasAspas)
+      return {aspas.constData() + k.inicio, qsizetype(k.tamanho & ~kNasAspas)};
+    return {base + k.inicio, qsizetype(k.tamanho)};
+  }
+};
+
+void dividirAmostra(const char* base, std::pair<qsizetype, qsizetype> l, const Separador& s,
+                    bool latin1, Amostra* out) {
+  out->aspas.clear();
+  out->celulas.clear();
+  dividir(base, l.first, l.second, s, latin1, out->aspas,
+          [out](Celula c) { out->celulas.push_back(c); });
+}
+
+int contarNumeros(const char* base, const Amostra& a, bool latin1, bool virgula) {
+  int n = 0;
+  for (Celula c : a.celulas) n += numero(a.vista(base, c), latin1, virgula, nullptr) ? 1 : 0;
   return n;
 }
 
@@ -82,14 +239,17 @@ int tipica(const std::vector<int>& counts) {
   return best;
 }
 
-QChar detectarSeparador(const std::vector<QStringView>& sample) {
+QChar detectarSeparador(const char* base,
+                        const std::vector<std::pair<qsizetype, qsizetype>>& amostra, bool latin1) {
   QChar best;
   int bestScore = -1;
+  Amostra a;
   for (QChar cand : {QChar(u'\t'), QChar(u';'), QChar(u' '), QChar(u',')}) {
-    if (cand != QLatin1Char(' ')) {
+    const Separador s = separadorDe(cand, latin1);
+    if (!s.espaco) {
       bool found = false;
-      for (QStringView l : sample)
-        if (l.contains(cand)) {
+      for (const auto& l : amostra)
+        if (std::memchr(base + l.first, s.b[0], size_t(l.second - l.first))) {
           found = true;
           break;
         }
@@ -98,10 +258,10 @@ QChar detectarSeparador(const std::vector<QStringView>& sample) {
     const bool virgula = cand != QLatin1Char(',');
     std::vector<int> counts;
     int numericas = 0;
-    for (QStringView l : sample) {
-      const QStringList cells = dividir(l, cand);
-      counts.push_back(int(cells.size()));
-      if (cells.size() > 2 && contarNumeros(cells, virgula) >= 2) ++numericas;
+    for (const auto& l : amostra) {
+      dividirAmostra(base, l, s, latin1, &a);
+      counts.push_back(int(a.celulas.size()));
+      if (a.celulas.size() > 2 && contarNumeros(base, a, latin1, virgula) >= 2) ++numericas;
     }
     const int t = tipica(counts);
     if (t <= 2) continue;
@@ -114,27 +274,32 @@ QChar detectarSeparador(const std::vector<QStringView>& sample) {
   return best.isNull() ? QChar(u';') : best;
 }
 
-}  // namespace
+// "^-?\d+<mark>\d+$" with ASCII digits.
+bool decimalCom(Vista v, char marca) {
+  const char* p = v.p;
+  const char* const e = v.p + v.n;
+  if (p < e && *p == '-') ++p;
+  const char* d = p;
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  if (p == d || p >= e || *p != marca) return false;
+  d = ++p;
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  return p > d && p == e;
+}
 
-bool numero(QString texto, bool virgula, double* valor) {
-  QStringView s = QStringView(texto).trimmed();
-  if (s.size() >= 2 && s.front() == QLatin1Char('"') && s.back() == QLatin1Char('"'))
-    s = s.mid(1, s.size() - 2).trimmed();
-  if (s.isEmpty() || s.size() > 120) return false;
+// The text of a number as the C locale reads it: ASCII in `buf`, U+2212 as "-", at most
+// 120 characters; false for anything else.
+bool converter(const char* buf, int n, bool virgula, double* valor) {
   bool hasPoint = false, hasComma = false;
-  for (QChar c : s) {
-    hasPoint |= c == QLatin1Char('.');
-    hasComma |= c == QLatin1Char(',');
+  for (int i = 0; i < n; ++i) {
+    hasPoint |= buf[i] == '.';
+    hasComma |= buf[i] == ',';
   }
-  // Into a small buffer, marks settled as the decimal rule says; anything outside ASCII
-  // (but the minus sign U+2212) makes it no number.
-  char buf[128];
-  int n = 0;
-  for (QChar c : s) {
-    char16_t u = c.unicode();
-    if (u == 0x2212) u = '-';
-    if (u > 0x7f) return false;
-    char ch = char(u);
+  // Marks settled as the decimal rule says.
+  char out[128];
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    char ch = buf[i];
     if (virgula) {
       if (ch == '.' && hasComma) continue;  // thousands separator
       if (ch == ',') ch = '.';
@@ -142,17 +307,46 @@ bool numero(QString texto, bool virgula, double* valor) {
       if (hasPoint) return false;  // both marks with the point: no number
       ch = '.';
     }
-    buf[n++] = ch;
+    out[m++] = ch;
   }
-  const char* b = buf;
-  const char* e = buf + n;
+  const char* b = out;
+  const char* e = out + m;
   if (b < e && *b == '+') ++b;  // the C locale takes a leading plus too
-  if (b < e && (*b == '+' || *b == '-') && b != buf) return false;
+  if (b < e && (*b == '+' || *b == '-') && b != out) return false;
   // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
   for (const char* p = b; p < e; ++p) {
     const char c = *p;
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
       return false;
+  }
+  // Plain decimals of up to 15 digits: the digits and the power of ten are exact doubles, so
+  // one division rounds as from_chars does.
+  {
+    const char* p = b;
+    const bool negativo = p < e && *p == '-';
+    if (negativo) ++p;
+    quint64 mantissa = 0;
+    int digitos = 0, casas = 0;
+    bool ponto = false, simples = true;
+    for (; p < e; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        mantissa = mantissa * 10 + quint64(*p - '0');
+        ++digitos;
+        casas += ponto;
+      } else if (*p == '.' && !ponto) {
+        ponto = true;
+      } else {
+        simples = false;
+        break;
+      }
+    }
+    if (simples && digitos > 0 && digitos <= 15) {
+      static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const double v = double(mantissa) / potencias[casas];
+      if (valor) *valor = negativo ? -v : v;
+      return true;
+    }
   }
   double v = 0;
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
@@ -161,97 +355,214 @@ bool numero(QString texto, bool virgula, double* valor) {
   return true;
 }
 
+}  // namespace
+
+bool numero(Vista v, bool latin1, bool virgula, double* valor) {
+  v = aparar(v, latin1);
+  if (v.n >= 2 && v.p[0] == '"' && v.p[v.n - 1] == '"') v = aparar({v.p + 1, v.n - 2}, latin1);
+  if (v.n == 0) return false;
+  char buf[128];
+  int n = 0;
+  for (qsizetype i = 0; i < v.n; ++i) {
+    if (n > 120) return false;
+    const unsigned char c = static_cast<unsigned char>(v.p[i]);
+    if (c < 0x80) {
+      buf[n++] = char(c);
+    } else if (!latin1 && c == 0xE2 && i + 2 < v.n && v.p[i + 1] == '\x88' &&
+               v.p[i + 2] == '\x92') {
+      buf[n++] = '-';  // U+2212 MINUS SIGN
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  if (n > 120) return false;
+  return converter(buf, n, virgula, valor);
+}
+
+bool numero(QString texto, bool virgula, double* valor) {
+  QStringView s = QStringView(texto).trimmed();
+  if (s.size() >= 2 && s.front() == QLatin1Char('"') && s.back() == QLatin1Char('"'))
+    s = s.mid(1, s.size() - 2).trimmed();
+  if (s.isEmpty() || s.size() > 120) return false;
+  char buf[128];
+  int n = 0;
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u == 0x2212)
+      buf[n++] = '-';
+    else if (u < 0x80)
+      buf[n++] = char(u);
+    else
+      return false;
+  }
+  return converter(buf, n, virgula, valor);
+}
+
+int Linha::size() const {
+  return c_ ? c_->colunas : 0;
+}
+
+QString Linha::at(int coluna) const {
+  if (!c_ || coluna < 0 || coluna >= c_->colunas) return QString();
+  return c_->texto(c_->vista(r_, coluna));
+}
+
+Linha::operator QStringList() const {
+  QStringList out;
+  const int n = size();
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) out.append(at(i));
+  return out;
+}
+
+size_t Linhas::size() const {
+  return c_ ? c_->linhas : 0;
+}
+
 Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   Tabela t;
-  QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar(0xFFFD))) text = QString::fromLatin1(bytes);
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  auto c = std::make_shared<Celulas>();
+  c->bytes = bytes;
+  c->latin1 = !utf8Limpo(bytes);
+  const char* const base = c->bytes.constData();
+  qsizetype inicio = 0;
+  // The UTF-8 decoder drops one byte-order mark and the reader one more.
+  for (int i = 0; i < 2 && !c->latin1; ++i)
+    if (bytes.size() - inicio >= 3 && std::memcmp(base + inicio, "\xEF\xBB\xBF", 3) == 0)
+      inicio += 3;
 
-  // Lines at "\r\n", "\n" or "\r", blank ones counted and dropped.
-  std::vector<QStringView> lines;
+  // Past the limit, the lines after the last line end before it are counted, not read.
+  qsizetype fim = bytes.size();
+  int alem = 0, alemVazias = 0;
+  bool nada = false;
+  if (fim > kMaxBytesLidos) {
+    qsizetype q = kMaxBytesLidos;  // one past the last line end kept
+    while (q > inicio && base[q - 1] != '\n' && base[q - 1] != '\r') --q;
+    qsizetype resto = q;
+    if (q > inicio && base[q - 1] == '\r' && base[q] == '\n') ++resto;
+    Cursor depois(base, resto, bytes.size(), c->latin1);
+    qsizetype x = 0, y = 0;
+    while (depois.proxima(&x, &y)) ++alem;
+    alemVazias = depois.vazias;
+    nada = q <= inicio;
+    fim = nada ? inicio : q - 1;
+    if (!nada && base[fim] == '\n' && fim > inicio && base[fim - 1] == '\r') --fim;
+  }
+  Cursor linhas(base, inicio, fim, c->latin1, nada);
+
+  qsizetype a = 0, b = 0;
+  for (int pulados = 0; pulados < op.pular && linhas.proxima(&a, &b);) ++pulados;
+  std::vector<std::pair<qsizetype, qsizetype>> amostra;
   {
-    const QStringView all(text);
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    const auto take = [&](qsizetype end) {
-      const QStringView l = all.mid(start, end - start);
-      if (isBlank(l))
-        ++t.vazias;
-      else
-        lines.push_back(l);
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-      const QChar c = all[i];
-      if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-        take(i);
-        if (c == QLatin1Char('\r') && i + 1 < n && all[i + 1] == QLatin1Char('\n')) ++i;
-        start = i + 1;
-      }
+    Cursor olhar = linhas;
+    while (amostra.size() < 40 && olhar.proxima(&a, &b)) amostra.push_back({a, b});
+    if (amostra.empty()) {
+      t.vazias = olhar.vazias + alemVazias;
+      t.cortadas = alem;
+      return t;
     }
-    take(n);
   }
-  const size_t skip = op.pular > 0 ? std::min(size_t(op.pular), lines.size()) : 0;
-  lines.erase(lines.begin(), lines.begin() + qsizetype(skip));
-  if (lines.empty()) return t;
 
-  const std::vector<QStringView> sample(
-      lines.begin(), lines.begin() + qsizetype(std::min<size_t>(40, lines.size())));
-  t.separador = op.separador.isNull() ? detectarSeparador(sample) : op.separador;
+  t.separador = op.separador.isNull() ? detectarSeparador(base, amostra, c->latin1) : op.separador;
+  const Separador sep = separadorDe(t.separador, c->latin1);
 
-  std::vector<QStringList> rows;
-  rows.reserve(lines.size());
-  int widest = 0;
-  for (QStringView l : lines) {
-    bool cut = false;
-    rows.push_back(dividir(l, t.separador, &cut));
-    if (cut) ++t.cortadas;
-    widest = std::max(widest, int(rows.back().size()));
-  }
-  lines.clear();
-
+  // Decimal mark and header from the first rows.
+  std::vector<Amostra> primeiras(std::min<size_t>(amostra.size(), 40));
+  for (size_t i = 0; i < primeiras.size(); ++i)
+    dividirAmostra(base, amostra[i], sep, c->latin1, &primeiras[i]);
   if (op.decimal == 1) {
     t.virgula = true;
   } else if (op.decimal == 2 || t.separador == QLatin1Char(',')) {
     t.virgula = false;
   } else {
-    static const QRegularExpression comma(QStringLiteral("^-?\\d+,\\d+$"));
-    static const QRegularExpression point(QStringLiteral("^-?\\d+\\.\\d+$"));
-    int c = 0, p = 0;
-    for (size_t r = 0; r < rows.size() && r < 40; ++r)
-      for (const QString& cell : rows[r]) {
-        if (comma.match(cell).hasMatch())
-          ++c;
-        else if (point.match(cell).hasMatch())
-          ++p;
+    int virgulas = 0, pontos = 0;
+    for (const Amostra& r : primeiras)
+      for (Celula k : r.celulas) {
+        const Vista v = r.vista(base, k);
+        if (decimalCom(v, ','))
+          ++virgulas;
+        else if (decimalCom(v, '.'))
+          ++pontos;
       }
-    t.virgula = c > p;
+    t.virgula = virgulas > pontos;
   }
-
   if (op.cabecalho == 1) {
     t.comCabecalho = true;
   } else if (op.cabecalho == -1) {
-    t.comCabecalho = contarNumeros(rows[0], t.virgula) <= 1 &&
-                     (rows.size() == 1 || contarNumeros(rows[1], t.virgula) >= 2);
+    t.comCabecalho =
+        contarNumeros(base, primeiras[0], c->latin1, t.virgula) <= 1 &&
+        (primeiras.size() == 1 || contarNumeros(base, primeiras[1], c->latin1, t.virgula) >= 2);
   }
-  t.colunas = std::max(widest, 0);
+  primeiras.clear();
+
+  // Room for the cells, guessed from the sample's bytes per line and its first line's cells.
+  {
+    Amostra primeira;
+    dividirAmostra(base, amostra[0], sep, c->latin1, &primeira);
+    const double porByte =
+        double(amostra.size()) /
+        double(std::max<qsizetype>(amostra.back().second - amostra.front().first, 1));
+    const double linhasPrevistas = std::min(double(fim - inicio) * porByte * 1.05 + 16, 1e7);
+    c->inicio.reserve(size_t(linhasPrevistas));
+    c->celulas.reserve(
+        size_t(std::min(linhasPrevistas * double(std::max<size_t>(primeira.celulas.size(), 1)),
+                        double(kMaxCelulas))));
+  }
+  // Every line: its cells kept while the table can still hold its row (a wider line later
+  // only lowers that bound), its width and its cut counted always.
+  int widest = 0;
+  size_t lidas = 0;  // rows read, header included
+  size_t guardadas = 0;
+  const size_t cabecalhos = t.comCabecalho ? 1 : 0;
+  QByteArray descarte;
+  const auto guardar = [&c](Celula k) { c->celulas.push_back(k); };
+  while (linhas.proxima(&a, &b)) {
+    const size_t dados = lidas >= cabecalhos ? lidas - cabecalhos : 0;
+    const bool cabe = lidas < cabecalhos ||
+                      (guardadas == lidas && qint64(dados) < kMaxCelulas / std::max(widest, 1));
+    bool cut;
+    int largura;
+    if (cabe) {
+      const size_t antes = c->celulas.size();
+      c->inicio.push_back(quint32(antes));
+      cut = dividir(base, a, b, sep, c->latin1, c->aspas, guardar);
+      largura = int(c->celulas.size() - antes);
+      ++guardadas;
+    } else {
+      descarte.clear();
+      int n = 0;
+      cut = dividir(base, a, b, sep, c->latin1, descarte, [&n](Celula) { ++n; });
+      largura = n;
+    }
+    if (cut) ++t.cortadas;
+    widest = std::max(widest, largura);
+    ++lidas;
+  }
+  c->inicio.push_back(quint32(c->celulas.size()));
+  t.vazias = linhas.vazias + alemVazias;
+  t.cortadas += alem;
+
+  t.colunas = widest;
+  c->colunas = widest;
   if (t.comCabecalho) {
-    t.cabecalho = rows.front();
-    rows.erase(rows.begin());
+    c->primeira = 1;
+    const quint32 k0 = c->inicio[0], k1 = c->inicio[1];
+    for (quint32 k = k0; k < k1; ++k) t.cabecalho.append(c->texto(c->vista(c->celulas[k])));
   }
   // Padded cells in all stay under the table limit; the rest is left out and counted.
-  const qint64 maxRows = t.colunas > 0 ? kMaxCelulas / t.colunas : 0;
-  if (qint64(rows.size()) > maxRows) {
-    t.cortadas += int(qint64(rows.size()) - maxRows);
-    rows.resize(size_t(maxRows));
-  }
+  const size_t dados = lidas - cabecalhos;
+  const size_t maxRows = t.colunas > 0 ? size_t(kMaxCelulas / t.colunas) : 0;
+  if (dados > maxRows) t.cortadas += int(dados - maxRows);
+  c->linhas = std::min(dados, maxRows);
+  c->inicio.resize(c->primeira + c->linhas + 1);
+  c->celulas.resize(c->inicio.back());
+  c->celulas.shrink_to_fit();
+  c->inicio.shrink_to_fit();
   while (t.cabecalho.size() < t.colunas) t.cabecalho.append(QString());
   for (int i = 0; i < t.colunas; ++i)
     if (t.cabecalho[i].trimmed().isEmpty()) t.cabecalho[i] = QStringLiteral("Coluna %1").arg(i + 1);
-  for (QStringList& r : rows) {
-    r.reserve(t.colunas);
-    while (r.size() < t.colunas) r.append(QString());
-  }
-  t.linhas = std::move(rows);
+  Leitor::definir(t.linhas, std::move(c));
   return t;
 }
 
@@ -261,12 +572,16 @@ int fusoDoArquivo(const Tabela& t) {
       QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-  for (size_t r = 0; r < t.linhas.size() && r < 20; ++r)
-    for (const QString& cell : t.linhas[r]) {
-      QRegularExpressionMatch m = utm.match(cell);
-      if (!m.hasMatch()) m = fuso.match(cell);
-      if (m.hasMatch()) return m.captured(1).toInt();
-    }
+  if (const Celulas* c = t.linhas.celulas())
+    for (size_t r = 0; r < c->linhas && r < 20; ++r)
+      for (int k = 0; k < c->colunas; ++k) {
+        const Vista v = c->vista(r, k);
+        if (v.n == 0) continue;
+        const QString cell = c->texto(v);
+        QRegularExpressionMatch m = utm.match(cell);
+        if (!m.hasMatch()) m = fuso.match(cell);
+        if (m.hasMatch()) return m.captured(1).toInt();
+      }
   for (const QString& name : t.cabecalho) {
     const QRegularExpressionMatch m = utm.match(name);
     if (m.hasMatch()) return m.captured(1).toInt();

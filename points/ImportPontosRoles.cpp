@@ -2,7 +2,7 @@
 // automatic mapping from names or, without a header, from the first row's values.
 #include <QHash>
 
-#include "points/ImportPontos.h"
+#include "points/ImportPontosCelulas.h"
 
 namespace ImportPontos {
 namespace {
@@ -69,9 +69,11 @@ Papel papelDoNome(const QString& name) {
 
 // Receivers and total stations write point number, E, N: the second and third cells of a
 // three-column row are one UTM easting and one northing, in either order.
-bool utmPair(const QStringList& row, bool virgula) {
+bool utmPair(const Celulas& c, bool virgula) {
   double a = 0, b = 0;
-  if (!numero(row.value(1), virgula, &a) || !numero(row.value(2), virgula, &b)) return false;
+  if (!numero(c.vista(0, 1), c.latin1, virgula, &a) ||
+      !numero(c.vista(0, 2), c.latin1, virgula, &b))
+    return false;
   const auto easting = [](double v) { return v >= 100000 && v < 1000000; };
   const auto northing = [](double v) { return v >= 1000000 && v <= 10000000; };
   return (easting(a) && northing(b)) || (northing(a) && easting(b));
@@ -148,27 +150,30 @@ Mapeamento mapearAuto(const Tabela& t) {
       }
     }
   } else if (!t.linhas.empty()) {
-    const QStringList& first = t.linhas.front();
+    const Celulas& c = *t.linhas.celulas();
+    const auto num = [&](size_t r, int col, double* v) {
+      return numero(c.vista(r, col), c.latin1, t.virgula, v);
+    };
     int nameCol = -1;
-    const size_t probe = std::min<size_t>(30, t.linhas.size());
+    const size_t probe = std::min<size_t>(30, c.linhas);
     int notNumber = 0;
     for (size_t r = 0; r < probe; ++r)
-      if (!numero(t.linhas[r].value(0), t.virgula, nullptr)) ++notNumber;
+      if (!num(r, 0, nullptr)) ++notNumber;
     double v0 = 0;
     if (2 * notNumber >= int(probe)) {
       nameCol = 0;
-    } else if (numero(first.value(0), t.virgula, &v0) && std::abs(v0) < 100000 &&
-               v0 == std::floor(v0) && (cols > 3 || (cols == 3 && utmPair(first, t.virgula)))) {
+    } else if (num(0, 0, &v0) && std::abs(v0) < 100000 && v0 == std::floor(v0) &&
+               (cols > 3 || (cols == 3 && utmPair(c, t.virgula)))) {
       nameCol = 0;
     }
     if (nameCol == 0) m.detectados[0] = Nome;
     if (!(nameCol == 0 && cols == 1)) {
       std::vector<int> numeric;
       std::vector<double> values;
-      for (int c = nameCol + 1; c < cols; ++c) {
+      for (int col = nameCol + 1; col < cols; ++col) {
         double v = 0;
-        if (numero(first.value(c), t.virgula, &v)) {
-          numeric.push_back(c);
+        if (num(0, col, &v)) {
+          numeric.push_back(col);
           values.push_back(v);
         }
       }
@@ -181,11 +186,11 @@ Mapeamento mapearAuto(const Tabela& t) {
       const Papel sigmas[] = {SigmaX, SigmaY, SigmaZ};
       for (size_t k = 3; k < 6 && k < numeric.size(); ++k)
         if (std::abs(values[k]) < 50) m.detectados[size_t(numeric[k])] = sigmas[k - 3];
-      for (int c = nameCol + 1; c < cols; ++c) {
-        if (m.detectados[size_t(c)] != Ignorar) continue;
-        const QString cell = first.value(c);
-        if (!cell.isEmpty() && !numero(cell, t.virgula, nullptr)) {
-          m.detectados[size_t(c)] = Descricao;
+      for (int col = nameCol + 1; col < cols; ++col) {
+        if (m.detectados[size_t(col)] != Ignorar) continue;
+        const Vista cell = c.vista(0, col);
+        if (cell.n > 0 && !num(0, col, nullptr)) {
+          m.detectados[size_t(col)] = Descricao;
           break;
         }
       }

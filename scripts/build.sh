@@ -24,6 +24,9 @@ else
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${mrvd_launcher[@]}" \
   "${options[@]}" >/dev/null
+# MRVD_CONFIGURE_ONLY=1 stops here: the tree is configured as it would be built (the test of
+# these scripts compares the commands scripts/run and scripts/test would run).
+[ "${MRVD_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 build_args=()
 for t in "${targets[@]}"; do build_args+=(--target "$t"); done
 cmake --build "$build" -j"$(nproc)" "${build_args[@]}"

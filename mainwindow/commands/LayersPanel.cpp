@@ -267,14 +267,19 @@ void LayersPanel::restyle(bool darkTheme) {
           .arg(hex(k.selected)));
 }
 
-void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
-  restyle(darkTheme);
-  const PanelColors k = panelColors(darkTheme);
+void LayersPanel::clearRows() {
   table_->clearFocus();
   table_->clearSpans();
   table_->setRowCount(0);
+  LazyTableRows::of(table_)->clear();
+}
+
+void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
+  // The old rows go before the restyle, so the new sheets do not polish them once more.
+  clearRows();
   LazyTableRows* lazy = LazyTableRows::of(table_);
-  lazy->clear();
+  restyle(darkTheme);
+  const PanelColors k = panelColors(darkTheme);
 
   if (!c) {
     count_->clear();

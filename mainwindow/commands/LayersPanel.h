@@ -41,6 +41,9 @@ class LayersPanel : public QWidget {
   // The sheets and icons of the theme, then the rows of `canvas` (none without one), with
   // the item counts when `details`; row widgets are made when their row comes into view.
   void refresh(CadCanvas* canvas, bool darkTheme, bool details);
+  // Drops every row, which the next refresh builds again; a theme switch drops them first so
+  // the new sheets polish only the panel's own widgets.
+  void clearRows();
 
  signals:
   // A drawing layer's colour swatch was clicked.

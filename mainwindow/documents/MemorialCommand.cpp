@@ -7,13 +7,17 @@
 #include <cmath>
 
 #include "base/MrvdMsg.h"
+#include "base/SigefCalculator.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/modules/DesenhoHost.h"
+#include "mainwindow/sigef/SigefSimulation.h"
 #include "mainwindow/sigef/TableStartMode.h"
 #include "mainwindow/stamps/Proprietarios.h"
+#include "sigef/SigefAutofill.h"
+#include "sigef/UfLookup.h"
 
 namespace {
 
@@ -41,6 +45,28 @@ QString cellText(QTableWidget* t, int row, int col) {
   if (col < 0) return QString();
   const QTableWidgetItem* it = t->item(row, col);
   return it ? it->text() : QString();
+}
+
+// What the drawing knows for the dialog: the SGL area and the state of the table's vertices,
+// and, when the user's SIGEF memory says the properties are registered, no "Posse".
+MemorialProposals memorialProposals(QTableWidget* table, const QStringList& headers) {
+  MemorialProposals p;
+  const SigefSimulation::Reading r = SigefSimulation::read(table, headers);
+  if (r.vertices.size() >= 3) {
+    p.sglAreaM2 = Sigef::SigefCalculator::calculateSGLArea(r.vertices);
+    double lon = 0, lat = 0;
+    for (const Sigef::GeodeticPoint& v : r.vertices) {
+      lon += v.longitude;
+      lat += v.latitude;
+    }
+    const double n = double(r.vertices.size());
+    const QString uf = UfLookup::ufAt(lon / n, lat / n);
+    if (uf.size() == 2) p.estado = QStringLiteral("%1.%2.").arg(uf.at(0)).arg(uf.at(1));
+  }
+  const SigefAutofill::Memoria memory = SigefAutofill::Memoria::carregar();
+  const QString situacao = memory.ultimos.value(QStringLiteral("situacao"));
+  if (situacao == QStringLiteral("Imóvel Registrado")) p.matricula.clear();
+  return p;
 }
 
 }  // namespace
@@ -198,7 +224,8 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
   if (c)
     for (const CadCanvas::PropertyInfoOwner& o : donosParaDocumentos(c, block))
       if (!o.nome.trimmed().isEmpty()) names << o.nome.trimmed();
-  MemorialDialog dialog(block, names.join(QStringLiteral(", ")), area, perimeter, darkTheme, this);
+  MemorialDialog dialog(block, names.join(QStringLiteral(", ")), area, perimeter,
+                        memorialProposals(table, headers), darkTheme, this);
   if (execOverCanvas(dialog) != QDialog::Accepted) return;
   Memorial::Data data;
   data.vertices = vertices;

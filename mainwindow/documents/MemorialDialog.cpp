@@ -53,8 +53,13 @@ QString MemorialDialog::perimetroInicial(const QString& perimetroBloco, double p
   return brGrouped(perimeterM, 2) + QStringLiteral(" m");
 }
 
+bool MemorialDialog::modeloSigef(int id) {
+  return id == 0 || id == 2 || id == 4 || id == 5;
+}
+
 MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners,
-                               double areaM2, double perimeterM, bool dark, QWidget* parent)
+                               double areaM2, double perimeterM, const MemorialProposals& proposals,
+                               bool dark, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Gerar Memorial — dados do memorial descritivo"));
   resize(560, sizeHint().height());
@@ -80,14 +85,26 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   imovel = line(QStringLiteral("Imóvel:"), block.imovel);
   proprietario = line(QStringLiteral("Proprietário(a):"), owners);
   matricula = line(QStringLiteral("Matrícula:"),
-                   block.matricula.isEmpty() ? QStringLiteral("Posse") : block.matricula);
+                   block.matricula.isEmpty() ? proposals.matricula : block.matricula);
+  matricula->setPlaceholderText(QStringLiteral("número da matrícula"));
   municipio = line(QStringLiteral("Município/Comarca:"), block.municipioComarca);
   cep = line(QStringLiteral("CEP:"), block.cep);
   ccir = line(QStringLiteral("CCIR:"), block.ccir);
   bairro = line(QStringLiteral("Bairro:"), block.localizacao);
-  estado = line(QStringLiteral("Estado:"),
-                block.estado.isEmpty() ? QStringLiteral("S.P.") : block.estado);
-  area = line(QStringLiteral("Área:"), areaInicial(block.areaTotal, areaM2));
+  estado =
+      line(QStringLiteral("Estado:"), block.estado.isEmpty() ? proposals.estado : block.estado);
+  // The SIGEF models state the area SIGEF certifies, the simple ones the plane area; a
+  // proposal the user has not changed follows the model.
+  const auto areaFor = [block, areaM2, sgl = proposals.sglAreaM2](int id) {
+    return areaInicial(block.areaTotal, modeloSigef(id) && sgl > 0 ? sgl : areaM2);
+  };
+  area = line(QStringLiteral("Área:"), areaFor(modelo->currentData().toInt()));
+  connect(modelo, &QComboBox::currentIndexChanged, this,
+          [this, areaFor, proposed = area->text()]() mutable {
+            if (area->text() != proposed) return;
+            proposed = areaFor(modelo->currentData().toInt());
+            area->setText(proposed);
+          });
   perimetro = line(QStringLiteral("Perímetro:"), perimetroInicial(block.perimetro, perimeterM));
   cidadeUf = line(QStringLiteral("Cidade/UF (assinatura):"), block.municipioComarca);
   data = line(QStringLiteral("Data (assinatura):"), hoje());

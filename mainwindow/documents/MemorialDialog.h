@@ -14,11 +14,24 @@
 #include "canvas/CadCanvas.h"
 #include "pdf/PdfSignCrypto.h"
 
+// What the drawing tells the dialog beyond its identification block: the area SIGEF
+// certifies (m², in the local geodetic system; 0 when the table gives none), and the state
+// and registration proposed when the block names none.
+struct MemorialProposals {
+  double sglAreaM2 = 0;
+  QString estado = QStringLiteral("S.P.");
+  QString matricula = QStringLiteral("Posse");
+};
+
 class MemorialDialog : public QDialog {
  public:
   // `owners` the names joined for "Proprietário(a):"; `area` m² and `perimeter` m of the table.
   MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const QString& owners, double area,
-                 double perimeter, bool dark, QWidget* parent);
+                 double perimeter, const MemorialProposals& proposals, bool dark, QWidget* parent);
+
+  // Whether the model of that id (the "Modelo:" item data) is one of the SIGEF models, which
+  // state the area SIGEF certifies; the simple models state the plane area.
+  static bool modeloSigef(int id);
 
   QComboBox* modelo = nullptr;
   QLineEdit *imovel = nullptr, *proprietario = nullptr, *matricula = nullptr, *municipio = nullptr,

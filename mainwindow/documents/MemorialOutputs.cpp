@@ -135,7 +135,7 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
     if (!part.trimmed().isEmpty()) data.credenciais << part.trimmed();
   const int zone = w.currentUtmZone();
   data.meridianoCentral = QStringLiteral("%1°00'").arg(std::abs(6 * zone - 183));
-  data.fuso = QStringLiteral("-%1").arg(zone);
+  data.fuso = QStringLiteral("%1 S").arg(zone);
 
   const QString filePath = c ? c->filePath : QString();
   const QString drawingName = c ? c->objectName() : QString();

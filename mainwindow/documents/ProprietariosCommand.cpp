@@ -8,8 +8,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/stamps/Proprietarios.h"
 
-void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<void()> done) {
-  CadCanvas* c = canvas();
+void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<void()> done,
+                                              CadCanvas* target) {
+  CadCanvas* c = target ? target : canvas();
   if (!c) return;
   QPointer<CadCanvas> drawing(c);
   Requerimento::Data d = Requerimento::fromJson(c->requerimentoCri);

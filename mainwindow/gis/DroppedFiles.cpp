@@ -15,6 +15,7 @@
 
 #include "base/OdsWriter.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ ZipOutcome openDroppedZip(const QString& path) {
 }
 
 }  // namespace
+
+bool isDroppedImportPath(const QString& path) {
+  return importableSuffix(QFileInfo(path).suffix().toLower());
+}
 
 QStringList MainWindow::droppedPathsPermitidos(const QMimeData* mime) {
   QStringList out;

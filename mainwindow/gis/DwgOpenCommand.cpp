@@ -42,6 +42,18 @@ Converted convertAndRead(const QString& dwg, const std::atomic<bool>* cancel) {
 }  // namespace
 
 void MainWindow::openDwgPath(const QString& path) {
+  // Without a converter the user is asked for the executable here, and the DWG opens with it.
+  if (DwgConvert::usableConverterPath().isEmpty()) {
+    if (MrvdMsg::question(this, kTitle,
+                          DwgConvert::notFoundMessage() +
+                              QStringLiteral("\n\nLocalizar o ODA File Converter agora?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+      chooseDwgConverter();
+    if (DwgConvert::usableConverterPath().isEmpty()) {
+      appendCommand(QStringLiteral("Abrir DWG — sem o ODA File Converter; nada foi aberto."));
+      return;
+    }
+  }
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   auto* box = new QProgressDialog(
       QStringLiteral("Convertendo %1 com o ODA File Converter...").arg(QFileInfo(path).fileName()),

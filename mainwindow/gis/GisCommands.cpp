@@ -19,6 +19,7 @@
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
 bool isEmptyDrawing(const CadCanvas& c) {
@@ -61,6 +62,12 @@ void MainWindow::openPathAsDrawing(const QString& path) {
     openDxfPath(path);
     return;
   }
+  // GIS data is no drawing of its own: it is imported into the drawing as a dropped file is.
+  if (isDroppedImportPath(path)) {
+    importDroppedFiles({path});
+    return;
+  }
+  QMdiSubWindow* wasActive = documentArea ? documentArea->activeSubWindow() : nullptr;
   CadCanvas* target = canvas();
   bool created = false;
   if (!target || !isEmptyDrawing(*target)) {
@@ -71,8 +78,13 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   if (!target) return;
   QString error;
   if (!target->loadFromFile(path, &error)) {
-    // The drawing made for the file goes again: a failed open leaves no empty window.
-    if (created) delete subWindowFor(target);
+    // The drawing made for the file goes again, and the drawing that was active stays so: a
+    // failed open leaves no empty window and the tabs where they were.
+    if (created) {
+      delete subWindowFor(target);
+      if (wasActive && documentArea && documentArea->subWindowList().contains(wasActive))
+        documentArea->setActiveSubWindow(wasActive);
+    }
     MrvdMsg::critical(this, QStringLiteral("Abrir desenho"),
                       QStringLiteral("Não foi possível abrir o arquivo selecionado.") +
                           (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
@@ -136,6 +148,13 @@ void MainWindow::openDxfPath(const QString& path) {
 }
 
 void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path) {
+  // A drawing in UTM metres of another zone is refused with the zone named.
+  const QString outside = DxfDrawing::outsideZone(opened, currentUtmZone());
+  if (!outside.isEmpty()) {
+    appendCommand(QStringLiteral("Abrir desenho: ") + path + QStringLiteral(" — ") + outside);
+    MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), outside);
+    return;
+  }
   CadCanvas* target = canvas();
   if (!target || !isEmptyDrawing(*target)) {
     newDrawing();

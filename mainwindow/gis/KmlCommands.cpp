@@ -12,6 +12,7 @@
 #include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheck.h"
 #include "canvas/CadCanvas.h"
 #include "gis/KmlExport.h"
 #include "mainwindow/MainWindow.h"
@@ -52,12 +53,6 @@ KmlRead readKmlOrKmz(const QString& path) {
   return out;
 }
 
-// The zone whose central meridian is nearest the mean longitude, kept within Brazil's zones.
-int zoneOfLongitude(double longitude) {
-  const int z = int(std::floor((longitude + 180.0) / 6.0)) + 1;
-  return std::clamp(z, 18, 26);
-}
-
 }  // namespace
 
 void MainWindow::importKml() {
@@ -84,19 +79,31 @@ void MainWindow::importKmlPath(const QString& path) {
       appendCommand(QStringLiteral("Importar KML: %1 — nenhuma linha ou polígono").arg(file));
       return;
     }
-    double sum = 0;
-    qsizetype count = 0;
-    for (const SigefBase::KmlLine& l : r.lines)
-      for (const QPointF& p : l.points) {
-        sum += p.x();
-        ++count;
-      }
-    const int proposed = zoneOfLongitude(count ? sum / double(count) : -51.0);
+    QVector<QPointF> lonLat;
+    for (const SigefBase::KmlLine& l : r.lines) lonLat += l.points;
+    // Data of another zone is refused with its zone named, never clamped into ours.
+    const ZoneCheck::Place here = ZoneCheck::placeOf(lonLat);
+    const auto refuse = [&](const QString& why) {
+      appendCommand(QStringLiteral("Importar KML: %1 — %2").arg(file, why));
+      MrvdMsg::warning(this, QStringLiteral("Importar KML"), why);
+    };
+    if (!ZoneCheck::isProgramZone(here)) {
+      refuse(ZoneCheck::outsideBrazilText(here));
+      return;
+    }
+    // The drawing's own zone when it has one, else the zone the data lies in.
+    const int proposed =
+        isValidUtmZone(canvas() ? canvas()->fusoUtm : 0) ? canvas()->fusoUtm : here.zone;
     const int zone =
         pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
                     QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
     if (zone <= 0) {
       appendCommand(QStringLiteral("Importar KML — cancelado"));
+      return;
+    }
+    ZoneCheck::Place off;
+    if (!ZoneCheck::fitsZone(lonLat, zone, &off)) {
+      refuse(ZoneCheck::outsideZoneText(off, zone));
       return;
     }
     if (!canvas()) newDrawing();

@@ -10,6 +10,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/ShpImport.h"
@@ -119,6 +120,14 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
       for (const ShpImport::Layer& l : o.layers) {
         if (!l.error.isEmpty()) {
           summary << QStringLiteral("%1: %2").arg(l.name, l.error);
+          continue;
+        }
+        // Data of another zone is refused with its zone named, never drawn far out of ours.
+        QVector<QPointF> all = l.points;
+        for (const QVector<QPointF>& line : l.lines) all += line;
+        ZoneCheck::Place off;
+        if (!ZoneCheck::fitsZoneUtm(all, zone, &off)) {
+          summary << QStringLiteral("%1: %2").arg(l.name, ZoneCheck::outsideZoneUtmText(off, zone));
           continue;
         }
         const QColor color = c->layerColors.value(l.name, QColor(0xd7, 0xdd, 0xe5));

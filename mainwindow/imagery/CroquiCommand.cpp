@@ -47,9 +47,9 @@ void MainWindow::activateCroqui() {
           w->focusCommandLine();
           return;
         }
-        const int zone =
-            pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
-                        QStringLiteral("Fuso do perímetro selecionado:"), savedUtmZone());
+        const int zone = pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
+                                     QStringLiteral("Fuso do perímetro selecionado:"),
+                                     proposedUtmZone(w->canvas() ? w->canvas()->fusoUtm : 0));
         if (!self) return;
         if (zone <= 0) {
           w->focusCommandLine();

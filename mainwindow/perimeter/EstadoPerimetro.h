@@ -10,19 +10,21 @@
 #include <QPair>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
 #include "imagery/SavedServer.h"
+#include "mainwindow/perimeter/MinimapaFeicoes.h"
 #include "perimeter/Feicoes.h"
 #include "points/ImportPontos.h"
 
-class MinimapaFeicoes;
-class QCheckBox;
 class QComboBox;
 class QDialog;
 class QDoubleSpinBox;
@@ -30,6 +32,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTableWidget;
+class QTimer;
 
 struct EstadoPerimetro {
   // The drawing the run works on (the active one when the command started); null once it is
@@ -68,8 +71,8 @@ struct EstadoPerimetro {
 
   // ---- widgets of the dialog (owned by it; null until the window is built) ----
   QPointer<QDialog> dialogo;
-  MinimapaFeicoes* minimapa = nullptr;
-  QCheckBox* sateliteMinimapa = nullptr;
+  QPointer<MinimapaFeicoes> minimapa;
+  QPushButton* sateliteMinimapa = nullptr;
   QComboBox* imagemMinimapa = nullptr;
   QSlider* opacidadeMinimapa = nullptr;
   QLabel* opacidadeRotulo = nullptr;
@@ -98,4 +101,30 @@ struct EstadoPerimetro {
 
   // The tick of the wait for a step's command, in milliseconds (tests shorten it).
   int intervaloEspera = 300;
+
+  // ---- the recompute ----
+  bool temaEscuro = true;  // the main window's theme when the run started
+  // Typing into the limit or a row's offset recomputes once, this long after the last change
+  // (owned by the dialog; without it every change recomputes at once).
+  QTimer* adiamento = nullptr;
+  // Above this many included segments the assembly and the areas are computed on the global
+  // pool; `calculando` holds until the newest one is applied.
+  int segmentosEmSegundoPlano = 20000;
+  int geracaoCalculo = 0;
+  bool calculando = false;
+  // Lives exactly as long as the record: a result coming back from the pool checks it.
+  std::shared_ptr<char> vivo = std::make_shared<char>();
+  // The reason the background source could not be applied, shown while no image can be had.
+  QString motivoFonte;
+  // One background read in flight; a newer request waits in its place, replacing an older one.
+  struct PedidoFundo {
+    QString fonte;
+    int epsg = 0;
+    QRectF area;
+    QSize pixels;
+    int geracao = 0;
+  };
+  bool fundoEmCurso = false;
+  bool temProximoFundo = false;
+  PedidoFundo proximoFundo;
 };

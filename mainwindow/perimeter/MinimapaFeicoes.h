@@ -3,12 +3,16 @@
 // closed areas with the chosen one, the adjustment markers and, while linking by hand, the
 // path clicked so far, over an optional background image. It computes nothing about
 // features: the dialog's handlers fill its lists and flags and repaint it; it reports back
-// only through the callables they install. Drawing coordinates are metres with y up.
+// only through the callables they install. Drawing coordinates are metres with y up. The
+// user zooms with the wheel, pans with the middle button, clicks to choose an area and, while
+// linking, finishes (Enter, right button), undoes (Backspace, Delete) or leaves (Esc).
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -71,4 +75,24 @@ class MinimapaFeicoes : public QWidget {
   void agendarImagem();
   // The timer's handler: asks for the image of the visible rectangle at the screen's pixels.
   void recarregarImagem();
+
+  // A scale kept within 1e-6 to 1e6 pixels per metre (anything else, NaN included, as 1).
+  static double escalaValida(double escala);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The candidate nearest to the mouse within 12 pixels (the later of equals), -1 for none.
+  int candidatoSobMouse() const;
+  bool enquadrou();
+  // The markers' numbers laid out once.
+  QHash<int, QStaticText> numeros_;
 };

@@ -1,11 +1,11 @@
 // The features table: the lines regrouped from the names and the hand-made lines, one row of
-// controls per line, and the minimap's point lists; and the recompute of the objects and
-// areas from the table's choices.
+// controls per line, and the minimap's point lists.
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <cmath>
@@ -34,11 +34,6 @@ QWidget* caixaCentrada(QCheckBox* caixa) {
   return w;
 }
 
-QCheckBox* caixaDa(QTableWidget* t, int linha, int coluna) {
-  QWidget* w = t->cellWidget(linha, coluna);
-  return w ? w->findChild<QCheckBox*>() : nullptr;
-}
-
 QTableWidgetItem* itemFixo(const QString& texto) {
   auto* it = new QTableWidgetItem(texto);
   it->setFlags(it->flags() & ~Qt::ItemIsEditable);
@@ -59,6 +54,8 @@ void reagruparFeicoes(EstadoPerimetro& e) {
 
   if (QTableWidget* t = e.tabelaFeicoes) {
     QObject* contexto = e.dialogo ? static_cast<QObject*>(e.dialogo.data()) : t;
+    // Each item set would be an edit of the layer column, and a recompute: one follows below.
+    const QSignalBlocker semEdicoes(t);
     t->setRowCount(int(e.linhas.size()));
     for (int i = 0; i < e.linhas.size(); ++i) {
       const Feicoes::Linha& l = e.linhas[i];
@@ -93,10 +90,11 @@ void reagruparFeicoes(EstadoPerimetro& e) {
       t->setCellWidget(i, 5, caixaCentrada(alongar));
       QObject::connect(incluir, &QCheckBox::toggled, contexto, [&e] { recalcularPor(e); });
       QObject::connect(alongar, &QCheckBox::toggled, contexto, [&e] { recalcularPor(e); });
+      // Typing "2,5" is three changes: the recompute waits for the last one.
       QObject::connect(offset, &QDoubleSpinBox::valueChanged, contexto,
                        [&e, alongar, fecha](double v) {
                          alongar->setEnabled(v <= 0 && !fecha);
-                         recalcularPor(e);
+                         agendarRecalculo(e);
                        });
     }
     t->resizeColumnsToContents();
@@ -122,54 +120,6 @@ void reagruparFeicoes(EstadoPerimetro& e) {
     m->enquadrar();
     m->agendarImagem();
   }
-}
-
-void recalcular(EstadoPerimetro& e) {
-  QList<Feicoes::Codigo> codigos;
-  QList<Feicoes::Linha> linhas;
-  QTableWidget* t = e.tabelaFeicoes;
-  for (int i = 0; i < e.linhas.size(); ++i) {
-    const Feicoes::Linha& l = e.linhas[i];
-    if (l.codigo < 0 || l.codigo >= e.codigos.size()) continue;
-    Feicoes::Codigo c = e.codigos[l.codigo];
-    if (t && i < t->rowCount()) {
-      if (QCheckBox* incluir = caixaDa(t, i, 0); incluir && !incluir->isChecked()) continue;
-      if (const QTableWidgetItem* camada = t->item(i, 3)) {
-        const QString texto = camada->text().trimmed();
-        if (!texto.isEmpty()) c.camada = texto;
-      }
-      if (auto* offset = qobject_cast<QDoubleSpinBox*>(t->cellWidget(i, 4)))
-        c.offset = offset->value();
-      if (QCheckBox* alongar = caixaDa(t, i, 5)) c.alongar = alongar->isChecked();
-    }
-    codigos.append(c);
-    Feicoes::Linha copia = l;
-    copia.codigo = int(codigos.size() - 1);
-    linhas.append(copia);
-  }
-  QSet<QString> recusadas;
-  for (auto it = e.decisoesAjustes.cbegin(); it != e.decisoesAjustes.cend(); ++it)
-    if (it->first == 2) recusadas.insert(it.key());
-  const double limite = e.limiteAlongar ? e.limiteAlongar->value() : 0.0;
-  e.resultado = Feicoes::montar(linhas, codigos, limite, recusadas);
-  MinimapaFeicoes* m = e.minimapa;
-  if (!m) return;
-  m->objetosMapa = e.resultado.objetos;
-  QList<QList<QPointF>> contornos;
-  for (const Feicoes::Objeto& o : e.resultado.objetos)
-    if (!o.eixo) contornos.append(o.pontos);
-  m->areasMapa = Feicoes::areasFechadas(contornos);
-  m->areaEscolhida = -1;
-  if (e.temClique) {
-    for (int k = 0; k < m->areasMapa.size(); ++k)
-      if (Feicoes::dentro(m->areasMapa[k], e.clique)) {
-        m->areaEscolhida = k;
-        break;
-      }
-  } else if (m->areasMapa.size() == 1) {
-    m->areaEscolhida = 0;
-  }
-  m->update();
 }
 
 }  // namespace PerimetroInteligente

@@ -97,7 +97,7 @@ void MainWindow::importEstacaoTotal() {
     doDesenho.push_back({p.name, p.x, p.y, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ});
     nomesDesenho.insert(p.name);
   }
-  const int ultimo = savedUtmZone();
+  const int ultimo = proposedUtmZone(c->fusoUtm);
   EstacaoTotalDialog dlg(
       caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
       std::move(doDesenho), this);

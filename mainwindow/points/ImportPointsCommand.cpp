@@ -20,9 +20,6 @@
 
 namespace {
 
-// Point files are text tables; anything larger is not one, and would be held in memory whole.
-constexpr qint64 kMaxBytes = qint64(128) * 1024 * 1024;
-
 QString camadaDoPonto(const ImportPontos::Ponto& p, bool porDescricao, bool flutuanteAParte) {
   QString camada = QStringLiteral("Pontos_Importados");
   if (porDescricao) {
@@ -46,30 +43,10 @@ void MainWindow::importPoints() {
           "Arquivos de pontos (*.txt *.csv *.TXT *.CSV *.dat *.xyz);;Todos os arquivos (*.*)"));
   if (caminho.isEmpty()) return;
 
-  QFile f(caminho);
-  const qint64 tamanho = QFileInfo(caminho).size();
-  if (tamanho > kMaxBytes) {
-    MrvdMsg::critical(
-        this, titulo,
-        QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.")
-            .arg((tamanho + 1024 * 1024 - 1) / (1024 * 1024)));
-    return;
-  }
-  if (!f.open(QIODevice::ReadOnly)) {
-    MrvdMsg::critical(this, titulo,
-                      QStringLiteral("Não foi possível abrir o arquivo selecionado."));
-    return;
-  }
-  const QByteArray bytes = f.read(kMaxBytes + 1);
-  f.close();
-  if (bytes.size() > kMaxBytes) {  // grew after the size was taken
-    MrvdMsg::critical(
-        this, titulo,
-        QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.").arg(129));
-    return;
-  }
+  QByteArray bytes;
+  if (!ImportedPoints::readFile(this, titulo, caminho, &bytes)) return;
 
-  const int ultimo = savedUtmZone();
+  const int ultimo = proposedUtmZone(c->fusoUtm);
   ImportPontosDialog dlg(
       caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
       this);

@@ -1,12 +1,37 @@
 #include "mainwindow/points/ImportedPoints.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
 
+#include "base/MrvdMsg.h"
 #include "points/PointSizes.h"
 
 namespace ImportedPoints {
+
+bool readFile(QWidget* parent, const QString& title, const QString& path, QByteArray* bytes) {
+  const auto tooLarge = [&](qint64 size) {
+    MrvdMsg::critical(
+        parent, title,
+        QStringLiteral("O arquivo tem %1 MiB; o limite para importar pontos é 128 MiB.")
+            .arg((size + 1024 * 1024 - 1) / (1024 * 1024)));
+    return false;
+  };
+  QFile f(path);
+  const qint64 size = QFileInfo(path).size();
+  if (size > kMaxBytes) return tooLarge(size);
+  if (!f.open(QIODevice::ReadOnly)) {
+    MrvdMsg::critical(parent, title,
+                      QStringLiteral("Não foi possível abrir o arquivo selecionado."));
+    return false;
+  }
+  *bytes = f.read(kMaxBytes + 1);
+  // Grew after the size was taken.
+  if (bytes->size() > kMaxBytes) return tooLarge(kMaxBytes + 1024 * 1024);
+  return true;
+}
 
 QStringList style(std::vector<CadCanvas::SurveyPoint>& points, bool showName, bool showElevation) {
   QStringList layers;

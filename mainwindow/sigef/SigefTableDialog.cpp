@@ -65,6 +65,12 @@ QRect SigefTableDialog::placement(const QRect& available, const QSize& bodyHint,
 }
 
 bool SigefTableDialog::mayClose() {
+  // A cell still being edited holds the user's last entry: it goes into the table first, so
+  // that it counts as an edit and a draft saved now keeps it.
+  if (QTableWidget* t = parts_->table) {
+    if (QWidget* editor = t->indexWidget(t->currentIndex()))
+      QMetaObject::invokeMethod(t, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+  }
   if (closeAgreed_ || !parts_->userEdited) return true;
   QMessageBox box(this);
   box.setWindowTitle(QStringLiteral("Tabela Perímetro - SIGEF"));
@@ -146,6 +152,9 @@ void followUserEdits(const std::shared_ptr<SigefTableParts>& parts, QWidget* ide
     if (auto p = weak.lock()) p->userEdited = true;
   };
   QObject::connect(parts->table, &QTableWidget::itemChanged, parts->table, edited);
+  // Rows deleted from the header menu (and put back by its undo) change no item.
+  QObject::connect(parts->table->model(), &QAbstractItemModel::rowsRemoved, parts->table, edited);
+  QObject::connect(parts->table->model(), &QAbstractItemModel::rowsInserted, parts->table, edited);
   for (QLineEdit* e : identification->findChildren<QLineEdit*>())
     QObject::connect(e, &QLineEdit::textEdited, e, edited);
   for (QComboBox* c : identification->findChildren<QComboBox*>()) {

@@ -35,7 +35,9 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
     if (self) self->appendCommand(line);
   };
   editor->openOwners = [self, editor](std::function<void()> done) {
-    if (self) self->activateInserirProprietarios(editor, std::move(done));
+    // The editor's drawing, which need not be the active one.
+    if (self && editor->canvas)
+      self->activateInserirProprietarios(editor, std::move(done), editor->canvas);
   };
   connect(editor, &QDialog::finished, this, [this, editor](int result) {
     if (result != QDialog::Accepted) {

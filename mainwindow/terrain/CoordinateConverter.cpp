@@ -3,6 +3,7 @@
 #include "base/AppTheme.h"
 #include "base/CoordConvert.h"
 #include "base/ZoneCheck.h"
+#include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -72,7 +73,7 @@ void MainWindow::openCoordinateConverter() {
   QLineEdit* inN = edit(inBox, QStringLiteral("convInN"), QStringLiteral("ex.: 7345678,90"));
   auto* inZone = new QComboBox(inBox);
   inZone->setObjectName(QStringLiteral("convInZone"));
-  fillUtmZoneCombo(inZone, savedUtmZone());
+  fillUtmZoneCombo(inZone, proposedUtmZone(canvas() ? canvas()->fusoUtm : 0));
   QLineEdit* inLat =
       edit(inBox, QStringLiteral("convInLat"), QStringLiteral("ex.: -24,0995 ou 24°05'58,25\" S"));
   QLineEdit* inLon =

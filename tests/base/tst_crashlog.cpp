@@ -66,6 +66,10 @@ void crash(const QByteArray& kind) {
 }
 
 // The child side: "--filho <mode> [arg]".
+// 2026-03-15 10:20:30.123 UTC, logged at UTC-3 (07:20:30.123 local).
+constexpr qint64 kFixedMs = 1773570030123LL;
+constexpr int kFixedOffset = -3 * 3600;
+
 int runChild(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Marvendo"));
@@ -104,6 +108,8 @@ int runChild(int argc, char** argv) {
     crash("segv");
     return 3;
   } else if (mode == "crash") {
+    // A clock the test sets, so a loaded machine's delay before the crash changes nothing.
+    CrashLog::setClock(kFixedMs, kFixedOffset);
     CrashLog::log(QStringLiteral("prestes a travar"));
     crash(arg);
     return 3;  // the crash did not happen
@@ -282,12 +288,14 @@ class TstCrashLog : public QObject {
     QCOMPARE(second.captured(2),
              QStringLiteral("*** Veja as linhas ANTERIORES a esta pra saber o que estava "
                             "acontecendo no programa bem antes do travamento. ***"));
-    // The handler stamps its own lines: the same local time as the line before.
-    const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
-    const QDateTime t0 = QDateTime::fromString(prev.captured(1), fmt);
-    const QDateTime t1 = QDateTime::fromString(first.captured(1), fmt);
-    QVERIFY(t0.isValid() && t1.isValid());
-    QVERIFY2(qAbs(t0.msecsTo(t1)) < 5000, qPrintable(prev.captured(1) + " / " + first.captured(1)));
+    // The handler stamps its own lines in local time, as the line before: with the clock the
+    // child set, both show that very instant at its offset.
+    const QString local = QDateTime::fromMSecsSinceEpoch(kFixedMs, Qt::OffsetFromUTC, kFixedOffset)
+                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    QCOMPARE(local, QStringLiteral("2026-03-15 07:20:30.123"));
+    QCOMPARE(prev.captured(1), local);
+    QCOMPARE(first.captured(1), local);
+    QCOMPARE(second.captured(1), local);
   }
 
   void crashWhileOthersLog() {

@@ -15,6 +15,8 @@ class TstCanvasClipboardBlocks : public QObject {
   void initTestCase();
   void copyNeedsASelection();
   void copyInOnePasteInAnotherCreatedLater();
+  void pasteWithShortSideLists_data();
+  void pasteWithShortSideLists();
   void anchorOfTablesAndHatches();
   void rastersOnly();
   void clipAcrossZonesAgreesWithCs2cs();
@@ -96,6 +98,59 @@ void TstCanvasClipboardBlocks::copyInOnePasteInAnotherCreatedLater() {
   dst.pasteAtCoordinate();
   QCOMPARE(dst.polylines.size(), std::size_t(2));
   QCOMPARE(dst.selectedObjects, std::set<int>{1});  // only the copies of the last paste
+}
+
+void TstCanvasClipboardBlocks::pasteWithShortSideLists_data() {
+  QTest::addColumn<int>("colors");  // entries of each side list before the paste, of 3 polylines
+  QTest::addColumn<int>("layers");
+  QTest::addColumn<int>("styles");
+  QTest::newRow("all three short") << 1 << 2 << 0;
+  QTest::newRow("colours only") << 0 << 3 << 3;
+  QTest::newRow("none short") << 3 << 3 << 3;
+}
+
+// Side lists shorter than the polylines (a drawing some older edit left so): the pasted
+// polyline gets its own colour, layer and style, never another polyline's.
+void TstCanvasClipboardBlocks::pasteWithShortSideLists() {
+  QFETCH(int, colors);
+  QFETCH(int, layers);
+  QFETCH(int, styles);
+  CadCanvas src;
+  src.addLayer("Divisa");
+  src.addPolylines({V{QPointF(0, 0), QPointF(10, 0)}}, "Divisa", false);
+  src.polylineColors[0] = QColor("#ff0000");
+  CadCanvas::LineStyle dashed;
+  dashed.type = 2;
+  dashed.weightMm = 0.7;
+  src.polylineStyles[0] = dashed;
+  src.selectedObjects = {0};
+  QVERIFY(src.copySelection());
+
+  CadCanvas dst;
+  dst.currentColor = QColor("#00ff00");
+  dst.currentLayer = "0";
+  for (int i = 0; i < 3; ++i)
+    dst.polylines.push_back(CadCanvas::Vertices{QPointF(i, 100), QPointF(i, 200)});
+  for (int i = 0; i < colors; ++i) dst.polylineColors.push_back(QColor("#0000ff"));
+  for (int i = 0; i < layers; ++i) dst.polylineLayers.push_back("Antiga");
+  for (int i = 0; i < styles; ++i) dst.polylineStyles.push_back(CadCanvas::LineStyle());
+  dst.pasteAtCoordinate();
+  QCOMPARE(dst.polylines.size(), std::size_t(4));
+  QCOMPARE(dst.polylineColors.size(), std::size_t(4));
+  QCOMPARE(dst.polylineLayers.size(), std::size_t(4));
+  QCOMPARE(dst.polylineStyles.size(), std::size_t(4));
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(dst.polylineColors.at(std::size_t(i)),
+             i < colors ? QColor("#0000ff") : dst.currentColor);
+    QCOMPARE(dst.polylineLayers.at(std::size_t(i)), i < layers ? QString("Antiga") : QString("0"));
+    QCOMPARE(dst.polylineStyles.at(std::size_t(i)).type, 1);
+  }
+  QCOMPARE(dst.polylines.at(3), (CadCanvas::Vertices{QPointF(0, 0), QPointF(10, 0)}));
+  QCOMPARE(dst.polylineColors.at(3), QColor("#ff0000"));
+  QCOMPARE(dst.polylineLayers.at(3), QString("Divisa"));
+  QCOMPARE(dst.polylineStyles.at(3).type, 2);
+  QCOMPARE(dst.polylineStyles.at(3).weightMm, 0.7);
+  QCOMPARE(dst.selectedObjects, std::set<int>{3});
 }
 
 void TstCanvasClipboardBlocks::anchorOfTablesAndHatches() {

@@ -57,7 +57,7 @@ class TstCanvasUndo : public QObject {
   void depthLimit();
   void twelveParts();
   void newEditClearsRedo();
-  void emptyStacksOnlyMarkModified();
+  void emptyStacksChangeNothing();
   void restoresCurrentColourAndClearsSelection();
   void layerTableNotInSnapshot();
   void neighboursFollowTheirPerimeter();
@@ -71,8 +71,8 @@ void TstCanvasUndo::depthLimit() {
   for (int i = 0; i < 50; ++i) c.undo();
   QCOMPARE(c.polylines.size(), std::size_t(1));  // the first push was dropped
   c.modified = false;
-  c.undo();
-  QVERIFY(c.modified);
+  c.undo();  // the stack is exhausted: no change
+  QVERIFY(!c.modified);
   QCOMPARE(c.polylines.size(), std::size_t(1));
   QCOMPARE(c.redoDepth(), 50);
 }
@@ -110,13 +110,18 @@ void TstCanvasUndo::newEditClearsRedo() {
   QCOMPARE(c.polylines.size(), n);
 }
 
-void TstCanvasUndo::emptyStacksOnlyMarkModified() {
+// Nothing to undo or redo is no change: the drawing stays unmodified (and a modified one
+// stays modified).
+void TstCanvasUndo::emptyStacksChangeNothing() {
   CadCanvas c;
   int calls = 0;
   c.selectionChangedCallback = [&] { ++calls; };
   c.undo();
-  QVERIFY(c.modified);
-  c.modified = false;
+  QVERIFY(!c.modified);
+  c.redo();
+  QVERIFY(!c.modified);
+  c.modified = true;
+  c.undo();
   c.redo();
   QVERIFY(c.modified);
   QCOMPARE(calls, 0);

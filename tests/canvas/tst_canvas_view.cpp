@@ -16,6 +16,8 @@ class TstCanvasView : public QObject {
   void zoomToWorldRect();
   void zoomExtents();
   void zoomExtentsLeavesStrayObjectsOut();
+  void zoomExtentsShowsWholeTexts_data();
+  void zoomExtentsShowsWholeTexts();
   void drawingBounds();
   void printRenderSize_data();
   void printRenderSize();
@@ -132,6 +134,45 @@ void TstCanvasView::zoomExtentsLeavesStrayObjectsOut() {
   QVERIFY(vis.contains(QPointF(500100, 7000050)));
   QVERIFY(!vis.contains(QPointF(0, 0)));
   QVERIFY(vis.width() < 1000);
+}
+
+void TstCanvasView::zoomExtentsShowsWholeTexts_data() {
+  QTest::addColumn<double>("rotation");
+  QTest::addColumn<int>("hAlign");
+  QTest::addColumn<int>("vAlign");
+  QTest::newRow("left, base line") << 0.0 << 0 << 0;
+  QTest::newRow("right, top") << 0.0 << 2 << 3;
+  QTest::newRow("rotated 90, centred") << 90.0 << 1 << 2;
+  QTest::newRow("rotated 210") << 210.0 << 0 << 1;
+}
+
+// A long text beside a small outline: after zoom extents every text is painted inside the
+// view, as measured by the painter's own outline of it.
+void TstCanvasView::zoomExtentsShowsWholeTexts() {
+  QFETCH(double, rotation);
+  QFETCH(int, hAlign);
+  QFETCH(int, vAlign);
+  CadCanvas c;
+  c.resize(800, 600);
+  c.addPolylines({V{QPointF(500000, 7000000), QPointF(500020, 7000015)}}, "0", false);
+  CadCanvas::TextLabel t;
+  t.x = 500020;
+  t.y = 7000015;
+  t.height = 3;
+  t.rotation = rotation;
+  t.horizontalAlign = hAlign;
+  t.verticalAlign = vAlign;
+  t.text = "FAZENDA BOA VISTA DO RIBEIRÃO\nMatrícula 12.345";
+  c.textLabels.push_back(t);
+  c.zoomExtents();
+  const QRectF painted = c.textLabelScreenQuad(0).boundingRect();
+  QVERIFY2(QRectF(c.rect()).contains(painted), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                              .arg(painted.left())
+                                                              .arg(painted.top())
+                                                              .arg(painted.right())
+                                                              .arg(painted.bottom())));
+  // The outline stays in view too.
+  for (const QPointF& p : c.polylines.at(0)) QVERIFY(QRectF(c.rect()).contains(c.toScreen(p)));
 }
 
 void TstCanvasView::drawingBounds() {

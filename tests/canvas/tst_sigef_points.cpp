@@ -13,6 +13,8 @@ class TstSigefPoints : public QObject {
   void sizeStep();
   void namedBatch();
   void automaticBatch();
+  void marksTakeTheNamedPointsElevation_data();
+  void marksTakeTheNamedPointsElevation();
 };
 
 void TstSigefPoints::naming_data() {
@@ -176,6 +178,55 @@ void TstSigefPoints::automaticBatch() {
            2);
   QCOMPARE(c.surveyPoints[5].name, QString("1"));
   QCOMPARE(c.surveyPoints[6].name, QString("2"));
+}
+
+void TstSigefPoints::marksTakeTheNamedPointsElevation_data() {
+  QTest::addColumn<bool>("automatic");
+  QTest::addColumn<double>("typed");  // the dialog's "Cota Z"
+  QTest::newRow("named batch, Cota Z 0") << false << 0.0;
+  QTest::newRow("named batch, Cota Z 5") << false << 5.0;
+  QTest::newRow("automatic batch, Cota Z 0") << true << 0.0;
+  QTest::newRow("automatic batch, Cota Z 5") << true << 5.0;
+}
+
+// A mark on a surveyed point with an elevation takes that elevation; marks on a point
+// without one, or on no point, take the dialog's.
+void TstSigefPoints::marksTakeTheNamedPointsElevation() {
+  QFETCH(bool, automatic);
+  QFETCH(double, typed);
+  CadCanvas c;
+  const auto surveyed = [&](double x, double y, double z) {
+    CadCanvas::SurveyPoint p;
+    p.layer = "Levantamento";
+    p.x = x;
+    p.y = y;
+    p.elevation = z;
+    c.surveyPoints.push_back(p);
+  };
+  surveyed(0, 0, 812.45);
+  surveyed(100, 0, 0);       // no elevation measured
+  surveyed(100, 100, -3.5);  // below the datum: an elevation too
+  const std::vector<QPointF> at{QPointF(0.4, 0.2), QPointF(100, 0.3), QPointF(99.8, 100),
+                                QPointF(0, 100)};
+  if (automatic) {
+    std::vector<QPointF> ring(at.begin(), at.end());
+    QCOMPARE(
+        c.applyAutomaticPoints(ring, QPointF(0, 0), "M-01", typed, -1, -1, 0, 0, 0, 0, true, true),
+        4);
+  } else {
+    QCOMPARE(
+        c.applyNamedPoints({{at[0], "M-01"}, {at[1], "M-02"}, {at[2], "M-03"}, {at[3], "M-04"}},
+                           typed, -1, -1, 0, 0, 0, 0, true, true, {}, {}, {}),
+        4);
+  }
+  QStringList got;
+  for (std::size_t i = 3; i < c.surveyPoints.size(); ++i) {
+    const auto& p = c.surveyPoints[i];
+    got << QStringLiteral("%1 %2 %3 %4").arg(p.name).arg(p.x).arg(p.y).arg(p.elevation);
+  }
+  const QString t = QString::number(typed);
+  QCOMPARE(got, (QStringList{"M-01 0 0 812.45", "M-02 100 0 " + t, "M-03 100 100 -3.5",
+                             "M-04 0 100 " + t}));
 }
 
 QTEST_MAIN(TstSigefPoints)

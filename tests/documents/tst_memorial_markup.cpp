@@ -92,7 +92,7 @@ class TstMemorialMarkup : public QObject {
                "<w:jc w:val=\"both\"/></w:pPr>R</w:p>");
     Data d;
     d.meridianoCentral = QStringLiteral("51°00'");
-    d.fuso = QStringLiteral("-22");
+    d.fuso = QStringLiteral("22 S");
     QTest::newRow("closing paragraph: indent then both, no spacing")
         << sirgasClosingParagraph(d).left(
                int(sirgasClosingParagraph(d).indexOf(QStringLiteral("<w:r>"))))

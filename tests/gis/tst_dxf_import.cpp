@@ -298,18 +298,20 @@ void TstDxfImport::results_data() {
          "a=0/3 o=-1 e=0 f=";
   QTest::newRow("mtext only codes") << file({"0|MTEXT", "1|{\\H2;}\\P"}) << "";
 
-  // Blocks.
-  const L blockB{"0|BLOCK",  "2|B",    "10|10",   "20|10", "0|LINE", "10|10",    "20|10", "11|20",
-                 "21|10",    "0|LINE", "8|DOORS", "10|10", "20|10",  "11|10",    "21|20", "0|TEXT",
-                 "10|10",    "20|10",  "40|2.5",  "50|30", "1|t",    "0|CIRCLE", "40|5",  "0|HATCH",
-                 "0|INSERT", "2|B",    "0|POINT", "10|11", "20|10",  "0|ENDBLK"};
+  // Blocks. (Circles and arcs in blocks are drawn, against ezdxf, in tst_dxf_oracles.) A hatch
+  // without boundary data and a block inserting itself are not drawn, and said so at each
+  // insertion.
+  const L blockB{"0|BLOCK", "2|B",      "10|10",  "20|10",   "0|LINE", "10|10", "20|10",
+                 "11|20",   "21|10",    "0|LINE", "8|DOORS", "10|10",  "20|10", "11|10",
+                 "21|20",   "0|TEXT",   "10|10",  "20|10",   "40|2.5", "50|30", "1|t",
+                 "0|HATCH", "0|INSERT", "2|B",    "0|POINT", "10|11",  "20|10", "0|ENDBLK"};
   QTest::newRow("insert rotated scaled")
       << file({"0|INSERT", "2|B", "8|WALL", "10|100", "20|200", "41|2", "42|2", "50|90"}, {}, {},
               blockB)
       << "pl WALL #d7dde5 pen1 z=nan [100,200 100,220]\npl DOORS #d7dde5 pen1 z=nan [100,200 "
          "80,200]\n"
          "text \"t\" 100,200 h=5 r=120 #d7dde5 WALL a=0/0 o=-1 e=0 f=\n"
-         "point 100,202 #d7dde5 WALL m=-1 t=-1 o=-1 z=nan s=-1/-1/-1";
+         "point 100,202 #d7dde5 WALL m=-1 t=-1 o=-1 z=nan s=-1/-1/-1\nunsupported 2 HATCH,INSERT";
   QTest::newRow("insert undefined, attribs, array")
       << file({"0|INSERT", "2|C",    "8|L",      "70|3", "71|2", "0|ATTRIB", "1|a1",
                "10|1",     "20|1",   "0|ATTRIB", "1|a2", "74|2", "11|4",     "21|4",
@@ -447,6 +449,32 @@ void TstDxfImport::hostile_data() {
     inserts << "0|INSERT"
             << "2|B";
   QTest::newRow("block bomb") << file(inserts, {}, {}, bomb) << "";
+  // Thirty levels, each block inserting the next twice: 2^30 lines asked by one insertion.
+  QStringList nest;
+  for (int i = 0; i < 30; ++i)
+    nest << "0|BLOCK" << QStringLiteral("2|N%1").arg(i) << "0|INSERT"
+         << QStringLiteral("2|N%1").arg(i + 1) << "0|INSERT" << QStringLiteral("2|N%1").arg(i + 1)
+         << "10|1"
+         << "0|LINE"
+         << "10|0"
+         << "20|0"
+         << "11|1"
+         << "21|1"
+         << "0|ENDBLK";
+  nest << "0|BLOCK"
+       << "2|N30"
+       << "0|LINE"
+       << "10|0"
+       << "20|0"
+       << "11|1"
+       << "21|1"
+       << "0|ENDBLK";
+  QTest::newRow("nested block bomb") << file({"0|INSERT", "2|N0"}, {}, {}, nest) << "";
+  QTest::newRow("blocks inserting each other")
+      << file({"0|INSERT", "2|A"}, {}, {},
+              {"0|BLOCK", "2|A", "0|INSERT", "2|B", "0|LINE", "10|0", "20|0", "11|1", "21|1",
+               "0|ENDBLK", "0|BLOCK", "2|B", "0|INSERT", "2|A", "0|ENDBLK"})
+      << "";
   QTest::newRow("arc angles 1e300")
       << file({"0|ARC", "40|1", "50|-1e300", "51|1e300", "0|ARC", "40|1", "50|1e300", "51|-1e300",
                "0|ARC", "40|1", "50|nan", "51|1e308"})
@@ -471,6 +499,14 @@ void TstDxfImport::hostile() {
     QCOMPARE(r.points.size(), std::size_t(100 * 999));
     QCOMPARE(r.unsupportedCount, 5900);
     QCOMPARE(r.unsupportedTypes, QStringList{"INSERT"});
+  } else if (QByteArray(QTest::currentDataTag()) == "nested block bomb") {
+    QVERIFY(r.blockCopiesCut);
+    QVERIFY(r.polylines.size() <= std::size_t(100000));
+  } else if (QByteArray(QTest::currentDataTag()) == "blocks inserting each other") {
+    // A's line once; B's insertion of A, which would start again, is not expanded.
+    QCOMPARE(r.polylines.size(), std::size_t(1));
+    QCOMPARE(r.unsupportedTypes, QStringList{"INSERT"});
+    QCOMPARE(r.unsupportedCount, 1);
   } else if (QByteArray(QTest::currentDataTag()) == "arc angles 1e300") {
     // 1e300 - (-1e300) overflows to no sweep at all; the other two are odd but finite.
     QCOMPARE(r.polylines.size(), std::size_t(2));

@@ -1,18 +1,25 @@
 // The DXF reader against outside tools: the colour palette, object coordinate systems and
-// bulge arcs of ezdxf; files written by ezdxf in four versions; a file written by
-// ogr2ogr read to what ogrinfo prints.
+// bulge arcs of ezdxf; files written by ezdxf in four versions; GDAL's DXF test files and a
+// file of nested blocks read to what ezdxf's drawing add-on shows (geometry, layer and
+// colour of every entity, block references expanded); a file written by ogr2ogr read to
+// what ogrinfo prints.
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gis/DxfDrawing.h"
 #include "gis/DxfImport.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 QJsonValue runJson(const char* code, const QStringList& args, const QByteArray& input = {}) {
@@ -27,16 +34,241 @@ double dist(const QPointF& a, double x, double y) {
 }
 }  // namespace
 
+namespace {
+// The distance from p to the polyline through pts.
+double toPolyline(const QPointF& p, const std::vector<QPointF>& pts) {
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const QPointF& a = pts[i];
+    const QPointF& b = pts[i + 1 < pts.size() ? i + 1 : i];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y(), l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy)));
+  }
+  return best;
+}
+// Both ways: every point of each within tol of the other.
+bool sameLine(const std::vector<QPointF>& ours, const std::vector<QPointF>& theirs, double tol) {
+  for (const QPointF& p : ours)
+    if (toPolyline(p, theirs) > tol) return false;
+  for (const QPointF& p : theirs)
+    if (toPolyline(p, ours) > tol) return false;
+  return true;
+}
+std::vector<QPointF> pointsOf(const QJsonArray& a) {
+  std::vector<QPointF> out;
+  for (const QJsonValue& v : a)
+    out.emplace_back(v.toArray()[0].toDouble(), v.toArray()[1].toDouble());
+  return out;
+}
+}  // namespace
+
 class TstDxfOracles : public QObject {
   Q_OBJECT
+  QTemporaryDir dir_;
+  QMap<QString, QJsonObject> drawn_;  // what ezdxf's drawing add-on shows, by file
+
  private slots:
+  void initTestCase();
   void palette();
   void objectCoordinates();
   void bulgeArcs();
   void ezdxfFiles_data();
   void ezdxfFiles();
+  void drawnAsEzdxfDrawsThem_data();
+  void drawnAsEzdxfDrawsThem();
   void ogrFile();
 };
+
+// A file of nested blocks by ezdxf, then ezdxf's drawing of it and of GDAL's files, once.
+void TstDxfOracles::initTestCase() {
+  QVERIFY(dir_.isValid());
+  const QString blocks = dir_.filePath("blocos.dxf");
+  const char* make = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2013')
+doc.layers.add('Cerca', color=1)
+doc.layers.add('Rio', color=5)
+doc.layers.add('Marcos', true_color=ezdxf.rgb2int((10, 120, 200)))
+inner = doc.blocks.new('MARCO', base_point=(0, 0))
+inner.add_circle((0, 0), 1.5)
+inner.add_arc((0, 0), 2.5, 30, 150, dxfattribs={'color': 0})
+inner.add_line((-3, 0), (3, 0), dxfattribs={'color': 3})
+inner.add_text('M', dxfattribs={'height': 1.2, 'insert': (0.5, 0.5)})
+outer = doc.blocks.new('LOTE', base_point=(5, 5))
+outer.add_lwpolyline([(0, 0, 0.4), (20, 0, 0), (20, 10, -1), (0, 10, 0)], format='xyb', close=True,
+                     dxfattribs={'color': 0})
+outer.add_blockref('MARCO', (0, 0), dxfattribs={'layer': 'Cerca', 'color': 0})
+outer.add_blockref('MARCO', (20, 10), dxfattribs={'xscale': 2, 'yscale': 2, 'rotation': 45})
+outer.add_mtext('Lote {\\fArial|b1;7}', dxfattribs={'insert': (8, 4), 'char_height': 1, 'layer': 'Rio'})
+outer.add_point((10, 5), dxfattribs={'color': 0})
+h = outer.add_hatch(color=0)
+h.paths.add_polyline_path([(2, 2), (6, 2), (6, 6)], is_closed=True)
+msp = doc.modelspace()
+msp.add_blockref('LOTE', (500000, 7600000), dxfattribs={'layer': 'Marcos', 'color': 256})
+msp.add_blockref('LOTE', (500100, 7600000), dxfattribs={'layer': 'Rio', 'color': 30, 'rotation': 90})
+msp.add_blockref('LOTE', (500200, 7600000), dxfattribs={'extrusion': (0, 0, -1), 'color': 6})
+msp.add_blockref('MARCO', (500300, 7600000), dxfattribs={'layer': 'Cerca', 'xscale': 3, 'yscale': 3})
+msp.add_circle((500400, 7600000), 4, dxfattribs={'color': 0, 'layer': 'Rio'})
+msp.add_text('%%UEstrada%%u  %%OVicinal%%o', dxfattribs={'height': 2, 'insert': (500400, 7600010)})
+doc.saveas(sys.argv[1])
+)";
+  const RunTool::Result made = RunTool::python(QString::fromUtf8(make), {blocks});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QStringList files{blocks};
+  for (const char* f : {"attrib.dxf", "frozen-off.dxf", "byblock-bylayer.dxf", "ocs2wcs3.dxf",
+                        "LWPOLYLINE-OCS.dxf"})
+    files << TestPaths::data(QStringLiteral("gis/dxf-gdal/") + QLatin1String(f));
+  QStringList args{TestPaths::data("gis/dxf_drawing_oracle.py")};
+  const RunTool::Result r = RunTool::run(TestPaths::python(), args + files);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QList<QByteArray> lines = r.out.trimmed().split('\n');
+  QCOMPARE(lines.size(), files.size());
+  for (int i = 0; i < files.size(); ++i)
+    drawn_.insert(QFileInfo(files[i]).fileName(), QJsonDocument::fromJson(lines[i]).object());
+}
+
+void TstDxfOracles::drawnAsEzdxfDrawsThem_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("attrib.dxf: attributes, circles in blocks") << "attrib.dxf";
+  QTest::newRow("frozen-off.dxf: nested blocks on frozen and off layers") << "frozen-off.dxf";
+  QTest::newRow("byblock-bylayer.dxf: BYBLOCK and BYLAYER colours") << "byblock-bylayer.dxf";
+  QTest::newRow("ocs2wcs3.dxf: a block on a red layer, object coordinates") << "ocs2wcs3.dxf";
+  QTest::newRow("LWPOLYLINE-OCS.dxf") << "LWPOLYLINE-OCS.dxf";
+  QTest::newRow("nested blocks by ezdxf") << "blocos.dxf";
+}
+
+// Every entity as ezdxf's drawing add-on draws it: the same lines (within the flattening of
+// arcs), texts, points and hatches, each on the layer and in the colour ezdxf resolves, and
+// what is not read counted as what ezdxf has of other kinds.
+void TstDxfOracles::drawnAsEzdxfDrawsThem() {
+  QFETCH(QString, file);
+  const QJsonObject o = drawn_.value(file);
+  QVERIFY(!o.isEmpty());
+  const QString path =
+      file == "blocos.dxf" ? dir_.filePath(file) : TestPaths::data("gis/dxf-gdal/" + file);
+  DxfImport::Result r;
+  QString error;
+  QVERIFY2(DxfImport::importDxf(path, r, &error), qPrintable(error));
+  QVERIFY(!r.truncated);
+
+  // Lines: each of ezdxf's matched by one of ours, one to one.
+  const QJsonArray lines = o["lines"].toArray();
+  QCOMPARE(int(r.polylines.size()), lines.size());
+  std::vector<bool> used(r.polylines.size(), false);
+  for (const QJsonValue& v : lines) {
+    const QJsonObject l = v.toObject();
+    const std::vector<QPointF> theirs = pointsOf(l["points"].toArray());
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const QPointF& p : theirs) {
+      x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
+      y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+    }
+    const double tol = 1e-6 + 0.001 * std::hypot(x1 - x0, y1 - y0);
+    bool found = false;
+    for (std::size_t i = 0; i < r.polylines.size() && !found; ++i) {
+      const DxfImport::Polyline& p = r.polylines[i];
+      if (used[i] || p.layer != l["layer"].toString() || p.color.name() != l["color"].toString())
+        continue;
+      if (!sameLine(p.points, theirs, tol)) continue;
+      used[i] = found = true;
+    }
+    QVERIFY2(found,
+             qPrintable(QStringLiteral("%1 on %2 in %3 from (%4, %5)")
+                            .arg(l["kind"].toString(), l["layer"].toString(), l["color"].toString())
+                            .arg(theirs.front().x(), 0, 'f', 3)
+                            .arg(theirs.front().y(), 0, 'f', 3)));
+  }
+
+  // Texts: text, place, height, layer and colour.
+  const QJsonArray texts = o["texts"].toArray();
+  QCOMPARE(int(r.texts.size()), texts.size());
+  std::vector<bool> usedText(r.texts.size(), false);
+  for (const QJsonValue& v : texts) {
+    const QJsonObject t = v.toObject();
+    bool found = false;
+    for (std::size_t i = 0; i < r.texts.size() && !found; ++i) {
+      const DxfImport::Text& u = r.texts[i];
+      if (usedText[i] || u.text != t["text"].toString() || u.layer != t["layer"].toString() ||
+          u.color.name() != t["color"].toString())
+        continue;
+      if (dist(u.pos, t["x"].toDouble(), t["y"].toDouble()) > 1e-6) continue;
+      if (std::fabs(u.height - t["height"].toDouble()) > 1e-9 * std::max(1.0, u.height)) continue;
+      usedText[i] = found = true;
+    }
+    QVERIFY2(found,
+             qPrintable(QStringLiteral("\"%1\" on %2 in %3 at %4, %5")
+                            .arg(t["text"].toString(), t["layer"].toString(), t["color"].toString())
+                            .arg(t["x"].toDouble())
+                            .arg(t["y"].toDouble())));
+  }
+
+  // Points and hatches.
+  const QJsonArray points = o["points"].toArray();
+  QCOMPARE(int(r.points.size()), points.size());
+  for (int i = 0; i < points.size(); ++i) {
+    const QJsonObject p = points[i].toObject();
+    bool found = false;
+    for (const DxfImport::Point& q : r.points)
+      found =
+          found || (q.layer == p["layer"].toString() && q.color.name() == p["color"].toString() &&
+                    dist(q.pos, p["x"].toDouble(), p["y"].toDouble()) < 1e-6);
+    QString ours;
+    for (const DxfImport::Point& q : r.points)
+      ours += QStringLiteral(" (%1 %2 %3 %4)")
+                  .arg(q.layer, q.color.name())
+                  .arg(q.pos.x())
+                  .arg(q.pos.y());
+    QVERIFY2(found, qPrintable(QStringLiteral("%1 %2 %3, %4 among%5")
+                                   .arg(p["layer"].toString(), p["color"].toString())
+                                   .arg(p["x"].toDouble())
+                                   .arg(p["y"].toDouble())
+                                   .arg(ours)));
+  }
+  const QJsonArray hatches = o["hatches"].toArray();
+  QCOMPARE(int(r.hatches.size()), hatches.size());
+  for (int i = 0; i < hatches.size(); ++i) {
+    const QJsonObject h = hatches[i].toObject();
+    bool found = false;
+    for (const DxfImport::Hatch& u : r.hatches) {
+      if (u.layer != h["layer"].toString() || u.color.name() != h["color"].toString()) continue;
+      const QJsonArray loops = h["loops"].toArray();
+      if (int(u.loops.size()) != loops.size()) continue;
+      bool same = true;
+      for (int k = 0; k < loops.size() && same; ++k)
+        same = sameLine(u.loops[std::size_t(k)], pointsOf(loops[k].toArray()), 1e-6);
+      found = found || same;
+    }
+    QVERIFY2(found, qPrintable(QString::number(i)));
+  }
+
+  // What is not read: counted, by kind.
+  const QJsonObject other = o["unsupported"].toObject();
+  int count = 0;
+  QStringList kinds;
+  for (auto it = other.begin(); it != other.end(); ++it) {
+    count += it.value().toInt();
+    kinds << it.key();
+  }
+  QStringList ours = r.unsupportedTypes;
+  ours.sort();
+  kinds.sort();
+  QCOMPARE(ours, kinds);
+  QCOMPARE(r.unsupportedCount, count);
+
+  // The layer table: visible as ezdxf says (which adds "Defpoints" to files without it).
+  for (const DxfImport::Layer& u : r.layers) {
+    bool found = false;
+    for (const QJsonValue& v : o["layers"].toArray()) {
+      const QJsonArray l = v.toArray();
+      if (u.name != l[0].toString()) continue;
+      QCOMPARE(u.visible, l[1].toBool());
+      found = true;
+    }
+    QVERIFY2(found, qPrintable(u.name));
+  }
+}
 
 void TstDxfOracles::palette() {
   const QJsonArray rgb = runJson(

@@ -65,15 +65,15 @@ void TstDxfRoundTrip::drawingComesBack() {
   QCOMPARE(b.objectName(), QString("Sitio Boa Vista"));
   QVERIFY(b.filePath.isEmpty());
   QCOMPARE(b.suggestedFolder, dir.path());
-  QVERIFY(b.modified);         // the contours were stored
+  QVERIFY(!b.modified);        // only viewed: the contours stored come with the file
   QCOMPARE(b.undoDepth(), 0);  // the opened file is where the history starts
   b.undo();
   QCOMPARE(b.polylines.size(), a.polylines.size() + (r12 ? std::size_t(loopsOf(a)) : 0));
 
-  // Layers: visibility and the colour of their colour number.
+  // Layers: visibility and colour (R12: the colour of their colour number).
   for (const QString& n : a.layerNames()) {
     QCOMPARE(b.isLayerVisible(dxfLayer(n)), a.isLayerVisible(n));
-    QCOMPARE(b.layerColor(dxfLayer(n)), viaAci(a.layerColor(n)));
+    QCOMPARE(b.layerColor(dxfLayer(n)), col(a.layerColor(n)));  // 2013 keeps true colours
   }
 
   // Polylines, then the boundaries of the hatches in R12.

@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/SubTitleBar.h"
 #include "mainwindow/SubWrapper.h"
+#include "mainwindow/Tiling.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -43,6 +44,8 @@ class TstDocuments : public QObject {
   void namesAreNeverReused();
   void tilesThree();
   void tilesFiveAsColumns();
+  void tilesFollowTheArea_data();
+  void tilesFollowTheArea();
   void canvasUnderADialog();
   void closingTheActiveOfThree();
   void closingTheLast();
@@ -55,6 +58,7 @@ class TstDocuments : public QObject {
   void unreadableFiles_data();
   void unreadableFiles();
   void droppedValuesAreSaid();
+  void failedOpenKeepsTheActiveTab();
 };
 
 void TstDocuments::namesAreNeverReused() {
@@ -110,6 +114,32 @@ void TstDocuments::tilesFiveAsColumns() {
            QStringList{QStringLiteral(
                "Dividir Tela — 5 desenho(s) lado a lado, do mais antigo (esquerda) ao mais "
                "novo (direita)")});
+}
+
+void TstDocuments::tilesFollowTheArea_data() {
+  QTest::addColumn<int>("drawings");
+  QTest::addColumn<bool>("moved");  // one drawing moved by hand first
+  QTest::newRow("two") << 2 << false;
+  QTest::newRow("three") << 3 << false;
+  QTest::newRow("four") << 4 << false;
+  QTest::newRow("three, one moved by hand") << 3 << true;
+}
+
+// The area changes height (as when the command area settles): tiled drawings are tiled again
+// for the new size; drawings the user placed stay where they are.
+void TstDocuments::tilesFollowTheArea() {
+  QFETCH(int, drawings);
+  QFETCH(bool, moved);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QVERIFY(setViewport(*w, 1000, 600));
+  for (int i = 1; i < drawings; ++i) w->newDrawing();
+  QCOMPARE(geometries(*w), Tiling::rects(drawings, QSize(1000, 600)));
+  if (moved) WindowTest::drawings(*w).first()->setGeometry(10, 10, 300, 200);
+  const QList<QRect> before = geometries(*w);
+  QVERIFY(setViewport(*w, 1000, 480));
+  QTRY_COMPARE(geometries(*w), moved ? before : Tiling::rects(drawings, QSize(1000, 480)));
+  if (!moved) QCOMPARE(geometries(*w).last().bottom(), 479);
 }
 
 void TstDocuments::canvasUnderADialog() {
@@ -399,6 +429,38 @@ void TstDocuments::droppedValuesAreSaid() {
   QCOMPARE(c->surveyPoints.at(0).name, QStringLiteral("M-01"));
   QCOMPARE(c->surveyPoints.at(1).name, QStringLiteral("M-03"));
   QVERIFY(!c->modified);
+}
+
+// Three drawings, the second active and modified: a file that cannot be read leaves the
+// second active, its tab current and the three drawings as they were.
+void TstDocuments::failedOpenKeepsTheActiveTab() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("quebrado.mrvd");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("{\"polylines\": [");
+  f.close();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->newDrawing();
+  w->newDrawing();
+  const QList<QMdiSubWindow*> subs = WindowTest::drawings(*w);
+  QCOMPARE(subs.size(), 3);
+  w->documentArea->setActiveSubWindow(subs[1]);
+  QTRY_COMPARE(w->documentArea->activeSubWindow(), subs[1]);
+  CadCanvas* second = w->canvas();
+  second->modified = true;
+  w->refreshDocumentTabs();
+  const int tab = w->openDrawingsTabs->currentIndex();
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  w->openPathAsDrawing(path);
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(WindowTest::drawings(*w), subs);
+  QCOMPARE(w->documentArea->activeSubWindow(), subs[1]);
+  QCOMPARE(w->canvas(), second);
+  w->refreshDocumentTabs();
+  QCOMPARE(w->openDrawingsTabs->currentIndex(), tab);
 }
 
 QTEST_MAIN(TstDocuments)

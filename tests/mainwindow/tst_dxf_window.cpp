@@ -2,6 +2,7 @@
 // broken one says why, a cut one opens with what it had and says it is cut, and a drawing
 // goes out as DXF read back by ezdxf.
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,10 @@ class TstDxfWindow : public QObject {
  private slots:
   void opensEzdxfFile();
   void brokenFileSaysWhy();
+  void openedIsUnmodified_data();
+  void openedIsUnmodified();
+  void otherZoneRefused_data();
+  void otherZoneRefused();
   void cutFileSaysSo_data();
   void cutFileSaysSo();
   void exportsAndRefusesEmpty();
@@ -70,6 +75,99 @@ void TstDxfWindow::brokenFileSaysWhy() {
       QStringLiteral("Não foi possível abrir o arquivo selecionado.\n")));
   QCOMPARE(WindowTest::drawings(*w).size(), 1);
   QCOMPARE(int(w->canvas()->polylines.size()), 0);
+}
+
+void TstDxfWindow::openedIsUnmodified_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("DXF with 3D polylines, by ezdxf") << "ezdxf3d";
+  QTest::newRow("GDAL's LWPOLYLINE-OCS.dxf") << "gdal";
+  QTest::newRow("drawing file") << "mrvd";
+}
+
+// A file only viewed is unmodified: no "*", and closing it asks nothing.
+void TstDxfWindow::openedIsUnmodified() {
+  QFETCH(QString, kind);
+  QString path;
+  if (kind == "gdal") {
+    path = TestPaths::data(QStringLiteral("gis/dxf-gdal/LWPOLYLINE-OCS.dxf"));
+  } else if (kind == "ezdxf3d") {
+    path = dir.filePath(QStringLiteral("curvas3d.dxf"));
+    const RunTool::Result r = RunTool::python(
+        "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
+        "for k, z in enumerate((850, 855, 860)):\n"
+        "    msp.add_polyline3d([(330000, 7395000 + 10 * k, z), (330100, 7395000 + 10 * k, z)])\n"
+        "doc.saveas(sys.argv[1])\n",
+        {path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+  } else {
+    CadCanvas c;
+    c.addPolylines({{QPointF(330000, 7395000), QPointF(330100, 7395100)}}, "0", false);
+    path = dir.filePath(QStringLiteral("visto.mrvd"));
+    QVERIFY(c.saveToFile(path));
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(path);
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).contains("Desenho aberto: " + path),
+                           TimeScale::timeout(20000));
+  CadCanvas* c = w->canvas();
+  QVERIFY(!c->polylines.empty());
+  QTest::qWait(800);  // the document tabs are rebuilt every 700 ms
+  QVERIFY(!c->modified);
+  QMdiSubWindow* sub = WindowTest::drawings(*w).last();
+  QVERIFY2(!sub->windowTitle().contains('*'), qPrintable(sub->windowTitle()));
+  MrvdTestResponder responder;
+  sub->close();
+  QTRY_COMPARE(WindowTest::drawings(*w).size(), 0);
+  QCOMPARE(responder.calls().size(), 0);
+}
+
+void TstDxfWindow::otherZoneRefused_data() {
+  QTest::addColumn<double>("farEast");  // easting of the second vertex
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("all in 23S") << 330400.0 << QString();
+  QTest::newRow("a vertex 6° from 23S's meridian")
+      << 1140000.0
+      << "Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi importado.";
+  QTest::newRow("a vertex at E 5,000,000")
+      << 5000000.0
+      << "Os dados estão fora do fuso 23S do desenho (coordenadas longe demais do meridiano "
+         "central): nada foi importado.";
+}
+
+// A drawing in UTM metres is opened in the drawing's zone; positions outside its strip
+// refuse it with the zone named.
+void TstDxfWindow::otherZoneRefused() {
+  QFETCH(double, farEast);
+  QFETCH(QString, refusal);
+  const QString path = dir.filePath(QStringLiteral("fuso.dxf"));
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\nmsp = doc.modelspace()\n"
+      "msp.add_lwpolyline([(330000, 7395000), (330100, 7395000), (330100, 7395100)])\n"
+      "msp.add_line((330000, 7395000), (float(sys.argv[2]), 7395000))\n"
+      "doc.saveas(sys.argv[1])\n",
+      {path, QString::number(farEast, 'f', 1)});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(path);
+  if (refusal.isEmpty()) {
+    QTRY_VERIFY_WITH_TIMEOUT(w->canvas()->polylines.size() == 2, TimeScale::timeout(20000));
+    QCOMPARE(responder.calls().size(), 0);
+    return;
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(responder.calls().size(), 1, TimeScale::timeout(20000));
+  QCOMPARE(responder.calls().first().text, refusal);
+  QVERIFY(
+      WindowTest::newLines(*w, before)
+          .contains(QStringLiteral("Abrir desenho: ") + path + QStringLiteral(" — ") + refusal));
+  QCOMPARE(int(w->canvas()->polylines.size()), 0);
+  QCOMPARE(WindowTest::drawings(*w).size(), 1);
 }
 
 void TstDxfWindow::cutFileSaysSo_data() {

@@ -21,6 +21,7 @@
 #include "gis/DwgConvert.h"
 #include "gis/KmlExport.h"
 #include "gis/ShpImport.h"
+#include "mainwindow/UtmZone.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/SlopeSurvey.h"
@@ -79,13 +80,18 @@ class TstGisWindow : public QObject {
  private slots:
   void shapefileFromOgr2ogr();
   void kmlFromOgr2ogr();
+  void outsideTheZoneRefused_data();
+  void outsideTheZoneRefused();
   void perimetersOutAsKml();
   void kmlRingsCounterClockwise_data();
   void kmlRingsCounterClockwise();
   void geoTiffBoundsFromGdalinfo();
   void droppedPathsFiltered();
+  void openTakesTheDroppedRoad_data();
+  void openTakesTheDroppedRoad();
   void dwgOpensAfterApproval();
   void dwgCancelWhileGuiRuns();
+  void dwgWithoutConverterAsksWhere();
   void droppedZips();
   void pointsThinnedAboveLimit();
   void largeGeoTiffGetsOverviews();
@@ -171,6 +177,78 @@ void TstGisWindow::kmlFromOgr2ogr() {
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" "
                        "(SIRGAS 2000 / UTM 22S)"});
+}
+
+void TstGisWindow::outsideTheZoneRefused_data() {
+  QTest::addColumn<QString>("format");  // what ogr2ogr writes
+  QTest::addColumn<double>("lon");
+  QTest::addColumn<double>("lat");
+  QTest::addColumn<int>("drawingZone");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("KML of South Africa")
+      << "KML" << 28.05 << -26.2 << 23
+      << "Os dados estão no fuso UTM 35S, fora dos fusos do Brasil (18 a 26): nada foi importado.";
+  QTest::newRow("KML of 23S into a drawing in 21S")
+      << "KML" << -44.9 << -21.2 << 21
+      << "Os dados estão no fuso UTM 23S, fora do fuso 21S do desenho: nada foi importado.";
+  QTest::newRow("shapefile of 24S into a drawing in 23S")
+      << "ESRI Shapefile" << -39.0 << -10.0 << 23
+      << "Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi importado.";
+  QTest::newRow("shapefile of South Africa into a drawing in 23S")
+      << "ESRI Shapefile" << 28.05 << -26.2 << 23
+      << "Os dados estão fora do fuso 23S do desenho (coordenadas longe demais do meridiano "
+         "central): nada foi importado.";
+}
+
+// Data of another zone (South Africa's went into 26S at E ≈ 5,000,000) is refused with the
+// zone named, and nothing is drawn.
+void TstGisWindow::outsideTheZoneRefused() {
+  QFETCH(QString, format);
+  QFETCH(double, lon);
+  QFETCH(double, lat);
+  QFETCH(int, drawingZone);
+  QFETCH(QString, refusal);
+  const QString json = dir.filePath("fora.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral(R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                         R"("properties":{"Name":"Gleba"},"geometry":{"type":"Polygon",)"
+                         R"("coordinates":[[[%1,%2],[%3,%2],[%3,%4],[%1,%2]]]}}]})")
+              .arg(lon)
+              .arg(lat)
+              .arg(lon + 0.01)
+              .arg(lat - 0.01)
+              .toUtf8());
+  f.close();
+  const bool kml = format == "KML";
+  const QString out = dir.filePath(kml ? "fora.kml" : "fora.shp");
+  QFile::remove(out);
+  const RunTool::Result made =
+      RunTool::run("ogr2ogr", kml ? QStringList{"-f", "KML", out, json}
+                                  : QStringList{"-f", format, "-a_srs", "EPSG:4674", out, json});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(drawingZone);
+  CadCanvas* c = w->canvas();
+  QString shown;
+  if (kml && refusal.contains("do desenho")) acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  w->importDroppedFiles({out});
+  const QString line = kml ? QStringLiteral("Importar KML: fora.kml — ") + refusal
+                           : QStringLiteral("Importar Shapefile — fora: ") + refusal;
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).contains(line),
+                           TimeScale::timeout(20000));
+  if (kml) {
+    QCOMPARE(responder.calls().size(), 1);
+    QCOMPARE(responder.calls().first().text, refusal);
+  }
+  if (!shown.isEmpty()) QCOMPARE(shown, utmZoneLabel(drawingZone));  // the drawing's own zone
+  QCOMPARE(int(c->polylines.size()), 0);
+  QCOMPARE(int(c->surveyPoints.size()), 0);
+  QCOMPARE(c->fusoUtm, drawingZone);
 }
 
 void TstGisWindow::perimetersOutAsKml() {
@@ -304,6 +382,89 @@ void TstGisWindow::geoTiffBoundsFromGdalinfo() {
   QCOMPARE(c->rasters.at(c->rasters.size() - 1).layer, QStringLiteral("GEOTIFF_2"));
 }
 
+void TstGisWindow::openTakesTheDroppedRoad_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("zoneAsked");
+  QTest::newRow("KML by ogr2ogr") << "kml" << true;
+  QTest::newRow("shapefile by ogr2ogr") << "shp" << false;
+  QTest::newRow("GeoTIFF by gdal_create") << "tif" << true;
+}
+
+// "Abrir" of a GIS file imports it as a drop does, into the active drawing, which stays the
+// active tab: the same content as the file dropped on a fresh window, and no error box.
+void TstGisWindow::openTakesTheDroppedRoad() {
+  QFETCH(QString, kind);
+  QFETCH(bool, zoneAsked);
+  const QString json = dir.filePath("aberto.geojson");
+  QFile f(json);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Gleba"},"geometry":{"type":"Polygon","coordinates":[[[-45.5,-21.1],[-45.49,-21.1],[-45.49,-21.11],[-45.5,-21.1]]]}}]})");
+  f.close();
+  const QString path = dir.filePath("aberto." + kind);
+  QFile::remove(path);
+  const RunTool::Result made =
+      kind == "kml" ? RunTool::run("ogr2ogr", {"-f", "KML", path, json})
+      : kind == "shp"
+          ? RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", path, json})
+          : RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1",
+                                         "-ot", "Byte", "-a_srs", "EPSG:31983", "-a_ullr", "330000",
+                                         "7395100", "330400", "7394900", path});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+
+  auto content = [](const CadCanvas& c) {
+    QStringList out;
+    for (std::size_t i = 0; i < c.polylines.size(); ++i) {
+      QStringList pts;
+      for (const QPointF& p : c.polylines.at(i))
+        pts << QString::number(p.x(), 'f', 4) + ' ' + QString::number(p.y(), 'f', 4);
+      out << c.polylineLayers.at(i) + ": " + pts.join(", ");
+    }
+    for (const CadCanvas::RasterLayer& r : c.rasters) {
+      const QRectF b = r.bounds.normalized();
+      out << QString("raster %1 %2 %3 %4 %5")
+                 .arg(r.layer)
+                 .arg(b.left())
+                 .arg(b.top())
+                 .arg(b.right())
+                 .arg(b.bottom());
+    }
+    return out;
+  };
+
+  // Dropped on a window of its own.
+  QStringList dropped;
+  {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    w->setDrawingUtmZone(23);
+    QString shown;
+    if (zoneAsked) acceptZoneDialog(&shown);
+    w->importDroppedFiles({path});
+    QTRY_VERIFY_WITH_TIMEOUT(!content(*w->canvas()).isEmpty(), TimeScale::timeout(20000));
+    dropped = content(*w->canvas());
+  }
+  // Opened with "Abrir" over two drawings, the first active.
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* first = w->canvas();
+  w->newDrawing();
+  w->documentArea->setActiveSubWindow(WindowTest::drawings(*w).first());
+  QTRY_COMPARE(w->canvas(), first);
+  QString shown;
+  if (zoneAsked) acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  responder.path(path);
+  w->openDrawing();
+  QTRY_VERIFY_WITH_TIMEOUT(!content(*first).isEmpty(), TimeScale::timeout(20000));
+  QCOMPARE(content(*first), dropped);
+  QCOMPARE(w->canvas(), first);
+  QCOMPARE(WindowTest::drawings(*w).size(), 2);
+  QCOMPARE(responder.calls().size(), 1);  // the file dialog only: no error box
+  QCOMPARE(responder.calls().first().answer, path);
+}
+
 void TstGisWindow::droppedPathsFiltered() {
   QStringList local;
   for (const char* name :
@@ -368,6 +529,41 @@ void TstGisWindow::dwgOpensAfterApproval() {
                lines.contains("Desenho aberto: " + dwg),
            qPrintable(lines.join('\n')));
   QCOMPARE(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+}
+
+// No converter anywhere: the message says where to get it and asks for the executable, which
+// then converts the drawing (no menu of options is named, none exists).
+void TstGisWindow::dwgWithoutConverterAsksWhere() {
+  QTemporaryDir home(QDir::homePath() + "/dwgXXXXXX");
+  const QString converter = installConverter(home);
+  QVERIFY(!converter.isEmpty());
+  DwgConvert::setConverterPath(home.filePath("sumiu/ODAFileConverter"));
+  // Nothing installed to be found either (PATH holds no converter on the test machines).
+  struct Roots {
+    QStringList kept = DwgConvert::installRoots;
+    ~Roots() { DwgConvert::installRoots = kept; }
+  } roots;
+  DwgConvert::installRoots = {};
+  QVERIFY(DwgConvert::autoDetectConverterPath().isEmpty());
+  const QString dwg = home.filePath("sem.dwg");
+  const RunTool::Result r = RunTool::python(
+      "import sys, ezdxf\ndoc = ezdxf.new('R2013')\n"
+      "doc.modelspace().add_line((330000, 7395000), (330100, 7395000))\ndoc.saveas(sys.argv[1])\n",
+      {dwg});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes).path(converter).button(QMessageBox::Yes);
+  w->openPathAsDrawing(dwg);
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 1,
+                           TimeScale::timeout(30000));
+  QCOMPARE(responder.calls().size(), 3);
+  QCOMPARE(responder.calls()[0].text,
+           DwgConvert::notFoundMessage() + "\n\nLocalizar o ODA File Converter agora?");
+  QVERIFY(!responder.calls()[0].text.contains(QStringLiteral("opções")));
+  QCOMPARE(responder.calls()[1].kind, MrvdTestResponder::Kind::OpenFile);
+  QCOMPARE(DwgConvert::converterPath(), converter);
 }
 
 void TstGisWindow::dwgCancelWhileGuiRuns() {

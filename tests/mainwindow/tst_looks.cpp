@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -14,6 +18,8 @@
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "mainwindow/IconSet.h"
+#include "mainwindow/SubTitleBar.h"
+#include "mainwindow/SubWrapper.h"
 #include "mainwindow/Themes.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -135,6 +141,94 @@ class TstLooks : public QObject {
           wrong << name;
       QCOMPARE(wrong, QStringList());
     }
+  }
+
+  // Four drawings, the theme switched away and back twice: after each switch every title bar
+  // and tab button carries the sheet texts of its state, and the second return gives the same
+  // pixels and sheets as the first (sheets and icons the switch keeps per look). A window
+  // built in a theme settles its sizes at its first switch, so the first return is the mark.
+  void switchAwayAndBack_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("escuro") << true;
+    QTest::newRow("classico") << false;
+  }
+  void switchAwayAndBack() {
+    QFETCH(bool, dark);
+    // A steady text cursor: a blink between the two pictures is not a look that changed.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    MrvdFile::settings()->setValue("Aparencia/tema", dark ? "dark" : "classic");
+    auto w = makeWindow();
+    QVERIFY(w);
+    for (int i = 1; i < 4; ++i) w->newDrawing();
+    const auto settle = [] {
+      for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    };
+    const auto sheets = [&w] {
+      QStringList out;
+      for (QWidget* c : w->findChildren<QWidget*>())
+        if (!c->styleSheet().isEmpty())
+          out << c->metaObject()->className() + QStringLiteral("#") + c->objectName() + ": " +
+                     c->styleSheet();
+      out.sort();
+      return out;
+    };
+    // The texts each state gives the bars and the tab buttons.
+    const auto checkLooks = [&w](bool d) {
+      for (QMdiSubWindow* s : drawings(*w)) {
+        const bool a = s == w->documentArea->activeSubWindow();
+        const SubTitleBar* bar = static_cast<SubWrapper*>(s->widget())->titleBar;
+        const QString bg = d ? (a ? "#3a4046" : "#20242a") : (a ? "#9e9e9e" : "#b0b0b0");
+        const QString fg = d ? (a ? "#d7dde3" : "#7d838b") : (a ? "#24282c" : "#7a7f85");
+        QCOMPARE(bar->styleSheet(), "background:" + bg + ";");
+        QCOMPARE(bar->titleLabel->styleSheet(),
+                 "background:transparent;color:" + fg + ";font-size:11px;");
+        const QString veil =
+            QString(
+                "QToolButton{background:transparent;border:0;border-radius:5px;padding:0;"
+                "min-width:28px;min-height:22px;max-width:28px;max-height:22px;}"
+                "QToolButton:hover{background:rgba(255,255,255,%1);}QToolButton:pressed{"
+                "background:rgba(255,255,255,%2);}")
+                .arg(d ? "28" : "50", d ? "42" : "70");
+        for (const QToolButton* b : {bar->minimizeButton, bar->maximizeButton, bar->splitButton})
+          QCOMPARE(b->styleSheet(), veil);
+        QVERIFY(bar->closeButton->styleSheet().contains("QToolButton:hover{background:#e5484d;}"));
+        const QImage minimize = bar->minimizeButton->icon().pixmap(13, 13).toImage();
+        QCOMPARE(minimize, icon("winminimize", QColor(fg)).pixmap(13, 13).toImage());
+      }
+      for (const QToolButton* b : w->findChildren<QToolButton*>("openDrawingClose"))
+        QVERIFY2(b->styleSheet().endsWith(
+                     QString("QToolButton:hover{background:%1;}").arg(d ? "#3a3d41" : "#c9cdd1")),
+                 qPrintable(b->styleSheet()));
+    };
+    settle();
+    checkLooks(dark);
+    w->applyDarkTheme(!dark);
+    settle();
+    checkLooks(!dark);
+    w->applyDarkTheme(dark);
+    settle();
+    checkLooks(dark);
+    const QImage before = w->grab().toImage();
+    const QStringList sheetsBefore = sheets();
+    w->applyDarkTheme(!dark);
+    settle();
+    checkLooks(!dark);
+    QVERIFY(w->grab().toImage() != before);
+    w->applyDarkTheme(dark);
+    settle();
+    checkLooks(dark);
+    const QImage after = w->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) differ += after.pixel(x, y) != before.pixel(x, y);
+    QCOMPARE(differ, 0);
+    QCOMPARE(sheets(), sheetsBefore);
   }
 
   // A stored snap colour outside the swatches checks none and "Aplicar" stores the default;

@@ -78,6 +78,7 @@ class TstProgram : public QObject {
   void noDisplay();
   void underVirtualDisplay();
   void savedAndClosedUnderVirtualDisplay();
+  void smartPerimeterUnderVirtualDisplay();
 };
 
 void TstProgram::noDisplay_data() {
@@ -194,7 +195,7 @@ void TstProgram::savedAndClosedUnderVirtualDisplay() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     original = f.readAll();
   }
-  freshStart();  // the second zone dialog then starts on 18: Down picks 19
+  freshStart();  // the zone dialog starts on the drawing's zone (23): Down picks 24, then 25
   const QString afterCtrlS = dir + QStringLiteral("/depois-ctrl-s.mrvd");
   const double f = TimeScale::factor();
   const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
@@ -253,7 +254,7 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
                                     }());
   QVERIFY2(read.exitCode == 0, read.err.constData());
   QCOMPARE(read.out.trimmed(),
-           QByteArray(R"({"closed": [19, 3, 2], "ctrlS": [18, 3, 2], "originalInBackup": true})"));
+           QByteArray(R"({"closed": [25, 3, 2], "ctrlS": [24, 3, 2], "originalInBackup": true})"));
 
   QFile log(logPath());
   QVERIFY(log.open(QIODevice::ReadOnly));
@@ -262,6 +263,151 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
   QVERIFY(!lines.isEmpty());
   QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")),
            qPrintable(lines.join('\n')));
+}
+
+// The smart perimeter as a user runs it: the menu (by keys), a coded receiver export typed into
+// the file dialog, Enter on the question about points without a code, a click on the area,
+// Tab to "Confirmar todos" and Space, a click on "Inserir no Desenho", Ctrl+S. The drawing is
+// read by Python; then opened again, the resume list is answered with Enter and the dialog,
+// locked, closed with "Finalizar".
+void TstProgram::smartPerimeterUnderVirtualDisplay() {
+  if (!haveVirtualDisplay())
+    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/perimetro");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
+  {
+    CadCanvas c;
+    QString error;
+    QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
+  }
+  freshStart();
+  const QString points = TestPaths::data(QStringLiteral("perimeter/levantamento_codificado.csv"));
+  const double f = TimeScale::factor();
+  // The left edge of the green "Iniciar fluxo ›" in the dialog's bottom row, less 40 pixels:
+  // the button beside it ("Inserir no Desenho", then "Finalizar").
+  const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(
+beside_green() {
+  eval $(xdotool getwindowgeometry --shell "$1")
+  /usr/bin/python3 - $X $Y $WIDTH $HEIGHT <<'PY'
+import sys
+from Xlib import display, X
+x, y, w, h = [int(v) for v in sys.argv[1:5]]
+img = display.Display().screen().root.get_image(x, y + h - 60, w, 60, X.ZPixmap, 0xffffffff)
+hits = [(i // 4 % w, i // 4 // w) for i in range(0, len(img.data), 4)
+        if tuple(img.data[i:i + 3]) == (0x32, 0x7d, 0x2e)]
+if not hits: sys.exit(1)
+c, r = min(hits)
+print(x + c - 40, y + h - 60 + r + 4)
+PY
+}
+smart() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key alt; sleep 0.3
+  for i in 1 2 3 4 5 6 7 8; do xdotool key Right; sleep 0.1; done
+  xdotool key Down; sleep 0.3; xdotool key Return
+}
+# Polled: a window closing during a search makes xdotool give up on it.
+shown() {
+  for i in $(seq 1 %3); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+}
+gone() {
+  for i in $(seq 1 %3); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+fail() { kill $pid; echo "$1" >&2; exit $2; }
+smart
+d=$(shown '^Perímetro Inteligente — arquivo de pontos$'); [ -n "$d" ] || fail "sem arquivo" 10
+sleep %4; xdotool type --delay 20 "$3"; xdotool key Return
+d=$(shown '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem pergunta" 11
+sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
+d=$(shown '^Perímetro Inteligente — levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo" 12
+sleep %2
+eval $(xdotool getwindowgeometry --shell "$d")
+xdotool mousemove $((X + 390)) $((Y + 380)); sleep 0.3; xdotool click 1; sleep %4
+xdotool key Tab Tab Tab; sleep 0.3; xdotool key space; sleep %4
+read bx by < <(beside_green "$d") || fail "sem botão verde" 13
+xdotool mousemove $bx $by; sleep 0.3; xdotool click 1
+gone '^Perímetro Inteligente — levantamento' || fail "o diálogo ficou" 14
+sleep %4; xdotool windowfocus --sync "$win" 2>/dev/null || true; xdotool key ctrl+s
+for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$4" 2>/dev/null && break; sleep 0.1; done
+cp "$2" "$5"
+kill $pid; wait $pid 2>/dev/null
+# Opened again.
+"$1" "$2" &
+pid=$!
+win=$(timeout %1 xdotool search --sync --onlyvisible --name '^Marvendo v1\.0$' | head -n1)
+[ -n "$win" ] || fail "sem janela" 15
+sleep %2
+smart
+d=$(shown '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem lista" 16
+sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
+d=$(shown '^Perímetro Inteligente — levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo retomado" 17
+sleep %2
+read bx by < <(beside_green "$d") || fail "sem botão verde retomado" 18
+xdotool mousemove $bx $by; sleep 0.3; xdotool click 1
+gone '^Perímetro Inteligente — levantamento' || fail "o diálogo retomado ficou" 19
+sleep %4
+kill $pid; wait $pid 2>/dev/null
+exit 0
+)"))
+                             .arg(int(60 * f))
+                             .arg(1.5 * f)
+                             .arg(int(300 * f))
+                             .arg(0.7 * f);
+  const QString saved = dir + QStringLiteral("/salvo.mrvd");
+  const RunTool::Result r = RunTool::run(
+      QStringLiteral("xvfb-run"),
+      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"),
+                      program(), drawing, points, logPath(), saved},
+      {}, int(TimeScale::ms(300000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+
+  // The drawing as Python reads it: layers, polylines per layer, points, and the perimeter's
+  // area by shapely against the field's 200 x 145 m.
+  const RunTool::Result py = RunTool::python(QStringLiteral(R"(
+import json, sys
+from shapely.geometry import Polygon
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+por = {}
+for l in d['polylines']:
+    por[l['layer']] = por.get(l['layer'], 0) + 1
+perimetro = [l for l in d['polylines'] if l['layer'] == 'Perímetro']
+xy = [(q['x'], q['y']) if isinstance(q, dict) else (q[0], q[1]) for q in perimetro[0]['points']]
+s = d['extra']['perimetroInteligente']['sessoes']
+print(json.dumps({'camadas': sorted(l['name'] for l in d['layers']), 'linhas': por,
+                  'pontos': len(d['points']), 'area': round(Polygon(xy).area, 6),
+                  'fechado': xy[0] == xy[-1], 'vertices': len(xy) - 1, 'fuso': d.get('fusoUtm'),
+                  'sessoes': len(s), 'inserido': s[0]['feitos']['inserido'],
+                  'arquivo': s[0]['arquivo']}, sort_keys=True, ensure_ascii=False))
+)"),
+                                             {saved});
+  QVERIFY2(py.exitCode == 0, py.err.constData());
+  QCOMPARE(QString::fromUtf8(py.out).trimmed(),
+           QStringLiteral(
+               R"({"area": 29000.0, "arquivo": "levantamento_codificado.csv", "camadas": ["0", )"
+               R"("Cercas", "Cursos_Dágua", "Estradas", "Perímetro", "Pontos_Importados"], )"
+               R"("fechado": true, "fuso": 23, "inserido": true, "linhas": {"Cercas": 3, )"
+               R"("Cursos_Dágua": 1, "Estradas": 3, "Perímetro": 1}, "pontos": 25, "sessoes": 1, )"
+               R"("vertices": 13})"));
+  QFile log(logPath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  for (const QString& line :
+       {QStringLiteral("Perímetro Inteligente — 25 ponto(s) em Pontos_Importados, 7 linha(s) ("),
+        QStringLiteral("; perímetro com 13 vértices na camada Perímetro"),
+        QStringLiteral("Perímetro Inteligente — continuando de onde parou "
+                       "(levantamento_codificado.csv)")})
+    QVERIFY2(text.contains(line), qPrintable(text.right(3000)));
+  // "Finalizar" inserted nothing a second time.
+  QCOMPARE(text.count(QStringLiteral("ponto(s) em Pontos_Importados")), 1);
 }
 
 QTEST_MAIN(TstProgram)

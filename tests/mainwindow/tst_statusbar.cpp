@@ -1,13 +1,16 @@
-// The status bar's toggles F3-F8, the colour picker and the steps of the window's event
-// filter, on the real window.
+// The status bar's toggles F3-F8, the cursor's position in the message area, the colour
+// picker and the steps of the window's event filter, on the real window.
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 #include "mainwindow/ColorPicker.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -16,6 +19,8 @@ class TstStatusBar : public QObject {
   Q_OBJECT
  private slots:
   void cells();
+  void cursorPosition_data();
+  void cursorPosition();
   void togglesWithoutDrawing();
   void togglesFollowTheButtons();
   void distanceFocus();
@@ -42,9 +47,60 @@ void TstStatusBar::cells() {
   for (QLabel* l : w->statusBar()->findChildren<QLabel*>(QStringLiteral("statusCell")))
     cells << l->text();
   QCOMPARE(cells, QStringList({"MODELO", "1:1 (m)", "SIRGAS 2000 / escolher fuso"}));
-  QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("0.000000000, 0.000000000, 0.0000 m"));
+  // No position is shown until the cursor is over a drawing.
+  QCOMPARE(w->statusBar()->currentMessage(), QString());
   QVERIFY(!w->saveProgressBar->isVisible());
   QCOMPARE(w->saveProgressBar->maximum(), 0);
+}
+
+void TstStatusBar::cursorPosition_data() {
+  QTest::addColumn<QString>("step");
+  QTest::newRow("over the drawing") << "over";
+  QTest::newRow("off the canvas") << "leave";
+  QTest::newRow("a timed message first") << "timed";
+}
+
+// The mouse over a known point of the drawing: the area shows that point to a pixel, in the
+// area's format, blank once the cursor leaves; another feature's timed message is not covered.
+void TstStatusBar::cursorPosition() {
+  QFETCH(QString, step);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->addPolylines({{QPointF(500000, 7600000), QPointF(500400, 7600300)}}, QStringLiteral("0"),
+                  false);
+  c->zoomExtents();
+  const QPointF target(500123.25, 7600177.5);
+  // The window's layout settles first (the command area takes its height).
+  for (int i = 0; i < 20; ++i) {
+    const QSize was = c->size();
+    QTest::qWait(50);
+    if (c->size() == was) break;
+  }
+  const QPoint at = c->toScreen(target).toPoint();
+  QVERIFY(c->rect().contains(at));
+  QStatusBar* bar = w->statusBar();
+  if (step == "timed") bar->showMessage(QStringLiteral("Baixando a base do estado…"), 600000);
+  QTest::mouseMove(c, at + QPoint(7, 7));  // a move from elsewhere, whatever the last row left
+  QTest::mouseMove(c, at);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar->currentMessage().isEmpty(), TimeScale::timeout(5000));
+  if (step == "timed") {
+    QTest::mouseMove(c, at + QPoint(3, 3));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Baixando a base do estado…"));
+    bar->clearMessage();  // as its time runs out
+    QTest::mouseMove(c, at);
+  }
+  const QRegularExpression format(QStringLiteral("^(\\d+\\.\\d{9}), (\\d+\\.\\d{9}), 0\\.0000 m$"));
+  const QRegularExpressionMatch m = format.match(bar->currentMessage());
+  QVERIFY2(m.hasMatch(), qPrintable(bar->currentMessage()));
+  const double pixel = 1.0 / c->viewScale;
+  QVERIFY2(std::fabs(m.captured(1).toDouble() - target.x()) <= pixel, qPrintable(m.captured(0)));
+  QVERIFY2(std::fabs(m.captured(2).toDouble() - target.y()) <= pixel, qPrintable(m.captured(0)));
+  if (step == "leave") {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(c, &leave);
+    QCOMPARE(bar->currentMessage(), QString());
+  }
 }
 
 void TstStatusBar::togglesWithoutDrawing() {

@@ -3,11 +3,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/MrvdTestResponder.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 #include "tests/common/RunTool.h"
@@ -87,7 +90,10 @@ class TstUtmZone : public QObject {
   void settingTheZone();
   void dialogPlaceholderAndOk();
   void dialogPreselectedAndCancel();
-  void fusoCommandProposesLastZone();
+  void fusoCommandProposesTheDrawingsZone_data();
+  void fusoCommandProposesTheDrawingsZone();
+  void importPointsProposesTheDrawingsZone_data();
+  void importPointsProposesTheDrawingsZone();
   void stateWarning();
   void confirmationPreselectsFittingZone();
 };
@@ -219,16 +225,26 @@ void TstUtmZone::dialogPreselectedAndCancel() {
   QCOMPARE(lastZone().toInt(), 20);
 }
 
-void TstUtmZone::fusoCommandProposesLastZone() {
+// FUSO proposes the drawing's zone, the last zone used only for a drawing without one.
+void TstUtmZone::fusoCommandProposesTheDrawingsZone_data() {
+  QTest::addColumn<int>("drawing");
+  QTest::addColumn<int>("proposed");
+  QTest::newRow("drawing in 24S, 20S used last") << 24 << 24;
+  QTest::newRow("drawing without a zone") << 0 << 20;
+}
+
+void TstUtmZone::fusoCommandProposesTheDrawingsZone() {
+  QFETCH(int, drawing);
+  QFETCH(int, proposed);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   setLastZone(20);
-  w->canvas()->fusoUtm = 24;
-  QString proposed, title, shownLine;
+  w->canvas()->fusoUtm = drawing;
+  QString shown, title, shownLine;
   WindowTest::onNextModal([&](QWidget* dlg) {
     title = dlg->windowTitle();
     shownLine = WindowTest::history(*w).last();  // the echo shows while the dialog is open
-    proposed = zoneCombo(dlg)->currentText();
+    shown = zoneCombo(dlg)->currentText();
     QComboBox* combo = zoneCombo(dlg);
     QTest::keyClick(combo, Qt::Key_Down);  // the next zone, as a user would pick it
     QTest::mouseClick(okButton(dlg), Qt::LeftButton);
@@ -237,15 +253,52 @@ void TstUtmZone::fusoCommandProposesLastZone() {
   WindowTest::type(*w, QStringLiteral("fuso"));
   QCOMPARE(title, QStringLiteral("Fuso UTM do desenho"));
   QCOMPARE(shownLine, QStringLiteral("Comando: FUSO"));
-  QCOMPARE(proposed, utmZoneLabel(20));
-  QCOMPARE(
-      WindowTest::newLines(*w, before),
-      (QStringList{QStringLiteral("Comando: FUSO"),
-                   QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM 21S (EPSG:31981) — usado em "
-                                  "longitude/latitude, memorial, SIGEF, KML e croqui")}));
-  QCOMPARE(w->canvas()->fusoUtm, 21);
-  QCOMPARE(lastZone().toInt(), 21);
+  QCOMPARE(shown, utmZoneLabel(proposed));
+  const int picked = proposed + 1;
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{QStringLiteral("Comando: FUSO"),
+                        QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado "
+                                       "em longitude/latitude, memorial, SIGEF, KML e croqui")
+                            .arg(picked)
+                            .arg(epsgOfUtmZone(picked))}));
+  QCOMPARE(w->canvas()->fusoUtm, picked);
+  QCOMPARE(lastZone().toInt(), picked);
   QCOMPARE(w->focusWidget(), w->commandLine);
+}
+
+// Importar Pontos preselects the drawing's zone over the last one used (26S), and the last
+// one for a drawing without a zone.
+void TstUtmZone::importPointsProposesTheDrawingsZone_data() {
+  QTest::addColumn<int>("drawing");
+  QTest::addColumn<int>("proposed");
+  QTest::newRow("drawing in 23S, 26S used last") << 23 << 23;
+  QTest::newRow("drawing without a zone") << 0 << 26;
+}
+
+void TstUtmZone::importPointsProposesTheDrawingsZone() {
+  QFETCH(int, drawing);
+  QFETCH(int, proposed);
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("gnss.csv"));
+  QFile f(csv);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("Nome;Latitude;Longitude;Altitude\nM1;-21,2401;-44,9992;918,4\n");
+  f.close();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  setLastZone(26);
+  w->canvas()->fusoUtm = drawing;
+  QString shown;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    for (QComboBox* c : dlg->findChildren<QComboBox*>())
+      if (c->currentText().startsWith(QStringLiteral("SIRGAS 2000 / UTM")))
+        shown = c->currentText();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+  });
+  MrvdTestResponder responder;
+  responder.path(csv);
+  w->importPoints();
+  QCOMPARE(shown, utmZoneLabel(proposed));
 }
 
 void TstUtmZone::stateWarning() {

@@ -1,13 +1,18 @@
 // Point files: reading, numbers, zones, column roles and building points; files from
-// LibreOffice and ogr2ogr checked against Python's csv module, degrees against cs2cs.
+// LibreOffice and ogr2ogr checked against Python's csv module, degrees against cs2cs; the
+// reader over the file's bytes against the first one (the test kit's) on the hostile seeds of
+// the fuzz target and on random files.
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <random>
 
 #include "points/ImportPontos.h"
+#include "tests/common/ImportPontosReferencia.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -47,6 +52,158 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every option the dialog can set: separators, decimal marks, header choices, skipped lines.
+std::vector<Opcoes> todasAsOpcoes() {
+  std::vector<Opcoes> out;
+  for (QChar sep : {QChar(), QChar(u'\t'), QChar(u';'), QChar(u','), QChar(u' ')})
+    for (int decimal : {0, 1, 2})
+      for (int header : {-1, 1, 0})
+        for (int skip : {0, 2}) out.push_back(with(sep, decimal, header, skip));
+  return out;
+}
+
+// Random point files: what receivers, spreadsheets and hand edits write, and what hostile
+// files hold (quotes left open, other encodings, characters that look blank, wide lines).
+class Gerador {
+ public:
+  explicit Gerador(quint32 seed) : g_(seed) {}
+  int ate(int n) { return int(g_() % quint32(n)); }
+
+  QByteArray numero() {
+    static const char* const marcas[] = {",", "."};
+    QString s;
+    switch (ate(12)) {
+      case 0:
+        s = QString::number(300000 + ate(100000)) + marcas[ate(2)] + QString::number(ate(1000));
+        break;
+      case 1:
+        s = QString::number(7300000 + ate(200000)) + marcas[ate(2)] + QString::number(ate(100));
+        break;
+      case 2:
+        s = QString::number(ate(2000) - 1000);
+        break;
+      case 3:
+        s = QStringLiteral("-23.%1").arg(ate(99999));
+        break;
+      case 4:
+        s = QStringLiteral("1.234.%1,%2").arg(ate(999)).arg(ate(99));
+        break;
+      case 5:
+        s = QString(QChar(0x2212)) + QString::number(ate(100)) + ",5";
+        break;
+      case 6:
+        s = QStringLiteral("%1e%2").arg(ate(9) + 1).arg(ate(400) - 200);
+        break;
+      case 7:
+        s = QStringLiteral("\"%1,%2\"").arg(ate(1000)).arg(ate(100));
+        break;
+      case 8:
+        s = QStringLiteral("0,0%1").arg(ate(99));
+        break;
+      case 9:
+        s = QStringLiteral("+%1").arg(ate(100));
+        break;
+      case 10: {
+        // 10 to 20 digits, the mark anywhere: both sides of the 15-digit boundary.
+        const int n = 10 + ate(11), ponto = ate(n + 1);
+        for (int i = 0; i < n; ++i) {
+          if (i == ponto) s += QLatin1String(marcas[ate(2)]);
+          s += QChar('0' + ate(10));
+        }
+        if (ate(4) == 0) s.prepend('-');
+        break;
+      }
+      default:
+        s = QString::number(ate(100000));
+    }
+    return s.toUtf8();
+  }
+
+  QByteArray texto() {
+    static const char* const textos[] = {"P1",       "M-01",
+                                         "Marco 7",  "Descrição",
+                                         "CERCA",    "FIX",
+                                         "Float",    "RTK Fixed",
+                                         "Fix (4)",  "UTM zone 23S",
+                                         "fuso 22",  "UTM 26S",
+                                         "Nome",     "Este",
+                                         "Norte",    "Cota",
+                                         "Lat",      "Lon",
+                                         "Status",   "Solution Status",
+                                         "Sigma X",  "SDE",
+                                         "código",   "ponto",
+                                         "x",        "y",
+                                         "z",        "h",
+                                         "",         "inf",
+                                         "nan",      "0x10",
+                                         "a\"b",     "\"Marco, 1\"",
+                                         "\"\"",     "\"aberta",
+                                         "São João", "Estação",
+                                         "Σ X",      "e",
+                                         "n"};
+    return QByteArray(textos[ate(int(std::size(textos)))]);
+  }
+
+  QByteArray espaco() {
+    static const char* const espacos[] = {
+        " ",        "  ",           "\t",           "\xC2\xA0",     "\xE3\x80\x80", "\xE2\x80\x83",
+        "\xC2\x85", "\xE2\x80\xA8", "\xE2\x81\x9F", "\xE1\x9A\x80", "\v",           "\f"};
+    return QByteArray(espacos[ate(int(std::size(espacos)))]);
+  }
+
+  QByteArray celula() {
+    QByteArray c = ate(3) ? numero() : texto();
+    if (ate(8) == 0) c = espaco() + c;
+    if (ate(8) == 0) c += espaco();
+    if (ate(12) == 0) c = '"' + c + '"';
+    if (ate(40) == 0) c.insert(ate(int(c.size()) + 1), ate(2) ? '"' : '\0');
+    return c;
+  }
+
+  QByteArray arquivo() {
+    static const char* const seps[] = {";", ",", "\t", " ", "   ", "\xE3\x80\x80"};
+    static const char* const fins[] = {"\n", "\r\n", "\r", "\n\r"};
+    const QByteArray sep = seps[ate(int(std::size(seps)))];
+    const int colunas = 1 + ate(9);
+    const int linhas = ate(30);
+    QByteArray out;
+    for (int b = ate(6) == 0 ? 1 + ate(2) : 0; b > 0; --b) out += "\xEF\xBB\xBF";
+    for (int l = 0; l < linhas; ++l) {
+      const int k = ate(6) == 0 ? 1 + ate(colunas + 3) : colunas;
+      if (ate(15) == 0) {
+        out += ate(2) ? espaco() : QByteArray();
+      } else if (ate(150) == 0) {
+        out += QByteArray(1001 + ate(50), sep[0]);
+      } else {
+        for (int c = 0; c < k; ++c) {
+          if (c) out += ate(25) == 0 ? QByteArray(seps[ate(int(std::size(seps)))]) : sep;
+          out += celula();
+        }
+      }
+      out += ate(10) == 0 ? QByteArray(fins[ate(4)]) : QByteArray(fins[0]);
+    }
+    if (ate(10) == 0) out.chop(1);
+    // Now and then a byte that is no UTF-8, or an encoded replacement character.
+    if (!out.isEmpty() && ate(8) == 0) out[ate(int(out.size()))] = char(0x80 + ate(128));
+    if (ate(25) == 0) out += "\xEF\xBF\xBD";
+    return out;
+  }
+
+  Opcoes opcoes() {
+    const QChar seps[] = {QChar(), QChar(u'\t'), QChar(u';'), QChar(u','), QChar(u' ')};
+    return with(seps[ate(5)], ate(3), ate(3) - 1, ate(4) == 0 ? ate(4) : 0);
+  }
+
+  std::vector<Papel> papeis(int colunas) {
+    std::vector<Papel> out(size_t(colunas + (ate(6) == 0 ? ate(3) : 0)), Ignorar);
+    for (Papel& p : out) p = ate(2) ? Papel(ate(12)) : Ignorar;
+    return out;
+  }
+
+ private:
+  std::mt19937 g_;
+};
+
 }  // namespace
 
 class TstImportPontos : public QObject {
@@ -72,6 +229,8 @@ class TstImportPontos : public QObject {
   void libreOfficeFilesMatchPythonCsv();
   void ogrCsvBuildsItsCoordinates_data();
   void ogrCsvBuildsItsCoordinates();
+  void bothReadersOnTheHostileSeeds();
+  void bothReadersOnRandomFiles();
 };
 
 void TstImportPontos::ler_data() {
@@ -561,6 +720,51 @@ void TstImportPontos::ogrCsvBuildsItsCoordinates() {
     QVERIFY(std::abs(pts.pontos[size_t(i)].e - want[i][0]) < 1e-6);
     QVERIFY(std::abs(pts.pontos[size_t(i)].n - want[i][1]) < 1e-6);
   }
+}
+
+// Every seed of the fuzz target (its first byte chooses options there) under every option:
+// the same table, mapping, zone, numbers and points as the first reader.
+void TstImportPontos::bothReadersOnTheHostileSeeds() {
+  const QDir seeds(TestPaths::sourceDir() + "/fuzz/corpus/fuzz_import_pontos");
+  const QStringList files = seeds.entryList(QDir::Files, QDir::Name);
+  QVERIFY(files.size() >= 20);
+  const std::vector<std::vector<Papel>> papeis = {
+      {Nome, Este, Norte, Cota, SigmaX, SigmaY, SigmaZ, Descricao, Status},
+      {Latitude, Longitude, Cota, Nome},
+      {Ignorar, Nome, Norte, Este, Status, Descricao, Descricao},
+      {Este, Norte, Latitude, Longitude, Nome, Cota, Cota}};
+  for (const QString& name : files) {
+    const QByteArray bytes = readAll(seeds.filePath(name)).mid(1);
+    for (const Opcoes& o : todasAsOpcoes()) {
+      const QString diff = ImportPontosReferencia::comparar(bytes, o, papeis, {0, 18, 23, 26});
+      QVERIFY2(diff.isEmpty(), qPrintable(name + ": " + diff));
+    }
+  }
+}
+
+void TstImportPontos::bothReadersOnRandomFiles() {
+  Gerador g(20261228);
+  int comPontos = 0, latin1 = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const QByteArray bytes = g.arquivo();
+    latin1 += !QByteArrayView(bytes).isValidUtf8();
+    for (const Opcoes& o : {Opcoes(), g.opcoes()}) {
+      const Tabela t = ImportPontos::ler(bytes, o);
+      const std::vector<std::vector<Papel>> papeis = {g.papeis(t.colunas), g.papeis(t.colunas),
+                                                      g.papeis(t.colunas)};
+      comPontos += !ImportPontos::montar(t, mapearAuto(t).papeis, 23).pontos.empty();
+      const QString diff =
+          ImportPontosReferencia::comparar(bytes, o, papeis, {0, 18 + g.ate(10), 23});
+      QVERIFY2(diff.isEmpty(),
+               qPrintable(QString("arquivo %1 (%2): %3")
+                              .arg(i)
+                              .arg(QString::fromLatin1(bytes.toPercentEncoding().left(2000)))
+                              .arg(diff)));
+    }
+  }
+  // The files are varied: most give points, some are no UTF-8.
+  QVERIFY2(comPontos > 500, qPrintable(QString::number(comPontos)));
+  QVERIFY2(latin1 > 50, qPrintable(QString::number(latin1)));
 }
 
 QTEST_MAIN(TstImportPontos)

@@ -18,12 +18,13 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "points/ImportPontosDialog.h"
 #include "tests/common/RunTool.h"
@@ -64,11 +65,12 @@ QStringList textos(QWidget* d, const char* objeto) {
 }
 
 QStringList cabecalhos(ImportPontosDialog* d) {
-  auto* g = d->findChild<QTableWidget*>(QStringLiteral("ipGrade"));
+  auto* g = d->findChild<QTableView*>(QStringLiteral("ipGrade"));
   QStringList out;
-  for (int c = 0; c < g->columnCount(); ++c) {
-    auto* combo = g->cellWidget(0, c)->findChild<QComboBox*>();
-    out << g->horizontalHeaderItem(c)->text() + QLatin1Char('=') + combo->currentText();
+  for (int c = 0; c < g->model()->columnCount(); ++c) {
+    auto* combo = g->indexWidget(g->model()->index(0, c))->findChild<QComboBox*>();
+    out << g->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char('=') +
+               combo->currentText();
   }
   return out;
 }
@@ -210,7 +212,7 @@ class TstImportPontosDialog : public QObject {
       girar();
       QCOMPARE(d->colunasEmUso(), 3 - i);
     }
-    QCOMPARE(filho<QTableWidget>(d.get(), "ipGrade")->columnCount(), 0);
+    QCOMPARE(filho<QTableView>(d.get(), "ipGrade")->model()->columnCount(), 0);
     m = abrirMenu(d.get());
     QCOMPARE(m->actions().size(), 5);
     m->close();
@@ -313,8 +315,8 @@ class TstImportPontosDialog : public QObject {
     for (int i = 0; i < 61; ++i)
       bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i) + ";7500000\n";
     Dialogo d = abrir(bytes);
-    auto* g = filho<QTableWidget>(d.get(), "ipGrade");
-    QCOMPARE(g->rowCount(), 61);
+    auto* g = filho<QTableView>(d.get(), "ipGrade");
+    QCOMPARE(g->model()->rowCount(), 61);
     QCOMPARE(filho<QLabel>(d.get(), "ipNotaGrade")->text(),
              QStringLiteral("mostrando as 60 primeiras de 61 linhas"));
     QCOMPARE(int(d->pontos().size()), 61);
@@ -325,10 +327,102 @@ class TstImportPontosDialog : public QObject {
         "P1;500000;7500000;1;0,01;0,01;0,02;CERCA;FIX;a;b\n";
     Dialogo w = abrir(largo);
     for (int i = 7; i < 11; ++i) w->adicionarColuna(i);
-    auto* gw = filho<QTableWidget>(w.get(), "ipGrade");
-    QCOMPARE(gw->columnCount(), 11);
+    auto* gw = filho<QTableView>(w.get(), "ipGrade");
+    QCOMPARE(gw->model()->columnCount(), 11);
     QCOMPARE(gw->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     for (int c = 0; c < 11; ++c) QVERIFY2(gw->columnWidth(c) >= 96, qPrintable(QString::number(c)));
+  }
+
+  // Every cell the table shows: its text as Python's csv module reads the file, its colours by
+  // the column's role (orange rows where the status is not fixed), bold names; both palettes.
+  void gradeCelulas_data() {
+    QTest::addColumn<bool>("escuro");
+    QTest::newRow("claro") << false;
+    QTest::newRow("escuro") << true;
+  }
+  void gradeCelulas() {
+    QFETCH(bool, escuro);
+    const QByteArray bytes =
+        "Nome;Este;Norte;Cota;Descrição;Solution Status;SigmaX;Lat\n"
+        "P1;500000,5;7500000,25;800;CERCA;FIX;0,01;-23,5\n"
+        "\"M; 2\";500010;7500010;801;\"açude \"\"velho\"\"\";Float;0,02;\n"
+        "  P3 ;500020;7500020;;;;;\n"
+        "P4;500030;7500030;803;MARCO;RTK Fixed;;-23,6\n";
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("p.csv");
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const RunTool::Result py = RunTool::python(
+        "import csv, json, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline=''), delimiter=';'))\n"
+        "print(json.dumps([[c.strip() for c in r] for r in rows[1:]]))\n",
+        {csv});
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    const QJsonArray linhas = QJsonDocument::fromJson(py.out).array();
+    QCOMPARE(linhas.size(), 4);
+
+    struct Paleta {
+      bool escura;
+      ~Paleta() {
+        if (escura) QApplication::setPalette(QApplication::style()->standardPalette());
+      }
+    } paleta{escuro};
+    if (escuro) applyApplicationTheme(true);
+    Dialogo d = abrir(bytes);
+    d->adicionarColuna(4);  // Descrição
+    d->adicionarColuna(5);  // Status
+    d->definirPapel(7, Latitude);
+    girar();
+    const std::vector<Papel> papeis = {Nome,      Este,   Norte,  Cota,
+                                       Descricao, Status, SigmaX, Latitude};
+    const QStringList cores = {"",        "#2f3a44", "#c0392b", "#1f6fb2", "#4f8a1f", "#7b847c",
+                               "#7b847c", "#7b847c", "#8a5419", "#6b5aa6", "#0e7c86", "#0e7c86"};
+    QStringList esperado, obtido;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 8; ++c) {
+        const QColor cor(cores[papeis[size_t(c)]]);
+        const QString status = linhas[r].toArray()[5].toString();
+        QColor fundo = cor;
+        fundo.setAlpha(escuro ? 40 : 18);
+        if (status != "FIX" && status != "RTK Fixed" && !status.isEmpty())
+          fundo = QColor(240, 160, 32, escuro ? 70 : 45);
+        const bool colorida = papeis[size_t(c)] != Nome && papeis[size_t(c)] != Descricao &&
+                              papeis[size_t(c)] != Status;
+        esperado << QStringLiteral("%1,%2 %3 | %4 | %5 | %6")
+                        .arg(r + 1)
+                        .arg(c)
+                        .arg(linhas[r].toArray()[c].toString(), fundo.name(QColor::HexArgb),
+                             colorida ? (escuro ? cor.lighter(170) : cor.darker(115)).name()
+                                      : QStringLiteral("-"))
+                        .arg(papeis[size_t(c)] == Nome);
+      }
+    auto* g = filho<QTableView>(d.get(), "ipGrade");
+    const QAbstractItemModel* m = g->model();
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->columnCount(), 8);
+    for (int r = 1; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c) {
+        const QModelIndex i = m->index(r, c);
+        const QVariant fg = i.data(Qt::ForegroundRole);
+        obtido << QStringLiteral("%1,%2 %3 | %4 | %5 | %6")
+                      .arg(r)
+                      .arg(c)
+                      .arg(i.data().toString(),
+                           i.data(Qt::BackgroundRole).value<QBrush>().color().name(QColor::HexArgb),
+                           fg.isValid() ? fg.value<QBrush>().color().name() : QStringLiteral("-"))
+                      .arg(i.data(Qt::FontRole).value<QFont>().bold());
+      }
+    QCOMPARE(obtido, esperado);
+    // Row 0 holds the role controls only; the row headers count the file's rows.
+    QCOMPARE(m->index(0, 0).data(), QVariant());
+    QVERIFY(g->indexWidget(m->index(0, 0))->findChild<QComboBox*>());
+    QCOMPARE(m->headerData(0, Qt::Vertical).toString(), QString());
+    QCOMPARE(m->headerData(4, Qt::Vertical).toString(), QStringLiteral("4"));
+    QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+    QCOMPARE(g->rowHeight(0), 36);
+    QCOMPARE(g->rowHeight(1), 22);
   }
 
   void tamanho() {

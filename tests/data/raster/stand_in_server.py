@@ -14,7 +14,9 @@
 #   /getmap/<mode>  WMS GetMap: "ok" renders ROOT/source.tif into the asked BBOX, CRS and size
 #                   (python3-gdal); "empty" a fully transparent PNG; "302" a redirect to a login
 #                   page; "403"; "429"; "text" status 200 with text/xml; "stall" never answers;
-#                   "slow" renders like "ok" after half a second
+#                   "slow" renders like "ok" after half a second; "echo" (also as the start
+#                   of a tile path) 403 with the request's address in the page, as some
+#                   servers write it
 #   /xyz/<last>/<z>/<x>/<y>.png   tiles of ROOT/source.tif in web mercator; above zoom <last>
 #                   every tile is the same placeholder PNG
 #   /xyzfar/<cx>/<cy>/<r>/<z>/<x>/<y>.png  the same tiles near (cx, cy) (web mercator); status
@@ -177,6 +179,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if mode == "403":
             return self.send(403, b"<html> acesso   negado " + b"y" * 200 + b"</html>", "text/html")
+        if mode.startswith("echo"):
+            page = "<html>Forbidden: http://%s%s</html>" % (self.headers.get("Host", ""), self.path)
+            return self.send(403, page.encode(), "text/html")
         if mode == "429":
             return self.send(429, b"devagar", "text/plain")
         if mode == "text":

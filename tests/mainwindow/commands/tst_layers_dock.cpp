@@ -1,5 +1,6 @@
 // The layers dock on the real window: placement and its settings, the filter, the grip
-// drag, the header's rename and delete, and the rows the panel builds.
+// drag, the header's rename and delete, the rows the panel builds, and their counts after
+// drawing with PL and PI.
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/commands/LayerTestKit.h"
 
 using LayerTest::rowOf;
@@ -377,6 +379,56 @@ class TestLayersDock : public QObject {
   }
 
   // Names from drawings are shown as their characters, never as markup.
+  // What a user draws shows in the counts at once: a polyline typed with PL, a point placed
+  // with PI (on its own new layer).
+  void countsFollowDrawing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("layer");
+    QTest::newRow("PL") << "PL"
+                        << "0";
+    QTest::newRow("PI") << "PI"
+                        << "Pontuacao_SIGEF";
+  }
+  void countsFollowDrawing() {
+    QFETCH(QString, command);
+    QFETCH(QString, layer);
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    c->addPolylines({{QPointF(0, 0), QPointF(100, 100)}}, QStringLiteral("0"), false);
+    c->zoomExtents();
+    LayerTest::settle(*w);
+    QTableWidget& t = *w->layersTable;
+    const auto countOn = [&](const QString& name) {
+      const int r = rowOf(t, name);
+      QWidget* row = r >= 0 ? t.cellWidget(r, 0) : nullptr;
+      QLabel* l = row ? row->findChild<QLabel*>(QStringLiteral("layerCount")) : nullptr;
+      return l ? l->text() : QStringLiteral("-");
+    };
+    const QString before = countOn(layer);
+    if (command == "PL") {
+      WindowTest::type(*w, "PL");
+      for (const QPointF& p : {QPointF(10, 10), QPointF(60, 20)}) CanvasClicks::click(c, p);
+      QTest::keyClick(c, Qt::Key_Space);  // ends the polyline
+      QTRY_COMPARE(int(c->polylines.size()), 2);
+    } else {
+      WindowTest::onNextDialog(
+          QStringLiteral("Pontuação Individual — Marvendo v1.0"), [](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>("ptGo"), Qt::LeftButton);
+          });
+      WindowTest::type(*w, "PI");
+      QTRY_VERIFY_WITH_TIMEOUT(c->toolMode != 0, TimeScale::timeout(10000));
+      CanvasClicks::click(c, QPointF(40, 40));
+      QTRY_COMPARE(int(c->surveyPoints.size()), 1);
+      QCoreApplication::processEvents();
+      CanvasClicks::click(c, QPointF(70, 40));
+      QTRY_COMPARE(int(c->surveyPoints.size()), 2);
+    }
+    QCOMPARE(before, command == "PL" ? QStringLiteral("1") : QStringLiteral("-"));
+    QTRY_COMPARE_WITH_TIMEOUT(countOn(layer), QStringLiteral("2"), TimeScale::timeout(300));
+    if (command == "PI") QTest::keyClick(c, Qt::Key_Escape);
+  }
+
   void markupNamesShownAsText() {
     auto w = LayerTest::window();
     QVERIFY(w);

@@ -88,7 +88,12 @@ void TestToolCommands::rectangle() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  c->currentLayer = layer;
+  // The layer is chosen as a user does, from the drawing's own layers: a current layer the
+  // table does not hold falls back to the first when the layers panel refreshes.
+  if (!layer.isEmpty()) {
+    QVERIFY(c->addLayer(layer));
+    c->setCurrentLayer(layer);
+  }
   c->zoomToWorldRect(QRectF(QPointF(-1, -1), to + QPointF(1, 1)));
   const QString emptyDrawing = CanvasToolScript::drawingText(*c);
   w->activateRectangle();

@@ -1,12 +1,17 @@
 // The memorial command on the real window: the table rows into the record, the neighbour
-// texts from the drawing and from the SIGEF return, the dialog's rules, and the outputs:
+// texts from the drawing and from the SIGEF return, the dialog's rules, its proposals from
+// what the drawing knows (state, registration, the SGL area against a Python oracle, the
+// zone written as "fuso 23 S"), and the outputs:
 // Word and PDF side by side, signed with a .pfx made by openssl and checked by pdfsig, the
 // signature that fails, and files that would be replaced.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -101,6 +106,8 @@ class TstMemorialCommand : public QObject {
   void outputs_data();
   void outputs();
   void replaceAsked();
+  void defaultsFromTheDrawing_data();
+  void defaultsFromTheDrawing();
   void menuToTable();
 
  private:
@@ -417,6 +424,167 @@ void TstMemorialCommand::outputs() {
         x.memorialDescricao()})
     QVERIFY2(text.contains(want), qPrintable(want + "\n---\n" + text));
   QVERIFY(!text.contains(QStringLiteral("\n  Engenheiro")));
+}
+
+void TstMemorialCommand::defaultsFromTheDrawing_data() {
+  QTest::addColumn<QString>("blockState");
+  QTest::addColumn<QString>("blockMatricula");
+  QTest::addColumn<QString>("situacao");  // the SIGEF memory's last "Situação", "" for none
+  QTest::addColumn<QString>("estado");
+  QTest::addColumn<QString>("matricula");
+  QTest::newRow("a perimeter in Minas Gerais, nothing known") << ""
+                                                              << ""
+                                                              << ""
+                                                              << "M.G."
+                                                              << "Posse";
+  QTest::newRow("the SIGEF memory: registered properties") << ""
+                                                           << ""
+                                                           << "Imóvel Registrado"
+                                                           << "M.G."
+                                                           << "";
+  QTest::newRow("the identification block wins") << "MG"
+                                                 << "4.321"
+                                                 << "Imóvel Registrado"
+                                                 << "MG"
+                                                 << "4.321";
+}
+
+// A perimeter near Lavras (MG) in zone 23: the dialog proposes the state of its centroid and
+// no "Posse" for a registered property, the SIGEF models the area of the local geodetic
+// system (a Python oracle over the table's coordinates) and the simple ones the plane area;
+// the Word memorial names the zone "fuso 23 S".
+void TstMemorialCommand::defaultsFromTheDrawing() {
+  QFETCH(QString, blockState);
+  QFETCH(QString, blockMatricula);
+  QFETCH(QString, situacao);
+  QFETCH(QString, estado);
+  QFETCH(QString, matricula);
+  QTemporaryDir out;
+  const QString memory = out.filePath("sigef-memoria.json");
+  qputenv("MARVENDO_SIGEF_MEMORIA", memory.toUtf8());
+  if (!situacao.isEmpty()) {
+    QFile f(memory);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(QJsonObject{{"ultimos", QJsonObject{{"situacao", situacao}}}}).toJson());
+  }
+  const QList<QPointF> utm{
+      {500000, 7650000}, {500410, 7650020}, {500400, 7650450}, {499990, 7650430}};
+  // cs2cs gives the table's longitudes and latitudes; Python the two areas.
+  QByteArray in;
+  for (const QPointF& p : utm)
+    in += QByteArray::number(p.x(), 'f', 3) + ' ' + QByteArray::number(p.y(), 'f', 3) + '\n';
+  const RunTool::Result geo = RunTool::run("cs2cs", {"-f", "%.10f", "EPSG:31983", "EPSG:4674"}, in);
+  QVERIFY2(geo.exitCode == 0, geo.err.constData());
+  const char* code = R"py(
+import math, sys, json
+rows = [l.split() for l in sys.stdin.read().splitlines() if l.strip()]
+a, f = 6378137.0, 1 / 298.257222101
+e2 = f * (2 - f)
+def dms(v, pos, neg):
+    s = pos if v >= 0 else neg
+    v = abs(v)
+    d = int(v); m = int((v - d) * 60); sec = ((v - d) * 60 - m) * 60
+    sec = round(sec, 3)
+    if sec >= 60: sec -= 60; m += 1
+    if m >= 60: m -= 60; d += 1
+    return "%d°%02d'%06.3f\"%s" % (d, m, sec, s), (d + m / 60 + sec / 3600) * (1 if s == pos else -1)
+out, pts = [], []
+for k, (lat, lon, _) in enumerate(rows):  # cs2cs writes EPSG:4674 latitude first
+    tlon, vlon = dms(float(lon), 'E', 'W')
+    tlat, vlat = dms(float(lat), 'N', 'S')
+    h = 850.0 + k
+    out.append([tlon, tlat, "%.2f" % h])
+    pts.append((vlat, vlon, h))
+def ecef(lat, lon, h):
+    p, l = math.radians(lat), math.radians(lon)
+    n = a / math.sqrt(1 - e2 * math.sin(p) ** 2)
+    return ((n + h) * math.cos(p) * math.cos(l), (n + h) * math.cos(p) * math.sin(l), (n * (1 - e2) + h) * math.sin(p))
+xyz = [ecef(*p) for p in pts]
+o = [sum(c[i] for c in xyz) / len(xyz) for i in range(3)]
+lon0 = math.atan2(o[1], o[0])
+pp = math.hypot(o[0], o[1])
+lat0 = math.atan2(o[2], pp * (1 - e2))
+for _ in range(20):
+    n = a / math.sqrt(1 - e2 * math.sin(lat0) ** 2)
+    hh = pp / math.cos(lat0) - n
+    lat0 = math.atan2(o[2], pp * (1 - e2 * n / (n + hh)))
+enu = []
+for x, y, z in xyz:
+    dx, dy, dz = x - o[0], y - o[1], z - o[2]
+    e = -math.sin(lon0) * dx + math.cos(lon0) * dy
+    nn = -math.sin(lat0) * math.cos(lon0) * dx - math.sin(lat0) * math.sin(lon0) * dy + math.cos(lat0) * dz
+    enu.append((e, nn))
+sgl = abs(sum(enu[i][0] * enu[(i + 1) % len(enu)][1] - enu[(i + 1) % len(enu)][0] * enu[i][1] for i in range(len(enu)))) / 2
+print(json.dumps({"rows": out, "sgl": sgl}))
+)py";
+  const RunTool::Result oracle = RunTool::python(QString::fromUtf8(code), {}, geo.out);
+  QVERIFY2(oracle.exitCode == 0, oracle.err.constData());
+  const QJsonObject o = QJsonDocument::fromJson(oracle.out).object();
+  double plane = 0;
+  for (int i = 0; i < utm.size(); ++i) {
+    const QPointF& p = utm[i];
+    const QPointF& q = utm[(i + 1) % utm.size()];
+    plane += p.x() * q.y() - q.x() * p.y();
+  }
+  plane = std::abs(plane) / 2;
+  const auto ha = [](double m2) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m2 / 10000.0, 'f', 4) + " ha";
+  };
+
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = QStringLiteral("Sítio Ribeirão");
+  b.estado = blockState;
+  b.matricula = blockMatricula;
+  c->infoBlocks.push_back(b);
+  QList<QStringList> rows;
+  const QJsonArray cells = o["rows"].toArray();
+  for (int i = 0; i < cells.size(); ++i) {
+    const QJsonArray r = cells[i].toArray();
+    rows << QStringList{QString("M-%1").arg(i + 1),
+                        "x",
+                        "90°00'00\"",
+                        "100,00",
+                        "1",
+                        "2",
+                        r[0].toString(),
+                        r[1].toString(),
+                        r[2].toString(),
+                        "",
+                        "",
+                        "",
+                        ""};
+  }
+  auto t = table(kHeaders, rows);
+  MrvdTestResponder r;
+  r.path(out.filePath("memorial.docx"));
+  r.button(QMessageBox::Ok);
+  QStringList seen;
+  runOnTable(
+      *w, t.get(),
+      [&](MemorialDialog* d) {
+        seen << d->modelo->currentText() << d->estado->text() << d->matricula->text()
+             << d->area->text();
+        d->modelo->setCurrentIndex(d->modelo->findText("Memorial Corrido Simples"));
+        seen << d->area->text();
+        d->modelo->setCurrentIndex(d->modelo->findText("Memorial Tabela SIGEF"));
+        seen << d->area->text();
+        d->saidaDocx->setChecked(true);
+        d->saidaPdf->setChecked(false);
+        pressOk(d);
+      },
+      plane, 1700);
+  QCOMPARE(seen, (QStringList{"Memorial Corrido SIGEF", estado, matricula, ha(o["sgl"].toDouble()),
+                              ha(plane), ha(o["sgl"].toDouble())}));
+  QVERIFY(ha(o["sgl"].toDouble()) != ha(plane));
+  const QString text = docxText(out.filePath("memorial.docx"));
+  QVERIFY2(text.contains(QStringLiteral("Meridiano Central nº 45°00', fuso 23 S, tendo")),
+           qPrintable(text));
+  QVERIFY2(text.contains(ha(o["sgl"].toDouble())), qPrintable(text));
+  qunsetenv("MARVENDO_SIGEF_MEMORIA");
 }
 
 void TstMemorialCommand::replaceAsked() {

@@ -262,7 +262,15 @@ void TstPerimetroInsercao::insercao() {
   QCOMPARE(d.e.inserirPerimetroInteligente->toolTip(),
            QStringLiteral("Já está no desenho — fecha o Perímetro Inteligente (o andamento fica "
                           "guardado para continuar depois)"));
-  QCOMPARE(d.e.infoPerimetro->text(), QStringLiteral("1 área · ✓ já inserido no desenho"));
+  // The recompute's figures of the chosen area, then the mark of the insertion.
+  const QLocale c0 = QLocale::c();
+  const auto br = [&](double v, int casas) {
+    return c0.toString(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
+  };
+  QCOMPARE(
+      d.e.infoPerimetro->text(),
+      QStringLiteral("4 vértices · %1 ha (%2 m²) · %3 m · ✓ já inserido no desenho")
+          .arg(br(0.48 * escala * escala, 4), br(4800 * escala * escala, 2), br(280 * escala, 2)));
   QCOMPARE(MrvdFile::settings()->value(QStringLiteral("Feicoes/limite")).toDouble(), 5.0);
   // A second call changes nothing.
   const int depois = WindowTest::history(*w).size();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -170,6 +171,71 @@ class TstImportPoints : public QObject {
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(int(c->surveyPoints.size()), 0);
     QCOMPARE(c->undoDepth(), passos);
+  }
+
+  // Degrees converted into a zone they are not in: the first position (cs2cs's E/N of it)
+  // gets a red cross, never a check, and the import is refused with the zone named; in
+  // their own zone the check and the import. Metres out of any zone get the cross too.
+  void zoneChecked_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<int>("fuso");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("recusa");  // empty: the import is allowed
+    const QByteArray graus = "Nome;Latitude;Longitude;Altitude\nM1;-21,66;-44,77;918,4\n";
+    QTest::newRow("graus em 26S")
+        << graus << 26 << false
+        << "Os dados estão no fuso UTM 23S, fora do fuso 26S do desenho: nada foi importado.";
+    QTest::newRow("graus em 23S") << graus << 23 << true << QString();
+    QTest::newRow("Este negativo")
+        << QByteArray("Nome;Este;Norte\nM1;-1373878;7607261\n") << 23 << false << QString();
+    QTest::newRow("Norte acima de 10.600.000")
+        << QByteArray("Nome;Este;Norte\nM1;500000;10700000\n") << 23 << false << QString();
+  }
+
+  void zoneChecked() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, fuso);
+    QFETCH(bool, check);
+    QFETCH(QString, recusa);
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), fuso);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    const QString caminho = dir.filePath(QStringLiteral("zona.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(arquivo);
+    f.close();
+    QString conferencia;
+    bool habilitado = false;
+    WindowTest::onNextModal([&](QWidget* m) {
+      conferencia = m->findChild<QLabel*>("ipConferencia")->text();
+      habilitado = m->findChild<QPushButton*>("ipImportar")->isEnabled();
+      QTest::keyClick(m, Qt::Key_Escape);
+    });
+    MrvdTestResponder resp;
+    resp.path(caminho);
+    w->importPoints();
+    QVERIFY(!conferencia.isEmpty());
+    QCOMPARE(conferencia.contains(QStringLiteral("✓ <b>Norte e Este na ordem certa</b>")), check);
+    QCOMPARE(conferencia.contains(QStringLiteral("✗ <b>Norte e Este fora de um fuso UTM</b>")),
+             !check);
+    QCOMPARE(habilitado, recusa.isEmpty());
+    if (!recusa.isEmpty()) QVERIFY2(conferencia.contains(recusa), qPrintable(conferencia));
+    if (arquivo.contains("Latitude") && check) {
+      // The position shown is cs2cs's, to the metre (far outside a zone no two projections
+      // agree, and none is shown as right).
+      const RunTool::Result r = RunTool::run(
+          "cs2cs", {"-f", "%.0f", "EPSG:4674", QStringLiteral("EPSG:%1").arg(31960 + fuso)},
+          "-21.66 -44.77\n");
+      const QStringList en = QString::fromUtf8(r.out).simplified().split(' ');
+      QVERIFY(en.size() >= 2);
+      const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+      const QString shown =
+          QStringLiteral("(%1 / %2)")
+              .arg(br.toString(en[1].toDouble(), 'f', 0), br.toString(en[0].toDouble(), 'f', 0));
+      QVERIFY2(conferencia.contains(shown), qPrintable(shown + " in " + conferencia));
+    }
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
   }
 
   // The toolbar button runs the same command: its file dialog asks with the command's title.

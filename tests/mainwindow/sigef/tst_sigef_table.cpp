@@ -5,13 +5,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,6 +25,7 @@
 
 #include "base/JanelaTitulo.h"
 #include "base/MrvdTestResponder.h"
+#include "mainwindow/sigef/SigefPerimeterRows.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -131,6 +137,8 @@ class TstSigefTable : public QObject {
   void windowSize();
   void closeQuestion_data();
   void closeQuestion();
+  void everyKindOfEditAsks_data();
+  void everyKindOfEditAsks();
   void keysAndTheme_data();
   void keysAndTheme();
 };
@@ -578,6 +586,152 @@ void TstSigefTable::closeQuestion() {
   QVERIFY(again);
   QCOMPARE(cells(tableOf(again)), drawn);
   closeWithoutQuestion(again);
+}
+
+void TstSigefTable::everyKindOfEditAsks_data() {
+  QTest::addColumn<QString>("field");  // the label of the identification field, or a column
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("Nome") << "Nome:"
+                        << "Maria da Silva";
+  QTest::newRow("CPF") << "CPF:"
+                       << "52998224725";
+  QTest::newRow("Denominação") << "Denominação:"
+                               << "Fazenda Boa Vista";
+  QTest::newRow("SNCR") << "Código do Imóvel (SNCR/INCRA):"
+                        << "9500001234567";
+  QTest::newRow("CNS") << "Código do cartório (CNS):"
+                       << "012345";
+  QTest::newRow("Matrícula") << "Matrícula:"
+                             << "1234";
+  QTest::newRow("Município") << "Selecionar município:"
+                             << "Lavras";
+  QTest::newRow("Natureza do serviço") << "Natureza do serviço:"
+                                       << "";
+  QTest::newRow("Tipo Limite cell") << "Tipo Limite"
+                                    << "LA2";
+  QTest::newRow("Tipo Limite cell, closed while its list is open") << "Tipo Limite…"
+                                                                   << "LA2";
+  QTest::newRow("h cell, closed while typing") << "h…"
+                                               << "999";
+  QTest::newRow("row deleted from its header menu") << "Deletar linha"
+                                                    << "";
+}
+
+// Whatever the user changes, typing as a user does into the widget with the focus, the
+// window asks before closing; "Cancelar" keeps it open with the edit.
+void TstSigefTable::everyKindOfEditAsks() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(22);
+  const double E = 600000, N = 7000000;
+  const QList<SP> pts{pt("A", E, N, 1.5, 0.01), pt("B", E + 100, N, 2.5, 0.02),
+                      pt("C", E + 100, N - 100, 3.5, 0.03), pt("D", E, N - 100, 4.5, 0.04)};
+  w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
+  w->canvas()->addPolylines({closedRing(pts)}, QStringLiteral("PERIMETRO"), true);
+  QPointer<QDialog> d = openByGts(*w, QPointF(E + 50, N));
+  QVERIFY(d);
+  d->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(d, TimeScale::timeout(5000)));
+  QTableWidget* t = tableOf(d);
+  QTabWidget* tabs = d->findChild<QTabWidget*>();
+  QVERIFY(tabs);
+  QString shown;  // what the edited widget shows afterwards
+  std::function<QString()> read;
+  if (field == "Deletar linha") {
+    const int rows = t->rowCount();
+    QHeaderView* header = t->verticalHeader();
+    emit header->customContextMenuRequested(
+        QPoint(header->width() / 2, header->sectionViewportPosition(1) + 3));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                             TimeScale::timeout(5000));
+    QAction* remove = menu->findChild<QAction*>(QStringLiteral("sigefDeletarLinha"));
+    QVERIFY(remove);
+    menu->close();
+    remove->trigger();
+    QCOMPARE(t->rowCount(), rows - 1);
+    read = [t] { return QString::number(t->rowCount()); };
+  } else if (field.startsWith("Tipo Limite") || field.startsWith("h")) {
+    // Closed while the cell is still being edited ("…"): what it shows is the edit.
+    const bool open = field.endsWith(QStringLiteral("…"));
+    const int col =
+        SigefPerimeterRows::headers().indexOf(field.startsWith("h") ? "h" : "Tipo Limite");
+    QVERIFY(col >= 0);
+    t->setFocus();
+    t->setCurrentCell(1, col);
+    QTest::keyClick(t, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != t);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+    QTest::keyClicks(editor, typed);
+    if (!open) {
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTRY_COMPARE_WITH_TIMEOUT(t->item(1, col)->text(), typed, TimeScale::timeout(5000));
+    }
+    read = [t, col] { return t->item(1, col)->text(); };
+  } else {
+    tabs->setCurrentIndex(1);
+    QWidget* widget = nullptr;
+    for (QFormLayout* form : d->findChildren<QFormLayout*>())
+      for (int r = 0; r < form->rowCount(); ++r) {
+        auto* label = form->itemAt(r, QFormLayout::LabelRole);
+        auto* l = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+        auto* f = form->itemAt(r, QFormLayout::FieldRole);
+        if (l && f && l->text() == field) widget = f->widget();
+      }
+    QVERIFY2(widget, qPrintable(field));
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      // A choice: the next entry, picked with the keyboard.
+      combo->setFocus(Qt::TabFocusReason);
+      const QString before = combo->currentText();
+      QTest::keyClick(combo,
+                      combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+      QVERIFY(combo->currentText() != before);
+      read = [combo] { return combo->currentText(); };
+    } else if (field == "Selecionar município:") {
+      auto* picker = widget->findChild<QComboBox*>();
+      auto* add = widget->findChild<QPushButton*>();
+      QVERIFY(picker && add);
+      QTest::mouseClick(picker->lineEdit(), Qt::LeftButton);
+      QTest::keyClicks(QApplication::focusWidget(), typed);
+      QTest::mouseClick(add, Qt::LeftButton);
+      QLineEdit* list = nullptr;
+      for (QFormLayout* form : d->findChildren<QFormLayout*>())
+        for (int r = 0; r < form->rowCount(); ++r) {
+          auto* l = form->itemAt(r, QFormLayout::LabelRole);
+          auto* f = form->itemAt(r, QFormLayout::FieldRole);
+          if (l && f && qobject_cast<QLabel*>(l->widget()) &&
+              qobject_cast<QLabel*>(l->widget())->text() == QStringLiteral("Município(s):"))
+            list = qobject_cast<QLineEdit*>(f->widget());
+        }
+      QVERIFY(list);
+      QVERIFY2(list->text().contains(typed), qPrintable(list->text()));
+      read = [list] { return list->text(); };
+    } else {
+      auto* edit = qobject_cast<QLineEdit*>(widget);
+      QVERIFY(edit);
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QCOMPARE(QApplication::focusWidget(), edit);
+      edit->selectAll();
+      QTest::keyClicks(QApplication::focusWidget(), typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // on to the next field
+      QString digits = edit->text();
+      digits.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-zÀ-ú ]")));
+      QVERIFY2(digits.contains(typed) || edit->text().contains(typed), qPrintable(edit->text()));
+      read = [edit] { return edit->text(); };
+    }
+  }
+  shown = field.endsWith(QStringLiteral("…")) ? typed : read();
+  MrvdTestResponder r;
+  r.buttonText(QStringLiteral("Cancelar"));
+  d->findChild<QToolButton*>(QStringLiteral("janelaFechar"))->click();
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).title, QStringLiteral("Tabela Perímetro - SIGEF"));
+  QVERIFY(d && d->isVisible());
+  QCOMPARE(read(), shown);
+  closeWithoutQuestion(d);
 }
 
 void TstSigefTable::keysAndTheme_data() {

@@ -211,6 +211,9 @@ void TstVertexTableActions::memorialButton() {
   WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
                            [&](QDialog* d) {
                              auto* m = static_cast<MemorialDialog*>(d);
+                             // A simple model states the footer's plane area (the SIGEF models
+                             // the SGL area of the table's own vertices).
+                             m->modelo->setCurrentIndex(m->modelo->findData(1));
                              area = m->area->text();
                              perimeter = m->perimetro->text();
                              d->reject();

@@ -397,8 +397,8 @@ void TstSigefImport::import() {
   }
   const double d = std::hypot(x1 - x0, y1 - y0);
   const double m = std::clamp(0.0015 * d, 0.3, 5.0), t = std::clamp(0.002 * d, 0.4, 6.0);
-  if (extent < 20) QCOMPARE(QPair(m, t), QPair(0.3, 0.4));
-  if (extent > 10000) QCOMPARE(QPair(m, t), QPair(5.0, 6.0));
+  if (extent < 20) QCOMPARE(std::make_pair(m, t), std::make_pair(0.3, 0.4));
+  if (extent > 10000) QCOMPARE(std::make_pair(m, t), std::make_pair(5.0, 6.0));
   if (extent > 1000 && extent < 2000)
     QVERIFY(std::fabs(m - 3.75) < 0.02 && std::fabs(t - 5.0) < 0.03);
   const QJsonArray vs = parcel["vertices"].toArray();

@@ -296,10 +296,12 @@ void TstSigefWall::scaleRule() {
                                "1:10000"}));
   QCOMPARE(d.escala->currentText(), QStringLiteral("1:1000"));
   QCOMPARE(d.tamanhoPonto->suffix(), QStringLiteral(" m"));
-  QCOMPARE(QPair(d.tamanhoPonto->minimum(), d.tamanhoPonto->maximum()), QPair(0.001, 100000.0));
+  QCOMPARE(std::make_pair(d.tamanhoPonto->minimum(), d.tamanhoPonto->maximum()),
+           std::make_pair(0.001, 100000.0));
   QCOMPARE(d.tamanhoTexto->decimals(), 3);
   d.escala->setCurrentIndex(4);
-  QCOMPARE(QPair(d.tamanhoPonto->value(), d.tamanhoTexto->value()), QPair(3.75, 5.0));
+  QCOMPARE(std::make_pair(d.tamanhoPonto->value(), d.tamanhoTexto->value()),
+           std::make_pair(3.75, 5.0));
 }
 
 void TstSigefWall::cancels() {

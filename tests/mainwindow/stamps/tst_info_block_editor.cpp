@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
+#include "documents/RequerimentoDialog.h"
 #include "mainwindow/stamps/CamposFormatados.h"
 #include "mainwindow/stamps/InfoBlockEditor.h"
 #include "mainwindow/stamps/MrvdInfo.h"
@@ -109,6 +110,7 @@ class TstInfoBlockEditor : public QObject {
   void blocoApagadoOuMovido_data();
   void blocoApagadoOuMovido();
   void desenhoFechado();
+  void donosDoDesenhoDoEditor();
   void modeloSalvarImportar();
 
  private:
@@ -242,6 +244,39 @@ void TstInfoBlockEditor::donosDoDesenhoEOk() {
   QCOMPARE(holders.at(0).conjuge.nome, QStringLiteral("Beto Souza"));
   QCOMPARE(holders.at(0).titular.rg, QStringLiteral("MG-1"));
   QCOMPARE(WindowTest::history(*w).filter("Bloco de Identificação atualizado").size(), 1);
+}
+
+// The editor of one drawing, another drawing active: "Editar proprietários..." opens and stores
+// the owners of the editor's drawing, never the active one's.
+void TstInfoBlockEditor::donosDoDesenhoDoEditor() {
+  Block a = placed();
+  a.imovel = "Sítio A";
+  a.proprietarios = {owner("Ana Prado", "123.456.789-09")};
+  InfoBlockEditor* e = openOn(c, a);
+  QVERIFY(e);
+  w->newDrawing();
+  CadCanvas* other = w->canvas();
+  QVERIFY(other && other != c);
+  Block b = placed();
+  b.imovel = "Fazenda B";
+  b.proprietarios = {owner("Rui Lima", "987.654.321-00")};
+  other->infoBlocks.push_back(b);
+  QDialog* found = nullptr;
+  WindowTest::onNextDialog(QStringLiteral("Inserir Proprietários — Sítio A"),
+                           [&](QDialog* d) { found = d; });
+  QTest::mouseClick(e->editarProprietarios, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(found, TimeScale::timeout(10000));
+  auto* dlg = static_cast<RequerimentoDialog*>(found);
+  QCOMPARE(dlg->data().detentores.size(), 1);
+  QCOMPARE(dlg->data().detentores.at(0).titular.nome, QStringLiteral("Ana Prado"));
+  dlg->definirCampo("reqNome", "Ana Prado Souza");
+  found->findChild<QPushButton*>("primaryButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!Requerimento::fromJson(c->requerimentoCri).detentores.isEmpty(),
+                           TimeScale::timeout(5000));
+  QCOMPARE(Requerimento::fromJson(c->requerimentoCri).detentores.at(0).titular.nome,
+           QStringLiteral("Ana Prado Souza"));
+  QVERIFY(other->requerimentoCri.isEmpty());
+  QCOMPARE(other->infoBlockAt(0).proprietarios.at(0).nome, QStringLiteral("Rui Lima"));
 }
 
 void TstInfoBlockEditor::selos() {

@@ -1,0 +1,35 @@
+#include "base/ZoneCheckUtm.h"
+
+#include <cmath>
+
+#include "base/CoordConvert.h"
+
+namespace ZoneCheck {
+
+bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside) {
+  QVector<QPointF> lonLat;
+  lonLat.reserve(eastNorth.size());
+  for (const QPointF& p : eastNorth) {
+    if (!(std::abs(p.x() - 500000.0) <= kFarEasting) || !(std::abs(p.y()) <= 2e7)) {
+      if (outside) *outside = Place();
+      return false;
+    }
+    CoordConvert::Utm u;
+    u.easting = p.x();
+    u.northing = p.y();
+    u.zone = zone;
+    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+    lonLat.push_back(QPointF(g.longitude, g.latitude));
+  }
+  return fitsZone(lonLat, zone, outside);
+}
+
+QString outsideZoneUtmText(const Place& place, int zone) {
+  if (place.zone > 0) return outsideZoneText(place, zone);
+  return QStringLiteral(
+             "Os dados estão fora do fuso %1S do desenho (coordenadas longe demais do meridiano "
+             "central): nada foi importado.")
+      .arg(zone);
+}
+
+}  // namespace ZoneCheck

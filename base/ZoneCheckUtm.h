@@ -1,0 +1,25 @@
+#pragma once
+// The zone check of ZoneCheck.h for data that comes as UTM metres of a zone (points typed as
+// E/N, shapefiles and DXF drawings in the drawing's zone): each position is taken back to
+// longitude and latitude in that zone and must lie in its strip (central meridian ± 3°,
+// widened by ZoneCheck::kMargin).
+#include <QPointF>
+#include <QVector>
+
+#include "base/ZoneCheck.h"
+
+namespace ZoneCheck {
+
+// Eastings farther than this from the false easting lie far outside any strip and are not
+// taken back through the projection (whose series do not hold there).
+constexpr double kFarEasting = 1000000.0;
+
+// Whether every position (E, N of `zone`, south) lies within the zone's strip. When one does
+// not and `outside` is given, it gets that position's own place where one can be told (its
+// zone 0 when the easting is too far for the projection).
+bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside = nullptr);
+// "Os dados estão fora do fuso %1S: …" for a place without a zone (far eastings), else
+// outsideZoneText.
+QString outsideZoneUtmText(const Place& place, int zone);
+
+}  // namespace ZoneCheck

@@ -1,0 +1,11 @@
+#pragma once
+// The message area of the status bar shows where the cursor is while it is over a drawing
+// (E, N and a zero elevation, as "500123.250000000, 7600456.500000000, 0.0000 m") and
+// nothing once it leaves; a message another feature shows keeps the area until it ends.
+#include <QPointF>
+
+class CadCanvas;
+class MainWindow;
+
+// `local` is the cursor's position in the canvas, null when it left the canvas.
+void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPointF* local);

@@ -1,6 +1,0 @@
-// Smart perimeter: not built yet.
-#include "mainwindow/MainWindow.h"
-
-void MainWindow::perimetroInteligente() {
-  writeNotAvailable(QStringLiteral("Perímetro Inteligente"));
-}

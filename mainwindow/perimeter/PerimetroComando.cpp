@@ -1,0 +1,264 @@
+// Perímetro Inteligente: a run over a points file, or over a session kept in the drawing, in
+// its dialog; on closing, the session is stored, the result inserted when asked and the
+// property workflow started from it.
+#include <QDialog>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "base/AppTheme.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
+#include "mainwindow/perimeter/EstadoPerimetro.h"
+#include "mainwindow/perimeter/MinimapaFeicoes.h"
+#include "mainwindow/perimeter/PerimetroInteligente.h"
+#include "mainwindow/perimeter/PerimetroSessoes.h"
+#include "mainwindow/points/ImportedPoints.h"
+#include "points/ImportPontosDialog.h"
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Perímetro Inteligente");
+
+// The resume list: the position in the stored array of the session chosen, -1 for a new
+// session, -2 when the user ended the command.
+int escolherSessao(MainWindow* pai, const QJsonArray& sessoes, bool escuro) {
+  QDialog d(pai);
+  d.setObjectName(QStringLiteral("dialogoRetomarPerimetro"));
+  d.setWindowTitle(kTitulo);
+  d.setStyleSheet(panelDialogStyleSheet(escuro));
+  auto* v = new QVBoxLayout(&d);
+  const int n = int(sessoes.size());
+  auto* titulo = new QLabel(
+      n == 1 ? QStringLiteral("Há um Perímetro Inteligente em andamento neste desenho:")
+             : QStringLiteral("Há %1 Perímetros Inteligentes em andamento neste desenho — "
+                              "escolha um:")
+                   .arg(n),
+      &d);
+  QFont f = titulo->font();
+  f.setWeight(QFont::Bold);
+  titulo->setFont(f);
+  v->addWidget(titulo);
+  auto* lista = new QListWidget(&d);
+  lista->setObjectName(QStringLiteral("listaSessoesPerimetro"));
+  lista->setWordWrap(true);
+  lista->setSpacing(3);
+  for (int i = n - 1; i >= 0; --i) {
+    auto* item = new QListWidgetItem(PerimetroSessoes::piResumo(sessoes.at(i).toObject()));
+    item->setData(Qt::UserRole, i);
+    lista->addItem(item);
+  }
+  lista->setCurrentRow(0);
+  lista->setMinimumWidth(480);
+  lista->setFixedHeight(std::min(n, 4) * 52 + 8);
+  v->addWidget(lista);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch(1);
+  auto* novo = new QPushButton(QStringLiteral("Começar novo"), &d);
+  novo->setObjectName(QStringLiteral("perimetroComecarNovo"));
+  auto* continuar = new QPushButton(QStringLiteral("Continuar ›"), &d);
+  continuar->setObjectName(QStringLiteral("perimetroContinuar"));
+  continuar->setDefault(true);
+  continuar->setProperty("papel", QStringLiteral("primario"));
+  botoes->addWidget(novo);
+  botoes->addWidget(continuar);
+  v->addLayout(botoes);
+  QObject::connect(novo, &QPushButton::clicked, &d, [&d] { d.done(2); });
+  QObject::connect(continuar, &QPushButton::clicked, &d, &QDialog::accept);
+  QObject::connect(lista, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
+  const int r = d.exec();
+  if (r == 2) return -1;
+  if (r != QDialog::Accepted || !lista->currentItem()) return -2;
+  const int posicao = lista->currentItem()->data(Qt::UserRole).toInt();
+  return posicao >= 0 && posicao < n ? posicao : -2;
+}
+
+}  // namespace
+
+void MainWindow::fluxoIniciar(const std::vector<QPointF>&, int, const QString&) {
+  writeNotAvailable(QStringLiteral("Fluxo do imóvel"));
+}
+
+void MainWindow::perimetroInteligente() {
+  namespace PI = PerimetroInteligente;
+  namespace PS = PerimetroSessoes;
+  QPointer<MainWindow> self(this);
+  QPointer<CadCanvas> desenho = canvas();
+  if (!desenho) return;
+
+  // 1. A stored session, or a new one.
+  const QJsonArray sessoes = PS::piSessoes(desenho);
+  QJsonObject sessao;
+  if (!sessoes.isEmpty()) {
+    const int escolha = escolherSessao(this, sessoes, darkTheme);
+    if (!self) return;
+    if (escolha == -2 || !desenho) {
+      if (desenho) focusCommandLine();
+      return;
+    }
+    if (escolha >= 0) sessao = sessoes.at(escolha).toObject();
+  }
+
+  EstadoPerimetro e;
+  e.desenho = desenho;
+  e.sessao = sessao;
+  e.retomada = !sessao.isEmpty();
+  e.codigos = Feicoes::codigosSalvos();
+  PS::SessaoLida lida;
+
+  if (e.retomada) {
+    // 2. A workflow that was running goes on without the dialog.
+    lida = PS::lerSessao(sessao, e.codigos, savedUtmZone());
+    e.sessaoId = sessao.value(QStringLiteral("id")).toString();
+    if (lida.fluxoAtivo && !lida.fluxoConcluido && lida.perimetro.size() >= 4) {
+      appendCommand(QStringLiteral("Perímetro Inteligente — continuando o fluxo de onde parou (%1)")
+                        .arg(PS::nomeDoArquivo(lida.arquivo)));
+      fluxoIniciar(std::vector<QPointF>(lida.perimetro.begin(), lida.perimetro.end()),
+                   lida.fluxoEtapa, e.sessaoId);
+      return;
+    }
+    // 4. The points back from the session.
+    PI::carregarSessao(e, lida);
+  } else {
+    // 3. The points from a file.
+    e.sessaoId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString caminho = MrvdFile::getOpenFileName(
+        this, QStringLiteral("Perímetro Inteligente — arquivo de pontos"),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QStringLiteral(
+            "Arquivos de pontos (*.txt *.csv *.TXT *.CSV *.dat *.xyz);;Todos os arquivos (*.*)"));
+    if (caminho.isEmpty() || !self || !desenho) return;
+    QByteArray bytes;
+    if (!ImportedPoints::readFile(this, kTitulo, caminho, &bytes)) return;
+    e.arquivoPontos = caminho;
+    const ImportPontos::Tabela tabela = ImportPontos::ler(bytes);
+    const ImportPontos::Mapeamento mapa = ImportPontos::mapearAuto(tabela);
+    const auto tem = [&](ImportPontos::Papel p) {
+      return std::find(mapa.papeis.begin(), mapa.papeis.end(), p) != mapa.papeis.end();
+    };
+    if (tem(ImportPontos::Nome) && tem(ImportPontos::Este) && tem(ImportPontos::Norte)) {
+      e.fuso = ImportPontos::fusoDoArquivo(tabela);
+      if (e.fuso < 1) e.fuso = savedUtmZone();
+      const ImportPontos::Resultado r = ImportPontos::montar(tabela, mapa.papeis, e.fuso);
+      if (r.erro.isEmpty() && !r.trocados) e.pontosLevantamento = r.pontos;
+    }
+    if (e.pontosLevantamento.empty()) {
+      const int ultimo = savedUtmZone();
+      ImportPontosDialog dlg(
+          caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
+          this);
+      const int r = dlg.exec();
+      if (!self || !desenho) return;
+      if (r != QDialog::Accepted) {
+        focusCommandLine();
+        return;
+      }
+      e.fuso = dlg.fuso();
+      e.pontosLevantamento = dlg.pontos();
+    }
+    e.pontoManual = QList<bool>(qsizetype(e.pontosLevantamento.size()), false);
+    e.pontoLigado = QList<bool>(qsizetype(e.pontosLevantamento.size()), false);
+  }
+
+  // 5. What follows from the points.
+  if (e.pontosLevantamento.empty()) {
+    MrvdMsg::warning(this, kTitulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
+    return;
+  }
+  if (lida.manuaisDescartadas > 0)
+    appendCommand(QStringLiteral("Perímetro Inteligente — %1 linha(s) manual(is) da sessão "
+                                 "ficaram de fora (pontos fora da lista ou feição inexistente)")
+                      .arg(lida.manuaisDescartadas));
+  if (!e.retomada) {
+    for (const ImportPontos::Ponto& p : e.pontosLevantamento) {
+      e.nomes.append(p.nome);
+      e.posicoes.append(QPointF(p.e, p.n));
+      if (Feicoes::ler(p.nome, e.codigos).first < 0) e.semCodigo.append(p.nome);
+    }
+  }
+  if (!e.retomada && !e.semCodigo.isEmpty()) {
+    const QStringList primeiros = e.semCodigo.mid(0, 8);
+    const QString texto = QStringLiteral(
+                              "%1 ponto(s) sem código de feição (estr, corr, cerca...):\n%2\n\n"
+                              "Importar também como pontos? (não formam linha)")
+                              .arg(QString::number(e.semCodigo.size()),
+                                   primeiros.join(QStringLiteral(", ")) +
+                                       (e.semCodigo.size() > 8 ? QStringLiteral(" …") : QString()));
+    e.importarSemCodigo =
+        MrvdMsg::question(this, kTitulo, texto, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::Yes) == QMessageBox::Yes;
+    if (!self || !desenho) return;
+  }
+  // Zone 26 has no SIRGAS 2000 / UTM code of its own series: 5396, as everywhere.
+  e.epsg = epsgOfUtmZone(e.fuso);
+
+  // 6. The dialog.
+  e.recalcular = [&e] { PI::recalcular(e); };
+  e.guardarSessao = [&e, self] {
+    const int removidas = PI::guardarSessao(e);
+    if (removidas > 0 && self)
+      self->appendCommand(QStringLiteral("Perímetro Inteligente — %1 sessão(ões) concluída(s) "
+                                         "antiga(s) removida(s) do desenho")
+                              .arg(removidas));
+  };
+  e.inserirResultado = [&e, self] {
+    if (self) PI::inserirResultado(*self, e);
+  };
+  e.pontuarVertices = [&e, self] {
+    if (self) PI::pontuarVertices(*self, e);
+  };
+  QPointer<QDialog> dialogo = PI::construirJanela(*this, e);
+  PI::preencherJanela(e, e.retomada ? &lida : nullptr);
+  if (e.retomada)
+    appendCommand(QStringLiteral("Perímetro Inteligente — continuando de onde parou (%1)")
+                      .arg(PS::nomeDoArquivo(e.arquivoPontos)));
+
+  // The dialog goes before the state it points into, whichever way the run ends.
+  struct Fim {
+    QPointer<QDialog>& d;
+    ~Fim() { delete d.data(); }
+  } fim{dialogo};
+
+  {
+    QEventLoop laco;
+    QObject::connect(dialogo, &QDialog::finished, &laco, &QEventLoop::quit);
+    QObject::connect(dialogo, &QObject::destroyed, &laco, &QEventLoop::quit);
+    // The drawing closed under the dialog ends the run: there is nothing left to store into.
+    QObject::connect(desenho, &QObject::destroyed, &laco, &QEventLoop::quit);
+    dialogo->setModal(true);
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+    laco.exec();
+  }
+  if (!self || !dialogo || !desenho) return;
+  if (dialogo->isVisible()) dialogo->hide();
+
+  // 7. Closed.
+  const int r = dialogo->result();
+  if (r == QDialog::Accepted || r == 6) PI::concluirRecalculo(e);
+  if (!self || !dialogo || !desenho) return;
+  e.guardarSessao();
+  if (r == QDialog::Accepted || r == 6) e.inserirResultado();
+  if (r == 6 && e.perimetroInserido.size() >= 4) {
+    const QString camada = QStringLiteral("Pontos_Importados");
+    if (desenho->layerNames().contains(camada) && desenho->layerVisible.value(camada, true))
+      desenho->toggleLayer(camada);
+    refreshLayers();
+    desenho->update();
+    e.guardarSessao();
+    const std::vector<QPointF> anel(e.perimetroInserido.begin(), e.perimetroInserido.end());
+    const QString id = e.sessaoId;
+    delete dialogo.data();
+    fluxoIniciar(anel, 1, id);
+    return;
+  }
+  focusCommandLine();
+}

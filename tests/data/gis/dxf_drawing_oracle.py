@@ -1,0 +1,101 @@
+"""What ezdxf's drawing add-on shows of a DXF file, for the reader's tests.
+
+For every file named on the command line, one JSON object on one line: the line work
+(LINE, LWPOLYLINE, POLYLINE, CIRCLE, ARC) as points of its path flattened by ezdxf, the
+texts (TEXT, ATTRIB, MTEXT), the points and the solid polyline-bounded hatches, each with
+the layer and colour ezdxf.addons.drawing resolves for it (block references expanded with
+ezdxf's virtual entities, BYBLOCK and layer "0" taken from the insertion), and the count of
+the entities of other kinds. Model space and the active paper space, as the ENTITIES section
+holds them. ACI 7 is the reader's light grey, #d7dde5. Empty texts draw nothing and are
+left out. A file that declares no version but is written with subclass markers (GDAL's
+attrib.dxf) is read as DXF 2000, which ezdxf's DXF 12 loader would not parse.
+"""
+import io
+import json
+import sys
+from collections import Counter
+
+import ezdxf
+from ezdxf import path as ezpath
+from ezdxf.addons.drawing.properties import RenderContext
+from ezdxf.math import Vec3
+
+GREY = "#d7dde5"
+LINES = ("LINE", "LWPOLYLINE", "POLYLINE", "CIRCLE", "ARC")
+
+
+_aci = RenderContext._aci_to_true_color
+RenderContext._aci_to_true_color = lambda self, n: GREY if n == 7 else _aci(self, n)
+
+
+def load(name):
+    data = open(name, "rb").read()
+    if b"$ACADVER" not in data and b"AcDb" in data:
+        data = b"  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n" + data
+    text = data.decode("utf-8", errors="replace").replace("\r\n", "\n")
+    return ezdxf.read(io.StringIO(text))
+
+
+def describe(name):
+    doc = load(name)
+    ctx = RenderContext(doc)
+    ctx.set_current_layout(doc.modelspace())
+    ctx.current_layout_properties.set_colors("#1e2227", GREY)
+    out = {"lines": [], "texts": [], "points": [], "hatches": [], "unsupported": Counter()}
+
+    def props(e):
+        p = ctx.resolve_all(e)
+        return {"layer": p.layer, "color": p.color[:7].lower()}
+
+    def emit(e):
+        t = e.dxftype()
+        if t in LINES:
+            pts = [[v.x, v.y] for v in ezpath.make_path(e).flattening(0.0005)]
+            out["lines"].append(dict(props(e), kind=t, points=pts))
+        elif t in ("TEXT", "ATTRIB"):
+            if t == "ATTRIB" and e.is_invisible:
+                return
+            second = e.dxf.get("halign", 0) != 0 or e.dxf.get("valign", 0) != 0
+            at = e.dxf.align_point if second and e.dxf.hasattr("align_point") else e.dxf.insert
+            w = e.ocs().to_wcs(at)
+            if not e.plain_text():
+                return
+            out["texts"].append(dict(props(e), text=e.plain_text(), x=w.x, y=w.y,
+                                     height=e.dxf.height))
+        elif t == "MTEXT":
+            w = e.dxf.insert
+            out["texts"].append(dict(props(e), text=e.plain_text(split=False), x=w.x, y=w.y,
+                                     height=e.dxf.char_height))
+        elif t == "POINT":
+            w = e.dxf.location
+            out["points"].append(dict(props(e), x=w.x, y=w.y))
+        elif t == "HATCH" and e.dxf.solid_fill and all(
+                p.type.name == "POLYLINE" for p in e.paths):
+            ocs, z = e.ocs(), e.dxf.elevation.z  # the paths are in the hatch's object system
+            loops = [[[w.x, w.y] for w in (Vec3(ocs.to_wcs((v[0], v[1], z))) for v in p.vertices)]
+                     for p in e.paths]
+            out["hatches"].append(dict(props(e), loops=loops))
+        elif t == "ATTDEF":
+            pass  # a block's template, drawn through the ATTRIBs of its insertions
+        else:
+            out["unsupported"][t] += 1
+
+    def walk(entities):
+        for e in entities:
+            if e.dxftype() == "INSERT":
+                ctx.push_state(ctx.resolve_all(e))
+                for a in e.attribs:
+                    emit(a)
+                walk(e.virtual_entities())
+                ctx.pop_state()
+            else:
+                emit(e)
+
+    walk(list(doc.modelspace()) + list(doc.layouts.active_layout()))
+    layers = [[l.dxf.name, l.is_on() and not l.is_frozen()] for l in doc.layers]
+    out["layers"] = layers
+    return out
+
+
+for name in sys.argv[1:]:
+    print(json.dumps(describe(name)))
