@@ -25,22 +25,23 @@ const char* kNoCrs =
 
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
 
+}  // namespace
+
 // One lock per online source (its address): GDAL's tile cache writes a downloaded tile
 // in place, and another reader of the same tiles that opens it meanwhile may find it
 // missing or cut short ("Unable to open downloaded block") and leave the tile empty.
-QMutex* cacheMutexFor(const QString& descriptor) {
+TurnLock* RasterReader::cacheLockFor(const QString& descriptor) {
   static const QRegularExpression re(
       QStringLiteral("<(ServerUrl|GetCapabilitiesUrl|SourceFilename)[^>]*>([^<]*)<"));
   const QRegularExpressionMatch m = re.match(descriptor);
   const QString key = m.hasMatch() ? m.captured(2).trimmed() : descriptor;
   static QMutex guard;
-  static std::map<QString, std::unique_ptr<QMutex>> locks;  // one per source, kept
+  static std::map<QString, std::unique_ptr<TurnLock>> locks;  // one per source
   QMutexLocker lock(&guard);
-  std::unique_ptr<QMutex>& l = locks[key];
-  if (!l) l = std::make_unique<QMutex>();
+  std::unique_ptr<TurnLock>& l = locks[key];
+  if (!l) l = std::make_unique<TurnLock>();
   return l.get();
 }
-}  // namespace
 
 RasterReader::RasterReader(const QString& p, int drawingEpsg) {
   ++g_live;
@@ -79,7 +80,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     if (end >= 0 && onlineRequestSeconds > 0)
       withLimit.insert(end, QStringLiteral("<Timeout>%1</Timeout>").arg(onlineRequestSeconds));
     name = withLimit.toUtf8();
-    cacheMutex_ = cacheMutexFor(safe);
+    cacheMutex_ = cacheLockFor(safe);
   } else {
     const QString abs = QFileInfo(p).absoluteFilePath();
     if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {

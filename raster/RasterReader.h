@@ -13,7 +13,7 @@
 #include <vector>
 
 class QDeadlineTimer;
-class QMutex;
+class TurnLock;
 
 class RasterReader {
  public:
@@ -70,6 +70,7 @@ class RasterReader {
  private:
   struct Window;
   class CacheTurn;
+  static TurnLock* cacheLockFor(const QString& descriptor);
   bool window(const QRectF& area, const QSize& size, Window* w) const;
   void open(const QString& pathOrDescriptor, int drawingEpsg);
   void* warpInto(const QByteArray& sourceWkt, const char* drawingWkt);
@@ -104,12 +105,12 @@ class RasterReader {
   // band nor a no-data value describes what is missing; empty when every pixel is valid.
   std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
 
-  bool useMaskBand_ = false;       // band 1 has a mask that is not alpha nor no-data
-  QVector<unsigned int> palette_;  // colours (unpremultiplied ARGB) of a paletted band 1
-  QMutex* cacheMutex_ = nullptr;   // online sources: one reader at a time per source
-  QByteArray sourceWkt_;           // reference system of the source (maybe an assumed one)
-  bool assumedSrs_ = false;        // the file has none: `sourceWkt_` is an assumed one
-  QByteArray drawingWkt_;          // the drawing's, when the raster is warped into it
-  void* toSource_ = nullptr;       // drawing -> source transformation, made on first need
+  bool useMaskBand_ = false;        // band 1 has a mask that is not alpha nor no-data
+  QVector<unsigned int> palette_;   // colours (unpremultiplied ARGB) of a paletted band 1
+  TurnLock* cacheMutex_ = nullptr;  // online sources: one reader at a time per source
+  QByteArray sourceWkt_;            // reference system of the source (maybe an assumed one)
+  bool assumedSrs_ = false;         // the file has none: `sourceWkt_` is an assumed one
+  QByteArray drawingWkt_;           // the drawing's, when the raster is warped into it
+  void* toSource_ = nullptr;        // drawing -> source transformation, made on first need
   bool toSourceTried_ = false;
 };

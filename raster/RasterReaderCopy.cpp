@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <cmath>
 #include <vector>
 
@@ -66,11 +65,12 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
   const int level = overviewLevel(res / geoTransform[1]);
 
   // The tiles of an online source into its cache, a block of the grid at a time, each block
-  // in the source's turn: the other readers of the source go on between blocks.
+  // in the source's turn: the other readers of the source (the drawing's own tiles) go on
+  // between blocks, and a block takes a server about a second.
   bool fetched = true;
   double warpFrom = 0;
   if (cacheMutex_) {
-    const int step = 2048;
+    const int step = 1024;
     const qint64 count = qint64((W + step - 1) / step) * ((H + step - 1) / step);
     qint64 k = 0;
     for (int y0 = 0; y0 < H; y0 += step)

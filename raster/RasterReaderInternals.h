@@ -2,19 +2,18 @@
 // Pieces of RasterReader shared by its source files: the window of a request, the turn at an
 // online source's tile cache and the deadline check of GDAL's progress callbacks.
 #include <QDeadlineTimer>
-#include <QMutex>
 #include <algorithm>
 #include <climits>
 
 #include "raster/RasterReader.h"
+#include "raster/TurnLock.h"
 
-// Holds a source's cache lock for one read; with a deadline, waits no longer than it.
+// Holds a source's cache turn for one read; with a deadline, waits no longer than it.
 class RasterReader::CacheTurn {
  public:
-  CacheTurn(QMutex* m, const QDeadlineTimer* deadline) {
+  CacheTurn(TurnLock* m, const QDeadlineTimer* deadline) {
     if (!m) return;
-    if (deadline ? m->tryLock(int(std::clamp<qint64>(deadline->remainingTime(), 0, INT_MAX)))
-                 : (m->lock(), true))
+    if (m->lock(deadline))
       m_ = m;
     else
       failed_ = true;
@@ -27,7 +26,7 @@ class RasterReader::CacheTurn {
   }
 
  private:
-  QMutex* m_ = nullptr;
+  TurnLock* m_ = nullptr;
   bool failed_ = false;
 };
 

@@ -7,12 +7,14 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 
 #include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
 #include "raster/OnlineCaps.h"
 #include "raster/RasterReader.h"
+#include "raster/TurnLock.h"
 #include "tests/common/TimeScale.h"
 
 using namespace RasterTestUtil;
@@ -100,6 +102,7 @@ class TstOnlineLayers : public QObject {
   void wmtsFromCapabilities();
   void stalledWmtsGivesUp();
   void readersShareTheCache();
+  void turnsGivenInOrder();
   void copyMatchesGdalwarp_data();
   void copyMatchesGdalwarp();
   void connectionTextsOpen();
@@ -267,6 +270,42 @@ void TstOnlineLayers::readersShareTheCache() {
                qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
     }
   }
+}
+
+// A reader that asks for a source's turn while a copy holds it is served at one of the copy's
+// next releases, though the copy asks again at once after each block it fetched.
+void TstOnlineLayers::turnsGivenInOrder() {
+  TurnLock lock;
+  const int kMostBlocks = 400;
+  std::atomic<int> released{0}, askedAt{-1}, servedAt{-1};
+  QSemaphore holding;
+  QThread* copy = QThread::create([&] {
+    for (int i = 0; i < kMostBlocks && servedAt.load() < 0; ++i) {
+      lock.lock();
+      if (i == 0) holding.release();
+      QThread::msleep(5);  // a block being fetched
+      lock.unlock();
+      ++released;
+    }
+  });
+  copy->start();
+  holding.acquire();
+  QThread* reader = QThread::create([&] {
+    askedAt = released.load();
+    lock.lock();
+    servedAt = released.load();
+    lock.unlock();
+  });
+  reader->start();
+  QVERIFY(reader->wait(TimeScale::ms(60000)));
+  QVERIFY(copy->wait(TimeScale::ms(60000)));
+  delete reader;
+  delete copy;
+  // Between reading the count and queueing, the copy may release and take its turn once more.
+  QVERIFY2(servedAt.load() <= askedAt.load() + 2,
+           qPrintable(QStringLiteral("asked after %1 blocks, served after %2")
+                          .arg(askedAt.load())
+                          .arg(servedAt.load())));
 }
 
 void TstOnlineLayers::copyMatchesGdalwarp_data() {
