@@ -1,6 +1,7 @@
 // The offline copy of a 7,000 x 6,500 m area around a drawing from the tile stand-in (cache
 // warmed by a first run) beside gdalwarp + gdaladdo of the same descriptor into the same grid
-// with the same creation options, resampling and alpha band (the same file).
+// with the same creation options, resampling and alpha band (the same file) and the same GDAL
+// configuration.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -98,33 +99,37 @@ void BM_CopyGdalwarp(benchmark::State& state) {
   for (auto _ : state) {
     const QString out = gFolder->filePath("gdalwarp.tif");
     QFile::remove(out);
-    QProcess::execute("gdalwarp", {"-q",
-                                   "-overwrite",
-                                   "-t_srs",
-                                   "EPSG:31982",
-                                   "-te",
-                                   QString::number(kArea.left(), 'f', 3),
-                                   QString::number(kArea.bottom() - H * px, 'f', 3),
-                                   QString::number(kArea.left() + W * px, 'f', 3),
-                                   QString::number(kArea.bottom(), 'f', 3),
-                                   "-ts",
-                                   QString::number(W),
-                                   QString::number(H),
-                                   "-co",
-                                   "COMPRESS=DEFLATE",
-                                   "-co",
-                                   "TILED=YES",
-                                   "-co",
-                                   "BIGTIFF=IF_SAFER",
-                                   "-co",
-                                   "PREDICTOR=2",
-                                   "-r",
-                                   "bilinear",
-                                   "-dstalpha",
-                                   f.fileName(),
-                                   out});
-    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW",
-                                   "DEFLATE", out});
+    // The same GDAL configuration as the program's (threads, block cache).
+    const QStringList config{"--config", "GDAL_NUM_THREADS", "ALL_CPUS",
+                             "--config", "GDAL_CACHEMAX",    "512"};
+    QProcess::execute("gdalwarp",
+                      config + QStringList{"-q",
+                                           "-overwrite",
+                                           "-t_srs",
+                                           "EPSG:31982",
+                                           "-te",
+                                           QString::number(kArea.left(), 'f', 3),
+                                           QString::number(kArea.bottom() - H * px, 'f', 3),
+                                           QString::number(kArea.left() + W * px, 'f', 3),
+                                           QString::number(kArea.bottom(), 'f', 3),
+                                           "-ts",
+                                           QString::number(W),
+                                           QString::number(H),
+                                           "-co",
+                                           "COMPRESS=DEFLATE",
+                                           "-co",
+                                           "TILED=YES",
+                                           "-co",
+                                           "BIGTIFF=IF_SAFER",
+                                           "-co",
+                                           "PREDICTOR=2",
+                                           "-r",
+                                           "bilinear",
+                                           "-dstalpha",
+                                           f.fileName(),
+                                           out});
+    QProcess::execute("gdaladdo", config + QStringList{"-q", "-r", "average", "-ro", "--config",
+                                                       "COMPRESS_OVERVIEW", "DEFLATE", out});
   }
   gServer.reset();  // the last run: the server goes while the application still lives
 }
