@@ -143,6 +143,13 @@ class MainWindow : public QMainWindow {
   QTimer* fluxoTimer = nullptr;
   int marcacoesConfrontantesFeitas = 0;
   int carimbosInseridos = 0;
+  // The drawing the workflow runs on; the generation its current step was opened under (-1
+  // before that); an opening waiting for that drawing to be active again; the poll saw
+  // another drawing active.
+  QPointer<CadCanvas> fluxoDesenho;
+  int fluxoGeracaoAberta = -1;
+  bool fluxoAbrirAoVoltar = false;
+  bool fluxoAusente = false;
   int tempoTesteCamadaOnline = 10;
   QHash<QString, QPointF> posicoesRotulosConfrontantes;
   QHash<QString, double> rotacoesRotulosConfrontantes;
@@ -534,6 +541,14 @@ class MainWindow : public QMainWindow {
   void perimetroInteligente();
   // The guided property workflow over a perimeter, from a step, for a stored session.
   void fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa, const QString& sessaoId);
+  void fluxoAgendarAbrir(int atrasoMs);
+  void fluxoAbrirEtapa();
+  void fluxoAvancar();
+  void fluxoEncerrar(bool concluido);
+  void fluxoAtualizarBarra();
+  void piGravarFluxo(bool concluido);
+  // The poll: the current step's result noticed by its count.
+  void fluxoVerificar();
   static bool polygonHasSelfIntersectionForTesting(const std::vector<QPointF>& points);
 
   // ---- SIGEF parcel import, browser connector, land-registry bases (sigef/) -----------
@@ -595,6 +610,8 @@ class MainWindow : public QMainWindow {
   QString createSurveyPointAt(const QPointF& position);
   void startPlaceholderCommand(const QString& word, const QString& name);
   void focusCommandLine();
+  // The property workflow's end, with its last line.
+  void fluxoTerminar(bool concluido, const QString& linha);
   void keepQuestionBoxInside();
   void flushHistory();
 

@@ -57,6 +57,8 @@ void MainWindow::applyDarkTheme(bool dark) {
   // the bar's restyle ends with the layers panel's rebuild.
   refreshDocumentTabs();
   restylePropertiesToolbar();
+  // The property workflow's step labels take the theme's colours.
+  if (fluxoAtivo && fluxoBarra) fluxoAtualizarBarra();
 }
 
 void MainWindow::applyNativeTitleBarColor(QWidget* widget) {

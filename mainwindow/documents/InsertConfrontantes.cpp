@@ -214,7 +214,6 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
       focusCommandLine();
       return;
     }
-    ++marcacoesConfrontantesFeitas;
     if (!c) {
       appendCommand(kTitle + QStringLiteral(" — o desenho foi fechado; nada foi salvo."));
       focusCommandLine();
@@ -232,6 +231,8 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     for (CadCanvas::ConfrontanteEntry& e : saved) e.perimeterObjectIndex = objectIndex;
     ConfrontanteLabels::fillTrechoPositions(saved, ring);
     ConfrontantesRoad::gravar(*this, *c, objectIndex, saved, ring, scale, labelHeight, false);
+    // Counted once saved: the property workflow and the smart perimeter's step read it.
+    ++marcacoesConfrontantesFeitas;
     appendCommand(kTitle + QStringLiteral(" — %1 trecho(s) salvo(s) na escala 1:%2, texto %3")
                                .arg(QString::number(saved.size()),
                                     QString::number(std::llround(scale)),

@@ -82,10 +82,6 @@ int escolherSessao(MainWindow* pai, const QJsonArray& sessoes, bool escuro) {
 
 }  // namespace
 
-void MainWindow::fluxoIniciar(const std::vector<QPointF>&, int, const QString&) {
-  writeNotAvailable(QStringLiteral("Fluxo do imóvel"));
-}
-
 void MainWindow::perimetroInteligente() {
   namespace PI = PerimetroInteligente;
   namespace PS = PerimetroSessoes;

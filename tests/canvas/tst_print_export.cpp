@@ -206,6 +206,7 @@ class TestPrintExport : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::newRow("PDF") << "pdf";
     QTest::newRow("PNG") << "png";
+    QTest::newRow("preview") << "preview";  // the widget's own paint, as a printer's bands
   }
   void paperUnderBothThemes() {
     QFETCH(QString, kind);
@@ -230,7 +231,8 @@ class TestPrintExport : public QObject {
     QStringList files;
     for (const bool dark : {true, false}) {
       applyApplicationTheme(dark);
-      const QString path = out.filePath(QString("tema%1.%2").arg(dark).arg(kind));
+      const QString path =
+          out.filePath(QString("tema%1.%2").arg(dark).arg(kind == "pdf" ? "pdf" : "png"));
       if (kind == "pdf") {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -238,8 +240,12 @@ class TestPrintExport : public QObject {
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setFullPage(true);
         QVERIFY(c.printDrawing(printer, 0, QRectF()));
-      } else {
+      } else if (kind == "png") {
         QVERIFY(c.exportDrawingImage(path, QSizeF(210, 297), 100, 90, 0, QRectF(), nullptr));
+      } else {
+        const QPixmap preview =
+            c.renderPrintPreview(QSize(840, 1188), QSizeF(210, 297), 0, QRectF(), nullptr);
+        QVERIFY(!preview.isNull() && preview.save(path, "PNG"));
       }
       files << path;
     }

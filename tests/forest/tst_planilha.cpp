@@ -1,5 +1,6 @@
 // The workbook writer and the budget workbook read by openpyxl and converted by LibreOffice,
-// and the service proposal PDF checked with pdftotext and pdfinfo.
+// and the service proposal PDF checked with pdftotext, pdfinfo and pdftoppm (the same pages
+// under both themes).
 #include <signal.h>
 #include <sys/resource.h>
 #include <QDate>
@@ -10,11 +11,13 @@
 #include <QtTest>
 #include <cmath>
 
+#include "base/AppTheme.h"
 #include "base/OdsWriter.h"
 #include "forest/Calculo.h"
 #include "forest/Interno.h"
 #include "forest/Planilha.h"
 #include "forest/XlsxSimples.h"
+#include "tests/common/PaperInk.h"
 #include "tests/common/RunTool.h"
 
 using namespace Lumbrasi;
@@ -245,6 +248,30 @@ class TstPlanilha : public QObject {
     const QString sem = d.filePath(QStringLiteral("nao/existe.pdf"));
     QVERIFY(!propostaPdf(sem, p, o, &erro));
     QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + sem);
+  }
+
+  // Paper whatever the look: the proposal written under the dark and under the classic theme
+  // gives the same pages, every word inked dark (its 10 pt type seen at 150 dpi).
+  void propostaPapel_data() {
+    QTest::addColumn<double>("preco");
+    QTest::newRow("preço combinado") << 50000.0;
+    QTest::newRow("preço por hectare") << 0.0;
+  }
+  void propostaPapel() {
+    QFETCH(double, preco);
+    QTemporaryDir d;
+    const Projeto p = projeto();
+    Orcamento o = Orcamento::padrao();
+    o.precoCombinado = preco;
+    o.condicoes = QStringLiteral("Linha um\nLinha dois");
+    const QString escuro = d.filePath(QStringLiteral("escuro.pdf"));
+    const QString claro = d.filePath(QStringLiteral("claro.pdf"));
+    applyApplicationTheme(true);
+    QVERIFY(propostaPdf(escuro, p, o));
+    applyApplicationTheme(false);
+    QVERIFY(propostaPdf(claro, p, o));
+    const QString falha = PaperInk::compareThemes(escuro, claro, 50, 150);
+    QVERIFY2(falha.isEmpty(), qPrintable(falha));
   }
 };
 

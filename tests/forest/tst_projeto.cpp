@@ -17,6 +17,7 @@
 #include "forest/Motor.h"
 #include "forest/Projeto.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 
 using namespace Inventario;
@@ -336,7 +337,7 @@ class TstProjeto : public QObject {
 
   void arquivoHostil() {
     // Wild numbers from a file: the project opens, processes and budgets promptly.
-    QFile f(QStringLiteral(MRVD_SOURCE_DIR "/fuzz/corpus/fuzz_lmbs/hostil.lmbs"));
+    QFile f(TestPaths::sourceDir() + QStringLiteral("/fuzz/corpus/fuzz_lmbs/hostil.lmbs"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("h.lmbs"));

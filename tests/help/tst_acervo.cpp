@@ -136,7 +136,9 @@ QStringList perguntasCotidianas() {
   return out;
 }
 
-const char* kArquivoDoDespejo = MRVD_TEST_DATA "/help/ranking-40-perguntas.txt";
+QString arquivoDoDespejo() {
+  return TestPaths::data(QStringLiteral("help/ranking-40-perguntas.txt"));
+}
 
 }  // namespace
 
@@ -852,8 +854,8 @@ void TstAcervo::everyday() {
 
 // Hash order never reaches a result: child processes with other hash seeds rank the same.
 void TstAcervo::sameRankingInEveryProcess() {
-  QFile f(kArquivoDoDespejo);
-  QVERIFY2(f.open(QIODevice::ReadOnly), kArquivoDoDespejo);
+  QFile f(arquivoDoDespejo());
+  QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(arquivoDoDespejo()));
   const QByteArray guardado = f.readAll();
   QCOMPARE(despejo(perguntasCotidianas()), guardado);
   for (const char* semente : {"0", "1", ""}) {

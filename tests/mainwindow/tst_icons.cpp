@@ -8,6 +8,7 @@
 
 #include "mainwindow/IconSet.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ bool near(QRgb px, QColor want, int alpha, int tol = 2) {
 }
 
 QString pictureFile(const QString& picture, int size) {
-  return QStringLiteral(MRVD_SOURCE_DIR "/resources/icons/novos/%1-%2.png").arg(picture).arg(size);
+  return (TestPaths::sourceDir() + QStringLiteral("/resources/icons/novos/%1-%2.png"))
+      .arg(picture)
+      .arg(size);
 }
 
 }  // namespace
@@ -461,7 +464,7 @@ for n in names:
         count += 1
 print(count)
 )"),
-                      {QStringLiteral(MRVD_SOURCE_DIR "/resources/icons/novos")});
+                      {TestPaths::sourceDir() + QStringLiteral("/resources/icons/novos")});
   QVERIFY2(r.started, "python3 não iniciou");
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("24"));
@@ -621,7 +624,7 @@ void TstIcons::iconSheet() {
       QVERIFY2(shows, qPrintable(names[i]));
     }
   }
-  const QString dir = QStringLiteral(MRVD_BINARY_DIR "/gallery/window");
+  const QString dir = TestPaths::binaryDir() + QStringLiteral("/gallery/window");
   QVERIFY(QDir().mkpath(dir));
   QVERIFY(sheet.save(dir + QStringLiteral("/icones.png")));
 }

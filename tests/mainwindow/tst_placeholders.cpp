@@ -15,6 +15,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/CommandVocabulary.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -63,7 +64,7 @@ void collect(QMenu* menu, const QString& path, QList<QPair<QString, QAction*>>& 
 // The list the README gives: lines "- Menu › Entry" and "- typed: WORD" between the heading
 // "### Commands not built yet" and the next heading.
 void readmeList(QStringList* menus, QStringList* words) {
-  QFile f(QStringLiteral(MRVD_SOURCE_DIR "/README.md"));
+  QFile f(TestPaths::sourceDir() + QStringLiteral("/README.md"));
   QVERIFY(f.open(QIODevice::ReadOnly));
   bool inside = false;
   for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {

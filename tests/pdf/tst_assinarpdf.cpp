@@ -32,6 +32,7 @@
 #include "pdf/PlacementWidget.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -182,7 +183,7 @@ class TestAssinarPdf : public QObject {
 void TestAssinarPdf::initTestCase() {
   QVERIFY(dir_.isValid());
   CrashLog::init();
-  qputenv("MARVENDO_PDFIUM", MRVD_PDFRENDER_LIB);
+  qputenv("MARVENDO_PDFIUM", TestPaths::pdfRenderLibrary().toLocal8Bit());
   QVERIFY(PdfRender::available());
   certs_ = SigningFixtures::makeCerts(dir_.filePath("certs"));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));

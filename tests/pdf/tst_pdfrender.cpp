@@ -13,6 +13,7 @@
 #include "pdf/PrintDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 
 namespace {
@@ -105,7 +106,7 @@ int childMain() {
     QString why;
     const bool first = PdfRender::available(&why);
     // The library appears where MARVENDO_PDFIUM points; this process does not look again.
-    QFile::copy(QStringLiteral(MRVD_PDFRENDER_LIB), qEnvironmentVariable("MARVENDO_PDFIUM"));
+    QFile::copy(TestPaths::pdfRenderLibrary(), qEnvironmentVariable("MARVENDO_PDFIUM"));
     const bool second = PdfRender::available();
     const bool rendered =
         !PdfRender::renderPage(qEnvironmentVariable("PDFRENDER_TEST_PDF"), 0, QSize(50, 70))
@@ -145,7 +146,7 @@ class TestPdfRender : public QObject {
 
 void TestPdfRender::initTestCase() {
   QVERIFY(dir_.isValid());
-  qputenv("MARVENDO_PDFIUM", MRVD_PDFRENDER_LIB);
+  qputenv("MARVENDO_PDFIUM", TestPaths::pdfRenderLibrary().toLocal8Bit());
   QString why;
   QVERIFY2(PdfRender::available(&why), qPrintable(why));
   qtPdf_ = dir_.filePath("qt.pdf");
@@ -349,7 +350,7 @@ void TestPdfRender::libraryLookup() {
   if (besideProgram) {
     const QString copy = place.filePath(QFileInfo(program).fileName());
     QVERIFY(QFile::copy(program, copy));
-    QVERIFY(QFile::copy(MRVD_PDFRENDER_LIB, place.filePath("libmarvendo-pdfrender.so")));
+    QVERIFY(QFile::copy(TestPaths::pdfRenderLibrary(), place.filePath("libmarvendo-pdfrender.so")));
     program = copy;
   }
   const QString env = place.filePath("faltando/libmarvendo-pdfrender.so");

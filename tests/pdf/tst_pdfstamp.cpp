@@ -1,13 +1,16 @@
 // The visible stamp as poppler draws it: renders of the signed and the unsigned sheet differ
-// only inside the widget, where the stamp stands as asked, upright on rotated sheets.
+// only inside the widget, where the stamp stands as asked, upright on rotated sheets; the
+// same pages signed under either theme.
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/AppTheme.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/PdfSignInterno.h"
+#include "tests/common/PaperInk.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 
@@ -47,6 +50,8 @@ class TestPdfStamp : public QObject {
   void imageStamp();
   void holderShrunkThenCut_data();
   void holderShrunkThenCut();
+  void paperUnderBothThemes_data();
+  void paperUnderBothThemes();
 
  private:
   QTemporaryDir dir_;
@@ -275,6 +280,40 @@ void TestPdfStamp::holderShrunkThenCut() {
   }
   QCOMPARE(holder->text.endsWith(QChar(0x2026)), cut);
   if (!cut) QCOMPARE(holder->text, name);
+}
+
+void TestPdfStamp::paperUnderBothThemes_data() {
+  QTest::addColumn<bool>("allPages");
+  QTest::newRow("last sheet") << false;
+  QTest::newRow("every sheet") << true;
+}
+
+// Paper whatever the look: the stamp drawn under the dark and under the classic theme gives
+// the same pages, the sheet's words inked dark.
+void TestPdfStamp::paperUnderBothThemes() {
+  QFETCH(bool, allPages);
+  PdfSign::StampInfo stamp;
+  stamp.name = QStringLiteral("FULANO DE TAL");
+  stamp.document = QStringLiteral("CPF 12345678901");
+  stamp.reason = QStringLiteral("Aprovação");
+  stamp.allPages = allPages;
+  stamp.signingTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+  QStringList files;
+  for (const bool dark : {true, false}) {
+    applyApplicationTheme(dark);
+    files << dir_.filePath(QStringLiteral("tema%1.pdf").arg(dark));
+    QString error;
+    QVERIFY2(PdfSign::signFileTo(
+                 qt_, files.last(), stamp,
+                 [&](const QByteArray& d, QString* e) {
+                   return PdfSignCrypto::signWithPfx(certs_.fulanoPfx,
+                                                     SigningFixtures::pfxPassword(), d, e);
+                 },
+                 &error),
+             qPrintable(error));
+  }
+  const QString failure = PaperInk::compareThemes(files[0], files[1], 3, 150);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_MAIN(TestPdfStamp)

@@ -5,12 +5,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 
 namespace {
 
 QString root() {
-  return QStringLiteral(MRVD_SOURCE_DIR);
+  return TestPaths::sourceDir();
 }
 
 // Runs one of the scripts with the tree configured only (no build, no window).

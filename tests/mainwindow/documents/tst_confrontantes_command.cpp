@@ -375,18 +375,21 @@ void TestConfrontantesCommand::wholeRoad() {
 void TestConfrontantesCommand::saveChecks_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("last");
-  QTest::newRow("drawing closed") << "close"
-                                  << kTitle + " — o desenho foi fechado; nada foi salvo.";
+  QTest::addColumn<int>("counted");  // neighbour saves counted for the workflows that wait
+  QTest::newRow("drawing closed") << "close" << kTitle + " — o desenho foi fechado; nada foi salvo."
+                                  << 0;
   QTest::newRow("perimeter changed")
-      << "move" << kTitle + " — o perímetro mudou desde que a janela foi aberta; nada foi salvo.";
+      << "move" << kTitle + " — o perímetro mudou desde que a janela foi aberta; nada foi salvo."
+      << 0;
   QTest::newRow("another drawing active")
-      << "other" << kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5";
-  QTest::newRow("cancelled") << "cancel" << kTitle + " — cancelado.";
+      << "other" << kTitle + " — 3 trecho(s) salvo(s) na escala 1:1000, texto 2,5" << 1;
+  QTest::newRow("cancelled") << "cancel" << kTitle + " — cancelado." << 0;
 }
 
 void TestConfrontantesCommand::saveChecks() {
   QFETCH(QString, action);
   QFETCH(QString, last);
+  QFETCH(int, counted);
   MrvdTestResponder responder;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -425,6 +428,7 @@ void TestConfrontantesCommand::saveChecks() {
     clickSave(d);
   QTRY_VERIFY(!guard);
   QCOMPARE(WindowTest::history(*w).last(), last);
+  QCOMPARE(w->marcacoesConfrontantesFeitas, counted);
   if (action == QLatin1String("move") || action == QLatin1String("cancel")) {
     QCOMPARE(c->confrontantes.size(), entriesBefore);
     QCOMPARE(labelsOf(*c, QStringLiteral("confrontante_1_")), QStringList());

@@ -710,8 +710,22 @@ void TstPerimetroComando::fluxoRetomado() {
   } else {
     QCOMPARE(WindowTest::newLines(*w, antes),
              (QStringList{"Perímetro Inteligente — continuando o fluxo de onde parou (sitio.csv)",
-                          "Fluxo do imóvel — ainda não disponível nesta versão"}));
+                          "Fluxo do imóvel — Vértices › Confrontantes › Tabela › Carimbo (Pular "
+                          "etapa / Encerrar fluxo na barra de cima)"}));
+    // At the stored step, on the stored ring, for that session; only "fluxo", "feitos" and
+    // "data" of it are written.
+    QVERIFY(w->fluxoAtivo);
+    QCOMPARE(w->fluxoEtapa, 3);
+    QCOMPARE(w->fluxoNome, QStringLiteral("f1"));
+    QCOMPARE(PS::piPontosJson(QList<QPointF>(w->fluxoPerimetro.begin(), w->fluxoPerimetro.end())),
+             anel);
     QCOMPARE(ultimaSessaoDe(w->canvas(), "arquivo"), QStringLiteral("D:\\campo\\sitio.csv"));
+    const QJsonObject gravada = PS::piSessoes(w->canvas()).at(0).toObject();
+    QCOMPARE(gravada.value("fluxo").toObject(),
+             objeto(R"({"ativo":true,"concluido":false,"etapa":3})"));
+    QCOMPARE(gravada.value("feitos").toObject(),
+             objeto(R"({"vertices":true,"confrontante":true})"));
+    w->fluxoEncerrar(false);
   }
 }
 

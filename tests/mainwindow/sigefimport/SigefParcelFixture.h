@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 
 namespace SigefParcelFixture {
 
@@ -29,13 +30,13 @@ inline void privateHome(const QString& dir) {
 }
 
 inline QString script(const char* rel) {
-  return QStringLiteral(MRVD_TEST_DATA "/sigef/") + QLatin1String(rel);
+  return TestPaths::data(QStringLiteral("sigef/")) + QLatin1String(rel);
 }
 
 // Writes the parcel into `dir` with the generator's options; its parcela.json, or empty.
 inline QJsonObject make(const QString& dir, const QStringList& options = {}) {
-  const RunTool::Result r = RunTool::run(
-      QStringLiteral(MRVD_PYTHON), QStringList{script("csv/gerar_parcela.py"), dir} + options);
+  const RunTool::Result r =
+      RunTool::run(TestPaths::python(), QStringList{script("csv/gerar_parcela.py"), dir} + options);
   if (r.exitCode != 0) {
     qWarning() << "gerar_parcela.py:" << r.err;
     return {};
@@ -71,7 +72,7 @@ inline QString memorialPdf(const QString& dir, const QString& producer,
     return out;
   }
   const RunTool::Result r = RunTool::run(
-      QStringLiteral(MRVD_PYTHON),
+      TestPaths::python(),
       {script("pdf/gerar_pdf.py"), "paginas", dir + QStringLiteral("/memorial.json"), rl});
   if (r.exitCode != 0) {
     qWarning() << "gerar_pdf.py:" << r.err;

@@ -29,6 +29,7 @@
 #include "sigef/TempoSigef.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigefIdentificationSample.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 
@@ -149,8 +150,7 @@ Run importInteractive(MainWindow& w, const QString& field, const QString& path,
 }
 
 QList<QStringList> pythonRows(const QString& scriptPath, const QStringList& args) {
-  const RunTool::Result r =
-      RunTool::run(QStringLiteral(MRVD_PYTHON), QStringList{scriptPath} + args);
+  const RunTool::Result r = RunTool::run(TestPaths::python(), QStringList{scriptPath} + args);
   QList<QStringList> out;
   for (const QJsonValue& row : QJsonDocument::fromJson(r.out).object()["rows"].toArray()) {
     QStringList cells;
@@ -926,10 +926,9 @@ void TstSigefImport::spreadsheetRoundTrip() {
        out, ods});
   // Each vertex row of the sheet against the CSVs: code, sigmas and altitude as written,
   // coordinates within the sheet's rounding (a thousandth of a second).
-  const RunTool::Result py =
-      RunTool::run(QStringLiteral(MRVD_PYTHON),
-                   {script("csv/conferir_planilha.py"), tmp.filePath("parcela.json"),
-                    out + "/parcela-perimetro_1.csv"});
+  const RunTool::Result py = RunTool::run(
+      TestPaths::python(), {script("csv/conferir_planilha.py"), tmp.filePath("parcela.json"),
+                            out + "/parcela-perimetro_1.csv"});
   const QJsonObject cmp = QJsonDocument::fromJson(py.out).object();
   QCOMPARE(cmp["linhas"].toInt(), 8);
   QCOMPARE(cmp["erros"].toArray(), QJsonArray());

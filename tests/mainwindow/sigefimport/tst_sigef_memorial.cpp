@@ -24,6 +24,7 @@
 #include "sigef/SigefBase.h"
 #include "sigef/SigefReturn.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 
@@ -111,9 +112,8 @@ QString pointText(const CadCanvas::SurveyPoint& p) {
 
 // Longitude and latitude of every row of a memorial text, read by Python's decimal.
 std::vector<QPointF> memorialLonLat(const QString& txt) {
-  const RunTool::Result r =
-      RunTool::run(QStringLiteral(MRVD_PYTHON),
-                   {SigefParcelFixture::script("csv/coordenadas_memorial.py"), txt});
+  const RunTool::Result r = RunTool::run(
+      TestPaths::python(), {SigefParcelFixture::script("csv/coordenadas_memorial.py"), txt});
   const QJsonObject o = QJsonDocument::fromJson(r.out).object();
   std::vector<QPointF> pts;
   for (const QJsonValue& v : o["pts"].toArray())
@@ -456,7 +456,7 @@ void TstSigefMemorial::summaryBlock() {
   QCOMPARE(w->canvas()->undoDepth(), 1);
   // A PDF with no field: the line, nothing added.
   const int lines2 = WindowTest::history(*w).size();
-  w->applySigefPdfSummary(QStringLiteral(MRVD_TEST_DATA "/sigef/bomba.ods"), {}, layer, height);
+  w->applySigefPdfSummary(TestPaths::data(QStringLiteral("sigef/bomba.ods")), {}, layer, height);
   QCOMPARE(WindowTest::newLines(*w, lines2),
            QStringList{"Importar SIGEF — memorial descritivo (PDF) selecionado, mas nenhum campo "
                        "reconhecido foi encontrado nele; use-o para conferência manual."});
@@ -658,7 +658,7 @@ void TstSigefMemorial::returnTableWithoutArea() {
   // Closing with no rows: the box, no dialog, the parent stays.
   MrvdTestResponder r;
   r.button(QMessageBox::Ok);
-  QVERIFY(!w->openSigefReturnFile(QStringLiteral(MRVD_TEST_DATA "/sigef/bomba.ods")));
+  QVERIFY(!w->openSigefReturnFile(TestPaths::data(QStringLiteral("sigef/bomba.ods"))));
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Retorno SIGEF"));
   QCOMPARE(r.calls().at(0).text,
@@ -667,7 +667,7 @@ void TstSigefMemorial::returnTableWithoutArea() {
   QVERIFY(!returnDialog());
   QDialog parent(w.get());
   parent.show();
-  r.path(QStringLiteral(MRVD_TEST_DATA "/sigef/bomba.ods")).button(QMessageBox::Ok);
+  r.path(TestPaths::data(QStringLiteral("sigef/bomba.ods"))).button(QMessageBox::Ok);
   w->importSigefReturn(&parent);
   QVERIFY(parent.isVisible());
 }

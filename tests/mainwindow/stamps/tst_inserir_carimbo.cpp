@@ -1,7 +1,7 @@
 // Placing a stamp: the sheet of key 203 at 1:2000 read back by Python against a2_pf3.json,
 // the technician's texts from the settings, three undo steps; and the "Inserir Carimbo"
 // command on the real window: sheet choice, start counts, capacity texts, keys, scale
-// texts, Esc, Cancel and the inserted-stamp counter.
+// texts, Esc, Cancel and the inserted-stamp counter; the stamp printed under both themes.
 #include <QtTest>
 
 #include <QComboBox>
@@ -10,16 +10,19 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "base/AppTheme.h"
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "tests/common/JsonOracle.h"
+#include "tests/common/PaperInk.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -88,6 +91,8 @@ class TstInserirCarimbo : public QObject {
   void camadaDaFolha();
   void linhasDaIdentificacao_data();
   void linhasDaIdentificacao();
+  void papelNosDoisTemas_data();
+  void papelNosDoisTemas();
 };
 
 void TstInserirCarimbo::colocacao_data() {
@@ -523,6 +528,58 @@ print(json.dumps(out))
       if (q != r && q != to - 1) least = std::min(least, gaps[q]);
     QVERIFY2(least > 3 && gaps[r] * 10 >= least * 8, qPrintable(seen.join(", ")));
   }
+}
+
+void TstInserirCarimbo::papelNosDoisTemas_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("sheet");  // QPageSize::PageSizeId
+  QTest::newRow("A4 vertical") << 401 << int(QPageSize::A4);
+  QTest::newRow("A3") << 301 << int(QPageSize::A3);
+}
+
+// Paper whatever the look: a stamp filled from its identification block and printed at its
+// scale under the dark and under the classic theme gives the same pages, every word of it in
+// the default colour inked dark.
+void TstInserirCarimbo::papelNosDoisTemas() {
+  QFETCH(int, key);
+  QFETCH(int, sheet);
+  CadCanvas c;
+  QVERIFY(insertCarimboA2PF(key, &c, {0, 0}, 1000));
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = "Sítio Boa Vista";
+  b.municipioComarca = "Itapeva";
+  b.estado = "São Paulo";
+  b.matricula = "12345";
+  b.areaTotal = "5,7251ha | 57.251,12m²";
+  b.perimetro = "1.002,35 m";
+  b.escala = "1:1.000";
+  b.data = "12/03/2026";
+  CadCanvas::PropertyInfoOwner owner;
+  owner.nome = "José da Silva";
+  b.proprietarios << owner;
+  c.infoBlocks.push_back(b);
+  c.setInfoBlockData(0, b, false);
+  QTemporaryDir dir;
+  QStringList files;
+  for (const bool dark : {true, false}) {
+    applyApplicationTheme(dark);
+    files << dir.filePath(QStringLiteral("tema%1.pdf").arg(dark));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(files.last());
+    printer.setPageSize(QPageSize(QPageSize::PageSizeId(sheet)));
+    printer.setPageOrientation(key / 100 == 4 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setFullPage(true);
+    QVERIFY(c.printDrawing(printer, 1000, QRectF()));
+  }
+  // The technician's texts keep the template's placeholder colour on purpose.
+  QStringList ownColour;
+  for (const auto& t : c.textLabels)
+    if (t.color != QColor(QStringLiteral("#d7dde5")))
+      ownColour << t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QVERIFY(!ownColour.isEmpty());
+  const QString failure = PaperInk::compareThemes(files[0], files[1], 40, 150, ownColour);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_MAIN(TstInserirCarimbo)

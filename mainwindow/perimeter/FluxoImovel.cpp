@@ -1,0 +1,317 @@
+// The property workflow: a perimeter taken through vertex codes, neighbours, vertex table and
+// stamp by the existing commands, one after the other, from a bar of its own. Each step is
+// noticed by a count (survey points, neighbour saves, tables, stamps); its progress goes into
+// the smart perimeter session it belongs to, so a later run resumes it. The workflow keeps the
+// drawing it started on: steps open there, counts are read there, and a count is compared only
+// with the baseline taken when the current step was opened.
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <algorithm>
+
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/perimeter/PerimetroSessoes.h"
+
+namespace PS = PerimetroSessoes;
+
+namespace {
+
+const QString kFluxo = QStringLiteral("Fluxo do imóvel");
+
+// The current step's result on the workflow's drawing; -1 for a step without a count.
+int contagemDaEtapa(const MainWindow& w, int etapa) {
+  const CadCanvas* c = w.fluxoDesenho.data();
+  if (!c) return -1;
+  switch (etapa) {
+    case 1:
+      return int(c->surveyPoints.size());
+    case 2:
+      return w.marcacoesConfrontantesFeitas;
+    case 3:
+      return int(c->tables.size());
+    case 4:
+      return w.carimbosInseridos;
+    default:
+      return -1;
+  }
+}
+
+// A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
+void cancelarFerramenta(MainWindow& w) {
+  if (CadCanvas* c = w.fluxoDesenho.data(); c && c->toolMode != 0) c->cancelCommand();
+}
+
+QString estiloEtapa(int i, int atual, bool escuro) {
+  QString fundo, cor, extra;
+  if (i < atual) {
+    fundo = escuro ? QStringLiteral("#24402a") : QStringLiteral("#e8f5e9");
+    cor = escuro ? QStringLiteral("#9fd49f") : QStringLiteral("#1b5e20");
+  } else if (i == atual) {
+    fundo = escuro ? QStringLiteral("#4a3d14") : QStringLiteral("#fff6cc");
+    cor = escuro ? QStringLiteral("#ffe08a") : QStringLiteral("#7a5a00");
+    extra = QStringLiteral("font-weight:bold;border:1px solid %1;")
+                .arg(escuro ? QStringLiteral("#b08f2a") : QStringLiteral("#e0c35a"));
+  } else {
+    fundo = QStringLiteral("transparent");
+    cor = escuro ? QStringLiteral("#8b949b") : QStringLiteral("#7a838a");
+  }
+  return QStringLiteral("QLabel{background:%1;color:%2;border-radius:4px;padding:4px 10px;%3}")
+      .arg(fundo, cor, extra);
+}
+
+}  // namespace
+
+void MainWindow::fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa,
+                              const QString& sessaoId) {
+  fluxoAtivo = true;
+  fluxoEtapa = std::clamp(etapa, 1, 4);
+  fluxoPerimetro = perimetro;
+  ++fluxoGeracao;
+  fluxoBase = 0;
+  fluxoNome = sessaoId;
+  fluxoGeracaoAberta = -1;
+  fluxoAbrirAoVoltar = false;
+  fluxoAusente = false;
+  fluxoDesenho = canvas();
+  if (CadCanvas* c = fluxoDesenho.data()) {
+    // Its drawing closed ends the workflow; one moved on to another drawing stays. The
+    // widget tells before its guards are cleared: compared by address.
+    connect(c, &QObject::destroyed, this, [this, c] {
+      if (!fluxoAtivo || (fluxoDesenho && fluxoDesenho.data() != c)) return;
+      fluxoDesenho = nullptr;
+      fluxoTerminar(false, QStringLiteral("Fluxo do imóvel encerrado — o desenho foi fechado"));
+    });
+  }
+  if (!fluxoTimer) {
+    fluxoTimer = new QTimer(this);
+    fluxoTimer->setInterval(300);
+    connect(fluxoTimer, &QTimer::timeout, this, &MainWindow::fluxoVerificar);
+  }
+  fluxoTimer->start();
+  appendCommand(
+      QStringLiteral("Fluxo do imóvel — Vértices › Confrontantes › Tabela › Carimbo "
+                     "(Pular etapa / Encerrar fluxo na barra de cima)"));
+  fluxoAtualizarBarra();
+  fluxoAgendarAbrir(0);
+}
+
+void MainWindow::fluxoAgendarAbrir(int atrasoMs) {
+  const int g = ++fluxoGeracao;
+  QTimer::singleShot(std::max(0, atrasoMs), this, [this, g] {
+    if (fluxoAtivo && fluxoGeracao == g) fluxoAbrirEtapa();
+  });
+}
+
+void MainWindow::fluxoAbrirEtapa() {
+  if (!fluxoAtivo || !canvas() || !fluxoDesenho) return;
+  if (canvas() != fluxoDesenho) {
+    // Opened on its own drawing only: the poll opens it when that one is active again.
+    fluxoAbrirAoVoltar = true;
+    fluxoAusente = true;
+    return;
+  }
+  fluxoAbrirAoVoltar = false;
+  const std::vector<QPointF> perimetro = fluxoPerimetro;
+  fluxoAtualizarBarra();
+  const int g = fluxoGeracao;
+  fluxoGeracaoAberta = g;
+  const QPointF primeiro = perimetro.empty() ? QPointF() : perimetro.front();
+  switch (fluxoEtapa) {
+    case 1: {
+      QPointer<MainWindow> self(this);
+      QPointer<CadCanvas> desenho = fluxoDesenho;
+      const int antes = contagemDaEtapa(*this, 1);
+      QList<QPointF> anel(perimetro.begin(), perimetro.end());
+      runAutomaticPointDialog(anel, primeiro);
+      if (!self) return;
+      if (fluxoAtivo && fluxoEtapa == 1 && fluxoGeracao == g && desenho && canvas() == desenho &&
+          contagemDaEtapa(*this, 1) > antes) {
+        QTimer::singleShot(0, this, [this, g] {
+          if (fluxoAtivo && fluxoGeracao == g && fluxoEtapa == 1) fluxoAvancar();
+        });
+      } else if (fluxoAtivo) {
+        fluxoAtualizarBarra();
+      }
+      break;
+    }
+    case 2:
+      fluxoBase = contagemDaEtapa(*this, 2);
+      activateInsertConfrontantes();
+      break;
+    case 3:
+      fluxoBase = contagemDaEtapa(*this, 3);
+      createEditableTable(perimetro, primeiro, false);
+      break;
+    case 4:
+      fluxoBase = contagemDaEtapa(*this, 4);
+      activateInsertCarimbo();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::fluxoVerificar() {
+  if (!fluxoAtivo || !fluxoDesenho) return;
+  if (canvas() != fluxoDesenho) {
+    // Counts of another drawing decide nothing.
+    fluxoAusente = true;
+    return;
+  }
+  if (fluxoAusente) {
+    fluxoAusente = false;
+    if (fluxoAbrirAoVoltar) {
+      fluxoAbrirAoVoltar = false;
+      fluxoAgendarAbrir(0);
+    } else if (fluxoGeracaoAberta == fluxoGeracao && fluxoEtapa >= 2 && fluxoEtapa <= 4) {
+      // What was counted meanwhile may belong to the other drawing: a new baseline.
+      fluxoBase = contagemDaEtapa(*this, fluxoEtapa);
+    }
+    return;
+  }
+  // Only a step opened under the current generation has its own baseline.
+  if (fluxoGeracaoAberta != fluxoGeracao || fluxoEtapa < 2 || fluxoEtapa > 4) return;
+  if (contagemDaEtapa(*this, fluxoEtapa) > fluxoBase) fluxoAvancar();
+}
+
+void MainWindow::fluxoAvancar() {
+  if (!fluxoAtivo) return;
+  appendCommand(QStringLiteral("Fluxo do imóvel — %1 ✓").arg(PS::etapaFluxo(fluxoEtapa)));
+  ++fluxoEtapa;
+  if (fluxoEtapa > 4) {
+    fluxoEncerrar(true);
+    return;
+  }
+  fluxoAtualizarBarra();
+  fluxoAgendarAbrir(150);
+}
+
+void MainWindow::fluxoTerminar(bool concluido, const QString& linha) {
+  ++fluxoGeracao;
+  fluxoAtivo = false;
+  fluxoAbrirAoVoltar = false;
+  if (fluxoTimer) fluxoTimer->stop();
+  piGravarFluxo(concluido);
+  cancelarFerramenta(*this);
+  appendCommand(linha);
+  if (fluxoBarra) fluxoBarra->hide();
+  focusCommandLine();
+}
+
+void MainWindow::fluxoEncerrar(bool concluido) {
+  fluxoTerminar(concluido,
+                concluido
+                    ? QStringLiteral("Fluxo do imóvel concluído ✓")
+                    : QStringLiteral(
+                          "Fluxo do imóvel encerrado — o que já foi inserido continua no desenho"));
+}
+
+void MainWindow::fluxoAtualizarBarra() {
+  if (!fluxoBarra) {
+    fluxoBarra = new QToolBar(kFluxo, this);
+    fluxoBarra->setObjectName(QStringLiteral("fluxoImovelBar"));
+    fluxoBarra->setMovable(false);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, fluxoBarra);
+  }
+  // The old widgets go later: a button of the bar may be the one whose click got us here.
+  for (QAction* a : fluxoBarra->actions()) {
+    fluxoBarra->removeAction(a);
+    if (auto* wa = qobject_cast<QWidgetAction*>(a); wa && wa->defaultWidget()) {
+      wa->defaultWidget()->setObjectName(QString());
+      wa->defaultWidget()->hide();
+    }
+    a->deleteLater();
+  }
+  piGravarFluxo(false);
+
+  auto* titulo = new QLabel(QStringLiteral("  Fluxo do imóvel  "));
+  QFont f = titulo->font();
+  f.setWeight(QFont::Bold);
+  titulo->setFont(f);
+  fluxoBarra->addWidget(titulo);
+  for (int i = 0; i <= 4; ++i) {
+    auto* l = new QLabel(QStringLiteral("%1 %2").arg(
+        i < fluxoEtapa ? QStringLiteral("✓") : QString::number(i + 1), PS::etapaFluxo(i)));
+    l->setObjectName(QStringLiteral("fluxoEtapa%1").arg(i));
+    l->setStyleSheet(estiloEtapa(i, fluxoEtapa, darkTheme));
+    fluxoBarra->addWidget(l);
+    if (i < 4) fluxoBarra->addWidget(new QLabel(QStringLiteral(" › ")));
+  }
+  auto* mola = new QWidget;
+  mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  fluxoBarra->addWidget(mola);
+
+  auto botao = [this](const QString& texto, const char* nome) {
+    auto* b = new QPushButton(texto);
+    b->setObjectName(QLatin1String(nome));
+    fluxoBarra->addWidget(b);
+    return b;
+  };
+  connect(botao(QStringLiteral("Refazer etapa"), "fluxoRefazer"), &QPushButton::clicked, this,
+          [this] {
+            if (!fluxoAtivo) return;
+            cancelarFerramenta(*this);
+            fluxoAgendarAbrir(0);
+          });
+  connect(botao(QStringLiteral("Pular etapa"), "fluxoPular"), &QPushButton::clicked, this, [this] {
+    if (!fluxoAtivo) return;
+    cancelarFerramenta(*this);
+    appendCommand(QStringLiteral("Fluxo do imóvel — %1 pulada").arg(PS::etapaFluxo(fluxoEtapa)));
+    ++fluxoEtapa;
+    if (fluxoEtapa > 4) {
+      fluxoEncerrar(true);
+      return;
+    }
+    fluxoAtualizarBarra();
+    fluxoAgendarAbrir(0);
+  });
+  connect(botao(QStringLiteral("Encerrar fluxo"), "fluxoEncerrar"), &QPushButton::clicked, this,
+          [this] {
+            if (fluxoAtivo) fluxoEncerrar(false);
+          });
+  fluxoBarra->show();
+}
+
+void MainWindow::piGravarFluxo(bool concluido) {
+  // Into the workflow's own drawing, which holds its session, whichever drawing is active.
+  CadCanvas* c = fluxoDesenho.data();
+  if (fluxoNome.isEmpty() || !c) return;
+  const QJsonArray sessoes = PS::piSessoes(c);
+  QJsonObject sessao;
+  bool achou = false;
+  for (const QJsonValue& v : sessoes)
+    if (v.toObject().value(QStringLiteral("id")).toString() == fluxoNome) {
+      sessao = v.toObject();
+      achou = true;
+      break;
+    }
+  if (!achou) return;
+  const QJsonObject fluxoAntes = sessao.value(QStringLiteral("fluxo")).toObject();
+  QJsonObject fluxo;
+  fluxo.insert(QStringLiteral("ativo"), fluxoAtivo);
+  fluxo.insert(QStringLiteral("etapa"), fluxoEtapa);
+  fluxo.insert(QStringLiteral("concluido"),
+               concluido || fluxoAntes.value(QStringLiteral("concluido")).toBool(false));
+  const QJsonObject feitosAntes = sessao.value(QStringLiteral("feitos")).toObject();
+  QJsonObject feitos = feitosAntes;
+  const int k = concluido ? 5 : fluxoEtapa;
+  if (k >= 2) feitos.insert(QStringLiteral("vertices"), true);
+  if (k >= 3) feitos.insert(QStringLiteral("confrontante"), true);
+  if (k >= 4) feitos.insert(QStringLiteral("tabela"), true);
+  if (k >= 5) feitos.insert(QStringLiteral("carimbo"), true);
+  if (sessao.value(QStringLiteral("fluxo")) == QJsonValue(fluxo) &&
+      sessao.value(QStringLiteral("feitos")) == QJsonValue(feitos))
+    return;
+  sessao.insert(QStringLiteral("fluxo"), fluxo);
+  sessao.insert(QStringLiteral("feitos"), feitos);
+  sessao.insert(QStringLiteral("data"), QDateTime::currentDateTime().toString(Qt::ISODate));
+  PS::piGravarSessao(c, sessao);
+}
