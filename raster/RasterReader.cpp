@@ -458,10 +458,16 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
                        : -1;
     for (int r = 0; r < w.ch; ++r) {
       QRgb* px = reinterpret_cast<QRgb*>(first + r * line);
+      if (nd < 0) {
+        // Opaque pixels stay; premultiplying one of alpha 0 gives 0.
+        for (int c = 0; c < w.cw; ++c)
+          if (px[c] < 0xff000000u) px[c] = qPremultiply(px[c]);
+        continue;
+      }
       for (int c = 0; c < w.cw; ++c) {
         const QRgb v = px[c];
         const int al = qAlpha(v);
-        if (al == 0 || (nd >= 0 && qRed(v) == nd && qGreen(v) == nd && qBlue(v) == nd))
+        if (al == 0 || (qRed(v) == nd && qGreen(v) == nd && qBlue(v) == nd))
           px[c] = 0;
         else if (al != 255)
           px[c] = qPremultiply(v);
