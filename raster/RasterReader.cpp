@@ -434,20 +434,19 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   QString failure;
   const int W = size.width(), H = size.height();
 
-  // 8-bit colour and alpha warped straight into the image's own pixels (0xAARRGGBB words),
-  // then premultiplied in place: no buffer beside the image, no second pass over it.
+  // 8-bit colour and alpha: the warp writes each band as one plane (GDAL copies its own planes
+  // as they are), and they are joined into the image's words (0xAARRGGBB) and premultiplied in
+  // one pass.
   if (byteData && nb == 4 && !paletted && warpsWindows()) {
     if (w.left != 0 || w.top != 0 || w.cw != W || w.ch != H) img.fill(Qt::transparent);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    const int at[4] = {2, 1, 0, 3};  // where red, green, blue and alpha lie in a word
-#else
-    const int at[4] = {1, 2, 3, 0};
-#endif
-    int order[4];
-    for (int k = 0; k < 4; ++k) order[at[k]] = map[k];
-    const qint64 line = img.bytesPerLine();
-    uchar* first = img.scanLine(w.top) + size_t(w.left) * 4;
-    if (!warpWindow(area, size, w, first, type, 4, order, nearest, limit, &failure, 4, line)) {
+    const size_t plane = size_t(w.cw) * size_t(w.ch);
+    if (planes_.size() < plane * 4) {
+      std::vector<unsigned char>().swap(planes_);
+      planes_.resize(plane * 4);
+    }
+    unsigned char* p0 = planes_.data();
+    if (!warpWindow(area, size, w, p0, type, 4, map, nearest, limit, &failure, 1, w.cw,
+                    qint64(plane))) {
       img.fill(Qt::transparent);
       readError = failure.isEmpty() ? QStringLiteral("falha na leitura") : failure;
       return img;
@@ -456,8 +455,19 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     const int nd = hasNoData && noData >= 0 && noData <= 255 && noData == std::floor(noData)
                        ? int(noData)
                        : -1;
+    // Planes of a screen's tiles are kept for the next read; those of a large print are not.
+    struct Drop {
+      std::vector<unsigned char>& v;
+      ~Drop() {
+        if (v.size() > (size_t(16) << 20)) std::vector<unsigned char>().swap(v);
+      }
+    } drop{planes_};
     for (int r = 0; r < w.ch; ++r) {
-      QRgb* px = reinterpret_cast<QRgb*>(first + r * line);
+      const unsigned char* red = p0 + size_t(r) * w.cw;
+      const unsigned char *green = red + plane, *blue = green + plane, *alpha = blue + plane;
+      QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(w.top + r)) + w.left;
+      for (int c = 0; c < w.cw; ++c)
+        px[c] = QRgb(alpha[c]) << 24 | QRgb(red[c]) << 16 | QRgb(green[c]) << 8 | blue[c];
       if (nd < 0) {
         // Opaque pixels stay; premultiplying one of alpha 0 gives 0.
         for (int c = 0; c < w.cw; ++c)

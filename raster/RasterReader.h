@@ -82,11 +82,12 @@ class RasterReader {
                   QString* failure);
   // Warps the window's pixels straight from the source level that matches the output
   // resolution into the output grid, with the warp's own alpha band where it adds one. The
-  // bands go to `buf` in the order of `map`, one sample after the other; the pixels and lines
-  // are `pixelSpace` and `lineSpace` bytes apart (0: packed).
+  // bands go to `buf` in the order of `map`; the pixels, lines and bands are `pixelSpace`,
+  // `lineSpace` and `bandSpace` bytes apart (0: pixel-interleaved and packed).
   bool warpWindow(const QRectF& area, const QSize& size, const Window& w, void* buf, int bufType,
                   int nb, const int* map, bool nearest, const QDeadlineTimer* deadline,
-                  QString* failure, qint64 pixelSpace = 0, qint64 lineSpace = 0);
+                  QString* failure, qint64 pixelSpace = 0, qint64 lineSpace = 0,
+                  qint64 bandSpace = 0);
   // Whether reads take the straight warp (reprojected or online rasters) rather than `dataset`.
   bool warpsWindows() const;
   // The source level (-1: full resolution) a warp to pixels `ratio` times the natural ones
@@ -105,12 +106,13 @@ class RasterReader {
   // band nor a no-data value describes what is missing; empty when every pixel is valid.
   std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
 
-  bool useMaskBand_ = false;        // band 1 has a mask that is not alpha nor no-data
-  QVector<unsigned int> palette_;   // colours (unpremultiplied ARGB) of a paletted band 1
-  TurnLock* cacheMutex_ = nullptr;  // online sources: one reader at a time per source
-  QByteArray sourceWkt_;            // reference system of the source (maybe an assumed one)
-  bool assumedSrs_ = false;         // the file has none: `sourceWkt_` is an assumed one
-  QByteArray drawingWkt_;           // the drawing's, when the raster is warped into it
-  void* toSource_ = nullptr;        // drawing -> source transformation, made on first need
+  bool useMaskBand_ = false;           // band 1 has a mask that is not alpha nor no-data
+  QVector<unsigned int> palette_;      // colours (unpremultiplied ARGB) of a paletted band 1
+  std::vector<unsigned char> planes_;  // the bands of the last straight warp, kept for the next
+  TurnLock* cacheMutex_ = nullptr;     // online sources: one reader at a time per source
+  QByteArray sourceWkt_;               // reference system of the source (maybe an assumed one)
+  bool assumedSrs_ = false;            // the file has none: `sourceWkt_` is an assumed one
+  QByteArray drawingWkt_;              // the drawing's, when the raster is warped into it
+  void* toSource_ = nullptr;           // drawing -> source transformation, made on first need
   bool toSourceTried_ = false;
 };

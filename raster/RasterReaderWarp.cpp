@@ -153,11 +153,12 @@ bool RasterReader::fetchSourceTiles(const double* gt, int cols, int rows, int le
 bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Window& w, void* buf,
                               int bufType, int nb, const int* map, bool nearest,
                               const QDeadlineTimer* deadline, QString* failure, qint64 pixelSpace,
-                              qint64 lineSpace) {
+                              qint64 lineSpace, qint64 bandSpace) {
   GdalApi& a = api();
   const int tsize = bufType == GdalC::GDT_Byte ? 1 : 4;
   if (pixelSpace <= 0) pixelSpace = qint64(nb) * tsize;
   if (lineSpace <= 0) lineSpace = pixelSpace * w.cw;
+  if (bandSpace <= 0) bandSpace = tsize;
   const double sx = size.width() / area.width(), sy = size.height() / area.height();
   double gt[6] = {
       area.x() + w.left / sx, 1 / sx, 0, area.y() + area.height() - w.top / sy, 0, -1 / sy};
@@ -191,7 +192,7 @@ bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Windo
     if (at < nb) {
       char pointer[64];
       std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p",
-                    static_cast<void*>(static_cast<unsigned char*>(buf) + at * tsize));
+                    static_cast<void*>(static_cast<unsigned char*>(buf) + at * bandSpace));
       QByteArray pixel = "PIXELOFFSET=" + QByteArray::number(pixelSpace);
       QByteArray line = "LINEOFFSET=" + QByteArray::number(lineSpace);
       char* options[] = {pointer, pixel.data(), line.data(), nullptr};
@@ -245,9 +246,9 @@ bool RasterReader::warpWindow(const QRectF& area, const QSize& size, const Windo
   bool good = out != nullptr;
   if (good && !inPlace) {
     int bandList[4] = {map[0], map[1], map[2], map[3]};
-    good =
-        a.GDALDatasetRasterIOEx(mem, GdalC::GF_Read, 0, 0, w.cw, w.ch, buf, w.cw, w.ch, bufType, nb,
-                                bandList, pixelSpace, lineSpace, tsize, nullptr) == GdalC::CE_None;
+    good = a.GDALDatasetRasterIOEx(mem, GdalC::GF_Read, 0, 0, w.cw, w.ch, buf, w.cw, w.ch, bufType,
+                                   nb, bandList, pixelSpace, lineSpace, bandSpace,
+                                   nullptr) == GdalC::CE_None;
   }
   if (!good)
     *failure = deadline && deadline->hasExpired() ? QString::fromUtf8(RasterReaderParts::timedOut())
