@@ -12,13 +12,17 @@
 #include "canvas/CadCanvas.h"
 
 QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p, QRect* clip) {
+  return plainImage(c.size(), p, clip);
+}
+
+QImage* SceneBands::plainImage(const QSize& size, const QPainter& p, QRect* clip) {
   if (clip) *clip = QRect();
   QImage* img = p.device() && p.device()->devType() == QInternal::Image
                     ? static_cast<QImage*>(p.device())
                     : nullptr;
   const bool plain =
       img && p.transform().isIdentity() && p.deviceTransform().isIdentity() && p.opacity() == 1.0 &&
-      p.compositionMode() == QPainter::CompositionMode_SourceOver && img->size() == c.size() &&
+      p.compositionMode() == QPainter::CompositionMode_SourceOver && img->size() == size &&
       img->depth() == 32 && p.testRenderHint(QPainter::Antialiasing);
   if (!plain) return nullptr;
   if (!p.hasClipping()) return img;

@@ -10,6 +10,7 @@ class CadCanvas;
 class QImage;
 class QPainter;
 class QRect;
+class QSize;
 
 namespace SceneBands {
 // The image under `p` when it draws into it untransformed, unclipped, opaque,
@@ -18,6 +19,8 @@ namespace SceneBands {
 // rectangle passes too, the rectangle (within the image) given there; unclipped, it is
 // left null.
 QImage* plainImage(const CadCanvas& c, const QPainter& p, QRect* clip = nullptr);
+// The same for any widget of logical size `size`.
+QImage* plainImage(const QSize& size, const QPainter& p, QRect* clip = nullptr);
 
 // How many bands a frame of `height` rows is cut into for `threads` threads.
 int bandCount(int height, int threads);

@@ -120,7 +120,10 @@ inline int ceilPos(double v) {
   return i + (double(i) < v);
 }
 
-void edge(float* cells, int stride, int rowsCount, double ax, double ay, double bx, double by) {
+// Rows [rowFrom, rowTo) of the outline's box only, `cells` holding just those: each
+// row's coverage comes from the edges crossing it alone, so rows outside are skipped.
+void edge(float* cells, int stride, int rowFrom, int rowTo, double ax, double ay, double bx,
+          double by) {
   if (ay == by) return;
   double dir = 1;
   if (ay > by) {
@@ -129,12 +132,19 @@ void edge(float* cells, int stride, int rowsCount, double ax, double ay, double 
     dir = -1;
   }
   const double dxdy = (bx - ax) / (by - ay);
-  const int r1 = std::min(rowsCount, ceilPos(by));
+  const int r1 = std::min(rowTo, ceilPos(by));
+  int r0 = floorPos(ay);
   double x = ax, y = ay;
-  for (int r = floorPos(ay); r < r1; ++r) {
+  if (r0 < rowFrom) {
+    // Where the edge enters the first row kept, as the row before would have left it.
+    r0 = rowFrom;
+    y = r0;
+    x = ax + (y - ay) * dxdy;
+  }
+  for (int r = r0; r < r1; ++r) {
     const double yb = std::min(by, double(r + 1));
     const double xn = yb == by ? bx : ax + (yb - ay) * dxdy;
-    float* row = cells + std::ptrdiff_t(r) * stride;
+    float* row = cells + std::ptrdiff_t(r - rowFrom) * stride;
     const int cx = floorPos(x), cn = floorPos(xn);
     if (cx == cn || x == xn) {
       deposit(row, std::min(cx, cn), x, xn, dir * (yb - y));
@@ -175,9 +185,13 @@ inline double toSixtyFourth(double v) {
 }  // namespace
 
 bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) {
-  s.points.clear();
   s.outline.clear();
   s.loops.clear();
+  return appendOutline(pts, n, width, s);
+}
+
+bool StrokeRaster::appendOutline(const QPointF* pts, int n, double width, Scratch& s) {
+  s.points.clear();
   for (int k = 0; k < n; ++k) {
     const QPointF& q = pts[k];
     if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return false;
@@ -186,7 +200,7 @@ bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) 
   if (s.points.size() < 2 || !(width > 0) || !std::isfinite(width)) return false;
   const double half = width / 2;
   Side side{s.outline, {}, {}};
-  s.loops.push_back(0);
+  s.loops.push_back(int(s.outline.size()));
   const bool closed = strokeSide(s.points, false, false, half, side);
   if (closed) s.loops.push_back(int(s.outline.size()));
   strokeSide(s.points, true, !closed, half, side);
@@ -199,7 +213,7 @@ bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) 
   return true;
 }
 
-bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
+bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule rule, int maxSide) {
   if (s.outline.empty()) return true;
   // The painter places outline points on a 64th of a pixel.
   for (QPointF& q : s.outline) q = QPointF(toSixtyFourth(q.x()), toSixtyFourth(q.y()));
@@ -210,7 +224,7 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
     y0 = std::min(y0, q.y());
     y1 = std::max(y1, q.y());
   }
-  if (!(x1 - x0 <= kMaxSide) || !(y1 - y0 <= kMaxSide)) return false;
+  if (!(x1 - x0 <= maxSide) || !(y1 - y0 <= maxSide)) return false;
   // Pixel numbers must stay integers: an outline far off any image is not ours.
   constexpr double kFar = 1e8;
   if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
@@ -221,7 +235,9 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
   // Rows of the band only: an outline outside it paints nothing here.
   const int top = std::max(oy, rows.y0), bottom = std::min(oy + rowsCount, rows.y1);
   if (top >= bottom || ox >= rows.width || ox + cols <= rows.x0) return true;
-  s.cells.assign(std::size_t(cols) * std::size_t(rowsCount), 0.0f);
+  // Only the rows of the band get cells.
+  const int rowFrom = top - oy, rowTo = bottom - oy;
+  s.cells.assign(std::size_t(cols) * std::size_t(rowTo - rowFrom), 0.0f);
   float* cells = s.cells.data();
   const std::size_t loops = s.loops.size();
   for (std::size_t l = 0; l < loops; ++l) {
@@ -229,19 +245,24 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
     for (int k = from; k < to; ++k) {
       const QPointF& a = s.outline[std::size_t(k)];
       const QPointF& b = s.outline[std::size_t(k + 1 < to ? k + 1 : from)];
-      edge(cells, cols, rowsCount, a.x() - ox, a.y() - oy, b.x() - ox, b.y() - oy);
+      edge(cells, cols, rowFrom, rowTo, a.x() - ox, a.y() - oy, b.x() - ox, b.y() - oy);
     }
   }
   const uint alpha = qAlpha(premultiplied);
   for (int y = top; y < bottom; ++y) {
-    const float* row = cells + std::ptrdiff_t(y - oy) * cols;
+    const float* row = cells + std::ptrdiff_t(y - top) * cols;
     QRgb* dst = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y - rows.y0) * rows.bytesPerLine);
     float sum = 0;
     for (int c = 0; c < cols; ++c) {
       sum += row[c];
       const int x = ox + c;
       if (x < rows.x0 || x >= rows.width) continue;
-      const float a = std::fabs(sum);
+      float a = std::fabs(sum);
+      if (rule == Rule::OddEven && a > 1) {
+        // Odd windings in, even ones out: the coverage folds back every second unit.
+        a = std::fmod(a, 2.0f);
+        if (a > 1) a = 2 - a;
+      }
       if (!(a > 0)) continue;
       // Coverage in 256ths, the full pixel 255, as the painter's rasterizer counts it.
       const uint cov = a >= 1 ? 255u : std::min(255u, uint(a * 256.0f));
@@ -260,4 +281,22 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows) {
 bool StrokeRaster::stroke(const QPointF* pts, int n, double width, QRgb premultiplied,
                           const Rows& rows, Scratch& s) {
   return outline(pts, n, width, s) && fill(s, premultiplied, rows);
+}
+
+bool StrokeRaster::fillPolygons(const QPointF* const* polygons, const int* sizes, int count,
+                                Rule rule, QRgb premultiplied, const Rows& rows, Scratch& s,
+                                int maxSide) {
+  s.outline.clear();
+  s.loops.clear();
+  for (int i = 0; i < count; ++i) {
+    const int n = sizes[i];
+    if (n < 3) continue;  // a loop of two points or fewer covers nothing
+    s.loops.push_back(int(s.outline.size()));
+    for (int k = 0; k < n; ++k) {
+      const QPointF& q = polygons[i][k];
+      if (!std::isfinite(q.x()) || !std::isfinite(q.y())) return false;
+      s.outline.push_back(q);
+    }
+  }
+  return fill(s, premultiplied, rows, rule, maxSide);
 }

@@ -37,11 +37,23 @@ constexpr int kMaxSide = 64;
 // closed loops: one for an open polyline, two (the sides) when its ends coincide.
 // False when fewer than two distinct points remain or a coordinate is not finite.
 bool outline(const QPointF* pts, int n, double width, Scratch& s);
+// The same loops added to those already in `s`: polylines stroked together, their
+// outlines filled as one (where they overlap, the pen covers once).
+bool appendOutline(const QPointF* pts, int n, double width, Scratch& s);
+
+// How the loops' windings make coverage, as the painter's fill rules do.
+enum class Rule { NonZero, OddEven };
 
 // Fills the loops of `s.outline` into `rows`, blending `premultiplied` source-over by
-// coverage. False, painting nothing, when the outline's box is larger than kMaxSide or
+// coverage. False, painting nothing, when the outline's box is larger than `maxSide` or
 // lies beyond 1e8 pixels.
-bool fill(Scratch& s, QRgb premultiplied, const Rows& rows);
+bool fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule rule = Rule::NonZero,
+          int maxSide = kMaxSide);
+
+// Polygons (screen pixels, each closed back to its first point) filled together, as the
+// painter fills them antialiased with no pen; false, as fill() is, when it does not.
+bool fillPolygons(const QPointF* const* polygons, const int* sizes, int count, Rule rule,
+                  QRgb premultiplied, const Rows& rows, Scratch& s, int maxSide = kMaxSide);
 
 // Blinn's exact-rounding x * a / 255, on the four 8-bit channels of x at once.
 inline uint byteMul(uint x, uint a) {

@@ -1,7 +1,11 @@
 #pragma once
 // The forest map: stands as polygons and the plots of the stands in use over an optional
 // background image, in the project's UTM plane (metres, y up). Wheel zooms, drag pans, a
-// click selects, KML/KMZ/SHP files dropped on it are handed to the window.
+// click selects, KML/KMZ/SHP files dropped on it are handed to the window. The stands,
+// plots and labels are painted as the drawing canvas paints (bands on several threads,
+// small outlines stroked straight into the rows, labels kept as pictures) into a kept
+// frame that a pan shifts and a wheel turn shows scaled (canvas/ViewFrameCache.h); the
+// straightforward painter stays as the reference the tests hold it to.
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -14,6 +18,7 @@
 #include <vector>
 
 class QTimer;
+class ViewFrameCache;
 
 class MapaDuduridez : public QWidget {
   Q_OBJECT
@@ -70,6 +75,13 @@ class MapaDuduridez : public QWidget {
 
   QString rodape;
 
+  // Which painter paints the stands, plots and labels: the fast one, or the
+  // straightforward one it must match (every item with QPainter, every frame whole).
+  enum class Pintor { Rapido, Referencia };
+  Pintor pintor = Pintor::Rapido;
+  // The kept frame (how the last one was made, whole frames so far...).
+  ViewFrameCache& quadros() const { return *cache; }
+
  signals:
   void clicado(const QString& nome);
   void arquivosSoltos(const QStringList& caminhos);
@@ -83,9 +95,25 @@ class MapaDuduridez : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  struct Caixa {
+    double x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // empty when x1 < x0
+  };
+  // Something the kept frame shows changed: the next frame is painted whole.
+  void mudou();
+  // The ground, background image, stands, plots and labels (into the kept frame).
+  void pintarMundo(QPainter& p);
+  void pintarMundoReferencia(QPainter& p);
+  void pintarMundoRapido(QPainter& p, QImage& img, const QRect& recorte);
+  // The hint, footer and scale bar, over the world.
+  void pintarSobreposicoes(QPainter& p);
+  QFont fonteRotulos() const;
+
   std::vector<Area> areas;
+  // World boxes of each stand's first ring and of all its rings, and of each plot's outline.
+  std::vector<Caixa> caixasAnel, caixasArea, caixasParcela;
   std::vector<Ponto> parcelas;
   QString selecionada;
   QPointF centro{0, 0};
@@ -102,4 +130,7 @@ class MapaDuduridez : public QWidget {
   QTimer* timerFundo = nullptr;
   std::shared_ptr<std::atomic<int>> geracao;
   std::shared_ptr<std::atomic<int>> emCurso;
+  std::unique_ptr<ViewFrameCache> cache;
+  QImage quadro;
+  QString fonteQuadro;  // the font key the kept frame was painted with
 };

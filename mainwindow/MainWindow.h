@@ -177,6 +177,7 @@ class MainWindow : public QMainWindow {
   int esperaCsvSigefTicks = 180;
   bool extensaoSigefOcupada = false;
   int tempoLimiteExtensaoMs = 12000;
+  bool pularExtensaoSigef = false;
   QStringList csvsSigefPreDefinidos;
   bool usarCsvsPreDefinidos = false;
   QString textoSigefPreDefinido;
@@ -571,6 +572,12 @@ class MainWindow : public QMainWindow {
   bool openSigefReturnFile(const QString& pdfPath);
   bool importSigefReturnMapFile(const QString& pdfPath, int zone);
   void instalarExtensaoNavegador();
+  // "Carregar SIGEF" of one parcel (sigefimport/SigefCarregar*.cpp): through the browser
+  // extension and the loopback connector, else by watching the Downloads folder.
+  void startSigefCsvDownload(const QString& codigo, const QString& nome);
+  void carregarSigefPelaExtensao(const QString& codigo, const QString& nome);
+  void avisarExtensaoSemResposta(const QString& codigo, const QString& nome);
+  // "Importar Bases" (bases/): the state and zone, the perimeter pick, the bases window.
   void importBaseSigef();
 
   // ---- printing and signing (printing/) -----------------------------------------------

@@ -1,5 +1,6 @@
-// Small polylines stroked straight into image rows against the raster painter's own
-// stroke of the same path and pen: every pixel of every case within a few levels.
+// Small polylines stroked and polygons filled straight into image rows against the raster
+// painter's own stroke and fill of the same path, pen and rule, and the halo labels made
+// that way against those the painter makes: every pixel of every case within a few levels.
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/HaloLabels.h"
 #include "canvas/StrokeRaster.h"
+#include "tests/common/PictureDiff.h"
 
 namespace {
 QImage background(QRandomGenerator& g) {
@@ -67,6 +70,10 @@ class TestStrokeRaster : public QObject {
   void bandRows();
   void refused_data();
   void refused();
+  void polygonFill_data();
+  void polygonFill();
+  void haloLabels_data();
+  void haloLabels();
 };
 
 void TestStrokeRaster::againstPainter_data() {
@@ -199,6 +206,129 @@ void TestStrokeRaster::refused() {
   QVERIFY(!StrokeRaster::stroke(poly.constData(), int(poly.size()), width,
                                 qPremultiply(qRgb(200, 10, 10)), rowsOf(img, 0, 96), s));
   QCOMPARE(img, before);
+}
+
+void TestStrokeRaster::polygonFill_data() {
+  QTest::addColumn<int>("rings");
+  QTest::addColumn<bool>("oddEven");
+  QTest::addColumn<bool>("translucent");
+  QTest::newRow("one ring") << 1 << true << true;
+  QTest::newRow("one ring, opaque") << 1 << true << false;
+  QTest::newRow("ring and crossing rings, odd-even") << 3 << true << true;
+  QTest::newRow("ring and crossing rings, non-zero") << 3 << false << true;
+}
+
+void TestStrokeRaster::polygonFill() {
+  // Random rings, crossing themselves and each other, where windings of two and three
+  // tell the rules apart.
+  QFETCH(int, rings);
+  QFETCH(bool, oddEven);
+  QFETCH(bool, translucent);
+  QRandomGenerator g(quint32(rings * 10 + oddEven + translucent * 2));
+  const QColor colour = translucent ? QColor(46, 125, 50, 90) : QColor(200, 10, 10);
+  StrokeRaster::Scratch scratch;
+  for (int t = 0; t < 100; ++t) {
+    std::vector<QPolygonF> polys(static_cast<std::size_t>(rings));
+    for (QPolygonF& poly : polys) {
+      const int n = 3 + int(g.bounded(40));
+      for (int k = 0; k < n; ++k)
+        poly << QPointF(16 + g.generateDouble() * 60, 16 + g.generateDouble() * 60);
+      poly << poly.first();
+    }
+    QImage expected = background(g);
+    QImage got = expected.copy();
+    {
+      QPainter p(&expected);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(colour);
+      QPainterPath path;
+      path.setFillRule(oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+      for (const QPolygonF& poly : polys) {
+        path.addPolygon(poly);
+        path.closeSubpath();
+      }
+      p.drawPath(path);
+    }
+    std::vector<const QPointF*> pts;
+    std::vector<int> sizes;
+    for (const QPolygonF& poly : polys) {
+      pts.push_back(poly.constData());
+      sizes.push_back(int(poly.size()));
+    }
+    QVERIFY(StrokeRaster::fillPolygons(
+        pts.data(), sizes.data(), rings,
+        oddEven ? StrokeRaster::Rule::OddEven : StrokeRaster::Rule::NonZero,
+        qPremultiply(colour.rgba()), rowsOf(got, 0, got.height()), scratch));
+    QPoint at;
+    const int d = maxChannelDifference(expected, got, &at);
+    QVERIFY2(d <= 12, qPrintable(QStringLiteral("polygons %1: %2 levels at %3,%4")
+                                     .arg(t)
+                                     .arg(d)
+                                     .arg(at.x())
+                                     .arg(at.y())));
+  }
+}
+
+void TestStrokeRaster::haloLabels_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("points");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<double>("dpr");
+  QTest::newRow("plot name") << "P12" << 9.5 << true << 1.0;
+  QTest::newRow("stand label") << "T480 · 19,60 ha" << 9.5 << true << 1.0;
+  QTest::newRow("accents, descenders") << "Talhão Água (desligado) gjpq" << 10.0 << true << 1.0;
+  QTest::newRow("regular weight") << "Talhão Água (desligado)" << 10.0 << false << 1.0;
+  QTest::newRow("large") << "gjpqy @%&§" << 22.0 << true << 1.0;
+  QTest::newRow("ratio 2") << "T7 · 3,25 ha" << 9.5 << true << 2.0;
+}
+
+void TestStrokeRaster::haloLabels() {
+  // The pictures a frame makes on several threads against the painter's one by one: the
+  // painted ones the very same; the blended ones of the same size, place and metrics,
+  // with at most 1 % of their pixels more than 32 levels off.
+  QFETCH(QString, text);
+  QFETCH(double, points);
+  QFETCH(bool, bold);
+  QFETCH(double, dpr);
+  QFont font;
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  for (const QColor& colour : {QColor(Qt::white), QColor(0x4f, 0xc3, 0xf7)}) {
+    HaloLabels::clear();
+    const HaloLabels::Request r{font, colour, dpr, text};
+    std::vector<HaloLabels::Request> many(12, r);
+    for (int k = 1; k < 12; ++k) many[std::size_t(k)].text = text + QString::number(k);
+    const HaloLabels::Picture painted = HaloLabels::picture(r);
+    const HaloLabels::Picture threaded = HaloLabels::pictures(many, 4, false).front();
+    HaloLabels::clear();
+    const HaloLabels::Picture blended = HaloLabels::pictures(many, 4, true).front();
+    QVERIFY(!painted.isNull());
+    QCOMPARE(painted.image.devicePixelRatio(), dpr);
+    QPoint at;
+    QCOMPARE(maxChannelDifference(painted.image, threaded.image, &at), 0);
+    QCOMPARE(blended.image.size(), painted.image.size());
+    QCOMPARE(blended.origin, painted.origin);
+    QCOMPARE(blended.metrics, painted.metrics);
+    QCOMPARE(blended.image.devicePixelRatio(), dpr);
+    // As a map shows them over light imagery, where the halo shows most.
+    auto shown = [](const QImage& label) {
+      QImage img(label.size(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(QColor(230, 225, 200));
+      QImage l = label;
+      l.setDevicePixelRatio(1);
+      QPainter p(&img);
+      p.drawImage(0, 0, l);
+      return img;
+    };
+    const PictureDiff::Result d = PictureDiff::compare(shown(painted.image), shown(blended.image));
+    QVERIFY2(d.fraction() <= 0.01, qPrintable(PictureDiff::describe(d, "halo", true)));
+    // The halo and the text are there: the painter's picture is not blank.
+    QImage blank(painted.image.size(), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QVERIFY(PictureDiff::compare(shown(painted.image), shown(blank)).differing > 50);
+  }
+  HaloLabels::clear();
 }
 
 QTEST_MAIN(TestStrokeRaster)

@@ -1,10 +1,17 @@
 // The forest map widget: its pixels at known places, the view transform and fitting, the
-// click threshold, plot and stand hits, zoom limits and the drop filter.
+// click threshold, plot and stand hits, zoom limits and the drop filter; the fast painter
+// and its kept frame (pans shifted, wheel previews) against the straightforward painter.
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
+#include "canvas/HaloLabels.h"
+#include "canvas/ViewFrameCache.h"
 #include "forest/MapaDuduridez.h"
+#include "tests/common/PictureDiff.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 
@@ -56,6 +63,61 @@ bool haPerto(const QImage& img, QPoint p, const QColor& cor, int tol) {
 
 bool mesmo(QPointF a, QPointF b) {
   return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+}
+
+// 8 x 6 stands of 200 vertices 600 m apart, some with a hole or a second part, one
+// switched off, and a plot of 11.28 m in each (every other measured), as a project shows.
+void talhoes(MapaDuduridez& m) {
+  std::vector<Area> areas;
+  std::vector<Ponto> pontos;
+  for (int i = 0; i < 48; ++i) {
+    const QPointF c(500000 + (i % 8) * 600, 7400000 + (i / 8) * 600);
+    Area a;
+    a.nome = QStringLiteral("T%1").arg(i + 1);
+    for (int k = 0; k < 200; ++k) {
+      const double t = 2 * M_PI * k / 200, r = 250 + 20 * std::sin(7 * t + i);
+      a.anel.emplace_back(c.x() + r * std::cos(t), c.y() + r * std::sin(t));
+    }
+    if (i % 5 == 1)
+      a.outros.push_back({c + QPointF(-60, -40), c + QPointF(60, -40), c + QPointF(0, 70)});
+    if (i % 7 == 3)
+      a.outros.push_back({c + QPointF(280, 280), c + QPointF(320, 280), c + QPointF(320, 320),
+                          c + QPointF(280, 320)});
+    a.ligado = i != 9;
+    a.hectares = 19.6 + i;
+    areas.push_back(a);
+    Ponto p;
+    p.nome = QStringLiteral("P%1").arg(i + 1);
+    p.centro = c + QPointF(40, 25);
+    for (int k = 0; k <= 24; ++k) {
+      const double t = 2 * M_PI * k / 24;
+      p.contorno.emplace_back(p.centro.x() + 11.28 * std::cos(t),
+                              p.centro.y() + 11.28 * std::sin(t));
+    }
+    p.medida = i % 2 == 0;
+    pontos.push_back(p);
+  }
+  m.setAreas(areas);
+  m.setParcelas(pontos);
+}
+
+// The widget's frame by the painter asked for, each with its own label pictures.
+QImage pintarCom(MapaDuduridez& m, MapaDuduridez::Pintor pintor) {
+  HaloLabels::clear();
+  m.pintor = pintor;
+  QImage img = pintar(m);
+  m.pintor = MapaDuduridez::Pintor::Rapido;
+  return img;
+}
+
+// Within the canvas's measure: at most `parte` of the pixels more than 32 levels off.
+bool igualAReferencia(MapaDuduridez& m, const QImage& rapido, double parte, const QString& nome,
+                      QString* relato) {
+  const QImage ref = pintarCom(m, MapaDuduridez::Pintor::Referencia);
+  const PictureDiff::Result r = PictureDiff::compare(rapido, ref, 32);
+  const bool ok = parte > 0 ? r.fraction() <= parte : r.differing == 0;
+  *relato = PictureDiff::describe(r, nome, !ok);
+  return ok;
 }
 
 QMimeData* arquivos(const QStringList& caminhos) {
@@ -289,6 +351,88 @@ class TstMapa : public QObject {
     QApplication::sendEvent(&m, &solta);
     QCOMPARE(spy.count(), aceito ? 1 : 0);
     if (aceito) QCOMPARE(spy.at(0).at(0).toStringList(), emitido);
+  }
+
+  // Whole views at the extents (stands of ~30 px), closer (~180 px) and close (a stand over
+  // the whole map), with a selected stand or plot and a background image.
+  void comoReferencia_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("selecionado");
+    QTest::addColumn<bool>("comFundo");
+    QTest::addColumn<double>("parte");
+    QTest::newRow("x0.4, stand selected") << 0.4 << "T12" << false << 0.005;
+    QTest::newRow("x0.4, image") << 0.4 << "P20" << true << 0.005;
+    QTest::newRow("extents") << 1.0 << "" << false << 0.005;
+    QTest::newRow("extents, stand selected, image") << 1.0 << "T12" << true << 0.005;
+    QTest::newRow("x6, plot selected") << 6.0 << "P20" << false << 0.005;
+    QTest::newRow("x6, switched-off stand, image") << 6.0 << "T10" << true << 0.005;
+    QTest::newRow("x40, stand selected") << 40.0 << "T20" << false << 0.0;
+    QTest::newRow("x40, image") << 40.0 << "" << true << 0.0;
+  }
+  void comoReferencia() {
+    QFETCH(double, zoom);
+    QFETCH(QString, selecionado);
+    QFETCH(bool, comFundo);
+    QFETCH(double, parte);
+    MapaDuduridez m;
+    m.resize(900, 640);
+    talhoes(m);
+    m.setSelecionada(selecionado);
+    if (comFundo) {
+      m.setFundo("imagem.tif", 31983, 0.7);
+      QImage img(64, 48, QImage::Format_ARGB32);
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+      m.receberFundo(m.geracaoAtual(), img, QRectF(499500, 7399500, 5000, 3700));
+    }
+    // Zoom on the plot of stand T20 as the wheel does, the mouse over it.
+    const QPointF alvo = m.paraTela(QPointF(500000 + 3 * 600 + 40, 7400000 + 2 * 600 + 25));
+    const int passos = int(std::lround(std::log(zoom) / std::log(1.0015) / 120));
+    for (int i = 0; i < std::abs(passos); ++i) {
+      QWheelEvent roda(alvo, m.mapToGlobal(alvo), {}, {0, passos > 0 ? 120 : -120}, Qt::NoButton,
+                       {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&m, &roda);
+    }
+    m.setOpacidade(comFundo ? 0.7 : 0.85);  // a change: the whole frame, not the wheel preview
+    const QImage rapido = pintarCom(m, MapaDuduridez::Pintor::Rapido);
+    QCOMPARE(m.quadros().lastKind(), ViewFrameCache::Kind::Full);
+    QString relato;
+    QVERIFY2(igualAReferencia(m, rapido, parte, QTest::currentDataTag(), &relato),
+             qPrintable(relato));
+  }
+
+  // A pan drag shifts the kept frame and paints the strips it uncovers; a wheel turn shows
+  // it scaled until the settled frame, painted whole. Each frame against the reference of
+  // its view.
+  void movimento() {
+    MapaDuduridez m;
+    m.resize(900, 640);
+    talhoes(m);
+    m.quadros().setShiftAlways(true);
+    m.quadros().setSettleMs(TimeScale::timeout(30));
+    (void)pintar(m);
+    QPoint pos(450, 320);
+    QTest::mousePress(&m, Qt::LeftButton, {}, pos);
+    for (const QPoint d : {QPoint(7, 0), QPoint(0, -5), QPoint(-13, 9), QPoint(31, 17)}) {
+      pos += d;
+      QTest::mouseMove(&m, pos);
+      const QImage rapido = pintar(m);
+      QCOMPARE(m.quadros().lastKind(), ViewFrameCache::Kind::Shift);
+      QString relato;
+      QVERIFY2(igualAReferencia(m, rapido, 0.005, "pan", &relato), qPrintable(relato));
+    }
+    QTest::mouseRelease(&m, Qt::LeftButton, {}, pos);
+    const auto inteiros = m.quadros().fullFrames();
+    QWheelEvent roda(QPointF(300, 200), m.mapToGlobal(QPointF(300, 200)), {}, {0, 240},
+                     Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&m, &roda);
+    (void)pintar(m);
+    QCOMPARE(m.quadros().lastKind(), ViewFrameCache::Kind::ZoomPreview);
+    QCOMPARE(m.quadros().fullFrames(), inteiros);
+    QTRY_VERIFY_WITH_TIMEOUT((pintar(m), m.quadros().lastKind() == ViewFrameCache::Kind::Full),
+                             TimeScale::timeout(5000));
+    QString relato;
+    QVERIFY2(igualAReferencia(m, pintar(m), 0.005, "wheel", &relato), qPrintable(relato));
   }
 
   void fundo() {

@@ -1,0 +1,75 @@
+#pragma once
+// The program's end of the browser hand-off: an HTTP/1.1 listener on 127.0.0.1 that lives
+// for one parcel request and turns each message its own browser extension posts into a
+// signal. The extension proves itself by its Origin (the id made from this user's key) and
+// by a token only it can derive from the order the program signed; the head is judged
+// before any body byte, connections are few and short, and a message out of its order is
+// refused. After "documentos" or "erro" nothing more is listened for.
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "sigef/SigefConectorPedido.h"
+#include "sigef/SigefExtensao.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+class SigefConector : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxConexoes = 8;
+  // Without a byte, for the head, and for a whole request, in milliseconds (before the time
+  // factor).
+  static constexpr int kSilencioMs = 10000;
+  static constexpr int kCabecaMs = 10000;
+  static constexpr int kPedidoMs = 60000;
+
+  explicit SigefConector(QObject* parent = nullptr);
+  ~SigefConector() override;
+
+  // A new nonce, and listening on a free port of 127.0.0.1 for the extension of `chaves`;
+  // false when listening failed.
+  bool iniciar(const SigefExtensao::Chaves& chaves);
+  quint16 porta() const;
+  // `endereco` cut before its "#", then "#marvendo=PORT.NONCE.MAC", the MAC over the port,
+  // the nonce and the address's path. With no server the port is 0.
+  QString enderecoComPedido(const QString& endereco) const;
+  void encerrar();
+  bool escutando() const { return servidor != nullptr; }
+  int conexoesAbertas() const { return int(conexoes.size()); }
+  // The Origin the extension's requests carry.
+  QByteArray origem() const { return regras.origem; }
+
+  // The 32-character nonce of an order: 56 letters and digits without look-alikes, drawn
+  // from the system's secure random source.
+  static QByteArray novoNonce();
+
+ signals:
+  void estado(const QString& status, const QString& mensagem);
+  void arquivos(const QByteArray& parcela, const QByteArray& vertice, const QByteArray& limite);
+  void documentos(const QByteArray& memorial, const QByteArray& planta);
+
+ private:
+  struct Conexao {
+    QByteArray recebidos;
+    QTimer* silencio = nullptr;
+    QTimer* cabeca = nullptr;
+    QTimer* prazo = nullptr;
+    bool respondida = false;
+  };
+
+  void aceitar();
+  void ler(QTcpSocket* socket);
+  void responder(QTcpSocket* socket, int codigo, const QByteArray& corpo);
+  void fechar(QTcpSocket* socket);
+
+  QTcpServer* servidor = nullptr;
+  QByteArray segredo;
+  QByteArray nonce;
+  SigefConectorPedido::Regras regras;
+  QHash<QTcpSocket*, Conexao> conexoes;
+};
