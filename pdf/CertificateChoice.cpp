@@ -35,6 +35,8 @@ QString plainTooltip(const QString& text) {
          QStringLiteral("</qt>");
 }
 
+}  // namespace
+
 QString validityProblem(const PdfSignCrypto::Certificate& c) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   if (c.validFrom.isValid() && now < c.validFrom)
@@ -44,7 +46,6 @@ QString validityProblem(const PdfSignCrypto::Certificate& c) {
     return QStringLiteral("certificado vencido (válido até %1)").arg(day(c.validTo));
   return QString();
 }
-}  // namespace
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error) {
   QList<PdfSignCrypto::Certificate> list = Pkcs11Store::certificates(error);

@@ -30,6 +30,9 @@ Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list
                  const QString& pfxPath);
 Choice lastUsed();
 void remember(const Choice& choice);
+// Empty while the certificate is within its validity; else "certificado ainda não válido
+// (válido a partir de dd/MM/yyyy)" or "certificado vencido (válido até dd/MM/yyyy)".
+QString validityProblem(const PdfSignCrypto::Certificate& c);
 // Completes the choice (password, certificate) and checks it can sign now.
 bool ready(QWidget* parent, Choice* choice, QString* reason);
 // Up to three attempts; true with the password and the file's certificate.

@@ -1,0 +1,1496 @@
+// "Imprimir": the real main window offscreen, the print dialog driven as a user would, the
+// file dialogs and boxes answered by the responder. Written sheets are measured by outside
+// tools: pdfinfo (page size), pdftocairo and Python PIL (the square in pixels, image sizes,
+// JPEG tables), pdftotext (the label), qpdf --check; signed PDFs by pdfsig and openssl.
+#include <unistd.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "base/CrashLog.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/MainWindow.h"
+#include "pdf/FitPreview.h"
+#include "pdf/IcpPolicy.h"
+#include "pdf/PdfSign.h"
+#include "pdf/PrintDialog.h"
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/SigningFixtures.h"
+#include "tests/common/TimeScale.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+const double kX0 = 330000, kY0 = 7395000;
+const QString kPin = QStringLiteral("Pin#7781x");
+
+// For each image: the two strokes that the centre row and the centre column of its drawing
+// cross (weighted centre and width in pixels), its size and its dpi.
+const char kMeasure[] = R"(
+import json, sys
+from PIL import Image
+out = []
+for path in sys.argv[1:]:
+    src = Image.open(path)
+    im = src.convert('L')
+    w, h = im.size
+    px = im.load()
+    def strokes(values):
+        runs, cur = [], []
+        for i, v in enumerate(values):
+            d = 1.0 - v / 255.0
+            if d > 0.02:
+                cur.append((i, d))
+            elif cur:
+                runs.append(cur); cur = []
+        if cur: runs.append(cur)
+        return [(sum(i * d for i, d in r) / sum(d for _, d in r), sum(d for _, d in r)) for r in runs]
+    dark = [(x, y) for y in range(0, h, 4) for x in range(0, w, 4) if px[x, y] < 128]
+    xs = [p[0] for p in dark]; ys = [p[1] for p in dark]
+    cx, cy = (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+    out.append({'row': strokes([px[x, cy] for x in range(w)]),
+                'col': strokes([px[cx, y] for y in range(h)]),
+                'size': [w, h], 'format': src.format,
+                'dpi': [round(v) for v in src.info.get('dpi', (0, 0))]})
+json.dump(out, sys.stdout)
+)";
+
+QSettings ini() {
+  return WindowTest::settings();
+}
+
+QStringList logLines() {
+  QFile f(CrashLog::logFilePath());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList out;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.size() > 25) out << QString::fromUtf8(l.mid(25));  // after the time stamp
+  return out;
+}
+
+// The 100 m square with a 0.5 mm black line and a label inside it; `wide` adds a 300 × 200 m
+// frame around it.
+void fill(CadCanvas* c, bool wide = false, bool square = true, bool label = true) {
+  c->polylines.clear();
+  c->polylineColors.clear();
+  c->polylineStyles.clear();
+  c->polylineLayers.clear();
+  c->textLabels.clear();
+  c->hatches.clear();
+  c->surveyPoints.clear();
+  c->tables.clear();
+  const auto add = [c](const QList<QPointF>& pts) {
+    c->polylines.append(pts);
+    c->polylineColors.append(QColor(Qt::black));
+    CadCanvas::LineStyle style;
+    style.weightMm = 0.5;
+    c->polylineStyles.append(style);
+    c->polylineLayers.append(QStringLiteral("0"));
+  };
+  if (square)
+    add({QPointF(kX0, kY0), QPointF(kX0 + 100, kY0), QPointF(kX0 + 100, kY0 + 100),
+         QPointF(kX0, kY0 + 100), QPointF(kX0, kY0)});
+  if (wide)
+    add({QPointF(kX0 - 100, kY0 - 50), QPointF(kX0 + 200, kY0 - 50), QPointF(kX0 + 200, kY0 + 150),
+         QPointF(kX0 - 100, kY0 + 150), QPointF(kX0 - 100, kY0 - 50)});
+  if (label) {
+    CadCanvas::TextLabel t;
+    t.x = kX0 + 6;
+    t.y = kY0 + 6;
+    t.text = QStringLiteral("LOTE SETE");
+    t.height = 2;
+    t.color = Qt::black;
+    c->textLabels.append(t);
+  }
+  c->zoomExtents();
+}
+
+struct PdfPage {
+  double wMm = 0, hMm = 0;
+};
+PdfPage pageOf(const QString& pdf) {
+  const RunTool::Result r = RunTool::run("pdfinfo", {pdf});
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString::fromUtf8(r.out));
+  if (!m.hasMatch()) return {};
+  return {m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4};
+}
+
+QString pdfText(const QString& pdf) {
+  return QString::fromUtf8(RunTool::run("pdftotext", {pdf, "-"}).out).simplified();
+}
+
+bool qpdfClean(const QString& pdf) {
+  const RunTool::Result r = RunTool::run("qpdf", {"--check", pdf});
+  return r.started && r.exitCode == 0;
+}
+
+// The square's side (mm) on each axis of a measured picture, and its strokes' widths.
+QString squareReport(const QJsonObject& o, double dpi) {
+  QStringList out;
+  for (const char* axis : {"row", "col"}) {
+    const QJsonArray s = o[axis].toArray();
+    if (s.size() != 2) return QStringLiteral("%1: %2 traços").arg(axis).arg(s.size());
+    const double side = (s[1].toArray()[0].toDouble() - s[0].toArray()[0].toDouble()) / dpi * 25.4;
+    out << QString::number(side, 'f', 1);
+  }
+  return out.join('|');
+}
+
+QFileInfoList strayFiles(const QString& dir) {
+  return QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class TestPrint : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void command_data();
+  void command();
+  void defaults_data();
+  void defaults();
+  void scale_data();
+  void scale();
+  void imageSizeLine_data();
+  void imageSizeLine();
+  void placementPreviewSize_data();
+  void placementPreviewSize();
+  void rowsPerOutput();
+  void windowPick();
+  void cancel();
+  void pdf_data();
+  void pdf();
+  void names_data();
+  void names();
+  void failedWriteKeepsOldFile_data();
+  void failedWriteKeepsOldFile();
+  void images();
+  void printer();
+  void signatureGroup();
+  void savedStamps_data();
+  void savedStamps();
+  void signing_data();
+  void signing();
+  void signingProblems();
+  void pfxWithoutFile_data();
+  void pfxWithoutFile();
+  void existingOutput_data();
+  void existingOutput();
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<MainWindow> w_;
+  SigningFixtures::Certs certs_;
+  QString work_;
+  int serial_ = 0;
+
+  PrintDialog* open();
+  PrintDialog* dialog() { return w_->findChild<PrintDialog*>(); }
+  template <class T>
+  T* child(PrintDialog* d, const char* name) {
+    return d->findChild<T*>(QString::fromLatin1(name));
+  }
+  QRadioButton* radio(PrintDialog* d, const QString& text);
+  // Presses "Imprimir" and waits until the run has closed the dialog.
+  bool printAndWait(PrintDialog* d);
+  // The PDF of one run: paper, orientation, scale text, the chosen file.
+  bool printPdf(const QString& paper, bool landscape, const QString& scale, const QString& file,
+                MrvdTestResponder& r, bool windowChecked = false);
+  QJsonArray measure(const QStringList& pictures);
+  // The fixture's square measured on a 600 dpi render of the sheet: each side within 0.1 mm.
+  bool squareSides(const QString& file, const QSizeF& pageMm, double sideMm);
+  // The signer rows' widgets in row order: the certificate boxes (empty text) or the buttons
+  // with that text.
+  QList<QWidget*> rowWidgets(PrintDialog* d, const QString& buttonText);
+  // Each row as "n. current [items]" and " ✕" when the remove buttons show.
+  QStringList rowTexts(PrintDialog* d);
+  // Switches signing on and makes the rows: a .pfx path, a certificate's name, or "" for a
+  // row left as it came.
+  void addRows(PrintDialog* d, const QStringList& rows, MrvdTestResponder& r);
+  QString pfxOf(const QString& name) const;
+  // Presses the primary button of the next stamp placement dialog for that many stamps.
+  // True once it was shown and accepted.
+  std::shared_ptr<bool> acceptPlacement(int stamps);
+};
+
+void TestPrint::initTestCase() {
+  QVERIFY(dir_.isValid());
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  CrashLog::init();
+  certs_ = SigningFixtures::makeCerts(dir_.filePath("certs"));
+  QVERIFY2(certs_.ok, qPrintable(certs_.error));
+  ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
+  IcpPolicy::fetchTimeoutMs = 2000;
+  w_ = WindowTest::makeWindow();
+  QVERIFY(w_);
+}
+
+void TestPrint::init() {
+  work_ = dir_.filePath(QStringLiteral("w%1").arg(++serial_));
+  QVERIFY(QDir().mkpath(work_));
+  QSettings s = ini();
+  for (const QString& k : s.allKeys())
+    if (k.startsWith("Assinatura/") && k != "Assinatura/politicaUrl") s.remove(k);
+  if (!w_->canvas()) w_->newDrawing();
+  QVERIFY(w_->canvas());
+  fill(w_->canvas());
+  w_->canvas()->filePath.clear();
+}
+
+void TestPrint::cleanup() {
+  if (PrintDialog* d = dialog()) {
+    d->reject();
+    QTRY_VERIFY(!dialog());
+  }
+}
+
+PrintDialog* TestPrint::open() {
+  // The shortcut reaches the window only while it is the active one.
+  QApplication::setActiveWindow(w_.get());
+  MainWindow* w = w_.get();
+  if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, TimeScale::timeout(5000)))
+    return nullptr;
+  QTest::keyClick(w_.get(), Qt::Key_P, Qt::ControlModifier);
+  return dialog();
+}
+
+QRadioButton* TestPrint::radio(PrintDialog* d, const QString& text) {
+  for (QRadioButton* b : d->findChildren<QRadioButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+bool TestPrint::printAndWait(PrintDialog* d) {
+  QPointer<PrintDialog> keep(d);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  return QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000));
+}
+
+bool TestPrint::printPdf(const QString& paper, bool landscape, const QString& scale,
+                         const QString& file, MrvdTestResponder& r, bool windowChecked) {
+  PrintDialog* d = open();
+  if (!d) return false;
+  if (windowChecked) radio(d, "Janela")->setChecked(true);
+  child<QComboBox>(d, "printPaper")->setCurrentText(paper);
+  radio(d, landscape ? "Paisagem" : "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printScale")->setEditText(scale);
+  r.path(file);
+  return printAndWait(d);
+}
+
+QJsonArray TestPrint::measure(const QStringList& pictures) {
+  const RunTool::Result m = RunTool::python(QString::fromLatin1(kMeasure), pictures);
+  if (m.exitCode != 0) qWarning("%s", m.err.constData());
+  return QJsonDocument::fromJson(m.out).array();
+}
+
+// ---- the command
+
+void TestPrint::command_data() {
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Ctrl+P") << "square"
+                          << "ctrl"
+                          << "";
+  QTest::newRow("toolbar button") << "square"
+                                  << "button"
+                                  << "";
+  QTest::newRow("one text label") << "label"
+                                  << "ctrl"
+                                  << "";
+  QTest::newRow("hatch only") << "hatch"
+                              << "ctrl"
+                              << "Imprimir — desenho vazio, nada para imprimir";
+  QTest::newRow("no drawing") << "none"
+                              << "ctrl"
+                              << "Imprimir — nenhum desenho ativo";
+}
+
+void TestPrint::command() {
+  QFETCH(QString, content);
+  QFETCH(QString, how);
+  QFETCH(QString, line);
+  CadCanvas* c = w_->canvas();
+  fill(c, false, content == "square", content != "hatch" && content != "none");
+  if (content == "hatch") {
+    CadCanvas::HatchEntity h;
+    h.boundary = {QPointF(kX0, kY0), QPointF(kX0 + 10, kY0), QPointF(kX0 + 10, kY0 + 10)};
+    c->hatches.append(h);
+  }
+  if (content == "none")
+    for (QMdiSubWindow* s : WindowTest::drawings(*w_)) s->close();
+  QTRY_COMPARE(w_->canvas() == nullptr, content == "none");
+  const int before = int(WindowTest::history(*w_).size());
+  if (how == "ctrl") {
+    open();
+  } else {
+    auto* bar = w_->findChild<QToolBar*>("mainToolbar");
+    QAction* act = nullptr;
+    for (QAction* a : bar->actions())
+      if (a->text() == "Imprimir") act = a;
+    QVERIFY(act);
+    QTest::mouseClick(bar->widgetForAction(act), Qt::LeftButton);
+  }
+  if (line.isEmpty()) {
+    QVERIFY(dialog());
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(dialog()->windowTitle(), QStringLiteral("Imprimir / Plotar — Marvendo v1.0"));
+    QCOMPARE(dialog()->windowModality(), Qt::WindowModal);
+  } else {
+    QVERIFY(!dialog());
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList{line});
+    QVERIFY(logLines().last().endsWith(line));
+  }
+  if (content == "none") w_->newDrawing();
+}
+
+// ---- the dialog
+
+void TestPrint::defaults_data() {
+  QTest::addColumn<bool>("wide");
+  QTest::addColumn<QString>("orientation");
+  QTest::addColumn<QSize>("preview");
+  QTest::newRow("square drawing") << false << "Retrato" << QSize(368, 520);
+  QTest::newRow("300 × 200 m") << true << "Paisagem" << QSize(720, 509);
+}
+
+void TestPrint::defaults() {
+  QFETCH(bool, wide);
+  QFETCH(QString, orientation);
+  QFETCH(QSize, preview);
+  fill(w_->canvas(), wide);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QVERIFY(w_->canvas()->printPreviewCacheEnabled);
+  QCOMPARE(child<QComboBox>(d, "printPaper")->currentText(), QStringLiteral("A2"));
+  QVERIFY(radio(d, orientation)->isChecked());
+  QVERIFY(radio(d, "Extensão (todo o desenho)")->isChecked());
+  QCOMPARE(child<QComboBox>(d, "printScale")->currentText(),
+           QStringLiteral("Ajustar à Página (automático)"));
+  QCOMPARE(child<QComboBox>(d, "printOutput")->currentText(), QStringLiteral("Imprimir PDF"));
+  QCOMPARE(child<QComboBox>(d, "printImageDpi")->currentData().toInt(), 300);
+  QVERIFY(!child<QCheckBox>(d, "printSign")->isChecked());
+  auto* fit = child<FitPreview>(d, "printPreview");
+  QCOMPARE(fit->image.size(), preview);
+  // The sheet is white with the square drawn in black.
+  const QImage img = fit->image.toImage();
+  QCOMPARE(img.pixelColor(2, 2), QColor(Qt::white));
+  int dark = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 100;
+  QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+  // A text naming the same scale keeps the same key: nothing is rendered again.
+  auto* scale = child<QComboBox>(d, "printScale");
+  scale->setEditText("1:500");
+  const qint64 key = fit->image.cacheKey();
+  scale->setEditText(" 1:500 ");
+  QCOMPARE(fit->image.cacheKey(), key);
+  scale->setEditText("1:1000");
+  QVERIFY(fit->image.cacheKey() != key);
+}
+
+void TestPrint::scale_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("denominator");
+  QTest::newRow("1:500") << "1:500" << 500.0;
+  QTest::newRow("spaces") << "1 : 750" << 750.0;
+  QTest::newRow("thousands point") << "1:2.500" << 2500.0;
+  QTest::newRow("1:2.5") << "1:2.5" << 25.0;
+  QTest::newRow("slash") << "1/2000" << 2000.0;
+  QTest::newRow("2:500") << "2:500" << 500.0;
+  QTest::newRow("decimal comma") << "1:2,5" << 2.0;
+  QTest::newRow("no colon") << "500" << 0.0;
+  QTest::newRow("1:0") << "1:0" << 0.0;
+  QTest::newRow("1:-5") << "1:-5" << 0.0;
+  QTest::newRow("1:abc") << "1:abc" << 0.0;
+  QTest::newRow("fit") << "Ajustar à Página (automático)" << 0.0;
+}
+
+void TestPrint::scale() {
+  QFETCH(QString, text);
+  QFETCH(double, denominator);
+  QCOMPARE(PrintDialog::scaleDenominator(text), denominator);
+  // In the dialog: the hint line only for fit to page.
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printScale")->setEditText(text);
+  const QString hint = child<QLabel>(d, "printScaleHint")->text();
+  if (denominator == 0)
+    QVERIFY2(QRegularExpression("^Nessa página/enquadramento, isso dá aproximadamente 1:\\d+$")
+                 .match(hint)
+                 .hasMatch(),
+             qPrintable(hint));
+  else
+    QCOMPARE(hint, QString());
+}
+
+void TestPrint::imageSizeLine_data() {
+  QTest::addColumn<QString>("paper");
+  QTest::addColumn<bool>("landscape");
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<QString>("line");
+  const QString big =
+      "<span style='color:#e8590c'>%1: grande demais para gerar e abrir. Use 300 dpi ou um papel "
+      "menor.</span>";
+  QTest::newRow("A2 600") << "A2" << false << 600 << "9.921 × 14.031 px (139 MP)";
+  QTest::newRow("A4 300") << "A4" << false << 300 << "2.480 × 3.508 px (9 MP)";
+  QTest::newRow("A4 300 landscape") << "A4" << true << 300 << "3.508 × 2.480 px (9 MP)";
+  QTest::newRow("A1 600") << "A1" << false << 600 << big.arg("14.031 × 19.866 px (279 MP)");
+  QTest::newRow("A0 600") << "A0" << false << 600 << big.arg("19.866 × 28.087 px (558 MP)");
+}
+
+void TestPrint::imageSizeLine() {
+  QFETCH(QString, paper);
+  QFETCH(bool, landscape);
+  QFETCH(int, dpi);
+  QFETCH(QString, line);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(2);
+  child<QComboBox>(d, "printPaper")->setCurrentText(paper);
+  radio(d, landscape ? "Paisagem" : "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printImageDpi")->setCurrentIndex(dpi == 600 ? 1 : 0);
+  QCOMPARE(child<QLabel>(d, "printImageInfo")->text(), line);
+}
+
+void TestPrint::placementPreviewSize_data() {
+  QTest::addColumn<QSizeF>("page");
+  QTest::addColumn<QSize>("pixels");
+  QTest::newRow("1000 × 500") << QSizeF(1000, 500) << QSize(2600, 1300);
+  QTest::newRow("10 × 10") << QSizeF(10, 10) << QSize(1900, 1900);
+  QTest::newRow("10000 × 1") << QSizeF(10000, 1) << QSize(2600, 4);
+}
+
+void TestPrint::placementPreviewSize() {
+  QFETCH(QSizeF, page);
+  QFETCH(QSize, pixels);
+  QCOMPARE(PrintDialog::placementPreviewSize(page), pixels);
+}
+
+void TestPrint::rowsPerOutput() {
+  PrintDialog* d = open();
+  QVERIFY(d);
+  auto* out = child<QComboBox>(d, "printOutput");
+  QStringList seen;
+  for (int i = 0; i < 4; ++i) {
+    out->setCurrentIndex(i);
+    seen << QStringLiteral("%1|dpi %2|sign %3|tip %4")
+                .arg(out->currentText())
+                .arg(child<QWidget>(d, "printImageDpi")->isVisible())
+                .arg(child<QWidget>(d, "printSignGroup")->isVisible())
+                .arg(out->itemData(i, Qt::ToolTipRole).toString().left(12));
+  }
+  QCOMPARE(seen, (QStringList{"Imprimir PDF|dpi 0|sign 1|tip Gera o PDF d",
+                              "Impressora Wi-Fi|dpi 0|sign 0|tip ",
+                              "Imagem PNG|dpi 1|sign 0|tip Melhor para ",
+                              "Imagem JPEG|dpi 1|sign 0|tip Melhor com o"}));
+}
+
+void TestPrint::windowPick() {
+  CadCanvas* c = w_->canvas();
+  c->snapEnabled = false;
+  c->wideSnap = false;
+  PrintDialog* d = open();
+  QVERIFY(d);
+  auto* pick = child<QPushButton>(d, "printPickWindow");
+  QVERIFY(!pick->isEnabled());
+  radio(d, "Janela")->setChecked(true);
+  QVERIFY(pick->isEnabled());
+  const int before = int(WindowTest::history(*w_).size());
+  const auto drag = [&](const QPointF& a, const QPointF& b) {
+    const QPoint pa = c->toScreen(a).toPoint(), pb = c->toScreen(b).toPoint();
+    WindowTest::sendMouse(c, QEvent::MouseButtonPress, pa, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 5; ++i)
+      WindowTest::sendMouse(c, QEvent::MouseMove, pa + (pb - pa) * i / 5, Qt::NoButton,
+                            Qt::LeftButton);
+    WindowTest::sendMouse(c, QEvent::MouseButtonRelease, pb, Qt::LeftButton, Qt::NoButton);
+  };
+  QTest::mouseClick(pick, Qt::LeftButton);
+  QVERIFY(!d->isVisible());
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Imprimir — Área de plotagem: clique e arraste no desenho pra escolher a "
+                       "janela a imprimir; Esc cancela"});
+  drag(QPointF(kX0 + 20, kY0 + 20), QPointF(kX0 + 60, kY0 + 50));
+  QTRY_VERIFY(d->isVisible());
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"(^Selecionar << \(([\d.]+) x ([\d.]+) m\)$)").match(pick->text());
+  QVERIFY2(m.hasMatch(), qPrintable(pick->text()));
+  // One screen pixel is under a metre at this zoom.
+  QVERIFY2(qAbs(m.captured(1).toDouble() - 40) < 1 && qAbs(m.captured(2).toDouble() - 30) < 1,
+           qPrintable(pick->text()));
+  QVERIFY(logLines().join('\n').contains("Imprimir — Janela: seleção terminou (ok=1, "));
+  const QString picked = pick->text();
+  // Esc during a second pick keeps the window and the text.
+  QTest::mouseClick(pick, Qt::LeftButton);
+  QVERIFY(!d->isVisible());
+  QTest::keyClick(c, Qt::Key_Escape);
+  QTRY_VERIFY(d->isVisible());
+  QCOMPARE(pick->text(), picked);
+  QVERIFY2(logLines().contains("Imprimir — Janela: seleção terminou (ok=0, 0 x 0)"),
+           qPrintable(logLines().mid(logLines().size() - 5).join('\n')));
+  // The picked window is what gets printed.
+  MrvdTestResponder r;
+  r.path(work_ + "/janela.pdf");
+  const int mark = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QCOMPARE(WindowTest::newLines(*w_, mark).value(0),
+           "Imprimir PDF — salvo em " + work_ +
+               "/janela.pdf (papel A2, ajustado à página, janela selecionada)");
+}
+
+void TestPrint::cancel() {
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QPointer<PrintDialog> keep(d);
+  QTest::keyClick(d, Qt::Key_Escape);
+  QTRY_VERIFY(!keep);
+  QVERIFY(logLines().last().endsWith("Imprimir — diálogo cancelado"));
+  QVERIFY(!w_->canvas()->printPreviewCacheEnabled);
+  QVERIFY(!w_->canvas()->printPreviewCanvas);
+  QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->commandLine));
+}
+
+// ---- the PDF
+
+void TestPrint::pdf_data() {
+  QTest::addColumn<QString>("paper");
+  QTest::addColumn<bool>("landscape");
+  QTest::addColumn<QString>("scale");
+  QTest::addColumn<QSizeF>("pageMm");
+  QTest::addColumn<double>("sideMm");
+  QTest::addColumn<QString>("report");
+  QTest::newRow("A1 portrait 1:2000") << "A1" << false << "1:2000" << QSizeF(594, 841) << 50.0
+                                      << "papel A1, 1:2000, extensão (todo o desenho)";
+  QTest::newRow("A1 landscape 1:2000") << "A1" << true << "1:2000" << QSizeF(841, 594) << 50.0
+                                       << "papel A1, 1:2000, extensão (todo o desenho)";
+  QTest::newRow("A4 1:500") << "A4" << false << "1:500" << QSizeF(210, 297) << 200.0
+                            << "papel A4, 1:500, extensão (todo o desenho)";
+  QTest::newRow("A4 fit") << "A4" << false << "Ajustar à Página (automático)" << QSizeF(210, 297)
+                          << -1.0 << "papel A4, ajustado à página, extensão (todo o desenho)";
+  QTest::newRow("Janela without a pick") << "A4+janela" << false << "1:500" << QSizeF(210, 297)
+                                         << 200.0 << "papel A4, 1:500, extensão (todo o desenho)";
+}
+
+void TestPrint::pdf() {
+  QFETCH(QString, paper);
+  QFETCH(bool, landscape);
+  QFETCH(QString, scale);
+  QFETCH(QSizeF, pageMm);
+  QFETCH(double, sideMm);
+  QFETCH(QString, report);
+  const QString file = work_ + "/folha.pdf";
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printPdf(paper.section('+', 0, 0), landscape, scale, file, r, paper.endsWith("janela")));
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Imprimir PDF — salvo em " + file + " (" + report + ")"});
+  const PdfPage page = pageOf(file);
+  QVERIFY2(qAbs(page.wMm - pageMm.width()) <= 0.5 && qAbs(page.hMm - pageMm.height()) <= 0.5,
+           qPrintable(QStringLiteral("%1 x %2 mm").arg(page.wMm).arg(page.hMm)));
+  QVERIFY(pdfText(file).contains("LOTE SETE"));
+  QVERIFY(qpdfClean(file));
+  QCOMPARE(strayFiles(work_).size(), 1);
+  const QStringList log = logLines();
+  QVERIFY(log.contains(QStringLiteral("Imprimir PDF — arquivo escolhido: '%1'").arg(file)));
+  QVERIFY(log.contains("Imprimir PDF — terminou (ok)"));
+  if (sideMm < 0) return;
+  QVERIFY2(squareSides(file, pageMm, sideMm), qPrintable(file));
+}
+
+bool TestPrint::squareSides(const QString& file, const QSizeF& pageMm, double sideMm) {
+  // The square around the sheet's centre at 600 dpi (the whole A1 sheet would be 279 MP).
+  const int wPx = int(pageMm.width() / 25.4 * 600), hPx = int(pageMm.height() / 25.4 * 600);
+  const int box = int(sideMm / 25.4 * 600) + 400;
+  const QString png = work_ + "/quadrado";
+  const RunTool::Result cut = RunTool::run(
+      "pdftocairo", {"-png", "-r", "600", "-gray", "-singlefile", "-x",
+                     QString::number(wPx / 2 - box / 2), "-y", QString::number(hPx / 2 - box / 2),
+                     "-W", QString::number(box), "-H", QString::number(box), file, png});
+  if (cut.exitCode != 0) return false;
+  const QJsonArray m = measure({png + ".png"});
+  const QString report = m.isEmpty() ? QString() : squareReport(m[0].toObject(), 600);
+  const QStringList sides = report.split('|');
+  bool ok = sides.size() == 2;
+  for (const QString& side : sides) ok = ok && qAbs(side.toDouble() - sideMm) <= 0.1;
+  if (!ok) qWarning("%s: lados %s mm, esperado %g", qPrintable(file), qPrintable(report), sideMm);
+  return ok;
+}
+
+void TestPrint::names_data() {
+  QTest::addColumn<QString>("output");
+  QTest::addColumn<bool>("saved");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("proposed");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("never saved") << "pdf" << false << "a"
+                               << ""
+                               << "a.pdf";
+  QTest::newRow("lote.mrvd pdf") << "pdf" << true << "b"
+                                 << "lote.pdf"
+                                 << "b.pdf";
+  QTest::newRow("capital PDF") << "pdf" << true << "C.PDF"
+                               << "lote.pdf"
+                               << "C.PDF";
+  QTest::newRow("png") << "png" << true << "d"
+                       << "lote.png"
+                       << "d.png";
+  QTest::newRow("jpeg kept") << "jpg" << true << "e.jpeg"
+                             << "lote.jpg"
+                             << "e.jpeg";
+  QTest::newRow("JPG kept") << "jpg" << true << "f.JPG"
+                            << "lote.jpg"
+                            << "f.JPG";
+  QTest::newRow("png for jpeg") << "jpg" << true << "g.png"
+                                << "lote.jpg"
+                                << "g.png.jpg";
+}
+
+void TestPrint::names() {
+  QFETCH(QString, output);
+  QFETCH(bool, saved);
+  QFETCH(QString, typed);
+  QFETCH(QString, proposed);
+  QFETCH(QString, written);
+  if (saved) w_->canvas()->filePath = work_ + "/lote.mrvd";
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  child<QComboBox>(d, "printOutput")
+      ->setCurrentIndex(output == "pdf"   ? 0
+                        : output == "png" ? 2
+                                          : 3);
+  MrvdTestResponder r;
+  r.path(work_ + "/" + typed);
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.calls().size(), 1);
+  // Nothing proposed: the dialog starts in the last folder used.
+  if (proposed.isEmpty())
+    QVERIFY2(QFileInfo(r.calls()[0].startPath).isDir(), qPrintable(r.calls()[0].startPath));
+  else
+    QCOMPARE(r.calls()[0].startPath, work_ + "/" + proposed);
+  QCOMPARE(r.calls()[0].title, output == "pdf"   ? QStringLiteral("Imprimir PDF")
+                               : output == "png" ? QStringLiteral("Imagem PNG")
+                                                 : QStringLiteral("Imagem JPEG"));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+}
+
+void TestPrint::failedWriteKeepsOldFile_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("folder without write permission") << "readonly"
+                                                   << "Imprimir PDF"
+                                                   << "Não foi possível gerar o PDF.";
+  QTest::newRow("write cut short") << "cut"
+                                   << "Imprimir PDF"
+                                   << "Não foi possível gerar o PDF.";
+  QTest::newRow("name taken by a folder") << "folder"
+                                          << "Imprimir PDF"
+                                          << "Não foi possível gerar o PDF.";
+  QTest::newRow("image too large")
+      << "toolarge"
+      << "Imagem PNG"
+      << "A imagem ficaria com 19866 × 28087 pixels — grande demais para gerar e para abrir nos "
+         "outros programas. Use 300 dpi ou um papel menor.";
+}
+
+void TestPrint::failedWriteKeepsOldFile() {
+  QFETCH(QString, how);
+  QFETCH(QString, title);
+  QFETCH(QString, message);
+  if (how == "readonly" && geteuid() == 0) QSKIP("root writes in any folder");
+  const QString folder = work_ + "/saida";
+  QVERIFY(QDir().mkpath(folder));
+  const QString file = folder + (how == "toolarge" ? "/velho.png" : "/velho.pdf");
+  const QByteArray old = "conteúdo anterior";
+  if (how == "folder") {
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(SigningFixtures::writeFile(file + "/dentro.txt", old));
+  } else {
+    QVERIFY(SigningFixtures::writeFile(file, old));
+  }
+  if (how == "readonly") QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+  PrintDialog* d = open();
+  QVERIFY(d);
+  if (how == "toolarge") {
+    child<QComboBox>(d, "printPaper")->setCurrentText("A0");
+    child<QComboBox>(d, "printOutput")->setCurrentIndex(2);
+    child<QComboBox>(d, "printImageDpi")->setCurrentIndex(1);
+  }
+  MrvdTestResponder r;
+  r.path(file).button(QMessageBox::Ok);
+  {
+    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not.
+    std::unique_ptr<FileSizeLimit> limit;
+    if (how == "cut") limit = std::make_unique<FileSizeLimit>(6000);
+    QVERIFY(printAndWait(d));
+  }
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
+  QCOMPARE(r.calls()[1].title, title);
+  QCOMPARE(r.calls()[1].text, message);
+  if (how == "folder") {
+    QCOMPARE(SigningFixtures::readFile(file + "/dentro.txt"), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"velho.pdf"});
+  } else {
+    QCOMPARE(SigningFixtures::readFile(file), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(file).fileName()});
+  }
+}
+
+void TestPrint::images() {
+  // An A4 sheet at 1:1000, 300 dpi, as PNG and as JPEG.
+  QStringList files;
+  for (int kind : {2, 3}) {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+    child<QComboBox>(d, "printScale")->setEditText("1:1000");
+    child<QComboBox>(d, "printOutput")->setCurrentIndex(kind);
+    const QString file = work_ + (kind == 2 ? "/folha.png" : "/folha.jpg");
+    MrvdTestResponder r;
+    r.path(file);
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             QStringList{"Imprimir imagem — salva em " + file +
+                         " (papel A4, 300 dpi, 1:1000, extensão (todo o desenho))"});
+    files << file;
+  }
+  const QJsonArray m = measure(files);
+  QCOMPARE(m.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QJsonObject o = m[i].toObject();
+    QCOMPARE(o["format"].toString(), i == 0 ? QStringLiteral("PNG") : QStringLiteral("JPEG"));
+    QCOMPARE(o["size"].toArray(), (QJsonArray{2480, 3508}));
+    QCOMPARE(o["dpi"].toArray(), (QJsonArray{300, 300}));
+    QCOMPARE(squareReport(o, 300), QStringLiteral("100.0|100.0"));
+  }
+  // The JPEG's quantisation tables are those of libjpeg's quality 92.
+  const RunTool::Result q = RunTool::python(R"(
+import io, sys
+from PIL import Image
+ours = Image.open(sys.argv[1])
+buf = io.BytesIO()
+Image.new('RGB', (16, 16), 'white').save(buf, 'JPEG', quality=92)
+ref = Image.open(io.BytesIO(buf.getvalue()))
+print(ours.quantization == ref.quantization)
+)",
+                                            {files[1]});
+  QCOMPARE(q.out.trimmed(), QByteArray("True"));
+}
+
+void TestPrint::printer() {
+  // The system print dialog, accepted on its print-to-file destination.
+  const QString file = work_ + "/impressora.pdf";
+  QString seen;
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  child<QComboBox>(d, "printScale")->setEditText("1:500");
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  QPointer<PrintDialog> keep(d);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    seen = pd->windowTitle();
+    pd->printer()->setOutputFileName(file);
+    // Another paper chosen in the system dialog: the sheet follows it, the log line keeps the
+    // paper box's.
+    pd->printer()->setPageSize(QPageSize(QPageSize::A3));
+    for (QComboBox* box : pd->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+    pd->accept();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QCOMPARE(seen, QStringLiteral("Imprimir — Impressora Wi-Fi"));
+  const QStringList log = logLines();
+  QVERIFY(log.contains("Imprimir — terminou (ok)"));
+  const int at = int(log.lastIndexOf(QRegularExpression("^Imprimir — impressora '.*', papel .*")));
+  QVERIFY(at >= 0);
+  QVERIFY2(QRegularExpression("^Imprimir — impressora '[^']*', papel A4, 1200 dpi$")
+               .match(log[at])
+               .hasMatch(),
+           qPrintable(log[at]));
+  QCOMPARE(WindowTest::history(*w_).last(),
+           QStringLiteral("Imprimir — enviado para a impressora (papel A4, 1:500, extensão (todo "
+                          "o desenho))"));
+  const PdfPage page = pageOf(file);
+  QVERIFY2(qAbs(page.wMm - 297) <= 0.5 && qAbs(page.hMm - 420) <= 0.5,
+           qPrintable(QStringLiteral("%1 x %2").arg(page.wMm).arg(page.hMm)));
+  QVERIFY(pdfText(file).contains("LOTE SETE"));
+  QVERIFY(squareSides(file, QSizeF(297, 420), 200));
+
+  // A rejected system dialog writes its line and nothing else.
+  d = open();
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  keep = d;
+  const int before = int(WindowTest::history(*w_).size());
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([](QWidget* m) {
+    if (auto* pd = qobject_cast<QDialog*>(m)) pd->reject();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QCOMPARE(logLines().last(), QStringLiteral("Imprimir — escolha de impressora cancelada"));
+  QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+
+  // The drawing closed while the system dialog is open: the run ends, nothing is printed.
+  d = open();
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  keep = d;
+  const QString gone = work_ + "/fechado.pdf";
+  MrvdTestResponder r;
+  r.button(QMessageBox::No);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(gone);
+    for (QMdiSubWindow* s : WindowTest::drawings(*w_)) s->close();
+    QTRY_VERIFY(!w_->canvas());
+    pd->accept();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QVERIFY(!QFile::exists(gone));
+  QVERIFY(!logLines().last().startsWith("Imprimir — terminou"));
+  w_->newDrawing();
+}
+
+// ---- the signature group and the signing
+
+QList<QWidget*> TestPrint::rowWidgets(PrintDialog* d, const QString& buttonText) {
+  QList<QWidget*> out;
+  QApplication::processEvents();  // rows added to a shown layout show on the next turn
+  auto* area = child<QWidget>(d, "printSignArea");
+  if (buttonText.isEmpty()) {
+    for (QComboBox* b : area->findChildren<QComboBox*>())
+      if (b->isVisible()) out << b;
+  } else {
+    for (QPushButton* b : area->findChildren<QPushButton*>())
+      if (b->text() == buttonText && b->isVisible()) out << b;
+  }
+  std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
+    return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+  });
+  return out;
+}
+
+QStringList TestPrint::rowTexts(PrintDialog* d) {
+  QStringList out;
+  QApplication::processEvents();
+  auto* area = child<QWidget>(d, "printSignArea");
+  QList<QLabel*> numbers;
+  for (QLabel* l : area->findChildren<QLabel*>())
+    if (l->isVisible() && l->objectName() != "printSignSummary") numbers << l;
+  std::sort(numbers.begin(), numbers.end(), [](QWidget* a, QWidget* b) {
+    return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+  });
+  const QList<QWidget*> boxes = rowWidgets(d, QString());
+  const QList<QWidget*> removes = rowWidgets(d, "✕");
+  for (int i = 0; i < boxes.size(); ++i) {
+    auto* box = static_cast<QComboBox*>(boxes[i]);
+    QStringList items;
+    for (int k = 0; k < box->count(); ++k) items << box->itemText(k);
+    out << (i < numbers.size() ? numbers[i]->text() : QStringLiteral("?")) + " " +
+               box->currentText() + " [" + items.join(", ") + "]" +
+               (removes.size() == boxes.size() ? " ✕" : "");
+  }
+  return out;
+}
+
+void TestPrint::addRows(PrintDialog* d, const QStringList& rows, MrvdTestResponder& r) {
+  auto* sign = child<QCheckBox>(d, "printSign");
+  if (!sign->isChecked())
+    QTest::mouseClick(sign, Qt::LeftButton, {}, QPoint(8, sign->height() / 2));
+  QVERIFY(sign->isChecked());
+  while (rowWidgets(d, QString()).size() < rows.size())
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].isEmpty()) continue;  // a row left on its own entry
+    if (rows[i].endsWith(".pfx")) {
+      r.path(rows[i]);
+      QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "Arquivo .pfx...")[i]),
+                        Qt::LeftButton);
+    } else {
+      auto* box = static_cast<QComboBox*>(rowWidgets(d, QString())[i]);
+      const int at = box->findText(rows[i], Qt::MatchStartsWith);
+      QVERIFY2(at >= 0, qPrintable(rows[i]));
+      box->setCurrentIndex(at);
+    }
+  }
+}
+
+// pdfsig's verdict per signature: "CN|valid|total" lines.
+QStringList pdfsig(const QString& file) {
+  const RunTool::Result r = RunTool::run("pdfsig", {file});
+  QStringList out;
+  const QStringList blocks = QString::fromUtf8(r.out).split(QRegularExpression("\\n?Signature #"));
+  for (const QString& block : blocks.mid(1)) {
+    QString cn;
+    bool valid = false, total = false;
+    for (const QString& l : block.split('\n')) {
+      const QString t = l.trimmed();
+      if (t.startsWith("- Signer Certificate Common Name: ")) cn = t.mid(34);
+      if (t.startsWith("- Signature Validation: ")) valid = t.endsWith("Signature is Valid.");
+      if (t == "- Total document signed") total = true;
+    }
+    out << cn + "|" + (valid ? "valid" : "invalid") + "|" + (total ? "total" : "partial");
+  }
+  return out;
+}
+
+// The stamps' widgets against the saved positions: "x;y" of each top-left, within 0.5 pt.
+QString widgetsAgainstSaved(const QString& file, const QSizeF& sheetPt) {
+  PdfSign::DocumentInfo info;
+  if (!PdfSign::inspect(SigningFixtures::readFile(file), &info)) return "ilegível";
+  const QStringList saved = MrvdFile::settings()->value("Assinatura/posicoes").toStringList();
+  QStringList out;
+  for (int i = 0; i < info.signatures.size(); ++i) {
+    const PdfSign::WidgetPlace w = info.signatures[i].widgets.value(0);
+    const QStringList xy = saved.value(i).split(';');
+    const double dx = (w.rect.left() - xy.value(0).toDouble()) * sheetPt.width();
+    const double dy = (w.rect.top() - xy.value(1).toDouble()) * sheetPt.height();
+    out << ((qAbs(dx) <= 0.5 && qAbs(dy) <= 0.5) ? QStringLiteral("ok")
+                                                 : QStringLiteral("%1,%2 pt").arg(dx).arg(dy));
+  }
+  return out.join('|');
+}
+
+void TestPrint::signatureGroup() {
+  // No certificates installed: one row on the .pfx entry, the no-certificate summary.
+  MrvdFile::settings()->setValue("Assinatura/assinantes",
+                                 QStringList{"pfx|" + certs_.empresaPfx, "x", "y"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QVERIFY(!child<QWidget>(d, "printSignArea")->isEnabled());
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  QVERIFY(child<QWidget>(d, "printSignArea")->isEnabled());
+  QCOMPARE(rowTexts(d), QStringList{"1. Arquivo .pfx: empresa.pfx [Arquivo .pfx: empresa.pfx]"});
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("Nenhum certificado instalado foi encontrado. Use um arquivo .pfx (A1) "
+                          "ou conecte o token A3 e clique em Atualizar."));
+  // The token plugged in, then "Atualizar": the row stays on its file.
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(dir_.filePath("hsm"), certs_, "Token Teste", kPin, &error),
+           qPrintable(error));
+  QTest::mouseClick(child<QPushButton>(d, "printSignReload"), Qt::LeftButton);
+  QStringList rows = rowTexts(d);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY2(rows[0].startsWith("1. Arquivo .pfx: empresa.pfx [CURVA ELIPTICA"), qPrintable(rows[0]));
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("A senha do certificado A1 em arquivo é pedida ao clicar em Imprimir."));
+  // Each new row takes the first certificate no row uses, then the .pfx entry.
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  rows = rowTexts(d);
+  QCOMPARE(rows.size(), 4);
+  QVERIFY2(rows[1].startsWith("2. CURVA ELIPTICA") && rows[1].endsWith(" ✕"), qPrintable(rows[1]));
+  QVERIFY2(rows[2].startsWith("3. FULANO DE TAL"), qPrintable(rows[2]));
+  QVERIFY2(rows[3].startsWith("4. Arquivo .pfx (A1)..."), qPrintable(rows[3]));
+  QCOMPARE(child<QLabel>(d, "printSignSummary")->text(),
+           QStringLiteral("4 assinaturas no mesmo PDF, nesta ordem. A senha de cada A1 em arquivo "
+                          "é pedida ao clicar em Imprimir."));
+  // Removing the second row renumbers the others.
+  QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕")[1]), Qt::LeftButton);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 3);
+  rows = rowTexts(d);
+  QVERIFY2(rows[1].startsWith("2. FULANO DE TAL") && rows[2].startsWith("3. Arquivo .pfx (A1)"),
+           qPrintable(rows.join('\n')));
+  // Choosing the .pfx entry of a row without a file asks for one at once.
+  auto* last = static_cast<QComboBox*>(rowWidgets(d, QString())[2]);
+  r.path(certs_.fulanoPfx);
+  QTest::mouseClick(last, Qt::LeftButton);
+  QTest::keyClick(last->view(), Qt::Key_Return);
+  QTRY_COMPARE(last->currentText(), QStringLiteral("Arquivo .pfx: fulano.pfx"));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Certificado A1 (.pfx)"));
+  QCOMPARE(r.calls()[0].filter, QStringLiteral("Certificado digital (*.pfx *.p12)"));
+  // Signed with the token's certificate (its PIN asked while signing) and a .pfx file.
+  QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕")[1]), Qt::LeftButton);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 2);
+  auto* first = static_cast<QComboBox*>(rowWidgets(d, QString())[0]);
+  first->setCurrentIndex(first->findText("FULANO DE TAL", Qt::MatchStartsWith));
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  const QString file = work_ + "/token.pdf";
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(file).text(kPin).button(QMessageBox::Ok);
+  WindowTest::onNextDialog("Posição das 2 assinaturas — Marvendo v1.0", [](QDialog* p) {
+    QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  });
+  QVERIFY(printAndWait(d));
+  QCOMPARE(pdfsig(work_ + "/token_assinado.pdf"),
+           (QStringList{"FULANO DE TAL:12345678901|valid|partial",
+                        "FULANO DE TAL:12345678901|valid|total"}));
+  QCOMPARE(r.calls().last().icon, QMessageBox::Information);
+  // The token pulled out before signing: its signer fails, the .pfx one signs.
+  d = open();
+  QVERIFY(d);
+  addRows(d, {"FULANO DE TAL", certs_.empresaPfx}, r);
+  QVERIFY(SigningFixtures::removeTokens(dir_.filePath("hsm")));
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(work_ + "/sem-token.pdf").button(QMessageBox::Ok);
+  WindowTest::onNextDialog("Posição das 2 assinaturas — Marvendo v1.0", [](QDialog* p) {
+    QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  });
+  QVERIFY(printAndWait(d));
+  QCOMPARE(pdfsig(work_ + "/sem-token_assinado.pdf"),
+           QStringList{"EMPRESA TESTE LTDA:12345678000195|valid|total"});
+  QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+  const QString text = r.calls().last().text;
+  QVERIFY2(text.startsWith("PDF assinado digitalmente por:\n\n• EMPRESA TESTE LTDA (CNPJ "
+                           "12345678000195)\n\nsem-token_assinado.pdf\n\nNão assinaram:\n• FULANO "
+                           "DE TAL (CPF 12345678901): ") &&
+               text.endsWith("\n\nConfira em https://validar.iti.gov.br/."),
+           qPrintable(text));
+  QVERIFY(!QFile::exists(work_ + "/sem-token.pdf"));
+}
+
+void TestPrint::savedStamps_data() {
+  QTest::addColumn<QStringList>("positions");
+  QTest::addColumn<QString>("posX");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("0.1;0.2 and abc")
+      << QStringList{"0.1;0.2", "abc"} << "" << 3 << "1 0.1 0.2|0 0 0|0 0 0";
+  QTest::newRow("0.5;x") << QStringList{"0.5;x"} << "" << 1 << "1 0.5 0";
+  QTest::newRow("posX for the first only") << QStringList{} << "0.3" << 2 << "1 0.3 0.4|0 0 0";
+  QTest::newRow("none") << QStringList{} << "" << 0 << "";
+}
+
+void TestPrint::savedStamps() {
+  QFETCH(QStringList, positions);
+  QFETCH(QString, posX);
+  QFETCH(int, count);
+  QFETCH(QString, expected);
+  QSettings s = ini();
+  if (!positions.isEmpty()) s.setValue("Assinatura/posicoes", positions);
+  if (!posX.isEmpty()) {
+    s.setValue("Assinatura/posX", posX);
+    s.setValue("Assinatura/posY", "0.4");
+  }
+  s.setValue("Assinatura/tamanho", 1.25);
+  s.sync();
+  MrvdFile::settings()->sync();
+  const QList<PdfSign::StampInfo> stamps = PrintDialog::savedStamps(count);
+  QStringList seen;
+  for (const PdfSign::StampInfo& st : stamps) {
+    QCOMPARE(st.zoom, 1.25);
+    QCOMPARE(st.pageShare, 0.2);
+    seen << QStringLiteral("%1 %2 %3").arg(int(st.placed)).arg(st.x).arg(st.y);
+  }
+  QCOMPARE(seen.join('|'), expected);
+  // Saving two after three: two entries, a point whatever the locale, the first one's zoom.
+  QList<PdfSign::StampInfo> two = PrintDialog::savedStamps(3).mid(0, 2);
+  two[0].x = 0.123456789012;
+  two[0].y = 0.5;
+  two[0].zoom = 1.5;
+  two[1].x = 0.25;
+  two[1].y = 0.75;
+  PrintDialog::saveStampPositions(two);
+  MrvdFile::settings()->sync();
+  QSettings after = ini();
+  QCOMPARE(after.value("Assinatura/posicoes").toStringList(),
+           (QStringList{"0.123456789;0.5", "0.25;0.75"}));
+  QCOMPARE(after.value("Assinatura/tamanho").toDouble(), 1.5);
+}
+
+void TestPrint::signing_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QStringList>("positions");
+  // Rows when "Posicionar na folha..." was pressed; negative: a row added and removed after.
+  QTest::addColumn<int>("placedRows");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QStringList>("signatures");
+  QTest::addColumn<QStringList>("files");
+  const QString f = "FULANO DE TAL:12345678901|valid|",
+                e = "EMPRESA TESTE LTDA:12345678000195|valid|";
+  QTest::newRow("two, placed before printing")
+      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << 2 << "lote.pdf"
+      << QStringList{f + "partial", e + "total"} << QStringList{"lote_assinado.pdf"};
+  QTest::newRow("placed for two, then a third row")
+      << QStringList{"fulano", "empresa", "legacy"} << QStringList{"0.1;0.1", "0.4;0.1", "0.6;0.7"}
+      << 2 << "folha.pdf" << QStringList{f + "partial", e + "partial", f + "total"}
+      << QStringList{"folha_assinado.pdf"};
+  // A row added and removed after the placement: the stamps are placed again while printing.
+  QTest::newRow("placed, a row added and removed")
+      << QStringList{"fulano", "empresa"} << QStringList{"0.1;0.1", "0.5;0.1"} << -2 << "folha.pdf"
+      << QStringList{f + "partial", e + "total"} << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("three, placed while printing")
+      << QStringList{"empresa", "fulano", "legacy"} << QStringList{"0.1;0.1", "0.4;0.1", "0.6;0.7"}
+      << 0 << "folha.pdf" << QStringList{e + "partial", f + "partial", f + "total"}
+      << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("duplicate rows") << QStringList{"fulano", "fulano"} << QStringList{"0.2;0.3"} << 0
+                                  << "folha.pdf" << QStringList{f + "total"}
+                                  << QStringList{"folha_assinado.pdf"};
+  QTest::newRow("in place") << QStringList{"fulano"} << QStringList{"0.2;0.3"} << 0
+                            << "x_ASSINADO.pdf" << QStringList{f + "total"}
+                            << QStringList{"x_ASSINADO.pdf"};
+}
+
+QString TestPrint::pfxOf(const QString& name) const {
+  return name == "fulano"    ? certs_.fulanoPfx
+         : name == "empresa" ? certs_.empresaPfx
+         : name == "legacy"  ? certs_.fulanoLegacyPfx
+         : name == "vencido" ? certs_.expiredPfx
+         : name == "futuro"  ? certs_.futurePfx
+                             : QString();
+}
+
+std::shared_ptr<bool> TestPrint::acceptPlacement(int stamps) {
+  auto shown = std::make_shared<bool>(false);
+  WindowTest::onNextDialog(
+      stamps == 1 ? QStringLiteral("Posição da assinatura — Marvendo v1.0")
+                  : QStringLiteral("Posição das %1 assinaturas — Marvendo v1.0").arg(stamps),
+      [shown](QDialog* p) {
+        *shown = true;
+        QTest::mouseClick(p->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+      });
+  return shown;
+}
+
+void TestPrint::signing() {
+  QFETCH(QStringList, rows);
+  QFETCH(QStringList, positions);
+  QFETCH(int, placedRows);
+  const bool churn = placedRows < 0;
+  placedRows = qAbs(placedRows);
+  QFETCH(QString, file);
+  QFETCH(QStringList, signatures);
+  QFETCH(QStringList, files);
+  QList<PrintDialog::Signer> seen;
+  PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
+  MrvdFile::settings()->setValue("Assinatura/posicoes", positions);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  // A1 at 1:2000, as a surveyor prints lote.mrvd.
+  w_->canvas()->filePath = work_ + "/lote.mrvd";
+  child<QComboBox>(d, "printPaper")->setCurrentText("A1");
+  child<QComboBox>(d, "printScale")->setEditText("1:2000");
+  MrvdTestResponder r;
+  QStringList paths;
+  for (const QString& row : rows) paths << pfxOf(row);
+  if (placedRows > 0) {
+    addRows(d, paths.mid(0, placedRows), r);
+    acceptPlacement(placedRows);
+    QTest::mouseClick(child<QPushButton>(d, "printSignPlace"), Qt::LeftButton);
+    QCOMPARE(
+        child<QLabel>(d, "printSignSummary")->text(),
+        QStringLiteral("✓ Posição dos %1 selos escolhida. Clique em Imprimir.").arg(placedRows));
+  }
+  addRows(d, paths, r);
+  if (churn) {
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕").last()), Qt::LeftButton);
+    QTRY_COMPARE(rowWidgets(d, QString()).size(), rows.size());
+  }
+  // The placement dialog opens while printing unless the stamps were placed for these rows;
+  // an unexpected one is refused and counted.
+  int unexpected = 0;
+  std::shared_ptr<bool> placedWhilePrinting;
+  QTimer refuse;  // lives as long as this row
+  if (placedRows == rows.size() && !churn) {
+    refuse.setInterval(10);
+    connect(&refuse, &QTimer::timeout, &refuse, [&unexpected] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* p = qobject_cast<QDialog*>(top);
+        if (p && p->isVisible() && p->windowTitle().startsWith("Posição")) {
+          ++unexpected;
+          p->reject();
+        }
+      }
+    });
+    refuse.start();
+  } else {
+    placedWhilePrinting = acceptPlacement(int(signatures.size()));
+  }
+  r.clear();
+  for (int i = 0; i < signatures.size(); ++i) r.text(SigningFixtures::pfxPassword());
+  r.path(work_ + "/" + file).button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  PrintDialog::setSignerObserverForTesting(nullptr);
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(unexpected, 0);
+  if (placedWhilePrinting) QVERIFY(*placedWhilePrinting);
+  QCOMPARE(r.calls().value(signatures.size()).startPath, work_ + "/lote.pdf");
+  const QString out = work_ + "/" + files.first();
+  QCOMPARE(pdfsig(out), signatures);
+  for (int i = 0; i < signatures.size(); ++i)
+    QCOMPARE(SigningFixtures::verifyCms(out, i, certs_.rootPem, dir_.filePath("cms"))
+                 .section('\n', 0, 0),
+             QStringLiteral("VERIFY_OK"));
+  QVERIFY(qpdfClean(out));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
+  QCOMPARE(widgetsAgainstSaved(out, QSizeF(1684, 2384)),
+           QStringList(QVector<QString>(signatures.size(), "ok").toList()).join('|'));
+  // The saved positions are the ones the stamps were placed at (a placement for two rows
+  // kept two entries: the third stamp took a default place).
+  const int given =
+      placedRows > 0 && placedRows < rows.size() ? placedRows : int(signatures.size());
+  QCOMPARE(MrvdFile::settings()->value("Assinatura/posicoes").toStringList().mid(0, given),
+           positions.mid(0, given));  // One information box naming every signer, in order.
+  const MrvdTestResponder::Call last = r.calls().last();
+  QCOMPARE(last.icon, QMessageBox::Information);
+  QCOMPARE(last.title, QStringLiteral("Assinar PDF"));
+  QStringList labels;
+  for (const QString& sig : signatures)
+    labels << (sig.startsWith("FULANO") ? "FULANO DE TAL (CPF 12345678901)"
+                                        : "EMPRESA TESTE LTDA (CNPJ 12345678000195)");
+  QCOMPARE(last.text, "PDF assinado digitalmente por:\n\n• " + labels.join("\n• ") + "\n\n" +
+                          files.first() + "\n\nConfira em https://validar.iti.gov.br/.");
+  QStringList lines{"Imprimir PDF — salvo em " + work_ + "/" + file +
+                    " (papel A1, 1:2000, extensão (todo o desenho))"};
+  for (const QString& l : labels) lines << "Imprimir PDF — assinado digitalmente por " + l + ".";
+  if (file != files.first()) lines << "Imprimir PDF — assinado salvo em " + out;
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  // Every password typed is zeroed.
+  QCOMPARE(seen.size(), signatures.size());
+  for (const PrintDialog::Signer& s : seen)
+    QCOMPARE(s.pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+  QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList().size(), rows.size());
+}
+
+void TestPrint::signingProblems() {
+  QList<PrintDialog::Signer> seen;
+  PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  // Expired and not yet valid: nobody signs, the PDF stays unsigned.
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
+    r.clear();
+    r.text(SigningFixtures::pfxPassword()).text(SigningFixtures::pfxPassword());
+    r.path(work_ + "/b.pdf").button(QMessageBox::Ok);
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("O PDF foi salvo, mas NÃO foi assinado:\n\n• CERTIFICADO VENCIDO: "
+                            "certificado vencido (válido até 01/01/2021)\n• CERTIFICADO FUTURO: "
+                            "certificado ainda não válido (válido a partir de 31/12/2099)"));
+    QVERIFY(QFile::exists(work_ + "/b.pdf"));
+    QVERIFY(!QFile::exists(work_ + "/b_assinado.pdf"));
+    for (const PrintDialog::Signer& s : seen)
+      QCOMPARE(s.pfxPassword.bytes(),
+               QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+  }
+  // The password prompt cancelled for the first row, the file dialog cancelled: nothing
+  // written, every typed password zeroed.
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {certs_.empresaPfx, certs_.fulanoPfx}, r);
+    r.clear();
+    r.cancel().text(SigningFixtures::pfxPassword()).cancel();
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de empresa.pfx cancelada",
+                          "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+    QVERIFY(!QFile::exists(work_ + "/c.pdf"));
+  }
+  PrintDialog::setSignerObserverForTesting(nullptr);
+  // A token certificate that is gone gives the nameless line; the other signer signs.
+  {
+    const QString pdfFile = work_ + "/d.pdf";
+    QVERIFY(SigningFixtures::writeQtPdf(pdfFile, 1));
+    PrintDialog* d = open();
+    QVERIFY(d);
+    PrintDialog::Signer ghost;
+    ghost.id = "pkcs11:token=Sumiu;id=%01";
+    PrintDialog::Signer pfx;
+    pfx.id = "pfx";
+    pfx.pfxPath = certs_.fulanoPfx;
+    pfx.pfxPassword = PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
+    QString error;
+    QVERIFY(PdfSignCrypto::readPfx(pfx.pfxPath, pfx.pfxPassword, &pfx.certificate, &error));
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    d->signPdf(w_.get(), pdfFile, {ghost, pfx}, true, true, QSizeF(595, 842), QPixmap());
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text,
+             QStringLiteral("PDF assinado digitalmente por:\n\n• FULANO DE TAL (CPF 12345678901)"
+                            "\n\nd_assinado.pdf\n\nNão assinaram:\n• certificado não encontrado "
+                            "(token removido?)\n\nConfira em https://validar.iti.gov.br/."));
+    QCOMPARE(pfx.pfxPassword.bytes(),
+             QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+    QCOMPARE(pdfsig(work_ + "/d_assinado.pdf"),
+             QStringList{"FULANO DE TAL:12345678901|valid|total"});
+    QVERIFY(!QFile::exists(pdfFile));
+    // Every signature failing (a password that no longer opens the file): the unsigned PDF
+    // stays, and the message names no validation service.
+    QVERIFY(QFile::remove(work_ + "/d_assinado.pdf"));
+    QVERIFY(SigningFixtures::writeQtPdf(pdfFile, 1));
+    pfx.pfxPassword = PdfSignCrypto::Secret::fromString("errada");
+    r.clear();
+    r.button(QMessageBox::Ok);
+    d->signPdf(w_.get(), pdfFile, {pfx}, true, true, QSizeF(595, 842), QPixmap());
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    const QString text = r.calls().last().text;
+    QVERIFY2(text.startsWith("O PDF foi salvo, mas NÃO foi assinado.\n\nNão assinaram:\n• FULANO "
+                             "DE TAL (CPF 12345678901): ") &&
+                 !text.contains("Confira"),
+             qPrintable(text));
+    QCOMPARE(QDir(work_).entryList({"d*"}, QDir::Files), QStringList{"d.pdf"});
+    QCOMPARE(pdfsig(pdfFile), QStringList());
+  }
+}
+
+void TestPrint::pfxWithoutFile_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QStringList>("signatures");
+  const QString f = "FULANO DE TAL:12345678901|valid|",
+                e = "EMPRESA TESTE LTDA:12345678000195|valid|";
+  QTest::newRow("first") << QStringList{"", "fulano", "empresa"} << 1
+                         << QStringList{f + "partial", e + "total"};
+  QTest::newRow("second") << QStringList{"fulano", "", "empresa"} << 2
+                          << QStringList{f + "partial", e + "total"};
+  QTest::newRow("after a duplicate")
+      << QStringList{"fulano", "fulano", ""} << 2 << QStringList{f + "total"};
+}
+
+void TestPrint::pfxWithoutFile() {
+  QFETCH(QStringList, rows);
+  QFETCH(int, number);
+  QFETCH(QStringList, signatures);
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  QStringList paths;
+  for (const QString& row : rows) paths << pfxOf(row);
+  addRows(d, paths, r);
+  r.clear();
+  // The prompts in row order: the warning where the file is missing, one password per file
+  // (a duplicate row is dropped before its password is asked).
+  QSet<QString> asked;
+  for (const QString& row : rows) {
+    if (row.isEmpty())
+      r.button(QMessageBox::Ok);
+    else if (!asked.contains(row))
+      r.text(SigningFixtures::pfxPassword());
+    asked.insert(row);
+  }
+  r.path(work_ + "/a.pdf").button(QMessageBox::Ok);
+  acceptPlacement(int(signatures.size()));
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  int warnings = 0;
+  for (const MrvdTestResponder::Call& c : r.calls()) {
+    if (c.kind != MrvdTestResponder::Kind::Box || c.icon != QMessageBox::Warning) continue;
+    ++warnings;
+    QCOMPARE(c.title, QStringLiteral("Assinar PDF"));
+    QCOMPARE(c.text, QStringLiteral("Assinatura %1: escolha o arquivo do certificado A1 no botão "
+                                    "\"Arquivo .pfx...\".\n\nEssa assinatura fica de fora.")
+                         .arg(number));
+  }
+  QCOMPARE(warnings, 1);
+  QCOMPARE(r.calls().last().icon, QMessageBox::Information);
+  QCOMPARE(pdfsig(work_ + "/a_assinado.pdf"), signatures);
+}
+
+void TestPrint::existingOutput_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("signedFile");  // where FULANO's signature went; empty: nowhere
+  QTest::newRow("Sim") << int(QMessageBox::Yes) << QStringList{"folha_assinado.pdf"}
+                       << "folha_assinado.pdf";
+  QTest::newRow("Não") << int(QMessageBox::No)
+                       << QStringList{"folha (2)_assinado.pdf", "folha_assinado.pdf"}
+                       << "folha (2)_assinado.pdf";
+  QTest::newRow("Cancelar") << int(QMessageBox::Cancel)
+                            << QStringList{"folha.pdf", "folha_assinado.pdf"} << "";
+}
+
+void TestPrint::existingOutput() {
+  QFETCH(int, answer);
+  QFETCH(QStringList, files);
+  QFETCH(QString, signedFile);
+  // A signed file of that name, co-signed by someone else.
+  const QString old = work_ + "/folha_assinado.pdf";
+  const QString blank = work_ + "/outro.pdf";
+  QVERIFY(SigningFixtures::writeQtPdf(blank, 1));
+  PdfSign::StampInfo stamp;
+  QString error;
+  QVERIFY2(PdfSign::signFileTo(
+               blank, old, stamp,
+               [this](const QByteArray& data, QString* e) {
+                 return PdfSignCrypto::signWithPfx(certs_.empresaPfx,
+                                                   SigningFixtures::pfxPassword(), data, e);
+               },
+               &error),
+           qPrintable(error));
+  QVERIFY(QFile::remove(blank));
+  const QByteArray oldBytes = SigningFixtures::readFile(old);
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.2;0.3"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {certs_.fulanoPfx}, r);
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).path(work_ + "/folha.pdf");
+  r.button(QMessageBox::StandardButton(answer));
+  if (answer != QMessageBox::Cancel) r.button(QMessageBox::Ok);
+  acceptPlacement(1);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  const MrvdTestResponder::Call q = r.calls()[2];
+  QCOMPARE(q.icon, QMessageBox::Question);
+  QCOMPARE(q.text, QStringLiteral("Já existe «folha_assinado.pdf» (com 1 assinatura(s)). Sim "
+                                  "substitui; Não grava como «folha (2)_assinado.pdf»; Cancelar "
+                                  "deixa o PDF sem assinatura."));
+  QCOMPARE(q.defaultButton, QStringLiteral("Não"));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
+  if (answer != QMessageBox::Yes) QCOMPARE(SigningFixtures::readFile(old), oldBytes);
+  if (signedFile.isEmpty()) {
+    QCOMPARE(WindowTest::newLines(*w_, before).last(),
+             QStringLiteral("Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem "
+                            "assinatura)"));
+    QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
+  } else {
+    QCOMPARE(pdfsig(work_ + "/" + signedFile),
+             QStringList{"FULANO DE TAL:12345678901|valid|total"});
+  }
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
