@@ -1,6 +1,7 @@
 // The offline copy of a 7,000 x 6,500 m area around a drawing from the tile stand-in (cache
-// warmed by a first run) beside gdalwarp of the same descriptor into the same grid with the
-// same creation options.
+// warmed by a first run) beside gdalwarp + gdaladdo of the same descriptor into the same grid
+// with the same creation options, resampling and alpha band (the same file) and the same GDAL
+// configuration.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -58,6 +59,14 @@ bool copy(const QString& desc, const QString& out) {
   RasterReader reader(desc, 31982);
   if (!reader.ok) return false;
   const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
+  return reader.writeGeoTiff(out, kArea, px, 31982, [](double) { return true; });
+}
+
+// The earlier way, for comparison: the grid read window by window and written block by block.
+bool copyByWindows(const QString& desc, const QString& out) {
+  RasterReader reader(desc, 31982);
+  if (!reader.ok) return false;
+  const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
   return Gdal::writeGeoTiff(
       out, kArea, px, 31982,
       [&reader](const QRectF& r, const QSize& s) { return reader.read(r, s); },
@@ -72,6 +81,13 @@ void BM_CopyWindow(benchmark::State& state) {
     if (!copy(desc, gFolder->filePath("copia.tif"))) state.SkipWithError("cópia falhou");
 }
 
+void BM_CopyWindowByWindow(benchmark::State& state) {
+  const QString desc = descriptor(server().port);
+  for (auto _ : state)
+    if (!copyByWindows(desc, gFolder->filePath("copia_janelas.tif")))
+      state.SkipWithError("cópia falhou");
+}
+
 void BM_CopyGdalwarp(benchmark::State& state) {
   const double px = CopiaOnline::pixelParaGuardar(kArea, 6000, 0.5);
   const int W = int(std::ceil(kArea.width() / px)), H = int(std::ceil(kArea.height() / px));
@@ -83,30 +99,37 @@ void BM_CopyGdalwarp(benchmark::State& state) {
   for (auto _ : state) {
     const QString out = gFolder->filePath("gdalwarp.tif");
     QFile::remove(out);
-    QProcess::execute("gdalwarp", {"-q",
-                                   "-overwrite",
-                                   "-t_srs",
-                                   "EPSG:31982",
-                                   "-te",
-                                   QString::number(kArea.left(), 'f', 3),
-                                   QString::number(kArea.bottom() - H * px, 'f', 3),
-                                   QString::number(kArea.left() + W * px, 'f', 3),
-                                   QString::number(kArea.bottom(), 'f', 3),
-                                   "-ts",
-                                   QString::number(W),
-                                   QString::number(H),
-                                   "-co",
-                                   "COMPRESS=DEFLATE",
-                                   "-co",
-                                   "TILED=YES",
-                                   "-co",
-                                   "BIGTIFF=IF_SAFER",
-                                   "-co",
-                                   "PREDICTOR=2",
-                                   f.fileName(),
-                                   out});
-    QProcess::execute("gdaladdo", {"-q", "-r", "average", "-ro", "--config", "COMPRESS_OVERVIEW",
-                                   "DEFLATE", out});
+    // The same GDAL configuration as the program's (threads, block cache).
+    const QStringList config{"--config", "GDAL_NUM_THREADS", "ALL_CPUS",
+                             "--config", "GDAL_CACHEMAX",    "512"};
+    QProcess::execute("gdalwarp",
+                      config + QStringList{"-q",
+                                           "-overwrite",
+                                           "-t_srs",
+                                           "EPSG:31982",
+                                           "-te",
+                                           QString::number(kArea.left(), 'f', 3),
+                                           QString::number(kArea.bottom() - H * px, 'f', 3),
+                                           QString::number(kArea.left() + W * px, 'f', 3),
+                                           QString::number(kArea.bottom(), 'f', 3),
+                                           "-ts",
+                                           QString::number(W),
+                                           QString::number(H),
+                                           "-co",
+                                           "COMPRESS=DEFLATE",
+                                           "-co",
+                                           "TILED=YES",
+                                           "-co",
+                                           "BIGTIFF=IF_SAFER",
+                                           "-co",
+                                           "PREDICTOR=2",
+                                           "-r",
+                                           "bilinear",
+                                           "-dstalpha",
+                                           f.fileName(),
+                                           out});
+    QProcess::execute("gdaladdo", config + QStringList{"-q", "-r", "average", "-ro", "--config",
+                                                       "COMPRESS_OVERVIEW", "DEFLATE", out});
   }
   gServer.reset();  // the last run: the server goes while the application still lives
 }
@@ -114,6 +137,7 @@ void BM_CopyGdalwarp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CopyWindow)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CopyWindowByWindow)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CopyGdalwarp)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

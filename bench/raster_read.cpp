@@ -2,7 +2,8 @@
 // overviews, natively and reprojected into the next UTM zone: RasterReader side by
 // side with GDAL's own GDALWarp of the same windows (bilinear, in-memory output).
 // Reprojected reads carry the warp's alpha band (transparent outside the footprint),
-// and so does the peer (-dstalpha); the "NoMask" pair measures both without it.
+// and so does the peer (-dstalpha); the "NoMask" pair measures both without it, and
+// "WarpedDataset" the earlier reads through GDAL's warped dataset.
 //
 // The raster is made once (about a minute) at $MRVD_BENCH_RASTER or
 // /tmp/mrvd_bench_20k.tif with gdal_translate and gdaladdo.
@@ -106,10 +107,11 @@ bool ready(benchmark::State& state) {
   return true;
 }
 
-void ours(benchmark::State& state, bool reprojected, bool maskWork = true) {
+void ours(benchmark::State& state, bool reprojected, bool maskWork = true, bool straight = true) {
   if (!ready(state)) return;
   RasterReader::clearPool();
   GdalTesting::setMaskWork(maskWork);
+  GdalTesting::setStraightWarps(straight);
   const auto& list = reprojected ? windows().reprojected : windows().native;
   const int epsg = reprojected ? 31983 : 31982;
   for (auto _ : state) {
@@ -117,6 +119,7 @@ void ours(benchmark::State& state, bool reprojected, bool maskWork = true) {
     for (const QRectF& r : list) benchmark::DoNotOptimize(reader->read(r, QSize(kW, kH)));
   }
   GdalTesting::setMaskWork(true);
+  GdalTesting::setStraightWarps(true);
   RasterReader::clearPool();
   state.SetItemsProcessed(state.iterations() * kCount);
 }
@@ -176,6 +179,10 @@ void BM_RasterReader_Reprojected(benchmark::State& s) {
 void BM_GDALWarp_Reprojected(benchmark::State& s) {
   peer(s, true);
 }
+// The earlier way, for comparison: reads through the warped dataset in the drawing's system.
+void BM_RasterReader_Reprojected_WarpedDataset(benchmark::State& s) {
+  ours(s, true, true, false);
+}
 void BM_RasterReader_Reprojected_NoMask(benchmark::State& s) {
   ours(s, true, false);
 }
@@ -188,6 +195,7 @@ BENCHMARK(BM_RasterReader_Native)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GDALWarp_Native)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RasterReader_Reprojected)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GDALWarp_Reprojected)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RasterReader_Reprojected_WarpedDataset)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_RasterReader_Reprojected_NoMask)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GDALWarp_Reprojected_NoMask)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -109,6 +109,14 @@ struct GdalApi {
   GDALDatasetH (*GDALWarp)(const char*, GDALDatasetH, int, GDALDatasetH*, const void*,
                            int*) = nullptr;
   const char* (*CPLGetConfigOption)(const char*, const char*) = nullptr;
+  // Optional: overview levels and the warp's progress.
+  GDALRasterBandH (*GDALGetOverview)(GDALRasterBandH, int) = nullptr;
+  int (*GDALGetRasterBandXSize)(GDALRasterBandH) = nullptr;
+  int (*GDALGetRasterBandYSize)(GDALRasterBandH) = nullptr;
+  void (*GDALWarpAppOptionsSetProgress)(void*, GDALProgressFunc, void*) = nullptr;
+  OGRSpatialReferenceH (*GDALGetSpatialRef)(GDALDatasetH) = nullptr;
+  int (*GDALSetSpatialRef)(GDALDatasetH, OGRSpatialReferenceH) = nullptr;
+  int (*GDALAddBand)(GDALDatasetH, int, char**) = nullptr;
 };
 
 // Internal to the raster module.
@@ -119,3 +127,11 @@ QStringList candidateLibraries();
 QString lastError();
 // WKT of an EPSG code as GDAL exports it; empty when GDAL does not know it.
 QByteArray wktOfEpsg(int epsg);
+
+// Files the raster module writes: made under a free name beside the destination (reserved on
+// disk), removed with their sidecars when they fail, given the destination's name when done.
+namespace GdalFiles {
+QString temporaryBeside(const QString& destination);
+void remove(const QString& temporary);
+bool publish(const QString& temporary, const QString& destination, QString* error);
+}  // namespace GdalFiles

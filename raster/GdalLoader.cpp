@@ -121,6 +121,13 @@ void clearEntryPoints(GdalApi& a) {
   MRVD_CLEAR(GDALWarpAppOptionsFree);
   MRVD_CLEAR(GDALWarp);
   MRVD_CLEAR(CPLGetConfigOption);
+  MRVD_CLEAR(GDALGetOverview);
+  MRVD_CLEAR(GDALGetRasterBandXSize);
+  MRVD_CLEAR(GDALGetRasterBandYSize);
+  MRVD_CLEAR(GDALWarpAppOptionsSetProgress);
+  MRVD_CLEAR(GDALGetSpatialRef);
+  MRVD_CLEAR(GDALSetSpatialRef);
+  MRVD_CLEAR(GDALAddBand);
 #undef MRVD_CLEAR
   a.error = keepError;
 }
@@ -259,6 +266,13 @@ bool loadApi(QString* error) {
   resolve(a.lib, a.GDALWarpAppOptionsFree, "GDALWarpAppOptionsFree");
   resolve(a.lib, a.GDALWarp, "GDALWarp");
   resolve(a.lib, a.CPLGetConfigOption, "CPLGetConfigOption");
+  resolve(a.lib, a.GDALGetOverview, "GDALGetOverview");
+  resolve(a.lib, a.GDALGetRasterBandXSize, "GDALGetRasterBandXSize");
+  resolve(a.lib, a.GDALGetRasterBandYSize, "GDALGetRasterBandYSize");
+  resolve(a.lib, a.GDALWarpAppOptionsSetProgress, "GDALWarpAppOptionsSetProgress");
+  resolve(a.lib, a.GDALGetSpatialRef, "GDALGetSpatialRef");
+  resolve(a.lib, a.GDALSetSpatialRef, "GDALSetSpatialRef");
+  resolve(a.lib, a.GDALAddBand, "GDALAddBand");
   if (!complete) {
     QString file = loadedFileName(a);
     if (!QFileInfo(file).isAbsolute()) file = a.lib.fileName();

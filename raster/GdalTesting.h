@@ -15,4 +15,7 @@ void setCogDriverHidden(bool hidden);
 // Readers opened afterwards skip masks and the warp's alpha band, as before they were
 // honoured (benchmarks measure what that work costs).
 void setMaskWork(bool on);
+// Off: reprojected and online rasters are read through the warped dataset as before the
+// straight warp of each window (the reference of the differential tests).
+void setStraightWarps(bool on);
 }  // namespace GdalTesting

@@ -215,6 +215,18 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
 }
 }  // namespace
 
+namespace GdalFiles {
+QString temporaryBeside(const QString& destination) {
+  return tempBeside(destination);
+}
+void remove(const QString& temporary) {
+  removeWithSidecars(temporary);
+}
+bool publish(const QString& temporary, const QString& destination, QString* error) {
+  return ::publish(temporary, destination, error);
+}
+}  // namespace GdalFiles
+
 namespace GdalTesting {
 void setCogDriverHidden(bool hidden) {
   g_noCog = hidden;

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
+#include "raster/RasterReaderInternals.h"
 
 namespace {
 std::atomic<int> g_live{0};
@@ -23,51 +25,23 @@ const char* kNoCrs =
 
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
 
+}  // namespace
+
 // One lock per online source (its address): GDAL's tile cache writes a downloaded tile
 // in place, and another reader of the same tiles that opens it meanwhile may find it
 // missing or cut short ("Unable to open downloaded block") and leave the tile empty.
-QMutex* cacheMutexFor(const QString& descriptor) {
+TurnLock* RasterReader::cacheLockFor(const QString& descriptor) {
   static const QRegularExpression re(
       QStringLiteral("<(ServerUrl|GetCapabilitiesUrl|SourceFilename)[^>]*>([^<]*)<"));
   const QRegularExpressionMatch m = re.match(descriptor);
   const QString key = m.hasMatch() ? m.captured(2).trimmed() : descriptor;
   static QMutex guard;
-  static std::map<QString, std::unique_ptr<QMutex>> locks;  // one per source, kept
+  static std::map<QString, std::unique_ptr<TurnLock>> locks;  // one per source
   QMutexLocker lock(&guard);
-  std::unique_ptr<QMutex>& l = locks[key];
-  if (!l) l = std::make_unique<QMutex>();
+  std::unique_ptr<TurnLock>& l = locks[key];
+  if (!l) l = std::make_unique<TurnLock>();
   return l.get();
 }
-}  // namespace
-
-// Holds a source's cache lock for one read; with a deadline, waits no longer than it.
-class RasterReader::CacheTurn {
- public:
-  CacheTurn(QMutex* m, const QDeadlineTimer* deadline) {
-    if (!m) return;
-    if (deadline ? m->tryLock(int(std::clamp<qint64>(deadline->remainingTime(), 0, INT_MAX)))
-                 : (m->lock(), true))
-      m_ = m;
-    else
-      failed_ = true;
-  }
-  ~CacheTurn() { release(); }
-  bool held() const { return !failed_; }
-  void release() {
-    if (m_) m_->unlock();
-    m_ = nullptr;
-  }
-
- private:
-  QMutex* m_ = nullptr;
-  bool failed_ = false;
-};
-
-struct RasterReader::Window {
-  int left = 0, top = 0, cw = 0, ch = 0;
-  double lox = 0, hix = 0, loy = 0, hiy = 0;  // exact source window
-  int xoff = 0, yoff = 0, xsize = 0, ysize = 0;
-};
 
 RasterReader::RasterReader(const QString& p, int drawingEpsg) {
   ++g_live;
@@ -78,6 +52,7 @@ RasterReader::~RasterReader() {
   --g_live;
   if (!api().loaded.load()) return;
   GdalApi& a = api();
+  if (toSource_) a.OCTDestroyCoordinateTransformation(toSource_);
   if (dataset && dataset != source) a.GDALClose(dataset);
   if (source) a.GDALClose(source);
 }
@@ -105,7 +80,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     if (end >= 0 && onlineRequestSeconds > 0)
       withLimit.insert(end, QStringLiteral("<Timeout>%1</Timeout>").arg(onlineRequestSeconds));
     name = withLimit.toUtf8();
-    cacheMutex_ = cacheMutexFor(safe);
+    cacheMutex_ = cacheLockFor(safe);
   } else {
     const QString abs = QFileInfo(p).absoluteFilePath();
     if (abs.startsWith(QLatin1String("/vsi"), Qt::CaseInsensitive)) {
@@ -134,8 +109,10 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
   if (wkt.isEmpty()) {
     const int assumed = Gdal::assumedEpsg(p);
     if (assumed > 0) wkt = wktOfEpsg(assumed);
+    assumedSrs_ = !wkt.isEmpty();
   }
   OGRSpatialReferenceH srs = wkt.isEmpty() ? nullptr : a.OSRNewSpatialReference(wkt.constData());
+  if (srs) sourceWkt_ = wkt;
   if (!srs) {
     crsName = QString::fromUtf8(kNoCrs);
   } else {
@@ -158,6 +135,7 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
           char* dstWkt = nullptr;
           a.OSRExportToWkt(dst, &dstWkt);
           dataset = warpInto(wkt, dstWkt);
+          if (dstWkt) drawingWkt_ = QByteArray(dstWkt);
           if (dstWkt) a.VSIFree(dstWkt);
           if (!dataset) {
             dataset = source;
@@ -207,13 +185,24 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
 
 namespace {
 std::atomic<bool> g_maskWork{true};
+std::atomic<bool> g_straightWarps{true};
 }  // namespace
 
 namespace GdalTesting {
 void setMaskWork(bool on) {
   g_maskWork = on;
 }
+void setStraightWarps(bool on) {
+  g_straightWarps = on;
+}
 }  // namespace GdalTesting
+
+bool RasterReader::warpsWindows() const {
+  GdalApi& a = api();
+  // A mask band of an unwarped raster is not what the warp's alpha says: read as before.
+  return g_straightWarps.load() && (warped || (cacheMutex_ && !useMaskBand_)) && a.GDALWarp &&
+         a.GDALWarpAppOptionsNew && a.GDALWarpAppOptionsFree && a.GDALGetDriverByName("MEM");
+}
 
 // The warped dataset in the drawing's system. With GDAL's warp utility it carries an
 // alpha band (as `gdalwarp -dstalpha`), so what lies outside the source's footprint, and
@@ -336,6 +325,40 @@ std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err) c
   return out;
 }
 
+bool RasterReader::readWindow(const Window& w, void* buf, int bufType, int nb, const int* map,
+                              bool nearest, const QDeadlineTimer* deadline,
+                              std::vector<unsigned char>* mask, QString* failure) {
+  GdalApi& a = api();
+  const int tsize = bufType == GdalC::GDT_Byte ? 1 : 4;
+  GdalRasterIOExtraArg ex;
+  ex.eResampleAlg = nearest ? GdalC::GRIORA_NearestNeighbour : GdalC::GRIORA_Bilinear;
+  ex.bFloatingPointWindowValidity = 1;
+  ex.dfXOff = w.lox;
+  ex.dfYOff = w.loy;
+  ex.dfXSize = w.hix - w.lox;
+  ex.dfYSize = w.hiy - w.loy;
+  if (deadline) {
+    ex.pfnProgress = RasterReaderParts::stopAtDeadline;
+    ex.pProgressData = const_cast<QDeadlineTimer*>(deadline);
+  }
+  int bands[4] = {map[0], map[1], map[2], map[3]};
+  CacheTurn turn(cacheMutex_, deadline);
+  const int err = !turn.held() ? -1
+                               : a.GDALDatasetRasterIOEx(dataset, GdalC::GF_Read, w.xoff, w.yoff,
+                                                         w.xsize, w.ysize, buf, w.cw, w.ch, bufType,
+                                                         nb, bands, (long long)nb * tsize,
+                                                         (long long)nb * tsize * w.cw, tsize, &ex);
+  QString maskError;
+  if (err == GdalC::CE_None) *mask = maskOf(w, &maskError);
+  turn.release();
+  if (err == GdalC::CE_None && maskError.isEmpty()) return true;
+  *failure = !turn.held() || (deadline && deadline->hasExpired())
+                 ? QString::fromUtf8(RasterReaderParts::timedOut())
+             : err != GdalC::CE_None ? lastError()
+                                     : maskError;
+  return false;
+}
+
 bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) const {
   const int W = size.width(), H = size.height();
   if (!ok || W < 1 || H < 1 || !(area.width() > 0) || !(area.height() > 0)) return false;
@@ -382,10 +405,6 @@ bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) cons
 int RasterReader::onlineRequestSeconds = 30;
 
 namespace {
-int stopAtDeadline(double, const char*, void* data) {
-  return static_cast<QDeadlineTimer*>(data)->hasExpired() ? 0 : 1;
-}
-
 inline bool usable(float v, bool hasNd, double nd) {
   return !std::isnan(v) && !(hasNd && v == nd) && v > -10000 && v < 100000;
 }
@@ -395,68 +414,136 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
   QDeadlineTimer deadline(timeLimitMs > 0 ? timeLimitMs : 0);
   QImage img(size.isValid() && !size.isEmpty() ? size : QSize(),
              QImage::Format_ARGB32_Premultiplied);
-  if (!img.isNull()) img.fill(Qt::transparent);
   Window w;
-  if (img.isNull() || !window(area, size, &w)) return img;  // null: the size could not be allocated
-  GdalApi& a = api();
+  if (img.isNull() || !window(area, size, &w)) {  // null: the size could not be allocated
+    if (!img.isNull()) img.fill(Qt::transparent);
+    return img;
+  }
   const int nb = readCount();
-  const int tsize = byteData ? 1 : 4;
+  const bool paletted = !palette_.isEmpty();
+  // Bilinear when reducing; nearest neighbour when enlarging, and always for palette indices.
+  // One output pixel per source pixel counts as reducing, whatever the rounding of the window.
+  // Warped elevation stays bilinear: its relief shading would draw the steps between the
+  // (turned) source pixels.
+  const bool enlarging = !(w.cw <= (w.hix - w.lox) * (1 + 1e-9) + 1e-6);
+  const bool nearest = paletted || (enlarging && !(elevation && warpsWindows()));
+  int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
+  if (nb == 2) map[1] = bandMap[3];  // gray and alpha
+  const int type = byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32;
+  const QDeadlineTimer* limit = timeLimitMs > 0 ? &deadline : nullptr;
+  QString failure;
+  const int W = size.width(), H = size.height();
+
+  // 8-bit colour and alpha: the warp writes each band as one plane (GDAL copies its own planes
+  // as they are), and they are joined into the image's words (0xAARRGGBB) and premultiplied in
+  // one pass.
+  if (byteData && nb == 4 && !paletted && warpsWindows()) {
+    if (w.left != 0 || w.top != 0 || w.cw != W || w.ch != H) img.fill(Qt::transparent);
+    const size_t plane = size_t(w.cw) * size_t(w.ch);
+    if (planes_.size() < plane * 4) {
+      std::vector<unsigned char>().swap(planes_);
+      planes_.resize(plane * 4);
+    }
+    unsigned char* p0 = planes_.data();
+    if (!warpWindow(area, size, w, p0, type, 4, map, nearest, limit, &failure, 1, w.cw,
+                    qint64(plane))) {
+      img.fill(Qt::transparent);
+      readError = failure.isEmpty() ? QStringLiteral("falha na leitura") : failure;
+      return img;
+    }
+    readError.clear();
+    const int nd = hasNoData && noData >= 0 && noData <= 255 && noData == std::floor(noData)
+                       ? int(noData)
+                       : -1;
+    // Planes of a screen's tiles are kept for the next read; those of a large print are not.
+    struct Drop {
+      std::vector<unsigned char>& v;
+      ~Drop() {
+        if (v.size() > (size_t(16) << 20)) std::vector<unsigned char>().swap(v);
+      }
+    } drop{planes_};
+    for (int r = 0; r < w.ch; ++r) {
+      const unsigned char* red = p0 + size_t(r) * w.cw;
+      const unsigned char *green = red + plane, *blue = green + plane, *alpha = blue + plane;
+      QRgb* px = reinterpret_cast<QRgb*>(img.scanLine(w.top + r)) + w.left;
+      for (int c = 0; c < w.cw; ++c)
+        px[c] = QRgb(alpha[c]) << 24 | QRgb(red[c]) << 16 | QRgb(green[c]) << 8 | blue[c];
+      if (nd < 0) {
+        // Opaque pixels stay; premultiplying one of alpha 0 gives 0.
+        for (int c = 0; c < w.cw; ++c)
+          if (px[c] < 0xff000000u) px[c] = qPremultiply(px[c]);
+        continue;
+      }
+      for (int c = 0; c < w.cw; ++c) {
+        const QRgb v = px[c];
+        const int al = qAlpha(v);
+        if (al == 0 || (qRed(v) == nd && qGreen(v) == nd && qBlue(v) == nd))
+          px[c] = 0;
+        else if (al != 255)
+          px[c] = qPremultiply(v);
+      }
+    }
+    return img;
+  }
+
   const size_t count = size_t(w.cw) * size_t(w.ch) * size_t(nb);
-  std::vector<unsigned char> bytes;
+  // Every value is written by the read before it is looked at.
+  std::unique_ptr<unsigned char[]> bytes;
   std::vector<float> floats;
   void* buf;
   if (byteData) {
-    bytes.assign(count, 0);
-    buf = bytes.data();
+    bytes.reset(new (std::nothrow) unsigned char[count]);
+    if (!bytes) {
+      img.fill(Qt::transparent);
+      readError = QStringLiteral("falha na leitura");
+      return img;
+    }
+    buf = bytes.get();
   } else {
     floats.assign(count, std::numeric_limits<float>::quiet_NaN());
     buf = floats.data();
   }
-  const bool paletted = !palette_.isEmpty();
-  GdalRasterIOExtraArg ex;
-  ex.eResampleAlg = !paletted && w.cw <= (w.hix - w.lox) ? GdalC::GRIORA_Bilinear
-                                                         : GdalC::GRIORA_NearestNeighbour;
-  ex.bFloatingPointWindowValidity = 1;
-  ex.dfXOff = w.lox;
-  ex.dfYOff = w.loy;
-  ex.dfXSize = w.hix - w.lox;
-  ex.dfYSize = w.hiy - w.loy;
-  if (timeLimitMs > 0) {
-    ex.pfnProgress = stopAtDeadline;
-    ex.pProgressData = &deadline;
-  }
-  int map[4] = {bandMap[0], bandMap[1], bandMap[2], bandMap[3]};
-  if (nb == 2) map[1] = bandMap[3];  // gray and alpha
-  CacheTurn turn(cacheMutex_, timeLimitMs > 0 ? &deadline : nullptr);
-  const int err = !turn.held()
-                      ? -1
-                      : a.GDALDatasetRasterIOEx(
-                            dataset, GdalC::GF_Read, w.xoff, w.yoff, w.xsize, w.ysize, buf, w.cw,
-                            w.ch, byteData ? GdalC::GDT_Byte : GdalC::GDT_Float32, nb, map,
-                            (long long)nb * tsize, (long long)nb * tsize * w.cw, tsize, &ex);
-  QString maskError;
-  const std::vector<unsigned char> mask =
-      err == GdalC::CE_None ? maskOf(w, &maskError) : std::vector<unsigned char>();
-  turn.release();
-  if (err != GdalC::CE_None || !maskError.isEmpty()) {
-    readError = !turn.held() || (timeLimitMs > 0 && deadline.hasExpired())
-                    ? QStringLiteral("o servidor não respondeu a tempo")
-                : err != GdalC::CE_None ? lastError()
-                                        : maskError;
-    if (readError.isEmpty()) readError = QStringLiteral("falha na leitura");
+  std::vector<unsigned char> mask;
+  const bool good = warpsWindows()
+                        ? warpWindow(area, size, w, buf, type, nb, map, nearest, limit, &failure)
+                        : readWindow(w, buf, type, nb, map, nearest, limit, &mask, &failure);
+  if (!good) {
+    img.fill(Qt::transparent);
+    readError = failure.isEmpty() ? QStringLiteral("falha na leitura") : failure;
     return img;
   }
   readError.clear();
 
-  const int W = size.width(), H = size.height();
   const double cellX = area.width() / W, cellY = area.height() / H;
   const int colours = std::min(bandUse, 3);
   const int alphaAt = hasAlpha ? nb - 1 : -1;
+  // Colour of 8-bit bands, with or without alpha: every pixel of the window is written.
+  if (byteData && colours == 3 && mask.empty() && !paletted) {
+    if (w.left != 0 || w.top != 0 || w.cw != W || w.ch != H) img.fill(Qt::transparent);
+    const int nd = hasNoData && noData >= 0 && noData <= 255 && noData == std::floor(noData)
+                       ? int(noData)
+                       : -1;
+    for (int r = 0; r < w.ch; ++r) {
+      QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(w.top + r)) + w.left;
+      const unsigned char* p = bytes.get() + size_t(r) * w.cw * nb;
+      for (int c = 0; c < w.cw; ++c, p += nb) {
+        const int al = alphaAt < 0 ? 255 : p[alphaAt];
+        if (al == 0 || (nd >= 0 && p[0] == nd && p[1] == nd && p[2] == nd))
+          line[c] = 0;
+        else if (al == 255)
+          line[c] = qRgb(p[0], p[1], p[2]);
+        else
+          line[c] = qPremultiply(qRgba(p[0], p[1], p[2], al));
+      }
+    }
+    return img;
+  }
+  img.fill(Qt::transparent);
   // Coverage of a buffer pixel: 0 where the raster has nothing there.
   auto coverage = [&](size_t px) -> int {
     if (!mask.empty() && mask[px] == 0) return 0;
     if (alphaAt < 0) return 255;
-    if (byteData) return bytes[px * nb + alphaAt];
+    if (byteData) return int(bytes[px * nb + alphaAt]);
     // Alpha of deeper data says only whether a pixel is there.
     const float v = floats[px * nb + alphaAt];
     return std::isnan(v) || v <= 0 ? 0 : 255;
@@ -469,7 +556,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
       const int cover = coverage(px);
       if (cover == 0) continue;
       if (byteData) {
-        const unsigned char* p = bytes.data() + i;
+        const unsigned char* p = bytes.get() + i;
         QRgb rgb;
         if (colours == 1) {
           if (hasNoData && p[0] == noData) continue;

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStandardPaths>
-#include <atomic>
 #include <thread>
 
 #include "canvas/CadCanvas.h"
@@ -53,16 +52,11 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
       RasterReader reader(descriptor, epsg);
       if (reader.ok && !BackgroundJobs::cancelled()) {
         const QString temporary = finalPath + QStringLiteral(".parte");
-        std::atomic<bool> abandon{false};
         QString err;
-        const bool written = Gdal::writeGeoTiff(
-            temporary, area, pixel, epsg,
-            [&reader, &abandon](const QRectF& r, const QSize& s) {
-              QImage img = reader.read(r, s);
-              if (!reader.readError.isEmpty()) abandon = true;
-              return img;
-            },
-            [&abandon](double) { return !abandon.load() && !BackgroundJobs::cancelled(); }, &err);
+        // One warp of the source into the copy's grid; the first failed read ends it.
+        const bool written = reader.writeGeoTiff(
+            temporary, area, pixel, epsg, [](double) { return !BackgroundJobs::cancelled(); },
+            &err);
         if (written) {
           ok = ReplaceFile::replace(temporary, finalPath);
           if (ok && QFile::exists(temporary + QStringLiteral(".ovr")))

@@ -1,16 +1,20 @@
 // Online layers end to end against a stand-in server on 127.0.0.1: tiles made
 // with gdal2tiles, capabilities documents, empty, refused and slow answers.
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 
 #include "../common/TimeScale.h"
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
 #include "raster/OnlineCaps.h"
 #include "raster/RasterReader.h"
+#include "raster/TurnLock.h"
 #include "tests/common/TimeScale.h"
 
 using namespace RasterTestUtil;
@@ -50,6 +54,26 @@ int opaque(const QImage& a) {
     for (int x = 0; x < a.width(); ++x) n += qAlpha(a.pixel(x, y)) == 255;
   return n;
 }
+// gdalinfo -json of a raster: what a reader of the file meets before the pixels.
+QJsonObject info(const QString& file) {
+  const auto r = RunTool::run("gdalinfo", {"-json", file});
+  if (r.exitCode != 0) qWarning("gdalinfo: %s", r.err.constData());
+  return QJsonDocument::fromJson(r.out).object();
+}
+
+// The samples of a raster (or of one of its overview levels) as gdal_translate writes them,
+// band after band.
+QByteArray samples(const QString& file, int overview, const QString& workDir) {
+  const QString out = workDir + "/samples.raw";
+  QFile::remove(out);
+  QStringList args{"-q", "-of", "ENVI", "-co", "INTERLEAVE=BSQ"};
+  if (overview >= 0) args << "-oo" << QStringLiteral("OVERVIEW_LEVEL=%1").arg(overview);
+  args << file << out;
+  const auto r = RunTool::run("gdal_translate", args);
+  if (r.exitCode != 0) qWarning("gdal_translate: %s", r.err.constData());
+  QFile f(out);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 }  // namespace
 
 class TstOnlineLayers : public QObject {
@@ -78,6 +102,9 @@ class TstOnlineLayers : public QObject {
   void wmtsFromCapabilities();
   void stalledWmtsGivesUp();
   void readersShareTheCache();
+  void turnsGivenInOrder();
+  void copyMatchesGdalwarp_data();
+  void copyMatchesGdalwarp();
   void connectionTextsOpen();
   void connectionTextsRefused_data();
   void connectionTextsRefused();
@@ -243,6 +270,153 @@ void TstOnlineLayers::readersShareTheCache() {
                qPrintable(QStringLiteral("round %1 reader %2: %3").arg(round).arg(i).arg(share)));
     }
   }
+}
+
+// A reader that asks for a source's turn while a copy holds it is served at one of the copy's
+// next releases, though the copy asks again at once after each block it fetched.
+void TstOnlineLayers::turnsGivenInOrder() {
+  TurnLock lock;
+  const int kMostBlocks = 400;
+  std::atomic<int> released{0}, askedAt{-1}, servedAt{-1};
+  QSemaphore holding;
+  QThread* copy = QThread::create([&] {
+    for (int i = 0; i < kMostBlocks && servedAt.load() < 0; ++i) {
+      lock.lock();
+      if (i == 0) holding.release();
+      QThread::msleep(5);  // a block being fetched
+      lock.unlock();
+      ++released;
+    }
+  });
+  copy->start();
+  holding.acquire();
+  QThread* reader = QThread::create([&] {
+    askedAt = released.load();
+    lock.lock();
+    servedAt = released.load();
+    lock.unlock();
+  });
+  reader->start();
+  QVERIFY(reader->wait(TimeScale::ms(60000)));
+  QVERIFY(copy->wait(TimeScale::ms(60000)));
+  delete reader;
+  delete copy;
+  // Between reading the count and queueing, the copy may release and take its turn once more.
+  QVERIFY2(servedAt.load() <= askedAt.load() + 2,
+           qPrintable(QStringLiteral("asked after %1 blocks, served after %2")
+                          .arg(askedAt.load())
+                          .arg(servedAt.load())));
+}
+
+void TstOnlineLayers::copyMatchesGdalwarp_data() {
+  QTest::addColumn<double>("resolution");
+  QTest::newRow("2 m: enlarged from the finest tiles") << 2.0;
+  QTest::newRow("23 m: from the next level of tiles") << 23.0;
+}
+
+// The GeoTIFF copy of an area of an online layer is gdalwarp's of the same descriptor into
+// the same grid, overviews (gdaladdo, average) included: size, georeferencing, bands and
+// every sample.
+void TstOnlineLayers::copyMatchesGdalwarp() {
+  QFETCH(double, resolution);
+  const QString d = descriptor("/tiles");
+  QVERIFY(!d.isEmpty());
+  RasterReader r(d, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  const QString ours = dir.filePath("copia.tif");
+  QFile::remove(ours + ".ovr");
+  double last = -1;
+  bool rising = true;
+  QString e;
+  QVERIFY2(r.writeGeoTiff(
+               ours, kArea, resolution, 31983,
+               [&](double f) {
+                 rising = rising && f >= last - 1e-9;
+                 last = f;
+                 return true;
+               },
+               &e),
+           qPrintable(e));
+  QVERIFY(rising && last > 0.99);
+
+  // gdalwarp of the descriptor as the reader opens it (our cache folder), into the same grid.
+  const QString desc = dir.filePath("descritor.xml");
+  QFile f(desc);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(Gdal::safeDescriptor(d).toUtf8());
+  f.close();
+  const int W = int(std::ceil(kArea.width() / resolution));
+  const int H = int(std::ceil(kArea.height() / resolution));
+  const double top = kArea.y() + H * resolution;
+  const QString oracle = dir.filePath("oraculo.tif");
+  QFile::remove(oracle + ".ovr");
+  const auto n = [](double v) { return QString::number(v, 'f', 6); };
+  const auto w = RunTool::run("gdalwarp", {"-q",
+                                           "-overwrite",
+                                           "-of",
+                                           "GTiff",
+                                           "-co",
+                                           "COMPRESS=DEFLATE",
+                                           "-co",
+                                           "TILED=YES",
+                                           "-co",
+                                           "BIGTIFF=IF_SAFER",
+                                           "-co",
+                                           "PREDICTOR=2",
+                                           "-t_srs",
+                                           "EPSG:31983",
+                                           "-te",
+                                           n(kArea.x()),
+                                           n(top - H * resolution),
+                                           n(kArea.x() + W * resolution),
+                                           n(top),
+                                           "-tr",
+                                           QString::number(resolution),
+                                           QString::number(resolution),
+                                           "-r",
+                                           "bilinear",
+                                           "-et",
+                                           "0.125",
+                                           "-dstalpha",
+                                           desc,
+                                           oracle});
+  QVERIFY2(w.exitCode == 0, w.err.constData());
+  const QJsonObject a = info(ours), b0 = info(oracle);
+  QStringList factors;
+  for (const QJsonValue o : a["bands"].toArray().at(0).toObject()["overviews"].toArray())
+    factors << QString::number(
+        std::lround(double(W) / o.toObject()["size"].toArray().at(0).toInt()));
+  QVERIFY(!factors.isEmpty());
+  const auto add = RunTool::run("gdaladdo", QStringList{"-q", "-ro", "-r", "average", "--config",
+                                                        "COMPRESS_OVERVIEW", "DEFLATE", oracle} +
+                                                factors);
+  QVERIFY2(add.exitCode == 0, add.err.constData());
+  const QJsonObject b = info(oracle);
+  QCOMPARE(a["size"], b["size"]);
+  QCOMPARE(a["size"].toArray(), (QJsonArray{W, H}));
+  QCOMPARE(a["geoTransform"], b["geoTransform"]);
+  QCOMPARE(a["coordinateSystem"], b["coordinateSystem"]);
+  QCOMPARE(a["bands"].toArray().size(), 4);
+  for (const char* key : {"type", "colorInterpretation", "overviews", "noDataValue"})
+    for (int k = 0; k < 4; ++k)
+      QCOMPARE(a["bands"].toArray().at(k).toObject()[key],
+               b["bands"].toArray().at(k).toObject()[key]);
+  for (const int level : {-1, 0}) {
+    const QByteArray x = samples(ours, level, dir.path()), y = samples(oracle, level, dir.path());
+    QVERIFY(!x.isEmpty());
+    QCOMPARE(x.size(), y.size());
+    int off = 0;
+    for (int i = 0; i < x.size(); ++i) off += x[i] != y[i];
+    QVERIFY2(
+        off == 0,
+        qPrintable(
+            QStringLiteral("level %1: %2 of %3 samples differ").arg(level).arg(off).arg(x.size())));
+  }
+  // Something was copied: the tiles cover the area.
+  const QByteArray x = samples(ours, -1, dir.path());
+  int opaqueSamples = 0;
+  for (int i = 3 * W * H; i < 4 * W * H; ++i) opaqueSamples += uchar(x[i]) == 255;
+  QVERIFY(opaqueSamples > W * H / 2);
 }
 
 // Layers stored as GDAL connection texts by other programs open as the same checked

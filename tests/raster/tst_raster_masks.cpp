@@ -6,6 +6,7 @@
 
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
+#include "raster/GdalTesting.h"
 #include "raster/RasterReader.h"
 
 using namespace RasterTestUtil;
@@ -64,6 +65,81 @@ Diff compare(const QImage& premultiplied, const QByteArray& bsq, int bands) {
   return d;
 }
 
+// Two readings of one window, pixel by pixel: how many differ in coverage (drawn or not), in
+// alpha by more than 2, and in colour as drawn (premultiplied, where both are drawn at alpha 16
+// or more) by more than `tol`; and the largest colour difference.
+struct Agreement {
+  int pixels = 0, coverage = 0, alpha = 0, colour = 0, largest = 0;
+  int awayFromEdges = 0;   // differences (coverage, or colour) farther than `reach` from an edge
+  int strangeColours = 0;  // colours not found in b within 4 pixels
+  QString first;
+};
+// Whether (c, r) lies within `reach` pixels of an edge of what `img` covers: its neighbourhood
+// holds pixels drawn and pixels left out (beyond the image counts as left out: the footprint
+// of a whole view meets the image's border).
+bool nearEdge(const QImage& img, int c, int r, int reach) {
+  bool in = false, out = false;
+  for (int y = r - reach; y <= r + reach; ++y)
+    for (int x = c - reach; x <= c + reach; ++x)
+      (img.valid(x, y) && qAlpha(img.pixel(x, y)) > 0 ? in : out) = true;
+  return in && out;
+}
+Agreement agreement(const QImage& a, const QImage& b, int tol, int reach = 2) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  Agreement g;
+  g.pixels = x.width() * x.height();
+  if (x.size() != y.size()) {
+    g.coverage = g.pixels;
+    return g;
+  }
+  for (int r = 0; r < x.height(); ++r)
+    for (int c = 0; c < x.width(); ++c) {
+      const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+      const bool cov = (qAlpha(p) > 0) != (qAlpha(q) > 0);
+      const bool al = std::abs(qAlpha(p) - qAlpha(q)) > 2;
+      int d = 0;
+      if (qAlpha(p) >= 16 && qAlpha(q) >= 16)
+        d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                      std::abs(qBlue(p) - qBlue(q))});
+      g.coverage += cov;
+      g.alpha += al;
+      g.colour += d > tol;
+      if ((cov || d > tol) && !nearEdge(x, c, r, reach) && !nearEdge(y, c, r, reach))
+        ++g.awayFromEdges;
+      if (d > tol) {
+        bool neighbour = false;
+        for (int v = std::max(0, r - 4); v <= std::min(y.height() - 1, r + 4); ++v)
+          for (int u = std::max(0, c - 4); u <= std::min(y.width() - 1, c + 4); ++u)
+            neighbour = neighbour || y.pixel(u, v) == p;
+        g.strangeColours += !neighbour;
+      }
+      g.largest = std::max(g.largest, d);
+      if ((cov || d > tol) && g.first.isEmpty())
+        g.first = QStringLiteral("(%1,%2) %3 vs %4")
+                      .arg(c)
+                      .arg(r)
+                      .arg(p, 8, 16, QLatin1Char('0'))
+                      .arg(q, 8, 16, QLatin1Char('0'));
+    }
+  return g;
+}
+
+// gdalwarp -dstalpha of the window as an image (8-bit bands: colour, then alpha).
+QImage oracleImage(const QByteArray& bsq, int W, int H, int bands) {
+  QImage img(W, H, QImage::Format_ARGB32);
+  img.fill(0);
+  const int n = W * H;
+  if (bsq.size() != n * bands) return QImage();
+  for (int i = 0; i < n; ++i) {
+    auto at = [&](int b) { return int(uchar(bsq[b * n + i])); };
+    const int a = at(bands - 1);
+    const int r = at(0), g = at(bands == 2 ? 0 : 1), bl = at(bands == 2 ? 0 : 2);
+    img.setPixel(i % W, i / W, qRgba(r, g, bl, a));
+  }
+  return img;
+}
+
 }  // namespace
 
 class TstRasterMasks : public QObject {
@@ -82,12 +158,15 @@ class TstRasterMasks : public QObject {
   void reducedViewsNeverBlack_data();
   void reducedViewsNeverBlack();
   void elevationOutsideFootprint();
+  void straightWarpsKeepPixels_data();
+  void straightWarpsKeepPixels();
+  void straightWarpsTakeGdalwarpsLevel();
 };
 
 QString TstRasterMasks::made(const QString& kind, int epsg, double x0, double y0, double px,
                              const QStringList& extra, int w, int h) {
-  const QString path =
-      dir.filePath(QStringLiteral("%1_%2_%3.tif").arg(kind).arg(epsg).arg(extra.join('_')));
+  const QString path = dir.filePath(
+      QStringLiteral("%1_%2_%3_%4x%5.tif").arg(kind).arg(epsg).arg(extra.join('_')).arg(w).arg(h));
   if (!QFileInfo::exists(path) && !make(kind, path, w, h, epsg, x0, y0, px, extra)) return {};
   return path;
 }
@@ -229,6 +308,177 @@ void TstRasterMasks::elevationOutsideFootprint() {
   }
   QVERIFY(outside > 0);
   QCOMPARE(wrong, 0);
+}
+
+void TstRasterMasks::straightWarpsKeepPixels_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("srcEpsg");
+  QTest::addColumn<QStringList>("extra");
+  QTest::addColumn<QString>("prepare");
+  QTest::addColumn<QString>("view");
+  struct Fixture {
+    const char* name;
+    const char* kind;
+    int epsg;
+    QStringList extra;
+    const char* prepare;
+  };
+  const Fixture fixtures[] = {
+      {"rgb with overviews", "rgb", 31982, {"overviews"}, ""},
+      {"rgb with no-data", "rgb", 31982, {"holes", "nodata"}, ""},
+      {"gray with no-data, geographic", "gray", 4674, {"holes", "nodata"}, ""},
+      {"internal mask", "rgbm", 31982, {}, "mask"},
+      {"palette", "palette", 31982, {}, "expand"},
+      {"rgba", "rgba", 31982, {}, ""},
+      {"rgba, graded alpha", "rgba", 31982, {"graded"}, ""},
+      {"rgba 16-bit", "rgba16", 31982, {}, ""},
+      {"dem", "dem", 31982, {"hole"}, ""},
+  };
+  // Reduced, one to one, enlarged; far reduced where the source has overviews to choose from.
+  for (const Fixture& f : fixtures)
+    for (const char* view : {"whole, a third", "whole, a ninth", "inner, natural", "inner, 2.5x"})
+      if (f.extra.contains("overviews") || QByteArray(view) != "whole, a ninth")
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(f.name, view)))
+            << f.kind << f.epsg << f.extra << f.prepare << view;
+}
+
+// Reprojected windows warped straight into the output grid keep the pixels, masks and alpha
+// of the reads through the warped dataset (the earlier way, kept as the reference), and
+// match gdalwarp -dstalpha of the same window at least as well.
+void TstRasterMasks::straightWarpsKeepPixels() {
+  QFETCH(QString, kind);
+  QFETCH(int, srcEpsg);
+  QFETCH(QStringList, extra);
+  QFETCH(QString, prepare);
+  QFETCH(QString, view);
+  const bool geo = srcEpsg == 4674;
+  QString src = geo ? made(kind, srcEpsg, -51.02, -23.0, 0.0001, extra, 480, 360)
+                    : made(kind, srcEpsg, 820000, 7450000, 10.0, extra, 480, 360);
+  QVERIFY(!src.isEmpty());
+  if (prepare == "mask") {
+    const QString masked = dir.filePath("masked_big.tif");
+    if (!QFileInfo::exists(masked)) {
+      const auto t = RunTool::run("gdal_translate",
+                                  {"-q", "-b", "1", "-b", "2", "-b", "3", "-mask", "4", "--config",
+                                   "GDAL_TIFF_INTERNAL_MASK", "YES", src, masked});
+      QVERIFY2(t.exitCode == 0, t.err.constData());
+    }
+    src = masked;
+  }
+  const int drawing = geo ? 31982 : 31983;
+  RasterReader r(src, drawing);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QVERIFY(r.warped);
+  const QRectF b = r.bounds;
+  const bool enlarged = view.endsWith("2.5x");
+  const QRectF inner(b.x() + b.width() * 0.213, b.y() + b.height() * 0.281,
+                     b.width() * (enlarged ? 0.23 : 0.41), b.height() * (enlarged ? 0.21 : 0.37));
+  const double px = r.geoTransform[1];
+  QRectF area = b;
+  QSize size(r.width / 3, r.height / 3);
+  if (view == "whole, a ninth") size = QSize(r.width / 9, r.height / 9);
+  if (view.startsWith("inner")) {
+    const double f = enlarged ? 2.5 : 1.0;
+    area = inner;
+    size = QSize(int(std::round(inner.width() / px * f)), int(std::round(inner.height() / px * f)));
+  }
+  const QImage straight = r.read(area, size);
+  QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+  GdalTesting::setStraightWarps(false);
+  const QImage before = r.read(area, size);
+  GdalTesting::setStraightWarps(true);
+  QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+  const bool deep = kind == "rgba16" || kind == "dem";
+
+  // The outside oracle: gdalwarp -dstalpha of the same window into the same grid, nearest
+  // neighbour where the reader enlarges (and for palette indices). Every pixel the same.
+  QString oracleSource = src;
+  if (prepare == "expand") {
+    oracleSource = dir.filePath("expanded_big.tif");
+    if (!QFileInfo::exists(oracleSource)) {
+      const auto t = RunTool::run("gdal_translate", {"-q", "-expand", "rgba", src, oracleSource});
+      QVERIFY2(t.exitCode == 0, t.err.constData());
+    }
+  }
+  const QByteArray o =
+      warp(oracleSource, area, size.width(), size.height(), drawing, deep ? "Float32" : "Byte",
+           dir.path(), {"-et", "0.125", "-dstalpha"},
+           (enlarged && kind != "dem") || prepare == "expand" ? "near" : "bilinear");
+  const int n = size.width() * size.height();
+  if (deep) {
+    // Deeper data is stretched or coloured: what is drawn is what gdalwarp's alpha covers.
+    const QVector<float> f = asFloats(o);
+    QCOMPARE(f.size() % n, 0);
+    const int alphaBand = f.size() / n - 1;
+    int off = 0;
+    for (int i = 0; i < n; ++i)
+      off += (qAlpha(straight.pixel(i % size.width(), i / size.width())) > 0) !=
+             (f[alphaBand * n + i] > 0);
+    QCOMPARE(off, 0);
+  } else {
+    const QImage oracle = oracleImage(o, size.width(), size.height(), kind == "gray" ? 2 : 4);
+    QVERIFY(!oracle.isNull());
+    const Agreement g = agreement(straight, oracle, 2);
+    QVERIFY2(g.coverage == 0 && g.alpha == 0 && g.colour == 0,
+             qPrintable(QStringLiteral("against gdalwarp: %1 coverage, %2 alpha, %3 colours off "
+                                       "of %4; first %5")
+                            .arg(g.coverage)
+                            .arg(g.alpha)
+                            .arg(g.colour)
+                            .arg(g.pixels)
+                            .arg(g.first)));
+  }
+
+  // The reference: the same window read through the warped dataset. Coverage and colour
+  // differ only at the edges of what is covered (the footprint, holes, masks, alpha), where
+  // that read blended in a pixel of nothing (and elevation's shading reaches two pixels
+  // farther); palette indices may take the class of a neighbour where two classes meet
+  // (nearest neighbour of other samples). Enlarged elevation is shaded at the steps between
+  // source pixels, which now fall where the source's pixels are: what it covers is compared.
+  const int tol = kind == "dem" && enlarged ? 255 : deep ? 8 : 3;
+  const Agreement g = agreement(straight, before, tol, kind == "dem" ? 4 : 2);
+  const QString what = QStringLiteral(
+                           "against the warped dataset: %1 coverage, %2 colours off "
+                           "of %3 (%4 away from edges, %5 not beside), largest %6; "
+                           "first %7")
+                           .arg(g.coverage)
+                           .arg(g.colour)
+                           .arg(g.pixels)
+                           .arg(g.awayFromEdges)
+                           .arg(g.strangeColours)
+                           .arg(g.largest)
+                           .arg(g.first);
+  if (kind == "palette")
+    QVERIFY2(g.coverage * 100 <= g.pixels && g.colour * 50 <= g.pixels && g.strangeColours == 0,
+             qPrintable(what));
+  else
+    QVERIFY2(g.awayFromEdges == 0, qPrintable(what));
+}
+
+// Reduced views warp from the level gdalwarp chooses (-ovr AUTO): each overview level of this
+// raster holds a flat value of its own, so any other level gives other pixels.
+void TstRasterMasks::straightWarpsTakeGdalwarpsLevel() {
+  const QString src = made("rgb", 31982, 820000, 7450000, 10.0, {"overviews", "marked"}, 480, 360);
+  QVERIFY(!src.isEmpty());
+  RasterReader r(src, 31983);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  for (const double f : {1.5, 2.05, 3.0, 5.0, 7.9, 12.0, 20.0}) {
+    const QSize size(int(r.width / f), int(r.height / f));
+    const QImage img = r.read(r.bounds, size);
+    QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+    const QByteArray o = warp(src, r.bounds, size.width(), size.height(), 31983, "Byte", dir.path(),
+                              {"-et", "0.125", "-dstalpha"});
+    const Agreement g = agreement(img, oracleImage(o, size.width(), size.height(), 4), 2);
+    QVERIFY2(g.coverage == 0 && g.alpha == 0 && g.colour == 0,
+             qPrintable(QStringLiteral("1/%1: %2 coverage, %3 alpha, %4 colours off of %5; "
+                                       "first %6")
+                            .arg(f)
+                            .arg(g.coverage)
+                            .arg(g.alpha)
+                            .arg(g.colour)
+                            .arg(g.pixels)
+                            .arg(g.first)));
+  }
 }
 
 QTEST_GUILESS_MAIN(TstRasterMasks)

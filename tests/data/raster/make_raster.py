@@ -3,7 +3,8 @@
 # usage: make_raster.py KIND OUT W H EPSG X0 Y0 PIXEL [extra]
 #   KIND: rgb | rgba | rgba16 | dem | dem16 | gray | noproj | nogeo | rotated | palette | rgbm
 #   extra: overviews; hole (a no-data square in dem); holes (a zero block in every band);
-#   nodata (no-data value 0 on every band)
+#   marked (with overviews: each level filled with its own flat value, 30 + 40 x level)
+#   nodata (no-data value 0 on every band); graded (rgba: alpha rising from 0 to 255 across)
 import sys
 import numpy as np
 from osgeo import gdal, osr
@@ -37,6 +38,8 @@ if kind in ("rgb", "noproj", "nogeo", "rotated", "rgba", "rgbm"):
     ds.GetRasterBand(3).WriteArray((xx / w * 200 + 20).astype(np.uint8))
     if kind == "rgba":
         a = np.full((h, w), 255, np.uint8)
+        if "graded" in extra:  # every level of alpha, rising from left to right
+            a = (xx / (w - 1) * 255).astype(np.uint8)
         a[:10, :] = 0
         a[:, :10] = 0
         ds.GetRasterBand(4).WriteArray(a)
@@ -82,4 +85,8 @@ if "nodata" in extra:
         ds.GetRasterBand(b).SetNoDataValue(0)
 if "overviews" in extra:
     ds.BuildOverviews("AVERAGE", [2, 4, 8, 16])
+    if "marked" in extra:  # tells which level a reduced view was made from
+        for b in range(1, nb + 1):
+            for i in range(ds.GetRasterBand(b).GetOverviewCount()):
+                ds.GetRasterBand(b).GetOverview(i).Fill(30 + 40 * i)
 ds = None

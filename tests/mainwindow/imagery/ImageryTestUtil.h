@@ -36,6 +36,18 @@ inline QJsonObject rasterJson(const QString& path) {
   return QJsonDocument::fromJson(r.out).object();
 }
 
+// Two rasters compared sample by sample (numpy): their sizes, band counts and EPSG codes as
+// "a" and "b", the samples compared ("total") and those more than `tol` apart ("off").
+inline QJsonObject compareRasters(const QString& a, const QString& b, double tol) {
+  const auto r = RunTool::run(TestPaths::python(), {TestPaths::data("imagery/raster_compare.py"), a,
+                                                    b, QString::number(tol)});
+  if (r.exitCode != 0) {
+    qWarning("raster_compare: %s", r.err.constData());
+    return {};
+  }
+  return QJsonDocument::fromJson(r.out).object();
+}
+
 inline QVector<double> band(const QJsonObject& o, int i) {
   QVector<double> v;
   for (const QJsonValue x : o.value(QStringLiteral("bands")).toArray().at(i).toArray())

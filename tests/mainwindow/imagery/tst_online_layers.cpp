@@ -256,24 +256,25 @@ class TestOnlineLayers : public QObject {
     QVERIFY2(QFile::exists(file), qPrintable(QDir(folder).entryList().join(", ")));
     QVERIFY(QDir(folder).entryList({"*.parte*"}, QDir::Files).isEmpty());
 
-    // The copy against gdalwarp of the stand-in's source into the same grid.
-    const QJsonObject copy = ImageryTest::rasterJson(file);
+    // The copy against gdalwarp of the stand-in's source into the same grid, every sample of
+    // the four bands.
     const double px = 7000.0 / 6000.0;
-    QCOMPARE(copy.value("width").toInt(), int(std::ceil(area.width() / px)));
-    QCOMPARE(copy.value("epsg").toInt(), 31982);
-    const QRectF grid(area.left(), area.bottom() - copy.value("height").toInt() * px,
-                      copy.value("width").toInt() * px, copy.value("height").toInt() * px);
+    const int width = int(std::ceil(area.width() / px)),
+              height = int(std::ceil(area.height() / px));
+    const QRectF grid(area.left(), area.bottom() - height * px, width * px, height * px);
     QVERIFY(ImageryTest::warp(root.filePath("source.tif"), grid, px, 31982,
                               root.filePath("copia_oraculo.tif"), {"-dstalpha"}));
-    const QJsonObject oracle = ImageryTest::rasterJson(root.filePath("copia_oraculo.tif"));
-    QCOMPARE(oracle.value("width").toInt(), copy.value("width").toInt());
-    qint64 off = 0, total = 0;
-    for (int k = 0; k < 4; ++k) {
-      const QVector<double> a = ImageryTest::band(copy, k), b = ImageryTest::band(oracle, k);
-      QCOMPARE(a.size(), b.size());
-      for (int i = 0; i < a.size(); ++i, ++total)
-        if (std::abs(a[i] - b[i]) > 24) ++off;
-    }
+    const QJsonObject both =
+        ImageryTest::compareRasters(file, root.filePath("copia_oraculo.tif"), 24);
+    const QJsonObject copy = both.value("a").toObject(), oracle = both.value("b").toObject();
+    QCOMPARE(copy.value("width").toInt(), width);
+    QCOMPARE(copy.value("height").toInt(), height);
+    QCOMPARE(copy.value("bands").toInt(), 4);
+    QCOMPARE(copy.value("epsg").toInt(), 31982);
+    QCOMPARE(oracle.value("width").toInt(), width);
+    QCOMPARE(oracle.value("height").toInt(), height);
+    const qint64 off = both.value("off").toInteger(), total = both.value("total").toInteger();
+    QCOMPARE(total, qint64(width) * height * 4);
     // Pixel edges of the server's blocks and of the copy fall apart by a fraction of a pixel.
     QVERIFY2(off * 100 < total, qPrintable(QStringLiteral("%1 de %2").arg(off).arg(total)));
 
