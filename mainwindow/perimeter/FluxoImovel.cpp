@@ -80,11 +80,16 @@ void MainWindow::fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa,
   fluxoAbrirAoVoltar = false;
   fluxoAusente = false;
   fluxoDesenho = canvas();
+  // Each start is numbered: only the latest start's drawing ends the workflow when it closes.
+  // (The widget tells while it is being destroyed, when it can no longer be read as a
+  // drawing, so the guard is not compared with it.)
+  static quint64 inicios = 0;
+  const quint64 inicio = ++inicios;
+  setProperty("mrvdFluxoInicio", inicio);
   if (CadCanvas* c = fluxoDesenho.data()) {
-    // Its drawing closed ends the workflow; one moved on to another drawing stays. The
-    // widget tells before its guards are cleared: compared by address.
-    connect(c, &QObject::destroyed, this, [this, c] {
-      if (!fluxoAtivo || (fluxoDesenho && fluxoDesenho.data() != c)) return;
+    // Its drawing closed ends the workflow; one moved on to another drawing stays.
+    connect(c, &QObject::destroyed, this, [this, inicio] {
+      if (!fluxoAtivo || property("mrvdFluxoInicio").toULongLong() != inicio) return;
       fluxoDesenho = nullptr;
       fluxoTerminar(false, QStringLiteral("Fluxo do imóvel encerrado — o desenho foi fechado"));
     });

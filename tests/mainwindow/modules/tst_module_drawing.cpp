@@ -206,8 +206,9 @@ void TstModuleDrawing::reading() {
 
   const QJsonObject got = call("ler");
   const QJsonObject expected{
-      {"pontos", QJsonArray{QJsonArray{"M-01", 5, 6, 7.5, "Pontos"}}},
-      {"textos", QJsonArray{QJsonArray{"Rótulo", 1, 2, 0.5, 30, "Textos", "#ff112233", 1, 2}}},
+      {"pontos", QJsonArray{QJsonValue(QJsonArray{"M-01", 5, 6, 7.5, "Pontos"})}},
+      {"textos",
+       QJsonArray{QJsonValue(QJsonArray{"Rótulo", 1, 2, 0.5, 30, "Textos", "#ff112233", 1, 2})}},
       {"imagens", QJsonArray{QJsonArray{"Mapa", online.path, 31982, 1.5, -2, true},
                              QJsonArray{"ortofoto", file.path, 31983, 0, 0, false}}},
       {"numObjetos", 2},
@@ -288,20 +289,21 @@ void TstModuleDrawing::adding_data() {
       << "camadas|0,Cercas|atual 0" << true << false;
   QTest::newRow("single vertex: snapshot, nothing added")
       << "adicionarLinhas"
-      << QJsonObject{{"linhas",
-                      QJsonArray{QJsonObject{{"v", QJsonArray{pt(0, 0)}}, {"camada", "X"}}}}}
+      << QJsonObject{{"linhas", QJsonArray{QJsonValue(QJsonObject{
+                                    {"v", QJsonArray{QJsonValue(pt(0, 0))}}, {"camada", "X"}})}}}
       << QStringList{} << base << true << false;
   QTest::newRow("no lines") << "adicionarLinhas" << QJsonObject{{"linhas", QJsonArray()}}
                             << QStringList{} << base << false << false;
   QTest::newRow("texts") << "adicionarTextos"
-                         << QJsonObject{{"textos", QJsonArray{QJsonObject{{"texto", "Lote 1"},
-                                                                          {"p", pt(3, 4)},
-                                                                          {"altura", 2.5},
-                                                                          {"rotacao", 45},
-                                                                          {"camada", "Rotulos"},
-                                                                          {"cor", "#0000ff"},
-                                                                          {"h", 1},
-                                                                          {"v", 2}}}}}
+                         << QJsonObject{{"textos",
+                                         QJsonArray{QJsonValue(QJsonObject{{"texto", "Lote 1"},
+                                                                           {"p", pt(3, 4)},
+                                                                           {"altura", 2.5},
+                                                                           {"rotacao", 45},
+                                                                           {"camada", "Rotulos"},
+                                                                           {"cor", "#0000ff"},
+                                                                           {"h", 1},
+                                                                           {"v", 2}})}}}
                          << QStringList{"texto|Lote 1|3 4|2.5|45|Rotulos|#ff0000ff|1 2|"}
                          << "camadas|0,Rotulos|atual 0" << true << true;
   QTest::newRow("hatches")
@@ -316,15 +318,15 @@ void TstModuleDrawing::adding_data() {
       << true << false;
   QTest::newRow("points")
       << "adicionarPontos"
-      << QJsonObject{{"pontos", QJsonArray{QJsonObject{{"nome", "V-7"},
-                                                       {"p", pt(8, 9)},
-                                                       {"cota", 812.25},
-                                                       {"camada", "Vertices"},
-                                                       {"cor", "#ffff00"},
-                                                       {"marcador", 0.5},
-                                                       {"alturaTexto", 0.3},
-                                                       {"mostrarNome", true},
-                                                       {"mostrarCota", true}}}}}
+      << QJsonObject{{"pontos", QJsonArray{QJsonValue(QJsonObject{{"nome", "V-7"},
+                                                                  {"p", pt(8, 9)},
+                                                                  {"cota", 812.25},
+                                                                  {"camada", "Vertices"},
+                                                                  {"cor", "#ffff00"},
+                                                                  {"marcador", 0.5},
+                                                                  {"alturaTexto", 0.3},
+                                                                  {"mostrarNome", true},
+                                                                  {"mostrarCota", true}})}}}
       << QStringList{"ponto|V-7|8 9 812.25|0.5 0.3|Vertices|1 1|0 2 0.01|#ffffff00"}
       << "camadas|0,Vertices|atual 0" << true << true;
   QTest::newRow("image on an unknown layer: the current one")
@@ -342,7 +344,7 @@ void TstModuleDrawing::adding_data() {
                                               QJsonArray{pt(10, 0), pt(14, 0), pt(14, 3)},
                                               QJsonArray{pt(20, 0), pt(21, 0)}}},
                      {"camada", " Lotes "},
-                     {"linhas", QJsonArray{QJsonArray{pt(0, 10), pt(5, 10)}}},
+                     {"linhas", QJsonArray{QJsonValue(QJsonArray{pt(0, 10), pt(5, 10)})}},
                      {"camadaLinhas", ""}}
       << QStringList{"linha|0 0,4 0,4 3,0 0|Lotes|#ffd7dde5|1",
                      "linha|10 0,14 0,14 3,10 0|Lotes|#ffd7dde5|1",
@@ -418,14 +420,14 @@ void TstModuleDrawing::tables() {
   QCOMPARE(call("atualizarQuadro", {{"titulo", "Outro"}}).value("r").toBool(), false);
   QCOMPARE(call("atualizarQuadro", {{"titulo", "Quadro de lotes"},
                                     {"cabecalhos", QJsonArray{"Lote"}},
-                                    {"linhas", QJsonArray{QJsonArray{"9"}}}})
+                                    {"linhas", QJsonArray{QJsonValue(QJsonArray{"9"})}}})
                .value("r")
                .toBool(),
            true);
   const CadCanvas::TableEntity u = c->tables[0];
   QCOMPARE(u.footer.size(), 0);
   QCOMPARE(u.headers, QList<QString>{"Lote"});
-  QCOMPARE(u.rows, (QList<QList<QString>>{{"9"}}));
+  QCOMPARE(u.rows, (QList<QList<QString>>{QList<QString>{"9"}}));
   QCOMPARE(u.textHeight, 0.4);
   QCOMPARE(QPointF(u.originX, u.originY), QPointF(t.originX, t.originY));
   QCOMPARE(u.layer, QStringLiteral("Tabela"));
@@ -443,7 +445,8 @@ void TstModuleDrawing::picks() {
   // A click inside both closed ones, far from the borders: the smaller.
   call("clicarPoligono");
   click(c, screen(*c, 50, 50));
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "poligono"}, {"v", ring(inner)}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "poligono"}, {"v", ring(inner)}})}));
   QCOMPARE(c->selectedObjects, (std::set<int>{1}));
   // Near an open polyline, inside no closed one: the open one.
   call("clicarPoligonoNoPonto");
@@ -462,15 +465,18 @@ void TstModuleDrawing::picks() {
           .contains("Nenhuma polilinha FECHADA nesse local — clique bem dentro da área ou em "
                     "cima da borda de um perímetro fechado (1º e último vértice no mesmo ponto)"));
   click(c, screen(*c, 10, 50));
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "poligono"}, {"v", ring(outer)}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "poligono"}, {"v", ring(outer)}})}));
   // Any polyline, open or closed.
   call("clicarPolilinha");
   click(c, screen(*c, 280, 0));
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "polilinha"}, {"v", ring(open)}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "polilinha"}, {"v", ring(open)}})}));
   // A second pick cancels the first, once, before it starts; Esc cancels the second.
   call("clicarPoligono");
   call("clicarPonto");
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "cancelado"}, {"pick", "poligono"}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "cancelado"}, {"pick", "poligono"}})}));
   const QPoint spot = screen(*c, 150, 150);
   click(c, spot);
   got = events();
@@ -481,7 +487,8 @@ void TstModuleDrawing::picks() {
   QVERIFY(qAbs(p[0].toDouble() - world.x()) < 1e-6 && qAbs(p[1].toDouble() - world.y()) < 1e-6);
   call("clicarPonto");
   QTest::keyClick(c, Qt::Key_Escape);
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "cancelado"}, {"pick", "ponto"}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "cancelado"}, {"pick", "ponto"}})}));
 
   // Road traces: without options one vertex and Enter call nothing; with the first option
   // the callback gets an empty list; the prompt goes to the history.
@@ -495,7 +502,8 @@ void TstModuleDrawing::picks() {
   call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}, {"opcao1", true}});
   click(c, screen(*c, 150, 150));
   QTest::keyClick(c, Qt::Key_Return);
-  QCOMPARE(events(), (QJsonArray{QJsonObject{{"kind", "tracado"}, {"v", QJsonArray()}}}));
+  QCOMPARE(events(),
+           (QJsonArray{QJsonValue(QJsonObject{{"kind", "tracado"}, {"v", QJsonArray()}})}));
   call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}});
   const QPoint r1 = screen(*c, 150, 150), r2 = screen(*c, 180, 150);
   click(c, r1);
@@ -507,7 +515,7 @@ void TstModuleDrawing::picks() {
   // The reference shows only when set after the trace started; a new command clears it.
   call("desenharTracado", {{"cor", "#ff0000"}, {"largura", 0}});
   call("referenciaDoTracado",
-       {{"linhas", QJsonArray{ring(open)}}, {"tracado", ring(open)}, {"distancia", 4}});
+       {{"linhas", QJsonArray{QJsonValue(ring(open))}}, {"tracado", ring(open)}, {"distancia", 4}});
   QCOMPARE(c->roadReferenceLines.size(), std::size_t(1));
   QCOMPARE(c->roadReferenceWidth, 4.0);
   call("clicarPonto");
@@ -560,15 +568,17 @@ void TstModuleDrawing::overlays() {
   QCOMPARE(c->grab().toImage().pixelColor(250, 250), under);
 
   // The highlight: filled at alpha 110; a single point with zoom does not move the view.
-  call("destacar",
-       {{"contornos", QJsonArray{box(a, b)}}, {"cor", "#00c853"}, {"enquadrar", false}});
+  call(
+      "destacar",
+      {{"contornos", QJsonArray{QJsonValue(box(a, b))}}, {"cor", "#00c853"}, {"enquadrar", false}});
   shown = c->grab().toImage();
   QVERIFY2(near(shown.pixelColor(250, 250), blend(under, QColor("#00c853"), 110)),
            qPrintable(shown.pixelColor(250, 250).name()));
   const QPointF view = c->toScreen(QPointF(0, 0));
-  call("destacar", {{"contornos", QJsonArray{QJsonArray{QJsonArray{a.x(), a.y()}}}},
-                    {"cor", "#00c853"},
-                    {"enquadrar", true}});
+  call("destacar",
+       {{"contornos", QJsonArray{QJsonValue(QJsonArray{QJsonValue(QJsonArray{a.x(), a.y()})})}},
+        {"cor", "#00c853"},
+        {"enquadrar", true}});
   QCOMPARE(c->toScreen(QPointF(0, 0)), view);
   call("limparDestaque");
   QCOMPARE(c->grab().toImage().pixelColor(250, 250), under);
@@ -749,9 +759,10 @@ void TstModuleDrawing::closedDrawing() {
                                  QJsonObject{{"kind", "cancelado"}, {"pick", "poligono"}},
                                  QJsonObject{{"kind", "cancelado"}, {"pick", "polilinha"}},
                                  QJsonObject{{"kind", "cancelado"}, {"pick", "poligonoNoPonto"}}}));
-  const QJsonObject ring{{"guardado", true},
-                         {"linhas", QJsonArray{QJsonObject{{"v", QJsonArray{pt(0, 0), pt(1, 1)}}}}},
-                         {"poligonos", QJsonArray{QJsonArray{pt(0, 0), pt(1, 0), pt(1, 1)}}}};
+  const QJsonObject ring{
+      {"guardado", true},
+      {"linhas", QJsonArray{QJsonValue(QJsonObject{{"v", QJsonArray{pt(0, 0), pt(1, 1)}}})}},
+      {"poligonos", QJsonArray{QJsonValue(QJsonArray{pt(0, 0), pt(1, 0), pt(1, 1)})}}};
   for (const QString op :
        {"setCamadaAtual",      "setDados",        "apagarCamada",        "garantirCamada",
         "adicionarLinhas",     "adicionarTextos", "adicionarHachuras",   "adicionarPontos",

@@ -668,7 +668,7 @@ void TstModuleLoading::rasterFacts() {
   for (const QByteArray& v : gdal.readAllStandardOutput().trimmed().split('\n'))
     expected.append(v.trimmed().toDouble());
   QCOMPARE(expected.size(), 12);
-  QCOMPARE(read.value("valores").toArray(), QJsonArray{expected});
+  QCOMPARE(read.value("valores").toArray(), QJsonArray{QJsonValue(expected)});
 
   // Errors: the band message, the reader's message.
   const QJsonObject band2 = call(probe, "lerBandas",
