@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "base/AtomicFile.h"
+#include "base/PaperPalette.h"
 #include "documents/MemorialInternal.h"
 
 namespace Memorial {
@@ -19,16 +20,6 @@ namespace {
 constexpr double kPageW = 2480.314960629921, kPageH = 3507.8740157480315;
 constexpr double kTextW = 2155.7316272965877, kTextH = 2976.2073490813646;
 constexpr double kLeft = 177.29166666666669, kTop = 413.5416666666667;
-
-// Paper: black ink on white whatever the look of the program (a text document's own
-// default takes the application palette, near white under the dark theme).
-QPalette paperPalette() {
-  QPalette paper(Qt::black, Qt::white);
-  paper.setColor(QPalette::Text, Qt::black);
-  paper.setColor(QPalette::Base, Qt::white);
-  paper.setColor(QPalette::Link, QColor(0, 0, 238));
-  return paper;
-}
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -83,7 +74,7 @@ bool generatePdf(const QString& path, const Data& data, QString* error) {
         const QRectF clip(0, k * kTextH, kTextW, kTextH);
         p.setClipRect(clip, Qt::ReplaceClip);
         QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.palette = paperPalette();
+        ctx.palette = PaperPalette::palette();
         ctx.clip = clip;
         doc.documentLayout()->draw(&p, ctx);
         p.restore();

@@ -10,21 +10,17 @@
 #include <QUrl>
 
 #include "base/AtomicFile.h"
+#include "base/PaperPalette.h"
 #include "forest/RelatorioInterno.h"
 
 namespace Relatorio {
 
 namespace {
 
-// Paper: black ink on white, whatever the look of the program that writes the report (the
-// document's own default would take the application palette, near white in the dark theme).
+// Paper: black ink on white, whatever the look of the program that writes the report.
 QAbstractTextDocumentLayout::PaintContext contextoDePapel(const QRectF& recorte) {
   QAbstractTextDocumentLayout::PaintContext ctx;
-  QPalette papel(Qt::black, Qt::white);
-  papel.setColor(QPalette::Text, Qt::black);
-  papel.setColor(QPalette::Base, Qt::white);
-  papel.setColor(QPalette::Link, QColor(0, 0, 238));
-  ctx.palette = papel;
+  ctx.palette = PaperPalette::palette();
   ctx.clip = recorte;
   return ctx;
 }

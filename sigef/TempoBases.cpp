@@ -1,39 +1,28 @@
 #include "sigef/TempoBases.h"
 
-#include <atomic>
-#include <cmath>
+#include "base/TimeFactor.h"
 
 namespace TempoBases {
 namespace {
-std::atomic<double>& valor() {
-  static std::atomic<double> v{[] {
-    bool ok = false;
-    const double f = qEnvironmentVariable("MRVD_BASES_TIME_FACTOR").toDouble(&ok);
-    return ok && f > 0.0 && f <= 100.0 ? f : 1.0;
-  }()};
-  return v;
-}
-std::function<QDateTime()>& relogio() {
-  static std::function<QDateTime()> r;
-  return r;
+TimeFactor& tempo() {
+  static TimeFactor t("MRVD_BASES_TIME_FACTOR");
+  return t;
 }
 }  // namespace
 
 double fator() {
-  return valor().load();
+  return tempo().factor();
 }
 void setFator(double f) {
-  if (f > 0.0 && f <= 100.0) valor().store(f);
+  tempo().setFactor(f);
 }
 int ms(int base) {
-  return std::max(1, int(std::lround(base * fator())));
+  return tempo().ms(base);
 }
-
 QDateTime agora() {
-  const auto& r = relogio();
-  return r ? r() : QDateTime::currentDateTime();
+  return tempo().now();
 }
 void setRelogio(std::function<QDateTime()> r) {
-  relogio() = std::move(r);
+  tempo().setClock(std::move(r));
 }
 }  // namespace TempoBases
