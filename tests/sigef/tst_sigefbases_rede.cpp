@@ -819,7 +819,7 @@ void TstSigefBasesRede::snci() {
   // The file: two records written by Python's zlib; a "bad" copy differs in one byte.
   const QString goodFile = dir.filePath("snci_good.mvsn");
   if (snciGood.isEmpty()) {
-    QJsonObject spec{
+    QJsonObject pedido{
         {"records",
          QJsonArray{QJsonObject{
              {"box", QJsonArray{-47.3, -22.7, -47.2, -22.6}},
@@ -827,7 +827,7 @@ void TstSigefBasesRede::snci() {
              {"rings",
               QJsonArray{QJsonValue(QJsonArray{QJsonArray{-47.3, -22.7}, QJsonArray{-47.2, -22.7},
                                                QJsonArray{-47.2, -22.6}})}}}}}};
-    QVERIFY(!BasesTest::oracle({"snci", goodFile}, QJsonDocument(spec).toJson()).isNull());
+    QVERIFY(!BasesTest::oracle({"snci", goodFile}, QJsonDocument(pedido).toJson()).isNull());
     snciGood = BasesTest::readAll(goodFile);
     snciDigest = sha256(goodFile);
   }

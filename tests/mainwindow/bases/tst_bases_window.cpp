@@ -1260,7 +1260,7 @@ void TstBasesWindow::labelAnchors() {
 // The state's SNCI file already on disk: no download texts, the "fonte" line, one polygon
 // per ring of a record with its label and details, situation "SNCI".
 void TstBasesWindow::snciFromFile() {
-  QJsonObject spec{
+  QJsonObject pedido{
       {"records",
        QJsonArray{QJsonValue(QJsonObject{
            {"box", QJsonArray{-47.52, -22.93, -47.47, -22.88}},
@@ -1268,8 +1268,8 @@ void TstBasesWindow::snciFromFile() {
             QJsonArray{"Fazenda Antiga", "950", "SP-1", "20190315", "12.5", "Ana", "1", "08"}},
            {"rings", QJsonArray{QJsonValue(ringJson(box(-47.52, -22.93, -47.51, -22.92))),
                                 QJsonValue(ringJson(box(-47.48, -22.89, -47.47, -22.88)))}}})}}};
-  QVERIFY(
-      !BasesTest::oracle({"snci", SnciBase::arquivo("SP")}, QJsonDocument(spec).toJson()).isNull());
+  QVERIFY(!BasesTest::oracle({"snci", SnciBase::arquivo("SP")}, QJsonDocument(pedido).toJson())
+               .isNull());
   QDialog* d = open();
   QVERIFY(d);
   const int start = int(WindowTest::history(*w).size());
