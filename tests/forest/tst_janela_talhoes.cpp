@@ -425,7 +425,8 @@ class TstJanelaTalhoes : public QObject {
              QString("4 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
                      "área dos talhões"));
     compararComOraculo(j.projeto, arquivo, 22, nomes);
-    const Inventario::Estrato& t = j.projeto.dados.estratos[0];
+    // A copy: launching a plot below changes the project the window holds.
+    const Inventario::Estrato t = j.projeto.dados.estratos[0];
     QCOMPARE(t.partes.size(), 1);
     QCOMPARE(t.furos.size(), 1);
     // The map draws the second part and the hole with the first.
